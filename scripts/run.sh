@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets everything up and starts the game: installs the packages, builds build/marshwind
+# and runs it from the project folder (where shaders/ and bootmenu/ lie). Arguments go to
+# the game ("ridge" for the full game, "demo" for the demo, none for the boot menu).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target marshwind
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found. To run the game without one, start it under Xvfb:" >&2
+  echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" scripts/run.sh $*" >&2
+  exit 1
+fi
+exec build/marshwind "$@"

@@ -1,0 +1,58 @@
+#include "GLTestFixture.h"
+
+#include <GL/glew.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+
+void TearDownGL()
+{
+    if (g_context)
+        SDL_GL_DeleteContext(g_context);
+    if (g_window)
+        SDL_DestroyWindow(g_window);
+    g_context = nullptr;
+    g_window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+}
+
+void GLTestFixture::SetUpTestSuite()
+{
+    if (g_context)
+        return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "GL fixture: SDL video failed: %s\n", SDL_GetError());
+        std::abort();
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    g_window = SDL_CreateWindow("gltest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!g_window) {
+        std::fprintf(stderr, "GL fixture: no window: %s\n", SDL_GetError());
+        std::abort();
+    }
+    g_context = SDL_GL_CreateContext(g_window);
+    if (!g_context) {
+        std::fprintf(stderr, "GL fixture: no context: %s\n", SDL_GetError());
+        std::abort();
+    }
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        std::fprintf(stderr, "GL fixture: GLEW failed\n");
+        std::abort();
+    }
+    glGetError(); // GLEW's probe leaves GL_INVALID_ENUM behind on core profiles
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::atexit(TearDownGL);
+}
+
+SDL_Window* GLTestFixture::Window() { return g_window; }
+SDL_GLContext GLTestFixture::Context() { return g_context; }
