@@ -1,0 +1,17 @@
+// A tiny 5 x 7 pixel font of our own, enough to letter the boot menu's buttons and labels.
+// Used only by the asset builder; the game draws its text with VCFont.
+#pragma once
+
+#include <string_view>
+
+class PixelFont {
+public:
+    static constexpr int GlyphWidth = 5;
+    static constexpr int GlyphHeight = 7;
+    static constexpr int Advance = GlyphWidth + 1;
+
+    // Whether pixel (x, y) of the glyph for c is set; unknown characters are blank.
+    static bool IsSet(char c, int x, int y);
+    // Width in font pixels of a line of text (no trailing gap).
+    static int MeasureLine(std::string_view text);
+};
