@@ -1,0 +1,70 @@
+// The stdio-style file layer over SDL file streams: the one way the engine library, the
+// script loader, the boot menu and main touch loose files. Owned by whoever opened the handle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+struct RwFile;
+
+// Longest usable path, terminating zero included.
+inline constexpr std::size_t RwPathBufferSize = 4096;
+// Bytes RwScanf looks at per call, terminating zero included.
+inline constexpr std::size_t RwScanWindowSize = 1024;
+
+// Turns '\' into '/' and lower-cases the path unless it lies in the preferences folder.
+// Returns the shared buffer (valid until the next call) or nullptr when the path is too long.
+const char* RwNormalisePath(const char* path);
+
+RwFile* RwOpen(const char* path, const char* mode);
+int RwClose(RwFile* file);
+// Whole elements transferred. Read answers -1 for no handle, Write 0; a request whose byte
+// count does not fit in 32 bits is refused with -1 so that it cannot wrap.
+int32_t RwRead(void* buffer, std::size_t size, std::size_t count, RwFile* file);
+int32_t RwWrite(const void* buffer, std::size_t size, std::size_t count, RwFile* file);
+// 0 on success, -1 when the stream refuses or there is no handle.
+int RwSeek(RwFile* file, int32_t offset, int origin);
+int32_t RwTell(RwFile* file);
+int32_t RwSize(RwFile* file);
+int RwEof(RwFile* file);
+int RwRemove(const char* path);
+
+// Characters consumed, 0 on failure (the destination is then 0).
+int RwParseInteger(int32_t* destination, const char* text, int base);
+
+// One RwScanf destination. Text conversions need a buffer with its capacity, so that a field
+// can never run past it; fixed arrays carry their size along by themselves.
+class RwScanTarget {
+public:
+    enum class Kind { Integer, Float, Text };
+
+    RwScanTarget(int32_t* value) : kind_(Kind::Integer), integer_(value) {}
+    RwScanTarget(uint32_t* value) : kind_(Kind::Integer), integer_(reinterpret_cast<int32_t*>(value)) {}
+    RwScanTarget(float* value) : kind_(Kind::Float), real_(value) {}
+    RwScanTarget(std::span<char> text) : kind_(Kind::Text), text_(text) {}
+    template <std::size_t N>
+    RwScanTarget(char (&text)[N]) : kind_(Kind::Text), text_(text, N) {}
+
+    Kind kind() const { return kind_; }
+    int32_t* integer() const { return integer_; }
+    float* real() const { return real_; }
+    std::span<char> text() const { return text_; }
+
+private:
+    Kind kind_;
+    int32_t* integer_ = nullptr;
+    float* real_ = nullptr;
+    std::span<char> text_;
+};
+
+int RwScanfTargets(RwFile* file, const char* format, std::initializer_list<RwScanTarget> targets);
+
+// Formatted read from the stream's current position; the stream is left right after what
+// matched. Returns the number of conversions assigned (0 for no handle).
+template <typename... Targets>
+int RwScanf(RwFile* file, const char* format, Targets&&... targets)
+{
+    return RwScanfTargets(file, format, {RwScanTarget(targets)...});
+}
