@@ -1,0 +1,34 @@
+#include "File/VCArchiveStream.h"
+
+#include "RwFile.h"
+
+#include <cstdint>
+#include <limits>
+
+VCArchiveStream::~VCArchiveStream()
+{
+    RwClose(stream);
+}
+
+uint32_t VCArchiveStream::ReadAt(uint64_t offset, void* buffer, uint32_t n)
+{
+    if (n == 0)
+        return 0;
+    // The stream layer's positions are signed 32-bit: anything beyond is unreachable data.
+    if (offset > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+        return 0;
+    if (!positionKnown || streamPosition != offset) {
+        if (RwSeek(stream, static_cast<int32_t>(offset), 0) != 0) {
+            positionKnown = false;
+            return 0;
+        }
+    }
+    const int32_t got = RwRead(buffer, 1, n, stream);
+    if (got < 0) {
+        positionKnown = false;
+        return 0;
+    }
+    streamPosition = offset + static_cast<uint32_t>(got);
+    positionKnown = true;
+    return static_cast<uint32_t>(got);
+}

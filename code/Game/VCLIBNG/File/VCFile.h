@@ -1,0 +1,70 @@
+// VCFile: the one file object of the system. Every loose file and archive entry is read or
+// written through it; Serialize moves bytes in the direction the file was opened, so each
+// persistent class has one routine for saving and loading. Callers own one object per file.
+#pragma once
+
+#include "File/VCFileError.h"
+#include "File/VCSearchPath.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct RwFile;
+class VCArchiveStream;
+
+class VCFile {
+public:
+    enum Mode : uint32_t {
+        MODE_READ = 1,
+        MODE_WRITE = 2,
+        MODE_APPEND = 4,
+        MODE_WRITE_ALT = 8,
+    };
+
+    VCFile() = default;
+    ~VCFile();
+    VCFile(const VCFile&) = delete;
+    VCFile& operator=(const VCFile&) = delete;
+
+    // Read: a loose file under the search paths, else an archive entry. Write and append: the
+    // name as given. Any other mode opens nothing and answers 0. 0 or VCFILE_NOT_FOUND.
+    int32_t Open(const std::string& name, uint32_t mode);
+    int32_t OpenArchiveEntry(const std::string& name);
+    int32_t Close();
+
+    // Moves exactly n bytes: 0, VCFILE_NOT_OPENED, VCFILE_READ_ERROR or VCFILE_WRITE_ERROR.
+    // A failed transfer leaves the position where it was.
+    int32_t Serialize(void* buffer, uint32_t n);
+    // Moves up to n bytes and answers how many moved; a short count is no error.
+    uint32_t Transfer(void* buffer, uint32_t n, int32_t direction);
+    // 0, VCFILE_NOT_OPENED or VCFILE_SEEK_ERROR. Origin 0 start, 1 current, 2 end.
+    int32_t Seek(int32_t offset, int32_t origin);
+    uint32_t Tell();
+
+    const std::string& GetErrorText();
+
+    int32_t GetLastError() const { return lastError; }
+    uint32_t GetSize() const { return size; }
+    bool IsReading() const { return readFlag != 0; }
+    bool IsArchiveEntry() const { return inArchive != 0; }
+    bool IsOpen() const { return stream != nullptr || inArchive != 0; }
+
+    // Free for readers of versioned blocks: they read a block's version here and compare it.
+    uint32_t version = 0;
+
+private:
+    void Forget();
+    int32_t Fail(int32_t code) { return lastError = code; }
+
+    RwFile* stream = nullptr;
+    uint8_t readFlag = 0;
+    uint32_t size = 0;
+    uint32_t position = 0;
+    int32_t lastError = VCFILE_NO_ERROR;
+    std::string errorText;
+    uint8_t inArchive = 0;
+    uint32_t base = 0;
+    // Keeps the archive's shared stream alive while this entry reads it.
+    std::shared_ptr<VCArchiveStream> archive;
+};
