@@ -301,6 +301,37 @@ void MixChunk(int16_t* out, uint32_t frames)
     }
 }
 
+uint32_t ReadLe32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+}
+
+void WriteLe32(uint8_t* at, uint32_t value)
+{
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
+// Walks the RIFF chunks and cuts every declared size down to the bytes that follow it.
+void ClampChunkSizes(std::vector<uint8_t>& file)
+{
+    constexpr size_t kChunkHeader = 8;
+    constexpr size_t kFirstChunk = 12;  // after "RIFF", its size and the form type
+    if (file.size() < kChunkHeader) return;
+    const size_t size = file.size();
+    if (ReadLe32(&file[4]) > size - kChunkHeader) WriteLe32(&file[4], static_cast<uint32_t>(size - kChunkHeader));
+    size_t at = kFirstChunk;
+    while (at + kChunkHeader <= size) {
+        const size_t available = size - at - kChunkHeader;
+        const uint32_t length = ReadLe32(&file[at + 4]);
+        if (length > available) {
+            WriteLe32(&file[at + 4], static_cast<uint32_t>(available));
+            break;
+        }
+        at += kChunkHeader + length + (length & 1u);
+    }
+}
+
 // Shared by both ways of opening: clears every table and hands out the 64 voices, 63 first.
 bool OpenState(MixerAllocFunction allocate, MixerFreeFunction release, uint32_t bufferFrames)
 {
@@ -464,7 +495,11 @@ MixerSample* MixerLoadWavMemory(const void* bytes, size_t size)
         gError |= MixerErrorBadArgument;
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    // SDL's loader trusts the declared chunk sizes and would reserve a hostile size in full:
+    // it reads a private copy whose sizes never run past the bytes that are really there.
+    std::vector<uint8_t> file(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    ClampChunkSizes(file);
+    SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (stream == nullptr) return nullptr;
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
