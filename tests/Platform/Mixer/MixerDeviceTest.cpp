@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,55 @@ TEST(MixerDeviceTest, DiskDriverCapturesAFullScaleToneAndHalfVolume)
     EXPECT_EQ(*std::min_element(tail, out.end()), -16384);
     std::remove(path.c_str());
     MixerReleaseSample(sample);
+}
+
+std::atomic<int> gRingState{0};
+void RingAtStart(MixerVoice*, void*) { gRingState.exchange(2); }
+void RingAtMiddle(MixerVoice*, void*) { gRingState.exchange(1); }
+
+TEST(MixerDeviceTest, MainThreadChurnsWhileTheAudioThreadMixes)
+{
+    // The cinematic player's pattern: a looping ring whose two position callbacks run on the audio
+    // thread and are re-armed from the main thread, beside voices that start and stop every frame.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(MixerOpen(nullptr, nullptr), 0) << SDL_GetError();
+    const std::vector<int16_t> ring(2048 * 2, 100);
+    MixerSample* ringSample = MixerCreateSample(true, ring.data(), 2048, true, 44100);
+    MixerSetLoopPoints(ringSample, 0, ringSample->length);
+    MixerFlushCommands();
+    MixerVoice* ringVoice = MixerPlaySample(ringSample);
+    MixerSetVoiceLoopCount(ringVoice, -1);
+    MixerSetVoiceCallback(ringVoice, MixerCallbackAtPosition, RingAtMiddle, 0x40000, nullptr);
+    MixerFlushCommands();
+
+    const std::vector<int16_t> blip(300, 50);
+    MixerSample* blipSample = MixerCreateSample(true, blip.data(), 300, false, 22050);
+    int halves = 0;
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < 600) {
+        const int state = gRingState.exchange(0);
+        if (state == 1) {
+            ++halves;
+            MixerSetVoiceCallback(ringVoice, MixerCallbackAtPosition, RingAtStart, 0, nullptr);
+        } else if (state == 2) {
+            ++halves;
+            MixerSetVoiceCallback(ringVoice, MixerCallbackAtPosition, RingAtMiddle, 0x40000, nullptr);
+        }
+        MixerVoice* voice = MixerPlaySample(blipSample);
+        MixerSetVoiceVolume(voice, 64, 200);
+        MixerFlushCommands();
+        MixerStopVoice(voice);
+        MixerFlushCommands();
+        SDL_Delay(2);
+    }
+    EXPECT_GE(halves, 4) << "the ring's halves were reported from the audio thread";
+    EXPECT_TRUE(MixerIsVoicePlaying(ringVoice));
+    MixerClose();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    MixerReleaseSample(ringSample);
+    MixerReleaseSample(blipSample);
+    MixerFlushCommands();
 }
 
 }  // namespace
