@@ -25,9 +25,26 @@ private:
 public:
     CursorList() { sentinel.next = sentinel.prev = &sentinel; }
 
-    // Nodes hold links to the embedded sentinel: the list stays where it was built.
-    CursorList(const CursorList&) = delete;
-    CursorList& operator=(const CursorList&) = delete;
+    // A copy holds copies of the items and a fresh cursor; a move takes the nodes over and
+    // leaves the source empty (the nodes link to the sentinel, so it cannot move bitwise).
+    CursorList(const CursorList& other) : CursorList() { AppendAll(other); }
+    CursorList(CursorList&& other) noexcept : CursorList() { TakeNodes(other); }
+    CursorList& operator=(const CursorList& other)
+    {
+        if (this != &other) {
+            RemoveAll();
+            AppendAll(other);
+        }
+        return *this;
+    }
+    CursorList& operator=(CursorList&& other) noexcept
+    {
+        if (this != &other) {
+            RemoveAll();
+            TakeNodes(other);
+        }
+        return *this;
+    }
 
     ~CursorList() { DestroyList(); }
 
@@ -224,6 +241,27 @@ public:
     }
 
 private:
+    void AppendAll(const CursorList& other)
+    {
+        for (const Links* at = other.sentinel.next; at != &other.sentinel; at = at->next)
+            AddTail(static_cast<const Node*>(at)->item);
+    }
+
+    void TakeNodes(CursorList& other)
+    {
+        if (other.count != 0) {
+            sentinel.next = other.sentinel.next;
+            sentinel.prev = other.sentinel.prev;
+            sentinel.next->prev = &sentinel;
+            sentinel.prev->next = &sentinel;
+            count = other.count;
+            other.sentinel.next = other.sentinel.prev = &other.sentinel;
+            other.count = 0;
+        }
+        cursorInvalid = 1;
+        other.cursorInvalid = 1;
+    }
+
     int32_t Found(Node* node, int32_t index)
     {
         cursor = node;

@@ -375,3 +375,44 @@ TEST(CursorListDeathTest, CallerErrorsNeverCorruptTheList)
     EXPECT_EQ(Items(list), (std::vector<int>{1, 2, 3}));
 #endif
 }
+
+// Copies own their nodes; moves hand the nodes over and leave the source empty but usable.
+TEST(CursorListTest, CopyAndMove)
+{
+    CursorList<int> source;
+    Fill(source, {1, 2, 3});
+    source.SeekIndex(2);
+
+    CursorList<int> copy(source);
+    EXPECT_TRUE(copy.CursorInvalid());
+    *copy.GetAt(0) = 10;
+    EXPECT_EQ(Items(copy), (std::vector<int>{10, 2, 3}));
+    EXPECT_EQ(Items(source), (std::vector<int>{1, 2, 3}));
+
+    CursorList<int> assigned;
+    Fill(assigned, {7});
+    assigned = copy;
+    EXPECT_EQ(Items(assigned), (std::vector<int>{10, 2, 3}));
+    assigned = assigned;
+    EXPECT_EQ(assigned.GetCount(), 3u);
+
+    CursorList<int> moved(std::move(source));
+    EXPECT_EQ(Items(moved), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(source.GetCount(), 0u);
+    EXPECT_TRUE(source.CursorInvalid());
+    source.AddTail(4);
+    EXPECT_EQ(Items(source), (std::vector<int>{4}));
+
+    copy = std::move(moved);
+    EXPECT_EQ(Items(copy), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(moved.GetCount(), 0u);
+    copy.RemoveAt(1);
+    copy.AddHead(0);
+    EXPECT_EQ(Items(copy), (std::vector<int>{0, 1, 3}));
+
+    CursorList<int> emptied;
+    CursorList<int> fromEmpty(std::move(emptied));
+    EXPECT_EQ(fromEmpty.GetCount(), 0u);
+    fromEmpty.AddTail(1);
+    EXPECT_EQ(Items(fromEmpty), (std::vector<int>{1}));
+}
