@@ -166,8 +166,9 @@ TEST_F(VCArchiveTest, FullLengthNames)
 {
     const std::string eighty(80, 'n');
     ArchiveWriter writer;
-    writer.Add(eighty, ArchiveWriter::Text("full"));
-    writer.Add("x", ArchiveWriter::Text("next"));
+    ASSERT_TRUE(writer.Add(eighty, ArchiveWriter::Text("full")));
+    ASSERT_TRUE(writer.Add("x", ArchiveWriter::Text("next")));
+    EXPECT_FALSE(writer.Add(eighty + "n", ArchiveWriter::Text("too long")));
     Put("names.pak", writer.Build());
     ASSERT_EQ(MountArchive("names.pak"), 0);
     EXPECT_EQ(ReadEntry(eighty), "full");

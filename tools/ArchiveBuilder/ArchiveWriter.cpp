@@ -1,11 +1,18 @@
 #include "ArchiveWriter.h"
 
+#include "File/VCArchive.h"
+
 #include <cstdio>
 #include <cstring>
 
-void ArchiveWriter::Add(const std::string& name, const Bytes& data)
+bool ArchiveWriter::Add(const std::string& name, const Bytes& data)
 {
+    const uint64_t directory = kArchiveHeaderSize + kArchiveRecordSize * static_cast<uint64_t>(entries.size() + 1);
+    if (name.size() > kNameBytes || directory + dataBytes + data.size() > UINT32_MAX)
+        return false;
     entries.push_back({name, data});
+    dataBytes += data.size();
+    return true;
 }
 
 void ArchiveWriter::PutU32(Bytes& bytes, size_t at, uint32_t value)
@@ -19,12 +26,12 @@ void ArchiveWriter::PutU32(Bytes& bytes, size_t at, uint32_t value)
 Bytes ArchiveWriter::Build() const
 {
     const uint32_t count = static_cast<uint32_t>(entries.size());
-    Bytes out(16 + 88 * static_cast<size_t>(count), 0);
-    std::memcpy(out.data(), "VELARC", 7);
+    Bytes out(kArchiveHeaderSize + kArchiveRecordSize * static_cast<size_t>(count), 0);
+    std::memcpy(out.data(), kArchiveMagic, std::strlen(kArchiveMagic) + 1);
     PutU32(out, CountOffset(), count);
     for (uint32_t i = 0; i < count; ++i) {
         const Entry& e = entries[i];
-        std::memcpy(out.data() + RecordOffset(i), e.name.data(), e.name.size() < 80 ? e.name.size() : 80);
+        std::memcpy(out.data() + RecordOffset(i), e.name.data(), e.name.size());
         PutU32(out, DataOffsetField(i), static_cast<uint32_t>(out.size()));
         PutU32(out, DataSizeField(i), static_cast<uint32_t>(e.data.size()));
         out.insert(out.end(), e.data.begin(), e.data.end());
