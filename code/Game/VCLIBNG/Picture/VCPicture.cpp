@@ -1,0 +1,394 @@
+#include "Picture/VCPicture.h"
+
+#include "File/VCFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Pixels are stored little-endian, as in the files; memcpy keeps the access free of aliasing
+// and alignment assumptions and compiles to plain loads.
+inline uint16_t Load16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+// Brightness keys by which the median filter orders a window (both range 0..25).
+inline uint32_t MedianKey565(uint32_t p) { return ((p >> 11) + ((p >> 7) & 0x0F) + (p & 0x1F)) / 3; }
+inline uint32_t MedianKey555(uint32_t p) { return (((p >> 11) & 0x0F) + ((p >> 5) & 0x1E) + (p & 0x1F)) / 3; }
+constexpr uint32_t kMedianKeyCount = 26;
+
+bool IsSixteenBit(uint32_t format) { return format == VCPicture::kFormatRGB555 || format == VCPicture::kFormatRGB565; }
+
+std::unique_ptr<uint8_t[]> NewBytes(uint64_t bytes)
+{
+    if (bytes > UINT32_MAX)
+        return nullptr;
+    // Never a zero-length array: a picture without pixels keeps a null pointer instead.
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
+}
+
+constexpr int32_t kSeekStart = 0;
+constexpr int32_t kSeekEnd = 2;
+
+} // namespace
+
+VCPicture::VCPicture() = default;
+
+VCPicture::~VCPicture() = default;
+
+void VCPicture::FreePixels()
+{
+    m_pixels.reset();
+    m_dataSize = 0;
+}
+
+VCPictureInfo VCPicture::ReadHeader(const std::string&) { return m_info; }
+
+bool VCPicture::Load(const std::string&) { return false; }
+
+bool VCPicture::ReadFrom(VCFile&) { return false; }
+
+bool VCPicture::Save(const std::string&) { return false; }
+
+bool VCPicture::WriteTo(VCFile&) { return false; }
+
+uint8_t* VCPicture::GetPixels() { return m_pixels.get(); }
+
+uint32_t VCPicture::GetDataSize() { return m_dataSize; }
+
+uint16_t VCPicture::GetWidth() { return m_width; }
+
+uint16_t VCPicture::GetHeight() { return m_height; }
+
+uint32_t VCPicture::GetPitch() { return m_pitch; }
+
+bool VCPicture::HasPixels() { return m_dataSize != 0; }
+
+bool VCPicture::LoadFile(const std::string& fileName)
+{
+    VCFile file;
+    if (file.Open(fileName, kFileModeRead) != 0)
+        return false;
+    const bool ok = ReadFrom(file);
+    file.Close();
+    return ok;
+}
+
+bool VCPicture::SaveFile(const std::string& fileName)
+{
+    VCFile file;
+    if (file.Open(fileName, kFileModeWrite) != 0)
+        return false;
+    const bool ok = WriteTo(file);
+    file.Close();
+    return ok;
+}
+
+bool VCPicture::BytesLeft(VCFile& file, uint64_t& left)
+{
+    const uint32_t here = file.Tell();
+    if (file.Seek(0, kSeekEnd) != 0)
+        return false;
+    const uint32_t end = file.Tell();
+    if (file.Seek(static_cast<int32_t>(here), kSeekStart) != 0)
+        return false;
+    left = end >= here ? end - here : 0;
+    return true;
+}
+
+std::unique_ptr<uint8_t[]> VCPicture::NewBuffer(uint64_t bytes)
+{
+    if (bytes > std::numeric_limits<uint32_t>::max() + 1ull)
+        return nullptr;
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]);
+}
+
+uint32_t VCPicture::BitsPerPixel(uint32_t format)
+{
+    switch (format) {
+    case kFormat1Bit: return 1;
+    case kFormatPalette8: return 8;
+    case kFormatRGB24: return 24;
+    case kFormat32: return 32;
+    default: return 16;
+    }
+}
+
+bool VCPicture::AllocatePixels(uint64_t bytes)
+{
+    std::unique_ptr<uint8_t[]> buffer = NewBytes(bytes);
+    if (!buffer)
+        return false;
+    AdoptPixels(std::move(buffer), static_cast<uint32_t>(bytes));
+    return true;
+}
+
+void VCPicture::AdoptPixels(std::unique_ptr<uint8_t[]> pixels, uint32_t dataSize)
+{
+    m_pixels = dataSize ? std::move(pixels) : nullptr;
+    m_dataSize = m_pixels ? dataSize : 0;
+}
+
+bool VCPicture::SetPixels(uint32_t format, uint16_t width, uint16_t height, const void* bytes, uint64_t byteCount)
+{
+    const uint64_t rowBytes = (uint64_t(BitsPerPixel(format)) * width + 7) / 8;
+    if (format == kFormatNone || byteCount != rowBytes * height)
+        return false;
+    std::unique_ptr<uint8_t[]> buffer = NewBytes(byteCount);
+    if (!buffer)
+        return false;
+    if (byteCount)
+        std::memcpy(buffer.get(), bytes, byteCount);
+    m_format = format;
+    m_width = width;
+    m_height = height;
+    m_pitch = static_cast<uint32_t>(rowBytes);
+    AdoptPixels(std::move(buffer), static_cast<uint32_t>(byteCount));
+    return true;
+}
+
+bool VCPicture::ConvertTo(uint32_t format)
+{
+    if (!m_pixels)
+        return false;
+    const uint64_t count = uint64_t(m_width) * m_height;
+    uint8_t* src = m_pixels.get();
+
+    if (m_format == kFormatRGB555 && format == kFormatRGB565) {
+        if (m_dataSize < count * 2)
+            return false;
+        for (uint64_t i = 0; i < count; ++i) {
+            const uint16_t p = Load16(src + i * 2);
+            Store16(src + i * 2, static_cast<uint16_t>(((p >> 5) << 6) | (p & 0x1F)));
+        }
+    } else if (m_format == kFormatRGB565 && format == kFormatRGB555) {
+        if (m_dataSize < count * 2)
+            return false;
+        for (uint64_t i = 0; i < count; ++i) {
+            const uint16_t p = Load16(src + i * 2);
+            Store16(src + i * 2, static_cast<uint16_t>(((p >> 1) & 0x7FE0) | (p & 0x1F)));
+        }
+    } else if (IsSixteenBit(m_format) && format == kFormatRGB24) {
+        if (m_dataSize < count * 2)
+            return false;
+        std::unique_ptr<uint8_t[]> out = NewBytes(count * 3);
+        if (!out)
+            return false;
+        uint8_t* dst = out.get();
+        if (m_format == kFormatRGB565) {
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint32_t p = Load16(src + i * 2);
+                dst[i * 3 + 0] = static_cast<uint8_t>((p >> 11) << 3);
+                dst[i * 3 + 1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
+                dst[i * 3 + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
+            }
+        } else {
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint32_t p = Load16(src + i * 2);
+                dst[i * 3 + 0] = static_cast<uint8_t>(((p >> 10) & 0x1F) << 3);
+                dst[i * 3 + 1] = static_cast<uint8_t>(((p >> 5) & 0x1F) << 3);
+                dst[i * 3 + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
+            }
+        }
+        AdoptPixels(std::move(out), static_cast<uint32_t>(count * 3));
+        m_pitch = uint32_t(m_width) * 3;
+    } else if (m_format == kFormatRGB24 && IsSixteenBit(format)) {
+        if (m_dataSize < count * 3)
+            return false;
+        std::unique_ptr<uint8_t[]> out = NewBytes(count * 2);
+        if (!out)
+            return false;
+        uint8_t* dst = out.get();
+        if (format == kFormatRGB565) {
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint32_t r = src[i * 3], g = src[i * 3 + 1], b = src[i * 3 + 2];
+                Store16(dst + i * 2, static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
+            }
+        } else {
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint32_t r = src[i * 3], g = src[i * 3 + 1], b = src[i * 3 + 2];
+                Store16(dst + i * 2, static_cast<uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3)));
+            }
+        }
+        AdoptPixels(std::move(out), static_cast<uint32_t>(count * 2));
+        m_pitch = uint32_t(m_width) * 2;
+    } else {
+        return false;
+    }
+    m_format = format;
+    return true;
+}
+
+bool VCPicture::MedianFilter(uint16_t windowWidth, uint16_t windowHeight)
+{
+    if (!IsSixteenBit(m_format) || !m_pixels)
+        return false;
+    const uint32_t width = m_width, height = m_height;
+    const uint32_t rowPixels = m_pitch / 2;
+    if (rowPixels < width || uint64_t(m_pitch) * height > m_dataSize)
+        return false;
+    const int32_t a = windowWidth ? (windowWidth - 1) / 2 : 0;
+    const int32_t b = windowHeight ? (windowHeight - 1) / 2 : 0;
+    // The median is taken inside the window actually gathered, so an even size never indexes
+    // past its last pixel.
+    const uint64_t windowCount = uint64_t(2 * a + 1) * uint64_t(2 * b + 1);
+    const uint64_t wanted = windowCount / 2;
+    uint32_t (*key)(uint32_t) = m_format == kFormatRGB565 ? MedianKey565 : MedianKey555;
+
+    std::unique_ptr<uint8_t[]> out = NewBytes(m_dataSize);
+    if (!out)
+        return false;
+    const uint8_t* src = m_pixels.get();
+    auto pixelAt = [&](int32_t x, int32_t y) -> uint32_t {
+        if (x < 0 || y < 0 || x >= int32_t(width) || y >= int32_t(height))
+            return 0; // outside the picture counts as black
+        return Load16(src + (uint64_t(y) * rowPixels + uint32_t(x)) * 2);
+    };
+
+    for (int32_t y = 0; y < int32_t(height); ++y) {
+        for (int32_t x = 0; x < int32_t(width); ++x) {
+            // A stable ascending sort by a key of 26 values, read at one index, is the same as
+            // finding the key's bucket and then the n-th pixel of that key in window order.
+            uint64_t histogram[kMedianKeyCount] = {};
+            for (int32_t dy = -b; dy <= b; ++dy)
+                for (int32_t dx = -a; dx <= a; ++dx)
+                    ++histogram[key(pixelAt(x + dx, y + dy))];
+            uint32_t bucket = 0;
+            uint64_t before = 0;
+            while (before + histogram[bucket] <= wanted)
+                before += histogram[bucket++];
+            uint64_t rank = wanted - before;
+            uint32_t chosen = 0;
+            for (int32_t dy = -b; dy <= b; ++dy) {
+                for (int32_t dx = -a; dx <= a; ++dx) {
+                    const uint32_t p = pixelAt(x + dx, y + dy);
+                    if (key(p) == bucket && rank-- == 0) {
+                        chosen = p;
+                        dy = b + 1;
+                        break;
+                    }
+                }
+            }
+            Store16(out.get() + (uint64_t(y) * rowPixels + uint32_t(x)) * 2, static_cast<uint16_t>(chosen));
+        }
+    }
+    AdoptPixels(std::move(out), m_dataSize);
+    return true;
+}
+
+std::unique_ptr<VCPicture> VCPicture::Crop(float originX, float originY, float width, float height)
+{
+    if (!m_pixels || m_format == kFormatNone)
+        return nullptr;
+    // Reject NaN, negative and oversized rectangles before any conversion to integers.
+    if (!(originX >= 0.0f && originY >= 0.0f && width >= 1.0f && height >= 1.0f))
+        return nullptr;
+    if (!(originX + width <= float(m_width) && originY + height <= float(m_height)))
+        return nullptr;
+    const uint32_t x = static_cast<uint32_t>(originX), y = static_cast<uint32_t>(originY);
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    if (x + w > m_width || y + h > m_height)
+        return nullptr;
+
+    const uint64_t bits = BitsPerPixel(m_format);
+    const uint64_t rowBytes = bits * w / 8;
+    const uint64_t firstByte = uint64_t(y) * m_pitch + (bits * x + 7) / 8;
+    if (rowBytes == 0 || (bits * x + 7) / 8 + rowBytes > m_pitch ||
+        firstByte + uint64_t(h - 1) * m_pitch + rowBytes > m_dataSize)
+        return nullptr;
+
+    auto picture = std::unique_ptr<VCPicture>(new (std::nothrow) VCPicture);
+    if (!picture)
+        return nullptr;
+    std::unique_ptr<uint8_t[]> buffer = NewBytes(rowBytes * h);
+    if (!buffer)
+        return nullptr;
+    for (uint32_t row = 0; row < h; ++row)
+        std::memcpy(buffer.get() + row * rowBytes, m_pixels.get() + firstByte + uint64_t(row) * m_pitch, rowBytes);
+
+    picture->m_format = m_format;
+    picture->m_info = m_info;
+    picture->m_width = static_cast<uint16_t>(w);
+    picture->m_height = static_cast<uint16_t>(h);
+    picture->m_pitch = static_cast<uint32_t>(rowBytes);
+    picture->AdoptPixels(std::move(buffer), static_cast<uint32_t>(rowBytes * h));
+    picture->m_sourceWidth = float(m_width);
+    picture->m_sourceHeight = float(m_height);
+    return picture;
+}
+
+bool VCPicture::Scale(float width, float height, uint32_t mode)
+{
+    if (!IsSixteenBit(m_format) || !m_pixels || mode > 1)
+        return false;
+    if (!(width >= 1.0f && height >= 1.0f && width < 65536.0f && height < 65536.0f))
+        return false;
+    const uint32_t oldW = m_width, oldH = m_height;
+    const uint32_t rowPixels = m_pitch / 2; // the pitch is in bytes; rows are stepped in pixels
+    if (oldW == 0 || oldH == 0 || rowPixels < oldW || uint64_t(m_pitch) * oldH > m_dataSize)
+        return false;
+    const uint32_t newW = static_cast<uint32_t>(width), newH = static_cast<uint32_t>(height);
+
+    const float fx = float(oldW) / float(newW);
+    const float fy = float(oldH) / float(newH);
+    uint32_t blockW = std::max<uint32_t>(1, static_cast<uint32_t>(fx));
+    uint32_t blockH = std::max<uint32_t>(1, static_cast<uint32_t>(fy));
+    if (mode == 0)
+        blockW = blockH = 1;
+    blockW = std::min(blockW, oldW);
+    blockH = std::min(blockH, oldH);
+    const uint32_t n = blockW * blockH;
+
+    std::unique_ptr<uint8_t[]> out = NewBytes(uint64_t(newW) * newH * 2);
+    if (!out)
+        return false;
+    const uint8_t* src = m_pixels.get();
+    const bool is565 = m_format == kFormatRGB565;
+
+    float top = 0.0f;
+    for (uint32_t i = 0; i < newH; ++i, top += fy) {
+        // Accumulated float steps can creep past the last whole block; keep every block inside.
+        const uint32_t row = std::min(static_cast<uint32_t>(top), oldH - blockH);
+        float left = 0.0f;
+        for (uint32_t j = 0; j < newW; ++j, left += fx) {
+            const uint32_t column = std::min(static_cast<uint32_t>(left), oldW - blockW);
+            // Sums are 32-bit so that large blocks average instead of wrapping.
+            uint32_t red = 0, green = 0, blue = 0;
+            for (uint32_t by = 0; by < blockH; ++by) {
+                const uint8_t* line = src + (uint64_t(row + by) * rowPixels + column) * 2;
+                for (uint32_t bx = 0; bx < blockW; ++bx) {
+                    const uint32_t p = Load16(line + bx * 2);
+                    if (is565) {
+                        red += p >> 11;
+                        green += (p >> 5) & 0x3E;
+                        blue += p & 0x1F;
+                    } else {
+                        red += (p >> 10) & 0x1F;
+                        green += (p >> 5) & 0x1F;
+                        blue += p & 0x1F;
+                    }
+                }
+            }
+            uint32_t packed;
+            if (is565)
+                packed = ((red / n) << 11) | (((green / n) << 5) & 0x7FF) | ((blue / n) & 0x1F);
+            else
+                packed = ((red / n) << 10) | ((green / n) << 5) | (blue / n);
+            Store16(out.get() + (uint64_t(i) * newW + j) * 2, static_cast<uint16_t>(packed));
+        }
+    }
+    m_width = static_cast<uint16_t>(newW);
+    m_height = static_cast<uint16_t>(newH);
+    m_pitch = newW * 2;
+    AdoptPixels(std::move(out), newW * newH * 2);
+    return true;
+}
