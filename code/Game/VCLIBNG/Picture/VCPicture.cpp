@@ -36,9 +36,6 @@ std::unique_ptr<uint8_t[]> NewBytes(uint64_t bytes)
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
 }
 
-constexpr int32_t kSeekStart = 0;
-constexpr int32_t kSeekEnd = 2;
-
 } // namespace
 
 VCPicture::VCPicture() = default;
@@ -76,7 +73,7 @@ bool VCPicture::HasPixels() { return m_dataSize != 0; }
 bool VCPicture::LoadFile(const std::string& fileName)
 {
     VCFile file;
-    if (file.Open(fileName, kFileModeRead) != 0)
+    if (file.Open(fileName, VCFile::MODE_READ) != 0)
         return false;
     const bool ok = ReadFrom(file);
     file.Close();
@@ -86,7 +83,7 @@ bool VCPicture::LoadFile(const std::string& fileName)
 bool VCPicture::SaveFile(const std::string& fileName)
 {
     VCFile file;
-    if (file.Open(fileName, kFileModeWrite) != 0)
+    if (file.Open(fileName, VCFile::MODE_WRITE) != 0)
         return false;
     const bool ok = WriteTo(file);
     file.Close();
@@ -95,12 +92,9 @@ bool VCPicture::SaveFile(const std::string& fileName)
 
 bool VCPicture::BytesLeft(VCFile& file, uint64_t& left)
 {
-    const uint32_t here = file.Tell();
-    if (file.Seek(0, kSeekEnd) != 0)
+    if (!file.IsOpen() || !file.IsReading())
         return false;
-    const uint32_t end = file.Tell();
-    if (file.Seek(static_cast<int32_t>(here), kSeekStart) != 0)
-        return false;
+    const uint32_t here = file.Tell(), end = file.GetSize();
     left = end >= here ? end - here : 0;
     return true;
 }

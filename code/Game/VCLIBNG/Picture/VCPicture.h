@@ -59,9 +59,6 @@ public:
     static uint32_t BitsPerPixel(uint32_t format);
 
 protected:
-    static constexpr uint32_t kFileModeRead = 1;
-    static constexpr uint32_t kFileModeWrite = 2;
-
     // Load and Save of the file formats: open the named file, read or write one picture
     // through ReadFrom or WriteTo, close. False when the file does not open.
     bool LoadFile(const std::string& fileName);

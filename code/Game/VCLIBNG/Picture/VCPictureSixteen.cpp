@@ -166,7 +166,7 @@ VCPictureInfo VCPictureSixteen::ReadHeader(const std::string& fileName)
 {
     m_info = VCPictureInfo{};
     VCFile file;
-    if (file.Open(fileName, kFileModeRead) != 0)
+    if (file.Open(fileName, VCFile::MODE_READ) != 0)
         return m_info;
     uint16_t width = 0, height = 0;
     uint32_t compression = 0, size = 0;

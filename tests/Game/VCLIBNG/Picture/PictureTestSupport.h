@@ -1,9 +1,20 @@
-// Helpers shared by the picture tests: pictures built in code from pixel lists, and a small
-// deterministic generator for pixel noise.
+// Helpers shared by the picture tests: pictures built in code from pixel lists, deterministic
+// pixel noise, a private working folder per test and byte builders for hand-made files.
 #pragma once
 
 #include "Picture/VCPicture.h"
 #include "Picture/VCPictureSixteen.h"
+#include "File/VCArchive.h"
+#include "File/VCFile.h"
+#include "File/VCSearchPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 #include <cstdint>
 #include <cstring>
@@ -34,7 +45,7 @@ inline std::vector<uint16_t> Pixels16(VCPicture& picture)
     return out;
 }
 
-inline std::vector<uint8_t> Bytes(VCPicture& picture)
+inline std::vector<uint8_t> PixelBytes(VCPicture& picture)
 {
     const uint8_t* p = picture.GetPixels();
     return p ? std::vector<uint8_t>(p, p + picture.GetDataSize()) : std::vector<uint8_t>{};
@@ -68,6 +79,78 @@ inline std::vector<uint16_t> Gradient(uint16_t width, uint16_t height)
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             out[size_t(y) * width + x] = static_cast<uint16_t>(((x * 31 / (width ? width : 1)) << 11) |
-                                                               ((y * 63 / (height ? height : 1)) << 5) | ((x + y) & 0x1F));
+                                                               ((y * 63 / (height ? height : 1)) << 5) | ((x / 8 + y / 8) & 0x1F));
+    return out;
+}
+
+// A fresh working folder per test, with no search paths and no archives around it, so that
+// every file a test reads is one it wrote itself.
+
+class PictureFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearSearchPaths();
+        CloseAllArchives();
+        AddSearchPath("");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("pictures_") + info->test_suite_name() + "_" + info->name();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+            return std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '_';
+        });
+        m_previous = std::filesystem::current_path();
+        m_folder = m_previous / name;
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::current_path(m_folder);
+    }
+
+    void TearDown() override
+    {
+        ClearSearchPaths();
+        CloseAllArchives();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    static void PutFile(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_TRUE(out.good()) << path;
+    }
+
+    static std::vector<uint8_t> GetFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+
+// Little-endian byte builders for hand-made records and headers.
+inline void PutU16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutU16(out, uint16_t(v));
+    PutU16(out, uint16_t(v >> 16));
+}
+
+inline std::vector<uint8_t> SixteenRecord(uint16_t width, uint16_t height, uint32_t compression, uint32_t size,
+                                          const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> out;
+    PutU16(out, width);
+    PutU16(out, height);
+    PutU32(out, compression);
+    PutU32(out, size);
+    out.insert(out.end(), body.begin(), body.end());
     return out;
 }

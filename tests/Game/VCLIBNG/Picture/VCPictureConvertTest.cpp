@@ -137,7 +137,7 @@ TEST(VCPictureConvert, UnsupportedPairsChangeNothing)
         EXPECT_FALSE(picture.ConvertTo(c.to)) << c.from << " to " << c.to;
         EXPECT_EQ(picture.GetFormat(), c.from);
         EXPECT_EQ(picture.GetPitch(), 4 * bytesPerPixel);
-        EXPECT_EQ(Bytes(picture), bytes);
+        EXPECT_EQ(PixelBytes(picture), bytes);
     }
     VCPicture empty;
     EXPECT_FALSE(empty.ConvertTo(VCPicture::kFormatRGB24));

@@ -87,7 +87,7 @@ TEST(VCPictureMedian, OnlySixteenBitFormats)
     BuiltPicture picture;
     ASSERT_TRUE(picture.SetBytes(VCPicture::kFormatRGB24, 2, 1, {1, 2, 3, 4, 5, 6}));
     EXPECT_FALSE(picture.MedianFilter(3, 3));
-    EXPECT_EQ(Bytes(picture), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(PixelBytes(picture), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     VCPicture empty;
     EXPECT_FALSE(empty.MedianFilter(3, 3));
 }
@@ -125,7 +125,7 @@ TEST(VCPictureCrop, CopiesTheRectangleInEveryDepth)
         for (uint32_t row = y; row < y + h; ++row)
             for (uint32_t i = x * bpp; i < (x + w) * bpp; ++i)
                 expected.push_back(bytes[row * 6 * bpp + i]);
-        EXPECT_EQ(Bytes(*cut), expected) << c.format;
+        EXPECT_EQ(PixelBytes(*cut), expected) << c.format;
     }
 }
 
