@@ -1,9 +1,12 @@
 #include "Geometry/VCGeoBoundingBox2D.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <vector>
 
 #include "Geometry/VCGeoIntersection2D.h"
 #include "Geometry/VCGeoPolygon2DArray.h"
+#include "Geometry/VCGeoPolygon2DList.h"
 #include "Geometry/VCGeoSegment2D.h"
 
 VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoSegment2D& segment)
@@ -78,6 +81,13 @@ void VCGeoBoundingBox2D::IncludeBox(const VCGeoBoundingBox2D& box)
 {
     IncludePoint(box.min);
     IncludePoint(box.max);
+}
+
+void VCGeoBoundingBox2D::IncludePolyLine(const VCGeoPolyLine2DList& polyLine)
+{
+    const int n = polyLine.GetPointCount();
+    for (int i = 0; i < n; ++i)
+        IncludePoint(*polyLine.GetPoint(i));
 }
 
 bool VCGeoBoundingBox2D::ContainsSegment(const VCGeoSegment2D& segment) const
@@ -265,4 +275,134 @@ bool VCGeoBoundingBox2D::IntersectsPolygon(const VCGeoPolygon2DArray& polygon) c
     if (IntersectsSegment(VCGeoSegment2D(*polygon.GetPoint(n - 1), *polygon.GetPoint(0))))
         return true;
     return polygon.Contains(min);
+}
+
+namespace {
+
+// Border codes of clipped points: the low four bits name the sides the point lies on
+// (1 min.y, 2 max.x, 4 max.y, 8 min.x); 0x10 marks a corner of the box.
+constexpr unsigned kCornerBit = 0x10;
+constexpr unsigned kSideBits = 0x0F;
+
+unsigned BorderCode(const VCGeoPoint2D& p, const VCGeoBoundingBox2D& box)
+{
+    if (p.x == box.min.x)
+        return p.y == box.min.y ? 0x19 : (p.y == box.max.y ? 0x1C : 0x08);
+    if (p.x == box.max.x)
+        return p.y == box.min.y ? 0x13 : (p.y == box.max.y ? 0x16 : 0x02);
+    if (p.y == box.min.y)
+        return 0x01;
+    if (p.y == box.max.y)
+        return 0x04;
+    return 0;
+}
+
+// Drops the box corners that the clip added needlessly: a corner equal in code to the point
+// after it, or one whose two neighbours share a side with it and with each other. Starts over
+// after every removal; leaves nothing when less than a triangle remains.
+void RemoveNeedlessCorners(std::vector<VCGeoPoint2D>& points, const VCGeoBoundingBox2D& box)
+{
+    bool removed = true;
+    while (removed && points.size() >= 3) {
+        removed = false;
+        const size_t n = points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned code = BorderCode(points[i], box);
+            if (!(code & kCornerBit))
+                continue;
+            const unsigned previous = BorderCode(points[(i == 0) ? n - 1 : i - 1], box);
+            const unsigned next = BorderCode(points[(i + 1 == n) ? 0 : i + 1], box);
+            const bool sharedSides = (previous & code & kSideBits) && (next & code & kSideBits)
+                && (previous & next & kSideBits);
+            if (code == next || sharedSides) {
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    if (points.size() < 3)
+        points.clear();
+}
+
+} // namespace
+
+void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolygon2DList& output) const
+{
+    // Liang-Barsky polygon clipping: every edge contributes its visible part, and an edge that
+    // leaves the box past a corner contributes that corner, so the output stays closed.
+    std::vector<VCGeoPoint2D> clipped;
+    const int n = input.GetPointCount();
+    const double farT = static_cast<double>(FLT_MAX);
+    const double minX = min.x, minY = min.y, maxX = max.x, maxY = max.y;
+    auto add = [&clipped](double x, double y) {
+        clipped.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    };
+
+    if (n > 0) {
+        // The closing edge (last point to first) first; copies, since the input may be the output.
+        std::vector<VCGeoPoint2D> source;
+        source.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            source.push_back(*input.GetPoint(i));
+        VCGeoPoint2D previous = source.back();
+        for (const VCGeoPoint2D& current : source) {
+            const double x1 = previous.x, y1 = previous.y;
+            const double x2 = current.x, y2 = current.y;
+            previous = current;
+            const double dx = x2 - x1;
+            const double dy = y2 - y1;
+
+            const bool xForward = dx > 0.0 || (dx == 0.0 && x1 > maxX);
+            const double xIn = xForward ? minX : maxX;
+            const double xOut = xForward ? maxX : minX;
+            const bool yForward = dy > 0.0 || (dy == 0.0 && y1 > maxY);
+            const double yIn = yForward ? minY : maxY;
+            const double yOut = yForward ? maxY : minY;
+
+            const double tOutX = (dx != 0.0) ? (xOut - x1) / dx : ((minX <= x1 && x1 <= maxX) ? farT : -farT);
+            const double tOutY = (dy != 0.0) ? (yOut - y1) / dy : ((minY <= y1 && y1 <= maxY) ? farT : -farT);
+            const double tOut1 = std::min(tOutX, tOutY);
+            const double tOut2 = std::max(tOutX, tOutY);
+            if (!(tOut2 > 0.0))
+                continue;
+
+            const double tInX = (dx != 0.0) ? (xIn - x1) / dx : -farT;
+            const double tInY = (dy != 0.0) ? (yIn - y1) / dy : -farT;
+            const double tIn2 = std::max(tInX, tInY);
+            if (tIn2 <= tOut1) {
+                if (tOut1 > 0.0 && tIn2 <= 1.0) {
+                    if (tIn2 > 0.0) {
+                        if (tInX <= tInY)
+                            add(x1 + dx * tInY, yIn);
+                        else
+                            add(xIn, y1 + dy * tInX);
+                    }
+                    if (tOut1 >= 1.0)
+                        add(x2, y2);
+                    else if (tOutY <= tOutX)
+                        add(x1 + dx * tOutY, yOut);
+                    else
+                        add(xOut, y1 + dy * tOutX);
+                }
+            } else if (tOut1 > 0.0 && tOut1 <= 1.0) {
+                // The edge passes beyond a corner: it turns there.
+                if (tInY <= tInX)
+                    add(xIn, yOut);
+                else
+                    add(xOut, yIn);
+            }
+            if (tOut2 > 0.0 && tOut2 <= 1.0)
+                add(xOut, yOut);
+        }
+    }
+
+    if (clipped.size() < 3)
+        clipped.clear();
+    else
+        RemoveNeedlessCorners(clipped, *this);
+
+    output.Clear();
+    for (const VCGeoPoint2D& p : clipped)
+        output.AddPoint(p);
 }
