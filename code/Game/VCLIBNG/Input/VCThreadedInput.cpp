@@ -1,0 +1,204 @@
+// The input queue: decoding SDL events into records, folding records into mouse state and key
+// arrays, the wheel total and the cursor point moved at push time.
+#include "Input/VCThreadedInput.h"
+
+#include "Input/VCInput.h"
+
+#include <algorithm>
+
+uint8_t gInputActive = 1;
+uint8_t gWheelByMotion = 0;
+int16_t gWheelTotal = 0;
+uint8_t gInputStopRequested = 0;
+
+namespace {
+
+// Oldest first; no limit of its own beyond the list's.
+CursorList<VCInputEvent> gInputQueue;
+VCMouseInput gOwnMouse;
+VCGeoPoint2D gCursorPoint;
+VCGeoBoundingBox2D gCursorBounds;
+
+constexpr uint8_t kButtonLeft = 1;
+constexpr uint8_t kButtonMiddle = 2;
+constexpr uint8_t kButtonRight = 3;
+
+bool IsMouseRecord(uint32_t type)
+{
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL;
+}
+
+// The total saturates rather than wrapping into the opposite direction.
+int16_t AddToWheelTotal(int16_t total, int32_t delta)
+{
+    const int32_t sum = static_cast<int32_t>(total) + delta;
+    return static_cast<int16_t>(std::clamp<int32_t>(sum, INT16_MIN, INT16_MAX));
+}
+
+float ClampCoordinate(float value, float minimum, float maximum)
+{
+    if (value < minimum) return minimum;
+    if (value >= maximum) return maximum - 1.0f;
+    return value;
+}
+
+}  // namespace
+
+VCThreadedInput::VCThreadedInput()
+{
+    gInputActive = 1;
+    gWheelByMotion = 0;
+    gWheelTotal = 0;
+    gInputStopRequested = 0;
+    gInputQueue.RemoveAll();
+    gOwnMouse = VCMouseInput{};
+    gCursorPoint = VCGeoPoint2D{};
+    gCursorBounds = VCGeoBoundingBox2D{};
+}
+
+VCThreadedInput::~VCThreadedInput() = default;
+
+void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
+{
+    VCInputEvent record;
+    record.type = event.type;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const uint8_t index = ScancodeToKeyIndex(static_cast<uint32_t>(event.key.keysym.scancode));
+        if (index == 0) return;
+        record.value1 = index;
+        record.value2 = event.key.keysym.sym;
+        gInputQueue.AddTail(record);
+        return;  // keys leave the input's own state alone
+    }
+    case SDL_MOUSEMOTION:
+        record.value1 = event.motion.xrel;
+        record.value2 = event.motion.yrel;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        record.value1 = event.button.button;
+        record.value2 = 0;
+        break;
+    case SDL_MOUSEWHEEL:
+        record.value1 = event.wheel.x;
+        record.value2 = event.wheel.y;
+        break;
+    default:
+        return;
+    }
+    gInputQueue.AddTail(record);
+    if (!gInputActive) return;
+    Decode(record, gOwnMouse, nullptr, false);
+    gCursorPoint.x += gOwnMouse.dx;
+    gCursorPoint.y += gOwnMouse.dy;
+    ClampCursor();
+    gOwnMouse.dx = 0;
+    gOwnMouse.dy = 0;
+    gOwnMouse.wheel = 0;
+}
+
+void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown, bool popping)
+{
+    if (record.type == SDL_KEYDOWN || record.type == SDL_KEYUP) {
+        if (keyDown != nullptr && record.value1 >= 0 && record.value1 < kKeyDownArraySize) {
+            keyDown[record.value1] = record.type == SDL_KEYDOWN ? 1 : 0;
+        }
+        return;
+    }
+    if (!IsMouseRecord(record.type)) return;
+    if (gWheelByMotion && !popping) {
+        if (record.type == SDL_MOUSEMOTION) gWheelTotal = AddToWheelTotal(gWheelTotal, record.value1 - record.value2);
+        return;
+    }
+    if (!gWheelByMotion) {
+        if (record.type == SDL_MOUSEMOTION) {
+            mouse.dx = static_cast<int16_t>(record.value1);
+            mouse.dy = static_cast<int16_t>(record.value2);
+        } else if (record.type == SDL_MOUSEWHEEL) {
+            mouse.wheel = static_cast<int16_t>(record.value2);
+        }
+    }
+    // Only the pressed button stays set; any release clears all three.
+    if (record.type == SDL_MOUSEBUTTONDOWN) {
+        mouse.left = record.value1 == kButtonLeft;
+        mouse.right = record.value1 == kButtonRight;
+        mouse.middle = record.value1 == kButtonMiddle;
+    } else if (record.type == SDL_MOUSEBUTTONUP) {
+        mouse.left = mouse.right = mouse.middle = 0;
+    }
+}
+
+bool VCThreadedInput::PopEvent(VCMouseInput& mouse, uint8_t* keyDown)
+{
+    if (gInputQueue.IsEmpty()) return false;
+    const VCInputEvent* oldest = gInputQueue.GetAt(0);
+    if (oldest == nullptr) return false;
+    Decode(*oldest, mouse, keyDown, true);
+    gInputQueue.RemoveHead();
+    return true;
+}
+
+uint32_t VCThreadedInput::GetEventCount() const
+{
+    return gInputQueue.GetCount();
+}
+
+bool VCThreadedInput::ClearEvents()
+{
+    gInputQueue.RemoveAll();
+    return true;
+}
+
+void VCThreadedInput::SetInputActive(uint8_t active)
+{
+    if (active == 1 && !gInputActive) gInputQueue.RemoveAll();
+    gInputActive = active;
+}
+
+int32_t VCThreadedInput::TakeWheelStep()
+{
+    if (gWheelTotal >= -kWheelStepThreshold && gWheelTotal <= kWheelStepThreshold) return WheelStepNone;
+    const bool up = gWheelTotal > 0;
+    gWheelTotal = 0;
+    return up ? WheelStepUp : WheelStepDown;
+}
+
+bool VCThreadedInput::Start()
+{
+    m_Started = true;
+    return true;
+}
+
+bool VCThreadedInput::Stop()
+{
+    gInputStopRequested = 1;
+    Join();
+    return true;
+}
+
+const VCGeoPoint2D& VCThreadedInput::GetCursorPoint() const
+{
+    return gCursorPoint;
+}
+
+void VCThreadedInput::SetCursorBounds(const VCGeoBoundingBox2D& bounds)
+{
+    gCursorBounds = bounds;
+    ClampCursor();
+}
+
+const VCMouseInput& VCThreadedInput::GetOwnMouse() const
+{
+    return gOwnMouse;
+}
+
+void VCThreadedInput::ClampCursor()
+{
+    // Bounds that were never set have no inside to clamp into.
+    if (!gCursorBounds.IsValid()) return;
+    gCursorPoint.x = ClampCoordinate(gCursorPoint.x, gCursorBounds.min.x, gCursorBounds.max.x);
+    gCursorPoint.y = ClampCoordinate(gCursorPoint.y, gCursorBounds.min.y, gCursorBounds.max.y);
+}

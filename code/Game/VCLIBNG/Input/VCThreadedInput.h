@@ -1,0 +1,55 @@
+// The keyboard and mouse input of the whole system: SDL events polled by the frame presentation
+// become VCInputEvent records in one queue, which the consumers pop once per frame into their
+// own mouse record and key-down array. One instance, made by the launcher; main thread only.
+// It derives from VCThread but never attaches a thread.
+#pragma once
+
+#include "Containers/CursorList.h"
+#include "Geometry/VCGeoBoundingBox2D.h"
+#include "Geometry/VCGeoPoint2D.h"
+#include "Input/VCInputEvent.h"
+#include "Input/VCMouseInput.h"
+#include "Threads/VCThread.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The input state lives in globals of this unit. The game reads and writes these flags directly.
+extern uint8_t gInputActive;    // mouse events move the cursor only while set
+extern uint8_t gWheelByMotion;  // while set, mouse motion feeds the wheel total instead of the cursor
+extern int16_t gWheelTotal;     // motion accumulated while gWheelByMotion is set
+extern uint8_t gInputStopRequested;
+
+class VCThreadedInput : public VCThread {
+public:
+    // What TakeWheelStep answers.
+    enum WheelStep : int32_t { WheelStepUp = 0, WheelStepDown = 1, WheelStepNone = 2 };
+    static constexpr int16_t kWheelStepThreshold = 20;
+
+    // Resets the whole input state, the queue included.
+    VCThreadedInput();
+    ~VCThreadedInput() override;
+
+    // Turns one SDL event into a queued record; mouse records move the cursor at once.
+    void PushSdlEvent(const SDL_Event& event);
+    // Takes the oldest record and folds it into the caller's mouse record and 256-byte key array.
+    bool PopEvent(VCMouseInput& mouse, uint8_t* keyDown);
+    uint32_t GetEventCount() const;
+    bool ClearEvents();
+    // Switching input on drops what was queued while it was off.
+    void SetInputActive(uint8_t active);
+    int32_t TakeWheelStep();
+    bool Start();
+    bool Stop();
+
+    // The cursor point that mouse motion moves, and the box it is kept in (maximums exclusive).
+    const VCGeoPoint2D& GetCursorPoint() const;
+    void SetCursorBounds(const VCGeoBoundingBox2D& bounds);
+    const VCMouseInput& GetOwnMouse() const;
+    bool IsStarted() const { return m_Started; }
+
+private:
+    static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown, bool popping);
+    static void ClampCursor();
+};

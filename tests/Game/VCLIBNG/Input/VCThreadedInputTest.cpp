@@ -1,0 +1,301 @@
+// The input queue fed with synthetic SDL events, and the key table.
+#include "Input/VCInput.h"
+#include "Input/VCThreadedInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+SDL_Event Motion(int32_t xrel, int32_t yrel)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.xrel = xrel;
+    event.motion.yrel = yrel;
+    return event;
+}
+
+SDL_Event Button(uint32_t type, uint8_t button)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    return event;
+}
+
+SDL_Event Wheel(int32_t x, int32_t y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.x = x;
+    event.wheel.y = y;
+    return event;
+}
+
+class VCThreadedInputTest : public ::testing::Test {
+protected:
+    // Pops every record, as a consumer does once per frame.
+    int PopAll()
+    {
+        int popped = 0;
+        while (input.GetEventCount() > 0) {
+            EXPECT_TRUE(input.PopEvent(mouse, keys.data()));
+            ++popped;
+        }
+        EXPECT_FALSE(input.PopEvent(mouse, keys.data()));
+        return popped;
+    }
+
+    VCThreadedInput input;
+    VCMouseInput mouse;
+    std::array<uint8_t, kKeyDownArraySize> keys{};
+};
+
+TEST_F(VCThreadedInputTest, ScancodesMapToKeyIndexes)
+{
+    struct Case {
+        const char* name;
+        uint32_t scancode;
+        uint8_t index;
+    };
+    const Case cases[] = {
+        {"escape", SDL_SCANCODE_ESCAPE, 1},
+        {"return", SDL_SCANCODE_RETURN, 28},
+        {"F1", SDL_SCANCODE_F1, 59},
+        {"F11", SDL_SCANCODE_F11, 87},
+        {"F12 sits at 99, not 88", SDL_SCANCODE_F12, 99},
+        {"print screen has no index", SDL_SCANCODE_PRINTSCREEN, 0},
+        {"system request takes 183", SDL_SCANCODE_SYSREQ, 183},
+        {"keypad decimal takes 83", SDL_SCANCODE_KP_DECIMAL, 83},
+        {"keypad period has no index", SDL_SCANCODE_KP_PERIOD, 0},
+        {"stop", SDL_SCANCODE_STOP, 164},
+        {"web", SDL_SCANCODE_WWW, 178},
+        {"right alt", SDL_SCANCODE_RALT, 184},
+        {"scancode 0: index 0 holds 0", 0, 0},
+        {"beyond every entry", 999, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScancodeToKeyIndex(c.scancode), c.index) << c.name;
+    EXPECT_EQ(kKeyIndexScancodes[88], 0u);
+    int filled = 0;
+    for (uint32_t scancode : kKeyIndexScancodes) filled += scancode != 0;
+    EXPECT_EQ(filled, 119);
+}
+
+TEST_F(VCThreadedInputTest, KeysQueueTheirIndexAndKeyCode)
+{
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F12, SDLK_F12));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a));  // a held key repeats
+    ASSERT_EQ(input.GetEventCount(), 3u) << "print screen is dropped";
+
+    ASSERT_TRUE(input.PopEvent(mouse, keys.data()));
+    EXPECT_EQ(keys[99], 1);
+    input.PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_F12, SDLK_F12));
+    EXPECT_EQ(PopAll(), 3);
+    EXPECT_EQ(keys[99], 0);
+    EXPECT_EQ(keys[30], 1) << "A is still down";
+    EXPECT_EQ(input.GetOwnMouse().left, 0) << "keys leave the input's own state alone";
+}
+
+TEST_F(VCThreadedInputTest, OnlyThePressedButtonStaysAndAnyReleaseClearsAll)
+{
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        uint8_t left, right, middle;
+    };
+    const Case cases[] = {
+        {"left down", {Button(SDL_MOUSEBUTTONDOWN, 1)}, 1, 0, 0},
+        {"left then right down", {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 3)}, 0, 1, 0},
+        {"left, right down, right up",
+         {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 3), Button(SDL_MOUSEBUTTONUP, 3)}, 0, 0, 0},
+        {"middle down", {Button(SDL_MOUSEBUTTONDOWN, 2)}, 0, 0, 1},
+        {"an unknown button down clears all", {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 4)}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse = VCMouseInput{};
+        for (const SDL_Event& e : c.events) input.PushSdlEvent(e);
+        PopAll();
+        EXPECT_EQ(mouse.left, c.left);
+        EXPECT_EQ(mouse.right, c.right);
+        EXPECT_EQ(mouse.middle, c.middle);
+    }
+}
+
+TEST_F(VCThreadedInputTest, TwoMotionsPopTheLastButMoveTheCursorByBoth)
+{
+    input.SetCursorBounds(VCGeoBoundingBox2D(0, 0, 800, 600));
+    input.PushSdlEvent(Motion(10, 20));
+    input.PushSdlEvent(Motion(3, -4));
+    EXPECT_EQ(input.GetCursorPoint(), VCGeoPoint2D(13, 16));
+    EXPECT_EQ(input.GetOwnMouse().dx, 0) << "the own record's motion is cleared after moving";
+    EXPECT_EQ(PopAll(), 2);
+    EXPECT_EQ(mouse.dx, 3);
+    EXPECT_EQ(mouse.dy, -4);
+
+    input.PushSdlEvent(Wheel(1, -2));
+    PopAll();
+    EXPECT_EQ(mouse.wheel, -2);
+    EXPECT_EQ(mouse.dx, 3) << "a wheel record leaves the motion";
+}
+
+TEST_F(VCThreadedInputTest, TheCursorStaysInsideItsBounds)
+{
+    struct Case {
+        int32_t dx, dy;
+        VCGeoPoint2D expected;
+    };
+    const Case cases[] = {
+        {900, 700, {799, 599}},  // at or above the maximum: the maximum minus 1
+        {-2000, -2000, {0, 0}},
+        {400, 300, {400, 300}},
+        {400, 300, {799, 599}},
+    };
+    input.SetCursorBounds(VCGeoBoundingBox2D(0, 0, 800, 600));
+    for (const Case& c : cases) {
+        input.PushSdlEvent(Motion(c.dx, c.dy));
+        EXPECT_EQ(input.GetCursorPoint(), c.expected) << c.dx << ", " << c.dy;
+    }
+    input.SetCursorBounds(VCGeoBoundingBox2D(100, 100, 200, 150));
+    EXPECT_EQ(input.GetCursorPoint(), VCGeoPoint2D(199, 149)) << "new bounds clamp at once";
+}
+
+TEST_F(VCThreadedInputTest, InactiveInputQueuesButDoesNotMoveAndSwitchingOnEmptiesTheQueue)
+{
+    input.SetCursorBounds(VCGeoBoundingBox2D(0, 0, 800, 600));
+    input.SetInputActive(0);
+    input.PushSdlEvent(Motion(50, 50));
+    input.PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 1));
+    EXPECT_EQ(input.GetEventCount(), 2u);
+    EXPECT_EQ(input.GetCursorPoint(), VCGeoPoint2D(0, 0));
+    input.SetInputActive(0);
+    EXPECT_EQ(input.GetEventCount(), 2u) << "staying off keeps the queue";
+    input.SetInputActive(1);
+    EXPECT_EQ(input.GetEventCount(), 0u);
+    input.PushSdlEvent(Motion(50, 50));
+    input.SetInputActive(1);
+    EXPECT_EQ(input.GetEventCount(), 1u) << "staying on keeps the queue";
+    EXPECT_EQ(input.GetCursorPoint(), VCGeoPoint2D(50, 50));
+    EXPECT_TRUE(input.ClearEvents());
+    EXPECT_EQ(input.GetEventCount(), 0u);
+}
+
+TEST_F(VCThreadedInputTest, WheelByMotionFeedsTheWheelTotal)
+{
+    struct Case {
+        std::vector<SDL_Event> events;
+        int32_t step;
+        int16_t totalAfter;
+    };
+    const Case cases[] = {
+        {{Motion(15, -10)}, VCThreadedInput::WheelStepUp, 0},
+        {{Motion(15, -5)}, VCThreadedInput::WheelStepNone, 20},  // exactly 20 is no step
+        {{Motion(-10, 11)}, VCThreadedInput::WheelStepDown, 0},
+        {{Motion(10, 0), Motion(0, -11)}, VCThreadedInput::WheelStepUp, 0},
+        {{Motion(-20, 0)}, VCThreadedInput::WheelStepNone, -20},
+    };
+    input.SetCursorBounds(VCGeoBoundingBox2D(0, 0, 800, 600));
+    gWheelByMotion = 1;
+    for (const Case& c : cases) {
+        gWheelTotal = 0;
+        for (const SDL_Event& e : c.events) input.PushSdlEvent(e);
+        EXPECT_EQ(input.TakeWheelStep(), c.step);
+        EXPECT_EQ(gWheelTotal, c.totalAfter);
+    }
+    EXPECT_EQ(input.GetCursorPoint(), VCGeoPoint2D(0, 0)) << "motion fed the wheel, not the cursor";
+
+    // Popping with wheel-by-motion keeps motion and wheel as they were; the button rule applies.
+    mouse = VCMouseInput{};
+    mouse.dx = 7;
+    input.PushSdlEvent(Motion(3, 3));
+    input.PushSdlEvent(Wheel(0, 5));
+    input.PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 3));
+    PopAll();
+    EXPECT_EQ(mouse.dx, 7);
+    EXPECT_EQ(mouse.wheel, 0);
+    EXPECT_EQ(mouse.right, 1);
+
+    // The total saturates instead of turning round.
+    gWheelTotal = 0;
+    for (int n = 0; n < 10; ++n) input.PushSdlEvent(Motion(20000, -20000));
+    EXPECT_EQ(gWheelTotal, INT16_MAX);
+    EXPECT_EQ(input.TakeWheelStep(), VCThreadedInput::WheelStepUp);
+    gWheelByMotion = 0;
+}
+
+TEST_F(VCThreadedInputTest, OtherEventsAreIgnoredAndMotionIsTruncatedTo16Bits)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    input.PushSdlEvent(quit);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    input.PushSdlEvent(text);
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    input.PushSdlEvent(window);
+    EXPECT_EQ(input.GetEventCount(), 0u);
+
+    input.SetInputActive(0);
+    input.PushSdlEvent(Motion(0x12345, -0x12345));
+    ASSERT_TRUE(input.PopEvent(mouse, keys.data()));
+    EXPECT_EQ(mouse.dx, static_cast<int16_t>(0x2345));
+    EXPECT_EQ(mouse.dy, static_cast<int16_t>(-0x12345));
+}
+
+TEST_F(VCThreadedInputTest, StartAndStopAttachNoThread)
+{
+    EXPECT_FALSE(input.IsStarted());
+    EXPECT_TRUE(input.Start());
+    EXPECT_TRUE(input.IsStarted());
+    EXPECT_EQ(gInputStopRequested, 0);
+    EXPECT_TRUE(input.Stop());
+    EXPECT_EQ(gInputStopRequested, 1);
+    EXPECT_FALSE(input.HasThread());
+}
+
+TEST(VCInputKeyCodeTest, KeyIndexesGiveCharacterCodes)
+{
+    // The key map comes with the video subsystem; the dummy driver needs no display.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct Case {
+        const char* name;
+        uint32_t index;
+        bool ok;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"escape", 1, true, 27},
+        {"return", 28, true, 13},
+        {"A", 30, true, 'a'},
+        {"space", 57, true, ' '},
+        {"F1 has no character", 59, false, 0},
+        {"empty entry", 88, false, 0},
+        {"index 0", 0, false, 0},
+        {"past the table", 255, false, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t code = 0xBEEF;
+        EXPECT_EQ(KeyIndexToKeyCode(c.index, code), c.ok) << c.name;
+        EXPECT_EQ(code, c.ok ? c.code : 0xBEEF) << c.name;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
