@@ -1,0 +1,236 @@
+// The font file: both versions read, the current one written, and hostile files refused
+// through the reader's own error path. Fixtures are byte-built here.
+#include "File/VCFile.h"
+#include "File/VCSearchPath.h"
+#include "Font/VCFont.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GlyphEntry {
+    uint16_t code;
+    VCFontGlyph glyph;
+};
+
+class Bytes {
+public:
+    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
+    Bytes& U32(uint32_t v) { return Raw(&v, 4); }
+    Bytes& I32(int32_t v) { return Raw(&v, 4); }
+    Bytes& Text(const std::string& s, size_t width)
+    {
+        std::string padded = s;
+        padded.resize(width, '\0');
+        return Raw(padded.data(), width);
+    }
+    Bytes& Raw(const void* p, size_t n)
+    {
+        const auto* b = static_cast<const uint8_t*>(p);
+        data.insert(data.end(), b, b + n);
+        return *this;
+    }
+    // An uncompressed 16-bit picture record whose pixel i is base + i.
+    Bytes& Picture(uint16_t w, uint16_t h, uint16_t base)
+    {
+        U16(w).U16(h).U32(0).U32(uint32_t(w) * h * 2);
+        for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
+            U16(static_cast<uint16_t>(base + i));
+        return *this;
+    }
+    std::vector<uint8_t> data;
+};
+
+const std::vector<GlyphEntry> SampleGlyphs = {
+    {u'A', {0, 4, 0, 1}},
+    {u'B', {4, 3, -1, 2}},
+    {0x0416, {7, 5, 1, -1}}, // a Cyrillic letter lives on another page of the table
+};
+
+Bytes FontFile(uint32_t version, const std::vector<GlyphEntry>& glyphs, const std::string& name = "tooltips",
+               int32_t spacing = 2, uint16_t alphaWidth = 12)
+{
+    Bytes b;
+    b.Raw("VCFONT", 6).U32(version).Text(name, 52).U32(static_cast<uint32_t>(glyphs.size()));
+    if (version >= 0x200)
+        b.I32(spacing);
+    for (const GlyphEntry& g : glyphs)
+        b.U16(g.code).U32(g.glyph.x).U32(g.glyph.width).I32(g.glyph.leftBearing).I32(g.glyph.rightBearing);
+    b.Picture(12, 3, 0x100).Picture(alphaWidth, 3, 0x10);
+    return b;
+}
+
+class FontFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ClearSearchPaths();
+        AddSearchPath("");
+    }
+
+    std::string Put(const std::vector<uint8_t>& bytes, const std::string& name = "font_fixture.fnt")
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return name;
+    }
+
+    static std::vector<uint8_t> Slurp(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static void ExpectSampleGlyphs(const VCFont& font)
+    {
+        ASSERT_EQ(font.GetGlyphs().size(), SampleGlyphs.size());
+        for (const GlyphEntry& g : SampleGlyphs)
+            EXPECT_EQ(font.GetGlyphs().at(g.code), g.glyph) << g.code;
+    }
+};
+
+TEST_F(FontFileTest, ReadsBothVersions)
+{
+    struct Case {
+        uint32_t version;
+        int32_t spacing;
+        size_t glyphOffset;
+    };
+    for (const Case c : {Case{0x100, 0, 66}, Case{0x200, 2, 70}}) {
+        const Bytes file = FontFile(c.version, SampleGlyphs);
+        // The first glyph's code sits right after the header.
+        EXPECT_EQ(file.data[c.glyphOffset], 'A');
+        VCFont font;
+        ASSERT_TRUE(font.Load(Put(file.data))) << std::hex << c.version;
+        EXPECT_EQ(font.GetHeader().version, c.version);
+        EXPECT_EQ(font.GetLetterSpacing(), c.spacing);
+        EXPECT_EQ(font.GetName(), "tooltips");
+        ExpectSampleGlyphs(font);
+        EXPECT_EQ(font.GetColorSheet().GetWidth(), 12);
+        EXPECT_EQ(font.GetAlphaSheet().GetHeight(), 3);
+        const auto* alpha = reinterpret_cast<const uint16_t*>(font.GetAlphaSheet().GetPixels());
+        ASSERT_NE(alpha, nullptr);
+        EXPECT_EQ(alpha[35], 0x10 + 35);
+    }
+}
+
+TEST_F(FontFileTest, RefusesWrongFiles)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    Bytes wrongMagic = FontFile(0x200, SampleGlyphs);
+    wrongMagic.data[0] = 'X';
+    Bytes hugeCount;
+    hugeCount.Raw("VCFONT", 6).U32(0x200).Text("x", 52).U32(0xFFFFFFFF).I32(0);
+    hugeCount.U16('A').U32(0).U32(1).I32(0).I32(0);
+    const Case cases[] = {
+        {"version 0x201", FontFile(0x201, SampleGlyphs).data},
+        {"wrong magic", wrongMagic.data},
+        {"glyph count past the end", hugeCount.data},
+        {"alpha sheet of another size", FontFile(0x200, SampleGlyphs, "x", 0, 11).data},
+        {"empty file", {}},
+    };
+    for (const Case& c : cases) {
+        VCFont font;
+        EXPECT_FALSE(font.Load(Put(c.bytes))) << c.what;
+    }
+    VCFont missing;
+    EXPECT_FALSE(missing.Load("no_such_font.fnt"));
+}
+
+TEST_F(FontFileTest, TruncatedFilesFailCleanly)
+{
+    for (uint32_t version : {0x100u, 0x200u}) {
+        const Bytes file = FontFile(version, SampleGlyphs);
+        for (size_t cut = 0; cut < file.data.size(); ++cut) {
+            VCFont font;
+            const std::vector<uint8_t> part(file.data.begin(), file.data.begin() + static_cast<long>(cut));
+            EXPECT_FALSE(font.Load(Put(part))) << "version " << version << " cut at " << cut;
+        }
+    }
+}
+
+TEST_F(FontFileTest, NameWithoutTerminatorIsReadSafely)
+{
+    const std::string full(52, 'n');
+    VCFont font;
+    ASSERT_TRUE(font.Load(Put(FontFile(0x200, SampleGlyphs, full).data)));
+    EXPECT_EQ(font.GetName(), full);
+}
+
+TEST_F(FontFileTest, WritesTheCurrentVersionAndRoundTrips)
+{
+    VCFont old;
+    ASSERT_TRUE(old.Load(Put(FontFile(0x100, SampleGlyphs).data)));
+    {
+        VCFile out;
+        ASSERT_EQ(out.Open("font_written.fnt", VCFile::MODE_WRITE), 0);
+        ASSERT_TRUE(old.WriteTo(out));
+    }
+    const std::vector<uint8_t> first = Slurp("font_written.fnt");
+    ASSERT_GE(first.size(), 70u);
+    EXPECT_EQ(first[6], 0x00);
+    EXPECT_EQ(first[7], 0x02); // version 0x200, little-endian
+    EXPECT_EQ(first[70], 'A'); // 64-byte header now
+
+    VCFont again;
+    ASSERT_TRUE(again.Load("font_written.fnt"));
+    EXPECT_EQ(again.GetHeader().version, 0x200u);
+    EXPECT_EQ(again.GetLetterSpacing(), 0);
+    ExpectSampleGlyphs(again);
+    {
+        VCFile out;
+        ASSERT_EQ(out.Open("font_rewritten.fnt", VCFile::MODE_WRITE), 0);
+        ASSERT_TRUE(again.WriteTo(out));
+    }
+    EXPECT_EQ(Slurp("font_rewritten.fnt"), first);
+}
+
+TEST_F(FontFileTest, DuplicateCodesReadBackAfterWriting)
+{
+    std::vector<GlyphEntry> glyphs = SampleGlyphs;
+    glyphs.push_back({u'A', {9, 2, 0, 0}}); // replaces the first 'A'
+    VCFont font;
+    ASSERT_TRUE(font.Load(Put(FontFile(0x200, glyphs).data)));
+    ASSERT_EQ(font.GetGlyphs().size(), 3u);
+    EXPECT_EQ(font.FindGlyph(u'A')->x, 9u);
+    {
+        VCFile out;
+        ASSERT_EQ(out.Open("font_dup.fnt", VCFile::MODE_WRITE), 0);
+        ASSERT_TRUE(font.WriteTo(out));
+    }
+    VCFont back;
+    ASSERT_TRUE(back.Load("font_dup.fnt"));
+    EXPECT_EQ(back.GetHeader().glyphCount, 3u);
+    EXPECT_EQ(back.FindGlyph(u'A')->x, 9u);
+    EXPECT_EQ(back.GetGlyphs(), font.GetGlyphs());
+}
+
+TEST_F(FontFileTest, AdvancesAndMissingGlyphs)
+{
+    VCFont font;
+    font.SetName("advances");
+    font.SetGlyph(u'x', {0, 10, -1, 2});
+    EXPECT_EQ(font.GetCharAdvance(u'x'), 11);
+    ASSERT_NE(font.FindGlyph(u'x'), nullptr);
+
+    const uint32_t before = VCFont::MissingReportCount();
+    EXPECT_EQ(font.FindGlyph(u'?'), nullptr);
+    EXPECT_EQ(font.GetCharAdvance(u'?'), 0);
+    EXPECT_EQ(VCFont::MissingReportCount(), before + 1); // reported once per name and code
+    VCFont other;
+    other.SetName("other");
+    EXPECT_EQ(other.FindGlyph(u'?'), nullptr);
+    EXPECT_EQ(VCFont::MissingReportCount(), before + 2);
+}
+
+} // namespace
