@@ -279,8 +279,9 @@ bool VCPicture::MedianFilter(uint16_t windowWidth, uint16_t windowHeight)
     return true;
 }
 
-std::unique_ptr<VCPicture> VCPicture::Crop(float originX, float originY, float width, float height)
+std::unique_ptr<VCPicture> VCPicture::Crop(const VCGeoPoint2D& origin, const VCGeoPoint2D& size)
 {
+    const float originX = origin.x, originY = origin.y, width = size.x, height = size.y;
     if (!m_pixels || m_format == kFormatNone)
         return nullptr;
     // Reject NaN, negative and oversized rectangles before any conversion to integers.
@@ -315,13 +316,13 @@ std::unique_ptr<VCPicture> VCPicture::Crop(float originX, float originY, float w
     picture->m_height = static_cast<uint16_t>(h);
     picture->m_pitch = static_cast<uint32_t>(rowBytes);
     picture->AdoptPixels(std::move(buffer), static_cast<uint32_t>(rowBytes * h));
-    picture->m_sourceWidth = float(m_width);
-    picture->m_sourceHeight = float(m_height);
+    picture->m_sourceSize = VCGeoPoint2D(float(m_width), float(m_height));
     return picture;
 }
 
-bool VCPicture::Scale(float width, float height, uint32_t mode)
+bool VCPicture::Scale(const VCGeoPoint2D& size, uint32_t mode)
 {
+    const float width = size.x, height = size.y;
     if (!IsSixteenBit(m_format) || !m_pixels || mode > 1)
         return false;
     if (!(width >= 1.0f && height >= 1.0f && width < 65536.0f && height < 65536.0f))

@@ -3,6 +3,7 @@
 // (the resource manager, the menus, the engine), usually only long enough to fill a surface.
 #pragma once
 
+#include "Geometry/VCGeoPoint2D.h"
 #include "Picture/VCPictureInfo.h"
 
 #include <cstdint>
@@ -44,16 +45,15 @@ public:
 
     uint32_t GetFormat() const { return m_format; }
     const VCPictureInfo& GetInfo() const { return m_info; }
-    float GetSourceWidth() const { return m_sourceWidth; }
-    float GetSourceHeight() const { return m_sourceHeight; }
+    const VCGeoPoint2D& GetSourceSize() const { return m_sourceSize; }
 
     bool ConvertTo(uint32_t format);
     bool MedianFilter(uint16_t windowWidth, uint16_t windowHeight);
-    // The rectangle at (x, y) of size (width, height) in pixels, as a new picture; null when the
-    // rectangle leaves the picture or memory runs out.
-    std::unique_ptr<VCPicture> Crop(float originX, float originY, float width, float height);
+    // The rectangle at the origin with the given size (pixels) as a new picture of the caller's;
+    // null when the rectangle leaves the picture or memory runs out.
+    std::unique_ptr<VCPicture> Crop(const VCGeoPoint2D& origin, const VCGeoPoint2D& size);
     // Resamples 15- and 16-bit pictures: mode 1 averages blocks, mode 0 takes the nearest pixel.
-    bool Scale(float width, float height, uint32_t mode);
+    bool Scale(const VCGeoPoint2D& size, uint32_t mode);
 
     // Bits per pixel of a format code (16 for the ones without a fixed depth).
     static uint32_t BitsPerPixel(uint32_t format);
@@ -85,6 +85,5 @@ protected:
     uint16_t m_width = 0;
     uint16_t m_height = 0;
     uint32_t m_pitch = 0;
-    float m_sourceWidth = 0.0f; // size of the picture a crop was cut from, else 0
-    float m_sourceHeight = 0.0f;
+    VCGeoPoint2D m_sourceSize; // size of the picture a crop was cut from, else (0, 0)
 };

@@ -111,7 +111,7 @@ TEST(VCPictureCrop, CopiesTheRectangleInEveryDepth)
             bytes[i] = static_cast<uint8_t>(i);
         BuiltPicture picture;
         ASSERT_TRUE(picture.SetBytes(c.format, 6, 4, bytes));
-        std::unique_ptr<VCPicture> cut = picture.Crop(c.x, c.y, c.w, c.h);
+        std::unique_ptr<VCPicture> cut = picture.Crop({c.x, c.y}, {c.w, c.h});
         ASSERT_TRUE(cut) << c.format;
         const uint32_t x = uint32_t(c.x), y = uint32_t(c.y), w = uint32_t(c.w), h = uint32_t(c.h);
         EXPECT_EQ(cut->GetFormat(), c.format);
@@ -119,8 +119,8 @@ TEST(VCPictureCrop, CopiesTheRectangleInEveryDepth)
         EXPECT_EQ(cut->GetHeight(), h);
         EXPECT_EQ(cut->GetPitch(), w * bpp);
         EXPECT_EQ(cut->GetDataSize(), w * h * bpp);
-        EXPECT_EQ(cut->GetSourceWidth(), 6.0f);
-        EXPECT_EQ(cut->GetSourceHeight(), 4.0f);
+        EXPECT_EQ(cut->GetSourceSize(), VCGeoPoint2D(6.0f, 4.0f));
+        EXPECT_EQ(picture.GetSourceSize(), VCGeoPoint2D());
         std::vector<uint8_t> expected;
         for (uint32_t row = y; row < y + h; ++row)
             for (uint32_t i = x * bpp; i < (x + w) * bpp; ++i)
@@ -138,9 +138,9 @@ TEST(VCPictureCrop, RefusesRectanglesOutsideThePicture)
         {0, 0, 0, 2}, {0, 0, 2, 0}, {NAN, 0, 1, 1}, {0, 0, INFINITY, 1}, {1e9f, 0, 1, 1}, {0, 0, 0.5f, 1},
     };
     for (const auto& r : bad)
-        EXPECT_FALSE(picture.Crop(r[0], r[1], r[2], r[3])) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
+        EXPECT_FALSE(picture.Crop({r[0], r[1]}, {r[2], r[3]})) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
     VCPicture empty;
-    EXPECT_FALSE(empty.Crop(0, 0, 1, 1));
+    EXPECT_FALSE(empty.Crop({0, 0}, {1, 1}));
 }
 
 namespace {
@@ -167,7 +167,7 @@ TEST(VCPictureScale, ThumbnailAveragesFourByFourBlocks)
     const std::vector<uint16_t> in = noise.Pixels(640 * 480);
     BuiltPicture picture;
     ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 640, 480, in));
-    ASSERT_TRUE(picture.Scale(160, 120, 1));
+    ASSERT_TRUE(picture.Scale({160, 120}, 1));
     EXPECT_EQ(picture.GetWidth(), 160);
     EXPECT_EQ(picture.GetHeight(), 120);
     EXPECT_EQ(picture.GetPitch(), 320u);
@@ -198,7 +198,7 @@ TEST(VCPictureScale, ChannelMeansPerFormat)
     for (const Case& c : cases) {
         BuiltPicture picture;
         ASSERT_TRUE(picture.Set16(c.format, 2, 2, c.block));
-        ASSERT_TRUE(picture.Scale(1, 1, 1));
+        ASSERT_TRUE(picture.Scale({1, 1}, 1));
         EXPECT_EQ(Pixels16(picture), std::vector<uint16_t>{c.expected}) << std::hex << c.block[0];
     }
 }
@@ -211,18 +211,18 @@ TEST(VCPictureScale, UnevenFactorsStayInsideAndUpscaleRepeats)
         in[i] = static_cast<uint16_t>(i << 11);
     BuiltPicture picture;
     ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 5, 3, in));
-    ASSERT_TRUE(picture.Scale(2.9f, 2.0f, 1));
+    ASSERT_TRUE(picture.Scale({2.9f, 2.0f}, 1));
     EXPECT_EQ(Pixels16(picture), (std::vector<uint16_t>{BlockMean565(in, 5, 0, 0, 2, 1), BlockMean565(in, 5, 2, 0, 2, 1),
                                                         BlockMean565(in, 5, 0, 1, 2, 1), BlockMean565(in, 5, 2, 1, 2, 1)}));
 
     BuiltPicture small;
     ASSERT_TRUE(small.Set16(VCPicture::kFormatRGB565, 2, 2, {1, 2, 3, 4}));
-    ASSERT_TRUE(small.Scale(4, 4, 1));
+    ASSERT_TRUE(small.Scale({4, 4}, 1));
     EXPECT_EQ(Pixels16(small), (std::vector<uint16_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
 
     BuiltPicture nearest;
     ASSERT_TRUE(nearest.Set16(VCPicture::kFormatRGB565, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}));
-    ASSERT_TRUE(nearest.Scale(2, 1, 0));
+    ASSERT_TRUE(nearest.Scale({2, 1}, 0));
     EXPECT_EQ(Pixels16(nearest), (std::vector<uint16_t>{1, 3}));
 
     // Odd ratios whose float steps creep upwards never read past the last row or column.
@@ -230,7 +230,7 @@ TEST(VCPictureScale, UnevenFactorsStayInsideAndUpscaleRepeats)
     for (uint16_t size : {3, 7, 13, 29, 97}) {
         BuiltPicture odd;
         ASSERT_TRUE(odd.Set16(VCPicture::kFormatRGB565, 1000, 999, noise.Pixels(1000 * 999)));
-        EXPECT_TRUE(odd.Scale(size, float(size + 1), 1)) << size;
+        EXPECT_TRUE(odd.Scale({float(size), float(size + 1)}, 1)) << size;
     }
 }
 
@@ -238,10 +238,10 @@ TEST(VCPictureScale, ACroppedPictureScalesWithinItsOwnPixels)
 {
     BuiltPicture picture;
     ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 64, 48, Gradient(64, 48)));
-    std::unique_ptr<VCPicture> cut = picture.Crop(8, 8, 40, 30);
+    std::unique_ptr<VCPicture> cut = picture.Crop({8, 8}, {40, 30});
     ASSERT_TRUE(cut);
     const std::vector<uint16_t> before = Pixels16(*cut);
-    ASSERT_TRUE(cut->Scale(10, 15, 1));
+    ASSERT_TRUE(cut->Scale({10, 15}, 1));
     const auto out = Pixels16(*cut);
     ASSERT_EQ(out.size(), 150u);
     for (uint32_t i = 0; i < 15; ++i)
@@ -253,17 +253,17 @@ TEST(VCPictureScale, RefusesOtherFormatsSizesAndModes)
 {
     BuiltPicture rgb;
     ASSERT_TRUE(rgb.SetBytes(VCPicture::kFormatRGB24, 2, 1, {1, 2, 3, 4, 5, 6}));
-    EXPECT_FALSE(rgb.Scale(1, 1, 1));
+    EXPECT_FALSE(rgb.Scale({1, 1}, 1));
     BuiltPicture picture;
     ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 4, 4, Gradient(4, 4)));
     const auto before = Pixels16(picture);
-    EXPECT_FALSE(picture.Scale(0, 4, 1));
-    EXPECT_FALSE(picture.Scale(4, 0.5f, 1));
-    EXPECT_FALSE(picture.Scale(NAN, 2, 1));
-    EXPECT_FALSE(picture.Scale(70000, 2, 1));
-    EXPECT_FALSE(picture.Scale(2, 2, 2));
+    EXPECT_FALSE(picture.Scale({0, 4}, 1));
+    EXPECT_FALSE(picture.Scale({4, 0.5f}, 1));
+    EXPECT_FALSE(picture.Scale({NAN, 2}, 1));
+    EXPECT_FALSE(picture.Scale({70000, 2}, 1));
+    EXPECT_FALSE(picture.Scale({2, 2}, 2));
     EXPECT_EQ(picture.GetWidth(), 4);
     EXPECT_EQ(Pixels16(picture), before);
     VCPicture empty;
-    EXPECT_FALSE(empty.Scale(1, 1, 1));
+    EXPECT_FALSE(empty.Scale({1, 1}, 1));
 }
