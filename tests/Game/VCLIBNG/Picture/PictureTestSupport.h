@@ -113,6 +113,7 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
+public:
     static void PutFile(const std::string& path, const std::vector<uint8_t>& bytes)
     {
         std::ofstream out(path, std::ios::binary);
@@ -126,6 +127,7 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+protected:
     std::filesystem::path m_previous;
     std::filesystem::path m_folder;
 };
