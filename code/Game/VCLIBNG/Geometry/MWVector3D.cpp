@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "File/VCFile.h"
+#include "Geometry/VCGeoPoint2D.h"
+
 float MWVector3D::MaxAbsComponent() const
 {
     return std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z)));
@@ -17,4 +20,14 @@ MWVector3D MWVector3D::OffsetFromLine(const MWVector3D& p, const MWVector3D& q) 
     const MWVector3D u(d.x / length, d.y / length, d.z / length);
     const float along = w.Dot(u);
     return {w.x - u.x * along, w.y - u.y * along, w.z - u.z * along};
+}
+
+bool MWVector3D::Serialize(VCFile& file)
+{
+    // The real transfer result: a short read or a failed write is a failure, not a success.
+    for (float* field : {&x, &y, &z}) {
+        if (!VCGeoPoint2D::TransferFloat(file, *field))
+            return false;
+    }
+    return true;
 }

@@ -4,10 +4,21 @@
 #include <cfloat>
 #include <vector>
 
+#include "File/VCFile.h"
 #include "Geometry/VCGeoIntersection2D.h"
 #include "Geometry/VCGeoPolygon2DArray.h"
 #include "Geometry/VCGeoPolygon2DList.h"
 #include "Geometry/VCGeoSegment2D.h"
+
+namespace {
+
+const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoBoundingBox2D";
+
+// Stands in for the shell's report routine until it is available here; like it, it discards
+// the message and the caller goes on.
+void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
+
+} // namespace
 
 VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoSegment2D& segment)
     : min(std::min(segment.p0.x, segment.p1.x), std::min(segment.p0.y, segment.p1.y))
@@ -405,4 +416,16 @@ void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolyg
     output.Clear();
     for (const VCGeoPoint2D& p : clipped)
         output.AddPoint(p);
+}
+
+bool VCGeoBoundingBox2D::Serialize(VCFile& file)
+{
+    // The valid flag is not stored: a loaded box keeps the flag it had.
+    for (float* field : {&min.x, &min.y, &max.x, &max.y}) {
+        if (!VCGeoPoint2D::TransferFloat(file, *field)) {
+            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+            return false;
+        }
+    }
+    return true;
 }

@@ -7,6 +7,9 @@
 class VCGeoVector2D;
 class VCFile;
 
+// Reported, with the file's error text, when a geometry value fails to transfer.
+inline constexpr const char* kGeoSerializeFailed = "Serialize failed reason is %s";
+
 class VCGeoPoint2D {
 public:
     float x;
@@ -55,6 +58,9 @@ public:
 
     // Transfers x, then y, in the file's direction; false (after a report) on the first failure.
     bool Serialize(VCFile& file);
+    // One 4-byte float in the file's direction. A failed read leaves value as it was rather
+    // than half overwritten by a short read. Shared by the geometry's serialise routines.
+    static bool TransferFloat(VCFile& file, float& value);
 };
 
 inline VCGeoPoint2D ScalarTimesPoint(float factor, const VCGeoPoint2D& point)
