@@ -40,6 +40,11 @@ public:
         VCGeoPolyLine2DArray::AddPoint(p);
         ForgetShape();
     }
+    void AppendPoints(const VCGeoPolyLine2DArray& other)
+    {
+        VCGeoPolyLine2DArray::AppendPoints(other);
+        ForgetShape();
+    }
     // Inserts before index; index == count appends.
     void InsertPoint(const VCGeoPoint2D& p, int index);
     void Clear()

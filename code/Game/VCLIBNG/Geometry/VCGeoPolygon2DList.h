@@ -23,9 +23,20 @@ public:
         return *this;
     }
 
+    // Every change of the points clears the shape cache.
     void AddPoint(const VCGeoPoint2D& p)
     {
         VCGeoPolyLine2DList::AddPoint(p);
+        ForgetShape();
+    }
+    void AddPointFront(const VCGeoPoint2D& p)
+    {
+        VCGeoPolyLine2DList::AddPointFront(p);
+        ForgetShape();
+    }
+    void AppendPoints(const VCGeoPolyLine2DList& other)
+    {
+        VCGeoPolyLine2DList::AppendPoints(other);
         ForgetShape();
     }
     void RemovePoint(int index)

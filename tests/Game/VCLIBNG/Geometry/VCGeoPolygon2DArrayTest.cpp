@@ -105,6 +105,19 @@ TEST(VCGeoPolygon2DArray, ShapeAnalysisAndItsCache)
     square.InsertPoint({15, 5}, 2);
     EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
 
+    // Appending points is a change too: the cached class must not survive it.
+    VCGeoPolygon2DArray grown = MakePolygon({{0, 0}, {10, 0}, {10, 10}});
+    EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
+    VCGeoPolyLine2DArray notch;
+    notch.AddPoint({5, 5});
+    notch.AddPoint({0, 10});
+    grown.AppendPoints(notch);
+    EXPECT_EQ(grown.shapeCached, 0);
+    EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
+    // A move keeps the shape and the cache.
+    grown.Translate({3, 3});
+    EXPECT_EQ(grown.shapeCached, 1);
+
     // A polygon marked as never analysed stays so.
     VCGeoPolygon2DArray unanalysed = Square();
     unanalysed.shapeClass = VCGeoPolygon2DArray::ShapeNotAnalysed;

@@ -100,6 +100,16 @@ TEST(VCGeoPolygon2DList, ShapeFieldsFollowThePoints)
     assigned.Clear();
     EXPECT_EQ(assigned.GetPointCount(), 0);
     EXPECT_EQ(assigned.turnCached, 0);
+
+    // Every change of the points clears the cache flags, at either end.
+    VCGeoPolygon2DList front(fromArray);
+    front.AddPointFront({-1, -1});
+    EXPECT_EQ(front.shapeCached, 0);
+    EXPECT_EQ(*front.GetPoint(0), Pt(-1, -1));
+    VCGeoPolygon2DList appended(fromArray);
+    appended.AppendPoints(fromArray);
+    EXPECT_EQ(appended.GetPointCount(), 12);
+    EXPECT_EQ(appended.turnCached, 0);
 }
 
 TEST(VCGeoBoundingBox2D, ClipsPolygons)
