@@ -220,6 +220,31 @@ void FirePositionCallback(MixerVoice* voice)
     }
 }
 
+// Adds one output frame of the voice at `position` into acc[0], acc[1]. With f = 0 the
+// interpolation gives the frame itself exactly, so owned copies always interpolate.
+template <bool Stereo, bool Interpolate>
+inline void MixFrame(const int16_t* data, uint64_t position, int32_t volumeLeft, int32_t volumeRight, int32_t* acc)
+{
+    const uint32_t i = static_cast<uint32_t>(position >> 8);
+    const int32_t f = static_cast<int32_t>(position & 255);
+    int32_t left, right;
+    if constexpr (Stereo) {
+        left = data[2 * i];
+        right = data[2 * i + 1];
+        if constexpr (Interpolate) {
+            left = (left * (256 - f) + data[2 * i + 2] * f) >> 8;
+            right = (right * (256 - f) + data[2 * i + 3] * f) >> 8;
+        }
+    } else {
+        left = data[i];
+        if constexpr (Interpolate) left = (left * (256 - f) + data[i + 1] * f) >> 8;
+        right = left;
+    }
+    // Volumes are clamped to +-65535 when set, so the products stay inside 32 bits.
+    acc[0] += (volumeLeft * left) >> 8;
+    acc[1] += (volumeRight * right) >> 8;
+}
+
 template <bool Stereo, bool Interpolate>
 uint32_t MixVoice(MixerVoice* voice, int32_t* acc, uint32_t frames)
 {
@@ -232,49 +257,62 @@ uint32_t MixVoice(MixerVoice* voice, int32_t* acc, uint32_t frames)
     const uint64_t step = voice->step;
     const int32_t volumeLeft = voice->volumeLeft;
     const int32_t volumeRight = voice->volumeRight;
+    // 64-bit positions: no step can wrap a position before the end of the sample.
     uint64_t position = voice->position;
+    int32_t loopCount = voice->loopCount;
+    // The kind word changes while this runs only through our own callback (the main thread
+    // re-arms under the device lock, which the audio thread holds here): reload it after one.
+    int32_t kind = voice->callbackKind.load(std::memory_order_acquire);
     uint32_t frame = 0;
-    for (; frame < frames && position < length; ++frame) {
-        const uint32_t i = static_cast<uint32_t>(position >> 8);
-        const int32_t f = static_cast<int32_t>(position & 255);
-        int32_t left, right;
-        if constexpr (Stereo) {
-            left = data[2 * i];
-            right = data[2 * i + 1];
-            if (Interpolate && f != 0) {
-                left = (left * (256 - f) + data[2 * i + 2] * f) >> 8;
-                right = (right * (256 - f) + data[2 * i + 3] * f) >> 8;
+    while (frame < frames && position < length) {
+        // Frames that can neither end the sample, reach the loop end nor pass the callback
+        // position run without per-frame checks.
+        uint64_t quiet = frames - frame;
+        const bool looping = loop && loopCount != 0;
+        if (step > 0) {
+            quiet = std::min(quiet, (length - position + step - 1) / step);
+            if (looping) quiet = position >= loopEnd ? 0 : std::min(quiet, (loopEnd - position - 1) / step);
+            if (kind == MixerCallbackAtPosition && voice->callbackPosition >= position) {
+                quiet = std::min(quiet, (voice->callbackPosition - position) / step);
             }
-        } else {
-            left = data[i];
-            if (Interpolate && f != 0) left = (left * (256 - f) + data[i + 1] * f) >> 8;
-            right = left;
+        } else if (looping && position >= loopEnd) {
+            quiet = 0;
         }
-        acc[2 * frame] += static_cast<int32_t>((static_cast<int64_t>(volumeLeft) * left) >> 8);
-        acc[2 * frame + 1] += static_cast<int32_t>((static_cast<int64_t>(volumeRight) * right) >> 8);
+        for (uint64_t q = 0; q < quiet; ++q, ++frame) {
+            MixFrame<Stereo, Interpolate>(data, position, volumeLeft, volumeRight, acc + 2 * frame);
+            position += step;
+        }
+        if (frame >= frames || position >= length) break;
 
-        if (voice->callbackKind.load(std::memory_order_relaxed) == MixerCallbackAtPosition) {
+        // One frame with every check, in the order the design gives.
+        MixFrame<Stereo, Interpolate>(data, position, volumeLeft, volumeRight, acc + 2 * frame);
+        if (kind == MixerCallbackAtPosition) {
             const uint64_t at = voice->callbackPosition;
             if (position <= at && at < position + step) {
                 voice->position = static_cast<uint32_t>(position);  // what the callback sees
+                voice->loopCount = loopCount;
                 FirePositionCallback(voice);
+                kind = voice->callbackKind.load(std::memory_order_acquire);
             }
         }
-        // 64-bit positions: no step can wrap a position before the end of the sample.
         const uint64_t unwrapped = position + step;
         position = unwrapped;
-        if (loop && voice->loopCount != 0 && position >= loopEnd) {
-            if (voice->loopCount != -1) --voice->loopCount;
+        if (looping && position >= loopEnd) {
+            if (loopCount != -1) --loopCount;
             position = (position - loopStart) % (loopEnd - loopStart) + loopStart;
-            if (voice->callbackKind.load(std::memory_order_relaxed) == MixerCallbackAtPosition) {
+            if (kind == MixerCallbackAtPosition) {
                 const uint64_t at = voice->callbackPosition;
                 if (!(position <= at && at < unwrapped)) {
                     voice->position = static_cast<uint32_t>(position);
+                    voice->loopCount = loopCount;
                     FirePositionCallback(voice);
+                    kind = voice->callbackKind.load(std::memory_order_acquire);
                 }
             }
         }
+        ++frame;
     }
+    voice->loopCount = loopCount;
     // A voice that ran off its end rests at the sample's length.
     voice->position = static_cast<uint32_t>(std::min(position, length));
     return frame;

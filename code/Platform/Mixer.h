@@ -27,7 +27,7 @@ constexpr int kMixerSampleSlotCount = 32767;
 constexpr int kMixerQueueCapacity = 1024;       // commands between two flushes before the queue grows
 constexpr uint32_t kMixerUnity = 256;           // volume and pitch of 256 leave the sound as it is
 constexpr uint32_t kMixerMaxFrames = 1u << 24;  // a sample must be shorter: its 24.8 length must fit 32 bits
-constexpr int32_t kMixerVolumeLimit = 65536;    // keeps 64 voices' sums inside the 32-bit accumulator
+constexpr int32_t kMixerVolumeLimit = 65535;    // keeps products in 32 bits and 64 voices inside the accumulator
 
 enum MixerSampleFlag : uint32_t {
     MixerSampleStereo = 1u,     // interleaved left, right

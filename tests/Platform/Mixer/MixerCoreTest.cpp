@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -521,6 +522,122 @@ TEST_F(MixerCoreTest, OperationsOnVoicesThatAreNotAllocatedDoNothing)
     MixerFlushCommands();
     const std::vector<int16_t> data(4, 0);
     EXPECT_EQ(MixerPlaySample(MixerCreateSample(false, data.data(), 4, false, 8000)), MixerGetVoice(63));
+}
+
+// A frame-by-frame model of one voice, written straight from the mixing rules, against which
+// the mixer's faster loop is compared over many random set-ups.
+struct VoiceModel {
+    std::vector<int16_t> data;  // with the guard frame
+    bool stereo = false;
+    uint64_t length = 0, loopStart = 0, loopEnd = 0, position = 0, step = 0, callbackAt = 0;
+    int32_t loopCount = 0, volumeLeft = 256, volumeRight = 256;
+    bool armed = false;
+    std::vector<uint32_t> firedAt;  // output frames at which the position callback fired
+
+    void Mix(uint32_t frames, uint32_t frameBase, std::vector<int32_t>& out)
+    {
+        const bool loop = loopStart < loopEnd;
+        for (uint32_t frame = 0; frame < frames && position < length; ++frame) {
+            const uint64_t i = position >> 8;
+            const int32_t f = static_cast<int32_t>(position & 255);
+            const int ch = stereo ? 2 : 1;
+            int32_t l = data[i * ch], r = data[i * ch + ch - 1];
+            l = (l * (256 - f) + data[(i + 1) * ch] * f) >> 8;
+            r = (r * (256 - f) + data[(i + 1) * ch + ch - 1] * f) >> 8;
+            out[2 * frame] += (volumeLeft * l) >> 8;
+            out[2 * frame + 1] += (volumeRight * r) >> 8;
+            if (armed && position <= callbackAt && callbackAt < position + step) {
+                armed = false;
+                firedAt.push_back(frameBase + frame);
+            }
+            const uint64_t unwrapped = position + step;
+            position = unwrapped;
+            if (loop && loopCount != 0 && position >= loopEnd) {
+                if (loopCount != -1) --loopCount;
+                position = (position - loopStart) % (loopEnd - loopStart) + loopStart;
+                if (armed && !(position <= callbackAt && callbackAt < unwrapped)) {
+                    armed = false;
+                    firedAt.push_back(frameBase + frame);
+                }
+            }
+        }
+        position = std::min(position, length);
+    }
+};
+
+void CountFire(MixerVoice*, void* user)
+{
+    ++*static_cast<size_t*>(user);
+}
+
+TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
+{
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        VoiceModel model;
+        model.stereo = next(2) == 1;
+        const uint32_t frames = 1 + next(300);
+        const int ch = model.stereo ? 2 : 1;
+        std::vector<int16_t> values(frames * ch);
+        for (int16_t& v : values) v = static_cast<int16_t>(static_cast<int32_t>(next(2000)) - 1000);
+        MixerSample* sample = MixerCreateSample(true, values.data(), frames, model.stereo, 8000 + next(60000));
+        ASSERT_NE(sample, nullptr);
+        const uint32_t start = next(frames * 256);
+        const uint32_t end = next(frames * 256 + 512);
+        const bool withLoop = next(4) != 0;
+        if (withLoop) MixerSetLoopPoints(sample, start, end);
+        MixerFlushCommands();
+        model.data.assign(sample->data, sample->data + (frames + 1) * ch);
+        model.length = sample->length;
+        model.loopStart = sample->loopStart;
+        model.loopEnd = sample->loopEnd;
+
+        MixerVoice* voice = MixerPlaySample(sample);
+        const int32_t pitch = next(8) == 0 ? 0 : static_cast<int32_t>(next(2000));
+        SetPitch(voice, pitch);
+        const int32_t count = static_cast<int32_t>(next(5)) - 1;
+        MixerSetVoiceLoopCount(voice, count);
+        const uint32_t position = next(frames * 256 + 256);
+        MixerSetVoicePosition(voice, position);
+        model.volumeLeft = static_cast<int32_t>(next(300));
+        model.volumeRight = static_cast<int32_t>(next(300));
+        MixerSetVoiceVolume(voice, model.volumeLeft, model.volumeRight);
+        size_t fired = 0;
+        model.callbackAt = next(frames * 256 + 256);
+        model.armed = next(2) == 1;
+        if (model.armed) MixerSetVoiceCallback(voice, MixerCallbackAtPosition, CountFire, static_cast<uint32_t>(model.callbackAt), &fired);
+        MixerFlushCommands();
+        model.step = voice->step;
+        model.position = position;
+        model.loopCount = voice->loopCount;
+
+        // Mix in uneven chunks, so the quiet runs break at chunk edges too.
+        const uint32_t total = 600;
+        std::vector<int32_t> expected(2 * total, 0);
+        std::vector<int16_t> got;
+        uint32_t done = 0;
+        while (done < total) {
+            const uint32_t chunk = std::min<uint32_t>(total - done, 1 + next(250));
+            std::vector<int32_t> part(2 * chunk, 0);
+            model.Mix(chunk, done, part);
+            std::copy(part.begin(), part.end(), expected.begin() + 2 * done);
+            const std::vector<int16_t> out = Mix(chunk);
+            got.insert(got.end(), out.begin(), out.end());
+            done += chunk;
+        }
+        for (uint32_t n = 0; n < 2 * total; ++n) ASSERT_EQ(got[n], expected[n]) << "output value " << n;
+        EXPECT_EQ(voice->position, model.position);
+        EXPECT_EQ(voice->loopCount, model.loopCount);
+        EXPECT_EQ(fired, model.firedAt.size());
+        MixerStopVoice(voice);
+        MixerReleaseSample(sample);
+        MixerFlushCommands();
+    }
 }
 
 }  // namespace
