@@ -105,6 +105,15 @@ TEST(VCGeoPolygon2DArray, ShapeAnalysisAndItsCache)
     square.InsertPoint({15, 5}, 2);
     EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
 
+    // An index outside the points never writes outside them: past the end appends, below
+    // zero inserts at the front.
+    VCGeoPolygon2DArray odd = MakePolygon({{1, 1}});
+    odd.InsertPoint({2, 2}, 5);
+    odd.InsertPoint({0, 0}, -3);
+    ASSERT_EQ(odd.GetPointCount(), 3);
+    EXPECT_EQ(*odd.GetPoint(0), Pt(0, 0));
+    EXPECT_EQ(*odd.GetPoint(2), Pt(2, 2));
+
     // Appending points is a change too: the cached class must not survive it.
     VCGeoPolygon2DArray grown = MakePolygon({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);

@@ -155,3 +155,28 @@ TEST(VCGeoBoundingBox2D, ClipsPolygons)
     box.ClipPolygon(inPlace, inPlace);
     EXPECT_EQ(PointsOf(inPlace), (std::vector<Pt>{{5, 10}, {5, 5}, {10, 5}, {10, 10}}));
 }
+
+TEST(VCGeoBoundingBox2D, ClippedPointsNeverLeaveTheBox)
+{
+    // Every triangle over a coarse grid of corners in and around the box: whatever the clip
+    // keeps lies in the box, and either nothing or at least a triangle is kept.
+    const VCGeoBoundingBox2D box(0.0f, 0.0f, 10.0f, 10.0f);
+    const float coords[] = {-7.0f, 0.0f, 3.0f, 10.0f, 16.0f};
+    int kept = 0;
+    for (float ax : coords)
+        for (float ay : coords)
+            for (float bx : coords)
+                for (float by : coords)
+                    for (float cx : {-7.0f, 5.0f, 16.0f})
+                        for (float cy : {-7.0f, 5.0f, 16.0f}) {
+                            VCGeoPolygon2DList output;
+                            box.ClipPolygon(MakeList({{ax, ay}, {bx, by}, {cx, cy}}), output);
+                            const int n = output.GetPointCount();
+                            EXPECT_TRUE(n == 0 || n >= 3);
+                            kept += n > 0 ? 1 : 0;
+                            for (int i = 0; i < n; ++i)
+                                ASSERT_TRUE(box.Contains(*output.GetPoint(i)))
+                                    << ax << "," << ay << " " << bx << "," << by << " " << cx << "," << cy;
+                        }
+    EXPECT_GT(kept, 0);
+}

@@ -91,9 +91,15 @@ TEST(VCGeoVector2D, CompassIndexOfVectors)
         {0.19f, -1.0f, 1.0f, 0},
         {0.21f, -1.0f, 1.0f, 1},
         {-0.21f, -1.0f, 1.0f, 15},
+        // Not-a-number and infinite input still give an index in range.
+        {NAN, NAN, 1.0f, 0},
+        {INFINITY, 0.0f, 1.0f, 7},   // both turned components overflow alike
     };
     for (const CompassCase& c : cases) {
-        EXPECT_EQ(VCGeoVector2D(c.x, c.y).GetDirection16(c.factor), c.expected)
+        const int index = VCGeoVector2D(c.x, c.y).GetDirection16(c.factor);
+        EXPECT_GE(index, 0);
+        EXPECT_LE(index, 15);
+        EXPECT_EQ(index, c.expected)
             << "(" << c.x << ", " << c.y << ") factor " << c.factor;
     }
 }
