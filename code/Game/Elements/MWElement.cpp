@@ -1,0 +1,39 @@
+#include "Elements/MWElement.h"
+
+#include <unordered_map>
+
+namespace {
+
+// The handle registry: living elements by handle. Handles are not reused until the 32-bit
+// counter wraps, and never while their element lives.
+std::unordered_map<uint32_t, MWElement*>& Registry()
+{
+    static std::unordered_map<uint32_t, MWElement*> registry;
+    return registry;
+}
+
+uint32_t g_lastHandle = 0;
+
+} // namespace
+
+MWElement::MWElement()
+{
+    auto& registry = Registry();
+    do
+        ++g_lastHandle;
+    while (g_lastHandle == 0 || registry.contains(g_lastHandle));
+    handle = g_lastHandle;
+    registry.emplace(handle, this);
+}
+
+MWElement::~MWElement()
+{
+    Registry().erase(handle);
+}
+
+MWElement* MWElement::FromHandle(uint32_t handle)
+{
+    const auto& registry = Registry();
+    const auto found = registry.find(handle);
+    return found != registry.end() ? found->second : nullptr;
+}

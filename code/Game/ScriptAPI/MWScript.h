@@ -1,0 +1,12 @@
+// The script API's part of every script machine (second base of VMCoreCustom). Its only
+// virtual operation is its destructor; keep that inline, since the script runtime library
+// builds VMCoreCustom without linking the game.
+#pragma once
+
+class MWScript {
+public:
+    MWScript() = default;
+    MWScript(const MWScript&) = delete;
+    MWScript& operator=(const MWScript&) = delete;
+    virtual ~MWScript() = default;
+};

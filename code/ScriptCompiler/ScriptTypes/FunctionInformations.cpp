@@ -1,0 +1,7 @@
+#include "FunctionInformations.h"
+
+FunctionInformations::~FunctionInformations()
+{
+    parameters.DeleteAll();
+    localVariables.DeleteAll();
+}

@@ -1,0 +1,75 @@
+#include "VCSimpleVirtualMachine.h"
+
+#include <string>
+
+
+namespace {
+
+// Stand-in for the shell's diagnostic sink until it reaches this library; both discard.
+void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
+
+constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VCSimpleVirtualMachine";
+constexpr const char* kLoadFailed = "VCSimpleVirtualMachine::Initialize: Unable to load the bytecode file %s\n";
+constexpr const char* kBindFailed = "Bind failed, unable to find the class %s\n";
+
+uint8_t g_loaded = 0;
+
+} // namespace
+
+SCSerialize& VCSimpleVirtualMachine::Program()
+{
+    static SCSerialize program;
+    return program;
+}
+
+VMArray& VCSimpleVirtualMachine::Globals()
+{
+    static VMArray globals;
+    return globals;
+}
+
+bool VCSimpleVirtualMachine::IsLoaded()
+{
+    return g_loaded != 0;
+}
+
+VCSimpleVirtualMachine::VCSimpleVirtualMachine() : VMCore(&Program(), &Globals()) {}
+
+VCSimpleVirtualMachine::~VCSimpleVirtualMachine()
+{
+    if (bound != 0)
+        Unbind();
+}
+
+bool VCSimpleVirtualMachine::Initialize(const std::string& fileName)
+{
+    // A program left from an earlier mission never mixes with this one.
+    Program().Clear();
+    if (Program().LoadBytecode(fileName) == 0) {
+        ReportMessage(0, kReportPath, __LINE__, kLoadFailed, fileName.c_str());
+        g_loaded = 0;
+        return false;
+    }
+    g_loaded = 1;
+    return true;
+}
+
+bool VCSimpleVirtualMachine::Shutdown()
+{
+    g_loaded = 0;
+    Program().Clear();
+    Globals().Resize(0, false);
+    return true;
+}
+
+bool VCSimpleVirtualMachine::Bind(std::string_view className)
+{
+    if (!BindClass(className)) {
+        const std::string name(className);
+        ReportMessage(0, kReportPath, __LINE__, kBindFailed, name.c_str());
+        bound = 0;
+        return false;
+    }
+    bound = 1;
+    return true;
+}

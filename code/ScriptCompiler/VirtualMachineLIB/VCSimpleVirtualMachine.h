@@ -1,0 +1,31 @@
+// A script machine over the mission's one shared program: loads and empties that program and
+// binds the machine to a script class by name. Base of every scripted object's machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "SCSerialize.h"
+#include "VMArray.h"
+#include "VMCore.h"
+
+class VCSimpleVirtualMachine : public VMCore {
+public:
+    VCSimpleVirtualMachine();
+    ~VCSimpleVirtualMachine() override;
+
+    // Loads <fileName>.scb (found through the search paths) as the mission's program.
+    static bool Initialize(const std::string& fileName);
+    // Empties the program and the globals block; machines still bound refuse to run from it.
+    static bool Shutdown();
+    static SCSerialize& Program();
+    static VMArray& Globals();
+    static bool IsLoaded();
+
+    bool Bind(std::string_view className);
+    bool IsBound() const { return bound != 0; }
+
+private:
+    uint8_t bound = 0;
+};

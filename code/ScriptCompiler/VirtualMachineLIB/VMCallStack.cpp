@@ -1,0 +1,42 @@
+#include "VMCallStack.h"
+
+VMCallStack::~VMCallStack()
+{
+    frames.DeleteAll();
+}
+
+void VMCallStack::PushFrame(int32_t returnPc, int32_t volatileSize)
+{
+    auto* frame = new VMFrame;
+    frame->returnPc = returnPc;
+    frame->parameters.Swap(pending);
+    frame->volatileArea.Resize(volatileSize, false);
+    frames.AddTail(frame);
+    current = frame;
+}
+
+int32_t VMCallStack::PopFrame()
+{
+    const int32_t depth = Depth();
+    if (depth == 0)
+        return VMFrame::kHostReturn;
+    VMFrame* frame = *frames.GetAt(depth - 1);
+    const int32_t returnPc = frame->returnPc;
+    frames.RemoveAt(depth - 1);
+    delete frame;
+    current = depth > 1 ? *frames.GetAt(depth - 2) : nullptr;
+    return returnPc;
+}
+
+VMFrame* VMCallStack::Caller()
+{
+    const int32_t depth = Depth();
+    return depth > 1 ? *frames.GetAt(depth - 2) : nullptr;
+}
+
+uint8_t* VMCallStack::ParamAddress(uint32_t offset)
+{
+    if (current == nullptr || uint64_t(offset) + 4 > uint64_t(current->parameters.Size()))
+        return nullptr;
+    return current->parameters.At(static_cast<int32_t>(offset));
+}

@@ -1,0 +1,461 @@
+#include "VMCore.h"
+
+#include <cstring>
+
+#include "VMInstructionSet.h"
+
+namespace {
+
+// Stand-in for the shell's diagnostic sink until it reaches this library; both discard.
+void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
+
+constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VMCore";
+constexpr const char* kEmptyQuad = "VMCore::Empty: Operation not allowed.\n";
+constexpr const char* kEndFunction = "VMCore::EndFunction: Operation not allowed (add a Return !!!).\n";
+constexpr const char* kUnexpectedQuad = "VMCore::Run: Unexpected quad.\n";
+constexpr const char* kExtensionsFailed = "VMCore::VMCore: InitializeStaticExtensions() unsuccessful.\n";
+constexpr const char* kTraceSource = "SCRIPT:%s\n";
+constexpr const char* kTraceQuad = "\tASM:%s\n";
+// Faults a well-formed program never meets; each ends the run as a return to the host.
+constexpr const char* kOutsideCode = "VMCore::Run: Execution left the class's code.\n";
+constexpr const char* kOutsideArea = "VMCore::Run: Operand outside its area.\n";
+constexpr const char* kTooManyNativeArguments = "VMCore::Run: More than six native arguments.\n";
+constexpr const char* kBadNative = "VMCore::Run: Native index outside the native table.\n";
+constexpr const char* kTooDeep = "VMCore::Run: Call stack too deep.\n";
+constexpr const char* kTooManyParams = "VMCore::Run: Too many call arguments.\n";
+constexpr const char* kProgramChanged = "VMCore::Run: The program changed during a native call.\n";
+constexpr const char* kStaleClass = "VMCore::Call: The program was emptied; the machine is unbound.\n";
+
+int32_t g_instanceCount = 0;
+
+void Report(const char* format, const char* argument = nullptr)
+{
+    ReportMessage(0, kReportPath, __LINE__, format, argument);
+}
+
+// Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN.
+int32_t FloatToInt(float y)
+{
+    if (!(y >= -2147483648.0f && y < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(y);
+}
+
+// Quotient truncated toward zero; division by zero gives 0 and INT32_MIN / -1 wraps to INT32_MIN.
+int32_t Divide(int32_t y, int32_t z)
+{
+    if (z == 0)
+        return 0;
+    if (y == INT32_MIN && z == -1)
+        return INT32_MIN;
+    return y / z;
+}
+
+int32_t Wrap(uint32_t v)
+{
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+ScriptNative* VMCore::NativeFunctionTable = nullptr;
+
+int32_t VMCore::InstanceCount()
+{
+    return g_instanceCount;
+}
+
+VMCore::VMCore(SCSerialize* program, VMArray* globals) : program(program), globals(globals) {}
+
+VMCore::~VMCore()
+{
+    if (counted && --g_instanceCount == 0) {
+        delete[] NativeFunctionTable;
+        NativeFunctionTable = nullptr;
+    }
+}
+
+bool VMCore::InitializeStaticExtensions()
+{
+    return false;
+}
+
+bool VMCore::AddInstance()
+{
+    if (counted)
+        return true;
+    bool ok = true;
+    if (g_instanceCount == 0) {
+        ok = InitializeStaticExtensions();
+        if (!ok)
+            Report(kExtensionsFailed);
+    }
+    ++g_instanceCount;
+    counted = true;
+    return ok;
+}
+
+bool VMCore::BindClass(std::string_view className)
+{
+    ClassInformations* found = program->FindClass(className);
+    if (found == nullptr)
+        return false;
+    boundClass = found;
+    boundGeneration = program->Generation();
+    objectVariables.Resize(found->sizeOfVariables, true);
+    state = kBound;
+    return true;
+}
+
+bool VMCore::Unbind()
+{
+    boundClass = nullptr;
+    objectVariables.Resize(0, false);
+    state = kUnbound;
+    return true;
+}
+
+void VMCore::PushParam(const void* source, int32_t n)
+{
+    if (n <= 0 || callStack.pending.Size() + n > kMaxPendingBytes) {
+        Report(kTooManyParams);
+        return;
+    }
+    callStack.pending.Append(source, n);
+}
+
+bool VMCore::Call(std::string_view functionName)
+{
+    if (boundClass != nullptr && program->Generation() != boundGeneration) {
+        // The classes this machine pointed into are gone: never run from them.
+        Report(kStaleClass);
+        Unbind();
+    }
+    FunctionInformations* function = program->FindFunction(boundClass, functionName);
+    currentFunction = function;
+    if (function == nullptr || callStack.Depth() >= kMaxCallDepth) {
+        if (function != nullptr)
+            Report(kTooDeep);
+        callStack.pending.Resize(0, false);
+        return false;
+    }
+    callStack.PushFrame(VMFrame::kHostReturn, function->sizeOfVolatile);
+    pc = function->address;
+    Run();
+    return true;
+}
+
+uint8_t* VMCore::GetSymbolValuePtr(uint16_t symbol)
+{
+    const int32_t offset = symbol & VMInstructionSet::kSymbolOffsetMask;
+    VMArray* area = nullptr;
+    VMFrame* frame = callStack.Current();
+    switch (symbol & ~VMInstructionSet::kSymbolOffsetMask) {
+    case VMInstructionSet::kAreaGlobals:
+        area = globals;
+        break;
+    case VMInstructionSet::kAreaObject:
+        area = &objectVariables;
+        break;
+    case VMInstructionSet::kAreaVolatile:
+        area = frame != nullptr ? &frame->volatileArea : nullptr;
+        break;
+    default:
+        area = frame != nullptr ? &frame->temporaryArea : nullptr;
+        break;
+    }
+    if (area == nullptr || offset + 4 > area->Size())
+        return nullptr;
+    return area->At(offset);
+}
+
+uint8_t* VMCore::Cell(uint16_t symbol)
+{
+    if (uint8_t* cell = GetSymbolValuePtr(symbol))
+        return cell;
+    Fault(kOutsideArea);
+    return scratchCell;
+}
+
+int32_t VMCore::Read(uint16_t symbol)
+{
+    int32_t v;
+    std::memcpy(&v, Cell(symbol), 4);
+    return v;
+}
+
+float VMCore::ReadFloat(uint16_t symbol)
+{
+    float v;
+    std::memcpy(&v, Cell(symbol), 4);
+    return v;
+}
+
+void VMCore::Write(uint16_t symbol, int32_t value)
+{
+    std::memcpy(Cell(symbol), &value, 4);
+}
+
+void VMCore::WriteFloat(uint16_t symbol, float value)
+{
+    std::memcpy(Cell(symbol), &value, 4);
+}
+
+void VMCore::Fault(const char* message)
+{
+    if (!faulted)
+        Report(message);
+    faulted = true;
+}
+
+void VMCore::Unwind()
+{
+    while (callStack.Depth() > 0)
+        if (callStack.PopFrame() == VMFrame::kHostReturn)
+            break;
+}
+
+bool VMCore::Serialize(VCFile& file)
+{
+    // Both always run, so that the file stays in step after a refused area.
+    const bool variablesOk = objectVariables.Serialize(file);
+    const bool globalsOk = globals->Serialize(file);
+    return variablesOk && globalsOk;
+}
+
+void VMCore::CallNative(uint32_t index)
+{
+    if (index >= uint32_t(kNativeSlotCount) || NativeFunctionTable == nullptr || NativeFunctionTable[index] == nullptr) {
+        Fault(kBadNative);
+        return;
+    }
+    // A native may call back into this machine: everything a host call would disturb is
+    // put aside and restored, so neither call loses its arguments, its place or its result.
+    const int32_t savedPc = pc;
+    const VMQuad* savedQuad = currentQuad;
+    const int32_t savedResult = result;
+    FunctionInformations* savedFunction = currentFunction;
+    uint8_t arguments[NativeArgumentBlock::kCapacity];
+    const int32_t argumentBytes = nativeArgumentCount;
+    std::memcpy(arguments, nativeArguments, argumentBytes);
+    nativeArgumentCount = 0;
+    VMArray savedPending;
+    savedPending.Swap(callStack.pending);
+
+    const int32_t answer = NativeFunctionTable[index](NativeArgumentBlock{arguments, argumentBytes});
+
+    callStack.pending.Swap(savedPending);
+    nativeResult = answer;
+    pc = savedPc;
+    currentQuad = savedQuad;
+    result = savedResult;
+    currentFunction = savedFunction;
+    faulted = false; // an inner run's fault ended that run only
+}
+
+void VMCore::Trace(int64_t& lastLine)
+{
+    const ClassInformations* c = boundClass;
+    const int32_t line = pc < static_cast<int32_t>(c->quadLines.size()) ? c->quadLines[pc] : 0;
+    if (line != lastLine) {
+        const bool known = line >= 1 && line <= static_cast<int32_t>(c->sourceLines.size());
+        Report(kTraceSource, known ? c->sourceLines[line - 1].c_str() : "");
+        lastLine = line;
+    }
+    Report(kTraceQuad, pc < static_cast<int32_t>(c->quadTexts.size()) ? c->quadTexts[pc].c_str() : "");
+}
+
+void VMCore::Run()
+{
+    ClassInformations* const runClass = boundClass;
+    if (runClass == nullptr || callStack.Current() == nullptr) {
+        Unwind();
+        return;
+    }
+    const VMQuad* const quads = runClass->quads.data();
+    const uint32_t quadCount = static_cast<uint32_t>(runClass->NbOfQuads());
+    const bool debug = program->DebugFlag();
+    int64_t lastLine = INT64_MIN;
+    faulted = false;
+
+    for (;;) {
+        if (static_cast<uint32_t>(pc) >= quadCount) {
+            Fault(kOutsideCode);
+            Unwind();
+            return;
+        }
+        const VMQuad& q = quads[pc];
+        currentQuad = &q;
+        if (debug)
+            Trace(lastLine);
+        int32_t next = pc + 1;
+        const uint16_t a = q.ASymbol();
+        switch (q.opcode) {
+        case Q_EMPTY:
+            Report(kEmptyQuad);
+            Unwind();
+            return;
+        case Q_NOP:
+            break;
+        case Q_PARAM:
+            if (callStack.pending.Size() + 4 > kMaxPendingBytes)
+                Fault(kTooManyParams);
+            else
+                callStack.pending.Append(Cell(a), 4);
+            break;
+        case Q_FUNCTION: {
+            VMFrame* frame = callStack.Current();
+            frame->volatileArea.Resize(a, false);
+            frame->temporaryArea.Resize(q.B(), false);
+            break;
+        }
+        case Q_ENDFUNCTION:
+            Report(kEndFunction);
+            break;
+        case Q_CALL:
+            if (callStack.Depth() >= kMaxCallDepth) {
+                Fault(kTooDeep);
+                break;
+            }
+            callStack.PushFrame(pc + 1, 0);
+            next = static_cast<int32_t>(q.A());
+            break;
+        case Q_RETURN:
+        case Q_RETURNVALUE: {
+            if (q.opcode == Q_RETURNVALUE) {
+                const int32_t x = Read(a);
+                if (faulted)
+                    break;
+                // The frame a host call pushed hands its value to the host, even when the
+                // host call was made from inside a native of an outer run.
+                if (callStack.Current()->returnPc == VMFrame::kHostReturn)
+                    result = x;
+                else if (VMFrame* caller = callStack.Caller())
+                    caller->returnValue = x;
+            }
+            const int32_t returnPc = callStack.PopFrame();
+            if (returnPc == VMFrame::kHostReturn)
+                return;
+            next = returnPc;
+            break;
+        }
+        case Q_GETPARAM:
+            if (const uint8_t* p = callStack.ParamAddress(q.C())) {
+                int32_t v;
+                std::memcpy(&v, p, 4);
+                Write(a, v);
+            } else {
+                Fault(kOutsideArea);
+            }
+            break;
+        case Q_SETPARAM:
+            if (uint8_t* p = callStack.ParamAddress(q.C())) {
+                const int32_t v = Read(a);
+                std::memcpy(p, &v, 4);
+            } else {
+                Fault(kOutsideArea);
+            }
+            break;
+        case Q_GETRETURN:
+            Write(a, callStack.Current()->returnValue);
+            break;
+        case Q_NATIVEPARAM:
+            if (nativeArgumentCount + 4 > NativeArgumentBlock::kCapacity) {
+                Fault(kTooManyNativeArguments);
+            } else {
+                const int32_t v = Read(a);
+                std::memcpy(nativeArguments + nativeArgumentCount, &v, 4);
+                nativeArgumentCount += 4;
+            }
+            break;
+        case Q_NATIVECALL:
+            CallNative(q.A());
+            if (!faulted && (boundClass != runClass || program->Generation() != boundGeneration))
+                Fault(kProgramChanged);
+            next = pc + 1;
+            break;
+        case Q_NATIVEGETRETURN:
+            Write(a, nativeResult);
+            break;
+        case Q_GOTO:
+            next = static_cast<int32_t>(q.A());
+            break;
+        case Q_IFNOTZERO:
+            if (Read(a) != 0)
+                next = static_cast<int32_t>(q.C());
+            break;
+        case Q_IFZERO:
+            if (Read(a) == 0)
+                next = static_cast<int32_t>(q.C());
+            break;
+        case Q_MOVE:
+        case Q_MOVEF:
+            Write(a, Read(q.B()));
+            break;
+        case Q_LOADI:
+        case Q_LOADF:
+            Write(a, static_cast<int32_t>(q.C()));
+            break;
+        case Q_NEGI:
+            Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B()))));
+            break;
+        case Q_NEGF:
+            Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u));
+            break;
+        case Q_FTOI:
+            Write(a, FloatToInt(ReadFloat(q.B())));
+            break;
+        case Q_ITOF:
+            WriteFloat(a, static_cast<float>(Read(q.B())));
+            break;
+        default: {
+            if (q.opcode < Q_ADDI || q.opcode > Q_EQF) {
+                Report(kUnexpectedQuad);
+                Unwind();
+                return;
+            }
+            const uint16_t b = q.B(), c = q.CSymbol();
+            if (q.opcode <= Q_DIVI || (q.opcode >= Q_LEI && q.opcode <= Q_EQI)) {
+                const int32_t y = Read(b), z = Read(c);
+                const uint32_t uy = static_cast<uint32_t>(y), uz = static_cast<uint32_t>(z);
+                int32_t x = 0;
+                switch (q.opcode) {
+                case Q_ADDI: x = Wrap(uy + uz); break;
+                case Q_SUBI: x = Wrap(uy - uz); break;
+                case Q_MULI: x = Wrap(uy * uz); break;
+                case Q_DIVI: x = Divide(y, z); break;
+                case Q_LEI: x = y <= z; break;
+                case Q_LTI: x = y < z; break;
+                case Q_GEI: x = y >= z; break;
+                case Q_GTI: x = y > z; break;
+                case Q_NEI: x = y != z; break;
+                default: x = y == z; break;
+                }
+                Write(a, x);
+            } else {
+                const float y = ReadFloat(b), z = ReadFloat(c);
+                float x = 0;
+                switch (q.opcode) {
+                case Q_ADDF: x = y + z; break;
+                case Q_SUBF: x = y - z; break;
+                case Q_MULF: x = y * z; break;
+                case Q_DIVF: x = y / z; break;
+                case Q_LEF: x = y <= z ? 1.0f : 0.0f; break;
+                case Q_LTF: x = y < z ? 1.0f : 0.0f; break;
+                case Q_GEF: x = y >= z ? 1.0f : 0.0f; break;
+                case Q_GTF: x = y > z ? 1.0f : 0.0f; break;
+                case Q_NEF: x = y != z ? 1.0f : 0.0f; break;
+                default: x = y == z ? 1.0f : 0.0f; break;
+                }
+                WriteFloat(a, x);
+            }
+            break;
+        }
+        }
+        if (faulted) {
+            Unwind();
+            return;
+        }
+        pc = next;
+    }
+}

@@ -1,0 +1,97 @@
+// The script virtual machine: runs the quads of one script class for one game object. Every
+// scripted object owns one (through VMCoreCustom); all share the program, the globals block
+// and the native function table, which the first living machine builds and the last one frees.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ClassInformations.h"
+#include "FunctionInformations.h"
+#include "SCSerialize.h"
+#include "ScriptNative.h"
+#include "VMArray.h"
+#include "VMCallStack.h"
+
+class VCFile;
+
+class VMCore {
+public:
+    enum State : uint8_t { kUnbound = 1, kBound = 2 };
+
+    static constexpr int32_t kNativeSlotCount = 200;
+    // Deepest call stack a script may build; deeper calls end the run.
+    static constexpr int32_t kMaxCallDepth = 256;
+    // Most bytes of arguments collected for one call.
+    static constexpr int32_t kMaxPendingBytes = 0x10000;
+
+    // The native function table: kNativeSlotCount slots, allocated with new[] by
+    // InitializeStaticExtensions and freed (delete[]) by the last machine's destructor.
+    static ScriptNative* NativeFunctionTable;
+    static int32_t InstanceCount();
+
+    VMCore(SCSerialize* program, VMArray* globals);
+    VMCore(const VMCore&) = delete;
+    VMCore& operator=(const VMCore&) = delete;
+    virtual ~VMCore();
+
+    // Builds the native table; this plain machine has none to give.
+    virtual bool InitializeStaticExtensions();
+    // Counts this machine as living; the first one builds the native table. Called once the
+    // most derived machine exists; further calls on the same machine do nothing.
+    bool AddInstance();
+
+    bool BindClass(std::string_view className);
+    bool Unbind();
+    void PushParam(const void* source, int32_t n);
+    // Runs a function of the bound class to completion; false when nothing ran.
+    bool Call(std::string_view functionName);
+    void GetResult(int32_t* value) const { *value = result; }
+    void Run();
+    // Address of the symbol's cell; null when its 4 bytes do not lie inside their area.
+    uint8_t* GetSymbolValuePtr(uint16_t symbol);
+    // The machine's saved state: the object variable area, then the globals block.
+    bool Serialize(VCFile& file);
+
+    State GetState() const { return state; }
+    ClassInformations* GetBoundClass() const { return boundClass; }
+    FunctionInformations* GetCurrentFunction() const { return currentFunction; }
+    VMArray& ObjectVariables() { return objectVariables; }
+    int32_t GetNativeResult() const { return nativeResult; }
+    int32_t CallDepth() const { return callStack.Depth(); }
+    int32_t PendingParamBytes() const { return callStack.pending.Size(); }
+    int32_t NativeArgumentBytes() const { return nativeArgumentCount; }
+
+private:
+    uint8_t* Cell(uint16_t symbol);
+    int32_t Read(uint16_t symbol);
+    float ReadFloat(uint16_t symbol);
+    void Write(uint16_t symbol, int32_t value);
+    void WriteFloat(uint16_t symbol, float value);
+    // Ends the run as a return to the host does: frames down to and including the most
+    // recent host frame are popped; the result is left as it was.
+    void Unwind();
+    void Fault(const char* message);
+    bool ProgramStillValid() const;
+    void CallNative(uint32_t index);
+    void Trace(int64_t& lastLine);
+
+    SCSerialize* program;
+    VMArray* globals;
+    VMCallStack callStack;
+    VMArray objectVariables;
+    int32_t pc = 0;
+    const VMQuad* currentQuad = nullptr;
+    int32_t result = 0;
+    uint8_t nativeArguments[NativeArgumentBlock::kCapacity] = {};
+    int32_t nativeArgumentCount = 0;
+    int32_t nativeResult = 0;
+    State state = kUnbound;
+    ClassInformations* boundClass = nullptr;
+    FunctionInformations* currentFunction = nullptr;
+    // The program's generation when this machine bound: a later Clear makes the class stale.
+    uint32_t boundGeneration = 0;
+    bool faulted = false;
+    bool counted = false;
+    uint8_t scratchCell[4] = {};
+};

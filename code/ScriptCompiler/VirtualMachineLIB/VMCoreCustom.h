@@ -1,0 +1,27 @@
+// The game's script machine: a VCSimpleVirtualMachine that is also the script API's MWScript,
+// and that builds the native function table for the first machine of a mission. Every
+// scripted game object derives from it.
+#pragma once
+
+#include "ScriptNative.h"
+#include "VCSimpleVirtualMachine.h"
+// The script API's part of every machine. It is header-only, so the runtime library includes
+// it without linking to the game.
+#include "../../Game/ScriptAPI/MWScript.h"
+
+class VMCoreCustom : public VCSimpleVirtualMachine, public MWScript {
+public:
+    // Fills the freshly allocated native table; the script API installs its own, which puts
+    // each native's binding stub in its slot.
+    using NativeBinder = void (*)(ScriptNative* table, int32_t slotCount);
+
+    // Counts the machine as living (the first one builds the native table).
+    VMCoreCustom();
+    ~VMCoreCustom() override;
+
+    bool InitializeStaticExtensions() override;
+
+    // nullptr restores the default, which gives every slot a native that answers 0.
+    static void SetNativeBinder(NativeBinder binder);
+    static int32_t UnboundNative(const NativeArgumentBlock& arguments);
+};
