@@ -1,0 +1,192 @@
+// Script runtime speed: instructions per second on an arithmetic loop, host-to-script event
+// calls per second, and loading a 20,000-quad compiled file. Each figure is printed beside a
+// baseline measured in the same run (plain C++ doing the same work, a bare file read).
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "File/VCSearchPath.h"
+#include "RwFile.h"
+#include "SCBWriter.h"
+#include "SCSerialize.h"
+#include "ScriptAPI/IEngineScript.h"
+#include "VCSimpleVirtualMachine.h"
+#include "VMCoreCustom.h"
+#include "VMInstructionSet.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+constexpr uint16_t Vol(int offset) { return uint16_t(VMInstructionSet::kAreaVolatile | offset); }
+constexpr uint16_t Obj(int offset) { return uint16_t(VMInstructionSet::kAreaObject | offset); }
+
+void Emit(ClassInformations& c, uint8_t op, uint32_t a = 0, uint16_t b = 0, uint32_t cField = 0)
+{
+    c.quads.push_back(VMQuad::Make(op, a, b, cField));
+}
+
+// "Loop": n from the parameter, then per iteration 6 quads of integer and float arithmetic.
+// "Event": the shape of a typical event handler, a parameter read and a value returned.
+std::unique_ptr<ClassInformations> BenchClass()
+{
+    auto c = std::make_unique<ClassInformations>();
+    c->className = "StartUp";
+    c->fileName = "startup.src";
+    c->sizeOfVariables = 8;
+    c->AddFunction("Loop", 0, 24);
+    Emit(*c, Q_FUNCTION, 24);
+    Emit(*c, Q_GETPARAM, Vol(0), 0, 0);
+    Emit(*c, Q_LOADI, Vol(4), 0, 1);
+    Emit(*c, Q_LOADI, Vol(8), 0, 0);
+    Emit(*c, Q_LOADF, Vol(12), 0, 0x3F800000);
+    const uint32_t loop = c->NbOfQuads();
+    Emit(*c, Q_IFZERO, Vol(0), 0, loop + 6);
+    Emit(*c, Q_ADDI, Vol(8), Vol(8), Vol(0));
+    Emit(*c, Q_MULI, Vol(16), Vol(8), Vol(4));
+    Emit(*c, Q_ADDF, Vol(12), Vol(12), Vol(12));
+    Emit(*c, Q_SUBI, Vol(0), Vol(0), Vol(4));
+    Emit(*c, Q_GOTO, loop);
+    Emit(*c, Q_RETURNVALUE, Vol(8));
+    c->AddFunction("HourGlass", c->NbOfQuads(), 4);
+    Emit(*c, Q_FUNCTION, 4);
+    Emit(*c, Q_GETPARAM, Vol(0), 0, 0);
+    Emit(*c, Q_ADDI, Obj(0), Obj(0), Vol(0));
+    Emit(*c, Q_RETURNVALUE, Obj(0));
+    return c;
+}
+
+void InstructionsPerSecond()
+{
+    auto c = BenchClass();
+    ClassInformations* list[] = {c.get()};
+    const std::string bytes = SCBWriter::Write(list, false);
+    SCSerialize& program = VCSimpleVirtualMachine::Program();
+    program.LoadFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    VMCoreCustom vm;
+    vm.Bind("StartUp");
+    const int32_t n = 20'000'000;
+    const auto start = Clock::now();
+    vm.PushParam(&n, 4);
+    vm.Call("Loop");
+    const double scriptSeconds = Seconds(start);
+    const double instructions = double(n) * 6 + 7;
+
+    // Baseline: the same arithmetic in C++, kept from being folded away.
+    volatile int32_t count = n;
+    int32_t remaining = count, sum = 0, product = 0;
+    float doubling = 1.0f;
+    const auto baseStart = Clock::now();
+    while (remaining != 0) {
+        sum += remaining;
+        product = sum * 1;
+        doubling += doubling;
+        remaining -= 1;
+        asm volatile("" : "+r"(sum), "+r"(product), "+x"(doubling), "+r"(remaining));
+    }
+    const double baseSeconds = Seconds(baseStart);
+    std::printf("arithmetic loop: %.1f M instructions/s (target >= 30 M/s); baseline native loop %.1f M iterations/s "
+                "(%.1f M ops/s)\n",
+                instructions / scriptSeconds / 1e6, n / baseSeconds / 1e6, 6.0 * n / baseSeconds / 1e6);
+    program.Clear();
+}
+
+int32_t g_sink = 0;
+__attribute__((noinline)) int32_t DirectHourGlass(int32_t period)
+{
+    g_sink += period;
+    return g_sink;
+}
+
+void EventsPerSecond()
+{
+    auto c = BenchClass();
+    ClassInformations* list[] = {c.get()};
+    const std::string bytes = SCBWriter::Write(list, false);
+    VCSimpleVirtualMachine::Program().LoadFromMemory(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+
+    struct World : IEngineScript, VMCoreCustom {
+        World()
+        {
+            Bind("StartUp");
+            script = this;
+        }
+    } world;
+    const int calls = 2'000'000;
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        world.RaiseHourGlass(i);
+    const double scriptSeconds = Seconds(start);
+
+    int32_t (*volatile direct)(int32_t) = &DirectHourGlass;
+    const auto baseStart = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        direct(i);
+    const double baseSeconds = Seconds(baseStart);
+    std::printf("event calls: %.2f M calls/s (target >= 1 M/s); baseline direct C++ call %.1f M calls/s\n",
+                calls / scriptSeconds / 1e6, calls / baseSeconds / 1e6);
+    VCSimpleVirtualMachine::Program().Clear();
+}
+
+void LoadLargeFile()
+{
+    auto c = std::make_unique<ClassInformations>();
+    c->className = "Big";
+    c->fileName = "big.src";
+    c->sizeOfVariables = 64;
+    c->AddFunction("F", 0, 64);
+    Emit(*c, Q_FUNCTION, 64);
+    while (c->NbOfQuads() < 19'999)
+        Emit(*c, Q_ADDI, Vol(c->NbOfQuads() % 15 * 4), Obj(8), Vol(4));
+    Emit(*c, Q_RETURN);
+    for (int f = 1; f < 100; ++f)
+        c->AddFunction("Function" + std::to_string(f), f * 200, 16);
+    ClassInformations* list[] = {c.get()};
+    ClearSearchPaths();
+    AddSearchPath("");
+    const std::string bytes = SCBWriter::Write(list, false);
+    SCBWriter::SaveFile("bench_big.scb", bytes);
+
+    const int rounds = 20;
+    double best = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        SCSerialize program;
+        const auto start = Clock::now();
+        const int32_t count = program.LoadBytecode("bench_big");
+        best = std::min(best, Seconds(start));
+        if (count == 0)
+            std::printf("load failed\n");
+    }
+    double bestRead = 1e9;
+    std::vector<char> buffer(bytes.size());
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        RwFile* file = RwOpen("bench_big.scb", "rb");
+        RwRead(buffer.data(), 1, buffer.size(), file);
+        RwClose(file);
+        bestRead = std::min(bestRead, Seconds(start));
+    }
+    std::printf("load of a 20,000-quad file (%zu bytes): %.2f ms (target < 50 ms); baseline bare read of the file "
+                "%.3f ms\n",
+                bytes.size(), best * 1e3, bestRead * 1e3);
+    RwRemove("bench_big.scb");
+    ClearSearchPaths();
+}
+
+} // namespace
+
+int main()
+{
+    InstructionsPerSecond();
+    EventsPerSecond();
+    LoadLargeFile();
+    return 0;
+}
