@@ -24,7 +24,9 @@ public:
     static bool IsLoaded();
 
     bool Bind(std::string_view className);
-    bool IsBound() const { return bound != 0; }
+    // Bound by the last Bind and not unbound since (a machine unbinds itself when the
+    // program it was bound into has been emptied).
+    bool IsBound() const { return bound != 0 && GetState() == kBound; }
 
 private:
     uint8_t bound = 0;

@@ -117,7 +117,9 @@ bool VMCore::Unbind()
 
 void VMCore::PushParam(const void* source, int32_t n)
 {
-    if (n <= 0 || callStack.pending.Size() + n > kMaxPendingBytes) {
+    if (n <= 0)
+        return;
+    if (callStack.pending.Size() + n > kMaxPendingBytes) {
         Report(kTooManyParams);
         return;
     }

@@ -131,6 +131,47 @@ TEST_F(LoaderTest, DebugFileLoadsVariablesParametersTextsAndSourceLines)
     EXPECT_EQ(guard->quadTexts[1], "1 : GETPARAM 32768 0 4");
 }
 
+TEST_F(LoaderTest, WriterEmitsTheFormatByteForByte)
+{
+    ProgramBuilder p;
+    ClassBuilder& c = p.Class("A", 4);
+    c.c->fileName = "a.src";
+    c.Entry("F", 8);
+    c.Op(Q_RETURN);
+    FunctionInformations* f = c.LastFunction();
+    f->nbOfParams = 1;
+    f->sizeOfRetVal = 4;
+    f->sizeOfParams = 4;
+    const std::string quad = std::string("\x06", 1) + std::string(8, '\0') + "~";
+    EXPECT_EQ(p.Write(false), "version 1.00, debug 0\n"
+                              "nbOfClasses 1\n"
+                              "fileName a.src , className A\nnbOfVariables 0, sizeOfVariables 4\n"
+                              "nbOfFunctions 1\n"
+                              "functionName F , address 0, nbOfParams 1, sizeOfRetVal 4, sizeOfParams 4\n"
+                              "functionParameters\n"
+                              "\n sizeOfVolatile 8, sizeOfTempor 0\n"
+                              "nbOfQuads 1\n" +
+                                  quad);
+    c.c->variables.AddTail(new SymbolInformations(2, "v", 0));
+    f->parameters.AddTail(new SymbolInformations(1, "p", 0));
+    f->localVariables.AddTail(new SymbolInformations(3, "l", 4));
+    c.c->quadLines = {3};
+    EXPECT_EQ(p.Write(true), "version 1.00, debug 1\n"
+                             "nbOfClasses 1\n"
+                             "fileName a.src , className A\nnbOfVariables 1, sizeOfVariables 4\n"
+                             "type 2 , name v , address 0\n"
+                             "nbOfFunctions 1\n"
+                             "functionName F , address 0, nbOfParams 1, sizeOfRetVal 4, sizeOfParams 4\n"
+                             "functionParameters\n"
+                             "1 p\n\n"
+                             "\n sizeOfVolatile 8, sizeOfTempor 0\n"
+                             "nbOfVariables 1\n"
+                             "type 3 , name l , address 4\n"
+                             "nbOfQuads 1\n"
+                             "0 : RETURN 0 0 0~" +
+                                 std::string("\x03\0\0\0", 4) + quad);
+}
+
 TEST_F(LoaderTest, CountOfValuesReadFollowsTheFormat)
 {
     ProgramBuilder p;
