@@ -26,6 +26,82 @@ inline uint32_t MedianKey565(uint32_t p) { return ((p >> 11) + ((p >> 7) & 0x0F)
 inline uint32_t MedianKey555(uint32_t p) { return (((p >> 11) & 0x0F) + ((p >> 5) & 0x1E) + (p & 0x1F)) / 3; }
 constexpr uint32_t kMedianKeyCount = 26;
 
+// The 24-bit conversions run over blocks of a fixed pixel count, a shape the compiler
+// vectorises; the AVX2 clone is chosen at load time where the processor has it.
+constexpr uint64_t kConvertBlock = 32;
+
+inline void Pixel565To24(const uint8_t* src, uint8_t* dst, uint64_t i)
+{
+    const uint32_t p = Load16(src + i * 2);
+    dst[i * 3 + 0] = static_cast<uint8_t>((p >> 11) << 3);
+    dst[i * 3 + 1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
+    dst[i * 3 + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
+}
+
+inline void Pixel555To24(const uint8_t* src, uint8_t* dst, uint64_t i)
+{
+    const uint32_t p = Load16(src + i * 2);
+    dst[i * 3 + 0] = static_cast<uint8_t>(((p >> 10) & 0x1F) << 3);
+    dst[i * 3 + 1] = static_cast<uint8_t>(((p >> 5) & 0x1F) << 3);
+    dst[i * 3 + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
+}
+
+inline void Pixel24To565(const uint8_t* src, uint8_t* dst, uint64_t i)
+{
+    const uint32_t r = src[i * 3], g = src[i * 3 + 1], b = src[i * 3 + 2];
+    Store16(dst + i * 2, static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
+}
+
+inline void Pixel24To555(const uint8_t* src, uint8_t* dst, uint64_t i)
+{
+    const uint32_t r = src[i * 3], g = src[i * 3 + 1], b = src[i * 3 + 2];
+    Store16(dst + i * 2, static_cast<uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3)));
+}
+
+__attribute__((target_clones("avx2", "default"))) void Convert565To24(const uint8_t* __restrict src,
+                                                                      uint8_t* __restrict dst, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + kConvertBlock <= count; i += kConvertBlock)
+        for (uint64_t k = 0; k < kConvertBlock; ++k)
+            Pixel565To24(src + i * 2, dst + i * 3, k);
+    for (; i < count; ++i)
+        Pixel565To24(src, dst, i);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Convert555To24(const uint8_t* __restrict src,
+                                                                      uint8_t* __restrict dst, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + kConvertBlock <= count; i += kConvertBlock)
+        for (uint64_t k = 0; k < kConvertBlock; ++k)
+            Pixel555To24(src + i * 2, dst + i * 3, k);
+    for (; i < count; ++i)
+        Pixel555To24(src, dst, i);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Convert24To565(const uint8_t* __restrict src,
+                                                                      uint8_t* __restrict dst, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + kConvertBlock <= count; i += kConvertBlock)
+        for (uint64_t k = 0; k < kConvertBlock; ++k)
+            Pixel24To565(src + i * 3, dst + i * 2, k);
+    for (; i < count; ++i)
+        Pixel24To565(src, dst, i);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Convert24To555(const uint8_t* __restrict src,
+                                                                      uint8_t* __restrict dst, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + kConvertBlock <= count; i += kConvertBlock)
+        for (uint64_t k = 0; k < kConvertBlock; ++k)
+            Pixel24To555(src + i * 3, dst + i * 2, k);
+    for (; i < count; ++i)
+        Pixel24To555(src, dst, i);
+}
+
 bool IsSixteenBit(uint32_t format) { return format == VCPicture::kFormatRGB555 || format == VCPicture::kFormatRGB565; }
 
 std::unique_ptr<uint8_t[]> NewBytes(uint64_t bytes)
@@ -174,45 +250,25 @@ bool VCPicture::ConvertTo(uint32_t format)
     } else if (IsSixteenBit(m_format) && format == kFormatRGB24) {
         if (m_dataSize < count * 2)
             return false;
-        std::unique_ptr<uint8_t[]> out = NewBytes(count * 3);
+        std::unique_ptr<uint8_t[]> out = NewBuffer(count * 3);
         if (!out)
             return false;
-        uint8_t* dst = out.get();
-        if (m_format == kFormatRGB565) {
-            for (uint64_t i = 0; i < count; ++i) {
-                const uint32_t p = Load16(src + i * 2);
-                dst[i * 3 + 0] = static_cast<uint8_t>((p >> 11) << 3);
-                dst[i * 3 + 1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
-                dst[i * 3 + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
-            }
-        } else {
-            for (uint64_t i = 0; i < count; ++i) {
-                const uint32_t p = Load16(src + i * 2);
-                dst[i * 3 + 0] = static_cast<uint8_t>(((p >> 10) & 0x1F) << 3);
-                dst[i * 3 + 1] = static_cast<uint8_t>(((p >> 5) & 0x1F) << 3);
-                dst[i * 3 + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
-            }
-        }
+        if (m_format == kFormatRGB565)
+            Convert565To24(src, out.get(), count);
+        else
+            Convert555To24(src, out.get(), count);
         AdoptPixels(std::move(out), static_cast<uint32_t>(count * 3));
         m_pitch = uint32_t(m_width) * 3;
     } else if (m_format == kFormatRGB24 && IsSixteenBit(format)) {
         if (m_dataSize < count * 3)
             return false;
-        std::unique_ptr<uint8_t[]> out = NewBytes(count * 2);
+        std::unique_ptr<uint8_t[]> out = NewBuffer(count * 2);
         if (!out)
             return false;
-        uint8_t* dst = out.get();
-        if (format == kFormatRGB565) {
-            for (uint64_t i = 0; i < count; ++i) {
-                const uint32_t r = src[i * 3], g = src[i * 3 + 1], b = src[i * 3 + 2];
-                Store16(dst + i * 2, static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
-            }
-        } else {
-            for (uint64_t i = 0; i < count; ++i) {
-                const uint32_t r = src[i * 3], g = src[i * 3 + 1], b = src[i * 3 + 2];
-                Store16(dst + i * 2, static_cast<uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3)));
-            }
-        }
+        if (format == kFormatRGB565)
+            Convert24To565(src, out.get(), count);
+        else
+            Convert24To555(src, out.get(), count);
         AdoptPixels(std::move(out), static_cast<uint32_t>(count * 2));
         m_pitch = uint32_t(m_width) * 2;
     } else {
@@ -238,7 +294,7 @@ bool VCPicture::MedianFilter(uint16_t windowWidth, uint16_t windowHeight)
     const uint64_t wanted = windowCount / 2;
     uint32_t (*key)(uint32_t) = m_format == kFormatRGB565 ? MedianKey565 : MedianKey555;
 
-    std::unique_ptr<uint8_t[]> out = NewBytes(m_dataSize);
+    std::unique_ptr<uint8_t[]> out = NewBuffer(m_dataSize);
     if (!out)
         return false;
     const uint8_t* src = m_pixels.get();
@@ -343,7 +399,7 @@ bool VCPicture::Scale(const VCGeoPoint2D& size, uint32_t mode)
     blockH = std::min(blockH, oldH);
     const uint32_t n = blockW * blockH;
 
-    std::unique_ptr<uint8_t[]> out = NewBytes(uint64_t(newW) * newH * 2);
+    std::unique_ptr<uint8_t[]> out = NewBuffer(uint64_t(newW) * newH * 2);
     if (!out)
         return false;
     const uint8_t* src = m_pixels.get();

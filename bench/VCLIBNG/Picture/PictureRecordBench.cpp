@@ -1,0 +1,121 @@
+// Reading a compressed 1920 x 1080 picture record from a file, beside the bare library call that
+// decompresses the same bytes in the same run (target: within 10 %). Like the reader, the bare
+// call gets new input and output buffers each time; on this kind of virtual machine first-touch
+// page faults cost a good share of the time, so the figure into a warm buffer is printed too.
+#include "BenchTimer.h"
+#include "File/VCFile.h"
+#include "File/VCSearchPath.h"
+#include "Picture/VCPictureSixteen.h"
+
+#include <bzlib.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+constexpr uint16_t kWidth = 1920;
+constexpr uint16_t kHeight = 1080;
+constexpr int kRuns = 15;
+
+class BenchPicture : public VCPictureSixteen {
+public:
+    bool Fill(const std::vector<uint16_t>& pixels)
+    {
+        return SetPixels(kFormatRGB565, kWidth, kHeight, pixels.data(), uint64_t(pixels.size()) * 2);
+    }
+};
+
+// A background-like picture: broad gradients with a little grain.
+std::vector<uint16_t> Background()
+{
+    std::vector<uint16_t> out(size_t(kWidth) * kHeight);
+    uint32_t state = 7;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const uint32_t grain = (state >> 29) & 1;
+            out[size_t(y) * kWidth + x] = static_cast<uint16_t>(((x * 31 / kWidth) << 11) |
+                                                                (((y * 63 / kHeight) ^ grain) << 5) | ((x / 64 + y / 64) & 0x1F));
+        }
+    return out;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::vector<uint8_t> out(std::filesystem::file_size(path));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f || std::fread(out.data(), 1, out.size(), f) != out.size())
+        out.clear();
+    if (f)
+        std::fclose(f);
+    return out;
+}
+
+} // namespace
+
+int main()
+{
+    const std::string folder = "/tmp/mw_bench_picture/";
+    std::filesystem::create_directories(folder);
+    ClearSearchPaths();
+    AddSearchPath("");
+    const std::vector<uint16_t> pixels = Background();
+    const uint32_t raw = uint32_t(pixels.size() * 2);
+    std::printf("1920 x 1080 record, %u bytes of pixels, best of %d runs\n", raw, kRuns);
+
+    for (uint32_t compression : {VCPictureSixteen::kCompressionZlib, VCPictureSixteen::kCompressionBzip2}) {
+        const std::string path = folder + (compression == 1 ? "zlib.pic" : "bzip2.pic");
+        BenchPicture picture;
+        picture.Fill(pixels);
+        picture.SetCompression(compression);
+        if (!picture.Save(path))
+            return 1;
+        const std::vector<uint8_t> file = ReadAll(path);
+        if (file.size() <= 12)
+            return 1;
+        const uint8_t* packed = file.data() + 12;
+        const uint32_t packedSize = uint32_t(file.size() - 12);
+        std::vector<uint8_t> out(raw);
+
+        bool ok = true;
+        auto bareCall = [&](uint8_t* into, const uint8_t* from) {
+            if (compression == 1) {
+                uLongf length = raw;
+                ok = ok && uncompress(into, &length, from, packedSize) == Z_OK && length == raw;
+            } else {
+                unsigned int length = raw;
+                ok = ok && BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(into), &length,
+                                                      const_cast<char*>(reinterpret_cast<const char*>(from)),
+                                                      packedSize, 0, 0) == BZ_OK &&
+                     length == raw;
+            }
+        };
+        const double warm = BestSeconds(kRuns, [&] { bareCall(out.data(), packed); });
+        const double bare = BestSeconds(kRuns, [&] {
+            std::unique_ptr<uint8_t[]> from(new uint8_t[packedSize]);
+            std::memcpy(from.get(), packed, packedSize);
+            std::unique_ptr<uint8_t[]> into(new uint8_t[raw]);
+            bareCall(into.get(), from.get());
+        });
+        const double ours = BestSeconds(kRuns, [&] {
+            VCPictureSixteen back;
+            ok = ok && back.Load(path) && back.GetDataSize() == raw;
+        });
+        if (!ok) {
+            std::printf("a read failed\n");
+            return 1;
+        }
+        std::printf("%s: %u bytes stored\n", compression == 1 ? "zlib" : "bzip2", packedSize);
+        PrintRatio(compression == 1 ? "Load, zlib (vs bare uncompress)" : "Load, bzip2 (vs bare BuffToBuffDecompress)", ours,
+                   bare, ">= 90%, i.e. within 10 %");
+        PrintRatio("  the same against a warm output buffer", ours, warm, "information");
+    }
+    if (!std::getenv("MW_KEEP_BENCH_FILES"))
+        std::filesystem::remove_all(folder);
+    return 0;
+}
