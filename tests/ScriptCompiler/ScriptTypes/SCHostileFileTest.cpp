@@ -161,3 +161,51 @@ TEST(HostileScriptFile, GarbageAndEmptyInputAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Damaged copies of a valid file, byte by byte: whatever loads must still pass the loader's
+// checks, so every class's code addresses, natives and symbols stay in range.
+TEST(HostileScriptFile, MutatedFilesLoadOnlyWhenTheyStayInRange)
+{
+    for (bool debug : {false, true}) {
+        const std::string whole = ValidProgram().Write(debug);
+        uint32_t state = debug ? 7u : 3u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        int loaded = 0;
+        for (int round = 0; round < 3000; ++round) {
+            std::string bytes = whole;
+            const int changes = 1 + int(next() % 4);
+            for (int i = 0; i < changes; ++i)
+                bytes[next() % bytes.size()] = static_cast<char>(next());
+            SCSerialize program;
+            if (LoadBytes(program, bytes) == 0) {
+                EXPECT_EQ(program.ClassCount(), 0);
+                continue;
+            }
+            ++loaded;
+            for (int32_t k = 0; k < program.ClassCount(); ++k) {
+                ClassInformations* c = program.ClassAt(k);
+                ASSERT_EQ(c->quadTexts.size(), c->quads.size());
+                for (int32_t f = 0; f < int32_t(c->functions.GetCount()); ++f) {
+                    const int32_t address = (*c->functions.GetAt(f))->address;
+                    EXPECT_TRUE(address >= 0 && address < c->NbOfQuads());
+                }
+                for (const VMQuad& q : c->quads) {
+                    if (q.opcode == Q_GOTO || q.opcode == Q_CALL) {
+                        EXPECT_LT(q.A(), uint32_t(c->NbOfQuads()));
+                    } else if (q.opcode == Q_NATIVECALL) {
+                        EXPECT_LT(q.A(), 200u);
+                    }
+                }
+            }
+        }
+        // Operand bytes and names can change without breaking the file.
+        EXPECT_GT(loaded, 0) << debug;
+    }
+}
+
+} // namespace

@@ -148,3 +148,19 @@ TEST_F(HostingTest, ShutdownWhileBoundUnbindsInsteadOfRunningFreedCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostingTest, RefusedFileLeavesAnEmptyProgramThatRunsNothing)
+{
+    ProgramBuilder p;
+    p.Class("StartUp", 4).Function("Initialize").Op(Q_GOTO, 99).Op(Q_RETURN);
+    ASSERT_TRUE(SCBWriter::SaveFile("hostile_level.scb", p.Write()));
+    EXPECT_FALSE(VCSimpleVirtualMachine::Initialize("hostile_level"));
+    EXPECT_FALSE(VCSimpleVirtualMachine::IsLoaded());
+    VMCoreCustom vm;
+    EXPECT_FALSE(vm.Bind("StartUp"));
+    EXPECT_FALSE(vm.Call("Initialize"));
+}
+
+} // namespace
