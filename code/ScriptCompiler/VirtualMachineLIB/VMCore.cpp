@@ -23,6 +23,7 @@ constexpr const char* kTooManyNativeArguments = "VMCore::Run: More than six nati
 constexpr const char* kBadNative = "VMCore::Run: Native index outside the native table.\n";
 constexpr const char* kTooDeep = "VMCore::Run: Call stack too deep.\n";
 constexpr const char* kTooManyParams = "VMCore::Run: Too many call arguments.\n";
+constexpr const char* kEndlessRun = "VMCore::Run: Too many instructions in one run.\n";
 constexpr const char* kProgramChanged = "VMCore::Run: The program changed during a native call.\n";
 constexpr const char* kStaleClass = "VMCore::Call: The program was emptied; the machine is unbound.\n";
 
@@ -278,11 +279,12 @@ void VMCore::Run()
     const uint32_t quadCount = static_cast<uint32_t>(runClass->NbOfQuads());
     const bool debug = program->DebugFlag();
     int64_t lastLine = INT64_MIN;
+    int64_t stepsLeft = kMaxStepsPerRun;
     faulted = false;
 
     for (;;) {
-        if (static_cast<uint32_t>(pc) >= quadCount) {
-            Fault(kOutsideCode);
+        if (static_cast<uint32_t>(pc) >= quadCount || --stepsLeft < 0) {
+            Fault(stepsLeft < 0 ? kEndlessRun : kOutsideCode);
             Unwind();
             return;
         }

@@ -22,6 +22,9 @@ public:
     static constexpr int32_t kNativeSlotCount = 200;
     // Deepest call stack a script may build; deeper calls end the run.
     static constexpr int32_t kMaxCallDepth = 256;
+    // Most instructions one run may execute: a script stuck in a loop ends its run instead of
+    // freezing the game (a real event handler runs a tiny fraction of this).
+    static constexpr int64_t kMaxStepsPerRun = 50'000'000;
     // Most bytes of arguments collected for one call.
     static constexpr int32_t kMaxPendingBytes = 0x10000;
 

@@ -389,6 +389,26 @@ TEST_F(MachineTest, RunTimeFaultsEndTheRunCleanly)
     }
 }
 
+TEST_F(MachineTest, EndlessLoopEndsItsRun)
+{
+    ProgramBuilder p;
+    ClassBuilder& c = p.Class("Spin", 4);
+    c.Function("Spin");
+    const int32_t here = c.Here();
+    c.Op(Q_GOTO, here);
+    c.Function("Count", 8).Op(Q_LOADI, Vol(4), 0, 1);
+    const int32_t loop = c.Here();
+    c.Op(Q_ADDI, Obj(0), Obj(0), Vol(4)).Op(Q_GOTO, loop);
+    Load(p);
+    ASSERT_TRUE(vm->BindClass("Spin"));
+    ASSERT_TRUE(vm->Call("Spin"));
+    EXPECT_EQ(vm->CallDepth(), 0);
+    ASSERT_TRUE(vm->Call("Count"));
+    EXPECT_EQ(vm->CallDepth(), 0);
+    // Every step up to the limit ran: Q_FUNCTION and Q_LOADI, then two quads per round.
+    EXPECT_EQ(Variable(0), int32_t((VMCore::kMaxStepsPerRun - 2 + 1) / 2));
+}
+
 TEST_F(MachineTest, EndlessRecursionStopsAtTheDepthLimit)
 {
     ProgramBuilder p;
