@@ -72,24 +72,29 @@ void InstructionsPerSecond()
     program.LoadFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     VMCoreCustom vm;
     vm.Bind("StartUp");
-    const int32_t n = 20'000'000;
+    // Stays inside one run's instruction limit.
+    const int32_t n = 8'000'000;
     const auto start = Clock::now();
     vm.PushParam(&n, 4);
     vm.Call("Loop");
     const double scriptSeconds = Seconds(start);
+    int32_t sum = 0;
+    vm.GetResult(&sum);
+    if (uint32_t(sum) != uint32_t(uint64_t(n) * (n + 1) / 2))
+        std::printf("arithmetic loop did not finish\n");
     const double instructions = double(n) * 6 + 7;
 
     // Baseline: the same arithmetic in C++, kept from being folded away.
     volatile int32_t count = n;
-    int32_t remaining = count, sum = 0, product = 0;
+    int32_t remaining = count, total = 0, product = 0;
     float doubling = 1.0f;
     const auto baseStart = Clock::now();
     while (remaining != 0) {
-        sum += remaining;
-        product = sum * 1;
+        total = int32_t(uint32_t(total) + uint32_t(remaining));
+        product = total * 1;
         doubling += doubling;
         remaining -= 1;
-        asm volatile("" : "+r"(sum), "+r"(product), "+x"(doubling), "+r"(remaining));
+        asm volatile("" : "+r"(total), "+r"(product), "+x"(doubling), "+r"(remaining));
     }
     const double baseSeconds = Seconds(baseStart);
     std::printf("arithmetic loop: %.1f M instructions/s (target >= 30 M/s); baseline native loop %.1f M iterations/s "
