@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <cstdint>
@@ -83,12 +84,11 @@ inline std::vector<uint16_t> Gradient(uint16_t width, uint16_t height)
     return out;
 }
 
-// A fresh working folder per test, with no search paths and no archives around it, so that
-// every file a test reads is one it wrote itself.
-
-class PictureFolder : public ::testing::Test {
-protected:
-    void SetUp() override
+// A fresh working folder for the current test, with no search paths but the empty one and no
+// archives around it, so that every file a test reads is one it wrote itself.
+class PictureWorkFolder {
+public:
+    PictureWorkFolder()
     {
         ClearSearchPaths();
         CloseAllArchives();
@@ -105,7 +105,7 @@ protected:
         std::filesystem::current_path(m_folder);
     }
 
-    void TearDown() override
+    ~PictureWorkFolder()
     {
         ClearSearchPaths();
         CloseAllArchives();
@@ -113,23 +113,33 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-public:
-    static void PutFile(const std::string& path, const std::vector<uint8_t>& bytes)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        ASSERT_TRUE(out.good()) << path;
-    }
+    PictureWorkFolder(const PictureWorkFolder&) = delete;
+    PictureWorkFolder& operator=(const PictureWorkFolder&) = delete;
 
-    static std::vector<uint8_t> GetFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-protected:
+private:
     std::filesystem::path m_previous;
     std::filesystem::path m_folder;
+};
+
+inline void PutFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::vector<uint8_t> GetFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PictureFolder : public ::testing::Test {
+protected:
+    void SetUp() override { m_folder = std::make_unique<PictureWorkFolder>(); }
+    void TearDown() override { m_folder.reset(); }
+
+    std::unique_ptr<PictureWorkFolder> m_folder;
 };
 
 // Little-endian byte builders for hand-made records and headers.

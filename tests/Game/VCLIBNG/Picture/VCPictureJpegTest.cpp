@@ -69,7 +69,7 @@ std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t wid
 std::vector<uint8_t> WrittenJpeg(VCPictureJpeg& picture)
 {
     EXPECT_TRUE(picture.Save("written.jpg"));
-    return PictureFolder::GetFile("written.jpg");
+    return GetFile("written.jpg");
 }
 
 } // namespace
