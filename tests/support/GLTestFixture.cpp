@@ -1,8 +1,14 @@
 #include "GLTestFixture.h"
 
+#include "RenderTarget.h"
+#include "ShaderRegistry.h"
+#include "Shell.h"
+
 #include <GL/glew.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 SDL_Window* g_window = nullptr;
@@ -16,6 +22,8 @@ void TearDownGL()
         SDL_DestroyWindow(g_window);
     g_context = nullptr;
     g_window = nullptr;
+    MainWindow = nullptr;
+    MainContext = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 }
@@ -51,7 +59,30 @@ void GLTestFixture::SetUpTestSuite()
     glGetError(); // GLEW's probe leaves GL_INVALID_ENUM behind on core profiles
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
     std::atexit(TearDownGL);
+
+    // The GL state the start-up leaves behind: vertex array, vertex buffers, the registered
+    // programs (read from shaders/ in the working folder, linked to the source tree's), the
+    // window bound and cleared.
+    MainWindow = g_window;
+    MainContext = g_context;
+    CreateVertexArray();
+    CreateVertexBuffers();
+    LinkShaderFolder();
+    BuildShaderPrograms();
+    WindowFramebuffer = 0;
+    ResetWindowTarget();
+}
+
+void GLTestFixture::LinkShaderFolder()
+{
+    namespace fs = std::filesystem;
+    const char* source = std::getenv("MW_SOURCE_DIR");
+    std::error_code error;
+    if (!source || fs::exists("shaders", error))
+        return;
+    fs::create_directory_symlink(fs::path(source) / "shaders", "shaders", error);
 }
 
 SDL_Window* GLTestFixture::Window() { return g_window; }

@@ -1,0 +1,132 @@
+#include "FramePresentation.h"
+
+#include "NameHash.h"
+#include "ShaderRegistry.h"
+#include "Shell.h"
+
+namespace {
+
+constexpr int32_t BootCanvasWidth = 1920;
+constexpr int32_t BootCanvasHeight = 1080;
+
+ShellInputSink g_inputSink = nullptr;
+ShellFocusHook g_focusHook = nullptr;
+
+void ToggleFullScreen()
+{
+    if (!MainWindow)
+        return;
+    const Uint32 flags = SDL_GetWindowFlags(MainWindow);
+    const bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    SDL_SetWindowFullscreen(MainWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void PushEscape(Uint32 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = MainWindow ? SDL_GetWindowID(MainWindow) : 0;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&event);
+}
+
+int32_t Clamp(int64_t value, int32_t low, int32_t high)
+{
+    return static_cast<int32_t>(value < low ? low : value > high ? high : value);
+}
+
+} // namespace
+
+void ShellSetInputSink(ShellInputSink sink) { g_inputSink = sink; }
+void ShellSetFocusHook(ShellFocusHook hook) { g_focusHook = hook; }
+
+LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth, uint32_t pictureHeight)
+{
+    if (pictureWidth == 0 || pictureHeight == 0)
+        return {0, 0, static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight)};
+    // 64-bit products: a 32-bit one overflows for large windows and pictures.
+    const uint64_t fittedWidth = uint64_t{pictureWidth} * windowHeight / pictureHeight;
+    uint64_t width, height;
+    if (windowWidth > fittedWidth) {
+        width = fittedWidth;
+        height = windowHeight;
+    } else {
+        width = windowWidth;
+        height = uint64_t{pictureHeight} * windowWidth / pictureWidth;
+    }
+    return {static_cast<int32_t>((windowWidth - width) / 2), static_cast<int32_t>((windowHeight - height) / 2),
+            static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
+{
+    BindRenderTarget(RenderTarget{});
+    const int32_t w = ViewportSize.width;
+    const int32_t h = ViewportSize.height;
+    const LetterBox box =
+        ComputeLetterBox(static_cast<uint32_t>(w), static_cast<uint32_t>(h), target.width, target.height);
+    glViewport(box.x, box.y, box.width, box.height);
+    ShaderProgram* drawWith = program;
+    if (!drawWith) {
+        drawWith = &UseShaderProgram(ShaderKeyBlit);
+        SetProgramUniform(*drawWith, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        SetProgramSampler(*drawWith, ShaderSamplerRgb, target.texture);
+    }
+    DrawTexturedQuad(*drawWith, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 1.0f, 1.0f, -1.0f);
+    glViewport(0, 0, w, h);
+}
+
+bool PresentFrame(const RenderTarget& target, ShaderProgram* program, bool present)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            QuitRequested = true;
+            return false;
+        }
+        if (present && event.type == SDL_KEYUP && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+            (event.key.keysym.mod & KMOD_LALT))
+            ToggleFullScreen();
+        ShellEventFilter(event);
+    }
+
+    if (present) {
+        if (target.texture != 0 || program)
+            DrawLetterBoxed(target, program);
+        if (MainWindow)
+            SDL_GL_SwapWindow(MainWindow);
+        ResetWindowTarget();
+    }
+    return true;
+}
+
+void ShellEventFilter(const SDL_Event& event)
+{
+    if (Edition == 0) {
+        if (event.type == SDL_MOUSEMOTION) {
+            BootCursorX = Clamp(int64_t{BootCursorX} + event.motion.xrel, 0, BootCanvasWidth - 1);
+            BootCursorY = Clamp(int64_t{BootCursorY} + event.motion.yrel, 0, BootCanvasHeight - 1);
+        } else if (event.type == SDL_MOUSEBUTTONUP) {
+            BootMenuClick = true;
+        }
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) {
+        if (g_inputSink)
+            g_inputSink(event);
+        return;
+    }
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        WindowFocused = false;
+    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        WindowFocused = true;
+        const bool menuOpen = g_focusHook ? g_focusHook() : false;
+        if (!menuOpen) {
+            PushEscape(SDL_KEYDOWN);
+            PushEscape(SDL_KEYUP);
+        }
+    }
+}

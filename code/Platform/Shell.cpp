@@ -1,0 +1,120 @@
+#include "Shell.h"
+
+#include "RenderTarget.h"
+#include "ShaderRegistry.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+std::vector<std::string> ArgumentList;
+int32_t Edition = 0;
+bool QuitRequested = false;
+bool WindowFocused = true;
+uint8_t TextLanguage = 6;
+uint8_t DemoLanguage = 4;
+std::string PrefPath;
+SDL_Window* MainWindow = nullptr;
+SDL_GLContext MainContext = nullptr;
+int32_t BootCursorX = 960;
+int32_t BootCursorY = 270;
+bool BootMenuClick = false;
+
+namespace {
+
+constexpr const char* LogFileName = "log.txt";
+constexpr const char* Organisation = "Quarryton";
+constexpr const char* Application = "Marshwind";
+constexpr const char* WindowTitle = "Marshwind: Ridge of Ash";
+constexpr int WindowWidth = 2048;
+constexpr int WindowHeight = 1152;
+
+// SDL subsystems one at a time: the all-in-one init shuts video down again when audio fails.
+constexpr Uint32 SubsystemOrder[] = {SDL_INIT_TIMER,    SDL_INIT_AUDIO,  SDL_INIT_VIDEO,          SDL_INIT_EVENTS,
+                                     SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC, SDL_INIT_GAMECONTROLLER};
+
+} // namespace
+
+void LogFileOutput(void*, int, SDL_LogPriority, const char* message)
+{
+    std::FILE* file = std::fopen(LogFileName, "at");
+    if (!file)
+        return;
+    std::fprintf(file, "%s\n", message);
+    std::fclose(file);
+}
+
+void FatalAbort(const char* reason)
+{
+    SDL_Log("ABORT: %s", reason);
+    std::_Exit(FatalAbortExitCode);
+}
+
+const std::string& GetPrefPath() { return PrefPath; }
+
+void ReportMessage(int, const char*, int, const char*, ...) {}
+
+void PlatformInit(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        ArgumentList.emplace_back(argv[i]);
+    QuitRequested = false;
+
+    SDL_Log("Initialising SDL");
+    for (Uint32 subsystem : SubsystemOrder)
+        SDL_InitSubSystem(subsystem);
+
+    if (std::FILE* file = std::fopen(LogFileName, "wt"))
+        std::fclose(file);
+    SDL_LogSetOutputFunction(LogFileOutput, nullptr);
+
+    if (char* path = SDL_GetPrefPath(Organisation, Application)) {
+        PrefPath = path;
+        SDL_free(path);
+    } else {
+        PrefPath = "./";
+    }
+
+    SDL_Log("Creating window");
+    MainWindow = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                  WindowWidth, WindowHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!MainWindow)
+        FatalAbort("couldn't create window.");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+
+    SDL_Log("Creating context");
+    MainContext = SDL_GL_CreateContext(MainWindow);
+    if (!MainContext)
+        FatalAbort("couldn't create context.");
+
+    SDL_Log("Initialising GLEW");
+    glewExperimental = GL_TRUE;
+    glewInit();
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+
+    SDL_Log("Creating VAO");
+    if (!glGenVertexArrays || !glBindVertexArray)
+        FatalAbort("GLEW failed to acquire the function pointers.");
+    CreateVertexArray();
+    SDL_Log("Creating VBOs");
+    CreateVertexBuffers();
+
+    SDL_Log("Creating shaders");
+    BuildShaderPrograms();
+
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    WindowFramebuffer = static_cast<GLuint>(bound);
+    ResetWindowTarget();
+}

@@ -1,0 +1,42 @@
+// The platform shell's global state and start-up: arguments, edition, languages, the
+// preferences folder, the window and its GL context, the log sink and the fatal-abort path.
+// One instance of each, owned by the shell for the life of the process.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Exit status of FatalAbort: distinct from main's own results (0 other copy, 1 normal end).
+inline constexpr int FatalAbortExitCode = 3;
+
+extern std::vector<std::string> ArgumentList;
+extern int32_t Edition;        // 0 none chosen, 1 full game, 2 demo, 3 add-on, 5 leave
+extern bool QuitRequested;     // the user closed the window; every modal loop ends on it
+extern bool WindowFocused;
+extern uint8_t TextLanguage;   // 0 to 5
+extern uint8_t DemoLanguage;   // 0 to 3
+extern std::string PrefPath;   // ends in a separator, or "./"
+extern SDL_Window* MainWindow;
+extern SDL_GLContext MainContext;
+// The boot menu's cursor and click, fed by the event filter while no edition is chosen.
+extern int32_t BootCursorX;
+extern int32_t BootCursorY;
+extern bool BootMenuClick;
+
+// SDL start-up, log, preferences folder, window, context, GL state and shader programs.
+// Every failure ends the process through FatalAbort.
+void PlatformInit(int argc, char** argv);
+
+// SDL's log output: appends the message and "\n" to log.txt in the working folder.
+void LogFileOutput(void* userdata, int category, SDL_LogPriority priority, const char* message);
+
+// Logs "ABORT: <reason>" and ends the process at once, without clean-up.
+[[noreturn]] void FatalAbort(const char* reason);
+
+const std::string& GetPrefPath();
+
+// Where every diagnostic of the system is addressed; it discards them.
+void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...);
