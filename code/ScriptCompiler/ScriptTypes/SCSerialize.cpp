@@ -7,12 +7,10 @@
 #include "File/VCFile.h"
 #include "RwFile.h"
 #include "SCScanner.h"
+#include "Shell.h"
 #include "VMInstructionSet.h"
 
 namespace {
-
-// Stand-in for the shell's diagnostic sink until it reaches this library; both discard.
-void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
 
 constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\ScriptTypes\\SCSerialize";
 constexpr const char* kExtension = ".scb";

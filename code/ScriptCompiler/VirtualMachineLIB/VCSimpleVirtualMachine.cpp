@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "Shell.h"
+
 
 namespace {
-
-// Stand-in for the shell's diagnostic sink until it reaches this library; both discard.
-void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
 
 constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VCSimpleVirtualMachine";
 constexpr const char* kLoadFailed = "VCSimpleVirtualMachine::Initialize: Unable to load the bytecode file %s\n";

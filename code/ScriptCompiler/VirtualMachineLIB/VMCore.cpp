@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "Shell.h"
 #include "VMInstructionSet.h"
 
 namespace {
-
-// Stand-in for the shell's diagnostic sink until it reaches this library; both discard.
-void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
 
 constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VMCore";
 constexpr const char* kEmptyQuad = "VMCore::Empty: Operation not allowed.\n";
