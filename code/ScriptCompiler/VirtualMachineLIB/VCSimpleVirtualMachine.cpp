@@ -4,7 +4,6 @@
 
 #include "Shell.h"
 
-
 namespace {
 
 constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VCSimpleVirtualMachine";
