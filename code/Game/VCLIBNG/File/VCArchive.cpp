@@ -3,6 +3,7 @@
 #include "File/VCArchiveStream.h"
 #include "File/VCFileError.h"
 #include "RwFile.h"
+#include "Shell.h"
 
 #include <cstring>
 #include <map>
@@ -12,10 +13,6 @@
 namespace {
 
 const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCFile";
-
-// Stands in for the shell's report routine until it is available here; like it, it discards
-// the message and the caller goes on.
-void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/) {}
 
 struct DirectoryRecord {
     std::string name;
