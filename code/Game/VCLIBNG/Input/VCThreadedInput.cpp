@@ -2,6 +2,7 @@
 // arrays, the wheel total and the cursor point moved at push time.
 #include "Input/VCThreadedInput.h"
 
+#include "FramePresentation.h"
 #include "Input/VCInput.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 
 // Oldest first; no limit of its own beyond the list's.
 CursorList<VCInputEvent> gInputQueue;
+VCThreadedInput* gInputInstance = nullptr;  // where the shell's events go while it exists
 VCMouseInput gOwnMouse;
 VCGeoPoint2D gCursorPoint;
 VCGeoBoundingBox2D gCursorBounds;
@@ -43,10 +45,18 @@ float ClampCoordinate(float value, float minimum, float maximum)
     return value;
 }
 
+// The shell's event filter cannot see the engine library; it hands events to this hook.
+void ForwardToInput(const SDL_Event& event)
+{
+    if (gInputInstance != nullptr) gInputInstance->PushSdlEvent(event);
+}
+
 }  // namespace
 
 VCThreadedInput::VCThreadedInput()
 {
+    gInputInstance = this;
+    ShellSetInputSink(ForwardToInput);
     gInputActive = 1;
     gWheelByMotion = 0;
     gWheelTotal = 0;
@@ -57,7 +67,13 @@ VCThreadedInput::VCThreadedInput()
     gCursorBounds = VCGeoBoundingBox2D{};
 }
 
-VCThreadedInput::~VCThreadedInput() = default;
+VCThreadedInput::~VCThreadedInput()
+{
+    if (gInputInstance == this) {
+        gInputInstance = nullptr;
+        ShellSetInputSink(nullptr);
+    }
+}
 
 void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
 {

@@ -1,4 +1,6 @@
 // The input queue fed with synthetic SDL events, and the key table.
+#include "FramePresentation.h"
+#include "Shell.h"
 #include "Input/VCInput.h"
 #include "Input/VCThreadedInput.h"
 
@@ -7,6 +9,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -267,6 +270,37 @@ TEST_F(VCThreadedInputTest, StartAndStopAttachNoThread)
     EXPECT_TRUE(input.Stop());
     EXPECT_EQ(gInputStopRequested, 1);
     EXPECT_FALSE(input.HasThread());
+}
+
+TEST(VCInputShellTest, TheShellsEventFilterFeedsTheQueueWhileAnEditionRuns)
+{
+    auto input = std::make_unique<VCThreadedInput>();
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    struct Case {
+        int32_t edition;
+        SDL_Event event;
+        uint32_t queued;
+    };
+    const Case cases[] = {
+        {0, Motion(5, 5), 0},  // the boot menu keeps its own cursor
+        {1, Motion(5, 5), 1},
+        {2, Key(SDL_KEYDOWN, SDL_SCANCODE_F12, SDLK_F12), 1},
+        {1, Key(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN), 0},
+        {1, moved, 0},  // window events stay with the shell
+    };
+    const int32_t edition = Edition;
+    for (const Case& c : cases) {
+        Edition = c.edition;
+        input->ClearEvents();
+        ShellEventFilter(c.event);
+        EXPECT_EQ(input->GetEventCount(), c.queued) << "edition " << c.edition << ", type " << c.event.type;
+    }
+    input.reset();
+    Edition = 1;
+    ShellEventFilter(Motion(1, 1));  // no input object: the event goes nowhere
+    Edition = edition;
 }
 
 TEST(VCInputKeyCodeTest, KeyIndexesGiveCharacterCodes)
