@@ -1,5 +1,6 @@
 #include "FramePresentation.h"
 
+#include "Mixer.h"
 #include "NameHash.h"
 #include "ShaderRegistry.h"
 #include "Shell.h"
@@ -100,6 +101,7 @@ bool PresentFrame(const RenderTarget& target, ShaderProgram* program, bool prese
             SDL_GL_SwapWindow(MainWindow);
         ResetWindowTarget();
     }
+    MixerFlushCommands();
     return true;
 }
 

@@ -24,6 +24,8 @@ bool BootMenuClick = false;
 namespace {
 
 constexpr const char* LogFileName = "log.txt";
+constexpr const char* FullGameArgument = "ridge";
+constexpr const char* DemoArgument = "demo";
 constexpr const char* Organisation = "Quarryton";
 constexpr const char* Application = "Marshwind";
 constexpr const char* WindowTitle = "Marshwind: Ridge of Ash";
@@ -49,6 +51,18 @@ void FatalAbort(const char* reason)
 {
     SDL_Log("ABORT: %s", reason);
     std::_Exit(FatalAbortExitCode);
+}
+
+int32_t EditionFromArguments(const std::vector<std::string>& arguments)
+{
+    int32_t edition = 0;
+    for (const std::string& argument : arguments) {
+        if (argument == DemoArgument)
+            edition = 2;
+        else if (argument == FullGameArgument)
+            edition = 1;
+    }
+    return edition;
 }
 
 const std::string& GetPrefPath() { return PrefPath; }

@@ -26,6 +26,9 @@ extern int32_t BootCursorX;
 extern int32_t BootCursorY;
 extern bool BootMenuClick;
 
+// The edition the arguments name: "ridge" 1, "demo" 2, byte-exact; the last one wins; 0 for none.
+int32_t EditionFromArguments(const std::vector<std::string>& arguments);
+
 // SDL start-up, log, preferences folder, window, context, GL state and shader programs.
 // Every failure ends the process through FatalAbort.
 void PlatformInit(int argc, char** argv);

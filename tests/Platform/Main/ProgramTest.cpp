@@ -1,0 +1,202 @@
+// The whole program started from outside: the start-up's log, the one-copy guard, a missing
+// shaders folder, an unusable audio driver and the language file.
+#include "InstanceGuard.h"
+#include "Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 60s;
+constexpr const char* kLauncherFullGame = "Launcher: edition 1, language 1";
+
+std::string ReadText(const fs::path& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::absolute(fs::path("program_scratch") /
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "run");
+        fs::create_directories(folder_ / "data");
+        const char* source = std::getenv("MW_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        shaders_ = fs::path(source) / "shaders";
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : running_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(folder_);
+    }
+
+    void WithShaders() { fs::create_directory_symlink(shaders_, folder_ / "shaders"); }
+    fs::path PreferencesFolder() const { return folder_ / "data" / "Quarryton" / "Marshwind"; }
+    std::string Log() const { return ReadText(folder_ / "log.txt"); }
+
+    pid_t Start(std::vector<std::string> arguments, const char* audioDriver = "dummy")
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder_.c_str()) != 0)
+                _exit(126);
+            setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
+            setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+            setenv("SDL_AUDIODRIVER", audioDriver, 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(MW_PROGRAM));
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(MW_PROGRAM, argv.data());
+            _exit(127);
+        }
+        running_.push_back(pid);
+        return pid;
+    }
+
+    // The exit status, or -1 when the program is still running after the timeout.
+    int Wait(pid_t pid, std::chrono::seconds timeout = kStartTimeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(running_, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+    bool WaitForLog(const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Closing the window ends the launcher; SDL turns SIGTERM into that quit event.
+    int Close(pid_t pid)
+    {
+        kill(pid, SIGTERM);
+        return Wait(pid);
+    }
+
+    fs::path folder_;
+    fs::path shaders_;
+    std::vector<pid_t> running_;
+};
+
+TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)
+{
+    WithShaders();
+    const pid_t pid = Start({"ridge"});
+    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    EXPECT_EQ(Close(pid), 1);
+
+    const std::string log = Log();
+    size_t at = 0;
+    for (const char* line : {"Creating window\n", "Creating context\n", "Initialising GLEW\n", "Creating VAO\n",
+                             "Creating VBOs\n", "Creating shaders\n", kLauncherFullGame}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in\n" << log;
+        at = found + 1;
+    }
+    EXPECT_EQ(log.find("Initialising SDL"), std::string::npos) << log;
+    // An edition on the command line: language.dat is read but never written.
+    EXPECT_FALSE(fs::exists(PreferencesFolder() / "language.dat"));
+    EXPECT_TRUE(fs::is_directory(PreferencesFolder()));
+}
+
+TEST_F(ProgramTest, SecondCopyReturnsAtOnceAndAKilledCopyFreesTheGuard)
+{
+    WithShaders();
+    const pid_t first = Start({"ridge"});
+    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    const std::string before = Log();
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Wait(Start({"ridge"}), 20s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(Log(), before);
+
+    kill(first, SIGKILL);
+    EXPECT_EQ(Wait(first), 128 + SIGKILL);
+    fs::remove(folder_ / "log.txt");
+    const pid_t again = Start({"ridge"});
+    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    EXPECT_EQ(Close(again), 1);
+}
+
+TEST_F(ProgramTest, MissingShadersAbortWithNonZeroStatus)
+{
+    const pid_t pid = Start({"ridge"});
+    const int status = Wait(pid);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, FatalAbortExitCode);
+    const std::string log = Log();
+    const std::string last = "ABORT: shader failed to compile.\n";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_NE(log.find("Creating shaders\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Launcher"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, UnusableAudioDriverStillReachesTheLauncher)
+{
+    WithShaders();
+    const pid_t pid = Start({"ridge"}, "no-such-driver");
+    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    EXPECT_EQ(Close(pid), 1);
+}
+
+TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
+{
+    WithShaders();
+    fs::create_directories(PreferencesFolder());
+    const std::string bytes("\x01\x02\x01", 3); // German texts, French demo
+    std::ofstream(PreferencesFolder() / "language.dat", std::ios::binary) << bytes;
+    struct Case {
+        const char* argument;
+        const char* line;
+    } cases[] = {{"ridge", "Launcher: edition 1, language 3"}, {"demo", "Launcher: edition 2, language 2"}};
+    for (const Case& c : cases) {
+        const pid_t pid = Start({c.argument});
+        ASSERT_TRUE(WaitForLog(c.line)) << Log();
+        EXPECT_EQ(Close(pid), 1);
+        EXPECT_EQ(ReadText(PreferencesFolder() / "language.dat"), bytes);
+    }
+}
+
+} // namespace
