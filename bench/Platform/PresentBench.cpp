@@ -1,0 +1,163 @@
+// Presenting a 1920 × 1080 RGB565 frame (upload, letter-boxed draw, swap) through the shell,
+// against the same upload, draw and swap written directly against GL, in the same run.
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/PlatformPresentBench
+#include "FramePresentation.h"
+#include "RenderTarget.h"
+#include "ShaderRegistry.h"
+#include "Shell.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFrames = 120;
+constexpr int kRounds = 5;
+
+const char* kBareVertex = "#version 140\n"
+                          "in vec2 corner;\nout vec2 uv;\n"
+                          "void main() { gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);"
+                          " uv = vec2(corner.x, 1.0 - corner.y); }\n";
+const char* kBareFragment = "#version 140\n"
+                            "uniform sampler2D picture;\nin vec2 uv;\nout vec4 colour;\n"
+                            "void main() { colour = texture(picture, uv); }\n";
+
+GLuint Compile(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// The baseline: one program, one buffer, one texture, nothing else.
+struct BarePath {
+    GLuint program = 0, buffer = 0, vertexArray = 0;
+
+    void Create()
+    {
+        program = glCreateProgram();
+        glAttachShader(program, Compile(GL_VERTEX_SHADER, kBareVertex));
+        glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kBareFragment));
+        glBindAttribLocation(program, 0, "corner");
+        glLinkProgram(program);
+        const float corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(1, &buffer);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    }
+
+    void Frame(GLuint texture, const std::vector<uint16_t>& pixels)
+    {
+        glBindVertexArray(vertexArray);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_BLEND);
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        SDL_GL_SwapWindow(MainWindow);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+GLuint MakeTexture()
+{
+    GLuint texture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    return texture;
+}
+
+template <typename F>
+double MillisecondsPerFrame(F&& frame)
+{
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i)
+        frame(i);
+    glFinish();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kFrames;
+}
+
+} // namespace
+
+int main()
+{
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    MainWindow = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    MainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
+    if (!MainContext) {
+        std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    glewExperimental = GL_TRUE;
+    glewInit();
+    glGetError();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (chdir(MW_SOURCE_DIR) != 0)
+        return 1;
+    CreateVertexArray();
+    CreateVertexBuffers();
+    BuildShaderPrograms();
+    ResetWindowTarget();
+    Edition = 1;
+
+    // Two frames of content so that every upload really changes the texture.
+    std::vector<uint16_t> frames[2] = {std::vector<uint16_t>(kWidth * kHeight),
+                                       std::vector<uint16_t>(kWidth * kHeight)};
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        frames[0][i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+        frames[1][i] = static_cast<uint16_t>(~frames[0][i]);
+    }
+    const GLuint ourTexture = MakeTexture();
+    const GLuint bareTexture = MakeTexture();
+    const RenderTarget surface{0, ourTexture, kWidth, kHeight};
+    BarePath bare;
+    bare.Create();
+
+    double ours = 1e30, baseline = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        const double b = MillisecondsPerFrame([&](int i) { bare.Frame(bareTexture, frames[i & 1]); });
+        glBindVertexArray(VertexArray);
+        ResetWindowTarget();
+        const double o = MillisecondsPerFrame([&](int i) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, ourTexture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                            frames[i & 1].data());
+            PresentFrame(surface, nullptr, true);
+        });
+        std::printf("round %d: PresentFrame %.3f ms/frame, bare GL %.3f ms/frame\n", round + 1, o, b);
+        ours = o < ours ? o : ours;
+        baseline = b < baseline ? b : baseline;
+    }
+    std::printf("present 1920x1080 RGB565 (upload, draw, swap), best of %d rounds of %d frames:\n", kRounds, kFrames);
+    std::printf("  PresentFrame  %8.3f ms/frame\n  bare GL       %8.3f ms/frame (baseline)\n  ratio         %8.3f "
+                "(target <= 1.2)\n",
+                ours, baseline, ours / baseline);
+    return 0;
+}
