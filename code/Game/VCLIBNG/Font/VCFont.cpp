@@ -1,6 +1,7 @@
 #include "Font/VCFont.h"
 
 #include "File/VCFile.h"
+#include "Shell.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,14 +27,6 @@ uint32_t& MissingReports()
 {
     static uint32_t count = 0;
     return count;
-}
-
-template <typename... Args>
-void Report(int level, int line, const char* format, Args... args)
-{
-    // Diagnostics are addressed to the report routine, which keeps nothing; the arguments
-    // are named here so each call site shows what it would tell.
-    (void)level, (void)line, (void)format, ((void)args, ...);
 }
 
 template <typename T>
@@ -91,7 +84,7 @@ bool VCFont::ReadHeader(VCFile& file)
     if (file.Serialize(magic, sizeof(magic)) != 0)
         return false;
     if (std::memcmp(magic, Magic, sizeof(Magic)) != 0) {
-        Report(0, __LINE__, WrongFileType);
+        ReportMessage(0, SourcePath, __LINE__, WrongFileType);
         return false;
     }
     if (!Transfer(file, m_header.version) || file.Serialize(m_header.name, NameBytes) != 0 ||
@@ -100,7 +93,7 @@ bool VCFont::ReadHeader(VCFile& file)
     if (m_header.version >= CurrentVersion && !Transfer(file, m_header.letterSpacing))
         return false;
     if (m_header.version > CurrentVersion) {
-        Report(0, __LINE__, WrongVersion, CurrentVersion, m_header.version);
+        ReportMessage(0, SourcePath, __LINE__, WrongVersion, CurrentVersion, m_header.version);
         return false;
     }
     return true;
@@ -164,7 +157,7 @@ const VCFontGlyph* VCFont::FindGlyph(uint16_t code)
     const std::string name = GetName();
     if (ReportedMissing()[name].insert(code).second) {
         ++MissingReports();
-        Report(0, __LINE__, MissingCharacter, code, name.c_str());
+        ReportMessage(0, SourcePath, __LINE__, MissingCharacter, static_cast<unsigned>(code), name.c_str());
     }
     return nullptr;
 }
