@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "File/VCFile.h"
+#include "Shell.h"
 #include "Geometry/VCGeoIntersection2D.h"
 #include "Geometry/VCGeoPolygon2DArray.h"
 #include "Geometry/VCGeoPolygon2DList.h"
@@ -13,10 +14,6 @@
 namespace {
 
 const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoBoundingBox2D";
-
-// Stands in for the shell's report routine until it is available here; like it, it discards
-// the message and the caller goes on.
-void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
 
 } // namespace
 

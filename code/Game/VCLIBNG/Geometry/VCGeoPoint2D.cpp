@@ -1,14 +1,11 @@
 #include "Geometry/VCGeoPoint2D.h"
 
 #include "File/VCFile.h"
+#include "Shell.h"
 
 namespace {
 
 const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoPoint2D";
-
-// Stands in for the shell's report routine until it is available here; like it, it discards
-// the message and the caller goes on.
-void ReportMessage(int /*level*/, const char* /*source*/, int /*line*/, const char* /*format*/, ...) {}
 
 } // namespace
 
