@@ -295,6 +295,17 @@ TEST_F(RwFileTest, ScanfTextConversions)
     EXPECT_EQ(RwScanf(f, "%[]z]", set), 1);
     EXPECT_STREQ(set, "z");
     RwClose(f);
+
+    // Widths take exactly that many characters, blanks included for %s.
+    Make("w.txt", "ab cdef ghi");
+    f = RwOpen("rwfile_scratch/w.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    char first[8] = {}, second[8] = {};
+    EXPECT_EQ(RwScanf(f, "%4s%2[defg]", first, second), 2);
+    EXPECT_STREQ(first, "ab c");
+    EXPECT_STREQ(second, "de");
+    EXPECT_EQ(RwTell(f), 6);
+    RwClose(f);
 }
 
 TEST_F(RwFileTest, ScanfNeverWritesPastItsDestination)

@@ -14,18 +14,6 @@ namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
-void TearDownGL()
-{
-    if (g_context)
-        SDL_GL_DeleteContext(g_context);
-    if (g_window)
-        SDL_DestroyWindow(g_window);
-    g_context = nullptr;
-    g_window = nullptr;
-    MainWindow = nullptr;
-    MainContext = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
 }
 
 void GLTestFixture::SetUpTestSuite()
@@ -60,7 +48,9 @@ void GLTestFixture::SetUpTestSuite()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
-    std::atexit(TearDownGL);
+    // Like the game, the window and context live until the process ends: closing them at
+    // exit unloads the GL driver, and the sanitizer could then no longer tell the driver's own
+    // leftovers from ours.
 
     // The GL state the start-up leaves behind: vertex array, vertex buffers, the registered
     // programs (read from shaders/ in the working folder, linked to the source tree's), the
@@ -70,6 +60,8 @@ void GLTestFixture::SetUpTestSuite()
     CreateVertexArray();
     CreateVertexBuffers();
     LinkShaderFolder();
+    if (!std::filesystem::exists("shaders/blit_vertex.txt"))
+        std::fprintf(stderr, "GL fixture: no shaders/ here; set MW_SOURCE_DIR to the source tree\n");
     BuildShaderPrograms();
     WindowFramebuffer = 0;
     ResetWindowTarget();

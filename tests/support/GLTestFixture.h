@@ -1,6 +1,6 @@
 // Shared GL test environment: one hidden SDL window with an OpenGL 3.2 core context and the
 // GL state the start-up gives (vertex array and buffers, the registered shader programs,
-// the window as target), created once per test program and torn down at exit.
+// the window as target), created once per test program and kept until the process ends.
 // Tests run under Xvfb + llvmpipe.
 #pragma once
 
