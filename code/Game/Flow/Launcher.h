@@ -3,3 +3,7 @@
 #pragma once
 
 void LauncherMain();
+
+// The game's part when the window regains the focus during play (installed as the shell's
+// focus hook by LauncherMain): resets the input translator's keys; true while a menu is open.
+bool GameFocusRegained();

@@ -181,6 +181,20 @@ TEST_F(ProgramTest, UnusableAudioDriverStillReachesTheLauncher)
     EXPECT_EQ(Close(pid), 1);
 }
 
+TEST_F(ProgramTest, ClosingTheBootMenuEndsWithoutLauncherOrLanguageFile)
+{
+    WithShaders();
+    const char* source = std::getenv("MW_SOURCE_DIR");
+    fs::create_directory_symlink(fs::path(source) / "bootmenu", folder_ / "bootmenu");
+    const pid_t pid = Start({"Demo", "ridge2"}); // neither names an edition
+    ASSERT_TRUE(WaitForLog("Creating shaders\n")) << Log();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Close(pid), 1);
+    EXPECT_EQ(Log().find("Launcher"), std::string::npos) << Log();
+    // The text language stayed the system's: nothing to write.
+    EXPECT_FALSE(fs::exists(PreferencesFolder() / "language.dat"));
+}
+
 TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
 {
     WithShaders();
