@@ -312,6 +312,33 @@ TEST_F(MixerCoreTest, EndCallbackFiresOnceAtTheFirstFlushAfterTheEnd)
     EXPECT_EQ(sample->refCount, 0);
 }
 
+int gReleasingCalls = 0;
+void ReleaseOnEnd(MixerVoice* voice, void*)
+{
+    ++gReleasingCalls;
+    // A caller's buffer is released at once: this flushes again from inside a flush.
+    MixerReleaseSample(MixerGetVoiceSample(voice));
+}
+
+TEST_F(MixerCoreTest, EndCallbackMayReleaseACallersBufferInsideTheFlush)
+{
+    gReleasingCalls = 0;
+    const std::vector<int16_t> data(10, 9);
+    MixerSample* sample = MixerCreateSample(false, data.data(), 10, false, 44100);
+    MixerVoice* first = MixerPlaySample(sample);
+    MixerVoice* second = MixerPlaySample(sample);
+    MixerSetVoiceCallback(first, MixerCallbackAtEnd, ReleaseOnEnd, 0, nullptr);
+    MixerSetVoiceCallback(second, MixerCallbackAtEnd, ReleaseOnEnd, 0, nullptr);
+    MixerFlushCommands();
+    Mix(20);
+    MixerFlushCommands();
+    EXPECT_EQ(gReleasingCalls, 1) << "the nested flush stopped the other voice before its callback";
+    EXPECT_EQ(sample->data, nullptr);
+    EXPECT_EQ(MixerGetVoiceSample(first), nullptr);
+    EXPECT_EQ(MixerGetVoiceSample(second), nullptr);
+    EXPECT_EQ(Mix(2)[0], 0);
+}
+
 struct RingState {
     std::vector<uint32_t> fired;  // position at which each callback saw the voice
 };
