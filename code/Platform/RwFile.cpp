@@ -238,11 +238,14 @@ private:
         while (IsSpace(*in_))
             ++in_;
     }
-    // The next destination of the wanted kind; null when none is left or the kind differs,
-    // which stops the scan rather than write through the wrong type.
+    // The next destination of the wanted kind; null when none is left, the kind differs or
+    // the pointer is null, which stops the scan rather than write through it.
     const RwScanTarget* Take(RwScanTarget::Kind kind)
     {
         if (next_ == end_ || next_->kind() != kind)
+            return nullptr;
+        if ((kind == RwScanTarget::Kind::Integer && !next_->integer()) ||
+            (kind == RwScanTarget::Kind::Float && !next_->real()))
             return nullptr;
         return next_++;
     }

@@ -337,6 +337,9 @@ TEST_F(RwFileTest, ScanfNeverWritesPastItsDestination)
     EXPECT_EQ(n, 5);
     std::span<char> none;
     EXPECT_EQ(RwScanf(f, "%s", none), 1); // a zero-sized buffer receives nothing
+    RwSeek(f, 0, 0);
+    EXPECT_EQ(RwScanf(f, "%f", static_cast<float*>(nullptr)), 0);
+    EXPECT_EQ(RwScanf(f, "%d", static_cast<int32_t*>(nullptr)), 0);
     RwClose(f);
 }
 
