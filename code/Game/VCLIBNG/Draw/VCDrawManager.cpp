@@ -1,0 +1,643 @@
+#include "Draw/VCDrawManager.h"
+
+#include "Draw/VCThickLineRasterizer.h"
+#include "FramePresentation.h"
+#include "NameHash.h"
+#include "RenderTarget.h"
+#include "ShaderRegistry.h"
+#include "Shell.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+VCDrawManager* VCDrawManager::Instance = nullptr;
+
+namespace {
+
+constexpr const char* kSourcePath = "..\\code\\Game\\VCLIBNG\\VCDrawManager";
+constexpr int kError = 0;
+constexpr int kWarning = 1;
+
+constexpr const char* kDeleteMissing = "The surface you try to delete does not exist (%d)!";
+constexpr const char* kDeleteMain = "You tried to delete the main surface and this is WRONG !";
+constexpr const char* kLockMissing = "Trying to get a viewport on an inexisting surface";
+constexpr const char* kReleaseMissing = "Trying to release an inexisting surface";
+constexpr const char* kAccessMissing = "Trying to access an inexisting surface";
+constexpr const char* kGetKeyMissing = "Getting the color key of an unexisting surface";
+constexpr const char* kSetKeyMissing = "Setting the color key of an unexisting surface";
+constexpr const char* kInvalidBlit = "Invalid surface for the blit";
+constexpr const char* kInvalidFill = "Invalid surface for the fill";
+constexpr const char* kNoSourceViewport = "Cannot get source surface viewport";
+constexpr const char* kNoSourceViewportId = "Cannot get source surface viewport id = %d";
+constexpr const char* kNoDestinationViewport = "Cannot get destination surface viewport";
+constexpr const char* kNoDestinationViewportId = "Cannot get destination surface viewport id = %d";
+constexpr const char* kNoAlphaViewport = "Cannot get alpha surface viewport";
+constexpr const char* kReleaseDestination = "Cannot release destination surface viewport";
+constexpr const char* kReleaseAlpha = "Cannot release alpha surface viewport";
+constexpr const char* kReleaseSource = "Cannot release source surface viewport";
+constexpr const char* kSizeMismatch = "Source surface has a different size from the destination one";
+constexpr const char* kSourceReleaseFailed = "Release of the source surface failed";
+constexpr const char* kDestinationReleaseFailed = "Release of the destination surface failed";
+
+// Names shared with the shader sources.
+constexpr const char* kColorKeyUniform = "colorkey_rgb";
+constexpr const char* kAlphaKeyUniform = "alphakey_rgb";
+constexpr const char* kAlphaConstantsUniform = "alpha_constants";
+constexpr const char* kConstantColorUniform = "constant_color";
+constexpr const char* kFillColorUniform = "fillcolor";
+constexpr const char* kTextureRgbSampler = "TEXTURE_RGB";
+constexpr const char* kTextureAlphaSampler = "TEXTURE_ALPHA";
+
+// Alpha-source bits that keep BlitWithAlphaSurface from defaulting to the blue channel.
+constexpr std::uint32_t kAlphaSourceBits = 0x100 | 0x200 | 0x400 | 0x4000;
+
+VCSurfaceId MainIfScreen(VCSurfaceId id) { return id == VCScreenSurfaceId ? VCBackBufferSurfaceId : id; }
+
+VCRectF RectOf(const VCGeoBoundingBox2D& box) { return {box.min.x, box.min.y, box.max.x, box.max.y}; }
+
+void StoreRect(VCGeoBoundingBox2D& box, const VCRectF& rect)
+{
+    box.min.x = rect.x1;
+    box.min.y = rect.y1;
+    box.max.x = rect.x2;
+    box.max.y = rect.y2;
+}
+
+// An RGB565 value as the shaders see it: each channel over its own maximum.
+struct Rgb {
+    float r, g, b;
+};
+Rgb Channels565(std::uint16_t color)
+{
+    return {static_cast<float>((color >> 11) & 0x1F) / 31.0f, static_cast<float>((color >> 5) & 0x3F) / 63.0f,
+            static_cast<float>(color & 0x1F) / 31.0f};
+}
+
+} // namespace
+
+VCDrawManager::VCDrawManager() { Instance = this; }
+
+VCDrawManager::~VCDrawManager()
+{
+    // Textures and framebuffers go with their records while a context still exists to take them.
+    if (SDL_GL_GetCurrentContext()) {
+        for (auto& [id, record] : surfaces) {
+            if (record.framebuffer != 0 && record.framebuffer == CurrentFramebuffer)
+                ForceFramebufferBind = true;
+            if (record.texture != 0 || record.framebuffer != 0)
+                DeleteRenderTarget(RenderTarget{record.framebuffer, record.texture, record.width, record.height});
+        }
+    }
+    surfaces.clear();
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t initFlags)
+{
+    screenWidth = width;
+    screenHeight = height;
+    flags = initFlags;
+    depth = 16;
+    VCSurfaceRecord screen;
+    screen.width = width;
+    screen.height = height;
+    screen.counters = &counters;
+    surfaces.emplace(VCScreenSurfaceId, std::move(screen));
+    CreateSurfaceWithId(VCBackBufferSurfaceId, width, height, initFlags);
+    nextFreeId = 2;
+    return true;
+}
+
+VCSurfaceId VCDrawManager::CreateSurface(std::uint16_t width, std::uint16_t height, std::uint32_t createFlags)
+{
+    // Ids taken through CreateSurfaceWithId are stepped over, so no two surfaces share one.
+    while (nextFreeId != VCInvalidSurfaceId && surfaces.count(nextFreeId))
+        ++nextFreeId;
+    if (nextFreeId == VCInvalidSurfaceId)
+        return VCInvalidSurfaceId;
+    const VCSurfaceId id = nextFreeId;
+    if (!CreateSurfaceWithId(id, width, height, createFlags))
+        return VCInvalidSurfaceId;
+    ++nextFreeId;
+    return id;
+}
+
+bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std::uint16_t height, std::uint32_t)
+{
+    // An id in use keeps its record; making a texture first would only leak it.
+    if (surfaces.count(id))
+        return true;
+
+    VCSurfaceRecord record;
+    record.width = width;
+    record.height = height;
+    record.colorKey = depth == 16 ? VCDefaultColorKey : 0x03E0;
+    record.counters = &counters;
+
+    const GLint filter = id <= VCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
+    const std::vector<std::uint16_t> black(static_cast<std::size_t>(width) * height, 0);
+    GLuint texture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                 black.empty() ? nullptr : black.data());
+    record.texture = texture;
+
+    surfaces.emplace(id, std::move(record));
+    return true;
+}
+
+bool VCDrawManager::CreateViewSurface(const VCGeoBoundingBox2D& box)
+{
+    if (viewSurfaceMade)
+        return false;
+    viewSurfaceId = CreateSurface(screenWidth, screenHeight, 0);
+    viewBox = box;
+    viewSurfaceMade = 1;
+    return true;
+}
+
+bool VCDrawManager::DeleteSurface(VCSurfaceId id)
+{
+    if (id == VCScreenSurfaceId)
+        ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMain);
+    auto found = surfaces.find(id);
+    if (found == surfaces.end()) {
+        ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMissing, static_cast<int>(id));
+        return false;
+    }
+    VCSurfaceRecord& record = found->second;
+    if (record.texture != 0 || record.framebuffer != 0) {
+        // GL may hand this framebuffer's name to the next surface, of another size: the
+        // shell's bind cache must not skip that bind.
+        if (record.framebuffer != 0 && record.framebuffer == CurrentFramebuffer)
+            ForceFramebufferBind = true;
+        DeleteRenderTarget(RenderTarget{record.framebuffer, record.texture, record.width, record.height});
+    }
+    surfaces.erase(found);
+    return true;
+}
+
+bool VCDrawManager::ResizeBackBuffer(std::uint16_t width, std::uint16_t height)
+{
+    if (width == screenWidth && height == screenHeight)
+        return false;
+    screenWidth = width;
+    screenHeight = height;
+    DeleteSurface(VCBackBufferSurfaceId);
+    CreateSurfaceWithId(VCBackBufferSurfaceId, width, height, flags);
+    return true;
+}
+
+VCSurfaceRecord* VCDrawManager::FindSurface(VCSurfaceId id)
+{
+    auto found = surfaces.find(MainIfScreen(id));
+    return found == surfaces.end() ? nullptr : &found->second;
+}
+
+bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint32_t lockFlags)
+{
+    id = MainIfScreen(id);
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kLockMissing);
+        return false;
+    }
+    record->locked = 1;
+    viewport.locked = 1;
+    if (lockFlags & (VCLockRead | VCLockWrite)) {
+        record->pixels.resize(static_cast<std::size_t>(record->width) * record->height, 0);
+        viewport.pixels = record->pixels.data();
+    } else {
+        viewport.pixels = nullptr;
+    }
+    viewport.surfaceId = id;
+    viewport.width = record->width;
+    viewport.height = record->height;
+    viewport.pitch = static_cast<std::uint32_t>(record->width) * 2;
+    viewport.bitsPerPixel = depth;
+    viewport.colorKey = static_cast<std::uint16_t>(record->colorKey);
+    if ((lockFlags & VCLockRead) && record->gpuNewer) {
+        record->GetTexture();
+        record->ReadBack();
+        record->gpuNewer = 0;
+    }
+    if (lockFlags & VCLockWrite)
+        record->pixelsDirty = 1;
+    return true;
+}
+
+bool VCDrawManager::ReleaseViewport(VCViewport& viewport)
+{
+    viewport.locked = 0;
+    return ReleaseSurface(viewport.surfaceId);
+}
+
+bool VCDrawManager::ReleaseSurface(VCSurfaceId id)
+{
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kReleaseMissing);
+        return false;
+    }
+    record->locked = 0;
+    return true;
+}
+
+std::uint16_t VCDrawManager::GetSurfaceWidth(VCSurfaceId id)
+{
+    const VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kAccessMissing);
+        return 0;
+    }
+    return record->width;
+}
+
+std::uint16_t VCDrawManager::GetSurfaceHeight(VCSurfaceId id)
+{
+    const VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kAccessMissing);
+        return 0;
+    }
+    return record->height;
+}
+
+std::uint16_t VCDrawManager::GetColorKey(VCSurfaceId id)
+{
+    if (id == VCScreenSurfaceId)
+        return VCDefaultColorKey;
+    const VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kGetKeyMissing);
+        return 0;
+    }
+    return static_cast<std::uint16_t>(record->colorKey);
+}
+
+bool VCDrawManager::SetColorKey(VCSurfaceId id, std::uint16_t key)
+{
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kSetKeyMissing);
+        return false;
+    }
+    record->colorKey = key;
+    return true;
+}
+
+std::uint16_t VCDrawManager::MakeColor(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return static_cast<std::uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | ((blue & 0xFF) >> 3));
+}
+
+bool VCDrawManager::SetBlankFlag(bool on)
+{
+    if (!blankFlag && on)
+        Fill(viewSurfaceId, nullptr, 0, 0);
+    blankFlag = on ? 1 : 0;
+    return true;
+}
+
+bool VCDrawManager::Flip()
+{
+    VCSurfaceRecord* back = FindSurface(VCBackBufferSurfaceId);
+    if (!back)
+        return true;
+    const GLuint texture = back->GetTexture();
+    PresentFrame(RenderTarget{0, texture, back->width, back->height}, nullptr, true);
+    return true;
+}
+
+void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect,
+                            VCSurfaceId destination, const VCBlitRect* destinationRect, std::uint32_t blitFlags,
+                            std::uint16_t colorKey, std::uint16_t tint, float alpha1, float alpha2)
+{
+    if (source == 0 || destination == 0)
+        return;
+    VCSurfaceRecord* from = FindSurface(source);
+    VCSurfaceRecord* to = FindSurface(destination);
+    VCSurfaceRecord* mask = alpha != 0 ? FindSurface(alpha) : nullptr;
+    if (!from || !to || (alpha != 0 && !mask))
+        return;
+
+    const bool keyed = (blitFlags & VCBlitColorKey) != 0;
+    std::uint32_t program = keyed ? ShaderKeyColorKey : ShaderKeyOpaque;
+    if (blitFlags & VCBlitAlphaRed)
+        program = keyed ? ShaderKeyAlphaRedColorKey : ShaderKeyAlphaRed;
+    else if (blitFlags & VCBlitAlphaBlue)
+        program = keyed ? ShaderKeyAlphaBlueColorKey : ShaderKeyAlphaBlue;
+    ShaderProgram& record = UseShaderProgram(program);
+
+    if (keyed) {
+        const Rgb key = Channels565(colorKey);
+        SetProgramUniform(record, kColorKeyUniform, key.r, key.g, key.b, alpha1);
+    }
+    const bool tinted = (blitFlags & VCBlitTint) != 0;
+    if (tinted) {
+        const Rgb tone = Channels565(tint);
+        SetProgramUniform(record, kAlphaKeyUniform, tone.r, tone.g, tone.b, alpha1);
+    } else {
+        SetProgramUniform(record, kAlphaKeyUniform, 2.0f, 2.0f, 2.0f, 1.0f);
+    }
+    if (blitFlags & VCBlitInvertAlpha)
+        SetProgramUniform(record, kAlphaConstantsUniform, -1.0f, 1.0f, alpha2, 0.0f);
+    else
+        SetProgramUniform(record, kAlphaConstantsUniform, 1.0f, 0.0f, alpha2, 0.0f);
+    const float c = (blitFlags & VCBlitBlackColor) ? 0.0f : 1.0f;
+    SetProgramUniform(record, kConstantColorUniform, c, c, c, tinted ? 1.0f : alpha1);
+
+    SetProgramSampler(record, kTextureRgbSampler, from->GetTexture());
+    if (mask)
+        SetProgramSampler(record, kTextureAlphaSampler, mask->GetTexture());
+
+    const VCBlitRect whole{0, 0, from->width, from->height};
+    const VCBlitRect& src = sourceRect ? *sourceRect : whole;
+    const VCBlitRect target{0, 0, to->width, to->height};
+    const VCBlitRect& dst = destinationRect ? *destinationRect : target;
+    const float sourceW = from->width, sourceH = from->height;
+    const float u = static_cast<float>(src.x1) / sourceW;
+    const float v = static_cast<float>(src.y1) / sourceH;
+    const float du = static_cast<float>(src.Width()) / sourceW;
+    const float dv = static_cast<float>(src.Height()) / sourceH;
+
+    to->BindAsTarget();
+    DrawTexturedQuad(record, static_cast<float>(dst.x1), static_cast<float>(dst.y1), static_cast<float>(dst.Width()),
+                     static_cast<float>(dst.Height()), u, v, du, dv);
+}
+
+bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                         const VCGeoBoundingBox2D* destinationRect, std::uint32_t blitFlags)
+{
+    source = MainIfScreen(source);
+    destination = MainIfScreen(destination);
+    const VCSurfaceRecord* from = FindSurface(source);
+    if (!from || !FindSurface(destination)) {
+        ReportMessage(kError, kSourcePath, __LINE__, kInvalidBlit);
+        return false;
+    }
+    VCBlitRect src, dst;
+    if (sourceRect) {
+        src = VCBlitGeometry::TruncateRect(RectOf(*sourceRect));
+        if (src.IsEmpty())
+            return false;
+    }
+    if (destinationRect) {
+        dst = VCBlitGeometry::TruncateRect(RectOf(*destinationRect));
+        if (dst.IsEmpty())
+            return false;
+    }
+    GpuBlit(source, 0, sourceRect ? &src : nullptr, destination, destinationRect ? &dst : nullptr, blitFlags,
+            static_cast<std::uint16_t>(from->colorKey), 0, 1.0f, 1.0f);
+    return true;
+}
+
+bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                               VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha,
+                               std::uint32_t blitFlags, std::uint16_t tint, float alpha1)
+{
+    const bool copy = kind == LockedBlitKind::Copy;
+    const bool withAlpha = kind == LockedBlitKind::AlphaSurface;
+    source = MainIfScreen(source);
+    destination = MainIfScreen(destination);
+    alpha = MainIfScreen(alpha);
+
+    // Locks without flags: only the sizes and the key are wanted, never a read-back.
+    VCViewport from, to, mask;
+    if (!LockViewport(source, from, 0)) {
+        if (copy)
+            ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewportId, static_cast<int>(source));
+        else
+            ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
+        return false;
+    }
+    const bool ownDestination = destination != source;
+    if (!ownDestination) {
+        to = from;
+    } else if (!LockViewport(destination, to, 0)) {
+        if (copy)
+            ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewportId, static_cast<int>(destination));
+        else
+            ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewport);
+        ReleaseSurface(source);
+        return false;
+    }
+    const bool ownAlpha = withAlpha && alpha != source && alpha != destination;
+    if (withAlpha) {
+        if (!ownAlpha) {
+            mask = alpha == source ? from : to;
+        } else if (!LockViewport(alpha, mask, 0)) {
+            ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
+            ReleaseSurface(source);
+            if (ownDestination)
+                ReleaseSurface(destination);
+            return false;
+        }
+    }
+
+    const VCRectF sourceF = sourceRect ? RectOf(*sourceRect) : VCRectF{};
+    const VCRectF destinationF = destinationRect ? RectOf(*destinationRect) : VCRectF{};
+    const VCBlitPlan plan = VCBlitGeometry::PlanLockedBlit(
+        sourceRect ? &sourceF : nullptr, from.width, from.height, destinationRect ? &destinationF : nullptr,
+        to.width, to.height, copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
+
+    auto releaseAll = [&]() {
+        bool released = true;
+        if (ownDestination && !ReleaseSurface(destination)) {
+            ReportMessage(kError, kSourcePath, __LINE__, kReleaseDestination);
+            released = false;
+        }
+        if (ownAlpha && !ReleaseSurface(alpha)) {
+            ReportMessage(kError, kSourcePath, __LINE__, kReleaseAlpha);
+            released = false;
+        }
+        if (!ReleaseSurface(source)) {
+            ReportMessage(kError, kSourcePath, __LINE__, kReleaseSource);
+            released = false;
+        }
+        return released;
+    };
+
+    if (plan.empty && !copy) {
+        releaseAll();
+        return false;
+    }
+    if (copy && !sourceRect && plan.scaled) {
+        ReportMessage(kError, kSourcePath, __LINE__, kSizeMismatch);
+        releaseAll();
+        return false;
+    }
+
+    const std::uint16_t key = static_cast<std::uint16_t>(from.colorKey);
+    if (withAlpha) {
+        if ((blitFlags & kAlphaSourceBits) == 0)
+            blitFlags |= VCBlitAlphaBlue;
+        GpuBlit(source, alpha, &plan.source, destination, &plan.destination, blitFlags,
+                (blitFlags & VCBlitColorKey) ? key : 0, 0, 1.0f, 1.0f);
+        releaseAll();
+        return true;
+    }
+
+    if (plan.scaled || blitFlags != VCBlitSkipUnscaled) {
+        const std::uint32_t drawFlags = kind == LockedBlitKind::Blended ? (blitFlags | VCBlitTint) : blitFlags;
+        GpuBlit(source, 0, &plan.source, destination, &plan.destination, drawFlags, key,
+                kind == LockedBlitKind::Blended ? tint : 0, alpha1, 1.0f);
+    }
+    if (!ReleaseSurface(source)) {
+        ReportMessage(kError, kSourcePath, __LINE__, kSourceReleaseFailed);
+        if (ownDestination)
+            ReleaseSurface(destination);
+        return false;
+    }
+    if (ownDestination && !ReleaseSurface(destination)) {
+        ReportMessage(kError, kSourcePath, __LINE__, kDestinationReleaseFailed);
+        return false;
+    }
+    return true;
+}
+
+bool VCDrawManager::BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                                         VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                                         VCSurfaceId alpha, std::uint32_t blitFlags)
+{
+    return LockedBlit(LockedBlitKind::AlphaSurface, source, sourceRect, destination, destinationRect, alpha,
+                      blitFlags, 0, 1.0f);
+}
+
+bool VCDrawManager::CopySurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                                const VCGeoBoundingBox2D* destinationRect, std::uint16_t percent,
+                                std::uint32_t blitFlags)
+{
+    return LockedBlit(LockedBlitKind::Copy, source, sourceRect, destination, destinationRect, 0, blitFlags, 0,
+                      VCBlitGeometry::CopyOpacity(percent));
+}
+
+bool VCDrawManager::BlitBlended(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                                const VCGeoBoundingBox2D* destinationRect, std::uint16_t tint,
+                                std::uint16_t percent, std::uint32_t blitFlags)
+{
+    return LockedBlit(LockedBlitKind::Blended, source, sourceRect, destination, destinationRect, 0, blitFlags, tint,
+                      VCBlitGeometry::BlendOpacity(percent));
+}
+
+bool VCDrawManager::ClipRects(VCGeoBoundingBox2D& screenRect, VCGeoBoundingBox2D& companion)
+{
+    VCRectF screen = RectOf(screenRect);
+    VCRectF other = RectOf(companion);
+    const bool left = VCBlitGeometry::ClipRects(screen, other, screenWidth, screenHeight);
+    StoreRect(screenRect, screen);
+    StoreRect(companion, other);
+    // Nothing left on screen: both are marked empty (and collapsed, so no blit can mirror them).
+    screenRect.valid = left ? 1 : 0;
+    companion.valid = left ? 1 : 0;
+    return true;
+}
+
+bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::uint16_t color, std::uint32_t)
+{
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record) {
+        ReportMessage(kError, kSourcePath, __LINE__, kInvalidFill);
+        return false;
+    }
+    VCBlitRect area{0, 0, record->width, record->height};
+    if (rect) {
+        area = VCBlitGeometry::TruncateRect(RectOf(*rect));
+        if (area.IsEmpty())
+            return false;
+    }
+    record->BindAsTarget();
+    ShaderProgram& program = UseShaderProgram(ShaderKeyFill);
+    const Rgb fill = Channels565(color);
+    SetProgramUniform(program, kFillColorUniform, fill.r, fill.g, fill.b, 1.0f);
+    DrawTexturedQuad(program, static_cast<float>(area.x1), static_cast<float>(area.y1),
+                     static_cast<float>(area.Width()), static_cast<float>(area.Height()), 0.0f, 0.0f, 1.0f, 1.0f);
+    return true;
+}
+
+bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoint2D>& points, std::uint32_t factor,
+                              std::uint32_t originX, std::uint32_t originY, std::uint32_t color, std::uint32_t alpha)
+{
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record)
+        return false;
+    record->BindAsTarget();
+    ShaderProgram& program = UseShaderProgram(BlendedFill);
+    SetProgramUniform(program, kFillColorUniform, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+                      static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
+                      static_cast<float>(alpha) / 255.0f);
+
+    const std::int32_t count = static_cast<std::int32_t>(points.GetCount());
+    const float scale = static_cast<float>(factor) * 0.5f;
+    std::vector<float> vertices;
+    vertices.reserve(static_cast<std::size_t>(count) * 2);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const VCGeoPoint2D* point = points.GetAt(i);
+        vertices.push_back((point->x - static_cast<float>(originX)) * scale);
+        vertices.push_back((point->y - static_cast<float>(originY)) * scale);
+    }
+    // The dynamic vertex buffer holds DynamicBufferVertices points: a longer strip goes in
+    // parts that share their two boundary points, so every triangle is drawn exactly once.
+    for (std::int32_t start = 0; start + 2 < count; start += DynamicBufferVertices - 2) {
+        const std::int32_t part = std::min<std::int32_t>(DynamicBufferVertices, count - start);
+        DrawPrimitives(program, GL_TRIANGLE_STRIP, part, vertices.data() + static_cast<std::size_t>(start) * 2);
+    }
+    return true;
+}
+
+void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices, int count,
+                                std::uint16_t color)
+{
+    target.BindAsTarget();
+    ShaderProgram& program = UseShaderProgram(BlendedFill);
+    const Rgb line = Channels565(color);
+    SetProgramUniform(program, kFillColorUniform, line.r, line.g, line.b, 1.0f);
+    DrawPrimitives(program, mode, count, vertices);
+}
+
+bool VCDrawManager::DrawRect(VCSurfaceId id, const VCGeoBoundingBox2D& rect, std::uint16_t color, std::uint32_t)
+{
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record)
+        return false;
+    const float loop[] = {rect.min.x, rect.min.y, rect.max.x, rect.min.y,
+                          rect.max.x, rect.max.y, rect.min.x, rect.max.y};
+    DrawOutline(*record, GL_LINE_LOOP, loop, 4, color);
+    return true;
+}
+
+bool VCDrawManager::DrawLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second,
+                             std::uint16_t color)
+{
+    VCSurfaceRecord* record = FindSurface(id);
+    if (!record)
+        return false;
+    const float line[] = {first.x, first.y, second.x, second.y};
+    DrawOutline(*record, GL_LINES, line, 2, color);
+    return true;
+}
+
+bool VCDrawManager::DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second, float width,
+                                  std::uint16_t color)
+{
+    if (first.x == second.x && first.y == second.y)
+        return false;
+    VCViewport viewport;
+    if (!LockViewport(id, viewport, VCLockRead | VCLockWrite)) {
+        ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
+        return false;
+    }
+    const bool drawn = VCThickLineRasterizer::Draw(viewport, first.x, first.y, second.x, second.y, width, color);
+    ReleaseViewport(viewport);
+    return drawn;
+}

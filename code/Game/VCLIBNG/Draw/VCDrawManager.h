@@ -1,0 +1,111 @@
+// The owner of every 16-bit surface: creates and deletes them, locks them as viewports for
+// CPU access, moves pixels lazily between pixel store and texture, and draws blits, fills
+// and lines on the GPU. One instance, made by the launcher and reached through Instance.
+#pragma once
+
+#include "Containers/CursorList.h"
+#include "Draw/VCBlitGeometry.h"
+#include "Draw/VCDrawCounters.h"
+#include "Draw/VCSurfaceId.h"
+#include "Draw/VCSurfaceRecord.h"
+#include "Draw/VCViewport.h"
+#include "Geometry/VCGeoBoundingBox2D.h"
+#include "Geometry/VCGeoPoint2D.h"
+
+#include <cstdint>
+#include <map>
+
+// Lock flags.
+inline constexpr std::uint32_t VCLockRead = 0x40000;   // the pixel store must show what the GPU drew
+inline constexpr std::uint32_t VCLockWrite = 0x80000;  // the caller will change pixels
+
+// Blit flags.
+inline constexpr std::uint32_t VCBlitColorKey = 0x1;
+inline constexpr std::uint32_t VCBlitAlphaRed = 0x100;
+inline constexpr std::uint32_t VCBlitAlphaBlue = 0x400;
+inline constexpr std::uint32_t VCBlitSkipUnscaled = 0x800;
+inline constexpr std::uint32_t VCBlitInvertAlpha = 0x1000;
+inline constexpr std::uint32_t VCBlitBlackColor = 0x2000;
+inline constexpr std::uint32_t VCBlitTint = 0x100000;
+
+class VCDrawManager {
+public:
+    // The one draw manager, set by the constructor and cleared by the destructor.
+    static VCDrawManager* Instance;
+
+    VCDrawManager();
+    ~VCDrawManager();
+    VCDrawManager(const VCDrawManager&) = delete;
+    VCDrawManager& operator=(const VCDrawManager&) = delete;
+
+    // Surfaces and viewports.
+    bool Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t flags);
+    VCSurfaceId CreateSurface(std::uint16_t width, std::uint16_t height, std::uint32_t flags);
+    bool CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std::uint16_t height, std::uint32_t flags);
+    bool CreateViewSurface(const VCGeoBoundingBox2D& box);
+    bool DeleteSurface(VCSurfaceId id);
+    bool ResizeBackBuffer(std::uint16_t width, std::uint16_t height);
+    bool LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint32_t flags);
+    bool ReleaseViewport(VCViewport& viewport);
+    bool ReleaseSurface(VCSurfaceId id);
+    std::uint16_t GetSurfaceWidth(VCSurfaceId id);
+    std::uint16_t GetSurfaceHeight(VCSurfaceId id);
+    std::uint16_t GetColorKey(VCSurfaceId id);
+    bool SetColorKey(VCSurfaceId id, std::uint16_t key);
+    static std::uint16_t MakeColor(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
+    bool SetBlankFlag(bool on);
+    bool Flip();
+
+    // Blits, fills and lines. Null rectangles stand for the whole surface.
+    bool Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+              const VCGeoBoundingBox2D* destinationRect, std::uint32_t flags);
+    bool BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                              const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha, std::uint32_t flags);
+    bool CopySurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                     const VCGeoBoundingBox2D* destinationRect, std::uint16_t percent, std::uint32_t flags);
+    bool BlitBlended(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                     const VCGeoBoundingBox2D* destinationRect, std::uint16_t tint, std::uint16_t percent,
+                     std::uint32_t flags);
+    bool ClipRects(VCGeoBoundingBox2D& screenRect, VCGeoBoundingBox2D& companion);
+    bool Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::uint16_t color, std::uint32_t unused);
+    bool FillStrip(std::uint32_t unused, VCSurfaceId id, CursorList<VCGeoPoint2D>& points, std::uint32_t factor,
+                   std::uint32_t originX, std::uint32_t originY, std::uint32_t color, std::uint32_t alpha);
+    bool DrawRect(VCSurfaceId id, const VCGeoBoundingBox2D& rect, std::uint16_t color, std::uint32_t unused);
+    bool DrawLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second, std::uint16_t color);
+    bool DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second, float width,
+                       std::uint16_t color);
+
+    // The record of a surface (0 taken as 1), or null.
+    VCSurfaceRecord* FindSurface(VCSurfaceId id);
+    const VCDrawCounters& GetCounters() const { return counters; }
+    VCSurfaceId GetViewSurfaceId() const { return viewSurfaceId; }
+    const VCGeoBoundingBox2D& GetViewBox() const { return viewBox; }
+    bool GetBlankFlag() const { return blankFlag != 0; }
+    std::uint16_t GetScreenWidth() const { return screenWidth; }
+    std::uint16_t GetScreenHeight() const { return screenHeight; }
+
+private:
+    void GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect, VCSurfaceId destination,
+                 const VCBlitRect* destinationRect, std::uint32_t flags, std::uint16_t colorKey, std::uint16_t tint,
+                 float alpha1, float alpha2);
+    // The common frame of the three locking blits.
+    enum class LockedBlitKind { AlphaSurface, Copy, Blended };
+    bool LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                    VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha,
+                    std::uint32_t flags, std::uint16_t tint, float alpha1);
+    // Draws a vertex list in the blended-fill program into a surface.
+    void DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices, int count,
+                     std::uint16_t color);
+
+    std::uint32_t nextFreeId = 0;
+    std::map<VCSurfaceId, VCSurfaceRecord> surfaces;
+    std::uint32_t flags = 0;
+    VCSurfaceId viewSurfaceId = VCInvalidSurfaceId;
+    std::uint16_t depth = 0;
+    std::uint16_t screenWidth = 0;
+    std::uint16_t screenHeight = 0;
+    std::uint8_t blankFlag = 0;
+    std::uint8_t viewSurfaceMade = 0;
+    VCGeoBoundingBox2D viewBox;
+    VCDrawCounters counters;
+};

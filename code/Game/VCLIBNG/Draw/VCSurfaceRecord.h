@@ -1,0 +1,36 @@
+// One 16-bit surface of the draw manager: its pixel store in memory and its GL texture, and
+// the flags that say which of the two is newer. Owned by VCDrawManager's surface table.
+#pragma once
+
+#include "Draw/VCDrawCounters.h"
+
+#include <cstdint>
+#include <vector>
+
+// The colour that colour-keyed blits skip, given to every new 16-bit surface (pure green).
+inline constexpr std::uint16_t VCDefaultColorKey = 0x07C0;
+
+class VCSurfaceRecord {
+public:
+    // The texture name, after uploading the pixel store when it holds changes the texture lacks.
+    std::uint32_t GetTexture();
+    // Makes the surface the render target (creating its framebuffer on first use) and marks
+    // the texture as newer than the pixel store. The first step of every GPU draw into it.
+    void BindAsTarget();
+    // Copies the whole texture into the pixel store, which must already be sized.
+    void ReadBack();
+
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint32_t colorKey = VCDefaultColorKey;
+    std::uint8_t locked = 0;             // bookkeeping only
+    std::vector<std::uint16_t> pixels;   // RGB565, row after row; empty until a reading or writing lock
+    std::uint32_t texture = 0;
+    std::uint32_t framebuffer = 0;       // 0 until first drawn into on the GPU
+    std::uint8_t gpuNewer = 0;           // the texture holds drawing the pixel store lacks
+    std::uint8_t pixelsDirty = 0;        // the pixel store holds changes the texture lacks
+    VCDrawCounters* counters = nullptr;  // the owning manager's totals
+
+private:
+    void Upload();
+};
