@@ -1,5 +1,6 @@
 #include "Picture/VCPicture.h"
 
+#include "Draw/VCDrawManager.h"
 #include "File/VCFile.h"
 
 #include <algorithm>
@@ -129,6 +130,55 @@ VCPictureInfo VCPicture::ReadHeader(const std::string&) { return m_info; }
 bool VCPicture::Load(const std::string&) { return false; }
 
 bool VCPicture::ReadFrom(VCFile&) { return false; }
+
+bool VCPicture::GrabSurface(VCDrawManager& drawManager, VCSurfaceId id)
+{
+    VCViewport view;
+    if (!drawManager.LockViewport(id, view, VCLockRead))
+        return false;
+    FreePixels();
+    m_palette.reset();
+    const uint32_t width = view.width, height = view.height;
+    const uint32_t rowBytes = width * 2;
+    std::unique_ptr<uint8_t[]> buffer = view.pixels && view.pitch >= rowBytes ? NewBuffer(uint64_t(rowBytes) * height) : nullptr;
+    if (!buffer) {
+        drawManager.ReleaseViewport(view);
+        return false;
+    }
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(view.pixels);
+    for (uint32_t row = 0; row < height; ++row)
+        std::memcpy(buffer.get() + uint64_t(row) * rowBytes, source + uint64_t(row) * view.pitch, rowBytes);
+    drawManager.ReleaseViewport(view);
+    m_format = kFormatRGB565;
+    m_width = static_cast<uint16_t>(width);
+    m_height = static_cast<uint16_t>(height);
+    m_pitch = rowBytes; // bytes, as for every other picture
+    AdoptPixels(std::move(buffer), rowBytes * height);
+    return true;
+}
+
+bool VCPicture::CopyToSurface(VCDrawManager& drawManager, VCSurfaceId id)
+{
+    if (drawManager.GetSurfaceWidth(id) != m_width || drawManager.GetSurfaceHeight(id) != m_height)
+        return false;
+    if ((m_format == kFormatRGB555 || m_format == kFormatRGB24) && !ConvertTo(kFormatRGB565))
+        return false;
+    const uint32_t rowBytes = uint32_t(m_width) * 2;
+    if (m_format != kFormatRGB565 || !m_pixels || m_pitch != rowBytes || m_dataSize < uint64_t(rowBytes) * m_height)
+        return false;
+    VCViewport view;
+    if (!drawManager.LockViewport(id, view, VCLockWrite))
+        return false;
+    if (!view.pixels || view.pitch < rowBytes || view.width != m_width || view.height != m_height) {
+        drawManager.ReleaseViewport(view);
+        return false;
+    }
+    uint8_t* destination = reinterpret_cast<uint8_t*>(view.pixels);
+    for (uint32_t row = 0; row < m_height; ++row)
+        std::memcpy(destination + uint64_t(row) * view.pitch, m_pixels.get() + uint64_t(row) * rowBytes, rowBytes);
+    drawManager.ReleaseViewport(view);
+    return true;
+}
 
 bool VCPicture::Save(const std::string&) { return false; }
 

@@ -3,6 +3,7 @@
 // (the resource manager, the menus, the engine), usually only long enough to fill a surface.
 #pragma once
 
+#include "Draw/VCSurfaceId.h"
 #include "Geometry/VCGeoPoint2D.h"
 #include "Picture/VCPictureInfo.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class VCDrawManager;
 class VCFile;
 
 class VCPicture {
@@ -33,8 +35,13 @@ public:
     virtual VCPictureInfo ReadHeader(const std::string& fileName);
     virtual bool Load(const std::string& fileName);
     virtual bool ReadFrom(VCFile& file);
+    // Copies a surface's pixels into a new 16-bit picture; false when it cannot be locked.
+    virtual bool GrabSurface(VCDrawManager& drawManager, VCSurfaceId id);
     virtual bool Save(const std::string& fileName);
     virtual bool WriteTo(VCFile& file);
+    // Copies the picture into a surface of the same size, converting 15- and 24-bit pictures
+    // to 16-bit first (the picture keeps the converted pixels).
+    virtual bool CopyToSurface(VCDrawManager& drawManager, VCSurfaceId id);
     virtual uint8_t* GetPixels();
     virtual uint32_t GetDataSize();
     virtual uint16_t GetWidth();
