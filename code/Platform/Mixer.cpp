@@ -539,15 +539,15 @@ MixerSample* MixerLoadWavMemory(const void* bytes, size_t size)
     ClampChunkSizes(file);
     SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (stream == nullptr) return nullptr;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 bufferBytes = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &bufferBytes) == nullptr) return nullptr;
+    if (SDL_LoadWAV_RW(stream, 1, &wavFormat, &buffer, &bufferBytes) == nullptr) return nullptr;
     MixerSample* sample = nullptr;
-    if (spec.format == AUDIO_S16LSB && spec.channels > 0) {
-        const uint32_t frames = bufferBytes / 2 / spec.channels;
-        sample = MixerCreateSample(true, reinterpret_cast<const int16_t*>(buffer), frames, spec.channels == 2,
-                                   static_cast<uint32_t>(spec.freq));
+    if (wavFormat.format == AUDIO_S16LSB && wavFormat.channels > 0) {
+        const uint32_t frames = bufferBytes / 2 / wavFormat.channels;
+        sample = MixerCreateSample(true, reinterpret_cast<const int16_t*>(buffer), frames, wavFormat.channels == 2,
+                                   static_cast<uint32_t>(wavFormat.freq));
     }
     SDL_FreeWAV(buffer);
     return sample;

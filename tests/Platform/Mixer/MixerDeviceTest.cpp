@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<int16_t> OneKilohertzTone()
 
 TEST(MixerDeviceTest, DiskDriverCapturesAFullScaleToneAndHalfVolume)
 {
-    const std::string path = ::testing::TempDir() + "mixer_disk_output.raw";
+    const std::string path = ::testing::TempDir() + "mixer_disk_output_" + std::to_string(getpid()) + ".raw";
     std::remove(path.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
