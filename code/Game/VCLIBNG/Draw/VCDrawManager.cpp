@@ -356,6 +356,10 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
         SetProgramUniform(record, kAlphaConstantsUniform, 1.0f, 0.0f, alpha2, 0.0f);
     const float c = (blitFlags & VCBlitBlackColor) ? 0.0f : 1.0f;
     SetProgramUniform(record, kConstantColorUniform, c, c, c, tinted ? 1.0f : alpha1);
+    // Every fragment of an untinted blit without alpha source at full opacity has alpha 1:
+    // blending would give the source exactly, at several times the cost of a plain write.
+    if (!tinted && !(blitFlags & (VCBlitAlphaRed | VCBlitAlphaBlue)) && alpha1 >= 1.0f)
+        glDisable(GL_BLEND);
 
     SetProgramSampler(record, kTextureRgbSampler, from->GetTexture());
     if (mask)

@@ -120,6 +120,8 @@ TEST_F(BlitTest, CopySurfaceBlendsByItsOpacity)
     const Case cases[] = {{50, 0.5f}, {30, 76.0f / 256.0f}, {75, 0.75f}, {0, 0.0f}};
     for (const Case& c : cases) {
         const VCSurfaceId destination = MakeFilled(20, 10, kGrey);
+        // An opaque blit just before, with the same program, must not leave blending off.
+        ASSERT_TRUE(manager->Blit(source, nullptr, MakeFilled(20, 10, 0), nullptr, 0));
         ASSERT_TRUE(manager->CopySurface(source, nullptr, destination, nullptr, c.percent, 0));
         const std::vector<std::uint16_t> out = Read(destination);
         for (int y = 0; y < 10; ++y)
