@@ -457,16 +457,16 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
 
     auto releaseAll = [&]() {
         bool released = true;
+        if (!ReleaseSurface(source)) {
+            ReportMessage(kError, kSourcePath, __LINE__, kReleaseSource);
+            released = false;
+        }
         if (ownDestination && !ReleaseSurface(destination)) {
             ReportMessage(kError, kSourcePath, __LINE__, kReleaseDestination);
             released = false;
         }
         if (ownAlpha && !ReleaseSurface(alpha)) {
             ReportMessage(kError, kSourcePath, __LINE__, kReleaseAlpha);
-            released = false;
-        }
-        if (!ReleaseSurface(source)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseSource);
             released = false;
         }
         return released;
