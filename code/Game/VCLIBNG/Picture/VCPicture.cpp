@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <limits>
 #include <new>
 
@@ -27,8 +30,9 @@ inline uint32_t MedianKey565(uint32_t p) { return ((p >> 11) + ((p >> 7) & 0x0F)
 inline uint32_t MedianKey555(uint32_t p) { return (((p >> 11) & 0x0F) + ((p >> 5) & 0x1E) + (p & 0x1F)) / 3; }
 constexpr uint32_t kMedianKeyCount = 26;
 
-// The 24-bit conversions run over blocks of a fixed pixel count, a shape the compiler
-// vectorises; the AVX2 clone is chosen at load time where the processor has it.
+// The 24-bit conversions of 565 pictures (JPEG, surfaces) have hand-written AVX2 kernels;
+// the 555 ones run over blocks of a fixed pixel count, a shape the compiler vectorises, with
+// an AVX2 clone chosen at load time. Every path computes the same rule per pixel.
 constexpr uint64_t kConvertBlock = 32;
 
 inline void Pixel565To24(const uint8_t* src, uint8_t* dst, uint64_t i)
@@ -59,13 +63,85 @@ inline void Pixel24To555(const uint8_t* src, uint8_t* dst, uint64_t i)
     Store16(dst + i * 2, static_cast<uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3)));
 }
 
-__attribute__((target_clones("avx2", "default"))) void Convert565To24(const uint8_t* __restrict src,
-                                                                      uint8_t* __restrict dst, uint64_t count)
+#if defined(__x86_64__)
+// RGB565 to 24-bit, 16 pixels a step: channels in 16-bit lanes, then byte shuffles interleave
+// them into 48 bytes. Answers how many pixels it converted (a multiple of 16).
+__attribute__((target("avx2"))) uint64_t Convert565To24Avx2(const uint8_t* src, uint8_t* dst, uint64_t count)
+{
+    const __m256i low6 = _mm256_set1_epi16(0x3F), low5 = _mm256_set1_epi16(0x1F);
+    // Per 128-bit lane (8 pixels): red and green bytes to output bytes 0-15, then 16-23.
+    const __m256i redGreenFirst = _mm256_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10, 0, 1, -1, 2,
+                                                   3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10);
+    const __m256i blueFirst = _mm256_setr_epi8(-1, -1, 0, -1, -1, 2, -1, -1, 4, -1, -1, 6, -1, -1, 8, -1, -1, -1, 0,
+                                               -1, -1, 2, -1, -1, 4, -1, -1, 6, -1, -1, 8, -1);
+    const __m256i redGreenRest = _mm256_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, 11,
+                                                  -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i blueRest = _mm256_setr_epi8(-1, 10, -1, -1, 12, -1, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, 10,
+                                              -1, -1, 12, -1, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    uint64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 2));
+        const __m256i red = _mm256_slli_epi16(_mm256_srli_epi16(p, 11), 3);
+        const __m256i green = _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), low6), 2);
+        const __m256i blue = _mm256_slli_epi16(_mm256_and_si256(p, low5), 3);
+        const __m256i redGreen = _mm256_or_si256(red, _mm256_slli_epi16(green, 8));
+        const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(redGreen, redGreenFirst), _mm256_shuffle_epi8(blue, blueFirst));
+        const __m256i rest = _mm256_or_si256(_mm256_shuffle_epi8(redGreen, redGreenRest), _mm256_shuffle_epi8(blue, blueRest));
+        uint8_t* out = dst + i * 3;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(rest));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_extracti128_si256(first, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(rest, 1));
+    }
+    return i;
+}
+
+// 24-bit to RGB565, 16 pixels a step: per lane, bytes 0-15 and 8-23 of 8 pixels are shuffled
+// into one 16-bit lane per channel and packed.
+__attribute__((target("avx2"))) uint64_t Convert24To565Avx2(const uint8_t* src, uint8_t* dst, uint64_t count)
+{
+    const __m256i redA = _mm256_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 12, -1, -1, -1, -1, -1, -1, -1, 0, -1, 3, -1, 6,
+                                          -1, 9, -1, 12, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i redB = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, -1, 10, -1, 13, -1, -1, -1, -1,
+                                          -1, -1, -1, -1, -1, -1, -1, 7, -1, 10, -1, 13, -1);
+    const __m256i greenA = _mm256_setr_epi8(1, -1, 4, -1, 7, -1, 10, -1, 13, -1, -1, -1, -1, -1, -1, -1, 1, -1, 4, -1,
+                                            7, -1, 10, -1, 13, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i greenB = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, -1, -1, -1, 8, -1, 11, -1, 14, -1);
+    const __m256i blueA = _mm256_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1, 2, -1, 5, -1,
+                                           8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i blueB = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1);
+    uint64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const uint8_t* in = src + i * 3;
+        const __m256i a = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(in + 24), reinterpret_cast<const __m128i*>(in));
+        const __m256i b = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(in + 32), reinterpret_cast<const __m128i*>(in + 8));
+        const __m256i red = _mm256_or_si256(_mm256_shuffle_epi8(a, redA), _mm256_shuffle_epi8(b, redB));
+        const __m256i green = _mm256_or_si256(_mm256_shuffle_epi8(a, greenA), _mm256_shuffle_epi8(b, greenB));
+        const __m256i blue = _mm256_or_si256(_mm256_shuffle_epi8(a, blueA), _mm256_shuffle_epi8(b, blueB));
+        const __m256i packed = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(red, 3), 11),
+                                                               _mm256_slli_epi16(_mm256_srli_epi16(green, 2), 5)),
+                                               _mm256_srli_epi16(blue, 3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 2), packed);
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void Convert565To24(const uint8_t* src, uint8_t* dst, uint64_t count)
 {
     uint64_t i = 0;
-    for (; i + kConvertBlock <= count; i += kConvertBlock)
-        for (uint64_t k = 0; k < kConvertBlock; ++k)
-            Pixel565To24(src + i * 2, dst + i * 3, k);
+#if defined(__x86_64__)
+    if (HasAvx2())
+        i = Convert565To24Avx2(src, dst, count);
+#endif
     for (; i < count; ++i)
         Pixel565To24(src, dst, i);
 }
@@ -81,13 +157,13 @@ __attribute__((target_clones("avx2", "default"))) void Convert555To24(const uint
         Pixel555To24(src, dst, i);
 }
 
-__attribute__((target_clones("avx2", "default"))) void Convert24To565(const uint8_t* __restrict src,
-                                                                      uint8_t* __restrict dst, uint64_t count)
+void Convert24To565(const uint8_t* src, uint8_t* dst, uint64_t count)
 {
     uint64_t i = 0;
-    for (; i + kConvertBlock <= count; i += kConvertBlock)
-        for (uint64_t k = 0; k < kConvertBlock; ++k)
-            Pixel24To565(src + i * 3, dst + i * 2, k);
+#if defined(__x86_64__)
+    if (HasAvx2())
+        i = Convert24To565Avx2(src, dst, count);
+#endif
     for (; i < count; ++i)
         Pixel24To565(src, dst, i);
 }

@@ -5,6 +5,7 @@
 
 namespace {
 
+// 0, 1, 2 ... wrapping after 65535.
 std::vector<uint16_t> AllValues(uint32_t count)
 {
     std::vector<uint16_t> out(count);
@@ -57,17 +58,21 @@ TEST(VCPictureConvert, To24BitOverEveryValue)
          [](uint32_t p) { return uint8_t(((p >> 5) & 0x1F) * 8); }, [](uint32_t p) { return uint8_t((p & 0x1F) * 8); }},
     };
     for (const Case& c : cases) {
-        BuiltPicture picture; // every 16-bit value once
-        ASSERT_TRUE(picture.Set16(c.from, 256, 256, AllValues(65536)));
+        // Every 16-bit value, in a picture whose pixel count is no multiple of any vector width.
+        const uint32_t count = 263 * 251;
+        std::vector<uint16_t> values = AllValues(count);
+        BuiltPicture picture;
+        ASSERT_TRUE(picture.Set16(c.from, 263, 251, values));
         ASSERT_TRUE(picture.ConvertTo(VCPicture::kFormatRGB24));
         EXPECT_EQ(picture.GetFormat(), VCPicture::kFormatRGB24);
-        EXPECT_EQ(picture.GetPitch(), 256u * 3);
-        ASSERT_EQ(picture.GetDataSize(), 65536u * 3);
+        EXPECT_EQ(picture.GetPitch(), 263u * 3);
+        ASSERT_EQ(picture.GetDataSize(), count * 3);
         const uint8_t* rgb = picture.GetPixels();
-        for (uint32_t p = 0; p < 65536; ++p) {
-            ASSERT_EQ(rgb[p * 3 + 0], c.red(p)) << "format " << c.from << " value " << p;
-            ASSERT_EQ(rgb[p * 3 + 1], c.green(p)) << "format " << c.from << " value " << p;
-            ASSERT_EQ(rgb[p * 3 + 2], c.blue(p)) << "format " << c.from << " value " << p;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t p = values[i];
+            ASSERT_EQ(rgb[i * 3 + 0], c.red(p)) << "format " << c.from << " value " << p;
+            ASSERT_EQ(rgb[i * 3 + 1], c.green(p)) << "format " << c.from << " value " << p;
+            ASSERT_EQ(rgb[i * 3 + 2], c.blue(p)) << "format " << c.from << " value " << p;
         }
     }
 }
@@ -76,14 +81,36 @@ TEST(VCPictureConvert, From24BitRoundTripsEveryValueAndTruncatesLowBits)
 {
     // Expanding then packing again is the identity for every 565 value and every 555 value.
     for (uint32_t format : {VCPicture::kFormatRGB565, VCPicture::kFormatRGB555}) {
-        const uint32_t count = format == VCPicture::kFormatRGB565 ? 65536 : 32768;
+        // 555 values keep bit 15 clear; 263 × 251 pixels cover every value with a ragged end.
+        std::vector<uint16_t> values = AllValues(263 * 251);
+        if (format == VCPicture::kFormatRGB555)
+            for (auto& v : values)
+                v &= 0x7FFF;
         BuiltPicture picture;
-        ASSERT_TRUE(picture.Set16(format, 256, static_cast<uint16_t>(count / 256), AllValues(count)));
+        ASSERT_TRUE(picture.Set16(format, 263, 251, values));
         ASSERT_TRUE(picture.ConvertTo(VCPicture::kFormatRGB24));
         ASSERT_TRUE(picture.ConvertTo(format));
-        EXPECT_EQ(picture.GetPitch(), 512u);
-        EXPECT_EQ(picture.GetDataSize(), count * 2);
-        EXPECT_EQ(Pixels16(picture), AllValues(count)) << "format " << format;
+        EXPECT_EQ(picture.GetPitch(), 526u);
+        EXPECT_EQ(picture.GetDataSize(), 263u * 251 * 2);
+        EXPECT_EQ(Pixels16(picture), values) << "format " << format;
+    }
+    // Arbitrary bytes, every low bit in play, over a ragged pixel count.
+    Noise noise(17);
+    std::vector<uint8_t> bytes(101 * 37 * 3);
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(noise.Next());
+    for (uint32_t format : {VCPicture::kFormatRGB565, VCPicture::kFormatRGB555}) {
+        BuiltPicture picture;
+        ASSERT_TRUE(picture.SetBytes(VCPicture::kFormatRGB24, 101, 37, bytes));
+        ASSERT_TRUE(picture.ConvertTo(format));
+        const std::vector<uint16_t> out = Pixels16(picture);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const uint32_t r = bytes[i * 3], g = bytes[i * 3 + 1], b = bytes[i * 3 + 2];
+            const uint32_t want = format == VCPicture::kFormatRGB565
+                                      ? ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)
+                                      : ((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3);
+            ASSERT_EQ(out[i], want) << "pixel " << i << " to " << format;
+        }
     }
     // Low bits of each 8-bit channel are dropped, never rounded.
     struct Case {
