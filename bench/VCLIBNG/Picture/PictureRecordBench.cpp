@@ -2,11 +2,14 @@
 // decompresses the same bytes in the same run (target: within 10 %). Like the reader, the bare
 // call gets new input and output buffers each time; on this kind of virtual machine first-touch
 // page faults cost a good share of the time, so the figure into a warm buffer is printed too.
+// bzip2's figures also move by up to 20 % with nothing but the heap layout left by the call
+// before (which of the two runs first); the runs alternate so that neither is favoured.
 #include "BenchTimer.h"
 #include "File/VCFile.h"
 #include "File/VCSearchPath.h"
 #include "Picture/VCPictureSixteen.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <cstdint>
 #include <cstdlib>
@@ -96,16 +99,26 @@ int main()
             }
         };
         const double warm = BestSeconds(kRuns, [&] { bareCall(out.data(), packed); });
-        const double bare = BestSeconds(kRuns, [&] {
+        // The bare call and the reader take turns, each going first every other time: the heap
+        // left by one call changes the speed of the next, and a busy machine slows both alike.
+        auto bareFresh = [&] {
             std::unique_ptr<uint8_t[]> from(new uint8_t[packedSize]);
             std::memcpy(from.get(), packed, packedSize);
             std::unique_ptr<uint8_t[]> into(new uint8_t[raw]);
             bareCall(into.get(), from.get());
-        });
-        const double ours = BestSeconds(kRuns, [&] {
+        };
+        auto reader = [&] {
             VCPictureSixteen back;
             ok = ok && back.Load(path) && back.GetDataSize() == raw;
-        });
+        };
+        double bare = 1e30, ours = 1e30;
+        for (int run = 0; run < 2 * kRuns; ++run) {
+            if (run % 2 == 0)
+                bare = std::min(bare, BestSeconds(1, bareFresh));
+            ours = std::min(ours, BestSeconds(1, reader));
+            if (run % 2 == 1)
+                bare = std::min(bare, BestSeconds(1, bareFresh));
+        }
         if (!ok) {
             std::printf("a read failed\n");
             return 1;
