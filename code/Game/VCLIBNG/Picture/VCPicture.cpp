@@ -181,7 +181,7 @@ __attribute__((target_clones("avx2", "default"))) void Convert24To555(const uint
 
 bool IsSixteenBit(uint32_t format) { return format == VCPicture::kFormatRGB555 || format == VCPicture::kFormatRGB565; }
 
-std::unique_ptr<uint8_t[]> NewBytes(uint64_t bytes)
+std::unique_ptr<uint8_t[]> NewZeroedBytes(uint64_t bytes)
 {
     if (bytes > UINT32_MAX)
         return nullptr;
@@ -321,7 +321,7 @@ uint32_t VCPicture::BitsPerPixel(uint32_t format)
 
 bool VCPicture::AllocatePixels(uint64_t bytes)
 {
-    std::unique_ptr<uint8_t[]> buffer = NewBytes(bytes);
+    std::unique_ptr<uint8_t[]> buffer = NewZeroedBytes(bytes);
     if (!buffer)
         return false;
     AdoptPixels(std::move(buffer), static_cast<uint32_t>(bytes));
@@ -339,7 +339,7 @@ bool VCPicture::SetPixels(uint32_t format, uint16_t width, uint16_t height, cons
     const uint64_t rowBytes = (uint64_t(BitsPerPixel(format)) * width + 7) / 8;
     if (format == kFormatNone || byteCount != rowBytes * height)
         return false;
-    std::unique_ptr<uint8_t[]> buffer = NewBytes(byteCount);
+    std::unique_ptr<uint8_t[]> buffer = NewZeroedBytes(byteCount);
     if (!buffer)
         return false;
     if (byteCount)
@@ -486,7 +486,7 @@ std::unique_ptr<VCPicture> VCPicture::Crop(const VCGeoPoint2D& origin, const VCG
     auto picture = std::unique_ptr<VCPicture>(new (std::nothrow) VCPicture);
     if (!picture)
         return nullptr;
-    std::unique_ptr<uint8_t[]> buffer = NewBytes(rowBytes * h);
+    std::unique_ptr<uint8_t[]> buffer = NewZeroedBytes(rowBytes * h);
     if (!buffer)
         return nullptr;
     for (uint32_t row = 0; row < h; ++row)
