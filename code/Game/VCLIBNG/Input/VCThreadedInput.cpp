@@ -18,8 +18,6 @@ namespace {
 CursorList<VCInputEvent> gInputQueue;
 VCThreadedInput* gInputInstance = nullptr;  // where the shell's events go while it exists
 VCMouseInput gOwnMouse;
-VCGeoPoint2D gCursorPoint;
-VCGeoBoundingBox2D gCursorBounds;
 
 constexpr uint8_t kButtonLeft = 1;
 constexpr uint8_t kButtonMiddle = 2;
@@ -36,13 +34,6 @@ int16_t AddToWheelTotal(int16_t total, int32_t delta)
 {
     const int32_t sum = static_cast<int32_t>(total) + delta;
     return static_cast<int16_t>(std::clamp<int32_t>(sum, INT16_MIN, INT16_MAX));
-}
-
-float ClampCoordinate(float value, float minimum, float maximum)
-{
-    if (value < minimum) return minimum;
-    if (value >= maximum) return maximum - 1.0f;
-    return value;
 }
 
 // The shell's event filter cannot see the engine library; it hands events to this hook.
@@ -63,8 +54,7 @@ VCThreadedInput::VCThreadedInput()
     gInputStopRequested = 0;
     gInputQueue.RemoveAll();
     gOwnMouse = VCMouseInput{};
-    gCursorPoint = VCGeoPoint2D{};
-    gCursorBounds = VCGeoBoundingBox2D{};
+    SetInputActiveFlag(&gInputActive);
 }
 
 VCThreadedInput::~VCThreadedInput()
@@ -108,9 +98,7 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
     gInputQueue.AddTail(record);
     if (!gInputActive) return;
     Decode(record, gOwnMouse, nullptr, false);
-    gCursorPoint.x += gOwnMouse.dx;
-    gCursorPoint.y += gOwnMouse.dy;
-    ClampCursor();
+    MoveCursorPoint(gOwnMouse.dx, gOwnMouse.dy);
     gOwnMouse.dx = 0;
     gOwnMouse.dy = 0;
     gOwnMouse.wheel = 0;
@@ -184,6 +172,7 @@ int32_t VCThreadedInput::TakeWheelStep()
 
 bool VCThreadedInput::Start()
 {
+    CreateCursorSurfaces();
     m_Started = true;
     return true;
 }
@@ -195,26 +184,8 @@ bool VCThreadedInput::Stop()
     return true;
 }
 
-const VCGeoPoint2D& VCThreadedInput::GetCursorPoint() const
-{
-    return gCursorPoint;
-}
-
-void VCThreadedInput::SetCursorBounds(const VCGeoBoundingBox2D& bounds)
-{
-    gCursorBounds = bounds;
-    ClampCursor();
-}
-
 const VCMouseInput& VCThreadedInput::GetOwnMouse() const
 {
     return gOwnMouse;
 }
 
-void VCThreadedInput::ClampCursor()
-{
-    // Bounds that were never set have no inside to clamp into.
-    if (!gCursorBounds.IsValid()) return;
-    gCursorPoint.x = ClampCoordinate(gCursorPoint.x, gCursorBounds.min.x, gCursorBounds.max.x);
-    gCursorPoint.y = ClampCoordinate(gCursorPoint.y, gCursorBounds.min.y, gCursorBounds.max.y);
-}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Containers/CursorList.h"
+#include "Cursor/VCMouseCursor.h"
 #include "Geometry/VCGeoBoundingBox2D.h"
 #include "Geometry/VCGeoPoint2D.h"
 #include "Input/VCInputEvent.h"
@@ -21,7 +22,9 @@ extern uint8_t gWheelByMotion;  // while set, mouse motion feeds the wheel total
 extern int16_t gWheelTotal;     // motion accumulated while gWheelByMotion is set
 extern uint8_t gInputStopRequested;
 
-class VCThreadedInput : public VCThread {
+// The mouse cursor (its point, bounds, current cursor, work surfaces and drawing) is the
+// input's own part, VCMouseCursor.
+class VCThreadedInput : public VCThread, public VCMouseCursor {
 public:
     // What TakeWheelStep answers.
     enum WheelStep : int32_t { WheelStepUp = 0, WheelStepDown = 1, WheelStepNone = 2 };
@@ -43,13 +46,9 @@ public:
     bool Start();
     bool Stop();
 
-    // The cursor point that mouse motion moves, and the box it is kept in (maximums exclusive).
-    const VCGeoPoint2D& GetCursorPoint() const;
-    void SetCursorBounds(const VCGeoBoundingBox2D& bounds);
     const VCMouseInput& GetOwnMouse() const;
     bool IsStarted() const { return m_Started; }
 
 private:
     static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown, bool popping);
-    static void ClampCursor();
 };
