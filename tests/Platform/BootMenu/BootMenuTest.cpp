@@ -175,6 +175,22 @@ TEST_F(BootMenuTest, DemoFlagAloneWritesNothing)
     EXPECT_FALSE(LanguageFileExists());
 }
 
+TEST_F(BootMenuTest, FailedWriteKeepsThePreviousFile)
+{
+    {
+        std::ofstream old(fs::path(PrefFolder) / "language.dat", std::ios::binary);
+        old.write("\x01\x05\x01", 3);
+    }
+    // The temporary file cannot be made when a folder holds its name.
+    fs::create_directory(fs::path(PrefFolder) / "language.dat.tmp");
+    TextLanguage = 2;
+    EXPECT_FALSE(SaveLanguageChoice(0));
+    EXPECT_EQ(LanguageFile(), (std::vector<uint8_t>{1, 5, 1}));
+    fs::remove(fs::path(PrefFolder) / "language.dat.tmp");
+    EXPECT_TRUE(SaveLanguageChoice(0));
+    EXPECT_EQ(LanguageFile(), (std::vector<uint8_t>{1, 2, 0}));
+}
+
 TEST_F(BootMenuTest, ClosingTheWindowLeavesNoEdition)
 {
     SDL_Event quit{};
