@@ -2,6 +2,11 @@
 // full-screen opaque and colour-keyed blits against a bare textured-quad draw, a locked
 // read-back and re-upload against bare glReadPixels + glTexSubImage2D, and a 500-pixel thick
 // line against writing the same number of pixels.
+// Full-screen draws are timed two ways. Back to back into one target, llvmpipe drops the
+// tiles of an opaque draw that the next opaque draw covers again, so there a bare quad shades
+// only the tiles its two triangles share; a keyed draw (discard) never gets that saving. Drawn
+// alternately into two targets, every draw shades every pixel: that is the cost of one blit.
+// Small blits show the fixed cost of a draw (state, uniforms, binds) without the pixels.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/DrawBench
 #include "Draw/VCDrawManager.h"
 #include "RenderTarget.h"
@@ -59,6 +64,7 @@ GLuint MakeTexture(const std::vector<std::uint16_t>& pixels)
 // The baseline: one program, one buffer, a source texture and a target framebuffer.
 struct BarePath {
     GLuint program = 0, keyedProgram = 0, buffer = 0, vertexArray = 0, source = 0, target = 0, framebuffer = 0;
+    GLuint otherTarget = 0, otherFramebuffer = 0;
     std::vector<std::uint16_t> store = std::vector<std::uint16_t>(kWidth * kHeight);
 
     void Create(const std::vector<std::uint16_t>& pixels)
@@ -86,14 +92,20 @@ struct BarePath {
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        otherTarget = MakeTexture(pixels);
+        glGenFramebuffers(1, &otherFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, otherFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, otherTarget, 0);
         ForceFramebufferBind = true;
     }
 
-    void Quad(bool keyed = false)
+    // The whole source onto the whole target (or the other target), or onto its `size` x `size`
+    // corner.
+    void Quad(bool keyed = false, bool other = false, int size = 0)
     {
         glBindVertexArray(vertexArray);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, kWidth, kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, other ? otherFramebuffer : framebuffer);
+        glViewport(0, 0, size ? size : kWidth, size ? size : kHeight);
         glDisable(GL_BLEND);
         glUseProgram(keyed ? keyedProgram : program);
         glActiveTexture(GL_TEXTURE0);
@@ -183,18 +195,41 @@ int main()
     manager.Initialize(kWidth, kHeight, 0);
     const VCSurfaceId source = manager.CreateSurface(kWidth, kHeight, 0);
     const VCSurfaceId target = manager.CreateSurface(kWidth, kHeight, 0);
+    const VCSurfaceId otherTarget = manager.CreateSurface(kWidth, kHeight, 0);
     VCViewport view;
     manager.LockViewport(source, view, VCLockWrite);
     std::copy(picture.begin(), picture.end(), view.pixels);
     manager.ReleaseViewport(view);
     manager.Blit(source, nullptr, target, nullptr, 0); // uploads the source once
+    const VCSurfaceId targets[2] = {target, otherTarget};
+    constexpr float kSmall = 16.0f;
+    const VCGeoBoundingBox2D corner(0.0f, 0.0f, kSmall, kSmall);
 
     BarePath bare;
     bare.Create(picture);
     bare.Leave();
 
     double blit = 1e30, keyed = 1e30, quad = 1e30, keyedQuad = 1e30, sync = 1e30, bareSync = 1e30;
+    double eachBlit = 1e30, eachKeyed = 1e30, eachQuad = 1e30, eachKeyedQuad = 1e30;
+    double smallBlit = 1e30, smallKeyed = 1e30, smallQuad = 1e30;
     for (int round = 0; round < kRounds; ++round) {
+        eachQuad = std::min(eachQuad, GpuMilliseconds(40, [&](int i) { bare.Quad(false, i & 1); }));
+        eachKeyedQuad = std::min(eachKeyedQuad, GpuMilliseconds(40, [&](int i) { bare.Quad(true, i & 1); }));
+        smallQuad = std::min(smallQuad, GpuMilliseconds(400, [&](int) { bare.Quad(false, false, 16); }) * 1000.0);
+        bare.Leave();
+        eachBlit = std::min(eachBlit, GpuMilliseconds(40, [&](int i) {
+                                manager.Blit(source, nullptr, targets[i & 1], nullptr, 0);
+                            }));
+        eachKeyed = std::min(eachKeyed, GpuMilliseconds(40, [&](int i) {
+                                 manager.Blit(source, nullptr, targets[i & 1], nullptr, VCBlitColorKey);
+                             }));
+        smallBlit = std::min(smallBlit, GpuMilliseconds(400, [&](int) {
+                                 manager.Blit(source, &corner, target, &corner, 0);
+                             }) * 1000.0);
+        smallKeyed = std::min(smallKeyed, GpuMilliseconds(400, [&](int) {
+                                  manager.Blit(source, &corner, target, &corner, VCBlitColorKey);
+                              }) * 1000.0);
+
         quad = std::min(quad, GpuMilliseconds(60, [&](int) { bare.Quad(); }));
         keyedQuad = std::min(keyedQuad, GpuMilliseconds(60, [&](int) { bare.Quad(true); }));
         bare.Leave();
@@ -212,9 +247,18 @@ int main()
                         }));
     }
     std::printf("best of %d rounds, 1920x1080 RGB565 under the current GL driver\n\n", kRounds);
+    std::printf("-- every draw shades every pixel (two targets in turn)\n");
+    Report("opaque full-screen Blit", eachBlit, eachQuad, "ms", "bare quad", "target <= 1.5");
+    Report("colour-keyed full-screen Blit", eachKeyed, eachQuad, "ms", "bare quad", "target <= 1.5");
+    Report("colour-keyed full-screen Blit", eachKeyed, eachKeyedQuad, "ms", "keyed quad",
+           "against a bare quad that discards");
+    std::printf("-- back to back into one target (llvmpipe skips covered tiles of opaque draws)\n");
     Report("opaque full-screen Blit", blit, quad, "ms", "bare quad", "target <= 1.5");
     Report("colour-keyed full-screen Blit", keyed, quad, "ms", "bare quad", "target <= 1.5");
     Report("colour-keyed full-screen Blit", keyed, keyedQuad, "ms", "keyed quad", "against a bare quad that discards");
+    std::printf("-- 16x16 blits: the fixed cost of one draw\n");
+    Report("opaque 16x16 Blit", smallBlit, smallQuad, "us", "bare quad", "fixed cost per draw");
+    Report("colour-keyed 16x16 Blit", smallKeyed, smallQuad, "us", "bare quad", "fixed cost per draw");
     Report("locked read-back and re-upload", sync, bareSync, "ms", "bare GL", "target <= 1.5");
 
     // Thick lines on a CPU-current surface: the lock reads nothing back.
