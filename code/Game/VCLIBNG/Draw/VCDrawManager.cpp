@@ -4,6 +4,7 @@
 #include "FramePresentation.h"
 #include "NameHash.h"
 #include "RenderTarget.h"
+#include "ShaderProgram.h"
 #include "ShaderRegistry.h"
 #include "Shell.h"
 
@@ -42,15 +43,6 @@ constexpr const char* kSizeMismatch = "Source surface has a different size from 
 constexpr const char* kSourceReleaseFailed = "Release of the source surface failed";
 constexpr const char* kDestinationReleaseFailed = "Release of the destination surface failed";
 
-// Names shared with the shader sources.
-constexpr const char* kColorKeyUniform = "colorkey_rgb";
-constexpr const char* kAlphaKeyUniform = "alphakey_rgb";
-constexpr const char* kAlphaConstantsUniform = "alpha_constants";
-constexpr const char* kConstantColorUniform = "constant_color";
-constexpr const char* kFillColorUniform = "fillcolor";
-constexpr const char* kTextureRgbSampler = "TEXTURE_RGB";
-constexpr const char* kTextureAlphaSampler = "TEXTURE_ALPHA";
-
 // Alpha-source bits that keep BlitWithAlphaSurface from defaulting to the blue channel.
 constexpr std::uint32_t kAlphaSourceBits = 0x100 | 0x200 | 0x400 | 0x4000;
 
@@ -85,8 +77,6 @@ VCDrawManager::~VCDrawManager()
     // Textures and framebuffers go with their records while a context still exists to take them.
     if (SDL_GL_GetCurrentContext()) {
         for (auto& [id, record] : surfaces) {
-            if (record.framebuffer != 0 && record.framebuffer == CurrentFramebuffer)
-                ForceFramebufferBind = true;
             if (record.texture != 0 || record.framebuffer != 0)
                 DeleteRenderTarget(RenderTarget{record.framebuffer, record.texture, record.width, record.height});
         }
@@ -176,13 +166,10 @@ bool VCDrawManager::DeleteSurface(VCSurfaceId id)
         return false;
     }
     VCSurfaceRecord& record = found->second;
-    if (record.texture != 0 || record.framebuffer != 0) {
-        // GL may hand this framebuffer's name to the next surface, of another size: the
-        // shell's bind cache must not skip that bind.
-        if (record.framebuffer != 0 && record.framebuffer == CurrentFramebuffer)
-            ForceFramebufferBind = true;
+    // GL may hand this framebuffer's name to the next surface, of another size:
+    // DeleteRenderTarget makes sure the shell's bind cache does not skip that bind.
+    if (record.texture != 0 || record.framebuffer != 0)
         DeleteRenderTarget(RenderTarget{record.framebuffer, record.texture, record.width, record.height});
-    }
     surfaces.erase(found);
     return true;
 }
@@ -341,29 +328,29 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
 
     if (keyed) {
         const Rgb key = Channels565(colorKey);
-        SetProgramUniform(record, kColorKeyUniform, key.r, key.g, key.b, alpha1);
+        SetProgramUniform(record, ShaderColorKey, key.r, key.g, key.b, alpha1);
     }
     const bool tinted = (blitFlags & VCBlitTint) != 0;
     if (tinted) {
         const Rgb tone = Channels565(tint);
-        SetProgramUniform(record, kAlphaKeyUniform, tone.r, tone.g, tone.b, alpha1);
+        SetProgramUniform(record, ShaderAlphaKey, tone.r, tone.g, tone.b, alpha1);
     } else {
-        SetProgramUniform(record, kAlphaKeyUniform, 2.0f, 2.0f, 2.0f, 1.0f);
+        SetProgramUniform(record, ShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
     }
     if (blitFlags & VCBlitInvertAlpha)
-        SetProgramUniform(record, kAlphaConstantsUniform, -1.0f, 1.0f, alpha2, 0.0f);
+        SetProgramUniform(record, ShaderAlphaConstants, -1.0f, 1.0f, alpha2, 0.0f);
     else
-        SetProgramUniform(record, kAlphaConstantsUniform, 1.0f, 0.0f, alpha2, 0.0f);
+        SetProgramUniform(record, ShaderAlphaConstants, 1.0f, 0.0f, alpha2, 0.0f);
     const float c = (blitFlags & VCBlitBlackColor) ? 0.0f : 1.0f;
-    SetProgramUniform(record, kConstantColorUniform, c, c, c, tinted ? 1.0f : alpha1);
+    SetProgramUniform(record, ShaderConstantColor, c, c, c, tinted ? 1.0f : alpha1);
     // Every fragment of an untinted blit without alpha source at full opacity has alpha 1:
     // blending would give the source exactly, at several times the cost of a plain write.
     if (!tinted && !(blitFlags & (VCBlitAlphaRed | VCBlitAlphaBlue)) && alpha1 >= 1.0f)
         glDisable(GL_BLEND);
 
-    SetProgramSampler(record, kTextureRgbSampler, from->GetTexture());
+    SetProgramSampler(record, ShaderSamplerRgb, from->GetTexture());
     if (mask)
-        SetProgramSampler(record, kTextureAlphaSampler, mask->GetTexture());
+        SetProgramSampler(record, ShaderSamplerAlpha, mask->GetTexture());
 
     const VCBlitRect whole{0, 0, from->width, from->height};
     const VCBlitRect& src = sourceRect ? *sourceRect : whole;
@@ -563,7 +550,7 @@ bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::ui
     record->BindAsTarget();
     ShaderProgram& program = UseShaderProgram(ShaderKeyFill);
     const Rgb fill = Channels565(color);
-    SetProgramUniform(program, kFillColorUniform, fill.r, fill.g, fill.b, 1.0f);
+    SetProgramUniform(program, ShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
     DrawTexturedQuad(program, static_cast<float>(area.x1), static_cast<float>(area.y1),
                      static_cast<float>(area.Width()), static_cast<float>(area.Height()), 0.0f, 0.0f, 1.0f, 1.0f);
     return true;
@@ -577,7 +564,7 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
         return false;
     record->BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
-    SetProgramUniform(program, kFillColorUniform, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+    SetProgramUniform(program, ShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
                       static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
                       static_cast<float>(alpha) / 255.0f);
 
@@ -605,7 +592,7 @@ void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, con
     target.BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
     const Rgb line = Channels565(color);
-    SetProgramUniform(program, kFillColorUniform, line.r, line.g, line.b, 1.0f);
+    SetProgramUniform(program, ShaderFillColor, line.r, line.g, line.b, 1.0f);
     DrawPrimitives(program, mode, count, vertices);
 }
 
