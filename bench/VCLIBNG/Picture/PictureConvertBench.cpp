@@ -1,5 +1,6 @@
 // RGB565 <-> 24-bit conversion of a 1920 x 1080 picture beside memcpy of the 24-bit picture's
 // bytes in the same run (target: the conversions at least 30 % of memcpy's speed).
+#include "BenchPicture.h"
 #include "BenchTimer.h"
 #include "Picture/VCPicture.h"
 
@@ -10,33 +11,23 @@
 
 namespace {
 
-constexpr uint16_t kWidth = 1920;
-constexpr uint16_t kHeight = 1080;
 constexpr int kRuns = 30;
-
-class BenchPicture : public VCPicture {
-public:
-    bool Fill(const std::vector<uint16_t>& pixels)
-    {
-        return SetPixels(kFormatRGB565, kWidth, kHeight, pixels.data(), uint64_t(pixels.size()) * 2);
-    }
-};
 
 } // namespace
 
 int main()
 {
-    std::vector<uint16_t> pixels(size_t(kWidth) * kHeight);
+    std::vector<uint16_t> pixels(size_t(kBenchWidth) * kBenchHeight);
     uint32_t state = 1;
     for (auto& p : pixels) {
         state = state * 1664525u + 1013904223u;
         p = static_cast<uint16_t>(state >> 16);
     }
-    BenchPicture picture;
+    BenchPicture<VCPicture> picture;
     if (!picture.Fill(pixels))
         return 1;
 
-    const size_t bytes24 = size_t(kWidth) * kHeight * 3;
+    const size_t bytes24 = size_t(kBenchWidth) * kBenchHeight * 3;
     std::vector<uint8_t> from(bytes24, 1), to(bytes24, 0);
     const double copy = BestSeconds(kRuns, [&] {
         std::memcpy(to.data(), from.data(), bytes24);

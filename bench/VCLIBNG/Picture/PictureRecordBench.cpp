@@ -4,6 +4,7 @@
 // page faults cost a good share of the time, so the figure into a warm buffer is printed too.
 // bzip2's figures also move by up to 20 % with nothing but the heap layout left by the call
 // before (which of the two runs first); the runs alternate so that neither is favoured.
+#include "BenchPicture.h"
 #include "BenchTimer.h"
 #include "File/VCFile.h"
 #include "File/VCSearchPath.h"
@@ -21,29 +22,20 @@
 
 namespace {
 
-constexpr uint16_t kWidth = 1920;
-constexpr uint16_t kHeight = 1080;
 constexpr int kRuns = 15;
-
-class BenchPicture : public VCPictureSixteen {
-public:
-    bool Fill(const std::vector<uint16_t>& pixels)
-    {
-        return SetPixels(kFormatRGB565, kWidth, kHeight, pixels.data(), uint64_t(pixels.size()) * 2);
-    }
-};
 
 // A background-like picture: broad gradients with a little grain.
 std::vector<uint16_t> Background()
 {
-    std::vector<uint16_t> out(size_t(kWidth) * kHeight);
+    std::vector<uint16_t> out(size_t(kBenchWidth) * kBenchHeight);
     uint32_t state = 7;
-    for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
+    for (uint32_t y = 0; y < kBenchHeight; ++y)
+        for (uint32_t x = 0; x < kBenchWidth; ++x) {
             state = state * 1664525u + 1013904223u;
             const uint32_t grain = (state >> 29) & 1;
-            out[size_t(y) * kWidth + x] = static_cast<uint16_t>(((x * 31 / kWidth) << 11) |
-                                                                (((y * 63 / kHeight) ^ grain) << 5) | ((x / 64 + y / 64) & 0x1F));
+            out[size_t(y) * kBenchWidth + x] =
+                static_cast<uint16_t>(((x * 31 / kBenchWidth) << 11) | (((y * 63 / kBenchHeight) ^ grain) << 5) |
+                                      ((x / 64 + y / 64) & 0x1F));
         }
     return out;
 }
@@ -73,7 +65,7 @@ int main()
 
     for (uint32_t compression : {VCPictureSixteen::kCompressionZlib, VCPictureSixteen::kCompressionBzip2}) {
         const std::string path = folder + (compression == 1 ? "zlib.pic" : "bzip2.pic");
-        BenchPicture picture;
+        BenchPicture<VCPictureSixteen> picture;
         picture.Fill(pixels);
         picture.SetCompression(compression);
         if (!picture.Save(path))

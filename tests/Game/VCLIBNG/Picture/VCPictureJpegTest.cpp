@@ -2,7 +2,7 @@
 // entry, grey and four-channel input, and broken data that must fail without ending the process.
 #include "PictureTestSupport.h"
 
-#include "ArchiveWriter.h"
+#include "PictureArchiveSupport.h"
 #include "Picture/VCPictureJpeg.h"
 
 #include <cstdio>
@@ -115,13 +115,9 @@ TEST_F(VCPictureJpegFile, ImagesBackToBackInAFileAndInAnArchiveEntry)
     joined.insert(joined.end(), second.begin(), second.end());
     const std::vector<uint8_t> tail = {'T', 'A', 'I', 'L'};
     joined.insert(joined.end(), tail.begin(), tail.end());
-    PutFile("joined.bin", joined);
-    ArchiveWriter archive;
-    archive.Add("lead.bin", std::vector<uint8_t>(77, 0x33));
-    archive.Add("levels\\joined.bin", joined);
-    archive.Add("next.bin", std::vector<uint8_t>(4096, 0x44));
-    PutFile("level.pak", archive.Build());
-    ASSERT_EQ(MountArchive("level.pak"), 0);
+    ASSERT_EQ(PutLooseAndInArchive("joined.bin", "level.pak", "levels\\joined.bin", joined,
+                                   std::vector<uint8_t>(77, 0x33), std::vector<uint8_t>(4096, 0x44)),
+              0);
 
     struct Expect {
         uint16_t width, height;

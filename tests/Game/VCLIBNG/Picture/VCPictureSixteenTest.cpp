@@ -1,7 +1,7 @@
 // The 16-bit picture record through files: reading, writing, round trips and hostile records.
 #include "PictureTestSupport.h"
 
-#include "ArchiveWriter.h"
+#include "PictureArchiveSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -146,13 +146,9 @@ TEST_F(VCPictureSixteenFile, RecordsFollowOneAnotherInOneFileAndInAnArchive)
         joined.insert(joined.end(), one.begin(), one.end());
     }
     joined.push_back(0xAB);
-    PutFile("joined.pic", joined);
-    ArchiveWriter archive;
-    archive.Add("before.bin", std::vector<uint8_t>(33, 0x11));
-    archive.Add("joined.pic.entry", joined);
-    archive.Add("after.bin", std::vector<uint8_t>(9, 0x22));
-    PutFile("pictures.pak", archive.Build());
-    ASSERT_EQ(MountArchive("pictures.pak"), 0);
+    ASSERT_EQ(PutLooseAndInArchive("joined.pic", "pictures.pak", "joined.pic.entry", joined,
+                                   std::vector<uint8_t>(33, 0x11), std::vector<uint8_t>(9, 0x22)),
+              0);
 
     for (const char* name : {"joined.pic", "joined.pic.entry"}) {
         VCFile file;
