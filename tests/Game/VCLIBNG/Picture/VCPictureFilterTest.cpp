@@ -201,6 +201,13 @@ TEST(VCPictureScale, ChannelMeansPerFormat)
         ASSERT_TRUE(picture.Scale({1, 1}, 1));
         EXPECT_EQ(Pixels16(picture), std::vector<uint16_t>{c.expected}) << std::hex << c.block[0];
     }
+
+    // A block of more pixels than 16-bit channel sums can hold still averages: 4096 × 31 would
+    // wrap to give half the red.
+    BuiltPicture wide;
+    ASSERT_TRUE(wide.Set16(VCPicture::kFormatRGB565, 4096, 1, std::vector<uint16_t>(4096, 0xFFFF)));
+    ASSERT_TRUE(wide.Scale({1, 1}, 1));
+    EXPECT_EQ(Pixels16(wide), std::vector<uint16_t>{0xFFDF});
 }
 
 TEST(VCPictureScale, UnevenFactorsStayInsideAndUpscaleRepeats)
