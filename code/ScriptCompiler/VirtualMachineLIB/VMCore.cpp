@@ -214,6 +214,13 @@ void VMCore::Unwind()
     while (callStack.Depth() > 0)
         if (callStack.PopFrame() == VMFrame::kHostReturn)
             break;
+    DiscardArguments();
+}
+
+void VMCore::DiscardArguments()
+{
+    callStack.pending.Resize(0, false);
+    nativeArgumentCount = 0;
 }
 
 bool VMCore::Serialize(VCFile& file)
@@ -336,8 +343,10 @@ void VMCore::Run()
                     caller->returnValue = x;
             }
             const int32_t returnPc = callStack.PopFrame();
-            if (returnPc == VMFrame::kHostReturn)
+            if (returnPc == VMFrame::kHostReturn) {
+                DiscardArguments();
                 return;
+            }
             next = returnPc;
             break;
         }

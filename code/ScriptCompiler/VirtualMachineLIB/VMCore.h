@@ -74,6 +74,9 @@ private:
     // Ends the run as a return to the host does: frames down to and including the most
     // recent host frame are popped; the result is left as it was.
     void Unwind();
+    // Arguments that a run collected and never passed on die with the run, so that the next
+    // call neither receives them nor finds the native argument block already full.
+    void DiscardArguments();
     void Fault(const char* message);
     bool ProgramStillValid() const;
     void CallNative(uint32_t index);

@@ -334,13 +334,51 @@ TEST_F(MachineTest, NativeWithSixArgumentsReceivesItsCellsInOrder)
     EXPECT_EQ(g_nativeCalls, 1);
     EXPECT_EQ(Result(), 1006);
     EXPECT_EQ(vm->CallDepth(), 0);
+    EXPECT_EQ(vm->NativeArgumentBytes(), 0);
 
     // An empty slot is refused the same way.
     ASSERT_TRUE(vm->Call("Unfilled"));
     EXPECT_EQ(vm->CallDepth(), 0);
     // The machine still works afterwards and the block starts empty.
+    g_seenSize = -1;
     ASSERT_TRUE(vm->Call("Six"));
+    EXPECT_EQ(g_nativeCalls, 2);
     EXPECT_EQ(g_seenSize, 24);
+    EXPECT_EQ(Result(), 1006);
+}
+
+TEST_F(MachineTest, ArgumentsLeftByAnEndedRunNeverReachTheNextCall)
+{
+    // Each function collects arguments it never passes on, then ends normally or by a fault;
+    // the next host call must see only its own parameter and an empty native argument block.
+    ProgramBuilder p;
+    ClassBuilder& c = p.Class("Leftovers", 4);
+    c.Function("ParamThenReturn", 4).Op(Q_LOADI, Vol(0), 0, 99).Op(Q_PARAM, Vol(0)).Op(Q_RETURN);
+    c.Function("ParamThenFault", 4).Op(Q_LOADI, Vol(0), 0, 99).Op(Q_PARAM, Vol(0)).Op(Q_EMPTY);
+    c.Function("NativeArgumentsThenReturn", 4).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_RETURN);
+    c.Function("NativeArgumentsThenFault", 4).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_GETPARAM, Vol(0), 0, 8).Op(Q_RETURN);
+    c.Function("FirstParam", 4).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_RETURNVALUE, Vol(0));
+    c.Function("Six");
+    for (int i = 0; i < 6; ++i)
+        c.Op(Q_NATIVEPARAM, Obj(0));
+    c.Op(Q_NATIVECALL, 7).Op(Q_RETURN);
+    Load(p);
+    InstallNatives({{7, &RecordingNative}});
+    ASSERT_TRUE(vm->BindClass("Leftovers"));
+    for (const char* ending : {"ParamThenReturn", "ParamThenFault", "NativeArgumentsThenReturn", "NativeArgumentsThenFault"}) {
+        ASSERT_TRUE(vm->Call(ending)) << ending;
+        EXPECT_EQ(vm->PendingParamBytes(), 0) << ending;
+        EXPECT_EQ(vm->NativeArgumentBytes(), 0) << ending;
+        PushInt(5);
+        ASSERT_TRUE(vm->Call("FirstParam")) << ending;
+        EXPECT_EQ(Result(), 5) << ending;
+        ASSERT_TRUE(vm->Call(ending)) << ending;
+        g_nativeCalls = 0;
+        g_seenSize = -1;
+        ASSERT_TRUE(vm->Call("Six")) << ending;
+        EXPECT_EQ(g_nativeCalls, 1) << ending;
+        EXPECT_EQ(g_seenSize, 24) << ending;
+    }
 }
 
 TEST_F(MachineTest, BadOpcodesEndTheRunAndUnwindToTheHost)
