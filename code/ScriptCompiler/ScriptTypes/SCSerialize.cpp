@@ -252,7 +252,8 @@ const char* ValidateClass(ClassInformations& c)
 }
 
 // A debug class's source file, named as the compiler wrote it and opened without search paths.
-bool ReadSourceLines(ClassInformations& c)
+// Each line that is not empty counts as one value read, as a line scanned as text does.
+bool ReadSourceLines(ClassInformations& c, int32_t& count)
 {
     RwFile* file = RwOpen(c.fileName.c_str(), "r");
     if (file == nullptr)
@@ -271,6 +272,8 @@ bool ReadSourceLines(ClassInformations& c)
         if (end == std::string::npos)
             end = text.size();
         c.sourceLines.push_back(text.substr(at, std::min(end - at, SCSerialize::kMaxSourceLineLength)));
+        if (end > at)
+            ++count;
         at = end + 1;
     }
     return true;
@@ -365,7 +368,7 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
             if (const char* invalid = ValidateClass(c))
                 ok = reader.Fail(invalid);
         }
-        if (ok && debug && !ReadSourceLines(c))
+        if (ok && debug && !ReadSourceLines(c, reader.count))
             Report(kNoSourceFile, c.fileName.c_str());
     }
     if (!ok) {

@@ -183,6 +183,13 @@ TEST_F(LoaderTest, CountOfValuesReadFollowsTheFormat)
     SCSerialize debugProgram;
     // Debug adds the locals count and, per quad, its text and 4 bytes of line number.
     EXPECT_EQ(LoadBytes(debugProgram, p.Write(true)), 2 + 1 + 4 + 1 + 7 + 1 + 1 + 2 * (9 + 1 + 4));
+    // A source file that opens adds one value per line that is not empty.
+    c.c->fileName = "count_source.txt";
+    ASSERT_TRUE(SCBWriter::SaveFile(c.c->fileName, "first\n\nthird\n  \nlast"));
+    SCSerialize withSource;
+    EXPECT_EQ(LoadBytes(withSource, p.Write(true)), 2 + 1 + 4 + 1 + 7 + 1 + 1 + 2 * (9 + 1 + 4) + 4);
+    EXPECT_EQ(withSource.ClassAt(0)->sourceLines.size(), 5u);
+    RwRemove("count_source.txt");
 }
 
 TEST_F(LoaderTest, NoClassesLoadsAndEveryLookupFails)
