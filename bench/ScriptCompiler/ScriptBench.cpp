@@ -33,16 +33,33 @@ void Emit(ClassInformations& c, uint8_t op, uint32_t a = 0, uint16_t b = 0, uint
     c.quads.push_back(VMQuad::Make(op, a, b, cField));
 }
 
+// A class whose first function starts at quad 0 with its frame entry.
+std::unique_ptr<ClassInformations> NewClass(const char* className, const char* fileName, int32_t sizeOfVariables,
+                                            const char* firstFunction, uint16_t volatileSize)
+{
+    auto c = std::make_unique<ClassInformations>();
+    c->className = className;
+    c->fileName = fileName;
+    c->sizeOfVariables = sizeOfVariables;
+    c->AddFunction(firstFunction, 0, volatileSize);
+    Emit(*c, Q_FUNCTION, volatileSize);
+    return c;
+}
+
+// Writes the class as a compiled file and loads it as the mission's program.
+void LoadIntoProgram(ClassInformations& c)
+{
+    ClassInformations* list[] = {&c};
+    const std::string bytes = SCBWriter::Write(list, false);
+    VCSimpleVirtualMachine::Program().LoadFromMemory(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
 // "Loop": n from the parameter, then per iteration 6 quads of integer and float arithmetic.
 // "Event": the shape of a typical event handler, a parameter read and a value returned.
 std::unique_ptr<ClassInformations> BenchClass()
 {
-    auto c = std::make_unique<ClassInformations>();
-    c->className = "StartUp";
-    c->fileName = "startup.src";
-    c->sizeOfVariables = 8;
-    c->AddFunction("Loop", 0, 24);
-    Emit(*c, Q_FUNCTION, 24);
+    auto c = NewClass("StartUp", "startup.src", 8, "Loop", 24);
     Emit(*c, Q_GETPARAM, Vol(0), 0, 0);
     Emit(*c, Q_LOADI, Vol(4), 0, 1);
     Emit(*c, Q_LOADI, Vol(8), 0, 0);
@@ -66,10 +83,7 @@ std::unique_ptr<ClassInformations> BenchClass()
 void InstructionsPerSecond()
 {
     auto c = BenchClass();
-    ClassInformations* list[] = {c.get()};
-    const std::string bytes = SCBWriter::Write(list, false);
-    SCSerialize& program = VCSimpleVirtualMachine::Program();
-    program.LoadFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    LoadIntoProgram(*c);
     VMCoreCustom vm;
     vm.Bind("StartUp");
     // Stays inside one run's instruction limit.
@@ -100,23 +114,21 @@ void InstructionsPerSecond()
     std::printf("arithmetic loop: %.1f M instructions/s (target >= 30 M/s); baseline native loop %.1f M iterations/s "
                 "(%.1f M ops/s)\n",
                 instructions / scriptSeconds / 1e6, n / baseSeconds / 1e6, 6.0 * n / baseSeconds / 1e6);
-    program.Clear();
+    VCSimpleVirtualMachine::Program().Clear();
 }
 
 int32_t g_sink = 0;
 __attribute__((noinline)) int32_t DirectHourGlass(int32_t period)
 {
-    g_sink += period;
+    // Wraps as the script's addition does.
+    g_sink = int32_t(uint32_t(g_sink) + uint32_t(period));
     return g_sink;
 }
 
 void EventsPerSecond()
 {
     auto c = BenchClass();
-    ClassInformations* list[] = {c.get()};
-    const std::string bytes = SCBWriter::Write(list, false);
-    VCSimpleVirtualMachine::Program().LoadFromMemory(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    LoadIntoProgram(*c);
 
     struct World : IEngineScript, VMCoreCustom {
         World()
@@ -143,12 +155,7 @@ void EventsPerSecond()
 
 void LoadLargeFile()
 {
-    auto c = std::make_unique<ClassInformations>();
-    c->className = "Big";
-    c->fileName = "big.src";
-    c->sizeOfVariables = 64;
-    c->AddFunction("F", 0, 64);
-    Emit(*c, Q_FUNCTION, 64);
+    auto c = NewClass("Big", "big.src", 64, "F", 64);
     while (c->NbOfQuads() < 19'999)
         Emit(*c, Q_ADDI, Vol(c->NbOfQuads() % 15 * 4), Obj(8), Vol(4));
     Emit(*c, Q_RETURN);

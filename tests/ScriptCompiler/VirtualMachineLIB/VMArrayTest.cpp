@@ -40,6 +40,17 @@ protected:
         AddSearchPath("");
     }
     void TearDown() override { ClearSearchPaths(); }
+
+    // Loads a program of one class with the given variable size, for machines to bind to.
+    void LoadClass(const std::string& name, int32_t sizeOfVariables)
+    {
+        ProgramBuilder p;
+        p.Class(name, sizeOfVariables).Function("F").Op(Q_RETURN);
+        ASSERT_GT(LoadBytes(program, p.Write()), 0);
+    }
+
+    SCSerialize program;
+    VMArray globals;
 };
 
 TEST(VMArrayTest, ResizeKeepsOrClearsAndEmpties)
@@ -76,11 +87,7 @@ TEST(VMArrayTest, CopyInRefusesWhatDoesNotFit)
 
 TEST_F(SavedStateTest, MachineStateRoundTripsByteForByte)
 {
-    ProgramBuilder p;
-    p.Class("Saved", 12).Function("F").Op(Q_RETURN);
-    SCSerialize program;
-    ASSERT_GT(LoadBytes(program, p.Write()), 0);
-    VMArray globals;
+    LoadClass("Saved", 12);
     VMCore saved(&program, &globals);
     ASSERT_TRUE(saved.BindClass("Saved"));
     const uint8_t vars[12] = {1, 2, 3, 4, 0x7E, 0x0A, 0, 0xFF, 9, 8, 7, 6};
@@ -149,11 +156,7 @@ TEST_F(SavedStateTest, StoredSizeThatDisagreesNeverOverrunsTheArea)
     }
     // After a larger stored area the file stays in step: the globals block that follows reads.
     WriteFileBytes("area_case.bin", std::string("\x10\0\0\0", 4) + "0123456789abcdef" + std::string("\0\0\0\0", 4));
-    ProgramBuilder p;
-    p.Class("Eight", 8).Function("F").Op(Q_RETURN);
-    SCSerialize program;
-    ASSERT_GT(LoadBytes(program, p.Write()), 0);
-    VMArray globals;
+    LoadClass("Eight", 8);
     VMCore machine(&program, &globals);
     ASSERT_TRUE(machine.BindClass("Eight"));
     VCFile in;
