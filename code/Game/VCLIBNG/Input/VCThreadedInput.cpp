@@ -29,11 +29,12 @@ bool IsMouseRecord(uint32_t type)
            type == SDL_MOUSEWHEEL;
 }
 
-// The total saturates rather than wrapping into the opposite direction.
-int16_t AddToWheelTotal(int16_t total, int32_t delta)
+// The total saturates rather than wrapping into the opposite direction; the sum is taken in
+// 64 bits, so that no relative motion, however large, overflows on the way.
+int16_t AddToWheelTotal(int16_t total, int32_t x, int32_t y)
 {
-    const int32_t sum = static_cast<int32_t>(total) + delta;
-    return static_cast<int16_t>(std::clamp<int32_t>(sum, INT16_MIN, INT16_MAX));
+    const int64_t sum = int64_t{total} + int64_t{x} - int64_t{y};
+    return static_cast<int16_t>(std::clamp<int64_t>(sum, INT16_MIN, INT16_MAX));
 }
 
 // The shell's event filter cannot see the engine library; it hands events to this hook.
@@ -114,7 +115,7 @@ void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, ui
     }
     if (!IsMouseRecord(record.type)) return;
     if (gWheelByMotion && !popping) {
-        if (record.type == SDL_MOUSEMOTION) gWheelTotal = AddToWheelTotal(gWheelTotal, record.value1 - record.value2);
+        if (record.type == SDL_MOUSEMOTION) gWheelTotal = AddToWheelTotal(gWheelTotal, record.value1, record.value2);
         return;
     }
     if (!gWheelByMotion) {

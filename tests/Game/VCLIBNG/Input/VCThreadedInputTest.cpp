@@ -238,6 +238,16 @@ TEST_F(VCThreadedInputTest, WheelByMotionFeedsTheWheelTotal)
     for (int n = 0; n < 10; ++n) input.PushSdlEvent(Motion(20000, -20000));
     EXPECT_EQ(gWheelTotal, INT16_MAX);
     EXPECT_EQ(input.TakeWheelStep(), VCThreadedInput::WheelStepUp);
+    // Extreme relative motion: x - y does not fit 32 bits, and must not overflow on the way.
+    const struct {
+        int32_t x, y;
+        int16_t total;
+    } extremes[] = {{INT32_MAX, INT32_MIN, INT16_MAX}, {INT32_MIN, INT32_MAX, INT16_MIN}, {INT32_MIN, INT32_MIN, 0}};
+    for (const auto& e : extremes) {
+        gWheelTotal = 0;
+        input.PushSdlEvent(Motion(e.x, e.y));
+        EXPECT_EQ(gWheelTotal, e.total) << e.x << ", " << e.y;
+    }
     gWheelByMotion = 0;
 }
 
