@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -211,7 +212,8 @@ TEST_F(MixerWavTest, TruncatedAndHostileFilesFailCleanly)
 
 TEST_F(MixerWavTest, FilesAreReadThroughTheGivenPath)
 {
-    const std::string path = ::testing::TempDir() + "mixer_wav_test.wav";
+    // Under a per-process name: other builds may run this test at the same time.
+    const std::string path = ::testing::TempDir() + "mixer_wav_test_" + std::to_string(getpid()) + ".wav";
     const std::vector<uint8_t> file = WavWriter::Pcm16(1, 11025, {5, 6, 7});
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
