@@ -15,6 +15,17 @@ namespace {
 
 const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoBoundingBox2D";
 
+// A coordinate of an axis-parallel segment's end pulled onto the box: below low gives low, above
+// high gives high. Not std::clamp, which needs low <= high; a box's corners are not reordered.
+float ClampToSides(float value, float low, float high)
+{
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return value;
+}
+
 } // namespace
 
 VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoSegment2D& segment)
@@ -203,25 +214,13 @@ VCGeoIntersection2D VCGeoBoundingBox2D::ClipSegment(const VCGeoSegment2D& segmen
     const double dx = static_cast<double>(segment.p1.x) - x0;
     const double dy = static_cast<double>(segment.p1.y) - y0;
     if (dx == 0.0) {
-        auto clampY = [this](VCGeoPoint2D p) {
-            if (p.y < min.y)
-                p.y = min.y;
-            else if (p.y > max.y)
-                p.y = max.y;
-            return p;
-        };
-        result.SetSegment(VCGeoSegment2D(clampY(segment.p0), clampY(segment.p1)));
+        result.SetSegment(VCGeoSegment2D({segment.p0.x, ClampToSides(segment.p0.y, min.y, max.y)},
+                                         {segment.p1.x, ClampToSides(segment.p1.y, min.y, max.y)}));
         return result;
     }
     if (dy == 0.0) {
-        auto clampX = [this](VCGeoPoint2D p) {
-            if (p.x < min.x)
-                p.x = min.x;
-            else if (p.x > max.x)
-                p.x = max.x;
-            return p;
-        };
-        result.SetSegment(VCGeoSegment2D(clampX(segment.p0), clampX(segment.p1)));
+        result.SetSegment(VCGeoSegment2D({ClampToSides(segment.p0.x, min.x, max.x), segment.p0.y},
+                                         {ClampToSides(segment.p1.x, min.x, max.x), segment.p1.y}));
         return result;
     }
 
