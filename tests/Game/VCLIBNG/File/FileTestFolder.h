@@ -5,39 +5,27 @@
 #include "File/VCArchive.h"
 #include "File/VCSearchPath.h"
 #include "ArchiveWriter.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 
-class FileTestFolder : public ::testing::Test {
+class FileTestFolder : public ScratchFolder {
 protected:
     void SetUp() override
     {
         ClearSearchPaths();
         CloseAllArchives();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("work_") + info->test_suite_name() + "_" + info->name();
-        // Data folders are lower case: the file layer lower-cases every path it opens.
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-            return std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '_';
-        });
-        previous = std::filesystem::current_path();
-        folder = previous / name;
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
+        ScratchFolder::SetUp();
     }
 
     void TearDown() override
     {
         ClearSearchPaths();
         CloseAllArchives();
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
+        ScratchFolder::TearDown();
     }
 
     static void Put(const std::string& path, const Bytes& bytes)
@@ -47,7 +35,4 @@ protected:
             std::filesystem::create_directories(p.parent_path());
         ASSERT_TRUE(WriteBytes(path, bytes)) << path;
     }
-
-    std::filesystem::path previous;
-    std::filesystem::path folder;
 };

@@ -14,30 +14,23 @@
 #include "Geometry/MWVector3D.h"
 #include "Geometry/VCGeoBoundingBox2D.h"
 
+#include "../File/ScratchFolder.h"
+
 namespace {
 
 // Each test writes into a fresh lower-case folder of its own, read back through the empty prefix.
-class GeometrySerialize : public ::testing::Test {
+class GeometrySerialize : public ScratchFolder {
 protected:
     void SetUp() override
     {
         ClearSearchPaths();
         AddSearchPath("");
-        previous = std::filesystem::current_path();
-        folder = previous / (std::string("work_geometry_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::string lower = folder.filename().string();
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        folder = previous / lower;
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
+        ScratchFolder::SetUp();
     }
     void TearDown() override
     {
         ClearSearchPaths();
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
+        ScratchFolder::TearDown();
     }
 
     static std::vector<uint8_t> ReadBytes(const char* name)
@@ -62,9 +55,6 @@ protected:
         }
         return bytes;
     }
-
-    std::filesystem::path previous;
-    std::filesystem::path folder;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // saving that unloads the store and never destroys the previous file on a failed write.
 #include "Settings/VCSettings.h"
 
+#include "../File/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,28 +22,7 @@ std::string Slurp(const std::string& path)
 
 } // namespace
 
-class VCSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("work_settings_") + info->name();
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        previous = std::filesystem::current_path();
-        folder = previous / name;
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path previous;
-    std::filesystem::path folder;
-};
+class VCSettingsTest : public ScratchFolder {};
 
 TEST_F(VCSettingsTest, UnloadedStoreRefusesValues)
 {
