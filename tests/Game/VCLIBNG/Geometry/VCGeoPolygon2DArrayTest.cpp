@@ -7,17 +7,13 @@
 #include "Geometry/VCGeoBoundingBox2D.h"
 #include "Geometry/VCGeoPolygon2DArray.h"
 
+#include "GeometryTestShapes.h"
+
 namespace {
 
 using Pt = VCGeoPoint2D;
 
-VCGeoPolygon2DArray MakePolygon(std::initializer_list<Pt> points)
-{
-    VCGeoPolygon2DArray polygon;
-    for (const Pt& p : points)
-        polygon.AddPoint(p);
-    return polygon;
-}
+constexpr auto MakePolygon = MakeShape<VCGeoPolygon2DArray>;
 
 // Counter-clockwise in a y-down frame: every corner turns with a positive cross product.
 VCGeoPolygon2DArray Square() { return MakePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }

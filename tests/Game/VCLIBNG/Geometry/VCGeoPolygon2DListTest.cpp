@@ -8,17 +8,13 @@
 #include "Geometry/VCGeoBoundingBox2D.h"
 #include "Geometry/VCGeoPolygon2DList.h"
 
+#include "GeometryTestShapes.h"
+
 namespace {
 
 using Pt = VCGeoPoint2D;
 
-VCGeoPolygon2DList MakeList(std::initializer_list<Pt> points)
-{
-    VCGeoPolygon2DList polygon;
-    for (const Pt& p : points)
-        polygon.AddPoint(p);
-    return polygon;
-}
+constexpr auto MakeList = MakeShape<VCGeoPolygon2DList>;
 
 std::vector<Pt> PointsOf(const VCGeoPolyLine2DList& line)
 {
