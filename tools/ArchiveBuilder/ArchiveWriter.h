@@ -3,6 +3,8 @@
 // which also use the field offsets below to damage archives on purpose.
 #pragma once
 
+#include "File/VCArchive.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,9 +13,10 @@ using Bytes = std::vector<uint8_t>;
 
 class ArchiveWriter {
 public:
-    static constexpr size_t kNameBytes = 80;
-    static constexpr size_t kRecordBytes = 88;
-    static constexpr size_t kHeaderBytes = 16;
+    // The layout's sizes are the reader's own.
+    static constexpr size_t kNameBytes = kArchiveNameSize;
+    static constexpr size_t kRecordBytes = kArchiveRecordSize;
+    static constexpr size_t kHeaderBytes = kArchiveHeaderSize;
 
     // Names are stored exactly as given; 80 bytes at most (a full 80-byte name has no zero byte).
     // False when the name is too long or the archive would outgrow 32-bit offsets.
