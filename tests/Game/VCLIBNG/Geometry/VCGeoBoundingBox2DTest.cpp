@@ -237,6 +237,7 @@ TEST(VCGeoBoundingBox2D, ClipsSegments)
         {{{-5.0f, 5.0f}, {15.0f, 5.0f}}, true, {{0.0f, 5.0f}, {10.0f, 5.0f}}},     // horizontal: clamped
         {{{15.0f, 5.0f}, {-5.0f, 5.0f}}, true, {{10.0f, 5.0f}, {0.0f, 5.0f}}},     // direction kept
         {{{3.0f, -4.0f}, {3.0f, 20.0f}}, true, {{3.0f, 0.0f}, {3.0f, 10.0f}}},     // vertical
+        {{{7.0f, 20.0f}, {7.0f, 4.0f}}, true, {{7.0f, 10.0f}, {7.0f, 4.0f}}},      // vertical, upwards, one end inside
         {{{-5.0f, -5.0f}, {-1.0f, 20.0f}}, false, {}},
         {{{-5.0f, -5.0f}, {15.0f, 15.0f}}, true, {{0.0f, 0.0f}, {10.0f, 10.0f}}},  // through two corners
         {{{5.0f, -10.0f}, {15.0f, 10.0f}}, true, {{10.0f, 0.0f}, {10.0f, 0.0f}}},  // grazes the corner (10, 0)
