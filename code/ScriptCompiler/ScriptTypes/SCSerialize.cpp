@@ -41,11 +41,6 @@ constexpr int64_t kMinParameterBytes = 1;
 constexpr int64_t kMinQuadBytes = VMQuad::kEncodedSize + 1;
 constexpr int64_t kMinDebugQuadBytes = 1 + 1 + 4 + VMQuad::kEncodedSize + 1;
 
-void Report(const char* format, const char* argument = nullptr)
-{
-    ReportMessage(0, kReportPath, __LINE__, format, argument);
-}
-
 // Reads whole records from the scanner, counting the values read as the format defines them.
 class ProgramReader {
 public:
@@ -295,7 +290,7 @@ bool SCSerialize::OpenSCB(const std::string& name, bool forReading)
         return false;
     stream = RwOpen(path.c_str(), forReading ? "rb" : "wb");
     if (stream == nullptr)
-        Report(kOpenFailed);
+        ReportMessage(0, kReportPath, __LINE__, kOpenFailed);
     return stream != nullptr;
 }
 
@@ -314,12 +309,12 @@ int32_t SCSerialize::Load()
     if (stream == nullptr || size <= 0)
         return 0;
     if (size > kMaxFileSize) {
-        Report(kRefused, kTooLarge);
+        ReportMessage(0, kReportPath, __LINE__, kRefused, kTooLarge);
         return 0;
     }
     std::vector<uint8_t> bytes(size);
     if (RwSeek(stream, 0, 0) != 0 || RwRead(bytes.data(), 1, bytes.size(), stream) != size) {
-        Report(kRefused, kUnreadable);
+        ReportMessage(0, kReportPath, __LINE__, kRefused, kUnreadable);
         return 0;
     }
     return LoadFromMemory(bytes);
@@ -346,12 +341,12 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
         int32_t debugValue = 0;
         if (header.Literal(", debug"))
             header.Int(debugValue);
-        Report(kBadVersion);
+        ReportMessage(0, kReportPath, __LINE__, kBadVersion);
         return header.count;
     }
     int32_t debugValue = 0;
     if (!header.Literal(", debug") || !header.Int(debugValue)) {
-        Report(kRefused, kUnreadable);
+        ReportMessage(0, kReportPath, __LINE__, kRefused, kUnreadable);
         return 0;
     }
     const bool debug = debugValue != 0;
@@ -369,10 +364,11 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
                 ok = reader.Fail(invalid);
         }
         if (ok && debug && !ReadSourceLines(c, reader.count))
-            Report(kNoSourceFile, c.fileName.c_str());
+            ReportMessage(0, kReportPath, __LINE__, kNoSourceFile, c.fileName.c_str());
     }
     if (!ok) {
-        Report(kRefused, reader.failure != nullptr ? reader.failure : kUnreadable);
+        const char* why = reader.failure != nullptr ? reader.failure : kUnreadable;
+        ReportMessage(0, kReportPath, __LINE__, kRefused, why);
         return 0;
     }
     debugFlag = debug ? 1 : 0;

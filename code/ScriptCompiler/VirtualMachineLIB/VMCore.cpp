@@ -27,11 +27,6 @@ constexpr const char* kStaleClass = "VMCore::Call: The program was emptied; the 
 
 int32_t g_instanceCount = 0;
 
-void Report(const char* format, const char* argument = nullptr)
-{
-    ReportMessage(0, kReportPath, __LINE__, format, argument);
-}
-
 // Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN.
 int32_t FloatToInt(float y)
 {
@@ -87,7 +82,7 @@ bool VMCore::AddInstance()
     if (g_instanceCount == 0) {
         ok = InitializeStaticExtensions();
         if (!ok)
-            Report(kExtensionsFailed);
+            ReportMessage(0, kReportPath, __LINE__, kExtensionsFailed);
     }
     ++g_instanceCount;
     counted = true;
@@ -119,7 +114,7 @@ void VMCore::PushParam(const void* source, int32_t n)
     if (n <= 0)
         return;
     if (callStack.pending.Size() + n > kMaxPendingBytes) {
-        Report(kTooManyParams);
+        ReportMessage(0, kReportPath, __LINE__, kTooManyParams);
         return;
     }
     callStack.pending.Append(source, n);
@@ -129,14 +124,14 @@ bool VMCore::Call(std::string_view functionName)
 {
     if (boundClass != nullptr && program->Generation() != boundGeneration) {
         // The classes this machine pointed into are gone: never run from them.
-        Report(kStaleClass);
+        ReportMessage(0, kReportPath, __LINE__, kStaleClass);
         Unbind();
     }
     FunctionInformations* function = program->FindFunction(boundClass, functionName);
     currentFunction = function;
     if (function == nullptr || callStack.Depth() >= kMaxCallDepth) {
         if (function != nullptr)
-            Report(kTooDeep);
+            ReportMessage(0, kReportPath, __LINE__, kTooDeep);
         callStack.pending.Resize(0, false);
         return false;
     }
@@ -205,7 +200,7 @@ void VMCore::WriteFloat(uint16_t symbol, float value)
 void VMCore::Fault(const char* message)
 {
     if (!faulted)
-        Report(message);
+        ReportMessage(0, kReportPath, __LINE__, message);
     faulted = true;
 }
 
@@ -267,10 +262,11 @@ void VMCore::Trace(int64_t& lastLine)
     const int32_t line = pc < static_cast<int32_t>(c->quadLines.size()) ? c->quadLines[pc] : 0;
     if (line != lastLine) {
         const bool known = line >= 1 && line <= static_cast<int32_t>(c->sourceLines.size());
-        Report(kTraceSource, known ? c->sourceLines[line - 1].c_str() : "");
+        ReportMessage(0, kReportPath, __LINE__, kTraceSource, known ? c->sourceLines[line - 1].c_str() : "");
         lastLine = line;
     }
-    Report(kTraceQuad, pc < static_cast<int32_t>(c->quadTexts.size()) ? c->quadTexts[pc].c_str() : "");
+    const bool hasText = pc < static_cast<int32_t>(c->quadTexts.size());
+    ReportMessage(0, kReportPath, __LINE__, kTraceQuad, hasText ? c->quadTexts[pc].c_str() : "");
 }
 
 void VMCore::Run()
@@ -301,7 +297,7 @@ void VMCore::Run()
         const uint16_t a = q.ASymbol();
         switch (q.opcode) {
         case Q_EMPTY:
-            Report(kEmptyQuad);
+            ReportMessage(0, kReportPath, __LINE__, kEmptyQuad);
             Unwind();
             return;
         case Q_NOP:
@@ -319,7 +315,7 @@ void VMCore::Run()
             break;
         }
         case Q_ENDFUNCTION:
-            Report(kEndFunction);
+            ReportMessage(0, kReportPath, __LINE__, kEndFunction);
             break;
         case Q_CALL:
             if (callStack.Depth() >= kMaxCallDepth) {
@@ -421,7 +417,7 @@ void VMCore::Run()
             break;
         default: {
             if (q.opcode < Q_ADDI || q.opcode > Q_EQF) {
-                Report(kUnexpectedQuad);
+                ReportMessage(0, kReportPath, __LINE__, kUnexpectedQuad);
                 Unwind();
                 return;
             }
