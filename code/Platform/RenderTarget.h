@@ -38,6 +38,10 @@ void CreateVertexArray();
 // The static unit quad and the dynamic vertex buffer; face culling off.
 void CreateVertexBuffers();
 
+// A texture of RGB 5-6-5 pixels (rows as given, pixels may be null for none yet), made on
+// unit 0 and left bound there, clamped at its edges and sampled with the given filter.
+GLuint CreateTexture565(uint32_t width, uint32_t height, GLint filter, const void* pixels);
+
 RenderTarget CreateRenderTarget(uint32_t width, uint32_t height, GLuint texture);
 void DeleteRenderTarget(const RenderTarget& target);
 void BindRenderTarget(const RenderTarget& target);

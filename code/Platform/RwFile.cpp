@@ -33,6 +33,15 @@ int64_t RequestBytes(std::size_t size, std::size_t count)
     return static_cast<int64_t>(size * count);
 }
 
+// A stream position or size as the layer's 32-bit result: -1 for a failure or for a value
+// that 32 bits cannot hold, so that it never wraps to a plausible offset.
+int32_t StreamOffset(Sint64 value)
+{
+    if (value < 0 || value > std::numeric_limits<int32_t>::max())
+        return -1;
+    return static_cast<int32_t>(value);
+}
+
 int DigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -144,20 +153,14 @@ int32_t RwTell(RwFile* file)
 {
     if (!file)
         return 0;
-    const Sint64 position = SDL_RWtell(file->stream);
-    if (position < 0 || position > std::numeric_limits<int32_t>::max())
-        return -1;
-    return static_cast<int32_t>(position);
+    return StreamOffset(SDL_RWtell(file->stream));
 }
 
 int32_t RwSize(RwFile* file)
 {
     if (!file)
         return 0;
-    const Sint64 size = SDL_RWsize(file->stream);
-    if (size < 0 || size > std::numeric_limits<int32_t>::max())
-        return -1;
-    return static_cast<int32_t>(size);
+    return StreamOffset(SDL_RWsize(file->stream));
 }
 
 int RwEof(RwFile* file)

@@ -121,13 +121,7 @@ TEST_F(PresentFrameTest, KnownFrameIsLetterBoxedWithBlackBars)
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 16; ++x)
             frame[y * 16 + x] = y < 4 ? (x < 8 ? 0xF800 : 0x07E0) : (x < 8 ? 0x001F : 0xFFFF);
-    GLuint texture = 0;
-    glActiveTexture(GL_TEXTURE0);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 9, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, frame.data());
+    const GLuint texture = CreateTexture565(16, 9, GL_NEAREST, frame.data());
     const RenderTarget target{0, texture, 16, 9};
 
     DrawLetterBoxed(target, nullptr);

@@ -36,13 +36,8 @@ protected:
     // An RGB565 texture from rows given top first.
     GLuint Texture565(int width, int height, const std::vector<uint16_t>& pixels)
     {
-        GLuint texture = 0;
-        glActiveTexture(GL_TEXTURE0);
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
+        const GLuint texture = CreateTexture565(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                                GL_NEAREST, pixels.data());
         textures_.push_back(texture);
         return texture;
     }

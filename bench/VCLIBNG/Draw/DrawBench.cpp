@@ -51,14 +51,7 @@ GLuint Compile(GLenum type, const char* source)
 
 GLuint MakeTexture(const std::vector<std::uint16_t>& pixels)
 {
-    GLuint texture = 0;
-    glActiveTexture(GL_TEXTURE0);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
-    return texture;
+    return CreateTexture565(kWidth, kHeight, GL_NEAREST, pixels.data());
 }
 
 // The baseline: one program, one buffer, a source texture and a target framebuffer.

@@ -130,17 +130,8 @@ bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std
 
     const GLint filter = id <= VCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
     const std::vector<std::uint16_t> black(static_cast<std::size_t>(width) * height, 0);
-    GLuint texture = 0;
-    glActiveTexture(GL_TEXTURE0);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                 black.empty() ? nullptr : black.data());
-    record.texture = texture;
+    record.texture = CreateTexture565(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), filter,
+                                      black.empty() ? nullptr : black.data());
 
     surfaces.emplace(id, std::move(record));
     return true;
