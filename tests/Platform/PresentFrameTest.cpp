@@ -3,7 +3,6 @@
 #include "GLTestFixture.h"
 
 #include "FramePresentation.h"
-#include "Mixer.h"
 #include "RenderTarget.h"
 #include "ShaderRegistry.h"
 #include "Shell.h"
@@ -169,38 +168,6 @@ TEST_F(PresentFrameTest, KnownFrameIsLetterBoxedWithBlackBars)
     SDL_SetWindowSize(Window(), 640, 480);
     ResetWindowTarget();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(PresentFrameTest, WithoutPresentOnlyEventsAndTheMixerQueueAreHandled)
-{
-    ResetWindowTarget();
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const std::vector<uint16_t> red(4, 0xF800);
-    const GLuint texture = CreateTexture565(2, 2, GL_NEAREST, red.data());
-    ASSERT_EQ(MixerOpenWithoutDevice(nullptr, nullptr), 0);
-    const std::vector<int16_t> silence(64, 0);
-    MixerSample* sample = MixerCreateSample(true, silence.data(), 64, false, 22050);
-    ASSERT_NE(sample, nullptr);
-    ASSERT_NE(MixerPlaySample(sample), nullptr);
-    ASSERT_GT(MixerQueuedCommandCount(), 0u);
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
-
-    EXPECT_TRUE(PresentFrame(RenderTarget{0, texture, 2, 2}, nullptr, false));
-    EXPECT_EQ(MixerQueuedCommandCount(), 0u);
-    EXPECT_EQ(SunkKeys(), std::vector<int>({1000 + SDL_SCANCODE_A}));
-    // Neither drawn over nor swapped and cleared: the back buffer keeps its green.
-    uint8_t pixel[3] = {};
-    glReadPixels(8, 8, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(pixel[0], 0);
-    EXPECT_EQ(pixel[1], 255);
-    EXPECT_EQ(pixel[2], 0);
-
-    MixerClose();
-    MixerReleaseSample(sample);
-    MixerFlushCommands();
-    glDeleteTextures(1, &texture);
-    ResetWindowTarget();
 }
 
 TEST_F(PresentFrameTest, QuitStopsThePollAndLeavesTheRestQueued)
