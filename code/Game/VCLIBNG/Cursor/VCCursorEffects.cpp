@@ -23,6 +23,21 @@ bool Pair(VCPixelArea& s, VCPixelArea& d, int32_t& w, int32_t& h)
     return w > 0 && h > 0;
 }
 
+// One 5-tap pass over the offsets [x0, x1) x [y0, y1) of both rectangles, its taps stepping
+// by (dx, dy) in the source: along rows or along columns. Rows are walked from the top, so an
+// in-place pass along columns sees the rows above it already filtered.
+void Pass5(const VCPixelArea& s, const VCPixelArea& d, const uint16_t k[5], int32_t x0, int32_t x1, int32_t y0,
+           int32_t y1, int32_t dx, int32_t dy)
+{
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            uint16_t p[5];
+            for (int32_t i = 0; i < 5; ++i)
+                p[i] = s.At(s.x1 + x + (i - 2) * dx, s.y1 + y + (i - 2) * dy);
+            d.At(d.x1 + x, d.y1 + y) = VCCursorEffects::Tap5(p, k);
+        }
+}
+
 } // namespace
 
 bool VCCursorEffects::Clip(VCPixelArea& a)
@@ -73,30 +88,16 @@ void VCCursorEffects::BlurRows(const VCPixelArea& source, const VCPixelArea& des
 {
     VCPixelArea s = source, d = destination;
     int32_t w, h;
-    if (!Pair(s, d, w, h))
-        return;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 2; x < w - 2; ++x) {
-            uint16_t p[5];
-            for (int i = 0; i < 5; ++i)
-                p[i] = s.At(s.x1 + x + i - 2, s.y1 + y);
-            d.At(d.x1 + x, d.y1 + y) = Tap5(p, k);
-        }
+    if (Pair(s, d, w, h))
+        Pass5(s, d, k, 2, w - 2, 0, h, 1, 0);
 }
 
 void VCCursorEffects::BlurColumns(const VCPixelArea& source, const VCPixelArea& destination, const uint16_t k[5])
 {
     VCPixelArea s = source, d = destination;
     int32_t w, h;
-    if (!Pair(s, d, w, h))
-        return;
-    for (int32_t y = 2; y < h - 2; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            uint16_t p[5];
-            for (int i = 0; i < 5; ++i)
-                p[i] = s.At(s.x1 + x, s.y1 + y + i - 2);
-            d.At(d.x1 + x, d.y1 + y) = Tap5(p, k);
-        }
+    if (Pair(s, d, w, h))
+        Pass5(s, d, k, 0, w, 2, h - 2, 0, 1);
 }
 
 void VCCursorEffects::Blur5(const VCPixelArea& source, const VCPixelArea& destination, const uint16_t k[5])
@@ -105,21 +106,9 @@ void VCCursorEffects::Blur5(const VCPixelArea& source, const VCPixelArea& destin
     int32_t w, h;
     if (!Pair(s, d, w, h))
         return;
-    for (int32_t y = 2; y < h - 2; ++y)
-        for (int32_t x = 2; x < w - 2; ++x) {
-            uint16_t p[5];
-            for (int i = 0; i < 5; ++i)
-                p[i] = s.At(s.x1 + x + i - 2, s.y1 + y);
-            d.At(d.x1 + x, d.y1 + y) = Tap5(p, k);
-        }
+    Pass5(s, d, k, 2, w - 2, 2, h - 2, 1, 0);
     // In place and from the top, so each row already sees the filtered rows above it.
-    for (int32_t y = 2; y < h - 3; ++y)
-        for (int32_t x = 2; x < w - 2; ++x) {
-            uint16_t p[5];
-            for (int i = 0; i < 5; ++i)
-                p[i] = d.At(d.x1 + x, d.y1 + y + i - 2);
-            d.At(d.x1 + x, d.y1 + y) = Tap5(p, k);
-        }
+    Pass5(d, d, k, 2, w - 2, 2, h - 3, 0, 1);
 }
 
 void VCCursorEffects::Zoom2x(const VCPixelArea& source, const VCPixelArea& destination)

@@ -63,6 +63,36 @@ bool Skip(VCFile& file, uint32_t n)
     return n == 0 || file.Seek(static_cast<int32_t>(n), 1) == 0;
 }
 
+// The body shared by text and sound-name records: flags, a count, then counted strings of
+// wide or narrow units. Over-long strings are cut with the given report and the rest skipped;
+// each string ends at its first zero unit.
+template <typename String>
+bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings)
+{
+    using Unit = typename String::value_type;
+    uint32_t flags = 0;
+    uint16_t count = 0;
+    if (!Read(file, flags) || !Read(file, count))
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t length = 0;
+        if (!Read(file, length))
+            return false;
+        uint32_t kept = length;
+        if (kept > VCResourceManager::MaxStringLength) {
+            ReportMessage(0, SourcePath, __LINE__, tooLong);
+            kept = VCResourceManager::MaxStringLength;
+        }
+        String text(kept, Unit(0));
+        if ((kept && file.Serialize(text.data(), static_cast<uint32_t>(kept * sizeof(Unit))) != 0) ||
+            !Skip(file, static_cast<uint32_t>((length - kept) * sizeof(Unit))))
+            return false;
+        text.resize(std::find(text.begin(), text.end(), Unit(0)) - text.begin());
+        strings.push_back(std::move(text));
+    }
+    return true;
+}
+
 } // namespace
 
 VCResourceManager* VCResourceManager::Instance = nullptr;
@@ -160,27 +190,22 @@ bool VCResourceManager::ReadRecord(VCFile& file, uint32_t tag, uint32_t id, bool
     // Surfaces are made at once unless the record waits to be asked for; a repeated id keeps
     // the first record's surfaces, so the later one's pictures are only read past.
     const bool wanted = (onDemand || !(flags & FlagOnDemand)) && !m_surfaceLists.count(id);
-    std::vector<VCSurfaceId> surfaces;
-    if (!ReadPictures(file, slots, mask, wanted, surfaces)) {
-        DeleteSurfaces(surfaces);
-        return false;
-    }
-    if (wanted)
-        m_surfaceLists.emplace(id, std::move(surfaces));
-    return true;
+    return ReadPictures(file, id, slots, mask, wanted);
 }
 
-bool VCResourceManager::ReadPictures(VCFile& file, uint32_t slots, uint32_t mask, bool makeSurfaces,
-                                     std::vector<VCSurfaceId>& surfaces)
+bool VCResourceManager::ReadPictures(VCFile& file, uint32_t id, uint32_t slots, uint32_t mask, bool makeSurfaces)
 {
+    std::vector<VCSurfaceId> surfaces;
     // Slots grow as pictures arrive, so a hostile count costs no more than the file holds.
     for (uint32_t i = 0; i < slots; ++i) {
         const bool present = i >= 32 ? mask == 0xFFFFFFFF : (mask >> i) & 1;
         VCSurfaceId surface = 0;
         if (present) {
             VCPictureSixteen picture;
-            if (!picture.ReadFrom(file))
+            if (!picture.ReadFrom(file)) {
+                DeleteSurfaces(surfaces);
                 return false;
+            }
             if (makeSurfaces && m_drawManager) {
                 surface = m_drawManager->CreateSurface(picture.GetWidth(), picture.GetHeight(), 0);
                 if (surface == VCInvalidSurfaceId)
@@ -191,6 +216,8 @@ bool VCResourceManager::ReadPictures(VCFile& file, uint32_t slots, uint32_t mask
         }
         surfaces.push_back(surface);
     }
+    if (makeSurfaces)
+        m_surfaceLists.emplace(id, std::move(surfaces));
     return true;
 }
 
@@ -201,14 +228,8 @@ bool VCResourceManager::ReadCursor(VCFile& file, uint32_t id)
     if (!Read(file, flags) || !Read(file, drawMode) || !Read(file, hotX) || !Read(file, hotY) ||
         !Read(file, frameTime) || !Read(file, frames))
         return false;
-    const bool wanted = !m_surfaceLists.count(id);
-    std::vector<VCSurfaceId> surfaces;
-    if (!ReadPictures(file, frames, 0xFFFFFFFF, wanted, surfaces)) {
-        DeleteSurfaces(surfaces);
+    if (!ReadPictures(file, id, frames, 0xFFFFFFFF, !m_surfaceLists.count(id)))
         return false;
-    }
-    if (wanted)
-        m_surfaceLists.emplace(id, std::move(surfaces));
     CursorRecord record;
     record.hotSpot = VCGeoPoint2D(static_cast<float>(hotX), static_cast<float>(hotY));
     record.drawMode = drawMode;
@@ -219,52 +240,18 @@ bool VCResourceManager::ReadCursor(VCFile& file, uint32_t id)
 
 bool VCResourceManager::ReadText(VCFile& file, uint32_t id)
 {
-    uint32_t flags = 0;
-    uint16_t count = 0;
-    if (!Read(file, flags) || !Read(file, count))
-        return false;
     std::vector<std::u16string> strings;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t length = 0;
-        if (!Read(file, length))
-            return false;
-        uint32_t kept = length;
-        if (kept > MaxStringLength) {
-            ReportMessage(0, SourcePath, __LINE__, TextTooLong);
-            kept = MaxStringLength;
-        }
-        std::u16string text(kept, u'\0');
-        if ((kept && file.Serialize(text.data(), kept * 2) != 0) || !Skip(file, (length - kept) * 2))
-            return false;
-        text.resize(std::find(text.begin(), text.end(), u'\0') - text.begin());
-        strings.push_back(std::move(text));
-    }
+    if (!ReadStrings(file, TextTooLong, strings))
+        return false;
     m_texts.try_emplace(id, std::move(strings));
     return true;
 }
 
 bool VCResourceManager::ReadSounds(VCFile& file, uint32_t id)
 {
-    uint32_t flags = 0;
-    uint16_t count = 0;
-    if (!Read(file, flags) || !Read(file, count))
-        return false;
     std::vector<std::string> names;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t length = 0;
-        if (!Read(file, length))
-            return false;
-        uint32_t kept = length;
-        if (kept > MaxStringLength) {
-            ReportMessage(0, SourcePath, __LINE__, NameTooLong);
-            kept = MaxStringLength;
-        }
-        std::string name(kept, '\0');
-        if ((kept && file.Serialize(name.data(), kept) != 0) || !Skip(file, length - kept))
-            return false;
-        name.resize(std::find(name.begin(), name.end(), '\0') - name.begin());
-        names.push_back(std::move(name));
-    }
+    if (!ReadStrings(file, NameTooLong, names))
+        return false;
     m_sounds.try_emplace(id, std::move(names));
     return true;
 }

@@ -67,8 +67,9 @@ private:
     bool ReadRecords(VCFile& file);
     // One reader for every tag: the first pass over the file, or a record read again on demand.
     bool ReadRecord(VCFile& file, uint32_t tag, uint32_t id, bool onDemand);
-    bool ReadPictures(VCFile& file, uint32_t slots, uint32_t mask, bool makeSurfaces,
-                      std::vector<VCSurfaceId>& surfaces);
+    // Reads a record's pictures; with makeSurfaces, makes their surfaces and stores the list
+    // under the id. A failed read deletes the surfaces made so far.
+    bool ReadPictures(VCFile& file, uint32_t id, uint32_t slots, uint32_t mask, bool makeSurfaces);
     bool ReadCursor(VCFile& file, uint32_t id);
     bool ReadText(VCFile& file, uint32_t id);
     bool ReadSounds(VCFile& file, uint32_t id);

@@ -7,10 +7,10 @@
 #include "GLTestFixture.h"
 #include "Input/VCThreadedInput.h"
 #include "Resource/VCResourceManager.h"
+#include "../Resource/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -27,19 +27,6 @@ constexpr uint16_t Key = 0x07C0;
 constexpr uint16_t Mid = Rgb(8, 16, 8);
 
 enum CursorIds : uint16_t { Opaque = 100, Tinted, Lens, Magnifier, Animated, Big, Clipped };
-
-class Bytes {
-public:
-    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
-    Bytes& U32(uint32_t v) { return Raw(&v, 4); }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        data.insert(data.end(), b, b + n);
-        return *this;
-    }
-    std::vector<uint8_t> data;
-};
 
 // A frame of size w x h: red, with a pure-blue pixel at (1, 1), a colour-key pixel at (2, 1)
 // and Mid at (5, 5); `fill` replaces red when given.
@@ -86,8 +73,7 @@ protected:
         Cursor(file, Animated, 1, 0, 4, 4, 4);
         Cursor(file, Big, 1, 0, 4, 1, 60);
         Cursor(file, Clipped, 1, 10, 4, 1, 20);
-        std::ofstream out("cursor_fixture.res", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
+        file.WriteTo("cursor_fixture.res");
     }
 
     void SetUp() override

@@ -3,6 +3,7 @@
 #include "File/VCFile.h"
 #include "File/VCSearchPath.h"
 #include "Font/VCFont.h"
+#include "../Resource/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,34 +21,6 @@ struct GlyphEntry {
     VCFontGlyph glyph;
 };
 
-class Bytes {
-public:
-    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
-    Bytes& U32(uint32_t v) { return Raw(&v, 4); }
-    Bytes& I32(int32_t v) { return Raw(&v, 4); }
-    Bytes& Text(const std::string& s, size_t width)
-    {
-        std::string padded = s;
-        padded.resize(width, '\0');
-        return Raw(padded.data(), width);
-    }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        data.insert(data.end(), b, b + n);
-        return *this;
-    }
-    // An uncompressed 16-bit picture record whose pixel i is base + i.
-    Bytes& Picture(uint16_t w, uint16_t h, uint16_t base)
-    {
-        U16(w).U16(h).U32(0).U32(uint32_t(w) * h * 2);
-        for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
-            U16(static_cast<uint16_t>(base + i));
-        return *this;
-    }
-    std::vector<uint8_t> data;
-};
-
 const std::vector<GlyphEntry> SampleGlyphs = {
     {u'A', {0, 4, 0, 1}},
     {u'B', {4, 3, -1, 2}},
@@ -63,7 +36,7 @@ Bytes FontFile(uint32_t version, const std::vector<GlyphEntry>& glyphs, const st
         b.I32(spacing);
     for (const GlyphEntry& g : glyphs)
         b.U16(g.code).U32(g.glyph.x).U32(g.glyph.width).I32(g.glyph.leftBearing).I32(g.glyph.rightBearing);
-    b.Picture(12, 3, 0x100).Picture(alphaWidth, 3, 0x10);
+    b.Picture(12, 3, 0x100, 1).Picture(alphaWidth, 3, 0x10, 1);
     return b;
 }
 
@@ -77,9 +50,9 @@ protected:
 
     std::string Put(const std::vector<uint8_t>& bytes, const std::string& name = "font_fixture.fnt")
     {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return name;
+        Bytes file;
+        file.data = bytes;
+        return file.WriteTo(name);
     }
 
     static std::vector<uint8_t> Slurp(const std::string& name)

@@ -5,37 +5,14 @@
 #include "File/VCSearchPath.h"
 #include "GLTestFixture.h"
 #include "Resource/VCResourceManager.h"
+#include "RecordBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-class Bytes {
-public:
-    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
-    Bytes& U32(uint32_t v) { return Raw(&v, 4); }
-    Bytes& Tag(const char* t) { return Raw(t, 4); }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        data.insert(data.end(), b, b + n);
-        return *this;
-    }
-    Bytes& Append(const Bytes& other) { return Raw(other.data.data(), other.data.size()); }
-    // An uncompressed 16-bit picture record filled with one colour.
-    Bytes& Picture(uint16_t w, uint16_t h, uint16_t colour)
-    {
-        U16(w).U16(h).U32(0).U32(uint32_t(w) * h * 2);
-        for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
-            U16(colour);
-        return *this;
-    }
-    std::vector<uint8_t> data;
-};
 
 constexpr uint32_t OnDemand = 1;
 
@@ -126,9 +103,7 @@ protected:
 
     std::string Put(const Bytes& file, const std::string& name = "resource_fixture.res")
     {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
-        return name;
+        return file.WriteTo(name);
     }
 
     bool Load(const Bytes& file, const std::string& name = "resource_fixture.res")

@@ -5,10 +5,10 @@
 #include "Font/VCFont.h"
 #include "GLTestFixture.h"
 #include "Text/VCFontRenderer.h"
+#include "../Resource/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,20 +19,6 @@ constexpr uint16_t Blue = 0x001F;
 constexpr uint16_t White = 0xFFFF;
 constexpr uint16_t Background = 0x0841;
 constexpr uint16_t SheetHeight = 5;
-
-class Bytes {
-public:
-    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
-    Bytes& U32(uint32_t v) { return Raw(&v, 4); }
-    Bytes& I32(int32_t v) { return Raw(&v, 4); }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        data.insert(data.end(), b, b + n);
-        return *this;
-    }
-    std::vector<uint8_t> data;
-};
 
 struct Glyph {
     char16_t code;
@@ -72,10 +58,7 @@ std::string WriteFontFile()
         b.U16(SheetWidth).U16(SheetHeight).U32(0).U32(SheetWidth * SheetHeight * 2);
         b.Raw(sheet->data(), sheet->size() * 2);
     }
-    const std::string path = "renderer_fixture.fnt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data.data()), static_cast<std::streamsize>(b.data.size()));
-    return path;
+    return b.WriteTo("renderer_fixture.fnt");
 }
 
 class FontRendererTest : public GLTestFixture {
