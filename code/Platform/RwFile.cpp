@@ -252,6 +252,20 @@ private:
             return nullptr;
         return next_++;
     }
+    // Stores a text field of the given length into the next destination (unless suppressed) and
+    // steps over it; false when no text destination is left, which stops the scan.
+    bool StoreText(bool suppress, std::size_t length)
+    {
+        if (!suppress) {
+            const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
+            if (!target)
+                return false;
+            CopyText(*target, in_, length);
+            ++count_;
+        }
+        in_ += length;
+        return true;
+    }
     static void CopyText(const RwScanTarget& target, const char* field, std::size_t length)
     {
         std::span<char> text = target.text();
@@ -322,28 +336,16 @@ int ScanState::Run(const char* format)
             std::size_t length = width ? width : std::strcspn(in_, WhiteSpace);
             if (length > std::strlen(in_))
                 length = std::strlen(in_);
-            if (!suppress) {
-                const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
-                if (!target)
-                    return count_;
-                CopyText(*target, in_, length);
-                ++count_;
-            }
-            in_ += length;
+            if (!StoreText(suppress, length))
+                return count_;
             break;
         }
         case 'c': {
             std::size_t length = width ? width : 1;
             if (length > available)
                 length = available;
-            if (!suppress) {
-                const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
-                if (!target)
-                    return count_;
-                CopyText(*target, in_, length);
-                ++count_;
-            }
-            in_ += length;
+            if (!StoreText(suppress, length))
+                return count_;
             break;
         }
         case '[': {
@@ -370,14 +372,8 @@ int ScanState::Run(const char* format)
                 ++length;
             if (length == 0)
                 return count_;
-            if (!suppress) {
-                const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
-                if (!target)
-                    return count_;
-                CopyText(*target, in_, length);
-                ++count_;
-            }
-            in_ += length;
+            if (!StoreText(suppress, length))
+                return count_;
             break;
         }
         case 'd':
