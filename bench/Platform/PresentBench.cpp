@@ -68,27 +68,25 @@ struct BarePath {
         glUseProgram(program);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                        pixels.data());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         SDL_GL_SwapWindow(MainWindow);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 };
 
-GLuint MakeTexture()
-{
-    return CreateTexture565(kWidth, kHeight, GL_LINEAR, nullptr);
-}
+GLuint MakeTexture() { return CreateTexture565(kWidth, kHeight, GL_LINEAR, nullptr); }
 
 template <typename F>
 double MillisecondsPerFrame(F&& frame)
 {
     glFinish();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i)
-        frame(i);
+    for (int i = 0; i < kFrames; ++i) frame(i);
     glFinish();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / kFrames;
 }
 
@@ -100,7 +98,8 @@ int main()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    MainWindow = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    MainWindow =
+        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     MainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
     if (!MainContext) {
         std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
@@ -111,8 +110,7 @@ int main()
     glewInit();
     glGetError();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (chdir(MW_SOURCE_DIR) != 0)
-        return 1;
+    if (chdir(MW_SOURCE_DIR) != 0) return 1;
     CreateVertexArray();
     CreateVertexBuffers();
     BuildShaderPrograms();
@@ -134,22 +132,26 @@ int main()
 
     double ours = 1e30, baseline = 1e30;
     for (int round = 0; round < kRounds; ++round) {
-        const double b = MillisecondsPerFrame([&](int i) { bare.Frame(bareTexture, frames[i & 1]); });
+        const double b =
+            MillisecondsPerFrame([&](int i) { bare.Frame(bareTexture, frames[i & 1]); });
         glBindVertexArray(VertexArray);
         ResetWindowTarget();
         const double o = MillisecondsPerFrame([&](int i) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, ourTexture);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                            frames[i & 1].data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB,
+                            GL_UNSIGNED_SHORT_5_6_5, frames[i & 1].data());
             PresentFrame(surface, nullptr, true);
         });
-        std::printf("round %d: PresentFrame %.3f ms/frame, bare GL %.3f ms/frame\n", round + 1, o, b);
+        std::printf("round %d: PresentFrame %.3f ms/frame, bare GL %.3f ms/frame\n", round + 1, o,
+                    b);
         ours = o < ours ? o : ours;
         baseline = b < baseline ? b : baseline;
     }
-    std::printf("present 1920x1080 RGB565 (upload, draw, swap), best of %d rounds of %d frames:\n", kRounds, kFrames);
-    std::printf("  PresentFrame  %8.3f ms/frame\n  bare GL       %8.3f ms/frame (baseline)\n  ratio         %8.3f "
+    std::printf("present 1920x1080 RGB565 (upload, draw, swap), best of %d rounds of %d frames:\n",
+                kRounds, kFrames);
+    std::printf("  PresentFrame  %8.3f ms/frame\n  bare GL       %8.3f ms/frame (baseline)\n  "
+                "ratio         %8.3f "
                 "(target <= 1.2)\n",
                 ours, baseline, ours / baseline);
     return 0;

@@ -34,8 +34,9 @@ void Emit(ClassInformations& c, uint8_t op, uint32_t a = 0, uint16_t b = 0, uint
 }
 
 // A class whose first function starts at quad 0 with its frame entry.
-std::unique_ptr<ClassInformations> NewClass(const char* className, const char* fileName, int32_t sizeOfVariables,
-                                            const char* firstFunction, uint16_t volatileSize)
+std::unique_ptr<ClassInformations> NewClass(const char* className, const char* fileName,
+                                            int32_t sizeOfVariables, const char* firstFunction,
+                                            uint16_t volatileSize)
 {
     auto c = std::make_unique<ClassInformations>();
     c->className = className;
@@ -111,9 +112,11 @@ void InstructionsPerSecond()
         asm volatile("" : "+r"(total), "+r"(product), "+x"(doubling), "+r"(remaining));
     }
     const double baseSeconds = Seconds(baseStart);
-    std::printf("arithmetic loop: %.1f M instructions/s (target >= 30 M/s); baseline native loop %.1f M iterations/s "
+    std::printf("arithmetic loop: %.1f M instructions/s (target >= 30 M/s); baseline native loop "
+                "%.1f M iterations/s "
                 "(%.1f M ops/s)\n",
-                instructions / scriptSeconds / 1e6, n / baseSeconds / 1e6, 6.0 * n / baseSeconds / 1e6);
+                instructions / scriptSeconds / 1e6, n / baseSeconds / 1e6,
+                6.0 * n / baseSeconds / 1e6);
     VCSimpleVirtualMachine::Program().Clear();
 }
 
@@ -139,28 +142,25 @@ void EventsPerSecond()
     } world;
     const int calls = 2'000'000;
     const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        world.RaiseHourGlass(i);
+    for (int i = 0; i < calls; ++i) world.RaiseHourGlass(i);
     const double scriptSeconds = Seconds(start);
 
     int32_t (*volatile direct)(int32_t) = &DirectHourGlass;
     const auto baseStart = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        direct(i);
+    for (int i = 0; i < calls; ++i) direct(i);
     const double baseSeconds = Seconds(baseStart);
-    std::printf("event calls: %.2f M calls/s (target >= 1 M/s); baseline direct C++ call %.1f M calls/s\n",
-                calls / scriptSeconds / 1e6, calls / baseSeconds / 1e6);
+    std::printf(
+        "event calls: %.2f M calls/s (target >= 1 M/s); baseline direct C++ call %.1f M calls/s\n",
+        calls / scriptSeconds / 1e6, calls / baseSeconds / 1e6);
     VCSimpleVirtualMachine::Program().Clear();
 }
 
 void LoadLargeFile()
 {
     auto c = NewClass("Big", "big.src", 64, "F", 64);
-    while (c->NbOfQuads() < 19'999)
-        Emit(*c, Q_ADDI, Vol(c->NbOfQuads() % 15 * 4), Obj(8), Vol(4));
+    while (c->NbOfQuads() < 19'999) Emit(*c, Q_ADDI, Vol(c->NbOfQuads() % 15 * 4), Obj(8), Vol(4));
     Emit(*c, Q_RETURN);
-    for (int f = 1; f < 100; ++f)
-        c->AddFunction("Function" + std::to_string(f), f * 200, 16);
+    for (int f = 1; f < 100; ++f) c->AddFunction("Function" + std::to_string(f), f * 200, 16);
     ClassInformations* list[] = {c.get()};
     ClearSearchPaths();
     AddSearchPath("");
@@ -174,8 +174,7 @@ void LoadLargeFile()
         const auto start = Clock::now();
         const int32_t count = program.LoadBytecode("bench_big");
         best = std::min(best, Seconds(start));
-        if (count == 0)
-            std::printf("load failed\n");
+        if (count == 0) std::printf("load failed\n");
     }
     double bestRead = 1e9;
     std::vector<char> buffer(bytes.size());
@@ -186,7 +185,8 @@ void LoadLargeFile()
         RwClose(file);
         bestRead = std::min(bestRead, Seconds(start));
     }
-    std::printf("load of a 20,000-quad file (%zu bytes): %.2f ms (target < 50 ms); baseline bare read of the file "
+    std::printf("load of a 20,000-quad file (%zu bytes): %.2f ms (target < 50 ms); baseline bare "
+                "read of the file "
                 "%.3f ms\n",
                 bytes.size(), best * 1e3, bestRead * 1e3);
     RwRemove("bench_big.scb");

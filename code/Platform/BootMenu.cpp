@@ -23,12 +23,13 @@ namespace {
 constexpr const char* CursorPicture = "bootmenu/cursor.png";
 constexpr const char* BackgroundPicture = "bootmenu/background.png";
 constexpr const char* FramePicture = "bootmenu/frame48.png";
-constexpr const char* PlainButtonPictures[BootMenu::ButtonCount] = {
-    "bootmenu/demo_unselected.png", "bootmenu/ridge_unselected.png", "bootmenu/exit_unselected.png"};
+constexpr const char* PlainButtonPictures[BootMenu::ButtonCount] = {"bootmenu/demo_unselected.png",
+                                                                    "bootmenu/ridge_unselected.png",
+                                                                    "bootmenu/exit_unselected.png"};
 constexpr const char* HoveredButtonPictures[BootMenu::ButtonCount] = {
     "bootmenu/demo_selected.png", "bootmenu/ridge_selected.png", "bootmenu/exit_selected.png"};
 constexpr const char* FlagPictures[BootMenu::TextFlagCount] = {
-    "bootmenu/unglish48.png", "bootmenu/french48.png", "bootmenu/german48.png",
+    "bootmenu/unglish48.png", "bootmenu/french48.png",  "bootmenu/german48.png",
     "bootmenu/spanish48.png", "bootmenu/italian48.png", "bootmenu/russian48.png"};
 constexpr const char* ClickSound = "data/sounds/fx_1023.wav";
 
@@ -38,7 +39,7 @@ struct ButtonPlace {
     int32_t edition;
 };
 constexpr ButtonPlace ButtonPlaces[BootMenu::ButtonCount] = {
-    {176, 164, 0, 2}, // demo
+    {176, 164, 0, 2},  // demo
     {350, 370, 40, 1}, // full game
     {506, 956, 0, 5},  // leave
 };
@@ -51,8 +52,7 @@ constexpr int32_t CursorStartY = 270;
 
 void DeleteTexture(PngTexture& picture)
 {
-    if (picture.texture)
-        glDeleteTextures(1, &picture.texture);
+    if (picture.texture) glDeleteTextures(1, &picture.texture);
     picture = {};
 }
 
@@ -60,7 +60,8 @@ void DrawPicture(ShaderProgram& program, const PngTexture& picture, const BootMe
 {
     SetProgramSampler(program, ShaderSamplerRgb, picture.texture);
     DrawTexturedQuad(program, static_cast<float>(rect.left), static_cast<float>(rect.top),
-                     static_cast<float>(rect.width), static_cast<float>(rect.height), 0.0f, 0.0f, 1.0f, 1.0f);
+                     static_cast<float>(rect.width), static_cast<float>(rect.height), 0.0f, 0.0f,
+                     1.0f, 1.0f);
 }
 
 } // namespace
@@ -68,18 +69,16 @@ void DrawPicture(ShaderProgram& program, const PngTexture& picture, const BootMe
 PngTexture LoadPngTexture(const char* path, bool linear)
 {
     RwFile* file = RwOpen(path, "rb");
-    if (!file)
-        return {};
+    if (!file) return {};
     const int32_t size = RwSize(file);
     std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
     const bool read = size > 0 && RwRead(bytes.data(), 1, bytes.size(), file) == size;
     RwClose(file);
-    if (!read)
-        return {};
+    if (!read) return {};
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 0);
-    if (!pixels)
-        return {};
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 0);
+    if (!pixels) return {};
     if (channels != 3 && channels != 4) {
         stbi_image_free(pixels);
         return {};
@@ -94,7 +93,8 @@ PngTexture LoadPngTexture(const char* path, bool linear)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const GLenum format = channels == 3 ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
     stbi_image_free(pixels);
     return picture;
 }
@@ -107,8 +107,7 @@ void FreeSoundOnEnd(MixerVoice* voice, void* /*user*/)
 
 BootMenu::~BootMenu()
 {
-    if (m_started)
-        Finish();
+    if (m_started) Finish();
 }
 
 BootMenuRect BootMenu::ButtonRect(int button) const
@@ -142,23 +141,21 @@ void BootMenu::Start()
         m_buttons[i].plain = LoadPngTexture(PlainButtonPictures[i], true);
     for (int i = 0; i < ButtonCount; ++i)
         m_buttons[i].hovered = LoadPngTexture(HoveredButtonPictures[i], true);
-    for (int i = 0; i < TextFlagCount; ++i)
-        m_flags[i] = LoadPngTexture(FlagPictures[i], true);
+    for (int i = 0; i < TextFlagCount; ++i) m_flags[i] = LoadPngTexture(FlagPictures[i], true);
     m_canvas = CreateRenderTarget(CanvasWidth, CanvasHeight, 0);
     m_started = true;
 }
 
-void BootMenu::DrawFlags(int count, BootMenuRect (*rect)(int), const PngTexture* flags, uint8_t& selected)
+void BootMenu::DrawFlags(int count, BootMenuRect (*rect)(int), const PngTexture* flags,
+                         uint8_t& selected)
 {
     ShaderProgram& program = UseShaderProgram(ShaderKeyAlphaBlit);
     SetProgramUniform(program, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
     for (int i = 0; i < count; ++i) {
         const BootMenuRect r = rect(i);
         DrawPicture(program, flags[i], r);
-        if (i == selected)
-            DrawPicture(program, m_frame, r);
-        if (r.Hits(BootCursorX, BootCursorY) && BootMenuClick)
-            selected = static_cast<uint8_t>(i);
+        if (i == selected) DrawPicture(program, m_frame, r);
+        if (r.Hits(BootCursorX, BootCursorY) && BootMenuClick) selected = static_cast<uint8_t>(i);
     }
 }
 
@@ -178,8 +175,7 @@ void BootMenu::Frame()
         const BootMenuRect r = ButtonRect(i);
         const bool hovered = r.Hits(BootCursorX, BootCursorY);
         DrawPicture(alpha, hovered ? m_buttons[i].hovered : m_buttons[i].plain, r);
-        if (hovered && BootMenuClick)
-            Edition = ButtonPlaces[i].edition;
+        if (hovered && BootMenuClick) Edition = ButtonPlaces[i].edition;
     }
 
     DrawFlags(DemoFlagCount, &DemoFlagRect, m_flags.data(), DemoLanguage);
@@ -189,7 +185,9 @@ void BootMenu::Frame()
     SetProgramUniform(keyed, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
     SetProgramUniform(keyed, ShaderColorKey, 0.0f, 248.0f / 255.0f, 0.0f, 0.5f);
     SetProgramUniform(keyed, ShaderAlphaKey, 0.0f, 0.0f, 248.0f / 255.0f, 0.5f);
-    DrawPicture(keyed, m_cursor, {BootCursorX - CursorSize / 2, BootCursorY - CursorSize / 2, CursorSize, CursorSize});
+    DrawPicture(
+        keyed, m_cursor,
+        {BootCursorX - CursorSize / 2, BootCursorY - CursorSize / 2, CursorSize, CursorSize});
 
     BootMenuClick = false;
     PresentFrame(m_canvas, nullptr, true);
@@ -197,8 +195,7 @@ void BootMenu::Frame()
 
 void BootMenu::Finish()
 {
-    if (!m_started)
-        return;
+    if (!m_started) return;
     m_started = false;
     DeleteRenderTarget(m_canvas);
     m_canvas = {};
@@ -209,10 +206,8 @@ void BootMenu::Finish()
         DeleteTexture(b.plain);
         DeleteTexture(b.hovered);
     }
-    for (PngTexture& flag : m_flags)
-        DeleteTexture(flag);
-    if (QuitRequested)
-        return;
+    for (PngTexture& flag : m_flags) DeleteTexture(flag);
+    if (QuitRequested) return;
     // The click goes on playing while the launcher starts; its callback frees it.
     MixerSample* sample = MixerLoadWavFile(ClickSound);
     MixerVoice* voice = MixerPlaySample(sample);
@@ -223,8 +218,7 @@ void BootMenu::Finish()
 void BootMenu::Run()
 {
     Start();
-    while (Edition == 0 && !QuitRequested)
-        Frame();
+    while (Edition == 0 && !QuitRequested) Frame();
     Finish();
 }
 
@@ -233,10 +227,10 @@ bool WriteLanguageFile()
     const std::string finalPath = GetPrefPath() + LanguageFileName;
     const std::string tempPath = finalPath + ".tmp";
     RwFile* file = RwOpen(tempPath.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     const uint8_t bytes[3] = {LanguageFileMarker, TextLanguage, DemoLanguage};
-    const bool written = RwWrite(bytes, 1, sizeof(bytes), file) == static_cast<int32_t>(sizeof(bytes));
+    const bool written =
+        RwWrite(bytes, 1, sizeof(bytes), file) == static_cast<int32_t>(sizeof(bytes));
     const bool closed = RwClose(file) == 0;
     // The file layer lower-cases paths outside the preferences folder; rename the same names.
     const char* normalised = RwNormalisePath(tempPath.c_str());

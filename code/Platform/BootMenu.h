@@ -35,7 +35,8 @@ struct BootMenuRect {
 
     bool Hits(int32_t x, int32_t y) const
     {
-        return width > 0 && height > 0 && left <= x && x <= left + width && top <= y && y <= top + height;
+        return width > 0 && height > 0 && left <= x && x <= left + width && top <= y &&
+               y <= top + height;
     }
 };
 
@@ -73,7 +74,8 @@ private:
         PngTexture hovered;
     };
 
-    void DrawFlags(int count, BootMenuRect (*rect)(int), const PngTexture* flags, uint8_t& selected);
+    void DrawFlags(int count, BootMenuRect (*rect)(int), const PngTexture* flags,
+                   uint8_t& selected);
 
     PngTexture m_cursor;
     PngTexture m_background;

@@ -15,8 +15,7 @@ ShellFocusHook g_focusHook = nullptr;
 
 void ToggleFullScreen()
 {
-    if (!MainWindow)
-        return;
+    if (!MainWindow) return;
     const Uint32 flags = SDL_GetWindowFlags(MainWindow);
     const bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
     SDL_SetWindowFullscreen(MainWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -44,7 +43,8 @@ int32_t Clamp(int64_t value, int32_t low, int32_t high)
 void ShellSetInputSink(ShellInputSink sink) { g_inputSink = sink; }
 void ShellSetFocusHook(ShellFocusHook hook) { g_focusHook = hook; }
 
-LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth, uint32_t pictureHeight)
+LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth,
+                           uint32_t pictureHeight)
 {
     if (pictureWidth == 0 || pictureHeight == 0)
         return {0, 0, static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight)};
@@ -58,8 +58,9 @@ LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t
         width = windowWidth;
         height = uint64_t{pictureHeight} * windowWidth / pictureWidth;
     }
-    return {static_cast<int32_t>((windowWidth - width) / 2), static_cast<int32_t>((windowHeight - height) / 2),
-            static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    return {static_cast<int32_t>((windowWidth - width) / 2),
+            static_cast<int32_t>((windowHeight - height) / 2), static_cast<int32_t>(width),
+            static_cast<int32_t>(height)};
 }
 
 void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
@@ -67,8 +68,8 @@ void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
     BindRenderTarget(RenderTarget{});
     const int32_t w = ViewportSize.width;
     const int32_t h = ViewportSize.height;
-    const LetterBox box =
-        ComputeLetterBox(static_cast<uint32_t>(w), static_cast<uint32_t>(h), target.width, target.height);
+    const LetterBox box = ComputeLetterBox(static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                           target.width, target.height);
     glViewport(box.x, box.y, box.width, box.height);
     ShaderProgram* drawWith = program;
     if (!drawWith) {
@@ -76,7 +77,8 @@ void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
         SetProgramUniform(*drawWith, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
         SetProgramSampler(*drawWith, ShaderSamplerRgb, target.texture);
     }
-    DrawTexturedQuad(*drawWith, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 1.0f, 1.0f, -1.0f);
+    DrawTexturedQuad(*drawWith, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f,
+                     1.0f, 1.0f, -1.0f);
     glViewport(0, 0, w, h);
 }
 
@@ -88,17 +90,15 @@ bool PresentFrame(const RenderTarget& target, ShaderProgram* program, bool prese
             QuitRequested = true;
             return false;
         }
-        if (present && event.type == SDL_KEYUP && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
-            (event.key.keysym.mod & KMOD_LALT))
+        if (present && event.type == SDL_KEYUP &&
+            event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_LALT))
             ToggleFullScreen();
         ShellEventFilter(event);
     }
 
     if (present) {
-        if (target.texture != 0 || program)
-            DrawLetterBoxed(target, program);
-        if (MainWindow)
-            SDL_GL_SwapWindow(MainWindow);
+        if (target.texture != 0 || program) DrawLetterBoxed(target, program);
+        if (MainWindow) SDL_GL_SwapWindow(MainWindow);
         ResetWindowTarget();
     }
     MixerFlushCommands();
@@ -117,8 +117,7 @@ void ShellEventFilter(const SDL_Event& event)
         return;
     }
     if (event.type != SDL_WINDOWEVENT) {
-        if (g_inputSink)
-            g_inputSink(event);
+        if (g_inputSink) g_inputSink(event);
         return;
     }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -31,4 +31,5 @@ void ShellEventFilter(const SDL_Event& event);
 struct LetterBox {
     int32_t x, y, width, height;
 };
-LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth, uint32_t pictureHeight);
+LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth,
+                           uint32_t pictureHeight);

@@ -16,15 +16,15 @@ struct LocaleLanguage {
     int id;
 };
 
-constexpr LocaleLanguage LocaleTable[] = {{"en", 1}, {"fr", 2}, {"de", 3}, {"it", 4}, {"ru", 5}, {"es", 6}};
+constexpr LocaleLanguage LocaleTable[] = {{"en", 1}, {"fr", 2}, {"de", 3},
+                                          {"it", 4}, {"ru", 5}, {"es", 6}};
 constexpr const char* LocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
 } // namespace
 
 int LanguageIdFromLocale(const char* locale)
 {
-    if (!locale)
-        return 1;
+    if (!locale) return 1;
     for (const LocaleLanguage& entry : LocaleTable) {
         // The language part ends at the territory, the encoding or the modifier.
         if (std::strncmp(locale, entry.code, 2) == 0 && std::strchr("_.@-", locale[2]) != nullptr)
@@ -38,23 +38,19 @@ int SystemLanguageId()
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         const int id = locales[0].language ? LanguageIdFromLocale(locales[0].language) : 0;
         SDL_free(locales);
-        if (id != 0)
-            return id;
+        if (id != 0) return id;
     }
     for (const char* variable : LocaleVariables) {
         const char* value = std::getenv(variable);
-        if (value && *value)
-            return LanguageIdFromLocale(value);
+        if (value && *value) return LanguageIdFromLocale(value);
     }
     return 1;
 }
 
 int LauncherLanguageId()
 {
-    if (Edition == 1)
-        return TextLanguage < TextLanguageCount ? LanguageIdTable[TextLanguage] : 1;
-    if (Edition == 2)
-        return DemoLanguage < DemoLanguageCount ? LanguageIdTable[DemoLanguage] : 1;
+    if (Edition == 1) return TextLanguage < TextLanguageCount ? LanguageIdTable[TextLanguage] : 1;
+    if (Edition == 2) return DemoLanguage < DemoLanguageCount ? LanguageIdTable[DemoLanguage] : 1;
     return 1;
 }
 

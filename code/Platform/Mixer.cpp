@@ -23,23 +23,26 @@ MixerFreeFunction gFree = nullptr;
 SDL_AudioDeviceID gDevice = 0;
 bool gOpen = false;
 
-int32_t* gAccumulator = nullptr;   // one value per output sample (left, right interleaved)
+int32_t* gAccumulator = nullptr; // one value per output sample (left, right interleaved)
 uint32_t gAccumulatorFrames = 0;
 
-MixerVoice* gFreeVoices[kMixerVoiceCount];  // a stack: the top entry is handed out first
+MixerVoice* gFreeVoices[kMixerVoiceCount]; // a stack: the top entry is handed out first
 int gFreeVoiceCount = 0;
-MixerVoice* gActive[kMixerVoiceCount];      // voices that play, in the order they started
+MixerVoice* gActive[kMixerVoiceCount]; // voices that play, in the order they started
 int gActiveCount = 0;
 
-std::vector<MixerCommand> gQueue;           // main thread only
-std::vector<MixerSample*> gReleaseList;     // main thread only
+std::vector<MixerCommand> gQueue;       // main thread only
+std::vector<MixerSample*> gReleaseList; // main thread only
 uint32_t gError = 0;
 
 void* DefaultAllocate(size_t size) { return SDL_malloc(size); }
 void DefaultFree(void* block) { SDL_free(block); }
 
 uint32_t VoiceHandle(const MixerVoice* voice) { return static_cast<uint32_t>(voice - gVoices) + 1; }
-uint32_t SampleHandle(const MixerSample* sample) { return static_cast<uint32_t>(sample - gSamples) + 1; }
+uint32_t SampleHandle(const MixerSample* sample)
+{
+    return static_cast<uint32_t>(sample - gSamples) + 1;
+}
 
 MixerVoice* VoiceFromHandle(uint32_t handle)
 {
@@ -58,7 +61,8 @@ bool IsVoice(const MixerVoice* voice)
 
 bool IsAllocated(const MixerVoice* voice)
 {
-    return IsVoice(voice) && (voice->flags.load(std::memory_order_relaxed) & MixerVoiceAllocated) != 0;
+    return IsVoice(voice) &&
+           (voice->flags.load(std::memory_order_relaxed) & MixerVoiceAllocated) != 0;
 }
 
 bool HasLoop(const MixerSample* sample) { return sample->loopStart < sample->loopEnd; }
@@ -72,8 +76,14 @@ void Queue(const MixerVoice* voice, MixerOperation op, uint32_t a1 = 0, uint32_t
 
 class DeviceLock {
 public:
-    DeviceLock() { if (gDevice != 0) SDL_LockAudioDevice(gDevice); }
-    ~DeviceLock() { if (gDevice != 0) SDL_UnlockAudioDevice(gDevice); }
+    DeviceLock()
+    {
+        if (gDevice != 0) SDL_LockAudioDevice(gDevice);
+    }
+    ~DeviceLock()
+    {
+        if (gDevice != 0) SDL_UnlockAudioDevice(gDevice);
+    }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 };
@@ -108,7 +118,7 @@ void FreeSampleData(MixerSample* sample)
 void CopyFrame(MixerSample* sample, uint32_t from, uint32_t to)
 {
     const int channels = ChannelsOf(sample);
-    int16_t* data = const_cast<int16_t*>(sample->data);  // owned copies are ours to write
+    int16_t* data = const_cast<int16_t*>(sample->data); // owned copies are ours to write
     for (int c = 0; c < channels; ++c) data[to * channels + c] = data[from * channels + c];
 }
 
@@ -136,7 +146,8 @@ void ApplyVoiceCommand(const MixerCommand& command)
     if (voice == nullptr) return;
     switch (command.operation) {
     case MixerOpStartVoice:
-        if (voice->activeSlot == nullptr && voice->sample != nullptr && gActiveCount < kMixerVoiceCount) {
+        if (voice->activeSlot == nullptr && voice->sample != nullptr &&
+            gActiveCount < kMixerVoiceCount) {
             gActive[gActiveCount] = voice;
             voice->activeSlot = &gActive[gActiveCount];
             ++gActiveCount;
@@ -151,25 +162,28 @@ void ApplyVoiceCommand(const MixerCommand& command)
         if (gFreeVoiceCount < kMixerVoiceCount) gFreeVoices[gFreeVoiceCount++] = voice;
         break;
     case MixerOpPauseVoice:
-        if (command.argument1 != 0) voice->flags.fetch_or(MixerVoicePaused, std::memory_order_relaxed);
-        else voice->flags.fetch_and(~MixerVoicePaused, std::memory_order_relaxed);
+        if (command.argument1 != 0)
+            voice->flags.fetch_or(MixerVoicePaused, std::memory_order_relaxed);
+        else
+            voice->flags.fetch_and(~MixerVoicePaused, std::memory_order_relaxed);
         break;
     case MixerOpSetVolume:
-        voice->volumeLeft = std::clamp(static_cast<int32_t>(command.argument1), -kMixerVolumeLimit, kMixerVolumeLimit);
-        voice->volumeRight = std::clamp(static_cast<int32_t>(command.argument2), -kMixerVolumeLimit, kMixerVolumeLimit);
+        voice->volumeLeft = std::clamp(static_cast<int32_t>(command.argument1), -kMixerVolumeLimit,
+                                       kMixerVolumeLimit);
+        voice->volumeRight = std::clamp(static_cast<int32_t>(command.argument2), -kMixerVolumeLimit,
+                                        kMixerVolumeLimit);
         break;
     case MixerOpSetPitch:
         voice->pitch = static_cast<int32_t>(command.argument1);
         voice->step = voice->sample != nullptr ? StepFor(voice->sample->rate, voice->pitch) : 0;
         break;
-    case MixerOpSetPosition:
-        voice->position = command.argument1;
-        break;
+    case MixerOpSetPosition: voice->position = command.argument1; break;
     case MixerOpSetLoopCount:
-        voice->loopCount = (voice->sample != nullptr && HasLoop(voice->sample)) ? static_cast<int32_t>(command.argument1) : 0;
+        voice->loopCount = (voice->sample != nullptr && HasLoop(voice->sample))
+                               ? static_cast<int32_t>(command.argument1)
+                               : 0;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -201,12 +215,8 @@ void ApplyCommand(const MixerCommand& command)
 {
     switch (command.operation) {
     case MixerOpReleaseSample:
-    case MixerOpSetLoopPoints:
-        ApplySampleCommand(command);
-        break;
-    default:
-        ApplyVoiceCommand(command);
-        break;
+    case MixerOpSetLoopPoints: ApplySampleCommand(command); break;
+    default: ApplyVoiceCommand(command); break;
     }
 }
 
@@ -215,7 +225,8 @@ void ApplyCommand(const MixerCommand& command)
 void FirePositionCallback(MixerVoice* voice)
 {
     int32_t expected = MixerCallbackAtPosition;
-    if (voice->callbackKind.compare_exchange_strong(expected, MixerCallbackNone, std::memory_order_acq_rel)) {
+    if (voice->callbackKind.compare_exchange_strong(expected, MixerCallbackNone,
+                                                    std::memory_order_acq_rel)) {
         if (voice->callback != nullptr) voice->callback(voice, voice->callbackUser);
     }
 }
@@ -223,7 +234,8 @@ void FirePositionCallback(MixerVoice* voice)
 // Adds one output frame of the voice at `position` into acc[0], acc[1]. With f = 0 the
 // interpolation gives the frame itself exactly, so owned copies always interpolate.
 template <bool Stereo, bool Interpolate>
-inline void MixFrame(const int16_t* data, uint64_t position, int32_t volumeLeft, int32_t volumeRight, int32_t* acc)
+inline void MixFrame(const int16_t* data, uint64_t position, int32_t volumeLeft,
+                     int32_t volumeRight, int32_t* acc)
 {
     const uint32_t i = static_cast<uint32_t>(position >> 8);
     const int32_t f = static_cast<int32_t>(position & 255);
@@ -271,7 +283,8 @@ uint32_t MixVoice(MixerVoice* voice, int32_t* acc, uint32_t frames)
         const bool looping = loop && loopCount != 0;
         if (step > 0) {
             quiet = std::min(quiet, (length - position + step - 1) / step);
-            if (looping) quiet = position >= loopEnd ? 0 : std::min(quiet, (loopEnd - position - 1) / step);
+            if (looping)
+                quiet = position >= loopEnd ? 0 : std::min(quiet, (loopEnd - position - 1) / step);
             if (kind == MixerCallbackAtPosition && voice->callbackPosition >= position) {
                 quiet = std::min(quiet, (voice->callbackPosition - position) / step);
             }
@@ -289,7 +302,7 @@ uint32_t MixVoice(MixerVoice* voice, int32_t* acc, uint32_t frames)
         if (kind == MixerCallbackAtPosition) {
             const uint64_t at = voice->callbackPosition;
             if (position <= at && at < position + step) {
-                voice->position = static_cast<uint32_t>(position);  // what the callback sees
+                voice->position = static_cast<uint32_t>(position); // what the callback sees
                 voice->loopCount = loopCount;
                 FirePositionCallback(voice);
                 kind = voice->callbackKind.load(std::memory_order_acquire);
@@ -329,9 +342,11 @@ void MixChunk(int16_t* out, uint32_t frames)
         const bool stereo = (sample->flags & MixerSampleStereo) != 0;
         const bool owned = (sample->flags & MixerSampleOwnedCopy) != 0;
         if (stereo) {
-            owned ? MixVoice<true, true>(voice, gAccumulator, frames) : MixVoice<true, false>(voice, gAccumulator, frames);
+            owned ? MixVoice<true, true>(voice, gAccumulator, frames)
+                  : MixVoice<true, false>(voice, gAccumulator, frames);
         } else {
-            owned ? MixVoice<false, true>(voice, gAccumulator, frames) : MixVoice<false, false>(voice, gAccumulator, frames);
+            owned ? MixVoice<false, true>(voice, gAccumulator, frames)
+                  : MixVoice<false, false>(voice, gAccumulator, frames);
         }
     }
     for (uint32_t n = 0; n < frames * 2; ++n) {
@@ -341,8 +356,8 @@ void MixChunk(int16_t* out, uint32_t frames)
 
 uint32_t ReadLe32(const uint8_t* at)
 {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
 void WriteLe32(uint8_t* at, uint32_t value)
@@ -354,10 +369,11 @@ void WriteLe32(uint8_t* at, uint32_t value)
 void ClampChunkSizes(std::vector<uint8_t>& file)
 {
     constexpr size_t kChunkHeader = 8;
-    constexpr size_t kFirstChunk = 12;  // after "RIFF", its size and the form type
+    constexpr size_t kFirstChunk = 12; // after "RIFF", its size and the form type
     if (file.size() < kChunkHeader) return;
     const size_t size = file.size();
-    if (ReadLe32(&file[4]) > size - kChunkHeader) WriteLe32(&file[4], static_cast<uint32_t>(size - kChunkHeader));
+    if (ReadLe32(&file[4]) > size - kChunkHeader)
+        WriteLe32(&file[4], static_cast<uint32_t>(size - kChunkHeader));
     size_t at = kFirstChunk;
     while (at + kChunkHeader <= size) {
         const size_t available = size - at - kChunkHeader;
@@ -379,7 +395,8 @@ bool OpenState(MixerAllocFunction allocate, MixerFreeFunction release, uint32_t 
     gAllocate = allocate != nullptr ? allocate : DefaultAllocate;
     gFree = release != nullptr ? release : DefaultFree;
     gAccumulatorFrames = bufferFrames;
-    gAccumulator = static_cast<int32_t*>(gAllocate(static_cast<size_t>(bufferFrames) * 2 * sizeof(int32_t)));
+    gAccumulator =
+        static_cast<int32_t*>(gAllocate(static_cast<size_t>(bufferFrames) * 2 * sizeof(int32_t)));
     if (gAccumulator == nullptr) {
         gAccumulatorFrames = 0;
         return false;
@@ -398,7 +415,7 @@ bool OpenState(MixerAllocFunction allocate, MixerFreeFunction release, uint32_t 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int MixerOpen(MixerAllocFunction allocate, MixerFreeFunction release)
 {
@@ -462,7 +479,8 @@ void MixerClose()
     gOpen = false;
 }
 
-MixerSample* MixerCreateSample(bool copy, const int16_t* data, uint32_t frames, bool stereo, uint32_t rate)
+MixerSample* MixerCreateSample(bool copy, const int16_t* data, uint32_t frames, bool stereo,
+                               uint32_t rate)
 {
     // 2^24 frames or more would not fit the 24.8 length.
     if (data == nullptr || frames == 0 || rate == 0 || frames >= kMixerMaxFrames) {
@@ -479,15 +497,16 @@ MixerSample* MixerCreateSample(bool copy, const int16_t* data, uint32_t frames, 
     uint32_t flags = stereo ? static_cast<uint32_t>(MixerSampleStereo) : 0u;
     if (copy) {
         MixerAllocFunction allocate = gAllocate != nullptr ? gAllocate : DefaultAllocate;
-        auto* owned = static_cast<int16_t*>(allocate((static_cast<size_t>(frames) + 1) * channels * sizeof(int16_t)));
+        auto* owned = static_cast<int16_t*>(
+            allocate((static_cast<size_t>(frames) + 1) * channels * sizeof(int16_t)));
         if (owned == nullptr) {
             gError |= MixerErrorNoSlot;
             return nullptr;
         }
         std::memcpy(owned, data, static_cast<size_t>(frames) * channels * sizeof(int16_t));
         // The guard frame repeats the last one, so interpolation at the very end stays flat.
-        std::memcpy(owned + static_cast<size_t>(frames) * channels, owned + static_cast<size_t>(frames - 1) * channels,
-                    channels * sizeof(int16_t));
+        std::memcpy(owned + static_cast<size_t>(frames) * channels,
+                    owned + static_cast<size_t>(frames - 1) * channels, channels * sizeof(int16_t));
         data = owned;
         flags |= MixerSampleOwnedCopy;
     }
@@ -535,7 +554,8 @@ MixerSample* MixerLoadWavMemory(const void* bytes, size_t size)
     }
     // SDL's loader trusts the declared chunk sizes and would reserve a hostile size in full:
     // it reads a private copy whose sizes never run past the bytes that are really there.
-    std::vector<uint8_t> file(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    std::vector<uint8_t> file(static_cast<const uint8_t*>(bytes),
+                              static_cast<const uint8_t*>(bytes) + size);
     ClampChunkSizes(file);
     SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (stream == nullptr) return nullptr;
@@ -546,8 +566,8 @@ MixerSample* MixerLoadWavMemory(const void* bytes, size_t size)
     MixerSample* sample = nullptr;
     if (wavFormat.format == AUDIO_S16LSB && wavFormat.channels > 0) {
         const uint32_t frames = bufferBytes / 2 / wavFormat.channels;
-        sample = MixerCreateSample(true, reinterpret_cast<const int16_t*>(buffer), frames, wavFormat.channels == 2,
-                                   static_cast<uint32_t>(wavFormat.freq));
+        sample = MixerCreateSample(true, reinterpret_cast<const int16_t*>(buffer), frames,
+                                   wavFormat.channels == 2, static_cast<uint32_t>(wavFormat.freq));
     }
     SDL_FreeWAV(buffer);
     return sample;
@@ -555,7 +575,8 @@ MixerSample* MixerLoadWavMemory(const void* bytes, size_t size)
 
 void MixerReleaseSample(MixerSample* sample)
 {
-    if (sample == nullptr || sample < gSamples || sample >= gSamples + kMixerSampleSlotCount || sample->data == nullptr) {
+    if (sample == nullptr || sample < gSamples || sample >= gSamples + kMixerSampleSlotCount ||
+        sample->data == nullptr) {
         return;
     }
     MixerQueueCommand({SampleHandle(sample), MixerOpReleaseSample, 0, 0});
@@ -570,7 +591,8 @@ void MixerReleaseSample(MixerSample* sample)
 
 void MixerSetLoopPoints(MixerSample* sample, uint32_t start, uint32_t end)
 {
-    if (sample == nullptr || sample < gSamples || sample >= gSamples + kMixerSampleSlotCount) return;
+    if (sample == nullptr || sample < gSamples || sample >= gSamples + kMixerSampleSlotCount)
+        return;
     MixerQueueCommand({SampleHandle(sample), MixerOpSetLoopPoints, start, end});
 }
 
@@ -615,7 +637,8 @@ void MixerStopVoice(MixerVoice* voice)
     Queue(voice, MixerOpStopVoice);
 }
 
-void MixerSetVoiceCallback(MixerVoice* voice, int32_t kind, MixerVoiceCallback callback, uint32_t position, void* user)
+void MixerSetVoiceCallback(MixerVoice* voice, int32_t kind, MixerVoiceCallback callback,
+                           uint32_t position, void* user)
 {
     if (!IsAllocated(voice)) return;
     // The audio thread may be reading a playing voice's callback: re-arm it under the lock.
@@ -643,7 +666,8 @@ void MixerSetVoicePosition(MixerVoice* voice, uint32_t position)
 
 void MixerSetVoiceVolume(MixerVoice* voice, int32_t left, int32_t right)
 {
-    if (IsAllocated(voice)) Queue(voice, MixerOpSetVolume, static_cast<uint32_t>(left), static_cast<uint32_t>(right));
+    if (IsAllocated(voice))
+        Queue(voice, MixerOpSetVolume, static_cast<uint32_t>(left), static_cast<uint32_t>(right));
 }
 
 MixerVoice* MixerGetVoice(int index)
@@ -668,7 +692,8 @@ uint32_t MixerGetVoicePosition(const MixerVoice* voice)
 
 bool MixerIsVoicePlaying(const MixerVoice* voice)
 {
-    return IsVoice(voice) && (voice->flags.load(std::memory_order_relaxed) & MixerVoicePlaying) != 0;
+    return IsVoice(voice) &&
+           (voice->flags.load(std::memory_order_relaxed) & MixerVoicePlaying) != 0;
 }
 
 void MixerFlushCommands()
@@ -696,7 +721,8 @@ void MixerFlushCommands()
         MixerVoice* voice = ended[e];
         if (voice->flags.load(std::memory_order_relaxed) & MixerVoicePlaying) continue;
         int32_t expected = MixerCallbackAtEnd;
-        if (voice->callbackKind.compare_exchange_strong(expected, MixerCallbackNone, std::memory_order_acq_rel) &&
+        if (voice->callbackKind.compare_exchange_strong(expected, MixerCallbackNone,
+                                                        std::memory_order_acq_rel) &&
             voice->callback != nullptr) {
             voice->callback(voice, voice->callbackUser);
         }
@@ -712,15 +738,9 @@ void MixerFlushCommands()
     }
 }
 
-void MixerQueueCommand(const MixerCommand& command)
-{
-    gQueue.push_back(command);
-}
+void MixerQueueCommand(const MixerCommand& command) { gQueue.push_back(command); }
 
-size_t MixerQueuedCommandCount()
-{
-    return gQueue.size();
-}
+size_t MixerQueuedCommandCount() { return gQueue.size(); }
 
 void MixerAudioCallback(void* /*user*/, uint8_t* stream, int len)
 {
@@ -738,7 +758,4 @@ void MixerAudioCallback(void* /*user*/, uint8_t* stream, int len)
     }
 }
 
-uint32_t MixerGetError()
-{
-    return gError;
-}
+uint32_t MixerGetError() { return gError; }

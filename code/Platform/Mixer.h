@@ -24,31 +24,33 @@ constexpr int kMixerChannels = 2;
 constexpr uint16_t kMixerBufferFrames = 1024;
 constexpr int kMixerVoiceCount = 64;
 constexpr int kMixerSampleSlotCount = 32767;
-constexpr int kMixerQueueCapacity = 1024;       // commands between two flushes before the queue grows
-constexpr uint32_t kMixerUnity = 256;           // volume and pitch of 256 leave the sound as it is
-constexpr uint32_t kMixerMaxFrames = 1u << 24;  // a sample must be shorter: its 24.8 length must fit 32 bits
-constexpr int32_t kMixerVolumeLimit = 65535;    // keeps products in 32 bits and 64 voices inside the accumulator
+constexpr int kMixerQueueCapacity = 1024; // commands between two flushes before the queue grows
+constexpr uint32_t kMixerUnity = 256;     // volume and pitch of 256 leave the sound as it is
+constexpr uint32_t kMixerMaxFrames =
+    1u << 24; // a sample must be shorter: its 24.8 length must fit 32 bits
+constexpr int32_t kMixerVolumeLimit =
+    65535; // keeps products in 32 bits and 64 voices inside the accumulator
 
 enum MixerSampleFlag : uint32_t {
-    MixerSampleStereo = 1u,     // interleaved left, right
-    MixerSampleOwnedCopy = 2u,  // the mixer's own copy with one guard frame after the end
+    MixerSampleStereo = 1u,    // interleaved left, right
+    MixerSampleOwnedCopy = 2u, // the mixer's own copy with one guard frame after the end
 };
 
 enum MixerVoiceFlag : uint32_t {
     MixerVoicePaused = 1u,
-    MixerVoicePlaying = 2u,    // still playing as of the last flush
+    MixerVoicePlaying = 2u, // still playing as of the last flush
     MixerVoiceAllocated = 4u,
 };
 
 enum MixerCallbackKind : int32_t {
     MixerCallbackNone = 0,
-    MixerCallbackAtEnd = 1,       // main thread, at the first flush after the voice ended
-    MixerCallbackAtPosition = 2,  // audio thread, when the play position passes callbackPosition
+    MixerCallbackAtEnd = 1,      // main thread, at the first flush after the voice ended
+    MixerCallbackAtPosition = 2, // audio thread, when the play position passes callbackPosition
 };
 
 enum MixerErrorBit : uint32_t {
     MixerErrorBadArgument = 1u,
-    MixerErrorNoSlot = 2u,          // no free voice or sample slot
+    MixerErrorNoSlot = 2u, // no free voice or sample slot
     MixerErrorFileNotOpened = 4u,
     MixerErrorNotRiff = 8u,
 };
@@ -72,7 +74,7 @@ struct MixerSample {
     uint32_t rate = 0;
     uint32_t length = 0;
     uint32_t loopStart = 0;
-    uint32_t loopEnd = 0;  // a loop exists only when loopStart < loopEnd
+    uint32_t loopEnd = 0; // a loop exists only when loopStart < loopEnd
     uint32_t flags = 0;
 };
 
@@ -88,7 +90,7 @@ struct MixerVoice {
     MixerSample* sample = nullptr;
     uint32_t position = 0;
     uint32_t step = 0;
-    int32_t loopCount = 0;  // -1 endless
+    int32_t loopCount = 0; // -1 endless
     int32_t pitch = 0;
     int32_t volumeLeft = 0;
     int32_t volumeRight = 0;
@@ -113,7 +115,8 @@ int MixerOpenWithoutDevice(MixerAllocFunction allocate, MixerFreeFunction releas
 // Stops every voice, flushes, closes the device and frees the accumulator. Samples stay.
 void MixerClose();
 
-MixerSample* MixerCreateSample(bool copy, const int16_t* data, uint32_t frames, bool stereo, uint32_t rate);
+MixerSample* MixerCreateSample(bool copy, const int16_t* data, uint32_t frames, bool stereo,
+                               uint32_t rate);
 MixerSample* MixerLoadWavFile(const char* path);
 MixerSample* MixerLoadWavMemory(const void* bytes, size_t size);
 void MixerReleaseSample(MixerSample* sample);
@@ -123,8 +126,8 @@ uint32_t MixerMsToFrames(const MixerSample* sample, uint32_t milliseconds);
 
 MixerVoice* MixerPlaySample(MixerSample* sample);
 void MixerStopVoice(MixerVoice* voice);
-void MixerSetVoiceCallback(MixerVoice* voice, int32_t kind, MixerVoiceCallback callback, uint32_t position,
-                           void* user);
+void MixerSetVoiceCallback(MixerVoice* voice, int32_t kind, MixerVoiceCallback callback,
+                           uint32_t position, void* user);
 void MixerSetVoiceLoopCount(MixerVoice* voice, int32_t count);
 void MixerPauseVoice(MixerVoice* voice, bool paused);
 void MixerSetVoicePosition(MixerVoice* voice, uint32_t position);

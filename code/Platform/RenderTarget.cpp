@@ -54,8 +54,8 @@ GLuint CreateTexture565(uint32_t width, uint32_t height, GLint filter, const voi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGB,
-                 GL_UNSIGNED_SHORT_5_6_5, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
     return texture;
 }
 
@@ -63,8 +63,7 @@ RenderTarget CreateRenderTarget(uint32_t width, uint32_t height, GLuint texture)
 {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    if (texture == 0)
-        texture = CreateTexture565(width, height, GL_LINEAR, nullptr);
+    if (texture == 0) texture = CreateTexture565(width, height, GL_LINEAR, nullptr);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -84,8 +83,7 @@ void DeleteRenderTarget(const RenderTarget& target)
 
 void BindRenderTarget(const RenderTarget& target)
 {
-    if (!ForceFramebufferBind && CurrentFramebuffer == target.framebuffer)
-        return;
+    if (!ForceFramebufferBind && CurrentFramebuffer == target.framebuffer) return;
     CurrentFramebuffer = target.framebuffer;
     ForceFramebufferBind = false;
     if (target.framebuffer != 0) {
@@ -100,16 +98,15 @@ void BindRenderTarget(const RenderTarget& target)
 
 void ResetWindowTarget()
 {
-    if (MainWindow)
-        SDL_GL_GetDrawableSize(MainWindow, &WindowSize.width, &WindowSize.height);
+    if (MainWindow) SDL_GL_GetDrawableSize(MainWindow, &WindowSize.width, &WindowSize.height);
     ForceFramebufferBind = true;
     BindRenderTarget(RenderTarget{});
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h, float uOffset, float vOffset,
-                      float uScale, float vScale)
+void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h, float uOffset,
+                      float vOffset, float uScale, float vScale)
 {
     const float vw = static_cast<float>(ViewportSize.width);
     const float vh = static_cast<float>(ViewportSize.height);
@@ -124,10 +121,8 @@ void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h,
 void DrawPrimitives(ShaderProgram& record, GLenum mode, int count, const float* vertices)
 {
     // The buffer holds 128 vertices; more would write past it.
-    if (count <= 0 || !vertices)
-        return;
-    if (count > DynamicBufferVertices)
-        count = DynamicBufferVertices;
+    if (count <= 0 || !vertices) return;
+    if (count > DynamicBufferVertices) count = DynamicBufferVertices;
     const float vw = static_cast<float>(ViewportSize.width);
     const float vh = static_cast<float>(ViewportSize.height);
     SetProgramUniform(record, ShaderTransform, 2.0f / vw, 2.0f / vh, -1.0f, -1.0f);

@@ -48,7 +48,7 @@ void BindRenderTarget(const RenderTarget& target);
 // Reads the window size, binds the window and clears it to opaque black.
 void ResetWindowTarget();
 
-void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h, float uOffset, float vOffset,
-                      float uScale, float vScale);
+void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h, float uOffset,
+                      float vOffset, float uScale, float vScale);
 // count pairs of floats in pixels of the bound target; at most DynamicBufferVertices.
 void DrawPrimitives(ShaderProgram& record, GLenum mode, int count, const float* vertices);

@@ -25,11 +25,9 @@ bool IsSpace(char c) { return c != '\0' && std::strchr(WhiteSpace, c) != nullptr
 // Byte count of size × count when it fits a signed 32-bit result, else -1.
 int64_t RequestBytes(std::size_t size, std::size_t count)
 {
-    if (size == 0 || count == 0)
-        return 0;
+    if (size == 0 || count == 0) return 0;
     constexpr std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
-    if (count > limit / size)
-        return -1;
+    if (count > limit / size) return -1;
     return static_cast<int64_t>(size * count);
 }
 
@@ -37,34 +35,29 @@ int64_t RequestBytes(std::size_t size, std::size_t count)
 // that 32 bits cannot hold, so that it never wraps to a plausible offset.
 int32_t StreamOffset(Sint64 value)
 {
-    if (value < 0 || value > std::numeric_limits<int32_t>::max())
-        return -1;
+    if (value < 0 || value > std::numeric_limits<int32_t>::max()) return -1;
     return static_cast<int32_t>(value);
 }
 
 int DigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 // The plain form: digits up to '.', ',', white space or the end. False on any other character.
-bool ParsePlain(const char* text, std::size_t length, unsigned base, uint32_t& value, std::size_t& consumed)
+bool ParsePlain(const char* text, std::size_t length, unsigned base, uint32_t& value,
+                std::size_t& consumed)
 {
     value = 0;
     consumed = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const char c = text[i];
-        if (c == '.' || c == ',' || IsSpace(c))
-            break;
+        if (c == '.' || c == ',' || IsSpace(c)) break;
         const int digit = DigitValue(c);
-        if (digit < 0 || static_cast<unsigned>(digit) >= base)
-            return false;
+        if (digit < 0 || static_cast<unsigned>(digit) >= base) return false;
         value = value * base + static_cast<uint32_t>(digit);
         ++consumed;
     }
@@ -75,15 +68,11 @@ bool ParsePlain(const char* text, std::size_t length, unsigned base, uint32_t& v
 
 const char* RwNormalisePath(const char* path)
 {
-    if (!path)
-        return nullptr;
+    if (!path) return nullptr;
     const std::size_t length = std::strlen(path);
-    if (length + 1 > RwPathBufferSize)
-        return nullptr;
-    for (std::size_t i = 0; i <= length; ++i)
-        g_normalised[i] = path[i] == '\\' ? '/' : path[i];
-    if (std::strstr(g_normalised, PreferencesMarker))
-        return g_normalised;
+    if (length + 1 > RwPathBufferSize) return nullptr;
+    for (std::size_t i = 0; i <= length; ++i) g_normalised[i] = path[i] == '\\' ? '/' : path[i];
+    if (std::strstr(g_normalised, PreferencesMarker)) return g_normalised;
     for (std::size_t i = 0; i < length; ++i) {
         if (g_normalised[i] >= 'A' && g_normalised[i] <= 'Z')
             g_normalised[i] = static_cast<char>(g_normalised[i] - 'A' + 'a');
@@ -94,18 +83,15 @@ const char* RwNormalisePath(const char* path)
 RwFile* RwOpen(const char* path, const char* mode)
 {
     const char* normalised = RwNormalisePath(path);
-    if (!normalised || !mode)
-        return nullptr;
+    if (!normalised || !mode) return nullptr;
     SDL_RWops* stream = SDL_RWFromFile(normalised, mode);
-    if (!stream)
-        return nullptr;
+    if (!stream) return nullptr;
     return new RwFile{stream};
 }
 
 int RwClose(RwFile* file)
 {
-    if (!file)
-        return -1;
+    if (!file) return -1;
     const int result = SDL_RWclose(file->stream);
     delete file;
     return result;
@@ -113,32 +99,25 @@ int RwClose(RwFile* file)
 
 int32_t RwRead(void* buffer, std::size_t size, std::size_t count, RwFile* file)
 {
-    if (!file)
-        return -1;
+    if (!file) return -1;
     const int64_t bytes = RequestBytes(size, count);
-    if (bytes <= 0)
-        return static_cast<int32_t>(bytes);
-    if (!buffer)
-        return -1;
+    if (bytes <= 0) return static_cast<int32_t>(bytes);
+    if (!buffer) return -1;
     return static_cast<int32_t>(SDL_RWread(file->stream, buffer, size, count));
 }
 
 int32_t RwWrite(const void* buffer, std::size_t size, std::size_t count, RwFile* file)
 {
-    if (!file)
-        return 0;
+    if (!file) return 0;
     const int64_t bytes = RequestBytes(size, count);
-    if (bytes <= 0)
-        return static_cast<int32_t>(bytes);
-    if (!buffer)
-        return -1;
+    if (bytes <= 0) return static_cast<int32_t>(bytes);
+    if (!buffer) return -1;
     return static_cast<int32_t>(SDL_RWwrite(file->stream, buffer, size, count));
 }
 
 int RwSeek(RwFile* file, int32_t offset, int origin)
 {
-    if (!file)
-        return -1;
+    if (!file) return -1;
     int whence;
     switch (origin) {
     case 0: whence = RW_SEEK_SET; break;
@@ -151,25 +130,21 @@ int RwSeek(RwFile* file, int32_t offset, int origin)
 
 int32_t RwTell(RwFile* file)
 {
-    if (!file)
-        return 0;
+    if (!file) return 0;
     return StreamOffset(SDL_RWtell(file->stream));
 }
 
 int32_t RwSize(RwFile* file)
 {
-    if (!file)
-        return 0;
+    if (!file) return 0;
     return StreamOffset(SDL_RWsize(file->stream));
 }
 
 int RwEof(RwFile* file)
 {
-    if (!file)
-        return 1;
+    if (!file) return 1;
     char probe;
-    if (SDL_RWread(file->stream, &probe, 1, 1) != 1)
-        return 1;
+    if (SDL_RWread(file->stream, &probe, 1, 1) != 1) return 1;
     SDL_RWseek(file->stream, -1, RW_SEEK_CUR);
     return 0;
 }
@@ -177,24 +152,20 @@ int RwEof(RwFile* file)
 int RwRemove(const char* path)
 {
     const char* normalised = RwNormalisePath(path);
-    if (!normalised)
-        return 0;
+    if (!normalised) return 0;
     return std::remove(normalised) == 0 ? 1 : 0;
 }
 
 int RwParseInteger(int32_t* destination, const char* text, int base)
 {
-    if (destination)
-        *destination = 0;
-    if (!destination || !text)
-        return 0;
+    if (destination) *destination = 0;
+    if (!destination || !text) return 0;
     std::size_t prefix = 0;
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         prefix = 2;
         base = 16;
     }
-    if (base < 2 || base > 16)
-        return 0;
+    if (base < 2 || base > 16) return 0;
     const char* rest = text + prefix;
     const std::size_t restLength = std::strlen(rest);
     uint32_t value = 0;
@@ -204,8 +175,7 @@ int RwParseInteger(int32_t* destination, const char* text, int base)
     if (point) {
         const std::size_t beforeLength = static_cast<std::size_t>(point - rest);
         const char* after = point + 1;
-        if (beforeLength > DottedPartLimit || std::strchr(after, '.'))
-            return 0;
+        if (beforeLength > DottedPartLimit || std::strchr(after, '.')) return 0;
         uint32_t before = 0, fraction = 0;
         std::size_t beforeUsed = 0, afterUsed = 0;
         if (!ParsePlain(rest, beforeLength, 16, before, beforeUsed) ||
@@ -214,8 +184,7 @@ int RwParseInteger(int32_t* destination, const char* text, int base)
         value = before * 65536u + fraction;
         consumed = prefix + beforeUsed + 1 + afterUsed;
     } else {
-        if (!ParsePlain(rest, restLength, static_cast<unsigned>(base), value, consumed))
-            return 0;
+        if (!ParsePlain(rest, restLength, static_cast<unsigned>(base), value, consumed)) return 0;
         consumed += prefix;
     }
     *destination = static_cast<int32_t>(value);
@@ -229,24 +198,24 @@ class ScanState {
 public:
     ScanState(const char* window, std::initializer_list<RwScanTarget> targets)
         : in_(window), next_(targets.begin()), end_(targets.end())
-    {
-    }
+    {}
 
     int Run(const char* format);
-    std::size_t Consumed(const char* window) const { return static_cast<std::size_t>(in_ - window); }
+    std::size_t Consumed(const char* window) const
+    {
+        return static_cast<std::size_t>(in_ - window);
+    }
 
 private:
     void SkipInputSpace()
     {
-        while (IsSpace(*in_))
-            ++in_;
+        while (IsSpace(*in_)) ++in_;
     }
     // The next destination of the wanted kind; null when none is left, the kind differs or
     // the pointer is null, which stops the scan rather than write through it.
     const RwScanTarget* Take(RwScanTarget::Kind kind)
     {
-        if (next_ == end_ || next_->kind() != kind)
-            return nullptr;
+        if (next_ == end_ || next_->kind() != kind) return nullptr;
         if ((kind == RwScanTarget::Kind::Integer && !next_->integer()) ||
             (kind == RwScanTarget::Kind::Float && !next_->real()))
             return nullptr;
@@ -258,8 +227,7 @@ private:
     {
         if (!suppress) {
             const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
-            if (!target)
-                return false;
+            if (!target) return false;
             CopyText(*target, in_, length);
             ++count_;
         }
@@ -269,8 +237,7 @@ private:
     static void CopyText(const RwScanTarget& target, const char* field, std::size_t length)
     {
         std::span<char> text = target.text();
-        if (text.empty())
-            return;
+        if (text.empty()) return;
         const std::size_t copied = length < text.size() ? length : text.size() - 1;
         std::memcpy(text.data(), field, copied);
         text[copied] = '\0';
@@ -286,20 +253,16 @@ int ScanState::Run(const char* format)
 {
     const char* f = format;
     while (*f) {
-        if (*in_ == '\0')
-            break;
-        while (IsSpace(*f))
-            ++f;
+        if (*in_ == '\0') break;
+        while (IsSpace(*f)) ++f;
         if (*f == '\0') {
             SkipInputSpace();
             break;
         }
         if (*f != '%' || f[1] == '%') {
-            if (*f == '%')
-                ++f;
+            if (*f == '%') ++f;
             SkipInputSpace();
-            if (*in_ != *f)
-                break;
+            if (*in_ != *f) break;
             ++in_;
             ++f;
             continue;
@@ -315,37 +278,29 @@ int ScanState::Run(const char* format)
         if (*f >= '1' && *f <= '9') {
             while (*f >= '0' && *f <= '9') {
                 width = width * 10 + static_cast<std::size_t>(*f - '0');
-                if (width > RwScanWindowSize)
-                    width = RwScanWindowSize;
+                if (width > RwScanWindowSize) width = RwScanWindowSize;
                 ++f;
             }
         }
-        while (*f == 'l' || *f == 'L')
-            ++f;
+        while (*f == 'l' || *f == 'L') ++f;
         const char conversion = *f;
-        if (conversion == '\0')
-            break;
+        if (conversion == '\0') break;
         ++f;
 
         const std::size_t available = std::strlen(in_);
         switch (conversion) {
         case 's': {
             SkipInputSpace();
-            if (*in_ == '\0')
-                return count_;
+            if (*in_ == '\0') return count_;
             std::size_t length = width ? width : std::strcspn(in_, WhiteSpace);
-            if (length > std::strlen(in_))
-                length = std::strlen(in_);
-            if (!StoreText(suppress, length))
-                return count_;
+            if (length > std::strlen(in_)) length = std::strlen(in_);
+            if (!StoreText(suppress, length)) return count_;
             break;
         }
         case 'c': {
             std::size_t length = width ? width : 1;
-            if (length > available)
-                length = available;
-            if (!StoreText(suppress, length))
-                return count_;
+            if (length > available) length = available;
+            if (!StoreText(suppress, length)) return count_;
             break;
         }
         case '[': {
@@ -355,25 +310,21 @@ int ScanState::Run(const char* format)
                 ++f;
             }
             const char* setBegin = f;
-            if (*f == ']')
-                ++f;
-            while (*f && *f != ']')
-                ++f;
-            if (*f == '\0')
-                return count_; // unterminated scanset: the format is broken
+            if (*f == ']') ++f;
+            while (*f && *f != ']') ++f;
+            if (*f == '\0') return count_; // unterminated scanset: the format is broken
             const char* setEnd = f++;
             auto inSet = [&](char c) {
-                const bool listed = std::memchr(setBegin, c, static_cast<std::size_t>(setEnd - setBegin)) != nullptr;
+                const bool listed =
+                    std::memchr(setBegin, c, static_cast<std::size_t>(setEnd - setBegin)) !=
+                    nullptr;
                 return listed != invert;
             };
             const std::size_t limit = width ? width : available;
             std::size_t length = 0;
-            while (length < limit && in_[length] != '\0' && inSet(in_[length]))
-                ++length;
-            if (length == 0)
-                return count_;
-            if (!StoreText(suppress, length))
-                return count_;
+            while (length < limit && in_[length] != '\0' && inSet(in_[length])) ++length;
+            if (length == 0) return count_;
+            if (!StoreText(suppress, length)) return count_;
             break;
         }
         case 'd':
@@ -381,30 +332,30 @@ int ScanState::Run(const char* format)
         case 'x':
         case 'o':
         case 'b': {
-            const int base = conversion == 'x' ? 16 : conversion == 'o' ? 8 : conversion == 'b' ? 2 : 10;
+            const int base = conversion == 'x'   ? 16
+                             : conversion == 'o' ? 8
+                             : conversion == 'b' ? 2
+                                                 : 10;
             SkipInputSpace();
-            if (*in_ == '\0')
-                return count_;
+            if (*in_ == '\0') return count_;
             std::size_t length;
             if (width) {
                 length = width;
             } else {
                 const char follow = *f;
                 const char* stop = nullptr;
-                if (follow != '\0' && !IsSpace(follow))
-                    stop = std::strchr(in_, follow);
-                length = stop ? static_cast<std::size_t>(stop - in_) : std::strcspn(in_, WhiteSpace);
+                if (follow != '\0' && !IsSpace(follow)) stop = std::strchr(in_, follow);
+                length =
+                    stop ? static_cast<std::size_t>(stop - in_) : std::strcspn(in_, WhiteSpace);
             }
             const std::size_t rest = std::strlen(in_);
-            if (length > rest)
-                length = rest;
+            if (length > rest) length = rest;
             char scratch[RwScanWindowSize];
             std::memcpy(scratch, in_, length);
             scratch[length] = '\0';
             if (!suppress) {
                 const RwScanTarget* target = Take(RwScanTarget::Kind::Integer);
-                if (!target)
-                    return count_;
+                if (!target) return count_;
                 RwParseInteger(target->integer(), scratch, base);
                 ++count_;
             }
@@ -413,8 +364,7 @@ int ScanState::Run(const char* format)
         }
         case 'f': {
             SkipInputSpace();
-            if (*in_ == '\0')
-                return count_;
+            if (*in_ == '\0') return count_;
             int32_t whole = 0;
             in_ += RwParseInteger(&whole, in_, 10);
             double value = static_cast<uint32_t>(whole);
@@ -433,15 +383,13 @@ int ScanState::Run(const char* format)
             }
             if (!suppress) {
                 const RwScanTarget* target = Take(RwScanTarget::Kind::Float);
-                if (!target)
-                    return count_;
+                if (!target) return count_;
                 *target->real() = static_cast<float>(value);
                 ++count_;
             }
             break;
         }
-        default:
-            return count_; // no caller uses other conversions
+        default: return count_; // no caller uses other conversions
         }
     }
     return count_;
@@ -451,11 +399,9 @@ int ScanState::Run(const char* format)
 
 int RwScanfTargets(RwFile* file, const char* format, std::initializer_list<RwScanTarget> targets)
 {
-    if (!file || !format)
-        return 0;
+    if (!file || !format) return 0;
     const Sint64 start = SDL_RWtell(file->stream);
-    if (start < 0)
-        return 0;
+    if (start < 0) return 0;
     char window[RwScanWindowSize];
     const std::size_t got = SDL_RWread(file->stream, window, 1, RwScanWindowSize - 1);
     window[got] = '\0';
@@ -465,8 +411,7 @@ int RwScanfTargets(RwFile* file, const char* format, std::initializer_list<RwSca
     std::size_t consumed = state.Consumed(window);
     // A zero byte ends the window. When it stands right at the stream position nothing can
     // ever match, so step over it: a loop that reads until RwEof must still make progress.
-    if (consumed == 0 && got > 0 && window[0] == '\0')
-        consumed = 1;
+    if (consumed == 0 && got > 0 && window[0] == '\0') consumed = 1;
     SDL_RWseek(file->stream, start + static_cast<Sint64>(consumed), RW_SEEK_SET);
     return count;
 }

@@ -38,14 +38,21 @@ int RwParseInteger(int32_t* destination, const char* text, int base);
 // can never run past it; fixed arrays carry their size along by themselves.
 class RwScanTarget {
 public:
-    enum class Kind { Integer, Float, Text };
+    enum class Kind {
+        Integer,
+        Float,
+        Text
+    };
 
     RwScanTarget(int32_t* value) : kind_(Kind::Integer), integer_(value) {}
-    RwScanTarget(uint32_t* value) : kind_(Kind::Integer), integer_(reinterpret_cast<int32_t*>(value)) {}
+    RwScanTarget(uint32_t* value)
+        : kind_(Kind::Integer), integer_(reinterpret_cast<int32_t*>(value))
+    {}
     RwScanTarget(float* value) : kind_(Kind::Float), real_(value) {}
     RwScanTarget(std::span<char> text) : kind_(Kind::Text), text_(text) {}
     template <std::size_t N>
-    RwScanTarget(char (&text)[N]) : kind_(Kind::Text), text_(text, N) {}
+    RwScanTarget(char (&text)[N]) : kind_(Kind::Text), text_(text, N)
+    {}
 
     Kind kind() const { return kind_; }
     int32_t* integer() const { return integer_; }

@@ -5,8 +5,7 @@
 void SetProgramUniform(ShaderProgram& record, const char* name, float x, float y, float z, float w)
 {
     const GLint location = glGetUniformLocation(record.program, name);
-    if (location >= 0)
-        glUniform4f(location, x, y, z, w);
+    if (location >= 0) glUniform4f(location, x, y, z, w);
 }
 
 void SetProgramSampler(ShaderProgram& record, const char* name, GLuint texture)
@@ -23,8 +22,7 @@ void SetProgramSampler(ShaderProgram& record, const char* name, GLuint texture)
         ++record.samplerCount;
         slot = record.samplerCount;
     }
-    if (slot < 0)
-        return;
+    if (slot < 0) return;
     record.samplerTexture[static_cast<std::size_t>(slot - 1)] = texture;
     record.pendingMask |= 1u << (slot - 1);
 }
@@ -41,6 +39,5 @@ void BindProgramTextures(ShaderProgram& record)
     }
     // Texture uploads elsewhere bind on unit 0; leaving another unit active would let them
     // replace a texture this program still counts on.
-    if (otherUnit)
-        glActiveTexture(GL_TEXTURE0);
+    if (otherUnit) glActiveTexture(GL_TEXTURE0);
 }

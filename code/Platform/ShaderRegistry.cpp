@@ -32,9 +32,11 @@ constexpr ProgramRow ProgramTable[] = {
     {ShaderKeyOpaque, MarshwindFragment, "", true},
     {ShaderKeyColorKey, MarshwindFragment, "#define COLORKEY 1\r\n", true},
     {ShaderKeyAlphaRed, MarshwindFragment, "#define ALPHA 1\r\n#define ALPHARED 1\r\n", true},
-    {ShaderKeyAlphaRedColorKey, MarshwindFragment, "#define ALPHA 1\r\n#define ALPHARED 1\r\n#define COLORKEY 1\r\n", true},
+    {ShaderKeyAlphaRedColorKey, MarshwindFragment,
+     "#define ALPHA 1\r\n#define ALPHARED 1\r\n#define COLORKEY 1\r\n", true},
     {ShaderKeyAlphaBlue, MarshwindFragment, "#define ALPHA 1\r\n#define ALPHABLUE 1\r\n", true},
-    {ShaderKeyAlphaBlueColorKey, MarshwindFragment, "#define ALPHA 1\r\n#define ALPHABLUE 1\r\n#define COLORKEY 1\r\n", true},
+    {ShaderKeyAlphaBlueColorKey, MarshwindFragment,
+     "#define ALPHA 1\r\n#define ALPHABLUE 1\r\n#define COLORKEY 1\r\n", true},
     {ShaderKeyFill, FillFragment, "", false},
     {ShaderKeyBlit, BlitFragment, "", false},
     {ShaderKeyAlphaBlit, BlitFragment, "", true},
@@ -47,13 +49,11 @@ constexpr ProgramRow ProgramTable[] = {
 std::string ReadWholeFile(const char* path)
 {
     SDL_RWops* stream = SDL_RWFromFile(path, "rb");
-    if (!stream)
-        return {};
+    if (!stream) return {};
     std::string text;
     char chunk[4096];
     size_t got;
-    while ((got = SDL_RWread(stream, chunk, 1, sizeof chunk)) > 0)
-        text.append(chunk, got);
+    while ((got = SDL_RWread(stream, chunk, 1, sizeof chunk)) > 0) text.append(chunk, got);
     SDL_RWclose(stream);
     return text;
 }
@@ -68,15 +68,15 @@ GLuint CompileShader(const std::string& source, const char* defines, GLenum type
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     // Some drivers accept an empty unit and only fail at link time: a missing file must end
     // the start-up the same way everywhere.
-    if (status == GL_TRUE && !source.empty())
-        return shader;
+    if (status == GL_TRUE && !source.empty()) return shader;
 
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     if (length > 1) {
         std::vector<GLchar> log(static_cast<size_t>(length));
         glGetShaderInfoLog(shader, length, nullptr, log.data());
-        SDL_Log(type == GL_VERTEX_SHADER ? "Vertex shader failed:\n%s\n\n" : "Fragment shader failed:\n%s\n\n",
+        SDL_Log(type == GL_VERTEX_SHADER ? "Vertex shader failed:\n%s\n\n"
+                                         : "Fragment shader failed:\n%s\n\n",
                 log.data());
     } else {
         SDL_Log("Logless shader compile error?!?!\n");
@@ -85,7 +85,8 @@ GLuint CompileShader(const std::string& source, const char* defines, GLenum type
     FatalAbort(ShaderCompileAbort);
 }
 
-GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fragmentSource, const char* defines)
+GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                         const char* defines)
 {
     const GLuint vertex = CompileShader(vertexSource, defines, GL_VERTEX_SHADER);
     const GLuint fragment = CompileShader(fragmentSource, defines, GL_FRAGMENT_SHADER);
@@ -96,8 +97,7 @@ GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fra
     glLinkProgram(program);
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status == GL_TRUE)
-        return program;
+    if (status == GL_TRUE) return program;
 
     SDL_Log("shader program did not link\n");
     GLint length = 0;

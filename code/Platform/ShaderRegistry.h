@@ -16,7 +16,8 @@ std::string ReadWholeFile(const char* path);
 // never compiles.
 GLuint CompileShader(const std::string& source, const char* defines, GLenum type);
 // The linked program, or 0 when linking failed.
-GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fragmentSource, const char* defines);
+GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                         const char* defines);
 // The record for the key (a default one is inserted when absent), made current with its blending.
 ShaderProgram& UseShaderProgram(uint32_t key);
 // Builds and registers every program from "shaders/" under the working folder, in order.

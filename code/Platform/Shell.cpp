@@ -33,16 +33,16 @@ constexpr int WindowWidth = 2048;
 constexpr int WindowHeight = 1152;
 
 // SDL subsystems one at a time: the all-in-one init shuts video down again when audio fails.
-constexpr Uint32 SubsystemOrder[] = {SDL_INIT_TIMER,    SDL_INIT_AUDIO,  SDL_INIT_VIDEO,          SDL_INIT_EVENTS,
-                                     SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC, SDL_INIT_GAMECONTROLLER};
+constexpr Uint32 SubsystemOrder[] = {SDL_INIT_TIMER,         SDL_INIT_AUDIO,    SDL_INIT_VIDEO,
+                                     SDL_INIT_EVENTS,        SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
+                                     SDL_INIT_GAMECONTROLLER};
 
 } // namespace
 
 void LogFileOutput(void*, int, SDL_LogPriority, const char* message)
 {
     std::FILE* file = std::fopen(LogFileName, "at");
-    if (!file)
-        return;
+    if (!file) return;
     std::fprintf(file, "%s\n", message);
     std::fclose(file);
 }
@@ -71,16 +71,13 @@ void ReportMessage(int, const char*, int, const char*, ...) {}
 
 void PlatformInit(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        ArgumentList.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i) ArgumentList.emplace_back(argv[i]);
     QuitRequested = false;
 
     SDL_Log("Initialising SDL");
-    for (Uint32 subsystem : SubsystemOrder)
-        SDL_InitSubSystem(subsystem);
+    for (Uint32 subsystem : SubsystemOrder) SDL_InitSubSystem(subsystem);
 
-    if (std::FILE* file = std::fopen(LogFileName, "wt"))
-        std::fclose(file);
+    if (std::FILE* file = std::fopen(LogFileName, "wt")) std::fclose(file);
     SDL_LogSetOutputFunction(LogFileOutput, nullptr);
 
     if (char* path = SDL_GetPrefPath(Organisation, Application)) {
@@ -91,11 +88,11 @@ void PlatformInit(int argc, char** argv)
     }
 
     SDL_Log("Creating window");
-    MainWindow = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                                  WindowWidth, WindowHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!MainWindow)
-        FatalAbort("couldn't create window.");
+    MainWindow =
+        SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                         SDL_WINDOWPOS_CENTERED_DISPLAY(0), WindowWidth, WindowHeight,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!MainWindow) FatalAbort("couldn't create window.");
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
@@ -103,14 +100,12 @@ void PlatformInit(int argc, char** argv)
 
     SDL_Log("Creating context");
     MainContext = SDL_GL_CreateContext(MainWindow);
-    if (!MainContext)
-        FatalAbort("couldn't create context.");
+    if (!MainContext) FatalAbort("couldn't create context.");
 
     SDL_Log("Initialising GLEW");
     glewExperimental = GL_TRUE;
     glewInit();
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);

@@ -13,12 +13,12 @@
 inline constexpr int FatalAbortExitCode = 3;
 
 extern std::vector<std::string> ArgumentList;
-extern int32_t Edition;        // 0 none chosen, 1 full game, 2 demo, 3 add-on, 5 leave
-extern bool QuitRequested;     // the user closed the window; every modal loop ends on it
+extern int32_t Edition;    // 0 none chosen, 1 full game, 2 demo, 3 add-on, 5 leave
+extern bool QuitRequested; // the user closed the window; every modal loop ends on it
 extern bool WindowFocused;
-extern uint8_t TextLanguage;   // 0 to 5
-extern uint8_t DemoLanguage;   // 0 to 3
-extern std::string PrefPath;   // ends in a separator, or "./"
+extern uint8_t TextLanguage; // 0 to 5
+extern uint8_t DemoLanguage; // 0 to 3
+extern std::string PrefPath; // ends in a separator, or "./"
 extern SDL_Window* MainWindow;
 extern SDL_GLContext MainContext;
 // The boot menu's cursor and click, fed by the event filter while no edition is chosen.

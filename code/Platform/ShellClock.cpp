@@ -30,4 +30,7 @@ void LocalDateTimeAt(int64_t secondsSince1970, SystemTime& out)
     out.milliseconds = 0;
 }
 
-void LocalDateTime(SystemTime& out) { LocalDateTimeAt(static_cast<int64_t>(std::time(nullptr)), out); }
+void LocalDateTime(SystemTime& out)
+{
+    LocalDateTimeAt(static_cast<int64_t>(std::time(nullptr)), out);
+}

@@ -135,15 +135,13 @@ TEST_F(PresentFrameTest, KnownFrameIsLetterBoxedWithBlackBars)
     struct Probe {
         int x, y, colour;
     } probes[] = {
-        {160, 0, 0x000000},   {160, 29, 0x000000}, // top bar
+        {160, 0, 0x000000},   {160, 29, 0x000000},  // top bar
         {160, 210, 0x000000}, {160, 239, 0x000000}, // bottom bar
         {0, 30, 0xFF0000},    {159, 109, 0xFF0000}, // picture rows 0 to 3 span 80 window rows
-        {160, 30, 0x00FF00},  {319, 109, 0x00FF00},
-        {0, 110, 0x0000FF},   {159, 209, 0x0000FF},
-        {160, 110, 0xFFFFFF}, {319, 209, 0xFFFFFF},
+        {160, 30, 0x00FF00},  {319, 109, 0x00FF00}, {0, 110, 0x0000FF},
+        {159, 209, 0x0000FF}, {160, 110, 0xFFFFFF}, {319, 209, 0xFFFFFF},
     };
-    for (const Probe& p : probes)
-        EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 320);
@@ -236,7 +234,8 @@ TEST_F(PresentFrameTest, RegainedFocusPressesEscapeOnceUnlessAMenuIsOpen)
     // SDL ends a poll at the events queued when it began, so the synthetic pair reaches the
     // input queue at the next presentation at the latest.
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
-    EXPECT_EQ(SunkKeys(), std::vector<int>({1000 + SDL_SCANCODE_ESCAPE, 2000 + SDL_SCANCODE_ESCAPE}));
+    EXPECT_EQ(SunkKeys(),
+              std::vector<int>({1000 + SDL_SCANCODE_ESCAPE, 2000 + SDL_SCANCODE_ESCAPE}));
 
     g_sunk.clear();
     g_menuOpen = true;

@@ -59,7 +59,8 @@ TEST(RwNormalisePathTest, LengthLimit)
 {
     const std::string longest(RwPathBufferSize - 1, 'A');
     ASSERT_NE(RwNormalisePath(longest.c_str()), nullptr);
-    EXPECT_EQ(std::string(RwNormalisePath(longest.c_str())), std::string(RwPathBufferSize - 1, 'a'));
+    EXPECT_EQ(std::string(RwNormalisePath(longest.c_str())),
+              std::string(RwPathBufferSize - 1, 'a'));
     const std::string tooLong(RwPathBufferSize, 'a');
     EXPECT_EQ(RwNormalisePath(tooLong.c_str()), nullptr);
     EXPECT_EQ(RwOpen(tooLong.c_str(), "rb"), nullptr);
@@ -190,8 +191,8 @@ TEST(RwParseIntegerTest, Table)
         {"8", 8, 0, 0},
         {"1011", 2, 11, 4},
         {"ffffffff", 16, -1, 8},
-        {"4294967296", 10, 0, 10}, // wraps modulo 2^32
-        {"1.2.3", 16, 0, 0},        // a second point fails the dotted form
+        {"4294967296", 10, 0, 10},            // wraps modulo 2^32
+        {"1.2.3", 16, 0, 0},                  // a second point fails the dotted form
         {"12345678901234567890.1", 16, 0, 0}, // integer part longer than 19 characters
         {"1x", 10, 0, 0},
         {"5", 1, 0, 0}, // no such base
@@ -222,11 +223,11 @@ TEST_F(RwFileTest, ScanfIntegersAndLiterals)
         int32_t a, b;
     } cases[] = {
         {"3,4", "%d,%d", 2, 3, 4},
-        {"12x 5", "%d %d", 2, 0, 5},   // the field that does not parse stores 0 and counts
+        {"12x 5", "%d %d", 2, 0, 5}, // the field that does not parse stores 0 and counts
         {"ff 17", "%x %o", 2, 255, 15},
         {"101 9", "%b %u", 2, 5, 9},
         {"123456", "%3d%d", 2, 123, 456},
-        {"7 x", "%d y%d", 1, 7, 0},    // literal mismatch stops quietly
+        {"7 x", "%d y%d", 1, 7, 0}, // literal mismatch stops quietly
         {"  ", "%d%d", 0, 0, 0},
         {"5 6", "%*d %d", 1, 6, 0},
     };
@@ -249,12 +250,8 @@ TEST_F(RwFileTest, ScanfFloats)
         float value;
         int32_t tell;
     } cases[] = {
-        {"1.25", 1.25f, 4},
-        {"7", 7.0f, 1},
-        {"-1.5", 0.0f, 0},
-        {"1.05", 1.05f, 4},
-        {"2.5 x", 2.5f, 3},
-        {"3.", 3.0f, 2},
+        {"1.25", 1.25f, 4}, {"7", 7.0f, 1},     {"-1.5", 0.0f, 0},
+        {"1.05", 1.05f, 4}, {"2.5 x", 2.5f, 3}, {"3.", 3.0f, 2},
     };
     for (const Case& c : cases) {
         Make("f.txt", c.input);
@@ -352,8 +349,7 @@ TEST_F(RwFileTest, ZeroByteCannotStallAReadLoop)
     int rounds = 0;
     while (!RwEof(f) && rounds < 50) {
         char word[16] = {};
-        if (RwScanf(f, "%s", word) == 1)
-            seen += std::string(word) + "|";
+        if (RwScanf(f, "%s", word) == 1) seen += std::string(word) + "|";
         ++rounds;
     }
     EXPECT_LT(rounds, 50);

@@ -15,7 +15,10 @@
 namespace {
 
 std::string g_log;
-void CaptureLog(void*, int, SDL_LogPriority, const char* message) { g_log += std::string(message) + "|"; }
+void CaptureLog(void*, int, SDL_LogPriority, const char* message)
+{
+    g_log += std::string(message) + "|";
+}
 
 class ShaderRegistryTest : public GLTestFixture {
 protected:
@@ -26,18 +29,16 @@ protected:
     }
     void TearDown() override
     {
-        for (GLuint texture : textures_)
-            glDeleteTextures(1, &texture);
-        for (const RenderTarget& target : targets_)
-            DeleteRenderTarget(target);
+        for (GLuint texture : textures_) glDeleteTextures(1, &texture);
+        for (const RenderTarget& target : targets_) DeleteRenderTarget(target);
         ResetWindowTarget();
     }
 
     // An RGB565 texture from rows given top first.
     GLuint Texture565(int width, int height, const std::vector<uint16_t>& pixels)
     {
-        const GLuint texture = CreateTexture565(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                                GL_NEAREST, pixels.data());
+        const GLuint texture = CreateTexture565(
+            static_cast<uint32_t>(width), static_cast<uint32_t>(height), GL_NEAREST, pixels.data());
         textures_.push_back(texture);
         return texture;
     }
@@ -48,7 +49,8 @@ protected:
         targets_.push_back(target);
         BindRenderTarget(target);
         glDisable(GL_BLEND);
-        glClearColor(((clear >> 11) & 31) / 31.0f, ((clear >> 5) & 63) / 63.0f, (clear & 31) / 31.0f, 1.0f);
+        glClearColor(((clear >> 11) & 31) / 31.0f, ((clear >> 5) & 63) / 63.0f,
+                     (clear & 31) / 31.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         return target;
     }
@@ -57,8 +59,8 @@ protected:
     {
         std::vector<uint16_t> pixels(target.width * target.height);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glReadPixels(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), GL_RGB,
-                     GL_UNSIGNED_SHORT_5_6_5, pixels.data());
+        glReadPixels(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height),
+                     GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
         return pixels;
     }
 
@@ -81,9 +83,9 @@ TEST_F(ShaderRegistryTest, EveryProgramIsBuiltWithItsBlending)
         uint32_t key;
         bool blend;
     } rows[] = {
-        {0x26EA5FFF, true},  {0x842C3EE4, true},  {0x75211FED, true}, {0x3462D94A, true},
-        {0x02A1B908, true},  {0x9520FCEF, true},  {0xFCCC2DBD, false}, {0x773CF76B, false},
-        {0xFCC802AD, true},  {0xBB3DCB74, true},  {0x4F687665, false},
+        {0x26EA5FFF, true}, {0x842C3EE4, true}, {0x75211FED, true},  {0x3462D94A, true},
+        {0x02A1B908, true}, {0x9520FCEF, true}, {0xFCCC2DBD, false}, {0x773CF76B, false},
+        {0xFCC802AD, true}, {0xBB3DCB74, true}, {0x4F687665, false},
     };
     for (const Row& row : rows) {
         ASSERT_EQ(ShaderRegistry.count(row.key), 1u) << std::hex << row.key;
@@ -162,17 +164,17 @@ TEST_F(ShaderRegistryTest, SamplerSlotsFollowFirstUse)
 TEST_F(ShaderRegistryTest, FifthSamplerNameStaysOutOfTheSlots)
 {
     const std::string vertex = ReadWholeFile("shaders/blit_vertex.txt");
-    const std::string fragment = "uniform sampler2D s0, s1, s2, s3, s4;\n"
-                                 "in vec2 texcoord;\nout vec4 fragment;\n"
-                                 "void main() { fragment = texture(s0, texcoord) + texture(s1, texcoord) +"
-                                 " texture(s2, texcoord) + texture(s3, texcoord) + texture(s4, texcoord); }\n";
+    const std::string fragment =
+        "uniform sampler2D s0, s1, s2, s3, s4;\n"
+        "in vec2 texcoord;\nout vec4 fragment;\n"
+        "void main() { fragment = texture(s0, texcoord) + texture(s1, texcoord) +"
+        " texture(s2, texcoord) + texture(s3, texcoord) + texture(s4, texcoord); }\n";
     ShaderProgram record;
     record.program = LinkShaderProgram(vertex, fragment, "");
     ASSERT_NE(record.program, 0u);
     glUseProgram(record.program);
     const char* names[] = {"s0", "s1", "s2", "s3", "s4"};
-    for (int i = 0; i < 5; ++i)
-        SetProgramSampler(record, names[i], static_cast<GLuint>(100 + i));
+    for (int i = 0; i < 5; ++i) SetProgramSampler(record, names[i], static_cast<GLuint>(100 + i));
     EXPECT_EQ(record.samplerCount, 4);
     EXPECT_EQ(record.samplerSlots[NameHash("s3")], 4);
     EXPECT_EQ(record.samplerSlots[NameHash("s4")], -1);
@@ -185,7 +187,8 @@ TEST_F(ShaderRegistryTest, LinkFailureLogsAndGivesZero)
 {
     const std::string vertex = ReadWholeFile("shaders/blit_vertex.txt");
     // Compiles on its own, but its input has another type than the vertex stage's output.
-    const std::string fragment = "in vec3 texcoord;\nout vec4 fragment;\nvoid main() { fragment = vec4(texcoord, 1.0); }\n";
+    const std::string fragment =
+        "in vec3 texcoord;\nout vec4 fragment;\nvoid main() { fragment = vec4(texcoord, 1.0); }\n";
     EXPECT_EQ(LinkShaderProgram(vertex, fragment, ""), 0u);
     EXPECT_EQ(g_log.rfind("shader program did not link|", 0), 0u) << g_log;
     EXPECT_NE(g_log.find("shader program link: "), std::string::npos) << g_log;
@@ -217,13 +220,13 @@ TEST_F(ShaderRegistryDeathTest, SourceThatDoesNotCompileAborts)
             << c.source;
         const std::string log = ReadWholeFile("log.txt");
         EXPECT_NE(log.find("ABORT: shader failed to compile.\n"), std::string::npos) << log;
-        EXPECT_EQ(log.size() - log.rfind("ABORT: shader failed to compile.\n"), 33u) << log; // the last line
+        EXPECT_EQ(log.size() - log.rfind("ABORT: shader failed to compile.\n"), 33u)
+            << log; // the last line
         bool named = false;
         std::string wanted = c.log;
         for (size_t start = 0, bar; start <= wanted.size(); start = bar + 1) {
             bar = wanted.find('|', start);
-            if (bar == std::string::npos)
-                bar = wanted.size();
+            if (bar == std::string::npos) bar = wanted.size();
             named = named || log.find(wanted.substr(start, bar - start)) != std::string::npos;
         }
         EXPECT_TRUE(named) << log;
@@ -308,8 +311,7 @@ TEST_F(ShaderRegistryTest, QuadsCopyAndKeyExactly)
     ShaderProgram& blit = UseShaderProgram(ShaderKeyBlit);
     SetProgramSampler(blit, ShaderSamplerRgb, texture);
     DrawTexturedQuad(blit, 0.0f, 0.0f, 2.0f, 2.0f, 0.5f, 0.0f, 0.25f, 0.5f); // the texel (2, 0)
-    for (uint16_t pixel : ReadBack(target))
-        EXPECT_EQ(pixel, 0x001F);
+    for (uint16_t pixel : ReadBack(target)) EXPECT_EQ(pixel, 0x001F);
 }
 
 TEST_F(ShaderRegistryTest, AlphaProgramsTakeCoverageFromTheirChannel)
@@ -349,8 +351,7 @@ TEST_F(ShaderRegistryTest, PrimitivesDrawInPixels)
     const float strip[] = {0.0f, 0.0f, 0.0f, 2.0f, 4.0f, 0.0f, 4.0f, 2.0f};
     DrawPrimitives(fill, GL_TRIANGLE_STRIP, 4, strip);
     const std::vector<uint16_t> pixels = ReadBack(target);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(pixels[i], i < 8 ? 0x07E0 : 0x0000) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(pixels[i], i < 8 ? 0x07E0 : 0x0000) << i;
 
     // More vertices than the buffer holds are cut at its size rather than overrun it.
     std::vector<float> many(2 * 300, 1.0f);

@@ -30,8 +30,7 @@ public:
             saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
             unsetenv(name);
         }
-        if (lcAll)
-            setenv("LC_ALL", lcAll, 1);
+        if (lcAll) setenv("LC_ALL", lcAll, 1);
     }
     ~LocaleEnvironment()
     {
@@ -72,11 +71,10 @@ TEST(LanguageIdTest, LocalesAndLauncher)
     struct LocaleCase {
         const char* locale;
         int id;
-    } locales[] = {{"en_GB.UTF-8", 1}, {"fr_FR", 2}, {"de", 3},       {"it_IT.UTF-8@euro", 4},
-                   {"ru_RU", 5},       {"es-ES", 6}, {"pt_BR", 1},    {"C", 1},
-                   {"POSIX", 1},       {"", 1},      {"french", 1},   {"e", 1}};
-    for (const LocaleCase& c : locales)
-        EXPECT_EQ(LanguageIdFromLocale(c.locale), c.id) << c.locale;
+    } locales[] = {{"en_GB.UTF-8", 1}, {"fr_FR", 2}, {"de", 3},     {"it_IT.UTF-8@euro", 4},
+                   {"ru_RU", 5},       {"es-ES", 6}, {"pt_BR", 1},  {"C", 1},
+                   {"POSIX", 1},       {"", 1},      {"french", 1}, {"e", 1}};
+    for (const LocaleCase& c : locales) EXPECT_EQ(LanguageIdFromLocale(c.locale), c.id) << c.locale;
     EXPECT_EQ(LanguageIdFromLocale(nullptr), 1);
 
     struct LauncherCase {
@@ -89,7 +87,8 @@ TEST(LanguageIdTest, LocalesAndLauncher)
         Edition = c.edition;
         TextLanguage = c.text;
         DemoLanguage = c.demo;
-        EXPECT_EQ(LauncherLanguageId(), c.id) << c.edition << " " << int(c.text) << " " << int(c.demo);
+        EXPECT_EQ(LauncherLanguageId(), c.id)
+            << c.edition << " " << int(c.text) << " " << int(c.demo);
     }
     Edition = 0;
 }
@@ -99,7 +98,8 @@ TEST(LanguageIdTest, SystemLanguageFromTheEnvironment)
     struct Case {
         const char* lcAll;
         int id;
-    } cases[] = {{"it_IT.UTF-8", 4}, {"ru_RU.UTF-8", 5}, {"es_ES.UTF-8", 6}, {"C", 1}, {nullptr, 1}};
+    } cases[] = {
+        {"it_IT.UTF-8", 4}, {"ru_RU.UTF-8", 5}, {"es_ES.UTF-8", 6}, {"C", 1}, {nullptr, 1}};
     for (const Case& c : cases) {
         LocaleEnvironment environment(c.lcAll);
         EXPECT_EQ(SystemLanguageId(), c.id) << (c.lcAll ? c.lcAll : "(none)");
@@ -154,8 +154,7 @@ TEST_F(LanguageFileTest, ReadsOrFallsBackToTheSystemLanguage)
     };
     for (const Case& c : cases) {
         fs::remove(std::string(kFolder) + "/language.dat");
-        if (c.present)
-            WriteFile(c.bytes);
+        if (c.present) WriteFile(c.bytes);
         const uint8_t previous = LoadLanguageChoice();
         EXPECT_EQ(TextLanguage, c.text) << c.bytes.size() << ":" << c.bytes;
         EXPECT_EQ(DemoLanguage, c.demo) << c.bytes.size() << ":" << c.bytes;
@@ -168,7 +167,8 @@ TEST_F(LanguageFileTest, SystemLanguageSetsTheDemoLanguageWhenItHasOne)
     struct Case {
         const char* locale;
         uint8_t text, demo;
-    } cases[] = {{"es_ES.UTF-8", 3, 3}, {"fr_FR.UTF-8", 1, 1}, {"ru_RU.UTF-8", 5, 0}, {"ja_JP.UTF-8", 0, 0}};
+    } cases[] = {
+        {"es_ES.UTF-8", 3, 3}, {"fr_FR.UTF-8", 1, 1}, {"ru_RU.UTF-8", 5, 0}, {"ja_JP.UTF-8", 0, 0}};
     for (const Case& c : cases) {
         LocaleEnvironment environment(c.locale);
         const uint8_t previous = LoadLanguageChoice();

@@ -37,13 +37,17 @@ public:
     int32_t Here() const { return c->NbOfQuads(); }
 
     // A function entry: its record, then Q_FUNCTION sizing the two frame areas.
-    ClassBuilder& Function(const std::string& name, uint16_t volatileSize = 0, uint16_t temporarySize = 0)
+    ClassBuilder& Function(const std::string& name, uint16_t volatileSize = 0,
+                           uint16_t temporarySize = 0)
     {
         FunctionInformations* f = c->AddFunction(name, Here(), volatileSize);
         f->sizeOfTempor = temporarySize;
         return Op(Q_FUNCTION, volatileSize, temporarySize);
     }
-    FunctionInformations* LastFunction() { return *c->functions.GetAt(int32_t(c->functions.GetCount()) - 1); }
+    FunctionInformations* LastFunction()
+    {
+        return *c->functions.GetAt(int32_t(c->functions.GetCount()) - 1);
+    }
     // A function record alone, at the current address, with no Q_FUNCTION.
     FunctionInformations* Entry(const std::string& name, int32_t volatileSize = 0)
     {
@@ -70,8 +74,7 @@ public:
     std::vector<ClassInformations*> Classes() const
     {
         std::vector<ClassInformations*> list;
-        for (const auto& b : builders)
-            list.push_back(b->c.get());
+        for (const auto& b : builders) list.push_back(b->c.get());
         return list;
     }
     std::string Write(bool debug = false, float version = SCBWriter::kCurrentVersion) const

@@ -14,12 +14,11 @@ namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
-}
+} // namespace
 
 void GLTestFixture::SetUpTestSuite()
 {
-    if (g_context)
-        return;
+    if (g_context) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "GL fixture: SDL video failed: %s\n", SDL_GetError());
         std::abort();
@@ -28,8 +27,8 @@ void GLTestFixture::SetUpTestSuite()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    g_window = SDL_CreateWindow("gltest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    g_window = SDL_CreateWindow("gltest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
+                                480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!g_window) {
         std::fprintf(stderr, "GL fixture: no window: %s\n", SDL_GetError());
         std::abort();
@@ -61,7 +60,8 @@ void GLTestFixture::SetUpTestSuite()
     CreateVertexBuffers();
     LinkShaderFolder();
     if (!std::filesystem::exists("shaders/blit_vertex.txt"))
-        std::fprintf(stderr, "GL fixture: no shaders/ here; set MW_SOURCE_DIR to the source tree\n");
+        std::fprintf(stderr,
+                     "GL fixture: no shaders/ here; set MW_SOURCE_DIR to the source tree\n");
     BuildShaderPrograms();
     WindowFramebuffer = 0;
     ResetWindowTarget();
@@ -72,8 +72,7 @@ void GLTestFixture::LinkShaderFolder()
     namespace fs = std::filesystem;
     const char* source = std::getenv("MW_SOURCE_DIR");
     std::error_code error;
-    if (!source || fs::exists("shaders", error))
-        return;
+    if (!source || fs::exists("shaders", error)) return;
     fs::create_directory_symlink(fs::path(source) / "shaders", "shaders", error);
 }
 

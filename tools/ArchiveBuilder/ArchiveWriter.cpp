@@ -7,9 +7,9 @@
 
 bool ArchiveWriter::Add(const std::string& name, const Bytes& data)
 {
-    const uint64_t directory = kArchiveHeaderSize + kArchiveRecordSize * static_cast<uint64_t>(entries.size() + 1);
-    if (name.size() > kNameBytes || directory + dataBytes + data.size() > UINT32_MAX)
-        return false;
+    const uint64_t directory =
+        kArchiveHeaderSize + kArchiveRecordSize * static_cast<uint64_t>(entries.size() + 1);
+    if (name.size() > kNameBytes || directory + dataBytes + data.size() > UINT32_MAX) return false;
     entries.push_back({name, data});
     dataBytes += data.size();
     return true;
@@ -17,10 +17,8 @@ bool ArchiveWriter::Add(const std::string& name, const Bytes& data)
 
 void ArchiveWriter::PutU32(Bytes& bytes, size_t at, uint32_t value)
 {
-    if (bytes.size() < at + 4)
-        bytes.resize(at + 4);
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    if (bytes.size() < at + 4) bytes.resize(at + 4);
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 Bytes ArchiveWriter::Build() const
@@ -42,8 +40,7 @@ Bytes ArchiveWriter::Build() const
 bool WriteBytes(const std::string& path, const Bytes& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -52,8 +49,7 @@ Bytes ReadBytes(const std::string& path)
 {
     Bytes out;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
+    if (!f) return out;
     uint8_t chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)

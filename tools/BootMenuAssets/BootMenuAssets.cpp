@@ -54,8 +54,7 @@ AssetCanvas StripeFlag(bool vertical, std::vector<AssetColor> stripes, std::vect
     constexpr int W = 56, H = 48;
     AssetCanvas c(W, H, Black);
     int total = 0;
-    for (int w : weights)
-        total += w;
+    for (int w : weights) total += w;
     const int span = vertical ? W : H;
     int at = 0, acc = 0;
     for (size_t i = 0; i < stripes.size(); ++i) {
@@ -154,11 +153,9 @@ bool ClickSound(const std::string& root)
         Put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
     }
     std::vector<uint8_t> wav;
-    for (char ch : std::string("RIFF"))
-        wav.push_back(static_cast<uint8_t>(ch));
+    for (char ch : std::string("RIFF")) wav.push_back(static_cast<uint8_t>(ch));
     Put32(wav, static_cast<uint32_t>(36 + pcm.size()));
-    for (char ch : std::string("WAVEfmt "))
-        wav.push_back(static_cast<uint8_t>(ch));
+    for (char ch : std::string("WAVEfmt ")) wav.push_back(static_cast<uint8_t>(ch));
     Put32(wav, 16);
     Put16(wav, 1);
     Put16(wav, 1);
@@ -166,14 +163,12 @@ bool ClickSound(const std::string& root)
     Put32(wav, Rate * 2);
     Put16(wav, 2);
     Put16(wav, 16);
-    for (char ch : std::string("data"))
-        wav.push_back(static_cast<uint8_t>(ch));
+    for (char ch : std::string("data")) wav.push_back(static_cast<uint8_t>(ch));
     Put32(wav, static_cast<uint32_t>(pcm.size()));
     wav.insert(wav.end(), pcm.begin(), pcm.end());
     const std::string path = root + "/data/sounds/fx_1023.wav";
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool ok = std::fwrite(wav.data(), 1, wav.size(), f) == wav.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -196,12 +191,16 @@ int main(int argc, char** argv)
     ok &= Save(Button(440, 100, "RIDGE OF ASH", 4, true), root, "ridge_selected.png", 4);
     ok &= Save(Button(300, 80, "LEAVE", 4, true), root, "exit_selected.png", 4);
     ok &= Save(EnglishFlag(), root, "unglish48.png", 3);
-    ok &= Save(StripeFlag(true, {{0, 85, 164}, White, {239, 65, 53}}, {1, 1, 1}), root, "french48.png", 3);
-    ok &= Save(StripeFlag(false, {Black, {221, 0, 0}, {255, 206, 0}}, {1, 1, 1}), root, "german48.png", 3);
+    ok &= Save(StripeFlag(true, {{0, 85, 164}, White, {239, 65, 53}}, {1, 1, 1}), root,
+               "french48.png", 3);
+    ok &= Save(StripeFlag(false, {Black, {221, 0, 0}, {255, 206, 0}}, {1, 1, 1}), root,
+               "german48.png", 3);
     ok &= Save(StripeFlag(false, {{170, 21, 27}, {241, 191, 0}, {170, 21, 27}}, {1, 2, 1}), root,
                "spanish48.png", 3);
-    ok &= Save(StripeFlag(true, {{0, 146, 70}, White, {206, 43, 55}}, {1, 1, 1}), root, "italian48.png", 3);
-    ok &= Save(StripeFlag(false, {White, {0, 57, 166}, {213, 43, 30}}, {1, 1, 1}), root, "russian48.png", 3);
+    ok &= Save(StripeFlag(true, {{0, 146, 70}, White, {206, 43, 55}}, {1, 1, 1}), root,
+               "italian48.png", 3);
+    ok &= Save(StripeFlag(false, {White, {0, 57, 166}, {213, 43, 30}}, {1, 1, 1}), root,
+               "russian48.png", 3);
     ok &= ClickSound(root);
     return ok ? 0 : 1;
 }

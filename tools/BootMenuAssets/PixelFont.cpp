@@ -50,12 +50,10 @@ constexpr GlyphRows Glyphs[] = {
 
 bool PixelFont::IsSet(char c, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= GlyphWidth || y >= GlyphHeight)
-        return false;
+    if (x < 0 || y < 0 || x >= GlyphWidth || y >= GlyphHeight) return false;
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const GlyphRows& g : Glyphs)
-        if (g.code == upper)
-            return g.rows[y][x] == '#';
+        if (g.code == upper) return g.rows[y][x] == '#';
     return false;
 }
 

@@ -49,8 +49,9 @@ void BM_MixerCallback64Voices(benchmark::State& state)
         MixerAudioCallback(nullptr, out.data(), kCallbackBytes);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kMixerBufferFrames / kMixerRate, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) *
+                                                          kMixerBufferFrames / kMixerRate,
+                                                      benchmark::Counter::kIsRate);
     MixerClose();
 }
 BENCHMARK(BM_MixerCallback64Voices)->Unit(benchmark::kMicrosecond);
@@ -87,7 +88,8 @@ BENCHMARK(BM_MixerApply1024Commands)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineCopyCommandBuffer(benchmark::State& state)
 {
-    std::vector<MixerCommand> from(kMixerQueueCapacity, MixerCommand{1, 6, 2, 3}), to(kMixerQueueCapacity);
+    std::vector<MixerCommand> from(kMixerQueueCapacity, MixerCommand{1, 6, 2, 3}),
+        to(kMixerQueueCapacity);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), sizeof(MixerCommand) * kMixerQueueCapacity);
         benchmark::DoNotOptimize(to.data());
@@ -96,6 +98,6 @@ void BM_BaselineCopyCommandBuffer(benchmark::State& state)
 }
 BENCHMARK(BM_BaselineCopyCommandBuffer)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

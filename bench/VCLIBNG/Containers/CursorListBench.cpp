@@ -14,13 +14,11 @@ void BM_CursorListAscendingWalk(benchmark::State& state)
 {
     CursorList<int*> list;
     static int anchor[kItems];
-    for (int i = 0; i < kItems; ++i)
-        list.AddTail(&anchor[i]);
+    for (int i = 0; i < kItems; ++i) list.AddTail(&anchor[i]);
     for (auto _ : state) {
         uintptr_t sum = 0;
         const int32_t n = static_cast<int32_t>(list.GetCount());
-        for (int32_t i = 0; i < n; ++i)
-            sum += reinterpret_cast<uintptr_t>(*list.GetAt(i));
+        for (int32_t i = 0; i < n; ++i) sum += reinterpret_cast<uintptr_t>(*list.GetAt(i));
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kItems);
@@ -31,12 +29,10 @@ void BM_BaselineStdListIteration(benchmark::State& state)
 {
     std::list<int*> list;
     static int anchor[kItems];
-    for (int i = 0; i < kItems; ++i)
-        list.push_back(&anchor[i]);
+    for (int i = 0; i < kItems; ++i) list.push_back(&anchor[i]);
     for (auto _ : state) {
         uintptr_t sum = 0;
-        for (int* p : list)
-            sum += reinterpret_cast<uintptr_t>(p);
+        for (int* p : list) sum += reinterpret_cast<uintptr_t>(p);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kItems);
@@ -48,17 +44,19 @@ void BM_CursorListAscendingWalkBySize(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     CursorList<int> list;
-    for (int i = 0; i < n; ++i)
-        list.AddTail(i);
+    for (int i = 0; i < n; ++i) list.AddTail(i);
     for (auto _ : state) {
         int64_t sum = 0;
-        for (int32_t i = 0; i < n; ++i)
-            sum += *list.GetAt(i);
+        for (int32_t i = 0; i < n; ++i) sum += *list.GetAt(i);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_CursorListAscendingWalkBySize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorListAscendingWalkBySize)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

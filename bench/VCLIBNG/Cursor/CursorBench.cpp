@@ -25,17 +25,14 @@ const uint16_t Kernel[5] = {1, 2, 4, 2, 1};
 
 bool OpenGL()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     MainWindow = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!MainWindow)
-        return false;
+    if (!MainWindow) return false;
     MainContext = SDL_GL_CreateContext(MainWindow);
-    if (!MainContext)
-        return false;
+    if (!MainContext) return false;
     glewExperimental = GL_TRUE;
     glewInit();
     glGetError();
@@ -73,11 +70,9 @@ bool WriteCursorFile(const char* path)
     u16(40);
     u32(0);
     u32(40 * 40 * 2);
-    for (int i = 0; i < 40 * 40; ++i)
-        u16(static_cast<uint16_t>(0x8410 + (i % 7)));
+    for (int i = 0; i < 40 * 40; ++i) u16(static_cast<uint16_t>(0x8410 + (i % 7)));
     std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -90,13 +85,11 @@ struct Scene {
 
     Scene()
     {
-        if (!OpenGL() || !WriteCursorFile("cursor_bench.res"))
-            return;
+        if (!OpenGL() || !WriteCursorFile("cursor_bench.res")) return;
         draw.Initialize(1920, 1080, 0);
         AddSearchPath("");
         resources = new VCResourceManager();
-        if (!resources->LoadResourceFile("cursor_bench.res"))
-            return;
+        if (!resources->LoadResourceFile("cursor_bench.res")) return;
         draw.Fill(1, nullptr, 0x4208, 0);
         cursor.SetCursorTarget(0);
         cursor.CreateCursorSurfaces();

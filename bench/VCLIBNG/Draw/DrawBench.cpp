@@ -29,9 +29,10 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRounds = 5;
 
-const char* kBareVertex = "#version 140\n"
-                          "in vec2 corner;\nout vec2 uv;\n"
-                          "void main() { gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); uv = corner; }\n";
+const char* kBareVertex =
+    "#version 140\n"
+    "in vec2 corner;\nout vec2 uv;\n"
+    "void main() { gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); uv = corner; }\n";
 const char* kBareFragment = "#version 140\n"
                             "uniform sampler2D picture;\nin vec2 uv;\nout vec4 colour;\n"
                             "void main() { colour = texture(picture, uv); }\n";
@@ -56,7 +57,8 @@ GLuint MakeTexture(const std::vector<std::uint16_t>& pixels)
 
 // The baseline: one program, one buffer, a source texture and a target framebuffer.
 struct BarePath {
-    GLuint program = 0, keyedProgram = 0, buffer = 0, vertexArray = 0, source = 0, target = 0, framebuffer = 0;
+    GLuint program = 0, keyedProgram = 0, buffer = 0, vertexArray = 0, source = 0, target = 0,
+           framebuffer = 0;
     GLuint otherTarget = 0, otherFramebuffer = 0;
     std::vector<std::uint16_t> store = std::vector<std::uint16_t>(kWidth * kHeight);
 
@@ -112,7 +114,8 @@ struct BarePath {
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, store.data());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, target);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, store.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                        store.data());
     }
 
     // Our state caches must not trust what the bare path left bound.
@@ -129,10 +132,10 @@ double GpuMilliseconds(int count, F&& call)
 {
     glFinish();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        call(i);
+    for (int i = 0; i < count; ++i) call(i);
     glFinish();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / count;
 }
 
@@ -141,17 +144,17 @@ template <typename F>
 double CpuMicroseconds(int count, F&& call)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        call(i);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    for (int i = 0; i < count; ++i) call(i);
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / count;
 }
 
-void Report(const char* what, double ours, double baseline, const char* unit, const char* baselineName,
-            const char* target)
+void Report(const char* what, double ours, double baseline, const char* unit,
+            const char* baselineName, const char* target)
 {
-    std::printf("%s\n  ours      %10.3f %s\n  %-9s %10.3f %s (baseline)\n  ratio     %10.3f (%s)\n", what, ours, unit,
-                baselineName, baseline, unit, ours / baseline, target);
+    std::printf("%s\n  ours      %10.3f %s\n  %-9s %10.3f %s (baseline)\n  ratio     %10.3f (%s)\n",
+                what, ours, unit, baselineName, baseline, unit, ours / baseline, target);
 }
 
 } // namespace
@@ -173,8 +176,7 @@ int main()
     glGetError();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (chdir(MW_SOURCE_DIR) != 0)
-        return 1;
+    if (chdir(MW_SOURCE_DIR) != 0) return 1;
     CreateVertexArray();
     CreateVertexBuffers();
     BuildShaderPrograms();
@@ -207,26 +209,32 @@ int main()
     double smallBlit = 1e30, smallKeyed = 1e30, smallQuad = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         eachQuad = std::min(eachQuad, GpuMilliseconds(40, [&](int i) { bare.Quad(false, i & 1); }));
-        eachKeyedQuad = std::min(eachKeyedQuad, GpuMilliseconds(40, [&](int i) { bare.Quad(true, i & 1); }));
-        smallQuad = std::min(smallQuad, GpuMilliseconds(400, [&](int) { bare.Quad(false, false, 16); }) * 1000.0);
+        eachKeyedQuad =
+            std::min(eachKeyedQuad, GpuMilliseconds(40, [&](int i) { bare.Quad(true, i & 1); }));
+        smallQuad = std::min(
+            smallQuad, GpuMilliseconds(400, [&](int) { bare.Quad(false, false, 16); }) * 1000.0);
         bare.Leave();
         eachBlit = std::min(eachBlit, GpuMilliseconds(40, [&](int i) {
                                 manager.Blit(source, nullptr, targets[i & 1], nullptr, 0);
                             }));
-        eachKeyed = std::min(eachKeyed, GpuMilliseconds(40, [&](int i) {
-                                 manager.Blit(source, nullptr, targets[i & 1], nullptr, VCBlitColorKey);
-                             }));
+        eachKeyed =
+            std::min(eachKeyed, GpuMilliseconds(40, [&](int i) {
+                         manager.Blit(source, nullptr, targets[i & 1], nullptr, VCBlitColorKey);
+                     }));
         smallBlit = std::min(smallBlit, GpuMilliseconds(400, [&](int) {
-                                 manager.Blit(source, &corner, target, &corner, 0);
-                             }) * 1000.0);
-        smallKeyed = std::min(smallKeyed, GpuMilliseconds(400, [&](int) {
-                                  manager.Blit(source, &corner, target, &corner, VCBlitColorKey);
-                              }) * 1000.0);
+                                            manager.Blit(source, &corner, target, &corner, 0);
+                                        }) * 1000.0);
+        smallKeyed =
+            std::min(smallKeyed, GpuMilliseconds(400, [&](int) {
+                                     manager.Blit(source, &corner, target, &corner, VCBlitColorKey);
+                                 }) * 1000.0);
 
         quad = std::min(quad, GpuMilliseconds(60, [&](int) { bare.Quad(); }));
         keyedQuad = std::min(keyedQuad, GpuMilliseconds(60, [&](int) { bare.Quad(true); }));
         bare.Leave();
-        blit = std::min(blit, GpuMilliseconds(60, [&](int) { manager.Blit(source, nullptr, target, nullptr, 0); }));
+        blit = std::min(blit, GpuMilliseconds(60, [&](int) {
+                            manager.Blit(source, nullptr, target, nullptr, 0);
+                        }));
         keyed = std::min(keyed, GpuMilliseconds(60, [&](int) {
                              manager.Blit(source, nullptr, target, nullptr, VCBlitColorKey);
                          }));
@@ -242,23 +250,29 @@ int main()
     std::printf("best of %d rounds, 1920x1080 RGB565 under the current GL driver\n\n", kRounds);
     std::printf("-- every draw shades every pixel (two targets in turn)\n");
     Report("opaque full-screen Blit", eachBlit, eachQuad, "ms", "bare quad", "target <= 1.5");
-    Report("colour-keyed full-screen Blit", eachKeyed, eachQuad, "ms", "bare quad", "target <= 1.5");
+    Report("colour-keyed full-screen Blit", eachKeyed, eachQuad, "ms", "bare quad",
+           "target <= 1.5");
     Report("colour-keyed full-screen Blit", eachKeyed, eachKeyedQuad, "ms", "keyed quad",
            "against a bare quad that discards");
     std::printf("-- back to back into one target (llvmpipe skips covered tiles of opaque draws)\n");
     Report("opaque full-screen Blit", blit, quad, "ms", "bare quad", "target <= 1.5");
     Report("colour-keyed full-screen Blit", keyed, quad, "ms", "bare quad", "target <= 1.5");
-    Report("colour-keyed full-screen Blit", keyed, keyedQuad, "ms", "keyed quad", "against a bare quad that discards");
+    Report("colour-keyed full-screen Blit", keyed, keyedQuad, "ms", "keyed quad",
+           "against a bare quad that discards");
     std::printf("-- 16x16 blits: the fixed cost of one draw\n");
     Report("opaque 16x16 Blit", smallBlit, smallQuad, "us", "bare quad", "fixed cost per draw");
-    Report("colour-keyed 16x16 Blit", smallKeyed, smallQuad, "us", "bare quad", "fixed cost per draw");
+    Report("colour-keyed 16x16 Blit", smallKeyed, smallQuad, "us", "bare quad",
+           "fixed cost per draw");
     Report("locked read-back and re-upload", sync, bareSync, "ms", "bare GL", "target <= 1.5");
 
     // Thick lines on a CPU-current surface: the lock reads nothing back.
     const VCSurfaceId canvas = manager.CreateSurface(kWidth, kHeight, 0);
     manager.LockViewport(canvas, view, VCLockRead | VCLockWrite);
     manager.ReleaseViewport(view);
-    struct Line { const char* name; VCGeoPoint2D a, b; };
+    struct Line {
+        const char* name;
+        VCGeoPoint2D a, b;
+    };
     const Line lines[] = {
         {"500-pixel horizontal thick line, width 3", {100.0f, 500.5f}, {600.0f, 500.5f}},
         {"500-pixel thick line at 30 degrees, width 3", {100.0f, 300.0f}, {533.0f, 550.0f}},

@@ -24,8 +24,7 @@ const std::string kEntry = "Data\\Fields.bin";
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
+    if (!f) return;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
@@ -34,20 +33,17 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 void PrepareFiles()
 {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     std::filesystem::create_directories(kFolder);
     std::vector<uint8_t> data(kFields * 4);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>(i * 31);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31);
     WriteFile(kLoose, data);
 
     std::vector<uint8_t> archive(16 + 2 * 88, 0);
     std::memcpy(archive.data(), "VELARC", 7);
     auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            archive[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
     put(12, 2);
     const uint32_t first = static_cast<uint32_t>(archive.size());

@@ -36,7 +36,8 @@ std::vector<VCGeoPoint2D> QueryPoints()
     std::vector<VCGeoPoint2D> points;
     for (int j = 0; j < 32; ++j)
         for (int i = 0; i < 32; ++i)
-            points.emplace_back(-10.0f + 7.1f * static_cast<float>(i), -10.0f + 7.1f * static_cast<float>(j));
+            points.emplace_back(-10.0f + 7.1f * static_cast<float>(i),
+                                -10.0f + 7.1f * static_cast<float>(j));
     return points;
 }
 
@@ -83,8 +84,7 @@ void BM_Baseline_Scan64Vertices(benchmark::State& state)
     int below = 0;
     for (auto _ : state) {
         const float py = points[i].y;
-        for (int v = 0; v < kPolygonPoints; ++v)
-            below += vertices[v].y < py ? 1 : 0;
+        for (int v = 0; v < kPolygonPoints; ++v) below += vertices[v].y < py ? 1 : 0;
         benchmark::DoNotOptimize(below);
         i = (i + 1) & 1023;
     }

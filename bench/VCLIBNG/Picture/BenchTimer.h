@@ -12,15 +12,15 @@ double BestSeconds(int runs, Fn&& fn)
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         fn();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (s < best)
-            best = s;
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (s < best) best = s;
     }
     return best;
 }
 
 inline void PrintRatio(const char* label, double seconds, double baseline, const char* target)
 {
-    std::printf("%-44s %9.3f ms   baseline %9.3f ms   speed %5.1f%% of baseline   (target: %s)\n", label,
-                seconds * 1e3, baseline * 1e3, 100.0 * baseline / seconds, target);
+    std::printf("%-44s %9.3f ms   baseline %9.3f ms   speed %5.1f%% of baseline   (target: %s)\n",
+                label, seconds * 1e3, baseline * 1e3, 100.0 * baseline / seconds, target);
 }

@@ -24,8 +24,7 @@ int main()
         p = static_cast<uint16_t>(state >> 16);
     }
     BenchPicture<VCPicture> picture;
-    if (!picture.Fill(pixels))
-        return 1;
+    if (!picture.Fill(pixels)) return 1;
 
     const size_t bytes24 = size_t(kBenchWidth) * kBenchHeight * 3;
     std::vector<uint8_t> from(bytes24, 1), to(bytes24, 0);
@@ -41,8 +40,10 @@ int main()
     });
     double only24 = 1e30, only565 = 1e30;
     for (int i = 0; i < kRuns; ++i) {
-        only24 = std::min(only24, BestSeconds(1, [&] { picture.ConvertTo(VCPicture::kFormatRGB24); }));
-        only565 = std::min(only565, BestSeconds(1, [&] { picture.ConvertTo(VCPicture::kFormatRGB565); }));
+        only24 =
+            std::min(only24, BestSeconds(1, [&] { picture.ConvertTo(VCPicture::kFormatRGB24); }));
+        only565 =
+            std::min(only565, BestSeconds(1, [&] { picture.ConvertTo(VCPicture::kFormatRGB565); }));
     }
     std::printf("1920 x 1080, %zu bytes at 24 bits, best of %d runs\n", bytes24, kRuns);
     PrintRatio("565 -> 24-bit", only24, copy, ">= 30%");

@@ -33,9 +33,9 @@ std::vector<uint16_t> Background()
         for (uint32_t x = 0; x < kBenchWidth; ++x) {
             state = state * 1664525u + 1013904223u;
             const uint32_t grain = (state >> 29) & 1;
-            out[size_t(y) * kBenchWidth + x] =
-                static_cast<uint16_t>(((x * 31 / kBenchWidth) << 11) | (((y * 63 / kBenchHeight) ^ grain) << 5) |
-                                      ((x / 64 + y / 64) & 0x1F));
+            out[size_t(y) * kBenchWidth + x] = static_cast<uint16_t>(
+                ((x * 31 / kBenchWidth) << 11) | (((y * 63 / kBenchHeight) ^ grain) << 5) |
+                ((x / 64 + y / 64) & 0x1F));
         }
     return out;
 }
@@ -44,10 +44,8 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 {
     std::vector<uint8_t> out(std::filesystem::file_size(path));
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f || std::fread(out.data(), 1, out.size(), f) != out.size())
-        out.clear();
-    if (f)
-        std::fclose(f);
+    if (!f || std::fread(out.data(), 1, out.size(), f) != out.size()) out.clear();
+    if (f) std::fclose(f);
     return out;
 }
 
@@ -63,16 +61,15 @@ int main()
     const uint32_t raw = uint32_t(pixels.size() * 2);
     std::printf("1920 x 1080 record, %u bytes of pixels, best of %d runs\n", raw, kRuns);
 
-    for (uint32_t compression : {VCPictureSixteen::kCompressionZlib, VCPictureSixteen::kCompressionBzip2}) {
+    for (uint32_t compression :
+         {VCPictureSixteen::kCompressionZlib, VCPictureSixteen::kCompressionBzip2}) {
         const std::string path = folder + (compression == 1 ? "zlib.pic" : "bzip2.pic");
         BenchPicture<VCPictureSixteen> picture;
         picture.Fill(pixels);
         picture.SetCompression(compression);
-        if (!picture.Save(path))
-            return 1;
+        if (!picture.Save(path)) return 1;
         const std::vector<uint8_t> file = ReadAll(path);
-        if (file.size() <= 12)
-            return 1;
+        if (file.size() <= 12) return 1;
         const uint8_t* packed = file.data() + 12;
         const uint32_t packedSize = uint32_t(file.size() - 12);
         std::vector<uint8_t> out(raw);
@@ -84,9 +81,11 @@ int main()
                 ok = ok && uncompress(into, &length, from, packedSize) == Z_OK && length == raw;
             } else {
                 unsigned int length = raw;
-                ok = ok && BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(into), &length,
-                                                      const_cast<char*>(reinterpret_cast<const char*>(from)),
-                                                      packedSize, 0, 0) == BZ_OK &&
+                ok = ok &&
+                     BZ2_bzBuffToBuffDecompress(
+                         reinterpret_cast<char*>(into), &length,
+                         const_cast<char*>(reinterpret_cast<const char*>(from)), packedSize, 0,
+                         0) == BZ_OK &&
                      length == raw;
             }
         };
@@ -105,22 +104,20 @@ int main()
         };
         double bare = 1e30, ours = 1e30;
         for (int run = 0; run < 2 * kRuns; ++run) {
-            if (run % 2 == 0)
-                bare = std::min(bare, BestSeconds(1, bareFresh));
+            if (run % 2 == 0) bare = std::min(bare, BestSeconds(1, bareFresh));
             ours = std::min(ours, BestSeconds(1, reader));
-            if (run % 2 == 1)
-                bare = std::min(bare, BestSeconds(1, bareFresh));
+            if (run % 2 == 1) bare = std::min(bare, BestSeconds(1, bareFresh));
         }
         if (!ok) {
             std::printf("a read failed\n");
             return 1;
         }
         std::printf("%s: %u bytes stored\n", compression == 1 ? "zlib" : "bzip2", packedSize);
-        PrintRatio(compression == 1 ? "Load, zlib (vs bare uncompress)" : "Load, bzip2 (vs bare BuffToBuffDecompress)", ours,
-                   bare, ">= 90%, i.e. within 10 %");
+        PrintRatio(compression == 1 ? "Load, zlib (vs bare uncompress)"
+                                    : "Load, bzip2 (vs bare BuffToBuffDecompress)",
+                   ours, bare, ">= 90%, i.e. within 10 %");
         PrintRatio("  the same against a warm output buffer", ours, warm, "information");
     }
-    if (!std::getenv("MW_KEEP_BENCH_FILES"))
-        std::filesystem::remove_all(folder);
+    if (!std::getenv("MW_KEEP_BENCH_FILES")) std::filesystem::remove_all(folder);
     return 0;
 }

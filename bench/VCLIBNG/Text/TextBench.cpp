@@ -21,7 +21,8 @@ VCFont& BenchFont()
         font.SetName("bench");
         font.SetLetterSpacing(1);
         for (char16_t c = 32; c < 127; ++c)
-            font.SetGlyph(c, {static_cast<uint32_t>(c) * 8, static_cast<uint32_t>(4 + c % 5), -1, 1});
+            font.SetGlyph(c,
+                          {static_cast<uint32_t>(c) * 8, static_cast<uint32_t>(4 + c % 5), -1, 1});
         made = true;
     }
     return font;
@@ -42,8 +43,7 @@ void BM_MeasureText(benchmark::State& state)
 {
     VCFontRenderer renderer(&BenchFont(), 0);
     const std::u16string text = Words(2000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer.MeasureText(text));
+    for (auto _ : state) benchmark::DoNotOptimize(renderer.MeasureText(text));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_MeasureText)->Unit(benchmark::kMicrosecond);
@@ -52,12 +52,10 @@ void BM_BaselineAdvanceTableSum(benchmark::State& state)
 {
     const std::u16string text = Words(2000);
     std::vector<int32_t> advance(65536, 0);
-    for (char16_t c = 32; c < 127; ++c)
-        advance[c] = 4 + c % 5 + 1;
+    for (char16_t c = 32; c < 127; ++c) advance[c] = 4 + c % 5 + 1;
     for (auto _ : state) {
         int32_t sum = 0;
-        for (char16_t c : text)
-            sum += advance[c];
+        for (char16_t c : text) sum += advance[c];
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
@@ -79,7 +77,8 @@ void BM_LayOut2000WordsInABox(benchmark::State& state)
             measured[i].length = static_cast<uint32_t>(words[i].size());
             measured[i].lineFeedAfter = i + 1 < words.size() && split.Separators()[i] == u"\n";
         }
-        auto lines = VCTextLayout::Layout(measured, renderer.MeasureText(u" "), 10, 10, 610, 1000, 2, 14);
+        auto lines =
+            VCTextLayout::Layout(measured, renderer.MeasureText(u" "), 10, 10, 610, 1000, 2, 14);
         benchmark::DoNotOptimize(lines.data());
     }
     state.SetItemsProcessed(state.iterations() * 2000);

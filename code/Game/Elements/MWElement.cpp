@@ -19,17 +19,13 @@ uint32_t g_lastHandle = 0;
 MWElement::MWElement()
 {
     auto& registry = Registry();
-    do
-        ++g_lastHandle;
+    do ++g_lastHandle;
     while (g_lastHandle == 0 || registry.contains(g_lastHandle));
     handle = g_lastHandle;
     registry.emplace(handle, this);
 }
 
-MWElement::~MWElement()
-{
-    Registry().erase(handle);
-}
+MWElement::~MWElement() { Registry().erase(handle); }
 
 MWElement* MWElement::FromHandle(uint32_t handle)
 {

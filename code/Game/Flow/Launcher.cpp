@@ -34,8 +34,7 @@ void LauncherMain()
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
     const uint64_t start = TickCountMs();
     while (!QuitRequested && TickCountMs() - start < StandInMilliseconds) {
-        if (!PresentFrame(RenderTarget{}, nullptr, true))
-            break;
+        if (!PresentFrame(RenderTarget{}, nullptr, true)) break;
         SDL_Delay(16);
     }
 }

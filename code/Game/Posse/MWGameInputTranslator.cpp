@@ -8,8 +8,7 @@ MWGameInputTranslator::MWGameInputTranslator() { g_current = this; }
 
 MWGameInputTranslator::~MWGameInputTranslator()
 {
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 MWGameInputTranslator* MWGameInputTranslator::Current() { return g_current; }

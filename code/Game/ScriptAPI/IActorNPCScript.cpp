@@ -16,7 +16,8 @@ int32_t IActorNPCScript::RaiseInitialize()
 
 int32_t IActorNPCScript::RaiseAIStateChange(int32_t state, int32_t recordedState, int32_t value)
 {
-    return ScriptEventCall::Raise(script, kAIStateChange, {ScriptState(state), ScriptState(recordedState), value});
+    return ScriptEventCall::Raise(script, kAIStateChange,
+                                  {ScriptState(state), ScriptState(recordedState), value});
 }
 
 int32_t IActorNPCScript::RaiseActionChange(int32_t action, int32_t lastReported)

@@ -16,7 +16,8 @@ public:
 
     // The function's result; 0 when no machine is given or the machine ran nothing (no such
     // function, or no class bound), so that a stale result never counts as an answer.
-    static int32_t Raise(VMCore* machine, std::string_view function, std::initializer_list<int32_t> cells = {});
+    static int32_t Raise(VMCore* machine, std::string_view function,
+                         std::initializer_list<int32_t> cells = {});
     // Elements travel as their handles; none as 0.
     static int32_t HandleOf(const MWElement* element);
 };

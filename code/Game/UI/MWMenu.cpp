@@ -8,8 +8,7 @@ MWMenu::MWMenu() { g_current = this; }
 
 MWMenu::~MWMenu()
 {
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 MWMenu* MWMenu::Current() { return g_current; }

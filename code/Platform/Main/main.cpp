@@ -1,25 +1,22 @@
 // The program's entry: one copy per machine, the platform start-up, the mixer, the edition
 // and language, the boot menu when no edition was named, then the launcher.
 #include "BootMenu.h"
+#include "Flow/Launcher.h"
 #include "InstanceGuard.h"
 #include "Language.h"
-#include "Flow/Launcher.h"
 #include "Mixer.h"
 #include "Shell.h"
 
 int main(int argc, char** argv)
 {
-    if (!AcquireInstanceGuard(InstanceGuardName))
-        return 0;
+    if (!AcquireInstanceGuard(InstanceGuardName)) return 0;
     PlatformInit(argc, argv);
     // The game runs silent when no audio device opens.
     MixerOpen(nullptr, nullptr);
     Edition = EditionFromArguments(ArgumentList);
     const uint8_t previousTextLanguage = LoadLanguageChoice();
-    if (Edition == 0)
-        RunBootMenu(previousTextLanguage);
-    if (Edition >= 1 && Edition <= 3)
-        LauncherMain();
+    if (Edition == 0) RunBootMenu(previousTextLanguage);
+    if (Edition >= 1 && Edition <= 3) LauncherMain();
     MixerClose();
     return 1;
 }

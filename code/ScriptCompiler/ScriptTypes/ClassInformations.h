@@ -19,7 +19,8 @@ public:
     virtual ~ClassInformations();
 
     // Appends a function and returns it; the class owns it.
-    FunctionInformations* AddFunction(const std::string& name, int32_t address, int32_t sizeOfVolatile = 0);
+    FunctionInformations* AddFunction(const std::string& name, int32_t address,
+                                      int32_t sizeOfVolatile = 0);
 
     int32_t NbOfQuads() const { return static_cast<int32_t>(quads.size()); }
 
@@ -31,7 +32,7 @@ public:
     CursorList<SymbolInformations*> variables; // debug files only
     CursorList<FunctionInformations*> functions;
     std::vector<VMQuad> quads;
-    std::vector<std::string> quadTexts; // debug files only, one per quad in every file
-    std::vector<int32_t> quadLines;     // debug files only, one per quad in every file
+    std::vector<std::string> quadTexts;   // debug files only, one per quad in every file
+    std::vector<int32_t> quadLines;       // debug files only, one per quad in every file
     std::vector<std::string> sourceLines; // line n is entry n - 1
 };

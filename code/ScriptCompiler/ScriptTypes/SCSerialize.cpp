@@ -51,30 +51,29 @@ public:
 
     bool Fail(const char* why)
     {
-        if (failure == nullptr)
-            failure = why;
+        if (failure == nullptr) failure = why;
         return false;
     }
     bool Literal(std::string_view text) { return in.Expect(text) || Fail(kUnreadable); }
     bool Int(int32_t& value, char separator = 0)
     {
-        if (!in.ReadInt(value, separator))
-            return Fail(kUnreadable);
+        if (!in.ReadInt(value, separator)) return Fail(kUnreadable);
         ++count;
         return true;
     }
     bool Size(int32_t& value, char separator = 0)
     {
-        return Int(value, separator) && (value <= SCSerialize::kMaxAreaSize || Fail(kSizeOutOfRange));
+        return Int(value, separator) &&
+               (value <= SCSerialize::kMaxAreaSize || Fail(kSizeOutOfRange));
     }
     bool Count(int32_t& value, int64_t minRecordBytes)
     {
-        return Int(value) && (int64_t(value) * minRecordBytes <= int64_t(in.Remaining()) || Fail(kCountTooLarge));
+        return Int(value) &&
+               (int64_t(value) * minRecordBytes <= int64_t(in.Remaining()) || Fail(kCountTooLarge));
     }
     bool Name(std::string& name, std::size_t maxLength)
     {
-        if (!in.ReadWord(name, maxLength))
-            return Fail(in.AtEnd() ? kUnreadable : kNameTooLong);
+        if (!in.ReadWord(name, maxLength)) return Fail(in.AtEnd() ? kUnreadable : kNameTooLong);
         ++count;
         return true;
     }
@@ -83,8 +82,9 @@ public:
     {
         auto symbol = std::make_unique<SymbolInformations>();
         int32_t type = 0;
-        if (!Literal("type") || !Int(type) || !Literal(", name") || !Name(symbol->name, SCSerialize::kMaxSymbolNameLength) ||
-            !Literal(", address") || !Int(symbol->address))
+        if (!Literal("type") || !Int(type) || !Literal(", name") ||
+            !Name(symbol->name, SCSerialize::kMaxSymbolNameLength) || !Literal(", address") ||
+            !Int(symbol->address))
             return false;
         symbol->typeCode = static_cast<uint8_t>(type);
         list.AddTail(symbol.release());
@@ -94,17 +94,16 @@ public:
     bool Variables(CursorList<SymbolInformations*>& list, int32_t n)
     {
         for (int32_t i = 0; i < n; ++i)
-            if (!Variable(list))
-                return false;
+            if (!Variable(list)) return false;
         return true;
     }
 
     bool Function(FunctionInformations& f)
     {
-        if (!Literal("functionName") || !Name(f.name, SCSerialize::kMaxSymbolNameLength) || !Literal(", address") ||
-            !Int(f.address, ',') || !Literal(", nbOfParams") || !Int(f.nbOfParams, ',') || !Literal(", sizeOfRetVal") ||
-            !Size(f.sizeOfRetVal, ',') || !Literal(", sizeOfParams") || !Size(f.sizeOfParams) ||
-            !Literal("functionParameters"))
+        if (!Literal("functionName") || !Name(f.name, SCSerialize::kMaxSymbolNameLength) ||
+            !Literal(", address") || !Int(f.address, ',') || !Literal(", nbOfParams") ||
+            !Int(f.nbOfParams, ',') || !Literal(", sizeOfRetVal") || !Size(f.sizeOfRetVal, ',') ||
+            !Literal(", sizeOfParams") || !Size(f.sizeOfParams) || !Literal("functionParameters"))
             return false;
         if (debug) {
             if (int64_t(f.nbOfParams) * kMinParameterBytes > int64_t(in.Remaining()))
@@ -112,8 +111,7 @@ public:
             for (int32_t i = 0; i < f.nbOfParams; ++i) {
                 auto symbol = std::make_unique<SymbolInformations>();
                 int32_t type = 0;
-                if (!Int(type))
-                    return false;
+                if (!Int(type)) return false;
                 symbol->typeCode = static_cast<uint8_t>(type);
                 if (symbol->typeCode != SymbolInformations::kUnnamedParameterType &&
                     !Name(symbol->name, SCSerialize::kMaxSymbolNameLength))
@@ -121,12 +119,13 @@ public:
                 f.parameters.AddTail(symbol.release());
             }
         }
-        if (!Literal("sizeOfVolatile") || !Size(f.sizeOfVolatile, ',') || !Literal(", sizeOfTempor") ||
-            !Size(f.sizeOfTempor))
+        if (!Literal("sizeOfVolatile") || !Size(f.sizeOfVolatile, ',') ||
+            !Literal(", sizeOfTempor") || !Size(f.sizeOfTempor))
             return false;
         if (debug) {
             int32_t locals = 0;
-            if (!Literal("nbOfVariables") || !Count(locals, kMinVariableBytes) || !Variables(f.localVariables, locals))
+            if (!Literal("nbOfVariables") || !Count(locals, kMinVariableBytes) ||
+                !Variables(f.localVariables, locals))
                 return false;
         }
         return true;
@@ -144,13 +143,14 @@ public:
         c.quadLines.resize(n);
         for (int32_t i = 0; i < n; ++i) {
             if (debug) {
-                if (!in.ReadUntil('~', c.quadTexts[i], SCSerialize::kMaxQuadTextLength) || !in.Expect("~") ||
-                    !in.ReadInt32LE(c.quadLines[i]))
+                if (!in.ReadUntil('~', c.quadTexts[i], SCSerialize::kMaxQuadTextLength) ||
+                    !in.Expect("~") || !in.ReadInt32LE(c.quadLines[i]))
                     return Fail(kBadInstruction);
                 count += 1 + 4;
             }
             VMQuad& q = c.quads[i];
-            if (!in.ReadBytes(&q.opcode, 1) || !in.ReadBytes(q.operands, sizeof q.operands) || !in.Expect("~"))
+            if (!in.ReadBytes(&q.opcode, 1) || !in.ReadBytes(q.operands, sizeof q.operands) ||
+                !in.Expect("~"))
                 return Fail(kBadInstruction);
             count += VMQuad::kEncodedSize;
         }
@@ -159,24 +159,22 @@ public:
 
     bool Class(ClassInformations& c)
     {
-        if (!Literal("fileName") || !Name(c.fileName, SCSerialize::kMaxFileNameLength) || !Literal(", className") ||
-            !Name(c.className, SCSerialize::kMaxFileNameLength) || !Literal("nbOfVariables") ||
-            !Int(c.nbOfVariables, ',') || !Literal(", sizeOfVariables") || !Size(c.sizeOfVariables))
+        if (!Literal("fileName") || !Name(c.fileName, SCSerialize::kMaxFileNameLength) ||
+            !Literal(", className") || !Name(c.className, SCSerialize::kMaxFileNameLength) ||
+            !Literal("nbOfVariables") || !Int(c.nbOfVariables, ',') ||
+            !Literal(", sizeOfVariables") || !Size(c.sizeOfVariables))
             return false;
         if (debug) {
             if (int64_t(c.nbOfVariables) * kMinVariableBytes > int64_t(in.Remaining()))
                 return Fail(kCountTooLarge);
-            if (!Variables(c.variables, c.nbOfVariables))
-                return false;
+            if (!Variables(c.variables, c.nbOfVariables)) return false;
         }
         int32_t functions = 0;
-        if (!Literal("nbOfFunctions") || !Count(functions, kMinFunctionBytes))
-            return false;
+        if (!Literal("nbOfFunctions") || !Count(functions, kMinFunctionBytes)) return false;
         for (int32_t i = 0; i < functions; ++i) {
             auto* f = new FunctionInformations;
             c.functions.AddTail(f);
-            if (!Function(*f))
-                return false;
+            if (!Function(*f)) return false;
         }
         return Quads(c);
     }
@@ -190,14 +188,10 @@ bool SymbolFits(uint16_t symbol, int32_t objectSize, int32_t volatileSize, int32
 {
     const int32_t end = (symbol & VMInstructionSet::kSymbolOffsetMask) + 4;
     switch (symbol & ~VMInstructionSet::kSymbolOffsetMask) {
-    case VMInstructionSet::kAreaObject:
-        return end <= objectSize;
-    case VMInstructionSet::kAreaVolatile:
-        return end <= volatileSize;
-    case VMInstructionSet::kAreaTemporary:
-        return end <= temporarySize;
-    default:
-        return false; // the globals block is never sized from the file
+    case VMInstructionSet::kAreaObject: return end <= objectSize;
+    case VMInstructionSet::kAreaVolatile: return end <= volatileSize;
+    case VMInstructionSet::kAreaTemporary: return end <= temporarySize;
+    default: return false; // the globals block is never sized from the file
     }
 }
 
@@ -209,8 +203,7 @@ const char* ValidateClass(ClassInformations& c)
     int32_t volatileSize = 0, temporarySize = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(c.functions.GetCount()); ++i) {
         const FunctionInformations* f = *c.functions.GetAt(i);
-        if (f->address < 0 || f->address >= quadCount)
-            return kBadTarget;
+        if (f->address < 0 || f->address >= quadCount) return kBadTarget;
         volatileSize = std::max(volatileSize, f->sizeOfVolatile);
         temporarySize = std::max(temporarySize, f->sizeOfTempor);
     }
@@ -227,19 +220,17 @@ const char* ValidateClass(ClassInformations& c)
         for (int k = 0; k < 3; ++k) {
             switch (kinds[k]) {
             case Op::CodeAddress:
-                if (fields[k] >= uint32_t(quadCount))
-                    return kBadTarget;
+                if (fields[k] >= uint32_t(quadCount)) return kBadTarget;
                 break;
             case Op::NativeIndex:
-                if (fields[k] >= uint32_t(VMInstructionSet::kNativeSlotCount))
-                    return kBadNative;
+                if (fields[k] >= uint32_t(VMInstructionSet::kNativeSlotCount)) return kBadNative;
                 break;
             case Op::Symbol:
-                if (!SymbolFits(static_cast<uint16_t>(fields[k]), c.sizeOfVariables, volatileSize, temporarySize))
+                if (!SymbolFits(static_cast<uint16_t>(fields[k]), c.sizeOfVariables, volatileSize,
+                                temporarySize))
                     return kBadSymbol;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -251,8 +242,7 @@ const char* ValidateClass(ClassInformations& c)
 bool ReadSourceLines(ClassInformations& c, int32_t& count)
 {
     RwFile* file = RwOpen(c.fileName.c_str(), "r");
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     const int32_t size = RwSize(file);
     std::string text;
     if (size > 0 && size <= SCSerialize::kMaxFileSize) {
@@ -264,11 +254,10 @@ bool ReadSourceLines(ClassInformations& c, int32_t& count)
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        c.sourceLines.push_back(text.substr(at, std::min(end - at, SCSerialize::kMaxSourceLineLength)));
-        if (end > at)
-            ++count;
+        if (end == std::string::npos) end = text.size();
+        c.sourceLines.push_back(
+            text.substr(at, std::min(end - at, SCSerialize::kMaxSourceLineLength)));
+        if (end > at) ++count;
         at = end + 1;
     }
     return true;
@@ -286,18 +275,15 @@ bool SCSerialize::OpenSCB(const std::string& name, bool forReading)
 {
     CloseSCB();
     std::string path = name + kExtension;
-    if (forReading && ResolveFilePath(path) != 0)
-        return false;
+    if (forReading && ResolveFilePath(path) != 0) return false;
     stream = RwOpen(path.c_str(), forReading ? "rb" : "wb");
-    if (stream == nullptr)
-        ReportMessage(0, kReportPath, __LINE__, kOpenFailed);
+    if (stream == nullptr) ReportMessage(0, kReportPath, __LINE__, kOpenFailed);
     return stream != nullptr;
 }
 
 bool SCSerialize::CloseSCB()
 {
-    if (stream == nullptr)
-        return false;
+    if (stream == nullptr) return false;
     const int result = RwClose(stream);
     stream = nullptr;
     return result == 0;
@@ -306,8 +292,7 @@ bool SCSerialize::CloseSCB()
 int32_t SCSerialize::Load()
 {
     const int32_t size = RwSize(stream);
-    if (stream == nullptr || size <= 0)
-        return 0;
+    if (stream == nullptr || size <= 0) return 0;
     if (size > kMaxFileSize) {
         ReportMessage(0, kReportPath, __LINE__, kRefused, kTooLarge);
         return 0;
@@ -322,8 +307,7 @@ int32_t SCSerialize::Load()
 
 int32_t SCSerialize::LoadBytecode(const std::string& name)
 {
-    if (!OpenSCB(name, true))
-        return 0;
+    if (!OpenSCB(name, true)) return 0;
     const int32_t count = Load();
     CloseSCB();
     return count;
@@ -334,13 +318,11 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
     SCScanner in(bytes);
     ProgramReader header(in, false);
     float version = 0;
-    if (!header.Literal("version") || !in.ReadFloat(version))
-        return 0;
+    if (!header.Literal("version") || !in.ReadFloat(version)) return 0;
     ++header.count;
     if (version != kFileVersion) {
         int32_t debugValue = 0;
-        if (header.Literal(", debug"))
-            header.Int(debugValue);
+        if (header.Literal(", debug")) header.Int(debugValue);
         ReportMessage(0, kReportPath, __LINE__, kBadVersion);
         return header.count;
     }
@@ -360,8 +342,7 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
         ClassInformations& c = *loaded.back();
         ok = reader.Class(c);
         if (ok) {
-            if (const char* invalid = ValidateClass(c))
-                ok = reader.Fail(invalid);
+            if (const char* invalid = ValidateClass(c)) ok = reader.Fail(invalid);
         }
         if (ok && debug && !ReadSourceLines(c, reader.count))
             ReportMessage(0, kReportPath, __LINE__, kNoSourceFile, c.fileName.c_str());
@@ -372,8 +353,7 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
         return 0;
     }
     debugFlag = debug ? 1 : 0;
-    for (auto& c : loaded)
-        classes.AddTail(c.release());
+    for (auto& c : loaded) classes.AddTail(c.release());
     return reader.count;
 }
 
@@ -388,21 +368,19 @@ ClassInformations* SCSerialize::FindClass(std::string_view className)
     const int32_t n = static_cast<int32_t>(classes.GetCount());
     for (int32_t i = 0; i < n; ++i) {
         ClassInformations* c = *classes.GetAt(i);
-        if (c->className == className)
-            return c;
+        if (c->className == className) return c;
     }
     return nullptr;
 }
 
-FunctionInformations* SCSerialize::FindFunction(ClassInformations* owner, std::string_view functionName)
+FunctionInformations* SCSerialize::FindFunction(ClassInformations* owner,
+                                                std::string_view functionName)
 {
-    if (owner == nullptr)
-        return nullptr;
+    if (owner == nullptr) return nullptr;
     const int32_t n = static_cast<int32_t>(owner->functions.GetCount());
     for (int32_t i = 0; i < n; ++i) {
         FunctionInformations* f = *owner->functions.GetAt(i);
-        if (f->name == functionName)
-            return f;
+        if (f->name == functionName) return f;
     }
     return nullptr;
 }

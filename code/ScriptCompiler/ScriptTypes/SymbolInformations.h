@@ -15,8 +15,7 @@ public:
     SymbolInformations() = default;
     SymbolInformations(uint8_t typeCode, std::string name, int32_t address)
         : typeCode(typeCode), name(std::move(name)), address(address)
-    {
-    }
+    {}
     virtual ~SymbolInformations() = default;
 
     uint8_t typeCode = 0;

@@ -28,8 +28,7 @@ struct VMQuad {
         VMQuad q;
         q.opcode = op;
         q.SetA(a);
-        if (b != 0)
-            q.SetB(b);
+        if (b != 0) q.SetB(b);
         q.SetC(c);
         return q;
     }
@@ -39,14 +38,13 @@ struct VMQuad {
 private:
     uint32_t Read32(int at) const
     {
-        return uint32_t(operands[at]) | uint32_t(operands[at + 1]) << 8 | uint32_t(operands[at + 2]) << 16 |
-               uint32_t(operands[at + 3]) << 24;
+        return uint32_t(operands[at]) | uint32_t(operands[at + 1]) << 8 |
+               uint32_t(operands[at + 2]) << 16 | uint32_t(operands[at + 3]) << 24;
     }
     uint16_t Read16(int at) const { return uint16_t(operands[at] | operands[at + 1] << 8); }
     void Write32(int at, uint32_t v)
     {
-        for (int i = 0; i < 4; ++i)
-            operands[at + i] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) operands[at + i] = uint8_t(v >> (8 * i));
     }
     void Write16(int at, uint16_t v)
     {

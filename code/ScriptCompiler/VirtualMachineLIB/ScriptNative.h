@@ -17,8 +17,7 @@ struct NativeArgumentBlock {
     // Cell i as an integer; 0 for a cell that was not pushed.
     int32_t Cell(int32_t i) const
     {
-        if (i < 0 || (i + 1) * 4 > size)
-            return 0;
+        if (i < 0 || (i + 1) * 4 > size) return 0;
         int32_t v;
         std::memcpy(&v, data + i * 4, 4);
         return v;

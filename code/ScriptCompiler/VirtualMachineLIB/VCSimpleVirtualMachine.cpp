@@ -6,8 +6,10 @@
 
 namespace {
 
-constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VCSimpleVirtualMachine";
-constexpr const char* kLoadFailed = "VCSimpleVirtualMachine::Initialize: Unable to load the bytecode file %s\n";
+constexpr const char* kReportPath =
+    "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VCSimpleVirtualMachine";
+constexpr const char* kLoadFailed =
+    "VCSimpleVirtualMachine::Initialize: Unable to load the bytecode file %s\n";
 constexpr const char* kBindFailed = "Bind failed, unable to find the class %s\n";
 
 uint8_t g_loaded = 0;
@@ -26,17 +28,13 @@ VMArray& VCSimpleVirtualMachine::Globals()
     return globals;
 }
 
-bool VCSimpleVirtualMachine::IsLoaded()
-{
-    return g_loaded != 0;
-}
+bool VCSimpleVirtualMachine::IsLoaded() { return g_loaded != 0; }
 
 VCSimpleVirtualMachine::VCSimpleVirtualMachine() : VMCore(&Program(), &Globals()) {}
 
 VCSimpleVirtualMachine::~VCSimpleVirtualMachine()
 {
-    if (bound != 0)
-        Unbind();
+    if (bound != 0) Unbind();
 }
 
 bool VCSimpleVirtualMachine::Initialize(const std::string& fileName)

@@ -21,31 +21,26 @@ void VMArray::Resize(int32_t n, bool keep)
         return;
     }
     std::unique_ptr<uint8_t[]> fresh(new uint8_t[n]());
-    if (keep && size > 0)
-        std::memcpy(fresh.get(), data.get(), std::min(n, size));
+    if (keep && size > 0) std::memcpy(fresh.get(), data.get(), std::min(n, size));
     data = std::move(fresh);
     size = capacity = n;
 }
 
 bool VMArray::CopyIn(int32_t offset, const void* source, int32_t n)
 {
-    if (offset < 0 || n < 0 || int64_t(offset) + n > size)
-        return false;
-    if (n > 0)
-        std::memcpy(data.get() + offset, source, n);
+    if (offset < 0 || n < 0 || int64_t(offset) + n > size) return false;
+    if (n > 0) std::memcpy(data.get() + offset, source, n);
     return true;
 }
 
 void VMArray::Append(const void* source, int32_t n)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     const int32_t at = size;
     if (at + n > capacity) {
         const int32_t grown = std::max(at + n, capacity * 2);
         std::unique_ptr<uint8_t[]> fresh(new uint8_t[grown]());
-        if (at > 0)
-            std::memcpy(fresh.get(), data.get(), at);
+        if (at > 0) std::memcpy(fresh.get(), data.get(), at);
         data = std::move(fresh);
         capacity = grown;
     }
@@ -63,22 +58,17 @@ void VMArray::Swap(VMArray& other) noexcept
 bool VMArray::Serialize(VCFile& file)
 {
     int32_t stored = size;
-    if (file.Serialize(&stored, 4) != 0)
-        return false;
-    if (stored == size)
-        return size == 0 || file.Serialize(data.get(), size) == 0;
+    if (file.Serialize(&stored, 4) != 0) return false;
+    if (stored == size) return size == 0 || file.Serialize(data.get(), size) == 0;
     // Only a load can disagree: take what fits, read past the rest in small steps so that a
     // hostile size costs no allocation, and keep the block's own size.
-    if (stored < 0)
-        return false;
+    if (stored < 0) return false;
     const int32_t fits = std::min(stored, size);
-    if (fits > 0 && file.Serialize(data.get(), fits) != 0)
-        return false;
+    if (fits > 0 && file.Serialize(data.get(), fits) != 0) return false;
     uint8_t scratch[256];
     for (int32_t left = stored - fits; left > 0;) {
         const int32_t step = std::min<int32_t>(left, sizeof scratch);
-        if (file.Serialize(scratch, step) != 0)
-            return false;
+        if (file.Serialize(scratch, step) != 0) return false;
         left -= step;
     }
     return false;

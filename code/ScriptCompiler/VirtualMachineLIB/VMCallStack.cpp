@@ -1,9 +1,6 @@
 #include "VMCallStack.h"
 
-VMCallStack::~VMCallStack()
-{
-    frames.DeleteAll();
-}
+VMCallStack::~VMCallStack() { frames.DeleteAll(); }
 
 void VMCallStack::PushFrame(int32_t returnPc, int32_t volatileSize)
 {
@@ -18,8 +15,7 @@ void VMCallStack::PushFrame(int32_t returnPc, int32_t volatileSize)
 int32_t VMCallStack::PopFrame()
 {
     const int32_t depth = Depth();
-    if (depth == 0)
-        return VMFrame::kHostReturn;
+    if (depth == 0) return VMFrame::kHostReturn;
     VMFrame* frame = *frames.GetAt(depth - 1);
     const int32_t returnPc = frame->returnPc;
     frames.RemoveAt(depth - 1);

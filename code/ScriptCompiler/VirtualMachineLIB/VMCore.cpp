@@ -9,9 +9,11 @@ namespace {
 
 constexpr const char* kReportPath = "..\\code\\ScriptCompiler\\VirtualMachineLIB\\VMCore";
 constexpr const char* kEmptyQuad = "VMCore::Empty: Operation not allowed.\n";
-constexpr const char* kEndFunction = "VMCore::EndFunction: Operation not allowed (add a Return !!!).\n";
+constexpr const char* kEndFunction =
+    "VMCore::EndFunction: Operation not allowed (add a Return !!!).\n";
 constexpr const char* kUnexpectedQuad = "VMCore::Run: Unexpected quad.\n";
-constexpr const char* kExtensionsFailed = "VMCore::VMCore: InitializeStaticExtensions() unsuccessful.\n";
+constexpr const char* kExtensionsFailed =
+    "VMCore::VMCore: InitializeStaticExtensions() unsuccessful.\n";
 constexpr const char* kTraceSource = "SCRIPT:%s\n";
 constexpr const char* kTraceQuad = "\tASM:%s\n";
 // Faults a well-formed program never meets; each ends the run as a return to the host.
@@ -23,41 +25,33 @@ constexpr const char* kTooDeep = "VMCore::Run: Call stack too deep.\n";
 constexpr const char* kTooManyParams = "VMCore::Run: Too many call arguments.\n";
 constexpr const char* kEndlessRun = "VMCore::Run: Too many instructions in one run.\n";
 constexpr const char* kProgramChanged = "VMCore::Run: The program changed during a native call.\n";
-constexpr const char* kStaleClass = "VMCore::Call: The program was emptied; the machine is unbound.\n";
+constexpr const char* kStaleClass =
+    "VMCore::Call: The program was emptied; the machine is unbound.\n";
 
 int32_t g_instanceCount = 0;
 
 // Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN.
 int32_t FloatToInt(float y)
 {
-    if (!(y >= -2147483648.0f && y < 2147483648.0f))
-        return INT32_MIN;
+    if (!(y >= -2147483648.0f && y < 2147483648.0f)) return INT32_MIN;
     return static_cast<int32_t>(y);
 }
 
 // Quotient truncated toward zero; division by zero gives 0 and INT32_MIN / -1 wraps to INT32_MIN.
 int32_t Divide(int32_t y, int32_t z)
 {
-    if (z == 0)
-        return 0;
-    if (y == INT32_MIN && z == -1)
-        return INT32_MIN;
+    if (z == 0) return 0;
+    if (y == INT32_MIN && z == -1) return INT32_MIN;
     return y / z;
 }
 
-int32_t Wrap(uint32_t v)
-{
-    return static_cast<int32_t>(v);
-}
+int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 
 } // namespace
 
 ScriptNative* VMCore::NativeFunctionTable = nullptr;
 
-int32_t VMCore::InstanceCount()
-{
-    return g_instanceCount;
-}
+int32_t VMCore::InstanceCount() { return g_instanceCount; }
 
 VMCore::VMCore(SCSerialize* program, VMArray* globals) : program(program), globals(globals) {}
 
@@ -69,20 +63,15 @@ VMCore::~VMCore()
     }
 }
 
-bool VMCore::InitializeStaticExtensions()
-{
-    return false;
-}
+bool VMCore::InitializeStaticExtensions() { return false; }
 
 bool VMCore::AddInstance()
 {
-    if (counted)
-        return true;
+    if (counted) return true;
     bool ok = true;
     if (g_instanceCount == 0) {
         ok = InitializeStaticExtensions();
-        if (!ok)
-            ReportMessage(0, kReportPath, __LINE__, kExtensionsFailed);
+        if (!ok) ReportMessage(0, kReportPath, __LINE__, kExtensionsFailed);
     }
     ++g_instanceCount;
     counted = true;
@@ -92,8 +81,7 @@ bool VMCore::AddInstance()
 bool VMCore::BindClass(std::string_view className)
 {
     ClassInformations* found = program->FindClass(className);
-    if (found == nullptr)
-        return false;
+    if (found == nullptr) return false;
     boundClass = found;
     boundGeneration = program->Generation();
     objectVariables.Resize(found->sizeOfVariables, true);
@@ -111,8 +99,7 @@ bool VMCore::Unbind()
 
 void VMCore::PushParam(const void* source, int32_t n)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     if (callStack.pending.Size() + n > kMaxPendingBytes) {
         ReportMessage(0, kReportPath, __LINE__, kTooManyParams);
         return;
@@ -130,8 +117,7 @@ bool VMCore::Call(std::string_view functionName)
     FunctionInformations* function = program->FindFunction(boundClass, functionName);
     currentFunction = function;
     if (function == nullptr || callStack.Depth() >= kMaxCallDepth) {
-        if (function != nullptr)
-            ReportMessage(0, kReportPath, __LINE__, kTooDeep);
+        if (function != nullptr) ReportMessage(0, kReportPath, __LINE__, kTooDeep);
         callStack.pending.Resize(0, false);
         return false;
     }
@@ -147,28 +133,20 @@ uint8_t* VMCore::GetSymbolValuePtr(uint16_t symbol)
     VMArray* area = nullptr;
     VMFrame* frame = callStack.Current();
     switch (symbol & ~VMInstructionSet::kSymbolOffsetMask) {
-    case VMInstructionSet::kAreaGlobals:
-        area = globals;
-        break;
-    case VMInstructionSet::kAreaObject:
-        area = &objectVariables;
-        break;
+    case VMInstructionSet::kAreaGlobals: area = globals; break;
+    case VMInstructionSet::kAreaObject: area = &objectVariables; break;
     case VMInstructionSet::kAreaVolatile:
         area = frame != nullptr ? &frame->volatileArea : nullptr;
         break;
-    default:
-        area = frame != nullptr ? &frame->temporaryArea : nullptr;
-        break;
+    default: area = frame != nullptr ? &frame->temporaryArea : nullptr; break;
     }
-    if (area == nullptr || offset + 4 > area->Size())
-        return nullptr;
+    if (area == nullptr || offset + 4 > area->Size()) return nullptr;
     return area->At(offset);
 }
 
 uint8_t* VMCore::Cell(uint16_t symbol)
 {
-    if (uint8_t* cell = GetSymbolValuePtr(symbol))
-        return cell;
+    if (uint8_t* cell = GetSymbolValuePtr(symbol)) return cell;
     Fault(kOutsideArea);
     return scratchCell;
 }
@@ -187,28 +165,20 @@ float VMCore::ReadFloat(uint16_t symbol)
     return v;
 }
 
-void VMCore::Write(uint16_t symbol, int32_t value)
-{
-    std::memcpy(Cell(symbol), &value, 4);
-}
+void VMCore::Write(uint16_t symbol, int32_t value) { std::memcpy(Cell(symbol), &value, 4); }
 
-void VMCore::WriteFloat(uint16_t symbol, float value)
-{
-    std::memcpy(Cell(symbol), &value, 4);
-}
+void VMCore::WriteFloat(uint16_t symbol, float value) { std::memcpy(Cell(symbol), &value, 4); }
 
 void VMCore::Fault(const char* message)
 {
-    if (!faulted)
-        ReportMessage(0, kReportPath, __LINE__, message);
+    if (!faulted) ReportMessage(0, kReportPath, __LINE__, message);
     faulted = true;
 }
 
 void VMCore::Unwind()
 {
     while (callStack.Depth() > 0)
-        if (callStack.PopFrame() == VMFrame::kHostReturn)
-            break;
+        if (callStack.PopFrame() == VMFrame::kHostReturn) break;
     DiscardArguments();
 }
 
@@ -228,7 +198,8 @@ bool VMCore::Serialize(VCFile& file)
 
 void VMCore::CallNative(uint32_t index)
 {
-    if (index >= uint32_t(kNativeSlotCount) || NativeFunctionTable == nullptr || NativeFunctionTable[index] == nullptr) {
+    if (index >= uint32_t(kNativeSlotCount) || NativeFunctionTable == nullptr ||
+        NativeFunctionTable[index] == nullptr) {
         Fault(kBadNative);
         return;
     }
@@ -245,7 +216,8 @@ void VMCore::CallNative(uint32_t index)
     VMArray savedPending;
     savedPending.Swap(callStack.pending);
 
-    const int32_t answer = NativeFunctionTable[index](NativeArgumentBlock{arguments, argumentBytes});
+    const int32_t answer =
+        NativeFunctionTable[index](NativeArgumentBlock{arguments, argumentBytes});
 
     callStack.pending.Swap(savedPending);
     nativeResult = answer;
@@ -262,7 +234,8 @@ void VMCore::Trace(int64_t& lastLine)
     const int32_t line = pc < static_cast<int32_t>(c->quadLines.size()) ? c->quadLines[pc] : 0;
     if (line != lastLine) {
         const bool known = line >= 1 && line <= static_cast<int32_t>(c->sourceLines.size());
-        ReportMessage(0, kReportPath, __LINE__, kTraceSource, known ? c->sourceLines[line - 1].c_str() : "");
+        ReportMessage(0, kReportPath, __LINE__, kTraceSource,
+                      known ? c->sourceLines[line - 1].c_str() : "");
         lastLine = line;
     }
     const bool hasText = pc < static_cast<int32_t>(c->quadTexts.size());
@@ -291,8 +264,7 @@ void VMCore::Run()
         }
         const VMQuad& q = quads[pc];
         currentQuad = &q;
-        if (debug)
-            Trace(lastLine);
+        if (debug) Trace(lastLine);
         int32_t next = pc + 1;
         const uint16_t a = q.ASymbol();
         switch (q.opcode) {
@@ -300,8 +272,7 @@ void VMCore::Run()
             ReportMessage(0, kReportPath, __LINE__, kEmptyQuad);
             Unwind();
             return;
-        case Q_NOP:
-            break;
+        case Q_NOP: break;
         case Q_PARAM:
             if (callStack.pending.Size() + 4 > kMaxPendingBytes)
                 Fault(kTooManyParams);
@@ -314,9 +285,7 @@ void VMCore::Run()
             frame->temporaryArea.Resize(q.B(), false);
             break;
         }
-        case Q_ENDFUNCTION:
-            ReportMessage(0, kReportPath, __LINE__, kEndFunction);
-            break;
+        case Q_ENDFUNCTION: ReportMessage(0, kReportPath, __LINE__, kEndFunction); break;
         case Q_CALL:
             if (callStack.Depth() >= kMaxCallDepth) {
                 Fault(kTooDeep);
@@ -329,8 +298,7 @@ void VMCore::Run()
         case Q_RETURNVALUE: {
             if (q.opcode == Q_RETURNVALUE) {
                 const int32_t x = Read(a);
-                if (faulted)
-                    break;
+                if (faulted) break;
                 // The frame a host call pushed hands its value to the host, even when the
                 // host call was made from inside a native of an outer run.
                 if (callStack.Current()->returnPc == VMFrame::kHostReturn)
@@ -363,9 +331,7 @@ void VMCore::Run()
                 Fault(kOutsideArea);
             }
             break;
-        case Q_GETRETURN:
-            Write(a, callStack.Current()->returnValue);
-            break;
+        case Q_GETRETURN: Write(a, callStack.Current()->returnValue); break;
         case Q_NATIVEPARAM:
             if (nativeArgumentCount + 4 > NativeArgumentBlock::kCapacity) {
                 Fault(kTooManyNativeArguments);
@@ -381,40 +347,22 @@ void VMCore::Run()
                 Fault(kProgramChanged);
             next = pc + 1;
             break;
-        case Q_NATIVEGETRETURN:
-            Write(a, nativeResult);
-            break;
-        case Q_GOTO:
-            next = static_cast<int32_t>(q.A());
-            break;
+        case Q_NATIVEGETRETURN: Write(a, nativeResult); break;
+        case Q_GOTO: next = static_cast<int32_t>(q.A()); break;
         case Q_IFNOTZERO:
-            if (Read(a) != 0)
-                next = static_cast<int32_t>(q.C());
+            if (Read(a) != 0) next = static_cast<int32_t>(q.C());
             break;
         case Q_IFZERO:
-            if (Read(a) == 0)
-                next = static_cast<int32_t>(q.C());
+            if (Read(a) == 0) next = static_cast<int32_t>(q.C());
             break;
         case Q_MOVE:
-        case Q_MOVEF:
-            Write(a, Read(q.B()));
-            break;
+        case Q_MOVEF: Write(a, Read(q.B())); break;
         case Q_LOADI:
-        case Q_LOADF:
-            Write(a, static_cast<int32_t>(q.C()));
-            break;
-        case Q_NEGI:
-            Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B()))));
-            break;
-        case Q_NEGF:
-            Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u));
-            break;
-        case Q_FTOI:
-            Write(a, FloatToInt(ReadFloat(q.B())));
-            break;
-        case Q_ITOF:
-            WriteFloat(a, static_cast<float>(Read(q.B())));
-            break;
+        case Q_LOADF: Write(a, static_cast<int32_t>(q.C())); break;
+        case Q_NEGI: Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B())))); break;
+        case Q_NEGF: Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u)); break;
+        case Q_FTOI: Write(a, FloatToInt(ReadFloat(q.B()))); break;
+        case Q_ITOF: WriteFloat(a, static_cast<float>(Read(q.B()))); break;
         default: {
             if (q.opcode < Q_ADDI || q.opcode > Q_EQF) {
                 ReportMessage(0, kReportPath, __LINE__, kUnexpectedQuad);

@@ -17,7 +17,10 @@ class VCFile;
 
 class VMCore {
 public:
-    enum State : uint8_t { kUnbound = 1, kBound = 2 };
+    enum State : uint8_t {
+        kUnbound = 1,
+        kBound = 2
+    };
 
     static constexpr int32_t kNativeSlotCount = 200;
     // Deepest call stack a script may build; deeper calls end the run.

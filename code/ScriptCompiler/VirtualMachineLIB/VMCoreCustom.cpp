@@ -4,18 +4,14 @@ namespace {
 
 void FillWithUnboundNatives(ScriptNative* table, int32_t slotCount)
 {
-    for (int32_t i = 0; i < slotCount; ++i)
-        table[i] = &VMCoreCustom::UnboundNative;
+    for (int32_t i = 0; i < slotCount; ++i) table[i] = &VMCoreCustom::UnboundNative;
 }
 
 VMCoreCustom::NativeBinder g_binder = &FillWithUnboundNatives;
 
 } // namespace
 
-VMCoreCustom::VMCoreCustom()
-{
-    AddInstance();
-}
+VMCoreCustom::VMCoreCustom() { AddInstance(); }
 
 VMCoreCustom::~VMCoreCustom() = default;
 
@@ -33,7 +29,4 @@ void VMCoreCustom::SetNativeBinder(NativeBinder binder)
     g_binder = binder != nullptr ? binder : &FillWithUnboundNatives;
 }
 
-int32_t VMCoreCustom::UnboundNative(const NativeArgumentBlock&)
-{
-    return 0;
-}
+int32_t VMCoreCustom::UnboundNative(const NativeArgumentBlock&) { return 0; }

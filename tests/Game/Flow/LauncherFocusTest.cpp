@@ -18,8 +18,7 @@ int EscapesQueued()
     SDL_Event events[8];
     const int count = SDL_PeepEvents(events, 8, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP);
     int escapes = 0;
-    for (int i = 0; i < count; ++i)
-        escapes += events[i].key.keysym.scancode == SDL_SCANCODE_ESCAPE;
+    for (int i = 0; i < count; ++i) escapes += events[i].key.keysym.scancode == SDL_SCANCODE_ESCAPE;
     return escapes;
 }
 

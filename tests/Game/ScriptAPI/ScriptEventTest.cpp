@@ -44,15 +44,13 @@ public:
     // How the NPC raises its events: only when scripted, with itself as the current element.
     int32_t FilterEvent(int32_t parameter, int32_t code)
     {
-        if (!HasScript())
-            return 0;
+        if (!HasScript()) return 0;
         CurrentScriptElement::Scope scope(this);
         return RaiseFilterEvent(parameter, code);
     }
     int32_t ActionChange(int32_t action, int32_t last)
     {
-        if (!HasScript())
-            return 0;
+        if (!HasScript()) return 0;
         CurrentScriptElement::Scope scope(this);
         return RaiseActionChange(action, last);
     }
@@ -100,8 +98,7 @@ int32_t ThisElementNative(const NativeArgumentBlock&)
 int32_t RaiseOnThisElementNative(const NativeArgumentBlock& arguments)
 {
     auto* npc = dynamic_cast<TestNPC*>(CurrentScriptElement::GetElement());
-    if (npc == nullptr)
-        return -1;
+    if (npc == nullptr) return -1;
     g_innerResult = npc->ActionChange(arguments.Cell(0), 0);
     return 1000;
 }
@@ -118,34 +115,61 @@ ProgramBuilder LevelScript(bool withStartUp)
     if (withStartUp) {
         ClassBuilder& s = p.Class("StartUp", 4);
         // Initialize stores its argument + 1; Briefing answers it; HourGlass counts its calls.
-        s.Function("Initialize", 4).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_LOADI, Obj(0), 0, 1)
-            .Op(Q_ADDI, Obj(0), Obj(0), Vol(0)).Op(Q_RETURN);
+        s.Function("Initialize", 4)
+            .Op(Q_GETPARAM, Vol(0), 0, 0)
+            .Op(Q_LOADI, Obj(0), 0, 1)
+            .Op(Q_ADDI, Obj(0), Obj(0), Vol(0))
+            .Op(Q_RETURN);
         s.Function("Briefing").Op(Q_RETURNVALUE, Obj(0));
         ReturnParam(s, "HourGlass", 0);
         // CheckVictoryCondition: won (1) when the period is 3, else 0.
-        s.Function("CheckVictoryCondition", 8).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_LOADI, Vol(4), 0, 3)
-            .Op(Q_EQI, Vol(0), Vol(0), Vol(4)).Op(Q_RETURNVALUE, Vol(0));
+        s.Function("CheckVictoryCondition", 8)
+            .Op(Q_GETPARAM, Vol(0), 0, 0)
+            .Op(Q_LOADI, Vol(4), 0, 3)
+            .Op(Q_EQI, Vol(0), Vol(0), Vol(4))
+            .Op(Q_RETURNVALUE, Vol(0));
     }
     ClassBuilder& npc = p.Class("Guard", 4);
     // AIStateChange answers a*10000 + b*100 + c, so the order shows.
-    npc.Function("AIStateChange", 16).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_GETPARAM, Vol(4), 0, 4)
-        .Op(Q_GETPARAM, Vol(8), 0, 8).Op(Q_LOADI, Vol(12), 0, 100).Op(Q_MULI, Vol(0), Vol(0), Vol(12))
-        .Op(Q_ADDI, Vol(0), Vol(0), Vol(4)).Op(Q_MULI, Vol(0), Vol(0), Vol(12)).Op(Q_ADDI, Vol(0), Vol(0), Vol(8))
+    npc.Function("AIStateChange", 16)
+        .Op(Q_GETPARAM, Vol(0), 0, 0)
+        .Op(Q_GETPARAM, Vol(4), 0, 4)
+        .Op(Q_GETPARAM, Vol(8), 0, 8)
+        .Op(Q_LOADI, Vol(12), 0, 100)
+        .Op(Q_MULI, Vol(0), Vol(0), Vol(12))
+        .Op(Q_ADDI, Vol(0), Vol(0), Vol(4))
+        .Op(Q_MULI, Vol(0), Vol(0), Vol(12))
+        .Op(Q_ADDI, Vol(0), Vol(0), Vol(8))
         .Op(Q_RETURNVALUE, Vol(0));
     // FilterEvent raises ActionChange on itself through a native, then answers the native's
     // answer plus the current element seen after it.
-    npc.Function("FilterEvent", 8).Op(Q_GETPARAM, Vol(0), 0, 4).Op(Q_NATIVEPARAM, Vol(0))
-        .Op(Q_NATIVECALL, kRaiseOnThisElement).Op(Q_NATIVEGETRETURN, Vol(0)).Op(Q_NATIVECALL, kThisElement)
-        .Op(Q_NATIVEGETRETURN, Vol(4)).Op(Q_ADDI, Vol(0), Vol(0), Vol(4)).Op(Q_RETURNVALUE, Vol(0));
+    npc.Function("FilterEvent", 8)
+        .Op(Q_GETPARAM, Vol(0), 0, 4)
+        .Op(Q_NATIVEPARAM, Vol(0))
+        .Op(Q_NATIVECALL, kRaiseOnThisElement)
+        .Op(Q_NATIVEGETRETURN, Vol(0))
+        .Op(Q_NATIVECALL, kThisElement)
+        .Op(Q_NATIVEGETRETURN, Vol(4))
+        .Op(Q_ADDI, Vol(0), Vol(0), Vol(4))
+        .Op(Q_RETURNVALUE, Vol(0));
     // ActionChange answers its first argument times 2 and counts its calls in the object.
-    npc.Function("ActionChange", 8).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_ADDI, Vol(0), Vol(0), Vol(0))
-        .Op(Q_LOADI, Vol(4), 0, 1).Op(Q_ADDI, Obj(0), Obj(0), Vol(4)).Op(Q_RETURNVALUE, Vol(0));
+    npc.Function("ActionChange", 8)
+        .Op(Q_GETPARAM, Vol(0), 0, 0)
+        .Op(Q_ADDI, Vol(0), Vol(0), Vol(0))
+        .Op(Q_LOADI, Vol(4), 0, 1)
+        .Op(Q_ADDI, Obj(0), Obj(0), Vol(4))
+        .Op(Q_RETURNVALUE, Vol(0));
     ClassBuilder& zone = p.Class("Zone", 4);
-    zone.Function("EnterZone", 8).Op(Q_NATIVECALL, kThisElement).Op(Q_NATIVEGETRETURN, Vol(0))
-        .Op(Q_GETPARAM, Vol(4), 0, 0).Op(Q_SUBI, Vol(0), Vol(0), Vol(4)).Op(Q_RETURNVALUE, Vol(0));
+    zone.Function("EnterZone", 8)
+        .Op(Q_NATIVECALL, kThisElement)
+        .Op(Q_NATIVEGETRETURN, Vol(0))
+        .Op(Q_GETPARAM, Vol(4), 0, 0)
+        .Op(Q_SUBI, Vol(0), Vol(0), Vol(4))
+        .Op(Q_RETURNVALUE, Vol(0));
     ReturnParam(zone, "ExitZone", 0);
     ClassBuilder& target = p.Class("Target", 4);
-    for (const char* name : {"Blasted", "ReallyBlasted", "Gazed", "Hit", "Shooted", "Stabbed", "Dagger", "Clicked"})
+    for (const char* name :
+         {"Blasted", "ReallyBlasted", "Gazed", "Hit", "Shooted", "Stabbed", "Dagger", "Clicked"})
         ReturnParam(target, name, 0);
     ClassBuilder& waypoint = p.Class("Waypoint", 4);
     waypoint.Function("Initialize", 4).Op(Q_LOADI, Vol(0), 0, 77).Op(Q_RETURNVALUE, Vol(0));
@@ -221,9 +245,10 @@ TEST_F(ScriptEventTest, ArgumentsArePushedInOrderAndStatesOutsideTheRangeAreZero
     struct Case {
         int32_t state, recorded, value, expected;
     };
-    for (const Case& c : {Case{3, 7, 9, 30709}, Case{11, 0, 1, 110001}, Case{12, 5, 2, 502}, Case{-1, 11, 0, 1100},
-                          Case{2, 99, 4, 20004}})
-        EXPECT_EQ(guard.RaiseAIStateChange(c.state, c.recorded, c.value), c.expected) << c.state << " " << c.recorded;
+    for (const Case& c : {Case{3, 7, 9, 30709}, Case{11, 0, 1, 110001}, Case{12, 5, 2, 502},
+                          Case{-1, 11, 0, 1100}, Case{2, 99, 4, 20004}})
+        EXPECT_EQ(guard.RaiseAIStateChange(c.state, c.recorded, c.value), c.expected)
+            << c.state << " " << c.recorded;
 }
 
 TEST_F(ScriptEventTest, ElementArgumentsAreHandles)

@@ -103,9 +103,8 @@ TEST_F(BootMenuTest, ButtonEdgesHitOnePixelWider)
     // The demo picture is 300 x 100 at (176, 164); the full-game picture is 440 wide and
     // counts 40 less from (350, 370); leave sits at (506, 956).
     const Case cases[] = {
-        {176, 164, 2}, {476, 264, 2}, {477, 264, 0}, {175, 164, 0}, {176, 265, 0},
-        {750, 380, 1}, {751, 380, 0}, {350, 470, 1}, {349, 380, 0},
-        {506, 956, 5}, {806, 1036, 5}, {807, 1000, 0},
+        {176, 164, 2}, {476, 264, 2}, {477, 264, 0}, {175, 164, 0}, {176, 265, 0},  {750, 380, 1},
+        {751, 380, 0}, {350, 470, 1}, {349, 380, 0}, {506, 956, 5}, {806, 1036, 5}, {807, 1000, 0},
     };
     for (const Case& c : cases) {
         Edition = 0;
@@ -166,7 +165,8 @@ TEST_F(BootMenuTest, DemoFlagAloneWritesNothing)
     BootMenu menu;
     menu.Start();
     const BootMenuRect spanish = BootMenu::DemoFlagRect(3);
-    ClickAt(menu, spanish.left + spanish.width, spanish.top + spanish.height); // the inclusive corner
+    ClickAt(menu, spanish.left + spanish.width,
+            spanish.top + spanish.height); // the inclusive corner
     EXPECT_EQ(DemoLanguage, 3);
     ClickAt(menu, 200, 200);
     EXPECT_EQ(Edition, 2);
@@ -238,7 +238,8 @@ TEST_F(BootMenuTest, ScreenshotShowsButtonsAndFlags)
     glReadPixels(0, 0, canvas.width, canvas.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ForceFramebufferBind = true;
-    stbi_write_png("boot_menu_screenshot.png", canvas.width, canvas.height, 3, rgb.data(), canvas.width * 3);
+    stbi_write_png("boot_menu_screenshot.png", canvas.width, canvas.height, 3, rgb.data(),
+                   canvas.width * 3);
 
     auto at = [&](int x, int y) {
         const uint8_t* p = &rgb[(static_cast<size_t>(y) * canvas.width + x) * 3];

@@ -63,15 +63,13 @@ protected:
     {
         const pid_t pid = fork();
         if (pid == 0) {
-            if (chdir(folder_.c_str()) != 0)
-                _exit(126);
+            if (chdir(folder_.c_str()) != 0) _exit(126);
             setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
             setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
             setenv("SDL_AUDIODRIVER", audioDriver, 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(MW_PROGRAM));
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
+            for (std::string& argument : arguments) argv.push_back(argument.data());
             argv.push_back(nullptr);
             execv(MW_PROGRAM, argv.data());
             _exit(127);
@@ -99,8 +97,7 @@ protected:
     {
         const auto end = std::chrono::steady_clock::now() + kStartTimeout;
         while (std::chrono::steady_clock::now() < end) {
-            if (Log().find(text) != std::string::npos)
-                return true;
+            if (Log().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(50ms);
         }
         return false;
@@ -127,8 +124,9 @@ TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)
 
     const std::string log = Log();
     size_t at = 0;
-    for (const char* line : {"Creating window\n", "Creating context\n", "Initialising GLEW\n", "Creating VAO\n",
-                             "Creating VBOs\n", "Creating shaders\n", kLauncherFullGame}) {
+    for (const char* line :
+         {"Creating window\n", "Creating context\n", "Initialising GLEW\n", "Creating VAO\n",
+          "Creating VBOs\n", "Creating shaders\n", kLauncherFullGame}) {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " in\n" << log;
         at = found + 1;
@@ -204,7 +202,8 @@ TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
     struct Case {
         const char* argument;
         const char* line;
-    } cases[] = {{"ridge", "Launcher: edition 1, language 3"}, {"demo", "Launcher: edition 2, language 2"}};
+    } cases[] = {{"ridge", "Launcher: edition 1, language 3"},
+                 {"demo", "Launcher: edition 2, language 2"}};
     for (const Case& c : cases) {
         const pid_t pid = Start({c.argument});
         ASSERT_TRUE(WaitForLog(c.line)) << Log();

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -26,14 +26,16 @@ protected:
     static std::vector<int16_t> Mix(uint32_t frames)
     {
         std::vector<int16_t> out(frames * 2, 0x5555);
-        MixerAudioCallback(nullptr, reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size() * 2));
+        MixerAudioCallback(nullptr, reinterpret_cast<uint8_t*>(out.data()),
+                           static_cast<int>(out.size() * 2));
         return out;
     }
 
     static std::vector<int16_t> Ramp(size_t count, int16_t first, int16_t delta)
     {
         std::vector<int16_t> values(count);
-        for (size_t n = 0; n < count; ++n) values[n] = static_cast<int16_t>(first + static_cast<int>(n) * delta);
+        for (size_t n = 0; n < count; ++n)
+            values[n] = static_cast<int16_t>(first + static_cast<int>(n) * delta);
         return values;
     }
 
@@ -49,11 +51,11 @@ TEST_F(MixerCoreTest, HalfRateMonoPlaysEachValueTwice)
     const std::vector<int16_t> data = {100, 200, 300, 400};
     struct Case {
         bool copy;
-        std::vector<int16_t> left;  // expected left output for the first 6 frames
+        std::vector<int16_t> left; // expected left output for the first 6 frames
     };
     const Case cases[] = {
         {false, {100, 100, 200, 200, 300, 300}},
-        {true, {100, 150, 200, 250, 300, 350}},  // an owned copy interpolates
+        {true, {100, 150, 200, 250, 300, 350}}, // an owned copy interpolates
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copy ? "owned copy" : "caller's buffer");
@@ -86,10 +88,11 @@ TEST_F(MixerCoreTest, StepFollowsRateAndPitch)
         {44100, 512, 512},
         {22050, 256, 128},
         {11025, 100, 25},
-        {48000, 256, 278},                                        // rounded down
-        {44100, -1, 0},                                           // negative pitch stands still
+        {48000, 256, 278}, // rounded down
+        {44100, -1, 0},    // negative pitch stands still
         {44100, std::numeric_limits<int32_t>::min(), 0},
-        {0xFFFFFFFFu, std::numeric_limits<int32_t>::max(), 0xFFFFFFFFu},  // 64-bit product, saturated
+        {0xFFFFFFFFu, std::numeric_limits<int32_t>::max(),
+         0xFFFFFFFFu}, // 64-bit product, saturated
     };
     const std::vector<int16_t> data(16, 0);
     for (const Case& c : cases) {
@@ -114,7 +117,7 @@ TEST_F(MixerCoreTest, PitchTwoPlaysEverySecondFrame)
     MixerFlushCommands();
     const std::vector<int16_t> out = Mix(10);
     for (int f = 0; f < 8; ++f) EXPECT_EQ(out[2 * f], 20 * f) << "frame " << f;
-    EXPECT_EQ(out[16], 0);  // the sample has ended
+    EXPECT_EQ(out[16], 0); // the sample has ended
     MixerFlushCommands();
     EXPECT_FALSE(MixerIsVoicePlaying(voice));
 }
@@ -128,7 +131,7 @@ TEST_F(MixerCoreTest, LoopCountsDecideWhenTheVoiceEnds)
         bool setLoop;
         int32_t count;
         int32_t storedCount;
-        uint32_t framesToEnd;  // 0: never ends
+        uint32_t framesToEnd; // 0: never ends
     };
     const Case cases[] = {
         {"count 2 plays the loop three times", true, 2, 2, 4000},
@@ -231,7 +234,7 @@ TEST_F(MixerCoreTest, ReleasingTheCallersBufferStopsItsVoicesAtOnce)
     EXPECT_EQ(sample->data, nullptr);
     EXPECT_EQ(MixerQueuedCommandCount(), 0u);
     EXPECT_EQ(MixerGetVoiceSample(voice), nullptr);
-    data.assign(64, -1);  // the caller may now reuse its buffer
+    data.assign(64, -1); // the caller may now reuse its buffer
     EXPECT_EQ(Mix(4)[0], 0);
 }
 
@@ -241,7 +244,8 @@ TEST_F(MixerCoreTest, OutputClipsAtFullScale)
         int16_t value;
         int16_t expected;
     };
-    const Case cases[] = {{32767, 32767}, {-32768, -32768}, {20000, 32767}, {-20000, -32768}, {10000, 20000}};
+    const Case cases[] = {
+        {32767, 32767}, {-32768, -32768}, {20000, 32767}, {-20000, -32768}, {10000, 20000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const std::vector<int16_t> data(8, c.value);
@@ -287,7 +291,7 @@ void CountEnd(MixerVoice* voice, void* user)
 {
     ++gEndCalls;
     EXPECT_EQ(user, &gEndCalls);
-    MixerStopVoice(voice);  // as the sound system's end callbacks do
+    MixerStopVoice(voice); // as the sound system's end callbacks do
 }
 
 TEST_F(MixerCoreTest, EndCallbackFiresOnceAtTheFirstFlushAfterTheEnd)
@@ -340,7 +344,7 @@ TEST_F(MixerCoreTest, EndCallbackMayReleaseACallersBufferInsideTheFlush)
 }
 
 struct RingState {
-    std::vector<uint32_t> fired;  // position at which each callback saw the voice
+    std::vector<uint32_t> fired; // position at which each callback saw the voice
 };
 void RecordPosition(MixerVoice* voice, void* user)
 {
@@ -402,7 +406,8 @@ TEST_F(MixerCoreTest, OwnAllocatorServesTheAccumulatorAndCopiesAndReopeningFrees
     const std::vector<int16_t> data(16, 5);
     MixerSample* kept = MixerCreateSample(true, data.data(), 16, false, 44100);
     MixerSample* released = MixerCreateSample(true, data.data(), 16, false, 44100);
-    EXPECT_EQ(MixerCreateSample(false, data.data(), 16, false, 44100)->flags & MixerSampleOwnedCopy, 0u);
+    EXPECT_EQ(MixerCreateSample(false, data.data(), 16, false, 44100)->flags & MixerSampleOwnedCopy,
+              0u);
     EXPECT_EQ(gAllocated, 3u);
     MixerReleaseSample(released);
     MixerFlushCommands();
@@ -489,7 +494,8 @@ TEST_F(MixerCoreTest, VoicesAreCountedAndIndexed)
     EXPECT_EQ(MixerPlaySample(sample), nullptr);
     EXPECT_EQ(MixerGetError(), MixerErrorNoSlot);
     EXPECT_EQ(MixerGetVoice(0), voices.back());
-    for (int index : {-1, -64, 64, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    for (int index :
+         {-1, -64, 64, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         EXPECT_EQ(MixerGetVoice(index), nullptr) << index;
     }
     EXPECT_EQ(MixerVoiceIndex(nullptr), -1);
@@ -509,7 +515,8 @@ TEST_F(MixerCoreTest, ThousandsOfCommandsBetweenTwoFlushesAreAllApplied)
     MixerFlushCommands();
     EXPECT_EQ(MixerQueuedCommandCount(), 0u);
     for (int v = 0; v < kMixerVoiceCount; ++v) {
-        const int last = 2000 - kMixerVoiceCount + ((v - 2000 % kMixerVoiceCount + kMixerVoiceCount) % kMixerVoiceCount);
+        const int last = 2000 - kMixerVoiceCount +
+                         ((v - 2000 % kMixerVoiceCount + kMixerVoiceCount) % kMixerVoiceCount);
         EXPECT_EQ(voices[v]->volumeLeft, last) << v;
         EXPECT_EQ(voices[v]->volumeRight, -last) << v;
     }
@@ -522,7 +529,8 @@ TEST_F(MixerCoreTest, CallbackLongerThanTheAccumulatorIsMixedInPieces)
     MixerPlaySample(sample);
     MixerFlushCommands();
     const std::vector<int16_t> out = Mix(3 * kMixerBufferFrames + 7);
-    for (uint32_t f = 0; f < 3u * kMixerBufferFrames + 7; f += 97) EXPECT_EQ(out[2 * f], static_cast<int16_t>(f));
+    for (uint32_t f = 0; f < 3u * kMixerBufferFrames + 7; f += 97)
+        EXPECT_EQ(out[2 * f], static_cast<int16_t>(f));
     // An odd byte count leaves the partial frame silent.
     std::vector<uint8_t> raw(7, 0xAA);
     MixerAudioCallback(nullptr, raw.data(), 7);
@@ -548,18 +556,19 @@ TEST_F(MixerCoreTest, OperationsOnVoicesThatAreNotAllocatedDoNothing)
     MixerQueueCommand({40000, MixerOpReleaseSample, 0, 0});
     MixerFlushCommands();
     const std::vector<int16_t> data(4, 0);
-    EXPECT_EQ(MixerPlaySample(MixerCreateSample(false, data.data(), 4, false, 8000)), MixerGetVoice(63));
+    EXPECT_EQ(MixerPlaySample(MixerCreateSample(false, data.data(), 4, false, 8000)),
+              MixerGetVoice(63));
 }
 
 // A frame-by-frame model of one voice, written straight from the mixing rules, against which
 // the mixer's faster loop is compared over many random set-ups.
 struct VoiceModel {
-    std::vector<int16_t> data;  // with the guard frame
+    std::vector<int16_t> data; // with the guard frame
     bool stereo = false;
     uint64_t length = 0, loopStart = 0, loopEnd = 0, position = 0, step = 0, callbackAt = 0;
     int32_t loopCount = 0, volumeLeft = 256, volumeRight = 256;
     bool armed = false;
-    std::vector<uint32_t> firedAt;  // output frames at which the position callback fired
+    std::vector<uint32_t> firedAt; // output frames at which the position callback fired
 
     void Mix(uint32_t frames, uint32_t frameBase, std::vector<int32_t>& out)
     {
@@ -592,10 +601,7 @@ struct VoiceModel {
     }
 };
 
-void CountFire(MixerVoice*, void* user)
-{
-    ++*static_cast<size_t*>(user);
-}
+void CountFire(MixerVoice*, void* user) { ++*static_cast<size_t*>(user); }
 
 TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
 {
@@ -612,7 +618,8 @@ TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
         const int ch = model.stereo ? 2 : 1;
         std::vector<int16_t> values(frames * ch);
         for (int16_t& v : values) v = static_cast<int16_t>(static_cast<int32_t>(next(2000)) - 1000);
-        MixerSample* sample = MixerCreateSample(true, values.data(), frames, model.stereo, 8000 + next(60000));
+        MixerSample* sample =
+            MixerCreateSample(true, values.data(), frames, model.stereo, 8000 + next(60000));
         ASSERT_NE(sample, nullptr);
         const uint32_t start = next(frames * 256);
         const uint32_t end = next(frames * 256 + 512);
@@ -637,7 +644,9 @@ TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
         size_t fired = 0;
         model.callbackAt = next(frames * 256 + 256);
         model.armed = next(2) == 1;
-        if (model.armed) MixerSetVoiceCallback(voice, MixerCallbackAtPosition, CountFire, static_cast<uint32_t>(model.callbackAt), &fired);
+        if (model.armed)
+            MixerSetVoiceCallback(voice, MixerCallbackAtPosition, CountFire,
+                                  static_cast<uint32_t>(model.callbackAt), &fired);
         MixerFlushCommands();
         model.step = voice->step;
         model.position = position;
@@ -657,7 +666,8 @@ TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
             got.insert(got.end(), out.begin(), out.end());
             done += chunk;
         }
-        for (uint32_t n = 0; n < 2 * total; ++n) ASSERT_EQ(got[n], expected[n]) << "output value " << n;
+        for (uint32_t n = 0; n < 2 * total; ++n)
+            ASSERT_EQ(got[n], expected[n]) << "output value " << n;
         EXPECT_EQ(voice->position, model.position);
         EXPECT_EQ(voice->loopCount, model.loopCount);
         EXPECT_EQ(fired, model.firedAt.size());
@@ -667,4 +677,4 @@ TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ namespace {
 
 TEST(MixerDeviceTest, WithoutADeviceOpenFailsAndTheGameRunsSilent)
 {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // no audio subsystem: no device can open
+    SDL_QuitSubSystem(SDL_INIT_AUDIO); // no audio subsystem: no device can open
     EXPECT_EQ(MixerOpen(nullptr, nullptr), -1);
     EXPECT_EQ(MixerGetError(), 0xFFFFFFFFu);
     const std::vector<int16_t> data(8, 100);
@@ -36,14 +36,16 @@ std::vector<int16_t> OneKilohertzTone()
 {
     std::vector<int16_t> tone(441);
     for (size_t n = 0; n < tone.size(); ++n) {
-        tone[n] = static_cast<int16_t>(std::lround(32767.0 * std::sin(2.0 * M_PI * 1000.0 * n / 44100.0)));
+        tone[n] = static_cast<int16_t>(
+            std::lround(32767.0 * std::sin(2.0 * M_PI * 1000.0 * n / 44100.0)));
     }
     return tone;
 }
 
 TEST(MixerDeviceTest, DiskDriverCapturesAFullScaleToneAndHalfVolume)
 {
-    const std::string path = ::testing::TempDir() + "mixer_disk_output_" + std::to_string(getpid()) + ".raw";
+    const std::string path =
+        ::testing::TempDir() + "mixer_disk_output_" + std::to_string(getpid()) + ".raw";
     std::remove(path.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
@@ -52,7 +54,8 @@ TEST(MixerDeviceTest, DiskDriverCapturesAFullScaleToneAndHalfVolume)
 
     const std::vector<int16_t> tone = OneKilohertzTone();
     ASSERT_EQ(*std::max_element(tone.begin(), tone.end()), 32767);
-    MixerSample* sample = MixerCreateSample(true, tone.data(), static_cast<uint32_t>(tone.size()), false, 44100);
+    MixerSample* sample =
+        MixerCreateSample(true, tone.data(), static_cast<uint32_t>(tone.size()), false, 44100);
     MixerSetLoopPoints(sample, 0, sample->length);
     MixerFlushCommands();
     MixerVoice* voice = MixerPlaySample(sample);
@@ -113,7 +116,8 @@ TEST(MixerDeviceTest, MainThreadChurnsWhileTheAudioThreadMixes)
             MixerSetVoiceCallback(ringVoice, MixerCallbackAtPosition, RingAtStart, 0, nullptr);
         } else if (state == 2) {
             ++halves;
-            MixerSetVoiceCallback(ringVoice, MixerCallbackAtPosition, RingAtMiddle, 0x40000, nullptr);
+            MixerSetVoiceCallback(ringVoice, MixerCallbackAtPosition, RingAtMiddle, 0x40000,
+                                  nullptr);
         }
         MixerVoice* voice = MixerPlaySample(blipSample);
         MixerSetVoiceVolume(voice, 64, 200);
@@ -131,4 +135,4 @@ TEST(MixerDeviceTest, MainThreadChurnsWhileTheAudioThreadMixes)
     MixerFlushCommands();
 }
 
-}  // namespace
+} // namespace

@@ -16,8 +16,8 @@ namespace {
 // Writes a canonical RIFF/WAVE file: "fmt " chunk, then "data" chunk, little-endian fields.
 class WavWriter {
 public:
-    static std::vector<uint8_t> Build(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
-                                      const std::vector<uint8_t>& data)
+    static std::vector<uint8_t> Build(uint16_t format, uint16_t channels, uint32_t rate,
+                                      uint16_t bits, const std::vector<uint8_t>& data)
     {
         WavWriter w;
         w.Tag("RIFF");
@@ -37,7 +37,8 @@ public:
         return w.bytes;
     }
 
-    static std::vector<uint8_t> Pcm16(uint16_t channels, uint32_t rate, const std::vector<int16_t>& values)
+    static std::vector<uint8_t> Pcm16(uint16_t channels, uint32_t rate,
+                                      const std::vector<int16_t>& values)
     {
         std::vector<uint8_t> data;
         for (int16_t v : values) {
@@ -103,7 +104,7 @@ protected:
     void TearDown() override
     {
         MixerClose();
-        MixerOpenWithoutDevice(nullptr, nullptr);  // frees what a test left in the table
+        MixerOpenWithoutDevice(nullptr, nullptr); // frees what a test left in the table
         MixerClose();
     }
 };
@@ -138,7 +139,8 @@ TEST_F(MixerWavTest, SignedSixteenBitFilesBecomeOwnedCopies)
 TEST_F(MixerWavTest, RefusedInputSetsItsErrorBit)
 {
     const std::vector<uint8_t> eight = WavWriter::Build(1, 1, 8000, 8, {0x80, 0x90, 0xA0, 0xB0});
-    const std::vector<uint8_t> floats = WavWriter::Build(3, 1, 8000, 32, std::vector<uint8_t>(16, 0));
+    const std::vector<uint8_t> floats =
+        WavWriter::Build(3, 1, 8000, 32, std::vector<uint8_t>(16, 0));
     const std::vector<uint8_t> wide = WavWriter::Build(1, 1, 8000, 32, std::vector<uint8_t>(16, 0));
     const std::string notRiff = "RIFXthis is not a wave file";
     struct Case {
@@ -172,7 +174,8 @@ TEST_F(MixerWavTest, TruncatedAndHostileFilesFailCleanly)
     // Cut at every structural boundary: magic, sizes, "WAVE", fmt header and body, data header, data.
     for (size_t cut : {4u, 6u, 8u, 12u, 16u, 20u, 24u, 30u, 36u, 40u, 42u, 44u, 45u, 47u, 100u}) {
         SCOPED_TRACE(cut);
-        const std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+        const std::vector<uint8_t> part(file.begin(),
+                                        file.begin() + static_cast<std::ptrdiff_t>(cut));
         MixerSample* sample = MixerLoadWavMemory(part.data(), part.size());
         if (sample != nullptr) {
             // A truncated data chunk may load what is there, never more.
@@ -197,7 +200,8 @@ TEST_F(MixerWavTest, TruncatedAndHostileFilesFailCleanly)
         SCOPED_TRACE(p.name);
         std::vector<uint8_t> bad = file;
         const size_t width = p.offset == 22 ? 2 : 4;
-        for (size_t b = 0; b < width; ++b) bad[p.offset + b] = static_cast<uint8_t>(p.value >> (8 * b));
+        for (size_t b = 0; b < width; ++b)
+            bad[p.offset + b] = static_cast<uint8_t>(p.value >> (8 * b));
         LargestSdlAllocation watch;
         MixerSample* sample = MixerLoadWavMemory(bad.data(), bad.size());
         EXPECT_LT(LargestSdlAllocation::Largest(), 1u << 20) << "no allocation from a hostile size";
@@ -213,7 +217,8 @@ TEST_F(MixerWavTest, TruncatedAndHostileFilesFailCleanly)
 TEST_F(MixerWavTest, FilesAreReadThroughTheGivenPath)
 {
     // Under a per-process name: other builds may run this test at the same time.
-    const std::string path = ::testing::TempDir() + "mixer_wav_test_" + std::to_string(getpid()) + ".wav";
+    const std::string path =
+        ::testing::TempDir() + "mixer_wav_test_" + std::to_string(getpid()) + ".wav";
     const std::vector<uint8_t> file = WavWriter::Pcm16(1, 11025, {5, 6, 7});
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -230,4 +235,4 @@ TEST_F(MixerWavTest, FilesAreReadThroughTheGivenPath)
     MixerReleaseSample(sample);
 }
 
-}  // namespace
+} // namespace

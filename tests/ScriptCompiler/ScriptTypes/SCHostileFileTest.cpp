@@ -37,8 +37,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 {
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
 }
 
@@ -49,7 +48,8 @@ TEST(HostileScriptFile, EveryTruncationIsRefused)
         SCSerialize program;
         ASSERT_GT(LoadBytes(program, whole), 0);
         for (std::size_t length = 0; length < whole.size(); ++length)
-            ExpectRefused(whole.substr(0, length), (debug ? "debug, " : "release, ") + std::to_string(length));
+            ExpectRefused(whole.substr(0, length),
+                          (debug ? "debug, " : "release, ") + std::to_string(length));
     }
 }
 
@@ -58,7 +58,8 @@ TEST(HostileScriptFile, TruncatedFileOnDiskIsRefusedThroughTheLoader)
     ClearSearchPaths();
     AddSearchPath("");
     const std::string whole = ValidProgram().Write(false);
-    for (std::size_t cut : {std::size_t(5), whole.find("nbOfFunctions"), whole.find("nbOfQuads") + 12, whole.size() - 1}) {
+    for (std::size_t cut : {std::size_t(5), whole.find("nbOfFunctions"),
+                            whole.find("nbOfQuads") + 12, whole.size() - 1}) {
         ASSERT_TRUE(SCBWriter::SaveFile("cut.scb", whole.substr(0, cut)));
         SCSerialize program;
         EXPECT_EQ(program.LoadBytecode("cut"), 0) << cut;
@@ -100,9 +101,13 @@ TEST(HostileScriptFile, HugeOrBrokenCountsAndSizesAreRefused)
 TEST(HostileScriptFile, NamesLongerThanTheirBuffersAreRefused)
 {
     const std::string release = ValidProgram().Write(false);
-    ExpectRefused(Replace(release, "className StartUp", "className " + std::string(256, 'S')), "class name");
-    ExpectRefused(Replace(release, "fileName StartUp.src", "fileName " + std::string(300, 'f')), "file name");
-    ExpectRefused(Replace(release, "functionName Initialize", "functionName " + std::string(260, 'i')), "function");
+    ExpectRefused(Replace(release, "className StartUp", "className " + std::string(256, 'S')),
+                  "class name");
+    ExpectRefused(Replace(release, "fileName StartUp.src", "fileName " + std::string(300, 'f')),
+                  "file name");
+    ExpectRefused(
+        Replace(release, "functionName Initialize", "functionName " + std::string(260, 'i')),
+        "function");
     const std::string debug = ValidProgram().Write(true);
     ExpectRefused(Replace(debug, "name n ,", "name " + std::string(4000, 'n') + " ,"), "variable");
 }

@@ -40,7 +40,8 @@ ProgramBuilder SampleProgram()
     init->sizeOfParams = 8;
     init->sizeOfRetVal = 4;
     init->parameters.AddTail(new SymbolInformations(1, "level", 0));
-    init->parameters.AddTail(new SymbolInformations(SymbolInformations::kUnnamedParameterType, "", 4));
+    init->parameters.AddTail(
+        new SymbolInformations(SymbolInformations::kUnnamedParameterType, "", 4));
     init->localVariables.AddTail(new SymbolInformations(1, "i", 0));
     start.Op(Q_LOADI, Vol(0), 0, 41).Op(Q_RETURNVALUE, Vol(0));
     start.Function("Briefing").Op(Q_RETURN);
@@ -74,8 +75,7 @@ TEST_F(LoaderTest, ReleaseFileLoadsTheModelWithoutDebugParts)
     // Per-quad debug vectors exist in every file, empty in release form.
     ASSERT_EQ(start->quadTexts.size(), start->quads.size());
     ASSERT_EQ(start->quadLines.size(), start->quads.size());
-    for (const std::string& text : start->quadTexts)
-        EXPECT_TRUE(text.empty());
+    for (const std::string& text : start->quadTexts) EXPECT_TRUE(text.empty());
     FunctionInformations* init = program.FindFunction(start, "Initialize");
     ASSERT_NE(init, nullptr);
     EXPECT_EQ(init->address, 0);
@@ -93,7 +93,8 @@ TEST_F(LoaderTest, DebugFileLoadsVariablesParametersTextsAndSourceLines)
 {
     ProgramBuilder p = SampleProgram();
     p.builders[0]->c->fileName = "startup_source.txt";
-    p.builders[0]->c->quadTexts = {"0 : FUNCTION 8 4", "1 : LOADI v0 41", "2 : RETURNVALUE v0", "3 : FUNCTION", "4 : RETURN"};
+    p.builders[0]->c->quadTexts = {"0 : FUNCTION 8 4", "1 : LOADI v0 41", "2 : RETURNVALUE v0",
+                                   "3 : FUNCTION", "4 : RETURN"};
     p.builders[0]->c->quadLines = {1, 2, 2, 4, 5};
     {
         RwFile* source = RwOpen("startup_source.txt", "wb");
@@ -122,8 +123,8 @@ TEST_F(LoaderTest, DebugFileLoadsVariablesParametersTextsAndSourceLines)
     ExpectSameQuads(*p.builders[0]->c, *start);
     EXPECT_EQ(start->quadTexts, p.builders[0]->c->quadTexts);
     EXPECT_EQ(start->quadLines, p.builders[0]->c->quadLines);
-    EXPECT_EQ(start->sourceLines,
-              (std::vector<std::string>{"event Initialize(int level)", "{", "", "  return 41;\r", "}"}));
+    EXPECT_EQ(start->sourceLines, (std::vector<std::string>{"event Initialize(int level)", "{", "",
+                                                            "  return 41;\r", "}"}));
     // The second class's source file does not exist: it loads without source lines.
     ClassInformations* guard = program.FindClass("Guard");
     ASSERT_NE(guard, nullptr);
@@ -143,33 +144,35 @@ TEST_F(LoaderTest, WriterEmitsTheFormatByteForByte)
     f->sizeOfRetVal = 4;
     f->sizeOfParams = 4;
     const std::string quad = std::string("\x06", 1) + std::string(8, '\0') + "~";
-    EXPECT_EQ(p.Write(false), "version 1.00, debug 0\n"
-                              "nbOfClasses 1\n"
-                              "fileName a.src , className A\nnbOfVariables 0, sizeOfVariables 4\n"
-                              "nbOfFunctions 1\n"
-                              "functionName F , address 0, nbOfParams 1, sizeOfRetVal 4, sizeOfParams 4\n"
-                              "functionParameters\n"
-                              "\n sizeOfVolatile 8, sizeOfTempor 0\n"
-                              "nbOfQuads 1\n" +
-                                  quad);
+    EXPECT_EQ(p.Write(false),
+              "version 1.00, debug 0\n"
+              "nbOfClasses 1\n"
+              "fileName a.src , className A\nnbOfVariables 0, sizeOfVariables 4\n"
+              "nbOfFunctions 1\n"
+              "functionName F , address 0, nbOfParams 1, sizeOfRetVal 4, sizeOfParams 4\n"
+              "functionParameters\n"
+              "\n sizeOfVolatile 8, sizeOfTempor 0\n"
+              "nbOfQuads 1\n" +
+                  quad);
     c.c->variables.AddTail(new SymbolInformations(2, "v", 0));
     f->parameters.AddTail(new SymbolInformations(1, "p", 0));
     f->localVariables.AddTail(new SymbolInformations(3, "l", 4));
     c.c->quadLines = {3};
-    EXPECT_EQ(p.Write(true), "version 1.00, debug 1\n"
-                             "nbOfClasses 1\n"
-                             "fileName a.src , className A\nnbOfVariables 1, sizeOfVariables 4\n"
-                             "type 2 , name v , address 0\n"
-                             "nbOfFunctions 1\n"
-                             "functionName F , address 0, nbOfParams 1, sizeOfRetVal 4, sizeOfParams 4\n"
-                             "functionParameters\n"
-                             "1 p\n\n"
-                             "\n sizeOfVolatile 8, sizeOfTempor 0\n"
-                             "nbOfVariables 1\n"
-                             "type 3 , name l , address 4\n"
-                             "nbOfQuads 1\n"
-                             "0 : RETURN 0 0 0~" +
-                                 std::string("\x03\0\0\0", 4) + quad);
+    EXPECT_EQ(p.Write(true),
+              "version 1.00, debug 1\n"
+              "nbOfClasses 1\n"
+              "fileName a.src , className A\nnbOfVariables 1, sizeOfVariables 4\n"
+              "type 2 , name v , address 0\n"
+              "nbOfFunctions 1\n"
+              "functionName F , address 0, nbOfParams 1, sizeOfRetVal 4, sizeOfParams 4\n"
+              "functionParameters\n"
+              "1 p\n\n"
+              "\n sizeOfVolatile 8, sizeOfTempor 0\n"
+              "nbOfVariables 1\n"
+              "type 3 , name l , address 4\n"
+              "nbOfQuads 1\n"
+              "0 : RETURN 0 0 0~" +
+                  std::string("\x03\0\0\0", 4) + quad);
 }
 
 TEST_F(LoaderTest, CountOfValuesReadFollowsTheFormat)
@@ -187,7 +190,8 @@ TEST_F(LoaderTest, CountOfValuesReadFollowsTheFormat)
     c.c->fileName = "count_source.txt";
     ASSERT_TRUE(SCBWriter::SaveFile(c.c->fileName, "first\n\nthird\n  \nlast"));
     SCSerialize withSource;
-    EXPECT_EQ(LoadBytes(withSource, p.Write(true)), 2 + 1 + 4 + 1 + 7 + 1 + 1 + 2 * (9 + 1 + 4) + 4);
+    EXPECT_EQ(LoadBytes(withSource, p.Write(true)),
+              2 + 1 + 4 + 1 + 7 + 1 + 1 + 2 * (9 + 1 + 4) + 4);
     EXPECT_EQ(withSource.ClassAt(0)->sourceLines.size(), 5u);
     RwRemove("count_source.txt");
 }
@@ -255,16 +259,14 @@ TEST_F(LoaderTest, OperandAndOpcodeBytesThatLookLikeTextLoadExactly)
             q.opcode = Q_LOADI;
             q.operands[0] = b;
             q.operands[1] = 0x40; // object area, offset b or 0x20..
-            for (int i = 2; i < 8; ++i)
-                q.operands[i] = b;
+            for (int i = 2; i < 8; ++i) q.operands[i] = b;
             c.c->quads.push_back(q);
         }
         // Opcodes 9 to 13 and 32 are white-space bytes; past the first quad they must survive.
-        for (uint8_t op : {uint8_t(Q_SETPARAM), uint8_t(Q_GETRETURN), uint8_t(Q_NATIVEPARAM), uint8_t(Q_NATIVEGETRETURN),
-                           uint8_t(Q_DIVF)}) {
+        for (uint8_t op : {uint8_t(Q_SETPARAM), uint8_t(Q_GETRETURN), uint8_t(Q_NATIVEPARAM),
+                           uint8_t(Q_NATIVEGETRETURN), uint8_t(Q_DIVF)}) {
             VMQuad q = VMQuad::Make(op, Obj(0), Obj(0), Obj(0));
-            if (op == Q_SETPARAM)
-                q.SetC(0x0A20);
+            if (op == Q_SETPARAM) q.SetC(0x0A20);
             c.c->quads.push_back(q);
         }
         c.Op(Q_NATIVECALL, 0x0A).Op(Q_RETURN);

@@ -21,9 +21,14 @@ protected:
         AddSearchPath("");
         ProgramBuilder p;
         ClassBuilder& c = p.Class("StartUp", 4);
-        c.Function("Initialize", 4).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_ADDI, Obj(0), Obj(0), Vol(0))
+        c.Function("Initialize", 4)
+            .Op(Q_GETPARAM, Vol(0), 0, 0)
+            .Op(Q_ADDI, Obj(0), Obj(0), Vol(0))
             .Op(Q_RETURNVALUE, Obj(0));
-        c.Function("CallNative", 4).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_NATIVECALL, 12).Op(Q_NATIVEGETRETURN, Vol(0))
+        c.Function("CallNative", 4)
+            .Op(Q_NATIVEPARAM, Obj(0))
+            .Op(Q_NATIVECALL, 12)
+            .Op(Q_NATIVEGETRETURN, Vol(0))
             .Op(Q_RETURNVALUE, Vol(0));
         ASSERT_TRUE(SCBWriter::SaveFile("hosting_level.scb", p.Write()));
     }
@@ -106,10 +111,7 @@ TEST_F(HostingTest, NativeTableIsBuiltByTheFirstMachineAndFreedByTheLastTwice)
     }
 }
 
-int32_t TwiceTheFirstCell(const NativeArgumentBlock& arguments)
-{
-    return 2 * arguments.Cell(0);
-}
+int32_t TwiceTheFirstCell(const NativeArgumentBlock& arguments) { return 2 * arguments.Cell(0); }
 
 TEST_F(HostingTest, InstalledBinderFillsTheTable)
 {

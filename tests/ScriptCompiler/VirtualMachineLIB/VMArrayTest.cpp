@@ -125,16 +125,25 @@ TEST_F(SavedStateTest, StoredSizeThatDisagreesNeverOverrunsTheArea)
         const char* what;
         std::string bytes;
         bool ok;
-        std::vector<uint8_t> area; // the 8-byte area after the load (it starts as 0xAA); empty: not checked
+        std::vector<uint8_t>
+            area; // the 8-byte area after the load (it starts as 0xAA); empty: not checked
     };
     const Case cases[] = {
-        {"same size", std::string("\x08\0\0\0", 4) + "ABCDEFGH" + std::string("\0\0\0\0", 4), true,
+        {"same size",
+         std::string("\x08\0\0\0", 4) + "ABCDEFGH" + std::string("\0\0\0\0", 4),
+         true,
          {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}},
-        {"larger", std::string("\x10\0\0\0", 4) + "0123456789abcdef" + std::string("\0\0\0\0", 4), false,
+        {"larger",
+         std::string("\x10\0\0\0", 4) + "0123456789abcdef" + std::string("\0\0\0\0", 4),
+         false,
          {'0', '1', '2', '3', '4', '5', '6', '7'}},
-        {"smaller", std::string("\x02\0\0\0", 4) + "xy" + std::string("\0\0\0\0", 4), false,
+        {"smaller",
+         std::string("\x02\0\0\0", 4) + "xy" + std::string("\0\0\0\0", 4),
+         false,
          {'x', 'y', 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
-        {"hostile size", std::string("\xFF\xFF\xFF\x7F", 4) + "12345678", false,
+        {"hostile size",
+         std::string("\xFF\xFF\xFF\x7F", 4) + "12345678",
+         false,
          {'1', '2', '3', '4', '5', '6', '7', '8'}},
         {"negative size", std::string("\xFF\xFF\xFF\xFF", 4), false, std::vector<uint8_t>(8, 0xAA)},
         {"cut in the data", std::string("\x08\0\0\0", 4) + "ABC", false, {}},
@@ -155,7 +164,8 @@ TEST_F(SavedStateTest, StoredSizeThatDisagreesNeverOverrunsTheArea)
         }
     }
     // After a larger stored area the file stays in step: the globals block that follows reads.
-    WriteFileBytes("area_case.bin", std::string("\x10\0\0\0", 4) + "0123456789abcdef" + std::string("\0\0\0\0", 4));
+    WriteFileBytes("area_case.bin",
+                   std::string("\x10\0\0\0", 4) + "0123456789abcdef" + std::string("\0\0\0\0", 4));
     LoadClass("Eight", 8);
     VMCore machine(&program, &globals);
     ASSERT_TRUE(machine.BindClass("Eight"));

@@ -26,13 +26,14 @@ protected:
     // Installs a table of this test's natives (no machine here owns a table).
     void InstallNatives(std::initializer_list<std::pair<int, ScriptNative>> natives)
     {
-        for (auto& slot : table)
-            slot = nullptr;
-        for (const auto& [index, native] : natives)
-            table[index] = native;
+        for (auto& slot : table) slot = nullptr;
+        for (const auto& [index, native] : natives) table[index] = native;
         VMCore::NativeFunctionTable = table;
     }
-    void SetVariable(int32_t offset, uint32_t bits) { ASSERT_TRUE(vm->ObjectVariables().CopyIn(offset, &bits, 4)); }
+    void SetVariable(int32_t offset, uint32_t bits)
+    {
+        ASSERT_TRUE(vm->ObjectVariables().CopyIn(offset, &bits, 4));
+    }
     int32_t Variable(int32_t offset)
     {
         int32_t v;
@@ -151,8 +152,12 @@ TEST_F(MachineTest, ArithmeticComparisonAndConversionTable)
 TEST_F(MachineTest, ResultCellMayBeAnOperand)
 {
     ProgramBuilder p;
-    p.Class("Same", 8).Function("F").Op(Q_LTI, Obj(0), Obj(0), Obj(4)).Op(Q_SUBI, Obj(4), Obj(4), Obj(4))
-        .Op(Q_ADDI, Obj(0), Obj(0), Obj(0)).Op(Q_RETURNVALUE, Obj(0));
+    p.Class("Same", 8)
+        .Function("F")
+        .Op(Q_LTI, Obj(0), Obj(0), Obj(4))
+        .Op(Q_SUBI, Obj(4), Obj(4), Obj(4))
+        .Op(Q_ADDI, Obj(0), Obj(0), Obj(0))
+        .Op(Q_RETURNVALUE, Obj(0));
     Load(p);
     ASSERT_TRUE(vm->BindClass("Same"));
     SetVariable(0, 2);
@@ -179,7 +184,8 @@ TEST_F(MachineTest, BranchesTestTheRawBits)
         uint32_t bits;
         int32_t zeroJumps;
     };
-    for (const Case& c : {Case{Bits(0.0f), 1}, Case{Bits(-0.0f), 0}, Case{1, 0}, Case{0x80000000, 0}}) {
+    for (const Case& c :
+         {Case{Bits(0.0f), 1}, Case{Bits(-0.0f), 0}, Case{1, 0}, Case{0x80000000, 0}}) {
         SetVariable(0, c.bits);
         ASSERT_TRUE(vm->Call("IfZero"));
         EXPECT_EQ(Result(), c.zeroJumps) << c.bits;
@@ -197,7 +203,9 @@ TEST_F(MachineTest, GotoLoopsAndFrameAreasHoldTheirValues)
     c.Function("Sum", 8, 12);
     c.Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_LOADI, Tmp(0), 0, 0).Op(Q_LOADI, Tmp(4), 0, 1);
     const int32_t loop = c.Here();
-    c.Op(Q_IFZERO, Vol(0), 0, loop + 4).Op(Q_ADDI, Tmp(0), Tmp(0), Vol(0)).Op(Q_SUBI, Vol(0), Vol(0), Tmp(4))
+    c.Op(Q_IFZERO, Vol(0), 0, loop + 4)
+        .Op(Q_ADDI, Tmp(0), Tmp(0), Vol(0))
+        .Op(Q_SUBI, Vol(0), Vol(0), Tmp(4))
         .Op(Q_GOTO, loop);
     c.Op(Q_ADDI, Obj(0), Obj(0), Tmp(0)).Op(Q_RETURNVALUE, Tmp(0));
     Load(p);
@@ -250,8 +258,12 @@ TEST_F(MachineTest, NestedCallsPassParametersAndReturnIntoTheCaller)
     const int32_t quietCallAt = c.Here();
     c.Op(Q_CALL, 0).Op(Q_GETRETURN, Obj(0)).Op(Q_RETURN);
     const int32_t sub = c.Here();
-    c.Function("Sub", 12).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_GETPARAM, Vol(4), 0, 4)
-        .Op(Q_SUBI, Vol(8), Vol(0), Vol(4)).Op(Q_SETPARAM, Vol(8), 0, 0).Op(Q_RETURNVALUE, Vol(8));
+    c.Function("Sub", 12)
+        .Op(Q_GETPARAM, Vol(0), 0, 0)
+        .Op(Q_GETPARAM, Vol(4), 0, 4)
+        .Op(Q_SUBI, Vol(8), Vol(0), Vol(4))
+        .Op(Q_SETPARAM, Vol(8), 0, 0)
+        .Op(Q_RETURNVALUE, Vol(8));
     c.c->quads[callAt].SetA(sub);
     c.c->quads[quietCallAt].SetA(sub);
     Load(p);
@@ -297,8 +309,7 @@ int32_t RecordingNative(const NativeArgumentBlock& arguments)
 {
     ++g_nativeCalls;
     g_seenSize = arguments.size;
-    for (int32_t i = 0; i < arguments.CellCount(); ++i)
-        g_seenCells[i] = arguments.Cell(i);
+    for (int32_t i = 0; i < arguments.CellCount(); ++i) g_seenCells[i] = arguments.Cell(i);
     return 1000 + arguments.CellCount();
 }
 
@@ -307,24 +318,22 @@ TEST_F(MachineTest, NativeWithSixArgumentsReceivesItsCellsInOrder)
     ProgramBuilder p;
     ClassBuilder& c = p.Class("Natives", 24);
     c.Function("Six", 4);
-    for (int i = 0; i < 6; ++i)
-        c.Op(Q_NATIVEPARAM, Obj(4 * i));
+    for (int i = 0; i < 6; ++i) c.Op(Q_NATIVEPARAM, Obj(4 * i));
     c.Op(Q_NATIVECALL, 7).Op(Q_NATIVEGETRETURN, Vol(0)).Op(Q_RETURNVALUE, Vol(0));
     c.Function("Seven", 4);
-    for (int i = 0; i < 7; ++i)
-        c.Op(Q_NATIVEPARAM, Obj(0));
+    for (int i = 0; i < 7; ++i) c.Op(Q_NATIVEPARAM, Obj(0));
     c.Op(Q_NATIVECALL, 7).Op(Q_LOADI, Vol(0), 0, 99).Op(Q_RETURNVALUE, Vol(0));
     c.Function("Unfilled").Op(Q_NATIVECALL, 8).Op(Q_RETURN);
     Load(p);
     InstallNatives({{7, &RecordingNative}});
     ASSERT_TRUE(vm->BindClass("Natives"));
-    for (int i = 0; i < 6; ++i)
-        SetVariable(4 * i, uint32_t(10 * (i + 1)));
+    for (int i = 0; i < 6; ++i) SetVariable(4 * i, uint32_t(10 * (i + 1)));
     g_nativeCalls = 0;
     ASSERT_TRUE(vm->Call("Six"));
     EXPECT_EQ(g_nativeCalls, 1);
     EXPECT_EQ(g_seenSize, 24);
-    EXPECT_EQ(std::vector<int32_t>(g_seenCells, g_seenCells + 6), (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(std::vector<int32_t>(g_seenCells, g_seenCells + 6),
+              (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(vm->GetNativeResult(), 1006);
     EXPECT_EQ(Result(), 1006);
     EXPECT_EQ(vm->NativeArgumentBytes(), 0);
@@ -355,17 +364,23 @@ TEST_F(MachineTest, ArgumentsLeftByAnEndedRunNeverReachTheNextCall)
     ClassBuilder& c = p.Class("Leftovers", 4);
     c.Function("ParamThenReturn", 4).Op(Q_LOADI, Vol(0), 0, 99).Op(Q_PARAM, Vol(0)).Op(Q_RETURN);
     c.Function("ParamThenFault", 4).Op(Q_LOADI, Vol(0), 0, 99).Op(Q_PARAM, Vol(0)).Op(Q_EMPTY);
-    c.Function("NativeArgumentsThenReturn", 4).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_RETURN);
-    c.Function("NativeArgumentsThenFault", 4).Op(Q_NATIVEPARAM, Obj(0)).Op(Q_GETPARAM, Vol(0), 0, 8).Op(Q_RETURN);
+    c.Function("NativeArgumentsThenReturn", 4)
+        .Op(Q_NATIVEPARAM, Obj(0))
+        .Op(Q_NATIVEPARAM, Obj(0))
+        .Op(Q_RETURN);
+    c.Function("NativeArgumentsThenFault", 4)
+        .Op(Q_NATIVEPARAM, Obj(0))
+        .Op(Q_GETPARAM, Vol(0), 0, 8)
+        .Op(Q_RETURN);
     c.Function("FirstParam", 4).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_RETURNVALUE, Vol(0));
     c.Function("Six");
-    for (int i = 0; i < 6; ++i)
-        c.Op(Q_NATIVEPARAM, Obj(0));
+    for (int i = 0; i < 6; ++i) c.Op(Q_NATIVEPARAM, Obj(0));
     c.Op(Q_NATIVECALL, 7).Op(Q_RETURN);
     Load(p);
     InstallNatives({{7, &RecordingNative}});
     ASSERT_TRUE(vm->BindClass("Leftovers"));
-    for (const char* ending : {"ParamThenReturn", "ParamThenFault", "NativeArgumentsThenReturn", "NativeArgumentsThenFault"}) {
+    for (const char* ending : {"ParamThenReturn", "ParamThenFault", "NativeArgumentsThenReturn",
+                               "NativeArgumentsThenFault"}) {
         ASSERT_TRUE(vm->Call(ending)) << ending;
         EXPECT_EQ(vm->PendingParamBytes(), 0) << ending;
         EXPECT_EQ(vm->NativeArgumentBytes(), 0) << ending;
@@ -414,8 +429,14 @@ TEST_F(MachineTest, RunTimeFaultsEndTheRunCleanly)
     // Volatile offsets are checked against this frame's own size, not the largest in the class.
     c.Function("SmallFrame", 4).Op(Q_LOADI, Vol(60), 0, 1).Op(Q_LOADI, Obj(0), 0, 1).Op(Q_RETURN);
     c.Function("BigFrame", 64).Op(Q_RETURN);
-    c.Function("ParamPastEnd", 4).Op(Q_GETPARAM, Vol(0), 0, 4).Op(Q_LOADI, Obj(0), 0, 1).Op(Q_RETURN);
-    c.Function("SetParamPastEnd", 4).Op(Q_SETPARAM, Vol(0), 0, 0xFFFFFFFE).Op(Q_LOADI, Obj(0), 0, 1).Op(Q_RETURN);
+    c.Function("ParamPastEnd", 4)
+        .Op(Q_GETPARAM, Vol(0), 0, 4)
+        .Op(Q_LOADI, Obj(0), 0, 1)
+        .Op(Q_RETURN);
+    c.Function("SetParamPastEnd", 4)
+        .Op(Q_SETPARAM, Vol(0), 0, 0xFFFFFFFE)
+        .Op(Q_LOADI, Obj(0), 0, 1)
+        .Op(Q_RETURN);
     c.Function("FallsOffTheEnd").Op(Q_NOP);
     Load(p);
     ASSERT_TRUE(vm->BindClass("Faults"));
@@ -481,13 +502,26 @@ TEST_F(MachineTest, NativeThatReentersItsMachineKeepsBothResults)
 {
     ProgramBuilder p;
     ClassBuilder& c = p.Class("Reenter", 4);
-    c.Function("Inner", 4).Op(Q_GETPARAM, Vol(0), 0, 0).Op(Q_ADDI, Vol(0), Vol(0), Vol(0)).Op(Q_RETURNVALUE, Vol(0));
+    c.Function("Inner", 4)
+        .Op(Q_GETPARAM, Vol(0), 0, 0)
+        .Op(Q_ADDI, Vol(0), Vol(0), Vol(0))
+        .Op(Q_RETURNVALUE, Vol(0));
     // Outer has a parameter of its own pending for a script call across the native.
-    c.Function("Outer", 12).Op(Q_LOADI, Vol(0), 0, 21).Op(Q_LOADI, Vol(4), 0, 5).Op(Q_PARAM, Vol(4));
+    c.Function("Outer", 12)
+        .Op(Q_LOADI, Vol(0), 0, 21)
+        .Op(Q_LOADI, Vol(4), 0, 5)
+        .Op(Q_PARAM, Vol(4));
     c.Op(Q_NATIVEPARAM, Vol(0)).Op(Q_NATIVECALL, 3).Op(Q_NATIVEGETRETURN, Vol(8));
     const int32_t callAt = c.Here();
-    c.Op(Q_CALL, 0).Op(Q_GETRETURN, Vol(4)).Op(Q_ADDI, Vol(8), Vol(8), Vol(4)).Op(Q_RETURNVALUE, Vol(8));
-    c.Function("QuietOuter", 4).Op(Q_LOADI, Vol(0), 0, 4).Op(Q_NATIVEPARAM, Vol(0)).Op(Q_NATIVECALL, 3).Op(Q_RETURN);
+    c.Op(Q_CALL, 0)
+        .Op(Q_GETRETURN, Vol(4))
+        .Op(Q_ADDI, Vol(8), Vol(8), Vol(4))
+        .Op(Q_RETURNVALUE, Vol(8));
+    c.Function("QuietOuter", 4)
+        .Op(Q_LOADI, Vol(0), 0, 4)
+        .Op(Q_NATIVEPARAM, Vol(0))
+        .Op(Q_NATIVECALL, 3)
+        .Op(Q_RETURN);
     c.c->quads[callAt].SetA(0); // Inner again, with Outer's own pending parameter
     Load(p);
     InstallNatives({{3, &ReenteringNative}});
@@ -517,7 +551,10 @@ TEST_F(MachineTest, ProgramEmptiedWhileBoundNeverRunsFreedCode)
     ProgramBuilder p;
     ClassBuilder& c = p.Class("Gone", 4);
     c.Function("F").Op(Q_LOADI, Obj(0), 0, 8).Op(Q_RETURNVALUE, Obj(0));
-    c.Function("ClearDuringNative").Op(Q_NATIVECALL, 0).Op(Q_LOADI, Obj(0), 0, 9).Op(Q_RETURNVALUE, Obj(0));
+    c.Function("ClearDuringNative")
+        .Op(Q_NATIVECALL, 0)
+        .Op(Q_LOADI, Obj(0), 0, 9)
+        .Op(Q_RETURNVALUE, Obj(0));
     Load(p);
     InstallNatives({{0, &ClearingNative}});
     g_clearedProgram = &program;
@@ -541,7 +578,10 @@ TEST_F(MachineTest, DebugProgramRunsTheSameWithItsTrace)
     ProgramBuilder p;
     ClassBuilder& c = p.Class("Traced", 4);
     c.c->fileName = "traced_missing_source.txt";
-    c.Function("F", 4).Op(Q_LOADI, Vol(0), 0, 6).Op(Q_MULI, Vol(0), Vol(0), Vol(0)).Op(Q_RETURNVALUE, Vol(0));
+    c.Function("F", 4)
+        .Op(Q_LOADI, Vol(0), 0, 6)
+        .Op(Q_MULI, Vol(0), Vol(0), Vol(0))
+        .Op(Q_RETURNVALUE, Vol(0));
     c.c->quadLines = {1, 1, 2, 7000};
     Load(p, true);
     ASSERT_TRUE(program.DebugFlag());

@@ -87,8 +87,7 @@ public:
                 forward = here <= target;
             }
         }
-        for (uint32_t s = 0; s < best; ++s)
-            at = forward ? at->next : at->prev;
+        for (uint32_t s = 0; s < best; ++s) at = forward ? at->next : at->prev;
         cursor = static_cast<Node*>(at);
         cursorIndex = i;
         cursorInvalid = 0;
@@ -99,8 +98,7 @@ public:
     T* GetAt(int32_t i)
     {
         SeekIndex(i);
-        if (cursorInvalid != 0)
-            return nullptr;
+        if (cursorInvalid != 0) return nullptr;
         return &cursor->item;
     }
 
@@ -133,7 +131,8 @@ public:
     // Inserts before the item at index; index == count appends without seeking.
     void InsertAt(const T& value, int32_t index)
     {
-        assert(index >= 0 && static_cast<uint32_t>(index) <= count && "CursorList index out of range");
+        assert(index >= 0 && static_cast<uint32_t>(index) <= count &&
+               "CursorList index out of range");
         if (index < 0 || static_cast<uint32_t>(index) >= count) {
             // Past the end is a caller error; appending keeps the value and the list sound.
             AddTail(value);
@@ -146,13 +145,11 @@ public:
 
     void AddTailUnique(const T& value)
     {
-        if (IndexOf(value, true) < 0)
-            AddTail(value);
+        if (IndexOf(value, true) < 0) AddTail(value);
     }
     void AddHeadUnique(const T& value)
     {
-        if (IndexOf(value, true) < 0)
-            AddHead(value);
+        if (IndexOf(value, true) < 0) AddHead(value);
     }
 
     // Appends, in the other list's order, each of its items that this list lacks.
@@ -162,8 +159,7 @@ public:
         for (int32_t i = 0; i < n; ++i) {
             other.SeekIndex(i);
             const T item = other.cursor->item;
-            if (IndexOf(item, true) < 0)
-                AddTail(item);
+            if (IndexOf(item, true) < 0) AddTail(item);
         }
         cursorInvalid = 1;
     }
@@ -179,8 +175,7 @@ public:
     void RemoveHead()
     {
         assert(count > 0 && "RemoveHead on an empty CursorList");
-        if (count == 0)
-            return;
+        if (count == 0) return;
         Unlink(static_cast<Node*>(sentinel.next));
     }
 
@@ -200,16 +195,13 @@ public:
     // Drops nodes from the tail, or appends zero items, until the count is reached.
     void Resize(uint32_t newCount)
     {
-        while (count > newCount)
-            Unlink(static_cast<Node*>(sentinel.prev));
-        while (count < newCount)
-            AddTail(T{});
+        while (count > newCount) Unlink(static_cast<Node*>(sentinel.prev));
+        while (count < newCount) AddTail(T{});
         cursorInvalid = 1;
     }
 
     // For a list of owned polymorphic objects: deletes each item in list order, then the nodes.
-    void DeleteAll()
-        requires std::is_pointer_v<T>
+    void DeleteAll() requires std::is_pointer_v<T>
     {
         for (Links* at = sentinel.next; at != &sentinel; at = at->next) {
             cursor = static_cast<Node*>(at);
@@ -220,8 +212,7 @@ public:
     }
 
     // For a list of owned plain objects: deletes each item, then the nodes.
-    void DeleteAllPayloads()
-        requires std::is_pointer_v<T>
+    void DeleteAllPayloads() requires std::is_pointer_v<T>
     {
         for (Links* at = sentinel.next; at != &sentinel; at = at->next) {
             Node* node = static_cast<Node*>(at);
@@ -233,8 +224,7 @@ public:
 
     // Deletes the owned items and every node; the list object itself stays usable and empty
     // (its owner's destructor ends it).
-    void DestroyOwning()
-        requires std::is_pointer_v<T>
+    void DestroyOwning() requires std::is_pointer_v<T>
     {
         DeleteAllPayloads();
         DestroyList();
@@ -273,8 +263,7 @@ private:
 
     void LinkBefore(Links* before, const T& value)
     {
-        if (count >= MaxCount())
-            throw std::length_error(kCursorListTooLong);
+        if (count >= MaxCount()) throw std::length_error(kCursorListTooLong);
         Node* node = new Node{{before, before->prev}, value};
         before->prev->next = node;
         before->prev = node;

@@ -27,11 +27,14 @@ public:
     static void ModulateBySource(const VCPixelArea& source, const VCPixelArea& destination);
     // One 5-tap pass along rows (the rectangle shrunk by 2 left and right) or columns (shrunk
     // by 2 at the top and bottom), from source into destination.
-    static void BlurRows(const VCPixelArea& source, const VCPixelArea& destination, const uint16_t weights[5]);
-    static void BlurColumns(const VCPixelArea& source, const VCPixelArea& destination, const uint16_t weights[5]);
+    static void BlurRows(const VCPixelArea& source, const VCPixelArea& destination,
+                         const uint16_t weights[5]);
+    static void BlurColumns(const VCPixelArea& source, const VCPixelArea& destination,
+                            const uint16_t weights[5]);
     // Rows from source into destination, then columns over the destination in place, on the
     // rectangle shrunk by 2 on every side.
-    static void Blur5(const VCPixelArea& source, const VCPixelArea& destination, const uint16_t weights[5]);
+    static void Blur5(const VCPixelArea& source, const VCPixelArea& destination,
+                      const uint16_t weights[5]);
     // Each source pixel becomes a 2 x 2 block of the destination.
     static void Zoom2x(const VCPixelArea& source, const VCPixelArea& destination);
     // Pure-blue pixels take the pulse shade of p percent (above 100 counts as 100).

@@ -9,32 +9,29 @@
 #include <cmath>
 
 const uint16_t VCMouseCursor::LensWeights[MotionLevels][5] = {
-    {1, 1, 15, 1, 1}, {1, 2, 10, 2, 1}, {2, 3, 8, 3, 2}, {2, 4, 6, 4, 2}, {3, 4, 5, 4, 3}, {4, 5, 5, 5, 4},
-    {1, 1, 1, 1, 1},  {2, 3, 2, 3, 2},  {3, 4, 1, 4, 3}, {1, 1, 1, 1, 1}, {2, 3, 2, 3, 2}, {6, 2, 1, 2, 6},
+    {1, 1, 15, 1, 1}, {1, 2, 10, 2, 1}, {2, 3, 8, 3, 2}, {2, 4, 6, 4, 2},
+    {3, 4, 5, 4, 3},  {4, 5, 5, 5, 4},  {1, 1, 1, 1, 1}, {2, 3, 2, 3, 2},
+    {3, 4, 1, 4, 3},  {1, 1, 1, 1, 1},  {2, 3, 2, 3, 2}, {6, 2, 1, 2, 6},
 };
 
 namespace {
 
 constexpr int32_t LargeWorkSize = 100;
-constexpr int32_t FastMove = 3;        // pixels per draw above which the lens blurs at level 6
+constexpr int32_t FastMove = 3; // pixels per draw above which the lens blurs at level 6
 constexpr int32_t MovingLevel = 6;
 constexpr int32_t PeakLevel = 11;
-constexpr int32_t StepFrames = 2;      // draws between two level steps, minus one
+constexpr int32_t StepFrames = 2; // draws between two level steps, minus one
 constexpr float SharpLensValue = 500000.0f;
 constexpr uint16_t MenuTint = 31;
 constexpr uint16_t MenuTintPercent = 50;
 constexpr uint32_t FrameTimeUnitMs = 25;
 
-uint32_t SystemClock()
-{
-    return static_cast<uint32_t>(TickCountMs());
-}
+uint32_t SystemClock() { return static_cast<uint32_t>(TickCountMs()); }
 
-bool Lock(VCDrawManager& draw, VCSurfaceId id, VCViewport& view, uint32_t flags, const VCGeoBoundingBox2D& rect,
-          VCPixelArea& area)
+bool Lock(VCDrawManager& draw, VCSurfaceId id, VCViewport& view, uint32_t flags,
+          const VCGeoBoundingBox2D& rect, VCPixelArea& area)
 {
-    if (!draw.LockViewport(id, view, flags))
-        return false;
+    if (!draw.LockViewport(id, view, flags)) return false;
     area.pixels = view.pixels;
     area.width = view.width;
     area.height = view.height;
@@ -60,25 +57,21 @@ VCMouseCursor::~VCMouseCursor()
 {
     // The draw manager of the moment: one that has gone has taken the surfaces with it.
     VCDrawManager* draw = VCDrawManager::Instance;
-    if (!m_workMade || !draw || draw != m_drawManager)
-        return;
+    if (!m_workMade || !draw || draw != m_drawManager) return;
     for (VCSurfaceId surface : m_work)
-        if (surface != VCInvalidSurfaceId)
-            draw->DeleteSurface(surface);
+        if (surface != VCInvalidSurfaceId) draw->DeleteSurface(surface);
 }
 
-uint32_t VCMouseCursor::Now() const
-{
-    return m_clock ? m_clock() : SystemClock();
-}
+uint32_t VCMouseCursor::Now() const { return m_clock ? m_clock() : SystemClock(); }
 
 bool VCMouseCursor::SetCursorTarget(VCSurfaceId target)
 {
     m_drawManager = VCDrawManager::Instance;
     m_target = target;
     if (m_drawManager)
-        m_bounds = VCGeoBoundingBox2D(0.0f, 0.0f, static_cast<float>(m_drawManager->GetScreenWidth()),
-                                      static_cast<float>(m_drawManager->GetScreenHeight()));
+        m_bounds =
+            VCGeoBoundingBox2D(0.0f, 0.0f, static_cast<float>(m_drawManager->GetScreenWidth()),
+                               static_cast<float>(m_drawManager->GetScreenHeight()));
     return true;
 }
 
@@ -93,16 +86,11 @@ void VCMouseCursor::MoveCursorPoint(float dx, float dy)
     m_point.x += dx;
     m_point.y += dy;
     // Bounds that were never set have no inside to clamp into.
-    if (!m_bounds.IsValid())
-        return;
-    if (m_point.x < m_bounds.min.x)
-        m_point.x = m_bounds.min.x;
-    if (m_point.x >= m_bounds.max.x)
-        m_point.x = m_bounds.max.x - 1.0f;
-    if (m_point.y < m_bounds.min.y)
-        m_point.y = m_bounds.min.y;
-    if (m_point.y >= m_bounds.max.y)
-        m_point.y = m_bounds.max.y - 1.0f;
+    if (!m_bounds.IsValid()) return;
+    if (m_point.x < m_bounds.min.x) m_point.x = m_bounds.min.x;
+    if (m_point.x >= m_bounds.max.x) m_point.x = m_bounds.max.x - 1.0f;
+    if (m_point.y < m_bounds.min.y) m_point.y = m_bounds.min.y;
+    if (m_point.y >= m_bounds.max.y) m_point.y = m_bounds.max.y - 1.0f;
 }
 
 void VCMouseCursor::SetCursorPoint(const VCGeoPoint2D& point, const VCGeoPoint2D& hotSpot)
@@ -114,19 +102,18 @@ void VCMouseCursor::SetCursorPoint(const VCGeoPoint2D& point, const VCGeoPoint2D
 bool VCMouseCursor::SetCursor(uint16_t id, uint8_t animate)
 {
     m_animate = animate;
-    if (id == m_cursorId)
-        return true;
+    if (id == m_cursorId) return true;
     m_cursorId = id;
     m_frame = 0;
     m_frameStart = Now();
-    if (VCResourceManager::Instance)
-        m_hotSpot = VCResourceManager::Instance->GetCursorHotSpot(id);
+    if (VCResourceManager::Instance) m_hotSpot = VCResourceManager::Instance->GetCursorHotSpot(id);
     return true;
 }
 
 void VCMouseCursor::SetCursorProgress(float percent)
 {
-    const uint32_t count = VCResourceManager::Instance ? VCResourceManager::Instance->GetPictureCount(m_cursorId) : 0;
+    const uint32_t count =
+        VCResourceManager::Instance ? VCResourceManager::Instance->GetPictureCount(m_cursorId) : 0;
     if (count == 0) {
         m_frame = 0;
         return;
@@ -139,22 +126,21 @@ void VCMouseCursor::SetCursorProgress(float percent)
 void VCMouseCursor::StepCursorFrame()
 {
     VCResourceManager* resources = VCResourceManager::Instance;
-    if (!resources)
-        return;
+    if (!resources) return;
     const uint32_t now = Now();
-    const uint32_t frameTime = uint32_t(resources->GetCursorFrameTime(m_cursorId)) * FrameTimeUnitMs;
-    if (now - m_frameStart <= frameTime)
-        return;
+    const uint32_t frameTime =
+        uint32_t(resources->GetCursorFrameTime(m_cursorId)) * FrameTimeUnitMs;
+    if (now - m_frameStart <= frameTime) return;
     const uint32_t count = resources->GetPictureCount(m_cursorId);
     ++m_frame;
-    if (m_frame >= count)
-        m_frame = 0;
+    if (m_frame >= count) m_frame = 0;
     m_frameStart = now;
 }
 
 void VCMouseCursor::UpdateMotionLevel()
 {
-    const float moved = std::max(std::fabs(m_point.x - m_previousPoint.x), std::fabs(m_point.y - m_previousPoint.y));
+    const float moved = std::max(std::fabs(m_point.x - m_previousPoint.x),
+                                 std::fabs(m_point.y - m_previousPoint.y));
     if (moved > static_cast<float>(FastMove)) {
         m_motionLevel = MovingLevel;
         m_settled = 0;
@@ -189,20 +175,17 @@ void VCMouseCursor::StepPulse()
 {
     if (pulseRising) {
         pulseShade = static_cast<uint16_t>(pulseShade + 10);
-        if (pulseShade >= 100)
-            pulseRising = 0;
+        if (pulseShade >= 100) pulseRising = 0;
     } else {
         pulseShade = pulseShade >= 10 ? static_cast<uint16_t>(pulseShade - 10) : 0;
-        if (pulseShade == 0)
-            pulseRising = 1;
+        if (pulseShade == 0) pulseRising = 1;
     }
 }
 
 bool VCMouseCursor::CreateCursorSurfaces()
 {
     m_drawManager = VCDrawManager::Instance;
-    if (!m_drawManager)
-        return false;
+    if (!m_drawManager) return false;
     for (int i = 0; i < WorkCount; ++i) {
         const uint16_t size = static_cast<uint16_t>(i == D ? LargeWorkSize : WorkSize);
         m_work[static_cast<size_t>(i)] = m_drawManager->CreateSurface(size, size, 0);
@@ -211,10 +194,12 @@ bool VCMouseCursor::CreateCursorSurfaces()
     return true;
 }
 
-bool VCMouseCursor::FrameSurface(VCSurfaceId& frame, VCGeoBoundingBox2D& source, VCGeoBoundingBox2D& destination)
+bool VCMouseCursor::FrameSurface(VCSurfaceId& frame, VCGeoBoundingBox2D& source,
+                                 VCGeoBoundingBox2D& destination)
 {
     VCResourceManager* resources = VCResourceManager::Instance;
-    if (!resources || !m_drawManager || !resources->GetSurface(m_cursorId, m_frame, frame) || frame == 0)
+    if (!resources || !m_drawManager || !resources->GetSurface(m_cursorId, m_frame, frame) ||
+        frame == 0)
         return false;
     // Frames bigger than the work surfaces are cut to their size.
     const float width = std::min<float>(m_drawManager->GetSurfaceWidth(frame), WorkSize);
@@ -229,23 +214,19 @@ bool VCMouseCursor::DrawCursor()
 {
     VCSurfaceId frame = 0;
     VCGeoBoundingBox2D source, destination;
-    if (!FrameSurface(frame, source, destination))
-        return false;
-    if (m_inputActive && !*m_inputActive)
-        return true;
-    if (!m_workMade)
-        return true;
+    if (!FrameSurface(frame, source, destination)) return false;
+    if (m_inputActive && !*m_inputActive) return true;
+    if (!m_workMade) return true;
     VCDrawManager& draw = *m_drawManager;
     draw.Blit(m_target, &destination, m_work[A], &source, 0);
     const uint16_t mode = VCResourceManager::Instance->GetCursorDrawMode(m_cursorId) & 0xF;
     switch (mode) {
-    case 1:
-        draw.Blit(frame, &source, m_target, &destination, 0);
-        break;
+    case 1: draw.Blit(frame, &source, m_target, &destination, 0); break;
     case 2:
         draw.Blit(m_target, &destination, m_work[B], &source, 0);
         if (!pulseMode) {
-            draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, tintPercent, VCBlitColorKey);
+            draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, tintPercent,
+                             VCBlitColorKey);
         } else {
             draw.Blit(frame, &source, m_work[B], &source, VCBlitColorKey);
             ShadeKeyPixels(m_work[B], source, pulseShade);
@@ -275,11 +256,9 @@ bool VCMouseCursor::DrawCursor()
         draw.Blit(m_work[B], &source, m_target, &destination, VCBlitColorKey);
         break;
     }
-    default:
-        break;
+    default: break;
     }
-    if (m_animate)
-        StepCursorFrame();
+    if (m_animate) StepCursorFrame();
     return true;
 }
 
@@ -287,20 +266,18 @@ void VCMouseCursor::DrawMenuCursor()
 {
     VCSurfaceId frame = 0;
     VCGeoBoundingBox2D source, destination;
-    if (!FrameSurface(frame, source, destination))
-        return;
+    if (!FrameSurface(frame, source, destination)) return;
     m_menuDestination = destination;
     m_menuSource = source;
     if (!IsEmpty(destination) && m_workMade)
         m_drawManager->Blit(VCScreenSurfaceId, &destination, m_work[F], &source, 0);
-    m_drawManager->BlitBlended(frame, &source, VCScreenSurfaceId, &destination, MenuTint, MenuTintPercent,
-                               VCBlitColorKey);
+    m_drawManager->BlitBlended(frame, &source, VCScreenSurfaceId, &destination, MenuTint,
+                               MenuTintPercent, VCBlitColorKey);
 }
 
 void VCMouseCursor::RestoreUnderCursor()
 {
-    if (!m_drawManager || !m_workMade || IsEmpty(m_menuDestination))
-        return;
+    if (!m_drawManager || !m_workMade || IsEmpty(m_menuDestination)) return;
     m_drawManager->Blit(m_work[F], &m_menuSource, VCScreenSurfaceId, &m_menuDestination, 0);
 }
 
@@ -311,15 +288,14 @@ void VCMouseCursor::ResetCursorRects()
 }
 
 template <typename Operation>
-bool VCMouseCursor::OnPixels(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                             const VCGeoBoundingBox2D& destinationRect, Operation operation)
+bool VCMouseCursor::OnPixels(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                             VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                             Operation operation)
 {
-    if (!m_drawManager)
-        return false;
+    if (!m_drawManager) return false;
     VCViewport sourceView, destinationView;
     VCPixelArea from, to;
-    if (!Lock(*m_drawManager, source, sourceView, VCLockRead, sourceRect, from))
-        return false;
+    if (!Lock(*m_drawManager, source, sourceView, VCLockRead, sourceRect, from)) return false;
     if (!Lock(*m_drawManager, destination, destinationView, VCLockWrite, destinationRect, to)) {
         m_drawManager->ReleaseViewport(sourceView);
         return false;
@@ -331,50 +307,61 @@ bool VCMouseCursor::OnPixels(VCSurfaceId source, const VCGeoBoundingBox2D& sourc
 }
 
 bool VCMouseCursor::ModulateBySource(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
-                                     VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect, uint32_t)
+                                     VCSurfaceId destination,
+                                     const VCGeoBoundingBox2D& destinationRect, uint32_t)
 {
     return OnPixels(source, sourceRect, destination, destinationRect,
-                    [](const VCPixelArea& s, const VCPixelArea& d) { VCCursorEffects::ModulateBySource(s, d); });
+                    [](const VCPixelArea& s, const VCPixelArea& d) {
+                        VCCursorEffects::ModulateBySource(s, d);
+                    });
 }
 
-bool VCMouseCursor::Blur5(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                          const VCGeoBoundingBox2D& destinationRect, uint32_t, const uint16_t* weights)
+bool VCMouseCursor::Blur5(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                          VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                          uint32_t, const uint16_t* weights)
 {
     return OnPixels(source, sourceRect, destination, destinationRect,
-                    [weights](const VCPixelArea& s, const VCPixelArea& d) { VCCursorEffects::Blur5(s, d, weights); });
+                    [weights](const VCPixelArea& s, const VCPixelArea& d) {
+                        VCCursorEffects::Blur5(s, d, weights);
+                    });
 }
 
-bool VCMouseCursor::BlurRows(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                             const VCGeoBoundingBox2D& destinationRect, uint32_t, const uint16_t* weights)
-{
-    return OnPixels(source, sourceRect, destination, destinationRect, [weights](const VCPixelArea& s, const VCPixelArea& d) {
-        VCCursorEffects::BlurRows(s, d, weights);
-    });
-}
-
-bool VCMouseCursor::BlurColumns(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                                const VCGeoBoundingBox2D& destinationRect, uint32_t, const uint16_t* weights)
-{
-    return OnPixels(source, sourceRect, destination, destinationRect, [weights](const VCPixelArea& s, const VCPixelArea& d) {
-        VCCursorEffects::BlurColumns(s, d, weights);
-    });
-}
-
-bool VCMouseCursor::Zoom2x(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                           const VCGeoBoundingBox2D& destinationRect, uint32_t)
+bool VCMouseCursor::BlurRows(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                             VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                             uint32_t, const uint16_t* weights)
 {
     return OnPixels(source, sourceRect, destination, destinationRect,
-                    [](const VCPixelArea& s, const VCPixelArea& d) { VCCursorEffects::Zoom2x(s, d); });
+                    [weights](const VCPixelArea& s, const VCPixelArea& d) {
+                        VCCursorEffects::BlurRows(s, d, weights);
+                    });
 }
 
-void VCMouseCursor::ShadeKeyPixels(VCSurfaceId surface, const VCGeoBoundingBox2D& rect, uint16_t percent)
+bool VCMouseCursor::BlurColumns(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                                VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                                uint32_t, const uint16_t* weights)
 {
-    if (!m_drawManager)
-        return;
+    return OnPixels(source, sourceRect, destination, destinationRect,
+                    [weights](const VCPixelArea& s, const VCPixelArea& d) {
+                        VCCursorEffects::BlurColumns(s, d, weights);
+                    });
+}
+
+bool VCMouseCursor::Zoom2x(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                           VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                           uint32_t)
+{
+    return OnPixels(
+        source, sourceRect, destination, destinationRect,
+        [](const VCPixelArea& s, const VCPixelArea& d) { VCCursorEffects::Zoom2x(s, d); });
+}
+
+void VCMouseCursor::ShadeKeyPixels(VCSurfaceId surface, const VCGeoBoundingBox2D& rect,
+                                   uint16_t percent)
+{
+    if (!m_drawManager) return;
     VCViewport view;
     VCPixelArea area;
-    if (!Lock(*m_drawManager, surface, view, VCLockRead | VCLockWrite, rect, area))
-        return;
+    if (!Lock(*m_drawManager, surface, view, VCLockRead | VCLockWrite, rect, area)) return;
     VCCursorEffects::ShadeKeyPixels(area, percent);
     m_drawManager->ReleaseViewport(view);
 }

@@ -17,7 +17,7 @@ class VCMouseCursor {
 public:
     using Clock = uint32_t (*)();
 
-    static constexpr int32_t WorkSize = 50;  // frames larger than this are clamped to it
+    static constexpr int32_t WorkSize = 50; // frames larger than this are clamped to it
     static constexpr int MotionLevels = 12;
     // Mode 4's blur weights by motion level, for the pixels at offsets -2 to +2.
     static const uint16_t LensWeights[MotionLevels][5];
@@ -54,14 +54,17 @@ public:
     void MoveCursorPoint(float dx, float dy);
 
     // Work-surface operations on RGB565 pixels; false when a lock fails.
-    bool ModulateBySource(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                          const VCGeoBoundingBox2D& destinationRect, uint32_t flags);
+    bool ModulateBySource(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                          VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                          uint32_t flags);
     bool Blur5(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
                const VCGeoBoundingBox2D& destinationRect, uint32_t flags, const uint16_t* weights);
     bool BlurRows(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                  const VCGeoBoundingBox2D& destinationRect, uint32_t flags, const uint16_t* weights);
-    bool BlurColumns(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
-                     const VCGeoBoundingBox2D& destinationRect, uint32_t flags, const uint16_t* weights);
+                  const VCGeoBoundingBox2D& destinationRect, uint32_t flags,
+                  const uint16_t* weights);
+    bool BlurColumns(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect,
+                     VCSurfaceId destination, const VCGeoBoundingBox2D& destinationRect,
+                     uint32_t flags, const uint16_t* weights);
     bool Zoom2x(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,
                 const VCGeoBoundingBox2D& destinationRect, uint32_t flags);
     void ShadeKeyPixels(VCSurfaceId surface, const VCGeoBoundingBox2D& rect, uint16_t percent);
@@ -92,10 +95,19 @@ public:
     float lensValue = 0.0f;
 
 private:
-    enum Work { A, B, C, D, E, F, WorkCount };
+    enum Work {
+        A,
+        B,
+        C,
+        D,
+        E,
+        F,
+        WorkCount
+    };
 
     uint32_t Now() const;
-    bool FrameSurface(VCSurfaceId& frame, VCGeoBoundingBox2D& source, VCGeoBoundingBox2D& destination);
+    bool FrameSurface(VCSurfaceId& frame, VCGeoBoundingBox2D& source,
+                      VCGeoBoundingBox2D& destination);
     void StepPulse();
     template <typename Operation>
     bool OnPixels(VCSurfaceId source, const VCGeoBoundingBox2D& sourceRect, VCSurfaceId destination,

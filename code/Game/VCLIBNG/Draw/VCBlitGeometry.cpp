@@ -5,12 +5,11 @@
 namespace {
 // Far beyond any surface (sizes are 16-bit), yet sums and differences stay inside 32 bits.
 constexpr float kCoordinateLimit = 268435456.0f; // 2^28
-}
+} // namespace
 
 std::int32_t VCBlitGeometry::Truncate(float value)
 {
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     if (value > kCoordinateLimit)
         value = kCoordinateLimit;
     else if (value < -kCoordinateLimit)
@@ -79,8 +78,10 @@ VCBlitPlan VCBlitGeometry::PlanLockedBlit(const VCRectF* source, std::uint16_t s
         plan.scaled = Truncate(sourceW) != w || Truncate(sourceH) != h;
         if (plan.scaled) {
             const bool ownWidth = scaling == VCBlitScaling::Copy && destination;
-            const float numeratorX = ownWidth ? destination->x2 - destination->x1 : static_cast<float>(w);
-            const float numeratorY = ownWidth ? destination->y2 - destination->y1 : static_cast<float>(h);
+            const float numeratorX =
+                ownWidth ? destination->x2 - destination->x1 : static_cast<float>(w);
+            const float numeratorY =
+                ownWidth ? destination->y2 - destination->y1 : static_cast<float>(h);
             scaleX = numeratorX / sourceW;
             scaleY = numeratorY / sourceH;
         }

@@ -21,16 +21,16 @@ struct VCBlitRect {
 
 // How a locking blit treats a shrinking source (see PlanLockedBlit).
 enum class VCBlitScaling {
-    Copy,        // CopySurface: scale by the destination rectangle's own width when given
-    HalveShrink  // BlitWithAlphaSurface, BlitBlended: any shrink reads twice the destination
+    Copy,       // CopySurface: scale by the destination rectangle's own width when given
+    HalveShrink // BlitWithAlphaSurface, BlitBlended: any shrink reads twice the destination
 };
 
 // Source and destination rectangles of a locking blit, as handed to the GPU.
 struct VCBlitPlan {
     VCBlitRect source;
     VCBlitRect destination;
-    bool empty = false;   // the destination extent has no width or no height
-    bool scaled = false;  // source and destination extents differ
+    bool empty = false;  // the destination extent has no width or no height
+    bool scaled = false; // source and destination extents differ
 };
 
 class VCBlitGeometry {
@@ -50,8 +50,8 @@ public:
     // The extents of a locking blit: a null rectangle stands for the whole surface.
     static VCBlitPlan PlanLockedBlit(const VCRectF* source, std::uint16_t sourceWidth,
                                      std::uint16_t sourceHeight, const VCRectF* destination,
-                                     std::uint16_t destinationWidth, std::uint16_t destinationHeight,
-                                     VCBlitScaling scaling);
+                                     std::uint16_t destinationWidth,
+                                     std::uint16_t destinationHeight, VCBlitScaling scaling);
 
     // CopySurface's opacity: (percent * 256 / 100) / 256, the division truncated.
     static float CopyOpacity(std::uint16_t percent);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct VCDrawCounters {
-    std::uint64_t uploads = 0;       // whole-surface pixel store -> texture transfers
-    std::uint64_t readBacks = 0;     // whole-surface texture -> pixel store transfers
-    std::uint64_t targetBinds = 0;   // render-target binds that switched the framebuffer
+    std::uint64_t uploads = 0;     // whole-surface pixel store -> texture transfers
+    std::uint64_t readBacks = 0;   // whole-surface texture -> pixel store transfers
+    std::uint64_t targetBinds = 0; // render-target binds that switched the framebuffer
 };

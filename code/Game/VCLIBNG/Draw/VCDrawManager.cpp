@@ -39,16 +39,23 @@ constexpr const char* kNoAlphaViewport = "Cannot get alpha surface viewport";
 constexpr const char* kReleaseDestination = "Cannot release destination surface viewport";
 constexpr const char* kReleaseAlpha = "Cannot release alpha surface viewport";
 constexpr const char* kReleaseSource = "Cannot release source surface viewport";
-constexpr const char* kSizeMismatch = "Source surface has a different size from the destination one";
+constexpr const char* kSizeMismatch =
+    "Source surface has a different size from the destination one";
 constexpr const char* kSourceReleaseFailed = "Release of the source surface failed";
 constexpr const char* kDestinationReleaseFailed = "Release of the destination surface failed";
 
 // Alpha-source bits that keep BlitWithAlphaSurface from defaulting to the blue channel.
 constexpr std::uint32_t kAlphaSourceBits = 0x100 | 0x200 | 0x400 | 0x4000;
 
-VCSurfaceId MainIfScreen(VCSurfaceId id) { return id == VCScreenSurfaceId ? VCBackBufferSurfaceId : id; }
+VCSurfaceId MainIfScreen(VCSurfaceId id)
+{
+    return id == VCScreenSurfaceId ? VCBackBufferSurfaceId : id;
+}
 
-VCRectF RectOf(const VCGeoBoundingBox2D& box) { return {box.min.x, box.min.y, box.max.x, box.max.y}; }
+VCRectF RectOf(const VCGeoBoundingBox2D& box)
+{
+    return {box.min.x, box.min.y, box.max.x, box.max.y};
+}
 
 void StoreRect(VCGeoBoundingBox2D& box, const VCRectF& rect)
 {
@@ -64,7 +71,8 @@ struct Rgb {
 };
 Rgb Channels565(std::uint16_t color)
 {
-    return {static_cast<float>((color >> 11) & 0x1F) / 31.0f, static_cast<float>((color >> 5) & 0x3F) / 63.0f,
+    return {static_cast<float>((color >> 11) & 0x1F) / 31.0f,
+            static_cast<float>((color >> 5) & 0x3F) / 63.0f,
             static_cast<float>(color & 0x1F) / 31.0f};
 }
 
@@ -78,12 +86,12 @@ VCDrawManager::~VCDrawManager()
     if (SDL_GL_GetCurrentContext()) {
         for (auto& [id, record] : surfaces) {
             if (record.texture != 0 || record.framebuffer != 0)
-                DeleteRenderTarget(RenderTarget{record.framebuffer, record.texture, record.width, record.height});
+                DeleteRenderTarget(
+                    RenderTarget{record.framebuffer, record.texture, record.width, record.height});
         }
     }
     surfaces.clear();
-    if (Instance == this)
-        Instance = nullptr;
+    if (Instance == this) Instance = nullptr;
 }
 
 bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t initFlags)
@@ -102,25 +110,23 @@ bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::u
     return true;
 }
 
-VCSurfaceId VCDrawManager::CreateSurface(std::uint16_t width, std::uint16_t height, std::uint32_t createFlags)
+VCSurfaceId VCDrawManager::CreateSurface(std::uint16_t width, std::uint16_t height,
+                                         std::uint32_t createFlags)
 {
     // Ids taken through CreateSurfaceWithId are stepped over, so no two surfaces share one.
-    while (nextFreeId != VCInvalidSurfaceId && surfaces.count(nextFreeId))
-        ++nextFreeId;
-    if (nextFreeId == VCInvalidSurfaceId)
-        return VCInvalidSurfaceId;
+    while (nextFreeId != VCInvalidSurfaceId && surfaces.count(nextFreeId)) ++nextFreeId;
+    if (nextFreeId == VCInvalidSurfaceId) return VCInvalidSurfaceId;
     const VCSurfaceId id = nextFreeId;
-    if (!CreateSurfaceWithId(id, width, height, createFlags))
-        return VCInvalidSurfaceId;
+    if (!CreateSurfaceWithId(id, width, height, createFlags)) return VCInvalidSurfaceId;
     ++nextFreeId;
     return id;
 }
 
-bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std::uint16_t height, std::uint32_t)
+bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std::uint16_t height,
+                                        std::uint32_t)
 {
     // An id in use keeps its record; making a texture first would only leak it.
-    if (surfaces.count(id))
-        return true;
+    if (surfaces.count(id)) return true;
 
     VCSurfaceRecord record;
     record.width = width;
@@ -130,8 +136,9 @@ bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std
 
     const GLint filter = id <= VCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
     const std::vector<std::uint16_t> black(static_cast<std::size_t>(width) * height, 0);
-    record.texture = CreateTexture565(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), filter,
-                                      black.empty() ? nullptr : black.data());
+    record.texture =
+        CreateTexture565(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                         filter, black.empty() ? nullptr : black.data());
 
     surfaces.emplace(id, std::move(record));
     return true;
@@ -139,8 +146,7 @@ bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std
 
 bool VCDrawManager::CreateViewSurface(const VCGeoBoundingBox2D& box)
 {
-    if (viewSurfaceMade)
-        return false;
+    if (viewSurfaceMade) return false;
     viewSurfaceId = CreateSurface(screenWidth, screenHeight, 0);
     viewBox = box;
     viewSurfaceMade = 1;
@@ -149,8 +155,7 @@ bool VCDrawManager::CreateViewSurface(const VCGeoBoundingBox2D& box)
 
 bool VCDrawManager::DeleteSurface(VCSurfaceId id)
 {
-    if (id == VCScreenSurfaceId)
-        ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMain);
+    if (id == VCScreenSurfaceId) ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMain);
     auto found = surfaces.find(id);
     if (found == surfaces.end()) {
         ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMissing, static_cast<int>(id));
@@ -160,15 +165,15 @@ bool VCDrawManager::DeleteSurface(VCSurfaceId id)
     // GL may hand this framebuffer's name to the next surface, of another size:
     // DeleteRenderTarget makes sure the shell's bind cache does not skip that bind.
     if (record.texture != 0 || record.framebuffer != 0)
-        DeleteRenderTarget(RenderTarget{record.framebuffer, record.texture, record.width, record.height});
+        DeleteRenderTarget(
+            RenderTarget{record.framebuffer, record.texture, record.width, record.height});
     surfaces.erase(found);
     return true;
 }
 
 bool VCDrawManager::ResizeBackBuffer(std::uint16_t width, std::uint16_t height)
 {
-    if (width == screenWidth && height == screenHeight)
-        return false;
+    if (width == screenWidth && height == screenHeight) return false;
     screenWidth = width;
     screenHeight = height;
     DeleteSurface(VCBackBufferSurfaceId);
@@ -209,8 +214,7 @@ bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint
         record->ReadBack();
         record->gpuNewer = 0;
     }
-    if (lockFlags & VCLockWrite)
-        record->pixelsDirty = 1;
+    if (lockFlags & VCLockWrite) record->pixelsDirty = 1;
     return true;
 }
 
@@ -253,8 +257,7 @@ std::uint16_t VCDrawManager::GetSurfaceHeight(VCSurfaceId id)
 
 std::uint16_t VCDrawManager::GetColorKey(VCSurfaceId id)
 {
-    if (id == VCScreenSurfaceId)
-        return VCDefaultColorKey;
+    if (id == VCScreenSurfaceId) return VCDefaultColorKey;
     const VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
         ReportMessage(kError, kSourcePath, __LINE__, kGetKeyMissing);
@@ -276,13 +279,13 @@ bool VCDrawManager::SetColorKey(VCSurfaceId id, std::uint16_t key)
 
 std::uint16_t VCDrawManager::MakeColor(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 {
-    return static_cast<std::uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | ((blue & 0xFF) >> 3));
+    return static_cast<std::uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) |
+                                      ((blue & 0xFF) >> 3));
 }
 
 bool VCDrawManager::SetBlankFlag(bool on)
 {
-    if (!blankFlag && on)
-        Fill(viewSurfaceId, nullptr, 0, 0);
+    if (!blankFlag && on) Fill(viewSurfaceId, nullptr, 0, 0);
     blankFlag = on ? 1 : 0;
     return true;
 }
@@ -290,24 +293,22 @@ bool VCDrawManager::SetBlankFlag(bool on)
 bool VCDrawManager::Flip()
 {
     VCSurfaceRecord* back = FindSurface(VCBackBufferSurfaceId);
-    if (!back)
-        return true;
+    if (!back) return true;
     const GLuint texture = back->GetTexture();
     PresentFrame(RenderTarget{0, texture, back->width, back->height}, nullptr, true);
     return true;
 }
 
 void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect,
-                            VCSurfaceId destination, const VCBlitRect* destinationRect, std::uint32_t blitFlags,
-                            std::uint16_t colorKey, std::uint16_t tint, float alpha1, float alpha2)
+                            VCSurfaceId destination, const VCBlitRect* destinationRect,
+                            std::uint32_t blitFlags, std::uint16_t colorKey, std::uint16_t tint,
+                            float alpha1, float alpha2)
 {
-    if (source == 0 || destination == 0)
-        return;
+    if (source == 0 || destination == 0) return;
     VCSurfaceRecord* from = FindSurface(source);
     VCSurfaceRecord* to = FindSurface(destination);
     VCSurfaceRecord* mask = alpha != 0 ? FindSurface(alpha) : nullptr;
-    if (!from || !to || (alpha != 0 && !mask))
-        return;
+    if (!from || !to || (alpha != 0 && !mask)) return;
 
     const bool keyed = (blitFlags & VCBlitColorKey) != 0;
     std::uint32_t program = keyed ? ShaderKeyColorKey : ShaderKeyOpaque;
@@ -340,8 +341,7 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
         glDisable(GL_BLEND);
 
     SetProgramSampler(record, ShaderSamplerRgb, from->GetTexture());
-    if (mask)
-        SetProgramSampler(record, ShaderSamplerAlpha, mask->GetTexture());
+    if (mask) SetProgramSampler(record, ShaderSamplerAlpha, mask->GetTexture());
 
     const VCBlitRect whole{0, 0, from->width, from->height};
     const VCBlitRect& src = sourceRect ? *sourceRect : whole;
@@ -354,12 +354,14 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
     const float dv = static_cast<float>(src.Height()) / sourceH;
 
     to->BindAsTarget();
-    DrawTexturedQuad(record, static_cast<float>(dst.x1), static_cast<float>(dst.y1), static_cast<float>(dst.Width()),
-                     static_cast<float>(dst.Height()), u, v, du, dv);
+    DrawTexturedQuad(record, static_cast<float>(dst.x1), static_cast<float>(dst.y1),
+                     static_cast<float>(dst.Width()), static_cast<float>(dst.Height()), u, v, du,
+                     dv);
 }
 
-bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
-                         const VCGeoBoundingBox2D* destinationRect, std::uint32_t blitFlags)
+bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                         VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                         std::uint32_t blitFlags)
 {
     source = MainIfScreen(source);
     destination = MainIfScreen(destination);
@@ -371,21 +373,20 @@ bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRec
     VCBlitRect src, dst;
     if (sourceRect) {
         src = VCBlitGeometry::TruncateRect(RectOf(*sourceRect));
-        if (src.IsEmpty())
-            return false;
+        if (src.IsEmpty()) return false;
     }
     if (destinationRect) {
         dst = VCBlitGeometry::TruncateRect(RectOf(*destinationRect));
-        if (dst.IsEmpty())
-            return false;
+        if (dst.IsEmpty()) return false;
     }
-    GpuBlit(source, 0, sourceRect ? &src : nullptr, destination, destinationRect ? &dst : nullptr, blitFlags,
-            static_cast<std::uint16_t>(from->colorKey), 0, 1.0f, 1.0f);
+    GpuBlit(source, 0, sourceRect ? &src : nullptr, destination, destinationRect ? &dst : nullptr,
+            blitFlags, static_cast<std::uint16_t>(from->colorKey), 0, 1.0f, 1.0f);
     return true;
 }
 
-bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
-                               VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha,
+bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
+                               const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
+                               const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha,
                                std::uint32_t blitFlags, std::uint16_t tint, float alpha1)
 {
     const bool copy = kind == LockedBlitKind::Copy;
@@ -398,7 +399,8 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
     VCViewport from, to, mask;
     if (!LockViewport(source, from, 0)) {
         if (copy)
-            ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewportId, static_cast<int>(source));
+            ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewportId,
+                          static_cast<int>(source));
         else
             ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
         return false;
@@ -408,7 +410,8 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
         to = from;
     } else if (!LockViewport(destination, to, 0)) {
         if (copy)
-            ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewportId, static_cast<int>(destination));
+            ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewportId,
+                          static_cast<int>(destination));
         else
             ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewport);
         ReleaseSurface(source);
@@ -421,8 +424,7 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
         } else if (!LockViewport(alpha, mask, 0)) {
             ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
             ReleaseSurface(source);
-            if (ownDestination)
-                ReleaseSurface(destination);
+            if (ownDestination) ReleaseSurface(destination);
             return false;
         }
     }
@@ -430,8 +432,9 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
     const VCRectF sourceF = sourceRect ? RectOf(*sourceRect) : VCRectF{};
     const VCRectF destinationF = destinationRect ? RectOf(*destinationRect) : VCRectF{};
     const VCBlitPlan plan = VCBlitGeometry::PlanLockedBlit(
-        sourceRect ? &sourceF : nullptr, from.width, from.height, destinationRect ? &destinationF : nullptr,
-        to.width, to.height, copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
+        sourceRect ? &sourceF : nullptr, from.width, from.height,
+        destinationRect ? &destinationF : nullptr, to.width, to.height,
+        copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
 
     auto releaseAll = [&]() {
         bool released = true;
@@ -462,8 +465,7 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
 
     const std::uint16_t key = static_cast<std::uint16_t>(from.colorKey);
     if (withAlpha) {
-        if ((blitFlags & kAlphaSourceBits) == 0)
-            blitFlags |= VCBlitAlphaBlue;
+        if ((blitFlags & kAlphaSourceBits) == 0) blitFlags |= VCBlitAlphaBlue;
         GpuBlit(source, alpha, &plan.source, destination, &plan.destination, blitFlags,
                 (blitFlags & VCBlitColorKey) ? key : 0, 0, 1.0f, 1.0f);
         releaseAll();
@@ -471,14 +473,14 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
     }
 
     if (plan.scaled || blitFlags != VCBlitSkipUnscaled) {
-        const std::uint32_t drawFlags = kind == LockedBlitKind::Blended ? (blitFlags | VCBlitTint) : blitFlags;
+        const std::uint32_t drawFlags =
+            kind == LockedBlitKind::Blended ? (blitFlags | VCBlitTint) : blitFlags;
         GpuBlit(source, 0, &plan.source, destination, &plan.destination, drawFlags, key,
                 kind == LockedBlitKind::Blended ? tint : 0, alpha1, 1.0f);
     }
     if (!ReleaseSurface(source)) {
         ReportMessage(kError, kSourcePath, __LINE__, kSourceReleaseFailed);
-        if (ownDestination)
-            ReleaseSurface(destination);
+        if (ownDestination) ReleaseSurface(destination);
         return false;
     }
     if (ownDestination && !ReleaseSurface(destination)) {
@@ -489,27 +491,28 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VC
 }
 
 bool VCDrawManager::BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
-                                         VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                                         VCSurfaceId destination,
+                                         const VCGeoBoundingBox2D* destinationRect,
                                          VCSurfaceId alpha, std::uint32_t blitFlags)
 {
-    return LockedBlit(LockedBlitKind::AlphaSurface, source, sourceRect, destination, destinationRect, alpha,
-                      blitFlags, 0, 1.0f);
+    return LockedBlit(LockedBlitKind::AlphaSurface, source, sourceRect, destination,
+                      destinationRect, alpha, blitFlags, 0, 1.0f);
 }
 
-bool VCDrawManager::CopySurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
-                                const VCGeoBoundingBox2D* destinationRect, std::uint16_t percent,
-                                std::uint32_t blitFlags)
-{
-    return LockedBlit(LockedBlitKind::Copy, source, sourceRect, destination, destinationRect, 0, blitFlags, 0,
-                      VCBlitGeometry::CopyOpacity(percent));
-}
-
-bool VCDrawManager::BlitBlended(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
-                                const VCGeoBoundingBox2D* destinationRect, std::uint16_t tint,
+bool VCDrawManager::CopySurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                                VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
                                 std::uint16_t percent, std::uint32_t blitFlags)
 {
-    return LockedBlit(LockedBlitKind::Blended, source, sourceRect, destination, destinationRect, 0, blitFlags, tint,
-                      VCBlitGeometry::BlendOpacity(percent));
+    return LockedBlit(LockedBlitKind::Copy, source, sourceRect, destination, destinationRect, 0,
+                      blitFlags, 0, VCBlitGeometry::CopyOpacity(percent));
+}
+
+bool VCDrawManager::BlitBlended(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                                VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                                std::uint16_t tint, std::uint16_t percent, std::uint32_t blitFlags)
+{
+    return LockedBlit(LockedBlitKind::Blended, source, sourceRect, destination, destinationRect, 0,
+                      blitFlags, tint, VCBlitGeometry::BlendOpacity(percent));
 }
 
 bool VCDrawManager::ClipRects(VCGeoBoundingBox2D& screenRect, VCGeoBoundingBox2D& companion)
@@ -525,7 +528,8 @@ bool VCDrawManager::ClipRects(VCGeoBoundingBox2D& screenRect, VCGeoBoundingBox2D
     return true;
 }
 
-bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::uint16_t color, std::uint32_t)
+bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::uint16_t color,
+                         std::uint32_t)
 {
     VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
@@ -535,28 +539,29 @@ bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::ui
     VCBlitRect area{0, 0, record->width, record->height};
     if (rect) {
         area = VCBlitGeometry::TruncateRect(RectOf(*rect));
-        if (area.IsEmpty())
-            return false;
+        if (area.IsEmpty()) return false;
     }
     record->BindAsTarget();
     ShaderProgram& program = UseShaderProgram(ShaderKeyFill);
     const Rgb fill = Channels565(color);
     SetProgramUniform(program, ShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
     DrawTexturedQuad(program, static_cast<float>(area.x1), static_cast<float>(area.y1),
-                     static_cast<float>(area.Width()), static_cast<float>(area.Height()), 0.0f, 0.0f, 1.0f, 1.0f);
+                     static_cast<float>(area.Width()), static_cast<float>(area.Height()), 0.0f,
+                     0.0f, 1.0f, 1.0f);
     return true;
 }
 
-bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoint2D>& points, std::uint32_t factor,
-                              std::uint32_t originX, std::uint32_t originY, std::uint32_t color, std::uint32_t alpha)
+bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoint2D>& points,
+                              std::uint32_t factor, std::uint32_t originX, std::uint32_t originY,
+                              std::uint32_t color, std::uint32_t alpha)
 {
     VCSurfaceRecord* record = FindSurface(id);
-    if (!record)
-        return false;
+    if (!record) return false;
     record->BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
     SetProgramUniform(program, ShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
-                      static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
+                      static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                      static_cast<float>(color & 0xFF) / 255.0f,
                       static_cast<float>(alpha) / 255.0f);
 
     const std::int32_t count = static_cast<std::int32_t>(points.GetCount());
@@ -572,13 +577,14 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
     // parts that share their two boundary points, so every triangle is drawn exactly once.
     for (std::int32_t start = 0; start + 2 < count; start += DynamicBufferVertices - 2) {
         const std::int32_t part = std::min<std::int32_t>(DynamicBufferVertices, count - start);
-        DrawPrimitives(program, GL_TRIANGLE_STRIP, part, vertices.data() + static_cast<std::size_t>(start) * 2);
+        DrawPrimitives(program, GL_TRIANGLE_STRIP, part,
+                       vertices.data() + static_cast<std::size_t>(start) * 2);
     }
     return true;
 }
 
-void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices, int count,
-                                std::uint16_t color)
+void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices,
+                                int count, std::uint16_t color)
 {
     target.BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
@@ -587,11 +593,11 @@ void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, con
     DrawPrimitives(program, mode, count, vertices);
 }
 
-bool VCDrawManager::DrawRect(VCSurfaceId id, const VCGeoBoundingBox2D& rect, std::uint16_t color, std::uint32_t)
+bool VCDrawManager::DrawRect(VCSurfaceId id, const VCGeoBoundingBox2D& rect, std::uint16_t color,
+                             std::uint32_t)
 {
     VCSurfaceRecord* record = FindSurface(id);
-    if (!record)
-        return false;
+    if (!record) return false;
     const float loop[] = {rect.min.x, rect.min.y, rect.max.x, rect.min.y,
                           rect.max.x, rect.max.y, rect.min.x, rect.max.y};
     DrawOutline(*record, GL_LINE_LOOP, loop, 4, color);
@@ -602,24 +608,23 @@ bool VCDrawManager::DrawLine(VCSurfaceId id, const VCGeoPoint2D& first, const VC
                              std::uint16_t color)
 {
     VCSurfaceRecord* record = FindSurface(id);
-    if (!record)
-        return false;
+    if (!record) return false;
     const float line[] = {first.x, first.y, second.x, second.y};
     DrawOutline(*record, GL_LINES, line, 2, color);
     return true;
 }
 
-bool VCDrawManager::DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second, float width,
-                                  std::uint16_t color)
+bool VCDrawManager::DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first,
+                                  const VCGeoPoint2D& second, float width, std::uint16_t color)
 {
-    if (first.x == second.x && first.y == second.y)
-        return false;
+    if (first.x == second.x && first.y == second.y) return false;
     VCViewport viewport;
     if (!LockViewport(id, viewport, VCLockRead | VCLockWrite)) {
         ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
         return false;
     }
-    const bool drawn = VCThickLineRasterizer::Draw(viewport, first.x, first.y, second.x, second.y, width, color);
+    const bool drawn =
+        VCThickLineRasterizer::Draw(viewport, first.x, first.y, second.x, second.y, width, color);
     ReleaseViewport(viewport);
     return drawn;
 }

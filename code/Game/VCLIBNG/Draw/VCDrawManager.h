@@ -16,8 +16,8 @@
 #include <map>
 
 // Lock flags.
-inline constexpr std::uint32_t VCLockRead = 0x40000;   // the pixel store must show what the GPU drew
-inline constexpr std::uint32_t VCLockWrite = 0x80000;  // the caller will change pixels
+inline constexpr std::uint32_t VCLockRead = 0x40000;  // the pixel store must show what the GPU drew
+inline constexpr std::uint32_t VCLockWrite = 0x80000; // the caller will change pixels
 
 // Blit flags.
 inline constexpr std::uint32_t VCBlitColorKey = 0x1;
@@ -41,7 +41,8 @@ public:
     // Surfaces and viewports.
     bool Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t flags);
     VCSurfaceId CreateSurface(std::uint16_t width, std::uint16_t height, std::uint32_t flags);
-    bool CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std::uint16_t height, std::uint32_t flags);
+    bool CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std::uint16_t height,
+                             std::uint32_t flags);
     bool CreateViewSurface(const VCGeoBoundingBox2D& box);
     bool DeleteSurface(VCSurfaceId id);
     bool ResizeBackBuffer(std::uint16_t width, std::uint16_t height);
@@ -59,21 +60,27 @@ public:
     // Blits, fills and lines. Null rectangles stand for the whole surface.
     bool Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
               const VCGeoBoundingBox2D* destinationRect, std::uint32_t flags);
-    bool BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
-                              const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha, std::uint32_t flags);
-    bool CopySurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
-                     const VCGeoBoundingBox2D* destinationRect, std::uint16_t percent, std::uint32_t flags);
-    bool BlitBlended(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
-                     const VCGeoBoundingBox2D* destinationRect, std::uint16_t tint, std::uint16_t percent,
-                     std::uint32_t flags);
+    bool BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                              VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                              VCSurfaceId alpha, std::uint32_t flags);
+    bool CopySurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                     VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                     std::uint16_t percent, std::uint32_t flags);
+    bool BlitBlended(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                     VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                     std::uint16_t tint, std::uint16_t percent, std::uint32_t flags);
     bool ClipRects(VCGeoBoundingBox2D& screenRect, VCGeoBoundingBox2D& companion);
-    bool Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::uint16_t color, std::uint32_t unused);
-    bool FillStrip(std::uint32_t unused, VCSurfaceId id, CursorList<VCGeoPoint2D>& points, std::uint32_t factor,
-                   std::uint32_t originX, std::uint32_t originY, std::uint32_t color, std::uint32_t alpha);
-    bool DrawRect(VCSurfaceId id, const VCGeoBoundingBox2D& rect, std::uint16_t color, std::uint32_t unused);
-    bool DrawLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second, std::uint16_t color);
-    bool DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second, float width,
-                       std::uint16_t color);
+    bool Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::uint16_t color,
+              std::uint32_t unused);
+    bool FillStrip(std::uint32_t unused, VCSurfaceId id, CursorList<VCGeoPoint2D>& points,
+                   std::uint32_t factor, std::uint32_t originX, std::uint32_t originY,
+                   std::uint32_t color, std::uint32_t alpha);
+    bool DrawRect(VCSurfaceId id, const VCGeoBoundingBox2D& rect, std::uint16_t color,
+                  std::uint32_t unused);
+    bool DrawLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second,
+                  std::uint16_t color);
+    bool DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first, const VCGeoPoint2D& second,
+                       float width, std::uint16_t color);
 
     // The record of a surface (0 taken as 1), or null.
     VCSurfaceRecord* FindSurface(VCSurfaceId id);
@@ -85,14 +92,18 @@ public:
     std::uint16_t GetScreenHeight() const { return screenHeight; }
 
 private:
-    void GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect, VCSurfaceId destination,
-                 const VCBlitRect* destinationRect, std::uint32_t flags, std::uint16_t colorKey, std::uint16_t tint,
-                 float alpha1, float alpha2);
+    void GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect,
+                 VCSurfaceId destination, const VCBlitRect* destinationRect, std::uint32_t flags,
+                 std::uint16_t colorKey, std::uint16_t tint, float alpha1, float alpha2);
     // The common frame of the three locking blits.
-    enum class LockedBlitKind { AlphaSurface, Copy, Blended };
+    enum class LockedBlitKind {
+        AlphaSurface,
+        Copy,
+        Blended
+    };
     bool LockedBlit(LockedBlitKind kind, VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
-                    VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect, VCSurfaceId alpha,
-                    std::uint32_t flags, std::uint16_t tint, float alpha1);
+                    VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                    VCSurfaceId alpha, std::uint32_t flags, std::uint16_t tint, float alpha1);
     // Draws a vertex list in the blended-fill program into a surface.
     void DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices, int count,
                      std::uint16_t color);

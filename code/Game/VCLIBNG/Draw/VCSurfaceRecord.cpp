@@ -12,24 +12,21 @@ void VCSurfaceRecord::Upload()
     // The store is sized by the writing lock that made it dirty; guard anyway so a short
     // store can never be read past its end.
     if (pixels.size() >= static_cast<std::size_t>(width) * height)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
-    if (counters)
-        ++counters->uploads;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                        pixels.data());
+    if (counters) ++counters->uploads;
 }
 
 std::uint32_t VCSurfaceRecord::GetTexture()
 {
-    if (pixelsDirty)
-        Upload();
+    if (pixelsDirty) Upload();
     return texture;
 }
 
 void VCSurfaceRecord::BindAsTarget()
 {
-    if (framebuffer == 0)
-        framebuffer = CreateRenderTarget(width, height, texture).framebuffer;
-    if (pixelsDirty)
-        Upload();
+    if (framebuffer == 0) framebuffer = CreateRenderTarget(width, height, texture).framebuffer;
+    if (pixelsDirty) Upload();
     if (counters && (ForceFramebufferBind || CurrentFramebuffer != framebuffer))
         ++counters->targetBinds;
     BindRenderTarget(RenderTarget{framebuffer, texture, width, height});
@@ -39,13 +36,11 @@ void VCSurfaceRecord::BindAsTarget()
 void VCSurfaceRecord::ReadBack()
 {
     // Framebuffer 0 would read the window instead.
-    if (framebuffer == 0)
-        framebuffer = CreateRenderTarget(width, height, texture).framebuffer;
+    if (framebuffer == 0) framebuffer = CreateRenderTarget(width, height, texture).framebuffer;
     if (counters && (ForceFramebufferBind || CurrentFramebuffer != framebuffer))
         ++counters->targetBinds;
     BindRenderTarget(RenderTarget{framebuffer, texture, width, height});
     if (pixels.size() >= static_cast<std::size_t>(width) * height)
         glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
-    if (counters)
-        ++counters->readBacks;
+    if (counters) ++counters->readBacks;
 }

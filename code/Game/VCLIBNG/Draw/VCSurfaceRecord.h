@@ -23,13 +23,14 @@ public:
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::uint32_t colorKey = VCDefaultColorKey;
-    std::uint8_t locked = 0;             // bookkeeping only
-    std::vector<std::uint16_t> pixels;   // RGB565, row after row; empty until a reading or writing lock
+    std::uint8_t locked = 0; // bookkeeping only
+    std::vector<std::uint16_t>
+        pixels; // RGB565, row after row; empty until a reading or writing lock
     std::uint32_t texture = 0;
-    std::uint32_t framebuffer = 0;       // 0 until first drawn into on the GPU
-    std::uint8_t gpuNewer = 0;           // the texture holds drawing the pixel store lacks
-    std::uint8_t pixelsDirty = 0;        // the pixel store holds changes the texture lacks
-    VCDrawCounters* counters = nullptr;  // the owning manager's totals
+    std::uint32_t framebuffer = 0;      // 0 until first drawn into on the GPU
+    std::uint8_t gpuNewer = 0;          // the texture holds drawing the pixel store lacks
+    std::uint8_t pixelsDirty = 0;       // the pixel store holds changes the texture lacks
+    VCDrawCounters* counters = nullptr; // the owning manager's totals
 
 private:
     void Upload();

@@ -16,7 +16,7 @@ public:
     // The value at (x, y), likewise unchecked.
     std::uint16_t GetPixel(std::uint16_t x, std::uint16_t y) const;
 
-    VCSurfaceId surfaceId = 0;      // after 0 was taken as 1
+    VCSurfaceId surfaceId = 0; // after 0 was taken as 1
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::uint32_t pitch = 0;        // bytes a row: width x 2

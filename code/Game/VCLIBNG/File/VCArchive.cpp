@@ -54,16 +54,13 @@ int32_t Refuse(RwFile* stream, int32_t code)
 
 int32_t MountArchive(const std::string& name)
 {
-    if (MountedTable().count(name) != 0)
-        return VCFILE_NO_ERROR;
+    if (MountedTable().count(name) != 0) return VCFILE_NO_ERROR;
 
     RwFile* stream = RwOpen(name.c_str(), "rb");
-    if (!stream)
-        return VCFILE_NOT_FOUND;
+    if (!stream) return VCFILE_NOT_FOUND;
 
     unsigned char header[kArchiveHeaderSize];
-    if (RwRead(header, sizeof header, 1, stream) != 1)
-        return Refuse(stream, VCFILE_NOT_AN_ARCHIVE);
+    if (RwRead(header, sizeof header, 1, stream) != 1) return Refuse(stream, VCFILE_NOT_AN_ARCHIVE);
     // The magic is compared as a zero-terminated text: "VELARC" and its zero byte.
     if (std::memcmp(header, kArchiveMagic, std::strlen(kArchiveMagic) + 1) != 0)
         return Refuse(stream, VCFILE_NOT_AN_ARCHIVE);
@@ -83,7 +80,8 @@ int32_t MountArchive(const std::string& name)
     } catch (const std::bad_alloc&) {
         return Refuse(stream, VCFILE_NO_MEMORY);
     }
-    if (count != 0 && RwRead(raw.data(), kArchiveRecordSize, count, stream) != static_cast<int32_t>(count))
+    if (count != 0 &&
+        RwRead(raw.data(), kArchiveRecordSize, count, stream) != static_cast<int32_t>(count))
         return Refuse(stream, VCFILE_INCOHERENT_ARCHIVE);
 
     for (uint32_t i = 0; i < count; ++i) {
@@ -91,7 +89,8 @@ int32_t MountArchive(const std::string& name)
         // A name that fills all 80 bytes without a zero byte is taken as those 80 bytes.
         const char* text = reinterpret_cast<const char*>(record);
         directory.push_back({std::string(text, strnlen(text, kArchiveNameSize)),
-                             ReadU32(record + kArchiveNameSize), ReadU32(record + kArchiveNameSize + 4)});
+                             ReadU32(record + kArchiveNameSize),
+                             ReadU32(record + kArchiveNameSize + 4)});
     }
 
     auto shared = std::make_shared<VCArchiveStream>(stream);

@@ -5,18 +5,13 @@
 #include <cstdint>
 #include <limits>
 
-VCArchiveStream::~VCArchiveStream()
-{
-    RwClose(stream);
-}
+VCArchiveStream::~VCArchiveStream() { RwClose(stream); }
 
 uint32_t VCArchiveStream::ReadAt(uint64_t offset, void* buffer, uint32_t n)
 {
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     // The stream layer's positions are signed 32-bit: anything beyond is unreachable data.
-    if (offset > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-        return 0;
+    if (offset > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return 0;
     if (!positionKnown || streamPosition != offset) {
         if (RwSeek(stream, static_cast<int32_t>(offset), 0) != 0) {
             positionKnown = false;

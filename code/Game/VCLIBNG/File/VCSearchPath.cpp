@@ -19,22 +19,17 @@ int32_t AddSearchPath(const std::string& prefix)
 {
     auto& prefixes = Prefixes();
     for (const std::string& listed : prefixes)
-        if (listed == prefix)
-            return VCFILE_DUPLICATE_SEARCH_PATH;
+        if (listed == prefix) return VCFILE_DUPLICATE_SEARCH_PATH;
     prefixes.push_back(prefix);
     return 0;
 }
 
-void ClearSearchPaths()
-{
-    Prefixes().clear();
-}
+void ClearSearchPaths() { Prefixes().clear(); }
 
 RwFile* OpenOnSearchPath(const std::string& name, const char* mode)
 {
     for (const std::string& prefix : Prefixes())
-        if (RwFile* stream = RwOpen((prefix + name).c_str(), mode))
-            return stream;
+        if (RwFile* stream = RwOpen((prefix + name).c_str(), mode)) return stream;
     return nullptr;
 }
 
@@ -54,13 +49,9 @@ int32_t ResolveFilePath(std::string& name)
 bool FileExists(const std::string& name)
 {
     RwFile* stream = OpenOnSearchPath(name, "rb");
-    if (!stream)
-        return false;
+    if (!stream) return false;
     RwClose(stream);
     return true;
 }
 
-bool RemoveFile(const std::string& name)
-{
-    return RwRemove(name.c_str()) == 1;
-}
+bool RemoveFile(const std::string& name) { return RwRemove(name.c_str()) == 1; }

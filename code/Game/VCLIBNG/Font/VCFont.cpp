@@ -41,16 +41,12 @@ VCFont::VCFont() = default;
 
 VCFont::~VCFont() = default;
 
-uint32_t VCFont::MissingReportCount()
-{
-    return MissingReports();
-}
+uint32_t VCFont::MissingReportCount() { return MissingReports(); }
 
 void VCFont::ClearGlyphs()
 {
     m_glyphs.clear();
-    for (auto& page : m_pages)
-        page.reset();
+    for (auto& page : m_pages) page.reset();
 }
 
 void VCFont::SetGlyph(uint16_t code, const VCFontGlyph& glyph)
@@ -81,8 +77,7 @@ bool VCFont::ReadHeader(VCFile& file)
 {
     m_header = Header{};
     char magic[sizeof(Magic)];
-    if (file.Serialize(magic, sizeof(magic)) != 0)
-        return false;
+    if (file.Serialize(magic, sizeof(magic)) != 0) return false;
     if (std::memcmp(magic, Magic, sizeof(Magic)) != 0) {
         ReportMessage(0, SourcePath, __LINE__, WrongFileType);
         return false;
@@ -90,8 +85,7 @@ bool VCFont::ReadHeader(VCFile& file)
     if (!Transfer(file, m_header.version) || file.Serialize(m_header.name, NameBytes) != 0 ||
         !Transfer(file, m_header.glyphCount))
         return false;
-    if (m_header.version >= CurrentVersion && !Transfer(file, m_header.letterSpacing))
-        return false;
+    if (m_header.version >= CurrentVersion && !Transfer(file, m_header.letterSpacing)) return false;
     if (m_header.version > CurrentVersion) {
         ReportMessage(0, SourcePath, __LINE__, WrongVersion, CurrentVersion, m_header.version);
         return false;
@@ -102,8 +96,7 @@ bool VCFont::ReadHeader(VCFile& file)
 bool VCFont::ReadFrom(VCFile& file)
 {
     ClearGlyphs();
-    if (!ReadHeader(file))
-        return false;
+    if (!ReadHeader(file)) return false;
     // Entries are read one by one, so a hostile count costs no more than the file holds.
     for (uint32_t i = 0; i < m_header.glyphCount; ++i) {
         uint16_t code = 0;
@@ -113,8 +106,7 @@ bool VCFont::ReadFrom(VCFile& file)
             return false;
         SetGlyph(code, glyph); // a repeated code replaces the earlier entry
     }
-    if (!m_colorSheet.ReadFrom(file) || !m_alphaSheet.ReadFrom(file))
-        return false;
+    if (!m_colorSheet.ReadFrom(file) || !m_alphaSheet.ReadFrom(file)) return false;
     // The renderer pairs the sheets pixel by pixel, so they must match.
     return m_colorSheet.GetWidth() == m_alphaSheet.GetWidth() &&
            m_colorSheet.GetHeight() == m_alphaSheet.GetHeight();
@@ -144,20 +136,19 @@ bool VCFont::WriteTo(VCFile& file)
 bool VCFont::Load(const std::string& fileName)
 {
     VCFile file;
-    if (file.Open(fileName, VCFile::MODE_READ) != 0)
-        return false;
+    if (file.Open(fileName, VCFile::MODE_READ) != 0) return false;
     return ReadFrom(file);
 }
 
 const VCFontGlyph* VCFont::FindGlyph(uint16_t code)
 {
     if (const auto& page = m_pages[code >> 8])
-        if (const VCFontGlyph* glyph = (*page)[code & 0xFF])
-            return glyph;
+        if (const VCFontGlyph* glyph = (*page)[code & 0xFF]) return glyph;
     const std::string name = GetName();
     if (ReportedMissing()[name].insert(code).second) {
         ++MissingReports();
-        ReportMessage(0, SourcePath, __LINE__, MissingCharacter, static_cast<unsigned>(code), name.c_str());
+        ReportMessage(0, SourcePath, __LINE__, MissingCharacter, static_cast<unsigned>(code),
+                      name.c_str());
     }
     return nullptr;
 }
@@ -165,7 +156,6 @@ const VCFontGlyph* VCFont::FindGlyph(uint16_t code)
 int32_t VCFont::GetCharAdvance(uint16_t code)
 {
     const VCFontGlyph* glyph = FindGlyph(code);
-    if (!glyph)
-        return 0;
+    if (!glyph) return 0;
     return glyph->leftBearing + static_cast<int32_t>(glyph->width) + glyph->rightBearing;
 }

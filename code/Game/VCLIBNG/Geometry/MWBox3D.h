@@ -33,6 +33,7 @@ public:
     // Bounds inclusive: a point on a face is inside.
     bool Contains(const MWVector3D& p) const
     {
-        return xmin <= p.x && p.x <= xmax && ymin <= p.y && p.y <= ymax && zmin <= p.z && p.z <= zmax;
+        return xmin <= p.x && p.x <= xmax && ymin <= p.y && p.y <= ymax && zmin <= p.z &&
+               p.z <= zmax;
     }
 };

@@ -19,14 +19,10 @@ public:
 
     void IncludePoint(int32_t x, int32_t y)
     {
-        if (x < xmin)
-            xmin = x;
-        if (y < ymin)
-            ymin = y;
+        if (x < xmin) xmin = x;
+        if (y < ymin) ymin = y;
         // The largest integer cannot have an exclusive bound past it: it stays the bound.
-        if (x >= xmax)
-            xmax = (x == INT32_MAX) ? x : x + 1;
-        if (y >= ymax)
-            ymax = (y == INT32_MAX) ? y : y + 1;
+        if (x >= xmax) xmax = (x == INT32_MAX) ? x : x + 1;
+        if (y >= ymax) ymax = (y == INT32_MAX) ? y : y + 1;
     }
 };

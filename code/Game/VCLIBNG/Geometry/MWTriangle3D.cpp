@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-float MWTriangle3D::HighestVertex() const
-{
-    return std::fmax(A.z, std::fmax(B.z, C.z));
-}
+float MWTriangle3D::HighestVertex() const { return std::fmax(A.z, std::fmax(B.z, C.z)); }
 
 void MWTriangle3D::ComputePlane()
 {
@@ -47,10 +44,8 @@ void MWTriangle3D::TranslateXY(float dx, float dy)
     C.y += dy;
     // A level plane keeps its height under a move on the ground, and so does the flat height
     // given to a triangle without area; recomputing would only move the latter to A's height.
-    if (n.x == 0.0f && n.y == 0.0f)
-        return;
+    if (n.x == 0.0f && n.y == 0.0f) return;
     d = -(n.x * A.x + n.y * A.y + n.z * A.z);
     // A vertical triangle keeps its flat height.
-    if (std::isfinite(-1.0f / n.z))
-        c = -d / n.z;
+    if (std::isfinite(-1.0f / n.z)) c = -d / n.z;
 }

@@ -13,8 +13,14 @@ public:
     constexpr MWVector3D() = default;
     constexpr MWVector3D(float vx, float vy, float vz) : x(vx), y(vy), z(vz) {}
 
-    MWVector3D Plus(const MWVector3D& other) const { return {x + other.x, y + other.y, z + other.z}; }
-    MWVector3D Minus(const MWVector3D& other) const { return {x - other.x, y - other.y, z - other.z}; }
+    MWVector3D Plus(const MWVector3D& other) const
+    {
+        return {x + other.x, y + other.y, z + other.z};
+    }
+    MWVector3D Minus(const MWVector3D& other) const
+    {
+        return {x - other.x, y - other.y, z - other.z};
+    }
     float Dot(const MWVector3D& other) const { return x * other.x + y * other.y + z * other.z; }
     MWVector3D Cross(const MWVector3D& other) const
     {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "File/VCFile.h"
-#include "Shell.h"
 #include "Geometry/VCGeoIntersection2D.h"
 #include "Geometry/VCGeoPolygon2DArray.h"
 #include "Geometry/VCGeoPolygon2DList.h"
 #include "Geometry/VCGeoSegment2D.h"
+#include "Shell.h"
 
 namespace {
 
@@ -19,21 +19,17 @@ const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoBoundingBox2D";
 // high gives high. Not std::clamp, which needs low <= high; a box's corners are not reordered.
 float ClampToSides(float value, float low, float high)
 {
-    if (value < low)
-        return low;
-    if (value > high)
-        return high;
+    if (value < low) return low;
+    if (value > high) return high;
     return value;
 }
 
 } // namespace
 
 VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoSegment2D& segment)
-    : min(std::min(segment.p0.x, segment.p1.x), std::min(segment.p0.y, segment.p1.y))
-    , max(std::max(segment.p0.x, segment.p1.x), std::max(segment.p0.y, segment.p1.y))
-    , valid(1)
-{
-}
+    : min(std::min(segment.p0.x, segment.p1.x), std::min(segment.p0.y, segment.p1.y)),
+      max(std::max(segment.p0.x, segment.p1.x), std::max(segment.p0.y, segment.p1.y)), valid(1)
+{}
 
 VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoPoint2D& corner, float width, float height)
     : valid(1)
@@ -43,8 +39,7 @@ VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoPoint2D& corner, float width, 
     max = VCGeoPoint2D(std::max(corner.x, other.x), std::max(corner.y, other.y));
 }
 
-VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoBoundingBox2D& other)
-    : valid(other.valid)
+VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoBoundingBox2D& other) : valid(other.valid)
 {
     if (other.valid) {
         min = other.min;
@@ -54,8 +49,7 @@ VCGeoBoundingBox2D::VCGeoBoundingBox2D(const VCGeoBoundingBox2D& other)
 
 VCGeoBoundingBox2D& VCGeoBoundingBox2D::operator=(const VCGeoBoundingBox2D& other)
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     valid = other.valid;
     if (other.valid) {
         min = other.min;
@@ -80,14 +74,10 @@ void VCGeoBoundingBox2D::IncludePoint(const VCGeoPoint2D& point)
         valid = 1;
         return;
     }
-    if (point.x < min.x)
-        min.x = point.x;
-    if (point.x > max.x)
-        max.x = point.x;
-    if (point.y < min.y)
-        min.y = point.y;
-    if (point.y > max.y)
-        max.y = point.y;
+    if (point.x < min.x) min.x = point.x;
+    if (point.x > max.x) max.x = point.x;
+    if (point.y < min.y) min.y = point.y;
+    if (point.y > max.y) max.y = point.y;
 }
 
 void VCGeoBoundingBox2D::IncludeSegment(const VCGeoSegment2D& segment)
@@ -105,8 +95,7 @@ void VCGeoBoundingBox2D::IncludeBox(const VCGeoBoundingBox2D& box)
 void VCGeoBoundingBox2D::IncludePolyLine(const VCGeoPolyLine2DList& polyLine)
 {
     const int n = polyLine.GetPointCount();
-    for (int i = 0; i < n; ++i)
-        IncludePoint(*polyLine.GetPoint(i));
+    for (int i = 0; i < n; ++i) IncludePoint(*polyLine.GetPoint(i));
 }
 
 bool VCGeoBoundingBox2D::ContainsSegment(const VCGeoSegment2D& segment) const
@@ -121,11 +110,10 @@ bool VCGeoBoundingBox2D::ContainsBox(const VCGeoBoundingBox2D& box) const
 
 bool VCGeoBoundingBox2D::IsDisjoint(const VCGeoBoundingBox2D& box) const
 {
-    if (!valid || !box.valid)
-        return true;
+    if (!valid || !box.valid) return true;
     // The other's min-to-max diagonal wholly beyond one side of this box.
-    return (box.min.x < min.x && box.max.x < min.x) || (box.min.x > max.x && box.max.x > max.x)
-        || (box.min.y < min.y && box.max.y < min.y) || (box.min.y > max.y && box.max.y > max.y);
+    return (box.min.x < min.x && box.max.x < min.x) || (box.min.x > max.x && box.max.x > max.x) ||
+           (box.min.y < min.y && box.max.y < min.y) || (box.min.y > max.y && box.max.y > max.y);
 }
 
 VCGeoBoundingBox2D VCGeoBoundingBox2D::Intersection(const VCGeoBoundingBox2D& box) const
@@ -141,8 +129,7 @@ VCGeoBoundingBox2D VCGeoBoundingBox2D::Intersection(const VCGeoBoundingBox2D& bo
 
 bool VCGeoBoundingBox2D::IsOnBorder(const VCGeoPoint2D& point) const
 {
-    if ((point.x == min.x || point.x == max.x) && min.y <= point.y && point.y <= max.y)
-        return true;
+    if ((point.x == min.x || point.x == max.x) && min.y <= point.y && point.y <= max.y) return true;
     return (point.y == min.y || point.y == max.y) && min.x <= point.x && point.x <= max.x;
 }
 
@@ -156,17 +143,14 @@ void VCGeoBoundingBox2D::MultiplyInPlace(float factor)
 
 bool VCGeoBoundingBox2D::MissesAxisParallelLine(const VCGeoLine2D& line) const
 {
-    if (!valid)
-        return true;
-    if (line.p0.x == line.p1.x && (line.p0.x < min.x || line.p0.x > max.x))
-        return true;
+    if (!valid) return true;
+    if (line.p0.x == line.p1.x && (line.p0.x < min.x || line.p0.x > max.x)) return true;
     return line.p0.y == line.p1.y && (line.p0.y < min.y || line.p0.y > max.y);
 }
 
 bool VCGeoBoundingBox2D::IntersectsLine(const VCGeoLine2D& line) const
 {
-    if (!valid || MissesAxisParallelLine(line))
-        return false;
+    if (!valid || MissesAxisParallelLine(line)) return false;
     const VCGeoVector2D d = line.p1.VectorFrom(line.p0);
     const float c[4] = {
         d.Cross(VCGeoPoint2D(min.x, min.y).VectorFrom(line.p0)),
@@ -177,8 +161,7 @@ bool VCGeoBoundingBox2D::IntersectsLine(const VCGeoLine2D& line) const
     bool allPositive = true;
     bool allNegative = true;
     for (float v : c) {
-        if (v == 0.0f)
-            return true;
+        if (v == 0.0f) return true;
         allPositive = allPositive && v > 0.0f;
         allNegative = allNegative && v < 0.0f;
     }
@@ -187,28 +170,24 @@ bool VCGeoBoundingBox2D::IntersectsLine(const VCGeoLine2D& line) const
 
 bool VCGeoBoundingBox2D::IsSegmentOutside(const VCGeoSegment2D& segment) const
 {
-    if (!valid)
-        return true;
+    if (!valid) return true;
     const VCGeoPoint2D& a = segment.p0;
     const VCGeoPoint2D& b = segment.p1;
-    return (a.x < min.x && b.x < min.x) || (a.x > max.x && b.x > max.x) || (a.y < min.y && b.y < min.y)
-        || (a.y > max.y && b.y > max.y);
+    return (a.x < min.x && b.x < min.x) || (a.x > max.x && b.x > max.x) ||
+           (a.y < min.y && b.y < min.y) || (a.y > max.y && b.y > max.y);
 }
 
 bool VCGeoBoundingBox2D::IntersectsSegment(const VCGeoSegment2D& segment) const
 {
-    if (IsSegmentOutside(segment))
-        return false;
-    if (Contains(segment.p0) || Contains(segment.p1))
-        return true;
+    if (IsSegmentOutside(segment)) return false;
+    if (Contains(segment.p0) || Contains(segment.p1)) return true;
     return IntersectsLine(segment);
 }
 
 VCGeoIntersection2D VCGeoBoundingBox2D::ClipSegment(const VCGeoSegment2D& segment) const
 {
     VCGeoIntersection2D result;
-    if (IsSegmentOutside(segment))
-        return result;
+    if (IsSegmentOutside(segment)) return result;
 
     const double x0 = segment.p0.x, y0 = segment.p0.y;
     const double dx = static_cast<double>(segment.p1.x) - x0;
@@ -230,24 +209,20 @@ VCGeoIntersection2D VCGeoBoundingBox2D::ClipSegment(const VCGeoSegment2D& segmen
     double tLeave = 1.0;
     auto clipAxis = [&](double start, double end, double delta, double low, double high) {
         if (delta > 0.0) {
-            if (start < low)
-                tEnter = std::max(tEnter, (low - start) / delta);
-            if (end > high)
-                tLeave = std::min(tLeave, (high - start) / delta);
+            if (start < low) tEnter = std::max(tEnter, (low - start) / delta);
+            if (end > high) tLeave = std::min(tLeave, (high - start) / delta);
         } else {
-            if (start > high)
-                tEnter = std::max(tEnter, (high - start) / delta);
-            if (end < low)
-                tLeave = std::min(tLeave, (low - start) / delta);
+            if (start > high) tEnter = std::max(tEnter, (high - start) / delta);
+            if (end < low) tLeave = std::min(tLeave, (low - start) / delta);
         }
     };
     clipAxis(x0, x1, dx, min.x, max.x);
-    if (tEnter <= tLeave)
-        clipAxis(y0, y1, dy, min.y, max.y);
-    if (tLeave < tEnter)
-        return result;
-    const VCGeoPoint2D enter(static_cast<float>(x0 + tEnter * dx), static_cast<float>(y0 + tEnter * dy));
-    const VCGeoPoint2D leave(static_cast<float>(x0 + tLeave * dx), static_cast<float>(y0 + tLeave * dy));
+    if (tEnter <= tLeave) clipAxis(y0, y1, dy, min.y, max.y);
+    if (tLeave < tEnter) return result;
+    const VCGeoPoint2D enter(static_cast<float>(x0 + tEnter * dx),
+                             static_cast<float>(y0 + tEnter * dy));
+    const VCGeoPoint2D leave(static_cast<float>(x0 + tLeave * dx),
+                             static_cast<float>(y0 + tLeave * dy));
     result.SetSegment(VCGeoSegment2D(enter, leave));
     return result;
 }
@@ -255,17 +230,13 @@ VCGeoIntersection2D VCGeoBoundingBox2D::ClipSegment(const VCGeoSegment2D& segmen
 bool VCGeoBoundingBox2D::IntersectsPolyLine(const VCGeoPolyLine2DArray& polyLine) const
 {
     const int n = polyLine.GetPointCount();
-    if (n == 0)
-        return false;
-    if (n == 1)
-        return Contains(*polyLine.GetPoint(0));
+    if (n == 0) return false;
+    if (n == 1) return Contains(*polyLine.GetPoint(0));
     for (int i = 0; i < n; ++i) {
-        if (Contains(*polyLine.GetPoint(i)))
-            return true;
+        if (Contains(*polyLine.GetPoint(i))) return true;
     }
     for (int i = 0; i + 1 < n; ++i) {
-        if (IntersectsSegment(polyLine.GetEdge(i)))
-            return true;
+        if (IntersectsSegment(polyLine.GetEdge(i))) return true;
     }
     return false;
 }
@@ -273,12 +244,9 @@ bool VCGeoBoundingBox2D::IntersectsPolyLine(const VCGeoPolyLine2DArray& polyLine
 bool VCGeoBoundingBox2D::IntersectsPolygon(const VCGeoPolygon2DArray& polygon) const
 {
     const int n = polygon.GetPointCount();
-    if (n == 0)
-        return false;
-    if (n == 1)
-        return Contains(*polygon.GetPoint(0));
-    if (IntersectsPolyLine(polygon))
-        return true;
+    if (n == 0) return false;
+    if (n == 1) return Contains(*polygon.GetPoint(0));
+    if (IntersectsPolyLine(polygon)) return true;
     if (IntersectsSegment(VCGeoSegment2D(*polygon.GetPoint(n - 1), *polygon.GetPoint(0))))
         return true;
     return polygon.Contains(min);
@@ -293,14 +261,10 @@ constexpr unsigned kSideBits = 0x0F;
 
 unsigned BorderCode(const VCGeoPoint2D& p, const VCGeoBoundingBox2D& box)
 {
-    if (p.x == box.min.x)
-        return p.y == box.min.y ? 0x19 : (p.y == box.max.y ? 0x1C : 0x08);
-    if (p.x == box.max.x)
-        return p.y == box.min.y ? 0x13 : (p.y == box.max.y ? 0x16 : 0x02);
-    if (p.y == box.min.y)
-        return 0x01;
-    if (p.y == box.max.y)
-        return 0x04;
+    if (p.x == box.min.x) return p.y == box.min.y ? 0x19 : (p.y == box.max.y ? 0x1C : 0x08);
+    if (p.x == box.max.x) return p.y == box.min.y ? 0x13 : (p.y == box.max.y ? 0x16 : 0x02);
+    if (p.y == box.min.y) return 0x01;
+    if (p.y == box.max.y) return 0x04;
     return 0;
 }
 
@@ -315,12 +279,11 @@ void RemoveNeedlessCorners(std::vector<VCGeoPoint2D>& points, const VCGeoBoundin
         const size_t n = points.size();
         for (size_t i = 0; i < n; ++i) {
             const unsigned code = BorderCode(points[i], box);
-            if (!(code & kCornerBit))
-                continue;
+            if (!(code & kCornerBit)) continue;
             const unsigned previous = BorderCode(points[(i == 0) ? n - 1 : i - 1], box);
             const unsigned next = BorderCode(points[(i + 1 == n) ? 0 : i + 1], box);
-            const bool sharedSides = (previous & code & kSideBits) && (next & code & kSideBits)
-                && (previous & next & kSideBits);
+            const bool sharedSides = (previous & code & kSideBits) && (next & code & kSideBits) &&
+                                     (previous & next & kSideBits);
             if (code == next || sharedSides) {
                 points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
                 removed = true;
@@ -328,13 +291,13 @@ void RemoveNeedlessCorners(std::vector<VCGeoPoint2D>& points, const VCGeoBoundin
             }
         }
     }
-    if (points.size() < 3)
-        points.clear();
+    if (points.size() < 3) points.clear();
 }
 
 } // namespace
 
-void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolygon2DList& output) const
+void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input,
+                                     VCGeoPolygon2DList& output) const
 {
     // Liang-Barsky polygon clipping: every edge contributes its visible part, and an edge that
     // leaves the box past a corner contributes that corner, so the output stays closed.
@@ -350,8 +313,7 @@ void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolyg
         // The closing edge (last point to first) first; copies, since the input may be the output.
         std::vector<VCGeoPoint2D> source;
         source.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            source.push_back(*input.GetPoint(i));
+        for (int i = 0; i < n; ++i) source.push_back(*input.GetPoint(i));
         VCGeoPoint2D previous = source.back();
         for (const VCGeoPoint2D& current : source) {
             const double x1 = previous.x, y1 = previous.y;
@@ -367,12 +329,13 @@ void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolyg
             const double yIn = yForward ? minY : maxY;
             const double yOut = yForward ? maxY : minY;
 
-            const double tOutX = (dx != 0.0) ? (xOut - x1) / dx : ((minX <= x1 && x1 <= maxX) ? farT : -farT);
-            const double tOutY = (dy != 0.0) ? (yOut - y1) / dy : ((minY <= y1 && y1 <= maxY) ? farT : -farT);
+            const double tOutX =
+                (dx != 0.0) ? (xOut - x1) / dx : ((minX <= x1 && x1 <= maxX) ? farT : -farT);
+            const double tOutY =
+                (dy != 0.0) ? (yOut - y1) / dy : ((minY <= y1 && y1 <= maxY) ? farT : -farT);
             const double tOut1 = std::min(tOutX, tOutY);
             const double tOut2 = std::max(tOutX, tOutY);
-            if (!(tOut2 > 0.0))
-                continue;
+            if (!(tOut2 > 0.0)) continue;
 
             const double tInX = (dx != 0.0) ? (xIn - x1) / dx : -farT;
             const double tInY = (dy != 0.0) ? (yIn - y1) / dy : -farT;
@@ -399,8 +362,7 @@ void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolyg
                 else
                     add(xOut, yIn);
             }
-            if (tOut2 > 0.0 && tOut2 <= 1.0)
-                add(xOut, yOut);
+            if (tOut2 > 0.0 && tOut2 <= 1.0) add(xOut, yOut);
         }
     }
 
@@ -410,8 +372,7 @@ void VCGeoBoundingBox2D::ClipPolygon(const VCGeoPolygon2DList& input, VCGeoPolyg
         RemoveNeedlessCorners(clipped, *this);
 
     output.Clear();
-    for (const VCGeoPoint2D& p : clipped)
-        output.AddPoint(p);
+    for (const VCGeoPoint2D& p : clipped) output.AddPoint(p);
 }
 
 bool VCGeoBoundingBox2D::Serialize(VCFile& file)
@@ -419,7 +380,8 @@ bool VCGeoBoundingBox2D::Serialize(VCFile& file)
     // The valid flag is not stored: a loaded box keeps the flag it had.
     for (float* field : {&min.x, &min.y, &max.x, &max.y}) {
         if (!VCGeoPoint2D::TransferFloat(file, *field)) {
-            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed,
+                          file.GetErrorText().c_str());
             return false;
         }
     }

@@ -25,9 +25,9 @@ public:
     // The corners are taken as given, not reordered (IsWellFormed tells).
     VCGeoBoundingBox2D(const VCGeoPoint2D& minCorner, const VCGeoPoint2D& maxCorner)
         : min(minCorner), max(maxCorner), valid(1)
-    {
-    }
-    VCGeoBoundingBox2D(float x0, float y0, float x1, float y1) : min(x0, y0), max(x1, y1), valid(1) {}
+    {}
+    VCGeoBoundingBox2D(float x0, float y0, float x1, float y1) : min(x0, y0), max(x1, y1), valid(1)
+    {}
     explicit VCGeoBoundingBox2D(const VCGeoPoint2D& point) : min(point), max(point), valid(1) {}
     // The box spanned by the segment's end points, ordered per axis.
     explicit VCGeoBoundingBox2D(const VCGeoSegment2D& segment);
@@ -49,7 +49,8 @@ public:
 
     bool Contains(const VCGeoPoint2D& point) const
     {
-        return valid && min.x <= point.x && point.x <= max.x && min.y <= point.y && point.y <= max.y;
+        return valid && min.x <= point.x && point.x <= max.x && min.y <= point.y &&
+               point.y <= max.y;
     }
     bool ContainsHalfOpen(const VCGeoPoint2D& point) const
     {
@@ -65,8 +66,14 @@ public:
     bool IsOnBorder(const VCGeoPoint2D& point) const;
     VCGeoPoint2D GetCenter() const { return {(min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f}; }
 
-    VCGeoBoundingBox2D Plus(const VCGeoPoint2D& offset) const { return {min.Plus(offset), max.Plus(offset)}; }
-    VCGeoBoundingBox2D Minus(const VCGeoPoint2D& offset) const { return {min.Minus(offset), max.Minus(offset)}; }
+    VCGeoBoundingBox2D Plus(const VCGeoPoint2D& offset) const
+    {
+        return {min.Plus(offset), max.Plus(offset)};
+    }
+    VCGeoBoundingBox2D Minus(const VCGeoPoint2D& offset) const
+    {
+        return {min.Minus(offset), max.Minus(offset)};
+    }
     void AddInPlace(const VCGeoPoint2D& offset)
     {
         min.AddInPlace(offset);

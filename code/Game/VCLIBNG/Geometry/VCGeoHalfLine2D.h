@@ -6,7 +6,9 @@
 class VCGeoHalfLine2D : public VCGeoLine2D {
 public:
     constexpr VCGeoHalfLine2D() = default;
-    constexpr VCGeoHalfLine2D(const VCGeoPoint2D& from, const VCGeoPoint2D& to) : VCGeoLine2D(from, to) {}
+    constexpr VCGeoHalfLine2D(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
+        : VCGeoLine2D(from, to)
+    {}
     constexpr VCGeoHalfLine2D(const VCGeoHalfLine2D&) = default;
     VCGeoHalfLine2D& operator=(const VCGeoHalfLine2D&) = default;
 };

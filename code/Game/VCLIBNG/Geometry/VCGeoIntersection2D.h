@@ -49,5 +49,6 @@ public:
 private:
     // The alternatives' order is the kind number. Held inline: results are small and are made
     // in the hot loops of the grid's sight tests, so no heap copy is taken.
-    std::variant<std::monostate, VCGeoPoint2D, VCGeoLine2D, VCGeoHalfLine2D, VCGeoSegment2D> m_object;
+    std::variant<std::monostate, VCGeoPoint2D, VCGeoLine2D, VCGeoHalfLine2D, VCGeoSegment2D>
+        m_object;
 };

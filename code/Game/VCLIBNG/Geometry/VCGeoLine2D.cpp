@@ -6,15 +6,13 @@
 
 float VCGeoLine2D::XAtY(float y) const
 {
-    if (p1.x - p0.x == 0.0f || p1.y - p0.y == 0.0f)
-        return p0.x;
+    if (p1.x - p0.x == 0.0f || p1.y - p0.y == 0.0f) return p0.x;
     return p0.x + (y - p0.y) * (p1.x - p0.x) / (p1.y - p0.y);
 }
 
 float VCGeoLine2D::YAtX(float x) const
 {
-    if (p1.y - p0.y == 0.0f || p1.x - p0.x == 0.0f)
-        return p0.y;
+    if (p1.y - p0.y == 0.0f || p1.x - p0.x == 0.0f) return p0.y;
     return p0.y + (x - p0.x) * (p1.y - p0.y) / (p1.x - p0.x);
 }
 
@@ -26,13 +24,13 @@ VCGeoIntersection2D VCGeoLine2D::IntersectSegment(const VCGeoSegment2D& segment)
 
     if (x1 - x0 == 0.0) {
         if (sx1 - sx0 == 0.0) {
-            if (x0 == sx0)
-                result.SetSegment(segment);
+            if (x0 == sx0) result.SetSegment(segment);
             return result;
         }
         const double m = (sy1 - sy0) / (sx1 - sx0);
         if (VCGeoIntersection2D::WithinRange(x0, sx0, sx1))
-            result.SetPoint(VCGeoPoint2D(static_cast<float>(x0), static_cast<float>(x0 * m + sy0 - sx0 * m)));
+            result.SetPoint(
+                VCGeoPoint2D(static_cast<float>(x0), static_cast<float>(x0 * m + sy0 - sx0 * m)));
         return result;
     }
 
@@ -52,15 +50,13 @@ VCGeoIntersection2D VCGeoLine2D::IntersectSegment(const VCGeoSegment2D& segment)
             result.SetPoint(VCGeoPoint2D(static_cast<float>(x), static_cast<float>(x * mL + bL)));
         return result;
     }
-    if (bL == bS)
-        result.SetSegment(segment);
+    if (bL == bS) result.SetSegment(segment);
     return result;
 }
 
 bool VCGeoLine2D::IntersectsSegment(const VCGeoSegment2D& segment) const
 {
-    if (!VCGeoBoundingBox2D(segment).IntersectsLine(*this))
-        return false;
+    if (!VCGeoBoundingBox2D(segment).IntersectsLine(*this)) return false;
     const VCGeoVector2D d = p1.VectorFrom(p0);
     const float c0 = d.Cross(segment.p0.VectorFrom(p0));
     const float c1 = d.Cross(segment.p1.VectorFrom(p0));

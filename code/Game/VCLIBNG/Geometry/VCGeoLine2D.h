@@ -18,8 +18,7 @@ public:
     // only when the second argument is a VCGeoVector2D.
     constexpr VCGeoLine2D(const VCGeoPoint2D& point, const VCGeoVector2D& direction)
         : p0(point), p1(point.x + direction.x, point.y + direction.y)
-    {
-    }
+    {}
     constexpr VCGeoLine2D(const VCGeoLine2D&) = default;
     VCGeoLine2D& operator=(const VCGeoLine2D&) = default;
 

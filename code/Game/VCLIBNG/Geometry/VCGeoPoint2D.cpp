@@ -12,8 +12,7 @@ const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoPoint2D";
 bool VCGeoPoint2D::TransferFloat(VCFile& file, float& value)
 {
     float staged = value;
-    if (file.Serialize(&staged, sizeof(staged)) != VCFILE_NO_ERROR)
-        return false;
+    if (file.Serialize(&staged, sizeof(staged)) != VCFILE_NO_ERROR) return false;
     value = staged;
     return true;
 }
@@ -22,7 +21,8 @@ bool VCGeoPoint2D::Serialize(VCFile& file)
 {
     for (float* field : {&x, &y}) {
         if (!TransferFloat(file, *field)) {
-            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed,
+                          file.GetErrorText().c_str());
             return false;
         }
     }

@@ -19,6 +19,5 @@ void VCGeoPolyLine2DArray::AppendPoints(const VCGeoPolyLine2DArray& other)
 
 void VCGeoPolyLine2DArray::Translate(const VCGeoPoint2D& offset)
 {
-    for (VCGeoPoint2D& p : m_points)
-        p.AddInPlace(offset);
+    for (VCGeoPoint2D& p : m_points) p.AddInPlace(offset);
 }

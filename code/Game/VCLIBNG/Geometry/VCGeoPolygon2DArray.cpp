@@ -19,8 +19,7 @@ void VCGeoPolygon2DArray::InsertPoint(const VCGeoPoint2D& p, int index)
 
 void VCGeoPolygon2DArray::Assign(const VCGeoPolygon2DArray& other)
 {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     m_points = other.m_points;
     changed = 1;
     shapeClass = other.shapeClass;
@@ -31,10 +30,8 @@ void VCGeoPolygon2DArray::Assign(const VCGeoPolygon2DArray& other)
 
 uint16_t VCGeoPolygon2DArray::GetShapeClass()
 {
-    if (shapeCached)
-        return shapeClass;
-    if (shapeClass == ShapeNotAnalysed)
-        return ShapeNotAnalysed;
+    if (shapeCached) return shapeClass;
+    if (shapeClass == ShapeNotAnalysed) return ShapeNotAnalysed;
 
     const int n = GetPointCount();
     bool positive = false;
@@ -71,9 +68,12 @@ uint16_t VCGeoPolygon2DArray::GetShapeClass()
 bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
 {
     const int n = GetPointCount();
-    if (n == 0)
-        return false;
-    enum Side { Below, Above, On };
+    if (n == 0) return false;
+    enum Side {
+        Below,
+        Above,
+        On
+    };
     const float px = p.x;
     const float py = p.y;
     const VCGeoPoint2D* points = m_points.data();
@@ -93,8 +93,7 @@ bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
         if (side == Below) {
             if (y2 == py) {
                 side = On;
-                if (x2 == px)
-                    return true;
+                if (x2 == px) return true;
             } else if (y2 > py) {
                 edgeTest = true;
                 if (x1 >= px && x2 >= px)
@@ -105,8 +104,7 @@ bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
             }
         } else if (side == Above) {
             if (y2 == py) {
-                if (x2 == px)
-                    return true;
+                if (x2 == px) return true;
                 crossing = px <= x2;
                 side = On;
             } else if (y2 < py) {
@@ -119,8 +117,7 @@ bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
             }
         } else {
             if (y2 == py) {
-                if ((x1 <= px && px <= x2) || (x2 <= px && px <= x1))
-                    return true;
+                if ((x1 <= px && px <= x2) || (x2 <= px && px <= x1)) return true;
             } else if (y2 < py) {
                 side = Below;
             } else {
@@ -131,15 +128,13 @@ bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
 
         if (edgeTest) {
             // Exactly on the edge counts as inside.
-            if (x1 == px && x2 == px)
-                return true;
+            if (x1 == px && x2 == px) return true;
             if ((px <= x1) != (px <= x2) && (x2 - x1) * (py - y1) == (y2 - y1) * (px - x1))
                 return true;
         }
         if (crossing) {
             // A line crosses a convex outline at most twice: a second crossing means outside.
-            if (convex && inside)
-                return false;
+            if (convex && inside) return false;
             inside = !inside;
         }
         x1 = x2;
@@ -152,16 +147,14 @@ float VCGeoPolygon2DArray::DistanceTo(const VCGeoPoint2D& p, float yFactor) cons
 {
     const int n = GetPointCount();
     float best = NoDistance;
-    if (n == 0)
-        return best;
+    if (n == 0) return best;
     constexpr float farAway = std::numeric_limits<float>::max();
     const float px = p.x;
     const float py = p.y * yFactor;
 
     for (int i = 0; i < n; ++i) {
         const float d = std::fabs(m_points[i].x - px) + std::fabs(m_points[i].y * yFactor - py);
-        if (d < best)
-            best = d;
+        if (d < best) best = d;
     }
 
     // Edges, the closing one (last point to the first) first.
@@ -182,8 +175,7 @@ float VCGeoPolygon2DArray::DistanceTo(const VCGeoPoint2D& p, float yFactor) cons
             if (bx0 < px && px < bx1 && by0 - best < py && py < by1 + best)
                 d = std::fabs(py - (ay + (px - ax) * ey / ex));
         }
-        if (d < best)
-            best = d;
+        if (d < best) best = d;
     }
     return best;
 }

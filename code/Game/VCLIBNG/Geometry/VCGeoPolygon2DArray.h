@@ -28,7 +28,10 @@ public:
     uint8_t turnCached = 1;
 
     VCGeoPolygon2DArray() = default;
-    VCGeoPolygon2DArray(const VCGeoPolygon2DArray& other) : VCGeoPolyLine2DArray() { Assign(other); }
+    VCGeoPolygon2DArray(const VCGeoPolygon2DArray& other) : VCGeoPolyLine2DArray()
+    {
+        Assign(other);
+    }
     VCGeoPolygon2DArray& operator=(const VCGeoPolygon2DArray& other)
     {
         Assign(other);

@@ -2,8 +2,7 @@
 
 void VCGeoPolygon2DList::Assign(const VCGeoPolygon2DList& other)
 {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     VCGeoPolyLine2DList::operator=(other);
     shapeClass = other.shapeClass;
     turnSense = other.turnSense;
@@ -15,8 +14,7 @@ void VCGeoPolygon2DList::AssignFromArray(const VCGeoPolygon2DArray& other)
 {
     VCGeoPolyLine2DList::Clear();
     const int n = other.GetPointCount();
-    for (int i = 0; i < n; ++i)
-        VCGeoPolyLine2DList::AddPoint(*other.GetPoint(i));
+    for (int i = 0; i < n; ++i) VCGeoPolyLine2DList::AddPoint(*other.GetPoint(i));
     shapeClass = other.shapeClass;
     turnSense = other.turnSense;
     shapeCached = other.shapeCached;

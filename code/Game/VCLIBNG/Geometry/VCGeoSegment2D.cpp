@@ -19,8 +19,7 @@ VCGeoIntersection2D CollinearOverlap(const VCGeoSegment2D& a, const VCGeoSegment
     const float ca0 = along(a0), ca1 = along(a1), cb0 = along(b0), cb1 = along(b1);
 
     VCGeoIntersection2D result;
-    if (ca0 > cb1 || cb0 > ca1)
-        return result;
+    if (ca0 > cb1 || cb0 > ca1) return result;
     if (cb0 < ca0 && ca0 <= cb1)
         result.SetSegment(ca1 <= cb1 ? a : VCGeoSegment2D(a0, b1));
     else if (ca0 < cb0 && cb0 <= ca1)
@@ -51,12 +50,12 @@ VCGeoIntersection2D VCGeoSegment2D::Intersection(const VCGeoSegment2D& other) co
     VCGeoIntersection2D result;
 
     if (aVertical) {
-        if (bVertical)
-            return ax0 == bx0 ? CollinearOverlap(*this, other, 1) : result;
+        if (bVertical) return ax0 == bx0 ? CollinearOverlap(*this, other, 1) : result;
         const double mB = (by1 - by0) / (bx1 - bx0);
         const double bB = by0 - bx0 * mB;
         const double y = ax0 * mB + bB;
-        if (VCGeoIntersection2D::WithinRange(y, ay0, ay1) && VCGeoIntersection2D::WithinRange(ax0, bx0, bx1))
+        if (VCGeoIntersection2D::WithinRange(y, ay0, ay1) &&
+            VCGeoIntersection2D::WithinRange(ax0, bx0, bx1))
             result.SetPoint(VCGeoPoint2D(static_cast<float>(ax0), static_cast<float>(y)));
         return result;
     }
@@ -65,8 +64,9 @@ VCGeoIntersection2D VCGeoSegment2D::Intersection(const VCGeoSegment2D& other) co
     const double bA = ay0 - ax0 * mA;
     if (bVertical) {
         const double y = bx0 * mA + bA;
-        if (VCGeoIntersection2D::WithinRange(y, ay0, ay1) && VCGeoIntersection2D::WithinRange(y, by0, by1)
-            && VCGeoIntersection2D::WithinRange(bx0, ax0, ax1))
+        if (VCGeoIntersection2D::WithinRange(y, ay0, ay1) &&
+            VCGeoIntersection2D::WithinRange(y, by0, by1) &&
+            VCGeoIntersection2D::WithinRange(bx0, ax0, ax1))
             result.SetPoint(VCGeoPoint2D(static_cast<float>(bx0), static_cast<float>(y)));
         return result;
     }
@@ -74,7 +74,8 @@ VCGeoIntersection2D VCGeoSegment2D::Intersection(const VCGeoSegment2D& other) co
     const double bB = by0 - bx0 * mB;
     if (mA != mB) {
         const double x = (bB - bA) / (mA - mB);
-        if (VCGeoIntersection2D::WithinRange(x, ax0, ax1) && VCGeoIntersection2D::WithinRange(x, bx0, bx1))
+        if (VCGeoIntersection2D::WithinRange(x, ax0, ax1) &&
+            VCGeoIntersection2D::WithinRange(x, bx0, bx1))
             result.SetPoint(VCGeoPoint2D(static_cast<float>(x), static_cast<float>(x * mA + bA)));
         return result;
     }
@@ -88,8 +89,7 @@ VCGeoIntersection2D VCGeoSegment2D::IntersectLine(const VCGeoLine2D& line) const
 
 bool VCGeoSegment2D::Intersects(const VCGeoSegment2D& other) const
 {
-    if (VCGeoBoundingBox2D(*this).IsDisjoint(VCGeoBoundingBox2D(other)))
-        return false;
+    if (VCGeoBoundingBox2D(*this).IsDisjoint(VCGeoBoundingBox2D(other))) return false;
     return Straddles(*this, other.p0, other.p1) && Straddles(other, p0, p1);
 }
 
@@ -105,8 +105,7 @@ bool VCGeoSegment2D::IntersectsBox(const VCGeoBoundingBox2D& box) const
 
 bool VCGeoSegment2D::Contains(const VCGeoPoint2D& point) const
 {
-    if (!VCGeoBoundingBox2D(*this).Contains(point))
-        return false;
+    if (!VCGeoBoundingBox2D(*this).Contains(point)) return false;
     return GetVector().Cross(point.VectorFrom(p0)) == 0.0f;
 }
 

@@ -9,7 +9,9 @@ class VCGeoBoundingBox2D;
 class VCGeoSegment2D : public VCGeoHalfLine2D {
 public:
     constexpr VCGeoSegment2D() = default;
-    constexpr VCGeoSegment2D(const VCGeoPoint2D& from, const VCGeoPoint2D& to) : VCGeoHalfLine2D(from, to) {}
+    constexpr VCGeoSegment2D(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
+        : VCGeoHalfLine2D(from, to)
+    {}
     constexpr VCGeoSegment2D(const VCGeoSegment2D&) = default;
     VCGeoSegment2D& operator=(const VCGeoSegment2D&) = default;
 

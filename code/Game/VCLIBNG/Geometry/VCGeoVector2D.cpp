@@ -19,8 +19,7 @@ float VCGeoVector2D::AngleTo(const VCGeoVector2D& other) const
         return static_cast<float>(std::atan(static_cast<double>(d / c)) + std::numbers::pi / 2.0);
     // Parallel: same direction is no turn; opposite directions (or a zero vector against a
     // reversed one) are taken as a half turn, which is what callers use as a turn angle.
-    if (d >= 0.0f || std::isnan(d))
-        return 0.0f;
+    if (d >= 0.0f || std::isnan(d)) return 0.0f;
     return static_cast<float>(std::numbers::pi);
 }
 

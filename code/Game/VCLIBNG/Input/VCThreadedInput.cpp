@@ -16,7 +16,7 @@ namespace {
 
 // Oldest first; no limit of its own beyond the list's.
 CursorList<VCInputEvent> gInputQueue;
-VCThreadedInput* gInputInstance = nullptr;  // where the shell's events go while it exists
+VCThreadedInput* gInputInstance = nullptr; // where the shell's events go while it exists
 VCMouseInput gOwnMouse;
 
 constexpr uint8_t kButtonLeft = 1;
@@ -43,7 +43,7 @@ void ForwardToInput(const SDL_Event& event)
     if (gInputInstance != nullptr) gInputInstance->PushSdlEvent(event);
 }
 
-}  // namespace
+} // namespace
 
 VCThreadedInput::VCThreadedInput()
 {
@@ -78,7 +78,7 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
         record.value1 = index;
         record.value2 = event.key.keysym.sym;
         gInputQueue.AddTail(record);
-        return;  // keys leave the input's own state alone
+        return; // keys leave the input's own state alone
     }
     case SDL_MOUSEMOTION:
         record.value1 = event.motion.xrel;
@@ -93,8 +93,7 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
         record.value1 = event.wheel.x;
         record.value2 = event.wheel.y;
         break;
-    default:
-        return;
+    default: return;
     }
     gInputQueue.AddTail(record);
     if (!gInputActive) return;
@@ -105,7 +104,8 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
     gOwnMouse.wheel = 0;
 }
 
-void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown, bool popping)
+void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown,
+                             bool popping)
 {
     if (record.type == SDL_KEYDOWN || record.type == SDL_KEYUP) {
         if (keyDown != nullptr && record.value1 >= 0 && record.value1 < kKeyDownArraySize) {
@@ -115,7 +115,8 @@ void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, ui
     }
     if (!IsMouseRecord(record.type)) return;
     if (gWheelByMotion && !popping) {
-        if (record.type == SDL_MOUSEMOTION) gWheelTotal = AddToWheelTotal(gWheelTotal, record.value1, record.value2);
+        if (record.type == SDL_MOUSEMOTION)
+            gWheelTotal = AddToWheelTotal(gWheelTotal, record.value1, record.value2);
         return;
     }
     if (!gWheelByMotion) {
@@ -146,10 +147,7 @@ bool VCThreadedInput::PopEvent(VCMouseInput& mouse, uint8_t* keyDown)
     return true;
 }
 
-uint32_t VCThreadedInput::GetEventCount() const
-{
-    return gInputQueue.GetCount();
-}
+uint32_t VCThreadedInput::GetEventCount() const { return gInputQueue.GetCount(); }
 
 bool VCThreadedInput::ClearEvents()
 {
@@ -165,7 +163,8 @@ void VCThreadedInput::SetInputActive(uint8_t active)
 
 int32_t VCThreadedInput::TakeWheelStep()
 {
-    if (gWheelTotal >= -kWheelStepThreshold && gWheelTotal <= kWheelStepThreshold) return WheelStepNone;
+    if (gWheelTotal >= -kWheelStepThreshold && gWheelTotal <= kWheelStepThreshold)
+        return WheelStepNone;
     const bool up = gWheelTotal > 0;
     gWheelTotal = 0;
     return up ? WheelStepUp : WheelStepDown;
@@ -185,8 +184,4 @@ bool VCThreadedInput::Stop()
     return true;
 }
 
-const VCMouseInput& VCThreadedInput::GetOwnMouse() const
-{
-    return gOwnMouse;
-}
-
+const VCMouseInput& VCThreadedInput::GetOwnMouse() const { return gOwnMouse; }

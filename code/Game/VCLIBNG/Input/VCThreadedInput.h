@@ -17,9 +17,10 @@
 #include <cstdint>
 
 // The input state lives in globals of this unit. The game reads and writes these flags directly.
-extern uint8_t gInputActive;    // mouse events move the cursor only while set
-extern uint8_t gWheelByMotion;  // while set, mouse motion feeds the wheel total instead of the cursor
-extern int16_t gWheelTotal;     // motion accumulated while gWheelByMotion is set
+extern uint8_t gInputActive; // mouse events move the cursor only while set
+extern uint8_t
+    gWheelByMotion;         // while set, mouse motion feeds the wheel total instead of the cursor
+extern int16_t gWheelTotal; // motion accumulated while gWheelByMotion is set
 extern uint8_t gInputStopRequested;
 
 // The mouse cursor (its point, bounds, current cursor, work surfaces and drawing) is the
@@ -27,7 +28,11 @@ extern uint8_t gInputStopRequested;
 class VCThreadedInput : public VCThread, public VCMouseCursor {
 public:
     // What TakeWheelStep answers.
-    enum WheelStep : int32_t { WheelStepUp = 0, WheelStepDown = 1, WheelStepNone = 2 };
+    enum WheelStep : int32_t {
+        WheelStepUp = 0,
+        WheelStepDown = 1,
+        WheelStepNone = 2
+    };
     static constexpr int16_t kWheelStepThreshold = 20;
 
     // Resets the whole input state, the queue included.
@@ -50,5 +55,6 @@ public:
     bool IsStarted() const { return m_Started; }
 
 private:
-    static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown, bool popping);
+    static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown,
+                       bool popping);
 };

@@ -82,7 +82,8 @@ protected:
     void AdoptPixels(std::unique_ptr<uint8_t[]> pixels, uint32_t dataSize);
     // Takes a copy of `bytes` as the pixels of a width × height picture of `format` (rows top to
     // bottom, no gaps); false when the byte count does not match.
-    bool SetPixels(uint32_t format, uint16_t width, uint16_t height, const void* bytes, uint64_t byteCount);
+    bool SetPixels(uint32_t format, uint16_t width, uint16_t height, const void* bytes,
+                   uint64_t byteCount);
 
     uint32_t m_format = kFormatNone;
     VCPictureInfo m_info;

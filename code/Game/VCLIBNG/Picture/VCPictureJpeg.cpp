@@ -9,8 +9,8 @@
 #include <limits>
 #include <new>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -58,8 +58,7 @@ boolean FillInput(j_decompress_ptr info)
     auto* source = reinterpret_cast<SourceBridge*>(info->src);
     const uint32_t got = source->file->Transfer(source->buffer, kBridgeBytes, kTransferRead);
     // Data that ends before the image does is an error, not an image padded with grey.
-    if (got == 0)
-        ERREXIT(info, JERR_INPUT_EMPTY);
+    if (got == 0) ERREXIT(info, JERR_INPUT_EMPTY);
     source->pub.next_input_byte = source->buffer;
     source->pub.bytes_in_buffer = got;
     return TRUE;
@@ -67,8 +66,7 @@ boolean FillInput(j_decompress_ptr info)
 
 void SkipInput(j_decompress_ptr info, long count)
 {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     jpeg_source_mgr* source = info->src;
     while (static_cast<unsigned long>(count) > source->bytes_in_buffer) {
         count -= static_cast<long>(source->bytes_in_buffer);
@@ -96,7 +94,8 @@ void InitDestination(j_compress_ptr info)
 boolean EmptyOutput(j_compress_ptr info)
 {
     auto* destination = reinterpret_cast<DestinationBridge*>(info->dest);
-    if (destination->file->Transfer(destination->buffer, kBridgeBytes, kTransferWrite) != kBridgeBytes)
+    if (destination->file->Transfer(destination->buffer, kBridgeBytes, kTransferWrite) !=
+        kBridgeBytes)
         ERREXIT(info, JERR_FILE_WRITE);
     destination->pub.next_output_byte = destination->buffer;
     destination->pub.free_in_buffer = kBridgeBytes;
@@ -139,8 +138,9 @@ bool Decode(VCFile& file, uint8_t*& pixels, uint16_t& width, uint16_t& height, s
     jpeg_read_header(&info, TRUE);
     // Grey images are expanded to RGB by the library; four-channel images are refused rather
     // than written into rows sized for three.
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK || info.num_components > 3 ||
-        info.image_width == 0 || info.image_height == 0 || info.image_width > 0xFFFF || info.image_height > 0xFFFF)
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ||
+        info.num_components > 3 || info.image_width == 0 || info.image_height == 0 ||
+        info.image_width > 0xFFFF || info.image_height > 0xFFFF)
         ERREXIT(&info, JERR_CONVERSION_NOTIMPL);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -150,19 +150,16 @@ bool Decode(VCFile& file, uint8_t*& pixels, uint16_t& width, uint16_t& height, s
 
     const uint64_t pitch = uint64_t(info.output_width) * 3;
     const uint64_t total = pitch * info.output_height;
-    if (total > std::numeric_limits<uint32_t>::max())
-        ERREXIT(&info, JERR_WIDTH_OVERFLOW);
+    if (total > std::numeric_limits<uint32_t>::max()) ERREXIT(&info, JERR_WIDTH_OVERFLOW);
     uint64_t capacity = std::min(total, std::max(kFirstRowBytes, pitch));
     rows = new (std::nothrow) uint8_t[capacity];
-    if (!rows)
-        ERREXIT(&info, JERR_OUT_OF_MEMORY);
+    if (!rows) ERREXIT(&info, JERR_OUT_OF_MEMORY);
     while (info.output_scanline < info.output_height) {
         const uint64_t at = uint64_t(info.output_scanline) * pitch;
         if (at + pitch > capacity) {
             const uint64_t bigger = std::min(total, capacity * 2);
             uint8_t* grown = new (std::nothrow) uint8_t[bigger];
-            if (!grown)
-                ERREXIT(&info, JERR_OUT_OF_MEMORY);
+            if (!grown) ERREXIT(&info, JERR_OUT_OF_MEMORY);
             std::memcpy(grown, rows, at);
             delete[] rows;
             rows = grown;
@@ -226,12 +223,10 @@ bool VCPictureJpeg::ReadFrom(VCFile& file)
     uint8_t* pixels = nullptr;
     uint16_t width = 0, height = 0;
     size_t unread = 0;
-    if (!Decode(file, pixels, width, height, unread))
-        return false;
+    if (!Decode(file, pixels, width, height, unread)) return false;
     std::unique_ptr<uint8_t[]> owned(pixels);
     // The bridge reads ahead in blocks; give back what belongs to whatever follows the image.
-    if (unread && file.Seek(-static_cast<int32_t>(unread), kSeekCurrent) != 0)
-        return false;
+    if (unread && file.Seek(-static_cast<int32_t>(unread), kSeekCurrent) != 0) return false;
     m_format = kFormatRGB24;
     m_width = width;
     m_height = height;
@@ -242,8 +237,7 @@ bool VCPictureJpeg::ReadFrom(VCFile& file)
 
 bool VCPictureJpeg::WriteTo(VCFile& file)
 {
-    if (m_format != kFormatRGB24 && !ConvertTo(kFormatRGB24))
-        return false;
+    if (m_format != kFormatRGB24 && !ConvertTo(kFormatRGB24)) return false;
     if (m_width == 0 || m_height == 0 || m_dataSize != uint64_t(m_width) * m_height * 3)
         return false;
     return Encode(file, m_pixels.get(), m_width, m_height, m_quality);

@@ -35,8 +35,8 @@ public:
                          std::unique_ptr<uint8_t[]>& out, uint32_t& outSize);
     // Decompresses a complete stream that must give exactly `expected` bytes. Memory grows with
     // the output actually produced, so a hostile size costs nothing until the data backs it.
-    static bool Decompress(uint32_t compression, const uint8_t* data, uint32_t size, uint32_t expected,
-                           std::unique_ptr<uint8_t[]>& out);
+    static bool Decompress(uint32_t compression, const uint8_t* data, uint32_t size,
+                           uint32_t expected, std::unique_ptr<uint8_t[]>& out);
 
 private:
     uint32_t m_compression = kCompressionBzip2;

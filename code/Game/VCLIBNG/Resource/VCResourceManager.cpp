@@ -10,7 +10,8 @@
 namespace {
 
 constexpr char SourcePath[] = "..\\code\\Game\\VCLIBNG\\VCResourceManager";
-constexpr char NotAResource[] = "Tried to add a file which is not a resource to the resource manager";
+constexpr char NotAResource[] =
+    "Tried to add a file which is not a resource to the resource manager";
 constexpr char UnsupportedVersion[] = "Unsupported version of the resource file";
 constexpr char NoReference[] = "Unable to add a reference to a non existing resource";
 constexpr char UnknownId[] = "Asking to recover a resource with unknow id";
@@ -20,8 +21,8 @@ constexpr char NameTooLong[] = "String size is greater than 4kb, truncating";
 
 constexpr uint32_t Tag(const char (&letters)[5])
 {
-    return uint32_t(uint8_t(letters[0])) | uint32_t(uint8_t(letters[1])) << 8 | uint32_t(uint8_t(letters[2])) << 16 |
-           uint32_t(uint8_t(letters[3])) << 24;
+    return uint32_t(uint8_t(letters[0])) | uint32_t(uint8_t(letters[1])) << 8 |
+           uint32_t(uint8_t(letters[2])) << 16 | uint32_t(uint8_t(letters[3])) << 24;
 }
 
 constexpr uint32_t Magic = Tag("VRES");
@@ -58,10 +59,7 @@ bool Read(VCFile& file, T& value)
 }
 
 // Skips n bytes of the file; a seek past its end shows at the next read.
-bool Skip(VCFile& file, uint32_t n)
-{
-    return n == 0 || file.Seek(static_cast<int32_t>(n), 1) == 0;
-}
+bool Skip(VCFile& file, uint32_t n) { return n == 0 || file.Seek(static_cast<int32_t>(n), 1) == 0; }
 
 // The body shared by text and sound-name records: flags, a count, then counted strings of
 // wide or narrow units. Over-long strings are cut with the given report and the rest skipped;
@@ -72,19 +70,18 @@ bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings
     using Unit = typename String::value_type;
     uint32_t flags = 0;
     uint16_t count = 0;
-    if (!Read(file, flags) || !Read(file, count))
-        return false;
+    if (!Read(file, flags) || !Read(file, count)) return false;
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t length = 0;
-        if (!Read(file, length))
-            return false;
+        if (!Read(file, length)) return false;
         uint32_t kept = length;
         if (kept > VCResourceManager::MaxStringLength) {
             ReportMessage(0, SourcePath, __LINE__, tooLong);
             kept = VCResourceManager::MaxStringLength;
         }
         String text(kept, Unit(0));
-        if ((kept && file.Serialize(text.data(), static_cast<uint32_t>(kept * sizeof(Unit))) != 0) ||
+        if ((kept &&
+             file.Serialize(text.data(), static_cast<uint32_t>(kept * sizeof(Unit))) != 0) ||
             !Skip(file, static_cast<uint32_t>((length - kept) * sizeof(Unit))))
             return false;
         text.resize(std::find(text.begin(), text.end(), Unit(0)) - text.begin());
@@ -97,17 +94,13 @@ bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings
 
 VCResourceManager* VCResourceManager::Instance = nullptr;
 
-VCResourceManager::VCResourceManager() : m_drawManager(VCDrawManager::Instance)
-{
-    Instance = this;
-}
+VCResourceManager::VCResourceManager() : m_drawManager(VCDrawManager::Instance) { Instance = this; }
 
 VCResourceManager::~VCResourceManager()
 {
     // Surfaces stay with the draw manager, which deletes them when it goes.
     m_keptFiles.RemoveAll();
-    for (auto& file : m_ownedFiles)
-        file->Close();
+    for (auto& file : m_ownedFiles) file->Close();
     m_ownedFiles.clear();
     m_referenceCounts.clear();
     m_surfaceLists.clear();
@@ -115,18 +108,15 @@ VCResourceManager::~VCResourceManager()
     m_cursors.clear();
     m_texts.clear();
     m_sounds.clear();
-    if (Instance == this)
-        Instance = nullptr;
+    if (Instance == this) Instance = nullptr;
 }
 
 bool VCResourceManager::LoadResourceFile(const std::string& name)
 {
     auto file = std::make_unique<VCFile>();
-    if (file->Open(name, VCFile::MODE_READ) != 0)
-        return false;
+    if (file->Open(name, VCFile::MODE_READ) != 0) return false;
     uint32_t magic = 0;
-    if (!Read(*file, magic) || !Read(*file, file->version))
-        return false;
+    if (!Read(*file, magic) || !Read(*file, file->version)) return false;
     if (magic != Magic) {
         ReportMessage(0, SourcePath, __LINE__, NotAResource);
         return false;
@@ -137,8 +127,7 @@ bool VCResourceManager::LoadResourceFile(const std::string& name)
     }
     VCFile* held = file.get();
     m_ownedFiles.push_back(std::move(file));
-    if (!ReadRecords(*held))
-        return false;
+    if (!ReadRecords(*held)) return false;
     m_keptFiles.AddHead(held);
     return true;
 }
@@ -146,46 +135,35 @@ bool VCResourceManager::LoadResourceFile(const std::string& name)
 bool VCResourceManager::ReadRecords(VCFile& file)
 {
     uint32_t count = 0;
-    if (!Read(file, count))
-        return false;
+    if (!Read(file, count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t tag = 0;
-        if (!Read(file, tag) || !Read(file, m_currentId))
-            return false;
+        if (!Read(file, tag) || !Read(file, m_currentId)) return false;
         m_referenceCounts.try_emplace(m_currentId, 0);
-        if (!ReadRecord(file, tag, m_currentId, false))
-            return false;
+        if (!ReadRecord(file, tag, m_currentId, false)) return false;
     }
     return true;
 }
 
 bool VCResourceManager::ReadRecord(VCFile& file, uint32_t tag, uint32_t id, bool onDemand)
 {
-    const bool known = StateCount(tag) != 0 || tag == TagPicture || tag == TagPictures || tag == TagCursor ||
-                       tag == TagText || tag == TagSounds;
-    if (!known)
-        return false;
-    if (!onDemand)
-        m_storedPositions.try_emplace(id, StoredPosition{&file, file.Tell(), tag});
-    if (tag == TagCursor)
-        return ReadCursor(file, id);
-    if (tag == TagText)
-        return ReadText(file, id);
-    if (tag == TagSounds)
-        return onDemand ? false : ReadSounds(file, id);
+    const bool known = StateCount(tag) != 0 || tag == TagPicture || tag == TagPictures ||
+                       tag == TagCursor || tag == TagText || tag == TagSounds;
+    if (!known) return false;
+    if (!onDemand) m_storedPositions.try_emplace(id, StoredPosition{&file, file.Tell(), tag});
+    if (tag == TagCursor) return ReadCursor(file, id);
+    if (tag == TagText) return ReadText(file, id);
+    if (tag == TagSounds) return onDemand ? false : ReadSounds(file, id);
 
     uint32_t flags = 0;
-    if (!Read(file, flags))
-        return false;
+    if (!Read(file, flags)) return false;
     uint32_t slots = 1, mask = 1;
     if (tag == TagPictures) {
-        if (!Read(file, slots))
-            return false;
+        if (!Read(file, slots)) return false;
         mask = 0xFFFFFFFF;
     } else if (tag != TagPicture) {
         slots = StateCount(tag);
-        if (!Read(file, mask))
-            return false;
+        if (!Read(file, mask)) return false;
     }
     // Surfaces are made at once unless the record waits to be asked for; a repeated id keeps
     // the first record's surfaces, so the later one's pictures are only read past.
@@ -193,7 +171,8 @@ bool VCResourceManager::ReadRecord(VCFile& file, uint32_t tag, uint32_t id, bool
     return ReadPictures(file, id, slots, mask, wanted);
 }
 
-bool VCResourceManager::ReadPictures(VCFile& file, uint32_t id, uint32_t slots, uint32_t mask, bool makeSurfaces)
+bool VCResourceManager::ReadPictures(VCFile& file, uint32_t id, uint32_t slots, uint32_t mask,
+                                     bool makeSurfaces)
 {
     std::vector<VCSurfaceId> surfaces;
     // Slots grow as pictures arrive, so a hostile count costs no more than the file holds.
@@ -216,8 +195,7 @@ bool VCResourceManager::ReadPictures(VCFile& file, uint32_t id, uint32_t slots, 
         }
         surfaces.push_back(surface);
     }
-    if (makeSurfaces)
-        m_surfaceLists.emplace(id, std::move(surfaces));
+    if (makeSurfaces) m_surfaceLists.emplace(id, std::move(surfaces));
     return true;
 }
 
@@ -228,8 +206,7 @@ bool VCResourceManager::ReadCursor(VCFile& file, uint32_t id)
     if (!Read(file, flags) || !Read(file, drawMode) || !Read(file, hotX) || !Read(file, hotY) ||
         !Read(file, frameTime) || !Read(file, frames))
         return false;
-    if (!ReadPictures(file, id, frames, 0xFFFFFFFF, !m_surfaceLists.count(id)))
-        return false;
+    if (!ReadPictures(file, id, frames, 0xFFFFFFFF, !m_surfaceLists.count(id))) return false;
     CursorRecord record;
     record.hotSpot = VCGeoPoint2D(static_cast<float>(hotX), static_cast<float>(hotY));
     record.drawMode = drawMode;
@@ -241,8 +218,7 @@ bool VCResourceManager::ReadCursor(VCFile& file, uint32_t id)
 bool VCResourceManager::ReadText(VCFile& file, uint32_t id)
 {
     std::vector<std::u16string> strings;
-    if (!ReadStrings(file, TextTooLong, strings))
-        return false;
+    if (!ReadStrings(file, TextTooLong, strings)) return false;
     m_texts.try_emplace(id, std::move(strings));
     return true;
 }
@@ -250,8 +226,7 @@ bool VCResourceManager::ReadText(VCFile& file, uint32_t id)
 bool VCResourceManager::ReadSounds(VCFile& file, uint32_t id)
 {
     std::vector<std::string> names;
-    if (!ReadStrings(file, NameTooLong, names))
-        return false;
+    if (!ReadStrings(file, NameTooLong, names)) return false;
     m_sounds.try_emplace(id, std::move(names));
     return true;
 }
@@ -273,15 +248,15 @@ bool VCResourceManager::LoadDeferred(uint32_t id)
 void VCResourceManager::DeleteSurfaces(std::vector<VCSurfaceId>& surfaces)
 {
     for (VCSurfaceId surface : surfaces)
-        if (surface != 0 && m_drawManager)
-            m_drawManager->DeleteSurface(surface);
+        if (surface != 0 && m_drawManager) m_drawManager->DeleteSurface(surface);
     surfaces.clear();
 }
 
 bool VCResourceManager::Serves(Kind kind, uint32_t tag)
 {
     switch (kind) {
-    case Kind::Surfaces: return StateCount(tag) != 0 || tag == TagPicture || tag == TagPictures || tag == TagCursor;
+    case Kind::Surfaces:
+        return StateCount(tag) != 0 || tag == TagPicture || tag == TagPictures || tag == TagCursor;
     case Kind::Cursor: return tag == TagCursor;
     case Kind::Text: return tag == TagText;
     case Kind::Sounds: return tag == TagSounds;
@@ -297,8 +272,7 @@ typename Table::mapped_type* VCResourceManager::Find(Table& table, uint32_t id, 
         // Only a record of the getter's own kind is read again; any other id fails here.
         const auto stored = m_storedPositions.find(id);
         const bool ofKind = stored == m_storedPositions.end() || Serves(kind, stored->second.tag);
-        if (ofKind && LoadDeferred(id))
-            it = table.find(id);
+        if (ofKind && LoadDeferred(id)) it = table.find(id);
     }
     if (it == table.end()) {
         ReportMessage(0, SourcePath, __LINE__, NotRecovered);
@@ -337,11 +311,11 @@ void VCResourceManager::UnloadPictures(uint32_t id)
         return;
     }
     const uint32_t tag = stored->second.tag;
-    if (tag != TagPicture && tag != TagPictures && tag != TagInputField && tag != TagToggle && tag != TagButton)
+    if (tag != TagPicture && tag != TagPictures && tag != TagInputField && tag != TagToggle &&
+        tag != TagButton)
         return;
     const auto list = m_surfaceLists.find(id);
-    if (list == m_surfaceLists.end())
-        return;
+    if (list == m_surfaceLists.end()) return;
     DeleteSurfaces(list->second);
     m_surfaceLists.erase(list);
 }
@@ -349,8 +323,7 @@ void VCResourceManager::UnloadPictures(uint32_t id)
 bool VCResourceManager::GetPictureSize(uint32_t id, VCGeoPoint2D& size)
 {
     const auto* surfaces = FindSurfaces(id);
-    if (!surfaces || !m_drawManager)
-        return false;
+    if (!surfaces || !m_drawManager) return false;
     for (VCSurfaceId surface : *surfaces)
         if (surface != 0) {
             size = VCGeoPoint2D(static_cast<float>(m_drawManager->GetSurfaceWidth(surface)),
@@ -369,8 +342,7 @@ uint32_t VCResourceManager::GetPictureCount(uint32_t id)
 bool VCResourceManager::GetSurface(uint32_t id, int32_t index, VCSurfaceId& surface)
 {
     const auto* surfaces = FindSurfaces(id);
-    if (!surfaces || index < 0 || static_cast<size_t>(index) >= surfaces->size())
-        return false;
+    if (!surfaces || index < 0 || static_cast<size_t>(index) >= surfaces->size()) return false;
     surface = (*surfaces)[static_cast<size_t>(index)];
     return true;
 }
@@ -378,8 +350,7 @@ bool VCResourceManager::GetSurface(uint32_t id, int32_t index, VCSurfaceId& surf
 bool VCResourceManager::GetSurfaceOrNone(uint32_t id, int32_t index, VCSurfaceId& surface)
 {
     const auto* surfaces = FindSurfaces(id);
-    if (!surfaces)
-        return false;
+    if (!surfaces) return false;
     const bool inside = index >= 0 && static_cast<size_t>(index) < surfaces->size();
     surface = inside ? (*surfaces)[static_cast<size_t>(index)] : 0;
     return true;
@@ -407,8 +378,7 @@ const VCGeoPoint2D& VCResourceManager::GetCursorHotSpot(uint32_t id)
 bool VCResourceManager::GetText(uint32_t id, uint32_t index, std::u16string& text)
 {
     const auto* table = Find(m_texts, id, Kind::Text);
-    if (!table || index >= table->size())
-        return false;
+    if (!table || index >= table->size()) return false;
     text = (*table)[index];
     return true;
 }
@@ -422,8 +392,7 @@ uint32_t VCResourceManager::GetSoundCount(uint32_t id)
 bool VCResourceManager::GetSound(uint32_t id, uint32_t index, std::string& name)
 {
     const auto* table = Find(m_sounds, id, Kind::Sounds);
-    if (!table || index >= table->size())
-        return false;
+    if (!table || index >= table->size()) return false;
     name = (*table)[index];
     return true;
 }

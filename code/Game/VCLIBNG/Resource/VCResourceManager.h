@@ -77,7 +77,12 @@ private:
     void DeleteSurfaces(std::vector<VCSurfaceId>& surfaces);
     const std::vector<VCSurfaceId>* FindSurfaces(uint32_t id);
     // Which getters a record's tag serves.
-    enum class Kind { Surfaces, Cursor, Text, Sounds };
+    enum class Kind {
+        Surfaces,
+        Cursor,
+        Text,
+        Sounds
+    };
     static bool Serves(Kind kind, uint32_t tag);
     template <typename Table>
     typename Table::mapped_type* Find(Table& table, uint32_t id, Kind kind);

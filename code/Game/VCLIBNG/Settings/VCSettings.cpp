@@ -13,10 +13,7 @@ const char* const kLineEnd = "\n";
 const char* const kTemporarySuffix = ".tmp";
 
 // A key's length up to its first zero byte, as the key column measures it.
-size_t KeyLength(const std::string& key)
-{
-    return std::strlen(key.c_str());
-}
+size_t KeyLength(const std::string& key) { return std::strlen(key.c_str()); }
 
 } // namespace
 
@@ -24,8 +21,7 @@ VCSettings SettingsStore;
 
 VCSettings::~VCSettings()
 {
-    if (loaded && changed)
-        Save();
+    if (loaded && changed) Save();
 }
 
 void VCSettings::MarkLoaded(const std::string& name)
@@ -36,8 +32,7 @@ void VCSettings::MarkLoaded(const std::string& name)
 
 bool VCSettings::SetInt(const std::string& key, int32_t value)
 {
-    if (!loaded)
-        return false;
+    if (!loaded) return false;
     char text[16];
     std::snprintf(text, sizeof text, "%li", static_cast<long>(value));
     pairs[key] = text;
@@ -47,14 +42,12 @@ bool VCSettings::SetInt(const std::string& key, int32_t value)
 
 bool VCSettings::Save()
 {
-    if (changed != 1)
-        return true;
+    if (changed != 1) return true;
 
     uint16_t width = 0;
     for (const auto& pair : pairs) {
         const uint16_t length = static_cast<uint16_t>(KeyLength(pair.first));
-        if (length > width)
-            width = length;
+        if (length > width) width = length;
     }
 
     // Written aside and renamed over the old file only when every byte went out, so a failed
@@ -67,16 +60,14 @@ bool VCSettings::Save()
     for (const auto& [key, value] : pairs) {
         const size_t length = KeyLength(key);
         line.assign(key.c_str(), length);
-        if (length < width)
-            line.append(width - length, ' ');
+        if (length < width) line.append(width - length, ' ');
         line += kAssignment;
         line += value;
         line += kLineEnd;
         if (file.Serialize(line.data(), static_cast<uint32_t>(line.size())) != VCFILE_NO_ERROR)
             complete = false;
     }
-    if (file.IsOpen() && file.Close() != 0)
-        complete = false;
+    if (file.IsOpen() && file.Close() != 0) complete = false;
 
     if (complete) {
         const char* normalised = RwNormalisePath(temporary.c_str());

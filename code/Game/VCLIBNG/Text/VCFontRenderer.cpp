@@ -24,8 +24,7 @@ bool IsEmpty(const VCGeoBoundingBox2D& box)
 VCFontRenderer::VCFontRenderer(VCFont* font, uint32_t flags)
     : m_font(font), m_drawManager(VCDrawManager::Instance), m_glyphBlit(&VCFontRenderer::AlphaBlit)
 {
-    if (!m_font || !m_drawManager)
-        return;
+    if (!m_font || !m_drawManager) return;
     VCPictureSixteen& color = m_font->GetColorSheet();
     VCPictureSixteen& alpha = m_font->GetAlphaSheet();
     m_sheetHeight = color.GetHeight();
@@ -39,16 +38,12 @@ VCFontRenderer::VCFontRenderer(VCFont* font, uint32_t flags)
     }
 }
 
-VCFontRenderer::~VCFontRenderer()
-{
-    ReleaseSurfaces();
-}
+VCFontRenderer::~VCFontRenderer() { ReleaseSurfaces(); }
 
 void VCFontRenderer::KeyUncoveredPixels()
 {
     VCViewport color, alpha;
-    if (!m_drawManager->LockViewport(m_colorSurface, color, VCLockRead | VCLockWrite))
-        return;
+    if (!m_drawManager->LockViewport(m_colorSurface, color, VCLockRead | VCLockWrite)) return;
     if (!m_drawManager->LockViewport(m_alphaSurface, alpha, VCLockRead)) {
         m_drawManager->ReleaseViewport(color);
         return;
@@ -69,8 +64,8 @@ void VCFontRenderer::KeyUncoveredPixels()
 bool VCFontRenderer::AlphaBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target,
                                const VCGeoBoundingBox2D& destination)
 {
-    return m_drawManager->BlitWithAlphaSurface(m_colorSurface, &source, target, &destination, m_alphaSurface,
-                                               VCBlitColorKey);
+    return m_drawManager->BlitWithAlphaSurface(m_colorSurface, &source, target, &destination,
+                                               m_alphaSurface, VCBlitColorKey);
 }
 
 bool VCFontRenderer::ColorKeyBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target,
@@ -79,19 +74,18 @@ bool VCFontRenderer::ColorKeyBlit(const VCGeoBoundingBox2D& source, VCSurfaceId 
     return m_drawManager->Blit(m_colorSurface, &source, target, &destination, VCBlitColorKey);
 }
 
-bool VCFontRenderer::DrawChar(uint16_t code, VCSurfaceId target, VCGeoPoint2D& pen, const VCGeoBoundingBox2D& clip)
+bool VCFontRenderer::DrawChar(uint16_t code, VCSurfaceId target, VCGeoPoint2D& pen,
+                              const VCGeoBoundingBox2D& clip)
 {
-    if (!m_drawManager || !m_font)
-        return false;
+    if (!m_drawManager || !m_font) return false;
     const VCFontGlyph* glyph = m_font->FindGlyph(code);
-    if (!glyph)
-        return false;
+    if (!glyph) return false;
     const float width = static_cast<float>(glyph->width);
     pen.x += static_cast<float>(glyph->leftBearing);
-    const VCGeoBoundingBox2D whole(pen.x, pen.y, pen.x + width, pen.y + static_cast<float>(m_sheetHeight));
+    const VCGeoBoundingBox2D whole(pen.x, pen.y, pen.x + width,
+                                   pen.y + static_cast<float>(m_sheetHeight));
     const VCGeoBoundingBox2D destination = whole.Intersection(clip);
-    if (IsEmpty(destination))
-        return false;
+    if (IsEmpty(destination)) return false;
     // The source shrinks with the clipping.
     const VCGeoPoint2D shift(static_cast<float>(glyph->x) - pen.x, -pen.y);
     const VCGeoBoundingBox2D source = destination.Plus(shift);
@@ -104,41 +98,39 @@ bool VCFontRenderer::DrawString(std::u16string_view text, VCSurfaceId target, VC
                                 const VCGeoBoundingBox2D& clip)
 {
     bool result = true;
-    for (char16_t c : text)
-        result = DrawChar(c, target, pen, clip);
+    for (char16_t c : text) result = DrawChar(c, target, pen, clip);
     return result;
 }
 
-bool VCFontRenderer::DrawText(std::u16string_view text, VCSurfaceId target, const VCGeoPoint2D& point)
+bool VCFontRenderer::DrawText(std::u16string_view text, VCSurfaceId target,
+                              const VCGeoPoint2D& point)
 {
-    if (!m_drawManager)
-        return false;
+    if (!m_drawManager) return false;
     VCGeoPoint2D pen = point;
-    const VCGeoBoundingBox2D clip(0.0f, 0.0f, static_cast<float>(m_drawManager->GetSurfaceWidth(target)),
+    const VCGeoBoundingBox2D clip(0.0f, 0.0f,
+                                  static_cast<float>(m_drawManager->GetSurfaceWidth(target)),
                                   static_cast<float>(m_drawManager->GetSurfaceHeight(target)));
     return DrawString(text, target, pen, clip);
 }
 
 int32_t VCFontRenderer::MeasureText(std::u16string_view text)
 {
-    if (!m_font)
-        return 0;
+    if (!m_font) return 0;
     const int32_t spacing = m_font->GetLetterSpacing();
     int32_t width = 0;
-    for (char16_t c : text)
-        width += spacing + m_font->GetCharAdvance(c);
+    for (char16_t c : text) width += spacing + m_font->GetCharAdvance(c);
     return width;
 }
 
-uint16_t VCFontRenderer::DrawTextInBox(std::u16string_view text, VCSurfaceId target, const VCGeoBoundingBox2D& box,
-                                       uint16_t alignment, uint16_t overlap)
+uint16_t VCFontRenderer::DrawTextInBox(std::u16string_view text, VCSurfaceId target,
+                                       const VCGeoBoundingBox2D& box, uint16_t alignment,
+                                       uint16_t overlap)
 {
     VCTextSpliter<char16_t> split;
     split.Split(text, BoxSeparators);
     const auto& words = split.Words();
     auto& separators = split.Separators();
-    if (words.empty())
-        return 0;
+    if (words.empty()) return 0;
     separators.resize(words.size() - 1);
 
     std::vector<VCTextLayoutWord> measured(words.size());
@@ -148,17 +140,15 @@ uint16_t VCFontRenderer::DrawTextInBox(std::u16string_view text, VCSurfaceId tar
         measured[i].lineFeedAfter = i < separators.size() && separators[i] == u"\n";
     }
     const int32_t lineStep = m_sheetHeight - overlap;
-    const auto lines = VCTextLayout::Layout(measured, MeasureText(u" "), box.min.x, box.min.y, box.max.x,
-                                            box.max.y, alignment, lineStep);
+    const auto lines = VCTextLayout::Layout(measured, MeasureText(u" "), box.min.x, box.min.y,
+                                            box.max.x, box.max.y, alignment, lineStep);
     for (const VCTextLayoutLine& line : lines) {
         VCGeoPoint2D pen(line.x, line.y);
         for (uint32_t k = line.first; k < line.last; ++k) {
-            for (char16_t c : words[k])
-                DrawChar(c, target, pen, box);
+            for (char16_t c : words[k]) DrawChar(c, target, pen, box);
             pen.x += static_cast<float>(line.gap);
         }
-        if (line.lastFlush)
-            pen.x = line.lastX;
+        if (line.lastFlush) pen.x = line.lastX;
         DrawString(words[line.last], target, pen, box);
     }
     return static_cast<uint16_t>(lines.size());
@@ -166,11 +156,9 @@ uint16_t VCFontRenderer::DrawTextInBox(std::u16string_view text, VCSurfaceId tar
 
 bool VCFontRenderer::ReleaseSurfaces()
 {
-    if (!m_drawManager)
-        return true;
+    if (!m_drawManager) return true;
     bool ok = m_drawManager->DeleteSurface(m_colorSurface);
-    if (ok)
-        ok = m_drawManager->DeleteSurface(m_alphaSurface);
+    if (ok) ok = m_drawManager->DeleteSurface(m_alphaSurface);
     m_drawManager = nullptr;
     return ok;
 }

@@ -27,31 +27,36 @@ public:
     // The virtual operations keep the order of the renderer's slot table.
     virtual ~VCFontRenderer();
     // Blits one glyph at the pen, clipped, and moves the pen past it; false when nothing was drawn.
-    virtual bool DrawChar(uint16_t code, VCSurfaceId target, VCGeoPoint2D& pen, const VCGeoBoundingBox2D& clip);
+    virtual bool DrawChar(uint16_t code, VCSurfaceId target, VCGeoPoint2D& pen,
+                          const VCGeoBoundingBox2D& clip);
     // Deletes the two sheet surfaces; false when a deletion failed.
     virtual bool ReleaseSurfaces();
 
     // The last DrawChar's result; true for an empty string.
-    bool DrawString(std::u16string_view text, VCSurfaceId target, VCGeoPoint2D& pen, const VCGeoBoundingBox2D& clip);
+    bool DrawString(std::u16string_view text, VCSurfaceId target, VCGeoPoint2D& pen,
+                    const VCGeoBoundingBox2D& clip);
     bool DrawText(std::u16string_view text, VCSurfaceId target, const VCGeoPoint2D& point);
     // Word-wrapped text in the box with alignment 0 left, 1 centre, 2 justify, 3 right;
     // answers the number of lines, those below the box included.
-    uint16_t DrawTextInBox(std::u16string_view text, VCSurfaceId target, const VCGeoBoundingBox2D& box,
-                           uint16_t alignment, uint16_t overlap);
+    uint16_t DrawTextInBox(std::u16string_view text, VCSurfaceId target,
+                           const VCGeoBoundingBox2D& box, uint16_t alignment, uint16_t overlap);
     int32_t MeasureText(std::u16string_view text);
 
     VCSurfaceId GetColorSurface() const { return m_colorSurface; }
     VCSurfaceId GetAlphaSurface() const { return m_alphaSurface; }
 
 private:
-    bool AlphaBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target, const VCGeoBoundingBox2D& destination);
-    bool ColorKeyBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target, const VCGeoBoundingBox2D& destination);
+    bool AlphaBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target,
+                   const VCGeoBoundingBox2D& destination);
+    bool ColorKeyBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target,
+                      const VCGeoBoundingBox2D& destination);
     void KeyUncoveredPixels();
 
     VCFont* m_font;
     VCDrawManager* m_drawManager;
     VCSurfaceId m_colorSurface = 0;
     VCSurfaceId m_alphaSurface = 0;
-    bool (VCFontRenderer::*m_glyphBlit)(const VCGeoBoundingBox2D&, VCSurfaceId, const VCGeoBoundingBox2D&);
+    bool (VCFontRenderer::*m_glyphBlit)(const VCGeoBoundingBox2D&, VCSurfaceId,
+                                        const VCGeoBoundingBox2D&);
     int32_t m_sheetHeight = 0;
 };

@@ -12,7 +12,8 @@ struct FittedLine {
     int32_t width;
 };
 
-FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int32_t boxWidth, int32_t space)
+FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int32_t boxWidth,
+                   int32_t space)
 {
     const uint32_t n = static_cast<uint32_t>(words.size());
     int32_t running = 0;
@@ -41,17 +42,16 @@ FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int3
             }
             return line;
         }
-        if (words[j].lineFeedAfter)
-            return {j, running + w};
+        if (words[j].lineFeedAfter) return {j, running + w};
         running += w + space;
     }
 }
 
 } // namespace
 
-std::vector<VCTextLayoutLine> VCTextLayout::Layout(std::span<const VCTextLayoutWord> words, int32_t space, float x1,
-                                                   float y1, float x2, float y2, uint16_t alignment,
-                                                   int32_t lineStep)
+std::vector<VCTextLayoutLine> VCTextLayout::Layout(std::span<const VCTextLayoutWord> words,
+                                                   int32_t space, float x1, float y1, float x2,
+                                                   float y2, uint16_t alignment, int32_t lineStep)
 {
     (void)y2; // lines below the box are still laid out; drawing clips them away
     std::vector<VCTextLayoutLine> lines;
@@ -75,8 +75,9 @@ std::vector<VCTextLayoutLine> VCTextLayout::Layout(std::span<const VCTextLayoutW
         const uint32_t count = fit.last - start + 1;
         line.gap = space;
         if (alignment == Justify && count >= 3)
-            line.gap = static_cast<int32_t>(std::trunc((x2 - x1 - static_cast<float>(fit.width)) /
-                                                       static_cast<float>(count) + static_cast<float>(space)));
+            line.gap = static_cast<int32_t>(
+                std::trunc((x2 - x1 - static_cast<float>(fit.width)) / static_cast<float>(count) +
+                           static_cast<float>(space)));
         if (alignment == Justify && boxWidth != 0 &&
             static_cast<int64_t>(fit.width) * 100 / boxWidth >= 70) {
             line.lastFlush = true;
@@ -89,13 +90,13 @@ std::vector<VCTextLayoutLine> VCTextLayout::Layout(std::span<const VCTextLayoutW
     return lines;
 }
 
-std::vector<float> VCTextLayout::WordPositions(const VCTextLayoutLine& line, std::span<const VCTextLayoutWord> words)
+std::vector<float> VCTextLayout::WordPositions(const VCTextLayoutLine& line,
+                                               std::span<const VCTextLayoutWord> words)
 {
     std::vector<float> xs;
     float pen = line.x;
     for (uint32_t k = line.first; k <= line.last; ++k) {
-        if (k == line.last && line.lastFlush)
-            pen = line.lastX;
+        if (k == line.last && line.lastFlush) pen = line.lastX;
         xs.push_back(pen);
         pen += static_cast<float>(words[k].width + line.gap);
     }

@@ -32,8 +32,7 @@ public:
                 word.clear();
             }
         }
-        if (!word.empty())
-            m_words.push_back(std::move(word));
+        if (!word.empty()) m_words.push_back(std::move(word));
     }
 
     std::vector<String>& Words() { return m_words; }

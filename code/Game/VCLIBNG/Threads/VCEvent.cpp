@@ -3,9 +3,7 @@
 
 VCEvent gWakeUpEvent(kWakeUpEventName);
 
-VCEvent::VCEvent(const char* /*name*/)
-{
-}
+VCEvent::VCEvent(const char* /*name*/) {}
 
 VCEvent::~VCEvent() = default;
 

@@ -5,10 +5,7 @@
 
 VCThread::VCThread() = default;
 
-VCThread::~VCThread()
-{
-    Join();
-}
+VCThread::~VCThread() { Join(); }
 
 void VCThread::Attach(std::thread thread)
 {

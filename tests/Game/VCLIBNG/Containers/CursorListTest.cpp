@@ -20,8 +20,7 @@ std::vector<int> Items(CursorList<int>& list)
 
 void Fill(CursorList<int>& list, const std::vector<int>& values)
 {
-    for (int v : values)
-        list.AddTail(v);
+    for (int v : values) list.AddTail(v);
 }
 
 } // namespace
@@ -48,14 +47,11 @@ TEST(CursorListTest, SeekWalksFromNearerEnd)
         {5, 2, 2}, // from the head
         {5, 3, 2}, // back from the sentinel
         {5, 4, 1}, // the last item is one step back
-        {5, 0, 0},
-        {1, 0, 0},
-        {6, 3, 3},
+        {5, 0, 0}, {1, 0, 0}, {6, 3, 3},
     };
     for (const Case& c : cases) {
         CursorList<int> list;
-        for (uint32_t i = 0; i < c.count; ++i)
-            list.AddTail(static_cast<int>(i * 10));
+        for (uint32_t i = 0; i < c.count; ++i) list.AddTail(static_cast<int>(i * 10));
         ASSERT_TRUE(list.CursorInvalid());
         list.SeekIndex(c.index);
         EXPECT_EQ(list.LastSeekSteps(), c.steps) << c.count << " items, index " << c.index;
@@ -70,8 +66,7 @@ TEST(CursorListTest, OrderedWalkIsLinear)
 {
     CursorList<int> list;
     const int n = 10000;
-    for (int i = 0; i < n; ++i)
-        list.AddTail(i);
+    for (int i = 0; i < n; ++i) list.AddTail(i);
 
     uint64_t steps = 0;
     for (int i = 0; i < n; ++i) {
@@ -132,8 +127,8 @@ TEST(CursorListTest, IndexOfBothWays)
         int32_t expected;
     };
     const Case cases[] = {
-        {&p, true, 1}, {&p, false, 3}, {&a, false, 0}, {&b, true, 2},
-        {&absent, true, -1}, {&absent, false, -1},
+        {&p, true, 1}, {&p, false, 3},      {&a, false, 0},
+        {&b, true, 2}, {&absent, true, -1}, {&absent, false, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(list.IndexOf(c.value, c.fromHead), c.expected);
@@ -180,10 +175,10 @@ TEST(CursorListTest, InsertionPositions)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {{}, 9, 0, {9}},                // at count on an empty list appends
-        {{1, 2}, 9, 0, {9, 1, 2}},      // before the first
+        {{}, 9, 0, {9}},           // at count on an empty list appends
+        {{1, 2}, 9, 0, {9, 1, 2}}, // before the first
         {{1, 2}, 9, 1, {1, 9, 2}},
-        {{1, 2}, 9, 2, {1, 2, 9}},      // at count appends
+        {{1, 2}, 9, 2, {1, 2, 9}}, // at count appends
         {{1, 2, 3, 4, 5}, 9, 4, {1, 2, 3, 4, 9, 5}},
     };
     for (const Case& c : cases) {
@@ -219,10 +214,8 @@ TEST(CursorListTest, RemovalAndResize)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4, 5}, 2, {1, 2}},
-        {{1, 2}, 4, {1, 2, 0, 0}},
-        {{1, 2}, 2, {1, 2}},
-        {{1, 2}, 0, {}},
+        {{1, 2, 3, 4, 5}, 2, {1, 2}}, {{1, 2}, 4, {1, 2, 0, 0}},
+        {{1, 2}, 2, {1, 2}},          {{1, 2}, 0, {}},
         {{}, 3, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -237,7 +230,7 @@ TEST(CursorListTest, RemovalAndResize)
 TEST(CursorListTest, MergeUniqueKeepsOrder)
 {
     CursorList<int> into, from;
-    Fill(into, {2, 4});   // B, D
+    Fill(into, {2, 4});    // B, D
     Fill(from, {1, 2, 3}); // A, B, C
     into.MergeUnique(from);
     EXPECT_TRUE(into.CursorInvalid());
@@ -278,8 +271,7 @@ TEST(CursorListTest, RecordsAreCopied)
 
     CursorList<Event44> events;
     Event44 e{};
-    for (int i = 0; i < 44; ++i)
-        e.bytes[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 44; ++i) e.bytes[i] = static_cast<uint8_t>(i + 1);
     events.AddTail(e);
     std::memset(&e, 0, sizeof e);
     EXPECT_EQ(events.GetAt(0)->bytes[0], 1);

@@ -14,7 +14,9 @@ constexpr uint16_t Rgb(uint32_t r, uint32_t g, uint32_t b)
 }
 
 struct Store {
-    Store(int32_t w, int32_t h, uint16_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Store(int32_t w, int32_t h, uint16_t fill)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill)
+    {}
     VCPixelArea Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     {
         return {pixels.data(), width, height, width, x1, y1, x2, y2};
@@ -39,10 +41,12 @@ TEST(CursorEffectsTest, FiveTapSums)
         {"sharp centre spreads", {0, 0, x, 0, 0}, {1, 1, 15, 1, 1}, Rgb(15, 30, 15)},
         {"odd green is kept", {0, 0, Rgb(0, 62, 0), 0, 0}, {1, 1, 1, 1, 1}, Rgb(0, 12, 0)},
         {"weights summing to zero keep the centre", {0, 0, x, 0, 0}, {0, 0, 0, 0, 0}, x},
-        {"16-bit weight sum wrapping to zero keeps the centre", {x, 0, x, 0, 0}, {0x8000, 0, 0x8000, 0, 0}, x},
+        {"16-bit weight sum wrapping to zero keeps the centre",
+         {x, 0, x, 0, 0},
+         {0x8000, 0, 0x8000, 0, 0},
+         x},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(VCCursorEffects::Tap5(c.p, c.k), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(VCCursorEffects::Tap5(c.p, c.k), c.expected) << c.what;
 }
 
 TEST(CursorEffectsTest, ModulateBySource)
@@ -65,7 +69,8 @@ TEST(CursorEffectsTest, ShadeKeyPixels)
         uint16_t percent;
         uint16_t shade;
     };
-    for (const Case c : {Case{0, 0}, Case{50, Rgb(15, 30, 9)}, Case{100, Rgb(31, 60, 19)}, Case{250, Rgb(31, 60, 19)}}) {
+    for (const Case c : {Case{0, 0}, Case{50, Rgb(15, 30, 9)}, Case{100, Rgb(31, 60, 19)},
+                         Case{250, Rgb(31, 60, 19)}}) {
         Store s(2, 1, VCCursorEffects::PureBlue);
         s.At(1, 0) = Rgb(0, 0, 30);
         VCCursorEffects::ShadeKeyPixels(s.All(), c.percent);
@@ -86,7 +91,8 @@ TEST(CursorEffectsTest, ZoomMakesBlocksAndStaysInside)
     // Rectangles reaching past the store are clipped to it.
     Store small(3, 3, 1), big(5, 5, 2);
     VCCursorEffects::Zoom2x(small.Area(-4, -4, 60, 60), big.Area(0, 0, 100, 100));
-    VCCursorEffects::Blur5(small.Area(0, 0, 60, 60), big.Area(0, 0, 100, 100), std::array<uint16_t, 5>{1, 1, 1, 1, 1}.data());
+    VCCursorEffects::Blur5(small.Area(0, 0, 60, 60), big.Area(0, 0, 100, 100),
+                           std::array<uint16_t, 5>{1, 1, 1, 1, 1}.data());
     EXPECT_EQ(big.At(4, 4), 2);
 }
 

@@ -2,12 +2,12 @@
 // and its restore, clipping at the screen edge, frame stepping and progress with an injected
 // clock, the pulse and the lens's motion level.
 #include "Cursor/VCMouseCursor.h"
+#include "../Resource/RecordBytes.h"
 #include "Draw/VCDrawManager.h"
 #include "File/VCSearchPath.h"
 #include "GLTestFixture.h"
 #include "Input/VCThreadedInput.h"
 #include "Resource/VCResourceManager.h"
-#include "../Resource/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,15 @@ constexpr uint16_t PureBlue = 31;
 constexpr uint16_t Key = 0x07C0;
 constexpr uint16_t Mid = Rgb(8, 16, 8);
 
-enum CursorIds : uint16_t { Opaque = 100, Tinted, Lens, Magnifier, Animated, Big, Clipped };
+enum CursorIds : uint16_t {
+    Opaque = 100,
+    Tinted,
+    Lens,
+    Magnifier,
+    Animated,
+    Big,
+    Clipped
+};
 
 // A frame of size w x h: red, with a pure-blue pixel at (1, 1), a colour-key pixel at (2, 1)
 // and Mid at (5, 5); `fill` replaces red when given.
@@ -46,12 +54,11 @@ void Frame(Bytes& b, uint16_t w, uint16_t h, uint16_t fill = Red)
         }
 }
 
-void Cursor(Bytes& b, uint16_t id, uint16_t mode, uint16_t hot, uint16_t frameTime, uint32_t frames, uint16_t size,
-            uint16_t fill = Red)
+void Cursor(Bytes& b, uint16_t id, uint16_t mode, uint16_t hot, uint16_t frameTime, uint32_t frames,
+            uint16_t size, uint16_t fill = Red)
 {
     b.Raw("CUR ", 4).U32(id).U32(0).U16(mode).U16(hot).U16(hot).U16(frameTime).U32(frames);
-    for (uint32_t i = 0; i < frames; ++i)
-        Frame(b, size, size, fill);
+    for (uint32_t i = 0; i < frames; ++i) Frame(b, size, size, fill);
 }
 
 uint32_t g_now = 0;
@@ -154,14 +161,15 @@ TEST_F(MouseCursorTest, TintedModeAndPulse)
     Show(Tinted, 50, 40);
     ASSERT_TRUE(cursor->DrawCursor());
     EXPECT_EQ(Pixel(1, 50, 40), Red);
-    EXPECT_EQ(Pixel(1, 52, 41), Grey); // colour-keyed
+    EXPECT_EQ(Pixel(1, 52, 41), Grey);     // colour-keyed
     EXPECT_NE(Pixel(1, 51, 41), PureBlue); // the tint colour is drawn half transparent
     EXPECT_NE(Pixel(1, 51, 41), Grey);
 
     cursor->pulseMode = 1;
     cursor->pulseShade = 0;
     cursor->pulseRising = 1;
-    const uint16_t expected[21] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0, 10};
+    const uint16_t expected[21] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 90,
+                                   80, 70, 60, 50, 40, 30, 20, 10, 0,  10};
     for (int i = 0; i < 21; ++i) {
         draw->Fill(1, nullptr, Grey, 0);
         const uint16_t shadeUsed = cursor->pulseShade;
@@ -187,7 +195,7 @@ TEST_F(MouseCursorTest, LensModeBlursAndMultiplies)
         cursor->lensKernel = kernel;
         ASSERT_TRUE(cursor->DrawCursor());
         EXPECT_EQ(Pixel(1, 56, 46), Rgb(8, 16, 8)); // Grey x Mid: (4*8/4, 8*16/8, 4*8/4)
-        EXPECT_EQ(Pixel(1, 51, 41), Grey);         // a frame pixel with a low channel punches a hole
+        EXPECT_EQ(Pixel(1, 51, 41), Grey); // a frame pixel with a low channel punches a hole
         EXPECT_EQ(Pixel(cursor->GetWorkSurface(2), 6, 6), 0); // C is cleared afterwards
     }
 }
@@ -218,8 +226,7 @@ TEST_F(MouseCursorTest, MotionLevelClimbsThenFallsEveryThirdDraw)
     // Settling takes a draw, then one step every third draw: 7 ... 11, 10, 9 ... 0.
     std::vector<int32_t> expected;
     for (int32_t level : {6, 7, 8, 9, 10, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0})
-        for (int k = 0; k < 3; ++k)
-            expected.push_back(level);
+        for (int k = 0; k < 3; ++k) expected.push_back(level);
     expected.resize(levels.size(), 0);
     EXPECT_EQ(levels, expected);
     EXPECT_TRUE(cursor->IsCursorStill());
@@ -288,8 +295,7 @@ TEST_F(MouseCursorTest, MenuCursorDrawsTintedAndRestores)
     EXPECT_NE(Pixel(1, 31, 31), Grey);
     cursor->RestoreUnderCursor();
     for (uint16_t y = 28; y < 42; ++y)
-        for (uint16_t x = 28; x < 42; ++x)
-            ASSERT_EQ(Pixel(1, x, y), Grey) << x << "," << y;
+        for (uint16_t x = 28; x < 42; ++x) ASSERT_EQ(Pixel(1, x, y), Grey) << x << "," << y;
     cursor->ResetCursorRects();
     draw->Fill(1, nullptr, Red, 0);
     cursor->RestoreUnderCursor(); // forgotten: nothing is put back

@@ -26,7 +26,8 @@ protected:
     {
         VCViewport view;
         EXPECT_TRUE(manager->LockViewport(id, view, VCLockRead));
-        std::vector<std::uint16_t> out(view.pixels, view.pixels + static_cast<std::size_t>(view.width) * view.height);
+        std::vector<std::uint16_t> out(
+            view.pixels, view.pixels + static_cast<std::size_t>(view.width) * view.height);
         manager->ReleaseViewport(view);
         return out;
     }
@@ -59,8 +60,7 @@ inline ::testing::AssertionResult Near565(std::uint16_t got, std::uint16_t want,
     const int dr = std::abs(((got >> 11) & 31) - ((want >> 11) & 31));
     const int dg = std::abs(((got >> 5) & 63) - ((want >> 5) & 63));
     const int db = std::abs((got & 31) - (want & 31));
-    if (dr <= steps && dg <= steps && db <= steps)
-        return ::testing::AssertionSuccess();
+    if (dr <= steps && dg <= steps && db <= steps) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << "0x" << got << " vs 0x" << want;
 }
 

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF, kKey = 0x07C0;
+constexpr std::uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF,
+                        kKey = 0x07C0;
 constexpr std::uint16_t kGrey = 0x8410;
 
 using BlitTest = DrawManagerTest;
@@ -33,13 +34,16 @@ TEST_F(BlitTest, OpaqueBlitsCopyRectanglesExactly)
 TEST_F(BlitTest, NullRectanglesStretchTheWholeSourceOverTheWholeDestination)
 {
     const VCSurfaceId source = manager->CreateSurface(2, 2, 0);
-    Write(source, [](int x, int y) { return std::array<std::uint16_t, 4>{kRed, kGreen, kBlue, kWhite}[y * 2 + x]; });
+    Write(source, [](int x, int y) {
+        return std::array<std::uint16_t, 4>{kRed, kGreen, kBlue, kWhite}[y * 2 + x];
+    });
     const VCSurfaceId destination = manager->CreateSurface(8, 6, 0);
     ASSERT_TRUE(manager->Blit(source, nullptr, destination, nullptr, 0));
     const std::vector<std::uint16_t> out = Read(destination);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) {
-            const std::uint16_t want = std::array<std::uint16_t, 4>{kRed, kGreen, kBlue, kWhite}[(y / 3) * 2 + x / 4];
+            const std::uint16_t want =
+                std::array<std::uint16_t, 4>{kRed, kGreen, kBlue, kWhite}[(y / 3) * 2 + x / 4];
             ASSERT_EQ(out[y * 8 + x], want) << x << "," << y;
         }
 }
@@ -48,7 +52,12 @@ TEST_F(BlitTest, BlitRefusesEmptyRectanglesAndUnknownSurfaces)
 {
     const VCSurfaceId source = MakeFilled(60, 60, kRed);
     const VCSurfaceId destination = MakeFilled(60, 60, kGrey);
-    struct Case { const char* name; VCSurfaceId s, d; bool useSource, useDestination; VCGeoBoundingBox2D sr, dr; };
+    struct Case {
+        const char* name;
+        VCSurfaceId s, d;
+        bool useSource, useDestination;
+        VCGeoBoundingBox2D sr, dr;
+    };
     const Case cases[] = {
         {"zero-width source", source, destination, true, false, {10, 10, 10, 50}, {}},
         {"zero-height destination", source, destination, false, true, {}, {0, 5.5f, 20, 5.9f}},
@@ -56,18 +65,17 @@ TEST_F(BlitTest, BlitRefusesEmptyRectanglesAndUnknownSurfaces)
         {"unknown destination", source, 99, false, false, {}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_FALSE(manager->Blit(c.s, c.useSource ? &c.sr : nullptr, c.d, c.useDestination ? &c.dr : nullptr, 0))
+        EXPECT_FALSE(manager->Blit(c.s, c.useSource ? &c.sr : nullptr, c.d,
+                                   c.useDestination ? &c.dr : nullptr, 0))
             << c.name;
-    for (std::uint16_t p : Read(destination))
-        ASSERT_EQ(p, kGrey);
+    for (std::uint16_t p : Read(destination)) ASSERT_EQ(p, kGrey);
 }
 
 TEST_F(BlitTest, DestinationZeroIsTheBackBuffer)
 {
     const VCSurfaceId source = MakeFilled(64, 48, kBlue);
     ASSERT_TRUE(manager->Blit(source, nullptr, 0, nullptr, 0));
-    for (std::uint16_t p : Read(1))
-        ASSERT_EQ(p, kBlue);
+    for (std::uint16_t p : Read(1)) ASSERT_EQ(p, kBlue);
 }
 
 TEST_F(BlitTest, ColourKeyedSourceLeavesKeyPixelsUntouched)
@@ -77,13 +85,13 @@ TEST_F(BlitTest, ColourKeyedSourceLeavesKeyPixelsUntouched)
     const VCSurfaceId allKey = MakeFilled(16, 16, kKey);
     ASSERT_TRUE(manager->Blit(allKey, nullptr, destination, nullptr, VCBlitColorKey));
     std::vector<std::uint16_t> out = Read(destination);
-    for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(out[i], Pattern(i % 16, i / 16));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], Pattern(i % 16, i / 16));
 
     // A checkerboard of key and near-key colours: only the exact key is skipped.
     const VCSurfaceId checker = manager->CreateSurface(16, 16, 0);
     auto cell = [](int x, int y) {
-        return static_cast<std::uint16_t>((x + y) % 2 ? kKey : (x % 3 == 0 ? kKey + 0x20 : kKey + 1));
+        return static_cast<std::uint16_t>((x + y) % 2 ? kKey
+                                                      : (x % 3 == 0 ? kKey + 0x20 : kKey + 1));
     };
     Write(checker, cell);
     ASSERT_TRUE(manager->Blit(checker, nullptr, destination, nullptr, VCBlitColorKey));
@@ -116,7 +124,10 @@ TEST_F(BlitTest, CopySurfaceBlendsByItsOpacity)
 {
     const VCSurfaceId source = manager->CreateSurface(20, 10, 0);
     Write(source, Pattern);
-    struct Case { std::uint16_t percent; float share; };
+    struct Case {
+        std::uint16_t percent;
+        float share;
+    };
     const Case cases[] = {{50, 0.5f}, {30, 76.0f / 256.0f}, {75, 0.75f}, {0, 0.0f}};
     for (const Case& c : cases) {
         const VCSurfaceId destination = MakeFilled(20, 10, kGrey);
@@ -147,8 +158,7 @@ TEST_F(BlitTest, CopySurfaceRefusesMismatchedWholeSurfacesAndSkipsOnFlag0x800)
     const VCGeoBoundingBox2D whole(0, 0, 20, 10);
     EXPECT_TRUE(manager->CopySurface(source, &half, same, &whole, 100, VCBlitSkipUnscaled));
     EXPECT_EQ(Read(same)[0], kRed);
-    for (std::uint16_t p : Read(other))
-        ASSERT_EQ(p, kGrey);
+    for (std::uint16_t p : Read(other)) ASSERT_EQ(p, kGrey);
 }
 
 TEST_F(BlitTest, BlitBlendedDrawsTintColouredPixelsAtItsPercentage)
@@ -158,15 +168,20 @@ TEST_F(BlitTest, BlitBlendedDrawsTintColouredPixelsAtItsPercentage)
     const VCSurfaceId source = manager->CreateSurface(12, 4, 0);
     auto cell = [](int x, int) { return std::array<std::uint16_t, 3>{kBlue, kRed, kKey}[x % 3]; };
     Write(source, cell);
-    struct Case { std::uint16_t percent; float share; };
+    struct Case {
+        std::uint16_t percent;
+        float share;
+    };
     const Case cases[] = {{50, 0.5f}, {30, 77.0f / 256.0f}, {100, 1.0f}, {0, 0.0f}};
     for (const Case& c : cases) {
         const VCSurfaceId destination = MakeFilled(12, 4, kGreen);
-        ASSERT_TRUE(manager->BlitBlended(source, nullptr, destination, nullptr, kBlue, c.percent, VCBlitColorKey));
+        ASSERT_TRUE(manager->BlitBlended(source, nullptr, destination, nullptr, kBlue, c.percent,
+                                         VCBlitColorKey));
         const std::vector<std::uint16_t> out = Read(destination);
         for (int x = 0; x < 12; ++x) {
             if (x % 3 == 0)
-                EXPECT_TRUE(Near565(out[x], Mix565(kBlue, kGreen, c.share))) << c.percent << "% at " << x;
+                EXPECT_TRUE(Near565(out[x], Mix565(kBlue, kGreen, c.share)))
+                    << c.percent << "% at " << x;
             else
                 EXPECT_EQ(out[x], x % 3 == 1 ? kRed : kGreen) << c.percent << "% at " << x;
         }
@@ -181,21 +196,40 @@ TEST_F(BlitTest, AlphaSurfaceChannelsDriveTheOpacity)
     const VCSurfaceId source = MakeFilled(4, 1, kWhite);
     const VCSurfaceId alpha = manager->CreateSurface(4, 1, 0);
     // Blue levels 0, 31, 16, 31 and red levels 31, 0, 8, 31.
-    Write(alpha, [](int x, int) { return std::array<std::uint16_t, 4>{0xF800, 0x001F, 0x4010, 0xF81F}[x]; });
-    struct Case { const char* name; std::uint32_t flags; float share[4]; std::uint16_t color; };
+    Write(alpha, [](int x, int) {
+        return std::array<std::uint16_t, 4>{0xF800, 0x001F, 0x4010, 0xF81F}[x];
+    });
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        float share[4];
+        std::uint16_t color;
+    };
     const Case cases[] = {
         {"blue by default", 0, {0.0f, 1.0f, 16.0f / 31.0f, 1.0f}, kWhite},
         {"red", VCBlitAlphaRed, {1.0f, 0.0f, 8.0f / 31.0f, 1.0f}, kWhite},
-        {"red wins over blue", VCBlitAlphaRed | VCBlitAlphaBlue, {1.0f, 0.0f, 8.0f / 31.0f, 1.0f}, kWhite},
-        {"inverted blue", VCBlitAlphaBlue | VCBlitInvertAlpha, {1.0f, 0.0f, 15.0f / 31.0f, 0.0f}, kWhite},
-        {"black through blue", VCBlitAlphaBlue | VCBlitBlackColor, {0.0f, 1.0f, 16.0f / 31.0f, 1.0f}, 0},
+        {"red wins over blue",
+         VCBlitAlphaRed | VCBlitAlphaBlue,
+         {1.0f, 0.0f, 8.0f / 31.0f, 1.0f},
+         kWhite},
+        {"inverted blue",
+         VCBlitAlphaBlue | VCBlitInvertAlpha,
+         {1.0f, 0.0f, 15.0f / 31.0f, 0.0f},
+         kWhite},
+        {"black through blue",
+         VCBlitAlphaBlue | VCBlitBlackColor,
+         {0.0f, 1.0f, 16.0f / 31.0f, 1.0f},
+         0},
     };
     for (const Case& c : cases) {
         const VCSurfaceId destination = MakeFilled(4, 1, kGrey);
-        ASSERT_TRUE(manager->BlitWithAlphaSurface(source, nullptr, destination, nullptr, alpha, c.flags)) << c.name;
+        ASSERT_TRUE(
+            manager->BlitWithAlphaSurface(source, nullptr, destination, nullptr, alpha, c.flags))
+            << c.name;
         const std::vector<std::uint16_t> out = Read(destination);
         for (int x = 0; x < 4; ++x)
-            EXPECT_TRUE(Near565(out[x], Mix565(c.color, kGrey, c.share[x]))) << c.name << " at " << x;
+            EXPECT_TRUE(Near565(out[x], Mix565(c.color, kGrey, c.share[x])))
+                << c.name << " at " << x;
     }
     EXPECT_FALSE(manager->BlitWithAlphaSurface(source, nullptr, source, nullptr, 99, 0));
 }
@@ -204,7 +238,9 @@ TEST_F(BlitTest, ShrinkingAlphaBlitReadsTwiceTheDestination)
 {
     // 200 x 100 onto 50 x 25 reads only the source's top-left 100 x 50.
     const VCSurfaceId source = manager->CreateSurface(200, 100, 0);
-    Write(source, [](int x, int y) { return static_cast<std::uint16_t>(x < 100 && y < 50 ? kRed : kBlue); });
+    Write(source, [](int x, int y) {
+        return static_cast<std::uint16_t>(x < 100 && y < 50 ? kRed : kBlue);
+    });
     const VCSurfaceId alpha = MakeFilled(200, 100, kBlue);
     const VCSurfaceId destination = MakeFilled(60, 30, kGrey);
     const VCGeoBoundingBox2D to(0, 0, 50, 25);
@@ -233,8 +269,7 @@ TEST_F(BlitTest, ClipRectsUsesTheScreenSizeAndMarksEmptyResults)
     const VCSurfaceId source = MakeFilled(20, 10, kRed);
     manager->Fill(1, nullptr, kGrey, 0);
     EXPECT_FALSE(manager->Blit(source, &from, 0, &off, 0));
-    for (std::uint16_t p : Read(1))
-        ASSERT_EQ(p, kGrey);
+    for (std::uint16_t p : Read(1)) ASSERT_EQ(p, kGrey);
 }
 
 TEST_F(BlitTest, FillCoversItsRectangleOrTheWholeSurface)
@@ -245,14 +280,14 @@ TEST_F(BlitTest, FillCoversItsRectangleOrTheWholeSurface)
     std::vector<std::uint16_t> out = Read(id);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(out[y * 20 + x], x >= 2 && x < 10 && y >= 3 && y < 8 ? kRed : kGrey) << x << "," << y;
+            ASSERT_EQ(out[y * 20 + x], x >= 2 && x < 10 && y >= 3 && y < 8 ? kRed : kGrey)
+                << x << "," << y;
 
     const VCGeoBoundingBox2D empty(5, 5, 5.5f, 9);
     EXPECT_FALSE(manager->Fill(id, &empty, kBlue, 0));
     EXPECT_FALSE(manager->Fill(99, nullptr, kBlue, 0));
     ASSERT_TRUE(manager->Fill(id, nullptr, 0x1234, 0));
-    for (std::uint16_t p : Read(id))
-        ASSERT_EQ(p, 0x1234);
+    for (std::uint16_t p : Read(id)) ASSERT_EQ(p, 0x1234);
 }
 
 TEST_F(BlitTest, FillStripDrawsLongStripsInParts)
@@ -267,21 +302,20 @@ TEST_F(BlitTest, FillStripDrawsLongStripsInParts)
     ASSERT_TRUE(manager->FillStrip(0, id, points, 2, 0, 0, 0xFF0000, 255));
     const std::vector<std::uint16_t> out = Read(id);
     for (int y = 3; y < 11; ++y)
-        for (int x = 1; x < 59; ++x)
-            ASSERT_EQ(out[y * 64 + x], kRed) << x << "," << y;
+        for (int x = 1; x < 59; ++x) ASSERT_EQ(out[y * 64 + x], kRed) << x << "," << y;
     for (int x = 0; x < 64; ++x) {
         EXPECT_EQ(out[0 * 64 + x], 0) << x;
         EXPECT_EQ(out[14 * 64 + x], 0) << x;
     }
-    for (int y = 0; y < 16; ++y)
-        EXPECT_EQ(out[y * 64 + 62], 0) << y;
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(out[y * 64 + 62], 0) << y;
 }
 
 TEST_F(BlitTest, FillStripScalesAboutItsOriginAndBlends)
 {
     const VCSurfaceId id = MakeFilled(32, 32, kGrey);
     CursorList<VCGeoPoint2D> quad;
-    for (const VCGeoPoint2D& p : {VCGeoPoint2D(12, 12), VCGeoPoint2D(22, 12), VCGeoPoint2D(12, 22), VCGeoPoint2D(22, 22)})
+    for (const VCGeoPoint2D& p :
+         {VCGeoPoint2D(12, 12), VCGeoPoint2D(22, 12), VCGeoPoint2D(12, 22), VCGeoPoint2D(22, 22)})
         quad.AddTail(p);
     // Factor 4 doubles the coordinates after moving the origin (10, 10) to (0, 0).
     ASSERT_TRUE(manager->FillStrip(0, id, quad, 4, 10, 10, 0x0000FF, 128));
@@ -299,8 +333,7 @@ TEST_F(BlitTest, LinesAndRectanglesOutlineWithoutFilling)
     ASSERT_TRUE(manager->DrawLine(id, VCGeoPoint2D(2, 20.5f), VCGeoPoint2D(30, 20.5f), kWhite));
     ASSERT_TRUE(manager->DrawRect(id, VCGeoBoundingBox2D(5.5f, 5.5f, 20.5f, 15.5f), kRed, 0));
     const std::vector<std::uint16_t> out = Read(id);
-    for (int x = 4; x < 28; ++x)
-        EXPECT_EQ(out[20 * 32 + x], kWhite) << x;
+    for (int x = 4; x < 28; ++x) EXPECT_EQ(out[20 * 32 + x], kWhite) << x;
     for (int x = 7; x < 19; ++x) {
         EXPECT_EQ(out[5 * 32 + x], kRed) << x;
         EXPECT_EQ(out[15 * 32 + x], kRed) << x;
@@ -318,7 +351,8 @@ TEST_F(BlitTest, ThickLineKeepsGpuDrawingAndClipsToTheSurface)
 {
     const VCSurfaceId id = MakeFilled(16, 8, kGrey);
     // The GPU fill must be read back before the CPU draws over it.
-    ASSERT_TRUE(manager->DrawThickLine(id, VCGeoPoint2D(-20, 3.5f), VCGeoPoint2D(40, 3.5f), 3, kRed));
+    ASSERT_TRUE(
+        manager->DrawThickLine(id, VCGeoPoint2D(-20, 3.5f), VCGeoPoint2D(40, 3.5f), 3, kRed));
     std::vector<std::uint16_t> out = Read(id);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)

@@ -12,14 +12,19 @@ using SurfaceTest = DrawManagerTest;
 
 TEST(VCDrawManagerColorTest, MakeColorKeepsTheHighBitsOfEachChannel)
 {
-    struct Case { std::uint32_t r, g, b; std::uint16_t out; };
+    struct Case {
+        std::uint32_t r, g, b;
+        std::uint16_t out;
+    };
     const Case cases[] = {
-        {255, 255, 255, 0xFFFF}, {0, 255, 0, 0x07E0}, {255, 0, 0, 0xF800}, {0, 0, 255, 0x001F},
+        {255, 255, 255, 0xFFFF}, {0, 255, 0, 0x07E0},
+        {255, 0, 0, 0xF800},     {0, 0, 255, 0x001F},
         {7, 3, 7, 0x0000},       {0x1FF, 0x100, 0x2F8, 0xF81F}, // only the low 8 bits of each count
         {64, 128, 192, 0x4418},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(VCDrawManager::MakeColor(c.r, c.g, c.b), c.out) << c.r << " " << c.g << " " << c.b;
+        EXPECT_EQ(VCDrawManager::MakeColor(c.r, c.g, c.b), c.out)
+            << c.r << " " << c.g << " " << c.b;
 }
 
 TEST_F(SurfaceTest, IdsFollowCreationAndNeverRepeat)
@@ -118,8 +123,7 @@ TEST_F(SurfaceTest, LocksMovePixelsOnlyWhenTheOtherSideIsNeeded)
 
     // A new surface reads as black, without a read-back and without allocating before.
     EXPECT_TRUE(manager->FindSurface(a)->pixels.empty());
-    for (std::uint16_t p : Read(a))
-        ASSERT_EQ(p, 0);
+    for (std::uint16_t p : Read(a)) ASSERT_EQ(p, 0);
     EXPECT_EQ(counts.readBacks, 0u);
 
     // CPU writes stay in the store until the texture is needed, then go up once.
@@ -146,14 +150,13 @@ TEST_F(SurfaceTest, LocksMovePixelsOnlyWhenTheOtherSideIsNeeded)
     manager->ReleaseViewport(view);
     ASSERT_TRUE(manager->LockViewport(b, view, VCLockWrite));
     EXPECT_EQ(counts.readBacks, 1u); // neither lock read anything back
-    EXPECT_EQ(view.pixels[0], 0); // the store is stale: it lacks the fill
+    EXPECT_EQ(view.pixels[0], 0);    // the store is stale: it lacks the fill
     EXPECT_EQ(view.pixels[2 * 16 + 3], kRed);
     manager->ReleaseViewport(view);
 
     const VCSurfaceId c = manager->CreateSurface(16, 8, 0);
     ASSERT_TRUE(manager->Fill(c, nullptr, kBlue, 0));
-    for (std::uint16_t p : Read(c))
-        ASSERT_EQ(p, kBlue);
+    for (std::uint16_t p : Read(c)) ASSERT_EQ(p, kBlue);
     EXPECT_EQ(counts.readBacks, 2u);
 }
 
@@ -176,19 +179,22 @@ TEST_F(SurfaceTest, OddWidthSurfaceRoundTripsExactly)
 {
     const VCSurfaceId a = manager->CreateSurface(33, 7, 0);
     const VCSurfaceId b = manager->CreateSurface(33, 7, 0);
-    auto pattern = [](int x, int y) { return static_cast<std::uint16_t>(x * 2113 + y * 40503 + 7); };
+    auto pattern = [](int x, int y) {
+        return static_cast<std::uint16_t>(x * 2113 + y * 40503 + 7);
+    };
     Write(a, pattern);
     ASSERT_TRUE(manager->Blit(a, nullptr, b, nullptr, 0)); // up to the GPU, copied there
     const std::vector<std::uint16_t> back = Read(b);       // and down again
     ASSERT_EQ(back.size(), 33u * 7u);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 33; ++x)
-            ASSERT_EQ(back[y * 33 + x], pattern(x, y)) << x << "," << y;
+        for (int x = 0; x < 33; ++x) ASSERT_EQ(back[y * 33 + x], pattern(x, y)) << x << "," << y;
 }
 
 TEST_F(SurfaceTest, RecreatedSurfacesOfOtherSizesAreFilledWhole)
 {
-    struct Size { std::uint16_t w, h; };
+    struct Size {
+        std::uint16_t w, h;
+    };
     const Size sizes[] = {{16, 16}, {40, 10}, {7, 33}, {64, 48}, {3, 3}, {50, 2}, {1, 1}, {33, 7}};
     std::uint16_t color = 0x1111;
     for (int round = 0; round < 3; ++round)
@@ -232,8 +238,7 @@ TEST_F(SurfaceTest, ResizeBackBufferReplacesSurfaceOneOnlyOnAChange)
     EXPECT_EQ(manager->GetSurfaceWidth(1), 32);
     EXPECT_EQ(manager->GetSurfaceHeight(1), 16);
     EXPECT_EQ(manager->GetScreenWidth(), 32);
-    for (std::uint16_t p : Read(1))
-        ASSERT_EQ(p, 0);
+    for (std::uint16_t p : Read(1)) ASSERT_EQ(p, 0);
 }
 
 TEST_F(SurfaceTest, BlankFlagBlacksOutTheViewSurfaceOnEachSwitchOn)
@@ -243,8 +248,7 @@ TEST_F(SurfaceTest, BlankFlagBlacksOutTheViewSurfaceOnEachSwitchOn)
     manager->Fill(view, nullptr, kWhite, 0);
     EXPECT_TRUE(manager->SetBlankFlag(true));
     EXPECT_TRUE(manager->GetBlankFlag());
-    for (std::uint16_t p : Read(view))
-        ASSERT_EQ(p, 0);
+    for (std::uint16_t p : Read(view)) ASSERT_EQ(p, 0);
 
     manager->Fill(view, nullptr, kWhite, 0);
     EXPECT_TRUE(manager->SetBlankFlag(true)); // already on: no fill

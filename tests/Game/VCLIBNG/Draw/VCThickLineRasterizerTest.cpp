@@ -31,7 +31,9 @@ struct Canvas {
     int Coverage(int x, int y) const { return ((At(x, y) >> 5) & 0x3F) * 256 / 63; }
 };
 
-struct Rect { int x1, y1, x2, y2; }; // inclusive pixel columns and rows
+struct Rect {
+    int x1, y1, x2, y2;
+}; // inclusive pixel columns and rows
 
 TEST(VCThickLineRasterizerTest, AxisAlignedBandsCoverWholePixelsExactly)
 {
@@ -55,11 +57,15 @@ TEST(VCThickLineRasterizerTest, AxisAlignedBandsCoverWholePixelsExactly)
     };
     for (const Case& c : cases) {
         Canvas canvas;
-        EXPECT_TRUE(VCThickLineRasterizer::Draw(canvas.view, c.x1, c.y1, c.x2, c.y2, c.width, kWhite)) << c.name;
+        EXPECT_TRUE(
+            VCThickLineRasterizer::Draw(canvas.view, c.x1, c.y1, c.x2, c.y2, c.width, kWhite))
+            << c.name;
         for (int y = 0; y < Canvas::kHeight; ++y)
             for (int x = 0; x < Canvas::kWidth; ++x) {
-                const bool inside = c.any && x >= c.filled.x1 && x <= c.filled.x2 && y >= c.filled.y1 && y <= c.filled.y2;
-                ASSERT_EQ(canvas.At(x, y), inside ? kWhite : 0) << c.name << " at " << x << "," << y;
+                const bool inside = c.any && x >= c.filled.x1 && x <= c.filled.x2 &&
+                                    y >= c.filled.y1 && y <= c.filled.y2;
+                ASSERT_EQ(canvas.At(x, y), inside ? kWhite : 0)
+                    << c.name << " at " << x << "," << y;
             }
     }
 }
@@ -77,7 +83,8 @@ TEST(VCThickLineRasterizerTest, EdgePixelsTakeTheirShareOfTheBand)
         {"width below one pixel", 5.5f, 0.5f, 0, kHalfGrey, 0},
         {"half-pixel edges", 5.5f, 2.0f, kHalfGrey, kWhite, kHalfGrey},
         {"edges a quarter into rows", 5.25f, 1.0f, quarter, threeQuarters, 0},
-        {"narrow band inside one row", 5.5f, 0.25f, 0, VCThickLineRasterizer::Mix(0, kWhite, 64), 0},
+        {"narrow band inside one row", 5.5f, 0.25f, 0, VCThickLineRasterizer::Mix(0, kWhite, 64),
+         0},
     };
     for (const Case& c : cases) {
         Canvas canvas;
@@ -97,7 +104,8 @@ TEST(VCThickLineRasterizerTest, DiagonalIsSymmetricAboutItsCentre)
     // 45 degrees, 1.5 x sqrt(2) wide: the band spans 3 pixels across each row, so the pixel on
     // the line is full and its neighbours hold 7/8 and 1/8 of their area.
     Canvas canvas;
-    ASSERT_TRUE(VCThickLineRasterizer::Draw(canvas.view, 10, 10, 20, 20, 1.5f * std::sqrt(2.0f), kWhite));
+    ASSERT_TRUE(
+        VCThickLineRasterizer::Draw(canvas.view, 10, 10, 20, 20, 1.5f * std::sqrt(2.0f), kWhite));
     for (int y = 0; y < Canvas::kHeight; ++y)
         for (int x = 0; x < Canvas::kWidth; ++x) {
             const int offset = x - y;
@@ -124,8 +132,7 @@ TEST(VCThickLineRasterizerTest, SteepLineCoversAboutOneWidthPerRow)
         for (int x = 0; x < Canvas::kWidth; ++x)
             if (canvas.At(x, y) != 0) {
                 total += canvas.Coverage(x, y);
-                if (first < 0)
-                    first = x;
+                if (first < 0) first = x;
                 last = x;
             }
         if (y < 2 || y > 22) {
@@ -144,37 +151,48 @@ TEST(VCThickLineRasterizerTest, RefusesEqualPointsAndNonFiniteInput)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { float x1, y1, x2, y2, width; };
+    struct Case {
+        float x1, y1, x2, y2, width;
+    };
     const Case cases[] = {
-        {5, 5, 5, 5, 3}, {nan, 5, 10, 5, 3}, {5, 5, 10, inf, 3}, {5, 5, 10, 5, nan}, {5, 5, 10, 5, inf},
+        {5, 5, 5, 5, 3},    {nan, 5, 10, 5, 3}, {5, 5, 10, inf, 3},
+        {5, 5, 10, 5, nan}, {5, 5, 10, 5, inf},
     };
     for (const Case& c : cases) {
         Canvas canvas;
-        EXPECT_FALSE(VCThickLineRasterizer::Draw(canvas.view, c.x1, c.y1, c.x2, c.y2, c.width, kWhite));
-        for (std::uint16_t p : canvas.store)
-            ASSERT_EQ(p, 0);
+        EXPECT_FALSE(
+            VCThickLineRasterizer::Draw(canvas.view, c.x1, c.y1, c.x2, c.y2, c.width, kWhite));
+        for (std::uint16_t p : canvas.store) ASSERT_EQ(p, 0);
     }
 }
 
 TEST(VCThickLineRasterizerTest, AreaAndMixArithmetic)
 {
-    struct Area { double f0, f1, row, area; };
+    struct Area {
+        double f0, f1, row, area;
+    };
     const Area areas[] = {
-        {5.5, 5.5, 5, 0.5},    {5.25, 5.25, 5, 0.25}, {5.0, 6.0, 5, 0.5}, // triangle across the row
-        {4.5, 5.5, 5, 0.125},  {5.5, 6.5, 5, 0.875},                      // split at a row boundary
-        {7.0, 8.0, 5, 1.0},    {2.0, 3.0, 5, 0.0},    {6.0, 4.0, 5, 0.25}, // leaves the row halfway
+        {5.5, 5.5, 5, 0.5},   {5.25, 5.25, 5, 0.25}, {5.0, 6.0, 5, 0.5},  // triangle across the row
+        {4.5, 5.5, 5, 0.125}, {5.5, 6.5, 5, 0.875},                       // split at a row boundary
+        {7.0, 8.0, 5, 1.0},   {2.0, 3.0, 5, 0.0},    {6.0, 4.0, 5, 0.25}, // leaves the row halfway
     };
     for (const Area& a : areas)
         EXPECT_NEAR(VCThickLineRasterizer::AreaBefore(a.f0, a.f1, a.row), a.area, 1e-12)
             << a.f0 << " " << a.f1 << " " << a.row;
 
-    struct MixCase { std::uint16_t old, color; std::int32_t a; std::uint16_t out; };
+    struct MixCase {
+        std::uint16_t old, color;
+        std::int32_t a;
+        std::uint16_t out;
+    };
     const MixCase mixes[] = {
-        {0x0000, 0xFFFF, 128, kHalfGrey}, {0x1234, 0xFFFF, 256, 0xFFFF}, {0x1234, 0xFFFF, 0, 0x1234},
-        {0xF800, 0x001F, 128, 0x780F},    {0x07E0, 0x0000, 64, 0x05E0},
+        {0x0000, 0xFFFF, 128, kHalfGrey}, {0x1234, 0xFFFF, 256, 0xFFFF},
+        {0x1234, 0xFFFF, 0, 0x1234},      {0xF800, 0x001F, 128, 0x780F},
+        {0x07E0, 0x0000, 64, 0x05E0},
     };
     for (const MixCase& m : mixes)
-        EXPECT_EQ(VCThickLineRasterizer::Mix(m.old, m.color, m.a), m.out) << std::hex << m.old << " " << m.color;
+        EXPECT_EQ(VCThickLineRasterizer::Mix(m.old, m.color, m.a), m.out)
+            << std::hex << m.old << " " << m.color;
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // global search paths and archive tables empty before and after it.
 #pragma once
 
+#include "ArchiveWriter.h"
 #include "File/VCArchive.h"
 #include "File/VCSearchPath.h"
-#include "ArchiveWriter.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,7 @@ protected:
     static void Put(const std::string& path, const Bytes& bytes)
     {
         const std::filesystem::path p(path);
-        if (p.has_parent_path())
-            std::filesystem::create_directories(p.parent_path());
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         ASSERT_TRUE(WriteBytes(path, bytes)) << path;
     }
 };

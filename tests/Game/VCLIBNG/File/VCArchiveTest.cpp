@@ -23,10 +23,8 @@ std::atomic<size_t> largestAllocation{0};
 void* operator new(size_t n)
 {
     size_t seen = largestAllocation.load();
-    while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {
-    }
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
+    while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {}
+    if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -37,8 +35,7 @@ namespace {
 std::string ReadEntry(const std::string& name)
 {
     VCFile file;
-    if (file.Open(name, VCFile::MODE_READ) != 0)
-        return "<open -1>";
+    if (file.Open(name, VCFile::MODE_READ) != 0) return "<open -1>";
     std::string out(file.GetSize(), '\0');
     const int32_t result = file.Serialize(out.data(), file.GetSize());
     return result == 0 ? out : "<error " + std::to_string(result) + ">";
@@ -110,7 +107,8 @@ TEST_F(VCArchiveTest, HostileArchivesFailCleanly)
         {"count one too many", withCount(truncated(directoryEnd), 3), VCFILE_INCOHERENT_ARCHIVE},
         {"count 0x02000000 in a 100-byte file", hundred, VCFILE_INCOHERENT_ARCHIVE},
         {"count 0xFFFFFFFF", withCount(good, 0xFFFFFFFFu), VCFILE_INCOHERENT_ARCHIVE},
-        {"count 0x2E8BA2E9 (88 x count wraps 32 bits)", withCount(good, 0x2E8BA2E9u), VCFILE_INCOHERENT_ARCHIVE},
+        {"count 0x2E8BA2E9 (88 x count wraps 32 bits)", withCount(good, 0x2E8BA2E9u),
+         VCFILE_INCOHERENT_ARCHIVE},
     };
     for (const Case& c : cases) {
         Put("bad.pak", c.bytes);
@@ -139,17 +137,20 @@ TEST_F(VCArchiveTest, EntriesPastTheEndFailOnRead)
     writer.Add("huge", ArchiveWriter::Text("w"));
     writer.Add("wraps", ArchiveWriter::Text("v"));
     Bytes bytes = writer.Build();
-    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataSizeField(1), 1000);        // size past the end
-    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataOffsetField(2), 5000000);   // offset past the end
-    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataOffsetField(3), 0x90000000u); // beyond 32-bit signed
-    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataOffsetField(4), 0xFFFFFFF0u); // offset + size wraps
+    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataSizeField(1), 1000);      // size past the end
+    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataOffsetField(2), 5000000); // offset past the end
+    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataOffsetField(3),
+                          0x90000000u); // beyond 32-bit signed
+    ArchiveWriter::PutU32(bytes, ArchiveWriter::DataOffsetField(4),
+                          0xFFFFFFF0u); // offset + size wraps
     ArchiveWriter::PutU32(bytes, ArchiveWriter::DataSizeField(4), 0x20);
     Put("past.pak", bytes);
     ASSERT_EQ(MountArchive("past.pak"), 0);
 
     EXPECT_EQ(ReadEntry("fine"), "ok");
     // A partial transfer gets what the file holds: "long" runs on to the file's last byte.
-    const std::pair<const char*, uint32_t> cases[] = {{"long", 6}, {"far", 0}, {"huge", 0}, {"wraps", 0}};
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"long", 6}, {"far", 0}, {"huge", 0}, {"wraps", 0}};
     for (const auto& [name, available] : cases) {
         VCFile file;
         ASSERT_EQ(file.Open(name, VCFile::MODE_READ), 0) << name;
@@ -182,14 +183,11 @@ TEST_F(VCArchiveTest, EntryNamesAreExact)
     Put("n.pak", writer.Build());
     ASSERT_EQ(MountArchive("n.pak"), 0);
     const std::pair<const char*, const char*> cases[] = {
-        {"Data\\Sounds\\Shot.WAV", "bang"},
-        {"data\\sounds\\shot.wav", "<open -1>"},
-        {"Data/Sounds/Shot.WAV", "<open -1>"},
-        {"Data\\Sounds\\Shot.WAV ", "<open -1>"},
+        {"Data\\Sounds\\Shot.WAV", "bang"},    {"data\\sounds\\shot.wav", "<open -1>"},
+        {"Data/Sounds/Shot.WAV", "<open -1>"}, {"Data\\Sounds\\Shot.WAV ", "<open -1>"},
         {"Data\\Sounds\\Shot", "<open -1>"},
     };
-    for (const auto& [name, expected] : cases)
-        EXPECT_EQ(ReadEntry(name), expected) << name;
+    for (const auto& [name, expected] : cases) EXPECT_EQ(ReadEntry(name), expected) << name;
 }
 
 // Among entries of one name the archive mounted first wins; closing removes the name once.

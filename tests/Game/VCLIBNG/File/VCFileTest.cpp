@@ -25,8 +25,7 @@ std::string OpenAndRead(const std::string& name)
 {
     VCFile file;
     const int32_t result = file.Open(name, VCFile::MODE_READ);
-    if (result != 0)
-        return "<open " + std::to_string(result) + ">";
+    if (result != 0) return "<open " + std::to_string(result) + ">";
     return Content(file);
 }
 
@@ -50,8 +49,7 @@ TEST_F(VCFileTest, ErrorTexts)
         {-10, "unknown error"},
         {1, "unknown error"},
     };
-    for (const auto& [code, text] : cases)
-        EXPECT_STREQ(VCFileErrorText(code), text) << code;
+    for (const auto& [code, text] : cases) EXPECT_STREQ(VCFileErrorText(code), text) << code;
 }
 
 // Which copy of a name a read open finds, by prefix order, loose file against archive entry.
@@ -66,38 +64,55 @@ TEST_F(VCFileTest, SearchPathPrecedence)
         std::string expected;
     };
     const Case cases[] = {
-        {"folder before working folder", {{"lang/a.txt", "folder"}, {"a.txt", "work"}}, {},
-         {"lang\\", ""}, "a.txt", "folder"},
-        {"working folder listed first", {{"lang/a.txt", "folder"}, {"a.txt", "work"}}, {},
-         {"", "lang\\"}, "a.txt", "work"},
-        {"only under the second prefix", {{"eng/a.txt", "english"}}, {},
-         {"fr\\", "eng\\"}, "a.txt", "english"},
+        {"folder before working folder",
+         {{"lang/a.txt", "folder"}, {"a.txt", "work"}},
+         {},
+         {"lang\\", ""},
+         "a.txt",
+         "folder"},
+        {"working folder listed first",
+         {{"lang/a.txt", "folder"}, {"a.txt", "work"}},
+         {},
+         {"", "lang\\"},
+         "a.txt",
+         "work"},
+        {"only under the second prefix",
+         {{"eng/a.txt", "english"}},
+         {},
+         {"fr\\", "eng\\"},
+         "a.txt",
+         "english"},
         {"no prefix registered", {{"a.txt", "work"}}, {}, {}, "a.txt", "<open -1>"},
         {"nowhere", {}, {}, {"", "lang\\"}, "a.txt", "<open -1>"},
-        {"loose file beats entry", {{"eng/a.txt", "loose"}}, {{"a.txt", "entry"}},
-         {"eng\\"}, "a.txt", "loose"},
+        {"loose file beats entry",
+         {{"eng/a.txt", "loose"}},
+         {{"a.txt", "entry"}},
+         {"eng\\"},
+         "a.txt",
+         "loose"},
         {"entry when no loose file", {}, {{"Data\\A.txt", "entry"}}, {""}, "Data\\A.txt", "entry"},
         {"entry without any prefix", {}, {{"x.bin", "entry"}}, {}, "x.bin", "entry"},
         {"entry names are exact", {}, {{"Data\\A.txt", "entry"}}, {""}, "data/a.txt", "<open -1>"},
-        {"loose names are normalised", {{"data/levels/level01.mwd", "level"}}, {},
-         {""}, "Data\\Levels\\Level01.MWD", "level"},
+        {"loose names are normalised",
+         {{"data/levels/level01.mwd", "level"}},
+         {},
+         {""},
+         "Data\\Levels\\Level01.MWD",
+         "level"},
     };
     for (const Case& c : cases) {
         ClearSearchPaths();
         CloseAllArchives();
         for (const auto& item : std::filesystem::directory_iterator(folder))
             std::filesystem::remove_all(item.path());
-        for (const auto& [path, text] : c.looseFiles)
-            Put(path, ArchiveWriter::Text(text));
+        for (const auto& [path, text] : c.looseFiles) Put(path, ArchiveWriter::Text(text));
         if (!c.entries.empty()) {
             ArchiveWriter writer;
-            for (const auto& [name, text] : c.entries)
-                writer.Add(name, ArchiveWriter::Text(text));
+            for (const auto& [name, text] : c.entries) writer.Add(name, ArchiveWriter::Text(text));
             Put("test.pak", writer.Build());
             ASSERT_EQ(MountArchive("test.pak"), 0) << c.label;
         }
-        for (const std::string& prefix : c.prefixes)
-            ASSERT_EQ(AddSearchPath(prefix), 0);
+        for (const std::string& prefix : c.prefixes) ASSERT_EQ(AddSearchPath(prefix), 0);
         EXPECT_EQ(OpenAndRead(c.name), c.expected) << c.label;
     }
 }
@@ -209,8 +224,8 @@ TEST_F(VCFileTest, SerializeRoundTripsFields)
         EXPECT_EQ(out.Tell(), 15u);
         EXPECT_EQ(out.Close(), 0);
     }
-    const Bytes expected = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00, 0x00,
-                            0xC0, 0xBF, 0xFE, 0xFF, 0xFF, 0xFF};
+    const Bytes expected = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x00,
+                            0x00, 0xC0, 0xBF, 0xFE, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(ReadBytes("rec.bin"), expected);
 
     AddSearchPath("");
@@ -302,23 +317,24 @@ TEST_F(VCFileTest, SeekAndTellInsideEntries)
         uint32_t position; // after the seek
     };
     const Case cases[] = {
-        {0, 0, 2, 0, 10},    // the end: Tell gives the entry size
+        {0, 0, 2, 0, 10}, // the end: Tell gives the entry size
         {0, 4, 0, 0, 4},
         {5, 2, 1, 0, 7},
         {5, -5, 1, 0, 0},
         {0, -3, 2, 0, 7},
-        {3, -1, 0, VCFILE_SEEK_ERROR, 3},  // before the entry
-        {3, 11, 0, VCFILE_SEEK_ERROR, 3},  // past its end
+        {3, -1, 0, VCFILE_SEEK_ERROR, 3}, // before the entry
+        {3, 11, 0, VCFILE_SEEK_ERROR, 3}, // past its end
         {8, 3, 1, VCFILE_SEEK_ERROR, 8},
         {0, 1, 2, VCFILE_SEEK_ERROR, 0},
-        {2, 0, 7, VCFILE_SEEK_ERROR, 2},   // no such origin
+        {2, 0, 7, VCFILE_SEEK_ERROR, 2}, // no such origin
     };
     for (const Case& c : cases) {
         VCFile file;
         ASSERT_EQ(file.Open("ten", VCFile::MODE_READ), 0);
         EXPECT_TRUE(file.IsArchiveEntry());
         ASSERT_EQ(file.Seek(c.start, 0), 0);
-        EXPECT_EQ(file.Seek(c.offset, c.origin), c.result) << c.start << " " << c.offset << " " << c.origin;
+        EXPECT_EQ(file.Seek(c.offset, c.origin), c.result)
+            << c.start << " " << c.offset << " " << c.origin;
         EXPECT_EQ(file.Tell(), c.position) << c.start << " " << c.offset << " " << c.origin;
         uint8_t byte = 0xFF;
         if (c.position < 10) {

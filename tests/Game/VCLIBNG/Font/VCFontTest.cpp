@@ -1,9 +1,9 @@
 // The font file: both versions read, the current one written, and hostile files refused
 // through the reader's own error path. Fixtures are byte-built here.
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
 #include "Font/VCFont.h"
 #include "../Resource/RecordBytes.h"
+#include "File/VCFile.h"
+#include "File/VCSearchPath.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +27,18 @@ const std::vector<GlyphEntry> SampleGlyphs = {
     {0x0416, {7, 5, 1, -1}}, // a Cyrillic letter lives on another page of the table
 };
 
-Bytes FontFile(uint32_t version, const std::vector<GlyphEntry>& glyphs, const std::string& name = "tooltips",
-               int32_t spacing = 2, uint16_t alphaWidth = 12)
+Bytes FontFile(uint32_t version, const std::vector<GlyphEntry>& glyphs,
+               const std::string& name = "tooltips", int32_t spacing = 2, uint16_t alphaWidth = 12)
 {
     Bytes b;
     b.Raw("VCFONT", 6).U32(version).Text(name, 52).U32(static_cast<uint32_t>(glyphs.size()));
-    if (version >= 0x200)
-        b.I32(spacing);
+    if (version >= 0x200) b.I32(spacing);
     for (const GlyphEntry& g : glyphs)
-        b.U16(g.code).U32(g.glyph.x).U32(g.glyph.width).I32(g.glyph.leftBearing).I32(g.glyph.rightBearing);
+        b.U16(g.code)
+            .U32(g.glyph.x)
+            .U32(g.glyph.width)
+            .I32(g.glyph.leftBearing)
+            .I32(g.glyph.rightBearing);
     b.Picture(12, 3, 0x100, 1).Picture(alphaWidth, 3, 0x10, 1);
     return b;
 }
@@ -126,7 +129,8 @@ TEST_F(FontFileTest, TruncatedFilesFailCleanly)
         const Bytes file = FontFile(version, SampleGlyphs);
         for (size_t cut = 0; cut < file.data.size(); ++cut) {
             VCFont font;
-            const std::vector<uint8_t> part(file.data.begin(), file.data.begin() + static_cast<long>(cut));
+            const std::vector<uint8_t> part(file.data.begin(),
+                                            file.data.begin() + static_cast<long>(cut));
             EXPECT_FALSE(font.Load(Put(part))) << "version " << version << " cut at " << cut;
         }
     }

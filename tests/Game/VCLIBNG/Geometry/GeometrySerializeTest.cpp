@@ -41,7 +41,8 @@ protected:
     static void WriteBytes(const char* name, const std::vector<uint8_t>& bytes)
     {
         std::ofstream out(name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
     // The little-endian bytes of floats, one after another.
     static std::vector<uint8_t> FloatBytes(std::initializer_list<float> values)
@@ -50,8 +51,7 @@ protected:
         for (float v : values) {
             uint32_t bits;
             std::memcpy(&bits, &v, 4);
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
         }
         return bytes;
     }
@@ -76,7 +76,7 @@ TEST_F(GeometrySerialize, WritesTheFieldsInOrderAndReadsThemBack)
               FloatBytes({1.5f, -2.25f, -1.0f, 2.0f, 3.5f, 1e20f, 0.1f, -7.0f, 65536.5f}));
 
     VCGeoPoint2D readPoint;
-    VCGeoBoundingBox2D readBox;   // empty: loading keeps the flag it had
+    VCGeoBoundingBox2D readBox; // empty: loading keeps the flag it had
     MWVector3D readVector;
     VCFile in;
     ASSERT_EQ(in.Open("geo.bin", VCFile::MODE_READ), 0);
@@ -131,7 +131,9 @@ TEST_F(GeometrySerialize, TruncatedFilesFailAtTheMissingField)
     const std::vector<uint8_t> full = FloatBytes({10.0f, 20.0f, 30.0f, 40.0f});
     // Cut at every field boundary and inside a field.
     for (size_t length : {size_t(0), size_t(2), size_t(4), size_t(8), size_t(11), size_t(12)}) {
-        WriteBytes("cut.bin", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length)));
+        WriteBytes(
+            "cut.bin",
+            std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length)));
         const size_t whole = length / 4;
 
         VCGeoBoundingBox2D box(-1.0f, -1.0f, -1.0f, -1.0f);
@@ -142,7 +144,8 @@ TEST_F(GeometrySerialize, TruncatedFilesFailAtTheMissingField)
         // The fields before the cut were read; the first failing one stopped the routine.
         const float read[4] = {box.min.x, box.min.y, box.max.x, box.max.y};
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(read[i], i < whole ? 10.0f * static_cast<float>(i + 1) : -1.0f) << length << " field " << i;
+            EXPECT_EQ(read[i], i < whole ? 10.0f * static_cast<float>(i + 1) : -1.0f)
+                << length << " field " << i;
         boxFile.Close();
 
         VCFile pointFile;

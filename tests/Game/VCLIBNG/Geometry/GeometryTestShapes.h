@@ -10,7 +10,6 @@ template <typename Shape>
 Shape MakeShape(std::initializer_list<VCGeoPoint2D> points)
 {
     Shape shape;
-    for (const VCGeoPoint2D& p : points)
-        shape.AddPoint(p);
+    for (const VCGeoPoint2D& p : points) shape.AddPoint(p);
     return shape;
 }

@@ -34,7 +34,8 @@ TEST(MWVector3D, Products)
     ExpectVector(a.Plus(b), -3.0f, 7.0f, 3.5f);
     ExpectVector(a.Minus(b), 5.0f, -3.0f, 2.5f);
     EXPECT_EQ(a.Dot(b), 7.5f);
-    ExpectVector(a.Cross(b), 2.0f * 0.5f - 3.0f * 5.0f, 3.0f * -4.0f - 1.0f * 0.5f, 1.0f * 5.0f - 2.0f * -4.0f);
+    ExpectVector(a.Cross(b), 2.0f * 0.5f - 3.0f * 5.0f, 3.0f * -4.0f - 1.0f * 0.5f,
+                 1.0f * 5.0f - 2.0f * -4.0f);
     ExpectVector(MWVector3D(1, 0, 0).Cross(MWVector3D(0, 1, 0)), 0, 0, 1);
     EXPECT_EQ(b.MaxAbsComponent(), 5.0f);
     EXPECT_EQ(MWVector3D(-7.0f, 2.0f, 6.5f).MaxAbsComponent(), 7.0f);
@@ -47,10 +48,10 @@ TEST(MWVector3D, OffsetFromLine)
         MWVector3D point, p, q, expected;
     } const cases[] = {
         {{1, 1, 0}, {0, 0, 0}, {2, 0, 0}, {0, 1, 0}},
-        {{5, -3, 2}, {0, 0, 0}, {2, 0, 0}, {0, -3, 2}},   // beyond q: only the perpendicular part
-        {{0, 0, 7}, {1, 1, 0}, {1, 1, 5}, {-1, -1, 0}},   // vertical line
-        {{3, 3, 3}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},     // on the line
-        {{4, 5, 6}, {1, 1, 1}, {1, 1, 1}, {3, 4, 5}},     // p = q: the vector from p
+        {{5, -3, 2}, {0, 0, 0}, {2, 0, 0}, {0, -3, 2}}, // beyond q: only the perpendicular part
+        {{0, 0, 7}, {1, 1, 0}, {1, 1, 5}, {-1, -1, 0}}, // vertical line
+        {{3, 3, 3}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},   // on the line
+        {{4, 5, 6}, {1, 1, 1}, {1, 1, 1}, {3, 4, 5}},   // p = q: the vector from p
     };
     for (const auto& c : cases) {
         const MWVector3D r = c.point.OffsetFromLine(c.p, c.q);
@@ -71,8 +72,9 @@ TEST(MWBox3D, EmptyAndInclusiveBounds)
         MWVector3D p;
         bool inside;
     } const cases[] = {
-        {{5, 5, 5}, true},   {{0, 0, 0}, true},    {{10, 20, 30}, true}, {{10, 10, 15}, true},
-        {{5, 20, 0}, true},  {{10.01f, 5, 5}, false}, {{5, -0.01f, 5}, false}, {{5, 5, 30.5f}, false},
+        {{5, 5, 5}, true},       {{0, 0, 0}, true},      {{10, 20, 30}, true},
+        {{10, 10, 15}, true},    {{5, 20, 0}, true},     {{10.01f, 5, 5}, false},
+        {{5, -0.01f, 5}, false}, {{5, 5, 30.5f}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(box.Contains(c.p), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;

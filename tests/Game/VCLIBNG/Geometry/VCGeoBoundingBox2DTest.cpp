@@ -13,8 +13,9 @@ const VCGeoBoundingBox2D kBox(0.0f, 0.0f, 10.0f, 10.0f);
 
 const VCGeoSegment2D* AsSegment(const VCGeoIntersection2D& r)
 {
-    return r.GetKind() == VCGeoIntersection2D::KindSegment ? static_cast<const VCGeoSegment2D*>(r.GetObject())
-                                                           : nullptr;
+    return r.GetKind() == VCGeoIntersection2D::KindSegment
+               ? static_cast<const VCGeoSegment2D*>(r.GetObject())
+               : nullptr;
 }
 
 } // namespace
@@ -99,14 +100,12 @@ TEST(VCGeoBoundingBox2D, ContainmentClosedAndHalfOpen)
         VCGeoPoint2D p;
         bool closed, halfOpen, onBorder;
     } const cases[] = {
-        {{5.0f, 5.0f}, true, true, false},
-        {{0.0f, 0.0f}, true, true, true},      // min corner
-        {{10.0f, 10.0f}, true, false, true},   // max corner
-        {{10.0f, 5.0f}, true, false, true},    // on the max.x side
-        {{5.0f, 10.0f}, true, false, true},    // on the max.y side
-        {{0.0f, 5.0f}, true, true, true},      // on the min.x side
-        {{-0.001f, 5.0f}, false, false, false},
-        {{5.0f, 10.001f}, false, false, false},
+        {{5.0f, 5.0f}, true, true, false},      {{0.0f, 0.0f}, true, true, true}, // min corner
+        {{10.0f, 10.0f}, true, false, true},                                      // max corner
+        {{10.0f, 5.0f}, true, false, true}, // on the max.x side
+        {{5.0f, 10.0f}, true, false, true}, // on the max.y side
+        {{0.0f, 5.0f}, true, true, true},   // on the min.x side
+        {{-0.001f, 5.0f}, false, false, false}, {{5.0f, 10.001f}, false, false, false},
         {{10.0f, 11.0f}, false, false, false}, // on the line of a side but past the corner
     };
     for (const auto& c : cases) {
@@ -142,7 +141,7 @@ TEST(VCGeoBoundingBox2D, TouchingAndOverlappingBoxes)
         // Sharing one corner only: a single point.
         {{10.0f, 10.0f, 12.0f, 12.0f}, true, {10.0f, 10.0f, 10.0f, 10.0f}},
         {{5.0f, -5.0f, 15.0f, 5.0f}, true, {5.0f, 0.0f, 10.0f, 5.0f}},
-        {{2.0f, 2.0f, 3.0f, 3.0f}, true, {2.0f, 2.0f, 3.0f, 3.0f}},      // inside
+        {{2.0f, 2.0f, 3.0f, 3.0f}, true, {2.0f, 2.0f, 3.0f, 3.0f}},       // inside
         {{-5.0f, -5.0f, 15.0f, 15.0f}, true, {0.0f, 0.0f, 10.0f, 10.0f}}, // around
         {{10.5f, 0.0f, 12.0f, 10.0f}, false, {}},
         {{0.0f, -3.0f, 10.0f, -0.5f}, false, {}},
@@ -185,15 +184,15 @@ TEST(VCGeoBoundingBox2D, AgainstLines)
         VCGeoLine2D line;
         bool intersects;
     } const cases[] = {
-        {{Pt{-5.0f, 5.0f}, Pt{-4.0f, 5.0f}}, true},     // horizontal through the middle
-        {{Pt{-5.0f, 10.0f}, Pt{-4.0f, 10.0f}}, true},   // along the max.y side
-        {{Pt{-5.0f, 10.5f}, Pt{-4.0f, 10.5f}}, false},  // horizontal above
-        {{Pt{11.0f, 0.0f}, Pt{11.0f, 1.0f}}, false},    // vertical beside
-        {{Pt{0.0f, 50.0f}, Pt{0.0f, 60.0f}}, true},     // vertical along the min.x side
-        {{Pt{-10.0f, 10.0f}, Pt{-9.0f, 9.0f}}, true},   // through the corner (0, 0) only
-        {{Pt{20.0f, 0.0f}, Pt{21.0f, -1.0f}}, true},    // through the corner (10, 10) only
-        {{Pt{-10.0f, 9.0f}, Pt{-9.0f, 8.0f}}, false},   // just misses the corner (0, 0)
-        {{Pt{0.0f, -20.0f}, Pt{1.0f, -19.0f}}, false},  // diagonal below
+        {{Pt{-5.0f, 5.0f}, Pt{-4.0f, 5.0f}}, true},    // horizontal through the middle
+        {{Pt{-5.0f, 10.0f}, Pt{-4.0f, 10.0f}}, true},  // along the max.y side
+        {{Pt{-5.0f, 10.5f}, Pt{-4.0f, 10.5f}}, false}, // horizontal above
+        {{Pt{11.0f, 0.0f}, Pt{11.0f, 1.0f}}, false},   // vertical beside
+        {{Pt{0.0f, 50.0f}, Pt{0.0f, 60.0f}}, true},    // vertical along the min.x side
+        {{Pt{-10.0f, 10.0f}, Pt{-9.0f, 9.0f}}, true},  // through the corner (0, 0) only
+        {{Pt{20.0f, 0.0f}, Pt{21.0f, -1.0f}}, true},   // through the corner (10, 10) only
+        {{Pt{-10.0f, 9.0f}, Pt{-9.0f, 8.0f}}, false},  // just misses the corner (0, 0)
+        {{Pt{0.0f, -20.0f}, Pt{1.0f, -19.0f}}, false}, // diagonal below
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kBox.IntersectsLine(c.line), c.intersects)
@@ -211,13 +210,13 @@ TEST(VCGeoBoundingBox2D, AgainstSegments)
         VCGeoSegment2D s;
         bool outside, intersects;
     } const cases[] = {
-        {{{2.0f, 2.0f}, {3.0f, 3.0f}}, false, true},      // inside
-        {{{-5.0f, 5.0f}, {15.0f, 5.0f}}, false, true},    // straddling both sides
-        {{{-5.0f, 5.0f}, {0.0f, 5.0f}}, false, true},     // ending on a side
-        {{{-5.0f, -5.0f}, {-1.0f, 20.0f}}, true, false},  // beyond min.x
-        {{{-5.0f, 4.0f}, {4.0f, -5.0f}}, false, false},   // cuts past the corner (0, 0)
-        {{{-5.0f, 5.0f}, {5.0f, -5.0f}}, false, true},    // touches the corner (0, 0)
-        {{{-5.0f, 15.0f}, {15.0f, -5.0f}}, false, true},  // the other diagonal
+        {{{2.0f, 2.0f}, {3.0f, 3.0f}}, false, true},     // inside
+        {{{-5.0f, 5.0f}, {15.0f, 5.0f}}, false, true},   // straddling both sides
+        {{{-5.0f, 5.0f}, {0.0f, 5.0f}}, false, true},    // ending on a side
+        {{{-5.0f, -5.0f}, {-1.0f, 20.0f}}, true, false}, // beyond min.x
+        {{{-5.0f, 4.0f}, {4.0f, -5.0f}}, false, false},  // cuts past the corner (0, 0)
+        {{{-5.0f, 5.0f}, {5.0f, -5.0f}}, false, true},   // touches the corner (0, 0)
+        {{{-5.0f, 15.0f}, {15.0f, -5.0f}}, false, true}, // the other diagonal
         {{{11.0f, -1.0f}, {12.0f, 20.0f}}, true, false},
     };
     for (const auto& c : cases) {
@@ -234,17 +233,27 @@ TEST(VCGeoBoundingBox2D, ClipsSegments)
         bool some;
         VCGeoSegment2D expected;
     } const cases[] = {
-        {{{-5.0f, 5.0f}, {15.0f, 5.0f}}, true, {{0.0f, 5.0f}, {10.0f, 5.0f}}},     // horizontal: clamped
-        {{{15.0f, 5.0f}, {-5.0f, 5.0f}}, true, {{10.0f, 5.0f}, {0.0f, 5.0f}}},     // direction kept
-        {{{3.0f, -4.0f}, {3.0f, 20.0f}}, true, {{3.0f, 0.0f}, {3.0f, 10.0f}}},     // vertical
-        {{{7.0f, 20.0f}, {7.0f, 4.0f}}, true, {{7.0f, 10.0f}, {7.0f, 4.0f}}},      // vertical, upwards, one end inside
+        {{{-5.0f, 5.0f}, {15.0f, 5.0f}},
+         true,
+         {{0.0f, 5.0f}, {10.0f, 5.0f}}}, // horizontal: clamped
+        {{{15.0f, 5.0f}, {-5.0f, 5.0f}}, true, {{10.0f, 5.0f}, {0.0f, 5.0f}}}, // direction kept
+        {{{3.0f, -4.0f}, {3.0f, 20.0f}}, true, {{3.0f, 0.0f}, {3.0f, 10.0f}}}, // vertical
+        {{{7.0f, 20.0f}, {7.0f, 4.0f}},
+         true,
+         {{7.0f, 10.0f}, {7.0f, 4.0f}}}, // vertical, upwards, one end inside
         {{{-5.0f, -5.0f}, {-1.0f, 20.0f}}, false, {}},
-        {{{-5.0f, -5.0f}, {15.0f, 15.0f}}, true, {{0.0f, 0.0f}, {10.0f, 10.0f}}},  // through two corners
-        {{{5.0f, -10.0f}, {15.0f, 10.0f}}, true, {{10.0f, 0.0f}, {10.0f, 0.0f}}},  // grazes the corner (10, 0)
-        {{{2.0f, 2.0f}, {4.0f, 6.0f}}, true, {{2.0f, 2.0f}, {4.0f, 6.0f}}},        // wholly inside
-        {{{-5.0f, 4.0f}, {4.0f, -5.0f}}, false, {}},                                // misses the corner
-        {{{-2.0f, 4.0f}, {8.0f, 14.0f}}, true, {{0.0f, 6.0f}, {4.0f, 10.0f}}},     // cuts the corner (0, 10)
-        {{{5.0f, 5.0f}, {5.0f, 5.0f}}, true, {{5.0f, 5.0f}, {5.0f, 5.0f}}},        // a point inside
+        {{{-5.0f, -5.0f}, {15.0f, 15.0f}},
+         true,
+         {{0.0f, 0.0f}, {10.0f, 10.0f}}}, // through two corners
+        {{{5.0f, -10.0f}, {15.0f, 10.0f}},
+         true,
+         {{10.0f, 0.0f}, {10.0f, 0.0f}}}, // grazes the corner (10, 0)
+        {{{2.0f, 2.0f}, {4.0f, 6.0f}}, true, {{2.0f, 2.0f}, {4.0f, 6.0f}}}, // wholly inside
+        {{{-5.0f, 4.0f}, {4.0f, -5.0f}}, false, {}},                        // misses the corner
+        {{{-2.0f, 4.0f}, {8.0f, 14.0f}},
+         true,
+         {{0.0f, 6.0f}, {4.0f, 10.0f}}}, // cuts the corner (0, 10)
+        {{{5.0f, 5.0f}, {5.0f, 5.0f}}, true, {{5.0f, 5.0f}, {5.0f, 5.0f}}}, // a point inside
     };
     for (const auto& c : cases) {
         const VCGeoIntersection2D r = kBox.ClipSegment(c.s);

@@ -19,7 +19,10 @@ constexpr auto MakePolygon = MakeShape<VCGeoPolygon2DArray>;
 VCGeoPolygon2DArray Square() { return MakePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
 
 // An L: the notch at (5, 5) is concave.
-VCGeoPolygon2DArray LShape() { return MakePolygon({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}); }
+VCGeoPolygon2DArray LShape()
+{
+    return MakePolygon({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}});
+}
 
 } // namespace
 
@@ -201,8 +204,7 @@ TEST(VCGeoPolygon2DArray, ContainsPoints)
         {"triangle apex", triangle, {5, 10}, true},
         {"triangle below the apex", triangle, {5, 11}, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.polygon.Contains(c.p), c.inside) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(c.polygon.Contains(c.p), c.inside) << c.name;
 
     EXPECT_FALSE(VCGeoPolygon2DArray().Contains({0, 0}));
 }
@@ -212,7 +214,8 @@ TEST(VCGeoPolygon2DArray, NeverAnalysedConcavePolygonTakesTheConvexShortcut)
     // A U whose class is still the initial "convex": the ray from (1, 8) in the left arm
     // crosses the outer right edge and then the right arm's inner edge, and the second
     // crossing answers false at once. Analysed as concave, the third crossing makes it inside.
-    const VCGeoPolygon2DArray u = MakePolygon({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 4}, {3, 4}, {3, 10}, {0, 10}});
+    const VCGeoPolygon2DArray u =
+        MakePolygon({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 4}, {3, 4}, {3, 10}, {0, 10}});
     EXPECT_EQ(u.shapeClass, VCGeoPolygon2DArray::ShapeConvex);
     EXPECT_EQ(u.shapeCached, 0);
     EXPECT_FALSE(u.Contains({1.0f, 8.0f}));
@@ -229,13 +232,13 @@ TEST(VCGeoPolygon2DArray, DistanceMeasure)
         float yFactor;
         float expected;
     } const cases[] = {
-        {{0, 0}, 1.0f, 0.0f},    // the vertex itself
-        {{13, 5}, 1.0f, 3.0f},   // across the right edge
-        {{5, -2}, 1.0f, 2.0f},   // across the top edge
-        {{5, 5}, 1.0f, 5.0f},    // the centre, to any edge
-        {{13, 14}, 1.0f, 7.0f},  // beyond a corner: the vertex's Manhattan distance
-        {{5, -2}, 2.0f, 4.0f},   // y scaled
-        {{10, 5}, 1.0f, 0.0f},   // on an edge
+        {{0, 0}, 1.0f, 0.0f},   // the vertex itself
+        {{13, 5}, 1.0f, 3.0f},  // across the right edge
+        {{5, -2}, 1.0f, 2.0f},  // across the top edge
+        {{5, 5}, 1.0f, 5.0f},   // the centre, to any edge
+        {{13, 14}, 1.0f, 7.0f}, // beyond a corner: the vertex's Manhattan distance
+        {{5, -2}, 2.0f, 4.0f},  // y scaled
+        {{10, 5}, 1.0f, 0.0f},  // on an edge
     };
     for (const auto& c : cases)
         EXPECT_EQ(square.DistanceTo(c.p, c.yFactor), c.expected) << c.p.x << "," << c.p.y;
@@ -258,12 +261,12 @@ TEST(VCGeoBoundingBox2D, AgainstPolyLinesAndPolygons)
     EXPECT_FALSE(box.IntersectsPolyLine(line));
     line.AddPoint({5, -5});
     EXPECT_FALSE(box.IntersectsPolyLine(line));
-    line.AddPoint({5, 5});          // the last point inside
+    line.AddPoint({5, 5}); // the last point inside
     EXPECT_TRUE(box.IntersectsPolyLine(line));
 
     VCGeoPolyLine2DArray crossing;
     crossing.AddPoint({-5, 5});
-    crossing.AddPoint({15, 5});     // no point inside, the edge crosses
+    crossing.AddPoint({15, 5}); // no point inside, the edge crosses
     EXPECT_TRUE(box.IntersectsPolyLine(crossing));
 
     VCGeoPolyLine2DArray single;

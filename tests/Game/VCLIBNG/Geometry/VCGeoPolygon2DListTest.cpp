@@ -19,8 +19,7 @@ constexpr auto MakeList = MakeShape<VCGeoPolygon2DList>;
 std::vector<Pt> PointsOf(const VCGeoPolyLine2DList& line)
 {
     std::vector<Pt> points;
-    for (int i = 0; i < line.GetPointCount(); ++i)
-        points.push_back(*line.GetPoint(i));
+    for (int i = 0; i < line.GetPointCount(); ++i) points.push_back(*line.GetPoint(i));
     return points;
 }
 
@@ -39,7 +38,7 @@ TEST(VCGeoPolyLine2DList, BuildsAtBothEndsAndRemoves)
     EXPECT_EQ(PointsOf(path), (std::vector<Pt>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
     path.RemovePoint(1);
     EXPECT_EQ(PointsOf(path), (std::vector<Pt>{{1, 1}, {3, 3}, {4, 4}}));
-    path.RemovePoint(7);   // out of range: nothing
+    path.RemovePoint(7); // out of range: nothing
     path.RemovePoint(-1);
     EXPECT_EQ(path.GetPointCount(), 3);
 
@@ -119,21 +118,27 @@ TEST(VCGeoBoundingBox2D, ClipsPolygons)
         {"wholly inside: unchanged", MakeList({{2, 2}, {8, 2}, {5, 8}}), {{2, 2}, {8, 2}, {5, 8}}},
         {"wholly outside: empty", MakeList({{20, 20}, {30, 20}, {25, 30}}), {}},
         {"outside beside a corner: empty", MakeList({{-5, -1}, {-1, -5}, {-6, -6}}), {}},
-        {"around the box: its four corners", MakeList({{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}),
+        {"around the box: its four corners",
+         MakeList({{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}),
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
-        {"around, as a large triangle", MakeList({{-100, -100}, {200, -100}, {-100, 200}}),
+        {"around, as a large triangle",
+         MakeList({{-100, -100}, {200, -100}, {-100, 200}}),
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
-        {"straddling a corner", MakeList({{5, 5}, {15, 5}, {15, 15}, {5, 15}}),
+        {"straddling a corner",
+         MakeList({{5, 5}, {15, 5}, {15, 15}, {5, 15}}),
          {{5, 10}, {5, 5}, {10, 5}, {10, 10}}},
-        {"an edge passing beyond a corner turns there", MakeList({{5, 5}, {20, 5}, {5, -10}}),
+        {"an edge passing beyond a corner turns there",
+         MakeList({{5, 5}, {20, 5}, {5, -10}}),
          {{5, 0}, {5, 5}, {10, 5}, {10, 0}}},
         // The box corner (0, 0) lies inside the diamond; the entry on the lower side is added
         // both as the entry point and as the edge's end point.
-        {"a diamond over the corner (0, 0)", MakeList({{-5, 0}, {0, -5}, {5, 0}, {0, 5}}),
+        {"a diamond over the corner (0, 0)",
+         MakeList({{-5, 0}, {0, -5}, {5, 0}, {0, 5}}),
          {{0, 0}, {5, 0}, {5, 0}, {0, 5}}},
         // The clip adds the corner (10, 10) between two points of the side y = 10; the
         // clean-up removes it.
-        {"a needless corner is removed", MakeList({{15, 20}, {7, 15}, {3, 3}}),
+        {"a needless corner is removed",
+         MakeList({{15, 20}, {7, 15}, {3, 3}}),
          {{static_cast<float>(3.0 + 12.0 * (7.0 / 17.0)), 10},
           {static_cast<float>(7.0 + -4.0 * ((10.0 - 15.0) / -12.0)), 10},
           {3, 3}}},
@@ -172,7 +177,8 @@ TEST(VCGeoBoundingBox2D, ClippedPointsNeverLeaveTheBox)
                             kept += n > 0 ? 1 : 0;
                             for (int i = 0; i < n; ++i)
                                 ASSERT_TRUE(box.Contains(*output.GetPoint(i)))
-                                    << ax << "," << ay << " " << bx << "," << by << " " << cx << "," << cy;
+                                    << ax << "," << ay << " " << bx << "," << by << " " << cx << ","
+                                    << cy;
                         }
     EXPECT_GT(kept, 0);
 }

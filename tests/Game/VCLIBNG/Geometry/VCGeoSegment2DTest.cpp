@@ -52,21 +52,41 @@ TEST(VCGeoSegment2D, SegmentWithSegment)
         {"oblique crossing", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, {Point, {5, 5}, {}}, true},
         {"meeting at end points", {{0, 0}, {4, 4}}, {{4, 4}, {8, 0}}, {Point, {4, 4}, {}}, true},
         {"T at an end point", {{0, 0}, {10, 0}}, {{10, -3}, {10, 3}}, {Point, {10, 0}, {}}, true},
-        {"vertical against oblique", {{2, -10}, {2, 10}}, {{0, 0}, {4, 8}}, {Point, {2, 4}, {}}, true},
+        {"vertical against oblique",
+         {{2, -10}, {2, 10}},
+         {{0, 0}, {4, 8}},
+         {Point, {2, 4}, {}},
+         true},
         {"vertical short of oblique", {{2, -10}, {2, 3}}, {{0, 0}, {4, 8}}, {None, {}, {}}, false},
         {"lines cross beyond ends", {{0, 0}, {1, 1}}, {{3, 0}, {2, 1}}, {None, {}, {}}, false},
         {"parallel distinct", {{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}, {None, {}, {}}, false},
         {"parallel vertical", {{0, 0}, {0, 10}}, {{1, 0}, {1, 10}}, {None, {}, {}}, false},
         // Collinear overlaps: always a segment, even where they only touch.
-        {"collinear touching", {{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {Segment, {10, 0}, {10, 0}}, true},
-        {"collinear overlapping", {{0, 0}, {10, 0}}, {{5, 0}, {20, 0}}, {Segment, {5, 0}, {10, 0}}, true},
+        {"collinear touching",
+         {{0, 0}, {10, 0}},
+         {{10, 0}, {20, 0}},
+         {Segment, {10, 0}, {10, 0}},
+         true},
+        {"collinear overlapping",
+         {{0, 0}, {10, 0}},
+         {{5, 0}, {20, 0}},
+         {Segment, {5, 0}, {10, 0}},
+         true},
         {"collinear within", {{0, 0}, {10, 0}}, {{2, 0}, {3, 0}}, {Segment, {2, 0}, {3, 0}}, true},
         {"collinear around", {{2, 0}, {3, 0}}, {{0, 0}, {10, 0}}, {Segment, {2, 0}, {3, 0}}, true},
         {"identical copy", {{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, {Segment, {0, 0}, {10, 0}}, true},
         {"within, reversed", {{0, 0}, {10, 0}}, {{3, 0}, {2, 0}}, {Segment, {3, 0}, {2, 0}}, true},
         {"collinear apart", {{0, 0}, {10, 0}}, {{11, 0}, {20, 0}}, {None, {}, {}}, false},
-        {"collinear vertical", {{0, 0}, {0, 10}}, {{0, 5}, {0, 20}}, {Segment, {0, 5}, {0, 10}}, true},
-        {"collinear vertical reversed", {{0, 10}, {0, 0}}, {{0, 20}, {0, 5}}, {Segment, {0, 5}, {0, 10}}, true},
+        {"collinear vertical",
+         {{0, 0}, {0, 10}},
+         {{0, 5}, {0, 20}},
+         {Segment, {0, 5}, {0, 10}},
+         true},
+        {"collinear vertical reversed",
+         {{0, 10}, {0, 0}},
+         {{0, 20}, {0, 5}},
+         {Segment, {0, 5}, {0, 10}},
+         true},
         {"collinear oblique", {{0, 0}, {4, 4}}, {{2, 2}, {6, 6}}, {Segment, {2, 2}, {4, 4}}, true},
         // Zero-length segments are points: defined answers, never NaN.
         {"point on segment", {{5, 0}, {5, 0}}, {{0, 0}, {10, 0}}, {Point, {5, 0}, {}}, true},
@@ -103,11 +123,23 @@ TEST(VCGeoLine2D, LineWithSegment)
         Expect expected;
         bool intersects;
     } const cases[] = {
-        {"crossing far beyond the line's points", {Pt{0, 0}, Pt{1, 0}}, {{50, -5}, {50, 5}}, {Point, {50, 0}, {}}, true},
+        {"crossing far beyond the line's points",
+         {Pt{0, 0}, Pt{1, 0}},
+         {{50, -5}, {50, 5}},
+         {Point, {50, 0}, {}},
+         true},
         {"oblique", {Pt{0, 0}, Pt{1, 1}}, {{0, 4}, {4, 0}}, {Point, {2, 2}, {}}, true},
         {"missing", {Pt{0, 0}, Pt{1, 1}}, {{0, 4}, {1, 3}}, {None, {}, {}}, false},
-        {"vertical line, vertical segment, same x", {Pt{3, 0}, Pt{3, 1}}, {{3, 5}, {3, 9}}, {Segment, {3, 5}, {3, 9}}, true},
-        {"vertical line, vertical segment, other x", {Pt{3, 0}, Pt{3, 1}}, {{3.5f, 5}, {3.5f, 9}}, {None, {}, {}}, false},
+        {"vertical line, vertical segment, same x",
+         {Pt{3, 0}, Pt{3, 1}},
+         {{3, 5}, {3, 9}},
+         {Segment, {3, 5}, {3, 9}},
+         true},
+        {"vertical line, vertical segment, other x",
+         {Pt{3, 0}, Pt{3, 1}},
+         {{3.5f, 5}, {3.5f, 9}},
+         {None, {}, {}},
+         false},
         {"vertical line across", {Pt{3, 0}, Pt{3, 1}}, {{0, 0}, {6, 6}}, {Point, {3, 3}, {}}, true},
         {"vertical line beside", {Pt{7, 0}, Pt{7, 1}}, {{0, 0}, {6, 6}}, {None, {}, {}}, false},
         {"parallel", {Pt{0, 0}, Pt{1, 1}}, {{0, 1}, {5, 6}}, {None, {}, {}}, false},
@@ -150,8 +182,8 @@ TEST(VCGeoSegment2D, PointTests)
     EXPECT_TRUE(s.Contains({4.0f, 2.0f}));
     EXPECT_TRUE(s.Contains({0.0f, 0.0f}));
     EXPECT_TRUE(s.Contains({10.0f, 5.0f}));
-    EXPECT_FALSE(s.Contains({4.0f, 2.0001f}));     // no tolerance
-    EXPECT_FALSE(s.Contains({12.0f, 6.0f}));       // on the line, past the end
+    EXPECT_FALSE(s.Contains({4.0f, 2.0001f})); // no tolerance
+    EXPECT_FALSE(s.Contains({12.0f, 6.0f}));   // on the line, past the end
 
     EXPECT_TRUE(s.ProjectionFallsInside({0.0f, 10.0f}));
     EXPECT_TRUE(s.ProjectionFallsInside({10.0f, 5.0f}));

@@ -56,7 +56,8 @@ TEST(VCGeoVector2D, ProductsNormsAndTurns)
     EXPECT_EQ(m, VCGeoVector2D(2.0f, 1.5f));
     EXPECT_EQ(ScalarTimesVector(2.0f, w), VectorTimesScalar(w, 2.0f));
 
-    const VCGeoVector2D r = VCGeoVector2D(1.0f, 0.0f).Rotated(static_cast<float>(std::numbers::pi / 2));
+    const VCGeoVector2D r =
+        VCGeoVector2D(1.0f, 0.0f).Rotated(static_cast<float>(std::numbers::pi / 2));
     EXPECT_NEAR(r.x, 0.0f, 1e-7f);
     EXPECT_NEAR(r.y, 1.0f, 1e-7f);
     VCGeoVector2D q(0.0f, 2.0f);
@@ -73,19 +74,19 @@ struct CompassCase {
 TEST(VCGeoVector2D, CompassIndexOfVectors)
 {
     const CompassCase cases[] = {
-        {0.0f, -1.0f, 1.0f, 0},        // up the screen
-        {1.0f, 0.0f, 1.0f, 4},         // right
-        {0.0f, 1.0f, 1.0f, 8},         // down
-        {-1.0f, 0.0f, 1.0f, 12},       // left
+        {0.0f, -1.0f, 1.0f, 0},  // up the screen
+        {1.0f, 0.0f, 1.0f, 4},   // right
+        {0.0f, 1.0f, 1.0f, 8},   // down
+        {-1.0f, 0.0f, 1.0f, 12}, // left
         {0.3827f, -0.9239f, 1.0f, 1},
         {0.7071f, -0.7071f, 1.0f, 2},
         {0.7071f, 0.7071f, 1.0f, 6},
         {-0.7071f, 0.7071f, 1.0f, 10},
         {-0.7071f, -0.7071f, 1.0f, 14},
-        {0.0f, 0.0f, 1.0f, 0},         // the zero vector
-        {-1.0f, 0.0f, -1.0f, 4},       // the x factor mirrors
-        {0.5f, -1.0f, 2.0f, 2},        // ...and scales x: (1, -1)
-        {100.0f, -1.0f, 1.0f, 4},      // a hair above the axis stays in the sector of 4
+        {0.0f, 0.0f, 1.0f, 0},    // the zero vector
+        {-1.0f, 0.0f, -1.0f, 4},  // the x factor mirrors
+        {0.5f, -1.0f, 2.0f, 2},   // ...and scales x: (1, -1)
+        {100.0f, -1.0f, 1.0f, 4}, // a hair above the axis stays in the sector of 4
         // Just inside either border of sector 0 (at -11.25 and +11.25 degrees from up).
         {-0.19f, -1.0f, 1.0f, 0},
         {0.19f, -1.0f, 1.0f, 0},
@@ -93,14 +94,13 @@ TEST(VCGeoVector2D, CompassIndexOfVectors)
         {-0.21f, -1.0f, 1.0f, 15},
         // Not-a-number and infinite input still give an index in range.
         {NAN, NAN, 1.0f, 0},
-        {INFINITY, 0.0f, 1.0f, 7},   // both turned components overflow alike
+        {INFINITY, 0.0f, 1.0f, 7}, // both turned components overflow alike
     };
     for (const CompassCase& c : cases) {
         const int index = VCGeoVector2D(c.x, c.y).GetDirection16(c.factor);
         EXPECT_GE(index, 0);
         EXPECT_LE(index, 15);
-        EXPECT_EQ(index, c.expected)
-            << "(" << c.x << ", " << c.y << ") factor " << c.factor;
+        EXPECT_EQ(index, c.expected) << "(" << c.x << ", " << c.y << ") factor " << c.factor;
     }
 }
 
@@ -128,7 +128,8 @@ TEST(VCGeoVector2D, CompassRoundTripsThroughEveryEntry)
     EXPECT_EQ(v, VCGeoVector2D(-1.0f, 0.0f));
     // Table values.
     EXPECT_FLOAT_EQ(VCGeoVector2D::CompassX[2], std::sin(static_cast<float>(std::numbers::pi / 4)));
-    EXPECT_FLOAT_EQ(VCGeoVector2D::CompassY[1], -std::cos(static_cast<float>(std::numbers::pi / 8)));
+    EXPECT_FLOAT_EQ(VCGeoVector2D::CompassY[1],
+                    -std::cos(static_cast<float>(std::numbers::pi / 8)));
 }
 
 TEST(VCGeoVector2D, SignedAngleBetweenVectors)
@@ -145,7 +146,7 @@ TEST(VCGeoVector2D, SignedAngleBetweenVectors)
         {{1.0f, 0.0f}, {1.0f, 1.0f}, -halfPi / 2},
         {{1.0f, 0.0f}, {-1.0f, 1.0f}, -3 * halfPi / 2},
         {{1.0f, 0.0f}, {-1.0f, -1.0f}, 3 * halfPi / 2},
-        {{1.0f, 0.0f}, {-1.0f, 0.0f}, 2 * halfPi},   // opposite: a half turn
+        {{1.0f, 0.0f}, {-1.0f, 0.0f}, 2 * halfPi}, // opposite: a half turn
     };
     for (const auto& c : cases) {
         const float angle = c.from.AngleTo(c.to);

@@ -1,8 +1,8 @@
 // The input queue fed with synthetic SDL events, and the key table.
-#include "FramePresentation.h"
-#include "Shell.h"
-#include "Input/VCInput.h"
 #include "Input/VCThreadedInput.h"
+#include "FramePresentation.h"
+#include "Input/VCInput.h"
+#include "Shell.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST_F(VCThreadedInputTest, KeysQueueTheirIndexAndKeyCode)
     input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F12, SDLK_F12));
     input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN));
     input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a));
-    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a));  // a held key repeats
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a)); // a held key repeats
     ASSERT_EQ(input.GetEventCount(), 3u) << "print screen is dropped";
 
     ASSERT_TRUE(input.PopEvent(mouse, keys.data()));
@@ -123,11 +123,23 @@ TEST_F(VCThreadedInputTest, OnlyThePressedButtonStaysAndAnyReleaseClearsAll)
     };
     const Case cases[] = {
         {"left down", {Button(SDL_MOUSEBUTTONDOWN, 1)}, 1, 0, 0},
-        {"left then right down", {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 3)}, 0, 1, 0},
+        {"left then right down",
+         {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 3)},
+         0,
+         1,
+         0},
         {"left, right down, right up",
-         {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 3), Button(SDL_MOUSEBUTTONUP, 3)}, 0, 0, 0},
+         {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 3),
+          Button(SDL_MOUSEBUTTONUP, 3)},
+         0,
+         0,
+         0},
         {"middle down", {Button(SDL_MOUSEBUTTONDOWN, 2)}, 0, 0, 1},
-        {"an unknown button down clears all", {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 4)}, 0, 0, 0},
+        {"an unknown button down clears all",
+         {Button(SDL_MOUSEBUTTONDOWN, 1), Button(SDL_MOUSEBUTTONDOWN, 4)},
+         0,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +176,7 @@ TEST_F(VCThreadedInputTest, TheCursorStaysInsideItsBounds)
         VCGeoPoint2D expected;
     };
     const Case cases[] = {
-        {900, 700, {799, 599}},  // at or above the maximum: the maximum minus 1
+        {900, 700, {799, 599}}, // at or above the maximum: the maximum minus 1
         {-2000, -2000, {0, 0}},
         {400, 300, {400, 300}},
         {400, 300, {799, 599}},
@@ -207,7 +219,7 @@ TEST_F(VCThreadedInputTest, WheelByMotionFeedsTheWheelTotal)
     };
     const Case cases[] = {
         {{Motion(15, -10)}, VCThreadedInput::WheelStepUp, 0},
-        {{Motion(15, -5)}, VCThreadedInput::WheelStepNone, 20},  // exactly 20 is no step
+        {{Motion(15, -5)}, VCThreadedInput::WheelStepNone, 20}, // exactly 20 is no step
         {{Motion(-10, 11)}, VCThreadedInput::WheelStepDown, 0},
         {{Motion(10, 0), Motion(0, -11)}, VCThreadedInput::WheelStepUp, 0},
         {{Motion(-20, 0)}, VCThreadedInput::WheelStepNone, -20},
@@ -242,7 +254,9 @@ TEST_F(VCThreadedInputTest, WheelByMotionFeedsTheWheelTotal)
     const struct {
         int32_t x, y;
         int16_t total;
-    } extremes[] = {{INT32_MAX, INT32_MIN, INT16_MAX}, {INT32_MIN, INT32_MAX, INT16_MIN}, {INT32_MIN, INT32_MIN, 0}};
+    } extremes[] = {{INT32_MAX, INT32_MIN, INT16_MAX},
+                    {INT32_MIN, INT32_MAX, INT16_MIN},
+                    {INT32_MIN, INT32_MIN, 0}};
     for (const auto& e : extremes) {
         gWheelTotal = 0;
         input.PushSdlEvent(Motion(e.x, e.y));
@@ -294,22 +308,23 @@ TEST(VCInputShellTest, TheShellsEventFilterFeedsTheQueueWhileAnEditionRuns)
         uint32_t queued;
     };
     const Case cases[] = {
-        {0, Motion(5, 5), 0},  // the boot menu keeps its own cursor
+        {0, Motion(5, 5), 0}, // the boot menu keeps its own cursor
         {1, Motion(5, 5), 1},
         {2, Key(SDL_KEYDOWN, SDL_SCANCODE_F12, SDLK_F12), 1},
         {1, Key(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN), 0},
-        {1, moved, 0},  // window events stay with the shell
+        {1, moved, 0}, // window events stay with the shell
     };
     const int32_t edition = Edition;
     for (const Case& c : cases) {
         Edition = c.edition;
         input->ClearEvents();
         ShellEventFilter(c.event);
-        EXPECT_EQ(input->GetEventCount(), c.queued) << "edition " << c.edition << ", type " << c.event.type;
+        EXPECT_EQ(input->GetEventCount(), c.queued)
+            << "edition " << c.edition << ", type " << c.event.type;
     }
     input.reset();
     Edition = 1;
-    ShellEventFilter(Motion(1, 1));  // no input object: the event goes nowhere
+    ShellEventFilter(Motion(1, 1)); // no input object: the event goes nowhere
     Edition = edition;
 }
 
@@ -342,4 +357,4 @@ TEST(VCInputKeyCodeTest, KeyIndexesGiveCharacterCodes)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 // entry of `before` and one of `after`; then mounts the archive. Answers MountArchive's code.
 inline int32_t PutLooseAndInArchive(const std::string& looseName, const std::string& archiveName,
                                     const std::string& entryName, const std::vector<uint8_t>& bytes,
-                                    const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)
+                                    const std::vector<uint8_t>& before,
+                                    const std::vector<uint8_t>& after)
 {
     PutFile(looseName, bytes);
     ArchiveWriter archive;

@@ -2,11 +2,11 @@
 // pixel noise, a private working folder per test and byte builders for hand-made files.
 #pragma once
 
-#include "Picture/VCPicture.h"
-#include "Picture/VCPictureSixteen.h"
 #include "File/VCArchive.h"
 #include "File/VCFile.h"
 #include "File/VCSearchPath.h"
+#include "Picture/VCPicture.h"
+#include "Picture/VCPictureSixteen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,11 +25,13 @@
 template <typename Base>
 class Built : public Base {
 public:
-    bool Set16(uint32_t format, uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels)
+    bool Set16(uint32_t format, uint16_t width, uint16_t height,
+               const std::vector<uint16_t>& pixels)
     {
         return this->SetPixels(format, width, height, pixels.data(), uint64_t(pixels.size()) * 2);
     }
-    bool SetBytes(uint32_t format, uint16_t width, uint16_t height, const std::vector<uint8_t>& bytes)
+    bool SetBytes(uint32_t format, uint16_t width, uint16_t height,
+                  const std::vector<uint8_t>& bytes)
     {
         return this->SetPixels(format, width, height, bytes.data(), bytes.size());
     }
@@ -41,8 +43,7 @@ using BuiltSixteen = Built<VCPictureSixteen>;
 inline std::vector<uint16_t> Pixels16(VCPicture& picture)
 {
     std::vector<uint16_t> out(picture.GetDataSize() / 2);
-    if (!out.empty())
-        std::memcpy(out.data(), picture.GetPixels(), out.size() * 2);
+    if (!out.empty()) std::memcpy(out.data(), picture.GetPixels(), out.size() * 2);
     return out;
 }
 
@@ -64,8 +65,7 @@ public:
     std::vector<uint16_t> Pixels(size_t count)
     {
         std::vector<uint16_t> out(count);
-        for (auto& p : out)
-            p = static_cast<uint16_t>(Next());
+        for (auto& p : out) p = static_cast<uint16_t>(Next());
         return out;
     }
 
@@ -79,8 +79,9 @@ inline std::vector<uint16_t> Gradient(uint16_t width, uint16_t height)
     std::vector<uint16_t> out(size_t(width) * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            out[size_t(y) * width + x] = static_cast<uint16_t>(((x * 31 / (width ? width : 1)) << 11) |
-                                                               ((y * 63 / (height ? height : 1)) << 5) | ((x / 8 + y / 8) & 0x1F));
+            out[size_t(y) * width + x] = static_cast<uint16_t>(
+                ((x * 31 / (width ? width : 1)) << 11) | ((y * 63 / (height ? height : 1)) << 5) |
+                ((x / 8 + y / 8) & 0x1F));
     return out;
 }
 
@@ -131,7 +132,8 @@ inline void PutFile(const std::string& path, const std::vector<uint8_t>& bytes)
 inline std::vector<uint8_t> GetFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 class PictureFolder : public ::testing::Test {
@@ -155,8 +157,8 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
     PutU16(out, uint16_t(v >> 16));
 }
 
-inline std::vector<uint8_t> SixteenRecord(uint16_t width, uint16_t height, uint32_t compression, uint32_t size,
-                                          const std::vector<uint8_t>& body)
+inline std::vector<uint8_t> SixteenRecord(uint16_t width, uint16_t height, uint32_t compression,
+                                          uint32_t size, const std::vector<uint8_t>& body)
 {
     std::vector<uint8_t> out;
     PutU16(out, width);

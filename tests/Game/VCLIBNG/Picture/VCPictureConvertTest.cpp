@@ -9,11 +9,9 @@ namespace {
 std::vector<uint16_t> AllValues(uint32_t count)
 {
     std::vector<uint16_t> out(count);
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = static_cast<uint16_t>(i);
+    for (uint32_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(i);
     return out;
 }
-
 
 } // namespace
 
@@ -39,7 +37,8 @@ TEST(VCPictureConvert, SixteenBitPairsInPlaceOverEveryValue)
         EXPECT_EQ(picture.GetFormat(), VCPicture::kFormatRGB565);
         const auto out = Pixels16(picture);
         for (uint32_t p = 0; p < 65536; ++p)
-            ASSERT_EQ(out[p], static_cast<uint16_t>(((p >> 5) << 6) | (p & 0x1F))) << "555 value " << p;
+            ASSERT_EQ(out[p], static_cast<uint16_t>(((p >> 5) << 6) | (p & 0x1F)))
+                << "555 value " << p;
     }
 }
 
@@ -53,9 +52,11 @@ TEST(VCPictureConvert, To24BitOverEveryValue)
     };
     const Case cases[] = {
         {VCPicture::kFormatRGB565, [](uint32_t p) { return uint8_t((p >> 11) * 8); },
-         [](uint32_t p) { return uint8_t(((p >> 5) & 0x3F) * 4); }, [](uint32_t p) { return uint8_t((p & 0x1F) * 8); }},
+         [](uint32_t p) { return uint8_t(((p >> 5) & 0x3F) * 4); },
+         [](uint32_t p) { return uint8_t((p & 0x1F) * 8); }},
         {VCPicture::kFormatRGB555, [](uint32_t p) { return uint8_t(((p >> 10) & 0x1F) * 8); },
-         [](uint32_t p) { return uint8_t(((p >> 5) & 0x1F) * 8); }, [](uint32_t p) { return uint8_t((p & 0x1F) * 8); }},
+         [](uint32_t p) { return uint8_t(((p >> 5) & 0x1F) * 8); },
+         [](uint32_t p) { return uint8_t((p & 0x1F) * 8); }},
     };
     for (const Case& c : cases) {
         // Every 16-bit value, in a picture whose pixel count is no multiple of any vector width.
@@ -84,8 +85,7 @@ TEST(VCPictureConvert, From24BitRoundTripsEveryValueAndTruncatesLowBits)
         // 555 values keep bit 15 clear; 263 × 251 pixels cover every value with a ragged end.
         std::vector<uint16_t> values = AllValues(263 * 251);
         if (format == VCPicture::kFormatRGB555)
-            for (auto& v : values)
-                v &= 0x7FFF;
+            for (auto& v : values) v &= 0x7FFF;
         BuiltPicture picture;
         ASSERT_TRUE(picture.Set16(format, 263, 251, values));
         ASSERT_TRUE(picture.ConvertTo(VCPicture::kFormatRGB24));
@@ -97,8 +97,7 @@ TEST(VCPictureConvert, From24BitRoundTripsEveryValueAndTruncatesLowBits)
     // Arbitrary bytes, every low bit in play, over a ragged pixel count.
     Noise noise(17);
     std::vector<uint8_t> bytes(101 * 37 * 3);
-    for (auto& b : bytes)
-        b = static_cast<uint8_t>(noise.Next());
+    for (auto& b : bytes) b = static_cast<uint8_t>(noise.Next());
     for (uint32_t format : {VCPicture::kFormatRGB565, VCPicture::kFormatRGB555}) {
         BuiltPicture picture;
         ASSERT_TRUE(picture.SetBytes(VCPicture::kFormatRGB24, 101, 37, bytes));
@@ -118,8 +117,9 @@ TEST(VCPictureConvert, From24BitRoundTripsEveryValueAndTruncatesLowBits)
         uint16_t as565, as555;
     };
     const Case cases[] = {
-        {0xFF, 0xFF, 0xFF, 0xFFFF, 0x7FFF}, {0x07, 0x03, 0x07, 0x0000, 0x0000}, {0x08, 0x04, 0x08, 0x0821, 0x0401},
-        {0xFF, 0x00, 0x00, 0xF800, 0x7C00}, {0x00, 0xFF, 0x00, 0x07E0, 0x03E0}, {0x00, 0x00, 0xFF, 0x001F, 0x001F},
+        {0xFF, 0xFF, 0xFF, 0xFFFF, 0x7FFF}, {0x07, 0x03, 0x07, 0x0000, 0x0000},
+        {0x08, 0x04, 0x08, 0x0821, 0x0401}, {0xFF, 0x00, 0x00, 0xF800, 0x7C00},
+        {0x00, 0xFF, 0x00, 0x07E0, 0x03E0}, {0x00, 0x00, 0xFF, 0x001F, 0x001F},
         {0x00, 0x07, 0x00, 0x0020, 0x0000},
     };
     for (const Case& c : cases) {
@@ -148,18 +148,21 @@ TEST(VCPictureConvert, UnsupportedPairsChangeNothing)
         uint32_t from, to;
     };
     const Case cases[] = {
-        {VCPicture::kFormatRGB565, VCPicture::kFormatRGB565}, {VCPicture::kFormatRGB555, VCPicture::kFormatRGB555},
-        {VCPicture::kFormatRGB24, VCPicture::kFormatRGB24},   {VCPicture::kFormatRGB565, VCPicture::kFormatPalette8},
-        {VCPicture::kFormatRGB565, VCPicture::kFormat32},     {VCPicture::kFormatRGB565, VCPicture::kFormatNone},
-        {VCPicture::kFormatPalette8, VCPicture::kFormatRGB565}, {VCPicture::kFormat32, VCPicture::kFormatRGB24},
+        {VCPicture::kFormatRGB565, VCPicture::kFormatRGB565},
+        {VCPicture::kFormatRGB555, VCPicture::kFormatRGB555},
+        {VCPicture::kFormatRGB24, VCPicture::kFormatRGB24},
+        {VCPicture::kFormatRGB565, VCPicture::kFormatPalette8},
+        {VCPicture::kFormatRGB565, VCPicture::kFormat32},
+        {VCPicture::kFormatRGB565, VCPicture::kFormatNone},
+        {VCPicture::kFormatPalette8, VCPicture::kFormatRGB565},
+        {VCPicture::kFormat32, VCPicture::kFormatRGB24},
         {VCPicture::kFormatRGB24, VCPicture::kFormat1Bit},
     };
     for (const Case& c : cases) {
         BuiltPicture picture;
         const uint32_t bytesPerPixel = VCPicture::BitsPerPixel(c.from) / 8;
         std::vector<uint8_t> bytes(4 * 3 * bytesPerPixel);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
         ASSERT_TRUE(picture.SetBytes(c.from, 4, 3, bytes));
         EXPECT_FALSE(picture.ConvertTo(c.to)) << c.from << " to " << c.to;
         EXPECT_EQ(picture.GetFormat(), c.from);

@@ -10,12 +10,14 @@ namespace {
 
 uint32_t Key(uint32_t format, uint32_t p)
 {
-    return format == VCPicture::kFormatRGB565 ? ((p >> 11) + ((p >> 7) & 0x0F) + (p & 0x1F)) / 3
-                                              : (((p >> 11) & 0x0F) + ((p >> 5) & 0x1E) + (p & 0x1F)) / 3;
+    return format == VCPicture::kFormatRGB565
+               ? ((p >> 11) + ((p >> 7) & 0x0F) + (p & 0x1F)) / 3
+               : (((p >> 11) & 0x0F) + ((p >> 5) & 0x1E) + (p & 0x1F)) / 3;
 }
 
 // The filter by its definition: gather the window row by row, zeros outside, sort stably.
-std::vector<uint16_t> NaiveMedian(uint32_t format, const std::vector<uint16_t>& in, int w, int h, int ww, int wh)
+std::vector<uint16_t> NaiveMedian(uint32_t format, const std::vector<uint16_t>& in, int w, int h,
+                                  int ww, int wh)
 {
     const int a = ww ? (ww - 1) / 2 : 0, b = wh ? (wh - 1) / 2 : 0;
     std::vector<uint16_t> out(in.size());
@@ -27,8 +29,9 @@ std::vector<uint16_t> NaiveMedian(uint32_t format, const std::vector<uint16_t>& 
                     const int sx = x + dx, sy = y + dy;
                     window.push_back(sx < 0 || sy < 0 || sx >= w || sy >= h ? 0 : in[sy * w + sx]);
                 }
-            std::stable_sort(window.begin(), window.end(),
-                             [&](uint16_t l, uint16_t r) { return Key(format, l) < Key(format, r); });
+            std::stable_sort(window.begin(), window.end(), [&](uint16_t l, uint16_t r) {
+                return Key(format, l) < Key(format, r);
+            });
             out[y * w + x] = window[window.size() / 2];
         }
     return out;
@@ -77,7 +80,8 @@ TEST(VCPictureMedian, MatchesStableSortDefinitionForEveryWindow)
         BuiltPicture picture;
         ASSERT_TRUE(picture.Set16(c.format, c.width, c.height, in));
         ASSERT_TRUE(picture.MedianFilter(c.windowWidth, c.windowHeight));
-        EXPECT_EQ(Pixels16(picture), NaiveMedian(c.format, in, c.width, c.height, c.windowWidth, c.windowHeight))
+        EXPECT_EQ(Pixels16(picture),
+                  NaiveMedian(c.format, in, c.width, c.height, c.windowWidth, c.windowHeight))
             << c.width << "x" << c.height << " window " << c.windowWidth << "x" << c.windowHeight;
     }
 }
@@ -100,15 +104,14 @@ TEST(VCPictureCrop, CopiesTheRectangleInEveryDepth)
         float x, y, w, h;
     };
     const Case cases[] = {
-        {VCPicture::kFormatRGB565, 1, 1, 3, 2}, {VCPicture::kFormatRGB565, 0, 0, 6, 4},
-        {VCPicture::kFormatRGB24, 2, 1, 4, 3},  {VCPicture::kFormatPalette8, 5, 3, 1, 1},
+        {VCPicture::kFormatRGB565, 1, 1, 3, 2},         {VCPicture::kFormatRGB565, 0, 0, 6, 4},
+        {VCPicture::kFormatRGB24, 2, 1, 4, 3},          {VCPicture::kFormatPalette8, 5, 3, 1, 1},
         {VCPicture::kFormat32, 1.9f, 0.5f, 2.7f, 3.2f},
     };
     for (const Case& c : cases) {
         const uint32_t bpp = VCPicture::BitsPerPixel(c.format) / 8;
         std::vector<uint8_t> bytes(6 * 4 * bpp);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<uint8_t>(i);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
         BuiltPicture picture;
         ASSERT_TRUE(picture.SetBytes(c.format, 6, 4, bytes));
         std::unique_ptr<VCPicture> cut = picture.Crop({c.x, c.y}, {c.w, c.h});
@@ -134,18 +137,21 @@ TEST(VCPictureCrop, RefusesRectanglesOutsideThePicture)
     BuiltPicture picture;
     ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 6, 4, Gradient(6, 4)));
     const float bad[][4] = {
-        {0, 0, 7, 4}, {0, 0, 6, 5}, {5, 0, 2, 1}, {0, 3.5f, 1, 1}, {-1, 0, 2, 2}, {0, -0.5f, 2, 2},
-        {0, 0, 0, 2}, {0, 0, 2, 0}, {NAN, 0, 1, 1}, {0, 0, INFINITY, 1}, {1e9f, 0, 1, 1}, {0, 0, 0.5f, 1},
+        {0, 0, 7, 4},   {0, 0, 6, 5},        {5, 0, 2, 1},    {0, 3.5f, 1, 1},
+        {-1, 0, 2, 2},  {0, -0.5f, 2, 2},    {0, 0, 0, 2},    {0, 0, 2, 0},
+        {NAN, 0, 1, 1}, {0, 0, INFINITY, 1}, {1e9f, 0, 1, 1}, {0, 0, 0.5f, 1},
     };
     for (const auto& r : bad)
-        EXPECT_FALSE(picture.Crop({r[0], r[1]}, {r[2], r[3]})) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
+        EXPECT_FALSE(picture.Crop({r[0], r[1]}, {r[2], r[3]}))
+            << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
     VCPicture empty;
     EXPECT_FALSE(empty.Crop({0, 0}, {1, 1}));
 }
 
 namespace {
 
-uint16_t BlockMean565(const std::vector<uint16_t>& in, uint32_t width, uint32_t x0, uint32_t y0, uint32_t bw, uint32_t bh)
+uint16_t BlockMean565(const std::vector<uint16_t>& in, uint32_t width, uint32_t x0, uint32_t y0,
+                      uint32_t bw, uint32_t bh)
 {
     uint32_t r = 0, g = 0, b = 0;
     for (uint32_t y = y0; y < y0 + bh; ++y)
@@ -214,18 +220,20 @@ TEST(VCPictureScale, UnevenFactorsStayInsideAndUpscaleRepeats)
 {
     // 5 × 3 to 2 × 2: fx 2.5, fy 1.5; blocks 2 × 1 at columns 0 and 2, rows 0 and 1.
     std::vector<uint16_t> in(15);
-    for (uint32_t i = 0; i < 15; ++i)
-        in[i] = static_cast<uint16_t>(i << 11);
+    for (uint32_t i = 0; i < 15; ++i) in[i] = static_cast<uint16_t>(i << 11);
     BuiltPicture picture;
     ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 5, 3, in));
     ASSERT_TRUE(picture.Scale({2.9f, 2.0f}, 1));
-    EXPECT_EQ(Pixels16(picture), (std::vector<uint16_t>{BlockMean565(in, 5, 0, 0, 2, 1), BlockMean565(in, 5, 2, 0, 2, 1),
-                                                        BlockMean565(in, 5, 0, 1, 2, 1), BlockMean565(in, 5, 2, 1, 2, 1)}));
+    EXPECT_EQ(
+        Pixels16(picture),
+        (std::vector<uint16_t>{BlockMean565(in, 5, 0, 0, 2, 1), BlockMean565(in, 5, 2, 0, 2, 1),
+                               BlockMean565(in, 5, 0, 1, 2, 1), BlockMean565(in, 5, 2, 1, 2, 1)}));
 
     BuiltPicture small;
     ASSERT_TRUE(small.Set16(VCPicture::kFormatRGB565, 2, 2, {1, 2, 3, 4}));
     ASSERT_TRUE(small.Scale({4, 4}, 1));
-    EXPECT_EQ(Pixels16(small), (std::vector<uint16_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+    EXPECT_EQ(Pixels16(small),
+              (std::vector<uint16_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
 
     BuiltPicture nearest;
     ASSERT_TRUE(nearest.Set16(VCPicture::kFormatRGB565, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}));

@@ -2,8 +2,8 @@
 // entry, grey and four-channel input, and broken data that must fail without ending the process.
 #include "PictureTestSupport.h"
 
-#include "PictureArchiveSupport.h"
 #include "Picture/VCPictureJpeg.h"
+#include "PictureArchiveSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,17 +29,15 @@ std::vector<uint8_t> Smooth24(uint16_t width, uint16_t height, uint32_t seed)
 
 double MeanError(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
-    if (a.size() != b.size() || a.empty())
-        return 1e9;
+    if (a.size() != b.size() || a.empty()) return 1e9;
     double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += std::abs(int(a[i]) - int(b[i]));
+    for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
     return sum / double(a.size());
 }
 
 // The library called directly, for reference streams and for kinds our writer never makes.
-std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t width, uint16_t height, int components,
-                                J_COLOR_SPACE space, int quality)
+std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t width, uint16_t height,
+                                int components, J_COLOR_SPACE space, int quality)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -56,7 +54,8 @@ std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t wid
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * width * components;
+        JSAMPROW row =
+            const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * width * components;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -116,7 +115,8 @@ TEST_F(VCPictureJpegFile, ImagesBackToBackInAFileAndInAnArchiveEntry)
     const std::vector<uint8_t> tail = {'T', 'A', 'I', 'L'};
     joined.insert(joined.end(), tail.begin(), tail.end());
     ASSERT_EQ(PutLooseAndInArchive("joined.bin", "level.pak", "levels\\joined.bin", joined,
-                                   std::vector<uint8_t>(77, 0x33), std::vector<uint8_t>(4096, 0x44)),
+                                   std::vector<uint8_t>(77, 0x33),
+                                   std::vector<uint8_t>(4096, 0x44)),
               0);
 
     struct Expect {
@@ -148,8 +148,7 @@ TEST_F(VCPictureJpegFile, ImagesBackToBackInAFileAndInAnArchiveEntry)
 TEST_F(VCPictureJpegFile, GreyIsExpandedAndFourChannelsAreRefused)
 {
     std::vector<uint8_t> grey(24 * 16);
-    for (size_t i = 0; i < grey.size(); ++i)
-        grey[i] = uint8_t(i % 24 * 10);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t(i % 24 * 10);
     PutFile("grey.jpg", BareEncode(grey, 24, 16, 1, JCS_GRAYSCALE, 90));
     VCPictureJpeg picture;
     ASSERT_TRUE(picture.Load("grey.jpg"));

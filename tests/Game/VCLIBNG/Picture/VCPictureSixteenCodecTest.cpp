@@ -18,20 +18,24 @@ std::vector<uint8_t> Packed(uint32_t compression, const std::vector<uint8_t>& da
 {
     std::unique_ptr<uint8_t[]> out;
     uint32_t size = 0;
-    EXPECT_TRUE(VCPictureSixteen::Compress(compression, data.data(), uint32_t(data.size()), out, size));
+    EXPECT_TRUE(
+        VCPictureSixteen::Compress(compression, data.data(), uint32_t(data.size()), out, size));
     return out ? std::vector<uint8_t>(out.get(), out.get() + size) : std::vector<uint8_t>{};
 }
 
-bool Unpack(uint32_t compression, const std::vector<uint8_t>& packed, uint32_t expected, std::vector<uint8_t>& out)
+bool Unpack(uint32_t compression, const std::vector<uint8_t>& packed, uint32_t expected,
+            std::vector<uint8_t>& out)
 {
     std::unique_ptr<uint8_t[]> buffer;
-    if (!VCPictureSixteen::Decompress(compression, packed.data(), uint32_t(packed.size()), expected, buffer))
+    if (!VCPictureSixteen::Decompress(compression, packed.data(), uint32_t(packed.size()), expected,
+                                      buffer))
         return false;
     out.assign(buffer.get(), buffer.get() + expected);
     return true;
 }
 
-constexpr uint32_t kMethods[] = {VCPictureSixteen::kCompressionZlib, VCPictureSixteen::kCompressionBzip2};
+constexpr uint32_t kMethods[] = {VCPictureSixteen::kCompressionZlib,
+                                 VCPictureSixteen::kCompressionBzip2};
 
 } // namespace
 
@@ -53,10 +57,11 @@ TEST(VCPictureSixteenCodec, RoundTripsAndMatchesTheLibraries)
             bare.resize(length);
         } else {
             unsigned int length = uint32_t(bare.size());
-            ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(bare.data()), &length,
-                                               reinterpret_cast<char*>(const_cast<uint8_t*>(data.data())),
-                                               uint32_t(data.size()), 9, 0, 0),
-                      BZ_OK);
+            ASSERT_EQ(
+                BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(bare.data()), &length,
+                                         reinterpret_cast<char*>(const_cast<uint8_t*>(data.data())),
+                                         uint32_t(data.size()), 9, 0, 0),
+                BZ_OK);
             bare.resize(length);
         }
         EXPECT_EQ(packed, bare) << method;
@@ -71,7 +76,9 @@ TEST(VCPictureSixteenCodec, RefusesWhatItCannotShrink)
     for (uint32_t method : kMethods) {
         std::unique_ptr<uint8_t[]> out;
         uint32_t size = 0;
-        EXPECT_FALSE(VCPictureSixteen::Compress(method, noisy.data(), uint32_t(noisy.size()), out, size)) << method;
+        EXPECT_FALSE(
+            VCPictureSixteen::Compress(method, noisy.data(), uint32_t(noisy.size()), out, size))
+            << method;
         EXPECT_FALSE(VCPictureSixteen::Compress(method, tiny.data(), 2, out, size)) << method;
         EXPECT_FALSE(VCPictureSixteen::Compress(method, tiny.data(), 0, out, size)) << method;
     }
@@ -79,7 +86,9 @@ TEST(VCPictureSixteenCodec, RefusesWhatItCannotShrink)
     uint32_t size = 0;
     const std::vector<uint8_t> data = AsBytes(Gradient(64, 64));
     for (uint32_t method : {0u, 3u, 0xFFFFFFFFu})
-        EXPECT_FALSE(VCPictureSixteen::Compress(method, data.data(), uint32_t(data.size()), out, size)) << method;
+        EXPECT_FALSE(
+            VCPictureSixteen::Compress(method, data.data(), uint32_t(data.size()), out, size))
+            << method;
 }
 
 TEST(VCPictureSixteenCodec, BrokenStreamsFail)
@@ -94,7 +103,8 @@ TEST(VCPictureSixteenCodec, BrokenStreamsFail)
         EXPECT_FALSE(Unpack(method, packed, n + 2, out)) << method;
         EXPECT_FALSE(Unpack(method, packed, 0, out)) << method;
         // Truncated at the start, in the middle and one byte short.
-        for (size_t keep : {size_t(0), size_t(1), size_t(4), packed.size() / 2, packed.size() - 1}) {
+        for (size_t keep :
+             {size_t(0), size_t(1), size_t(4), packed.size() / 2, packed.size() - 1}) {
             std::vector<uint8_t> cut(packed.begin(), packed.begin() + keep);
             EXPECT_FALSE(Unpack(method, cut, n, out)) << method << " kept " << keep;
         }

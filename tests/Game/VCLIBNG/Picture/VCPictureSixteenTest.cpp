@@ -59,8 +59,7 @@ TEST_F(VCPictureSixteenFile, RoundTripsThroughEveryCompression)
     for (const Case c : {Case{2, false}, Case{0, true}, Case{1, true}, Case{2, true}}) {
         BuiltSixteen picture;
         ASSERT_TRUE(picture.Set16(VCPicture::kFormatRGB565, 320, 200, pixels));
-        if (c.setExplicitly)
-            picture.SetCompression(c.compression);
+        if (c.setExplicitly) picture.SetCompression(c.compression);
         ASSERT_TRUE(picture.Save("round.pic"));
         const std::vector<uint8_t> file = GetFile("round.pic");
         ASSERT_GE(file.size(), 12u);
@@ -176,9 +175,11 @@ TEST_F(VCPictureSixteenFile, MalformedRecordsFailCleanly)
     uint32_t packedSize = 0;
     const std::vector<uint8_t> big = PixelBytesOf(Gradient(64, 64));
     std::vector<uint8_t> zlib, bzip2;
-    ASSERT_TRUE(VCPictureSixteen::Compress(1, big.data(), uint32_t(big.size()), packed, packedSize));
+    ASSERT_TRUE(
+        VCPictureSixteen::Compress(1, big.data(), uint32_t(big.size()), packed, packedSize));
     zlib.assign(packed.get(), packed.get() + packedSize);
-    ASSERT_TRUE(VCPictureSixteen::Compress(2, big.data(), uint32_t(big.size()), packed, packedSize));
+    ASSERT_TRUE(
+        VCPictureSixteen::Compress(2, big.data(), uint32_t(big.size()), packed, packedSize));
     bzip2.assign(packed.get(), packed.get() + packedSize);
     auto flipped = [](std::vector<uint8_t> bytes, size_t at) {
         bytes[at] ^= 0xA5;
@@ -195,27 +196,34 @@ TEST_F(VCPictureSixteenFile, MalformedRecordsFailCleanly)
         {"huge zlib, 16-byte body", SixteenRecord(65535, 65535, 1, 16, body16)},
         {"huge bzip2, 16-byte body", SixteenRecord(65535, 65535, 2, 16, body16)},
         {"huge zlib, real stream", SixteenRecord(65535, 65535, 1, uint32_t(zlib.size()), zlib)},
-        {"huge but fits 32 bits, bzip2 stream", SixteenRecord(46340, 46340, 2, uint32_t(bzip2.size()), bzip2)},
+        {"huge but fits 32 bits, bzip2 stream",
+         SixteenRecord(46340, 46340, 2, uint32_t(bzip2.size()), bzip2)},
         {"plain size too small", SixteenRecord(2, 2, 0, 6, pixels2x2)},
         {"plain size too large", SixteenRecord(2, 2, 0, 10, pixels2x2)},
         {"plain size past the end", SixteenRecord(2, 2, 0, 8, {1, 2, 3, 4})},
         {"size of all ones", SixteenRecord(2, 2, 0, 0xFFFFFFFF, pixels2x2)},
         {"zlib size past the end", SixteenRecord(64, 64, 1, uint32_t(zlib.size()) + 1, zlib)},
         {"bzip2 size past the end", SixteenRecord(64, 64, 2, 0x7FFFFFFF, bzip2)},
-        {"corrupt zlib", SixteenRecord(64, 64, 1, uint32_t(zlib.size()), flipped(zlib, zlib.size() / 2))},
+        {"corrupt zlib",
+         SixteenRecord(64, 64, 1, uint32_t(zlib.size()), flipped(zlib, zlib.size() / 2))},
         {"corrupt zlib header", SixteenRecord(64, 64, 1, uint32_t(zlib.size()), flipped(zlib, 0))},
-        {"corrupt bzip2", SixteenRecord(64, 64, 2, uint32_t(bzip2.size()), flipped(bzip2, bzip2.size() / 2))},
-        {"corrupt bzip2 magic", SixteenRecord(64, 64, 2, uint32_t(bzip2.size()), flipped(bzip2, 1))},
+        {"corrupt bzip2",
+         SixteenRecord(64, 64, 2, uint32_t(bzip2.size()), flipped(bzip2, bzip2.size() / 2))},
+        {"corrupt bzip2 magic",
+         SixteenRecord(64, 64, 2, uint32_t(bzip2.size()), flipped(bzip2, 1))},
         {"zlib stream of another length", SixteenRecord(64, 63, 1, uint32_t(zlib.size()), zlib)},
         {"bzip2 stream of another length", SixteenRecord(64, 65, 2, uint32_t(bzip2.size()), bzip2)},
-        {"zlib stream cut short", SixteenRecord(64, 64, 1, uint32_t(zlib.size() - 5), {zlib.begin(), zlib.end() - 5})},
+        {"zlib stream cut short",
+         SixteenRecord(64, 64, 1, uint32_t(zlib.size() - 5), {zlib.begin(), zlib.end() - 5})},
         {"bzip2 declared as zlib", SixteenRecord(64, 64, 1, uint32_t(bzip2.size()), bzip2)},
         {"compression 3", SixteenRecord(2, 2, 3, 8, pixels2x2)},
         {"compression of all ones", SixteenRecord(2, 2, 0xFFFFFFFF, 8, pixels2x2)},
     };
     // Cut at every header field boundary and inside the body.
-    for (size_t keep : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(8), size_t(11), size_t(12), size_t(19)})
-        cases.push_back({"truncated plain record", std::vector<uint8_t>(validPlain.begin(), validPlain.begin() + keep)});
+    for (size_t keep : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(8), size_t(11),
+                        size_t(12), size_t(19)})
+        cases.push_back({"truncated plain record",
+                         std::vector<uint8_t>(validPlain.begin(), validPlain.begin() + keep)});
 
     for (const Case& c : cases) {
         PutFile("bad.pic", c.file);

@@ -9,7 +9,8 @@ namespace {
 
 class VCPictureTargaFile : public PictureFolder {};
 
-std::vector<uint8_t> TargaHeader(uint8_t idLength, uint8_t colourMapType, uint16_t width, uint16_t height, uint8_t depth)
+std::vector<uint8_t> TargaHeader(uint8_t idLength, uint8_t colourMapType, uint16_t width,
+                                 uint16_t height, uint8_t depth)
 {
     std::vector<uint8_t> out = {idLength, colourMapType, 2};
     PutU16(out, 0);
@@ -24,7 +25,10 @@ std::vector<uint8_t> TargaHeader(uint8_t idLength, uint8_t colourMapType, uint16
     return out;
 }
 
-uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
+uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
 
 } // namespace
 
@@ -43,12 +47,14 @@ TEST_F(VCPictureTargaFile, ScreenshotIsSixteenBitBottomRowFirst)
 
     const std::vector<uint8_t> file = GetFile("screen000.tga");
     ASSERT_EQ(file.size(), 18u + size_t(width) * height * 2);
-    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 18), TargaHeader(0, 0, width, height, 16));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 18),
+              TargaHeader(0, 0, width, height, 16));
     EXPECT_EQ(U16At(file, 18), 0x7FFF);
     for (uint32_t row = 0; row < height; row += 97)
         for (uint32_t x = 0; x < width; x += 13) {
             const uint32_t p = screen[size_t(height - 1 - row) * width + x];
-            ASSERT_EQ(U16At(file, 18 + (size_t(row) * width + x) * 2), ((p >> 1) & 0x7FE0) | (p & 0x1F))
+            ASSERT_EQ(U16At(file, 18 + (size_t(row) * width + x) * 2),
+                      ((p >> 1) & 0x7FE0) | (p & 0x1F))
                 << "stored row " << row << " x " << x;
         }
 
@@ -69,7 +75,8 @@ TEST_F(VCPictureTargaFile, DepthsAsTheReaderTakesThem)
 {
     // 24-bit pictures are written bottom row first and read back as stored.
     Built<VCPictureTarga> rgb;
-    ASSERT_TRUE(rgb.SetBytes(VCPicture::kFormatRGB24, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    ASSERT_TRUE(
+        rgb.SetBytes(VCPicture::kFormatRGB24, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     ASSERT_TRUE(rgb.Save("rgb.tga"));
     const std::vector<uint8_t> file = GetFile("rgb.tga");
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 18), TargaHeader(0, 0, 2, 2, 24));
@@ -82,8 +89,7 @@ TEST_F(VCPictureTargaFile, DepthsAsTheReaderTakesThem)
     EXPECT_EQ(PixelBytes(back), (std::vector<uint8_t>{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
 
     std::vector<uint8_t> grey = TargaHeader(0, 0, 3, 2, 8);
-    for (uint8_t v : {10, 20, 30, 40, 50, 60})
-        grey.push_back(v);
+    for (uint8_t v : {10, 20, 30, 40, 50, 60}) grey.push_back(v);
     PutFile("grey.tga", grey);
     ASSERT_TRUE(back.Load("grey.tga"));
     EXPECT_EQ(back.GetFormat(), VCPicture::kFormatPalette8);

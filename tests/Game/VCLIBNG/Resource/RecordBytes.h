@@ -32,15 +32,15 @@ public:
     Bytes& Picture(uint16_t w, uint16_t h, uint16_t first, uint16_t step = 0)
     {
         U16(w).U16(h).U32(0).U32(uint32_t(w) * h * 2);
-        for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
-            U16(static_cast<uint16_t>(first + i * step));
+        for (uint32_t i = 0; i < uint32_t(w) * h; ++i) U16(static_cast<uint16_t>(first + i * step));
         return *this;
     }
     // Writes the bytes to the named file, replacing it; gives the name back.
     std::string WriteTo(const std::string& name) const
     {
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.write(reinterpret_cast<const char*>(data.data()),
+                  static_cast<std::streamsize>(data.size()));
         return name;
     }
 

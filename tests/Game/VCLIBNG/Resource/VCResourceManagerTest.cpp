@@ -1,10 +1,10 @@
 // Resource files built byte by byte here: every record tag, on-demand reads counted,
 // unloading and reloading, cut strings, duplicate ids, unknown tags, and hostile files that
 // must fail through the loader's own error path.
+#include "Resource/VCResourceManager.h"
 #include "Draw/VCDrawManager.h"
 #include "File/VCSearchPath.h"
 #include "GLTestFixture.h"
-#include "Resource/VCResourceManager.h"
 #include "RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ Bytes StateRecord(const char* tag, uint32_t id, uint32_t flags, uint32_t mask, u
     b.Tag(tag).U32(id).U32(flags).U32(mask);
     for (uint32_t i = 0; i < states; ++i)
         if (mask >> i & 1)
-            b.Picture(static_cast<uint16_t>(8 - i), static_cast<uint16_t>(7 - i), static_cast<uint16_t>(0x100 + i));
+            b.Picture(static_cast<uint16_t>(8 - i), static_cast<uint16_t>(7 - i),
+                      static_cast<uint16_t>(0x100 + i));
     return b;
 }
 
@@ -42,13 +43,12 @@ Bytes PicturesRecord(uint32_t id, uint32_t flags, uint32_t count)
     return b;
 }
 
-Bytes CursorRecord(uint32_t id, uint32_t flags, uint16_t mode, uint16_t hotX, uint16_t hotY, uint16_t frameTime,
-                   uint32_t frames)
+Bytes CursorRecord(uint32_t id, uint32_t flags, uint16_t mode, uint16_t hotX, uint16_t hotY,
+                   uint16_t frameTime, uint32_t frames)
 {
     Bytes b;
     b.Tag("CUR ").U32(id).U32(flags).U16(mode).U16(hotX).U16(hotY).U16(frameTime).U32(frames);
-    for (uint32_t i = 0; i < frames; ++i)
-        b.Picture(4, 4, static_cast<uint16_t>(i));
+    for (uint32_t i = 0; i < frames; ++i) b.Picture(4, 4, static_cast<uint16_t>(i));
     return b;
 }
 
@@ -65,17 +65,16 @@ Bytes SoundRecord(uint32_t id, const std::vector<std::string>& names)
 {
     Bytes b;
     b.Tag("WAVE").U32(id).U32(0).U16(static_cast<uint16_t>(names.size()));
-    for (const auto& s : names)
-        b.U16(static_cast<uint16_t>(s.size())).Raw(s.data(), s.size());
+    for (const auto& s : names) b.U16(static_cast<uint16_t>(s.size())).Raw(s.data(), s.size());
     return b;
 }
 
-Bytes ResourceFile(const std::vector<Bytes>& records, uint32_t version = 256, const char* magic = "VRES")
+Bytes ResourceFile(const std::vector<Bytes>& records, uint32_t version = 256,
+                   const char* magic = "VRES")
 {
     Bytes b;
     b.Tag(magic).U32(version).U32(static_cast<uint32_t>(records.size()));
-    for (const Bytes& r : records)
-        b.Append(r);
+    for (const Bytes& r : records) b.Append(r);
     return b;
 }
 
@@ -124,9 +123,10 @@ protected:
 
 TEST_F(ResourceManagerTest, StateRecordsKeepASlotPerState)
 {
-    ASSERT_TRUE(Load(ResourceFile({StateRecord("BTTN", 10, 0, 5, 4), StateRecord("BTTN", 11, 0, 0, 4),
-                                   StateRecord("RDO ", 12, 0, 0x7F, 7), StateRecord("NPTF", 13, 0, 0x20, 6),
-                                   StateRecord("TOGL", 14, 0, 0x10, 5), StateRecord("SLID", 15, 0, 1, 6)})));
+    ASSERT_TRUE(Load(
+        ResourceFile({StateRecord("BTTN", 10, 0, 5, 4), StateRecord("BTTN", 11, 0, 0, 4),
+                      StateRecord("RDO ", 12, 0, 0x7F, 7), StateRecord("NPTF", 13, 0, 0x20, 6),
+                      StateRecord("TOGL", 14, 0, 0x10, 5), StateRecord("SLID", 15, 0, 1, 6)})));
     EXPECT_EQ(resources->GetPictureCount(10), 4u);
     EXPECT_NE(Surface(10, 0), 0u);
     EXPECT_EQ(Surface(10, 1), 0u);
@@ -139,8 +139,7 @@ TEST_F(ResourceManagerTest, StateRecordsKeepASlotPerState)
 
     EXPECT_EQ(resources->GetPictureCount(11), 4u);
     EXPECT_FALSE(resources->GetPictureSize(11, size));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Surface(11, i), 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Surface(11, i), 0u);
 
     struct Count {
         uint32_t id, states;
@@ -159,7 +158,8 @@ TEST_F(ResourceManagerTest, StateRecordsKeepASlotPerState)
 
 TEST_F(ResourceManagerTest, OnDemandPictureIsReadOnFirstUse)
 {
-    ASSERT_TRUE(Load(ResourceFile({PictureRecord(20, OnDemand, 5, 3, 0x1234), PictureRecord(21, 0, 2, 2, 1)})));
+    ASSERT_TRUE(Load(
+        ResourceFile({PictureRecord(20, OnDemand, 5, 3, 0x1234), PictureRecord(21, 0, 2, 2, 1)})));
     EXPECT_EQ(resources->GetDeferredReadCount(), 0u);
     const VCSurfaceId first = Surface(20, 0);
     EXPECT_NE(first, 0u);
@@ -266,9 +266,10 @@ TEST_F(ResourceManagerTest, GettersCheckIdKindAndIndex)
 
 TEST_F(ResourceManagerTest, RepeatedIdsKeepTheFirstEntry)
 {
-    ASSERT_TRUE(Load(ResourceFile({PictureRecord(60, OnDemand, 3, 3, 1), PictureRecord(60, 0, 9, 2, 2),
-                                   TextRecord(61, {u"first"}), TextRecord(61, {u"second"}),
-                                   PictureRecord(62, 0, 4, 4, 1), PictureRecord(62, 0, 6, 6, 1)})));
+    ASSERT_TRUE(
+        Load(ResourceFile({PictureRecord(60, OnDemand, 3, 3, 1), PictureRecord(60, 0, 9, 2, 2),
+                           TextRecord(61, {u"first"}), TextRecord(61, {u"second"}),
+                           PictureRecord(62, 0, 4, 4, 1), PictureRecord(62, 0, 6, 6, 1)})));
     // The on-demand record stored no surfaces, so the later record's are the ones kept.
     EXPECT_EQ(draw->GetSurfaceWidth(Surface(60, 0)), 9);
     std::u16string text;
@@ -294,7 +295,8 @@ TEST_F(ResourceManagerTest, UnknownTagStopsButEarlierRecordsStayReadable)
 {
     Bytes unknown;
     unknown.Tag("XXXX").U32(81).U32(0);
-    ASSERT_FALSE(Load(ResourceFile({PictureRecord(80, OnDemand, 3, 2, 5), unknown, PictureRecord(82, 0, 2, 2, 1)}),
+    ASSERT_FALSE(Load(ResourceFile({PictureRecord(80, OnDemand, 3, 2, 5), unknown,
+                                    PictureRecord(82, 0, 2, 2, 1)}),
                       "resource_failed.res"));
     // The failed file stays open for the record that points into it.
     EXPECT_EQ(draw->GetSurfaceWidth(Surface(80, 0)), 3);
@@ -304,9 +306,9 @@ TEST_F(ResourceManagerTest, UnknownTagStopsButEarlierRecordsStayReadable)
 
 TEST_F(ResourceManagerTest, TruncatedAndHostileFilesFailCleanly)
 {
-    const Bytes full = ResourceFile({StateRecord("BTTN", 90, 0, 5, 4), PicturesRecord(91, OnDemand, 2),
-                                     CursorRecord(92, 0, 1, 0, 0, 1, 1), TextRecord(93, {u"abc"}),
-                                     SoundRecord(94, {"x"})});
+    const Bytes full = ResourceFile(
+        {StateRecord("BTTN", 90, 0, 5, 4), PicturesRecord(91, OnDemand, 2),
+         CursorRecord(92, 0, 1, 0, 0, 1, 1), TextRecord(93, {u"abc"}), SoundRecord(94, {"x"})});
     for (size_t cut = 0; cut < full.data.size(); ++cut) {
         Bytes part;
         part.Raw(full.data.data(), cut);
@@ -318,7 +320,15 @@ TEST_F(ResourceManagerTest, TruncatedAndHostileFilesFailCleanly)
     Bytes hugePictures;
     hugePictures.Tag("PICC").U32(95).U32(0).U32(0xFFFFFFFF).Picture(2, 2, 0);
     Bytes hugeFrames;
-    hugeFrames.Tag("CUR ").U32(96).U32(0).U16(1).U16(0).U16(0).U16(1).U32(0x7FFFFFFF).Picture(2, 2, 0);
+    hugeFrames.Tag("CUR ")
+        .U32(96)
+        .U32(0)
+        .U16(1)
+        .U16(0)
+        .U16(0)
+        .U16(1)
+        .U32(0x7FFFFFFF)
+        .Picture(2, 2, 0);
     Bytes hugePicture;
     hugePicture.Tag("PIC ").U32(97).U32(0).U16(0xFFFF).U16(0xFFFF).U32(0).U32(0xFFFFFFFF);
     Bytes hugeText;

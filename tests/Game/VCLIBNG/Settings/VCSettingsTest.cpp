@@ -83,8 +83,7 @@ TEST_F(VCSettingsTest, SavedLayoutIsAlignedByteForByte)
         {
             VCSettings store;
             store.MarkLoaded("settings.cfg");
-            for (const auto& [key, value] : c.values)
-                ASSERT_TRUE(store.SetInt(key, value));
+            for (const auto& [key, value] : c.values) ASSERT_TRUE(store.SetInt(key, value));
             EXPECT_TRUE(store.Save());
             EXPECT_FALSE(store.IsLoaded());
             EXPECT_FALSE(store.IsChanged());

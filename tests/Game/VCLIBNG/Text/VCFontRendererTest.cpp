@@ -1,11 +1,11 @@
 // Text drawn with a small font of our own into draw-manager surfaces and read back:
 // pen movement, clipping, both glyph blits, boxed text and measuring.
+#include "Text/VCFontRenderer.h"
+#include "../Resource/RecordBytes.h"
 #include "Draw/VCDrawManager.h"
 #include "File/VCSearchPath.h"
 #include "Font/VCFont.h"
 #include "GLTestFixture.h"
-#include "Text/VCFontRenderer.h"
-#include "../Resource/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,7 @@ std::string WriteFontFile()
     std::string name = "renderer";
     name.resize(52, '\0');
     b.Raw("VCFONT", 6).U32(0x200).Raw(name.data(), 52).U32(4).I32(Spacing);
-    for (const Glyph& g : Glyphs)
-        b.U16(g.code).U32(g.x).U32(g.width).I32(g.left).I32(g.right);
+    for (const Glyph& g : Glyphs) b.U16(g.code).U32(g.x).U32(g.width).I32(g.left).I32(g.right);
     for (const auto* sheet : {&colour, &alpha}) {
         b.U16(SheetWidth).U16(SheetHeight).U32(0).U32(SheetWidth * SheetHeight * 2);
         b.Raw(sheet->data(), sheet->size() * 2);
@@ -177,8 +176,7 @@ TEST_F(FontRendererTest, Measure)
         {u"a?", Spacing + 5 + Spacing}, // a missing glyph counts the spacing alone
         {u" ", Spacing + 2},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(renderer.MeasureText(c.text), c.width);
+    for (const Case& c : cases) EXPECT_EQ(renderer.MeasureText(c.text), c.width);
 }
 
 TEST_F(FontRendererTest, BoxedTextLinesAndOverlap)
@@ -206,8 +204,7 @@ TEST_F(FontRendererTest, CentredWordWiderThanTheBoxIsNotDrawn)
     VCFontRenderer renderer(&font, 0);
     EXPECT_EQ(renderer.DrawTextInBox(u"aaaa", target, VCGeoBoundingBox2D(0, 0, 10, 10), 1, 0), 1);
     EXPECT_EQ(renderer.DrawTextInBox(u"aaaa", target, VCGeoBoundingBox2D(0, 0, 10, 10), 3, 0), 1);
-    for (uint16_t v : Pixels())
-        ASSERT_EQ(v, Background);
+    for (uint16_t v : Pixels()) ASSERT_EQ(v, Background);
     // Right alignment of a word that fits puts it against the right edge.
     EXPECT_EQ(renderer.DrawTextInBox(u"c", target, VCGeoBoundingBox2D(0, 0, 10, 10), 3, 0), 1);
     EXPECT_EQ(Row(Pixels(), 0, 0, 10), ".......##.");

@@ -79,8 +79,14 @@ TEST(TextLayoutTest, LineBreaks)
         {"short last word takes the one before", u"aaaa bbbb cccc", 100, {{0, 0}, {1, 2}}},
         {"long last word moves alone", u"aaaa bbbb cccccc", 100, {{0, 1}, {2, 2}}},
         {"short last word after a one-word line", u"aaaaaaaa bb", 100, {{0, 0}, {1, 1}}},
-        {"one-word line before a short paragraph end", u"aaaaaaaa bb\ncc", 100, {{0, 0}, {1, 1}, {2, 2}}},
-        {"short paragraph end takes the word before", u"aaa bbb cccc\ndd", 100, {{0, 0}, {1, 2}, {3, 3}}},
+        {"one-word line before a short paragraph end",
+         u"aaaaaaaa bb\ncc",
+         100,
+         {{0, 0}, {1, 1}, {2, 2}}},
+        {"short paragraph end takes the word before",
+         u"aaa bbb cccc\ndd",
+         100,
+         {{0, 0}, {1, 2}, {3, 3}}},
         {"overlong first word stays", u"aaaaaaaaaaaa b", 100, {{0, 0}, {1, 1}}},
         {"overlong middle word overflows its line", u"a bbbbbbbbbbbb c d", 100, {{0, 1}, {2, 3}}},
         {"zero-width box", u"aa bb", 0, {{0, 0}, {1, 1}}},
@@ -88,8 +94,7 @@ TEST(TextLayoutTest, LineBreaks)
     for (const Case& c : cases) {
         const auto lines = Lay(c.text, c.width);
         Ranges got;
-        for (const auto& l : lines)
-            got.emplace_back(l.first, l.last);
+        for (const auto& l : lines) got.emplace_back(l.first, l.last);
         EXPECT_EQ(got, c.lines) << c.what;
     }
 }
@@ -124,13 +129,24 @@ TEST(TextLayoutTest, PositionsForEachAlignment)
         {"centre, odd slack rounds down", u"aa bb cc", 101, VCTextLayout::Centre, {15, 40, 65}, 5},
         {"right", u"aa bb cc", 100, VCTextLayout::Right, {30, 55, 80}, 5},
         {"justify, full line ends flush", u"aa bb cc", 100, VCTextLayout::Justify, {0, 35, 80}, 15},
-        {"justify, loose line is widened but not flush", u"aa bb cc", 200, VCTextLayout::Justify, {0, 68, 136}, 48},
-        {"justify, two words keep the space, the last ends flush", u"aaaa bbbb", 100, VCTextLayout::Justify, {0, 60}, 5},
+        {"justify, loose line is widened but not flush",
+         u"aa bb cc",
+         200,
+         VCTextLayout::Justify,
+         {0, 68, 136},
+         48},
+        {"justify, two words keep the space, the last ends flush",
+         u"aaaa bbbb",
+         100,
+         VCTextLayout::Justify,
+         {0, 60},
+         5},
         {"justify, under 70 percent stays left", u"aa bb", 100, VCTextLayout::Justify, {0, 25}, 5},
     };
     for (const Case& c : cases) {
         const auto words = Measure(c.text);
-        const auto lines = VCTextLayout::Layout(words, Space, 0.0f, 0.0f, c.width, 50.0f, c.alignment, 20);
+        const auto lines =
+            VCTextLayout::Layout(words, Space, 0.0f, 0.0f, c.width, 50.0f, c.alignment, 20);
         ASSERT_EQ(lines.size(), 1u) << c.what;
         EXPECT_EQ(VCTextLayout::WordPositions(lines[0], words), c.xs) << c.what;
         EXPECT_EQ(lines[0].gap, c.gap) << c.what;

@@ -18,8 +18,13 @@ constexpr auto kStillBlocked = 100ms;
 // Runs Wait on a thread of its own, so the test can see whether it has returned yet.
 class Waiter {
 public:
-    explicit Waiter(VCEvent& event) : m_Done(std::async(std::launch::async, [&event] { return event.Wait(); })) {}
-    bool Returned(std::chrono::milliseconds within) { return m_Done.wait_for(within) == std::future_status::ready; }
+    explicit Waiter(VCEvent& event)
+        : m_Done(std::async(std::launch::async, [&event] { return event.Wait(); }))
+    {}
+    bool Returned(std::chrono::milliseconds within)
+    {
+        return m_Done.wait_for(within) == std::future_status::ready;
+    }
     bool Result() { return m_Done.get(); }
 
 private:
@@ -54,7 +59,7 @@ TEST(VCEventTest, HandsOverBackAndForthBetweenTwoThreads)
     VCEvent request("request");
     VCEvent answer("answer");
     constexpr int kRounds = 2000;
-    int shared = 0;  // guarded by the hand-over itself
+    int shared = 0; // guarded by the hand-over itself
     auto worker = std::async(std::launch::async, [&] {
         for (int n = 0; n < kRounds; ++n) {
             request.Wait();
@@ -102,4 +107,4 @@ TEST(VCThreadTest, DestructionJoinsTheAttachedThread)
     EXPECT_TRUE(finished) << "the destructor waited for the thread";
 }
 
-}  // namespace
+} // namespace
