@@ -19,7 +19,9 @@ function(mw_add_library name)
     set(srcs ${empty})
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${ARG_DIRS})
+  # Includes are rooted at code/ ("Platform/...", "ScriptCompiler/...") and at code/Game/
+  # ("VCLIBNG/...", "World/...", "ScriptAPI/..."), so a layer crossing shows in the line itself.
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/code ${CMAKE_SOURCE_DIR}/code/Game ${ARG_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
