@@ -100,7 +100,7 @@ public:
     static uint16_t PlayerBit(uint32_t kind);
 
 private:
-    bool PlayerMayPass() const;
+    bool PlayerMayPass(const MWElement* actor) const;
     bool HumanMayPass(const MWElement* actor, bool civiliansAllowed) const;
     static uint32_t AdjustCode(uint32_t ownCode, uint32_t code, bool passCode);
 };
