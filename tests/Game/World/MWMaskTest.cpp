@@ -213,14 +213,12 @@ TEST_F(MaskGrid, HostileRecordsFailThroughTheReader)
     full.flags |= MWMask::FlagFootProfile;
     full.footProfile = {{0, 0}, {10, 10}};
     full.Write(whole);
-    for (size_t cut = 0; cut < whole.size(); ++cut) {
+    for (size_t cut = 0; cut < whole.Size(); ++cut) {
         MWMask mask;
-        EXPECT_EQ(Load(mask, whole.Prefix(cut)).first,
-                  MWMask::LoadFailed)
-            << cut;
+        EXPECT_EQ(Load(mask, whole.Prefix(cut)).first, MWMask::LoadFailed) << cut;
     }
     MWMask mask;
-    EXPECT_EQ(Load(mask, whole.Data()).first, static_cast<int>(whole.size()));
+    EXPECT_EQ(Load(mask, whole.Data()).first, static_cast<int>(whole.Size()));
 
     // A profile count of 65,535 in a short file is refused before anything is stored.
     MaskRecord huge;

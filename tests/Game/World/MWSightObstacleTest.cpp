@@ -206,7 +206,7 @@ TEST(MWSightObstacle, HostileRecordsFailThroughTheReader)
     r.hasArea = 1;
     LevelBytes whole;
     r.Write(whole);
-    for (size_t cut = 0; cut < whole.size(); ++cut) {
+    for (size_t cut = 0; cut < whole.Size(); ++cut) {
         LevelBytesFile in(whole.Prefix(cut));
         MWSightObstacle o;
         EXPECT_EQ(o.LoadFromLevel(in.file), MWSightObstacle::LoadFailed) << cut;
