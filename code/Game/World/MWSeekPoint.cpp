@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "Geometry/VCGeoVector2D.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveRecord.h"
