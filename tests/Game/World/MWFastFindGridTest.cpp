@@ -25,8 +25,8 @@ TEST(MWFastFindGrid, SizeAndLayerSetUp)
         uint16_t columns, rows;
         bool ok;
     };
-    const Case cases[] = {{15, 10, true},  {0, 10, false},  {10, 0, false},
-                          {512, 1, true}, {513, 1, false}, {1, 513, false}, {512, 512, true}};
+    const Case cases[] = {{15, 10, true},  {0, 10, false},  {10, 0, false},  {512, 1, true},
+                          {513, 1, false}, {1, 513, false}, {512, 512, true}};
     for (const Case& c : cases) {
         MWFastFindGrid grid;
         EXPECT_EQ(MWFastFindGrid::Instance, &grid);
