@@ -98,6 +98,7 @@ TEST_F(ConnectionPass, WhoMayPassByKindLocksAndAuthorisation)
         {"no civilians", 2, Open, AToB, "YYYYYY-Y---"},
         {"no civilians, closed to hostiles", 2, ClosedToHostiles, BToA, "YYYYYY-----"},
         {"lift gate 4", 4, Open, AToB, "Y---------Y"},
+        {"lift gate 5, B to A", 5, Open, BToA, "Y---------Y"},
         {"lift gate 5, not usable", 5, NotUsable, AToB, "-----------"},
         {"kind 7", 7, Open, AToB, "YYYYYYYYYYY"},
         {"kind 7, not usable", 7, NotUsable, BToA, "-----------"},
