@@ -2,6 +2,8 @@
 
 #include "VCLIBNG/File/VCSearchPath.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +24,26 @@ void RemoveFolder()
     std::filesystem::remove_all(Folder(), error);
 }
 
+// A run that crashed never removed its folder: remove those of processes that are gone.
+void RemoveStaleFolders(const char* base)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("mw-fuzz-", 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + 8, nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
 } // namespace
 
 void FuzzScratch::Enter()
 {
     std::error_code error;
     const char* base = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
+    RemoveStaleFolders(base);
     Folder() = std::string(base) + "/mw-fuzz-" + std::to_string(getpid()) + "/";
     std::filesystem::create_directories(Folder(), error);
     if (error) {
