@@ -29,6 +29,7 @@ constexpr const char* kStaleClass =
     "VMCore::Call: The program was emptied; the machine is unbound.\n";
 
 int32_t g_instanceCount = 0;
+int64_t g_stepLimit = VMCore::kMaxStepsPerRun;
 
 // Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN.
 int32_t FloatToInt(float y)
@@ -242,6 +243,10 @@ void VMCore::Trace(int64_t& lastLine)
     ReportMessage(0, kReportPath, __LINE__, kTraceQuad, hasText ? c->quadTexts[pc].c_str() : "");
 }
 
+int64_t VMCore::StepLimit() { return g_stepLimit; }
+
+void VMCore::SetStepLimit(int64_t steps) { g_stepLimit = steps; }
+
 void VMCore::Run()
 {
     ClassInformations* const runClass = boundClass;
@@ -253,7 +258,7 @@ void VMCore::Run()
     const uint32_t quadCount = static_cast<uint32_t>(runClass->NbOfQuads());
     const bool debug = program->DebugFlag();
     int64_t lastLine = INT64_MIN;
-    int64_t stepsLeft = kMaxStepsPerRun;
+    int64_t stepsLeft = StepLimit();
     faulted = false;
 
     for (;;) {

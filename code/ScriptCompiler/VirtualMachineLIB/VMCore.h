@@ -28,6 +28,10 @@ public:
     // Most instructions one run may execute: a script stuck in a loop ends its run instead of
     // freezing the game (a real event handler runs a tiny fraction of this).
     static constexpr int64_t kMaxStepsPerRun = 50'000'000;
+    // The limit in force: kMaxStepsPerRun unless lowered, as the fuzz target does so that a
+    // hostile endless loop costs milliseconds instead of a second.
+    static int64_t StepLimit();
+    static void SetStepLimit(int64_t steps);
     // Most bytes of arguments collected for one call.
     static constexpr int32_t kMaxPendingBytes = 0x10000;
 

@@ -468,6 +468,23 @@ TEST_F(MachineTest, EndlessLoopEndsItsRun)
     EXPECT_EQ(Variable(0), int32_t((VMCore::kMaxStepsPerRun - 2 + 1) / 2));
 }
 
+TEST_F(MachineTest, LoweredStepLimitEndsTheLoopSooner)
+{
+    ProgramBuilder p;
+    ClassBuilder& c = p.Class("Count", 4);
+    c.Function("Count", 8).Op(Q_LOADI, Vol(4), 0, 1);
+    const int32_t loop = c.Here();
+    c.Op(Q_ADDI, Obj(0), Obj(0), Vol(4)).Op(Q_GOTO, loop);
+    Load(p);
+    ASSERT_TRUE(vm->BindClass("Count"));
+    EXPECT_EQ(VMCore::StepLimit(), VMCore::kMaxStepsPerRun);
+    VMCore::SetStepLimit(1000);
+    ASSERT_TRUE(vm->Call("Count"));
+    VMCore::SetStepLimit(VMCore::kMaxStepsPerRun);
+    EXPECT_EQ(vm->CallDepth(), 0);
+    EXPECT_EQ(Variable(0), (1000 - 2 + 1) / 2);
+}
+
 TEST_F(MachineTest, EndlessRecursionStopsAtTheDepthLimit)
 {
     ProgramBuilder p;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace {
@@ -157,5 +158,11 @@ int32_t VCFont::GetCharAdvance(uint16_t code)
 {
     const VCFontGlyph* glyph = FindGlyph(code);
     if (!glyph) return 0;
-    return glyph->leftBearing + static_cast<int32_t>(glyph->width) + glyph->rightBearing;
+    return SaturateWidth(int64_t{glyph->leftBearing} + glyph->width + glyph->rightBearing);
+}
+
+int32_t VCFont::SaturateWidth(int64_t width)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(width, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }

@@ -40,7 +40,8 @@ public:
 
     // Null for a code the font lacks; each missing code is reported once per font name.
     const VCFontGlyph* FindGlyph(uint16_t code);
-    // Left bearing + width + right bearing; 0 for a missing glyph.
+    // Left bearing + width + right bearing; 0 for a missing glyph. Computed in 64 bits and
+    // saturated, so that no hostile glyph overflows; valid fonts never come near the limits.
     int32_t GetCharAdvance(uint16_t code);
     std::string GetName() const;
 
@@ -54,6 +55,9 @@ public:
     void SetName(const std::string& name);
     void SetLetterSpacing(int32_t spacing) { m_header.letterSpacing = spacing; }
     void SetGlyph(uint16_t code, const VCFontGlyph& glyph);
+
+    // A width summed in 64 bits, brought back into 32 bits by saturating.
+    static int32_t SaturateWidth(int64_t width);
 
     // Missing-character reports made so far by all fonts (each name and code at most once).
     static uint32_t MissingReportCount();

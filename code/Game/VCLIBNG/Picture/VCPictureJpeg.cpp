@@ -35,14 +35,26 @@ struct ErrorHook {
     std::longjmp(reinterpret_cast<ErrorHook*>(info->err)->jump, 1);
 }
 
-// Warnings and traces are dropped, as every other diagnostic of the engine library is.
+uint32_t g_maxPixels = VCPictureJpeg::kDefaultMaxPixels;
+
+// Warnings and traces are dropped, as every other diagnostic of the engine library is, except
+// the two that say the data ran out: the library would go on padding the picture with zeros,
+// for as many rows as the header claims.
 void Quiet(j_common_ptr) {}
+
+void Message(j_common_ptr info, int level)
+{
+    if (level < 0 &&
+        (info->err->msg_code == JWRN_HIT_MARKER || info->err->msg_code == JWRN_JPEG_EOF))
+        info->err->error_exit(info);
+}
 
 void InstallErrorHook(ErrorHook& hook, j_common_ptr info)
 {
     info->err = jpeg_std_error(&hook.pub);
     hook.pub.error_exit = JumpBack;
     hook.pub.output_message = Quiet;
+    hook.pub.emit_message = Message;
 }
 
 struct SourceBridge {
@@ -111,7 +123,9 @@ void TermDestination(j_compress_ptr info)
 }
 
 // Decodes one image. Kept free of objects with destructors: the library's errors longjmp here.
-bool Decode(VCFile& file, uint8_t*& pixels, uint16_t& width, uint16_t& height, size_t& unread)
+// `available` is what the file holds from the image's first byte on.
+bool Decode(VCFile& file, uint64_t available, uint8_t*& pixels, uint16_t& width, uint16_t& height,
+            size_t& unread)
 {
     jpeg_decompress_struct info;
     ErrorHook hook;
@@ -142,6 +156,10 @@ bool Decode(VCFile& file, uint8_t*& pixels, uint16_t& width, uint16_t& height, s
         info.num_components > 3 || info.image_width == 0 || info.image_height == 0 ||
         info.image_width > 0xFFFF || info.image_height > 0xFFFF)
         ERREXIT(&info, JERR_CONVERSION_NOTIMPL);
+    // A header may claim far more than its data can hold; refuse before anything is allocated.
+    const uint64_t claimed = uint64_t(info.image_width) * info.image_height;
+    if (claimed > g_maxPixels || claimed > available * VCPictureJpeg::kMaxPixelsPerByte)
+        ERREXIT(&info, JERR_IMAGE_TOO_BIG);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     if (info.output_components != 3 || info.output_width != info.image_width ||
@@ -213,6 +231,10 @@ bool Encode(VCFile& file, const uint8_t* pixels, uint16_t width, uint16_t height
 
 VCPictureJpeg::VCPictureJpeg() = default;
 
+uint32_t VCPictureJpeg::GetMaxPixels() { return g_maxPixels; }
+
+void VCPictureJpeg::SetMaxPixels(uint32_t pixels) { g_maxPixels = pixels; }
+
 bool VCPictureJpeg::Load(const std::string& fileName) { return LoadFile(fileName); }
 
 bool VCPictureJpeg::Save(const std::string& fileName) { return SaveFile(fileName); }
@@ -223,7 +245,9 @@ bool VCPictureJpeg::ReadFrom(VCFile& file)
     uint8_t* pixels = nullptr;
     uint16_t width = 0, height = 0;
     size_t unread = 0;
-    if (!Decode(file, pixels, width, height, unread)) return false;
+    uint64_t available = 0;
+    if (!BytesLeft(file, available)) return false;
+    if (!Decode(file, available, pixels, width, height, unread)) return false;
     std::unique_ptr<uint8_t[]> owned(pixels);
     // The bridge reads ahead in blocks; give back what belongs to whatever follows the image.
     if (unread && file.Seek(-static_cast<int32_t>(unread), kSeekCurrent) != 0) return false;

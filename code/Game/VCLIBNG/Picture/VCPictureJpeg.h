@@ -11,6 +11,12 @@
 class VCPictureJpeg : public VCPicture {
 public:
     static constexpr uint32_t kDefaultQuality = 85;
+    // Largest picture read unless changed: room for a background piece well beyond the largest
+    // window (2048 × 1152), while its 24-bit pixels stay below 64 MB.
+    static constexpr uint32_t kDefaultMaxPixels = 4096u * 4096u;
+    // Most pixels one compressed byte may claim. Densest Huffman-coded files (a flat grey or
+    // oddly sampled progressive picture) stay below half of this.
+    static constexpr uint32_t kMaxPixelsPerByte = 2048;
 
     VCPictureJpeg();
 
@@ -21,6 +27,11 @@ public:
 
     uint32_t GetQuality() const { return m_quality; }
     void SetQuality(uint32_t quality) { m_quality = quality; }
+
+    // Cap on width × height for every JPEG read; a larger header is refused before any pixel
+    // memory is taken.
+    static uint32_t GetMaxPixels();
+    static void SetMaxPixels(uint32_t pixels);
 
 private:
     uint32_t m_quality = kDefaultQuality;

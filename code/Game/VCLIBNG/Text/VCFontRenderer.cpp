@@ -90,7 +90,7 @@ bool VCFontRenderer::DrawChar(uint16_t code, VCSurfaceId target, VCGeoPoint2D& p
     const VCGeoPoint2D shift(static_cast<float>(glyph->x) - pen.x, -pen.y);
     const VCGeoBoundingBox2D source = destination.Plus(shift);
     const bool drawn = (this->*m_glyphBlit)(source, target, destination);
-    pen.x += static_cast<float>(glyph->rightBearing + m_font->GetLetterSpacing()) + width;
+    pen.x += static_cast<float>(int64_t{glyph->rightBearing} + m_font->GetLetterSpacing()) + width;
     return drawn;
 }
 
@@ -116,10 +116,12 @@ bool VCFontRenderer::DrawText(std::u16string_view text, VCSurfaceId target,
 int32_t VCFontRenderer::MeasureText(std::u16string_view text)
 {
     if (!m_font) return 0;
-    const int32_t spacing = m_font->GetLetterSpacing();
-    int32_t width = 0;
+    // Summed in 64 bits, which hold a billion extreme advances: a hostile font must not
+    // overflow, a valid one never comes near the limits.
+    const int64_t spacing = m_font->GetLetterSpacing();
+    int64_t width = 0;
     for (char16_t c : text) width += spacing + m_font->GetCharAdvance(c);
-    return width;
+    return VCFont::SaturateWidth(width);
 }
 
 uint16_t VCFontRenderer::DrawTextInBox(std::u16string_view text, VCSurfaceId target,

@@ -210,4 +210,33 @@ TEST_F(FontFileTest, AdvancesAndMissingGlyphs)
     EXPECT_EQ(VCFont::MissingReportCount(), before + 2);
 }
 
+TEST_F(FontFileTest, GlyphMetricsAtTheLimitsLoadAndSaturate)
+{
+    constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+    constexpr uint32_t Wide = UINT32_MAX;
+    struct Case {
+        int32_t left;
+        uint32_t width;
+        int32_t right;
+        int32_t advance;
+    };
+    const Case cases[] = {
+        {-1, 10, 2, 11},       // an ordinary glyph measures exactly as before
+        {Max, 0, 1, Max},      // one past the top saturates
+        {Max, Wide, Max, Max}, // everything at the top
+        {Min, 0, -1, Min},     // one past the bottom saturates
+        {Min, 0, Min, Min},    // both bearings at the bottom
+        {Min, Wide, Min, -1},  // extremes that cancel stay exact
+        {Max - 5, 3, 2, Max},  // exactly the top
+        {0, Wide, 0, Max},     // a width beyond the signed range
+    };
+    for (const Case& c : cases) {
+        VCFont font;
+        ASSERT_TRUE(font.Load(Put(FontFile(0x200, {{u'A', {0, c.width, c.left, c.right}}}).data)))
+            << c.left << " " << c.width << " " << c.right;
+        EXPECT_EQ(font.GetCharAdvance(u'A'), c.advance)
+            << c.left << " " << c.width << " " << c.right;
+    }
+}
+
 } // namespace

@@ -5,10 +5,18 @@
 #include "Picture/VCPictureJpeg.h"
 #include "PictureArchiveSupport.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+
+// Present only in sanitizer builds: lets a test see every allocation's size.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*))
+    __attribute__((weak));
 
 namespace {
 
@@ -37,7 +45,8 @@ double MeanError(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 
 // The library called directly, for reference streams and for kinds our writer never makes.
 std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t width, uint16_t height,
-                                int components, J_COLOR_SPACE space, int quality)
+                                int components, J_COLOR_SPACE space, int quality,
+                                const std::function<void(jpeg_compress_struct&)>& tune = {})
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -52,6 +61,7 @@ std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t wid
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (tune) tune(info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row =
@@ -64,6 +74,48 @@ std::vector<uint8_t> BareEncode(const std::vector<uint8_t>& pixels, uint16_t wid
     std::free(buffer);
     return out;
 }
+
+// The library's own RGB decode of a whole stream, for comparing pixel by pixel.
+std::vector<uint8_t> BareDecode(const std::vector<uint8_t>& bytes)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    std::vector<uint8_t> out(size_t(info.output_width) * info.output_height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.data() + size_t(info.output_scanline) * info.output_width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+// Offset of the first marker of that kind (the byte after 0xFF), or 0.
+size_t FindMarker(const std::vector<uint8_t>& bytes, uint8_t marker)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == marker) return i;
+    return 0;
+}
+
+// Largest single allocation seen while the hooks are armed (sanitizer builds only).
+std::atomic<size_t> g_largestAllocation{0};
+std::atomic<bool> g_watchAllocations{false};
+
+void NoteAllocation(const volatile void*, size_t size)
+{
+    if (!g_watchAllocations) return;
+    size_t seen = g_largestAllocation;
+    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {}
+}
+
+void NoteFree(const volatile void*) {}
 
 std::vector<uint8_t> WrittenJpeg(VCPictureJpeg& picture)
 {
@@ -211,4 +263,98 @@ TEST_F(VCPictureJpegFile, BrokenDataFailsAndTheProcessGoesOn)
     PutFile("good.jpg", good);
     VCPictureJpeg picture;
     EXPECT_TRUE(picture.Load("good.jpg"));
+}
+
+TEST_F(VCPictureJpegFile, ValidKindsReadAsTheLibraryDecodesThem)
+{
+    const std::vector<uint8_t> colour = Smooth24(70, 45, 5);
+    std::vector<uint8_t> grey(70 * 45);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t(i % 70 * 3);
+    struct Case {
+        const char* what;
+        int components;
+        std::function<void(jpeg_compress_struct&)> tune;
+    };
+    const Case cases[] = {
+        {"baseline", 3, {}},
+        {"progressive", 3, [](jpeg_compress_struct& i) { jpeg_simple_progression(&i); }},
+        {"progressive grey", 1, [](jpeg_compress_struct& i) { jpeg_simple_progression(&i); }},
+        {"restart markers", 3, [](jpeg_compress_struct& i) { i.restart_interval = 2; }},
+        {"restart rows, progressive", 3,
+         [](jpeg_compress_struct& i) {
+             i.restart_in_rows = 1;
+             jpeg_simple_progression(&i);
+         }},
+        {"optimised tables", 3, [](jpeg_compress_struct& i) { i.optimize_coding = TRUE; }},
+        {"arithmetic coding", 3, [](jpeg_compress_struct& i) { i.arith_code = TRUE; }},
+        {"no chroma subsampling", 3,
+         [](jpeg_compress_struct& i) {
+             i.comp_info[0].h_samp_factor = 1;
+             i.comp_info[0].v_samp_factor = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes =
+            c.components == 3 ? BareEncode(colour, 70, 45, 3, JCS_RGB, 85, c.tune)
+                              : BareEncode(grey, 70, 45, 1, JCS_GRAYSCALE, 85, c.tune);
+        PutFile("kind.jpg", bytes);
+        VCPictureJpeg picture;
+        ASSERT_TRUE(picture.Load("kind.jpg")) << c.what;
+        EXPECT_EQ(picture.GetWidth(), 70) << c.what;
+        EXPECT_EQ(picture.GetHeight(), 45) << c.what;
+        EXPECT_EQ(PixelBytes(picture), BareDecode(bytes)) << c.what;
+    }
+}
+
+TEST_F(VCPictureJpegFile, HeadersClaimingMoreThanTheDataHoldsAreRefusedAtOnce)
+{
+    // A tiny JPEG whose scan data is gone: the end marker follows the scan header directly,
+    // and the frame header claims whatever size the case gives.
+    const std::vector<uint8_t> good = BareEncode(Smooth24(16, 16, 6), 16, 16, 3, JCS_RGB, 85);
+    const size_t sof = FindMarker(good, 0xC0), sos = FindMarker(good, 0xDA);
+    ASSERT_NE(sof, 0u);
+    ASSERT_NE(sos, 0u);
+    const size_t scanData = sos + 2 + (size_t(good[sos + 2]) << 8 | good[sos + 3]);
+    auto noScanData = [&](uint16_t width, uint16_t height) {
+        std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(scanData));
+        bytes[sof + 5] = uint8_t(height >> 8);
+        bytes[sof + 6] = uint8_t(height);
+        bytes[sof + 7] = uint8_t(width >> 8);
+        bytes[sof + 8] = uint8_t(width);
+        bytes.push_back(0xFF);
+        bytes.push_back(0xD9);
+        return bytes;
+    };
+    struct Case {
+        uint16_t width, height;
+    };
+    const Case cases[] = {{20000, 20000}, {65535, 65535}, {8000, 8000}, {16, 16}, {1, 1}};
+    if (__sanitizer_install_malloc_and_free_hooks)
+        __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+    for (const Case& c : cases) {
+        PutFile("claims.jpg", noScanData(c.width, c.height));
+        VCPictureJpeg picture;
+        g_largestAllocation = 0;
+        g_watchAllocations = true;
+        EXPECT_FALSE(picture.Load("claims.jpg")) << c.width << " x " << c.height;
+        g_watchAllocations = false;
+        EXPECT_FALSE(picture.HasPixels());
+        EXPECT_LE(g_largestAllocation.load(), size_t(64) << 20) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(VCPictureJpegFile, PixelCapIsSettable)
+{
+    EXPECT_EQ(VCPictureJpeg::GetMaxPixels(), VCPictureJpeg::kDefaultMaxPixels);
+    PutFile("capped.jpg", BareEncode(Smooth24(40, 30, 7), 40, 30, 3, JCS_RGB, 85));
+    struct Case {
+        uint32_t cap;
+        bool reads;
+    };
+    for (const Case c : {Case{40 * 30 - 1, false}, Case{40 * 30, true}}) {
+        VCPictureJpeg::SetMaxPixels(c.cap);
+        VCPictureJpeg picture;
+        EXPECT_EQ(picture.Load("capped.jpg"), c.reads) << c.cap;
+    }
+    VCPictureJpeg::SetMaxPixels(VCPictureJpeg::kDefaultMaxPixels);
 }

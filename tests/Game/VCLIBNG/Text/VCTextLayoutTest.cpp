@@ -1,10 +1,13 @@
 // Word splitting and word wrapping without any surface: words are measured at 10 pixels
 // per character and a space is 5 pixels wide.
 #include "Text/VCTextLayout.h"
+#include "Font/VCFont.h"
+#include "Text/VCFontRenderer.h"
 #include "Text/VCTextSpliter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +192,48 @@ TEST(TextLayoutTest, EveryTextEnds)
             expected = l.last + 1;
         }
         EXPECT_EQ(expected, words.size());
+    }
+}
+
+TEST(TextLayoutTest, HostileFontWidthsSaturate)
+{
+    constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+    struct Case {
+        const char* what;
+        int32_t spacing;
+        VCFontGlyph glyph;
+        int32_t wordWidth; // of "aaaa"
+    };
+    const Case cases[] = {
+        {"ordinary", 1, {0, 4, 0, 1}, 24},
+        {"advances at the top", 0, {0, UINT32_MAX, Max, Max}, Max},
+        {"spacing at the top", Max, {0, 1, 0, 0}, Max},
+        {"everything at the bottom", Min, {0, 0, Min, Min}, Min},
+        {"extremes that cancel", Min, {0, UINT32_MAX, Max, Max}, -4},
+    };
+    for (const Case& c : cases) {
+        VCFont font;
+        font.SetLetterSpacing(c.spacing);
+        font.SetGlyph(u'a', c.glyph);
+        // Without a draw manager the renderer only measures.
+        VCFontRenderer renderer(&font, 0);
+        ASSERT_EQ(renderer.MeasureText(u"aaaa"), c.wordWidth) << c.what;
+        // Words this wide still lay out: every word once, in order, on lines of known width.
+        VCTextLayoutWord word;
+        word.width = c.wordWidth;
+        word.length = 4;
+        const std::vector<VCTextLayoutWord> words(5, word);
+        for (uint16_t alignment = 0; alignment < 4; ++alignment) {
+            const auto lines = VCTextLayout::Layout(words, renderer.MeasureText(u"a"), 0.0f, 0.0f,
+                                                    100.0f, 50.0f, alignment, 10);
+            uint32_t next = 0;
+            for (const VCTextLayoutLine& line : lines) {
+                EXPECT_EQ(line.first, next) << c.what;
+                next = line.last + 1;
+                VCTextLayout::WordPositions(line, words);
+            }
+            EXPECT_EQ(next, words.size()) << c.what << " alignment " << alignment;
+        }
     }
 }
 

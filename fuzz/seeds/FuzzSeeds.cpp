@@ -1,0 +1,433 @@
+// Writes the starting corpus of every fuzz target with our own writers, so that fuzzing starts
+// from the real shapes of each format: valid files of every kind a writer makes, and a few
+// hostile ones made by editing valid output (the shapes of faults found before).
+// Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
+#include "ArchiveWriter.h"
+#include "Platform/BootMenu.h"
+#include "Platform/Shell.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+#include "ScriptCompiler/ScriptTypes/VMQuad.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Picture/VCPictureJpeg.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+
+void Save(const char* target, const std::string& name, const Bytes& bytes)
+{
+    fs::create_directories(g_out / target);
+    std::ofstream(g_out / target / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a writer puts through a VCFile, as bytes. The file layer lower-cases paths, so the file
+// is written by a relative name in the output folder, which is the working folder.
+Bytes ThroughFile(const std::function<bool(VCFile&)>& write)
+{
+    const char* name = "scratch.bin";
+    VCFile file;
+    if (file.Open(name, VCFile::MODE_WRITE) != 0 || !write(file)) {
+        std::fprintf(stderr, "fuzz seeds: a writer failed\n");
+        std::exit(1);
+    }
+    file.Close();
+    Bytes bytes = Slurp(name);
+    fs::remove(name);
+    return bytes;
+}
+
+void PutU16(Bytes& b, uint16_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void PutU32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+void PutText(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
+
+void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+
+// Pictures with pixels set from memory, as the picture tests make them.
+template <typename Picture>
+class Filled : public Picture {
+public:
+    bool Set(uint32_t format, uint16_t width, uint16_t height, const Bytes& bytes)
+    {
+        return this->SetPixels(format, width, height, bytes.data(), bytes.size());
+    }
+};
+
+Bytes Gradient16(uint16_t width, uint16_t height)
+{
+    Bytes b;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            PutU16(b, uint16_t((x * 31 / (width ? width : 1)) << 11 | (y * 63 / height) << 5 | 7));
+    return b;
+}
+
+Bytes Gradient24(uint16_t width, uint16_t height)
+{
+    Bytes b;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            b.push_back(uint8_t(x * 255 / width));
+            b.push_back(uint8_t(y * 255 / height));
+            b.push_back(uint8_t((x + y) * 4));
+        }
+    return b;
+}
+
+Bytes Record16(uint16_t width, uint16_t height, uint32_t compression)
+{
+    Filled<VCPictureSixteen> picture;
+    picture.Set(VCPicture::kFormatRGB565, width, height, Gradient16(width, height));
+    picture.SetCompression(compression);
+    return ThroughFile([&](VCFile& f) { return picture.WriteTo(f); });
+}
+
+void PictureSeeds()
+{
+    for (uint32_t compression :
+         {VCPictureSixteen::kCompressionNone, VCPictureSixteen::kCompressionZlib,
+          VCPictureSixteen::kCompressionBzip2}) {
+        const std::string suffix = std::to_string(compression);
+        Save("picture16", "gradient-" + suffix, Record16(24, 10, compression));
+        Save("picture16", "pixel-" + suffix, Record16(1, 1, compression));
+    }
+    Bytes two = Record16(5, 3, VCPictureSixteen::kCompressionZlib);
+    Append(two, Record16(3, 5, VCPictureSixteen::kCompressionBzip2));
+    Save("picture16", "two-records", two);
+}
+
+Bytes Jpeg(uint16_t width, uint16_t height, uint32_t quality)
+{
+    Filled<VCPictureJpeg> picture;
+    picture.Set(VCPicture::kFormatRGB24, width, height, Gradient24(width, height));
+    picture.SetQuality(quality);
+    return ThroughFile([&](VCFile& f) { return picture.WriteTo(f); });
+}
+
+size_t FindMarker(const Bytes& bytes, uint8_t marker)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == marker) return i;
+    return 0;
+}
+
+void JpegSeeds()
+{
+    Save("jpeg", "small", Jpeg(24, 16, 85));
+    Save("jpeg", "odd-size", Jpeg(13, 7, 30));
+    Bytes two = Jpeg(8, 8, 85);
+    Append(two, Jpeg(9, 17, 60));
+    Save("jpeg", "back-to-back", two);
+    // Headers claiming huge pictures with the end marker right after the scan header.
+    const Bytes tiny = Jpeg(16, 16, 85);
+    const size_t sof = FindMarker(tiny, 0xC0), sos = FindMarker(tiny, 0xDA);
+    const size_t scanData = sos + 2 + (size_t(tiny[sos + 2]) << 8 | tiny[sos + 3]);
+    for (uint16_t side : {20000, 65535, 8000, 16}) {
+        Bytes claim(tiny.begin(), tiny.begin() + static_cast<long>(scanData));
+        claim[sof + 5] = claim[sof + 7] = uint8_t(side >> 8);
+        claim[sof + 6] = claim[sof + 8] = uint8_t(side);
+        claim.push_back(0xFF);
+        claim.push_back(0xD9);
+        Save("jpeg", "no-scan-data-" + std::to_string(side), claim);
+    }
+}
+
+void TargaSeeds()
+{
+    Filled<VCPictureTarga> sixteen;
+    sixteen.Set(VCPicture::kFormatRGB565, 12, 5, Gradient16(12, 5));
+    Save("targa", "depth-16", ThroughFile([&](VCFile& f) { return sixteen.WriteTo(f); }));
+    Filled<VCPictureTarga> rgb;
+    rgb.Set(VCPicture::kFormatRGB24, 7, 4, Gradient24(7, 4));
+    Save("targa", "depth-24", ThroughFile([&](VCFile& f) { return rgb.WriteTo(f); }));
+}
+
+Bytes Font(const std::vector<std::pair<uint16_t, VCFontGlyph>>& glyphs, int32_t spacing)
+{
+    VCFont font;
+    font.SetName("tooltips");
+    font.SetLetterSpacing(spacing);
+    for (const auto& [code, glyph] : glyphs) font.SetGlyph(code, glyph);
+    // The sheets are read from records written by the picture writer.
+    Bytes sheets = Record16(16, 6, VCPictureSixteen::kCompressionZlib);
+    Append(sheets, Record16(16, 6, VCPictureSixteen::kCompressionBzip2));
+    std::ofstream("sheets.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(sheets.data()),
+               static_cast<std::streamsize>(sheets.size()));
+    VCFile file;
+    if (file.Open("sheets.bin", VCFile::MODE_READ) != 0 || !font.GetColorSheet().ReadFrom(file) ||
+        !font.GetAlphaSheet().ReadFrom(file))
+        std::exit(1);
+    file.Close();
+    fs::remove("sheets.bin");
+    return ThroughFile([&](VCFile& f) { return font.WriteTo(f); });
+}
+
+void FontSeeds()
+{
+    const Bytes current = Font({{u'A', {0, 4, 0, 1}},
+                                {u'b', {4, 3, -1, 2}},
+                                {u' ', {7, 2, 0, 0}},
+                                {0x0416, {9, 5, 1, -1}}},
+                               1);
+    Save("font", "current", current);
+    // The older version: no letter spacing in the header.
+    Bytes older = current;
+    older[7] = 0x01;
+    older.erase(older.begin() + 66, older.begin() + 70);
+    Save("font", "version-100", older);
+    // Metrics at the 32-bit limits.
+    Save("font", "extreme-metrics",
+         Font({{u'A', {0, UINT32_MAX, INT32_MAX, INT32_MAX}}, {u' ', {0, 0, INT32_MIN, INT32_MIN}}},
+              INT32_MAX));
+}
+
+void ArchiveSeeds()
+{
+    ArchiveWriter writer;
+    writer.Add("Levels\\level_01.bin", ArchiveWriter::Text("first entry"));
+    writer.Add("readme.txt", ArchiveWriter::Text("second"));
+    writer.Add("empty", {});
+    const Bytes archive = writer.Build();
+    Save("archive", "three-entries", archive);
+    Bytes wide = archive;
+    ArchiveWriter::PutU32(wide, ArchiveWriter::DataSizeField(0), 0x7FFFFFFF);
+    Save("archive", "entry-past-the-end", wide);
+    Save("archive", "no-entries", ArchiveWriter().Build());
+}
+
+// Resource records: tag, id, flags, then the body (pictures written by the picture writer).
+Bytes Head(const char* tag, uint32_t id, uint32_t flags)
+{
+    Bytes b;
+    PutText(b, tag);
+    PutU32(b, id);
+    PutU32(b, flags);
+    return b;
+}
+
+void ResourceSeeds()
+{
+    constexpr uint32_t OnDemand = 1;
+    const Bytes picture = Record16(6, 4, VCPictureSixteen::kCompressionZlib);
+    Bytes records;
+    uint32_t count = 0;
+    auto add = [&](Bytes record) {
+        Append(records, record);
+        ++count;
+    };
+    Bytes button = Head("BTTN", 1, 0);
+    PutU32(button, 0x5); // states 0 and 2
+    Append(button, picture);
+    Append(button, picture);
+    add(button);
+    Bytes single = Head("PIC ", 2, OnDemand);
+    Append(single, picture);
+    add(single);
+    Bytes several = Head("PICC", 3, 0);
+    PutU32(several, 2);
+    Append(several, picture);
+    Append(several, Record16(2, 2, VCPictureSixteen::kCompressionNone));
+    add(several);
+    Bytes cursor = Head("CUR ", 4, 0);
+    PutU16(cursor, 1);
+    PutU16(cursor, 3);
+    PutU16(cursor, 2);
+    PutU16(cursor, 4);
+    PutU32(cursor, 1);
+    Append(cursor, picture);
+    add(cursor);
+    Bytes text = Head("TEXT", 5, 0);
+    PutU16(text, 2);
+    for (const char16_t* s : {u"Hello", u"Ridge"}) {
+        PutU16(text, 5);
+        for (int i = 0; i < 5; ++i) PutU16(text, uint16_t(s[i]));
+    }
+    add(text);
+    Bytes sounds = Head("WAVE", 6, 0);
+    PutU16(sounds, 1);
+    PutU16(sounds, 11);
+    PutText(sounds, "fx_1023.wav");
+    add(sounds);
+    Bytes file;
+    PutText(file, "VRES");
+    PutU32(file, 256);
+    PutU32(file, count);
+    Append(file, records);
+    Save("resource", "every-tag", file);
+}
+
+std::unique_ptr<ClassInformations> ScriptClass()
+{
+    auto c = std::make_unique<ClassInformations>();
+    c->className = "Sample";
+    c->fileName = "sample.src";
+    c->sizeOfVariables = 8;
+    const uint16_t obj0 = VMInstructionSet::kAreaObject, obj4 = obj0 | 4;
+    const uint16_t vol0 = VMInstructionSet::kAreaVolatile, vol4 = vol0 | 4;
+    auto op = [&](uint8_t code, uint32_t a = 0, uint16_t b = 0, uint32_t cField = 0) {
+        c->quads.push_back(VMQuad::Make(code, a, b, cField));
+    };
+    // Sum(n): a loop in the volatile area.
+    FunctionInformations* sum = c->AddFunction("Sum", c->NbOfQuads(), 8);
+    sum->nbOfParams = 1;
+    sum->sizeOfParams = 4;
+    sum->sizeOfRetVal = 4;
+    op(Q_FUNCTION, 8, 0);
+    op(Q_GETPARAM, vol0, 0, 0);
+    op(Q_LOADI, vol4, 0, 1);
+    const uint32_t loop = uint32_t(c->NbOfQuads());
+    op(Q_IFZERO, vol0, 0, loop + 4);
+    op(Q_ADDI, obj0, obj0, vol0);
+    op(Q_SUBI, vol0, vol0, vol4);
+    op(Q_GOTO, loop);
+    op(Q_RETURNVALUE, obj0);
+    // Main(): calls Sum, a native, and returns.
+    c->AddFunction("Main", c->NbOfQuads(), 8);
+    op(Q_FUNCTION, 8, 0);
+    op(Q_LOADI, vol0, 0, 10);
+    op(Q_PARAM, vol0);
+    op(Q_CALL, 0);
+    op(Q_GETRETURN, vol4);
+    op(Q_NATIVEPARAM, vol4);
+    op(Q_NATIVEPARAM, obj4);
+    op(Q_NATIVECALL, 3);
+    op(Q_NATIVEGETRETURN, obj4);
+    op(Q_LOADF, vol0, 0, 0x3FC00000);
+    op(Q_FTOI, vol4, vol0);
+    op(Q_DIVI, obj4, obj4, vol4);
+    op(Q_RETURN);
+    return c;
+}
+
+void ScriptSeeds()
+{
+    const auto c = ScriptClass();
+    ClassInformations* const classes[] = {c.get()};
+    for (bool debug : {false, true}) {
+        const std::string bytes = SCBWriter::Write(classes, debug);
+        Save("script", debug ? "debug" : "release", Bytes(bytes.begin(), bytes.end()));
+    }
+}
+
+Bytes Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames,
+          bool listChunk)
+{
+    const uint32_t blockAlign = channels * bits / 8;
+    const uint32_t dataBytes = frames * blockAlign;
+    Bytes b;
+    PutText(b, "RIFF");
+    PutU32(b, 36 + dataBytes + (listChunk ? 16 : 0));
+    PutText(b, "WAVEfmt ");
+    PutU32(b, 16);
+    PutU16(b, format);
+    PutU16(b, channels);
+    PutU32(b, rate);
+    PutU32(b, rate * blockAlign);
+    PutU16(b, uint16_t(blockAlign));
+    PutU16(b, bits);
+    if (listChunk) {
+        PutText(b, "LIST");
+        PutU32(b, 8);
+        PutText(b, "INFOnone");
+    }
+    PutText(b, "data");
+    PutU32(b, dataBytes);
+    for (uint32_t i = 0; i < dataBytes; ++i) b.push_back(uint8_t(i * 37));
+    return b;
+}
+
+void WavSeeds()
+{
+    Save("wav", "mono-16", Wav(1, 1, 22050, 16, 64, false));
+    Save("wav", "stereo-16-list", Wav(1, 2, 44100, 16, 32, true));
+    Save("wav", "mono-8", Wav(1, 1, 8000, 8, 50, false));
+    Save("wav", "float-32", Wav(3, 1, 11025, 32, 20, false));
+}
+
+void LanguageSeeds()
+{
+    // The boot menu's own writer, with the preferences folder pointed at the output.
+    const fs::path folder = g_out / "language";
+    fs::create_directories(folder);
+    PrefPath = folder.string() + "/";
+    const uint8_t choices[][2] = {{0, 0}, {5, 3}, {3, 1}};
+    for (const auto& choice : choices) {
+        TextLanguage = choice[0];
+        DemoLanguage = choice[1];
+        if (!WriteLanguageFile()) std::exit(1);
+        fs::rename(folder / "language.dat",
+                   folder / ("choice-" + std::to_string(choice[0]) + std::to_string(choice[1])));
+    }
+}
+
+void SettingsSeeds()
+{
+    // The settings target reads keys as strings ended by a backslash, values as 32-bit
+    // integers from the end of the input.
+    Bytes pairs;
+    PutText(pairs, "Default Profile\\ Music\\ Default Profile\\ ");
+    for (uint32_t v : {3u, 0xFFFFFFFBu, 7u}) PutU32(pairs, v);
+    Save("settings", "three-pairs", pairs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mw_fuzz_seeds OUTPUT_FOLDER\n");
+        return 2;
+    }
+    g_out = fs::absolute(argv[1]);
+    fs::create_directories(g_out);
+    fs::current_path(g_out);
+    AddSearchPath("");
+    PictureSeeds();
+    JpegSeeds();
+    TargaSeeds();
+    FontSeeds();
+    ArchiveSeeds();
+    ResourceSeeds();
+    ScriptSeeds();
+    WavSeeds();
+    LanguageSeeds();
+    SettingsSeeds();
+    return 0;
+}

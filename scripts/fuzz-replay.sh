@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Replays every fuzz target's seed corpus and every reproducer stored in fuzz/reproducers/<target>/
+# through the target, once each, so that a fixed fault stays fixed. Called by scripts/test.sh;
+# the replay itself takes seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/fuzz-build.sh >/dev/null
+source scripts/fuzz-env.sh
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+failed=()
+for target_path in "$fuzz_bin"/*; do
+  target=$(basename "$target_path")
+  inputs=("$fuzz_seeds/$target")
+  if [ -d "$fuzz_reproducers/$target" ]; then inputs+=("$fuzz_reproducers/$target"); fi
+  # -runs=0: every input of the folders runs once and nothing is mutated.
+  if fuzz_run "$target" "$target_path" -runs=0 "${fuzz_limits[@]}" "${inputs[@]}" \
+    >"$log" 2>&1; then
+    echo "fuzz replay: $target: $(grep -m1 -oE '^#[0-9]+' "$log" | tr -d '#') inputs passed"
+  else
+    echo "fuzz replay: $target FAILED"
+    tail -n 40 "$log"
+    failed+=("$target")
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz replay failed: ${failed[*]}"
+  exit 1
+fi

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for SECONDS seconds, JOBS targets at a time (default 2), and keeps what
+# they find: crash, leak, out-of-memory and timeout reproducers in fuzz/reproducers/<target>/
+# (commit them with the fix; scripts/test.sh replays them), the growing corpus in
+# build-fuzz/fuzz/corpus/<target>/ and each run's log in build-fuzz/fuzz/logs/.
+#   scripts/fuzz.sh 300       # five minutes per target
+#   scripts/fuzz.sh 60 4      # one minute each, four at a time
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:?usage: scripts/fuzz.sh SECONDS [JOBS]}
+jobs=${2:-2}
+
+bash scripts/install-deps.sh
+bash scripts/fuzz-build.sh
+source scripts/fuzz-env.sh
+corpus=$fuzz_root/build-fuzz/fuzz/corpus
+logs=$fuzz_root/build-fuzz/fuzz/logs
+mkdir -p "$logs"
+started=$logs/.started
+touch "$started"
+
+run_target() {
+  local target=$1
+  mkdir -p "$corpus/$target" "$fuzz_reproducers/$target"
+  # New inputs go to the first folder (the corpus); the seeds are read as well.
+  fuzz_run "$target" "$fuzz_bin/$target" "$corpus/$target" "$fuzz_seeds/$target" \
+    -dict="$fuzz_root/fuzz/dict/$target.dict" -max_total_time="$seconds" "${fuzz_limits[@]}" \
+    -artifact_prefix="$fuzz_reproducers/$target/" -print_final_stats=1 \
+    >"$logs/$target.log" 2>&1 || true
+}
+
+targets=()
+for target_path in "$fuzz_bin"/*; do targets+=("$(basename "$target_path")"); done
+running=0
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
+found=0
+printf '%-10s %12s %8s %8s %8s  %s\n' target executions cov ft corpus findings
+for target in "${targets[@]}"; do
+  log=$logs/$target.log
+  executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
+  ft=$(grep -o 'ft: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
+  units=$(grep -o 'corp: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
+  findings=$(find "$fuzz_reproducers/$target" -type f -newer "$started" | wc -l)
+  if [ "$findings" -ne 0 ]; then found=1; fi
+  printf '%-10s %12s %8s %8s %8s  %s\n' "$target" "${executions:-?}" "${cov:-?}" "${ft:-?}" \
+    "${units:-?}" "$findings"
+done
+if [ "$found" -ne 0 ]; then
+  echo "Some targets found faults: see build-fuzz/fuzz/logs/ and fuzz/reproducers/"
+  exit 1
+fi
