@@ -1,9 +1,12 @@
-// Placeholder for the base of the element tree, holding only what the script hosting layer
-// needs of an element today: the 32-bit handle that scripts see it by, and its script flag.
-// The element subsystem replaces it with the full class.
+// Placeholder for the base of the element tree, holding only what the script hosting layer and
+// the world's sectors, connections and lines need of an element today: the 32-bit handle that
+// scripts see it by, its script flag, its kind bits and its position. The element subsystem
+// replaces it with the full class.
 #pragma once
 
 #include <cstdint>
+
+#include "Elements/MWPositionInterface.h"
 
 class MWElement {
 public:
@@ -20,6 +23,23 @@ public:
     // Set when the element's script class was bound: only then does it raise script events.
     bool HasScript() const { return scriptFlag != 0; }
     void SetScriptFlag(bool bound) { scriptFlag = bound ? 1 : 0; }
+
+    // Kind bits (the element kind): the low bits tell player characters (kind & 0xF = 0xF),
+    // humans (kind & 0xF = 7; civilians kind & 0x1F = 7, hostile NPCs 0x17), animals
+    // (kind & 7 = 3) and actors (kind & 3 = 3) apart; the constants name single kinds.
+    static constexpr uint32_t KindBrannock = 0x10F;
+    static constexpr uint32_t KindParson = 0x20F;
+    static constexpr uint32_t KindHollis = 0x30F;
+    static constexpr uint32_t KindOpal = 0x40F;
+    static constexpr uint32_t KindOlmedo = 0x50F;
+    static constexpr uint32_t KindFenwu = 0x60F;
+    static constexpr uint32_t KindCivilian = 0x07;
+    static constexpr uint32_t KindHostile = 0x17;
+    static constexpr uint32_t KindHorse = 0x103;
+    static constexpr uint32_t KindAnimalSubtype7 = 0x203;
+    uint32_t kind = 0;
+
+    MWPositionInterface position;
 
 private:
     uint32_t handle = 0;

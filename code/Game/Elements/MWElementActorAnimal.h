@@ -1,0 +1,20 @@
+// Placeholder for the animal element, holding only its subtype, which connections and lifts
+// read (subtypes 1 and 7). The element subsystem replaces it with the full class.
+#pragma once
+
+#include <cstdint>
+
+#include "Elements/MWElement.h"
+
+class MWElementActorAnimal : public MWElement {
+public:
+    // 1 to 7.
+    uint32_t subtype = 1;
+
+    // The subtype of an animal element; 0 for an element of any other class.
+    static uint32_t SubtypeOf(const MWElement* element)
+    {
+        const auto* animal = dynamic_cast<const MWElementActorAnimal*>(element);
+        return animal != nullptr ? animal->subtype : 0;
+    }
+};

@@ -1,0 +1,35 @@
+// Placeholder for the game's overlay draw manager, holding only FillPolygon, which records
+// each call instead of drawing it. The launcher owns the one instance; sectors reach it through
+// Instance(). The view subsystem replaces it with the real drawing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Geometry/VCGeoPolygon2DList.h"
+
+class MWDrawManager {
+public:
+    // One recorded FillPolygon call.
+    struct FilledPolygon {
+        VCGeoPolygon2DList polygon;
+        uint16_t colour = 0;
+        uint32_t value = 0;
+        uint32_t flag = 0;
+    };
+
+    // The constructor makes this the instance, the destructor clears it.
+    MWDrawManager();
+    ~MWDrawManager();
+    MWDrawManager(const MWDrawManager&) = delete;
+    MWDrawManager& operator=(const MWDrawManager&) = delete;
+
+    // Null while no draw manager lives.
+    static MWDrawManager* Instance();
+
+    // Fills a map polygon on the view surface; here it only records the call.
+    void FillPolygon(const VCGeoPolygon2DList& polygon, uint16_t colour, uint32_t value,
+                     uint32_t flag);
+
+    std::vector<FilledPolygon> filled;
+};

@@ -1,0 +1,9 @@
+#include "World/ConnectionLink.h"
+
+CursorList<ConnectionLink*>& ConnectionLink::GlobalList()
+{
+    static CursorList<ConnectionLink*> list;
+    return list;
+}
+
+void ConnectionLink::DeleteAll() { GlobalList().DeleteAll(); }

@@ -1,0 +1,25 @@
+// A place where hostile NPCs lie in ambush, with the box they watch. Kept in a global list that
+// the behaviour code reads.
+#pragma once
+
+#include "Containers/CursorList.h"
+#include "Elements/MWLocation.h"
+#include "Geometry/MWVector3D.h"
+#include "Geometry/VCGeoBoundingBox2D.h"
+
+class MWAmbushPoint {
+public:
+    // Half extents of the watched box; the height is squeezed like the isometric view.
+    static constexpr float kHalfWidth = 250.0f;
+    static constexpr float kHalfHeight = 143.39412f;
+
+    MWLocation location;
+    MWVector3D vector;
+    VCGeoBoundingBox2D box;
+
+    MWAmbushPoint() = default;
+    explicit MWAmbushPoint(const MWLocation& where);
+    virtual ~MWAmbushPoint() = default;
+
+    static CursorList<MWAmbushPoint*>& GlobalList();
+};

@@ -1,0 +1,207 @@
+#include "World/MWConnection.h"
+
+#include <cmath>
+
+#include "Elements/MWElement.h"
+#include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWLocation.h"
+#include "World/ConnectionLink.h"
+#include "World/MWSaveRecord.h"
+#include "World/MWSectorBuilding.h"
+#include "World/MWSectorLift.h"
+
+namespace {
+
+const char* const kSourcePath = "..\\code\\Game\\World\\MWConnection";
+
+struct DoorCodes {
+    uint32_t kind;
+    uint32_t approachAToB;
+    uint32_t passAToB;
+    uint32_t approachBToA;
+    uint32_t passBToA;
+};
+
+// By door type 0 to 3: only the inward door of type 2 walks in differently.
+constexpr DoorCodes kDoorTypes[] = {
+    {MWConnection::KindDefault, 3, 3, 3, 3},
+    {MWConnection::KindBuilding, 3, 3, 3, 3},
+    {MWConnection::KindBuildingNoCivilians, 3, 194, 12, 3},
+    {MWConnection::KindGate, 3, 3, 3, 3},
+};
+
+bool IsPlayerCharacter(uint32_t kind) { return (kind & 0xF) == 0xF; }
+
+float ChessboardDistance(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
+{
+    return a.VectorFrom(b).MaxNorm();
+}
+
+} // namespace
+
+void MWConnection::SetDoorType(uint8_t doorType)
+{
+    if (doorType >= std::size(kDoorTypes)) return;
+    const DoorCodes& codes = kDoorTypes[doorType];
+    kind = codes.kind;
+    approachAToB = codes.approachAToB;
+    passAToB = codes.passAToB;
+    approachBToA = codes.approachBToA;
+    passBToA = codes.passBToA;
+}
+
+uint16_t MWConnection::PlayerBit(uint32_t kind)
+{
+    switch (kind) {
+    case MWElement::KindBrannock: return 1;
+    case MWElement::KindHollis: return 2;
+    case MWElement::KindParson: return 4;
+    case MWElement::KindOpal: return 8;
+    case MWElement::KindOlmedo: return 16;
+    case MWElement::KindFenwu: return 32;
+    default: return 0;
+    }
+}
+
+bool MWConnection::PassAuthorisation(const MWElement* actor, uint8_t direction) const
+{
+    if (actor == nullptr) return false;
+    const uint16_t bits = direction == DirectionAToB ? authorisationAToB : authorisationBToA;
+    return (bits & PlayerBit(actor->kind)) != 0;
+}
+
+void MWConnection::SetAuthorisation(const MWElement* playerCharacter, uint8_t direction)
+{
+    if (playerCharacter == nullptr) return;
+    uint16_t& bits = direction == DirectionAToB ? authorisationAToB : authorisationBToA;
+    bits = static_cast<uint16_t>(bits | PlayerBit(playerCharacter->kind));
+    authorisationOn = 1;
+}
+
+bool MWConnection::PlayerMayPass(const MWElement* actor) const
+{
+    if (!lockedForPlayers) return true;
+    return actor->kind == MWElement::KindParson && lockPickable;
+}
+
+bool MWConnection::HumanMayPass(const MWElement* actor, bool civiliansAllowed) const
+{
+    const uint32_t human = actor->kind & 0x1F;
+    if (human == MWElement::KindCivilian) return civiliansAllowed && !closedToCivilians;
+    if (human == MWElement::KindHostile) return !closedToHostiles;
+    return false;
+}
+
+bool MWConnection::CanPass(uint8_t direction, const MWElement* actor) const
+{
+    if (actor == nullptr) return false;
+    const uint32_t actorKind = actor->kind;
+    const bool player = IsPlayerCharacter(actorKind);
+    if (lockedForPlayers && authorisationOn && player) return PassAuthorisation(actor, direction);
+    if (!usable) return false;
+    if (kind > KindLiftGate5) return true;
+
+    switch (kind) {
+    case KindLiftGate4:
+    case KindLiftGate5: {
+        const auto* lift = dynamic_cast<const MWSectorLift*>(sideB);
+        return lift != nullptr && lift->CanCarry(actor);
+    }
+    case KindBuilding:
+    case KindBuildingNoCivilians: {
+        if (player) return PlayerMayPass(actor);
+        if ((actorKind & 0xF) != 7) return false;
+        // Only a building has a capacity: a building door read as a free-standing passage
+        // joins two plain areas.
+        const auto* building = dynamic_cast<const MWSectorBuilding*>(sideB);
+        if (direction == DirectionAToB && building != nullptr &&
+            building->actorsInside.GetCount() >= building->capacity)
+            return false;
+        return HumanMayPass(actor, kind == KindBuilding);
+    }
+    default: // free-standing passages and gates
+        if (actorKind == MWElement::KindHorse) return !closedToCivilians;
+        if (player) return PlayerMayPass(actor);
+        if ((actorKind & 0xF) == 7) return HumanMayPass(actor, true);
+        if ((actorKind & 7) == 3 && MWElementActorAnimal::SubtypeOf(actor) == 7)
+            return !closedToCivilians;
+        return false;
+    }
+}
+
+uint32_t MWConnection::AdjustCode(uint32_t ownCode, uint32_t code, bool passCode)
+{
+    const bool fastIncoming = code == 5 || code == 196 || (!passCode && code == 199);
+    if (fastIncoming && (ownCode == 3 || ownCode == 4)) return 5;
+    return ownCode;
+}
+
+uint32_t MWConnection::GetApproachCode(uint8_t direction, uint32_t code) const
+{
+    if ((kind == KindDefault || kind == KindGate) && (code == 9 || code == 197)) return 9;
+    return AdjustCode(direction == DirectionAToB ? approachAToB : approachBToA, code, false);
+}
+
+uint32_t MWConnection::GetPassAnimation(uint8_t direction, uint32_t code) const
+{
+    if ((kind == KindDefault || kind == KindGate) && (code == 9 || code == 197)) return 9;
+    return AdjustCode(direction == DirectionAToB ? passAToB : passBToA, code, true);
+}
+
+bool MWConnection::IsNearEndPoint(const MWLocation& location) const
+{
+    const VCGeoPoint2D at = location.GetPoint();
+    if (location.area != nullptr && location.area == sideB &&
+        ChessboardDistance(at, pointB) <= kNearEndDistance)
+        return true;
+    return location.area != nullptr && location.area == sideA &&
+           ChessboardDistance(at, pointA) <= kNearEndDistance;
+}
+
+void MWConnection::LinkTo(MWConnection* other)
+{
+    if (other == nullptr) return;
+    struct Pairing {
+        MWSectorMotionArea* otherSide;
+        const VCGeoPoint2D* otherPoint;
+        CursorList<ConnectionLink*>* otherLinks;
+        MWSectorMotionArea* ownSide;
+        const VCGeoPoint2D* ownPoint;
+        CursorList<ConnectionLink*>* ownLinks;
+    };
+    const Pairing pairings[] = {
+        {other->sideB, &other->pointB, &other->linksB, sideB, &pointB, &linksB},
+        {other->sideA, &other->pointA, &other->linksA, sideB, &pointB, &linksB},
+        {other->sideB, &other->pointB, &other->linksB, sideA, &pointA, &linksA},
+        {other->sideA, &other->pointA, &other->linksA, sideA, &pointA, &linksA},
+    };
+    for (const Pairing& pairing : pairings) {
+        if (pairing.ownSide == nullptr || pairing.otherSide != pairing.ownSide) continue;
+        auto* link = new ConnectionLink;
+        link->neighbour = other;
+        link->owner = this;
+        link->sharedArea = pairing.ownSide;
+        // Crossing a building costs a fixed amount: its doors are one room apart.
+        link->cost = (pairing.ownSide->kindBits & MWSector::KindBuilding)
+                         ? kBuildingLinkCost
+                         : pairing.ownPoint->VectorFrom(*pairing.otherPoint).Length();
+        ConnectionLink::GlobalList().AddTail(link);
+        pairing.ownLinks->AddTail(link);
+        pairing.otherLinks->AddTail(link);
+    }
+}
+
+bool MWConnection::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, kSourcePath);
+    record.Field(lockedForPlayers)
+        .Field(closedToHostiles)
+        .Field(closedToCivilians)
+        .Field(lockPickable)
+        .Field(authorisationOn)
+        .Field(authorisationAToB)
+        .Field(authorisationBToA)
+        .Field(wagonDoor)
+        .Field(refreshRequest);
+    return record.EndWithMarker();
+}

@@ -1,0 +1,21 @@
+// The script part of every scripted level object (zone, scripted point, scripted line): through
+// it the script natives and the grid's script-object table reach them. Owned by its object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class MWObjectScript {
+public:
+    static constexpr uint32_t ObjectPoint = 0;
+    static constexpr uint32_t ObjectLine = 1;
+    static constexpr uint32_t ObjectSector = 2;
+
+    uint8_t hasScript = 0;
+    uint32_t objectKind = ObjectPoint;
+    // Empty until a record names a class.
+    std::string className;
+
+    explicit MWObjectScript(uint32_t kind) : objectKind(kind) {}
+    virtual ~MWObjectScript() = default;
+};

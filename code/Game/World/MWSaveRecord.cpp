@@ -1,0 +1,23 @@
+#include "World/MWSaveRecord.h"
+
+#include "Geometry/VCGeoPoint2D.h"
+#include "Platform/Shell.h"
+
+void MWSaveRecord::Fail()
+{
+    failed = true;
+    ReportMessage(0, sourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+}
+
+bool MWSaveRecord::EndWithMarker()
+{
+    uint16_t marker = kMarker;
+    Field(marker);
+    if (failed) return false;
+    if (marker != kMarker) {
+        ReportMessage(0, sourcePath, __LINE__, kShifted);
+        failed = true;
+        return false;
+    }
+    return true;
+}

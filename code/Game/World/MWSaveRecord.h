@@ -1,0 +1,46 @@
+// Field-by-field transfer of one save record of a world object, in the file's direction: the
+// first failed transfer is reported and stops the rest, and the record's closing marker is
+// written or checked. Made on the stack by each Serialize.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "File/VCFile.h"
+
+class MWSaveRecord {
+public:
+    // Closes most save records.
+    static constexpr uint16_t kMarker = 0x7777;
+    static constexpr const char* kShifted = "Read error: File has shifted.";
+
+    MWSaveRecord(VCFile& file, const char* sourcePath) : file(file), sourcePath(sourcePath) {}
+
+    // Integers and floats at their own width. A failed read leaves the field as it was.
+    template <typename T>
+    MWSaveRecord& Field(T& value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        if (failed) return *this;
+        T staged = value;
+        if (file.Serialize(&staged, sizeof(T)) != VCFILE_NO_ERROR) {
+            Fail();
+            return *this;
+        }
+        value = staged;
+        return *this;
+    }
+
+    // Writes the marker, or reads it and reports a wrong one: a shifted record answers false,
+    // so that a load never goes on reading from the wrong place.
+    bool EndWithMarker();
+    bool Ok() const { return !failed; }
+    bool IsReading() const { return file.IsReading(); }
+
+private:
+    void Fail();
+
+    VCFile& file;
+    const char* sourcePath;
+    bool failed = false;
+};

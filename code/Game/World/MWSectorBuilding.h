@@ -1,0 +1,23 @@
+// A building: a motion area on the interior layer that actors enter through its doors, with
+// the actors inside. Owned by the geometry database.
+#pragma once
+
+#include <cstdint>
+
+#include "World/MWSectorMotionArea.h"
+
+class MWElement;
+
+class MWSectorBuilding : public MWSectorMotionArea {
+public:
+    static constexpr uint32_t kKind = KindWalkable | KindRepulsiveEdges | KindBuilding;
+    static constexpr uint16_t kCapacity = 100;
+
+    uint16_t capacity = kCapacity;
+    // Not owned.
+    CursorList<MWElement*> actorsInside;
+    // A projectile that flew in through a door; null when none.
+    MWElement* thrownItem = nullptr;
+
+    MWSectorBuilding() : MWSectorMotionArea(kKind) {}
+};

@@ -1,0 +1,15 @@
+#include "World/MWSectorDoor.h"
+
+#include "World/MWSaveRecord.h"
+
+namespace {
+
+const char* const kSourcePath = "..\\code\\Game\\World\\MWSectorDoor";
+
+} // namespace
+
+bool MWSectorDoor::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, kSourcePath);
+    return record.Field(active).Ok();
+}

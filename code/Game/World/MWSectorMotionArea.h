@@ -1,0 +1,30 @@
+// A walkable area of the level: the ground that actors move on, joined to its neighbours by
+// connections. Owned by the geometry database; lifts and buildings are kinds of it.
+#pragma once
+
+#include "Containers/CursorList.h"
+#include "World/MWSector.h"
+
+class MWConnection;
+class MWSightObstacle;
+
+class MWSectorMotionArea : public MWSector {
+public:
+    static constexpr uint32_t kKind = KindWalkable | KindRepulsiveEdges;
+
+    // The connections leading off the area and, beside each, 1 when the area is its side A,
+    // 0 when side B. Not owned.
+    CursorList<MWConnection*> connections;
+    CursorList<uint8_t> sides;
+    // The sight obstacles that stand on the area. Not owned.
+    CursorList<MWSightObstacle*> obstacles;
+
+    MWSectorMotionArea() : MWSector(kKind) {}
+    explicit MWSectorMotionArea(uint32_t kind) : MWSector(kind) {}
+
+    void AddConnection(MWConnection* connection, uint8_t side);
+    // The obstacle whose top lies under the point, or null; defined with the sight obstacles.
+    MWSightObstacle* FindObstacleAt(const VCGeoPoint2D& point);
+    // Highlights the usable doors of the area; a wagon door only asks its train for a refresh.
+    void DrawOpenDoors();
+};

@@ -1,0 +1,16 @@
+// The top of a sight obstacle seen from above: over it the ground height follows the
+// obstacle's plane. Owned by its sight obstacle.
+#pragma once
+
+#include "World/MWSector.h"
+
+class MWSightObstacle;
+
+class MWSectorPlane : public MWSector {
+public:
+    static constexpr uint32_t kKind = KindPlane;
+
+    MWSightObstacle* obstacle = nullptr;
+
+    MWSectorPlane() : MWSector(kKind) {}
+};

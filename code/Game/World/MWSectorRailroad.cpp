@@ -1,0 +1,70 @@
+#include "World/MWSectorRailroad.h"
+
+#include "Elements/MWElement.h"
+#include "Elements/MWElementMobile.h"
+#include "World/MWLineDisplayOrder.h"
+
+void MWSectorRailroad::AddElement(MWElement* element) { elements.AddTail(element); }
+
+void MWSectorRailroad::RemoveElement(MWElement* element)
+{
+    const int32_t index = elements.IndexOf(element, true);
+    if (index >= 0) elements.RemoveAt(index);
+}
+
+bool MWSectorRailroad::CanBoardAt(const VCGeoPoint2D& point) const
+{
+    const VCGeoVector2D& d = trackDirection;
+    if (point.VectorFrom(train->r1).Dot(d) < 0.0f) return true;
+    if (train->speed == 0.0f) {
+        const float along = point.VectorFrom(train->r2).Dot(d);
+        return d.x > 0.0f ? along > 0.0f : along < 0.0f;
+    }
+    const float along = point.VectorFrom(train->r3).Dot(d);
+    const float trainX = train->position.x;
+    if (d.x > 0.0f) return limitPoint.x > trainX && along > 0.0f;
+    return trainX > limitPoint.x && along < 0.0f;
+}
+
+bool MWSectorRailroad::CheckRiders()
+{
+    int32_t i = 0;
+    while (static_cast<uint32_t>(i) < elements.GetCount()) {
+        MWElement* element = *elements.GetAt(i);
+        if ((element->kind & 3) != 3) {
+            ++i;
+            continue;
+        }
+        const VCGeoPoint2D at = element->position.GetPoint();
+        if (element->position.posture == MWPositionInterface::PostureDying || !Contains(at)) {
+            elements.RemoveAt(i);
+            continue;
+        }
+        if (sideVector.Cross(at.VectorFrom(limitPoint)) <= 0.0f) return false;
+        ++i;
+    }
+    return true;
+}
+
+void MWSectorRailroad::UpdateRiderDisplayLevels()
+{
+    const int32_t below = train->position.displayLevel - 1;
+    const VCGeoVector2D facing = train->GetFacingVector();
+    const VCGeoVector2D frontVector = frontLine->GetVector();
+    const VCGeoVector2D backVector = backLine->GetVector();
+    const int32_t n = static_cast<int32_t>(elements.GetCount());
+    for (int32_t i = 0; i < n; ++i) {
+        MWElement* element = *elements.GetAt(i);
+        MWPositionInterface& position = element->position;
+        if (position.posture == MWPositionInterface::PostureDying ||
+            position.posture == MWPositionInterface::PostureLying) {
+            position.displayLevel = below;
+            continue;
+        }
+        const VCGeoPoint2D at = position.GetPoint();
+        const VCGeoVector2D w = at.VectorFrom(limitPoint);
+        if (facing.Dot(at.VectorFrom(train->r2)) >= 0.0f && frontVector.Cross(w) <= 0.0f &&
+            backVector.Cross(w) >= 0.0f)
+            position.displayLevel = below;
+    }
+}

@@ -1,0 +1,29 @@
+// A script zone: a polygon bound to a class of the level script, told when actors enter and
+// leave it, with its own script machine. Owned by the geometry database.
+#pragma once
+
+#include <cstdint>
+
+#include "Containers/CursorList.h"
+#include "ScriptAPI/IZoneScript.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCoreCustom.h"
+#include "World/MWObjectScript.h"
+#include "World/MWSector.h"
+
+class MWElement;
+
+class MWSectorScript : public MWSector,
+                       public MWObjectScript,
+                       public IZoneScript,
+                       public VMCoreCustom {
+public:
+    static constexpr uint32_t kKind = KindScript | KindEdgeLines;
+
+    uint16_t layer = 0;
+    // Id of the motion area the zone lies in.
+    uint16_t motionArea = 0;
+    // In order of entry; not owned.
+    CursorList<MWElement*> actorsInside;
+
+    MWSectorScript() : MWSector(kKind), MWObjectScript(ObjectSector) {}
+};

@@ -1,0 +1,22 @@
+// A shadow zone of a layer, with its centre placed on the ground. Owned by the geometry
+// database.
+#pragma once
+
+#include <cstdint>
+
+#include "Geometry/MWVector3D.h"
+#include "World/MWSector.h"
+
+class MWSectorShadow : public MWSector {
+public:
+    static constexpr uint32_t kKind = KindShadow;
+
+    uint16_t layer = 0;
+    // Mean distance of the corners from the centroid.
+    float meanDistance = 0.0f;
+    VCGeoPoint2D centroid;
+    // (x, y + h, h): the centroid on the ground, h its height.
+    MWVector3D groundPoint;
+
+    MWSectorShadow() : MWSector(kKind) {}
+};

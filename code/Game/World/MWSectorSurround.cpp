@@ -1,0 +1,7 @@
+#include "World/MWSectorSurround.h"
+
+CursorList<MWSectorSurround*>& MWSectorSurround::GlobalList()
+{
+    static CursorList<MWSectorSurround*> list;
+    return list;
+}

@@ -1,0 +1,30 @@
+// A surround path: a closed or open path of positions that hostile behaviour code walks around
+// a place. Owned by the geometry database; all of a level's paths are also in a global list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Containers/CursorList.h"
+#include "World/MWSector.h"
+#include "World/MWSectorSurroundEntry.h"
+
+class MWSectorSurround : public MWSector {
+public:
+    static constexpr uint32_t kKind = KindSurround;
+
+    std::vector<MWSectorSurroundEntry> entries;
+    uint8_t entriesChanged = 0;
+    // One byte per entry.
+    std::vector<uint8_t> bytes;
+    uint8_t bytesChanged = 0;
+    // Running length of the path at each entry.
+    std::vector<uint16_t> runningLengths;
+    uint8_t runningLengthsChanged = 0;
+    uint8_t closed = 0;
+
+    MWSectorSurround() : MWSector(kKind) {}
+
+    // The level's surround paths; not owned.
+    static CursorList<MWSectorSurround*>& GlobalList();
+};
