@@ -1,0 +1,10 @@
+#include "AI/MWSequenceManager.h"
+
+void MWSequenceManager::AddSingleStep(MWSequenceElement* step)
+{
+    auto* sequence = new MWSequence;
+    step->AppendTo(*sequence);
+    AddSequence(sequence);
+}
+
+bool MWSequenceManager::ContainsElement(const MWSequenceElement*) const { return true; }
