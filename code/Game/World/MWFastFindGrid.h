@@ -87,7 +87,7 @@ public:
     // The first step of door validation: copies the build lists into the compact layer and cell
     // tables and empties them. Runs once; false when the layer count was never set.
     bool CompactTables();
-    bool IsCompacted() const { return !layerTable.empty(); }
+    bool IsCompacted() const { return compacted; }
 
     // Play-time obstacle switching. The index is 1-based into layer 0's obstacle list.
     void DisableSightObstacle(uint16_t index, uint32_t updates);
@@ -159,18 +159,25 @@ private:
     CellRange CellsOfBox(const VCGeoBoundingBox2D& box) const;
     static VCGeoBoundingBox2D CellBox(int cx, int cy);
     size_t BuildIndex(uint16_t layer, int cx, int cy) const;
-    template <typename T, typename Test>
-    bool RegisterInBox(T* object, const VCGeoBoundingBox2D& box, uint16_t layer,
-                       std::vector<T*> CellBuild::*list, Test test);
+    // Appends to the layer list (when asked) and to the given cells, or to nothing when any of
+    // them is full.
     template <typename T>
-    bool RegisterInCells(T* object, uint16_t layer, std::vector<T*> CellBuild::*list,
-                         const std::vector<size_t>& cells);
+    bool Append(T* object, uint16_t layer, bool layerList, std::vector<T*> LayerBuild::*layerMember,
+                std::vector<T*> CellBuild::*cellMember, const std::vector<size_t>& cells);
+    // The build indexes of the box's cells (clamped, row-major) that pass the finer test.
+    template <typename Test>
+    std::vector<size_t> CellsMeeting(const VCGeoBoundingBox2D& box, uint16_t layer,
+                                     Test test) const;
     void DestroyContents();
 
     VCGeoBoundingBox2D levelBox;
     uint16_t columns = 0;
     uint16_t rows = 0;
     uint16_t layerCount = 0;
+    bool layersSet = false;
+    bool compacted = false;
+    // Owned directly; also entry 0 of the sight obstacle table.
+    MWSightObstacle* groundObstacle = nullptr;
     std::vector<LayerBuild> layerBuildLists;
     std::vector<CellBuild> cellBuildLists;
     std::vector<GridLayer> layerTable;
