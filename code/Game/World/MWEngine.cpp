@@ -658,7 +658,8 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
     uint32_t consumed = 6;
     uint32_t moving = 0;
     for (uint16_t index = 0; index < count; ++index) {
-        auto* mobile = new MWElementMobile;
+        MWElementMobile* mobile = elementFactory->CreateMobile();
+        if (mobile == nullptr) return kHunkFailed;
         elementList.push_back(mobile);
         elementListChanged = 1;
         mobileList.push_back(mobile);
@@ -735,7 +736,7 @@ uint8_t MWEngine::Tick()
             if (period % kVictoryEvery == 0 || victoryCheckRequest == 1) {
                 victoryCheckRequest = 0;
                 const int32_t answer = RaiseCheckVictoryCondition(period);
-                if (answer == kMissionWon) {
+                if (answer == IEngineScript::kMissionWon) {
                     HideScriptTextAndMinimap();
                     return kMissionWon;
                 }
