@@ -520,7 +520,8 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         }
         const uint32_t length = element->LoadFromLevel(file);
         if (file.Tell() > payloadEnd) {
-            delete element;
+            // Kept, so that the member pointer set above stays valid until the world ends.
+            elementList.push_back(element);
             return kHunkFailed;
         }
         consumed += 2 + length;
@@ -665,12 +666,12 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         mobileList.push_back(mobile);
         mobileListChanged = 1;
         consumed += mobile->LoadFromLevel(file);
-        if (file.Tell() > payloadEnd) return kHunkFailed;
         if (mobile->moving != 0) ++moving;
         for (MWElement* part : mobile->parts) {
             if (part->sprite.name == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
+        if (file.Tell() > payloadEnd) return kHunkFailed;
     }
     MWSprite::movingMobileCount = moving;
     for (MWElementMobile* mobile : mobileList) {
