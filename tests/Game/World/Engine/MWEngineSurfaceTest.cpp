@@ -1,12 +1,12 @@
 // The world's surfaces on a real draw manager: the view surface of the profile's size, the
 // background and minimap surfaces of the background hunk with their pixels, all released when
 // the world ends.
-#include "Draw/VCDrawManager.h"
-#include "File/VCSearchPath.h"
 #include "Flow/GameSettings.h"
 #include "GLTestFixture.h"
 #include "LevelWriter/HunkFile.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWEngine.h"
 
 #include <filesystem>
