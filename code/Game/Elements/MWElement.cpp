@@ -1,5 +1,7 @@
 #include "Elements/MWElement.h"
 
+#include "Flow/MWPlayerProfile.h"
+
 #include <unordered_map>
 
 namespace {
@@ -16,7 +18,9 @@ uint32_t g_lastHandle = 0;
 
 } // namespace
 
-MWElement::MWElement()
+uint32_t MWElement::idCounter = 0;
+
+MWElement::MWElement() : id(idCounter++)
 {
     auto& registry = Registry();
     do ++g_lastHandle;
@@ -32,4 +36,13 @@ MWElement* MWElement::FromHandle(uint32_t handle)
     const auto& registry = Registry();
     const auto found = registry.find(handle);
     return found != registry.end() ? found->second : nullptr;
+}
+
+uint32_t MWElement::LoadFromLevel(VCFile&) { return 0; }
+
+bool MWElement::Serialize(VCFile&) { return true; }
+
+void MWElement::ApplyGraphicOption(const MWPlayerProfile& profile)
+{
+    graphicOption = profile.graphicOptions[0];
 }

@@ -1,12 +1,17 @@
 // Placeholder for the base of the element tree, holding only what the script hosting layer and
 // the world's sectors, connections and lines need of an element today: the 32-bit handle that
-// scripts see it by, its script flag, its kind bits and its position. The element subsystem
-// replaces it with the full class.
+// scripts see it by, its script flag, its kind bits and its position; and what the world object
+// drives: id, type code, active byte, sprite and the virtual operations of a tick and a load.
+// The element subsystem replaces it with the full class.
 #pragma once
+
+#include "Elements/MWPositionInterface.h"
+#include "Elements/MWSprite.h"
 
 #include <cstdint>
 
-#include "Elements/MWPositionInterface.h"
+class VCFile;
+struct MWPlayerProfile;
 
 class MWElement {
 public:
@@ -39,6 +44,24 @@ public:
     static constexpr uint32_t KindAnimalSubtype7 = 0x203;
     uint32_t kind = 0;
 
+    // The world's view of an element: id from the creation counter, level type code, kind bits,
+    // active byte, sprite and position, and the operations the world drives.
+    virtual bool Update() { return true; }
+    // Reads the element's own record from the level file; answers its length in bytes.
+    virtual uint32_t LoadFromLevel(VCFile& file);
+    virtual bool Serialize(VCFile& file);
+    virtual void RefreshMaskSector() {}
+    // Takes over the graphic option of the profile that concerns the element.
+    virtual void ApplyGraphicOption(const MWPlayerProfile& profile);
+
+    // The creation counter of element ids; the world resets it for each mission.
+    static uint32_t idCounter;
+
+    uint32_t id = 0;
+    uint16_t typeCode = 0;
+    uint8_t active = 1;
+    uint8_t graphicOption = 0;
+    MWSprite sprite;
     MWPositionInterface position;
 
 private:

@@ -1,12 +1,12 @@
 // Placeholder for the animal element, holding only its subtype, which connections and lifts
-// read (subtypes 1 and 7). The element subsystem replaces it with the full class.
+// read (subtypes 1 and 7); an actor, so that the world lists it and noises reach it. The element subsystem replaces it with the full class.
 #pragma once
 
 #include <cstdint>
 
-#include "Elements/MWElement.h"
+#include "Elements/MWElementActor.h"
 
-class MWElementActorAnimal : public MWElement {
+class MWElementActorAnimal : public MWElementActor {
 public:
     // 1 to 7.
     uint32_t subtype = 1;

@@ -1,14 +1,19 @@
 // Placeholder for the multi-part mobile element (train, wagon), holding only the train fields
-// that its railroad sector and display-order lines read. The engine owns it; the element
-// subsystem replaces it with the full class.
+// that its railroad sector and display-order lines read, and what the world object reads of it
+// (parts, stopped and moving bytes, positions, box and outline) and calls on it. The engine owns
+// it and its parts; the element subsystem replaces it with the full class.
 #pragma once
 
 #include <vector>
 
 #include "Elements/MWElement.h"
+#include "Geometry/VCGeoBoundingBox2D.h"
+#include "Geometry/VCGeoPolygon2DArray.h"
 #include "Geometry/VCGeoVector2D.h"
 
+class MWLine;
 class MWLineDisplayOrder;
+class MWSector;
 class MWSectorRailroad;
 
 class MWElementMobile : public MWElement {
@@ -33,4 +38,30 @@ public:
         out = path.size() < 2 ? VCGeoVector2D() : path.back().VectorFrom(path.front());
     }
     VCGeoVector2D GetFacingVector() const { return facing; }
+
+    // The parts (elements of the world's element list, owned by the world, not the mobile).
+    std::vector<MWElement*> parts;
+    uint8_t stopped = 0;
+    uint8_t moving = 0;
+    VCGeoPoint2D previousPosition;
+    // Around all parts, and the outline of the floor they cover.
+    VCGeoBoundingBox2D boundingBox;
+    VCGeoPolygon2DArray outline;
+
+    // The sprite position minus the current frame's hot point.
+    VCGeoPoint2D GetDrawOrigin() const { return drawOrigin; }
+    VCGeoPoint2D drawOrigin;
+    // Given the number of moving mobiles, the railroad sector and two display-order lines along
+    // the path; false when there is none (no track data is read yet).
+    bool BuildRailroadSectors(uint32_t movingCount, MWSector*& sector, MWLine*& first,
+                              MWLine*& second)
+    {
+        (void)movingCount;
+        sector = nullptr;
+        first = second = nullptr;
+        return false;
+    }
+    // Creates and registers the mobile's positional sound sources.
+    void CreateSoundSources() { ++soundSourceCreations; }
+    uint32_t soundSourceCreations = 0;
 };

@@ -27,4 +27,8 @@ public:
     int32_t displayLevel = 0;
 
     VCGeoPoint2D GetPoint() const { return {x, y}; }
+
+    // The screen anchor (x, y − z), recomputed by Update.
+    VCGeoPoint2D screen;
+    void Update() { screen = VCGeoPoint2D(x, y - z); }
 };

@@ -1,8 +1,355 @@
-// The world of one running mission. For now only the address of its tick counter, which the
-// world object publishes while it lives, so that level objects can stamp and compare ticks.
+// The world of one running mission: it loads the level, owns every element and the level's
+// geometry database, advances the simulation tick by tick and is the level script's machine
+// ("StartUp"). MWGame creates one per mission; the rest of the system reaches it through
+// MWEngine::Instance.
 #pragma once
 
-#include <cstdint>
+#include "AI/MWBroadcastEvent.h"
+#include "AI/MWHikingGuide.h"
+#include "AI/MWParkingAttendant.h"
+#include "AI/MWSequenceManager.h"
+#include "Elements/MWArmsTrader.h"
+#include "Elements/MWFrameHolder.h"
+#include "Elements/MWPsychoanalyst.h"
+#include "Posse/MWPowderMark.h"
+#include "ScriptAPI/IEngineScript.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCoreCustom.h"
+#include "UI/MWDialogue.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "View/MWBeacon.h"
+#include "View/MWGroundMark.h"
+#include "View/MWSelectionMark.h"
+#include "View/MWTitBit.h"
+#include "World/MWFastFindGrid.h"
 
-// Null between missions.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VCDrawManager;
+class VCResourceManager;
+class MWElement;
+class MWElementActor;
+class MWElementActorPC;
+class MWElementActorNPC;
+class MWElementActorHorse;
+class MWElementMobile;
+class MWElementProjectile;
+class MWElementFactory;
+class MWBrannock;
+class MWParson;
+class MWOlmedo;
+class MWHollis;
+class MWOpal;
+class MWFenwu;
+class MWPathFinder;
+struct MWPathRequest;
+class MWSequenceElement;
+class MWShadowPolygon;
+class MWShadowPolygonPools;
+class MWSound;
+class MWWaypoint;
+
+// The world's tick counter while a world lives, for level objects that stamp ticks; null
+// between missions.
 inline uint32_t* g_engineTickCounter = nullptr;
+
+class MWEngine : public VMCoreCustom, public IEngineScript {
+public:
+    // Results of Tick.
+    static constexpr uint8_t kGoOn = 0;
+    static constexpr uint8_t kMissionFailed = 1;
+    static constexpr uint8_t kMissionWon = 2;
+    // What a hunk reader answers when its hunk cannot be read: never a payload's length.
+    static constexpr uint32_t kHunkFailed = 0xFFFFFFFFu;
+    // Posse bits.
+    static constexpr uint16_t kBitBrannock = 1;
+    static constexpr uint16_t kBitParson = 2;
+    static constexpr uint16_t kBitHollis = 4;
+    static constexpr uint16_t kBitOpal = 8;
+    static constexpr uint16_t kBitOlmedo = 16;
+    static constexpr uint16_t kBitFenwu = 64;
+    static constexpr uint16_t kBitBeacon = 128;
+    static constexpr uint16_t kBitViewCone = 256;
+    // Rows of the head-up display at the bottom of the view.
+    static constexpr float kHudHeight = 40.0f;
+    static constexpr uint32_t kScrollSteps = 31;
+
+    MWEngine(VCDrawManager* drawManager, MWSound* sound);
+    ~MWEngine() override;
+    MWEngine(const MWEngine&) = delete;
+    MWEngine& operator=(const MWEngine&) = delete;
+
+    // The running mission's world; null when none runs.
+    static MWEngine* Instance();
+
+    // Diagnostics of the world go to the shell's sink and, when set, to this observer too.
+    using ReportObserver = void (*)(const std::string& text);
+    static void SetReportObserver(ReportObserver observer);
+
+    // Level load: both passes over the level file, then the post-load steps.
+    bool LoadLevel(const std::string& levelName);
+    uint32_t LoadBackgroundHunk(VCFile& file);
+    uint32_t LoadElementHunk(VCFile& file);
+    uint32_t LoadMiscHunk(VCFile& file);
+    uint32_t LoadMobileHunk(VCFile& file);
+    // Picture patches are not read yet: consumes nothing.
+    uint32_t LoadPatchHunk(VCFile& file);
+    bool LoadOverlayResources(VCResourceManager* resources);
+    void RebuildPosseList();
+
+    // One simulation step: kGoOn, kMissionFailed or kMissionWon.
+    uint8_t Tick();
+
+    // Engine events, paths and collisions.
+    void AddAnimalAlert(MWElementActor* animal, MWElementActor* master, uint16_t value);
+    void AlertAnimalsByNoise(float x, float y, float z, uint16_t radius);
+    void LogBroadcastEvent(const MWBroadcastEvent& event);
+    void ApplyMobileCollisions();
+    void DeliverPaths(const VCGeoBoundingBox2D& viewBox);
+    void DropFailedPathRequests(const MWElementActor* actor);
+    bool DeactivateElement(MWElement* element);
+    void BuildRectangleOutline(const VCGeoPoint2D& corner1, const VCGeoPoint2D& corner2);
+    void BuildPathOutline(const std::vector<MWWaypoint*>& range, uint16_t segment);
+    void DeleteDebugPathList();
+    void DeletePointerList();
+    void DrawEffectsInViewCone(const MWShadowPolygon* cone);
+    bool ApplyProfileSettings();
+    void CreateMobileSoundSources();
+
+    // Camera centring.
+    bool CenterOnMember(uint16_t bit);
+    void CenterCameraOnElement(const MWElement* element);
+    void CenterCameraOnPoint(const VCGeoPoint2D& point);
+    void PlaceCamera(const VCGeoPoint2D& point);
+
+    // A posse member by its bit; null for absent members and other values.
+    MWElementActorPC* GetMember(uint16_t bit) const;
+    // Stable sort of the element list by drawing order.
+    void SortElementsForDrawing();
+
+    // Element references of saves: the id, -1 for none; read back through FindElementById.
+    bool SerializeElementRef(VCFile& file, MWElement*& element);
+    MWElement* FindElementById(uint32_t id) const;
+
+    // The world's state, read and written by the subsystems around it.
+
+    // A debug marker of the view.
+    struct DebugMarker {
+        MWVector3D point;
+        uint16_t value = 0;
+    };
+    // An outline that the view draws for debugging: segments, one colour each, and the
+    // waypoint range it shows (none for a box).
+    struct OutlineRecord {
+        std::vector<VCGeoSegment2D> segments;
+        uint8_t segmentsChanged = 0;
+        std::vector<uint16_t> colours;
+        const std::vector<MWWaypoint*>* range = nullptr;
+    };
+    struct AnimalAlert {
+        MWElementActor* animal = nullptr;
+        MWElementActor* master = nullptr;
+        uint16_t value = 0;
+    };
+    // A record of the order code (a struck element's marker: kind and position).
+    struct PointerRecord {
+        uint16_t kind = 0;
+        VCGeoPoint2D position;
+    };
+    // The view's scroll, fade and zoom state, saved as one block.
+    struct ViewState {
+        std::array<VCSurfaceId, 2> fadeSurfaces{};
+        std::array<uint8_t, 2> fadeFlags{};
+        std::array<std::array<int32_t, kScrollSteps>, 2> scrollSpeeds{};
+        uint16_t zoomStep = 1;
+        std::array<float, 3> zoomLevels{0.5f, 1.0f, 2.0f};
+        // Set while a zoom change waits for the next drawn frame.
+        std::array<uint8_t, 2> zoomPending{};
+    };
+
+    // Elements: every element of the world (owned), and the items the posse carries (owned,
+    // neither updated nor drawn).
+    std::vector<MWElement*> elementList;
+    uint8_t elementListChanged = 0;
+    std::vector<MWElement*> carriedItems;
+    uint8_t carriedItemsChanged = 0;
+    // Selection, level name, cut-scene and hold bytes.
+    CursorList<MWElementActorPC*> selection;
+    std::string levelName;
+    uint32_t loadedElementCount = 0;
+    std::string reservedText;
+    uint8_t cutSceneFlag = 0;
+    uint8_t holdByte = 0;
+    uint8_t spareByte = 0;
+    uint8_t savedCutSceneByte = 0;
+    uint8_t orderResyncByte = 0;
+    // View references.
+    MWElement* viewConeElement = nullptr;
+    MWElement* secondViewElement = nullptr;
+    MWElement* trackedElement = nullptr;
+    MWElement* focusElement = nullptr;
+    // Thumbnail, frame cache, dialogue window, geometry, sequences, catalogues.
+    VCPictureSixteen thumbnail;
+    MWFrameHolder frameHolder;
+    MWDialogue dialogue;
+    MWFastFindGrid grid;
+    MWSequenceManager sequenceManager;
+    MWSequenceElement* cameraTravelStep = nullptr;
+    MWArmsTrader armsTrader;
+    MWPsychoanalyst psychoanalyst;
+    MWParkingAttendant parkingAttendant;
+    // View-cone pools, marks and beacons, order state, the spare projectile (owned).
+    std::unique_ptr<MWShadowPolygonPools> shadowPools;
+    MWSelectionMark selectionMark;
+    MWGroundMark groundMarks;
+    MWBeacon beacon;
+    MWPowderMark powderMarks;
+    MWTitBit titBits;
+    MWElement* orderTargets[2] = {nullptr, nullptr};
+    uint8_t orderPending = 0;
+    uint8_t multiSelect = 0;
+    std::unique_ptr<MWElementProjectile> spareProjectile;
+    // Debug markers, camera, view surfaces, zoom and cursor.
+    CursorList<DebugMarker> debugMarkers;
+    VCGeoBoundingBox2D markedBox;
+    uint16_t markedBoxValue = 0;
+    uint8_t markedBoxShown = 0;
+    VCGeoPoint2D cameraPosition{800.0f, 500.0f};
+    VCGeoPoint2D previousCamera;
+    VCGeoPoint2D cameraTarget{-1.0f, -1.0f};
+    VCGeoPoint2D travelEnd;
+    uint16_t travelDuration = 0;
+    uint8_t backgroundValid = 0;
+    uint16_t scrollCounter = 0;
+    VCSurfaceId backgroundSurface = 0;
+    VCSurfaceId minimapSurface = 0;
+    VCSurfaceId viewSurface = 0;
+    VCGeoVector2D viewSize;
+    // The level's size in pixels, from its background picture.
+    VCGeoVector2D levelSize;
+    float zoom = 1.0f;
+    float savedZoom = 1.0f;
+    float targetZoom = 1.0f;
+    ViewState viewState;
+    uint16_t cursorId = 110;
+    uint16_t cursorSecond = 0;
+    // Managers, tick and play time, victory request, mission flags.
+    VCDrawManager* drawManager = nullptr;
+    VCResourceManager* resourceManager = nullptr;
+    uint32_t tickCounter = 0;
+    uint32_t playSeconds = 0;
+    uint32_t startTime = 0;
+    uint8_t victoryCheckRequest = 0;
+    float cameraSpeed = 1.0f;
+    uint8_t orderByte = 0;
+    uint16_t throwCount = 0;
+    uint8_t wonFlag = 0;
+    uint8_t spareByte2 = 0;
+    uint8_t normalPlay = 0;
+    // The posse (also entries of the element list) and the lists of actors by kind.
+    MWBrannock* brannock = nullptr;
+    MWParson* parson = nullptr;
+    MWOlmedo* olmedo = nullptr;
+    MWHollis* hollis = nullptr;
+    MWOpal* opal = nullptr;
+    MWFenwu* fenwu = nullptr;
+    CursorList<MWElementActorPC*> posseList;
+    std::vector<MWElementActorNPC*> npcList;
+    uint8_t npcListChanged = 0;
+    std::vector<MWElementActor*> actorList;
+    uint8_t actorListChanged = 0;
+    std::vector<MWElementActorHorse*> horseList;
+    uint8_t horseListChanged = 0;
+    std::vector<MWElementMobile*> mobileList;
+    uint8_t mobileListChanged = 0;
+    MWElementMobile* mainMobile = nullptr;
+    // Action state, path finder (owned), sound, waypoints.
+    uint8_t actionAvailable = 0;
+    uint8_t actionReset = 0;
+    uint16_t actionMode = 0;
+    std::unique_ptr<MWPathFinder> pathFinder;
+    MWSound* sound = nullptr;
+    MWHikingGuide hikingGuide;
+    // Overlay eye, statistics file, broadcast event log, wait steps.
+    MWVector3D overlayEye{1716.0f, 534.0f, 100.0f};
+    VCFile statisticsFile;
+    uint8_t eventLogSwitch = 0;
+    CursorList<MWBroadcastEvent> eventLog;
+    uint8_t eventLogChanged = 0;
+    CursorList<uint16_t> eventLogValues;
+    CursorList<MWSequenceElement*> waitList;
+    // Script globals and text, dialogue play-through, end text, notices, level settings and
+    // ambient events.
+    std::vector<int32_t> scriptGlobals;
+    uint8_t scriptGlobalsChanged = 0;
+    uint8_t scriptTextShown = 0;
+    std::u16string scriptText;
+    uint32_t scriptTextId = 0;
+    uint16_t dialogueIndex = 0;
+    uint8_t dialoguePlayThrough = 0;
+    uint32_t endText = 0;
+    uint8_t savedNotice = 0;
+    uint8_t loadedNotice = 0;
+    uint16_t noticeCountdown = 0;
+    uint8_t maskFlag = 0;
+    uint8_t miscLevelByte = 0;
+    uint16_t tint = 0;
+    uint8_t ambientSwitch = 0;
+    uint8_t flashFlag = 0;
+    // The two ambient thresholds start as one word of 1023 (start 1023, end 0).
+    uint16_t ambientStart = 1023;
+    uint16_t ambientEnd = 0;
+    uint32_t ambientCounter = 0;
+    uint32_t firstFlashTick = 0;
+    uint32_t secondFlashTick = 0;
+    // The level vector of the MISC hunk, in units per tick.
+    VCGeoVector2D levelVector{-2.0f, 1.0f};
+    // Animal alerts, debug outlines, order records, level flags, failed path requests.
+    CursorList<AnimalAlert> animalAlerts;
+    uint8_t animalAlertsChanged = 0;
+    CursorList<OutlineRecord*> outlines;
+    CursorList<PointerRecord*> pointerList;
+    uint8_t level25Flag = 0;
+    uint8_t stashedSelection = 0;
+    uint32_t saveVersion = 0;
+    CursorList<MWPathRequest*> failedPathRequests;
+    uint32_t orderModeWord = 3;
+
+    // Makes the level's elements from their type codes; the default table unless a test or
+    // tool installs its own.
+    const MWElementFactory* elementFactory = nullptr;
+
+private:
+    // A hunk reader's room: bytes between the file's position and the end of the payload
+    // being read (the file's end when a reader runs on its own).
+    uint32_t PayloadLeft(VCFile& file) const;
+    bool ReadVersion(VCFile& file, uint32_t expected, const char* hunkName);
+    bool LinkElement(MWElement* element, uint16_t code, size_t hunkBase);
+    void HideScriptTextAndMinimap();
+    void ReleaseWaitSteps();
+    void RunAmbientEvents();
+    void GiveUpFailedPathRequests();
+
+    // The payload end of the hunk being read; 0 outside the level load.
+    uint32_t hunkEnd = 0;
+};
+
+// An element reference of any serialise operation of the world, through the running world;
+// reading without a world gives none.
+bool SerializeElementRef(VCFile& file, MWElement*& element);
+// The element of that id in the running world's element list, then its carried-item list.
+MWElement* FindElementById(uint32_t id);
+
+// Whether a draws before b: sprite display layer, then sprite depth, then element id.
+bool CompareDrawOrderCallback(const MWElement* a, const MWElement* b);

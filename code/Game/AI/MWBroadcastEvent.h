@@ -1,0 +1,16 @@
+// Placeholder for a happening sent to every NPC: position, type, range, intensity, the posse
+// member concerned and a flag. Copied by whoever keeps it. The behaviour subsystem replaces it.
+#pragma once
+
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
+#include <cstdint>
+
+struct MWBroadcastEvent {
+    VCGeoPoint2D position;
+    uint8_t type = 0;
+    uint16_t range = 0;
+    uint16_t intensity = 0;
+    uint16_t memberIndex = 0xFFFF;
+    uint8_t flag = 0;
+};

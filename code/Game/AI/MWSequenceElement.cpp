@@ -1,0 +1,37 @@
+#include "AI/MWSequenceElement.h"
+
+#include "AI/MWSequence.h"
+
+void MWSequenceElement::SetCodes(int32_t step, uint32_t commandCode, MWElementActor* stepActor,
+                                 int32_t parameterValue, uint16_t actionCodeValue)
+{
+    scriptStep = step;
+    command = commandCode;
+    actor = stepActor;
+    parameter = parameterValue;
+    actionCode = actionCodeValue;
+}
+
+void MWSequenceElement::SetTargetParams3(MWElement* targetElement, int32_t a, int32_t b, int32_t c)
+{
+    target = targetElement;
+    targetParams = {a, b, c};
+}
+
+void MWSequenceElement::AppendTo(MWSequence& sequence) { sequence.Append(this); }
+
+void MWSequenceElement::SetState(uint8_t newState, bool notify)
+{
+    state = newState;
+    notified = notify;
+}
+
+MWOrder* MWSequenceElement::GetLastOrder()
+{
+    return orders.empty() ? nullptr : orders.back().get();
+}
+
+void MWSequenceElement::AppendOrder(std::unique_ptr<MWOrder> order)
+{
+    orders.push_back(std::move(order));
+}

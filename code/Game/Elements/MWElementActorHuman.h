@@ -1,0 +1,25 @@
+// Placeholder for human actors (player characters and NPCs): the voice line the world asks
+// for. The element subsystem replaces it.
+#pragma once
+
+#include "Elements/MWElementActor.h"
+#include "Elements/MWElementKind.h"
+
+#include <cstdint>
+
+class MWElementActorHuman : public MWElementActor {
+public:
+    MWElementActorHuman() { kind = MWElementKind::kHuman; }
+
+    // Plays a voice line; player characters only.
+    virtual void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t volume)
+    {
+        (void)flags;
+        (void)volume;
+        lastVoiceLine = type;
+        ++voiceLineCount;
+    }
+
+    uint16_t lastVoiceLine = 0;
+    uint32_t voiceLineCount = 0;
+};

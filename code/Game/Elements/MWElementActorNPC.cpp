@@ -1,0 +1,8 @@
+#include "Elements/MWElementActorNPC.h"
+
+#include "World/MWEngine.h"
+
+MWElementActorNPC::MWElementActorNPC()
+{
+    if (MWEngine* engine = MWEngine::Instance()) engine->npcList.push_back(this);
+}

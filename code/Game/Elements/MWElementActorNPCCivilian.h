@@ -1,0 +1,9 @@
+// Placeholder for the civilian NPCs. The element subsystem replaces it.
+#pragma once
+
+#include "Elements/MWElementActorNPC.h"
+
+class MWElementActorNPCCivilian : public MWElementActorNPC {
+public:
+    MWElementActorNPCCivilian() { kind = KindCivilian; }
+};

@@ -1,0 +1,9 @@
+// Placeholder for the hostile NPCs. The element subsystem replaces it.
+#pragma once
+
+#include "Elements/MWElementActorNPC.h"
+
+class MWElementActorNPCVillain : public MWElementActorNPC {
+public:
+    MWElementActorNPCVillain() { kind = KindHostile; }
+};

@@ -1,0 +1,11 @@
+#include "Elements/MWSprite.h"
+
+uint32_t MWSprite::movingMobileCount = 0;
+
+// The placement rule needs the sprite's position, which the placeholder does not hold: the
+// depth stays as it was.
+void MWSprite::SetDepthNear(const MWElementActor*, bool) { ++depthPlacements; }
+
+void MWSprite::ComputeDisplayLayer(int32_t) { ++displayLayerComputations; }
+
+void MWSprite::SetAnimation(uint16_t id, bool) { animation = id; }

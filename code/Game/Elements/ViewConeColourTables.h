@@ -1,0 +1,13 @@
+// Placeholder for the view-cone colour tables and alert colour ramps of the behaviour drawing:
+// the level load hands them its colours. The element subsystem replaces them with the tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+void BuildViewConeColourTables(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+void BuildAlertColourRamps(uint32_t a, uint32_t b, uint32_t c);
+
+// The colours last given, in argument order.
+const std::array<uint32_t, 4>& LastViewConeColours();
+const std::array<uint32_t, 3>& LastAlertColours();

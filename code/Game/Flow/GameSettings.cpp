@@ -1,0 +1,7 @@
+#include "Flow/GameSettings.h"
+
+GameSettings& GameSettings::Current()
+{
+    static GameSettings settings;
+    return settings;
+}

@@ -1,0 +1,7 @@
+#include "Flow/MWPlayerProfileManager.h"
+
+MWPlayerProfile* MWPlayerProfileManager::GetActiveProfile()
+{
+    static MWPlayerProfile profile;
+    return &profile;
+}

@@ -1,0 +1,7 @@
+#include "Posse/MWPowderMark.h"
+
+bool MWPowderMark::LoadResources(VCResourceManager*)
+{
+    ++resourceLoads;
+    return true;
+}

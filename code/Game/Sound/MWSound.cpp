@@ -1,0 +1,11 @@
+#include "Sound/MWSound.h"
+
+uint32_t MWSound::LoadSoundHunk(VCFile&) { return 0; }
+
+uint32_t MWSound::LoadMusicHunk(VCFile&) { return 0; }
+
+uint32_t MWSound::LoadSourcesHunk(VCFile&) { return 0; }
+
+void MWSound::AddSoundSource(MWSoundSource* source) { sources.push_back(source); }
+
+bool MWSound::Serialize(VCFile&) { return true; }

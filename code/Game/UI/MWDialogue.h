@@ -1,0 +1,36 @@
+// Placeholder for the dialogue window that the world owns: its idle state, its dialogues and
+// text ids, and a hunk reader that reads nothing yet. The user-interface subsystem replaces it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class VCFile;
+class MWTitBit;
+
+class MWDialogue {
+public:
+    MWDialogue();
+    ~MWDialogue();
+    MWDialogue(const MWDialogue&) = delete;
+    MWDialogue& operator=(const MWDialogue&) = delete;
+
+    // The global dialogue window; null when none exists.
+    static MWDialogue* Instance();
+
+    // The "DLGS" hunk; answers the bytes consumed (none yet).
+    uint32_t LoadHunk(VCFile& file);
+    void Play(uint16_t index);
+    bool Serialize(VCFile& file);
+
+    bool IsIdle() const { return active == 0 && pendingCount == 0; }
+
+    uint8_t active = 0;
+    uint16_t pendingCount = 0;
+    uint16_t dialogueCount = 0;
+    std::vector<uint32_t> textIds;
+    uint32_t textGroup = 0;
+    MWTitBit* titBits = nullptr;
+    // The indexes given to Play, in order.
+    std::vector<uint16_t> played;
+};

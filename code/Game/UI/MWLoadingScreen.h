@@ -1,0 +1,19 @@
+// Placeholder for the loading screen shown while a level loads: it keeps the progress values
+// that the load sets and counts its redraws. The user-interface subsystem replaces it.
+#pragma once
+
+#include <cstdint>
+
+class MWLoadingScreen {
+public:
+    static void Open(uint16_t total);
+    // Draws the progress and the caption of the current step.
+    static void Refresh();
+    static void Finish();
+
+    static uint16_t total;
+    static float progress;
+    static uint16_t step;
+    static bool open;
+    static uint32_t refreshCount;
+};

@@ -1,0 +1,21 @@
+// Placeholder for the minimap of the running game: its expanded state and the companion
+// element it follows. The user-interface subsystem replaces it.
+#pragma once
+
+class MWElement;
+
+class MWMinimap {
+public:
+    MWMinimap();
+    ~MWMinimap();
+    MWMinimap(const MWMinimap&) = delete;
+    MWMinimap& operator=(const MWMinimap&) = delete;
+
+    // The minimap of the running game; null when none exists.
+    static MWMinimap* Instance();
+
+    void SetExpanded(bool expanded, bool atOnce);
+
+    bool expanded = false;
+    MWElement* companion = nullptr;
+};

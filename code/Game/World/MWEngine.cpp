@@ -1,0 +1,1212 @@
+#include "World/MWEngine.h"
+
+#include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
+#include "AI/MWWaypoint.h"
+#include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementFX.h"
+#include "Elements/MWElementFactory.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWElementMobile.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "Elements/ViewConeColourTables.h"
+#include "Flow/GameSettings.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
+#include "Platform/ShellClock.h"
+#include "Platform/ShellRandom.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
+#include "ScriptAPI/ScriptActorTable.h"
+#include "ScriptAPI/ScriptNativeGlobals.h"
+#include "ScriptAPI/ScriptStringTable.h"
+#include "Sound/MWSound.h"
+#include "UI/MWLoadingScreen.h"
+#include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "View/MWShadowPolygonPools.h"
+#include "World/MWLine.h"
+#include "World/MWSector.h"
+#include "World/MWSightObstacle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+MWEngine* g_engine = nullptr;
+MWEngine::ReportObserver g_reportObserver = nullptr;
+
+constexpr const char* kSourcePath = "..\\code\\Game\\MWEngine";
+constexpr const char* kStartUpClass = "StartUp";
+constexpr const char* kStatisticsFile = "cache.csv";
+constexpr const char* kStatisticsHeader =
+    "# Paged frames;Paged Memory;# Non Paged frames;Non Paged Memory\n";
+constexpr const char* kMainMobileSprite = "Level10_Big Gattling";
+
+// Versions of the engine's own hunks.
+constexpr uint32_t kBackgroundVersion = 4;
+constexpr uint32_t kElementVersion = 28;
+constexpr uint32_t kMiscVersion = 6;
+constexpr uint32_t kMobileVersion = 5;
+// The background name buffer holds 31 characters and a terminator.
+constexpr uint16_t kMaxBackgroundName = 31;
+constexpr float kCellsPerPixel = 0.015625f;
+
+// Tick rhythm.
+constexpr uint32_t kHourGlassPeriod = 25;
+constexpr uint32_t kVictoryEvery = 3;
+constexpr int32_t kDyingSpriteState = 14;
+constexpr int32_t kKnockedSpriteState = 7;
+constexpr uint32_t kFailedPathLifetime = 100;
+
+// Sequence commands and codes the world queues.
+constexpr uint32_t kCommandWait = 11;
+constexpr uint32_t kCommandAmbientSound = 176;
+constexpr uint32_t kCommandHit = 45;
+constexpr uint32_t kCommandRouteReady = 24;
+constexpr uint32_t kCommandAnimalAlert = 168;
+constexpr uint16_t kActionEngine = 185;
+constexpr int32_t kAmbientWait = 40;
+constexpr uint16_t kMovingTargetState = 25;
+constexpr uint16_t kOutlineColour = 0xF000;
+
+void Report(int line, const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    ReportMessage(0, kSourcePath, line, "%s", text);
+    if (g_reportObserver != nullptr) g_reportObserver(text);
+}
+
+// Little-endian fields, whatever the host.
+bool ReadU8(VCFile& file, uint8_t& out) { return file.Serialize(&out, 1) == 0; }
+
+bool ReadU16(VCFile& file, uint16_t& out)
+{
+    uint8_t b[2];
+    if (file.Serialize(b, 2) != 0) return false;
+    out = static_cast<uint16_t>(b[0] | b[1] << 8);
+    return true;
+}
+
+bool ReadU32(VCFile& file, uint32_t& out)
+{
+    uint8_t b[4];
+    if (file.Serialize(b, 4) != 0) return false;
+    out = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool ReadI16(VCFile& file, int16_t& out)
+{
+    uint16_t value;
+    if (!ReadU16(file, value)) return false;
+    out = static_cast<int16_t>(value);
+    return true;
+}
+
+bool ReadF32(VCFile& file, float& out)
+{
+    uint32_t bits;
+    if (!ReadU32(file, bits)) return false;
+    std::memcpy(&out, &bits, sizeof out);
+    return true;
+}
+
+bool WriteU32(VCFile& file, uint32_t value)
+{
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                    uint8_t(value >> 24)};
+    return file.Serialize(b, 4) == 0;
+}
+
+// Where each known hunk goes.
+enum class HunkReader {
+    Grid, // the grid's readers are not wired in yet: they consume nothing
+    Background,
+    Elements,
+    Misc,
+    Mobiles,
+    Patches,
+    Dialogues,
+    Sounds,
+    Music,
+    SoundSources,
+    Ways,
+    Motion,
+};
+
+struct HunkKind {
+    char tag[5];
+    uint16_t step;
+    uint8_t progress;
+    const char* status;
+    HunkReader reader;
+};
+
+constexpr HunkKind kHunkKinds[] = {
+    {"AI  ", 183, 1, "Loading tactical from file", HunkReader::Grid},
+    {"BGND", 169, 1, "Loading background", HunkReader::Background},
+    {"BOND", 176, 1, "Loading bond info from file", HunkReader::Grid},
+    {"BUIL", 180, 1, "Loading buildings from file", HunkReader::Grid},
+    {"CART", 185, 1, "Loading mobile elements from file", HunkReader::Mobiles},
+    {"DLGS", 186, 1, "Loading dialogues from file", HunkReader::Dialogues},
+    {"ELEM", 171, 0, "Loading elements", HunkReader::Elements},
+    {"FXBK", 188, 0, nullptr, HunkReader::Sounds},
+    {"JUMP", 184, 1, "Loading jump-on-horse stuff.", HunkReader::Grid},
+    {"LIFT", 179, 1, "Loading lifts from file", HunkReader::Grid},
+    {"MASK", 172, 1, "Loading mask and sector info from file", HunkReader::Grid},
+    {"MAT ", 178, 1, "Loading material from file", HunkReader::Grid},
+    {"MISC", 175, 1, "Loading misc info from file", HunkReader::Misc},
+    {"MOVE", 173, 1, "Loading motion info from file", HunkReader::Motion},
+    {"MSIC", 187, 1, nullptr, HunkReader::Music},
+    {"PAT ", 170, 1, "Loading background patch", HunkReader::Patches},
+    {"SCRP", 182, 1, "Loading script stuff from file", HunkReader::Grid},
+    {"SGHT", 174, 1, "Loading sight info from file", HunkReader::Grid},
+    {"SND ", 177, 1, "Loading sound sources data from file", HunkReader::SoundSources},
+    {"WAYS", 189, 1, "Loading pathes from file", HunkReader::Ways},
+};
+
+// The first pass weighs every hunk: elements 10, the FX bank 5, anything else 1.
+uint16_t ProgressWeight(const char* tag)
+{
+    if (std::memcmp(tag, "ELEM", 4) == 0) return 10;
+    if (std::memcmp(tag, "FXBK", 4) == 0) return 5;
+    return 1;
+}
+
+const HunkKind* FindHunkKind(const char* tag)
+{
+    for (const HunkKind& kind : kHunkKinds)
+        if (std::memcmp(kind.tag, tag, 4) == 0) return &kind;
+    return nullptr;
+}
+
+// The status line of the load: a diagnostic print that shows nothing.
+void ShowStatus(const char*) {}
+
+// Codes the element table names but that create nothing.
+bool IsObjectlessCode(uint16_t code) { return code == 0x1002 || code == 0x2001 || code == 0x2002; }
+
+VCGeoPoint2D ScreenPointOf(const MWElement& element)
+{
+    return {element.position.x, element.position.y - element.position.z};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
+{
+    script = nullptr;
+
+    ScriptNativeGlobals::engine = this;
+    MWElement::idCounter = 0;
+    MWSector::ResetIdCounter();
+    MWSightObstacle::ResetNumberCounter();
+
+    drawManager = drawManagerArgument;
+    sound = soundArgument;
+    frameHolder.drawManager = drawManager;
+    dialogue.titBits = &titBits;
+
+    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    viewSize = VCGeoVector2D(profile->screenWidth, profile->screenHeight);
+    if (drawManager != nullptr)
+        viewSurface = drawManager->CreateSurface(static_cast<uint16_t>(profile->screenWidth),
+                                                 static_cast<uint16_t>(profile->screenHeight), 18);
+
+    for (auto& table : viewState.scrollSpeeds) {
+        float v = 6.0f;
+        for (int32_t& entry : table) {
+            if (static_cast<int32_t>(v) % 2 == 1) v += 1.0f;
+            entry = static_cast<int32_t>(std::floor(v));
+            if (v < 31.0f) v *= 1.05f;
+        }
+    }
+
+    if (!Bind(kStartUpClass))
+        Report(__LINE__, "Structural error in MWD, a Level is missing its startup script.");
+
+    g_engine = this;
+    MWArtificialIntelligence::tickCounter = &tickCounter;
+    g_engineTickCounter = &tickCounter;
+    script = this;
+
+    const GameSettings& settings = GameSettings::Current();
+    eventLogSwitch = settings.eventLog;
+    shadowPools = std::make_unique<MWShadowPolygonPools>();
+    pathFinder = std::make_unique<MWPathFinder>();
+    spareProjectile = std::make_unique<MWElementProjectile>();
+
+    if (settings.frameStatistics != 0) {
+        RwRemove(kStatisticsFile);
+        if (statisticsFile.Open(kStatisticsFile, VCFile::MODE_WRITE) == 0)
+            statisticsFile.Serialize(const_cast<char*>(kStatisticsHeader),
+                                     static_cast<uint32_t>(std::strlen(kStatisticsHeader)));
+    }
+    elementFactory = &MWElementFactory::Default();
+}
+
+MWEngine::~MWEngine()
+{
+    if (statisticsFile.IsOpen()) statisticsFile.Close();
+    for (MWElement* element : elementList) delete element;
+    elementList.clear();
+    for (MWElement* element : carriedItems) delete element;
+    carriedItems.clear();
+    spareProjectile.reset();
+    if (drawManager != nullptr) {
+        for (VCSurfaceId fade : viewState.fadeSurfaces)
+            if (fade != 0) drawManager->DeleteSurface(fade);
+        for (VCSurfaceId surface : {backgroundSurface, minimapSurface, viewSurface})
+            if (surface != 0) drawManager->DeleteSurface(surface);
+    }
+    // Nothing reaches the world through either pointer from here on.
+    g_engine = nullptr;
+    ScriptNativeGlobals::engine = nullptr;
+    if (g_engineTickCounter == &tickCounter) g_engineTickCounter = nullptr;
+    if (MWArtificialIntelligence::tickCounter == &tickCounter)
+        MWArtificialIntelligence::tickCounter = nullptr;
+    ScriptNativeGlobals::ClearTables();
+    pathFinder.reset();
+    shadowPools.reset();
+    failedPathRequests.DeleteAll();
+    DeletePointerList();
+    DeleteDebugPathList();
+}
+
+MWEngine* MWEngine::Instance() { return g_engine; }
+
+void MWEngine::SetReportObserver(ReportObserver observer) { g_reportObserver = observer; }
+
+// ---------------------------------------------------------------------------------------------
+// Level load
+
+bool MWEngine::LoadLevel(const std::string& name)
+{
+    scriptGlobals.clear();
+    scriptGlobalsChanged = 1;
+    armsTrader.LoadWeaponProfiles();
+    psychoanalyst.LoadProfiles();
+
+    const GameSettings& settings = GameSettings::Current();
+    levelName = name;
+    const std::string base = settings.levelsFolder + "\\" + name;
+    level25Flag = (name == "Level_25" || name == "level_25") ? 1 : 0;
+
+    VCFile file;
+    if (file.Open(base + ".mwd", VCFile::MODE_READ) != 0) {
+        Report(__LINE__, "Unable to locate state file");
+        return false;
+    }
+    const uint64_t size = file.GetSize();
+
+    // First pass: the progress total, kept in 16 bits.
+    uint16_t total = 0;
+    for (uint64_t at = 0; at + 8 <= size;) {
+        char tag[4];
+        uint32_t length;
+        if (file.Serialize(tag, 4) != 0 || !ReadU32(file, length)) break;
+        total = static_cast<uint16_t>(total + ProgressWeight(tag));
+        at += 8 + uint64_t(length);
+        if (at > size || file.Seek(static_cast<int32_t>(at), 0) != 0) break;
+    }
+    MWLoadingScreen::Open(total);
+    file.Seek(0, 0);
+    frameHolder.PrepareLevel(name, file);
+
+    // Second pass: every hunk to its reader.
+    while (file.Tell() < size) {
+        char tag[5] = {};
+        uint32_t length;
+        if (file.Serialize(tag, 4) != 0 || !ReadU32(file, length)) {
+            Report(__LINE__, "Inconsistent level file");
+            return false;
+        }
+        const uint64_t payloadStart = file.Tell();
+        const uint64_t payloadEnd = payloadStart + length;
+        if (payloadEnd > size) {
+            Report(__LINE__, "Inconsistent level file");
+            return false;
+        }
+        const HunkKind* kind = FindHunkKind(tag);
+        if (kind == nullptr) {
+            Report(__LINE__, "Skipping unknow hunk %s\n", tag);
+            file.Seek(static_cast<int32_t>(payloadEnd), 0);
+            continue;
+        }
+        if (kind->reader != HunkReader::Mobiles && kind->status != nullptr)
+            ShowStatus(kind->status);
+        MWLoadingScreen::step = kind->step;
+        MWLoadingScreen::progress += kind->progress;
+        MWLoadingScreen::Refresh();
+        if (kind->reader == HunkReader::Mobiles) ShowStatus(kind->status);
+
+        hunkEnd = static_cast<uint32_t>(payloadEnd);
+        uint32_t consumed = 0;
+        switch (kind->reader) {
+        case HunkReader::Grid: break;
+        case HunkReader::Background: consumed = LoadBackgroundHunk(file); break;
+        case HunkReader::Elements: consumed = LoadElementHunk(file); break;
+        case HunkReader::Misc: consumed = LoadMiscHunk(file); break;
+        case HunkReader::Mobiles: consumed = LoadMobileHunk(file); break;
+        case HunkReader::Patches: consumed = LoadPatchHunk(file); break;
+        case HunkReader::Dialogues: consumed = dialogue.LoadHunk(file); break;
+        case HunkReader::Sounds:
+            if (sound != nullptr) consumed = sound->LoadSoundHunk(file);
+            break;
+        case HunkReader::Music:
+            if (sound != nullptr) consumed = sound->LoadMusicHunk(file);
+            break;
+        case HunkReader::SoundSources:
+            if (sound != nullptr) consumed = sound->LoadSourcesHunk(file);
+            break;
+        case HunkReader::Ways: consumed = hikingGuide.ReadWaysHunk(file); break;
+        case HunkReader::Motion:
+            // The grid's motion areas are not read yet; the path graph follows them.
+            consumed = pathFinder->LoadGraph(file);
+            pathFinder->SetDrawManager(drawManager);
+            break;
+        }
+        hunkEnd = 0;
+        // A reader must both report the declared length and leave the file at the payload's
+        // end: a count that matches while the file sits elsewhere would misread every later
+        // hunk.
+        if (consumed != length || file.Tell() != payloadEnd) {
+            Report(__LINE__, "Processed and expected length are not matching in hunk %s.(%d != %d)",
+                   tag, static_cast<int32_t>(length), static_cast<int32_t>(consumed));
+            return false;
+        }
+    }
+
+    // Post-load steps.
+    MWLoadingScreen::progress = MWLoadingScreen::total;
+    MWLoadingScreen::Refresh();
+    // Door validation is not built yet: the grid is only compacted (a level without geometry
+    // has nothing to compact).
+    grid.CompactTables();
+    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    for (MWElement* element : elementList) {
+        element->position.Update();
+        element->sprite.SetDepthNear(nullptr, false);
+        if (maskFlag != 0) element->RefreshMaskSector();
+        const auto* mobile = dynamic_cast<const MWElementMobile*>(element);
+        const auto* effect = dynamic_cast<const MWElementFX*>(element);
+        const bool movingMobile = mobile != nullptr && mobile->moving != 0;
+        const bool onMovingMobile = effect != nullptr && effect->masked != 0 &&
+                                    effect->linkedMobile != nullptr &&
+                                    effect->linkedMobile->moving != 0;
+        if (!movingMobile && !onMovingMobile) element->sprite.ComputeDisplayLayer(0);
+    }
+    shadowPools->Initialize(profile->shadowOption, profile->screenWidth, profile->screenHeight);
+    for (MWElement* element : elementList) element->ApplyGraphicOption(*profile);
+    frameHolder.FinishLevel();
+    if (fenwu != nullptr && MWMinimap::Instance() != nullptr)
+        MWMinimap::Instance()->companion = fenwu->companion;
+    if (brannock != nullptr) CenterOnMember(kBitBrannock);
+    focusElement = nullptr;
+    loadedElementCount = static_cast<uint32_t>(elementList.size());
+    LoadScriptStrings(base + ".stf");
+    MWLoadingScreen::Finish();
+    if (settings.scriptOption == 1) {
+        RaiseInitialize(0);
+        RaiseBriefing();
+    }
+    return true;
+}
+
+uint32_t MWEngine::PayloadLeft(VCFile& file) const
+{
+    const uint32_t end = hunkEnd != 0 ? hunkEnd : file.GetSize();
+    const uint32_t at = file.Tell();
+    return end > at ? end - at : 0;
+}
+
+bool MWEngine::ReadVersion(VCFile& file, uint32_t expected, const char* hunkName)
+{
+    if (!ReadU32(file, file.version)) return false;
+    if (file.version != expected)
+        Report(__LINE__, "Version Check Failed on %s (file version %u, expected version %u).",
+               hunkName, file.version, expected);
+    return true;
+}
+
+uint32_t MWEngine::LoadBackgroundHunk(VCFile& file)
+{
+    const uint32_t start = file.Tell();
+    const uint32_t payloadEnd = start + PayloadLeft(file);
+    uint16_t nameLength;
+    if (!ReadVersion(file, kBackgroundVersion, "Hunk Bgnd") || !ReadU16(file, nameLength))
+        return kHunkFailed;
+    if (nameLength > kMaxBackgroundName || nameLength > PayloadLeft(file)) return kHunkFailed;
+    std::string name(nameLength, '\0');
+    if (nameLength != 0 && file.Serialize(name.data(), nameLength) != 0) return kHunkFailed;
+
+    VCPictureSixteen background;
+    if (!background.Load(GameSettings::Current().levelsFolder + "\\" + name + ".mwm"))
+        return kHunkFailed;
+    const uint16_t width = background.GetWidth();
+    const uint16_t height = background.GetHeight();
+    levelSize = VCGeoVector2D(width, height);
+    if (!grid.SetSize(static_cast<uint16_t>(width * kCellsPerPixel),
+                      static_cast<uint16_t>(height * kCellsPerPixel)))
+        return kHunkFailed;
+    if (drawManager != nullptr) {
+        backgroundSurface = drawManager->CreateSurface(width, height, 0);
+        background.ConvertTo(VCPicture::kFormatRGB565);
+        background.CopyToSurface(*drawManager, backgroundSurface);
+    }
+
+    VCPictureSixteen minimap;
+    if (!minimap.ReadFrom(file) || file.Tell() > payloadEnd) return kHunkFailed;
+    if (drawManager != nullptr) {
+        minimapSurface = drawManager->CreateSurface(minimap.GetWidth(), minimap.GetHeight(), 0);
+        minimap.CopyToSurface(*drawManager, minimapSurface);
+    }
+    return file.Tell() - start;
+}
+
+uint32_t MWEngine::LoadElementHunk(VCFile& file)
+{
+    uint16_t count;
+    if (!ReadVersion(file, kElementVersion, "Hunk Elem") || !ReadU16(file, count))
+        return kHunkFailed;
+    // Every element brings at least its type code: a count the payload cannot hold is a lie.
+    if (uint32_t(count) * 2 > PayloadLeft(file)) return kHunkFailed;
+    const size_t hunkBase = elementList.size();
+    elementList.reserve(elementList.size() + count);
+    const uint32_t payloadEnd = file.Tell() + PayloadLeft(file);
+
+    uint32_t consumed = 6;
+    for (uint16_t index = 0; index < count; ++index) {
+        uint16_t code;
+        if (!ReadU16(file, code)) return kHunkFailed;
+        MWElement* element = elementFactory->Create(code);
+        if (element == nullptr) {
+            if (!elementFactory->Knows(code) && !IsObjectlessCode(code))
+                Report(__LINE__, "Unknow object in hunk elem index=%d", index);
+            return kHunkFailed;
+        }
+        switch (code) {
+        case 0x0001: brannock = dynamic_cast<MWBrannock*>(element); break;
+        case 0x0002: parson = dynamic_cast<MWParson*>(element); break;
+        case 0x0003:
+            hollis = dynamic_cast<MWHollis*>(element);
+            if (hollis != nullptr) hollis->powderMarks = &powderMarks;
+            break;
+        case 0x0004: opal = dynamic_cast<MWOpal*>(element); break;
+        case 0x0005: olmedo = dynamic_cast<MWOlmedo*>(element); break;
+        case 0x0006: fenwu = dynamic_cast<MWFenwu*>(element); break;
+        default: break;
+        }
+        const uint32_t length = element->LoadFromLevel(file);
+        if (file.Tell() > payloadEnd) {
+            // Kept, so that the member pointer set above stays valid until the world ends.
+            elementList.push_back(element);
+            return kHunkFailed;
+        }
+        consumed += 2 + length;
+        MWLoadingScreen::progress += 10.0f / count;
+        MWLoadingScreen::Refresh();
+        RegisterScriptActor(element);
+        element->typeCode = code;
+        if (LinkElement(element, code, hunkBase)) {
+            carriedItems.push_back(element);
+            carriedItemsChanged = 1;
+        } else {
+            elementList.push_back(element);
+            elementListChanged = 1;
+        }
+    }
+    RebuildPosseList();
+    resourceManager = VCResourceManager::Instance;
+    return consumed;
+}
+
+// Links an item to the member that carries or holds it; true when it goes to the carried-item
+// list. A link to an absent member is not made and the item stays in the element list.
+bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
+{
+    auto* object = dynamic_cast<MWElementObject*>(element);
+    const bool inactive = element->active == 0;
+    const uint16_t quantity = object != nullptr ? object->quantity : 0;
+    // A carried item: the member's slot and count.
+    auto carry = [&](MWElementActorPC* member, size_t slot, size_t countSlot) {
+        if (member == nullptr || object == nullptr) return false;
+        member->items[slot] = element;
+        member->itemCounts[countSlot] = quantity;
+        return true;
+    };
+    // A held item: the member's slot and its holds flag.
+    auto hold = [&](MWElementActorPC* member, size_t slot, bool holds) {
+        if (member == nullptr) return false;
+        member->items[slot] = element;
+        member->holdsItem[slot] = holds ? 1 : 0;
+        return false;
+    };
+    switch (code) {
+    case 0x0004:
+        if (opal != nullptr) opal->MarkAreaChanged();
+        return false;
+    case 0x0007:
+        if (fenwu != nullptr) {
+            fenwu->companion = element;
+            fenwu->hasCompanion = 1;
+            element->active = 0;
+        }
+        return false;
+    case 0x1101: return carry(hollis, 0, 0);
+    case 0x1102: return hold(parson, 0, inactive);
+    case 0x1103: return carry(olmedo, 0, 0);
+    case 0x1104: return hold(hollis, 1, inactive);
+    case 0x1105: return hold(brannock, 0, inactive);
+    case 0x1106: return carry(opal, 0, 0);
+    case 0x1107: return hold(brannock, 1, inactive);
+    case 0x1108:
+        element->sprite.SetAnimation(123, true);
+        return hold(hollis, 2, inactive && quantity != 0);
+    case 0x1109: return carry(parson, 1, 0);
+    case 0x110A: return carry(fenwu, 0, 0);
+    case 0x110B:
+        if (object != nullptr && element->active == 1 && object->ownerIndex != -1 &&
+            object->ownerIndex >= 0 && hunkBase + object->ownerIndex < elementList.size()) {
+            auto* holder =
+                dynamic_cast<MWElementActor*>(elementList[hunkBase + object->ownerIndex]);
+            if (holder != nullptr) {
+                holder->heldObject = element;
+                holder->holdsObject = 1;
+            }
+        }
+        return false;
+    case 0x110C:
+        if (object != nullptr && object->preload != 0) {
+            object->preload = 0;
+            element->sprite.PreloadCurrentAnimation();
+        }
+        return false;
+    case 0x110D: return inactive && carry(olmedo, 1, 1);
+    case 0x110E: return carry(fenwu, 1, 1);
+    case 0x1115:
+        if (inactive && parson != nullptr) parson->itemCounts[1] = quantity;
+        return false;
+    default: return false;
+    }
+}
+
+uint32_t MWEngine::LoadMiscHunk(VCFile& file)
+{
+    uint8_t cacheSetting, unused, mask, levelByte, ambient;
+    int16_t vectorX, vectorY;
+    uint32_t colours[3], tintColour;
+    uint16_t alertTimeBase;
+    float hearing;
+    if (!ReadVersion(file, kMiscVersion, "Hunk Misc") || !ReadU8(file, cacheSetting) ||
+        !ReadI16(file, vectorX) || !ReadI16(file, vectorY))
+        return kHunkFailed;
+    frameHolder.cacheSetting = cacheSetting;
+    levelVector = VCGeoVector2D(vectorX / 10.0f, vectorY / 10.0f);
+    spareProjectile->levelVector = levelVector;
+    for (uint32_t& colour : colours)
+        if (!ReadU32(file, colour)) return kHunkFailed;
+    BuildViewConeColourTables(colours[0], colours[1], colours[2], 0xFFA0FF);
+    BuildAlertColourRamps(0xAFFFAF, 0xA0F8FF, 0x618EFF);
+    if (!ReadU8(file, unused) || !ReadU16(file, alertTimeBase) || !ReadF32(file, hearing) ||
+        !ReadU8(file, mask) || !ReadU8(file, levelByte) || !ReadU32(file, tintColour) ||
+        !ReadU8(file, ambient))
+        return kHunkFailed;
+    MWArtificialIntelligence::alertTimeBase = alertTimeBase;
+    if (hearing == 0.0f) {
+        Report(__LINE__, "Hearing coeff imported as 0, forced to 0.75");
+        hearing = 0.75f;
+    }
+    MWArtificialIntelligence::hearingCoefficient = hearing;
+    maskFlag = mask;
+    miscLevelByte = levelByte;
+    tint = static_cast<uint16_t>(((tintColour >> 3) & 0x1F) << 11 |
+                                 ((tintColour >> 10) & 0x3F) << 5 | ((tintColour >> 19) & 0x1F));
+    ambientSwitch = ambient;
+    if (ambient != 1) return 35;
+    if (!ReadU16(file, ambientStart) || !ReadU16(file, ambientEnd)) return kHunkFailed;
+    return 39;
+}
+
+uint32_t MWEngine::LoadMobileHunk(VCFile& file)
+{
+    mainMobile = nullptr;
+    uint16_t count;
+    if (!ReadVersion(file, kMobileVersion, "Hunk mobile elements") || !ReadU16(file, count))
+        return kHunkFailed;
+    const uint32_t payloadEnd = file.Tell() + PayloadLeft(file);
+    uint32_t consumed = 6;
+    uint32_t moving = 0;
+    for (uint16_t index = 0; index < count; ++index) {
+        MWElementMobile* mobile = elementFactory->CreateMobile();
+        if (mobile == nullptr) return kHunkFailed;
+        elementList.push_back(mobile);
+        elementListChanged = 1;
+        mobileList.push_back(mobile);
+        mobileListChanged = 1;
+        consumed += mobile->LoadFromLevel(file);
+        if (mobile->moving != 0) ++moving;
+        for (MWElement* part : mobile->parts) {
+            if (part->sprite.name == kMainMobileSprite) mainMobile = mobile;
+            elementList.push_back(part);
+        }
+        if (file.Tell() > payloadEnd) return kHunkFailed;
+    }
+    MWSprite::movingMobileCount = moving;
+    for (MWElementMobile* mobile : mobileList) {
+        MWSector* railroad = nullptr;
+        MWLine* lines[2] = {nullptr, nullptr};
+        if (!mobile->BuildRailroadSectors(moving, railroad, lines[0], lines[1])) continue;
+        const uint16_t layer = mobile->position.layer;
+        if (!grid.RegisterSector(railroad, layer, true) ||
+            !grid.AddSectorEdgeLines(railroad, layer, true) ||
+            !grid.RegisterLine(lines[0], layer, true) || !grid.RegisterLine(lines[1], layer, true))
+            return kHunkFailed;
+    }
+    return consumed;
+}
+
+uint32_t MWEngine::LoadPatchHunk(VCFile&) { return 0; }
+
+bool MWEngine::LoadOverlayResources(VCResourceManager* resources)
+{
+    groundMarks.LoadResources(resources);
+    selectionMark.LoadResources(resources);
+    powderMarks.LoadResources(resources);
+    beacon.LoadResources(resources);
+    titBits.LoadResources(resources);
+    return true;
+}
+
+void MWEngine::RebuildPosseList()
+{
+    posseList.RemoveAll();
+    for (MWElementActorPC* member :
+         std::initializer_list<MWElementActorPC*>{brannock, hollis, opal, olmedo, fenwu, parson})
+        if (member != nullptr) posseList.AddTail(member);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tick
+
+uint8_t MWEngine::Tick()
+{
+    if (wonFlag == 1) return kMissionWon;
+
+    if (dialogue.IsIdle() && dialoguePlayThrough == 1) {
+        dialogue.Play(dialogueIndex);
+        ++dialogueIndex;
+        if (dialogueIndex >= dialogue.dialogueCount) {
+            dialoguePlayThrough = 0;
+            dialogueIndex = 0;
+        }
+    }
+
+    const uint32_t now = static_cast<uint32_t>(TickCountMs());
+    if (startTime != 0)
+        playSeconds = (now - startTime) / 1000;
+    else
+        startTime = now;
+
+    if (tickCounter % kHourGlassPeriod == 0) {
+        frameHolder.WriteStatistics(statisticsFile);
+        if (GameSettings::Current().scriptOption == 1) {
+            const int32_t period = static_cast<int32_t>(tickCounter / kHourGlassPeriod);
+            RaiseHourGlass(period);
+            if (period % kVictoryEvery == 0 || victoryCheckRequest == 1) {
+                victoryCheckRequest = 0;
+                const int32_t answer = RaiseCheckVictoryCondition(period);
+                if (answer == IEngineScript::kMissionWon) {
+                    HideScriptTextAndMinimap();
+                    return kMissionWon;
+                }
+                if (answer == IEngineScript::kMissionFailed) {
+                    HideScriptTextAndMinimap();
+                    return kMissionFailed;
+                }
+            }
+        }
+    }
+
+    ++tickCounter;
+    if (viewState.zoomPending[0] == 1 || viewState.zoomPending[1] == 1 || holdByte == 1)
+        return kGoOn;
+
+    if (GameSettings::Current().skipFailureTests == 0) {
+        for (MWElementActorPC* member : std::initializer_list<MWElementActorPC*>{
+                 brannock, parson, hollis, opal, olmedo, fenwu}) {
+            if (member == nullptr) continue;
+            if (member->sprite.state == kDyingSpriteState) CenterCameraOnElement(member);
+            if (member->IsDying()) {
+                endText = static_cast<uint32_t>(dialogue.textIds.size()) + 1;
+                HideScriptTextAndMinimap();
+                return kMissionFailed;
+            }
+        }
+        for (MWElementActorNPC* npc : npcList) {
+            if (MWElementKind::IsCivilian(npc->kind) && npc->sprite.state == kDyingSpriteState &&
+                npc->markedHit == 0) {
+                endText = static_cast<uint32_t>(dialogue.textIds.size()) + 2;
+                HideScriptTextAndMinimap();
+                CenterCameraOnElement(npc);
+                return kMissionFailed;
+            }
+        }
+    }
+
+    if ((tickCounter & 0xFF) == 0) sequenceManager.DeleteFinishedSequences();
+    sequenceManager.RunQueuedCommands();
+
+    const float scale = 1.0f / zoom;
+    const VCGeoPoint2D viewEnd(cameraPosition.x + viewSize.x * scale,
+                               cameraPosition.y + (viewSize.y - kHudHeight) * scale);
+    DeliverPaths(VCGeoBoundingBox2D(cameraPosition, viewEnd));
+
+    if (ambientSwitch == 1) RunAmbientEvents();
+    ApplyMobileCollisions();
+    powderMarks.UpdateBurning();
+    for (size_t i = 0; i < elementList.size(); ++i) {
+        MWElement* element = elementList[i];
+        if (element->active == 0) continue;
+        if (!element->Update()) element->active = 0;
+    }
+    titBits.UpdateAll();
+    SortElementsForDrawing();
+
+    for (int32_t i = static_cast<int32_t>(selection.GetCount()) - 1; i >= 0; --i) {
+        MWElementActorPC* member = *selection.GetAt(i);
+        if (member->health <= 0 || member->stunned != 0) {
+            member->selected = 0;
+            selection.RemoveAt(i);
+        }
+    }
+    ReleaseWaitSteps();
+    return kGoOn;
+}
+
+void MWEngine::HideScriptTextAndMinimap()
+{
+    scriptTextShown = 0;
+    if (MWMinimap* minimap = MWMinimap::Instance()) minimap->SetExpanded(false, true);
+}
+
+void MWEngine::RunAmbientEvents()
+{
+    ++ambientCounter;
+    if (ambientCounter < ambientStart) return;
+    bool fires;
+    if (ambientEnd <= ambientStart) {
+        // No span to grow over: the event is certain once the counter reaches the start.
+        fires = true;
+    } else {
+        const float q = static_cast<float>(ambientCounter - ambientStart) /
+                        static_cast<float>(ambientEnd - ambientStart);
+        fires = q * static_cast<float>(kShellRandMax) > static_cast<float>(ShellRand());
+    }
+    if (!fires) return;
+    ambientCounter = 0;
+    flashFlag = 1;
+    firstFlashTick = tickCounter + 3 + (4 * ShellRand()) / kShellRandMax;
+    secondFlashTick = firstFlashTick + 1 + (2 * ShellRand()) / kShellRandMax;
+    auto* sequence = new MWSequence;
+    auto* wait = new MWSequenceElement;
+    wait->SetCodes(ScriptNativeGlobals::stepIndex, kCommandWait, nullptr, kAmbientWait,
+                   kActionEngine);
+    wait->AppendTo(*sequence);
+    auto* ambientSound = new MWSequenceElement;
+    ambientSound->SetCodes(ScriptNativeGlobals::stepIndex, kCommandAmbientSound, nullptr, 0,
+                           kActionEngine);
+    ambientSound->AppendTo(*sequence);
+    sequenceManager.AddSequence(sequence);
+}
+
+void MWEngine::ReleaseWaitSteps()
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(waitList.GetCount());) {
+        MWSequenceElement* step = *waitList.GetAt(i);
+        // A step whose sequence is gone is dropped, never touched.
+        if (!sequenceManager.ContainsElement(step)) {
+            waitList.RemoveAt(i);
+            continue;
+        }
+        step->parameter = static_cast<int32_t>(static_cast<uint32_t>(step->parameter) - 1);
+        if (step->parameter < 0) {
+            step->SetState(MWSequenceElement::kReleased, true);
+            waitList.RemoveAt(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void MWEngine::SortElementsForDrawing()
+{
+    std::stable_sort(elementList.begin(), elementList.end(), CompareDrawOrderCallback);
+}
+
+bool CompareDrawOrderCallback(const MWElement* a, const MWElement* b)
+{
+    if (a->sprite.displayLayer != b->sprite.displayLayer)
+        return a->sprite.displayLayer < b->sprite.displayLayer;
+    if (a->sprite.depth != b->sprite.depth) return a->sprite.depth < b->sprite.depth;
+    return a->id < b->id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events, paths and collisions
+
+void MWEngine::AddAnimalAlert(MWElementActor* animal, MWElementActor* master, uint16_t value)
+{
+    animalAlerts.AddTail({animal, master, value});
+    animalAlertsChanged = 1;
+}
+
+void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
+{
+    const int64_t radiusSquared = int64_t(radius) * int64_t(radius);
+    for (MWElementActor* actor : actorList) {
+        if (!MWElementKind::IsAnimal(actor->kind)) continue;
+        const double dx = double(actor->position.x) - x;
+        const double dy = double(actor->position.y) - y;
+        const double dz = double(actor->position.z) - z;
+        if (!(double(radiusSquared) > dx * dx + dy * dy + dz * dz)) continue;
+        for (uint32_t i = 0; i < animalAlerts.GetCount(); ++i) {
+            const AnimalAlert& alert = *animalAlerts.GetAt(static_cast<int32_t>(i));
+            if (alert.animal != actor) continue;
+            auto* step = new MWSequenceElement;
+            step->SetCodes(ScriptNativeGlobals::stepIndex, kCommandAnimalAlert, alert.master,
+                           alert.value, kActionEngine);
+            sequenceManager.AddSingleStep(step);
+        }
+    }
+}
+
+void MWEngine::LogBroadcastEvent(const MWBroadcastEvent& event)
+{
+    if (eventLogSwitch == 0) return;
+    eventLog.AddTail(event);
+    eventLogValues.AddTail(0);
+    eventLogChanged = 1;
+}
+
+void MWEngine::ApplyMobileCollisions()
+{
+    if (mobileList.empty()) return;
+    // One pass picks the candidates from the end; every human-mobile pair is then tested in
+    // the order of a walk over all pairs from the last entries.
+    struct Candidate {
+        MWElement* element;
+        MWElementMobile* mobile; // null for a human
+    };
+    std::vector<Candidate> candidates;
+    for (size_t i = elementList.size(); i-- > 0;) {
+        MWElement* element = elementList[i];
+        if (element->active == 0) continue;
+        if (MWElementKind::IsHuman(element->kind)) {
+            candidates.push_back({element, nullptr});
+            continue;
+        }
+        for (MWElementMobile* mobile : mobileList)
+            if (mobile == element) {
+                if (mobile->stopped == 0) candidates.push_back({element, mobile});
+                break;
+            }
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        for (size_t j = i + 1; j < candidates.size(); ++j) {
+            const Candidate& a = candidates[i];
+            const Candidate& b = candidates[j];
+            if ((a.mobile == nullptr) == (b.mobile == nullptr)) continue;
+            MWElementMobile* mobile = a.mobile != nullptr ? a.mobile : b.mobile;
+            auto* human =
+                dynamic_cast<MWElementActor*>(a.mobile != nullptr ? b.element : a.element);
+            if (human == nullptr) continue;
+            const VCGeoPoint2D at = human->position.GetPoint();
+            if (!mobile->boundingBox.Contains(at) || !mobile->outline.Contains(at)) continue;
+            if (human->sprite.state == kKnockedSpriteState) continue;
+
+            const VCGeoPoint2D origin = mobile->GetDrawOrigin();
+            const VCGeoVector2D travel(origin.x, origin.y);
+            const VCGeoPoint2D from = mobile->position.GetPoint();
+            const VCGeoVector2D toHuman(at.x - from.x, at.y - from.y);
+            const int turn = travel.Cross(toHuman) > 0.0f ? 4 : -4;
+            const int direction = ((travel.GetDirection16(1.0f) + turn) % 16 + 16) % 16;
+            human->sprite.displayLayer = mobile->sprite.displayLayer - 1;
+            const int32_t damage = from != mobile->previousPosition ? 50 : 10;
+            auto* hit = new MWSequenceElement;
+            hit->kind = 1;
+            hit->command = kCommandHit;
+            hit->actor = human;
+            hit->SetTargetParams3(nullptr, damage, damage, direction);
+            hit->marked = 1;
+            sequenceManager.AddSingleStep(hit);
+        }
+    }
+}
+
+void MWEngine::DeliverPaths(const VCGeoBoundingBox2D& viewBox)
+{
+    MWPathRequest* request = nullptr;
+    std::vector<VCGeoPoint2D> points;
+    if (pathFinder->Update(viewBox, request, points) && request != nullptr) {
+        MWSequenceElement* step = request->step;
+        if (step == nullptr || !sequenceManager.ContainsElement(step)) {
+            delete request;
+        } else if (!points.empty()) {
+            step->command = kCommandRouteReady;
+            if (request->actionCode >= 195 && request->actionCode <= 197 &&
+                request->actor != nullptr) {
+                request->actor->moveTarget = request->target;
+                request->actor->moveState = kMovingTargetState;
+            }
+            const size_t first = request->startMoved != 0 ? 0 : 1;
+            for (size_t i = first; i < points.size(); ++i) {
+                MWOrder* order = i == first ? step->GetLastOrder() : nullptr;
+                if (order != nullptr) {
+                    order->Renumber();
+                } else {
+                    auto fresh = std::make_unique<MWOrder>();
+                    order = fresh.get();
+                    step->AppendOrder(std::move(fresh));
+                }
+                order->kind = request->actionCode;
+                order->flags = request->flag;
+                order->point = points[i];
+                if (i + 1 == points.size() && points.size() > 1) {
+                    order->endValue = request->parameter;
+                    order->endTarget = request->target;
+                }
+            }
+            if (request->actor != nullptr) request->actor->AdjustMoveSequence(step);
+            delete request;
+        } else {
+            request->failureTick = tickCounter;
+            failedPathRequests.AddTail(request);
+        }
+    }
+    GiveUpFailedPathRequests();
+}
+
+void MWEngine::GiveUpFailedPathRequests()
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(failedPathRequests.GetCount());) {
+        MWPathRequest* request = *failedPathRequests.GetAt(i);
+        if (uint64_t(request->failureTick) + kFailedPathLifetime >= tickCounter) {
+            ++i;
+            continue;
+        }
+        MWSequenceElement* step = request->step;
+        if (step != nullptr && sequenceManager.ContainsElement(step)) {
+            if (request->actor != nullptr && MWElementKind::IsPlayerCharacter(request->actor->kind))
+                if (auto* human = dynamic_cast<MWElementActorHuman*>(request->actor))
+                    human->SayVoiceLine(5, 0, 255);
+            step->command = kCommandRouteReady;
+            if (step->state == MWSequenceElement::kRunning)
+                step->SetState(MWSequenceElement::kFinished, true);
+        }
+        delete request;
+        failedPathRequests.RemoveAt(i);
+    }
+}
+
+void MWEngine::DropFailedPathRequests(const MWElementActor* actor)
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(failedPathRequests.GetCount());) {
+        MWPathRequest* request = *failedPathRequests.GetAt(i);
+        if (request->actor != actor) {
+            ++i;
+            continue;
+        }
+        delete request;
+        failedPathRequests.RemoveAt(i);
+    }
+}
+
+bool MWEngine::DeactivateElement(MWElement* element)
+{
+    element->active = 0;
+    return true;
+}
+
+void MWEngine::BuildRectangleOutline(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
+{
+    auto* outline = new OutlineRecord;
+    const VCGeoPoint2D corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+    for (int i = 0; i < 4; ++i) {
+        outline->segments.emplace_back(corners[i], corners[(i + 1) % 4]);
+        outline->colours.push_back(kOutlineColour);
+    }
+    outline->segmentsChanged = 1;
+    outlines.AddTail(outline);
+}
+
+void MWEngine::BuildPathOutline(const std::vector<MWWaypoint*>& range, uint16_t segment)
+{
+    for (uint32_t i = 0; i < outlines.GetCount(); ++i)
+        if ((*outlines.GetAt(static_cast<int32_t>(i)))->range == &range) return;
+    auto* outline = new OutlineRecord;
+    outline->range = &range;
+    for (size_t i = 0; i + 1 < range.size(); ++i) {
+        const VCGeoPoint2D from(range[i]->x, range[i]->y);
+        const VCGeoPoint2D to(range[i + 1]->x, range[i + 1]->y);
+        outline->segments.emplace_back(from, to);
+        outline->colours.push_back(i == size_t(segment) + 1 ? kOutlineColour : 0);
+    }
+    outline->segmentsChanged = 1;
+    outlines.AddTail(outline);
+}
+
+void MWEngine::DeleteDebugPathList() { outlines.DeleteAll(); }
+
+void MWEngine::DeletePointerList() { pointerList.DeleteAll(); }
+
+void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
+{
+    for (MWElement* element : elementList) {
+        if (element->typeCode != 0x1001 || element->sprite.blend != 0) continue;
+        if (auto* effect = dynamic_cast<MWElementFX*>(element))
+            effect->DrawInShadowPolygon(backgroundSurface, cone, zoom);
+    }
+}
+
+bool MWEngine::ApplyProfileSettings()
+{
+    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    shadowPools->SetShadowOption(profile->shadowOption);
+    for (MWElement* element : elementList) element->ApplyGraphicOption(*profile);
+    return true;
+}
+
+void MWEngine::CreateMobileSoundSources()
+{
+    for (MWElementMobile* mobile : mobileList) mobile->CreateSoundSources();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Camera and posse
+
+MWElementActorPC* MWEngine::GetMember(uint16_t bit) const
+{
+    switch (bit) {
+    case kBitBrannock: return brannock;
+    case kBitParson: return parson;
+    case kBitHollis: return hollis;
+    case kBitOpal: return opal;
+    case kBitOlmedo: return olmedo;
+    case kBitFenwu: return fenwu;
+    default: return nullptr;
+    }
+}
+
+void MWEngine::CenterCameraOnPoint(const VCGeoPoint2D& point)
+{
+    scrollCounter = 0;
+    backgroundValid = 0;
+    VCGeoPoint2D at(point.x - viewSize.x / (2.0f * zoom), point.y - viewSize.y / (2.0f * zoom));
+    at.Floor();
+    // The upper bounds first, so that a level smaller than the view still starts at 0.
+    at.x = std::min(at.x, levelSize.x - viewSize.x / zoom);
+    at.y = std::min(at.y, levelSize.y - (viewSize.y - kHudHeight) / zoom);
+    at.x = std::max(at.x, 0.0f);
+    at.y = std::max(at.y, 0.0f);
+    cameraPosition = at;
+}
+
+void MWEngine::CenterCameraOnElement(const MWElement* element)
+{
+    if (element != nullptr) CenterCameraOnPoint(ScreenPointOf(*element));
+}
+
+void MWEngine::PlaceCamera(const VCGeoPoint2D& point)
+{
+    cameraPosition = point;
+    if (zoom != 0.5f) return;
+    for (float* coordinate : {&cameraPosition.x, &cameraPosition.y})
+        if (static_cast<int64_t>(*coordinate) % 2 != 0) *coordinate -= 1.0f;
+}
+
+bool MWEngine::CenterOnMember(uint16_t bit)
+{
+    if (shadowPools->holdsView != 0) return true;
+    if (MWElementActorPC* member = GetMember(bit)) {
+        CenterCameraOnElement(member);
+        member->RestartHighlight();
+    } else if (bit == kBitBeacon) {
+        if (beacon.active == 0) return false;
+        CenterCameraOnPoint(beacon.position);
+    } else if (bit == kBitViewCone) {
+        if (viewConeElement == nullptr) return false;
+        CenterCameraOnElement(viewConeElement);
+    } else if (bit == kBitBrannock || bit == kBitParson || bit == kBitHollis || bit == kBitOpal ||
+               bit == kBitOlmedo || bit == kBitFenwu) {
+        // An absent member has no position to centre on.
+        return false;
+    } else {
+        backgroundValid = 1;
+    }
+    PlaceCamera(cameraPosition);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element references
+
+MWElement* MWEngine::FindElementById(uint32_t id) const
+{
+    for (MWElement* element : elementList)
+        if (element->id == id) return element;
+    for (MWElement* element : carriedItems)
+        if (element->id == id) return element;
+    return nullptr;
+}
+
+bool MWEngine::SerializeElementRef(VCFile& file, MWElement*& element)
+{
+    return ::SerializeElementRef(file, element);
+}
+
+bool SerializeElementRef(VCFile& file, MWElement*& element)
+{
+    if (!file.IsReading()) {
+        const uint32_t id = element != nullptr ? element->id : 0xFFFFFFFFu;
+        if (!WriteU32(file, id)) {
+            Report(__LINE__, "Serialize failed reason is %s", file.GetErrorText().c_str());
+            return false;
+        }
+        return true;
+    }
+    uint32_t id;
+    if (!ReadU32(file, id)) {
+        Report(__LINE__, "Serialize failed reason is %s", file.GetErrorText().c_str());
+        return false;
+    }
+    element = id == 0xFFFFFFFFu ? nullptr : FindElementById(id);
+    return true;
+}
+
+MWElement* FindElementById(uint32_t id)
+{
+    const MWEngine* engine = MWEngine::Instance();
+    return engine != nullptr ? engine->FindElementById(id) : nullptr;
+}
