@@ -111,7 +111,10 @@ TEST_F(GridLookupTest, FiveLookupsAnswerByLayerAndKind)
         int16_t layer = -9;
         EXPECT_EQ(grid.FindSectorAt(c.point, sector, layer), id(c.at));
         EXPECT_EQ(layer, c.atLayer);
-        if (id(c.at) >= 0) EXPECT_EQ(sector->id, id(c.at));
+        if (id(c.at) >= 0) {
+            ASSERT_NE(sector, nullptr);
+            EXPECT_EQ(sector->id, id(c.at));
+        }
         layer = -9;
         EXPECT_EQ(grid.FindWalkableSectorAt(c.point, sector, layer), id(c.walkable));
         EXPECT_EQ(layer, c.walkableLayer);
