@@ -14,6 +14,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/ConnectionLink.h"
+#include "World/LevelPolygonReader.h"
 #include "World/MWAmbushPoint.h"
 #include "World/MWConnection.h"
 #include "World/MWCoverLine.h"
@@ -1357,8 +1358,8 @@ bool MWFastFindGrid::KeepSector(MWSector* sector)
 
 bool MWFastFindGrid::ReadPolygonRecord(MWSector& sector, HunkReading& reading)
 {
-    const uint32_t bytes = sector.LoadPolygon(reading.file);
-    return bytes == 2u + 4u * static_cast<uint32_t>(sector.GetPointCount()) && reading.Count(bytes);
+    uint32_t bytes = 0;
+    return ReadWholePolygon(sector, reading.file, bytes) && reading.Count(bytes);
 }
 
 uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
