@@ -45,8 +45,13 @@ double Seconds(const std::function<void()>& work, int runs = 5)
 // A fixed pseudo-random spread, the same every run.
 float Spread(uint32_t i, uint32_t salt, float range)
 {
-    const uint32_t h = i * 2654435761u + salt * 40503u + (i ^ salt) * 97u;
-    return static_cast<float>((h >> 8) % 100000u) / 100000.0f * range;
+    uint32_t h = i * 0x9E3779B1u ^ (salt + 1u) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return static_cast<float>(h % 100000u) / 100000.0f * range;
 }
 
 struct Level {
@@ -85,11 +90,27 @@ void Build(Level& level, float side, int count)
     level.grid.CompactTables();
 }
 
+// Uniform over the level: every query lands in a cell far from the last one.
 std::vector<VCGeoPoint2D> Queries(float side)
 {
     std::vector<VCGeoPoint2D> points;
     for (int i = 0; i < kQueries; ++i)
         points.emplace_back(Spread(i, 7, side - 1), Spread(i, 8, side - 1));
+    return points;
+}
+
+// As the game asks: walkers that each take 100 steps of up to 8 units from a random start.
+std::vector<VCGeoPoint2D> Walks(float side)
+{
+    std::vector<VCGeoPoint2D> points;
+    for (int walker = 0; walker < kQueries / 100; ++walker) {
+        float x = Spread(walker, 9, side - 1), y = Spread(walker, 10, side - 1);
+        for (int step = 0; step < 100; ++step) {
+            x = std::clamp(x + Spread(walker * 100 + step, 13, 16) - 8, 0.0f, side - 1);
+            y = std::clamp(y + Spread(walker * 100 + step, 14, 16) - 8, 0.0f, side - 1);
+            points.emplace_back(x, y);
+        }
+    }
     return points;
 }
 
@@ -121,18 +142,25 @@ void LookupBench()
         });
     };
     const auto largePoints = Queries(8192);
-    const auto smallPoints = Queries(1024);
     const double largeTime = lookups(large, largePoints);
-    const double smallTime = lookups(small, smallPoints);
+    const double smallTime = lookups(small, Queries(1024));
+    const double largeWalkTime = lookups(large, Walks(8192));
+    const double smallWalkTime = lookups(small, Walks(1024));
     const std::vector<VCGeoPoint2D> few(largePoints.begin(), largePoints.begin() + kQueries / 20);
     const double bruteTime = Seconds([&] {
                                  for (const VCGeoPoint2D& p : few) sink += ScanAll(large, p);
                              }) *
                              20;
-    std::printf("FindSectorAt, 4 layers, %d sectors, 8k level: %.2f M/s\n", kSectors,
-                kQueries / largeTime / 1e6);
-    std::printf("FindSectorAt, same density, 1k level:        %.2f M/s (8k/1k time %.2f)\n",
+    std::printf("FindSectorAt, 4 layers, %d sectors, 8k level, uniform points: %.2f M/s\n",
+                kSectors, kQueries / largeTime / 1e6);
+    std::printf("FindSectorAt, same density, 1k level, uniform points:        %.2f M/s "
+                "(8k/1k time %.2f)\n",
                 kQueries / smallTime / 1e6, largeTime / smallTime);
+    std::printf("FindSectorAt, 8k level, walking points:                      %.2f M/s\n",
+                kQueries / largeWalkTime / 1e6);
+    std::printf("FindSectorAt, 1k level, walking points:                      %.2f M/s "
+                "(8k/1k time %.2f)\n",
+                kQueries / smallWalkTime / 1e6, largeWalkTime / smallWalkTime);
     std::printf("baseline brute-force scan of every sector:   %.3f M/s (grid %.0fx faster)\n",
                 kQueries / bruteTime / 1e6, bruteTime / largeTime);
 
