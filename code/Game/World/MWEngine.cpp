@@ -4,7 +4,6 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWWaypoint.h"
-#include "Draw/VCDrawManager.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
@@ -27,7 +26,6 @@
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
-#include "Resource/VCResourceManager.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
@@ -36,6 +34,8 @@
 #include "Sound/MWSoundSource.h"
 #include "UI/MWLoadingScreen.h"
 #include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
@@ -525,7 +525,8 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         }
         const uint32_t length = element->LoadFromLevel(file);
         if (file.Tell() > payloadEnd) {
-            delete element;
+            // Kept, so that the member pointer set above stays valid until the world ends.
+            elementList.push_back(element);
             return kHunkFailed;
         }
         consumed += 2 + length;
@@ -663,18 +664,19 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
     uint32_t consumed = 6;
     uint32_t moving = 0;
     for (uint16_t index = 0; index < count; ++index) {
-        auto* mobile = new MWElementMobile;
+        MWElementMobile* mobile = elementFactory->CreateMobile();
+        if (mobile == nullptr) return kHunkFailed;
         elementList.push_back(mobile);
         elementListChanged = 1;
         mobileList.push_back(mobile);
         mobileListChanged = 1;
         consumed += mobile->LoadFromLevel(file);
-        if (file.Tell() > payloadEnd) return kHunkFailed;
         if (mobile->moving != 0) ++moving;
         for (MWElement* part : mobile->parts) {
             if (part->sprite.name == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
+        if (file.Tell() > payloadEnd) return kHunkFailed;
     }
     MWSprite::movingMobileCount = moving;
     for (MWElementMobile* mobile : mobileList) {
@@ -760,7 +762,7 @@ uint8_t MWEngine::Tick()
             if (period % kVictoryEvery == 0 || victoryCheckRequest == 1) {
                 victoryCheckRequest = 0;
                 const int32_t answer = RaiseCheckVictoryCondition(period);
-                if (answer == kMissionWon) {
+                if (answer == IEngineScript::kMissionWon) {
                     HideScriptTextAndMinimap();
                     return kMissionWon;
                 }
