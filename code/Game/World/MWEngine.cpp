@@ -285,7 +285,7 @@ MWEngine::~MWEngine()
         for (VCSurfaceId surface : {backgroundSurface, minimapSurface, viewSurface})
             if (surface != 0) drawManager->DeleteSurface(surface);
     }
-    // Both engine pointers go before anything else is torn down.
+    // Nothing reaches the world through either pointer from here on.
     g_engine = nullptr;
     ScriptNativeGlobals::engine = nullptr;
     if (g_engineTickCounter == &tickCounter) g_engineTickCounter = nullptr;
