@@ -14,6 +14,7 @@
 #include "File/VCSearchPath.h"
 #include "Flow/GameSettings.h"
 #include "LevelBytesFile.h"
+#include "LevelWriter/GeometryRecordWriter.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
@@ -221,6 +222,26 @@ TEST_F(OccupancyTest, ContainsActorNeedsLayerAreaAndPolygon)
         actor->position.layer = c.layer;
         actor->position.area = c.area;
         EXPECT_EQ(zone->ContainsActor(actor), c.inside) << c.x << " " << c.layer;
+    }
+}
+
+// A zone record names a 12-byte class: with level scripts loaded the zone binds and greets it,
+// without them the name is stepped over and the zone keeps no script.
+TEST_F(OccupancyTest, ZoneRecordReadsItsClassNameOnlyWithScripts)
+{
+    LevelBytes record;
+    GeometryRecordWriter::ScriptZone(record, {{0, 0}, {64, 0}, {64, 64}}, 1, 3, "ZoneTwelve12");
+    const uint32_t polygon = 2 + 3 * 4;
+    ASSERT_EQ(record.Size(), polygon + 5 + 2 + 12);
+    for (bool scripts : {true, false}) {
+        SCOPED_TRACE(scripts);
+        if (!scripts) VCSimpleVirtualMachine::Shutdown();
+        MWSectorScript zone;
+        LevelBytesFile in(record.Data());
+        EXPECT_EQ(zone.Load(in.file), record.Size());
+        EXPECT_EQ(zone.hasScript, scripts ? 1 : 0);
+        EXPECT_EQ(zone.layer, 1);
+        EXPECT_EQ(zone.motionArea, 3);
     }
 }
 
