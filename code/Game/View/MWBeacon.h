@@ -4,8 +4,11 @@
 
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+class MWElement;
 class VCResourceManager;
 
 class MWBeacon {
@@ -20,4 +23,22 @@ public:
     uint8_t active = 0;
     VCGeoPoint2D position;
     uint32_t resourceLoads = 0;
+
+    // The humans it lists, stepped through by the view commands, and its cycle number.
+    MWElement* NextElement()
+    {
+        if (humans.empty()) return nullptr;
+        cursor = (cursor + 1) % humans.size();
+        return humans[cursor];
+    }
+    MWElement* PreviousElement()
+    {
+        if (humans.empty()) return nullptr;
+        cursor = (cursor + humans.size() - 1) % humans.size();
+        return humans[cursor];
+    }
+    uint32_t GetCycleNumber() const { return cycleNumber; }
+    std::vector<MWElement*> humans;
+    size_t cursor = 0;
+    uint32_t cycleNumber = 0;
 };
