@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
 class LevelBytesFile {
 public:
@@ -24,6 +25,8 @@ public:
             if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
             std::fclose(out);
         }
+        // Reads look under the search paths: the working folder is one (a repeat is refused).
+        AddSearchPath("");
         opened = file.Open(name, VCFile::MODE_READ) == VCFILE_NO_ERROR;
     }
     ~LevelBytesFile()

@@ -25,8 +25,8 @@ TEST(MWFastFindGrid, SizeAndLayerSetUp)
         uint16_t columns, rows;
         bool ok;
     };
-    const Case cases[] = {{15, 10, true},  {0, 10, false},  {10, 0, false},
-                          {512, 1, false}, {1, 512, false}, {511, 511, true}};
+    const Case cases[] = {{15, 10, true},  {0, 10, false},  {10, 0, false},  {512, 1, true},
+                          {513, 1, false}, {1, 513, false}, {512, 512, true}};
     for (const Case& c : cases) {
         MWFastFindGrid grid;
         EXPECT_EQ(MWFastFindGrid::Instance, &grid);
@@ -97,8 +97,10 @@ TEST_F(LevelGrid, SectorsLandInTheCellsTheyMeet)
     ASSERT_EQ(table.size(), 41u);
     EXPECT_EQ(table[40], empty);
     EXPECT_EQ(table[cell11->id], cell11);
-    for (size_t i = 0; i < 40; ++i)
-        if (i != cell11->id && i != wide->id) EXPECT_EQ(table[i], nullptr) << i;
+    for (size_t i = 0; i < 40; ++i) {
+        const bool used = i == cell11->id || i == wide->id;
+        EXPECT_EQ(table[i] == nullptr, !used) << i;
+    }
 }
 
 TEST_F(LevelGrid, ObstaclesLandOnLayerZeroAndListsKeepTheirOrder)

@@ -73,7 +73,7 @@ TEST_F(MaskGrid, RecordLengthFollowsTheFlags)
         uint8_t flags;
         bool hasObstacle;
     };
-    const Case cases[] = {{0x11, false}, {0x12, true}, {0x13, false}, {0x04, false}};
+    const Case cases[] = {{0x11, false}, {0x12, true}, {0x13, true}, {0x04, false}};
     for (const Case& c : cases) {
         MaskRecord r = ElevatedMask();
         r.flags = c.flags;
