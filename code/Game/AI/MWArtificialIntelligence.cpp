@@ -1,5 +1,16 @@
 #include "AI/MWArtificialIntelligence.h"
 
+#include "Elements/MWLocation.h"
+#include "World/MWSeekPoint.h"
+
 uint16_t MWArtificialIntelligence::alertTimeBase = 0;
 float MWArtificialIntelligence::hearingCoefficient = 1.0f;
 const uint32_t* MWArtificialIntelligence::tickCounter = nullptr;
+
+void MWArtificialIntelligence::AddSeekPoint(const MWLocation& location, uint16_t direction)
+{
+    std::vector<MWSeekPoint*>& points = MWSeekPoint::GlobalVector();
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        if ((*it)->MergeIfNear(location, direction)) return;
+    points.push_back(new MWSeekPoint(location, direction));
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class MWLocation;
+
 class MWArtificialIntelligence {
 public:
     virtual ~MWArtificialIntelligence() = default;
@@ -14,4 +16,11 @@ public:
     static float hearingCoefficient;
     // The world's tick counter, for the NPC timers; null when no world runs.
     static const uint32_t* tickCounter;
+
+    // ---------------------------------------------------------------------------------------
+    // The level's seek points.
+public:
+    // Offers a seek entry of the tactical hunk to the seek points from the last to the first;
+    // the first within reach merges it, else it becomes a new seek point at the vector's end.
+    static void AddSeekPoint(const MWLocation& location, uint16_t direction);
 };

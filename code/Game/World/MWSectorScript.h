@@ -11,6 +11,7 @@
 #include "World/MWSector.h"
 
 class MWElement;
+class VCFile;
 
 class MWSectorScript : public MWSector,
                        public MWObjectScript,
@@ -26,4 +27,13 @@ public:
     CursorList<MWElement*> actorsInside;
 
     MWSectorScript() : MWSector(kKind), MWObjectScript(ObjectSector) {}
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // The polygon, layer, motion area, has-script byte and, with a script, the class name. With
+    // level scripts in use the zone binds its machine to the class and runs its "Initialize";
+    // without, the name is stepped over and has-script cleared. Answers the bytes read, or
+    // MWFastFindGrid::kHunkFailed when the record leaves the file.
+    uint32_t Load(VCFile& file);
 };
