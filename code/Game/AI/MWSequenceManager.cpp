@@ -7,4 +7,7 @@ void MWSequenceManager::AddSingleStep(MWSequenceElement* step)
     AddSequence(sequence);
 }
 
-bool MWSequenceManager::ContainsElement(const MWSequenceElement*) const { return true; }
+bool MWSequenceManager::ContainsElement(const MWSequenceElement* step) const
+{
+    return !forgotten.contains(step);
+}

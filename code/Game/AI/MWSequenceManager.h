@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 class MWSequenceManager {
@@ -16,9 +17,10 @@ public:
     void AddSingleStep(MWSequenceElement* step);
     void DeleteFinishedSequences() { ++purgeCount; }
     void RunQueuedCommands() { ++commandRunCount; }
-    // Whether the step still belongs to a sequence the manager holds; every step does until
-    // sequences can end.
+    // Whether the step still belongs to a sequence the manager holds.
     bool ContainsElement(const MWSequenceElement* step) const;
+    // Until sequences end on their own, a step leaves the manager only through this.
+    void ForgetElement(const MWSequenceElement* step) { forgotten.insert(step); }
 
     const std::vector<std::unique_ptr<MWSequence>>& Sequences() const { return sequences; }
     uint32_t purgeCount = 0;
@@ -26,4 +28,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<MWSequence>> sequences;
+    std::set<const MWSequenceElement*> forgotten;
 };

@@ -6,6 +6,7 @@
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWElementMobile.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWElementTarget.h"
@@ -88,4 +89,9 @@ MWElement* MWElementFactory::Create(uint16_t code) const
 {
     const auto found = creators.find(code);
     return found != creators.end() ? found->second() : nullptr;
+}
+
+MWElementMobile* MWElementFactory::CreateMobile() const
+{
+    return mobileCreator ? mobileCreator() : new MWElementMobile;
 }

@@ -7,11 +7,14 @@
 #include <map>
 
 class MWElement;
+class MWElementMobile;
 
 class MWElementFactory {
 public:
     // Answers a new element (the caller's), or null when the construction failed.
     using Creator = std::function<MWElement*()>;
+    // The mobile hunk names no type codes: every record makes a mobile element.
+    using MobileCreator = std::function<MWElementMobile*()>;
 
     // The level file's type codes: the six player characters, the animals, NPCs, horses,
     // objects, projectiles with their subtypes, targets and effects.
@@ -22,7 +25,10 @@ public:
     bool Knows(uint16_t code) const { return creators.contains(code); }
     void Set(uint16_t code, Creator creator) { creators[code] = std::move(creator); }
     void Remove(uint16_t code) { creators.erase(code); }
+    MWElementMobile* CreateMobile() const;
+    void SetMobileCreator(MobileCreator creator) { mobileCreator = std::move(creator); }
 
 private:
     std::map<uint16_t, Creator> creators;
+    MobileCreator mobileCreator;
 };

@@ -27,5 +27,5 @@ public:
 public:
     // x0, y0, x1, y1, obstacle A, obstacle B (sight obstacle table indexes, 0 none): 12 bytes.
     // MWFastFindGrid::kHunkFailed when an index is past the table.
-    uint32_t Load(VCFile& file, const MWFastFindGrid& grid);
+    uint32_t Load(VCFile& file, MWFastFindGrid& grid);
 };

@@ -3,7 +3,6 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWWaypoint.h"
-#include "Draw/VCDrawManager.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
@@ -26,15 +25,17 @@
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
-#include "Resource/VCResourceManager.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "Sound/MWSound.h"
 #include "UI/MWLoadingScreen.h"
 #include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWLine.h"
+#include "World/MWRecordReader.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 
@@ -198,6 +199,26 @@ const HunkKind* FindHunkKind(const char* tag)
     return nullptr;
 }
 
+// The grid's reader of a geometry hunk, by its tag.
+uint32_t ReadGridHunk(MWFastFindGrid& grid, const char* tag, VCFile& file)
+{
+    using Reader = uint32_t (MWFastFindGrid::*)(VCFile&);
+    struct GridHunk {
+        const char* tag;
+        Reader reader;
+    };
+    static constexpr GridHunk kGridHunks[] = {
+        {"AI  ", &MWFastFindGrid::LoadTacticalHunk}, {"BOND", &MWFastFindGrid::LoadBondHunk},
+        {"BUIL", &MWFastFindGrid::LoadBuildingHunk}, {"JUMP", &MWFastFindGrid::LoadJumpHunk},
+        {"LIFT", &MWFastFindGrid::LoadLiftHunk},     {"MASK", &MWFastFindGrid::LoadMaskHunk},
+        {"MAT ", &MWFastFindGrid::LoadMaterialHunk}, {"SCRP", &MWFastFindGrid::LoadScriptHunk},
+        {"SGHT", &MWFastFindGrid::LoadSightHunk},
+    };
+    for (const GridHunk& hunk : kGridHunks)
+        if (std::memcmp(hunk.tag, tag, 4) == 0) return (grid.*hunk.reader)(file);
+    return MWFastFindGrid::kHunkFailed;
+}
+
 // The status line of the load: a diagnostic print that shows nothing.
 void ShowStatus(const char*) {}
 
@@ -280,7 +301,7 @@ MWEngine::~MWEngine()
         for (VCSurfaceId surface : {backgroundSurface, minimapSurface, viewSurface})
             if (surface != 0) drawManager->DeleteSurface(surface);
     }
-    // Both engine pointers go before anything else is torn down.
+    // Nothing reaches the world through either pointer from here on.
     g_engine = nullptr;
     ScriptNativeGlobals::engine = nullptr;
     if (g_engineTickCounter == &tickCounter) g_engineTickCounter = nullptr;
@@ -334,6 +355,9 @@ bool MWEngine::LoadLevel(const std::string& name)
     file.Seek(0, 0);
     frameHolder.PrepareLevel(name, file);
 
+    // The grid's gathers and zone registration read the world's mobiles and actors.
+    grid.SetWorldLists(&mobileList, &actorList);
+
     // Second pass: every hunk to its reader.
     while (file.Tell() < size) {
         char tag[5] = {};
@@ -362,9 +386,11 @@ bool MWEngine::LoadLevel(const std::string& name)
         if (kind->reader == HunkReader::Mobiles) ShowStatus(kind->status);
 
         hunkEnd = static_cast<uint32_t>(payloadEnd);
+        // No record of any reader passes the payload's end.
+        const MWRecordReader::Limit payloadLimit(hunkEnd);
         uint32_t consumed = 0;
         switch (kind->reader) {
-        case HunkReader::Grid: break;
+        case HunkReader::Grid: consumed = ReadGridHunk(grid, tag, file); break;
         case HunkReader::Background: consumed = LoadBackgroundHunk(file); break;
         case HunkReader::Elements: consumed = LoadElementHunk(file); break;
         case HunkReader::Misc: consumed = LoadMiscHunk(file); break;
@@ -382,9 +408,12 @@ bool MWEngine::LoadLevel(const std::string& name)
             break;
         case HunkReader::Ways: consumed = hikingGuide.ReadWaysHunk(file); break;
         case HunkReader::Motion:
-            // The grid's motion areas are not read yet; the path graph follows them.
-            consumed = pathFinder->LoadGraph(file);
+            // The grid's motion areas, then the path graph from the same payload.
+            consumed = grid.LoadMotionHunk(file, pathFinder.get());
+            if (consumed == MWFastFindGrid::kHunkFailed) break;
+            consumed += pathFinder->LoadGraph(file);
             pathFinder->SetDrawManager(drawManager);
+            pathFinder->SetLog(this);
             break;
         }
         hunkEnd = 0;
@@ -433,6 +462,7 @@ bool MWEngine::LoadLevel(const std::string& name)
         RaiseInitialize(0);
         RaiseBriefing();
     }
+    grid.RegisterActorsInScriptSectors();
     return true;
 }
 
@@ -522,7 +552,8 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         }
         const uint32_t length = element->LoadFromLevel(file);
         if (file.Tell() > payloadEnd) {
-            delete element;
+            // Kept, so that the member pointer set above stays valid until the world ends.
+            elementList.push_back(element);
             return kHunkFailed;
         }
         consumed += 2 + length;
@@ -660,18 +691,19 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
     uint32_t consumed = 6;
     uint32_t moving = 0;
     for (uint16_t index = 0; index < count; ++index) {
-        auto* mobile = new MWElementMobile;
+        MWElementMobile* mobile = elementFactory->CreateMobile();
+        if (mobile == nullptr) return kHunkFailed;
         elementList.push_back(mobile);
         elementListChanged = 1;
         mobileList.push_back(mobile);
         mobileListChanged = 1;
         consumed += mobile->LoadFromLevel(file);
-        if (file.Tell() > payloadEnd) return kHunkFailed;
         if (mobile->moving != 0) ++moving;
         for (MWElement* part : mobile->parts) {
             if (part->sprite.name == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
+        if (file.Tell() > payloadEnd) return kHunkFailed;
     }
     MWSprite::movingMobileCount = moving;
     for (MWElementMobile* mobile : mobileList) {
@@ -737,7 +769,7 @@ uint8_t MWEngine::Tick()
             if (period % kVictoryEvery == 0 || victoryCheckRequest == 1) {
                 victoryCheckRequest = 0;
                 const int32_t answer = RaiseCheckVictoryCondition(period);
-                if (answer == kMissionWon) {
+                if (answer == IEngineScript::kMissionWon) {
                     HideScriptTextAndMinimap();
                     return kMissionWon;
                 }

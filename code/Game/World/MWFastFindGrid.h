@@ -236,6 +236,7 @@ public:
     // the world object hands them over (none: those parts gather nothing).
     void SetWorldLists(const std::vector<MWElementMobile*>* mobiles,
                        const std::vector<MWElementActor*>* actors);
+    const std::vector<MWElementActor*>* GetWorldActors() const { return worldActors; }
 
     // Sector lookups at a map point. Each answers a sector id, kBlocked (-1: the point lies in a
     // non-walkable sector of the layer that answered) or kNothing (-2). Ids run to 65,534, so
@@ -309,9 +310,25 @@ private:
     // A new sector's id must be fresh: false for the id that means none, an id the table
     // already holds (the counter wrapped) or any id once the counter ran out.
     bool IsFreshSectorId(const MWSector& sector) const;
-    // Registers the sector with the layer list, deleting it (and answering false) on refusal.
-    bool AdoptSector(MWSector* sector, uint16_t layer);
+    // Puts a sector that no query may find into the sector table, which owns it.
+    bool KeepSector(MWSector* sector);
+    // A sector's polygon record, whole: false (counting nothing) when it was cut short.
+    static bool ReadPolygonRecord(MWSector& sector, HunkReading& reading);
+    // x, y, area id, layer of a tactical record; false for an area or layer that names nothing.
+    bool ReadLocation(HunkReading& reading, MWLocation& location, bool unsignedXY);
 
+public:
+    // An area reference of a level record: 0xFFFF is none; false for an id the sector table
+    // does not hold or a layer past L.
+    bool ResolveArea(uint16_t id, uint16_t layer, MWSector*& area) const;
+    // Registers a new sector made by a level record with the layer list; a sector with a stale
+    // id or one the grid refuses is deleted, and the answer is false.
+    bool AdoptSector(MWSector* sector, uint16_t layer);
+    // Registers a new sector (a lift landing) on two layers with the layer list; a sector that
+    // cannot be registered at all is deleted. False on any refusal.
+    bool AdoptSectorOnLayers(MWSector* sector, uint16_t first, uint16_t second);
+
+private:
     // A found lift landing answers for its parent lift (on the top layer).
     int32_t ApplyParentRule(int32_t answer, MWSector*& sector, int16_t& layer) const;
     // The candidates of one gather before they reach the caller's list.

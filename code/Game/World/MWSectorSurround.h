@@ -15,6 +15,10 @@ class VCFile;
 class MWSectorSurround : public MWSector {
 public:
     static constexpr uint32_t kKind = KindSurround;
+    // Bytes of one entry of the level record.
+    static constexpr uint32_t kEntryBytes = 9;
+    // Ends this close (larger of |dx| and |dy|) make the path a loop.
+    static constexpr float kClosingDistance = 10.0f;
 
     std::vector<MWSectorSurroundEntry> entries;
     uint8_t entriesChanged = 0;

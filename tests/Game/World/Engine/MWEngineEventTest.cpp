@@ -1,0 +1,331 @@
+// Services the world runs for elements, behaviour and scripts: animal alerts, the event log,
+// run-over hits of mobiles, path hand-over and failed requests, debug outlines, effects in view
+// cones and element references of saves.
+#include "EngineTestSupport.h"
+
+#include "AI/MWPathFinder.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWWaypoint.h"
+#include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementActorNPCCivilian.h"
+#include "Elements/MWElementFX.h"
+#include "Elements/MWElementMobile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Posse/MWBrannock.h"
+
+using namespace enginetest;
+
+namespace {
+
+class EngineEventTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        MakeEngine();
+    }
+    template <class T>
+    T* Add()
+    {
+        T* element = new T;
+        engine->elementList.push_back(element);
+        return element;
+    }
+    // The steps queued to the sequence manager, each in a sequence of its own.
+    std::vector<MWSequenceElement*> QueuedSteps()
+    {
+        std::vector<MWSequenceElement*> steps;
+        for (const auto& sequence : engine->sequenceManager.Sequences())
+            for (const auto& step : sequence->Steps()) steps.push_back(step.get());
+        return steps;
+    }
+};
+
+TEST_F(EngineEventTest, NoiseAlertsAnimalsStrictlyInsideItsRadius)
+{
+    auto* master = Add<MWBrannock>();
+    auto* near = Add<MWElementActorAnimal>();
+    auto* edge = Add<MWElementActorAnimal>();
+    auto* loner = Add<MWElementActorAnimal>();
+    auto* horse = Add<MWElementActorHorse>();
+    near->position = {};
+    near->position.x = 30;
+    near->position.y = 40; // distance 50
+    edge->position.x = 0;
+    edge->position.y = 0;
+    edge->position.z = 60; // distance 60 in 3-D
+    loner->position.x = 1;
+    horse->position.x = 2;
+    engine->AddAnimalAlert(near, master, 7);
+    engine->AddAnimalAlert(edge, master, 8);
+    engine->AddAnimalAlert(horse, master, 9);
+    engine->AddAnimalAlert(near, horse, 10);
+    engine->AlertAnimalsByNoise(0, 0, 0, 60);
+    const auto steps = QueuedSteps();
+    ASSERT_EQ(steps.size(), 3u); // near twice, horse once; edge is exactly 60 away
+    const std::pair<MWElementActor*, int32_t> expected[] = {{master, 7}, {horse, 10}, {master, 9}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[i]->command, 168u);
+        EXPECT_EQ(steps[i]->actionCode, 185);
+        EXPECT_EQ(steps[i]->actor, expected[i].first);
+        EXPECT_EQ(steps[i]->parameter, expected[i].second);
+    }
+    // A radius whose square passes 32 bits still compares exactly.
+    engine->AlertAnimalsByNoise(0, 0, 0, 65535);
+    EXPECT_EQ(QueuedSteps().size(), 3u + 4u);
+}
+
+TEST_F(EngineEventTest, EventLogOnlyWithItsSwitch)
+{
+    MWBroadcastEvent event;
+    event.type = 19;
+    for (uint8_t on : {0, 1}) {
+        GameSettings::Current().eventLog = on;
+        MakeEngine();
+        engine->LogBroadcastEvent(event);
+        engine->LogBroadcastEvent(event);
+        EXPECT_EQ(engine->eventLog.GetCount(), on * 2u);
+        EXPECT_EQ(engine->eventLogValues.GetCount(), on * 2u);
+        if (on == 1) {
+            EXPECT_EQ(engine->eventLog.GetAt(1)->type, 19);
+            EXPECT_EQ(*engine->eventLogValues.GetAt(1), 0);
+        }
+    }
+}
+
+// A mobile element covering the box (0, 0)-(100, 100), travelling along +x.
+class TestMobile : public MWElementMobile {
+public:
+    TestMobile()
+    {
+        boundingBox = VCGeoBoundingBox2D(0, 0, 100, 100);
+        outline.AddPoint({0, 0});
+        outline.AddPoint({100, 0});
+        outline.AddPoint({100, 100});
+        outline.AddPoint({0, 100});
+        position.x = 50;
+        position.y = 50;
+        drawOrigin = VCGeoPoint2D(10, 0);
+        sprite.displayLayer = 6;
+    }
+};
+
+TEST_F(EngineEventTest, MobilesRunHumansOver)
+{
+    struct Case {
+        const char* name;
+        VCGeoPoint2D human;
+        int32_t spriteState;
+        uint8_t stopped;
+        bool moved;
+        int32_t damage; // 0: no hit
+        int32_t direction;
+    };
+    const int east = VCGeoVector2D(10, 0).GetDirection16(1.0f);
+    const Case cases[] = {
+        {"moving, left of travel", {60, 70}, 0, 0, true, 50, (east + 4) % 16},
+        {"standing, right of travel", {60, 20}, 0, 0, false, 10, (east + 12) % 16},
+        {"knocked down", {60, 70}, 7, 0, true, 0, 0},
+        {"outside", {160, 70}, 0, 0, true, 0, 0},
+        {"mobile stopped", {60, 70}, 0, 1, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MakeEngine();
+        auto* mobile = Add<TestMobile>();
+        engine->mobileList.push_back(mobile);
+        mobile->stopped = c.stopped;
+        mobile->previousPosition = c.moved ? VCGeoPoint2D(40, 50) : VCGeoPoint2D(50, 50);
+        auto* human = Add<MWElementActorNPCCivilian>();
+        human->position.x = c.human.x;
+        human->position.y = c.human.y;
+        human->sprite.state = c.spriteState;
+        Add<MWElementActorAnimal>()->position = human->position; // animals are never hit
+        engine->ApplyMobileCollisions();
+        const auto steps = QueuedSteps();
+        ASSERT_EQ(steps.size(), c.damage != 0 ? 1u : 0u) << c.name;
+        if (c.damage == 0) continue;
+        const MWSequenceElement& hit = *steps[0];
+        EXPECT_EQ(hit.kind, 1);
+        EXPECT_EQ(hit.command, 45u);
+        EXPECT_EQ(hit.actor, human);
+        EXPECT_EQ(hit.target, nullptr);
+        EXPECT_EQ(hit.targetParams, (std::array<int32_t, 3>{c.damage, c.damage, c.direction}))
+            << c.name;
+        EXPECT_EQ(hit.marked, 1);
+        EXPECT_EQ(human->sprite.displayLayer, 5);
+    }
+}
+
+TEST_F(EngineEventTest, PathsAreDeliveredOrGivenUp)
+{
+    auto* member = Add<MWBrannock>();
+    auto* target = Add<RecordObject>();
+    struct Case {
+        uint8_t startMoved;
+        std::vector<VCGeoPoint2D> points;
+        size_t orders;
+    };
+    const std::vector<VCGeoPoint2D> route = {{1, 1}, {2, 2}, {3, 3}};
+    const Case cases[] = {{0, route, 2}, {1, route, 3}, {1, {{4, 4}}, 1}};
+    for (const Case& c : cases) {
+        MWSequenceElement step;
+        step.AppendOrder(std::make_unique<MWOrder>()); // reused for the first point
+        auto* request = new MWPathRequest;
+        request->step = &step;
+        request->actor = member;
+        request->target = target;
+        request->actionCode = 196;
+        request->flag = 3;
+        request->parameter = 77;
+        request->startMoved = c.startMoved;
+        engine->pathFinder->Deliver(request, c.points);
+        engine->DeliverPaths({});
+        EXPECT_EQ(step.command, 24u);
+        ASSERT_EQ(step.Orders().size(), c.orders);
+        const MWOrder& last = *step.Orders().back();
+        EXPECT_EQ(last.point, c.points.back());
+        EXPECT_EQ(last.kind, 196);
+        EXPECT_EQ(last.flags, 3);
+        EXPECT_EQ(last.endValue, c.points.size() > 1 ? 77 : 0);
+        EXPECT_NE(step.Orders().front()->serial, 0u);
+        EXPECT_EQ(member->moveTarget, target);
+        EXPECT_EQ(member->moveState, 25);
+        EXPECT_EQ(member->lastAdjustedStep, &step);
+    }
+
+    // An empty path waits as a failed request, given up only more than 100 ticks later.
+    MWSequenceElement waiting;
+    waiting.state = MWSequenceElement::kRunning;
+    auto* failing = new MWPathRequest;
+    failing->step = &waiting;
+    failing->actor = member;
+    engine->tickCounter = 1000;
+    engine->pathFinder->Deliver(failing, {});
+    engine->DeliverPaths({});
+    ASSERT_EQ(engine->failedPathRequests.GetCount(), 1u);
+    EXPECT_EQ(failing->failureTick, 1000u);
+    engine->tickCounter = 1100;
+    engine->DeliverPaths({});
+    EXPECT_EQ(engine->failedPathRequests.GetCount(), 1u);
+    engine->tickCounter = 1101;
+    engine->DeliverPaths({});
+    EXPECT_EQ(engine->failedPathRequests.GetCount(), 0u);
+    EXPECT_EQ(member->lastVoiceLine, 5);
+    EXPECT_EQ(waiting.command, 24u);
+    EXPECT_EQ(waiting.state, MWSequenceElement::kFinished);
+    EXPECT_TRUE(waiting.notified);
+}
+
+TEST_F(EngineEventTest, RequestsOfStepsThatAreGoneAreDropped)
+{
+    auto* member = Add<MWBrannock>();
+    MWSequenceElement gone;
+    engine->sequenceManager.ForgetElement(&gone);
+    auto* delivered = new MWPathRequest;
+    delivered->step = &gone;
+    engine->pathFinder->Deliver(delivered, {{1, 1}, {2, 2}});
+    engine->DeliverPaths({});
+    EXPECT_EQ(gone.command, 0u);
+    EXPECT_TRUE(gone.Orders().empty());
+    // A failed request of a vanished step is removed untouched when its time is up, and
+    // dropping an actor's requests removes only that actor's.
+    auto* old = new MWPathRequest;
+    old->step = &gone;
+    old->actor = member;
+    engine->failedPathRequests.AddTail(old);
+    auto* mine = new MWPathRequest;
+    mine->actor = member;
+    mine->failureTick = 1000;
+    auto* theirs = new MWPathRequest;
+    theirs->failureTick = 1000;
+    engine->failedPathRequests.AddTail(mine);
+    engine->failedPathRequests.AddTail(theirs);
+    engine->tickCounter = 200;
+    engine->DeliverPaths({});
+    EXPECT_EQ(member->voiceLineCount, 0u);
+    ASSERT_EQ(engine->failedPathRequests.GetCount(), 2u);
+    engine->DropFailedPathRequests(member);
+    ASSERT_EQ(engine->failedPathRequests.GetCount(), 1u);
+    EXPECT_EQ(*engine->failedPathRequests.GetAt(0), theirs);
+}
+
+TEST_F(EngineEventTest, DebugOutlines)
+{
+    std::vector<MWWaypoint> points(4);
+    for (size_t i = 0; i < points.size(); ++i) points[i].x = static_cast<int16_t>(10 * i);
+    std::vector<MWWaypoint*> range = {&points[0], &points[1], &points[2], &points[3]};
+    engine->BuildPathOutline(range, 0);
+    engine->BuildPathOutline(range, 1);
+    ASSERT_EQ(engine->outlines.GetCount(), 1u);
+    const MWEngine::OutlineRecord& path = **engine->outlines.GetAt(0);
+    EXPECT_EQ(path.colours, (std::vector<uint16_t>{0, 0xF000, 0}));
+    EXPECT_EQ(path.segments[2].p1, VCGeoPoint2D(30, 0));
+    engine->BuildRectangleOutline({1, 2}, {5, 6});
+    ASSERT_EQ(engine->outlines.GetCount(), 2u);
+    const MWEngine::OutlineRecord& box = **engine->outlines.GetAt(1);
+    EXPECT_EQ(box.colours, std::vector<uint16_t>(4, 0xF000));
+    EXPECT_EQ(box.range, nullptr);
+    engine->DeleteDebugPathList();
+    EXPECT_EQ(engine->outlines.GetCount(), 0u);
+}
+
+TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
+{
+    auto* drawn = Add<MWElementFX>();
+    drawn->typeCode = 0x1001;
+    auto* blended = Add<MWElementFX>();
+    blended->typeCode = 0x1001;
+    blended->sprite.blend = 3;
+    auto* untyped = Add<MWElementFX>();
+    engine->DrawEffectsInViewCone(nullptr);
+    EXPECT_EQ(drawn->coneDrawCount, 1u);
+    EXPECT_EQ(blended->coneDrawCount + untyped->coneDrawCount, 0u);
+
+    MWPlayerProfile& profile = *MWPlayerProfileManager::GetActiveProfile();
+    profile.shadowOption = 2;
+    profile.graphicOptions[0] = 9;
+    EXPECT_TRUE(engine->ApplyProfileSettings());
+    EXPECT_EQ(engine->shadowPools->shadowOption, 2);
+    EXPECT_EQ(drawn->graphicOption, 9);
+    profile = MWPlayerProfile{};
+
+    auto* mobile = Add<TestMobile>();
+    engine->mobileList.push_back(mobile);
+    engine->CreateMobileSoundSources();
+    EXPECT_EQ(mobile->soundSourceCreations, 1u);
+    EXPECT_TRUE(engine->LoadOverlayResources(nullptr));
+    EXPECT_EQ(engine->groundMarks.resourceLoads + engine->selectionMark.resourceLoads +
+                  engine->powderMarks.resourceLoads + engine->beacon.resourceLoads +
+                  engine->titBits.resourceLoads,
+              5u);
+    EXPECT_TRUE(engine->DeactivateElement(drawn));
+    EXPECT_EQ(drawn->active, 0);
+}
+
+TEST_F(EngineEventTest, ElementReferencesRoundTrip)
+{
+    auto* listed = Add<RecordObject>();
+    auto* carried = new RecordObject;
+    engine->carriedItems.push_back(carried);
+    const std::string path = std::string(kLevelsFolder) + "/refs.bin";
+    {
+        VCFile out;
+        ASSERT_EQ(out.Open(path, VCFile::MODE_WRITE), 0);
+        for (MWElement* element :
+             {static_cast<MWElement*>(listed), static_cast<MWElement*>(carried),
+              static_cast<MWElement*>(nullptr)})
+            ASSERT_TRUE(engine->SerializeElementRef(out, element));
+        const uint32_t unknown = 999;
+        out.Serialize(const_cast<uint32_t*>(&unknown), 4);
+    }
+    VCFile in;
+    ASSERT_EQ(in.Open(path, VCFile::MODE_READ), 0);
+    std::vector<MWElement*> read(5, listed);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(SerializeElementRef(in, read[i]));
+    EXPECT_EQ(read, (std::vector<MWElement*>{listed, carried, nullptr, nullptr, listed}));
+    // The file ends: a transfer failure.
+    EXPECT_FALSE(SerializeElementRef(in, read[4]));
+}
+
+} // namespace

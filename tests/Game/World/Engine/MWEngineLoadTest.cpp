@@ -1,0 +1,313 @@
+// The level load: both passes over a hunk file, the length checks, unknown hunks, progress,
+// the post-load steps and the level script's start, and hostile files of every shape.
+#include "EngineTestSupport.h"
+
+#include "Elements/MWElementFX.h"
+#include "Elements/MWElementMobile.h"
+#include "Elements/MWElementProjectile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWFenwu.h"
+#include "UI/MWMinimap.h"
+
+using namespace enginetest;
+
+namespace {
+
+class EngineLoadTest : public EngineFixture {
+protected:
+    // A small level whose hunks all read: MISC, ELEM (an object and a liar telling the truth),
+    // an unknown hunk, an empty CART.
+    static HunkFile SmallLevel()
+    {
+        HunkFile level;
+        level.Hunk("MISC", MiscPayload({}));
+        LevelBytes truthful;
+        truthful.U8(1).U8(0).U8(0xAB);
+        level.Hunk("ELEM", ElementPayload({{0x0301, ObjectRecord(1, 3)}, {kLiarCode, truthful}}));
+        level.Hunk("ZZZZ", LevelBytes().U32(7));
+        level.Hunk("CART", LevelBytes().U32(5).U16(0));
+        return level;
+    }
+    // Offsets at which the small level's hunks end.
+    static std::vector<size_t> HunkEnds(const HunkFile& level)
+    {
+        std::vector<size_t> ends;
+        const auto& d = level.Data();
+        for (size_t at = 0; at + 8 <= d.size();) {
+            const uint32_t length = d[at + 4] | d[at + 5] << 8 | d[at + 6] << 16 | d[at + 7] << 24;
+            at += 8 + length;
+            ends.push_back(at);
+        }
+        return ends;
+    }
+};
+
+TEST_F(EngineLoadTest, LevelOfUnknownHunksLoadsWithoutProgress)
+{
+    HunkFile level;
+    level.Hunk("XXXX", LevelBytes().U32(1).U32(2)).Hunk("ab", LevelBytes()).Hunk("QQQQ", {});
+    WriteLevel("unknown", level);
+    MWEngine& world = MakeEngine();
+    EXPECT_TRUE(world.LoadLevel("unknown"));
+    EXPECT_EQ(MWLoadingScreen::total, 3);
+    // Only the post-load redraw: skipped hunks add nothing.
+    EXPECT_EQ(MWLoadingScreen::refreshCount, 1u);
+    EXPECT_TRUE(Reported("Skipping unknow hunk XXXX\n"));
+    EXPECT_TRUE(Reported("Skipping unknow hunk ab  \n"));
+    EXPECT_FALSE(MWLoadingScreen::open);
+    EXPECT_EQ(world.levelName, "unknown");
+    EXPECT_EQ(ScriptStringTable::LoadedFiles(), std::vector<std::string>{"levels\\unknown.stf"});
+}
+
+TEST_F(EngineLoadTest, ProgressTotalWeighsElementsAndSoundBanks)
+{
+    HunkFile level;
+    level.Hunk("ELEM", ElementPayload({}))
+        .Hunk("FXBK", {})
+        .Hunk("ELEM", ElementPayload({}))
+        .Hunk("MISC", MiscPayload({}))
+        .Hunk("DLGS", {})
+        .Hunk("ZZZZ", {});
+    WriteLevel("weights", level);
+    MWEngine& world = MakeEngine();
+    EXPECT_TRUE(world.LoadLevel("weights"));
+    EXPECT_EQ(MWLoadingScreen::total, 28);
+    EXPECT_FLOAT_EQ(MWLoadingScreen::progress, 28.0f);
+}
+
+TEST_F(EngineLoadTest, LengthMismatchStopsTheLoadBeforeLaterReaders)
+{
+    struct Case {
+        const char* name;
+        HunkFile level;
+        const char* report;
+    };
+    LevelBytes longMisc = MiscPayload({});
+    longMisc.U8(0); // one byte more than the reader takes
+    LevelBytes liar;
+    liar.U8(2).U8(0xFF).U16(0); // reads 4 bytes, claims 3
+    LevelBytes quietLiar;
+    quietLiar.U8(1).U8(0xFF).U8(0); // reads 3, claims 2, and the hunk declares what it claims
+    const LevelBytes later = ElementPayload({{0x0301, ObjectRecord(1, 1)}});
+    std::vector<Case> cases;
+    cases.push_back({"long", HunkFile().Hunk("MISC", longMisc).Hunk("ELEM", later),
+                     "Processed and expected length are not matching in hunk MISC.(36 != 35)"});
+    cases.push_back(
+        {"liar", HunkFile().Hunk("ELEM", ElementPayload({{kLiarCode, liar}})).Hunk("ELEM", later),
+         "Processed and expected length are not matching in hunk ELEM.(12 != 11)"});
+    cases.push_back({"quiet",
+                     HunkFile()
+                         .HunkDeclaring("ELEM", 10, ElementPayload({{kLiarCode, quietLiar}}))
+                         .Hunk("ELEM", later),
+                     nullptr});
+    for (Case& c : cases) {
+        Reports().clear();
+        WriteLevel(c.name, c.level);
+        MWEngine& world = MakeEngine();
+        EXPECT_FALSE(world.LoadLevel(c.name)) << c.name;
+        if (c.report != nullptr) {
+            EXPECT_TRUE(Reported(c.report)) << c.name;
+        }
+        // The hunk after the bad one was never read.
+        for (MWElement* element : world.elementList)
+            EXPECT_EQ(dynamic_cast<RecordObject*>(element), nullptr) << c.name;
+        // A failed load leaves the loading screen open.
+        EXPECT_TRUE(MWLoadingScreen::open) << c.name;
+    }
+}
+
+TEST_F(EngineLoadTest, BrokenFilesFailThroughTheLoad)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* report;
+    };
+    const std::vector<uint8_t> misc = HunkFile().Hunk("MISC", MiscPayload({})).Data();
+    auto with = [&](std::vector<uint8_t> tail) {
+        std::vector<uint8_t> bytes = misc;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    const Case cases[] = {
+        {"tag", with({'E', 'L'}), "Inconsistent level file"},
+        {"length", with({'E', 'L', 'E', 'M', 1, 0}), "Inconsistent level file"},
+        {"past", with({'Z', 'Z', 'Z', 'Z', 9, 0, 0, 0, 1, 2}), "Inconsistent level file"},
+        {"huge", with({'E', 'L', 'E', 'M', 0xF0, 0xFF, 0xFF, 0xFF, 1, 2, 3}),
+         "Inconsistent level file"},
+    };
+    for (const Case& c : cases) {
+        Reports().clear();
+        ASSERT_TRUE(
+            LevelBytes::WriteFile(std::string(kLevelsFolder) + "/" + c.name + ".mwd", c.bytes));
+        MWEngine& world = MakeEngine();
+        EXPECT_FALSE(world.LoadLevel(c.name)) << c.name;
+        EXPECT_TRUE(Reported(c.report)) << c.name;
+    }
+    Reports().clear();
+    MWEngine& world = MakeEngine();
+    EXPECT_FALSE(world.LoadLevel("no_such_level"));
+    EXPECT_TRUE(Reported("Unable to locate state file"));
+}
+
+TEST_F(EngineLoadTest, EveryTruncationFailsCleanlyUnlessItEndsAHunk)
+{
+    const HunkFile level = SmallLevel();
+    WriteLevel("whole", level);
+    ASSERT_TRUE(MakeEngine().LoadLevel("whole"));
+    const std::vector<size_t> ends = HunkEnds(level);
+    const size_t size = level.Data().size();
+    for (size_t cut = 0; cut < size; ++cut) {
+        const std::vector<uint8_t> prefix(level.Data().begin(), level.Data().begin() + cut);
+        ASSERT_TRUE(LevelBytes::WriteFile(std::string(kLevelsFolder) + "/cut.mwd", prefix));
+        const bool atHunkEnd = cut == 0 || std::find(ends.begin(), ends.end(), cut) != ends.end();
+        EXPECT_EQ(MakeEngine().LoadLevel("cut"), atHunkEnd) << "cut at " << cut;
+    }
+}
+
+TEST_F(EngineLoadTest, OnlyTheTwoExactNamesMarkLevel25)
+{
+    WriteLevel("level_25", HunkFile());
+    const std::pair<const char*, uint8_t> cases[] = {
+        {"Level_25", 1}, {"level_25", 1}, {"LEVEL_25", 0}, {"level_25 ", 0}, {"Level_250", 0}};
+    for (const auto& [name, flag] : cases) {
+        MWEngine& world = MakeEngine();
+        world.LoadLevel(name);
+        EXPECT_EQ(world.level25Flag, flag) << name;
+    }
+}
+
+TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
+{
+    HunkFile level;
+    level.Hunk("ELEM", ElementPayload({{0x0006, {}}, {0x0007, {}}, {0x0001, {}}}));
+    WriteLevel("scripted", level);
+    for (uint8_t option : {1, 0}) {
+        LoadLevelScript(true);
+        GameSettings::Current().scriptOption = option;
+        MWMinimap minimap;
+        MWEngine& world = MakeEngine();
+        world.viewSize = VCGeoVector2D(640, 480);
+        std::vector<std::string> seen;
+        OnScriptEvent() = [&](const std::string& event) {
+            // Steps 1 to 13 are done when the script starts.
+            EXPECT_FALSE(MWLoadingScreen::open) << event;
+            EXPECT_FLOAT_EQ(MWLoadingScreen::progress, MWLoadingScreen::total) << event;
+            EXPECT_EQ(world.loadedElementCount, 3u) << event;
+            EXPECT_EQ(ScriptStringTable::LoadedFiles().size(), 1u) << event;
+            EXPECT_EQ(minimap.companion, world.fenwu->companion) << event;
+            EXPECT_EQ(world.brannock->highlightRestarts, 1u) << event;
+            EXPECT_EQ(world.shadowPools->initializeCount, 1u) << event;
+            EXPECT_EQ(world.frameHolder.finishCount, 1u) << event;
+            seen.push_back(event);
+        };
+        EXPECT_TRUE(world.LoadLevel("scripted"));
+        OnScriptEvent() = nullptr;
+        ASSERT_NE(world.fenwu, nullptr);
+        EXPECT_NE(world.fenwu->companion, nullptr);
+        EXPECT_EQ(world.fenwu->companion->active, 0);
+        if (option == 1) {
+            EXPECT_EQ(ScriptCalls(), (std::vector<ScriptCall>{{"Initialize", 0}, {"Briefing", 0}}));
+            EXPECT_EQ(seen, (std::vector<std::string>{"Initialize", "Briefing"}));
+        } else {
+            EXPECT_TRUE(ScriptCalls().empty());
+        }
+        engine.reset();
+        VCSimpleVirtualMachine::Shutdown();
+    }
+}
+
+TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
+{
+    struct Masked : RecordObject {
+        void RefreshMaskSector() override { ++refreshes; }
+        uint32_t refreshes = 0;
+    };
+    // A mobile whose one-byte record is its moving byte; an effect rides on the moving one.
+    struct Cart : MWElementMobile {
+        uint32_t LoadFromLevel(VCFile& file) override
+        {
+            if (file.Serialize(&moving, 1) != 0) return 0;
+            if (moving != 0) {
+                rider = new MWElementFX;
+                rider->masked = 1;
+                rider->linkedMobile = this;
+                parts.push_back(rider);
+            }
+            return 1;
+        }
+        MWElementFX* rider = nullptr;
+    };
+    factory.Set(0x0301, [] { return new Masked; });
+    factory.SetMobileCreator([] { return new Cart; });
+    MiscFields masked;
+    masked.mask = 1;
+    HunkFile level;
+    level.Hunk("MISC", MiscPayload(masked))
+        .Hunk("ELEM", ElementPayload({{0x0301, ObjectRecord(1, 1)}}))
+        .Hunk("CART", LevelBytes().U32(5).U16(2).U8(1).U8(0));
+    WriteLevel("placed", level);
+    MWPlayerProfileManager::GetActiveProfile()->graphicOptions[0] = 4;
+    MWEngine& world = MakeEngine();
+    world.focusElement = world.spareProjectile.get();
+    ASSERT_TRUE(world.LoadLevel("placed"));
+    MWPlayerProfileManager::GetActiveProfile()->graphicOptions[0] = 0;
+    ASSERT_EQ(world.elementList.size(), 4u);
+    auto* object = static_cast<Masked*>(world.elementList[0]);
+    auto* moving = static_cast<Cart*>(world.elementList[1]);
+    auto* standing = static_cast<Cart*>(world.elementList[3]);
+    EXPECT_EQ(world.elementList[2], moving->rider);
+    EXPECT_EQ(object->refreshes, 1u);
+    for (MWElement* element : world.elementList) {
+        EXPECT_EQ(element->sprite.depthPlacements, 1u);
+        EXPECT_EQ(element->graphicOption, 4);
+    }
+    // Moving mobiles and what rides on them keep their display layer.
+    EXPECT_EQ(object->sprite.displayLayerComputations, 1u);
+    EXPECT_EQ(standing->sprite.displayLayerComputations, 1u);
+    EXPECT_EQ(moving->sprite.displayLayerComputations, 0u);
+    EXPECT_EQ(moving->rider->sprite.displayLayerComputations, 0u);
+    EXPECT_EQ(world.loadedElementCount, 4u);
+    EXPECT_EQ(world.focusElement, nullptr);
+    EXPECT_EQ(MWSprite::movingMobileCount, 1u);
+}
+
+TEST_F(EngineLoadTest, HostileElementHunks)
+{
+    struct Case {
+        const char* name;
+        LevelBytes payload;
+        const char* report;
+    };
+    LevelBytes bigCount;
+    bigCount.U32(28).U16(65535).U16(0x0301);
+    LevelBytes bgnd;
+    bgnd.U32(4).U16(40);
+    for (int i = 0; i < 40; ++i) bgnd.U8('a');
+    std::vector<Case> cases;
+    cases.push_back({"unknown", ElementPayload({{0x4242, ObjectRecord(1, 1)}}),
+                     "Unknow object in hunk elem index=0"});
+    cases.push_back(
+        {"objectless", ElementPayload({{0x0301, ObjectRecord(1, 1)}, {0x2001, {}}}), nullptr});
+    cases.push_back({"count", bigCount, nullptr});
+    for (Case& c : cases) {
+        Reports().clear();
+        WriteLevel(c.name, HunkFile().Hunk("ELEM", c.payload));
+        MWEngine& world = MakeEngine();
+        EXPECT_FALSE(world.LoadLevel(c.name)) << c.name;
+        if (c.report != nullptr) {
+            EXPECT_TRUE(Reported(c.report)) << c.name;
+        }
+        // Nothing was sized by the count the payload cannot hold.
+        EXPECT_LT(world.elementList.capacity(), 65535u) << c.name;
+    }
+    WriteLevel("longname", HunkFile().Hunk("BGND", bgnd));
+    EXPECT_FALSE(MakeEngine().LoadLevel("longname"));
+    // A failed construction stops the hunk as well.
+    factory.Set(0x0301, [] { return nullptr; });
+    WriteLevel("failed", HunkFile().Hunk("ELEM", ElementPayload({{0x0301, ObjectRecord(1, 1)}})));
+    EXPECT_FALSE(MakeEngine().LoadLevel("failed"));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// One simulation tick: the level script's periodic calls, the mission's end, the early return
+// of a pending zoom, ambient events, updates, drawing order, selection and wait steps.
+#include "EngineTestSupport.h"
+
+#include "AI/MWSequenceElement.h"
+#include "Elements/MWElementActorNPCCivilian.h"
+#include "Platform/ShellRandom.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWOpal.h"
+#include "UI/MWMinimap.h"
+
+using namespace enginetest;
+
+namespace {
+
+// An element that counts its updates and answers what it is told.
+class CountingElement : public MWElement {
+public:
+    bool Update() override
+    {
+        ++updates;
+        return keep;
+    }
+    uint32_t updates = 0;
+    bool keep = true;
+};
+
+class EngineTickTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        LoadLevelScript(true);
+        GameSettings::Current().scriptOption = 1;
+        MakeEngine();
+    }
+    template <class T>
+    T* Add()
+    {
+        T* element = new T;
+        engine->elementList.push_back(element);
+        return element;
+    }
+};
+
+TEST_F(EngineTickTest, LevelScriptRhythm)
+{
+    std::vector<ScriptCall> expected;
+    for (uint32_t tick = 0; tick <= 151; ++tick) {
+        if (tick % 25 == 0) {
+            expected.push_back({"HourGlass", int32_t(tick / 25)});
+            if (tick % 75 == 0) expected.push_back({"CheckVictoryCondition", int32_t(tick / 25)});
+        }
+        ASSERT_EQ(engine->Tick(), MWEngine::kGoOn) << tick;
+    }
+    EXPECT_EQ(engine->tickCounter, 152u);
+    EXPECT_EQ(ScriptCalls(), expected);
+    // A request adds one check to the next period only.
+    engine->victoryCheckRequest = 1;
+    ScriptCalls().clear();
+    for (uint32_t tick = 152; tick <= 200; ++tick) engine->Tick();
+    EXPECT_EQ(ScriptCalls(),
+              (std::vector<ScriptCall>{
+                  {"HourGlass", 7}, {"CheckVictoryCondition", 7}, {"HourGlass", 8}}));
+    EXPECT_EQ(engine->victoryCheckRequest, 0);
+}
+
+TEST_F(EngineTickTest, MissionEnds)
+{
+    MWMinimap minimap;
+    struct Case {
+        uint8_t won;
+        int32_t answer;
+        uint8_t result;
+        bool scriptRan;
+    };
+    const Case cases[] = {
+        {1, 2, MWEngine::kMissionWon, false}, // the won flag comes before any script call
+        {0, 1, MWEngine::kMissionWon, true},
+        {0, 2, MWEngine::kMissionFailed, true},
+        {0, 5, MWEngine::kGoOn, true},
+    };
+    for (const Case& c : cases) {
+        MakeEngine();
+        ScriptCalls().clear();
+        minimap.expanded = true;
+        engine->scriptTextShown = 1;
+        engine->wonFlag = c.won;
+        VictoryAnswer() = c.answer;
+        EXPECT_EQ(engine->Tick(), c.result) << c.answer;
+        EXPECT_EQ(!ScriptCalls().empty(), c.scriptRan);
+        const bool ended = c.result != MWEngine::kGoOn;
+        EXPECT_EQ(engine->tickCounter, ended ? 0u : 1u);
+        EXPECT_EQ(minimap.expanded, !(ended && c.scriptRan));
+        EXPECT_EQ(engine->scriptTextShown, (ended && c.scriptRan) ? 0 : 1);
+    }
+}
+
+TEST_F(EngineTickTest, PendingZoomCountsTheTickAndStops)
+{
+    auto* element = Add<CountingElement>();
+    for (int which : {0, 1, 2}) {
+        if (which < 2)
+            engine->viewState.zoomPending[which] = 1;
+        else
+            engine->holdByte = 1;
+        const uint32_t before = engine->tickCounter;
+        EXPECT_EQ(engine->Tick(), MWEngine::kGoOn);
+        EXPECT_EQ(engine->tickCounter, before + 1);
+        EXPECT_EQ(element->updates, 0u);
+        EXPECT_EQ(engine->sequenceManager.commandRunCount, 0u);
+        engine->viewState.zoomPending = {0, 0};
+        engine->holdByte = 0;
+    }
+    engine->Tick();
+    EXPECT_EQ(element->updates, 1u);
+}
+
+TEST_F(EngineTickTest, FailureTests)
+{
+    MWMinimap minimap;
+    struct Case {
+        const char* name;
+        uint16_t memberAction;
+        int32_t civilianState;
+        uint8_t marked;
+        uint8_t skipTests;
+        uint8_t result;
+        uint32_t endText;
+    };
+    const Case cases[] = {
+        {"dying member", 210, 0, 0, 0, MWEngine::kMissionFailed, 3 + 1},
+        {"dying member again", 239, 14, 0, 0, MWEngine::kMissionFailed, 3 + 1},
+        {"dead civilian", 0, 14, 0, 0, MWEngine::kMissionFailed, 3 + 2},
+        {"civilian run over", 0, 14, 1, 0, MWEngine::kGoOn, 0},
+        {"tests skipped", 210, 14, 0, 1, MWEngine::kGoOn, 0},
+    };
+    for (const Case& c : cases) {
+        MakeEngine();
+        GameSettings::Current().skipFailureTests = c.skipTests;
+        engine->dialogue.textIds = {7, 8, 9};
+        engine->tickCounter = 1; // off the script's periods
+        auto* opal = Add<MWOpal>();
+        engine->opal = opal;
+        opal->actionCode = c.memberAction;
+        auto* civilian = Add<MWElementActorNPCCivilian>();
+        civilian->sprite.state = c.civilianState;
+        civilian->markedHit = c.marked;
+        EXPECT_EQ(engine->Tick(), c.result) << c.name;
+        EXPECT_EQ(engine->endText, c.endText) << c.name;
+    }
+    GameSettings::Current().skipFailureTests = 0;
+    // A member in sprite state 14 who is not dying only moves the camera.
+    MakeEngine();
+    engine->tickCounter = 1;
+    engine->levelSize = VCGeoVector2D(5000, 5000);
+    auto* brannock = Add<MWBrannock>();
+    engine->brannock = brannock;
+    brannock->sprite.state = 14;
+    brannock->position.x = 3000;
+    brannock->position.y = 3000;
+    EXPECT_EQ(engine->Tick(), MWEngine::kGoOn);
+    EXPECT_EQ(engine->cameraPosition,
+              VCGeoPoint2D(3000 - engine->viewSize.x / 2, 3000 - engine->viewSize.y / 2));
+}
+
+TEST_F(EngineTickTest, AmbientEventsUnderAFixedSeed)
+{
+    ShellSeedRandom(1234);
+    const int32_t firstDraw = ShellRand();
+    struct Case {
+        uint16_t start, end;
+        uint32_t counterBefore; // the tick increments it first
+        bool fires;
+    };
+    // With start 100 and end 200: below 100 nothing can fire; at 200 q is 1, so only a draw of
+    // 32767 would stop it; at 150 the draw decides.
+    const bool halfFires = 0.5f * 32767.0f > float(firstDraw);
+    const Case cases[] = {
+        {100, 200, 98, false}, {100, 200, 199, true}, {100, 200, 149, halfFires},
+        {100, 200, 500, true}, {100, 100, 98, false}, {100, 100, 99, true},
+        {100, 50, 99, true},
+    };
+    for (const Case& c : cases) {
+        MakeEngine();
+        engine->tickCounter = 1;
+        engine->ambientSwitch = 1;
+        engine->ambientStart = c.start;
+        engine->ambientEnd = c.end;
+        engine->ambientCounter = c.counterBefore;
+        ShellSeedRandom(1234);
+        engine->Tick();
+        const auto& sequences = engine->sequenceManager.Sequences();
+        ASSERT_EQ(sequences.size(), c.fires ? 1u : 0u) << c.counterBefore;
+        if (!c.fires) {
+            EXPECT_EQ(engine->ambientCounter, c.counterBefore + 1);
+            continue;
+        }
+        EXPECT_EQ(engine->ambientCounter, 0u);
+        EXPECT_EQ(engine->flashFlag, 1);
+        EXPECT_GE(engine->firstFlashTick, 2u + 3u);
+        EXPECT_LE(engine->firstFlashTick, 2u + 7u);
+        EXPECT_GE(engine->secondFlashTick, engine->firstFlashTick + 1);
+        EXPECT_LE(engine->secondFlashTick, engine->firstFlashTick + 3);
+        const auto& steps = sequences[0]->Steps();
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_EQ(steps[0]->command, 11u);
+        EXPECT_EQ(steps[0]->parameter, 40);
+        EXPECT_EQ(steps[1]->command, 176u);
+        for (const auto& step : steps) {
+            EXPECT_EQ(step->actionCode, 185);
+            EXPECT_EQ(step->actor, nullptr);
+        }
+    }
+}
+
+TEST_F(EngineTickTest, UpdatesSortAndCleanUp)
+{
+    auto* late = Add<CountingElement>();
+    auto* quitter = Add<CountingElement>();
+    auto* early = Add<CountingElement>();
+    late->sprite.displayLayer = 2;
+    quitter->sprite.displayLayer = 1;
+    quitter->sprite.depth = 5;
+    quitter->keep = false;
+    early->sprite.displayLayer = 1;
+    early->sprite.depth = 5;
+    auto* member = Add<MWBrannock>();
+    member->sprite.displayLayer = 3;
+    member->selected = 1;
+    engine->selection.AddTail(member);
+    engine->tickCounter = 1;
+    engine->Tick();
+    // Equal layer and depth: the older element first.
+    EXPECT_EQ(engine->elementList, (std::vector<MWElement*>{quitter, early, late, member}));
+    EXPECT_EQ(quitter->active, 0);
+    EXPECT_EQ(engine->selection.GetCount(), 1u);
+    member->health = 0;
+    engine->Tick();
+    // The quitter stays listed but is no longer updated; a dead member leaves the selection.
+    EXPECT_EQ(engine->elementList.size(), 4u);
+    EXPECT_EQ(quitter->updates, 1u);
+    EXPECT_EQ(early->updates, 2u);
+    EXPECT_EQ(engine->selection.GetCount(), 0u);
+    EXPECT_EQ(member->selected, 0);
+    EXPECT_EQ(engine->powderMarks.burnUpdates, 2u);
+    EXPECT_EQ(engine->titBits.ageCount, 2u);
+}
+
+TEST_F(EngineTickTest, WaitStepsAreReleasedAfterTheirCountdown)
+{
+    MWSequenceElement wait, gone, other;
+    wait.parameter = 40;
+    gone.parameter = 0;
+    other.parameter = 100;
+    engine->waitList.AddTail(&wait);
+    engine->waitList.AddTail(&gone);
+    engine->waitList.AddTail(&other);
+    // A step the sequence manager no longer holds is dropped untouched.
+    engine->sequenceManager.ForgetElement(&gone);
+    engine->tickCounter = 1;
+    for (int pass = 1; pass <= 40; ++pass) engine->Tick();
+    EXPECT_EQ(engine->waitList.GetCount(), 2u);
+    EXPECT_EQ(wait.state, MWSequenceElement::kReleased);
+    EXPECT_FALSE(wait.notified);
+    EXPECT_EQ(gone.parameter, 0);
+    engine->Tick();
+    EXPECT_EQ(engine->waitList.GetCount(), 1u);
+    EXPECT_EQ(*engine->waitList.GetAt(0), &other);
+    EXPECT_TRUE(wait.notified);
+    EXPECT_EQ(other.parameter, 59);
+}
+
+} // namespace
