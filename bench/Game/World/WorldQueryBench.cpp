@@ -205,12 +205,15 @@ void BM_Baseline_GatherWallsInBox(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-// A door graph of about `doors` connections: a grid of areas 100 units apart, each joined to
-// its right and lower neighbour, the route running corner to corner.
+// A door graph of `doors` connections: a grid of areas 100 units apart, each joined to its
+// right and lower neighbour, the route running from the first corner to the last door made.
 struct DoorLevel {
     std::unique_ptr<MWFastFindGrid> grid = std::make_unique<MWFastFindGrid>();
     std::vector<MWSectorMotionArea*> areas;
     int side = 0;
+    // The far end: the side B of the last door made, connected whatever the count.
+    MWSectorMotionArea* goal = nullptr;
+    VCGeoPoint2D goalPoint;
 };
 
 DoorLevel MakeDoorLevel(int doors)
@@ -237,6 +240,8 @@ DoorLevel MakeDoorLevel(int doors)
         level.areas[from]->AddConnection(door, MWConnection::DirectionAToB);
         level.areas[to]->AddConnection(door, MWConnection::DirectionBToA);
         level.grid->GetConnectionTable().push_back(door);
+        level.goal = level.areas[to];
+        level.goalPoint = b;
     };
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -253,17 +258,16 @@ void BM_DoorRoute(benchmark::State& state)
     DoorLevel level = MakeDoorLevel(static_cast<int>(state.range(0)));
     MWElement walker;
     walker.kind = MWElement::KindBrannock;
-    const float far = 100.0f * static_cast<float>(level.side - 1);
-    MWSectorMotionArea* goal = level.areas.back();
     size_t length = 0;
     for (auto _ : state) {
         CursorList<MWConnection*> route;
-        level.grid->FindDoorRouteToPoint(route, &walker, {0, 0}, level.areas.front(), {far, far},
-                                         goal);
+        level.grid->FindDoorRouteToPoint(route, &walker, {0, 0}, level.areas.front(),
+                                         level.goalPoint, level.goal);
         length += route.GetCount();
     }
     benchmark::DoNotOptimize(length);
     state.counters["connections"] = static_cast<double>(level.grid->GetConnectionTable().size());
+    state.counters["route"] = static_cast<double>(length) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_IsLineClear3D);
