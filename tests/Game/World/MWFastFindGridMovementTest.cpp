@@ -203,4 +203,28 @@ TEST_F(WallGrid, MobileLinesCountOnlyAmongMobiles)
     grid.SetWorldLists(nullptr, nullptr);
 }
 
+// Degenerate geometry under the sanitizers: a wall of no length, boxes on cell borders, a
+// reference point at the box's centre. Answers stay plain and no box moves by NaN.
+TEST_F(WallGrid, DegenerateWallsAndBoxesStayFinite)
+{
+    Wall({150, 100}, {150, 100});
+    Wall({128, 64}, {128, 128});
+    Finish();
+    EXPECT_FALSE(grid.CanMoveStraight({100, 100}, {200, 100}, 0, {5, 5})); // its end is inside
+    EXPECT_TRUE(grid.IsSegmentFree({140, 90}, {200, 90}, 0));
+    EXPECT_FALSE(grid.IsSegmentFree({150, 90}, {150, 110}, 0)); // through the point
+    VCGeoBoundingBox2D onPoint(145, 95, 155, 105);
+    EXPECT_FALSE(grid.PushBoxOutOfLines(onPoint, 0)); // no side to push towards
+    EXPECT_EQ(onPoint.min.x, 145.0f);
+    const VCGeoBoundingBox2D borders[] = {{64, 64, 128, 128}, {0, 0, 64, 64}, {127, 63, 129, 65}};
+    for (VCGeoBoundingBox2D box : borders) {
+        grid.PushBoxOutOfLinesFacing(box, box.GetCenter(), 0);
+        grid.PushBoxOutOfLines(box, 0);
+        EXPECT_TRUE(std::isfinite(box.min.x) && std::isfinite(box.min.y) &&
+                    std::isfinite(box.max.x) && std::isfinite(box.max.y));
+    }
+    VCGeoBoundingBox2D infinite(-INFINITY, 0, 10, 10);
+    EXPECT_FALSE(grid.PushBoxOutOfLines(infinite, 0));
+}
+
 } // namespace
