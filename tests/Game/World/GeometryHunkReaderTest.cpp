@@ -489,6 +489,34 @@ TEST_F(GeometryHunkReaderTest, TacticalHunkFillsTheBehaviourTables)
     EXPECT_EQ(MWRallyPoint::GlobalList().GetCount(), 1u);
 }
 
+// The tables of the behaviour code name sectors of the grid: they go with it, so that a next
+// level without a tactical hunk inherits nothing.
+TEST(GeometryTacticalLifeTest, TacticalTablesGoWithTheGrid)
+{
+    MWSector::ResetIdCounter();
+    {
+        MWParkingAttendant parkings;
+        MWFastFindGrid grid;
+        ASSERT_TRUE(grid.SetSize(15, 10));
+        const LevelBytes motion = StandardMotion();
+        LevelBytesFile move(motion.Data());
+        ASSERT_EQ(grid.LoadMotionHunk(move.file, nullptr), motion.Size());
+        LevelBytes rally, path, seek, park;
+        R::Rally(rally, {{1, 1}, kGroundArea, 0}, 0);
+        R::Surround(path, Square(0, 0, 9, 9), {{{0, 0}, kGroundArea, 0, 0}});
+        R::Seek(seek, {{1, 1}, kGroundArea, 0}, 0);
+        R::Parking(park, {0, 0}, {40, 0}, kGroundArea, 0);
+        const LevelBytes ai = W::Tactical({rally, path, seek, park});
+        LevelBytesFile in(ai.Data());
+        ASSERT_EQ(grid.LoadTacticalHunk(in.file), ai.Size());
+        EXPECT_EQ(MWRallyPoint::GlobalList().GetCount(), 1u);
+        EXPECT_EQ(parkings.places.size(), 1u);
+    }
+    EXPECT_EQ(MWRallyPoint::GlobalList().GetCount(), 0u);
+    EXPECT_EQ(MWSectorSurround::GlobalList().GetCount(), 0u);
+    EXPECT_TRUE(MWSeekPoint::GlobalVector().empty());
+}
+
 // Hunks of random valid records, from the project's generator with a fixed seed: each reader
 // consumes exactly its payload.
 TEST_F(GeometryHunkReaderTest, RandomValidHunksReadToTheByte)
