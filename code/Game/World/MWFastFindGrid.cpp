@@ -14,6 +14,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/ConnectionLink.h"
+#include "World/LevelPolygonReader.h"
 #include "World/MWAmbushPoint.h"
 #include "World/MWConnection.h"
 #include "World/MWCoverLine.h"
@@ -548,6 +549,7 @@ bool MWFastFindGrid::CompactTables()
         Release(build.patches);
     }
     compacted = true;
+    BuildSectorOccupancy();
     return true;
 }
 
@@ -816,31 +818,55 @@ void MWFastFindGrid::SetWorldLists(const std::vector<MWElementMobile*>* mobiles,
     worldActors = actors;
 }
 
-int32_t MWFastFindGrid::FindSectorOnLayer(const VCGeoPoint2D& point, uint16_t layer,
-                                          MWSector*& sector) const
+void MWFastFindGrid::BuildSectorOccupancy()
 {
-    const GridCell* cell = GetCell(GetCellIndex(point, layer));
-    if (cell == nullptr) return kNothing;
+    const size_t plane = static_cast<size_t>(columns) * rows;
+    sectorOccupancy.assign(plane, 0);
+    for (size_t i = 0; i < cellTable.size(); ++i)
+        if (cellTable[i].sectors.count != 0)
+            sectorOccupancy[i % plane] |=
+                static_cast<uint8_t>(1u << std::min<size_t>(i / plane, 7));
+}
+
+int32_t MWFastFindGrid::LayerAnswer(const VCGeoPoint2D& point, int plane, uint16_t layer,
+                                    MWSector*& sector) const
+{
+    if (plane < 0 || layer > layerCount || static_cast<size_t>(plane) >= sectorOccupancy.size())
+        return kNothing;
+    if ((sectorOccupancy[static_cast<size_t>(plane)] & (1u << std::min<int>(layer, 7))) == 0)
+        return kNothing;
+    const GridCell& cell =
+        cellTable[static_cast<size_t>(layer) * sectorOccupancy.size() + static_cast<size_t>(plane)];
+    // One pass does the work of two: a patch, lift, door or landing holding the point answers at
+    // once wherever it stands in the list; of the others, the walkable areas before the first
+    // blocking sector count, the last of them answering.
     bool any = false;
-    for (MWSector* candidate : cell->sectors) {
+    bool blocked = false;
+    int32_t answer = kNothing;
+    for (MWSector* candidate : cell.sectors) {
         if (!Passes(*candidate, MWSector::KindMotionHunk)) continue;
         any = true;
-        if ((candidate->kindBits & kPriorityKinds) != 0 && SectorContains(*candidate, point)) {
+        if (!SectorContains(*candidate, point)) continue;
+        if ((candidate->kindBits & kPriorityKinds) != 0) {
             sector = candidate;
             return candidate->id;
         }
-    }
-    if (!any) return kNothing;
-    int32_t answer = kNothing;
-    for (MWSector* candidate : cell->sectors) {
-        if (!Passes(*candidate, MWSector::KindMotionHunk)) continue;
-        if ((candidate->kindBits & kPriorityKinds) != 0) continue;
-        if (!SectorContains(*candidate, point)) continue;
-        if ((candidate->kindBits & MWSector::KindWalkable) == 0) return kBlocked;
+        if (blocked) continue;
+        if ((candidate->kindBits & MWSector::KindWalkable) == 0) {
+            blocked = true;
+            continue;
+        }
         sector = candidate;
         answer = candidate->id;
     }
-    return answer;
+    if (!any) return kNothing;
+    return blocked ? kBlocked : answer;
+}
+
+int32_t MWFastFindGrid::FindSectorOnLayer(const VCGeoPoint2D& point, uint16_t layer,
+                                          MWSector*& sector) const
+{
+    return LayerAnswer(point, GetCellIndex(point, 0), layer, sector);
 }
 
 int32_t MWFastFindGrid::ApplyParentRule(int32_t answer, MWSector*& sector, int16_t& layer) const
@@ -858,12 +884,13 @@ int32_t MWFastFindGrid::ApplyParentRule(int32_t answer, MWSector*& sector, int16
 int32_t MWFastFindGrid::FindSectorAt(const VCGeoPoint2D& point, MWSector*& sector,
                                      int16_t& layer) const
 {
-    if (GetCellIndex(point, 0) < 0) {
+    const int plane = GetCellIndex(point, 0);
+    if (plane < 0) {
         layer = -1;
         return kNothing;
     }
     for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
-        const int32_t answer = FindSectorOnLayer(point, static_cast<uint16_t>(l), sector);
+        const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
         if (answer == kNothing) continue;
         layer = static_cast<int16_t>(l);
         return ApplyParentRule(answer, sector, layer);
@@ -875,10 +902,11 @@ int32_t MWFastFindGrid::FindSectorAt(const VCGeoPoint2D& point, MWSector*& secto
 int32_t MWFastFindGrid::FindWalkableSectorAt(const VCGeoPoint2D& point, MWSector*& sector,
                                              int16_t& layer) const
 {
-    if (GetCellIndex(point, 0) < 0) return kNothing;
+    const int plane = GetCellIndex(point, 0);
+    if (plane < 0) return kNothing;
     constexpr uint32_t kArea = MWSector::KindWalkable | MWSector::KindRepulsiveEdges;
     for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
-        const int32_t answer = FindSectorOnLayer(point, static_cast<uint16_t>(l), sector);
+        const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
         if (answer < 0) continue;
         if ((sector->kindBits & kArea) == kArea) {
             layer = static_cast<int16_t>(l);
@@ -901,10 +929,11 @@ int32_t MWFastFindGrid::FindWalkableSectorAt(const VCGeoPoint2D& point, MWSector
 int32_t MWFastFindGrid::FindSectorAtBelow(const VCGeoPoint2D& point, MWSector*& sector,
                                           int16_t& layer) const
 {
-    if (GetCellIndex(point, 0) < 0) return kNothing;
+    const int plane = GetCellIndex(point, 0);
+    if (plane < 0) return kNothing;
     int32_t remembered = kNothing;
     for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
-        const int32_t answer = FindSectorOnLayer(point, static_cast<uint16_t>(l), sector);
+        const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
         if (answer == kNothing) continue;
         layer = static_cast<int16_t>(l);
         if (remembered == kNothing) {
@@ -1357,8 +1386,8 @@ bool MWFastFindGrid::KeepSector(MWSector* sector)
 
 bool MWFastFindGrid::ReadPolygonRecord(MWSector& sector, HunkReading& reading)
 {
-    const uint32_t bytes = sector.LoadPolygon(reading.file);
-    return bytes == 2u + 4u * static_cast<uint32_t>(sector.GetPointCount()) && reading.Count(bytes);
+    uint32_t bytes = 0;
+    return ReadWholePolygon(sector, reading.file, bytes) && reading.Count(bytes);
 }
 
 uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
@@ -1396,14 +1425,17 @@ uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
                 return kHunkFailed;
             auto record = std::make_unique<MWPathFinder::MotionAreaRecord>();
             record->area = area;
+            // The segments come as one run of i16 x1, y1, x2, y2.
+            std::vector<uint8_t> raw(size_t{segmentCount} * kSegmentBytes);
+            if (!reading.reader.ReadBytes(raw.data(), static_cast<uint32_t>(raw.size())))
+                return kHunkFailed;
+            auto field = [&](size_t at) {
+                return static_cast<float>(static_cast<int16_t>(raw[at] | raw[at + 1] << 8));
+            };
             record->segments.reserve(segmentCount);
-            for (uint16_t s = 0; s < segmentCount; ++s) {
-                int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-                if (!reading.Read(x1) || !reading.Read(y1) || !reading.Read(x2) ||
-                    !reading.Read(y2))
-                    return kHunkFailed;
-                record->segments.emplace_back(VCGeoPoint2D(x1, y1), VCGeoPoint2D(x2, y2));
-            }
+            for (size_t at = 0; at < raw.size(); at += kSegmentBytes)
+                record->segments.emplace_back(VCGeoPoint2D(field(at), field(at + 2)),
+                                              VCGeoPoint2D(field(at + 4), field(at + 6)));
             if (records != nullptr) records->push_back(std::move(record));
         }
         uint16_t sectorCount = 0;

@@ -348,6 +348,14 @@ private:
     void CollectMobileObstacles(GatherResult<MWSightObstacle>& result, uint16_t layer,
                                 Meets meets) const;
 
+    // Per (column, row): bit l set when layer l's cell lists any sector (bit 7 for layer 7 and
+    // above). Built at compaction; the point lookups skip empty cells without touching them.
+    void BuildSectorOccupancy();
+    // The sector test of one layer at the point, whose cell on layer 0 is `plane`.
+    int32_t LayerAnswer(const VCGeoPoint2D& point, int plane, uint16_t layer,
+                        MWSector*& sector) const;
+
     const std::vector<MWElementMobile*>* worldMobiles = nullptr;
     const std::vector<MWElementActor*>* worldActors = nullptr;
+    std::vector<uint8_t> sectorOccupancy;
 };

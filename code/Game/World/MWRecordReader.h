@@ -32,6 +32,17 @@ public:
         consumed += sizeof(T);
         return true;
     }
+    // n raw bytes in one transfer (a run of fixed-size fields); same failure rules as Read.
+    bool ReadBytes(void* out, uint32_t n)
+    {
+        if (failed) return false;
+        if (!Fits(n) || (n != 0 && file.Serialize(out, n) != VCFILE_NO_ERROR)) {
+            failed = true;
+            return false;
+        }
+        consumed += n;
+        return true;
+    }
     // A signed 16-bit coordinate as a float.
     bool ReadCoordinate(float& value)
     {

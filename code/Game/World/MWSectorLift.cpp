@@ -4,6 +4,7 @@
 
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "World/LevelPolygonReader.h"
 #include "World/MWConnection.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRecordReader.h"
@@ -189,8 +190,8 @@ uint32_t MWSectorLift::Load(VCFile& file, MWFastFindGrid& grid)
     const LiftTypeRow& row = kLiftTypes[type];
 
     auto* landing = new MWSectorAssociated();
-    const uint32_t polygon = landing->LoadPolygon(file);
-    if (polygon != 2u + 4u * static_cast<uint32_t>(landing->GetPointCount()) ||
+    uint32_t polygon = 0;
+    if (!ReadWholePolygon(*landing, file, polygon) ||
         kTailBytes > MWRecordReader::BytesLeft(file)) {
         delete landing;
         return MWFastFindGrid::kHunkFailed;

@@ -4,6 +4,7 @@
 
 #include "Platform/Shell.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "World/LevelPolygonReader.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRecordReader.h"
 
@@ -15,9 +16,8 @@ constexpr const char* kSourcePath = "..\\code\\Game\\World\\MWSectorScript";
 
 uint32_t MWSectorScript::Load(VCFile& file)
 {
-    const uint32_t polygon = LoadPolygon(file);
-    if (polygon != 2u + 4u * static_cast<uint32_t>(GetPointCount()))
-        return MWFastFindGrid::kHunkFailed;
+    uint32_t polygon = 0;
+    if (!ReadWholePolygon(*this, file, polygon)) return MWFastFindGrid::kHunkFailed;
     MWRecordReader reader(file);
     if (!reader.Read(layer) || !reader.Read(motionArea) || !reader.Read(hasScript))
         return MWFastFindGrid::kHunkFailed;

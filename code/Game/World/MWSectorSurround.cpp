@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "World/LevelPolygonReader.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRecordReader.h"
 
@@ -14,9 +15,8 @@ CursorList<MWSectorSurround*>& MWSectorSurround::GlobalList()
 
 uint32_t MWSectorSurround::Load(VCFile& file, MWFastFindGrid& grid)
 {
-    const uint32_t polygon = LoadPolygon(file);
-    if (polygon != 2u + 4u * static_cast<uint32_t>(GetPointCount()))
-        return MWFastFindGrid::kHunkFailed;
+    uint32_t polygon = 0;
+    if (!ReadWholePolygon(*this, file, polygon)) return MWFastFindGrid::kHunkFailed;
     MWRecordReader reader(file);
     uint16_t count = 0;
     if (!reader.Read(count) || uint32_t{count} * kEntryBytes > MWRecordReader::BytesLeft(file))

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "Elements/MWElementActor.h"
 #include "Elements/MWElementMobile.h"
 #include "GridTestSupport.h"
 #include "World/MWLine.h"
@@ -14,6 +15,7 @@
 #include "World/MWSectorAssociated.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
+#include "World/MWSectorScript.h"
 
 namespace {
 
@@ -111,7 +113,10 @@ TEST_F(GridLookupTest, FiveLookupsAnswerByLayerAndKind)
         int16_t layer = -9;
         EXPECT_EQ(grid.FindSectorAt(c.point, sector, layer), id(c.at));
         EXPECT_EQ(layer, c.atLayer);
-        if (id(c.at) >= 0) EXPECT_EQ(sector->id, id(c.at));
+        if (id(c.at) >= 0) {
+            ASSERT_NE(sector, nullptr);
+            EXPECT_EQ(sector->id, id(c.at));
+        }
         layer = -9;
         EXPECT_EQ(grid.FindWalkableSectorAt(c.point, sector, layer), id(c.walkable));
         EXPECT_EQ(layer, c.walkableLayer);
@@ -260,6 +265,41 @@ TEST_F(GridLookupTest, MobilePartsGatherTwiceDuplicates)
     grid.GatherPointsInBox(near, 0, box, 0x2);
     EXPECT_EQ(near.GetCount(), 1u);
     grid.SetWorldLists(nullptr, nullptr);
+}
+
+// After the load every actor joins the zones it stands in; actors off the level or on a layer
+// past L join none, and no event is raised.
+TEST(GridZoneRegistrationTest, ActorsJoinTheZonesTheyStandIn)
+{
+    MWFastFindGrid grid;
+    ASSERT_TRUE(grid.SetSize(15, 10));
+    ASSERT_TRUE(grid.SetLayerCount(2));
+    auto* zone = Square<MWSectorScript>(0x08, 100, 100, 200, 200);
+    auto* upper = Square<MWSectorScript>(0x08, 100, 100, 200, 200);
+    ASSERT_TRUE(grid.RegisterSector(zone, 0, true));
+    ASSERT_TRUE(grid.RegisterSector(upper, 1, true));
+    ASSERT_TRUE(grid.CompactTables());
+    struct Place {
+        float x, y;
+        uint16_t layer;
+    };
+    const Place places[] = {{150, 150, 0}, {150, 150, 1}, {100, 100, 0}, {250, 150, 0},
+                            {-10, 150, 0}, {150, 150, 7}, {150, 1e9f, 0}};
+    std::vector<MWElementActor*> actors;
+    for (const Place& p : places) {
+        actors.push_back(new MWElementActor());
+        actors.back()->position.x = p.x;
+        actors.back()->position.y = p.y;
+        actors.back()->position.layer = p.layer;
+    }
+    grid.SetWorldLists(nullptr, &actors);
+    grid.RegisterActorsInScriptSectors();
+    ASSERT_EQ(zone->actorsInside.GetCount(), 2u);
+    EXPECT_EQ(*zone->actorsInside.GetAt(0), actors[0]);
+    EXPECT_EQ(*zone->actorsInside.GetAt(1), actors[2]);
+    ASSERT_EQ(upper->actorsInside.GetCount(), 1u);
+    EXPECT_EQ(*upper->actorsInside.GetAt(0), actors[1]);
+    for (MWElementActor* actor : actors) delete actor;
 }
 
 } // namespace
