@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -54,6 +55,50 @@ bool IsBlocking(const MWLine& line)
     return (line.kindBits & MWLine::KindRepulsive) != 0 && line.enabled != 0;
 }
 bool IsDiagonalPair(uint8_t mask) { return mask == 5 || mask == 10; }
+
+// The graph half is parsed from one read of the bytes left in the payload: reading field by
+// field through the file costs a call per value.
+constexpr uint32_t kMaxGraphBytes = 64u * 1024u * 1024u;
+
+class GraphBytes {
+public:
+    explicit GraphBytes(const std::vector<uint8_t>& bytes) : data(bytes) {}
+    template <typename T>
+    bool Read(T& value)
+    {
+        if (data.size() - used < sizeof(T)) return false;
+        std::memcpy(&value, data.data() + used, sizeof(T));
+        used += sizeof(T);
+        return true;
+    }
+    uint32_t Left() const { return static_cast<uint32_t>(data.size() - used); }
+    uint32_t Consumed() const { return static_cast<uint32_t>(used); }
+
+private:
+    const std::vector<uint8_t>& data;
+    size_t used = 0;
+};
+
+// The cells [first, last] of a row that the segment may meet within the row's band, one cell
+// wider each way; false when the segment stays out of the band.
+bool RowCells(const VCGeoSegment2D& segment, float bandTop, int& first, int& last)
+{
+    const VCGeoPoint2D& p = segment.p0;
+    const VCGeoPoint2D& q = segment.p1;
+    const float top = std::max(bandTop, std::min(p.y, q.y));
+    const float bottom = std::min(bandTop + 64.0f, std::max(p.y, q.y));
+    if (!(top <= bottom)) return false;
+    float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x);
+    if (p.y != q.y) {
+        const float slope = (q.x - p.x) / (q.y - p.y);
+        const float xa = p.x + (top - p.y) * slope, xb = p.x + (bottom - p.y) * slope;
+        x0 = std::max(x0, std::min(xa, xb));
+        x1 = std::min(x1, std::max(xa, xb));
+    }
+    first = TruncateToInt16(std::floor(x0 * 0.015625f)) - 1;
+    last = TruncateToInt16(std::floor(x1 * 0.015625f)) + 1;
+    return true;
+}
 
 } // namespace
 
@@ -112,10 +157,17 @@ uint32_t MWPathFinder::LoadGraph(VCFile& file)
 
 bool MWPathFinder::ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault)
 {
-    MWRecordReader reader(file);
+    const uint32_t start = file.Tell();
+    std::vector<uint8_t> bytes(std::min(MWRecordReader::BytesLeft(file), kMaxGraphBytes));
+    if (!bytes.empty() &&
+        file.Serialize(bytes.data(), static_cast<uint32_t>(bytes.size())) != VCFILE_NO_ERROR) {
+        fault = "cut short";
+        return false;
+    }
+    GraphBytes reader(bytes);
     // A count is believed only when the bytes left can hold that many of its smallest records.
-    auto fits = [&](uint32_t count, uint32_t bytes) {
-        return static_cast<uint64_t>(count) * bytes <= MWRecordReader::BytesLeft(file);
+    auto fits = [&](uint32_t count, uint32_t size) {
+        return static_cast<uint64_t>(count) * size <= reader.Left();
     };
     auto cut = [&]() {
         fault = "cut short";
@@ -266,6 +318,11 @@ bool MWPathFinder::ReadGraph(VCFile& file, uint32_t& consumed, const char*& faul
         }
     }
     consumed = reader.Consumed();
+    // The file stays where the graph ends.
+    if (file.Seek(static_cast<int32_t>(start + consumed), 0) != VCFILE_NO_ERROR) {
+        fault = "cut short";
+        return false;
+    }
 
     // Linking: corner tables of the links, then the links of the nodes.
     size_t next = 0;
@@ -480,8 +537,20 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
     const int cy1 = std::min(rows - 1, TruncateToInt16(std::max(k0.y, k1.y) * 0.015625f));
     const VCGeoVector2D edgeS = s1.VectorFrom(s0), edgeT = t1.VectorFrom(t0);
     const VCGeoVector2D edgeB = t0.VectorFrom(s1), edgeA = s0.VectorFrom(t1);
-    for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        // Only the cells along the two side edges can meet them.
+        int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
+        if (!RowCells(sideS, cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
+        if (!RowCells(sideT, cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
         for (int cx = cx0; cx <= cx1; ++cx) {
+            if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) {
+                // On to the next candidate cell of the row.
+                int next = cx1 + 1;
+                if (sFirst > cx && sFirst <= sLast) next = std::min(next, sFirst);
+                if (tFirst > cx && tFirst <= tLast) next = std::min(next, tFirst);
+                cx = next - 1;
+                continue;
+            }
             const VCGeoBoundingBox2D cellBox(cx * 64.0f, cy * 64.0f, cx * 64.0f + 64,
                                              cy * 64.0f + 64);
             if (!cellBox.IntersectsSegment(sideS) && !cellBox.IntersectsSegment(sideT)) continue;
@@ -498,6 +567,7 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
                     return false;
             }
         }
+    }
     return true;
 }
 
