@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "AI/MWPathFinder.h"
 #include "World/MWFastFindGrid.h"
@@ -228,6 +230,77 @@ TEST_F(PathClearance, SweepsPastTheGridReadOnlyItsCells)
     // Values no cell can hold still give an answer without reading past the table.
     finder.IsSweepClear(P(NAN, 100), P(200, NAN));
     finder.IsSweepClear(P(-inf, 100), P(inf, 100));
+}
+
+// The sweep as first described: every cell of the sweep box whose box meets a side edge, on the
+// 16 x 11 grid; the finder visits only the cells along the side edges and must agree.
+bool EveryCellSweep(const MWFastFindGrid& grid, VCGeoPoint2D a, VCGeoPoint2D b, float ex, float ey)
+{
+    VCGeoVector2D d = b.VectorFrom(a);
+    if (d.x == 0 && d.y == 0) return true;
+    if (d.x < 0) std::swap(a, b), d = d.Negated();
+    VCGeoPoint2D s0, s1, t0, t1;
+    if (d.x == 0 && d.y > 0)
+        s0 = P(a.x + ex, a.y - ey), s1 = P(b.x + ex, b.y + ey), t0 = P(b.x - ex, b.y + ey),
+        t1 = P(a.x - ex, a.y - ey);
+    else if (d.x == 0)
+        s0 = P(a.x - ex, a.y + ey), s1 = P(b.x - ex, b.y - ey), t0 = P(b.x + ex, b.y - ey),
+        t1 = P(a.x + ex, a.y + ey);
+    else if (d.y > 0)
+        s0 = P(a.x + ex, a.y - ey), s1 = P(b.x + ex, b.y - ey), t0 = P(b.x - ex, b.y + ey),
+        t1 = P(a.x - ex, a.y + ey);
+    else if (d.y < 0)
+        s0 = P(a.x - ex, a.y - ey), s1 = P(b.x - ex, b.y - ey), t0 = P(b.x + ex, b.y + ey),
+        t1 = P(a.x + ex, a.y + ey);
+    else
+        s0 = P(a.x - ex - 1, a.y - ey), s1 = P(b.x + ex - 1, b.y - ey),
+        t0 = P(b.x + ex - 1, b.y + ey), t1 = P(a.x - ex - 1, a.y + ey);
+    const VCGeoSegment2D sideS(s0, s1), sideT(t0, t1);
+    auto cross = [](VCGeoVector2D u, VCGeoVector2D v) { return u.x * v.y - u.y * v.x; };
+    for (int cy = 0; cy < 11; ++cy)
+        for (int cx = 0; cx < 16; ++cx) {
+            const VCGeoBoundingBox2D cellBox(cx * 64.0f, cy * 64.0f, cx * 64.0f + 64,
+                                             cy * 64.0f + 64);
+            if (!cellBox.IntersectsSegment(sideS) && !cellBox.IntersectsSegment(sideT)) continue;
+            for (const MWLine* line : grid.GetCell(cy * 16 + cx)->lines) {
+                if (line->Intersects(sideS) || line->Intersects(sideT)) return false;
+                const VCGeoPoint2D q = line->p0;
+                if (cross(s1.VectorFrom(s0), q.VectorFrom(s0)) > 0 &&
+                    cross(t1.VectorFrom(t0), q.VectorFrom(t0)) > 0 &&
+                    cross(t0.VectorFrom(s1), q.VectorFrom(s1)) > 0 &&
+                    cross(s0.VectorFrom(t1), q.VectorFrom(t1)) > 0)
+                    return false;
+            }
+        }
+    return true;
+}
+
+TEST_F(PathClearance, SweepAgreesWithTheWalkOverEveryCell)
+{
+    uint32_t state = 7;
+    auto next = [&](int range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 60; ++i) {
+        const VCGeoPoint2D from(next(1000), next(690));
+        Line(from, from.Plus(P(next(60) - 30, next(60) - 30)));
+    }
+    Compact();
+    int blocked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const VCGeoPoint2D a(next(1000), next(690));
+        // Straight ways as well as slanted ones.
+        VCGeoPoint2D b(next(1000), next(690));
+        if (i % 4 == 1) b.x = a.x;
+        if (i % 4 == 2) b.y = a.y;
+        const bool clear = finder.IsSweepClear(a, b);
+        ASSERT_EQ(clear, EveryCellSweep(grid, a, b, 9, 9))
+            << a.x << "," << a.y << " " << b.x << "," << b.y;
+        blocked += clear ? 0 : 1;
+    }
+    EXPECT_GT(blocked, 100);
+    EXPECT_LT(blocked, 2900);
 }
 
 } // namespace
