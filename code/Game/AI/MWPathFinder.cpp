@@ -1,8 +1,112 @@
 #include "AI/MWPathFinder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
+#include "World/MWFastFindGrid.h"
+#include "World/MWLine.h"
+#include "World/MWRecordReader.h"
+#include "World/MWSectorMotionArea.h"
+
+namespace {
+
+constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWPathFinder";
+constexpr float kNoCost = 1e10f;
+constexpr float kNoTotal = 2e10f;
+// Smallest records of the graph half, to bound every count by the bytes left before the
+// arrays are made.
+constexpr uint32_t kFootprintBytes = 8;
+constexpr uint32_t kNodeBytes = 16;
+constexpr uint32_t kLinkBytes = 22;
+constexpr uint16_t kLinkColour = 0x4BBA;
+constexpr uint16_t kCornerColour = 0xFFFF;
+// A corner walk never needs more steps each way than the node has corners.
+constexpr int kMaxWalkSteps = 4;
+
+float Cross(const VCGeoVector2D& a, const VCGeoVector2D& b) { return a.x * b.y - a.y * b.x; }
+
+float Distance(const VCGeoPoint2D& p, const VCGeoPoint2D& q) { return p.VectorFrom(q).Length(); }
+
+// Truncation towards zero taken as a signed 16-bit value, defined for every float: NaN gives
+// 0 and values past the range saturate.
+int TruncateToInt16(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 32767.0f) return 32767;
+    if (value <= -32768.0f) return -32768;
+    return static_cast<int16_t>(static_cast<int>(value));
+}
+
+uint8_t StepClockwise(uint8_t corner)
+{
+    return corner == 8 ? 1 : static_cast<uint8_t>(corner << 1);
+}
+uint8_t StepAnticlockwise(uint8_t corner)
+{
+    return corner == 1 ? 8 : static_cast<uint8_t>(corner >> 1);
+}
+bool IsSingleCorner(uint8_t mask) { return mask == 1 || mask == 2 || mask == 4 || mask == 8; }
+bool IsBlocking(const MWLine& line)
+{
+    return (line.kindBits & MWLine::KindRepulsive) != 0 && line.enabled != 0;
+}
+bool IsDiagonalPair(uint8_t mask) { return mask == 5 || mask == 10; }
+
+// The graph half is parsed from one read of the bytes left in the payload: reading field by
+// field through the file costs a call per value.
+constexpr uint32_t kMaxGraphBytes = 64u * 1024u * 1024u;
+
+class GraphBytes {
+public:
+    explicit GraphBytes(const std::vector<uint8_t>& bytes) : data(bytes) {}
+    template <typename T>
+    bool Read(T& value)
+    {
+        if (data.size() - used < sizeof(T)) return false;
+        std::memcpy(&value, data.data() + used, sizeof(T));
+        used += sizeof(T);
+        return true;
+    }
+    uint32_t Left() const { return static_cast<uint32_t>(data.size() - used); }
+    uint32_t Consumed() const { return static_cast<uint32_t>(used); }
+
+private:
+    const std::vector<uint8_t>& data;
+    size_t used = 0;
+};
+
+// The cells [first, last] of a row that the segment may meet within the row's band, one cell
+// wider each way; false when the segment stays out of the band.
+bool RowCells(const VCGeoSegment2D& segment, float bandTop, int& first, int& last)
+{
+    const VCGeoPoint2D& p = segment.p0;
+    const VCGeoPoint2D& q = segment.p1;
+    const float top = std::max(bandTop, std::min(p.y, q.y));
+    const float bottom = std::min(bandTop + 64.0f, std::max(p.y, q.y));
+    if (!(top <= bottom)) return false;
+    float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x);
+    if (p.y != q.y) {
+        const float slope = (q.x - p.x) / (q.y - p.y);
+        const float xa = p.x + (top - p.y) * slope, xb = p.x + (bottom - p.y) * slope;
+        x0 = std::max(x0, std::min(xa, xb));
+        x1 = std::min(x1, std::max(xa, xb));
+    }
+    first = TruncateToInt16(std::floor(x0 * 0.015625f)) - 1;
+    last = TruncateToInt16(std::floor(x1 * 0.015625f)) + 1;
+    return true;
+}
+
+} // namespace
+
+MWPathFinder::MWPathFinder() : grid(MWFastFindGrid::Instance) {}
+
 MWPathFinder::~MWPathFinder()
 {
-    for (Result& result : results) delete result.request;
+    for (Result& entry : results) delete entry.request;
 }
 
 bool MWPathFinder::Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& request,
@@ -16,9 +120,784 @@ bool MWPathFinder::Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& req
     return true;
 }
 
-uint32_t MWPathFinder::LoadGraph(VCFile&) { return 0; }
-
 void MWPathFinder::Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> points)
 {
     results.push_back({request, std::move(points)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The graph.
+
+void MWPathFinder::ClearGraph()
+{
+    footprints.clear();
+    layers.clear();
+    links.clear();
+    cornerTables.clear();
+    areaTable.clear();
+    openPool.clear();
+    openHead = -1;
+    searchArea = nullptr;
+    searchMotionArea = nullptr;
+    bestNode = nullptr;
+}
+
+uint32_t MWPathFinder::LoadGraph(VCFile& file)
+{
+    ClearGraph();
+    uint32_t consumed = 0;
+    const char* fault = nullptr;
+    if (!ReadGraph(file, consumed, fault)) {
+        ReportMessage(0, kSourcePath, __LINE__, "Path graph refused: %s", fault);
+        ClearGraph();
+        return kGraphRefused;
+    }
+    return consumed;
+}
+
+bool MWPathFinder::ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault)
+{
+    const uint32_t start = file.Tell();
+    std::vector<uint8_t> bytes(std::min(MWRecordReader::BytesLeft(file), kMaxGraphBytes));
+    if (!bytes.empty() &&
+        file.Serialize(bytes.data(), static_cast<uint32_t>(bytes.size())) != VCFILE_NO_ERROR) {
+        fault = "cut short";
+        return false;
+    }
+    GraphBytes reader(bytes);
+    // A count is believed only when the bytes left can hold that many of its smallest records.
+    auto fits = [&](uint32_t count, uint32_t size) {
+        return static_cast<uint64_t>(count) * size <= reader.Left();
+    };
+    auto cut = [&]() {
+        fault = "cut short";
+        return false;
+    };
+    uint16_t footprintCount = 0;
+    if (!reader.Read(footprintCount)) return cut();
+    if (!fits(footprintCount, kFootprintBytes)) return cut();
+    footprints.resize(footprintCount);
+    for (VCGeoVector2D& half : footprints) {
+        if (!reader.Read(half.x) || !reader.Read(half.y)) return cut();
+        if (!std::isfinite(half.x) || !std::isfinite(half.y) || half.x < 0 || half.y < 0) {
+            fault = "footprint size";
+            return false;
+        }
+    }
+
+    // Link indices of the nodes, in node order, until the links are read.
+    std::vector<uint16_t> nodeLinkIndices;
+    uint16_t layerCount = 0;
+    if (!reader.Read(layerCount)) return cut();
+    if (!fits(layerCount, 2)) return cut();
+    layers.resize(layerCount);
+    for (Layer& layer : layers) {
+        uint16_t areaCount = 0;
+        if (!reader.Read(areaCount)) return cut();
+        if (!fits(areaCount, 2)) return cut();
+        layer.areas.resize(areaCount);
+        for (Area& area : layer.areas) {
+            uint16_t groupCount = 0;
+            if (!reader.Read(groupCount)) return cut();
+            if (!fits(groupCount, 2)) return cut();
+            area.groups.resize(groupCount);
+            for (NodeGroup& group : area.groups) {
+                uint16_t nodeCount = 0;
+                if (!reader.Read(nodeCount)) return cut();
+                if (!fits(nodeCount, kNodeBytes)) return cut();
+                group.nodes.resize(nodeCount);
+                area.nodeCount += nodeCount;
+                for (MWPathNode& node : group.nodes) {
+                    uint16_t classCount = 0;
+                    if (!reader.Read(classCount)) return cut();
+                    if (!fits(classCount, 1)) return cut();
+                    if (classCount < footprintCount) {
+                        fault = "node with fewer free-corner masks than footprints";
+                        return false;
+                    }
+                    node.freeCorners.resize(classCount);
+                    for (uint8_t& mask : node.freeCorners)
+                        if (!reader.Read(mask)) return cut();
+                    int16_t raw[6] = {};
+                    for (int16_t& value : raw)
+                        if (!reader.Read(value)) return cut();
+                    node.position = VCGeoPoint2D(raw[0], raw[1]);
+                    node.firstEdge = VCGeoVector2D(raw[2], raw[3]);
+                    node.secondEdge = VCGeoVector2D(raw[4], raw[5]);
+                    uint16_t linkCount = 0;
+                    if (!reader.Read(linkCount)) return cut();
+                    if (!fits(linkCount, 2)) return cut();
+                    node.links.resize(linkCount, nullptr);
+                    for (uint16_t i = 0; i < linkCount; ++i) {
+                        uint16_t index = 0;
+                        if (!reader.Read(index)) return cut();
+                        nodeLinkIndices.push_back(index);
+                    }
+                }
+            }
+        }
+    }
+
+    auto resolve = [&](const uint16_t(&ref)[4], uint16_t& layer, uint16_t& area) -> MWPathNode* {
+        if (ref[0] >= layers.size()) return nullptr;
+        const Layer& l = layers[ref[0]];
+        if (ref[1] >= l.areas.size()) return nullptr;
+        const Area& a = l.areas[ref[1]];
+        if (ref[2] >= a.groups.size()) return nullptr;
+        const NodeGroup& g = a.groups[ref[2]];
+        if (ref[3] >= g.nodes.size()) return nullptr;
+        layer = ref[0];
+        area = ref[1];
+        return const_cast<MWPathNode*>(&g.nodes[ref[3]]);
+    };
+    // Corner-table indices of the links, in link order, until the tables are read.
+    std::vector<uint16_t> linkTableIndices;
+    uint16_t linkCount = 0;
+    if (!reader.Read(linkCount)) return cut();
+    if (!fits(linkCount, kLinkBytes)) return cut();
+    links.resize(linkCount);
+    for (MWPathLink& link : links) {
+        uint16_t target[4] = {}, origin[4] = {};
+        for (uint16_t& value : target)
+            if (!reader.Read(value)) return cut();
+        for (uint16_t& value : origin)
+            if (!reader.Read(value)) return cut();
+        uint16_t targetLayer = 0, targetArea = 0, originLayer = 0, originArea = 0;
+        link.target = resolve(target, targetLayer, targetArea);
+        link.origin = resolve(origin, originLayer, originArea);
+        if (link.target == nullptr || link.origin == nullptr) {
+            fault = "link naming a node that does not exist";
+            return false;
+        }
+        if (targetLayer != originLayer || targetArea != originArea) {
+            fault = "link joining two areas";
+            return false;
+        }
+        if (!reader.Read(link.cost)) return cut();
+        // A negative cost could make a cycle along which the search never ends.
+        if (!std::isfinite(link.cost) || link.cost < 0) {
+            fault = "link cost negative or not finite";
+            return false;
+        }
+        uint16_t classCount = 0;
+        if (!reader.Read(classCount)) return cut();
+        if (!fits(classCount, 2)) return cut();
+        if (classCount < footprintCount) {
+            fault = "link with fewer corner tables than footprints";
+            return false;
+        }
+        link.corners.resize(classCount, nullptr);
+        for (uint16_t i = 0; i < classCount; ++i) {
+            uint16_t index = 0;
+            if (!reader.Read(index)) return cut();
+            linkTableIndices.push_back(index);
+        }
+    }
+
+    uint16_t tableCount = 0;
+    if (!reader.Read(tableCount)) return cut();
+    if (!fits(tableCount, 1)) return cut();
+    cornerTables.resize(tableCount);
+    for (MWPathCornerTable& table : cornerTables) {
+        if (!reader.Read(table.usable)) return cut();
+        if (table.usable == MWPathCornerTable::kClosed) continue;
+        uint16_t originCount = 0, targetCount = 0;
+        if (!reader.Read(table.arrivalCorners) || !reader.Read(originCount)) return cut();
+        if (!fits(originCount, 1)) return cut();
+        table.originCorners.resize(originCount);
+        for (uint8_t& corner : table.originCorners)
+            if (!reader.Read(corner)) return cut();
+        if (!reader.Read(targetCount)) return cut();
+        if (!fits(targetCount, 1)) return cut();
+        table.targetCorners.resize(targetCount);
+        for (uint8_t& corner : table.targetCorners)
+            if (!reader.Read(corner)) return cut();
+        if (originCount != targetCount) {
+            fault = "corner table with lists of different lengths";
+            return false;
+        }
+    }
+    consumed = reader.Consumed();
+    // The file stays where the graph ends.
+    if (file.Seek(static_cast<int32_t>(start + consumed), 0) != VCFILE_NO_ERROR) {
+        fault = "cut short";
+        return false;
+    }
+
+    // Linking: corner tables of the links, then the links of the nodes.
+    size_t next = 0;
+    for (MWPathLink& link : links)
+        for (MWPathCornerTable*& table : link.corners) {
+            const uint16_t index = linkTableIndices[next++];
+            if (index >= cornerTables.size()) {
+                fault = "corner-table index past the tables";
+                return false;
+            }
+            MWPathCornerTable& named = cornerTables[index];
+            table = named.usable == MWPathCornerTable::kClosed ? nullptr : &named;
+        }
+    next = 0;
+    for (Layer& layer : layers)
+        for (Area& area : layer.areas)
+            for (NodeGroup& group : area.groups)
+                for (MWPathNode& node : group.nodes)
+                    for (MWPathLink*& link : node.links) {
+                        const uint16_t index = nodeLinkIndices[next++];
+                        if (index >= links.size()) {
+                            fault = "link index past the links";
+                            return false;
+                        }
+                        link = &links[index];
+                        if (link->origin != &node) {
+                            fault = "node listing a link it is not the origin of";
+                            return false;
+                        }
+                    }
+
+    // Area keys: the number of node groups in all areas before, over all layers.
+    uint32_t groupsBefore = 0;
+    for (const Layer& layer : layers)
+        for (size_t a = 0; a < layer.areas.size(); ++a) {
+            areaTable.push_back({static_cast<uint16_t>(groupsBefore), static_cast<uint16_t>(a)});
+            groupsBefore += static_cast<uint32_t>(layer.areas[a].groups.size());
+        }
+    for (auto& records : motionAreas)
+        for (auto& record : records)
+            if (record && record->area != nullptr)
+                record->area->pathArea = ConvertSector(record->area->id);
+    return true;
+}
+
+uint16_t MWPathFinder::ConvertSector(uint16_t sectorId)
+{
+    for (const AreaKey& entry : areaTable)
+        if (entry.key == sectorId) return entry.area;
+    ReportMessage(0, kSourcePath, __LINE__, "ConvertSector failed (sector %d)",
+                  static_cast<int>(sectorId));
+    return 0;
+}
+
+void MWPathFinder::DrawGraphLinks(const VCGeoBoundingBox2D& viewBox, float zoom, uint16_t footprint)
+{
+    if (drawManager == nullptr || footprint >= footprints.size()) return;
+    const VCGeoVector2D half = footprints[footprint];
+    auto draw = [&](const VCGeoSegment2D& segment) {
+        const VCGeoIntersection2D clipped = viewBox.ClipSegment(segment);
+        if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) return;
+        const auto* part = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
+        drawManager->DrawLine(VCScreenSurfaceId,
+                              PointTimesScalar(part->p0.Minus(viewBox.min), zoom),
+                              PointTimesScalar(part->p1.Minus(viewBox.min), zoom), kLinkColour);
+    };
+    for (const Layer& layer : layers)
+        for (const Area& area : layer.areas)
+            for (const NodeGroup& group : area.groups)
+                for (const MWPathNode& node : group.nodes)
+                    for (const MWPathLink* link : node.links) {
+                        const MWPathCornerTable* table = link->corners[footprint];
+                        if (table == nullptr) continue;
+                        for (size_t k = 0; k < table->originCorners.size(); ++k)
+                            draw(VCGeoSegment2D(
+                                CornerPoint(*link->origin, table->originCorners[k], half),
+                                CornerPoint(*link->target, table->targetCorners[k], half)));
+                    }
+}
+
+void MWPathFinder::DrawGraphCorners(const VCGeoBoundingBox2D& viewBox, float zoom,
+                                    uint16_t footprint)
+{
+    if (drawManager == nullptr || footprint >= footprints.size()) return;
+    static constexpr uint8_t kBits[4] = {1, 2, 8, 4};
+    static constexpr VCGeoPoint2D kTicks[4] = {{-10, -10}, {10, -10}, {-10, 10}, {10, 10}};
+    for (const Layer& layer : layers)
+        for (const Area& area : layer.areas)
+            for (const NodeGroup& group : area.groups)
+                for (const MWPathNode& node : group.nodes) {
+                    if (!viewBox.Contains(node.position)) continue;
+                    for (int i = 0; i < 4; ++i) {
+                        if ((node.freeCorners[footprint] & kBits[i]) == 0) continue;
+                        const VCGeoIntersection2D clipped = viewBox.ClipSegment(
+                            VCGeoSegment2D(node.position, node.position.Plus(kTicks[i])));
+                        if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) continue;
+                        const auto* part = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
+                        drawManager->DrawLine(
+                            VCScreenSurfaceId, PointTimesScalar(part->p0.Minus(viewBox.min), zoom),
+                            PointTimesScalar(part->p1.Minus(viewBox.min), zoom), kCornerColour);
+                    }
+                }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clearance tests.
+
+VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
+                                       const VCGeoVector2D& half)
+{
+    const VCGeoPoint2D& p = node.position;
+    switch (corner) {
+    case 1: return {p.x - half.x, p.y - half.y};
+    case 2: return {p.x + half.x, p.y - half.y};
+    case 4: return {p.x + half.x, p.y + half.y};
+    case 8: return {p.x - half.x, p.y + half.y};
+    default: return {0.0f, 0.0f};
+    }
+}
+
+bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node, uint8_t corner,
+                               const VCGeoVector2D& half, int sense)
+{
+    // d1, d2 per corner for sense 1; sense 0 turns both round.
+    VCGeoVector2D d1, d2;
+    switch (corner) {
+    case 1: d1 = {-1, 0}, d2 = {0, 1}; break;
+    case 2: d1 = {0, -1}, d2 = {-1, 0}; break;
+    case 4: d1 = {1, 0}, d2 = {0, -1}; break;
+    case 8: d1 = {0, 1}, d2 = {1, 0}; break;
+    default: return false;
+    }
+    const VCGeoVector2D v = point.VectorFrom(CornerPoint(node, corner, half));
+    if (sense == 1) return Cross(d1, v) < 0 && Cross(d2, v) >= 0;
+    return Cross(d1.Negated(), v) <= 0 && Cross(d2.Negated(), v) > 0;
+}
+
+bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
+{
+    if (searchMotionArea == nullptr) return true;
+    const VCGeoSegment2D leg(a, b);
+    for (const VCGeoSegment2D& edge : searchMotionArea->segments)
+        if (leg.Intersects(edge)) return false;
+    return true;
+}
+
+bool MWPathFinder::IsPlaceFree(const VCGeoPoint2D& point) const
+{
+    // A point that is not a number, or infinitely far, stands nowhere in the grid.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+    const VCGeoVector2D inner(halfSize.x - 1, halfSize.y - 1);
+    const VCGeoBoundingBox2D box(point.Minus(inner), point.Plus(inner));
+    const int cx0 = TruncateToInt16(box.min.x) >> MWFastFindGrid::CellShift;
+    const int cy0 = TruncateToInt16(box.min.y) >> MWFastFindGrid::CellShift;
+    const int cx1 = TruncateToInt16(box.max.x) >> MWFastFindGrid::CellShift;
+    const int cy1 = TruncateToInt16(box.max.y) >> MWFastFindGrid::CellShift;
+    if (grid == nullptr || searchLayer >= grid->GetLayerCount()) return false;
+    const int columns = grid->GetColumns();
+    const int rows = grid->GetRows();
+    if (cx0 < 0 || cy0 < 0 || cx1 >= columns || cy1 >= rows) return false;
+    for (int cy = cy0; cy <= cy1; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            const GridCell* cell = grid->GetCell((rows * searchLayer + cy) * columns + cx);
+            if (cell == nullptr) continue;
+            for (const MWLine* line : cell->lines)
+                if (IsBlocking(*line) && line->IntersectsBox(box)) return false;
+        }
+    return true;
+}
+
+bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
+{
+    VCGeoVector2D d = b.VectorFrom(a);
+    if (d.x == 0 && d.y == 0) return true;
+    if (d.x < 0) {
+        std::swap(a, b);
+        d = d.Negated();
+    }
+    const float ex = halfSize.x - 1;
+    const float ey = halfSize.y - 1;
+    VCGeoPoint2D s0, s1, t0, t1, k0, k1;
+    if (d.x == 0 && d.y > 0) {
+        s0 = {a.x + ex, a.y - ey}, s1 = {b.x + ex, b.y + ey};
+        t0 = {b.x - ex, b.y + ey}, t1 = {a.x - ex, a.y - ey};
+        k0 = {a.x - ex, a.y - ey}, k1 = {b.x + ex, b.y + ey};
+    } else if (d.x == 0) {
+        s0 = {a.x - ex, a.y + ey}, s1 = {b.x - ex, b.y - ey};
+        t0 = {b.x + ex, b.y - ey}, t1 = {a.x + ex, a.y + ey};
+        k0 = {a.x + ex, a.y + ey}, k1 = {b.x - ex, b.y - ey};
+    } else if (d.y > 0) {
+        s0 = {a.x + ex, a.y - ey}, s1 = {b.x + ex, b.y - ey};
+        t0 = {b.x - ex, b.y + ey}, t1 = {a.x - ex, a.y + ey};
+        k0 = {a.x - ex, a.y - ey}, k1 = {b.x + ex, b.y + ey};
+    } else if (d.y < 0) {
+        s0 = {a.x - ex, a.y - ey}, s1 = {b.x - ex, b.y - ey};
+        t0 = {b.x + ex, b.y + ey}, t1 = {a.x + ex, a.y + ey};
+        k0 = {a.x - ex, a.y + ey}, k1 = {b.x + ex, b.y - ey};
+    } else {
+        // Horizontal: one unit further back at a, one unit short at b.
+        s0 = {a.x - ex - 1, a.y - ey}, s1 = {b.x + ex - 1, b.y - ey};
+        t0 = {b.x + ex - 1, b.y + ey}, t1 = {a.x - ex - 1, a.y + ey};
+        k0 = {a.x - ex - 1, a.y - ey}, k1 = {b.x + ex - 1, b.y + ey};
+    }
+    if (grid == nullptr || searchLayer >= grid->GetLayerCount()) return true;
+    const VCGeoSegment2D sideS(s0, s1), sideT(t0, t1);
+    // The cells of the sweep box; cells outside the grid hold no lines and are not read.
+    const int columns = grid->GetColumns();
+    const int rows = grid->GetRows();
+    const int cx0 = std::max(0, TruncateToInt16(std::min(k0.x, k1.x) * 0.015625f));
+    const int cy0 = std::max(0, TruncateToInt16(std::min(k0.y, k1.y) * 0.015625f));
+    const int cx1 = std::min(columns - 1, TruncateToInt16(std::max(k0.x, k1.x) * 0.015625f));
+    const int cy1 = std::min(rows - 1, TruncateToInt16(std::max(k0.y, k1.y) * 0.015625f));
+    const VCGeoVector2D edgeS = s1.VectorFrom(s0), edgeT = t1.VectorFrom(t0);
+    const VCGeoVector2D edgeB = t0.VectorFrom(s1), edgeA = s0.VectorFrom(t1);
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        // Only the cells along the two side edges can meet them.
+        int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
+        if (!RowCells(sideS, cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
+        if (!RowCells(sideT, cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) {
+                // On to the next candidate cell of the row.
+                int next = cx1 + 1;
+                if (sFirst > cx && sFirst <= sLast) next = std::min(next, sFirst);
+                if (tFirst > cx && tFirst <= tLast) next = std::min(next, tFirst);
+                cx = next - 1;
+                continue;
+            }
+            const VCGeoBoundingBox2D cellBox(cx * 64.0f, cy * 64.0f, cx * 64.0f + 64,
+                                             cy * 64.0f + 64);
+            if (!cellBox.IntersectsSegment(sideS) && !cellBox.IntersectsSegment(sideT)) continue;
+            const GridCell* cell = grid->GetCell((rows * searchLayer + cy) * columns + cx);
+            if (cell == nullptr) continue;
+            // Any line crossing a side, or lying wholly inside the swept area, blocks: the
+            // answer does not depend on the order or on a line being met twice.
+            for (const MWLine* line : cell->lines) {
+                if (!IsBlocking(*line)) continue;
+                if (line->Intersects(sideS) || line->Intersects(sideT)) return false;
+                const VCGeoPoint2D& q = line->p0;
+                if (Cross(edgeS, q.VectorFrom(s0)) > 0 && Cross(edgeT, q.VectorFrom(t0)) > 0 &&
+                    Cross(edgeB, q.VectorFrom(s1)) > 0 && Cross(edgeA, q.VectorFrom(t1)) > 0)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool MWPathFinder::IsOnOpenSide(const VCGeoPoint2D& point, const MWPathNode& node) const
+{
+    const float w = halfSize.x, h = halfSize.y;
+    const VCGeoPoint2D corners[4] = {{point.x - w, point.y - h},
+                                     {point.x + w, point.y - h},
+                                     {point.x + w, point.y + h},
+                                     {point.x - w, point.y + h}};
+    for (const VCGeoPoint2D& corner : corners) {
+        const VCGeoVector2D u = corner.VectorFrom(node.position);
+        if (Cross(node.secondEdge, u) > 0 || Cross(node.firstEdge, u) > 0) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search.
+
+bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprint)
+{
+    searchArea = nullptr;
+    searchMotionArea = nullptr;
+    if (layer >= layers.size() || area >= layers[layer].areas.size()) return false;
+    if (layer >= motionAreas.size() || area >= motionAreas[layer].size()) return false;
+    if (footprint >= footprints.size()) return false;
+    searchLayer = layer;
+    searchArea = &layers[layer].areas[area];
+    searchMotionArea = motionAreas[layer][area].get();
+    searchFootprint = footprint;
+    halfSize = footprints[footprint];
+    return true;
+}
+
+bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprint,
+                            const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint8_t startMoved,
+                            const std::atomic<uint8_t>* abort)
+{
+    searchAbort = abort != nullptr ? abort : &abortFlag;
+    result.Clear();
+    bestNode = nullptr;
+    // A layer, area or class the graph does not hold has no route.
+    if (!SelectSearch(layer, ConvertSector(sectorId), footprint)) return false;
+    ResetSearch();
+    if (!IsPlaceFree(goal)) return false;
+    if (startMoved == 1 && IsClearOfAreaEdges(start, goal) && IsSweepClear(start, goal)) {
+        result.AddPoint(goal);
+        return true;
+    }
+    SeedSearch(start, goal);
+    MWPathNode* best = SearchGraph(goal);
+    bestNode = best;
+    if (best == nullptr) return false;
+
+    // Built from the goal backwards: route holds the points in reverse.
+    route.clear();
+    route.push_back(goal);
+    uint8_t exits = best->goalCorners;
+    MWPathNode* node = best;
+    MWPathLink* link = best->parent;
+    // Parents never form a cycle with costs that are not negative; bounded all the same.
+    for (uint32_t steps = 0; link != nullptr; ++steps) {
+        if (steps >= searchArea->nodeCount) return false;
+        exits = AddLinkCorners(link, exits);
+        if (exits == kWalkFailed) return false;
+        node = link->origin;
+        link = node->parent;
+    }
+    if (!AddSeedCorners(node, node->startCorners, exits)) return false;
+    route.push_back(start);
+    std::reverse(route.begin(), route.end());
+
+    // Straightening: drop a middle point wherever the sweep past it is clear.
+    if (route.size() > 3) {
+        VCGeoPoint2D a = route[0], b = route[1];
+        size_t i = 2;
+        while (i < route.size()) {
+            const VCGeoPoint2D c = route[i];
+            const VCGeoPoint2D v = PointTimesScalar(c.Minus(a), 0.00005f);
+            if (IsSweepClear(a.Plus(v), c.Minus(v))) {
+                route.erase(route.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            } else {
+                a = b;
+                ++i;
+            }
+            b = c;
+        }
+    }
+    for (const VCGeoPoint2D& point : route) result.AddPoint(point);
+    return true;
+}
+
+void MWPathFinder::ResetSearch()
+{
+    openPool.clear();
+    openHead = -1;
+    bestF = kNoTotal;
+    bestNode = nullptr;
+    if (searchArea == nullptr) return;
+    for (NodeGroup& group : searchArea->groups)
+        for (MWPathNode& node : group.nodes) {
+            node.visited = 0;
+            node.g = kNoCost;
+            node.h = kNoCost;
+            node.f = kNoTotal;
+            node.parent = nullptr;
+        }
+}
+
+void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
+{
+    if (searchArea == nullptr) return;
+    const VCGeoBoundingBox2D zone(std::min(start.x, goal.x) - 200, std::min(start.y, goal.y) - 200,
+                                  std::max(start.x, goal.x) + 200, std::max(start.y, goal.y) + 200);
+    for (NodeGroup& group : searchArea->groups)
+        for (MWPathNode& node : group.nodes) {
+            const uint8_t free = node.freeCorners[searchFootprint];
+            if (free == 0 || !zone.Contains(node.position) || !IsOnOpenSide(start, node) ||
+                !IsClearOfAreaEdges(start, node.position))
+                continue;
+            uint8_t seen = 0;
+            for (uint8_t k = 1; k <= 8; k <<= 1) {
+                if ((free & k) == 0) continue;
+                if ((CornerFaces(start, node, k, halfSize, 1) ||
+                     CornerFaces(start, node, k, halfSize, 0)) &&
+                    IsSweepClear(start, CornerPoint(node, k, halfSize)))
+                    seen |= k;
+            }
+            if (seen == 0) continue;
+            node.startCorners = seen;
+            node.g = Distance(node.position, start);
+            node.h = Distance(goal, node.position);
+            node.parent = nullptr;
+            node.visited = 1;
+            node.f = node.g + node.h;
+            InsertOpen(&node);
+        }
+}
+
+MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
+{
+    int toFind = candidateLimit;
+    while (openHead >= 0) {
+        if (searchAbort != nullptr && searchAbort->load(std::memory_order_relaxed) != 0)
+            return nullptr;
+        MWPathNode* node = TakeOpen();
+        ++expansions;
+        const uint8_t free = node->freeCorners[searchFootprint];
+        // A diagonal pair of free corners is never the end of a route nor expanded.
+        if (IsDiagonalPair(free)) continue;
+        if (IsClearOfAreaEdges(goal, node->position)) {
+            uint8_t found = 0;
+            for (uint8_t k = 1; k <= 8; k <<= 1) {
+                if ((free & k) == 0) continue;
+                if ((CornerFaces(goal, *node, k, halfSize, 1) ||
+                     CornerFaces(goal, *node, k, halfSize, 0)) &&
+                    IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
+                    found |= k;
+            }
+            if (found != 0 && node->f < bestF) {
+                bestF = node->f;
+                node->goalCorners = found;
+                bestNode = node;
+                if (--toFind == 0) return bestNode;
+            }
+        }
+        for (MWPathLink* link : node->links) {
+            if (link->corners[searchFootprint] == nullptr) continue;
+            MWPathNode* target = link->target;
+            const float g = link->cost + node->g;
+            if (target->g > g && g < bestF) {
+                target->parent = link;
+                target->g = g;
+                if (target->visited == 0) target->h = Distance(goal, target->position);
+                target->visited = 1;
+                target->f = target->h + g;
+                InsertOpen(target);
+            }
+        }
+    }
+    return bestNode;
+}
+
+void MWPathFinder::InsertOpen(MWPathNode* node)
+{
+    const int32_t entry = static_cast<int32_t>(openPool.size());
+    int32_t previous = -1;
+    int32_t at = openHead;
+    for (bool first = true; at >= 0; first = false) {
+        const MWPathNode* here = openPool[static_cast<size_t>(at)].node;
+        // From the second entry on, the node found before any larger f is already in place.
+        if (!first && here == node) return;
+        if (here->f >= node->f) break;
+        previous = at;
+        at = openPool[static_cast<size_t>(at)].next;
+    }
+    openPool.push_back({node, at});
+    if (previous < 0)
+        openHead = entry;
+    else
+        openPool[static_cast<size_t>(previous)].next = entry;
+}
+
+MWPathNode* MWPathFinder::TakeOpen()
+{
+    const OpenEntry& entry = openPool[static_cast<size_t>(openHead)];
+    openHead = entry.next;
+    return entry.node;
+}
+
+uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits,
+                                  bool linkWalk)
+{
+    const uint8_t free = node.freeCorners[searchFootprint];
+    const uint8_t common = entries & exits;
+    auto add = [&](uint8_t corner) { route.push_back(CornerPoint(node, corner, halfSize)); };
+    if (IsSingleCorner(common)) {
+        add(common);
+        return common;
+    }
+    // From the exit corner to the entry corner, each at the front of the route.
+    auto addWalk = [&](uint8_t from, uint8_t to, bool clockwise) {
+        uint8_t corner = from;
+        add(corner);
+        for (int step = 0; step < kMaxWalkSteps && corner != to; ++step) {
+            corner = clockwise ? StepClockwise(corner) : StepAnticlockwise(corner);
+            add(corner);
+        }
+    };
+    if (IsSingleCorner(exits)) {
+        uint8_t cw = exits, acw = exits;
+        bool cwAlive = true, acwAlive = true;
+        for (int pass = 0; pass < kMaxWalkSteps && (cwAlive || acwAlive); ++pass) {
+            uint8_t cwHit = 0, acwHit = 0;
+            if (cwAlive) {
+                cw = StepClockwise(cw);
+                if ((free & cw) == 0)
+                    cwAlive = false;
+                else if ((entries & cw) != 0)
+                    cwHit = cw;
+            }
+            if (acwAlive) {
+                acw = StepAnticlockwise(acw);
+                if ((free & acw) == 0)
+                    acwAlive = false;
+                else if ((entries & acw) != 0)
+                    acwHit = acw;
+            }
+            if (cwHit == 0 && acwHit == 0) continue;
+            bool clockwise = cwHit != 0;
+            if (cwHit != 0 && acwHit != 0) clockwise = !(linkWalk || cwHit == acwHit);
+            const uint8_t entry = clockwise ? cwHit : acwHit;
+            addWalk(exits, entry, clockwise);
+            return entry;
+        }
+        return 0;
+    }
+    // Several exit corners: the walk passing the fewest free corners outside the entries.
+    bool haveBest = false;
+    uint8_t bestFrom = 0, bestTo = 0;
+    bool bestClockwise = true;
+    int bestCount = 0;
+    auto offer = [&](uint8_t from, uint8_t to, bool clockwise, int count) {
+        if (haveBest && count >= bestCount) return;
+        haveBest = true;
+        bestFrom = from, bestTo = to, bestClockwise = clockwise, bestCount = count;
+    };
+    for (uint8_t s = 1; s <= 8; s <<= 1) {
+        if ((exits & s) == 0) continue;
+        uint8_t cw = s, acw = s;
+        bool cwAlive = true, acwAlive = true;
+        int cwCount = 0, acwCount = 0;
+        for (int pass = 0; pass < kMaxWalkSteps && (cwAlive || acwAlive); ++pass) {
+            bool ended = false;
+            if (cwAlive) {
+                cw = StepClockwise(cw);
+                if ((free & cw) == 0) {
+                    cwAlive = false;
+                } else if ((entries & cw) != 0) {
+                    offer(s, cw, true, cwCount);
+                    ended = true;
+                } else {
+                    ++cwCount;
+                }
+            }
+            if (acwAlive) {
+                acw = StepAnticlockwise(acw);
+                if ((free & acw) == 0) {
+                    acwAlive = false;
+                } else if ((entries & acw) != 0) {
+                    offer(s, acw, false, acwCount);
+                    ended = true;
+                } else {
+                    ++acwCount;
+                }
+            }
+            if (ended) break;
+        }
+    }
+    if (!haveBest) return 0;
+    addWalk(bestFrom, bestTo, bestClockwise);
+    return bestTo;
+}
+
+bool MWPathFinder::AddSeedCorners(MWPathNode* node, uint8_t entries, uint8_t exits)
+{
+    if (exits == 0) return true;
+    return WalkCorners(*node, entries, exits, false) != 0;
+}
+
+uint8_t MWPathFinder::AddLinkCorners(MWPathLink* link, uint8_t exits)
+{
+    if (exits == 0) return 0;
+    const MWPathCornerTable* table = link->corners[searchFootprint];
+    if (table == nullptr) return kWalkFailed;
+    const uint8_t entry = WalkCorners(*link->target, table->arrivalCorners, exits, true);
+    if (entry == 0) return kWalkFailed;
+    uint8_t origins = 0;
+    for (size_t k = 0; k < table->targetCorners.size(); ++k)
+        if (table->targetCorners[k] == entry) origins |= table->originCorners[k];
+    // Only the four corner bits: never mistaken for a failed walk.
+    return static_cast<uint8_t>(origins & 0x0F);
+}
+
+int MWPathFinder::CountCorners(uint8_t value)
+{
+    if (value >= 16) return 0;
+    int count = 0;
+    for (uint8_t bit = 1; bit <= 8; bit <<= 1)
+        if ((value & bit) != 0) ++count;
+    return count;
 }

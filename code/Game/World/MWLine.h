@@ -7,6 +7,7 @@
 
 #include "Draw/VCSurfaceId.h"
 #include "Geometry/VCGeoSegment2D.h"
+#include "World/RelaxedByte.h"
 
 class MWSector;
 class VCDrawManager;
@@ -34,7 +35,8 @@ public:
     static constexpr uint32_t KindRailroadEdgeLine = KindRailroadEdge | KindBond;
 
     uint32_t kindBits = 0;
-    uint8_t enabled = 1;
+    // Read by the path finder's worker while patches switch it.
+    RelaxedByte enabled = 1;
     // The material or railroad sector of an edge line; null otherwise.
     MWSector* link = nullptr;
 

@@ -18,6 +18,8 @@ public:
     CursorList<uint8_t> sides;
     // The sight obstacles that stand on the area. Not owned.
     CursorList<MWSightObstacle*> obstacles;
+    // The area's index in its layer of the path graph, written when the graph is loaded.
+    uint16_t pathArea = 0;
 
     MWSectorMotionArea() : MWSector(kKind) {}
     explicit MWSectorMotionArea(uint32_t kind) : MWSector(kind) {}

@@ -10,6 +10,7 @@
 
 #include "Engine/EngineTestSupport.h"
 #include "GeometryLevelSupport.h"
+#include "LevelWriter/PathGraphWriter.h"
 #include "Picture/VCPictureSixteen.h"
 #include "World/MWMask.h"
 #include "World/MWPatch.h"
@@ -430,10 +431,13 @@ TEST_F(GeometryLevelLoadTest, HostileLevelsFailTheLoad)
         bool loads;
     };
     std::vector<Case> cases;
+    // A level that loads needs the path graph after the motion areas: an empty one here.
+    LevelBytes motionAndGraph = StandardMotion();
+    PathGraph().Write(motionAndGraph);
     cases.push_back({"sound",
                      HunkFile()
                          .Hunk("BGND", wide)
-                         .Hunk("MOVE", StandardMotion())
+                         .Hunk("MOVE", motionAndGraph)
                          .Hunk("LIFT", W::Lifts({{kLift, Lift()}})),
                      true});
     cases.push_back({"motion before the background",

@@ -1,0 +1,17 @@
+// A directed link of the path graph between two nodes of one area, with its cost and, per
+// footprint class, the corner table that opens it (none: closed to the class). Held in the path
+// finder's one link array.
+#pragma once
+
+#include <vector>
+
+struct MWPathNode;
+struct MWPathCornerTable;
+
+struct MWPathLink {
+    MWPathNode* target = nullptr;
+    MWPathNode* origin = nullptr;
+    float cost = 0.0f;
+    // Indexed by footprint class; null where the class may not take the link.
+    std::vector<MWPathCornerTable*> corners;
+};

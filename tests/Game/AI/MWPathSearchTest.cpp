@@ -1,0 +1,223 @@
+// The path search on small hand-built graphs, routes compared point by point: goals that cannot
+// be stood on, straight routes of a moved start, seeding and the open list's order, the corner
+// walks, straightening, nodes with a diagonal pair of free corners, abort, and graphs whose
+// walks find no entry corner.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PathTestSupport.h"
+
+namespace {
+
+VCGeoPoint2D P(float x, float y) { return VCGeoPoint2D(x, y); }
+
+// Outline edges that leave every box on the open side: free-standing nodes.
+PathGraphNode Free(int16_t x, int16_t y, uint8_t free)
+{
+    return HandNode(x, y, {free}, 1, 0, -1, 0);
+}
+
+PathGraph OneClass()
+{
+    PathGraph g;
+    g.footprints = {{10, 10}};
+    return g;
+}
+
+using Route = std::vector<VCGeoPoint2D>;
+
+// One free node N at (400, 300) in an empty 1024 x 704 level.
+TEST(PathSearchTest, GoalInClearView)
+{
+    PathGraph graph = OneClass();
+    graph.layers = {{{{Free(400, 300, 15)}}}, {}};
+    PathWorld world;
+    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+    MWPathFinder& finder = world.finder;
+    // Moved start: the goal alone.
+    EXPECT_TRUE(finder.FindPath(0, 0, 0, P(200, 300), P(300, 500), 1));
+    EXPECT_EQ(world.Route(), Route({P(300, 500)}));
+    // Not moved: the search runs. The start sees corners 1 and 8, the goal 1 and 4: one shared
+    // corner, three points, never straightened.
+    EXPECT_TRUE(finder.FindPath(0, 0, 0, P(200, 300), P(300, 500), 0));
+    EXPECT_EQ(world.Route(), Route({P(200, 300), P(390, 290), P(300, 500)}));
+    // Outside the graph or the motion-area table: no route.
+    const uint16_t outside[][3] = {{2, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (const auto& c : outside) {
+        EXPECT_FALSE(finder.FindPath(c[0], c[1], c[2], P(200, 300), P(300, 500), 0));
+        EXPECT_EQ(finder.result.GetPointCount(), 0);
+    }
+}
+
+TEST(PathSearchTest, GoalWhoseBoxMeetsALineHasNoRoute)
+{
+    PathGraph graph = OneClass();
+    graph.layers = {{{{Free(300, 150, 15)}}}, {}};
+    PathWorld world;
+    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704, {{300, 200, 400, 400}}), graph));
+    for (uint8_t moved : {0, 1}) {
+        EXPECT_FALSE(world.finder.FindPath(0, 0, 0, P(405, 100), P(405, 300), moved));
+        EXPECT_EQ(world.finder.result.GetPointCount(), 0);
+    }
+}
+
+TEST(PathSearchTest, EqualTotalsTakeTheNewestFirst)
+{
+    PathGraph graph = OneClass();
+    // A and B lie symmetric to the line from start to goal.
+    graph.layers = {{{{Free(400, 200, 15), Free(400, 400, 15)}}}, {}};
+    PathWorld world;
+    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+    ASSERT_TRUE(world.finder.FindPath(0, 0, 0, P(200, 300), P(600, 300), 0));
+    ASSERT_NE(world.finder.bestNode, nullptr);
+    EXPECT_EQ(world.finder.bestNode->position, P(400, 400));
+}
+
+// Start (100, 300) and goal (700, 300) on either side of a block at x 440..460 that an area
+// edge continues: D (300, 300) sees the start, T (600, 300) sees the goal, and only the link
+// D -> T joins them. A second area holds node X. free: D's and T's free corners.
+struct Across {
+    PathWorld world;
+    bool Load(uint8_t freeD, uint8_t freeT)
+    {
+        PathGraph graph = OneClass();
+        graph.layers = {{{{Free(300, 300, freeD), Free(600, 300, freeT)}}, {{Free(850, 550, 15)}}},
+                        {}};
+        const uint16_t table = graph.AddTable({1, 9, {2, 4}, {1, 8}});
+        graph.AddLink({0, 0, 0, 0}, {0, 0, 0, 1}, 300, {table});
+        auto layers = OneArea(1024, 704, {{440, 250, 460, 350}});
+        layers[0].areas[0].segments.push_back({{450, 250}, {450, 350}});
+        GeometryHunkWriter::MotionArea second;
+        second.polygon = {{800, 500}, {900, 500}, {900, 600}, {800, 600}};
+        layers[0].areas.push_back(second);
+        return world.Load(1024, 704, layers, graph);
+    }
+    bool Find() { return world.finder.FindPath(0, 0, 0, P(100, 300), P(700, 300), 0); }
+};
+
+TEST(PathSearchTest, RouteThroughALinkIsWalkedAndStraightened)
+{
+    Across across;
+    ASSERT_TRUE(across.Load(15, 15));
+    ASSERT_TRUE(across.Find());
+    // Walked: start, D 1, D 2, T 1, T 2, goal. D 1 goes (the sweep from the start to D 2 is
+    // clear), T 1 stays (the block), T 2 goes (T 1 sees the goal).
+    EXPECT_EQ(across.world.Route(), Route({P(100, 300), P(310, 290), P(590, 290), P(700, 300)}));
+}
+
+TEST(PathSearchTest, DiagonalFreeCornersNeitherExpandNorEnd)
+{
+    for (uint8_t diagonal : {5, 10}) {
+        SCOPED_TRACE(int(diagonal));
+        Across across;
+        ASSERT_TRUE(across.Load(diagonal, 15));
+        EXPECT_FALSE(across.Find());
+        // T, the goal's node, is never reached.
+        EXPECT_EQ(across.world.finder.layers[0].areas[0].groups[0].nodes[1].visited, 0);
+        Across ending;
+        ASSERT_TRUE(ending.Load(15, diagonal));
+        EXPECT_FALSE(ending.Find());
+    }
+}
+
+TEST(PathSearchTest, WalkWithoutAnEntryCornerGivesUp)
+{
+    // T is free only at corner 2: the goal is seen from it, but no step from it is free.
+    Across across;
+    ASSERT_TRUE(across.Load(15, 2));
+    EXPECT_FALSE(across.Find());
+    EXPECT_EQ(across.world.finder.result.GetPointCount(), 0);
+}
+
+TEST(PathSearchTest, AbortStopsBeforeTheNextExpansion)
+{
+    Across across;
+    ASSERT_TRUE(across.Load(15, 15));
+    std::atomic<uint8_t> abort{1};
+    const uint64_t before = across.world.finder.expansions;
+    EXPECT_FALSE(across.world.finder.FindPath(0, 0, 0, P(100, 300), P(700, 300), 0, &abort));
+    EXPECT_EQ(across.world.finder.expansions, before);
+    EXPECT_EQ(across.world.finder.result.GetPointCount(), 0);
+    abort = 0;
+    EXPECT_TRUE(across.world.finder.FindPath(0, 0, 0, P(100, 300), P(700, 300), 0, &abort));
+}
+
+TEST(PathSearchTest, ResetTouchesOnlyTheSearchedArea)
+{
+    Across across;
+    ASSERT_TRUE(across.Load(15, 15));
+    MWPathFinder& finder = across.world.finder;
+    MWPathNode& d = finder.layers[0].areas[0].groups[0].nodes[0];
+    MWPathNode& x = finder.layers[0].areas[1].groups[0].nodes[0];
+    for (MWPathNode* node : {&d, &x}) {
+        node->visited = 7;
+        node->g = node->h = node->f = 1.5f;
+        node->parent = &finder.links[0];
+    }
+    ASSERT_TRUE(finder.SelectSearch(0, 0, 0));
+    finder.ResetSearch();
+    EXPECT_EQ(d.visited, 0);
+    EXPECT_EQ(d.g, 1e10f);
+    EXPECT_EQ(d.f, 2e10f);
+    EXPECT_EQ(d.parent, nullptr);
+    EXPECT_EQ(x.visited, 7);
+    EXPECT_EQ(x.g, 1.5f);
+    EXPECT_EQ(x.parent, &finder.links[0]);
+}
+
+TEST(PathSearchTest, CornerWalks)
+{
+    PathGraph graph = OneClass();
+    graph.layers = {{{{Free(100, 100, 15), Free(400, 100, 15), Free(400, 400, 11)}}}, {}};
+    const std::vector<PathGraphCornerTable> tables = {
+        {1, 3, {1, 2, 4}, {1, 2, 2}}, // arrival {1, 2}
+        {1, 8, {4}, {8}},             // arrival {8}
+        {1, 5, {1, 2}, {1, 4}},       // arrival {1, 4}
+        {1, 4, {1}, {4}},             // arrival {4}: not free at node 2
+    };
+    for (const auto& table : tables) graph.AddTable(table);
+    graph.AddLink({0, 0, 0, 0}, {0, 0, 0, 1}, 300, {0});
+    graph.AddLink({0, 0, 0, 0}, {0, 0, 0, 1}, 300, {1});
+    graph.AddLink({0, 0, 0, 0}, {0, 0, 0, 2}, 300, {2});
+    graph.AddLink({0, 0, 0, 0}, {0, 0, 0, 2}, 300, {3});
+    PathWorld world;
+    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+    MWPathFinder& finder = world.finder;
+    ASSERT_TRUE(finder.SelectSearch(0, 0, 0));
+    MWPathNode& origin = finder.layers[0].areas[0].groups[0].nodes[0];
+    struct Case {
+        const char* what;
+        int link;
+        uint8_t exits;
+        // In the order the route passes them.
+        Route points;
+        uint8_t answer;
+    };
+    // Node 1's corners: 1 (390, 90), 2 (410, 90), 4 (410, 110), 8 (390, 110). Node 2 lacks
+    // corner 4: 1 (390, 390), 2 (410, 390), 8 (390, 410).
+    const Case cases[] = {
+        {"one shared corner", 0, 6, {P(410, 90)}, 6},
+        // Exits and entries {1, 2}: the walk from exit 1 meets entry 2 clockwise first.
+        {"exits {1, 2}, entries {1, 2}", 0, 3, {P(410, 90), P(390, 90)}, 6},
+        {"one exit, clockwise", 1, 4, {P(390, 110), P(410, 110)}, 4},
+        {"one exit, both ways meet at once: anticlockwise",
+         1,
+         2,
+         {P(390, 110), P(390, 90), P(410, 90)},
+         4},
+        // From exit 2 clockwise stops at 4 (not free), anticlockwise meets 1.
+        {"a walk blocked one way", 2, 2, {P(390, 390), P(410, 390)}, 1},
+        {"no exits", 0, 0, {}, 0},
+        {"no free way to an entry", 3, 2, {}, MWPathFinder::kWalkFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finder.route.clear();
+        EXPECT_EQ(finder.AddLinkCorners(origin.links[c.link], c.exits), c.answer);
+        const Route walked(finder.route.rbegin(), finder.route.rend());
+        EXPECT_EQ(walked, c.points);
+    }
+}
+
+} // namespace
