@@ -12,6 +12,7 @@
 #include "Elements/MWElementActor.h"
 #include "LevelBytesFile.h"
 #include "LevelWriter/GeometryHunkWriter.h"
+#include "LevelWriter/PathGraphWriter.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRecordReader.h"
 #include "World/MWSector.h"
@@ -33,6 +34,13 @@ inline LevelBytes StandardMotion()
     W::MotionLayer upper{{{Square(100, 100, 300, 160), {}}}, {}};
     W::MotionLayer top{{{Square(500, 100, 560, 160), {}}}, {}};
     return W::Motion({ground, upper, top});
+}
+// The same motion areas followed by an empty path graph: a MOVE hunk of a level that loads.
+inline LevelBytes LoadableMotion()
+{
+    LevelBytes motion = StandardMotion();
+    PathGraph().Write(motion);
+    return motion;
 }
 inline constexpr uint16_t kGroundArea = 0;
 inline constexpr uint16_t kBlocking = 1;

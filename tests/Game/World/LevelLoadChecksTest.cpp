@@ -91,7 +91,7 @@ TEST_F(LevelLoadChecks, DoorsAndActorsAreCheckedAndOnlyReported)
     passage.b = {{2000, 340}, geometrytest::kUpperArea, 1};
     WriteLevel("checks", HunkFile()
                              .Hunk("BGND", Background())
-                             .Hunk("MOVE", geometrytest::StandardMotion())
+                             .Hunk("MOVE", geometrytest::LoadableMotion())
                              .Hunk("BUIL", W::Buildings({}, {passage}))
                              .Hunk("ELEM", enginetest::ElementPayload({{0x0001, At(200, 200)},
                                                                        {0x0301, At(100, 200)},
