@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "File/VCSearchPath.h"
-#include "RwFile.h"
-#include "SCBWriter.h"
-#include "SCSerialize.h"
+#include "Platform/RwFile.h"
 #include "ScriptAPI/IEngineScript.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
-#include "VMInstructionSet.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
 namespace {
 

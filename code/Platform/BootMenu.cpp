@@ -1,13 +1,13 @@
-#include "BootMenu.h"
+#include "Platform/BootMenu.h"
 
-#include "FramePresentation.h"
-#include "Language.h"
-#include "Mixer.h"
-#include "NameHash.h"
-#include "RwFile.h"
-#include "ShaderProgram.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Language.h"
+#include "Platform/Mixer.h"
+#include "Platform/NameHash.h"
+#include "Platform/RwFile.h"
+#include "Platform/ShaderProgram.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <cstdio>
 #include <string>

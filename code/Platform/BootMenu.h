@@ -3,8 +3,8 @@
 // Run once by main; its choice is left in Edition, TextLanguage and DemoLanguage.
 #pragma once
 
-#include "Language.h"
-#include "RenderTarget.h"
+#include "Platform/Language.h"
+#include "Platform/RenderTarget.h"
 
 #include <GL/glew.h>
 #include <array>

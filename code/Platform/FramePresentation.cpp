@@ -1,9 +1,9 @@
-#include "FramePresentation.h"
+#include "Platform/FramePresentation.h"
 
-#include "Mixer.h"
-#include "NameHash.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/Mixer.h"
+#include "Platform/NameHash.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 namespace {
 

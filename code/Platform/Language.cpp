@@ -1,7 +1,7 @@
-#include "Language.h"
+#include "Platform/Language.h"
 
-#include "RwFile.h"
-#include "Shell.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
 
 #include <SDL.h>
 

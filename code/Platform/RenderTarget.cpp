@@ -1,6 +1,6 @@
-#include "RenderTarget.h"
+#include "Platform/RenderTarget.h"
 
-#include "Shell.h"
+#include "Platform/Shell.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // state and the two drawing primitives every GPU draw goes through. Main thread only.
 #pragma once
 
-#include "ShaderProgram.h"
+#include "Platform/ShaderProgram.h"
 
 #include <GL/glew.h>
 

@@ -1,4 +1,4 @@
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "ShaderProgram.h"
+#include "Platform/ShaderProgram.h"
 
-#include "NameHash.h"
+#include "Platform/NameHash.h"
 
 void SetProgramUniform(ShaderProgram& record, const char* name, float x, float y, float z, float w)
 {

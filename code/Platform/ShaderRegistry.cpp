@@ -1,7 +1,7 @@
-#include "ShaderRegistry.h"
+#include "Platform/ShaderRegistry.h"
 
-#include "NameHash.h"
-#include "Shell.h"
+#include "Platform/NameHash.h"
+#include "Platform/Shell.h"
 
 #include <SDL.h>
 

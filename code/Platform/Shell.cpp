@@ -1,7 +1,7 @@
-#include "Shell.h"
+#include "Platform/Shell.h"
 
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
 
 #include <GL/glew.h>
 

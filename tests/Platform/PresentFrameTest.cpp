@@ -1,11 +1,11 @@
 // Frame presentation (letter-boxing, the event polling that goes with it) and the shell's
 // first-stage event handling.
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 
-#include "FramePresentation.h"
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // The stream file layer: path normalisation, the stdio-style calls, the integer parser and
 // the formatted reader, on files written by the test itself.
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The shader registry, sampler slots, render targets and the two drawing primitives, with
 // the programs built from shaders/ exactly as the start-up builds them.
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 
-#include "NameHash.h"
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/NameHash.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <GL/glew.h>
 

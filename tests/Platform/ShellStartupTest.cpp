@@ -1,9 +1,9 @@
 // The start-up's pieces that need no window: edition from the arguments, language.dat and
 // the language ids, the instance guard, the log sink and the clock.
-#include "InstanceGuard.h"
-#include "Language.h"
-#include "Shell.h"
-#include "ShellClock.h"
+#include "Platform/InstanceGuard.h"
+#include "Platform/Language.h"
+#include "Platform/Shell.h"
+#include "Platform/ShellClock.h"
 
 #include <gtest/gtest.h>
 

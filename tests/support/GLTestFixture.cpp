@@ -1,8 +1,8 @@
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <GL/glew.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "AssetCanvas.h"
+#include "BootMenuAssets/AssetCanvas.h"
 
-#include "PixelFont.h"
+#include "BootMenuAssets/PixelFont.h"
 
 #include <cmath>
 

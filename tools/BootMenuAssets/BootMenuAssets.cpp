@@ -1,8 +1,8 @@
 // Builds the boot menu's pictures (bootmenu/*.png) and its click sound
 // (data/sounds/fx_1023.wav) under the folder given on the command line.
 // Everything is drawn here from rectangles, bands and our own pixel font.
-#include "AssetCanvas.h"
-#include "PixelFont.h"
+#include "BootMenuAssets/AssetCanvas.h"
+#include "BootMenuAssets/PixelFont.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PixelFont.h"
+#include "BootMenuAssets/PixelFont.h"
 
 #include <cctype>
 

@@ -1,12 +1,12 @@
-#include "Launcher.h"
+#include "Flow/Launcher.h"
 
 #include "Posse/MWGameInputTranslator.h"
 #include "UI/MWMenu.h"
 
-#include "FramePresentation.h"
-#include "Language.h"
-#include "Shell.h"
-#include "ShellClock.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Language.h"
+#include "Platform/Shell.h"
+#include "Platform/ShellClock.h"
 
 #include <SDL.h>
 

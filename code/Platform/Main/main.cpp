@@ -1,11 +1,11 @@
 // The program's entry: one copy per machine, the platform start-up, the mixer, the edition
 // and language, the boot menu when no edition was named, then the launcher.
-#include "BootMenu.h"
 #include "Flow/Launcher.h"
-#include "InstanceGuard.h"
-#include "Language.h"
-#include "Mixer.h"
-#include "Shell.h"
+#include "Platform/BootMenu.h"
+#include "Platform/InstanceGuard.h"
+#include "Platform/Language.h"
+#include "Platform/Mixer.h"
+#include "Platform/Shell.h"
 
 int main(int argc, char** argv)
 {

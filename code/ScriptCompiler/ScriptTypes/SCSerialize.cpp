@@ -1,14 +1,14 @@
-#include "SCSerialize.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "File/VCFile.h"
-#include "RwFile.h"
-#include "SCScanner.h"
-#include "Shell.h"
-#include "VMInstructionSet.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
+#include "ScriptCompiler/ScriptTypes/SCScanner.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+#include "VCLIBNG/File/VCFile.h"
 
 namespace {
 

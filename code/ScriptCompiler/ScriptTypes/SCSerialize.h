@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ClassInformations.h"
-#include "Containers/CursorList.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 struct RwFile;
 

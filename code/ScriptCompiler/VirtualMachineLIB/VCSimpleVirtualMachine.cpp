@@ -1,8 +1,8 @@
-#include "VCSimpleVirtualMachine.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 
 #include <string>
 
-#include "Shell.h"
+#include "Platform/Shell.h"
 
 namespace {
 

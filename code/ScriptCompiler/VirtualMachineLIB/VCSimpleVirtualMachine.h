@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "SCSerialize.h"
-#include "VMArray.h"
-#include "VMCore.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
 class VCSimpleVirtualMachine : public VMCore {
 public:

@@ -1,10 +1,10 @@
-#include "VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 void VMArray::Resize(int32_t n, bool keep)
 {

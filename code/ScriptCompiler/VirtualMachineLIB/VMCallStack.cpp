@@ -1,4 +1,4 @@
-#include "VMCallStack.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCallStack.h"
 
 VMCallStack::~VMCallStack() { frames.DeleteAll(); }
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Containers/CursorList.h"
-#include "VMArray.h"
-#include "VMFrame.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMFrame.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 class VMCallStack {
 public:

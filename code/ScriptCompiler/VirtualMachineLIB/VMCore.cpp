@@ -1,9 +1,9 @@
-#include "VMCore.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
 #include <cstring>
 
-#include "Shell.h"
-#include "VMInstructionSet.h"
+#include "Platform/Shell.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ClassInformations.h"
-#include "FunctionInformations.h"
-#include "SCSerialize.h"
-#include "ScriptNative.h"
-#include "VMArray.h"
-#include "VMCallStack.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/VirtualMachineLIB/ScriptNative.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCallStack.h"
 
 class VCFile;
 

@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "../../ScriptCompiler/ScriptTestSupport.h"
 #include "Elements/MWElement.h"
-#include "File/VCSearchPath.h"
 #include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptAPI/IActorNPCScript.h"
 #include "ScriptAPI/IElementTargetScript.h"
 #include "ScriptAPI/IEngineScript.h"
 #include "ScriptAPI/IWaypointScript.h"
 #include "ScriptAPI/IZoneScript.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 

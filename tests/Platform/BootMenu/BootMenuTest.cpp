@@ -1,9 +1,9 @@
 // The boot menu under Xvfb, driven by injected mouse events frame by frame: the hit-test
 // edges, the language flags and language.dat, closing the window, and a screenshot.
-#include "BootMenu.h"
-#include "GLTestFixture.h"
-#include "Mixer.h"
-#include "Shell.h"
+#include "Platform/BootMenu.h"
+#include "Platform/Mixer.h"
+#include "Platform/Shell.h"
+#include "support/GLTestFixture.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // The whole program started from outside: the start-up's log, the one-copy guard, a missing
 // shaders folder, an unusable audio driver and the language file.
-#include "InstanceGuard.h"
-#include "Shell.h"
+#include "Platform/InstanceGuard.h"
+#include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
 

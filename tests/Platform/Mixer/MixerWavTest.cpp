@@ -1,5 +1,5 @@
 // WAV loading: files built here in memory, valid ones, other formats and hostile ones.
-#include "Mixer.h"
+#include "Platform/Mixer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "../ScriptTestSupport.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 

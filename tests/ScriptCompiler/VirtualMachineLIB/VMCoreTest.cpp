@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "../ScriptTestSupport.h"
-#include "VMCore.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 

@@ -1,4 +1,4 @@
-#include "Cursor/VCCursorEffects.h"
+#include "VCLIBNG/Cursor/VCCursorEffects.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "Cursor/VCMouseCursor.h"
+#include "VCLIBNG/Cursor/VCMouseCursor.h"
 
-#include "Cursor/VCCursorEffects.h"
-#include "Draw/VCDrawManager.h"
-#include "Resource/VCResourceManager.h"
-#include "ShellClock.h"
+#include "Platform/ShellClock.h"
+#include "VCLIBNG/Cursor/VCCursorEffects.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // object (VCThreadedInput) is this cursor; the launcher and the mission drive it.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 
-#include "Draw/VCThickLineRasterizer.h"
-#include "FramePresentation.h"
-#include "NameHash.h"
-#include "RenderTarget.h"
-#include "ShaderProgram.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/NameHash.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderProgram.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCThickLineRasterizer.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

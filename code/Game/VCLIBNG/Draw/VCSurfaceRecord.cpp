@@ -1,6 +1,6 @@
-#include "Draw/VCSurfaceRecord.h"
+#include "VCLIBNG/Draw/VCSurfaceRecord.h"
 
-#include "RenderTarget.h"
+#include "Platform/RenderTarget.h"
 
 #include <GL/glew.h>
 

@@ -1,9 +1,9 @@
-#include "File/VCArchive.h"
+#include "VCLIBNG/File/VCArchive.h"
 
-#include "File/VCArchiveStream.h"
-#include "File/VCFileError.h"
-#include "RwFile.h"
-#include "Shell.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCArchiveStream.h"
+#include "VCLIBNG/File/VCFileError.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
-#include "File/VCArchiveStream.h"
+#include "VCLIBNG/File/VCArchiveStream.h"
 
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
-#include "File/VCArchive.h"
-#include "File/VCArchiveStream.h"
-#include "RwFile.h"
+#include "Platform/RwFile.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCArchiveStream.h"
 
 #include <algorithm>
 

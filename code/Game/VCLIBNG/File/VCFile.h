@@ -3,8 +3,8 @@
 // persistent class has one routine for saving and loading. Callers own one object per file.
 #pragma once
 
-#include "File/VCFileError.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/File/VCFileError.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
 #include <cstdint>
 #include <memory>

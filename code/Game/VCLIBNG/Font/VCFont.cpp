@@ -1,7 +1,7 @@
-#include "Font/VCFont.h"
+#include "VCLIBNG/Font/VCFont.h"
 
-#include "File/VCFile.h"
-#include "Shell.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <cstring>

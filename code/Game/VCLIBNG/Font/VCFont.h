@@ -3,8 +3,8 @@
 // loading screen and tooltips, and drawn by VCFontRenderer.
 #pragma once
 
-#include "Font/VCFontGlyph.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Font/VCFontGlyph.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 #include <array>
 #include <cstdint>

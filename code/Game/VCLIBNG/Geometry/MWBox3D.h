@@ -2,7 +2,7 @@
 // A plain value held inline by its owner.
 #pragma once
 
-#include "Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 
 class MWBox3D {
 public:

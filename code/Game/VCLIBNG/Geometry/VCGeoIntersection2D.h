@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 
 class VCGeoIntersection2D {
 public:

@@ -1,9 +1,9 @@
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 
 void VCGeoPolygon2DArray::InsertPoint(const VCGeoPoint2D& p, int index)
 {

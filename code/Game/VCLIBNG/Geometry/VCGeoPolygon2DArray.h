@@ -3,7 +3,7 @@
 // level's sectors; the point test runs on every sector lookup.
 #pragma once
 
-#include "Geometry/VCGeoPolyLine2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DArray.h"
 
 class VCGeoBoundingBox2D;
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Geometry/VCGeoPolyLine2DList.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
 class VCGeoPolygon2DList : public VCGeoPolyLine2DList {
 public:

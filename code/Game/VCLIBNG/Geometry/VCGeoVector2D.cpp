@@ -1,4 +1,4 @@
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <numbers>
 

@@ -2,7 +2,7 @@
 // compass that sprites and actors use for their facing. A plain value copied freely.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class VCGeoVector2D : public VCGeoPoint2D {
 public:

@@ -1,6 +1,6 @@
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <bzlib.h>

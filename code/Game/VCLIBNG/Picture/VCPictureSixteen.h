@@ -3,7 +3,7 @@
 // that reads one owns the picture and usually frees it once copied into a surface.
 #pragma once
 
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 
 #include <cstdint>
 #include <memory>

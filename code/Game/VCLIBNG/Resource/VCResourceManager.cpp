@@ -1,9 +1,9 @@
-#include "Resource/VCResourceManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 
-#include "Draw/VCDrawManager.h"
-#include "File/VCFile.h"
-#include "Picture/VCPictureSixteen.h"
-#include "Shell.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 #include <algorithm>
 

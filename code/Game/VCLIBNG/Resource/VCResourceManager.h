@@ -4,9 +4,9 @@
 // through Instance; pictures become draw-manager surfaces, read at once or on demand.
 #pragma once
 
-#include "Containers/CursorList.h"
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "Settings/VCSettings.h"
+#include "VCLIBNG/Settings/VCSettings.h"
 
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // lines. The program's one store, SettingsStore, lives from static initialisation to exit.
 #pragma once
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <cstdint>
 #include <map>

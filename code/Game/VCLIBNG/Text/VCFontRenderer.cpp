@@ -1,9 +1,9 @@
-#include "Text/VCFontRenderer.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 
-#include "Draw/VCDrawManager.h"
-#include "Font/VCFont.h"
-#include "Text/VCTextLayout.h"
-#include "Text/VCTextSpliter.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
+#include "VCLIBNG/Text/VCTextSpliter.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,9 +4,9 @@
 // (or release its surfaces) before its font and the draw manager.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Text/VCTextLayout.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
 
 #include <cmath>
 

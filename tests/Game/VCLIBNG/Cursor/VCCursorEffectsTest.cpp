@@ -1,5 +1,5 @@
 // The cursor's pixel effects on plain RGB565 buffers, no surfaces needed.
-#include "Cursor/VCCursorEffects.h"
+#include "VCLIBNG/Cursor/VCCursorEffects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The mouse cursor over a known background, read back: the four draw modes, the menu cursor
 // and its restore, clipping at the screen edge, frame stepping and progress with an injected
 // clock, the pulse and the lens's motion level.
-#include "Cursor/VCMouseCursor.h"
-#include "../Resource/RecordBytes.h"
-#include "Draw/VCDrawManager.h"
-#include "File/VCSearchPath.h"
-#include "GLTestFixture.h"
-#include "Input/VCThreadedInput.h"
-#include "Resource/VCResourceManager.h"
+#include "VCLIBNG/Cursor/VCMouseCursor.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "support/GLTestFixture.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Surfaces, ids, locks, colour keys and the lazy sync between pixel store and texture, read
 // back under GL; the counters show which transfers each step causes.
-#include "DrawTestSupport.h"
+#include "support/DrawTestSupport.h"
 
-#include "RenderTarget.h"
+#include "Platform/RenderTarget.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Archives: mounting valid and hostile files, exact entry names, first-mounted wins, closing.
 // Hostile archives must fail through MountArchive's codes without a large allocation.
-#include "File/VCArchive.h"
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCFile.h"
 
-#include "ArchiveWriter.h"
-#include "FileTestFolder.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
+#include "support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 

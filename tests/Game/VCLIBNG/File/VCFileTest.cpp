@@ -1,9 +1,9 @@
 // The file object: search-path precedence, modes, error codes and texts, field transfers,
 // seeking, and archive entries read through it.
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
-#include "ArchiveWriter.h"
-#include "FileTestFolder.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
+#include "support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The font file: both versions read, the current one written, and hostile files refused
 // through the reader's own error path. Fixtures are byte-built here.
-#include "Font/VCFont.h"
-#include "../Resource/RecordBytes.h"
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

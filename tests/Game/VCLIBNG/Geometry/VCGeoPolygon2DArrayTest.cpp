@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
-#include "GeometryTestShapes.h"
+#include "support/GeometryTestShapes.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 
-#include "GeometryTestShapes.h"
+#include "support/GeometryTestShapes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 TEST(VCGeoPoint2D, ArithmeticAndComparison)
 {

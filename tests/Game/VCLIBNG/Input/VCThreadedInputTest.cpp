@@ -1,8 +1,8 @@
 // The input queue fed with synthetic SDL events, and the key table.
-#include "Input/VCThreadedInput.h"
-#include "FramePresentation.h"
-#include "Input/VCInput.h"
-#include "Shell.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Input/VCInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The 16-bit picture record through files: reading, writing, round trips and hostile records.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
-#include "PictureArchiveSupport.h"
+#include "support/PictureArchiveSupport.h"
 
 #include <gtest/gtest.h>
 

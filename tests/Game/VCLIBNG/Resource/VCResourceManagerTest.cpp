@@ -1,11 +1,11 @@
 // Resource files built byte by byte here: every record tag, on-demand reads counted,
 // unloading and reloading, cut strings, duplicate ids, unknown tags, and hostile files that
 // must fail through the loader's own error path.
-#include "Resource/VCResourceManager.h"
-#include "Draw/VCDrawManager.h"
-#include "File/VCSearchPath.h"
-#include "GLTestFixture.h"
-#include "RecordBytes.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/GLTestFixture.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

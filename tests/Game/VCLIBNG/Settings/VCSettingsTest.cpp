@@ -1,8 +1,8 @@
 // The settings store: refusal while unloaded, decimal values, the aligned file layout, and
 // saving that unloads the store and never destroys the previous file on a failed write.
-#include "Settings/VCSettings.h"
+#include "VCLIBNG/Settings/VCSettings.h"
 
-#include "../File/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

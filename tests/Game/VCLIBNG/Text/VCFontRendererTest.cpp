@@ -1,11 +1,11 @@
 // Text drawn with a small font of our own into draw-manager surfaces and read back:
 // pen movement, clipping, both glyph blits, boxed text and measuring.
-#include "Text/VCFontRenderer.h"
-#include "../Resource/RecordBytes.h"
-#include "Draw/VCDrawManager.h"
-#include "File/VCSearchPath.h"
-#include "Font/VCFont.h"
-#include "GLTestFixture.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "support/GLTestFixture.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Word splitting and word wrapping without any surface: words are measured at 10 pixels
 // per character and a space is 5 pixels wide.
-#include "Text/VCTextLayout.h"
-#include "Text/VCTextSpliter.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
+#include "VCLIBNG/Text/VCTextSpliter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // pixel noise, a private working folder per test and byte builders for hand-made files.
 #pragma once
 
-#include "File/VCArchive.h"
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
-#include "Picture/VCPicture.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 #include <algorithm>
 #include <cctype>

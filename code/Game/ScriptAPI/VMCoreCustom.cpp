@@ -1,4 +1,4 @@
-#include "VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "../ScriptTestSupport.h"
-#include "File/VCSearchPath.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 
