@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +39,9 @@ constexpr Uint32 SubsystemOrder[] = {SDL_INIT_TIMER,         SDL_INIT_AUDIO,    
                                      SDL_INIT_EVENTS,        SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
                                      SDL_INIT_GAMECONTROLLER};
 
+// Reports may come from any thread; the sink is swapped by tests between their cases.
+std::atomic<ReportSink> CurrentReportSink{nullptr};
+
 } // namespace
 
 void LogFileOutput(void*, int, SDL_LogPriority, const char* message)
@@ -67,7 +72,19 @@ int32_t EditionFromArguments(const std::vector<std::string>& arguments)
 
 const std::string& GetPrefPath() { return PrefPath; }
 
-void ReportMessage(int, const char*, int, const char*, ...) {}
+void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...)
+{
+    const ReportSink sink = CurrentReportSink.load();
+    if (sink == nullptr) return;
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    sink(level, sourceFile, line, text);
+}
+
+void SetReportSink(ReportSink sink) { CurrentReportSink.store(sink); }
 
 void PlatformInit(int argc, char** argv)
 {

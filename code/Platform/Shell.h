@@ -41,5 +41,12 @@ void LogFileOutput(void* userdata, int category, SDL_LogPriority priority, const
 
 const std::string& GetPrefPath();
 
-// Where every diagnostic of the system is addressed; it discards them.
-void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...);
+// Where every diagnostic of the system is addressed; it discards them unless a test installed
+// a sink.
+void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// For tests only: receives every report, formatted (at most 1023 bytes), so a test can see what
+// a reader refused and why. nullptr, the default, discards reports again.
+using ReportSink = void (*)(int level, const char* sourceFile, int line, const char* text);
+void SetReportSink(ReportSink sink);

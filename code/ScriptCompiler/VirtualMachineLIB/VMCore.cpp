@@ -171,7 +171,7 @@ void VMCore::WriteFloat(uint16_t symbol, float value) { std::memcpy(Cell(symbol)
 
 void VMCore::Fault(const char* message)
 {
-    if (!faulted) ReportMessage(0, kReportPath, __LINE__, message);
+    if (!faulted) ReportMessage(0, kReportPath, __LINE__, "%s", message);
     faulted = true;
 }
 

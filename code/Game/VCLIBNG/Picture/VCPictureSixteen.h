@@ -39,6 +39,9 @@ public:
                            uint32_t expected, std::unique_ptr<uint8_t[]>& out);
 
 private:
+    // Reads one record; answers nullptr, or why the record was refused.
+    const char* ReadRecord(VCFile& file);
+
     uint32_t m_compression = kCompressionBzip2;
     uint32_t m_storedSize = 0;
 };

@@ -76,7 +76,7 @@ bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings
         if (!Read(file, length)) return false;
         uint32_t kept = length;
         if (kept > VCResourceManager::MaxStringLength) {
-            ReportMessage(0, SourcePath, __LINE__, tooLong);
+            ReportMessage(0, SourcePath, __LINE__, "%s", tooLong);
             kept = VCResourceManager::MaxStringLength;
         }
         String text(kept, Unit(0));
