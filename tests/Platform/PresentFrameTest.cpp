@@ -1,6 +1,7 @@
 // Frame presentation (letter-boxing, the event polling that goes with it) and the shell's
 // first-stage event handling.
 #include "support/GLTestFixture.h"
+#include "support/SdlEvents.h"
 
 #include "Platform/FramePresentation.h"
 #include "Platform/RenderTarget.h"
@@ -21,33 +22,6 @@ bool FocusHook()
 {
     ++g_focusCalls;
     return g_menuOpen;
-}
-
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    return event;
-}
-
-SDL_Event WindowEvent(Uint8 what)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = what;
-    return event;
-}
-
-SDL_Event Motion(int dx, int dy)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.xrel = dx;
-    event.motion.yrel = dy;
-    return event;
 }
 
 class PresentFrameTest : public GLTestFixture {
@@ -170,11 +144,11 @@ TEST_F(PresentFrameTest, KnownFrameIsLetterBoxedWithBlackBars)
 
 TEST_F(PresentFrameTest, QuitStopsThePollAndLeavesTheRestQueued)
 {
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_B));
     EXPECT_FALSE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_TRUE(QuitRequested);
     EXPECT_EQ(SunkKeys(), std::vector<int>({1000 + SDL_SCANCODE_A}));
@@ -186,7 +160,7 @@ TEST_F(PresentFrameTest, QuitStopsThePollAndLeavesTheRestQueued)
 TEST_F(PresentFrameTest, AltReturnTogglesOnlyWhenPresenting)
 {
     const Uint32 before = SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT));
+    Push(Key(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_UNKNOWN, KMOD_LALT));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_EQ(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
     // The release still reaches the input queue.
@@ -199,7 +173,7 @@ TEST_F(PresentFrameTest, BootMenuTakesOnlyTheMouse)
     BootCursorX = 960;
     BootCursorY = 270;
     BootMenuClick = false;
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
     Push(Motion(-5000, 5000));
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
