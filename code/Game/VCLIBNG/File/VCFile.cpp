@@ -76,12 +76,10 @@ int32_t VCFile::Serialize(void* buffer, uint32_t n)
         if (got < n) return Fail(VCFILE_READ_ERROR);
     } else if (n != 0) {
         if (readFlag) {
-            const int32_t got = RwRead(buffer, 1, n, stream);
-            if (got != static_cast<int32_t>(n)) {
-                // Step back over a partial read so that a failed read moves nothing.
-                if (got > 0) RwSeek(stream, -got, 1);
+            // A short read fails; the stream has moved on over what it did read, and Tell,
+            // which asks the stream, shows that.
+            if (RwRead(buffer, 1, n, stream) != static_cast<int32_t>(n))
                 return Fail(VCFILE_READ_ERROR);
-            }
         } else if (RwWrite(buffer, 1, n, stream) != static_cast<int32_t>(n)) {
             return Fail(VCFILE_WRITE_ERROR);
         }
