@@ -115,7 +115,7 @@ int main()
     for (int round = 0; round < kRounds; ++round) {
         const double b =
             MillisecondsPerFrame([&](int i) { bare.Frame(bareTexture, frames[i & 1]); });
-        glBindVertexArray(VertexArray);
+        glBindVertexArray(gVertexArray);
         ResetWindowTarget();
         const double o = MillisecondsPerFrame([&](int i) {
             glActiveTexture(GL_TEXTURE0);

@@ -40,8 +40,8 @@ bool OpenBenchGL(int width, int height, bool shown)
     MainWindow =
         SDL_CreateWindow("bench", 0, 0, width, height,
                          SDL_WINDOW_OPENGL | (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
-    MainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
-    if (!MainContext) {
+    gMainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
+    if (!gMainContext) {
         std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
         return false;
     }

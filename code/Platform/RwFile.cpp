@@ -13,14 +13,14 @@ struct RwFile {
 namespace {
 
 // The organisation folder of the preferences path: paths inside it keep their case.
-constexpr const char* PreferencesMarker = "Quarryton";
-constexpr const char* WhiteSpace = " \t\n\r\f\v";
+constexpr const char* kPreferencesMarker = "Quarryton";
+constexpr const char* kWhiteSpace = " \t\n\r\f\v";
 // Longest integer part of a dotted hexadecimal (16.16) number.
-constexpr std::size_t DottedPartLimit = 19;
+constexpr std::size_t kDottedPartLimit = 19;
 
-char g_normalised[RwPathBufferSize];
+char gNormalised[kRwPathBufferSize];
 
-bool IsSpace(char c) { return c != '\0' && std::strchr(WhiteSpace, c) != nullptr; }
+bool IsSpace(char c) { return c != '\0' && std::strchr(kWhiteSpace, c) != nullptr; }
 
 // Byte count of size × count when it fits a signed 32-bit result, else -1.
 int64_t RequestBytes(std::size_t size, std::size_t count)
@@ -70,14 +70,14 @@ const char* RwNormalisePath(const char* path)
 {
     if (!path) return nullptr;
     const std::size_t length = std::strlen(path);
-    if (length + 1 > RwPathBufferSize) return nullptr;
-    for (std::size_t i = 0; i <= length; ++i) g_normalised[i] = path[i] == '\\' ? '/' : path[i];
-    if (std::strstr(g_normalised, PreferencesMarker)) return g_normalised;
+    if (length + 1 > kRwPathBufferSize) return nullptr;
+    for (std::size_t i = 0; i <= length; ++i) gNormalised[i] = path[i] == '\\' ? '/' : path[i];
+    if (std::strstr(gNormalised, kPreferencesMarker)) return gNormalised;
     for (std::size_t i = 0; i < length; ++i) {
-        if (g_normalised[i] >= 'A' && g_normalised[i] <= 'Z')
-            g_normalised[i] = static_cast<char>(g_normalised[i] - 'A' + 'a');
+        if (gNormalised[i] >= 'A' && gNormalised[i] <= 'Z')
+            gNormalised[i] = static_cast<char>(gNormalised[i] - 'A' + 'a');
     }
-    return g_normalised;
+    return gNormalised;
 }
 
 RwFile* RwOpen(const char* path, const char* mode)
@@ -175,7 +175,7 @@ int RwParseInteger(int32_t* destination, const char* text, int base)
     if (point) {
         const std::size_t beforeLength = static_cast<std::size_t>(point - rest);
         const char* after = point + 1;
-        if (beforeLength > DottedPartLimit || std::strchr(after, '.')) return 0;
+        if (beforeLength > kDottedPartLimit || std::strchr(after, '.')) return 0;
         uint32_t before = 0, fraction = 0;
         std::size_t beforeUsed = 0, afterUsed = 0;
         if (!ParsePlain(rest, beforeLength, 16, before, beforeUsed) ||
@@ -197,29 +197,29 @@ namespace {
 class ScanState {
 public:
     ScanState(const char* window, std::initializer_list<RwScanTarget> targets)
-        : in_(window), next_(targets.begin()), end_(targets.end())
+        : m_in(window), m_next(targets.begin()), m_end(targets.end())
     {}
 
     int Run(const char* format);
     std::size_t Consumed(const char* window) const
     {
-        return static_cast<std::size_t>(in_ - window);
+        return static_cast<std::size_t>(m_in - window);
     }
 
 private:
     void SkipInputSpace()
     {
-        while (IsSpace(*in_)) ++in_;
+        while (IsSpace(*m_in)) ++m_in;
     }
     // The next destination of the wanted kind; null when none is left, the kind differs or
     // the pointer is null, which stops the scan rather than write through it.
     const RwScanTarget* Take(RwScanTarget::Kind kind)
     {
-        if (next_ == end_ || next_->kind() != kind) return nullptr;
-        if ((kind == RwScanTarget::Kind::Integer && !next_->integer()) ||
-            (kind == RwScanTarget::Kind::Float && !next_->real()))
+        if (m_next == m_end || m_next->kind() != kind) return nullptr;
+        if ((kind == RwScanTarget::Kind::Integer && !m_next->integer()) ||
+            (kind == RwScanTarget::Kind::Float && !m_next->real()))
             return nullptr;
-        return next_++;
+        return m_next++;
     }
     // Stores a text field of the given length into the next destination (unless suppressed) and
     // steps over it; false when no text destination is left, which stops the scan.
@@ -228,10 +228,10 @@ private:
         if (!suppress) {
             const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
             if (!target) return false;
-            CopyText(*target, in_, length);
-            ++count_;
+            CopyText(*target, m_in, length);
+            ++m_count;
         }
-        in_ += length;
+        m_in += length;
         return true;
     }
     static void CopyText(const RwScanTarget& target, const char* field, std::size_t length)
@@ -243,17 +243,17 @@ private:
         text[copied] = '\0';
     }
 
-    const char* in_;
-    const RwScanTarget* next_;
-    const RwScanTarget* end_;
-    int count_ = 0;
+    const char* m_in;
+    const RwScanTarget* m_next;
+    const RwScanTarget* m_end;
+    int m_count = 0;
 };
 
 int ScanState::Run(const char* format)
 {
     const char* f = format;
     while (*f) {
-        if (*in_ == '\0') break;
+        if (*m_in == '\0') break;
         while (IsSpace(*f)) ++f;
         if (*f == '\0') {
             SkipInputSpace();
@@ -262,8 +262,8 @@ int ScanState::Run(const char* format)
         if (*f != '%' || f[1] == '%') {
             if (*f == '%') ++f;
             SkipInputSpace();
-            if (*in_ != *f) break;
-            ++in_;
+            if (*m_in != *f) break;
+            ++m_in;
             ++f;
             continue;
         }
@@ -278,7 +278,7 @@ int ScanState::Run(const char* format)
         if (*f >= '1' && *f <= '9') {
             while (*f >= '0' && *f <= '9') {
                 width = width * 10 + static_cast<std::size_t>(*f - '0');
-                if (width > RwScanWindowSize) width = RwScanWindowSize;
+                if (width > kRwScanWindowSize) width = kRwScanWindowSize;
                 ++f;
             }
         }
@@ -287,20 +287,20 @@ int ScanState::Run(const char* format)
         if (conversion == '\0') break;
         ++f;
 
-        const std::size_t available = std::strlen(in_);
+        const std::size_t available = std::strlen(m_in);
         switch (conversion) {
         case 's': {
             SkipInputSpace();
-            if (*in_ == '\0') return count_;
-            std::size_t length = width ? width : std::strcspn(in_, WhiteSpace);
-            if (length > std::strlen(in_)) length = std::strlen(in_);
-            if (!StoreText(suppress, length)) return count_;
+            if (*m_in == '\0') return m_count;
+            std::size_t length = width ? width : std::strcspn(m_in, kWhiteSpace);
+            if (length > std::strlen(m_in)) length = std::strlen(m_in);
+            if (!StoreText(suppress, length)) return m_count;
             break;
         }
         case 'c': {
             std::size_t length = width ? width : 1;
             if (length > available) length = available;
-            if (!StoreText(suppress, length)) return count_;
+            if (!StoreText(suppress, length)) return m_count;
             break;
         }
         case '[': {
@@ -312,7 +312,7 @@ int ScanState::Run(const char* format)
             const char* setBegin = f;
             if (*f == ']') ++f;
             while (*f && *f != ']') ++f;
-            if (*f == '\0') return count_; // unterminated scanset: the format is broken
+            if (*f == '\0') return m_count; // unterminated scanset: the format is broken
             const char* setEnd = f++;
             auto inSet = [&](char c) {
                 const bool listed =
@@ -322,9 +322,9 @@ int ScanState::Run(const char* format)
             };
             const std::size_t limit = width ? width : available;
             std::size_t length = 0;
-            while (length < limit && in_[length] != '\0' && inSet(in_[length])) ++length;
-            if (length == 0) return count_;
-            if (!StoreText(suppress, length)) return count_;
+            while (length < limit && m_in[length] != '\0' && inSet(m_in[length])) ++length;
+            if (length == 0) return m_count;
+            if (!StoreText(suppress, length)) return m_count;
             break;
         }
         case 'd':
@@ -337,62 +337,62 @@ int ScanState::Run(const char* format)
                              : conversion == 'b' ? 2
                                                  : 10;
             SkipInputSpace();
-            if (*in_ == '\0') return count_;
+            if (*m_in == '\0') return m_count;
             std::size_t length;
             if (width) {
                 length = width;
             } else {
                 const char follow = *f;
                 const char* stop = nullptr;
-                if (follow != '\0' && !IsSpace(follow)) stop = std::strchr(in_, follow);
+                if (follow != '\0' && !IsSpace(follow)) stop = std::strchr(m_in, follow);
                 length =
-                    stop ? static_cast<std::size_t>(stop - in_) : std::strcspn(in_, WhiteSpace);
+                    stop ? static_cast<std::size_t>(stop - m_in) : std::strcspn(m_in, kWhiteSpace);
             }
-            const std::size_t rest = std::strlen(in_);
+            const std::size_t rest = std::strlen(m_in);
             if (length > rest) length = rest;
-            char scratch[RwScanWindowSize];
-            std::memcpy(scratch, in_, length);
+            char scratch[kRwScanWindowSize];
+            std::memcpy(scratch, m_in, length);
             scratch[length] = '\0';
             if (!suppress) {
                 const RwScanTarget* target = Take(RwScanTarget::Kind::Integer);
-                if (!target) return count_;
+                if (!target) return m_count;
                 RwParseInteger(target->integer(), scratch, base);
-                ++count_;
+                ++m_count;
             }
-            in_ += length;
+            m_in += length;
             break;
         }
         case 'f': {
             SkipInputSpace();
-            if (*in_ == '\0') return count_;
+            if (*m_in == '\0') return m_count;
             int32_t whole = 0;
-            in_ += RwParseInteger(&whole, in_, 10);
+            m_in += RwParseInteger(&whole, m_in, 10);
             double value = static_cast<uint32_t>(whole);
-            if (*in_ == '.') {
-                ++in_;
+            if (*m_in == '.') {
+                ++m_in;
                 int32_t ignored = 0;
-                const int digits = RwParseInteger(&ignored, in_, 10);
+                const int digits = RwParseInteger(&ignored, m_in, 10);
                 double scale = 0.1;
                 for (int i = 0; i < digits; ++i) {
-                    if (in_[i] >= '0' && in_[i] <= '9') {
-                        value += (in_[i] - '0') * scale;
+                    if (m_in[i] >= '0' && m_in[i] <= '9') {
+                        value += (m_in[i] - '0') * scale;
                         scale *= 0.1;
                     }
                 }
-                in_ += digits;
+                m_in += digits;
             }
             if (!suppress) {
                 const RwScanTarget* target = Take(RwScanTarget::Kind::Float);
-                if (!target) return count_;
+                if (!target) return m_count;
                 *target->real() = static_cast<float>(value);
-                ++count_;
+                ++m_count;
             }
             break;
         }
-        default: return count_; // no caller uses other conversions
+        default: return m_count; // no caller uses other conversions
         }
     }
-    return count_;
+    return m_count;
 }
 
 } // namespace
@@ -402,8 +402,8 @@ int RwScanfTargets(RwFile* file, const char* format, std::initializer_list<RwSca
     if (!file || !format) return 0;
     const Sint64 start = SDL_RWtell(file->stream);
     if (start < 0) return 0;
-    char window[RwScanWindowSize];
-    const std::size_t got = SDL_RWread(file->stream, window, 1, RwScanWindowSize - 1);
+    char window[kRwScanWindowSize];
+    const std::size_t got = SDL_RWread(file->stream, window, 1, kRwScanWindowSize - 1);
     window[got] = '\0';
 
     ScanState state(window, targets);

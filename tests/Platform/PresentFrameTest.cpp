@@ -14,14 +14,14 @@
 
 namespace {
 
-std::vector<SDL_Event> g_sunk;
-void Sink(const SDL_Event& event) { g_sunk.push_back(event); }
-int g_focusCalls = 0;
-bool g_menuOpen = false;
+std::vector<SDL_Event> gSunk;
+void Sink(const SDL_Event& event) { gSunk.push_back(event); }
+int gFocusCalls = 0;
+bool gMenuOpen = false;
 bool FocusHook()
 {
-    ++g_focusCalls;
-    return g_menuOpen;
+    ++gFocusCalls;
+    return gMenuOpen;
 }
 
 class PresentFrameTest : public GLTestFixture {
@@ -30,9 +30,9 @@ protected:
     {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        g_sunk.clear();
-        g_focusCalls = 0;
-        g_menuOpen = false;
+        gSunk.clear();
+        gFocusCalls = 0;
+        gMenuOpen = false;
         ShellSetInputSink(Sink);
         ShellSetFocusHook(FocusHook);
         Edition = 1;
@@ -52,7 +52,7 @@ protected:
     static std::vector<int> SunkKeys()
     {
         std::vector<int> keys;
-        for (const SDL_Event& e : g_sunk) {
+        for (const SDL_Event& e : gSunk) {
             if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
                 keys.push_back((e.type == SDL_KEYDOWN ? 1000 : 2000) + e.key.keysym.scancode);
         }
@@ -177,7 +177,7 @@ TEST_F(PresentFrameTest, BootMenuTakesOnlyTheMouse)
     Push(Motion(-5000, 5000));
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
-    EXPECT_TRUE(g_sunk.empty());
+    EXPECT_TRUE(gSunk.empty());
     EXPECT_TRUE(WindowFocused);
     EXPECT_EQ(BootCursorX, 0);
     EXPECT_EQ(BootCursorY, 1079);
@@ -199,24 +199,24 @@ TEST_F(PresentFrameTest, RegainedFocusPressesEscapeOnceUnlessAMenuIsOpen)
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_FALSE(WindowFocused);
-    EXPECT_TRUE(g_sunk.empty()); // window events never reach the input queue
+    EXPECT_TRUE(gSunk.empty()); // window events never reach the input queue
 
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_TRUE(WindowFocused);
-    EXPECT_EQ(g_focusCalls, 1);
+    EXPECT_EQ(gFocusCalls, 1);
     // SDL ends a poll at the events queued when it began, so the synthetic pair reaches the
     // input queue at the next presentation at the latest.
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_EQ(SunkKeys(),
               std::vector<int>({1000 + SDL_SCANCODE_ESCAPE, 2000 + SDL_SCANCODE_ESCAPE}));
 
-    g_sunk.clear();
-    g_menuOpen = true;
+    gSunk.clear();
+    gMenuOpen = true;
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
-    EXPECT_EQ(g_focusCalls, 2);
+    EXPECT_EQ(gFocusCalls, 2);
     EXPECT_TRUE(SunkKeys().empty());
 }
 

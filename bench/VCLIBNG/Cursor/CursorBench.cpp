@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr uint16_t LensCursor = 7;
-const uint16_t Kernel[5] = {1, 2, 4, 2, 1};
+constexpr uint16_t kLensCursor = 7;
+const uint16_t kKernel[5] = {1, 2, 4, 2, 1};
 
 // A resource file with one 40 x 40 lens cursor.
 bool WriteCursorFile(const char* path)
@@ -37,7 +37,7 @@ bool WriteCursorFile(const char* path)
     u32(256);
     u32(1);
     put("CUR ", 4);
-    u32(LensCursor);
+    u32(kLensCursor);
     u32(0);
     u16(3);
     u16(20);
@@ -71,8 +71,8 @@ struct Scene {
         draw.Fill(1, nullptr, 0x4208, 0);
         cursor.SetCursorTarget(0);
         cursor.CreateCursorSurfaces();
-        cursor.lensKernel = Kernel;
-        cursor.SetCursor(LensCursor, 0);
+        cursor.lensKernel = kKernel;
+        cursor.SetCursor(kLensCursor, 0);
         cursor.SetCursorPoint(VCGeoPoint2D(500, 400), VCGeoPoint2D(20, 20));
         ready = true;
     }

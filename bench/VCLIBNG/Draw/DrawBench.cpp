@@ -91,7 +91,7 @@ struct BarePath {
         glGenFramebuffers(1, &otherFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, otherFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, otherTarget, 0);
-        ForceFramebufferBind = true;
+        gForceFramebufferBind = true;
     }
 
     // The whole source onto the whole target (or the other target), or onto its `size` x `size`
@@ -121,8 +121,8 @@ struct BarePath {
     // Our state caches must not trust what the bare path left bound.
     void Leave()
     {
-        glBindVertexArray(VertexArray);
-        ForceFramebufferBind = true;
+        glBindVertexArray(gVertexArray);
+        gForceFramebufferBind = true;
     }
 };
 

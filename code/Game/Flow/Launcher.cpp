@@ -13,7 +13,7 @@
 namespace {
 
 // How long the stand-in shows its black window when nobody closes it.
-constexpr uint64_t StandInMilliseconds = 5000;
+constexpr uint64_t kStandInMilliseconds = 5000;
 
 } // namespace
 
@@ -33,7 +33,7 @@ void LauncherMain()
     ShellSetFocusHook(GameFocusRegained);
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
     const uint64_t start = TickCountMs();
-    while (!QuitRequested && TickCountMs() - start < StandInMilliseconds) {
+    while (!QuitRequested && TickCountMs() - start < kStandInMilliseconds) {
         if (!PresentFrame(RenderTarget{}, nullptr, true)) break;
         SDL_Delay(16);
     }

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    if (!AcquireInstanceGuard(InstanceGuardName)) return 0;
+    if (!AcquireInstanceGuard(kInstanceGuardName)) return 0;
     PlatformInit(argc, argv);
     // The game runs silent when no audio device opens.
     MixerOpen(nullptr, nullptr);

@@ -74,7 +74,7 @@ TEST_F(HostingTest, BindByClassNameAndCallByFunctionName)
     VMCoreCustom unscripted;
     EXPECT_FALSE(unscripted.Bind("Startup"));
     EXPECT_FALSE(unscripted.IsBound());
-    EXPECT_EQ(unscripted.GetState(), VMCore::kUnbound);
+    EXPECT_EQ(unscripted.GetState(), VMCore::Unbound);
     EXPECT_FALSE(unscripted.Call("Initialize"));
 }
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-VCDrawManager* VCDrawManager::Instance = nullptr;
+VCDrawManager* VCDrawManager::gInstance = nullptr;
 
 namespace {
 
@@ -78,7 +78,7 @@ Rgb Channels565(std::uint16_t color)
 
 } // namespace
 
-VCDrawManager::VCDrawManager() { Instance = this; }
+VCDrawManager::VCDrawManager() { gInstance = this; }
 
 VCDrawManager::~VCDrawManager()
 {
@@ -91,7 +91,7 @@ VCDrawManager::~VCDrawManager()
         }
     }
     surfaces.clear();
-    if (Instance == this) Instance = nullptr;
+    if (gInstance == this) gInstance = nullptr;
 }
 
 bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t initFlags)
@@ -311,37 +311,37 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
     if (!from || !to || (alpha != 0 && !mask)) return;
 
     const bool keyed = (blitFlags & VCBlitColorKey) != 0;
-    std::uint32_t program = keyed ? ShaderKeyColorKey : ShaderKeyOpaque;
+    std::uint32_t program = keyed ? kShaderKeyColorKey : kShaderKeyOpaque;
     if (blitFlags & VCBlitAlphaRed)
-        program = keyed ? ShaderKeyAlphaRedColorKey : ShaderKeyAlphaRed;
+        program = keyed ? kShaderKeyAlphaRedColorKey : kShaderKeyAlphaRed;
     else if (blitFlags & VCBlitAlphaBlue)
-        program = keyed ? ShaderKeyAlphaBlueColorKey : ShaderKeyAlphaBlue;
+        program = keyed ? kShaderKeyAlphaBlueColorKey : kShaderKeyAlphaBlue;
     ShaderProgram& record = UseShaderProgram(program);
 
     if (keyed) {
         const Rgb key = Channels565(colorKey);
-        SetProgramUniform(record, ShaderColorKey, key.r, key.g, key.b, alpha1);
+        SetProgramUniform(record, kShaderColorKey, key.r, key.g, key.b, alpha1);
     }
     const bool tinted = (blitFlags & VCBlitTint) != 0;
     if (tinted) {
         const Rgb tone = Channels565(tint);
-        SetProgramUniform(record, ShaderAlphaKey, tone.r, tone.g, tone.b, alpha1);
+        SetProgramUniform(record, kShaderAlphaKey, tone.r, tone.g, tone.b, alpha1);
     } else {
-        SetProgramUniform(record, ShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
+        SetProgramUniform(record, kShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
     }
     if (blitFlags & VCBlitInvertAlpha)
-        SetProgramUniform(record, ShaderAlphaConstants, -1.0f, 1.0f, alpha2, 0.0f);
+        SetProgramUniform(record, kShaderAlphaConstants, -1.0f, 1.0f, alpha2, 0.0f);
     else
-        SetProgramUniform(record, ShaderAlphaConstants, 1.0f, 0.0f, alpha2, 0.0f);
+        SetProgramUniform(record, kShaderAlphaConstants, 1.0f, 0.0f, alpha2, 0.0f);
     const float c = (blitFlags & VCBlitBlackColor) ? 0.0f : 1.0f;
-    SetProgramUniform(record, ShaderConstantColor, c, c, c, tinted ? 1.0f : alpha1);
+    SetProgramUniform(record, kShaderConstantColor, c, c, c, tinted ? 1.0f : alpha1);
     // Every fragment of an untinted blit without alpha source at full opacity has alpha 1:
     // blending would give the source exactly, at several times the cost of a plain write.
     if (!tinted && !(blitFlags & (VCBlitAlphaRed | VCBlitAlphaBlue)) && alpha1 >= 1.0f)
         glDisable(GL_BLEND);
 
-    SetProgramSampler(record, ShaderSamplerRgb, from->GetTexture());
-    if (mask) SetProgramSampler(record, ShaderSamplerAlpha, mask->GetTexture());
+    SetProgramSampler(record, kShaderSamplerRgb, from->GetTexture());
+    if (mask) SetProgramSampler(record, kShaderSamplerAlpha, mask->GetTexture());
 
     const VCBlitRect whole{0, 0, from->width, from->height};
     const VCBlitRect& src = sourceRect ? *sourceRect : whole;
@@ -542,9 +542,9 @@ bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::ui
         if (area.IsEmpty()) return false;
     }
     record->BindAsTarget();
-    ShaderProgram& program = UseShaderProgram(ShaderKeyFill);
+    ShaderProgram& program = UseShaderProgram(kShaderKeyFill);
     const Rgb fill = Channels565(color);
-    SetProgramUniform(program, ShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
+    SetProgramUniform(program, kShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
     DrawTexturedQuad(program, static_cast<float>(area.x1), static_cast<float>(area.y1),
                      static_cast<float>(area.Width()), static_cast<float>(area.Height()), 0.0f,
                      0.0f, 1.0f, 1.0f);
@@ -559,7 +559,7 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
     if (!record) return false;
     record->BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
-    SetProgramUniform(program, ShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+    SetProgramUniform(program, kShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
                       static_cast<float>((color >> 8) & 0xFF) / 255.0f,
                       static_cast<float>(color & 0xFF) / 255.0f,
                       static_cast<float>(alpha) / 255.0f);
@@ -573,10 +573,10 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
         vertices.push_back((point->x - static_cast<float>(originX)) * scale);
         vertices.push_back((point->y - static_cast<float>(originY)) * scale);
     }
-    // The dynamic vertex buffer holds DynamicBufferVertices points: a longer strip goes in
+    // The dynamic vertex buffer holds kDynamicBufferVertices points: a longer strip goes in
     // parts that share their two boundary points, so every triangle is drawn exactly once.
-    for (std::int32_t start = 0; start + 2 < count; start += DynamicBufferVertices - 2) {
-        const std::int32_t part = std::min<std::int32_t>(DynamicBufferVertices, count - start);
+    for (std::int32_t start = 0; start + 2 < count; start += kDynamicBufferVertices - 2) {
+        const std::int32_t part = std::min<std::int32_t>(kDynamicBufferVertices, count - start);
         DrawPrimitives(program, GL_TRIANGLE_STRIP, part,
                        vertices.data() + static_cast<std::size_t>(start) * 2);
     }
@@ -589,7 +589,7 @@ void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, con
     target.BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
     const Rgb line = Channels565(color);
-    SetProgramUniform(program, ShaderFillColor, line.r, line.g, line.b, 1.0f);
+    SetProgramUniform(program, kShaderFillColor, line.r, line.g, line.b, 1.0f);
     DrawPrimitives(program, mode, count, vertices);
 }
 

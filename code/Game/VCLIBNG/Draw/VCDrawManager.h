@@ -31,7 +31,7 @@ inline constexpr std::uint32_t VCBlitTint = 0x100000;
 class VCDrawManager {
 public:
     // The one draw manager, set by the constructor and cleared by the destructor.
-    static VCDrawManager* Instance;
+    static VCDrawManager* gInstance;
 
     VCDrawManager();
     ~VCDrawManager();

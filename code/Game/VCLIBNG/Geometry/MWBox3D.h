@@ -6,15 +6,15 @@
 
 class MWBox3D {
 public:
-    static constexpr float EmptyMin = 1e30f;
-    static constexpr float EmptyMax = -1e30f;
+    static constexpr float kEmptyMin = 1e30f;
+    static constexpr float kEmptyMax = -1e30f;
 
-    float xmin = EmptyMin;
-    float xmax = EmptyMax;
-    float ymin = EmptyMin;
-    float ymax = EmptyMax;
-    float zmin = EmptyMin;
-    float zmax = EmptyMax;
+    float xmin = kEmptyMin;
+    float xmax = kEmptyMax;
+    float ymin = kEmptyMin;
+    float ymax = kEmptyMax;
+    float zmin = kEmptyMin;
+    float zmax = kEmptyMax;
 
     MWBox3D() = default;
 

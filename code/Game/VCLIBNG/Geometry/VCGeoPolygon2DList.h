@@ -9,8 +9,8 @@
 
 class VCGeoPolygon2DList : public VCGeoPolyLine2DList {
 public:
-    uint16_t shapeClass = VCGeoPolygon2DArray::ShapeConvex;
-    uint16_t turnSense = VCGeoPolygon2DArray::TurnStraight;
+    uint16_t shapeClass = VCGeoPolygon2DArray::kShapeConvex;
+    uint16_t turnSense = VCGeoPolygon2DArray::kTurnStraight;
     uint8_t shapeCached = 1;
     uint8_t turnCached = 1;
 

@@ -5,7 +5,7 @@
 namespace {
 
 // Shortest word that may stand alone at the end of a text or paragraph.
-constexpr uint32_t ShortWordLength = 6;
+constexpr uint32_t kShortWordLength = 6;
 
 struct FittedLine {
     uint32_t last;
@@ -24,7 +24,7 @@ FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int3
             if (running + w > boxWidth && j != start) {
                 FittedLine line{j - 1, running - space};
                 // Keep a short final word company on the last line.
-                if (words[j].length < ShortWordLength && j - start >= 2) {
+                if (words[j].length < kShortWordLength && j - start >= 2) {
                     line.last = j - 2;
                     line.width -= words[j - 1].width;
                 }
@@ -36,7 +36,7 @@ FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int3
             FittedLine line{j - 1, running - space};
             // A short word closing the text or its paragraph takes the previous word along,
             // but a line never gives up its only word.
-            if (words[j].length < ShortWordLength && words[j].lineFeedAfter && line.last > start) {
+            if (words[j].length < kShortWordLength && words[j].lineFeedAfter && line.last > start) {
                 line.width -= words[line.last].width;
                 --line.last;
             }

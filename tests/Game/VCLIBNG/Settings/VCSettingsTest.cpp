@@ -33,8 +33,8 @@ TEST_F(VCSettingsTest, UnloadedStoreRefusesValues)
     EXPECT_TRUE(store.Save());
 
     // The program's own store is never loaded either.
-    EXPECT_FALSE(SettingsStore.IsLoaded());
-    EXPECT_FALSE(SettingsStore.SetInt("Default Profile", 3));
+    EXPECT_FALSE(gSettingsStore.IsLoaded());
+    EXPECT_FALSE(gSettingsStore.SetInt("Default Profile", 3));
 }
 
 TEST_F(VCSettingsTest, ValuesAreDecimalText)
