@@ -6,6 +6,7 @@
 #include "Platform/ShaderProgram.h"
 #include "Platform/ShaderRegistry.h"
 #include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCBlitLocks.h"
 #include "VCLIBNG/Draw/VCThickLineRasterizer.h"
 
 #include <GL/glew.h>
@@ -74,6 +75,27 @@ Rgb Channels565(std::uint16_t color)
     return {static_cast<float>((color >> 11) & 0x1F) / 31.0f,
             static_cast<float>((color >> 5) & 0x3F) / 63.0f,
             static_cast<float>(color & 0x1F) / 31.0f};
+}
+
+// A locked blit's rectangles, planned on the locked sizes: a copy is never scaled.
+VCBlitPlan PlanBlit(bool copy, const VCGeoBoundingBox2D* sourceRect, const VCViewport& from,
+                    const VCGeoBoundingBox2D* destinationRect, const VCViewport& to)
+{
+    const VCRectF sourceF = sourceRect ? RectOf(*sourceRect) : VCRectF{};
+    const VCRectF destinationF = destinationRect ? RectOf(*destinationRect) : VCRectF{};
+    return VCBlitGeometry::PlanLockedBlit(sourceRect ? &sourceF : nullptr, from.width, from.height,
+                                          destinationRect ? &destinationF : nullptr, to.width,
+                                          to.height,
+                                          copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
+}
+
+// One report per surface of a lock set that would not release (bits by role).
+void ReportReleases(unsigned failed)
+{
+    constexpr const char* kReleaseFailures[] = {kReleaseSource, kReleaseDestination, kReleaseAlpha};
+    for (int role = VCBlitLocks::Source; role <= VCBlitLocks::Alpha; ++role)
+        if (failed & (1u << role))
+            ReportMessage(kError, kSourcePath, __LINE__, "%s", kReleaseFailures[role]);
 }
 
 } // namespace
@@ -395,9 +417,10 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
     destination = MainIfScreen(destination);
     alpha = MainIfScreen(alpha);
 
-    // Locks without flags: only the sizes and the key are wanted, never a read-back.
+    // Every fault reports and returns false; the lock set releases what it holds.
+    VCBlitLocks locks(*this);
     VCViewport from, to, mask;
-    if (!LockViewport(source, from, 0)) {
+    if (!locks.Lock(source, from)) {
         if (copy)
             ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewportId,
                           static_cast<int>(source));
@@ -405,61 +428,27 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
             ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
         return false;
     }
-    const bool ownDestination = destination != source;
-    if (!ownDestination) {
-        to = from;
-    } else if (!LockViewport(destination, to, 0)) {
+    if (!locks.Lock(destination, to)) {
         if (copy)
             ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewportId,
                           static_cast<int>(destination));
         else
             ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewport);
-        ReleaseSurface(source);
         return false;
     }
-    const bool ownAlpha = withAlpha && alpha != source && alpha != destination;
-    if (withAlpha) {
-        if (!ownAlpha) {
-            mask = alpha == source ? from : to;
-        } else if (!LockViewport(alpha, mask, 0)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
-            ReleaseSurface(source);
-            if (ownDestination) ReleaseSurface(destination);
-            return false;
-        }
+    if (withAlpha && !locks.Lock(alpha, mask)) {
+        ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
+        return false;
     }
 
-    const VCRectF sourceF = sourceRect ? RectOf(*sourceRect) : VCRectF{};
-    const VCRectF destinationF = destinationRect ? RectOf(*destinationRect) : VCRectF{};
-    const VCBlitPlan plan = VCBlitGeometry::PlanLockedBlit(
-        sourceRect ? &sourceF : nullptr, from.width, from.height,
-        destinationRect ? &destinationF : nullptr, to.width, to.height,
-        copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
-
-    auto releaseAll = [&]() {
-        bool released = true;
-        if (!ReleaseSurface(source)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseSource);
-            released = false;
-        }
-        if (ownDestination && !ReleaseSurface(destination)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseDestination);
-            released = false;
-        }
-        if (ownAlpha && !ReleaseSurface(alpha)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseAlpha);
-            released = false;
-        }
-        return released;
-    };
-
+    const VCBlitPlan plan = PlanBlit(copy, sourceRect, from, destinationRect, to);
     if (plan.empty && !copy) {
-        releaseAll();
+        ReportReleases(locks.ReleaseAll());
         return false;
     }
     if (copy && !sourceRect && plan.scaled) {
         ReportMessage(kError, kSourcePath, __LINE__, kSizeMismatch);
-        releaseAll();
+        ReportReleases(locks.ReleaseAll());
         return false;
     }
 
@@ -468,26 +457,24 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
         if ((blitFlags & kAlphaSourceBits) == 0) blitFlags |= VCBlitAlphaBlue;
         GpuBlit(source, alpha, &plan.source, destination, &plan.destination, blitFlags,
                 (blitFlags & VCBlitColorKey) ? key : 0, 0, 1.0f, 1.0f);
-        releaseAll();
+        ReportReleases(locks.ReleaseAll());
         return true;
     }
-
     if (plan.scaled || blitFlags != VCBlitSkipUnscaled) {
-        const std::uint32_t drawFlags =
-            kind == LockedBlitKind::Blended ? (blitFlags | VCBlitTint) : blitFlags;
-        GpuBlit(source, 0, &plan.source, destination, &plan.destination, drawFlags, key,
-                kind == LockedBlitKind::Blended ? tint : 0, alpha1, 1.0f);
+        const bool blended = kind == LockedBlitKind::Blended;
+        GpuBlit(source, 0, &plan.source, destination, &plan.destination,
+                blended ? (blitFlags | VCBlitTint) : blitFlags, key, blended ? tint : 0, alpha1,
+                1.0f);
     }
-    if (!ReleaseSurface(source)) {
+    switch (locks.ReleaseUntilFailure()) {
+    case VCBlitLocks::Source:
         ReportMessage(kError, kSourcePath, __LINE__, kSourceReleaseFailed);
-        if (ownDestination) ReleaseSurface(destination);
         return false;
-    }
-    if (ownDestination && !ReleaseSurface(destination)) {
+    case VCBlitLocks::Destination:
         ReportMessage(kError, kSourcePath, __LINE__, kDestinationReleaseFailed);
         return false;
+    default: return true;
     }
-    return true;
 }
 
 bool VCDrawManager::BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
