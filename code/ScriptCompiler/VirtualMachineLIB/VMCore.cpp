@@ -47,6 +47,41 @@ int32_t Divide(int32_t y, int32_t z)
 
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 
+// The integer operations and comparisons: sums, differences and products wrap.
+int32_t IntegerResult(uint8_t opcode, int32_t y, int32_t z)
+{
+    const uint32_t uy = static_cast<uint32_t>(y), uz = static_cast<uint32_t>(z);
+    switch (opcode) {
+    case Q_ADDI: return Wrap(uy + uz);
+    case Q_SUBI: return Wrap(uy - uz);
+    case Q_MULI: return Wrap(uy * uz);
+    case Q_DIVI: return Divide(y, z);
+    case Q_LEI: return y <= z;
+    case Q_LTI: return y < z;
+    case Q_GEI: return y >= z;
+    case Q_GTI: return y > z;
+    case Q_NEI: return y != z;
+    default: return y == z;
+    }
+}
+
+// The float operations; comparisons give 1.0 or 0.0.
+float FloatResult(uint8_t opcode, float y, float z)
+{
+    switch (opcode) {
+    case Q_ADDF: return y + z;
+    case Q_SUBF: return y - z;
+    case Q_MULF: return y * z;
+    case Q_DIVF: return y / z;
+    case Q_LEF: return y <= z ? 1.0f : 0.0f;
+    case Q_LTF: return y < z ? 1.0f : 0.0f;
+    case Q_GEF: return y >= z ? 1.0f : 0.0f;
+    case Q_GTF: return y > z ? 1.0f : 0.0f;
+    case Q_NEF: return y != z ? 1.0f : 0.0f;
+    default: return y == z ? 1.0f : 0.0f;
+    }
+}
+
 } // namespace
 
 ScriptNative* VMCore::NativeFunctionTable = nullptr;
@@ -249,169 +284,148 @@ void VMCore::Run()
         Unwind();
         return;
     }
-    const VMQuad* const quads = runClass->quads.data();
     const uint32_t quadCount = static_cast<uint32_t>(runClass->NbOfQuads());
     const bool debug = m_program->DebugFlag();
     int64_t lastLine = INT64_MIN;
     int64_t stepsLeft = kMaxStepsPerRun;
     m_faulted = false;
 
+    // Every fault ends the run the same way: reported once by Fault, then unwound here.
     for (;;) {
         if (static_cast<uint32_t>(m_pc) >= quadCount || --stepsLeft < 0) {
             Fault(stepsLeft < 0 ? kEndlessRun : kOutsideCode);
-            Unwind();
-            return;
-        }
-        const VMQuad& q = quads[m_pc];
-        m_currentQuad = &q;
-        if (debug) Trace(lastLine);
-        int32_t next = m_pc + 1;
-        const uint16_t a = q.ASymbol();
-        switch (q.opcode) {
-        case Q_EMPTY:
-            ReportMessage(0, kReportPath, __LINE__, kEmptyQuad);
-            Unwind();
-            return;
-        case Q_NOP: break;
-        case Q_PARAM:
-            if (m_callStack.pending.Size() + 4 > kMaxPendingBytes)
-                Fault(kTooManyParams);
-            else
-                m_callStack.pending.Append(Cell(a), 4);
-            break;
-        case Q_FUNCTION: {
-            VMFrame* frame = m_callStack.Current();
-            frame->volatileArea.Resize(a, false);
-            frame->temporaryArea.Resize(q.B(), false);
-            break;
-        }
-        case Q_ENDFUNCTION: ReportMessage(0, kReportPath, __LINE__, kEndFunction); break;
-        case Q_CALL:
-            if (m_callStack.Depth() >= kMaxCallDepth) {
-                Fault(kTooDeep);
-                break;
-            }
-            m_callStack.PushFrame(m_pc + 1, 0);
-            next = static_cast<int32_t>(q.A());
-            break;
-        case Q_RETURN:
-        case Q_RETURNVALUE: {
-            if (q.opcode == Q_RETURNVALUE) {
-                const int32_t x = Read(a);
-                if (m_faulted) break;
-                // The frame a host call pushed hands its value to the host, even when the
-                // host call was made from inside a native of an outer run.
-                if (m_callStack.Current()->returnPc == VMFrame::kHostReturn)
-                    m_result = x;
-                else if (VMFrame* caller = m_callStack.Caller())
-                    caller->returnValue = x;
-            }
-            const int32_t returnPc = m_callStack.PopFrame();
-            if (returnPc == VMFrame::kHostReturn) {
-                DiscardArguments();
-                return;
-            }
-            next = returnPc;
-            break;
-        }
-        case Q_GETPARAM:
-            if (const uint8_t* p = m_callStack.ParamAddress(q.C())) {
-                int32_t v;
-                std::memcpy(&v, p, 4);
-                Write(a, v);
-            } else {
-                Fault(kOutsideArea);
-            }
-            break;
-        case Q_SETPARAM:
-            if (uint8_t* p = m_callStack.ParamAddress(q.C())) {
-                const int32_t v = Read(a);
-                std::memcpy(p, &v, 4);
-            } else {
-                Fault(kOutsideArea);
-            }
-            break;
-        case Q_GETRETURN: Write(a, m_callStack.Current()->returnValue); break;
-        case Q_NATIVEPARAM:
-            if (m_nativeArgumentCount + 4 > NativeArgumentBlock::kCapacity) {
-                Fault(kTooManyNativeArguments);
-            } else {
-                const int32_t v = Read(a);
-                std::memcpy(m_nativeArguments + m_nativeArgumentCount, &v, 4);
-                m_nativeArgumentCount += 4;
-            }
-            break;
-        case Q_NATIVECALL:
-            CallNative(q.A());
-            if (!m_faulted &&
-                (m_boundClass != runClass || m_program->Generation() != m_boundGeneration))
-                Fault(kProgramChanged);
-            next = m_pc + 1;
-            break;
-        case Q_NATIVEGETRETURN: Write(a, m_nativeResult); break;
-        case Q_GOTO: next = static_cast<int32_t>(q.A()); break;
-        case Q_IFNOTZERO:
-            if (Read(a) != 0) next = static_cast<int32_t>(q.C());
-            break;
-        case Q_IFZERO:
-            if (Read(a) == 0) next = static_cast<int32_t>(q.C());
-            break;
-        case Q_MOVE:
-        case Q_MOVEF: Write(a, Read(q.B())); break;
-        case Q_LOADI:
-        case Q_LOADF: Write(a, static_cast<int32_t>(q.C())); break;
-        case Q_NEGI: Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B())))); break;
-        case Q_NEGF: Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u)); break;
-        case Q_FTOI: Write(a, FloatToInt(ReadFloat(q.B()))); break;
-        case Q_ITOF: WriteFloat(a, static_cast<float>(Read(q.B()))); break;
-        default: {
-            if (q.opcode < Q_ADDI || q.opcode > Q_EQF) {
-                ReportMessage(0, kReportPath, __LINE__, kUnexpectedQuad);
-                Unwind();
-                return;
-            }
-            const uint16_t b = q.B(), c = q.CSymbol();
-            if (q.opcode <= Q_DIVI || (q.opcode >= Q_LEI && q.opcode <= Q_EQI)) {
-                const int32_t y = Read(b), z = Read(c);
-                const uint32_t uy = static_cast<uint32_t>(y), uz = static_cast<uint32_t>(z);
-                int32_t x = 0;
-                switch (q.opcode) {
-                case Q_ADDI: x = Wrap(uy + uz); break;
-                case Q_SUBI: x = Wrap(uy - uz); break;
-                case Q_MULI: x = Wrap(uy * uz); break;
-                case Q_DIVI: x = Divide(y, z); break;
-                case Q_LEI: x = y <= z; break;
-                case Q_LTI: x = y < z; break;
-                case Q_GEI: x = y >= z; break;
-                case Q_GTI: x = y > z; break;
-                case Q_NEI: x = y != z; break;
-                default: x = y == z; break;
-                }
-                Write(a, x);
-            } else {
-                const float y = ReadFloat(b), z = ReadFloat(c);
-                float x = 0;
-                switch (q.opcode) {
-                case Q_ADDF: x = y + z; break;
-                case Q_SUBF: x = y - z; break;
-                case Q_MULF: x = y * z; break;
-                case Q_DIVF: x = y / z; break;
-                case Q_LEF: x = y <= z ? 1.0f : 0.0f; break;
-                case Q_LTF: x = y < z ? 1.0f : 0.0f; break;
-                case Q_GEF: x = y >= z ? 1.0f : 0.0f; break;
-                case Q_GTF: x = y > z ? 1.0f : 0.0f; break;
-                case Q_NEF: x = y != z ? 1.0f : 0.0f; break;
-                default: x = y == z ? 1.0f : 0.0f; break;
-                }
-                WriteFloat(a, x);
-            }
-            break;
-        }
+        } else {
+            const VMQuad& q = runClass->quads[m_pc];
+            m_currentQuad = &q;
+            if (debug) Trace(lastLine);
+            if (Step(q, runClass)) return; // the host's frame returned
         }
         if (m_faulted) {
             Unwind();
             return;
         }
-        m_pc = next;
+    }
+}
+
+bool VMCore::Step(const VMQuad& q, const ClassInformations* runClass)
+{
+    int32_t next = m_pc + 1;
+    const uint16_t a = q.ASymbol();
+    switch (q.opcode) {
+    case Q_EMPTY: Fault(kEmptyQuad); break;
+    case Q_NOP: break;
+    case Q_PARAM:
+        if (m_callStack.pending.Size() + 4 > kMaxPendingBytes)
+            Fault(kTooManyParams);
+        else
+            m_callStack.pending.Append(Cell(a), 4);
+        break;
+    case Q_FUNCTION: {
+        VMFrame* frame = m_callStack.Current();
+        frame->volatileArea.Resize(a, false);
+        frame->temporaryArea.Resize(q.B(), false);
+        break;
+    }
+    case Q_ENDFUNCTION: ReportMessage(0, kReportPath, __LINE__, kEndFunction); break;
+    case Q_CALL:
+        if (m_callStack.Depth() >= kMaxCallDepth) {
+            Fault(kTooDeep);
+            break;
+        }
+        m_callStack.PushFrame(m_pc + 1, 0);
+        next = static_cast<int32_t>(q.A());
+        break;
+    case Q_RETURN:
+    case Q_RETURNVALUE:
+        if (q.opcode == Q_RETURNVALUE && !HandOverReturnValue(a)) break;
+        next = m_callStack.PopFrame();
+        if (next == VMFrame::kHostReturn) {
+            DiscardArguments();
+            return true;
+        }
+        break;
+    case Q_GETPARAM:
+    case Q_SETPARAM: MoveParam(q); break;
+    case Q_GETRETURN: Write(a, m_callStack.Current()->returnValue); break;
+    case Q_NATIVEPARAM:
+        if (m_nativeArgumentCount + 4 > NativeArgumentBlock::kCapacity) {
+            Fault(kTooManyNativeArguments);
+        } else {
+            const int32_t v = Read(a);
+            std::memcpy(m_nativeArguments + m_nativeArgumentCount, &v, 4);
+            m_nativeArgumentCount += 4;
+        }
+        break;
+    case Q_NATIVECALL:
+        CallNative(q.A());
+        if (!m_faulted &&
+            (m_boundClass != runClass || m_program->Generation() != m_boundGeneration))
+            Fault(kProgramChanged);
+        next = m_pc + 1;
+        break;
+    case Q_NATIVEGETRETURN: Write(a, m_nativeResult); break;
+    case Q_GOTO: next = static_cast<int32_t>(q.A()); break;
+    case Q_IFNOTZERO:
+        if (Read(a) != 0) next = static_cast<int32_t>(q.C());
+        break;
+    case Q_IFZERO:
+        if (Read(a) == 0) next = static_cast<int32_t>(q.C());
+        break;
+    case Q_MOVE:
+    case Q_MOVEF: Write(a, Read(q.B())); break;
+    case Q_LOADI:
+    case Q_LOADF: Write(a, static_cast<int32_t>(q.C())); break;
+    case Q_NEGI: Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B())))); break;
+    case Q_NEGF: Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u)); break;
+    case Q_FTOI: Write(a, FloatToInt(ReadFloat(q.B()))); break;
+    case Q_ITOF: WriteFloat(a, static_cast<float>(Read(q.B()))); break;
+    default:
+        if (q.opcode >= Q_ADDI && q.opcode <= Q_EQF)
+            Arithmetic(q);
+        else
+            Fault(kUnexpectedQuad);
+        break;
+    }
+    if (!m_faulted) m_pc = next;
+    return false;
+}
+
+bool VMCore::HandOverReturnValue(uint16_t symbol)
+{
+    const int32_t x = Read(symbol);
+    if (m_faulted) return false;
+    // The frame a host call pushed hands its value to the host, even when the host call was
+    // made from inside a native of an outer run.
+    if (m_callStack.Current()->returnPc == VMFrame::kHostReturn)
+        m_result = x;
+    else if (VMFrame* caller = m_callStack.Caller())
+        caller->returnValue = x;
+    return true;
+}
+
+void VMCore::MoveParam(const VMQuad& q)
+{
+    uint8_t* p = m_callStack.ParamAddress(q.C());
+    if (p == nullptr) {
+        Fault(kOutsideArea);
+    } else if (q.opcode == Q_GETPARAM) {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        Write(q.ASymbol(), v);
+    } else {
+        const int32_t v = Read(q.ASymbol());
+        std::memcpy(p, &v, 4);
+    }
+}
+
+void VMCore::Arithmetic(const VMQuad& q)
+{
+    const uint16_t b = q.B(), c = q.CSymbol();
+    if (q.opcode <= Q_DIVI || (q.opcode >= Q_LEI && q.opcode <= Q_EQI)) {
+        const int32_t y = Read(b), z = Read(c);
+        Write(q.ASymbol(), IntegerResult(q.opcode, y, z));
+    } else {
+        const float y = ReadFloat(b), z = ReadFloat(c);
+        WriteFloat(q.ASymbol(), FloatResult(q.opcode, y, z));
     }
 }

@@ -84,6 +84,12 @@ private:
     bool ProgramStillValid() const;
     void CallNative(uint32_t index);
     void Trace(int64_t& lastLine);
+    // Runs one quad; true when it returned from the host's frame, which ends the run.
+    bool Step(const VMQuad& q, const ClassInformations* runClass);
+    // Q_RETURNVALUE's value to the host or the caller's frame; false when its operand faulted.
+    bool HandOverReturnValue(uint16_t symbol);
+    void MoveParam(const VMQuad& q);
+    void Arithmetic(const VMQuad& q);
 
     SCSerialize* m_program;
     VMArray* m_globals;
