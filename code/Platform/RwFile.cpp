@@ -276,9 +276,9 @@ private:
     // the pointer is null, which stops the scan rather than write through it.
     const RwScanTarget* Take(RwScanTarget::Kind kind)
     {
-        if (m_next == m_end || m_next->kind() != kind) return nullptr;
-        if ((kind == RwScanTarget::Kind::Integer && !m_next->integer()) ||
-            (kind == RwScanTarget::Kind::Float && !m_next->real()))
+        if (m_next == m_end || m_next->GetKind() != kind) return nullptr;
+        if ((kind == RwScanTarget::Kind::Integer && !m_next->GetInteger()) ||
+            (kind == RwScanTarget::Kind::Float && !m_next->GetReal()))
             return nullptr;
         return m_next++;
     }
@@ -297,7 +297,7 @@ private:
     }
     static void CopyText(const RwScanTarget& target, const char* field, std::size_t length)
     {
-        std::span<char> text = target.text();
+        std::span<char> text = target.GetText();
         if (text.empty()) return;
         const std::size_t copied = length < text.size() ? length : text.size() - 1;
         std::memcpy(text.data(), field, copied);
@@ -416,7 +416,7 @@ bool ScanState::ScanInteger(const Field& field)
     if (!field.suppress) {
         const RwScanTarget* target = Take(RwScanTarget::Kind::Integer);
         if (!target) return false;
-        RwParseInteger(target->integer(), scratch, BaseOf(field.conversion));
+        RwParseInteger(target->GetInteger(), scratch, BaseOf(field.conversion));
         ++m_count;
     }
     m_in += length;
@@ -431,7 +431,7 @@ bool ScanState::ScanFloat(const Field& field)
     if (!field.suppress) {
         const RwScanTarget* target = Take(RwScanTarget::Kind::Float);
         if (!target) return false;
-        *target->real() = static_cast<float>(value);
+        *target->GetReal() = static_cast<float>(value);
         ++m_count;
     }
     return true;

@@ -54,10 +54,10 @@ public:
     RwScanTarget(char (&text)[N]) : m_kind(Kind::Text), m_text(text, N)
     {}
 
-    Kind kind() const { return m_kind; }
-    int32_t* integer() const { return m_integer; }
-    float* real() const { return m_real; }
-    std::span<char> text() const { return m_text; }
+    Kind GetKind() const { return m_kind; }
+    int32_t* GetInteger() const { return m_integer; }
+    float* GetReal() const { return m_real; }
+    std::span<char> GetText() const { return m_text; }
 
 private:
     Kind m_kind;
