@@ -1,8 +1,9 @@
 # Shared build helpers. Each area globs its own sources so that adding a class
 # never means editing a list elsewhere.
 
-# mw_add_library(NAME DIR [LINKS ...]) : a static library of every .cpp below DIR,
-# leaving out any folder given by EXCLUDE.
+# mw_add_library(NAME DIRS ... [EXCLUDE ...] [LINKS ...]) : a static library of every .cpp below
+# DIRS, leaving out any folder given by EXCLUDE; a folder of headers only gives an INTERFACE
+# library. LINKS are the libraries its headers and sources use, and nothing else.
 function(mw_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
   set(srcs)
@@ -13,15 +14,17 @@ function(mw_add_library name)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${ex}/")
   endforeach()
-  if(NOT srcs)
-    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${empty} "// nothing here yet\n")
-    set(srcs ${empty})
-  endif()
-  add_library(${name} STATIC ${srcs})
   # Includes are rooted at code/ ("Platform/...", "ScriptCompiler/...") and at code/Game/
   # ("VCLIBNG/...", "World/...", "ScriptAPI/..."), so a layer crossing shows in the line itself.
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/code ${CMAKE_SOURCE_DIR}/code/Game ${ARG_DIRS})
+  set(roots ${CMAKE_SOURCE_DIR}/code ${CMAKE_SOURCE_DIR}/code/Game)
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${roots})
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${roots})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
@@ -35,32 +38,71 @@ function(mw_add_subdirectories root)
   endforeach()
 endfunction()
 
-# mw_add_test(NAME SOURCES ... LIBS ... [GL] [AUDIO]) : one GoogleTest program, one CTest
-# entry. GL tests share one window per program (tests/support/GLTestFixture); CTest runs
-# under Xvfb from the test script.
+# The environment of every test program. In a sanitizer build it carries the sanitizer options
+# and the leak suppressions, so that a bare `ctest` in that build runs as the test script does.
+function(mw_test_environment out)
+  set(env "SDL_AUDIODRIVER=dummy" "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(MW_SANITIZE)
+    list(APPEND env
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# mw_add_test(NAME SOURCES ... LIBS ... [GL] [AUDIO] [TSAN] [PER_CASE] [TIMEOUT s]) : one
+# GoogleTest program. GL tests share one window per program (tests/support/GLTestFixture); CTest
+# runs under Xvfb from the test script. TSAN builds the program with ThreadSanitizer (list the
+# sources under test among SOURCES so that they are instrumented); it exists only in builds
+# without the address sanitizer, since the two cannot share a program. PER_CASE gives every
+# TEST of the sources its own CTest entry, so that a slow program's cases run in parallel.
 function(mw_add_test name)
-  cmake_parse_arguments(ARG "GL;AUDIO" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL;AUDIO;TSAN;PER_CASE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(ARG_TSAN AND MW_SANITIZE)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mw_testsupport GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
   if(ARG_GL)
     target_link_libraries(${name} PRIVATE mw_gltest)
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(ARG_TSAN)
+    target_compile_options(${name} PRIVATE -fsanitize=thread)
+    target_link_options(${name} PRIVATE -fsanitize=thread)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(env "SDL_AUDIODRIVER=dummy" "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+  if(ARG_PER_CASE)
+    gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES}
+                    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TEST_LIST entries)
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(entries ${name})
+  endif()
+  mw_test_environment(env)
+  set(labels)
   if(ARG_GL)
-    set_tests_properties(${name} PROPERTIES LABELS gl)
+    list(APPEND labels gl)
+  endif()
+  if(ARG_TSAN)
+    list(APPEND labels tsan)
+  endif()
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+  if(labels)
+    set_tests_properties(${entries} PROPERTIES LABELS "${labels}")
   endif()
 endfunction()
 
 # mw_add_bench(NAME SOURCES ... LIBS ...) : a benchmark program in build/bench/, built by `bench`.
+# Each links the benchmark support (timer, filled pictures, the GL start-up that finds shaders/).
 function(mw_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mw_benchsupport)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(bench ${name})
 endfunction()

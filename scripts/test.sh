@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Sets everything up and runs all tests: installs the packages, builds with
-# AddressSanitizer + UndefinedBehaviorSanitizer into build-asan/ and runs CTest under Xvfb.
+# Sets everything up and runs all tests, in two builds:
+#  1. AddressSanitizer + UndefinedBehaviorSanitizer, Debug at -O1, in build-asan/;
+#  2. RelWithDebInfo with -Werror, in build-werror/, which also holds the ThreadSanitizer
+#     programs (they cannot share a program with the address sanitizer), run last.
+# CTest runs under Xvfb; each build's tests get their environment (sanitizer options, leak
+# suppressions, SDL's dummy audio) from CMake. Arguments go to every ctest run.
+# MW_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
+
+jobs="${MW_JOBS:-$(nproc)}"
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+timings=()
+
+# step NAME COMMAND...: runs a command and keeps how long it took.
+step() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  "$@"
+  timings+=("$(printf '%-34s %5d s' "$name" $((SECONDS - start)))")
+}
 
 bash scripts/install-deps.sh
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-cmake --build build-asan
 
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd build-asan
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" "$@"
-bash "$root/scripts/fuzz-replay.sh"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+step "ASan+UBSan build" cmake --build build-asan -j "$jobs"
+step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" "$@"
+
+cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" >/dev/null
+step "RelWithDebInfo -Werror build" cmake --build build-werror -j "$jobs"
+step "RelWithDebInfo tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -LE tsan "$@"
+step "ThreadSanitizer tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -L tsan "$@"
+
+step "Fuzz replay (clang build + seeds)" bash scripts/fuzz-replay.sh
+
+printf '%s\n' "${timings[@]}"

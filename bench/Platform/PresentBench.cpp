@@ -1,10 +1,11 @@
 // Presenting a 1920 × 1080 RGB565 frame (upload, letter-boxed draw, swap) through the shell,
 // against the same upload, draw and swap written directly against GL, in the same run.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/PlatformPresentBench
-#include "FramePresentation.h"
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
+#include "support/BenchGL.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,27 +94,8 @@ double MillisecondsPerFrame(F&& frame)
 
 int main()
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    MainWindow =
-        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    MainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
-    if (!MainContext) {
-        std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
-        return 1;
-    }
+    if (!OpenBenchGL(kWidth, kHeight, true)) return 1;
     SDL_GL_SetSwapInterval(0);
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (chdir(MW_SOURCE_DIR) != 0) return 1;
-    CreateVertexArray();
-    CreateVertexBuffers();
-    BuildShaderPrograms();
-    ResetWindowTarget();
     Edition = 1;
 
     // Two frames of content so that every upload really changes the texture.
@@ -134,7 +115,7 @@ int main()
     for (int round = 0; round < kRounds; ++round) {
         const double b =
             MillisecondsPerFrame([&](int i) { bare.Frame(bareTexture, frames[i & 1]); });
-        glBindVertexArray(VertexArray);
+        glBindVertexArray(gVertexArray);
         ResetWindowTarget();
         const double o = MillisecondsPerFrame([&](int i) {
             glActiveTexture(GL_TEXTURE0);

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "File/VCSearchPath.h"
-#include "RwFile.h"
-#include "SCBWriter.h"
-#include "SCSerialize.h"
+#include "Platform/RwFile.h"
 #include "ScriptAPI/IEngineScript.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
-#include "VMInstructionSet.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
 namespace {
 
@@ -120,12 +120,12 @@ void InstructionsPerSecond()
     VCSimpleVirtualMachine::Program().Clear();
 }
 
-int32_t g_sink = 0;
+int32_t gSink = 0;
 __attribute__((noinline)) int32_t DirectHourGlass(int32_t period)
 {
     // Wraps as the script's addition does.
-    g_sink = int32_t(uint32_t(g_sink) + uint32_t(period));
-    return g_sink;
+    gSink = int32_t(uint32_t(gSink) + uint32_t(period));
+    return gSink;
 }
 
 void EventsPerSecond()

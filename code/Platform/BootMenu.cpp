@@ -1,13 +1,13 @@
-#include "BootMenu.h"
+#include "Platform/BootMenu.h"
 
-#include "FramePresentation.h"
-#include "Language.h"
-#include "Mixer.h"
-#include "NameHash.h"
-#include "RwFile.h"
-#include "ShaderProgram.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Language.h"
+#include "Platform/Mixer.h"
+#include "Platform/NameHash.h"
+#include "Platform/RwFile.h"
+#include "Platform/ShaderProgram.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <cstdio>
 #include <string>
@@ -20,35 +20,35 @@
 
 namespace {
 
-constexpr const char* CursorPicture = "bootmenu/cursor.png";
-constexpr const char* BackgroundPicture = "bootmenu/background.png";
-constexpr const char* FramePicture = "bootmenu/frame48.png";
-constexpr const char* PlainButtonPictures[BootMenu::ButtonCount] = {"bootmenu/demo_unselected.png",
-                                                                    "bootmenu/ridge_unselected.png",
-                                                                    "bootmenu/exit_unselected.png"};
-constexpr const char* HoveredButtonPictures[BootMenu::ButtonCount] = {
+constexpr const char* kCursorPicture = "bootmenu/cursor.png";
+constexpr const char* kBackgroundPicture = "bootmenu/background.png";
+constexpr const char* kFramePicture = "bootmenu/frame48.png";
+constexpr const char* kPlainButtonPictures[BootMenu::kButtonCount] = {
+    "bootmenu/demo_unselected.png", "bootmenu/ridge_unselected.png",
+    "bootmenu/exit_unselected.png"};
+constexpr const char* kHoveredButtonPictures[BootMenu::kButtonCount] = {
     "bootmenu/demo_selected.png", "bootmenu/ridge_selected.png", "bootmenu/exit_selected.png"};
-constexpr const char* FlagPictures[BootMenu::TextFlagCount] = {
+constexpr const char* kFlagPictures[BootMenu::kTextFlagCount] = {
     "bootmenu/unglish48.png", "bootmenu/french48.png",  "bootmenu/german48.png",
     "bootmenu/spanish48.png", "bootmenu/italian48.png", "bootmenu/russian48.png"};
-constexpr const char* ClickSound = "data/sounds/fx_1023.wav";
+constexpr const char* kClickSound = "data/sounds/fx_1023.wav";
 
 struct ButtonPlace {
     int32_t left, top;
     int32_t narrower; // the full-game button is hit and drawn this much narrower than its picture
     int32_t edition;
 };
-constexpr ButtonPlace ButtonPlaces[BootMenu::ButtonCount] = {
+constexpr ButtonPlace kButtonPlaces[BootMenu::kButtonCount] = {
     {176, 164, 0, 2},  // demo
     {350, 370, 40, 1}, // full game
     {506, 956, 0, 5},  // leave
 };
 
-constexpr int32_t FlagWidth = 56;
-constexpr int32_t FlagHeight = 48;
-constexpr int32_t CursorSize = 50;
-constexpr int32_t CursorStartX = 960;
-constexpr int32_t CursorStartY = 270;
+constexpr int32_t kFlagWidth = 56;
+constexpr int32_t kFlagHeight = 48;
+constexpr int32_t kCursorSize = 50;
+constexpr int32_t kCursorStartX = 960;
+constexpr int32_t kCursorStartY = 270;
 
 void DeleteTexture(PngTexture& picture)
 {
@@ -58,7 +58,7 @@ void DeleteTexture(PngTexture& picture)
 
 void DrawPicture(ShaderProgram& program, const PngTexture& picture, const BootMenuRect& rect)
 {
-    SetProgramSampler(program, ShaderSamplerRgb, picture.texture);
+    SetProgramSampler(program, kShaderSamplerRgb, picture.texture);
     DrawTexturedQuad(program, static_cast<float>(rect.left), static_cast<float>(rect.top),
                      static_cast<float>(rect.width), static_cast<float>(rect.height), 0.0f, 0.0f,
                      1.0f, 1.0f);
@@ -112,7 +112,7 @@ BootMenu::~BootMenu()
 
 BootMenuRect BootMenu::ButtonRect(int button) const
 {
-    const ButtonPlace& place = ButtonPlaces[button];
+    const ButtonPlace& place = kButtonPlaces[button];
     const PngTexture& picture = m_buttons[button].plain;
     // Signed, so a picture narrower than the cut leaves an empty rectangle, not a huge one.
     const int32_t width = picture.width > place.narrower ? picture.width - place.narrower : 0;
@@ -121,36 +121,38 @@ BootMenuRect BootMenu::ButtonRect(int button) const
 
 BootMenuRect BootMenu::TextFlagRect(int index)
 {
-    return {228 + (index % 2) * FlagWidth, 430 + (index / 2) * FlagHeight, FlagWidth, FlagHeight};
+    return {228 + (index % 2) * kFlagWidth, 430 + (index / 2) * kFlagHeight, kFlagWidth,
+            kFlagHeight};
 }
 
 BootMenuRect BootMenu::DemoFlagRect(int index)
 {
-    return {790 + (index % 2) * FlagWidth, 230 + (index / 2) * FlagHeight, FlagWidth, FlagHeight};
+    return {790 + (index % 2) * kFlagWidth, 230 + (index / 2) * kFlagHeight, kFlagWidth,
+            kFlagHeight};
 }
 
 void BootMenu::Start()
 {
     BootMenuClick = false;
-    BootCursorX = CursorStartX;
-    BootCursorY = CursorStartY;
-    m_cursor = LoadPngTexture(CursorPicture, false);
-    m_background = LoadPngTexture(BackgroundPicture, true);
-    m_frame = LoadPngTexture(FramePicture, true);
-    for (int i = 0; i < ButtonCount; ++i)
-        m_buttons[i].plain = LoadPngTexture(PlainButtonPictures[i], true);
-    for (int i = 0; i < ButtonCount; ++i)
-        m_buttons[i].hovered = LoadPngTexture(HoveredButtonPictures[i], true);
-    for (int i = 0; i < TextFlagCount; ++i) m_flags[i] = LoadPngTexture(FlagPictures[i], true);
-    m_canvas = CreateRenderTarget(CanvasWidth, CanvasHeight, 0);
+    BootCursorX = kCursorStartX;
+    BootCursorY = kCursorStartY;
+    m_cursor = LoadPngTexture(kCursorPicture, false);
+    m_background = LoadPngTexture(kBackgroundPicture, true);
+    m_frame = LoadPngTexture(kFramePicture, true);
+    for (int i = 0; i < kButtonCount; ++i)
+        m_buttons[i].plain = LoadPngTexture(kPlainButtonPictures[i], true);
+    for (int i = 0; i < kButtonCount; ++i)
+        m_buttons[i].hovered = LoadPngTexture(kHoveredButtonPictures[i], true);
+    for (int i = 0; i < kTextFlagCount; ++i) m_flags[i] = LoadPngTexture(kFlagPictures[i], true);
+    m_canvas = CreateRenderTarget(kCanvasWidth, kCanvasHeight, 0);
     m_started = true;
 }
 
 void BootMenu::DrawFlags(int count, BootMenuRect (*rect)(int), const PngTexture* flags,
                          uint8_t& selected)
 {
-    ShaderProgram& program = UseShaderProgram(ShaderKeyAlphaBlit);
-    SetProgramUniform(program, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    ShaderProgram& program = UseShaderProgram(kShaderKeyAlphaBlit);
+    SetProgramUniform(program, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
     for (int i = 0; i < count; ++i) {
         const BootMenuRect r = rect(i);
         DrawPicture(program, flags[i], r);
@@ -165,29 +167,29 @@ void BootMenu::Frame()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    ShaderProgram& blit = UseShaderProgram(ShaderKeyBlit);
-    SetProgramUniform(blit, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
-    DrawPicture(blit, m_background, {0, 0, CanvasWidth, CanvasHeight});
+    ShaderProgram& blit = UseShaderProgram(kShaderKeyBlit);
+    SetProgramUniform(blit, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    DrawPicture(blit, m_background, {0, 0, kCanvasWidth, kCanvasHeight});
 
-    ShaderProgram& alpha = UseShaderProgram(ShaderKeyAlphaBlit);
-    SetProgramUniform(alpha, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
-    for (int i = 0; i < ButtonCount; ++i) {
+    ShaderProgram& alpha = UseShaderProgram(kShaderKeyAlphaBlit);
+    SetProgramUniform(alpha, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (int i = 0; i < kButtonCount; ++i) {
         const BootMenuRect r = ButtonRect(i);
         const bool hovered = r.Hits(BootCursorX, BootCursorY);
         DrawPicture(alpha, hovered ? m_buttons[i].hovered : m_buttons[i].plain, r);
-        if (hovered && BootMenuClick) Edition = ButtonPlaces[i].edition;
+        if (hovered && BootMenuClick) Edition = kButtonPlaces[i].edition;
     }
 
-    DrawFlags(DemoFlagCount, &DemoFlagRect, m_flags.data(), DemoLanguage);
-    DrawFlags(TextFlagCount, &TextFlagRect, m_flags.data(), TextLanguage);
+    DrawFlags(kDemoFlagCount, &DemoFlagRect, m_flags.data(), DemoLanguage);
+    DrawFlags(kTextFlagCount, &TextFlagRect, m_flags.data(), TextLanguage);
 
-    ShaderProgram& keyed = UseShaderProgram(ShaderKeyColorKey);
-    SetProgramUniform(keyed, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
-    SetProgramUniform(keyed, ShaderColorKey, 0.0f, 248.0f / 255.0f, 0.0f, 0.5f);
-    SetProgramUniform(keyed, ShaderAlphaKey, 0.0f, 0.0f, 248.0f / 255.0f, 0.5f);
+    ShaderProgram& keyed = UseShaderProgram(kShaderKeyColorKey);
+    SetProgramUniform(keyed, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    SetProgramUniform(keyed, kShaderColorKey, 0.0f, 248.0f / 255.0f, 0.0f, 0.5f);
+    SetProgramUniform(keyed, kShaderAlphaKey, 0.0f, 0.0f, 248.0f / 255.0f, 0.5f);
     DrawPicture(
         keyed, m_cursor,
-        {BootCursorX - CursorSize / 2, BootCursorY - CursorSize / 2, CursorSize, CursorSize});
+        {BootCursorX - kCursorSize / 2, BootCursorY - kCursorSize / 2, kCursorSize, kCursorSize});
 
     BootMenuClick = false;
     PresentFrame(m_canvas, nullptr, true);
@@ -209,7 +211,7 @@ void BootMenu::Finish()
     for (PngTexture& flag : m_flags) DeleteTexture(flag);
     if (QuitRequested) return;
     // The click goes on playing while the launcher starts; its callback frees it.
-    MixerSample* sample = MixerLoadWavFile(ClickSound);
+    MixerSample* sample = MixerLoadWavFile(kClickSound);
     MixerVoice* voice = MixerPlaySample(sample);
     MixerSetVoiceCallback(voice, 1, FreeSoundOnEnd, 0, nullptr);
     MixerFlushCommands();
@@ -224,7 +226,7 @@ void BootMenu::Run()
 
 bool WriteLanguageFile()
 {
-    const std::string finalPath = GetPrefPath() + LanguageFileName;
+    const std::string finalPath = GetPrefPath() + kLanguageFileName;
     const std::string tempPath = finalPath + ".tmp";
     RwFile* file = RwOpen(tempPath.c_str(), "wb");
     if (!file) return false;

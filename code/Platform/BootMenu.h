@@ -3,8 +3,8 @@
 // Run once by main; its choice is left in Edition, TextLanguage and DemoLanguage.
 #pragma once
 
-#include "Language.h"
-#include "RenderTarget.h"
+#include "Platform/Language.h"
+#include "Platform/RenderTarget.h"
 
 #include <GL/glew.h>
 #include <array>
@@ -42,11 +42,11 @@ struct BootMenuRect {
 
 class BootMenu {
 public:
-    static constexpr int32_t CanvasWidth = 1920;
-    static constexpr int32_t CanvasHeight = 1080;
-    static constexpr int ButtonCount = 3;
-    static constexpr int TextFlagCount = TextLanguageCount;
-    static constexpr int DemoFlagCount = DemoLanguageCount;
+    static constexpr int32_t kCanvasWidth = 1920;
+    static constexpr int32_t kCanvasHeight = 1080;
+    static constexpr int kButtonCount = 3;
+    static constexpr int kTextFlagCount = kTextLanguageCount;
+    static constexpr int kDemoFlagCount = kDemoLanguageCount;
 
     BootMenu() = default;
     BootMenu(const BootMenu&) = delete;
@@ -80,8 +80,8 @@ private:
     PngTexture m_cursor;
     PngTexture m_background;
     PngTexture m_frame;
-    std::array<Button, ButtonCount> m_buttons{};
-    std::array<PngTexture, TextFlagCount> m_flags{};
+    std::array<Button, kButtonCount> m_buttons{};
+    std::array<PngTexture, kTextFlagCount> m_flags{};
     RenderTarget m_canvas;
     bool m_started = false;
 };

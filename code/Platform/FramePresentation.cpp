@@ -1,17 +1,17 @@
-#include "FramePresentation.h"
+#include "Platform/FramePresentation.h"
 
-#include "Mixer.h"
-#include "NameHash.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/Mixer.h"
+#include "Platform/NameHash.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 namespace {
 
-constexpr int32_t BootCanvasWidth = 1920;
-constexpr int32_t BootCanvasHeight = 1080;
+constexpr int32_t kBootCanvasWidth = 1920;
+constexpr int32_t kBootCanvasHeight = 1080;
 
-ShellInputSink g_inputSink = nullptr;
-ShellFocusHook g_focusHook = nullptr;
+ShellInputSink gInputSink = nullptr;
+ShellFocusHook gFocusHook = nullptr;
 
 void ToggleFullScreen()
 {
@@ -40,8 +40,8 @@ int32_t Clamp(int64_t value, int32_t low, int32_t high)
 
 } // namespace
 
-void ShellSetInputSink(ShellInputSink sink) { g_inputSink = sink; }
-void ShellSetFocusHook(ShellFocusHook hook) { g_focusHook = hook; }
+void ShellSetInputSink(ShellInputSink sink) { gInputSink = sink; }
+void ShellSetFocusHook(ShellFocusHook hook) { gFocusHook = hook; }
 
 LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth,
                            uint32_t pictureHeight)
@@ -73,9 +73,9 @@ void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
     glViewport(box.x, box.y, box.width, box.height);
     ShaderProgram* drawWith = program;
     if (!drawWith) {
-        drawWith = &UseShaderProgram(ShaderKeyBlit);
-        SetProgramUniform(*drawWith, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
-        SetProgramSampler(*drawWith, ShaderSamplerRgb, target.texture);
+        drawWith = &UseShaderProgram(kShaderKeyBlit);
+        SetProgramUniform(*drawWith, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        SetProgramSampler(*drawWith, kShaderSamplerRgb, target.texture);
     }
     DrawTexturedQuad(*drawWith, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f,
                      1.0f, 1.0f, -1.0f);
@@ -109,22 +109,22 @@ void ShellEventFilter(const SDL_Event& event)
 {
     if (Edition == 0) {
         if (event.type == SDL_MOUSEMOTION) {
-            BootCursorX = Clamp(int64_t{BootCursorX} + event.motion.xrel, 0, BootCanvasWidth - 1);
-            BootCursorY = Clamp(int64_t{BootCursorY} + event.motion.yrel, 0, BootCanvasHeight - 1);
+            BootCursorX = Clamp(int64_t{BootCursorX} + event.motion.xrel, 0, kBootCanvasWidth - 1);
+            BootCursorY = Clamp(int64_t{BootCursorY} + event.motion.yrel, 0, kBootCanvasHeight - 1);
         } else if (event.type == SDL_MOUSEBUTTONUP) {
             BootMenuClick = true;
         }
         return;
     }
     if (event.type != SDL_WINDOWEVENT) {
-        if (g_inputSink) g_inputSink(event);
+        if (gInputSink) gInputSink(event);
         return;
     }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         WindowFocused = false;
     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         WindowFocused = true;
-        const bool menuOpen = g_focusHook ? g_focusHook() : false;
+        const bool menuOpen = gFocusHook ? gFocusHook() : false;
         if (!menuOpen) {
             PushEscape(SDL_KEYDOWN);
             PushEscape(SDL_KEYUP);

@@ -2,8 +2,8 @@
 // that goes with it and the shell's first-stage event handling. Main thread only.
 #pragma once
 
-#include "RenderTarget.h"
-#include "ShaderProgram.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderProgram.h"
 
 #include <SDL.h>
 

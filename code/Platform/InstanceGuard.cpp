@@ -1,4 +1,4 @@
-#include "InstanceGuard.h"
+#include "Platform/InstanceGuard.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // the life of the process, so that a crash releases it. Owned by main.
 #pragma once
 
-inline constexpr const char* InstanceGuardName = "quarryton_marshwind_guard";
+inline constexpr const char* kInstanceGuardName = "quarryton_marshwind_guard";
 
 // True when this process now holds the guard; false when another copy holds it. The lock
 // file lies in $XDG_RUNTIME_DIR, or /tmp without one. A guard that cannot be created at all

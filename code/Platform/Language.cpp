@@ -1,7 +1,7 @@
-#include "Language.h"
+#include "Platform/Language.h"
 
-#include "RwFile.h"
-#include "Shell.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
 
 #include <SDL.h>
 
@@ -16,16 +16,16 @@ struct LocaleLanguage {
     int id;
 };
 
-constexpr LocaleLanguage LocaleTable[] = {{"en", 1}, {"fr", 2}, {"de", 3},
-                                          {"it", 4}, {"ru", 5}, {"es", 6}};
-constexpr const char* LocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+constexpr LocaleLanguage kLocaleTable[] = {{"en", 1}, {"fr", 2}, {"de", 3},
+                                           {"it", 4}, {"ru", 5}, {"es", 6}};
+constexpr const char* kLocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
 } // namespace
 
 int LanguageIdFromLocale(const char* locale)
 {
     if (!locale) return 1;
-    for (const LocaleLanguage& entry : LocaleTable) {
+    for (const LocaleLanguage& entry : kLocaleTable) {
         // The language part ends at the territory, the encoding or the modifier.
         if (std::strncmp(locale, entry.code, 2) == 0 && std::strchr("_.@-", locale[2]) != nullptr)
             return entry.id;
@@ -40,7 +40,7 @@ int SystemLanguageId()
         SDL_free(locales);
         if (id != 0) return id;
     }
-    for (const char* variable : LocaleVariables) {
+    for (const char* variable : kLocaleVariables) {
         const char* value = std::getenv(variable);
         if (value && *value) return LanguageIdFromLocale(value);
     }
@@ -49,16 +49,16 @@ int SystemLanguageId()
 
 int LauncherLanguageId()
 {
-    if (Edition == 1) return TextLanguage < TextLanguageCount ? LanguageIdTable[TextLanguage] : 1;
-    if (Edition == 2) return DemoLanguage < DemoLanguageCount ? LanguageIdTable[DemoLanguage] : 1;
+    if (Edition == 1) return TextLanguage < kTextLanguageCount ? LanguageIdTable[TextLanguage] : 1;
+    if (Edition == 2) return DemoLanguage < kDemoLanguageCount ? LanguageIdTable[DemoLanguage] : 1;
     return 1;
 }
 
 uint8_t LoadLanguageChoice()
 {
-    TextLanguage = TextLanguageCount;
-    DemoLanguage = DemoLanguageCount;
-    const std::string path = GetPrefPath() + LanguageFileName;
+    TextLanguage = kTextLanguageCount;
+    DemoLanguage = kDemoLanguageCount;
+    const std::string path = GetPrefPath() + kLanguageFileName;
     if (RwFile* file = RwOpen(path.c_str(), "rb")) {
         uint8_t marker = 0;
         if (RwRead(&marker, 1, 1, file) == 1 && marker == LanguageFileMarker) {
@@ -68,14 +68,14 @@ uint8_t LoadLanguageChoice()
         RwClose(file);
     }
     uint8_t previous = TextLanguage;
-    if (TextLanguage >= TextLanguageCount || DemoLanguage >= DemoLanguageCount) {
+    if (TextLanguage >= kTextLanguageCount || DemoLanguage >= kDemoLanguageCount) {
         TextLanguage = 0;
         DemoLanguage = 0;
         const int id = SystemLanguageId();
-        for (uint8_t index = 0; index < TextLanguageCount; ++index) {
+        for (uint8_t index = 0; index < kTextLanguageCount; ++index) {
             if (LanguageIdTable[index] == id) {
                 TextLanguage = index;
-                DemoLanguage = index < DemoLanguageCount ? index : 0;
+                DemoLanguage = index < kDemoLanguageCount ? index : 0;
                 break;
             }
         }

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-inline constexpr const char* LanguageFileName = "language.dat";
+inline constexpr const char* kLanguageFileName = "language.dat";
 // First byte of language.dat.
 inline constexpr uint8_t LanguageFileMarker = 1;
-inline constexpr int TextLanguageCount = 6;
-inline constexpr int DemoLanguageCount = 4;
+inline constexpr int kTextLanguageCount = 6;
+inline constexpr int kDemoLanguageCount = 4;
 // Language id (1 English, 2 French, 3 German, 4 Italian, 5 Russian, 6 Spanish) per index.
-inline constexpr uint8_t LanguageIdTable[TextLanguageCount] = {1, 2, 3, 6, 4, 5};
+inline constexpr uint8_t LanguageIdTable[kTextLanguageCount] = {1, 2, 3, 6, 4, 5};
 
 // Language id 1 to 6 of the user's interface language: SDL's preferred locales, else
 // LC_ALL, LC_MESSAGES, LANG; anything unknown is English.

@@ -1,6 +1,6 @@
 // The software audio mixer: fixed sample and voice tables, the command queue and the mixing
 // callback that SDL's audio thread runs.
-#include "Mixer.h"
+#include "Platform/Mixer.h"
 
 #include <SDL.h>
 

@@ -15,21 +15,21 @@ constexpr uint32_t NameHash(std::string_view name)
 }
 
 // Keys of the registered shader programs.
-inline constexpr uint32_t ShaderKeyOpaque = NameHash("OPAQUE");
-inline constexpr uint32_t ShaderKeyColorKey = NameHash("COLORKEY");
-inline constexpr uint32_t ShaderKeyAlphaRed = NameHash("ALPHARED");
-inline constexpr uint32_t ShaderKeyAlphaRedColorKey = NameHash("ALPHARED-COLORKEY");
-inline constexpr uint32_t ShaderKeyAlphaBlue = NameHash("ALPHABLUE");
-inline constexpr uint32_t ShaderKeyAlphaBlueColorKey = NameHash("ALPHABLUE-COLORKEY");
-inline constexpr uint32_t ShaderKeyFill = NameHash("FILL");
-inline constexpr uint32_t ShaderKeyBlit = NameHash("BLIT");
-inline constexpr uint32_t ShaderKeyAlphaBlit = NameHash("ALPHABLIT");
+inline constexpr uint32_t kShaderKeyOpaque = NameHash("OPAQUE");
+inline constexpr uint32_t kShaderKeyColorKey = NameHash("COLORKEY");
+inline constexpr uint32_t kShaderKeyAlphaRed = NameHash("ALPHARED");
+inline constexpr uint32_t kShaderKeyAlphaRedColorKey = NameHash("ALPHARED-COLORKEY");
+inline constexpr uint32_t kShaderKeyAlphaBlue = NameHash("ALPHABLUE");
+inline constexpr uint32_t kShaderKeyAlphaBlueColorKey = NameHash("ALPHABLUE-COLORKEY");
+inline constexpr uint32_t kShaderKeyFill = NameHash("FILL");
+inline constexpr uint32_t kShaderKeyBlit = NameHash("BLIT");
+inline constexpr uint32_t kShaderKeyAlphaBlit = NameHash("ALPHABLIT");
 // Registered under the number itself, not under a name's hash.
 inline constexpr uint32_t BlendedFill = 0xBB3DCB74u;
-inline constexpr uint32_t ShaderKeyVideo = NameHash("VIDEO");
+inline constexpr uint32_t kShaderKeyVideo = NameHash("VIDEO");
 
-static_assert(ShaderKeyOpaque == 0x26EA5FFFu && ShaderKeyColorKey == 0x842C3EE4u &&
-              ShaderKeyAlphaRed == 0x75211FEDu && ShaderKeyAlphaRedColorKey == 0x3462D94Au &&
-              ShaderKeyAlphaBlue == 0x02A1B908u && ShaderKeyAlphaBlueColorKey == 0x9520FCEFu &&
-              ShaderKeyFill == 0xFCCC2DBDu && ShaderKeyBlit == 0x773CF76Bu &&
-              ShaderKeyAlphaBlit == 0xFCC802ADu && ShaderKeyVideo == 0x4F687665u);
+static_assert(kShaderKeyOpaque == 0x26EA5FFFu && kShaderKeyColorKey == 0x842C3EE4u &&
+              kShaderKeyAlphaRed == 0x75211FEDu && kShaderKeyAlphaRedColorKey == 0x3462D94Au &&
+              kShaderKeyAlphaBlue == 0x02A1B908u && kShaderKeyAlphaBlueColorKey == 0x9520FCEFu &&
+              kShaderKeyFill == 0xFCCC2DBDu && kShaderKeyBlit == 0x773CF76Bu &&
+              kShaderKeyAlphaBlit == 0xFCC802ADu && kShaderKeyVideo == 0x4F687665u);

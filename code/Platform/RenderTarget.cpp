@@ -1,22 +1,22 @@
-#include "RenderTarget.h"
+#include "Platform/RenderTarget.h"
 
-#include "Shell.h"
+#include "Platform/Shell.h"
 
 #include <SDL.h>
 
 ShellSize WindowSize;
 GLuint WindowFramebuffer = 0;
 GLuint CurrentFramebuffer = 0;
-bool ForceFramebufferBind = true;
+bool gForceFramebufferBind = true;
 ShellSize ViewportSize;
-GLuint VertexArray = 0;
+GLuint gVertexArray = 0;
 GLuint QuadBuffer = 0;
 GLuint DynamicBuffer = 0;
 
 namespace {
 
 // The unit quad's corners as a triangle strip.
-constexpr float QuadCorners[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+constexpr float kQuadCorners[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 
 void PointAttributeAtBuffer(GLuint buffer)
 {
@@ -28,8 +28,8 @@ void PointAttributeAtBuffer(GLuint buffer)
 
 void CreateVertexArray()
 {
-    glGenVertexArrays(1, &VertexArray);
-    glBindVertexArray(VertexArray);
+    glGenVertexArrays(1, &gVertexArray);
+    glBindVertexArray(gVertexArray);
     glEnableVertexAttribArray(0);
 }
 
@@ -37,10 +37,10 @@ void CreateVertexBuffers()
 {
     glGenBuffers(1, &QuadBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, QuadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof QuadCorners, QuadCorners, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kQuadCorners, kQuadCorners, GL_STATIC_DRAW);
     glGenBuffers(1, &DynamicBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, DynamicBuffer);
-    glBufferData(GL_ARRAY_BUFFER, DynamicBufferBytes, nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, kDynamicBufferBytes, nullptr, GL_DYNAMIC_DRAW);
     glDisable(GL_CULL_FACE);
 }
 
@@ -78,14 +78,14 @@ void DeleteRenderTarget(const RenderTarget& target)
     glDeleteTextures(1, &target.texture);
     // A later framebuffer may reuse the name: do not let the bind cache skip it.
     if (CurrentFramebuffer == target.framebuffer && target.framebuffer != 0)
-        ForceFramebufferBind = true;
+        gForceFramebufferBind = true;
 }
 
 void BindRenderTarget(const RenderTarget& target)
 {
-    if (!ForceFramebufferBind && CurrentFramebuffer == target.framebuffer) return;
+    if (!gForceFramebufferBind && CurrentFramebuffer == target.framebuffer) return;
     CurrentFramebuffer = target.framebuffer;
-    ForceFramebufferBind = false;
+    gForceFramebufferBind = false;
     if (target.framebuffer != 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         ViewportSize = {static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)};
@@ -99,7 +99,7 @@ void BindRenderTarget(const RenderTarget& target)
 void ResetWindowTarget()
 {
     if (MainWindow) SDL_GL_GetDrawableSize(MainWindow, &WindowSize.width, &WindowSize.height);
-    ForceFramebufferBind = true;
+    gForceFramebufferBind = true;
     BindRenderTarget(RenderTarget{});
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -110,9 +110,9 @@ void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h,
 {
     const float vw = static_cast<float>(ViewportSize.width);
     const float vh = static_cast<float>(ViewportSize.height);
-    SetProgramUniform(record, ShaderTransform, 2.0f * w / vw, 2.0f * h / vh, 2.0f * x / vw - 1.0f,
+    SetProgramUniform(record, kShaderTransform, 2.0f * w / vw, 2.0f * h / vh, 2.0f * x / vw - 1.0f,
                       2.0f * y / vh - 1.0f);
-    SetProgramUniform(record, ShaderUv, uScale, vScale, uOffset, vOffset);
+    SetProgramUniform(record, kShaderUv, uScale, vScale, uOffset, vOffset);
     BindProgramTextures(record);
     PointAttributeAtBuffer(QuadBuffer);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -122,11 +122,11 @@ void DrawPrimitives(ShaderProgram& record, GLenum mode, int count, const float* 
 {
     // The buffer holds 128 vertices; more would write past it.
     if (count <= 0 || !vertices) return;
-    if (count > DynamicBufferVertices) count = DynamicBufferVertices;
+    if (count > kDynamicBufferVertices) count = kDynamicBufferVertices;
     const float vw = static_cast<float>(ViewportSize.width);
     const float vh = static_cast<float>(ViewportSize.height);
-    SetProgramUniform(record, ShaderTransform, 2.0f / vw, 2.0f / vh, -1.0f, -1.0f);
-    SetProgramUniform(record, ShaderUv, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetProgramUniform(record, kShaderTransform, 2.0f / vw, 2.0f / vh, -1.0f, -1.0f);
+    SetProgramUniform(record, kShaderUv, 0.0f, 0.0f, 0.0f, 0.0f);
     BindProgramTextures(record);
     PointAttributeAtBuffer(DynamicBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * 8, vertices);

@@ -2,7 +2,7 @@
 // state and the two drawing primitives every GPU draw goes through. Main thread only.
 #pragma once
 
-#include "ShaderProgram.h"
+#include "Platform/ShaderProgram.h"
 
 #include <GL/glew.h>
 
@@ -21,15 +21,15 @@ struct ShellSize {
 };
 
 // Bytes of the dynamic vertex buffer: 128 vertices of two floats.
-inline constexpr int DynamicBufferBytes = 1024;
-inline constexpr int DynamicBufferVertices = DynamicBufferBytes / 8;
+inline constexpr int kDynamicBufferBytes = 1024;
+inline constexpr int kDynamicBufferVertices = kDynamicBufferBytes / 8;
 
 extern ShellSize WindowSize;
 extern GLuint WindowFramebuffer;
 extern GLuint CurrentFramebuffer;
-extern bool ForceFramebufferBind;
+extern bool gForceFramebufferBind;
 extern ShellSize ViewportSize;
-extern GLuint VertexArray;
+extern GLuint gVertexArray;
 extern GLuint QuadBuffer;
 extern GLuint DynamicBuffer;
 
@@ -50,5 +50,5 @@ void ResetWindowTarget();
 
 void DrawTexturedQuad(ShaderProgram& record, float x, float y, float w, float h, float uOffset,
                       float vOffset, float uScale, float vScale);
-// count pairs of floats in pixels of the bound target; at most DynamicBufferVertices.
+// count pairs of floats in pixels of the bound target; at most kDynamicBufferVertices.
 void DrawPrimitives(ShaderProgram& record, GLenum mode, int count, const float* vertices);

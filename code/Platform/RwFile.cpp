@@ -1,7 +1,8 @@
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -13,14 +14,14 @@ struct RwFile {
 namespace {
 
 // The organisation folder of the preferences path: paths inside it keep their case.
-constexpr const char* PreferencesMarker = "Quarryton";
-constexpr const char* WhiteSpace = " \t\n\r\f\v";
+constexpr const char* kPreferencesMarker = "Quarryton";
+constexpr const char* kWhiteSpace = " \t\n\r\f\v";
 // Longest integer part of a dotted hexadecimal (16.16) number.
-constexpr std::size_t DottedPartLimit = 19;
+constexpr std::size_t kDottedPartLimit = 19;
 
-char g_normalised[RwPathBufferSize];
+char gNormalised[kRwPathBufferSize];
 
-bool IsSpace(char c) { return c != '\0' && std::strchr(WhiteSpace, c) != nullptr; }
+bool IsSpace(char c) { return c != '\0' && std::strchr(kWhiteSpace, c) != nullptr; }
 
 // Byte count of size × count when it fits a signed 32-bit result, else -1.
 int64_t RequestBytes(std::size_t size, std::size_t count)
@@ -70,14 +71,14 @@ const char* RwNormalisePath(const char* path)
 {
     if (!path) return nullptr;
     const std::size_t length = std::strlen(path);
-    if (length + 1 > RwPathBufferSize) return nullptr;
-    for (std::size_t i = 0; i <= length; ++i) g_normalised[i] = path[i] == '\\' ? '/' : path[i];
-    if (std::strstr(g_normalised, PreferencesMarker)) return g_normalised;
+    if (length + 1 > kRwPathBufferSize) return nullptr;
+    for (std::size_t i = 0; i <= length; ++i) gNormalised[i] = path[i] == '\\' ? '/' : path[i];
+    if (std::strstr(gNormalised, kPreferencesMarker)) return gNormalised;
     for (std::size_t i = 0; i < length; ++i) {
-        if (g_normalised[i] >= 'A' && g_normalised[i] <= 'Z')
-            g_normalised[i] = static_cast<char>(g_normalised[i] - 'A' + 'a');
+        if (gNormalised[i] >= 'A' && gNormalised[i] <= 'Z')
+            gNormalised[i] = static_cast<char>(gNormalised[i] - 'A' + 'a');
     }
-    return g_normalised;
+    return gNormalised;
 }
 
 RwFile* RwOpen(const char* path, const char* mode)
@@ -175,7 +176,7 @@ int RwParseInteger(int32_t* destination, const char* text, int base)
     if (point) {
         const std::size_t beforeLength = static_cast<std::size_t>(point - rest);
         const char* after = point + 1;
-        if (beforeLength > DottedPartLimit || std::strchr(after, '.')) return 0;
+        if (beforeLength > kDottedPartLimit || std::strchr(after, '.')) return 0;
         uint32_t before = 0, fraction = 0;
         std::size_t beforeUsed = 0, afterUsed = 0;
         if (!ParsePlain(rest, beforeLength, 16, before, beforeUsed) ||
@@ -193,33 +194,93 @@ int RwParseInteger(int32_t* destination, const char* text, int base)
 
 namespace {
 
-// One RwScanf call over its window of the stream.
+// One RwScanf call over its window of the stream. Every format item is one step; a step that
+// cannot match or store ends the scan, which answers the conversions stored so far.
 class ScanState {
 public:
     ScanState(const char* window, std::initializer_list<RwScanTarget> targets)
-        : in_(window), next_(targets.begin()), end_(targets.end())
+        : m_in(window), m_next(targets.begin()), m_end(targets.end())
     {}
 
-    int Run(const char* format);
+    int Run(const char* format)
+    {
+        m_format = format;
+        while (*m_format && Step()) {}
+        return m_count;
+    }
     std::size_t Consumed(const char* window) const
     {
-        return static_cast<std::size_t>(in_ - window);
+        return static_cast<std::size_t>(m_in - window);
     }
 
 private:
+    // One conversion of the format: "%", an optional "*", a width, size letters, the letter.
+    struct Field {
+        bool suppress = false;
+        std::size_t width = 0; // 0: none given
+        char conversion = '\0';
+    };
+
+    bool Step();
+    bool MatchLiteral();
+    bool ParseField(Field& field);
+    bool ScanWord(const Field& field);
+    bool ScanChars(const Field& field);
+    bool ScanSet(const Field& field);
+    bool ScanInteger(const Field& field);
+    bool ScanFloat(const Field& field);
+
     void SkipInputSpace()
     {
-        while (IsSpace(*in_)) ++in_;
+        while (IsSpace(*m_in)) ++m_in;
+    }
+    // The length of an integer field: its width, else up to the character that follows the
+    // conversion in the format (when that is not a space), else up to white space.
+    std::size_t IntegerLength(std::size_t width) const
+    {
+        if (width) return width;
+        const char follow = *m_format;
+        const char* stop = follow != '\0' && !IsSpace(follow) ? std::strchr(m_in, follow) : nullptr;
+        return stop ? static_cast<std::size_t>(stop - m_in) : std::strcspn(m_in, kWhiteSpace);
+    }
+    static int BaseOf(char conversion)
+    {
+        switch (conversion) {
+        case 'x': return 16;
+        case 'o': return 8;
+        case 'b': return 2;
+        default: return 10;
+        }
+    }
+    // Digits, then optionally "." and more digits, read as a decimal number; steps over them.
+    double ReadDecimal()
+    {
+        int32_t whole = 0;
+        m_in += RwParseInteger(&whole, m_in, 10);
+        double value = static_cast<uint32_t>(whole);
+        if (*m_in != '.') return value;
+        ++m_in;
+        int32_t ignored = 0;
+        const int digits = RwParseInteger(&ignored, m_in, 10);
+        double scale = 0.1;
+        for (int i = 0; i < digits; ++i) {
+            if (m_in[i] >= '0' && m_in[i] <= '9') {
+                value += (m_in[i] - '0') * scale;
+                scale *= 0.1;
+            }
+        }
+        m_in += digits;
+        return value;
     }
     // The next destination of the wanted kind; null when none is left, the kind differs or
     // the pointer is null, which stops the scan rather than write through it.
     const RwScanTarget* Take(RwScanTarget::Kind kind)
     {
-        if (next_ == end_ || next_->kind() != kind) return nullptr;
-        if ((kind == RwScanTarget::Kind::Integer && !next_->integer()) ||
-            (kind == RwScanTarget::Kind::Float && !next_->real()))
+        if (m_next == m_end || m_next->GetKind() != kind) return nullptr;
+        if ((kind == RwScanTarget::Kind::Integer && !m_next->GetInteger()) ||
+            (kind == RwScanTarget::Kind::Float && !m_next->GetReal()))
             return nullptr;
-        return next_++;
+        return m_next++;
     }
     // Stores a text field of the given length into the next destination (unless suppressed) and
     // steps over it; false when no text destination is left, which stops the scan.
@@ -228,171 +289,152 @@ private:
         if (!suppress) {
             const RwScanTarget* target = Take(RwScanTarget::Kind::Text);
             if (!target) return false;
-            CopyText(*target, in_, length);
-            ++count_;
+            CopyText(*target, m_in, length);
+            ++m_count;
         }
-        in_ += length;
+        m_in += length;
         return true;
     }
     static void CopyText(const RwScanTarget& target, const char* field, std::size_t length)
     {
-        std::span<char> text = target.text();
+        std::span<char> text = target.GetText();
         if (text.empty()) return;
         const std::size_t copied = length < text.size() ? length : text.size() - 1;
         std::memcpy(text.data(), field, copied);
         text[copied] = '\0';
     }
 
-    const char* in_;
-    const RwScanTarget* next_;
-    const RwScanTarget* end_;
-    int count_ = 0;
+    const char* m_in;
+    const char* m_format = nullptr;
+    const RwScanTarget* m_next;
+    const RwScanTarget* m_end;
+    int m_count = 0;
 };
 
-int ScanState::Run(const char* format)
+bool ScanState::Step()
 {
-    const char* f = format;
-    while (*f) {
-        if (*in_ == '\0') break;
-        while (IsSpace(*f)) ++f;
-        if (*f == '\0') {
-            SkipInputSpace();
-            break;
-        }
-        if (*f != '%' || f[1] == '%') {
-            if (*f == '%') ++f;
-            SkipInputSpace();
-            if (*in_ != *f) break;
-            ++in_;
-            ++f;
-            continue;
-        }
+    if (*m_in == '\0') return false;
+    while (IsSpace(*m_format)) ++m_format;
+    if (*m_format == '\0') {
+        SkipInputSpace();
+        return false;
+    }
+    if (*m_format != '%' || m_format[1] == '%') return MatchLiteral();
+    Field field;
+    if (!ParseField(field)) return false;
+    switch (field.conversion) {
+    case 's': return ScanWord(field);
+    case 'c': return ScanChars(field);
+    case '[': return ScanSet(field);
+    case 'd':
+    case 'u':
+    case 'x':
+    case 'o':
+    case 'b': return ScanInteger(field);
+    case 'f': return ScanFloat(field);
+    default: return false; // no caller uses other conversions
+    }
+}
 
-        ++f;
-        bool suppress = false;
-        std::size_t width = 0;
-        if (*f == '*') {
-            suppress = true;
-            ++f;
-        }
-        if (*f >= '1' && *f <= '9') {
-            while (*f >= '0' && *f <= '9') {
-                width = width * 10 + static_cast<std::size_t>(*f - '0');
-                if (width > RwScanWindowSize) width = RwScanWindowSize;
-                ++f;
-            }
-        }
-        while (*f == 'l' || *f == 'L') ++f;
-        const char conversion = *f;
-        if (conversion == '\0') break;
-        ++f;
+bool ScanState::MatchLiteral()
+{
+    if (*m_format == '%') ++m_format;
+    SkipInputSpace();
+    if (*m_in != *m_format) return false;
+    ++m_in;
+    ++m_format;
+    return true;
+}
 
-        const std::size_t available = std::strlen(in_);
-        switch (conversion) {
-        case 's': {
-            SkipInputSpace();
-            if (*in_ == '\0') return count_;
-            std::size_t length = width ? width : std::strcspn(in_, WhiteSpace);
-            if (length > std::strlen(in_)) length = std::strlen(in_);
-            if (!StoreText(suppress, length)) return count_;
-            break;
-        }
-        case 'c': {
-            std::size_t length = width ? width : 1;
-            if (length > available) length = available;
-            if (!StoreText(suppress, length)) return count_;
-            break;
-        }
-        case '[': {
-            bool invert = false;
-            if (*f == '^') {
-                invert = true;
-                ++f;
-            }
-            const char* setBegin = f;
-            if (*f == ']') ++f;
-            while (*f && *f != ']') ++f;
-            if (*f == '\0') return count_; // unterminated scanset: the format is broken
-            const char* setEnd = f++;
-            auto inSet = [&](char c) {
-                const bool listed =
-                    std::memchr(setBegin, c, static_cast<std::size_t>(setEnd - setBegin)) !=
-                    nullptr;
-                return listed != invert;
-            };
-            const std::size_t limit = width ? width : available;
-            std::size_t length = 0;
-            while (length < limit && in_[length] != '\0' && inSet(in_[length])) ++length;
-            if (length == 0) return count_;
-            if (!StoreText(suppress, length)) return count_;
-            break;
-        }
-        case 'd':
-        case 'u':
-        case 'x':
-        case 'o':
-        case 'b': {
-            const int base = conversion == 'x'   ? 16
-                             : conversion == 'o' ? 8
-                             : conversion == 'b' ? 2
-                                                 : 10;
-            SkipInputSpace();
-            if (*in_ == '\0') return count_;
-            std::size_t length;
-            if (width) {
-                length = width;
-            } else {
-                const char follow = *f;
-                const char* stop = nullptr;
-                if (follow != '\0' && !IsSpace(follow)) stop = std::strchr(in_, follow);
-                length =
-                    stop ? static_cast<std::size_t>(stop - in_) : std::strcspn(in_, WhiteSpace);
-            }
-            const std::size_t rest = std::strlen(in_);
-            if (length > rest) length = rest;
-            char scratch[RwScanWindowSize];
-            std::memcpy(scratch, in_, length);
-            scratch[length] = '\0';
-            if (!suppress) {
-                const RwScanTarget* target = Take(RwScanTarget::Kind::Integer);
-                if (!target) return count_;
-                RwParseInteger(target->integer(), scratch, base);
-                ++count_;
-            }
-            in_ += length;
-            break;
-        }
-        case 'f': {
-            SkipInputSpace();
-            if (*in_ == '\0') return count_;
-            int32_t whole = 0;
-            in_ += RwParseInteger(&whole, in_, 10);
-            double value = static_cast<uint32_t>(whole);
-            if (*in_ == '.') {
-                ++in_;
-                int32_t ignored = 0;
-                const int digits = RwParseInteger(&ignored, in_, 10);
-                double scale = 0.1;
-                for (int i = 0; i < digits; ++i) {
-                    if (in_[i] >= '0' && in_[i] <= '9') {
-                        value += (in_[i] - '0') * scale;
-                        scale *= 0.1;
-                    }
-                }
-                in_ += digits;
-            }
-            if (!suppress) {
-                const RwScanTarget* target = Take(RwScanTarget::Kind::Float);
-                if (!target) return count_;
-                *target->real() = static_cast<float>(value);
-                ++count_;
-            }
-            break;
-        }
-        default: return count_; // no caller uses other conversions
+bool ScanState::ParseField(Field& field)
+{
+    ++m_format;
+    if (*m_format == '*') {
+        field.suppress = true;
+        ++m_format;
+    }
+    if (*m_format >= '1' && *m_format <= '9') {
+        while (*m_format >= '0' && *m_format <= '9') {
+            field.width = field.width * 10 + static_cast<std::size_t>(*m_format - '0');
+            if (field.width > kRwScanWindowSize) field.width = kRwScanWindowSize;
+            ++m_format;
         }
     }
-    return count_;
+    while (*m_format == 'l' || *m_format == 'L') ++m_format;
+    field.conversion = *m_format;
+    if (field.conversion == '\0') return false;
+    ++m_format;
+    return true;
+}
+
+bool ScanState::ScanWord(const Field& field)
+{
+    SkipInputSpace();
+    if (*m_in == '\0') return false;
+    const std::size_t length = field.width ? field.width : std::strcspn(m_in, kWhiteSpace);
+    return StoreText(field.suppress, std::min(length, std::strlen(m_in)));
+}
+
+bool ScanState::ScanChars(const Field& field)
+{
+    const std::size_t length = field.width ? field.width : 1;
+    return StoreText(field.suppress, std::min(length, std::strlen(m_in)));
+}
+
+bool ScanState::ScanSet(const Field& field)
+{
+    const std::size_t available = std::strlen(m_in);
+    bool invert = false;
+    if (*m_format == '^') {
+        invert = true;
+        ++m_format;
+    }
+    const char* setBegin = m_format;
+    if (*m_format == ']') ++m_format;
+    while (*m_format && *m_format != ']') ++m_format;
+    if (*m_format == '\0') return false; // unterminated scanset: the format is broken
+    const char* setEnd = m_format++;
+    auto inSet = [&](char c) {
+        const bool listed =
+            std::memchr(setBegin, c, static_cast<std::size_t>(setEnd - setBegin)) != nullptr;
+        return listed != invert;
+    };
+    const std::size_t limit = field.width ? field.width : available;
+    std::size_t length = 0;
+    while (length < limit && m_in[length] != '\0' && inSet(m_in[length])) ++length;
+    return length != 0 && StoreText(field.suppress, length);
+}
+
+bool ScanState::ScanInteger(const Field& field)
+{
+    SkipInputSpace();
+    if (*m_in == '\0') return false;
+    const std::size_t length = std::min(IntegerLength(field.width), std::strlen(m_in));
+    char scratch[kRwScanWindowSize];
+    std::memcpy(scratch, m_in, length);
+    scratch[length] = '\0';
+    if (!field.suppress) {
+        const RwScanTarget* target = Take(RwScanTarget::Kind::Integer);
+        if (!target) return false;
+        RwParseInteger(target->GetInteger(), scratch, BaseOf(field.conversion));
+        ++m_count;
+    }
+    m_in += length;
+    return true;
+}
+
+bool ScanState::ScanFloat(const Field& field)
+{
+    SkipInputSpace();
+    if (*m_in == '\0') return false;
+    const double value = ReadDecimal();
+    if (!field.suppress) {
+        const RwScanTarget* target = Take(RwScanTarget::Kind::Float);
+        if (!target) return false;
+        *target->GetReal() = static_cast<float>(value);
+        ++m_count;
+    }
+    return true;
 }
 
 } // namespace
@@ -402,8 +444,8 @@ int RwScanfTargets(RwFile* file, const char* format, std::initializer_list<RwSca
     if (!file || !format) return 0;
     const Sint64 start = SDL_RWtell(file->stream);
     if (start < 0) return 0;
-    char window[RwScanWindowSize];
-    const std::size_t got = SDL_RWread(file->stream, window, 1, RwScanWindowSize - 1);
+    char window[kRwScanWindowSize];
+    const std::size_t got = SDL_RWread(file->stream, window, 1, kRwScanWindowSize - 1);
     window[got] = '\0';
 
     ScanState state(window, targets);

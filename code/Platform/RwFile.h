@@ -10,9 +10,9 @@
 struct RwFile;
 
 // Longest usable path, terminating zero included.
-inline constexpr std::size_t RwPathBufferSize = 4096;
+inline constexpr std::size_t kRwPathBufferSize = 4096;
 // Bytes RwScanf looks at per call, terminating zero included.
-inline constexpr std::size_t RwScanWindowSize = 1024;
+inline constexpr std::size_t kRwScanWindowSize = 1024;
 
 // Turns '\' into '/' and lower-cases the path unless it lies in the preferences folder.
 // Returns the shared buffer (valid until the next call) or nullptr when the path is too long.
@@ -44,26 +44,26 @@ public:
         Text
     };
 
-    RwScanTarget(int32_t* value) : kind_(Kind::Integer), integer_(value) {}
+    RwScanTarget(int32_t* value) : m_kind(Kind::Integer), m_integer(value) {}
     RwScanTarget(uint32_t* value)
-        : kind_(Kind::Integer), integer_(reinterpret_cast<int32_t*>(value))
+        : m_kind(Kind::Integer), m_integer(reinterpret_cast<int32_t*>(value))
     {}
-    RwScanTarget(float* value) : kind_(Kind::Float), real_(value) {}
-    RwScanTarget(std::span<char> text) : kind_(Kind::Text), text_(text) {}
+    RwScanTarget(float* value) : m_kind(Kind::Float), m_real(value) {}
+    RwScanTarget(std::span<char> text) : m_kind(Kind::Text), m_text(text) {}
     template <std::size_t N>
-    RwScanTarget(char (&text)[N]) : kind_(Kind::Text), text_(text, N)
+    RwScanTarget(char (&text)[N]) : m_kind(Kind::Text), m_text(text, N)
     {}
 
-    Kind kind() const { return kind_; }
-    int32_t* integer() const { return integer_; }
-    float* real() const { return real_; }
-    std::span<char> text() const { return text_; }
+    Kind GetKind() const { return m_kind; }
+    int32_t* GetInteger() const { return m_integer; }
+    float* GetReal() const { return m_real; }
+    std::span<char> GetText() const { return m_text; }
 
 private:
-    Kind kind_;
-    int32_t* integer_ = nullptr;
-    float* real_ = nullptr;
-    std::span<char> text_;
+    Kind m_kind;
+    int32_t* m_integer = nullptr;
+    float* m_real = nullptr;
+    std::span<char> m_text;
 };
 
 int RwScanfTargets(RwFile* file, const char* format, std::initializer_list<RwScanTarget> targets);

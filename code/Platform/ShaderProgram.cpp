@@ -1,6 +1,6 @@
-#include "ShaderProgram.h"
+#include "Platform/ShaderProgram.h"
 
-#include "NameHash.h"
+#include "Platform/NameHash.h"
 
 void SetProgramUniform(ShaderProgram& record, const char* name, float x, float y, float z, float w)
 {
@@ -14,7 +14,7 @@ void SetProgramSampler(ShaderProgram& record, const char* name, GLuint texture)
     if (slot == 0) {
         const GLint location = glGetUniformLocation(record.program, name);
         // A fifth name has no slot to go to: it is treated like a name the program lacks.
-        if (location < 0 || record.samplerCount >= ShaderSamplerSlots) {
+        if (location < 0 || record.samplerCount >= kShaderSamplerSlots) {
             slot = -1;
             return;
         }

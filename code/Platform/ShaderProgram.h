@@ -9,22 +9,22 @@
 #include <map>
 
 // Names the shader sources and the drawing code share (each source in shaders/ says what its uniforms mean).
-inline constexpr const char* ShaderPositionAttribute = "tz3d_position0";
-inline constexpr const char* ShaderTransform = "tz3d_transform";
-inline constexpr const char* ShaderUv = "tz3d_uv";
-inline constexpr const char* ShaderConstantColor = "constant_color";
-inline constexpr const char* ShaderColorKey = "colorkey_rgb";
-inline constexpr const char* ShaderAlphaKey = "alphakey_rgb";
-inline constexpr const char* ShaderAlphaConstants = "alpha_constants";
-inline constexpr const char* ShaderFillColor = "fillcolor";
-inline constexpr const char* ShaderSamplerRgb = "TEXTURE_RGB";
-inline constexpr const char* ShaderSamplerAlpha = "TEXTURE_ALPHA";
-inline constexpr const char* ShaderSamplerVideoY = "TEXTURE_VIDEO_Y";
-inline constexpr const char* ShaderSamplerVideoU = "TEXTURE_VIDEO_U";
-inline constexpr const char* ShaderSamplerVideoV = "TEXTURE_VIDEO_V";
+inline constexpr const char* kShaderPositionAttribute = "tz3d_position0";
+inline constexpr const char* kShaderTransform = "tz3d_transform";
+inline constexpr const char* kShaderUv = "tz3d_uv";
+inline constexpr const char* kShaderConstantColor = "constant_color";
+inline constexpr const char* kShaderColorKey = "colorkey_rgb";
+inline constexpr const char* kShaderAlphaKey = "alphakey_rgb";
+inline constexpr const char* kShaderAlphaConstants = "alpha_constants";
+inline constexpr const char* kShaderFillColor = "fillcolor";
+inline constexpr const char* kShaderSamplerRgb = "TEXTURE_RGB";
+inline constexpr const char* kShaderSamplerAlpha = "TEXTURE_ALPHA";
+inline constexpr const char* kShaderSamplerVideoY = "TEXTURE_VIDEO_Y";
+inline constexpr const char* kShaderSamplerVideoU = "TEXTURE_VIDEO_U";
+inline constexpr const char* kShaderSamplerVideoV = "TEXTURE_VIDEO_V";
 
 // A program has at most this many sampler names.
-inline constexpr int ShaderSamplerSlots = 4;
+inline constexpr int kShaderSamplerSlots = 4;
 
 struct ShaderProgram {
     GLuint program = 0;
@@ -35,7 +35,7 @@ struct ShaderProgram {
     // slots), 0 only transiently while a name is first looked at.
     std::map<uint32_t, int32_t> samplerSlots;
     int32_t samplerCount = 0;
-    std::array<GLuint, ShaderSamplerSlots> samplerTexture{};
+    std::array<GLuint, kShaderSamplerSlots> samplerTexture{};
     uint32_t pendingMask = 0;
 };
 

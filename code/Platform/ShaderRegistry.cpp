@@ -1,7 +1,7 @@
-#include "ShaderRegistry.h"
+#include "Platform/ShaderRegistry.h"
 
-#include "NameHash.h"
-#include "Shell.h"
+#include "Platform/NameHash.h"
+#include "Platform/Shell.h"
 
 #include <SDL.h>
 
@@ -11,9 +11,9 @@ std::map<uint32_t, ShaderProgram> ShaderRegistry;
 
 namespace {
 
-constexpr const char* ShaderVersionLine = "#version 140\r\n";
-constexpr const char* ShaderCompileAbort = "shader failed to compile.";
-constexpr const char* VertexShaderSource = "shaders/blit_vertex.txt";
+constexpr const char* kShaderVersionLine = "#version 140\r\n";
+constexpr const char* kShaderCompileAbort = "shader failed to compile.";
+constexpr const char* kVertexShaderSource = "shaders/blit_vertex.txt";
 
 struct ProgramRow {
     uint32_t key;
@@ -22,26 +22,26 @@ struct ProgramRow {
     bool blend;
 };
 
-constexpr const char* MarshwindFragment = "shaders/marshwind_fragment.txt";
-constexpr const char* FillFragment = "shaders/fill_fragment.txt";
-constexpr const char* BlitFragment = "shaders/blit_fragment.txt";
-constexpr const char* VideoFragment = "shaders/video_fragment.txt";
+constexpr const char* kMarshwindFragment = "shaders/marshwind_fragment.txt";
+constexpr const char* kFillFragment = "shaders/fill_fragment.txt";
+constexpr const char* kBlitFragment = "shaders/blit_fragment.txt";
+constexpr const char* kVideoFragment = "shaders/video_fragment.txt";
 
 // In the order of registration.
-constexpr ProgramRow ProgramTable[] = {
-    {ShaderKeyOpaque, MarshwindFragment, "", true},
-    {ShaderKeyColorKey, MarshwindFragment, "#define COLORKEY 1\r\n", true},
-    {ShaderKeyAlphaRed, MarshwindFragment, "#define ALPHA 1\r\n#define ALPHARED 1\r\n", true},
-    {ShaderKeyAlphaRedColorKey, MarshwindFragment,
+constexpr ProgramRow kProgramTable[] = {
+    {kShaderKeyOpaque, kMarshwindFragment, "", true},
+    {kShaderKeyColorKey, kMarshwindFragment, "#define COLORKEY 1\r\n", true},
+    {kShaderKeyAlphaRed, kMarshwindFragment, "#define ALPHA 1\r\n#define ALPHARED 1\r\n", true},
+    {kShaderKeyAlphaRedColorKey, kMarshwindFragment,
      "#define ALPHA 1\r\n#define ALPHARED 1\r\n#define COLORKEY 1\r\n", true},
-    {ShaderKeyAlphaBlue, MarshwindFragment, "#define ALPHA 1\r\n#define ALPHABLUE 1\r\n", true},
-    {ShaderKeyAlphaBlueColorKey, MarshwindFragment,
+    {kShaderKeyAlphaBlue, kMarshwindFragment, "#define ALPHA 1\r\n#define ALPHABLUE 1\r\n", true},
+    {kShaderKeyAlphaBlueColorKey, kMarshwindFragment,
      "#define ALPHA 1\r\n#define ALPHABLUE 1\r\n#define COLORKEY 1\r\n", true},
-    {ShaderKeyFill, FillFragment, "", false},
-    {ShaderKeyBlit, BlitFragment, "", false},
-    {ShaderKeyAlphaBlit, BlitFragment, "", true},
-    {BlendedFill, FillFragment, "", true},
-    {ShaderKeyVideo, VideoFragment, "", false},
+    {kShaderKeyFill, kFillFragment, "", false},
+    {kShaderKeyBlit, kBlitFragment, "", false},
+    {kShaderKeyAlphaBlit, kBlitFragment, "", true},
+    {BlendedFill, kFillFragment, "", true},
+    {kShaderKeyVideo, kVideoFragment, "", false},
 };
 
 } // namespace
@@ -61,7 +61,7 @@ std::string ReadWholeFile(const char* path)
 GLuint CompileShader(const std::string& source, const char* defines, GLenum type)
 {
     const GLuint shader = glCreateShader(type);
-    const GLchar* parts[3] = {ShaderVersionLine, defines ? defines : "", source.c_str()};
+    const GLchar* parts[3] = {kShaderVersionLine, defines ? defines : "", source.c_str()};
     glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint status = GL_FALSE;
@@ -82,7 +82,7 @@ GLuint CompileShader(const std::string& source, const char* defines, GLenum type
         SDL_Log("Logless shader compile error?!?!\n");
     }
     glDeleteShader(shader);
-    FatalAbort(ShaderCompileAbort);
+    FatalAbort(kShaderCompileAbort);
 }
 
 GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fragmentSource,
@@ -93,7 +93,7 @@ GLuint LinkShaderProgram(const std::string& vertexSource, const std::string& fra
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, ShaderPositionAttribute);
+    glBindAttribLocation(program, 0, kShaderPositionAttribute);
     glLinkProgram(program);
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
@@ -128,9 +128,9 @@ ShaderProgram& UseShaderProgram(uint32_t key)
 
 void BuildShaderPrograms()
 {
-    for (const ProgramRow& row : ProgramTable) {
+    for (const ProgramRow& row : kProgramTable) {
         const std::string fragment = ReadWholeFile(row.fragmentSource);
-        const std::string vertex = ReadWholeFile(VertexShaderSource);
+        const std::string vertex = ReadWholeFile(kVertexShaderSource);
         ShaderProgram& record = ShaderRegistry[row.key];
         record = ShaderProgram{};
         record.program = LinkShaderProgram(vertex, fragment, row.defines);

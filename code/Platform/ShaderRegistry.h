@@ -2,7 +2,7 @@
 // the shader sources. Filled once at start-up; records live until the process ends.
 #pragma once
 
-#include "ShaderProgram.h"
+#include "Platform/ShaderProgram.h"
 
 #include <cstdint>
 #include <map>

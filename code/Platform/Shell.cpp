@@ -1,10 +1,12 @@
-#include "Shell.h"
+#include "Platform/Shell.h"
 
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
 
 #include <GL/glew.h>
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,32 +18,35 @@ uint8_t TextLanguage = 6;
 uint8_t DemoLanguage = 4;
 std::string PrefPath;
 SDL_Window* MainWindow = nullptr;
-SDL_GLContext MainContext = nullptr;
+SDL_GLContext gMainContext = nullptr;
 int32_t BootCursorX = 960;
 int32_t BootCursorY = 270;
 bool BootMenuClick = false;
 
 namespace {
 
-constexpr const char* LogFileName = "log.txt";
-constexpr const char* FullGameArgument = "ridge";
-constexpr const char* DemoArgument = "demo";
-constexpr const char* Organisation = "Quarryton";
-constexpr const char* Application = "Marshwind";
-constexpr const char* WindowTitle = "Marshwind: Ridge of Ash";
-constexpr int WindowWidth = 2048;
-constexpr int WindowHeight = 1152;
+constexpr const char* kLogFileName = "log.txt";
+constexpr const char* kFullGameArgument = "ridge";
+constexpr const char* kDemoArgument = "demo";
+constexpr const char* kOrganisation = "Quarryton";
+constexpr const char* kApplication = "Marshwind";
+constexpr const char* kWindowTitle = "Marshwind: Ridge of Ash";
+constexpr int kWindowWidth = 2048;
+constexpr int kWindowHeight = 1152;
 
 // SDL subsystems one at a time: the all-in-one init shuts video down again when audio fails.
-constexpr Uint32 SubsystemOrder[] = {SDL_INIT_TIMER,         SDL_INIT_AUDIO,    SDL_INIT_VIDEO,
-                                     SDL_INIT_EVENTS,        SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
-                                     SDL_INIT_GAMECONTROLLER};
+constexpr Uint32 kSubsystemOrder[] = {SDL_INIT_TIMER,         SDL_INIT_AUDIO,    SDL_INIT_VIDEO,
+                                      SDL_INIT_EVENTS,        SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
+                                      SDL_INIT_GAMECONTROLLER};
+
+// Reports may come from any thread; the sink is swapped by tests between their cases.
+std::atomic<ReportSink> gReportSink{nullptr};
 
 } // namespace
 
 void LogFileOutput(void*, int, SDL_LogPriority, const char* message)
 {
-    std::FILE* file = std::fopen(LogFileName, "at");
+    std::FILE* file = std::fopen(kLogFileName, "at");
     if (!file) return;
     std::fprintf(file, "%s\n", message);
     std::fclose(file);
@@ -50,16 +55,16 @@ void LogFileOutput(void*, int, SDL_LogPriority, const char* message)
 void FatalAbort(const char* reason)
 {
     SDL_Log("ABORT: %s", reason);
-    std::_Exit(FatalAbortExitCode);
+    std::_Exit(kFatalAbortExitCode);
 }
 
 int32_t EditionFromArguments(const std::vector<std::string>& arguments)
 {
     int32_t edition = 0;
     for (const std::string& argument : arguments) {
-        if (argument == DemoArgument)
+        if (argument == kDemoArgument)
             edition = 2;
-        else if (argument == FullGameArgument)
+        else if (argument == kFullGameArgument)
             edition = 1;
     }
     return edition;
@@ -67,7 +72,19 @@ int32_t EditionFromArguments(const std::vector<std::string>& arguments)
 
 const std::string& GetPrefPath() { return PrefPath; }
 
-void ReportMessage(int, const char*, int, const char*, ...) {}
+void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...)
+{
+    const ReportSink sink = gReportSink.load();
+    if (sink == nullptr) return;
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    sink(level, sourceFile, line, text);
+}
+
+void SetReportSink(ReportSink sink) { gReportSink.store(sink); }
 
 void PlatformInit(int argc, char** argv)
 {
@@ -75,12 +92,12 @@ void PlatformInit(int argc, char** argv)
     QuitRequested = false;
 
     SDL_Log("Initialising SDL");
-    for (Uint32 subsystem : SubsystemOrder) SDL_InitSubSystem(subsystem);
+    for (Uint32 subsystem : kSubsystemOrder) SDL_InitSubSystem(subsystem);
 
-    if (std::FILE* file = std::fopen(LogFileName, "wt")) std::fclose(file);
+    if (std::FILE* file = std::fopen(kLogFileName, "wt")) std::fclose(file);
     SDL_LogSetOutputFunction(LogFileOutput, nullptr);
 
-    if (char* path = SDL_GetPrefPath(Organisation, Application)) {
+    if (char* path = SDL_GetPrefPath(kOrganisation, kApplication)) {
         PrefPath = path;
         SDL_free(path);
     } else {
@@ -89,8 +106,8 @@ void PlatformInit(int argc, char** argv)
 
     SDL_Log("Creating window");
     MainWindow =
-        SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                         SDL_WINDOWPOS_CENTERED_DISPLAY(0), WindowWidth, WindowHeight,
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                         SDL_WINDOWPOS_CENTERED_DISPLAY(0), kWindowWidth, kWindowHeight,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!MainWindow) FatalAbort("couldn't create window.");
 
@@ -99,8 +116,8 @@ void PlatformInit(int argc, char** argv)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 
     SDL_Log("Creating context");
-    MainContext = SDL_GL_CreateContext(MainWindow);
-    if (!MainContext) FatalAbort("couldn't create context.");
+    gMainContext = SDL_GL_CreateContext(MainWindow);
+    if (!gMainContext) FatalAbort("couldn't create context.");
 
     SDL_Log("Initialising GLEW");
     glewExperimental = GL_TRUE;

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Exit status of FatalAbort: distinct from main's own results (0 other copy, 1 normal end).
-inline constexpr int FatalAbortExitCode = 3;
+inline constexpr int kFatalAbortExitCode = 3;
 
 extern std::vector<std::string> ArgumentList;
 extern int32_t Edition;    // 0 none chosen, 1 full game, 2 demo, 3 add-on, 5 leave
@@ -20,7 +20,7 @@ extern uint8_t TextLanguage; // 0 to 5
 extern uint8_t DemoLanguage; // 0 to 3
 extern std::string PrefPath; // ends in a separator, or "./"
 extern SDL_Window* MainWindow;
-extern SDL_GLContext MainContext;
+extern SDL_GLContext gMainContext;
 // The boot menu's cursor and click, fed by the event filter while no edition is chosen.
 extern int32_t BootCursorX;
 extern int32_t BootCursorY;
@@ -41,5 +41,12 @@ void LogFileOutput(void* userdata, int category, SDL_LogPriority priority, const
 
 const std::string& GetPrefPath();
 
-// Where every diagnostic of the system is addressed; it discards them.
-void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...);
+// Where every diagnostic of the system is addressed; it discards them unless a test installed
+// a sink.
+void ReportMessage(int level, const char* sourceFile, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// For tests only: receives every report, formatted (at most 1023 bytes), so a test can see what
+// a reader refused and why. nullptr, the default, discards reports again.
+using ReportSink = void (*)(int level, const char* sourceFile, int line, const char* text);
+void SetReportSink(ReportSink sink);

@@ -1,4 +1,4 @@
-#include "ShellClock.h"
+#include "Platform/ShellClock.h"
 
 #include <chrono>
 #include <ctime>

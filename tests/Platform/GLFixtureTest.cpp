@@ -1,5 +1,5 @@
 // The shared GL environment itself: a 3.2 core context that clears and reads back.
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 
 #include <GL/glew.h>
 

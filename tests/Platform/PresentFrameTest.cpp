@@ -1,11 +1,12 @@
 // Frame presentation (letter-boxing, the event polling that goes with it) and the shell's
 // first-stage event handling.
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
+#include "support/SdlEvents.h"
 
-#include "FramePresentation.h"
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <GL/glew.h>
 
@@ -13,41 +14,14 @@
 
 namespace {
 
-std::vector<SDL_Event> g_sunk;
-void Sink(const SDL_Event& event) { g_sunk.push_back(event); }
-int g_focusCalls = 0;
-bool g_menuOpen = false;
+std::vector<SDL_Event> gSunk;
+void Sink(const SDL_Event& event) { gSunk.push_back(event); }
+int gFocusCalls = 0;
+bool gMenuOpen = false;
 bool FocusHook()
 {
-    ++g_focusCalls;
-    return g_menuOpen;
-}
-
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    return event;
-}
-
-SDL_Event WindowEvent(Uint8 what)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = what;
-    return event;
-}
-
-SDL_Event Motion(int dx, int dy)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.xrel = dx;
-    event.motion.yrel = dy;
-    return event;
+    ++gFocusCalls;
+    return gMenuOpen;
 }
 
 class PresentFrameTest : public GLTestFixture {
@@ -56,9 +30,9 @@ protected:
     {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        g_sunk.clear();
-        g_focusCalls = 0;
-        g_menuOpen = false;
+        gSunk.clear();
+        gFocusCalls = 0;
+        gMenuOpen = false;
         ShellSetInputSink(Sink);
         ShellSetFocusHook(FocusHook);
         Edition = 1;
@@ -78,7 +52,7 @@ protected:
     static std::vector<int> SunkKeys()
     {
         std::vector<int> keys;
-        for (const SDL_Event& e : g_sunk) {
+        for (const SDL_Event& e : gSunk) {
             if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
                 keys.push_back((e.type == SDL_KEYDOWN ? 1000 : 2000) + e.key.keysym.scancode);
         }
@@ -170,11 +144,11 @@ TEST_F(PresentFrameTest, KnownFrameIsLetterBoxedWithBlackBars)
 
 TEST_F(PresentFrameTest, QuitStopsThePollAndLeavesTheRestQueued)
 {
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_B));
     EXPECT_FALSE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_TRUE(QuitRequested);
     EXPECT_EQ(SunkKeys(), std::vector<int>({1000 + SDL_SCANCODE_A}));
@@ -186,7 +160,7 @@ TEST_F(PresentFrameTest, QuitStopsThePollAndLeavesTheRestQueued)
 TEST_F(PresentFrameTest, AltReturnTogglesOnlyWhenPresenting)
 {
     const Uint32 before = SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT));
+    Push(Key(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_UNKNOWN, KMOD_LALT));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_EQ(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
     // The release still reaches the input queue.
@@ -199,11 +173,11 @@ TEST_F(PresentFrameTest, BootMenuTakesOnlyTheMouse)
     BootCursorX = 960;
     BootCursorY = 270;
     BootMenuClick = false;
-    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
     Push(Motion(-5000, 5000));
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
-    EXPECT_TRUE(g_sunk.empty());
+    EXPECT_TRUE(gSunk.empty());
     EXPECT_TRUE(WindowFocused);
     EXPECT_EQ(BootCursorX, 0);
     EXPECT_EQ(BootCursorY, 1079);
@@ -225,24 +199,24 @@ TEST_F(PresentFrameTest, RegainedFocusPressesEscapeOnceUnlessAMenuIsOpen)
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_FALSE(WindowFocused);
-    EXPECT_TRUE(g_sunk.empty()); // window events never reach the input queue
+    EXPECT_TRUE(gSunk.empty()); // window events never reach the input queue
 
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_TRUE(WindowFocused);
-    EXPECT_EQ(g_focusCalls, 1);
+    EXPECT_EQ(gFocusCalls, 1);
     // SDL ends a poll at the events queued when it began, so the synthetic pair reaches the
     // input queue at the next presentation at the latest.
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_EQ(SunkKeys(),
               std::vector<int>({1000 + SDL_SCANCODE_ESCAPE, 2000 + SDL_SCANCODE_ESCAPE}));
 
-    g_sunk.clear();
-    g_menuOpen = true;
+    gSunk.clear();
+    gMenuOpen = true;
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
-    EXPECT_EQ(g_focusCalls, 2);
+    EXPECT_EQ(gFocusCalls, 2);
     EXPECT_TRUE(SunkKeys().empty());
 }
 

@@ -1,6 +1,6 @@
 // The stream file layer: path normalisation, the stdio-style calls, the integer parser and
 // the formatted reader, on files written by the test itself.
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,11 @@ TEST(RwNormalisePathTest, SlashesAndCase)
 
 TEST(RwNormalisePathTest, LengthLimit)
 {
-    const std::string longest(RwPathBufferSize - 1, 'A');
+    const std::string longest(kRwPathBufferSize - 1, 'A');
     ASSERT_NE(RwNormalisePath(longest.c_str()), nullptr);
     EXPECT_EQ(std::string(RwNormalisePath(longest.c_str())),
-              std::string(RwPathBufferSize - 1, 'a'));
-    const std::string tooLong(RwPathBufferSize, 'a');
+              std::string(kRwPathBufferSize - 1, 'a'));
+    const std::string tooLong(kRwPathBufferSize, 'a');
     EXPECT_EQ(RwNormalisePath(tooLong.c_str()), nullptr);
     EXPECT_EQ(RwOpen(tooLong.c_str(), "rb"), nullptr);
     EXPECT_EQ(RwRemove(tooLong.c_str()), 0);
@@ -365,10 +365,10 @@ TEST_F(RwFileTest, ScanfWindowIsBounded)
     ASSERT_NE(f, nullptr);
     int32_t v = 0;
     EXPECT_EQ(RwScanf(f, "%d", &v), 1);
-    EXPECT_EQ(RwTell(f), static_cast<int32_t>(RwScanWindowSize - 1));
+    EXPECT_EQ(RwTell(f), static_cast<int32_t>(kRwScanWindowSize - 1));
     char text[8];
     EXPECT_EQ(RwScanf(f, "%2000c", text), 1);
-    EXPECT_EQ(RwTell(f), static_cast<int32_t>(2 * (RwScanWindowSize - 1)));
+    EXPECT_EQ(RwTell(f), static_cast<int32_t>(2 * (kRwScanWindowSize - 1)));
     RwClose(f);
 }
 

@@ -1,11 +1,11 @@
 // The shader registry, sampler slots, render targets and the two drawing primitives, with
 // the programs built from shaders/ exactly as the start-up builds them.
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 
-#include "NameHash.h"
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/NameHash.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <GL/glew.h>
 
@@ -14,23 +14,23 @@
 
 namespace {
 
-std::string g_log;
+std::string gLog;
 void CaptureLog(void*, int, SDL_LogPriority, const char* message)
 {
-    g_log += std::string(message) + "|";
+    gLog += std::string(message) + "|";
 }
 
 class ShaderRegistryTest : public GLTestFixture {
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        gLog.clear();
         SDL_LogSetOutputFunction(CaptureLog, nullptr);
     }
     void TearDown() override
     {
-        for (GLuint texture : textures_) glDeleteTextures(1, &texture);
-        for (const RenderTarget& target : targets_) DeleteRenderTarget(target);
+        for (GLuint texture : m_textures) glDeleteTextures(1, &texture);
+        for (const RenderTarget& target : m_targets) DeleteRenderTarget(target);
         ResetWindowTarget();
     }
 
@@ -39,14 +39,14 @@ protected:
     {
         const GLuint texture = CreateTexture565(
             static_cast<uint32_t>(width), static_cast<uint32_t>(height), GL_NEAREST, pixels.data());
-        textures_.push_back(texture);
+        m_textures.push_back(texture);
         return texture;
     }
 
     RenderTarget Target(uint32_t width, uint32_t height, uint16_t clear)
     {
         RenderTarget target = CreateRenderTarget(width, height, 0);
-        targets_.push_back(target);
+        m_targets.push_back(target);
         BindRenderTarget(target);
         glDisable(GL_BLEND);
         glClearColor(((clear >> 11) & 31) / 31.0f, ((clear >> 5) & 63) / 63.0f,
@@ -64,8 +64,8 @@ protected:
         return pixels;
     }
 
-    std::vector<GLuint> textures_;
-    std::vector<RenderTarget> targets_;
+    std::vector<GLuint> m_textures;
+    std::vector<RenderTarget> m_targets;
 };
 
 TEST(NameHashTest, KeysAndSignedBytes)
@@ -101,7 +101,7 @@ TEST_F(ShaderRegistryTest, EveryProgramIsBuiltWithItsBlending)
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), blended.program);
-    UseShaderProgram(ShaderKeyFill);
+    UseShaderProgram(kShaderKeyFill);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 
     // An unknown key gets a default record, program 0, without blending.
@@ -116,18 +116,18 @@ TEST_F(ShaderRegistryTest, EveryProgramIsBuiltWithItsBlending)
 
 TEST_F(ShaderRegistryTest, SamplerSlotsFollowFirstUse)
 {
-    ShaderProgram& video = UseShaderProgram(ShaderKeyVideo);
+    ShaderProgram& video = UseShaderProgram(kShaderKeyVideo);
     const GLuint y = Texture565(1, 1, {0}), u = Texture565(1, 1, {0}), v = Texture565(1, 1, {0});
-    SetProgramSampler(video, ShaderSamplerVideoY, y);
-    SetProgramSampler(video, ShaderSamplerVideoU, u);
-    SetProgramSampler(video, ShaderSamplerVideoV, v);
-    EXPECT_EQ(video.samplerSlots[NameHash(ShaderSamplerVideoY)], 1);
-    EXPECT_EQ(video.samplerSlots[NameHash(ShaderSamplerVideoU)], 2);
-    EXPECT_EQ(video.samplerSlots[NameHash(ShaderSamplerVideoV)], 3);
+    SetProgramSampler(video, kShaderSamplerVideoY, y);
+    SetProgramSampler(video, kShaderSamplerVideoU, u);
+    SetProgramSampler(video, kShaderSamplerVideoV, v);
+    EXPECT_EQ(video.samplerSlots[NameHash(kShaderSamplerVideoY)], 1);
+    EXPECT_EQ(video.samplerSlots[NameHash(kShaderSamplerVideoU)], 2);
+    EXPECT_EQ(video.samplerSlots[NameHash(kShaderSamplerVideoV)], 3);
     EXPECT_EQ(video.samplerCount, 3);
     EXPECT_EQ(video.pendingMask, 0x7u); // the first use records the texture too
     GLint unit = -1;
-    glGetUniformiv(video.program, glGetUniformLocation(video.program, ShaderSamplerVideoV), &unit);
+    glGetUniformiv(video.program, glGetUniformLocation(video.program, kShaderSamplerVideoV), &unit);
     EXPECT_EQ(unit, 2);
 
     BindProgramTextures(video);
@@ -143,7 +143,7 @@ TEST_F(ShaderRegistryTest, SamplerSlotsFollowFirstUse)
     glActiveTexture(GL_TEXTURE0);
 
     const GLuint other = Texture565(1, 1, {0});
-    SetProgramSampler(video, ShaderSamplerVideoU, other);
+    SetProgramSampler(video, kShaderSamplerVideoU, other);
     EXPECT_EQ(video.pendingMask, 0x2u);
     BindProgramTextures(video);
     glActiveTexture(GL_TEXTURE1);
@@ -155,8 +155,8 @@ TEST_F(ShaderRegistryTest, SamplerSlotsFollowFirstUse)
     glActiveTexture(GL_TEXTURE0);
 
     // A name the program lacks is remembered as absent.
-    SetProgramSampler(video, ShaderSamplerRgb, y);
-    EXPECT_EQ(video.samplerSlots[NameHash(ShaderSamplerRgb)], -1);
+    SetProgramSampler(video, kShaderSamplerRgb, y);
+    EXPECT_EQ(video.samplerSlots[NameHash(kShaderSamplerRgb)], -1);
     EXPECT_EQ(video.samplerCount, 3);
     EXPECT_EQ(video.pendingMask, 0u);
 }
@@ -190,8 +190,8 @@ TEST_F(ShaderRegistryTest, LinkFailureLogsAndGivesZero)
     const std::string fragment =
         "in vec3 texcoord;\nout vec4 fragment;\nvoid main() { fragment = vec4(texcoord, 1.0); }\n";
     EXPECT_EQ(LinkShaderProgram(vertex, fragment, ""), 0u);
-    EXPECT_EQ(g_log.rfind("shader program did not link|", 0), 0u) << g_log;
-    EXPECT_NE(g_log.find("shader program link: "), std::string::npos) << g_log;
+    EXPECT_EQ(gLog.rfind("shader program did not link|", 0), 0u) << gLog;
+    EXPECT_NE(gLog.find("shader program link: "), std::string::npos) << gLog;
     EXPECT_EQ(ReadWholeFile("shaders/no_such_file.txt"), "");
 }
 
@@ -216,7 +216,7 @@ TEST_F(ShaderRegistryDeathTest, SourceThatDoesNotCompileAborts)
                 std::remove("log.txt");
                 CompileShader(c.source, "", c.type);
             },
-            ::testing::ExitedWithCode(FatalAbortExitCode), "")
+            ::testing::ExitedWithCode(kFatalAbortExitCode), "")
             << c.source;
         const std::string log = ReadWholeFile("log.txt");
         EXPECT_NE(log.find("ABORT: shader failed to compile.\n"), std::string::npos) << log;
@@ -250,13 +250,13 @@ TEST_F(ShaderRegistryTest, RenderTargetsBindOnceAndFill)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0);
     // ...unless the force flag is set.
-    ForceFramebufferBind = true;
+    gForceFramebufferBind = true;
     BindRenderTarget(target);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), target.framebuffer);
 
-    ShaderProgram& fill = UseShaderProgram(ShaderKeyFill);
-    SetProgramUniform(fill, ShaderFillColor, 1.0f, 0.0f, 0.0f, 1.0f);
+    ShaderProgram& fill = UseShaderProgram(kShaderKeyFill);
+    SetProgramUniform(fill, kShaderFillColor, 1.0f, 0.0f, 0.0f, 1.0f);
     SetProgramUniform(fill, "no_such_uniform", 1.0f, 1.0f, 1.0f, 1.0f);
     DrawTexturedQuad(fill, 2.0f, 1.0f, 3.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     const std::vector<uint16_t> pixels = ReadBack(target);
@@ -290,14 +290,14 @@ TEST_F(ShaderRegistryTest, QuadsCopyAndKeyExactly)
     struct Case {
         uint32_t key;
         bool keyed;
-    } cases[] = {{ShaderKeyOpaque, false}, {ShaderKeyColorKey, true}, {ShaderKeyBlit, false}};
+    } cases[] = {{kShaderKeyOpaque, false}, {kShaderKeyColorKey, true}, {kShaderKeyBlit, false}};
     for (const Case& c : cases) {
         const RenderTarget target = Target(4, 2, 0x5555);
         ShaderProgram& program = UseShaderProgram(c.key);
-        SetProgramUniform(program, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
-        SetProgramUniform(program, ShaderColorKey, 0.0f, 62.0f / 63.0f, 0.0f, 1.0f); // 0x07C0
-        SetProgramUniform(program, ShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
-        SetProgramSampler(program, ShaderSamplerRgb, texture);
+        SetProgramUniform(program, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        SetProgramUniform(program, kShaderColorKey, 0.0f, 62.0f / 63.0f, 0.0f, 1.0f); // 0x07C0
+        SetProgramUniform(program, kShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
+        SetProgramSampler(program, kShaderSamplerRgb, texture);
         DrawTexturedQuad(program, 0.0f, 0.0f, 4.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         const std::vector<uint16_t> pixels = ReadBack(target);
         for (size_t i = 0; i < source.size(); ++i) {
@@ -308,8 +308,8 @@ TEST_F(ShaderRegistryTest, QuadsCopyAndKeyExactly)
 
     // A sub-rectangle of the source stretched over the target (offsets and scales).
     const RenderTarget target = Target(2, 2, 0);
-    ShaderProgram& blit = UseShaderProgram(ShaderKeyBlit);
-    SetProgramSampler(blit, ShaderSamplerRgb, texture);
+    ShaderProgram& blit = UseShaderProgram(kShaderKeyBlit);
+    SetProgramSampler(blit, kShaderSamplerRgb, texture);
     DrawTexturedQuad(blit, 0.0f, 0.0f, 2.0f, 2.0f, 0.5f, 0.0f, 0.25f, 0.5f); // the texel (2, 0)
     for (uint16_t pixel : ReadBack(target)) EXPECT_EQ(pixel, 0x001F);
 }
@@ -324,18 +324,18 @@ TEST_F(ShaderRegistryTest, AlphaProgramsTakeCoverageFromTheirChannel)
         float x, y;
         uint16_t left, right;
     } cases[] = {
-        {ShaderKeyAlphaRed, 1.0f, 0.0f, 0xFFFF, 0x0000},
-        {ShaderKeyAlphaBlue, 1.0f, 0.0f, 0x0000, 0xFFFF},
-        {ShaderKeyAlphaRed, -1.0f, 1.0f, 0x0000, 0xFFFF}, // inverted coverage
+        {kShaderKeyAlphaRed, 1.0f, 0.0f, 0xFFFF, 0x0000},
+        {kShaderKeyAlphaBlue, 1.0f, 0.0f, 0x0000, 0xFFFF},
+        {kShaderKeyAlphaRed, -1.0f, 1.0f, 0x0000, 0xFFFF}, // inverted coverage
     };
     for (const Case& c : cases) {
         const RenderTarget target = Target(2, 1, 0x0000);
         ShaderProgram& program = UseShaderProgram(c.key);
-        SetProgramUniform(program, ShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
-        SetProgramUniform(program, ShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
-        SetProgramUniform(program, ShaderAlphaConstants, c.x, c.y, 1.0f, 0.0f);
-        SetProgramSampler(program, ShaderSamplerRgb, source);
-        SetProgramSampler(program, ShaderSamplerAlpha, alpha);
+        SetProgramUniform(program, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        SetProgramUniform(program, kShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
+        SetProgramUniform(program, kShaderAlphaConstants, c.x, c.y, 1.0f, 0.0f);
+        SetProgramSampler(program, kShaderSamplerRgb, source);
+        SetProgramSampler(program, kShaderSamplerAlpha, alpha);
         DrawTexturedQuad(program, 0.0f, 0.0f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         const std::vector<uint16_t> pixels = ReadBack(target);
         EXPECT_EQ(pixels[0], c.left) << std::hex << c.key;
@@ -346,8 +346,8 @@ TEST_F(ShaderRegistryTest, AlphaProgramsTakeCoverageFromTheirChannel)
 TEST_F(ShaderRegistryTest, PrimitivesDrawInPixels)
 {
     const RenderTarget target = Target(4, 4, 0x0000);
-    ShaderProgram& fill = UseShaderProgram(ShaderKeyFill);
-    SetProgramUniform(fill, ShaderFillColor, 0.0f, 1.0f, 0.0f, 1.0f);
+    ShaderProgram& fill = UseShaderProgram(kShaderKeyFill);
+    SetProgramUniform(fill, kShaderFillColor, 0.0f, 1.0f, 0.0f, 1.0f);
     const float strip[] = {0.0f, 0.0f, 0.0f, 2.0f, 4.0f, 0.0f, 4.0f, 2.0f};
     DrawPrimitives(fill, GL_TRIANGLE_STRIP, 4, strip);
     const std::vector<uint16_t> pixels = ReadBack(target);

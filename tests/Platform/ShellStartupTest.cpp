@@ -1,9 +1,9 @@
 // The start-up's pieces that need no window: edition from the arguments, language.dat and
 // the language ids, the instance guard, the log sink and the clock.
-#include "InstanceGuard.h"
-#include "Language.h"
-#include "Shell.h"
-#include "ShellClock.h"
+#include "Platform/InstanceGuard.h"
+#include "Platform/Language.h"
+#include "Platform/Shell.h"
+#include "Platform/ShellClock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,14 @@ public:
     {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
             unsetenv(name);
         }
         if (lcAll) setenv("LC_ALL", lcAll, 1);
     }
     ~LocaleEnvironment()
     {
-        for (const auto& [name, value] : saved_) {
+        for (const auto& [name, value] : m_saved) {
             if (value)
                 setenv(name, value->c_str(), 1);
             else
@@ -44,7 +44,7 @@ public:
 
 private:
     static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
 TEST(EditionTest, ArgumentsTable)
@@ -115,12 +115,12 @@ protected:
     {
         fs::remove_all("language_scratch");
         fs::create_directories(kFolder);
-        savedPrefPath_ = PrefPath;
+        m_savedPrefPath = PrefPath;
         PrefPath = std::string(kFolder) + "/";
     }
     void TearDown() override
     {
-        PrefPath = savedPrefPath_;
+        PrefPath = m_savedPrefPath;
         fs::remove_all("language_scratch");
     }
     static void WriteFile(const std::string& bytes)
@@ -129,7 +129,7 @@ protected:
     }
     // The preferences folder keeps its capitals: the file layer must not lower-case it.
     static constexpr const char* kFolder = "language_scratch/Quarryton/Marshwind";
-    std::string savedPrefPath_;
+    std::string m_savedPrefPath;
 };
 
 TEST_F(LanguageFileTest, ReadsOrFallsBackToTheSystemLanguage)

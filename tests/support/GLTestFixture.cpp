@@ -1,8 +1,8 @@
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
 
 #include <GL/glew.h>
 #include <cstdio>
@@ -11,14 +11,14 @@
 #include <system_error>
 
 namespace {
-SDL_Window* g_window = nullptr;
-SDL_GLContext g_context = nullptr;
+SDL_Window* gWindow = nullptr;
+SDL_GLContext gContext = nullptr;
 
 } // namespace
 
 void GLTestFixture::SetUpTestSuite()
 {
-    if (g_context) return;
+    if (gContext) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "GL fixture: SDL video failed: %s\n", SDL_GetError());
         std::abort();
@@ -27,14 +27,14 @@ void GLTestFixture::SetUpTestSuite()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    g_window = SDL_CreateWindow("gltest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
-                                480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!g_window) {
+    gWindow = SDL_CreateWindow("gltest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!gWindow) {
         std::fprintf(stderr, "GL fixture: no window: %s\n", SDL_GetError());
         std::abort();
     }
-    g_context = SDL_GL_CreateContext(g_window);
-    if (!g_context) {
+    gContext = SDL_GL_CreateContext(gWindow);
+    if (!gContext) {
         std::fprintf(stderr, "GL fixture: no context: %s\n", SDL_GetError());
         std::abort();
     }
@@ -54,8 +54,8 @@ void GLTestFixture::SetUpTestSuite()
     // The GL state the start-up leaves behind: vertex array, vertex buffers, the registered
     // programs (read from shaders/ in the working folder, linked to the source tree's), the
     // window bound and cleared.
-    MainWindow = g_window;
-    MainContext = g_context;
+    MainWindow = gWindow;
+    gMainContext = gContext;
     CreateVertexArray();
     CreateVertexBuffers();
     LinkShaderFolder();
@@ -76,5 +76,5 @@ void GLTestFixture::LinkShaderFolder()
     fs::create_directory_symlink(fs::path(source) / "shaders", "shaders", error);
 }
 
-SDL_Window* GLTestFixture::Window() { return g_window; }
-SDL_GLContext GLTestFixture::Context() { return g_context; }
+SDL_Window* GLTestFixture::Window() { return gWindow; }
+SDL_GLContext GLTestFixture::Context() { return gContext; }

@@ -1,7 +1,7 @@
 // mw_archive_builder: writes a "VELARC" archive from loose files, for the game's data folders.
 // Each entry is named exactly as given (backslashes and capitals are kept: readers look entries
 // up byte for byte), e.g. "Data\Sounds\Shot.wav=sounds/shot.wav".
-#include "ArchiveWriter.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
 
 #include <cstdio>
 #include <string>

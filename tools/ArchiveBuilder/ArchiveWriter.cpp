@@ -1,6 +1,6 @@
-#include "ArchiveWriter.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
 
-#include "File/VCArchive.h"
+#include "VCLIBNG/File/VCArchive.h"
 
 #include <cstdio>
 #include <cstring>

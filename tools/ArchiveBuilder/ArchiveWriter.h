@@ -3,7 +3,7 @@
 // which also use the field offsets below to damage archives on purpose.
 #pragma once
 
-#include "File/VCArchive.h"
+#include "VCLIBNG/File/VCArchive.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "AssetCanvas.h"
+#include "BootMenuAssets/AssetCanvas.h"
 
-#include "PixelFont.h"
+#include "BootMenuAssets/PixelFont.h"
 
 #include <cmath>
 
@@ -73,10 +73,10 @@ void AssetCanvas::Band(float x0, float y0, float x1, float y1, float half, Asset
 void AssetCanvas::Glyphs(int x, int y, std::string_view text, int scale, AssetColor c)
 {
     for (size_t n = 0; n < text.size(); ++n)
-        for (int gy = 0; gy < PixelFont::GlyphHeight; ++gy)
-            for (int gx = 0; gx < PixelFont::GlyphWidth; ++gx)
+        for (int gy = 0; gy < PixelFont::kGlyphHeight; ++gy)
+            for (int gx = 0; gx < PixelFont::kGlyphWidth; ++gx)
                 if (PixelFont::IsSet(text[n], gx, gy))
-                    FillRect(x + (static_cast<int>(n) * PixelFont::Advance + gx) * scale,
+                    FillRect(x + (static_cast<int>(n) * PixelFont::kAdvance + gx) * scale,
                              y + gy * scale, scale, scale, c);
 }
 
@@ -92,7 +92,7 @@ void AssetCanvas::TextCentred(int cx, int cy, std::string_view text, int scale, 
                               AssetColor shadow)
 {
     const int w = PixelFont::MeasureLine(text) * scale;
-    const int h = PixelFont::GlyphHeight * scale;
+    const int h = PixelFont::kGlyphHeight * scale;
     Text(cx - w / 2, cy - h / 2, text, scale, c, shadow);
 }
 

@@ -1,4 +1,4 @@
-#include "PixelFont.h"
+#include "BootMenuAssets/PixelFont.h"
 
 #include <cctype>
 
@@ -6,11 +6,11 @@ namespace {
 
 struct GlyphRows {
     char code;
-    const char* rows[PixelFont::GlyphHeight];
+    const char* rows[PixelFont::kGlyphHeight];
 };
 
 // '#' marks a lit pixel.
-constexpr GlyphRows Glyphs[] = {
+constexpr GlyphRows kGlyphs[] = {
     {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
     {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
     {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
@@ -50,14 +50,14 @@ constexpr GlyphRows Glyphs[] = {
 
 bool PixelFont::IsSet(char c, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= GlyphWidth || y >= GlyphHeight) return false;
+    if (x < 0 || y < 0 || x >= kGlyphWidth || y >= kGlyphHeight) return false;
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const GlyphRows& g : Glyphs)
+    for (const GlyphRows& g : kGlyphs)
         if (g.code == upper) return g.rows[y][x] == '#';
     return false;
 }
 
 int PixelFont::MeasureLine(std::string_view text)
 {
-    return text.empty() ? 0 : static_cast<int>(text.size()) * Advance - 1;
+    return text.empty() ? 0 : static_cast<int>(text.size()) * kAdvance - 1;
 }

@@ -6,9 +6,9 @@
 
 class PixelFont {
 public:
-    static constexpr int GlyphWidth = 5;
-    static constexpr int GlyphHeight = 7;
-    static constexpr int Advance = GlyphWidth + 1;
+    static constexpr int kGlyphWidth = 5;
+    static constexpr int kGlyphHeight = 7;
+    static constexpr int kAdvance = kGlyphWidth + 1;
 
     // Whether pixel (x, y) of the glyph for c is set; unknown characters are blank.
     static bool IsSet(char c, int x, int y);

@@ -1,7 +1,7 @@
 // The audio callback mixing 64 stereo interpolated voices for 1,024 frames (target: under
 // 0.25 ms), and applying 1,024 queued commands (target: under 50 us). Baselines of the same run:
 // copying the bytes the voices read, and copying a 16 KB command buffer.
-#include "Mixer.h"
+#include "Platform/Mixer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // A walk by ascending index over 10,000 items (target: linear, under 1 ms), beside the same walk
 // over a standard list by iterator as the baseline of this run.
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 #include <benchmark/benchmark.h>
 

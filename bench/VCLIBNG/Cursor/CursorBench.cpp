@@ -1,14 +1,14 @@
 // One frame of the mouse cursor in its lens mode (target: under 0.5 ms), beside a bare 50 x 50
-// colour-keyed blit as this run's baseline. Needs a display (run it under Xvfb) and the
-// shaders/ folder in the working folder. On Mesa's software renderer the frame's read-backs
+// colour-keyed blit as this run's baseline. Needs a display (run it under Xvfb). On Mesa's software renderer the frame's read-backs
 // wait for the rasteriser threads; LP_NUM_THREADS=0 measures the work without that hand-off.
-#include "Cursor/VCMouseCursor.h"
-#include "Draw/VCDrawManager.h"
-#include "File/VCSearchPath.h"
-#include "RenderTarget.h"
-#include "Resource/VCResourceManager.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Cursor/VCMouseCursor.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "support/BenchGL.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -20,30 +20,8 @@
 
 namespace {
 
-constexpr uint16_t LensCursor = 7;
-const uint16_t Kernel[5] = {1, 2, 4, 2, 1};
-
-bool OpenGL()
-{
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    MainWindow = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!MainWindow) return false;
-    MainContext = SDL_GL_CreateContext(MainWindow);
-    if (!MainContext) return false;
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    CreateVertexArray();
-    CreateVertexBuffers();
-    BuildShaderPrograms();
-    ResetWindowTarget();
-    return true;
-}
+constexpr uint16_t kLensCursor = 7;
+const uint16_t kKernel[5] = {1, 2, 4, 2, 1};
 
 // A resource file with one 40 x 40 lens cursor.
 bool WriteCursorFile(const char* path)
@@ -59,7 +37,7 @@ bool WriteCursorFile(const char* path)
     u32(256);
     u32(1);
     put("CUR ", 4);
-    u32(LensCursor);
+    u32(kLensCursor);
     u32(0);
     u16(3);
     u16(20);
@@ -85,7 +63,7 @@ struct Scene {
 
     Scene()
     {
-        if (!OpenGL() || !WriteCursorFile("cursor_bench.res")) return;
+        if (!OpenBenchGL(640, 480) || !WriteCursorFile("cursor_bench.res")) return;
         draw.Initialize(1920, 1080, 0);
         AddSearchPath("");
         resources = new VCResourceManager();
@@ -93,8 +71,8 @@ struct Scene {
         draw.Fill(1, nullptr, 0x4208, 0);
         cursor.SetCursorTarget(0);
         cursor.CreateCursorSurfaces();
-        cursor.lensKernel = Kernel;
-        cursor.SetCursor(LensCursor, 0);
+        cursor.lensKernel = kKernel;
+        cursor.SetCursor(kLensCursor, 0);
         cursor.SetCursorPoint(VCGeoPoint2D(500, 400), VCGeoPoint2D(20, 20));
         ready = true;
     }

@@ -8,10 +8,11 @@
 // alternately into two targets, every draw shades every pixel: that is the cost of one blit.
 // Small blits show the fixed cost of a draw (state, uniforms, binds) without the pixels.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/DrawBench
-#include "Draw/VCDrawManager.h"
-#include "RenderTarget.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "support/BenchGL.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,7 +91,7 @@ struct BarePath {
         glGenFramebuffers(1, &otherFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, otherFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, otherTarget, 0);
-        ForceFramebufferBind = true;
+        gForceFramebufferBind = true;
     }
 
     // The whole source onto the whole target (or the other target), or onto its `size` x `size`
@@ -121,8 +121,8 @@ struct BarePath {
     // Our state caches must not trust what the bare path left bound.
     void Leave()
     {
-        glBindVertexArray(VertexArray);
-        ForceFramebufferBind = true;
+        glBindVertexArray(gVertexArray);
+        gForceFramebufferBind = true;
     }
 };
 
@@ -161,26 +161,7 @@ void Report(const char* what, double ours, double baseline, const char* unit,
 
 int main()
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    MainWindow = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    MainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
-    if (!MainContext) {
-        std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
-        return 1;
-    }
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (chdir(MW_SOURCE_DIR) != 0) return 1;
-    CreateVertexArray();
-    CreateVertexBuffers();
-    BuildShaderPrograms();
-    ResetWindowTarget();
+    if (!OpenBenchGL(640, 480)) return 1;
 
     std::vector<std::uint16_t> picture(kWidth * kHeight);
     for (int i = 0; i < kWidth * kHeight; ++i)

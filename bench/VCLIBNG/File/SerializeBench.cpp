@@ -1,9 +1,9 @@
 // 1,000,000 four-byte Serialize reads from a loose file and from an archive entry (targets: the
 // entry at most 2x the loose file, both at least 5 M fields/s), beside the same reads straight
 // from the stream layer as the baseline of this run.
-#include "File/VCArchive.h"
-#include "File/VCFile.h"
-#include "RwFile.h"
+#include "Platform/RwFile.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <vector>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoIntersection2D.h"
-#include "Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 
 namespace {
 

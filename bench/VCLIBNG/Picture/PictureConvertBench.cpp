@@ -1,8 +1,8 @@
 // RGB565 <-> 24-bit conversion of a 1920 x 1080 picture beside memcpy of the 24-bit picture's
 // bytes in the same run (target: the conversions at least 30 % of memcpy's speed).
-#include "BenchPicture.h"
-#include "BenchTimer.h"
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
+#include "support/BenchPicture.h"
+#include "support/BenchTimer.h"
 
 #include <cstdint>
 #include <cstring>

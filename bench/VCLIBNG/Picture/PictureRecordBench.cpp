@@ -4,11 +4,11 @@
 // page faults cost a good share of the time, so the figure into a warm buffer is printed too.
 // bzip2's figures also move by up to 20 % with nothing but the heap layout left by the call
 // before (which of the two runs first); the runs alternate so that neither is favoured.
-#include "BenchPicture.h"
-#include "BenchTimer.h"
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "support/BenchPicture.h"
+#include "support/BenchTimer.h"
 
 #include <algorithm>
 #include <bzlib.h>

@@ -1,9 +1,9 @@
 // Measuring text (target: at least 20 M characters/s) and laying out 2,000 words in a box
 // (target: under 1 ms), beside a plain table-sum over the same characters as this run's baseline.
-#include "Font/VCFont.h"
-#include "Text/VCFontRenderer.h"
-#include "Text/VCTextLayout.h"
-#include "Text/VCTextSpliter.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
+#include "VCLIBNG/Text/VCTextSpliter.h"
 
 #include <benchmark/benchmark.h>
 

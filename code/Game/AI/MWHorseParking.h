@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Geometry/VCGeoPoint2D.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class MWHorseParking {
 public:

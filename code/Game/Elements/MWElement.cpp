@@ -14,7 +14,7 @@ std::unordered_map<uint32_t, MWElement*>& Registry()
     return registry;
 }
 
-uint32_t g_lastHandle = 0;
+uint32_t gLastHandle = 0;
 
 } // namespace
 
@@ -23,9 +23,9 @@ uint32_t MWElement::idCounter = 0;
 MWElement::MWElement() : id(idCounter++)
 {
     auto& registry = Registry();
-    do ++g_lastHandle;
-    while (g_lastHandle == 0 || registry.contains(g_lastHandle));
-    handle = g_lastHandle;
+    do ++gLastHandle;
+    while (gLastHandle == 0 || registry.contains(gLastHandle));
+    handle = gLastHandle;
     registry.emplace(handle, this);
 }
 

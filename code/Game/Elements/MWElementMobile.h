@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "Elements/MWElement.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "World/MWSector.h"
 
 class MWLine;

@@ -1,19 +1,19 @@
-#include "Launcher.h"
+#include "Flow/Launcher.h"
 
 #include "Posse/MWGameInputTranslator.h"
 #include "UI/MWMenu.h"
 
-#include "FramePresentation.h"
-#include "Language.h"
-#include "Shell.h"
-#include "ShellClock.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Language.h"
+#include "Platform/Shell.h"
+#include "Platform/ShellClock.h"
 
 #include <SDL.h>
 
 namespace {
 
 // How long the stand-in shows its black window when nobody closes it.
-constexpr uint64_t StandInMilliseconds = 5000;
+constexpr uint64_t kStandInMilliseconds = 5000;
 
 } // namespace
 
@@ -33,7 +33,7 @@ void LauncherMain()
     ShellSetFocusHook(GameFocusRegained);
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
     const uint64_t start = TickCountMs();
-    while (!QuitRequested && TickCountMs() - start < StandInMilliseconds) {
+    while (!QuitRequested && TickCountMs() - start < kStandInMilliseconds) {
         if (!PresentFrame(RenderTarget{}, nullptr, true)) break;
         SDL_Delay(16);
     }

@@ -1,17 +1,17 @@
 #include "Posse/MWGameInputTranslator.h"
 
 namespace {
-MWGameInputTranslator* g_current = nullptr;
+MWGameInputTranslator* gCurrent = nullptr;
 }
 
-MWGameInputTranslator::MWGameInputTranslator() { g_current = this; }
+MWGameInputTranslator::MWGameInputTranslator() { gCurrent = this; }
 
 MWGameInputTranslator::~MWGameInputTranslator()
 {
-    if (g_current == this) g_current = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
-MWGameInputTranslator* MWGameInputTranslator::Current() { return g_current; }
+MWGameInputTranslator* MWGameInputTranslator::Current() { return gCurrent; }
 
 void MWGameInputTranslator::ResetKeys()
 {

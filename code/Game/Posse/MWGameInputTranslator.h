@@ -8,7 +8,7 @@
 
 class MWGameInputTranslator {
 public:
-    static constexpr int KeyCount = 256;
+    static constexpr int kKeyCount = 256;
 
     MWGameInputTranslator();
     ~MWGameInputTranslator();
@@ -22,6 +22,6 @@ public:
     // count as new presses.
     void ResetKeys();
 
-    std::array<uint8_t, KeyCount> previousKeys{};
+    std::array<uint8_t, kKeyCount> previousKeys{};
     std::array<bool, 2> latchedCommands{};
 };

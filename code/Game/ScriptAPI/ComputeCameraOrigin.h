@@ -2,6 +2,6 @@
 // point at the current zoom, clamped to the level. The script API replaces it.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 VCGeoPoint2D ComputeCameraOrigin(const VCGeoPoint2D& point);

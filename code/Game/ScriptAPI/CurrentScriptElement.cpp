@@ -3,18 +3,18 @@
 #include "Elements/MWElement.h"
 
 namespace {
-uint32_t g_current = 0;
+uint32_t gCurrent = 0;
 } // namespace
 
-uint32_t CurrentScriptElement::Get() { return g_current; }
+uint32_t CurrentScriptElement::Get() { return gCurrent; }
 
-MWElement* CurrentScriptElement::GetElement() { return MWElement::FromHandle(g_current); }
+MWElement* CurrentScriptElement::GetElement() { return MWElement::FromHandle(gCurrent); }
 
-void CurrentScriptElement::Set(uint32_t handle) { g_current = handle; }
+void CurrentScriptElement::Set(uint32_t handle) { gCurrent = handle; }
 
-CurrentScriptElement::Scope::Scope(const MWElement* element) : previous(g_current)
+CurrentScriptElement::Scope::Scope(const MWElement* element) : previous(gCurrent)
 {
-    g_current = element != nullptr ? element->GetHandle() : 0;
+    gCurrent = element != nullptr ? element->GetHandle() : 0;
 }
 
-CurrentScriptElement::Scope::~Scope() { g_current = previous; }
+CurrentScriptElement::Scope::~Scope() { gCurrent = previous; }

@@ -1,6 +1,5 @@
 // The script API's part of every script machine (second base of VMCoreCustom). Its only
-// virtual operation is its destructor; keep that inline, since the script runtime library
-// builds VMCoreCustom without linking the game.
+// virtual operation is its destructor.
 #pragma once
 
 class MWScript {

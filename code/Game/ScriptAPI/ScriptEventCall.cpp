@@ -1,7 +1,7 @@
 #include "ScriptAPI/ScriptEventCall.h"
 
 #include "Elements/MWElement.h"
-#include "VMCore.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
 int32_t ScriptEventCall::Raise(VMCore* machine, std::string_view function,
                                std::initializer_list<int32_t> cells)

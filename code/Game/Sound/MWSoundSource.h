@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class MWSoundSource {
 public:

@@ -1,14 +1,14 @@
 #include "UI/MWMenu.h"
 
 namespace {
-MWMenu* g_current = nullptr;
+MWMenu* gCurrent = nullptr;
 }
 
-MWMenu::MWMenu() { g_current = this; }
+MWMenu::MWMenu() { gCurrent = this; }
 
 MWMenu::~MWMenu()
 {
-    if (g_current == this) g_current = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
-MWMenu* MWMenu::Current() { return g_current; }
+MWMenu* MWMenu::Current() { return gCurrent; }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 
 class MWDrawManager {
 public:

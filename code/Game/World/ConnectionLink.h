@@ -2,7 +2,7 @@
 // Every link lives in one global list that owns it; connections only refer to them.
 #pragma once
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 class MWConnection;
 class MWSectorMotionArea;

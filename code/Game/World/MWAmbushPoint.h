@@ -2,10 +2,10 @@
 // the behaviour code reads.
 #pragma once
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "Elements/MWLocation.h"
-#include "Geometry/MWVector3D.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 
 class MWFastFindGrid;
 class VCFile;

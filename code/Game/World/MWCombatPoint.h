@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Elements/MWLocation.h"
-#include "Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 
 class VCFile;
 class MWFastFindGrid;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Containers/CursorList.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class ConnectionLink;
 class MWElement;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "World/MWLine.h"
 
 class MWFastFindGrid;

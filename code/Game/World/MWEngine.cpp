@@ -575,7 +575,7 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         }
     }
     RebuildPosseList();
-    resourceManager = VCResourceManager::Instance;
+    resourceManager = VCResourceManager::gInstance;
     return consumed;
 }
 

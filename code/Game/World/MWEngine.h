@@ -14,7 +14,7 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWPowderMark.h"
 #include "ScriptAPI/IEngineScript.h"
-#include "ScriptCompiler/VirtualMachineLIB/VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
 #include "UI/MWDialogue.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "World/MWFastFindGrid.h"
 
 void MWHotCorner::Init(const MWLocation& end, const MWLocation& corner)

@@ -1,6 +1,6 @@
 #include "World/MWLine.h"
 
-#include "Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWRecordReader.h"
 #include "World/MWSector.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "World/RelaxedByte.h"
 
 class MWSector;

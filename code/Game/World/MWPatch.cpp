@@ -1,10 +1,10 @@
 #include "World/MWPatch.h"
 
-#include "Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFX.h"
-#include "Geometry/VCGeoPoint2D.h"
-#include "Picture/VCPictureJpeg.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Picture/VCPictureJpeg.h"
 #include "Platform/Shell.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
@@ -116,8 +116,8 @@ bool ReadPolygon(VCFile& file, MWSector*& out, bool patchSector, MWPatch* patch)
 
 MWPatch::~MWPatch()
 {
-    if (picture != 0 && VCDrawManager::Instance != nullptr)
-        VCDrawManager::Instance->DeleteSurface(picture);
+    if (picture != 0 && VCDrawManager::gInstance != nullptr)
+        VCDrawManager::gInstance->DeleteSurface(picture);
     for (MWSector* sector : ownSectors) delete sector;
 }
 

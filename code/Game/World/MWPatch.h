@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Containers/CursorList.h"
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class MWConnection;
 class MWElement;

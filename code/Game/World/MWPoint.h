@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class MWPoint : public VCGeoPoint2D {
 public:

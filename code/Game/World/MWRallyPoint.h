@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "Elements/MWLocation.h"
 
 class MWFastFindGrid;

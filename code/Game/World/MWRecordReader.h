@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 class MWRecordReader {
 public:

@@ -1,6 +1,6 @@
 #include "World/MWSaveRecord.h"
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "Platform/Shell.h"
 
 void MWSaveRecord::Fail()

@@ -1,9 +1,9 @@
 #include "World/MWSector.h"
 
-#include "Draw/VCDrawManager.h"
-#include "File/VCFile.h"
-#include "Geometry/VCGeoIntersection2D.h"
-#include "Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 #include "View/MWDrawManager.h"
 #include "World/MWRecordReader.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
 class VCDrawManager;
 class VCFile;

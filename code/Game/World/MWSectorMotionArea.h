@@ -2,7 +2,7 @@
 // connections. Owned by the geometry database; lifts and buildings are kinds of it.
 #pragma once
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "World/MWSector.h"
 
 class MWConnection;

@@ -2,8 +2,8 @@
 // train owns it and its two display-order lines.
 #pragma once
 
-#include "Containers/CursorList.h"
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "World/MWSector.h"
 
 class MWElement;

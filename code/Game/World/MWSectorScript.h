@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "ScriptAPI/IZoneScript.h"
-#include "ScriptCompiler/VirtualMachineLIB/VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
 #include "World/MWObjectScript.h"
 #include "World/MWSector.h"
 

@@ -1,6 +1,6 @@
 #include "World/MWSectorShadow.h"
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSectorPlane.h"
 #include "World/MWSightObstacle.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/MWSector.h"
 
 class MWFastFindGrid;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "World/MWSector.h"
 #include "World/MWSectorSurroundEntry.h"
 

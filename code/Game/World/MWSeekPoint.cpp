@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "Platform/ShellRandom.h"
 #include "World/LevelLocationReader.h"
 #include "World/MWEngine.h"

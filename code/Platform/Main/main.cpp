@@ -1,15 +1,15 @@
 // The program's entry: one copy per machine, the platform start-up, the mixer, the edition
 // and language, the boot menu when no edition was named, then the launcher.
-#include "BootMenu.h"
 #include "Flow/Launcher.h"
-#include "InstanceGuard.h"
-#include "Language.h"
-#include "Mixer.h"
-#include "Shell.h"
+#include "Platform/BootMenu.h"
+#include "Platform/InstanceGuard.h"
+#include "Platform/Language.h"
+#include "Platform/Mixer.h"
+#include "Platform/Shell.h"
 
 int main(int argc, char** argv)
 {
-    if (!AcquireInstanceGuard(InstanceGuardName)) return 0;
+    if (!AcquireInstanceGuard(kInstanceGuardName)) return 0;
     PlatformInit(argc, argv);
     // The game runs silent when no audio device opens.
     MixerOpen(nullptr, nullptr);

@@ -1,4 +1,4 @@
-#include "ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 
 ClassInformations::~ClassInformations()
 {

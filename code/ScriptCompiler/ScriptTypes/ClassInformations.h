@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Containers/CursorList.h"
-#include "FunctionInformations.h"
-#include "SymbolInformations.h"
-#include "VMQuad.h"
+#include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
+#include "ScriptCompiler/ScriptTypes/SymbolInformations.h"
+#include "ScriptCompiler/ScriptTypes/VMQuad.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 class ClassInformations {
 public:

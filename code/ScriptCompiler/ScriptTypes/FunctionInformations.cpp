@@ -1,4 +1,4 @@
-#include "FunctionInformations.h"
+#include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
 
 FunctionInformations::~FunctionInformations()
 {

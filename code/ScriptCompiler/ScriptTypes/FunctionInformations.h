@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Containers/CursorList.h"
-#include "SymbolInformations.h"
+#include "ScriptCompiler/ScriptTypes/SymbolInformations.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 class FunctionInformations {
 public:

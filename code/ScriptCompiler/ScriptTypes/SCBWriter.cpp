@@ -1,11 +1,11 @@
-#include "SCBWriter.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "ClassInformations.h"
-#include "RwFile.h"
-#include "VMInstructionSet.h"
+#include "Platform/RwFile.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SCScanner.h"
+#include "ScriptCompiler/ScriptTypes/SCScanner.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
-#include "SCSerialize.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "File/VCFile.h"
-#include "RwFile.h"
-#include "SCScanner.h"
-#include "Shell.h"
-#include "VMInstructionSet.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
+#include "ScriptCompiler/ScriptTypes/SCScanner.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+#include "VCLIBNG/File/VCFile.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr int64_t kMinDebugQuadBytes = 1 + 1 + 4 + VMQuad::kEncodedSize + 1;
 // Reads whole records from the scanner, counting the values read as the format defines them.
 class ProgramReader {
 public:
-    ProgramReader(SCScanner& in, bool debug) : in(in), debug(debug) {}
+    ProgramReader(SCScanner& in, bool debug) : m_in(in), m_debug(debug) {}
 
     int32_t count = 0;
     const char* failure = nullptr;
@@ -54,10 +54,10 @@ public:
         if (failure == nullptr) failure = why;
         return false;
     }
-    bool Literal(std::string_view text) { return in.Expect(text) || Fail(kUnreadable); }
+    bool Literal(std::string_view text) { return m_in.Expect(text) || Fail(kUnreadable); }
     bool Int(int32_t& value, char separator = 0)
     {
-        if (!in.ReadInt(value, separator)) return Fail(kUnreadable);
+        if (!m_in.ReadInt(value, separator)) return Fail(kUnreadable);
         ++count;
         return true;
     }
@@ -68,12 +68,12 @@ public:
     }
     bool Count(int32_t& value, int64_t minRecordBytes)
     {
-        return Int(value) &&
-               (int64_t(value) * minRecordBytes <= int64_t(in.Remaining()) || Fail(kCountTooLarge));
+        return Int(value) && (int64_t(value) * minRecordBytes <= int64_t(m_in.Remaining()) ||
+                              Fail(kCountTooLarge));
     }
     bool Name(std::string& name, std::size_t maxLength)
     {
-        if (!in.ReadWord(name, maxLength)) return Fail(in.AtEnd() ? kUnreadable : kNameTooLong);
+        if (!m_in.ReadWord(name, maxLength)) return Fail(m_in.AtEnd() ? kUnreadable : kNameTooLong);
         ++count;
         return true;
     }
@@ -105,8 +105,8 @@ public:
             !Int(f.nbOfParams, ',') || !Literal(", sizeOfRetVal") || !Size(f.sizeOfRetVal, ',') ||
             !Literal(", sizeOfParams") || !Size(f.sizeOfParams) || !Literal("functionParameters"))
             return false;
-        if (debug) {
-            if (int64_t(f.nbOfParams) * kMinParameterBytes > int64_t(in.Remaining()))
+        if (m_debug) {
+            if (int64_t(f.nbOfParams) * kMinParameterBytes > int64_t(m_in.Remaining()))
                 return Fail(kCountTooLarge);
             for (int32_t i = 0; i < f.nbOfParams; ++i) {
                 auto symbol = std::make_unique<SymbolInformations>();
@@ -122,7 +122,7 @@ public:
         if (!Literal("sizeOfVolatile") || !Size(f.sizeOfVolatile, ',') ||
             !Literal(", sizeOfTempor") || !Size(f.sizeOfTempor))
             return false;
-        if (debug) {
+        if (m_debug) {
             int32_t locals = 0;
             if (!Literal("nbOfVariables") || !Count(locals, kMinVariableBytes) ||
                 !Variables(f.localVariables, locals))
@@ -134,23 +134,23 @@ public:
     bool Quads(ClassInformations& c)
     {
         int32_t n = 0;
-        if (!Literal("nbOfQuads") || !Count(n, debug ? kMinDebugQuadBytes : kMinQuadBytes))
+        if (!Literal("nbOfQuads") || !Count(n, m_debug ? kMinDebugQuadBytes : kMinQuadBytes))
             return false;
         // The format's closing line feed lets the scan skip white space before the first quad.
-        in.SkipSpace();
+        m_in.SkipSpace();
         c.quads.resize(n);
         c.quadTexts.resize(n);
         c.quadLines.resize(n);
         for (int32_t i = 0; i < n; ++i) {
-            if (debug) {
-                if (!in.ReadUntil('~', c.quadTexts[i], SCSerialize::kMaxQuadTextLength) ||
-                    !in.Expect("~") || !in.ReadInt32LE(c.quadLines[i]))
+            if (m_debug) {
+                if (!m_in.ReadUntil('~', c.quadTexts[i], SCSerialize::kMaxQuadTextLength) ||
+                    !m_in.Expect("~") || !m_in.ReadInt32LE(c.quadLines[i]))
                     return Fail(kBadInstruction);
                 count += 1 + 4;
             }
             VMQuad& q = c.quads[i];
-            if (!in.ReadBytes(&q.opcode, 1) || !in.ReadBytes(q.operands, sizeof q.operands) ||
-                !in.Expect("~"))
+            if (!m_in.ReadBytes(&q.opcode, 1) || !m_in.ReadBytes(q.operands, sizeof q.operands) ||
+                !m_in.Expect("~"))
                 return Fail(kBadInstruction);
             count += VMQuad::kEncodedSize;
         }
@@ -164,8 +164,8 @@ public:
             !Literal("nbOfVariables") || !Int(c.nbOfVariables, ',') ||
             !Literal(", sizeOfVariables") || !Size(c.sizeOfVariables))
             return false;
-        if (debug) {
-            if (int64_t(c.nbOfVariables) * kMinVariableBytes > int64_t(in.Remaining()))
+        if (m_debug) {
+            if (int64_t(c.nbOfVariables) * kMinVariableBytes > int64_t(m_in.Remaining()))
                 return Fail(kCountTooLarge);
             if (!Variables(c.variables, c.nbOfVariables)) return false;
         }
@@ -180,8 +180,8 @@ public:
     }
 
 private:
-    SCScanner& in;
-    bool debug;
+    SCScanner& m_in;
+    bool m_debug;
 };
 
 bool SymbolFits(uint16_t symbol, int32_t objectSize, int32_t volatileSize, int32_t temporarySize)
@@ -276,29 +276,29 @@ bool SCSerialize::OpenSCB(const std::string& name, bool forReading)
     CloseSCB();
     std::string path = name + kExtension;
     if (forReading && ResolveFilePath(path) != 0) return false;
-    stream = RwOpen(path.c_str(), forReading ? "rb" : "wb");
-    if (stream == nullptr) ReportMessage(0, kReportPath, __LINE__, kOpenFailed);
-    return stream != nullptr;
+    m_stream = RwOpen(path.c_str(), forReading ? "rb" : "wb");
+    if (m_stream == nullptr) ReportMessage(0, kReportPath, __LINE__, kOpenFailed);
+    return m_stream != nullptr;
 }
 
 bool SCSerialize::CloseSCB()
 {
-    if (stream == nullptr) return false;
-    const int result = RwClose(stream);
-    stream = nullptr;
+    if (m_stream == nullptr) return false;
+    const int result = RwClose(m_stream);
+    m_stream = nullptr;
     return result == 0;
 }
 
 int32_t SCSerialize::Load()
 {
-    const int32_t size = RwSize(stream);
-    if (stream == nullptr || size <= 0) return 0;
+    const int32_t size = RwSize(m_stream);
+    if (m_stream == nullptr || size <= 0) return 0;
     if (size > kMaxFileSize) {
         ReportMessage(0, kReportPath, __LINE__, kRefused, kTooLarge);
         return 0;
     }
     std::vector<uint8_t> bytes(size);
-    if (RwSeek(stream, 0, 0) != 0 || RwRead(bytes.data(), 1, bytes.size(), stream) != size) {
+    if (RwSeek(m_stream, 0, 0) != 0 || RwRead(bytes.data(), 1, bytes.size(), m_stream) != size) {
         ReportMessage(0, kReportPath, __LINE__, kRefused, kUnreadable);
         return 0;
     }
@@ -352,22 +352,22 @@ int32_t SCSerialize::LoadFromMemory(std::span<const uint8_t> bytes)
         ReportMessage(0, kReportPath, __LINE__, kRefused, why);
         return 0;
     }
-    debugFlag = debug ? 1 : 0;
-    for (auto& c : loaded) classes.AddTail(c.release());
+    m_debugFlag = debug ? 1 : 0;
+    for (auto& c : loaded) m_classes.AddTail(c.release());
     return reader.count;
 }
 
 void SCSerialize::Clear()
 {
-    classes.DeleteAll();
-    ++generation;
+    m_classes.DeleteAll();
+    ++m_generation;
 }
 
 ClassInformations* SCSerialize::FindClass(std::string_view className)
 {
-    const int32_t n = static_cast<int32_t>(classes.GetCount());
+    const int32_t n = static_cast<int32_t>(m_classes.GetCount());
     for (int32_t i = 0; i < n; ++i) {
-        ClassInformations* c = *classes.GetAt(i);
+        ClassInformations* c = *m_classes.GetAt(i);
         if (c->className == className) return c;
     }
     return nullptr;

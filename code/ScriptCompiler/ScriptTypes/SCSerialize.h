@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ClassInformations.h"
-#include "Containers/CursorList.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 struct RwFile;
 
@@ -44,15 +44,15 @@ public:
     ClassInformations* FindClass(std::string_view className);
     FunctionInformations* FindFunction(ClassInformations* owner, std::string_view functionName);
 
-    bool DebugFlag() const { return debugFlag != 0; }
-    int32_t ClassCount() const { return static_cast<int32_t>(classes.GetCount()); }
-    ClassInformations* ClassAt(int32_t index) { return *classes.GetAt(index); }
+    bool DebugFlag() const { return m_debugFlag != 0; }
+    int32_t ClassCount() const { return static_cast<int32_t>(m_classes.GetCount()); }
+    ClassInformations* ClassAt(int32_t index) { return *m_classes.GetAt(index); }
     // Changes whenever classes are freed, so that machines bound before can tell.
-    uint32_t Generation() const { return generation; }
+    uint32_t Generation() const { return m_generation; }
 
 private:
-    uint8_t debugFlag = 0;
-    RwFile* stream = nullptr;
-    CursorList<ClassInformations*> classes;
-    uint32_t generation = 0;
+    uint8_t m_debugFlag = 0;
+    RwFile* m_stream = nullptr;
+    CursorList<ClassInformations*> m_classes;
+    uint32_t m_generation = 0;
 };

@@ -1,1 +1,1 @@
-#include "SymbolInformations.h"
+#include "ScriptCompiler/ScriptTypes/SymbolInformations.h"

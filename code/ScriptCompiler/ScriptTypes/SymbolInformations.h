@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 class SymbolInformations {
 public:

@@ -1,4 +1,4 @@
-#include "VMInstructionSet.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 
 namespace {
 

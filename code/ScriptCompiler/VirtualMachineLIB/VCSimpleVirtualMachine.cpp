@@ -1,8 +1,8 @@
-#include "VCSimpleVirtualMachine.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 
 #include <string>
 
-#include "Shell.h"
+#include "Platform/Shell.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr const char* kLoadFailed =
     "VCSimpleVirtualMachine::Initialize: Unable to load the bytecode file %s\n";
 constexpr const char* kBindFailed = "Bind failed, unable to find the class %s\n";
 
-uint8_t g_loaded = 0;
+uint8_t gLoaded = 0;
 
 } // namespace
 
@@ -28,13 +28,13 @@ VMArray& VCSimpleVirtualMachine::Globals()
     return globals;
 }
 
-bool VCSimpleVirtualMachine::IsLoaded() { return g_loaded != 0; }
+bool VCSimpleVirtualMachine::IsLoaded() { return gLoaded != 0; }
 
 VCSimpleVirtualMachine::VCSimpleVirtualMachine() : VMCore(&Program(), &Globals()) {}
 
 VCSimpleVirtualMachine::~VCSimpleVirtualMachine()
 {
-    if (bound != 0) Unbind();
+    if (m_bound != 0) Unbind();
 }
 
 bool VCSimpleVirtualMachine::Initialize(const std::string& fileName)
@@ -43,16 +43,16 @@ bool VCSimpleVirtualMachine::Initialize(const std::string& fileName)
     Program().Clear();
     if (Program().LoadBytecode(fileName) == 0) {
         ReportMessage(0, kReportPath, __LINE__, kLoadFailed, fileName.c_str());
-        g_loaded = 0;
+        gLoaded = 0;
         return false;
     }
-    g_loaded = 1;
+    gLoaded = 1;
     return true;
 }
 
 bool VCSimpleVirtualMachine::Shutdown()
 {
-    g_loaded = 0;
+    gLoaded = 0;
     Program().Clear();
     Globals().Resize(0, false);
     return true;
@@ -63,9 +63,9 @@ bool VCSimpleVirtualMachine::Bind(std::string_view className)
     if (!BindClass(className)) {
         const std::string name(className);
         ReportMessage(0, kReportPath, __LINE__, kBindFailed, name.c_str());
-        bound = 0;
+        m_bound = 0;
         return false;
     }
-    bound = 1;
+    m_bound = 1;
     return true;
 }

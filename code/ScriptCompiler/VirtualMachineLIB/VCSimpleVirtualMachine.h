@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "SCSerialize.h"
-#include "VMArray.h"
-#include "VMCore.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
 class VCSimpleVirtualMachine : public VMCore {
 public:
@@ -26,8 +26,8 @@ public:
     bool Bind(std::string_view className);
     // Bound by the last Bind and not unbound since (a machine unbinds itself when the
     // program it was bound into has been emptied).
-    bool IsBound() const { return bound != 0 && GetState() == kBound; }
+    bool IsBound() const { return m_bound != 0 && GetState() == Bound; }
 
 private:
-    uint8_t bound = 0;
+    uint8_t m_bound = 0;
 };

@@ -1,19 +1,19 @@
-#include "VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 void VMArray::Resize(int32_t n, bool keep)
 {
     if (n <= 0) {
         data.reset();
-        size = capacity = 0;
+        size = m_capacity = 0;
         return;
     }
-    if (n <= capacity) {
+    if (n <= m_capacity) {
         // Reuse the buffer: clear what is not kept.
         const int32_t kept = keep ? std::min(n, size) : 0;
         std::memset(data.get() + kept, 0, n - kept);
@@ -23,7 +23,7 @@ void VMArray::Resize(int32_t n, bool keep)
     std::unique_ptr<uint8_t[]> fresh(new uint8_t[n]());
     if (keep && size > 0) std::memcpy(fresh.get(), data.get(), std::min(n, size));
     data = std::move(fresh);
-    size = capacity = n;
+    size = m_capacity = n;
 }
 
 bool VMArray::CopyIn(int32_t offset, const void* source, int32_t n)
@@ -37,12 +37,12 @@ void VMArray::Append(const void* source, int32_t n)
 {
     if (n <= 0) return;
     const int32_t at = size;
-    if (at + n > capacity) {
-        const int32_t grown = std::max(at + n, capacity * 2);
+    if (at + n > m_capacity) {
+        const int32_t grown = std::max(at + n, m_capacity * 2);
         std::unique_ptr<uint8_t[]> fresh(new uint8_t[grown]());
         if (at > 0) std::memcpy(fresh.get(), data.get(), at);
         data = std::move(fresh);
-        capacity = grown;
+        m_capacity = grown;
     }
     std::memcpy(data.get() + at, source, n);
     size = at + n;
@@ -52,7 +52,7 @@ void VMArray::Swap(VMArray& other) noexcept
 {
     std::swap(data, other.data);
     std::swap(size, other.size);
-    std::swap(capacity, other.capacity);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 bool VMArray::Serialize(VCFile& file)

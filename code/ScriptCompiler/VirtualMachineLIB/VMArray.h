@@ -42,5 +42,5 @@ public:
 private:
     std::unique_ptr<uint8_t[]> data;
     int32_t size = 0;
-    int32_t capacity = 0;
+    int32_t m_capacity = 0;
 };

@@ -1,6 +1,6 @@
-#include "VMCallStack.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCallStack.h"
 
-VMCallStack::~VMCallStack() { frames.DeleteAll(); }
+VMCallStack::~VMCallStack() { m_frames.DeleteAll(); }
 
 void VMCallStack::PushFrame(int32_t returnPc, int32_t volatileSize)
 {
@@ -8,7 +8,7 @@ void VMCallStack::PushFrame(int32_t returnPc, int32_t volatileSize)
     frame->returnPc = returnPc;
     frame->parameters.Swap(pending);
     frame->volatileArea.Resize(volatileSize, false);
-    frames.AddTail(frame);
+    m_frames.AddTail(frame);
     current = frame;
 }
 
@@ -16,18 +16,18 @@ int32_t VMCallStack::PopFrame()
 {
     const int32_t depth = Depth();
     if (depth == 0) return VMFrame::kHostReturn;
-    VMFrame* frame = *frames.GetAt(depth - 1);
+    VMFrame* frame = *m_frames.GetAt(depth - 1);
     const int32_t returnPc = frame->returnPc;
-    frames.RemoveAt(depth - 1);
+    m_frames.RemoveAt(depth - 1);
     delete frame;
-    current = depth > 1 ? *frames.GetAt(depth - 2) : nullptr;
+    current = depth > 1 ? *m_frames.GetAt(depth - 2) : nullptr;
     return returnPc;
 }
 
 VMFrame* VMCallStack::Caller()
 {
     const int32_t depth = Depth();
-    return depth > 1 ? *frames.GetAt(depth - 2) : nullptr;
+    return depth > 1 ? *m_frames.GetAt(depth - 2) : nullptr;
 }
 
 uint8_t* VMCallStack::ParamAddress(uint32_t offset)

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Containers/CursorList.h"
-#include "VMArray.h"
-#include "VMFrame.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMFrame.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 class VMCallStack {
 public:
@@ -26,11 +26,11 @@ public:
     VMFrame* Current() { return current; }
     // The frame below the current one; null when the current one is the only frame.
     VMFrame* Caller();
-    int32_t Depth() const { return static_cast<int32_t>(frames.GetCount()); }
+    int32_t Depth() const { return static_cast<int32_t>(m_frames.GetCount()); }
 
     VMArray pending;
 
 private:
-    CursorList<VMFrame*> frames;
+    CursorList<VMFrame*> m_frames;
     VMFrame* current = nullptr;
 };

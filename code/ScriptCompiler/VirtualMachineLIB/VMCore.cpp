@@ -1,9 +1,9 @@
-#include "VMCore.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
 #include <cstring>
 
-#include "Shell.h"
-#include "VMInstructionSet.h"
+#include "Platform/Shell.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ constexpr const char* kProgramChanged = "VMCore::Run: The program changed during
 constexpr const char* kStaleClass =
     "VMCore::Call: The program was emptied; the machine is unbound.\n";
 
-int32_t g_instanceCount = 0;
-int64_t g_stepLimit = VMCore::kMaxStepsPerRun;
+int32_t gInstanceCount = 0;
+int64_t gStepLimit = VMCore::kMaxStepsPerRun;
 
 // Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN.
 int32_t FloatToInt(float y)
@@ -48,17 +48,52 @@ int32_t Divide(int32_t y, int32_t z)
 
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 
+// The integer operations and comparisons: sums, differences and products wrap.
+int32_t IntegerResult(uint8_t opcode, int32_t y, int32_t z)
+{
+    const uint32_t uy = static_cast<uint32_t>(y), uz = static_cast<uint32_t>(z);
+    switch (opcode) {
+    case Q_ADDI: return Wrap(uy + uz);
+    case Q_SUBI: return Wrap(uy - uz);
+    case Q_MULI: return Wrap(uy * uz);
+    case Q_DIVI: return Divide(y, z);
+    case Q_LEI: return y <= z;
+    case Q_LTI: return y < z;
+    case Q_GEI: return y >= z;
+    case Q_GTI: return y > z;
+    case Q_NEI: return y != z;
+    default: return y == z;
+    }
+}
+
+// The float operations; comparisons give 1.0 or 0.0.
+float FloatResult(uint8_t opcode, float y, float z)
+{
+    switch (opcode) {
+    case Q_ADDF: return y + z;
+    case Q_SUBF: return y - z;
+    case Q_MULF: return y * z;
+    case Q_DIVF: return y / z;
+    case Q_LEF: return y <= z ? 1.0f : 0.0f;
+    case Q_LTF: return y < z ? 1.0f : 0.0f;
+    case Q_GEF: return y >= z ? 1.0f : 0.0f;
+    case Q_GTF: return y > z ? 1.0f : 0.0f;
+    case Q_NEF: return y != z ? 1.0f : 0.0f;
+    default: return y == z ? 1.0f : 0.0f;
+    }
+}
+
 } // namespace
 
 ScriptNative* VMCore::NativeFunctionTable = nullptr;
 
-int32_t VMCore::InstanceCount() { return g_instanceCount; }
+int32_t VMCore::InstanceCount() { return gInstanceCount; }
 
-VMCore::VMCore(SCSerialize* program, VMArray* globals) : program(program), globals(globals) {}
+VMCore::VMCore(SCSerialize* program, VMArray* globals) : m_program(program), m_globals(globals) {}
 
 VMCore::~VMCore()
 {
-    if (counted && --g_instanceCount == 0) {
+    if (m_counted && --gInstanceCount == 0) {
         delete[] NativeFunctionTable;
         NativeFunctionTable = nullptr;
     }
@@ -68,62 +103,62 @@ bool VMCore::InitializeStaticExtensions() { return false; }
 
 bool VMCore::AddInstance()
 {
-    if (counted) return true;
+    if (m_counted) return true;
     bool ok = true;
-    if (g_instanceCount == 0) {
+    if (gInstanceCount == 0) {
         ok = InitializeStaticExtensions();
         if (!ok) ReportMessage(0, kReportPath, __LINE__, kExtensionsFailed);
     }
-    ++g_instanceCount;
-    counted = true;
+    ++gInstanceCount;
+    m_counted = true;
     return ok;
 }
 
 bool VMCore::BindClass(std::string_view className)
 {
-    ClassInformations* found = program->FindClass(className);
+    ClassInformations* found = m_program->FindClass(className);
     if (found == nullptr) return false;
-    boundClass = found;
-    boundGeneration = program->Generation();
-    objectVariables.Resize(found->sizeOfVariables, true);
-    state = kBound;
+    m_boundClass = found;
+    m_boundGeneration = m_program->Generation();
+    m_objectVariables.Resize(found->sizeOfVariables, true);
+    m_state = Bound;
     return true;
 }
 
 bool VMCore::Unbind()
 {
-    boundClass = nullptr;
-    objectVariables.Resize(0, false);
-    state = kUnbound;
+    m_boundClass = nullptr;
+    m_objectVariables.Resize(0, false);
+    m_state = Unbound;
     return true;
 }
 
 void VMCore::PushParam(const void* source, int32_t n)
 {
     if (n <= 0) return;
-    if (callStack.pending.Size() + n > kMaxPendingBytes) {
+    if (m_callStack.pending.Size() + n > kMaxPendingBytes) {
         ReportMessage(0, kReportPath, __LINE__, kTooManyParams);
         return;
     }
-    callStack.pending.Append(source, n);
+    m_callStack.pending.Append(source, n);
 }
 
 bool VMCore::Call(std::string_view functionName)
 {
-    if (boundClass != nullptr && program->Generation() != boundGeneration) {
+    if (m_boundClass != nullptr && m_program->Generation() != m_boundGeneration) {
         // The classes this machine pointed into are gone: never run from them.
         ReportMessage(0, kReportPath, __LINE__, kStaleClass);
         Unbind();
     }
-    FunctionInformations* function = program->FindFunction(boundClass, functionName);
-    currentFunction = function;
-    if (function == nullptr || callStack.Depth() >= kMaxCallDepth) {
+    FunctionInformations* function = m_program->FindFunction(m_boundClass, functionName);
+    m_currentFunction = function;
+    if (function == nullptr || m_callStack.Depth() >= kMaxCallDepth) {
         if (function != nullptr) ReportMessage(0, kReportPath, __LINE__, kTooDeep);
-        callStack.pending.Resize(0, false);
+        m_callStack.pending.Resize(0, false);
         return false;
     }
-    callStack.PushFrame(VMFrame::kHostReturn, function->sizeOfVolatile);
-    pc = function->address;
+    m_callStack.PushFrame(VMFrame::kHostReturn, function->sizeOfVolatile);
+    m_pc = function->address;
     Run();
     return true;
 }
@@ -132,10 +167,10 @@ uint8_t* VMCore::GetSymbolValuePtr(uint16_t symbol)
 {
     const int32_t offset = symbol & VMInstructionSet::kSymbolOffsetMask;
     VMArray* area = nullptr;
-    VMFrame* frame = callStack.Current();
+    VMFrame* frame = m_callStack.Current();
     switch (symbol & ~VMInstructionSet::kSymbolOffsetMask) {
-    case VMInstructionSet::kAreaGlobals: area = globals; break;
-    case VMInstructionSet::kAreaObject: area = &objectVariables; break;
+    case VMInstructionSet::kAreaGlobals: area = m_globals; break;
+    case VMInstructionSet::kAreaObject: area = &m_objectVariables; break;
     case VMInstructionSet::kAreaVolatile:
         area = frame != nullptr ? &frame->volatileArea : nullptr;
         break;
@@ -149,7 +184,7 @@ uint8_t* VMCore::Cell(uint16_t symbol)
 {
     if (uint8_t* cell = GetSymbolValuePtr(symbol)) return cell;
     Fault(kOutsideArea);
-    return scratchCell;
+    return m_scratchCell;
 }
 
 int32_t VMCore::Read(uint16_t symbol)
@@ -172,28 +207,28 @@ void VMCore::WriteFloat(uint16_t symbol, float value) { std::memcpy(Cell(symbol)
 
 void VMCore::Fault(const char* message)
 {
-    if (!faulted) ReportMessage(0, kReportPath, __LINE__, message);
-    faulted = true;
+    if (!m_faulted) ReportMessage(0, kReportPath, __LINE__, "%s", message);
+    m_faulted = true;
 }
 
 void VMCore::Unwind()
 {
-    while (callStack.Depth() > 0)
-        if (callStack.PopFrame() == VMFrame::kHostReturn) break;
+    while (m_callStack.Depth() > 0)
+        if (m_callStack.PopFrame() == VMFrame::kHostReturn) break;
     DiscardArguments();
 }
 
 void VMCore::DiscardArguments()
 {
-    callStack.pending.Resize(0, false);
-    nativeArgumentCount = 0;
+    m_callStack.pending.Resize(0, false);
+    m_nativeArgumentCount = 0;
 }
 
 bool VMCore::Serialize(VCFile& file)
 {
     // Both always run, so that the file stays in step after a refused area.
-    const bool variablesOk = objectVariables.Serialize(file);
-    const bool globalsOk = globals->Serialize(file);
+    const bool variablesOk = m_objectVariables.Serialize(file);
+    const bool globalsOk = m_globals->Serialize(file);
     return variablesOk && globalsOk;
 }
 
@@ -206,216 +241,196 @@ void VMCore::CallNative(uint32_t index)
     }
     // A native may call back into this machine: everything a host call would disturb is
     // put aside and restored, so neither call loses its arguments, its place or its result.
-    const int32_t savedPc = pc;
-    const VMQuad* savedQuad = currentQuad;
-    const int32_t savedResult = result;
-    FunctionInformations* savedFunction = currentFunction;
+    const int32_t savedPc = m_pc;
+    const VMQuad* savedQuad = m_currentQuad;
+    const int32_t savedResult = m_result;
+    FunctionInformations* savedFunction = m_currentFunction;
     uint8_t arguments[NativeArgumentBlock::kCapacity];
-    const int32_t argumentBytes = nativeArgumentCount;
-    std::memcpy(arguments, nativeArguments, argumentBytes);
-    nativeArgumentCount = 0;
+    const int32_t argumentBytes = m_nativeArgumentCount;
+    std::memcpy(arguments, m_nativeArguments, argumentBytes);
+    m_nativeArgumentCount = 0;
     VMArray savedPending;
-    savedPending.Swap(callStack.pending);
+    savedPending.Swap(m_callStack.pending);
 
     const int32_t answer =
         NativeFunctionTable[index](NativeArgumentBlock{arguments, argumentBytes});
 
-    callStack.pending.Swap(savedPending);
-    nativeResult = answer;
-    pc = savedPc;
-    currentQuad = savedQuad;
-    result = savedResult;
-    currentFunction = savedFunction;
-    faulted = false; // an inner run's fault ended that run only
+    m_callStack.pending.Swap(savedPending);
+    m_nativeResult = answer;
+    m_pc = savedPc;
+    m_currentQuad = savedQuad;
+    m_result = savedResult;
+    m_currentFunction = savedFunction;
+    m_faulted = false; // an inner run's fault ended that run only
 }
 
 void VMCore::Trace(int64_t& lastLine)
 {
-    const ClassInformations* c = boundClass;
-    const int32_t line = pc < static_cast<int32_t>(c->quadLines.size()) ? c->quadLines[pc] : 0;
+    const ClassInformations* c = m_boundClass;
+    const int32_t line = m_pc < static_cast<int32_t>(c->quadLines.size()) ? c->quadLines[m_pc] : 0;
     if (line != lastLine) {
         const bool known = line >= 1 && line <= static_cast<int32_t>(c->sourceLines.size());
         ReportMessage(0, kReportPath, __LINE__, kTraceSource,
                       known ? c->sourceLines[line - 1].c_str() : "");
         lastLine = line;
     }
-    const bool hasText = pc < static_cast<int32_t>(c->quadTexts.size());
-    ReportMessage(0, kReportPath, __LINE__, kTraceQuad, hasText ? c->quadTexts[pc].c_str() : "");
+    const bool hasText = m_pc < static_cast<int32_t>(c->quadTexts.size());
+    ReportMessage(0, kReportPath, __LINE__, kTraceQuad, hasText ? c->quadTexts[m_pc].c_str() : "");
 }
 
-int64_t VMCore::StepLimit() { return g_stepLimit; }
+int64_t VMCore::StepLimit() { return gStepLimit; }
 
-void VMCore::SetStepLimit(int64_t steps) { g_stepLimit = steps; }
+void VMCore::SetStepLimit(int64_t steps) { gStepLimit = steps; }
 
 void VMCore::Run()
 {
-    ClassInformations* const runClass = boundClass;
-    if (runClass == nullptr || callStack.Current() == nullptr) {
+    ClassInformations* const runClass = m_boundClass;
+    if (runClass == nullptr || m_callStack.Current() == nullptr) {
         Unwind();
         return;
     }
-    const VMQuad* const quads = runClass->quads.data();
     const uint32_t quadCount = static_cast<uint32_t>(runClass->NbOfQuads());
-    const bool debug = program->DebugFlag();
+    const bool debug = m_program->DebugFlag();
     int64_t lastLine = INT64_MIN;
     int64_t stepsLeft = StepLimit();
-    faulted = false;
+    m_faulted = false;
 
+    // Every fault ends the run the same way: reported once by Fault, then unwound here.
     for (;;) {
-        if (static_cast<uint32_t>(pc) >= quadCount || --stepsLeft < 0) {
+        if (static_cast<uint32_t>(m_pc) >= quadCount || --stepsLeft < 0) {
             Fault(stepsLeft < 0 ? kEndlessRun : kOutsideCode);
+        } else {
+            const VMQuad& q = runClass->quads[m_pc];
+            m_currentQuad = &q;
+            if (debug) Trace(lastLine);
+            if (Step(q, runClass)) return; // the host's frame returned
+        }
+        if (m_faulted) {
             Unwind();
             return;
         }
-        const VMQuad& q = quads[pc];
-        currentQuad = &q;
-        if (debug) Trace(lastLine);
-        int32_t next = pc + 1;
-        const uint16_t a = q.ASymbol();
-        switch (q.opcode) {
-        case Q_EMPTY:
-            ReportMessage(0, kReportPath, __LINE__, kEmptyQuad);
-            Unwind();
-            return;
-        case Q_NOP: break;
-        case Q_PARAM:
-            if (callStack.pending.Size() + 4 > kMaxPendingBytes)
-                Fault(kTooManyParams);
-            else
-                callStack.pending.Append(Cell(a), 4);
-            break;
-        case Q_FUNCTION: {
-            VMFrame* frame = callStack.Current();
-            frame->volatileArea.Resize(a, false);
-            frame->temporaryArea.Resize(q.B(), false);
-            break;
-        }
-        case Q_ENDFUNCTION: ReportMessage(0, kReportPath, __LINE__, kEndFunction); break;
-        case Q_CALL:
-            if (callStack.Depth() >= kMaxCallDepth) {
-                Fault(kTooDeep);
-                break;
-            }
-            callStack.PushFrame(pc + 1, 0);
-            next = static_cast<int32_t>(q.A());
-            break;
-        case Q_RETURN:
-        case Q_RETURNVALUE: {
-            if (q.opcode == Q_RETURNVALUE) {
-                const int32_t x = Read(a);
-                if (faulted) break;
-                // The frame a host call pushed hands its value to the host, even when the
-                // host call was made from inside a native of an outer run.
-                if (callStack.Current()->returnPc == VMFrame::kHostReturn)
-                    result = x;
-                else if (VMFrame* caller = callStack.Caller())
-                    caller->returnValue = x;
-            }
-            const int32_t returnPc = callStack.PopFrame();
-            if (returnPc == VMFrame::kHostReturn) {
-                DiscardArguments();
-                return;
-            }
-            next = returnPc;
+    }
+}
+
+bool VMCore::Step(const VMQuad& q, const ClassInformations* runClass)
+{
+    int32_t next = m_pc + 1;
+    const uint16_t a = q.ASymbol();
+    switch (q.opcode) {
+    case Q_EMPTY: Fault(kEmptyQuad); break;
+    case Q_NOP: break;
+    case Q_PARAM:
+        if (m_callStack.pending.Size() + 4 > kMaxPendingBytes)
+            Fault(kTooManyParams);
+        else
+            m_callStack.pending.Append(Cell(a), 4);
+        break;
+    case Q_FUNCTION: {
+        VMFrame* frame = m_callStack.Current();
+        frame->volatileArea.Resize(a, false);
+        frame->temporaryArea.Resize(q.B(), false);
+        break;
+    }
+    case Q_ENDFUNCTION: ReportMessage(0, kReportPath, __LINE__, kEndFunction); break;
+    case Q_CALL:
+        if (m_callStack.Depth() >= kMaxCallDepth) {
+            Fault(kTooDeep);
             break;
         }
-        case Q_GETPARAM:
-            if (const uint8_t* p = callStack.ParamAddress(q.C())) {
-                int32_t v;
-                std::memcpy(&v, p, 4);
-                Write(a, v);
-            } else {
-                Fault(kOutsideArea);
-            }
-            break;
-        case Q_SETPARAM:
-            if (uint8_t* p = callStack.ParamAddress(q.C())) {
-                const int32_t v = Read(a);
-                std::memcpy(p, &v, 4);
-            } else {
-                Fault(kOutsideArea);
-            }
-            break;
-        case Q_GETRETURN: Write(a, callStack.Current()->returnValue); break;
-        case Q_NATIVEPARAM:
-            if (nativeArgumentCount + 4 > NativeArgumentBlock::kCapacity) {
-                Fault(kTooManyNativeArguments);
-            } else {
-                const int32_t v = Read(a);
-                std::memcpy(nativeArguments + nativeArgumentCount, &v, 4);
-                nativeArgumentCount += 4;
-            }
-            break;
-        case Q_NATIVECALL:
-            CallNative(q.A());
-            if (!faulted && (boundClass != runClass || program->Generation() != boundGeneration))
-                Fault(kProgramChanged);
-            next = pc + 1;
-            break;
-        case Q_NATIVEGETRETURN: Write(a, nativeResult); break;
-        case Q_GOTO: next = static_cast<int32_t>(q.A()); break;
-        case Q_IFNOTZERO:
-            if (Read(a) != 0) next = static_cast<int32_t>(q.C());
-            break;
-        case Q_IFZERO:
-            if (Read(a) == 0) next = static_cast<int32_t>(q.C());
-            break;
-        case Q_MOVE:
-        case Q_MOVEF: Write(a, Read(q.B())); break;
-        case Q_LOADI:
-        case Q_LOADF: Write(a, static_cast<int32_t>(q.C())); break;
-        case Q_NEGI: Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B())))); break;
-        case Q_NEGF: Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u)); break;
-        case Q_FTOI: Write(a, FloatToInt(ReadFloat(q.B()))); break;
-        case Q_ITOF: WriteFloat(a, static_cast<float>(Read(q.B()))); break;
-        default: {
-            if (q.opcode < Q_ADDI || q.opcode > Q_EQF) {
-                ReportMessage(0, kReportPath, __LINE__, kUnexpectedQuad);
-                Unwind();
-                return;
-            }
-            const uint16_t b = q.B(), c = q.CSymbol();
-            if (q.opcode <= Q_DIVI || (q.opcode >= Q_LEI && q.opcode <= Q_EQI)) {
-                const int32_t y = Read(b), z = Read(c);
-                const uint32_t uy = static_cast<uint32_t>(y), uz = static_cast<uint32_t>(z);
-                int32_t x = 0;
-                switch (q.opcode) {
-                case Q_ADDI: x = Wrap(uy + uz); break;
-                case Q_SUBI: x = Wrap(uy - uz); break;
-                case Q_MULI: x = Wrap(uy * uz); break;
-                case Q_DIVI: x = Divide(y, z); break;
-                case Q_LEI: x = y <= z; break;
-                case Q_LTI: x = y < z; break;
-                case Q_GEI: x = y >= z; break;
-                case Q_GTI: x = y > z; break;
-                case Q_NEI: x = y != z; break;
-                default: x = y == z; break;
-                }
-                Write(a, x);
-            } else {
-                const float y = ReadFloat(b), z = ReadFloat(c);
-                float x = 0;
-                switch (q.opcode) {
-                case Q_ADDF: x = y + z; break;
-                case Q_SUBF: x = y - z; break;
-                case Q_MULF: x = y * z; break;
-                case Q_DIVF: x = y / z; break;
-                case Q_LEF: x = y <= z ? 1.0f : 0.0f; break;
-                case Q_LTF: x = y < z ? 1.0f : 0.0f; break;
-                case Q_GEF: x = y >= z ? 1.0f : 0.0f; break;
-                case Q_GTF: x = y > z ? 1.0f : 0.0f; break;
-                case Q_NEF: x = y != z ? 1.0f : 0.0f; break;
-                default: x = y == z ? 1.0f : 0.0f; break;
-                }
-                WriteFloat(a, x);
-            }
-            break;
+        m_callStack.PushFrame(m_pc + 1, 0);
+        next = static_cast<int32_t>(q.A());
+        break;
+    case Q_RETURN:
+    case Q_RETURNVALUE:
+        if (q.opcode == Q_RETURNVALUE && !HandOverReturnValue(a)) break;
+        next = m_callStack.PopFrame();
+        if (next == VMFrame::kHostReturn) {
+            DiscardArguments();
+            return true;
         }
+        break;
+    case Q_GETPARAM:
+    case Q_SETPARAM: MoveParam(q); break;
+    case Q_GETRETURN: Write(a, m_callStack.Current()->returnValue); break;
+    case Q_NATIVEPARAM:
+        if (m_nativeArgumentCount + 4 > NativeArgumentBlock::kCapacity) {
+            Fault(kTooManyNativeArguments);
+        } else {
+            const int32_t v = Read(a);
+            std::memcpy(m_nativeArguments + m_nativeArgumentCount, &v, 4);
+            m_nativeArgumentCount += 4;
         }
-        if (faulted) {
-            Unwind();
-            return;
-        }
-        pc = next;
+        break;
+    case Q_NATIVECALL:
+        CallNative(q.A());
+        if (!m_faulted &&
+            (m_boundClass != runClass || m_program->Generation() != m_boundGeneration))
+            Fault(kProgramChanged);
+        next = m_pc + 1;
+        break;
+    case Q_NATIVEGETRETURN: Write(a, m_nativeResult); break;
+    case Q_GOTO: next = static_cast<int32_t>(q.A()); break;
+    case Q_IFNOTZERO:
+        if (Read(a) != 0) next = static_cast<int32_t>(q.C());
+        break;
+    case Q_IFZERO:
+        if (Read(a) == 0) next = static_cast<int32_t>(q.C());
+        break;
+    case Q_MOVE:
+    case Q_MOVEF: Write(a, Read(q.B())); break;
+    case Q_LOADI:
+    case Q_LOADF: Write(a, static_cast<int32_t>(q.C())); break;
+    case Q_NEGI: Write(a, Wrap(0u - static_cast<uint32_t>(Read(q.B())))); break;
+    case Q_NEGF: Write(a, Wrap(static_cast<uint32_t>(Read(q.B())) ^ 0x80000000u)); break;
+    case Q_FTOI: Write(a, FloatToInt(ReadFloat(q.B()))); break;
+    case Q_ITOF: WriteFloat(a, static_cast<float>(Read(q.B()))); break;
+    default:
+        if (q.opcode >= Q_ADDI && q.opcode <= Q_EQF)
+            Arithmetic(q);
+        else
+            Fault(kUnexpectedQuad);
+        break;
+    }
+    if (!m_faulted) m_pc = next;
+    return false;
+}
+
+bool VMCore::HandOverReturnValue(uint16_t symbol)
+{
+    const int32_t x = Read(symbol);
+    if (m_faulted) return false;
+    // The frame a host call pushed hands its value to the host, even when the host call was
+    // made from inside a native of an outer run.
+    if (m_callStack.Current()->returnPc == VMFrame::kHostReturn)
+        m_result = x;
+    else if (VMFrame* caller = m_callStack.Caller())
+        caller->returnValue = x;
+    return true;
+}
+
+void VMCore::MoveParam(const VMQuad& q)
+{
+    uint8_t* p = m_callStack.ParamAddress(q.C());
+    if (p == nullptr) {
+        Fault(kOutsideArea);
+    } else if (q.opcode == Q_GETPARAM) {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        Write(q.ASymbol(), v);
+    } else {
+        const int32_t v = Read(q.ASymbol());
+        std::memcpy(p, &v, 4);
+    }
+}
+
+void VMCore::Arithmetic(const VMQuad& q)
+{
+    const uint16_t b = q.B(), c = q.CSymbol();
+    if (q.opcode <= Q_DIVI || (q.opcode >= Q_LEI && q.opcode <= Q_EQI)) {
+        const int32_t y = Read(b), z = Read(c);
+        Write(q.ASymbol(), IntegerResult(q.opcode, y, z));
+    } else {
+        const float y = ReadFloat(b), z = ReadFloat(c);
+        WriteFloat(q.ASymbol(), FloatResult(q.opcode, y, z));
     }
 }

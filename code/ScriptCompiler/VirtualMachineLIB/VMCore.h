@@ -6,20 +6,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ClassInformations.h"
-#include "FunctionInformations.h"
-#include "SCSerialize.h"
-#include "ScriptNative.h"
-#include "VMArray.h"
-#include "VMCallStack.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/VirtualMachineLIB/ScriptNative.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCallStack.h"
 
 class VCFile;
 
 class VMCore {
 public:
     enum State : uint8_t {
-        kUnbound = 1,
-        kBound = 2
+        Unbound = 1,
+        Bound = 2
     };
 
     static constexpr int32_t kNativeSlotCount = 200;
@@ -56,21 +56,21 @@ public:
     void PushParam(const void* source, int32_t n);
     // Runs a function of the bound class to completion; false when nothing ran.
     bool Call(std::string_view functionName);
-    void GetResult(int32_t* value) const { *value = result; }
+    void GetResult(int32_t* value) const { *value = m_result; }
     void Run();
     // Address of the symbol's cell; null when its 4 bytes do not lie inside their area.
     uint8_t* GetSymbolValuePtr(uint16_t symbol);
     // The machine's saved state: the object variable area, then the globals block.
     bool Serialize(VCFile& file);
 
-    State GetState() const { return state; }
-    ClassInformations* GetBoundClass() const { return boundClass; }
-    FunctionInformations* GetCurrentFunction() const { return currentFunction; }
-    VMArray& ObjectVariables() { return objectVariables; }
-    int32_t GetNativeResult() const { return nativeResult; }
-    int32_t CallDepth() const { return callStack.Depth(); }
-    int32_t PendingParamBytes() const { return callStack.pending.Size(); }
-    int32_t NativeArgumentBytes() const { return nativeArgumentCount; }
+    State GetState() const { return m_state; }
+    ClassInformations* GetBoundClass() const { return m_boundClass; }
+    FunctionInformations* GetCurrentFunction() const { return m_currentFunction; }
+    VMArray& ObjectVariables() { return m_objectVariables; }
+    int32_t GetNativeResult() const { return m_nativeResult; }
+    int32_t CallDepth() const { return m_callStack.Depth(); }
+    int32_t PendingParamBytes() const { return m_callStack.pending.Size(); }
+    int32_t NativeArgumentBytes() const { return m_nativeArgumentCount; }
 
 private:
     uint8_t* Cell(uint16_t symbol);
@@ -88,23 +88,29 @@ private:
     bool ProgramStillValid() const;
     void CallNative(uint32_t index);
     void Trace(int64_t& lastLine);
+    // Runs one quad; true when it returned from the host's frame, which ends the run.
+    bool Step(const VMQuad& q, const ClassInformations* runClass);
+    // Q_RETURNVALUE's value to the host or the caller's frame; false when its operand faulted.
+    bool HandOverReturnValue(uint16_t symbol);
+    void MoveParam(const VMQuad& q);
+    void Arithmetic(const VMQuad& q);
 
-    SCSerialize* program;
-    VMArray* globals;
-    VMCallStack callStack;
-    VMArray objectVariables;
-    int32_t pc = 0;
-    const VMQuad* currentQuad = nullptr;
-    int32_t result = 0;
-    uint8_t nativeArguments[NativeArgumentBlock::kCapacity] = {};
-    int32_t nativeArgumentCount = 0;
-    int32_t nativeResult = 0;
-    State state = kUnbound;
-    ClassInformations* boundClass = nullptr;
-    FunctionInformations* currentFunction = nullptr;
+    SCSerialize* m_program;
+    VMArray* m_globals;
+    VMCallStack m_callStack;
+    VMArray m_objectVariables;
+    int32_t m_pc = 0;
+    const VMQuad* m_currentQuad = nullptr;
+    int32_t m_result = 0;
+    uint8_t m_nativeArguments[NativeArgumentBlock::kCapacity] = {};
+    int32_t m_nativeArgumentCount = 0;
+    int32_t m_nativeResult = 0;
+    State m_state = Unbound;
+    ClassInformations* m_boundClass = nullptr;
+    FunctionInformations* m_currentFunction = nullptr;
     // The program's generation when this machine bound: a later Clear makes the class stale.
-    uint32_t boundGeneration = 0;
-    bool faulted = false;
-    bool counted = false;
-    uint8_t scratchCell[4] = {};
+    uint32_t m_boundGeneration = 0;
+    bool m_faulted = false;
+    bool m_counted = false;
+    uint8_t m_scratchCell[4] = {};
 };

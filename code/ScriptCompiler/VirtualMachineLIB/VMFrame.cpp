@@ -1,1 +1,1 @@
-#include "VMFrame.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMFrame.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
 
 class VMFrame {
 public:

@@ -4,8 +4,8 @@
 #include "Posse/MWGameInputTranslator.h"
 #include "UI/MWMenu.h"
 
-#include "FramePresentation.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "../../ScriptCompiler/ScriptTestSupport.h"
 #include "Elements/MWElement.h"
-#include "File/VCSearchPath.h"
 #include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptAPI/IActorNPCScript.h"
 #include "ScriptAPI/IElementTargetScript.h"
 #include "ScriptAPI/IEngineScript.h"
 #include "ScriptAPI/IWaypointScript.h"
 #include "ScriptAPI/IZoneScript.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 
@@ -88,7 +88,7 @@ public:
     }
 };
 
-int32_t g_innerResult = 0;
+int32_t gInnerResult = 0;
 
 int32_t ThisElementNative(const NativeArgumentBlock&)
 {
@@ -99,7 +99,7 @@ int32_t RaiseOnThisElementNative(const NativeArgumentBlock& arguments)
 {
     auto* npc = dynamic_cast<TestNPC*>(CurrentScriptElement::GetElement());
     if (npc == nullptr) return -1;
-    g_innerResult = npc->ActionChange(arguments.Cell(0), 0);
+    gInnerResult = npc->ActionChange(arguments.Cell(0), 0);
     return 1000;
 }
 
@@ -299,11 +299,11 @@ TEST_F(ScriptEventTest, EventRaisedOnTheCurrentElementFromANativeKeepsBothResult
     TestNPC guard("Guard");
     MWElement outside;
     CurrentScriptElement::Set(outside.GetHandle());
-    g_innerResult = 0;
+    gInnerResult = 0;
     // FilterEvent(_, 21): the native raises ActionChange(21) on the guard (inner answer 42),
     // answers 1000; then ThisElement is still the guard.
     EXPECT_EQ(guard.FilterEvent(0, 21), 1000 + static_cast<int32_t>(guard.GetHandle()));
-    EXPECT_EQ(g_innerResult, 42);
+    EXPECT_EQ(gInnerResult, 42);
     int32_t calls;
     std::memcpy(&calls, guard.ObjectVariables().At(0), 4);
     EXPECT_EQ(calls, 1);

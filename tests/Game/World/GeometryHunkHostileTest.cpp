@@ -11,7 +11,7 @@
 #include "Engine/EngineTestSupport.h"
 #include "GeometryLevelSupport.h"
 #include "LevelWriter/PathGraphWriter.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWMask.h"
 #include "World/MWPatch.h"
 

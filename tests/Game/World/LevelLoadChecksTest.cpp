@@ -8,7 +8,7 @@
 
 #include "Engine/EngineTestSupport.h"
 #include "GeometryLevelSupport.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "Posse/MWBrannock.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../../ScriptCompiler/ScriptTestSupport.h"
+#include "support/ScriptTestSupport.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 #include "Flow/GameSettings.h"
 #include "LevelBytesFile.h"
 #include "LevelWriter/GeometryRecordWriter.h"
@@ -19,8 +19,8 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
 #include "ScriptAPI/CurrentScriptElement.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "ScriptAPI/VMCoreCustom.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorScript.h"

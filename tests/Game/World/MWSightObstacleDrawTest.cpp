@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 #include "GridTestSupport.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"

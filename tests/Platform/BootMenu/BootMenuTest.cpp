@@ -1,9 +1,9 @@
 // The boot menu under Xvfb, driven by injected mouse events frame by frame: the hit-test
 // edges, the language flags and language.dat, closing the window, and a screenshot.
-#include "BootMenu.h"
-#include "GLTestFixture.h"
-#include "Mixer.h"
-#include "Shell.h"
+#include "Platform/BootMenu.h"
+#include "Platform/Mixer.h"
+#include "Platform/Shell.h"
+#include "support/GLTestFixture.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const PrefFolder = "./bootmenu_prefs/";
+const char* const kPrefFolder = "./bootmenu_prefs/";
 
 class BootMenuTest : public GLTestFixture {
 protected:
@@ -45,9 +45,9 @@ protected:
         QuitRequested = false;
         TextLanguage = 0;
         DemoLanguage = 0;
-        PrefPath = PrefFolder;
-        fs::remove_all(PrefFolder);
-        fs::create_directories(PrefFolder);
+        PrefPath = kPrefFolder;
+        fs::remove_all(kPrefFolder);
+        fs::create_directories(kPrefFolder);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
@@ -85,11 +85,11 @@ protected:
         menu.Frame();
     }
 
-    static bool LanguageFileExists() { return fs::exists(fs::path(PrefFolder) / "language.dat"); }
+    static bool LanguageFileExists() { return fs::exists(fs::path(kPrefFolder) / "language.dat"); }
 
     static std::vector<uint8_t> LanguageFile()
     {
-        std::ifstream in(fs::path(PrefFolder) / "language.dat", std::ios::binary);
+        std::ifstream in(fs::path(kPrefFolder) / "language.dat", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
@@ -156,7 +156,7 @@ TEST_F(BootMenuTest, TextFlagThenFullGameWritesTheLanguage)
     menu.Finish();
     EXPECT_TRUE(SaveLanguageChoice(previous));
     EXPECT_EQ(LanguageFile(), (std::vector<uint8_t>{1, 2, 0}));
-    EXPECT_FALSE(fs::exists(fs::path(PrefFolder) / "language.dat.tmp"));
+    EXPECT_FALSE(fs::exists(fs::path(kPrefFolder) / "language.dat.tmp"));
 }
 
 TEST_F(BootMenuTest, DemoFlagAloneWritesNothing)
@@ -178,15 +178,15 @@ TEST_F(BootMenuTest, DemoFlagAloneWritesNothing)
 TEST_F(BootMenuTest, FailedWriteKeepsThePreviousFile)
 {
     {
-        std::ofstream old(fs::path(PrefFolder) / "language.dat", std::ios::binary);
+        std::ofstream old(fs::path(kPrefFolder) / "language.dat", std::ios::binary);
         old.write("\x01\x05\x01", 3);
     }
     // The temporary file cannot be made when a folder holds its name.
-    fs::create_directory(fs::path(PrefFolder) / "language.dat.tmp");
+    fs::create_directory(fs::path(kPrefFolder) / "language.dat.tmp");
     TextLanguage = 2;
     EXPECT_FALSE(SaveLanguageChoice(0));
     EXPECT_EQ(LanguageFile(), (std::vector<uint8_t>{1, 5, 1}));
-    fs::remove(fs::path(PrefFolder) / "language.dat.tmp");
+    fs::remove(fs::path(kPrefFolder) / "language.dat.tmp");
     EXPECT_TRUE(SaveLanguageChoice(0));
     EXPECT_EQ(LanguageFile(), (std::vector<uint8_t>{1, 2, 0}));
 }
@@ -237,7 +237,7 @@ TEST_F(BootMenuTest, ScreenshotShowsButtonsAndFlags)
     glBindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer);
     glReadPixels(0, 0, canvas.width, canvas.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ForceFramebufferBind = true;
+    gForceFramebufferBind = true;
     stbi_write_png("boot_menu_screenshot.png", canvas.width, canvas.height, 3, rgb.data(),
                    canvas.width * 3);
 

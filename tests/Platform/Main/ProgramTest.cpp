@@ -1,7 +1,7 @@
 // The whole program started from outside: the start-up's log, the one-copy guard, a missing
 // shaders folder, an unusable audio driver and the language file.
-#include "InstanceGuard.h"
-#include "Shell.h"
+#include "Platform/InstanceGuard.h"
+#include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -37,35 +37,35 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::absolute(fs::path("program_scratch") /
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "run");
-        fs::create_directories(folder_ / "data");
+        m_folder = fs::absolute(fs::path("program_scratch") /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "run");
+        fs::create_directories(m_folder / "data");
         const char* source = std::getenv("MW_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        shaders_ = fs::path(source) / "shaders";
+        m_shaders = fs::path(source) / "shaders";
     }
     void TearDown() override
     {
-        for (pid_t pid : running_) {
+        for (pid_t pid : m_running) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(folder_);
+        fs::remove_all(m_folder);
     }
 
-    void WithShaders() { fs::create_directory_symlink(shaders_, folder_ / "shaders"); }
-    fs::path PreferencesFolder() const { return folder_ / "data" / "Quarryton" / "Marshwind"; }
-    std::string Log() const { return ReadText(folder_ / "log.txt"); }
+    void WithShaders() { fs::create_directory_symlink(m_shaders, m_folder / "shaders"); }
+    fs::path PreferencesFolder() const { return m_folder / "data" / "Quarryton" / "Marshwind"; }
+    std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
     pid_t Start(std::vector<std::string> arguments, const char* audioDriver = "dummy")
     {
         const pid_t pid = fork();
         if (pid == 0) {
-            if (chdir(folder_.c_str()) != 0) _exit(126);
-            setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
-            setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+            if (chdir(m_folder.c_str()) != 0) _exit(126);
+            setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
+            setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
             setenv("SDL_AUDIODRIVER", audioDriver, 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(MW_PROGRAM));
@@ -74,7 +74,7 @@ protected:
             execv(MW_PROGRAM, argv.data());
             _exit(127);
         }
-        running_.push_back(pid);
+        m_running.push_back(pid);
         return pid;
     }
 
@@ -85,7 +85,7 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
-                std::erase(running_, pid);
+                std::erase(m_running, pid);
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             std::this_thread::sleep_for(20ms);
@@ -110,9 +110,9 @@ protected:
         return Wait(pid);
     }
 
-    fs::path folder_;
-    fs::path shaders_;
-    std::vector<pid_t> running_;
+    fs::path m_folder;
+    fs::path m_shaders;
+    std::vector<pid_t> m_running;
 };
 
 TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)
@@ -151,7 +151,7 @@ TEST_F(ProgramTest, SecondCopyReturnsAtOnceAndAKilledCopyFreesTheGuard)
 
     kill(first, SIGKILL);
     EXPECT_EQ(Wait(first), 128 + SIGKILL);
-    fs::remove(folder_ / "log.txt");
+    fs::remove(m_folder / "log.txt");
     const pid_t again = Start({"ridge"});
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
     EXPECT_EQ(Close(again), 1);
@@ -162,7 +162,7 @@ TEST_F(ProgramTest, MissingShadersAbortWithNonZeroStatus)
     const pid_t pid = Start({"ridge"});
     const int status = Wait(pid);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(status, FatalAbortExitCode);
+    EXPECT_EQ(status, kFatalAbortExitCode);
     const std::string log = Log();
     const std::string last = "ABORT: shader failed to compile.\n";
     ASSERT_GE(log.size(), last.size()) << log;
@@ -183,7 +183,7 @@ TEST_F(ProgramTest, ClosingTheBootMenuEndsWithoutLauncherOrLanguageFile)
 {
     WithShaders();
     const char* source = std::getenv("MW_SOURCE_DIR");
-    fs::create_directory_symlink(fs::path(source) / "bootmenu", folder_ / "bootmenu");
+    fs::create_directory_symlink(fs::path(source) / "bootmenu", m_folder / "bootmenu");
     const pid_t pid = Start({"Demo", "ridge2"}); // neither names an edition
     ASSERT_TRUE(WaitForLog("Creating shaders\n")) << Log();
     std::this_thread::sleep_for(1s);

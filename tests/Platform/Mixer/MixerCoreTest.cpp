@@ -1,5 +1,5 @@
 // The mixing core without a device: the tests drive MixerAudioCallback themselves.
-#include "Mixer.h"
+#include "Platform/Mixer.h"
 
 #include <gtest/gtest.h>
 

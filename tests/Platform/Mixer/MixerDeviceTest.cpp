@@ -1,5 +1,5 @@
 // The mixer on a real SDL audio device: none at all, and the disk driver capturing the output.
-#include "Mixer.h"
+#include "Platform/Mixer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // WAV loading: files built here in memory, valid ones, other formats and hostile ones.
-#include "Mixer.h"
+#include "Platform/Mixer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -68,34 +68,34 @@ class LargestSdlAllocation {
 public:
     LargestSdlAllocation()
     {
-        SDL_GetMemoryFunctions(&sMalloc, &sCalloc, &sRealloc, &sFree);
-        sLargest = 0;
-        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, sFree);
+        SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+        gLargest = 0;
+        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, gFree);
     }
-    ~LargestSdlAllocation() { SDL_SetMemoryFunctions(sMalloc, sCalloc, sRealloc, sFree); }
-    static size_t Largest() { return sLargest; }
+    ~LargestSdlAllocation() { SDL_SetMemoryFunctions(gMalloc, gCalloc, gRealloc, gFree); }
+    static size_t Largest() { return gLargest; }
 
 private:
     static void* Malloc(size_t size)
     {
-        sLargest = std::max(sLargest, size);
-        return sMalloc(size);
+        gLargest = std::max(gLargest, size);
+        return gMalloc(size);
     }
     static void* Calloc(size_t count, size_t size)
     {
-        sLargest = std::max(sLargest, count * size);
-        return sCalloc(count, size);
+        gLargest = std::max(gLargest, count * size);
+        return gCalloc(count, size);
     }
     static void* Realloc(void* block, size_t size)
     {
-        sLargest = std::max(sLargest, size);
-        return sRealloc(block, size);
+        gLargest = std::max(gLargest, size);
+        return gRealloc(block, size);
     }
-    static inline SDL_malloc_func sMalloc = nullptr;
-    static inline SDL_calloc_func sCalloc = nullptr;
-    static inline SDL_realloc_func sRealloc = nullptr;
-    static inline SDL_free_func sFree = nullptr;
-    static inline size_t sLargest = 0;
+    static inline SDL_malloc_func gMalloc = nullptr;
+    static inline SDL_calloc_func gCalloc = nullptr;
+    static inline SDL_realloc_func gRealloc = nullptr;
+    static inline SDL_free_func gFree = nullptr;
+    static inline size_t gLargest = 0;
 };
 
 class MixerWavTest : public ::testing::Test {

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "../ScriptTestSupport.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ReportCollector.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 
@@ -96,6 +97,35 @@ TEST(HostileScriptFile, HugeOrBrokenCountsAndSizesAreRefused)
     };
     for (const Case& c : cases)
         ExpectRefused(Replace(c.debug ? debug : release, c.from, c.to), c.to);
+}
+
+// A refused file is reported once, with the reason; a good one is not reported.
+TEST(HostileScriptFile, RefusedFilesAreReported)
+{
+    const std::string release = ValidProgram().Write(false);
+    const std::string refused = "SCSerialize::Load: Refused .scb file: ";
+    struct Case {
+        std::string bytes;
+        std::string report; // empty: no report
+    };
+    const Case cases[] = {
+        {release.substr(0, release.find("nbOfClasses") + 5),
+         refused + "unreadable or truncated text.\n"},
+        {Replace(release, "nbOfClasses 2", "nbOfClasses 2000000000"),
+         refused + "a count larger than the file can hold.\n"},
+        {Replace(release, "version 1.00", "version 2.00"), "File version of .scb not good.\n"},
+        {release, ""},
+    };
+    for (const Case& c : cases) {
+        ReportCollector reports;
+        SCSerialize program;
+        LoadBytes(program, c.bytes);
+        const auto seen = reports.Reports();
+        ASSERT_EQ(seen.size(), c.report.empty() ? 0u : 1u) << reports.Texts();
+        if (!c.report.empty()) {
+            EXPECT_EQ(seen[0].text, c.report);
+        }
+    }
 }
 
 TEST(HostileScriptFile, NamesLongerThanTheirBuffersAreRefused)

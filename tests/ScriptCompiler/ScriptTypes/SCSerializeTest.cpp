@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "../ScriptTestSupport.h"
-#include "File/VCSearchPath.h"
-#include "RwFile.h"
+#include "Platform/RwFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../ScriptTestSupport.h"
-#include "File/VCFile.h"
-#include "VMArray.h"
-#include "VMCore.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMArray.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "../ScriptTestSupport.h"
-#include "VMCore.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 
@@ -229,7 +229,7 @@ TEST_F(MachineTest, StorageAreasResolveToTheirCells)
     EXPECT_EQ(vm->GetSymbolValuePtr(Obj(0)), nullptr);
     EXPECT_EQ(vm->GetSymbolValuePtr(Glob(0)), nullptr);
     ASSERT_TRUE(vm->BindClass("Areas"));
-    EXPECT_EQ(vm->GetState(), VMCore::kBound);
+    EXPECT_EQ(vm->GetState(), VMCore::Bound);
     EXPECT_EQ(vm->ObjectVariables().Size(), 16);
     EXPECT_EQ(vm->GetSymbolValuePtr(Obj(12)), vm->ObjectVariables().At(12));
     EXPECT_EQ(vm->GetSymbolValuePtr(Obj(13)), nullptr);
@@ -241,7 +241,7 @@ TEST_F(MachineTest, StorageAreasResolveToTheirCells)
     ASSERT_TRUE(vm->Call("F"));
     EXPECT_EQ(vm->CallDepth(), 0);
     EXPECT_TRUE(vm->Unbind());
-    EXPECT_EQ(vm->GetState(), VMCore::kUnbound);
+    EXPECT_EQ(vm->GetState(), VMCore::Unbound);
     EXPECT_EQ(vm->ObjectVariables().Size(), 0);
 }
 
@@ -291,7 +291,7 @@ TEST_F(MachineTest, CallOfAMissingFunctionOrOnAnUnboundMachineRunsNothing)
     EXPECT_EQ(vm->PendingParamBytes(), 0);
     EXPECT_EQ(vm->GetCurrentFunction(), nullptr);
     EXPECT_FALSE(vm->BindClass("B"));
-    EXPECT_EQ(vm->GetState(), VMCore::kUnbound);
+    EXPECT_EQ(vm->GetState(), VMCore::Unbound);
     ASSERT_TRUE(vm->BindClass("A"));
     ASSERT_TRUE(vm->Call("F"));
     EXPECT_EQ(Result(), 3);
@@ -301,15 +301,15 @@ TEST_F(MachineTest, CallOfAMissingFunctionOrOnAnUnboundMachineRunsNothing)
     EXPECT_EQ(Result(), 3);
 }
 
-int32_t g_seenCells[8];
-int32_t g_seenSize = -1;
-int g_nativeCalls = 0;
+int32_t gSeenCells[8];
+int32_t gSeenSize = -1;
+int gNativeCalls = 0;
 
 int32_t RecordingNative(const NativeArgumentBlock& arguments)
 {
-    ++g_nativeCalls;
-    g_seenSize = arguments.size;
-    for (int32_t i = 0; i < arguments.CellCount(); ++i) g_seenCells[i] = arguments.Cell(i);
+    ++gNativeCalls;
+    gSeenSize = arguments.size;
+    for (int32_t i = 0; i < arguments.CellCount(); ++i) gSeenCells[i] = arguments.Cell(i);
     return 1000 + arguments.CellCount();
 }
 
@@ -328,11 +328,11 @@ TEST_F(MachineTest, NativeWithSixArgumentsReceivesItsCellsInOrder)
     InstallNatives({{7, &RecordingNative}});
     ASSERT_TRUE(vm->BindClass("Natives"));
     for (int i = 0; i < 6; ++i) SetVariable(4 * i, uint32_t(10 * (i + 1)));
-    g_nativeCalls = 0;
+    gNativeCalls = 0;
     ASSERT_TRUE(vm->Call("Six"));
-    EXPECT_EQ(g_nativeCalls, 1);
-    EXPECT_EQ(g_seenSize, 24);
-    EXPECT_EQ(std::vector<int32_t>(g_seenCells, g_seenCells + 6),
+    EXPECT_EQ(gNativeCalls, 1);
+    EXPECT_EQ(gSeenSize, 24);
+    EXPECT_EQ(std::vector<int32_t>(gSeenCells, gSeenCells + 6),
               (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(vm->GetNativeResult(), 1006);
     EXPECT_EQ(Result(), 1006);
@@ -340,7 +340,7 @@ TEST_F(MachineTest, NativeWithSixArgumentsReceivesItsCellsInOrder)
 
     // A seventh argument ends the run before the native is reached; the result stays.
     ASSERT_TRUE(vm->Call("Seven"));
-    EXPECT_EQ(g_nativeCalls, 1);
+    EXPECT_EQ(gNativeCalls, 1);
     EXPECT_EQ(Result(), 1006);
     EXPECT_EQ(vm->CallDepth(), 0);
     EXPECT_EQ(vm->NativeArgumentBytes(), 0);
@@ -349,10 +349,10 @@ TEST_F(MachineTest, NativeWithSixArgumentsReceivesItsCellsInOrder)
     ASSERT_TRUE(vm->Call("Unfilled"));
     EXPECT_EQ(vm->CallDepth(), 0);
     // The machine still works afterwards and the block starts empty.
-    g_seenSize = -1;
+    gSeenSize = -1;
     ASSERT_TRUE(vm->Call("Six"));
-    EXPECT_EQ(g_nativeCalls, 2);
-    EXPECT_EQ(g_seenSize, 24);
+    EXPECT_EQ(gNativeCalls, 2);
+    EXPECT_EQ(gSeenSize, 24);
     EXPECT_EQ(Result(), 1006);
 }
 
@@ -388,11 +388,11 @@ TEST_F(MachineTest, ArgumentsLeftByAnEndedRunNeverReachTheNextCall)
         ASSERT_TRUE(vm->Call("FirstParam")) << ending;
         EXPECT_EQ(Result(), 5) << ending;
         ASSERT_TRUE(vm->Call(ending)) << ending;
-        g_nativeCalls = 0;
-        g_seenSize = -1;
+        gNativeCalls = 0;
+        gSeenSize = -1;
         ASSERT_TRUE(vm->Call("Six")) << ending;
-        EXPECT_EQ(g_nativeCalls, 1) << ending;
-        EXPECT_EQ(g_seenSize, 24) << ending;
+        EXPECT_EQ(gNativeCalls, 1) << ending;
+        EXPECT_EQ(gSeenSize, 24) << ending;
     }
 }
 
@@ -501,17 +501,17 @@ TEST_F(MachineTest, EndlessRecursionStopsAtTheDepthLimit)
     EXPECT_EQ(vm->CallDepth(), 0);
 }
 
-VMCore* g_reentered = nullptr;
-int32_t g_innerResult = 0;
+VMCore* gReentered = nullptr;
+int32_t gInnerResult = 0;
 
 // Raises an event on the machine that is running it, as a native that acts on the current
 // script element would.
 int32_t ReenteringNative(const NativeArgumentBlock& arguments)
 {
     const int32_t argument = arguments.Cell(0);
-    g_reentered->PushParam(&argument, 4);
-    g_reentered->Call("Inner");
-    g_reentered->GetResult(&g_innerResult);
+    gReentered->PushParam(&argument, 4);
+    gReentered->Call("Inner");
+    gReentered->GetResult(&gInnerResult);
     return 100 + argument;
 }
 
@@ -542,24 +542,24 @@ TEST_F(MachineTest, NativeThatReentersItsMachineKeepsBothResults)
     c.c->quads[callAt].SetA(0); // Inner again, with Outer's own pending parameter
     Load(p);
     InstallNatives({{3, &ReenteringNative}});
-    g_reentered = vm.get();
+    gReentered = vm.get();
     ASSERT_TRUE(vm->BindClass("Reenter"));
     ASSERT_TRUE(vm->Call("Outer"));
-    EXPECT_EQ(g_innerResult, 42);
+    EXPECT_EQ(gInnerResult, 42);
     // Native answer 121, plus Inner(5) = 10 through the script call after it.
     EXPECT_EQ(Result(), 131);
     EXPECT_EQ(vm->CallDepth(), 0);
     // An outer call without a value leaves the result as before it, not the inner one's.
     ASSERT_TRUE(vm->Call("QuietOuter"));
-    EXPECT_EQ(g_innerResult, 8);
+    EXPECT_EQ(gInnerResult, 8);
     EXPECT_EQ(Result(), 131);
 }
 
-SCSerialize* g_clearedProgram = nullptr;
+SCSerialize* gClearedProgram = nullptr;
 
 int32_t ClearingNative(const NativeArgumentBlock&)
 {
-    g_clearedProgram->Clear();
+    gClearedProgram->Clear();
     return 0;
 }
 
@@ -574,14 +574,14 @@ TEST_F(MachineTest, ProgramEmptiedWhileBoundNeverRunsFreedCode)
         .Op(Q_RETURNVALUE, Obj(0));
     Load(p);
     InstallNatives({{0, &ClearingNative}});
-    g_clearedProgram = &program;
+    gClearedProgram = &program;
     ASSERT_TRUE(vm->BindClass("Gone"));
     ASSERT_TRUE(vm->Call("ClearDuringNative"));
     EXPECT_EQ(vm->CallDepth(), 0);
     EXPECT_EQ(Result(), 0);
     // The class is gone: the machine unbinds itself instead of calling into freed code.
     EXPECT_FALSE(vm->Call("F"));
-    EXPECT_EQ(vm->GetState(), VMCore::kUnbound);
+    EXPECT_EQ(vm->GetState(), VMCore::Unbound);
     EXPECT_EQ(vm->GetBoundClass(), nullptr);
     // A new program binds again.
     ASSERT_GT(LoadBytes(program, p.Write()), 0);

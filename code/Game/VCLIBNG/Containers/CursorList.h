@@ -23,7 +23,7 @@ private:
     };
 
 public:
-    CursorList() { sentinel.next = sentinel.prev = &sentinel; }
+    CursorList() { m_sentinel.next = m_sentinel.prev = &m_sentinel; }
 
     // A copy holds copies of the items and a fresh cursor; a move takes the nodes over and
     // leaves the source empty (the nodes link to the sentinel, so it cannot move bitwise).
@@ -59,7 +59,7 @@ public:
     int32_t FoundIndex() const { return foundIndex; }
     const T& SearchValue() const { return searchValue; }
     // Nodes stepped over by the last SeekIndex: lets callers and tests see the walk's cost.
-    uint32_t LastSeekSteps() const { return lastSeekSteps; }
+    uint32_t LastSeekSteps() const { return m_lastSeekSteps; }
 
     // Places the cursor on the node of index i. Starts from the head, the tail or the
     // cursor left by the previous seek, whichever is nearest, so a walk by ascending
@@ -69,14 +69,14 @@ public:
         assert(i >= 0 && static_cast<uint32_t>(i) < count && "CursorList index out of range");
         if (i < 0 || static_cast<uint32_t>(i) >= count) {
             cursorInvalid = 1;
-            lastSeekSteps = 0;
+            m_lastSeekSteps = 0;
             return;
         }
         const uint32_t target = static_cast<uint32_t>(i);
         const uint32_t fromHead = target;
         const uint32_t fromTail = count - target;
         uint32_t best = fromHead <= fromTail ? fromHead : fromTail;
-        Links* at = fromHead <= fromTail ? sentinel.next : &sentinel;
+        Links* at = fromHead <= fromTail ? m_sentinel.next : &m_sentinel;
         bool forward = fromHead <= fromTail;
         if (cursorInvalid == 0 && cursor != nullptr) {
             const uint32_t here = static_cast<uint32_t>(cursorIndex);
@@ -91,7 +91,7 @@ public:
         cursor = static_cast<Node*>(at);
         cursorIndex = i;
         cursorInvalid = 0;
-        lastSeekSteps = best;
+        m_lastSeekSteps = best;
     }
 
     // Address of the item at index i; null (after a debug assertion) when out of range.
@@ -109,12 +109,12 @@ public:
         searchValue = value;
         if (fromHead) {
             int32_t index = 0;
-            for (Links* at = sentinel.next; at != &sentinel; at = at->next, ++index)
+            for (Links* at = m_sentinel.next; at != &m_sentinel; at = at->next, ++index)
                 if (static_cast<Node*>(at)->item == value)
                     return Found(static_cast<Node*>(at), index);
         } else {
             int32_t index = static_cast<int32_t>(count) - 1;
-            for (Links* at = sentinel.prev; at != &sentinel; at = at->prev, --index)
+            for (Links* at = m_sentinel.prev; at != &m_sentinel; at = at->prev, --index)
                 if (static_cast<Node*>(at)->item == value)
                     return Found(static_cast<Node*>(at), index);
         }
@@ -123,9 +123,9 @@ public:
         return -1;
     }
 
-    void AddTail(const T& value) { LinkBefore(&sentinel, value); }
+    void AddTail(const T& value) { LinkBefore(&m_sentinel, value); }
     void PushBack(const T& value) { AddTail(value); }
-    void AddHead(const T& value) { LinkBefore(sentinel.next, value); }
+    void AddHead(const T& value) { LinkBefore(m_sentinel.next, value); }
     void PushFront(const T& value) { AddHead(value); }
 
     // Inserts before the item at index; index == count appends without seeking.
@@ -176,18 +176,18 @@ public:
     {
         assert(count > 0 && "RemoveHead on an empty CursorList");
         if (count == 0) return;
-        Unlink(static_cast<Node*>(sentinel.next));
+        Unlink(static_cast<Node*>(m_sentinel.next));
     }
 
     void RemoveAll()
     {
-        Links* at = sentinel.next;
-        while (at != &sentinel) {
+        Links* at = m_sentinel.next;
+        while (at != &m_sentinel) {
             Links* next = at->next;
             delete static_cast<Node*>(at);
             at = next;
         }
-        sentinel.next = sentinel.prev = &sentinel;
+        m_sentinel.next = m_sentinel.prev = &m_sentinel;
         count = 0;
         cursorInvalid = 1;
     }
@@ -195,7 +195,7 @@ public:
     // Drops nodes from the tail, or appends zero items, until the count is reached.
     void Resize(uint32_t newCount)
     {
-        while (count > newCount) Unlink(static_cast<Node*>(sentinel.prev));
+        while (count > newCount) Unlink(static_cast<Node*>(m_sentinel.prev));
         while (count < newCount) AddTail(T{});
         cursorInvalid = 1;
     }
@@ -203,7 +203,7 @@ public:
     // For a list of owned polymorphic objects: deletes each item in list order, then the nodes.
     void DeleteAll() requires std::is_pointer_v<T>
     {
-        for (Links* at = sentinel.next; at != &sentinel; at = at->next) {
+        for (Links* at = m_sentinel.next; at != &m_sentinel; at = at->next) {
             cursor = static_cast<Node*>(at);
             delete cursor->item;
             cursor->item = nullptr;
@@ -214,7 +214,7 @@ public:
     // For a list of owned plain objects: deletes each item, then the nodes.
     void DeleteAllPayloads() requires std::is_pointer_v<T>
     {
-        for (Links* at = sentinel.next; at != &sentinel; at = at->next) {
+        for (Links* at = m_sentinel.next; at != &m_sentinel; at = at->next) {
             Node* node = static_cast<Node*>(at);
             delete node->item;
             node->item = nullptr;
@@ -244,19 +244,19 @@ public:
 private:
     void AppendAll(const CursorList& other)
     {
-        for (const Links* at = other.sentinel.next; at != &other.sentinel; at = at->next)
+        for (const Links* at = other.m_sentinel.next; at != &other.m_sentinel; at = at->next)
             AddTail(static_cast<const Node*>(at)->item);
     }
 
     void TakeNodes(CursorList& other)
     {
         if (other.count != 0) {
-            sentinel.next = other.sentinel.next;
-            sentinel.prev = other.sentinel.prev;
-            sentinel.next->prev = &sentinel;
-            sentinel.prev->next = &sentinel;
+            m_sentinel.next = other.m_sentinel.next;
+            m_sentinel.prev = other.m_sentinel.prev;
+            m_sentinel.next->prev = &m_sentinel;
+            m_sentinel.prev->next = &m_sentinel;
             count = other.count;
-            other.sentinel.next = other.sentinel.prev = &other.sentinel;
+            other.m_sentinel.next = other.m_sentinel.prev = &other.m_sentinel;
             other.count = 0;
         }
         cursorInvalid = 1;
@@ -301,7 +301,7 @@ private:
         return limit;
     }
 
-    Links sentinel;
+    Links m_sentinel;
     uint32_t count = 0;
     Node* cursor = nullptr;
     uint8_t cursorInvalid = 1;
@@ -309,5 +309,5 @@ private:
     uint8_t searchForward = 0;
     int32_t foundIndex = -1;
     T searchValue{};
-    uint32_t lastSeekSteps = 0;
+    uint32_t m_lastSeekSteps = 0;
 };

@@ -1,4 +1,4 @@
-#include "Cursor/VCCursorEffects.h"
+#include "VCLIBNG/Cursor/VCCursorEffects.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ void VCCursorEffects::ModulateBySource(const VCPixelArea& source, const VCPixelA
                           std::min(Green(pd) * Green(ps) / 8, 62),
                           std::min(Blue(pd) * Blue(ps) / 4, 31));
             else
-                pd = ColorKey;
+                pd = kColorKey;
         }
 }
 
@@ -133,5 +133,5 @@ void VCCursorEffects::ShadeKeyPixels(const VCPixelArea& area, uint16_t percent)
         static_cast<uint16_t>(((31 * p / 100) << 11) | ((60 * p / 100) << 5) | (19 * p / 100));
     for (int32_t y = a.y1; y < a.y2; ++y)
         for (int32_t x = a.x1; x < a.x2; ++x)
-            if (a.At(x, y) == PureBlue) a.At(x, y) = shade;
+            if (a.At(x, y) == kPureBlue) a.At(x, y) = shade;
 }

@@ -19,8 +19,8 @@ struct VCPixelArea {
 
 class VCCursorEffects {
 public:
-    static constexpr uint16_t ColorKey = 0x07C0;
-    static constexpr uint16_t PureBlue = 31;
+    static constexpr uint16_t kColorKey = 0x07C0;
+    static constexpr uint16_t kPureBlue = 31;
 
     // Multiplies each destination pixel by the source pixel at the same offset; source pixels
     // with a channel of 5 or less punch a colour-key hole.

@@ -1,14 +1,14 @@
-#include "Cursor/VCMouseCursor.h"
+#include "VCLIBNG/Cursor/VCMouseCursor.h"
 
-#include "Cursor/VCCursorEffects.h"
-#include "Draw/VCDrawManager.h"
-#include "Resource/VCResourceManager.h"
-#include "ShellClock.h"
+#include "Platform/ShellClock.h"
+#include "VCLIBNG/Cursor/VCCursorEffects.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
 
-const uint16_t VCMouseCursor::LensWeights[MotionLevels][5] = {
+const uint16_t VCMouseCursor::kLensWeights[kMotionLevels][5] = {
     {1, 1, 15, 1, 1}, {1, 2, 10, 2, 1}, {2, 3, 8, 3, 2}, {2, 4, 6, 4, 2},
     {3, 4, 5, 4, 3},  {4, 5, 5, 5, 4},  {1, 1, 1, 1, 1}, {2, 3, 2, 3, 2},
     {3, 4, 1, 4, 3},  {1, 1, 1, 1, 1},  {2, 3, 2, 3, 2}, {6, 2, 1, 2, 6},
@@ -16,15 +16,15 @@ const uint16_t VCMouseCursor::LensWeights[MotionLevels][5] = {
 
 namespace {
 
-constexpr int32_t LargeWorkSize = 100;
-constexpr int32_t FastMove = 3; // pixels per draw above which the lens blurs at level 6
-constexpr int32_t MovingLevel = 6;
-constexpr int32_t PeakLevel = 11;
-constexpr int32_t StepFrames = 2; // draws between two level steps, minus one
-constexpr float SharpLensValue = 500000.0f;
-constexpr uint16_t MenuTint = 31;
-constexpr uint16_t MenuTintPercent = 50;
-constexpr uint32_t FrameTimeUnitMs = 25;
+constexpr int32_t kLargeWorkSize = 100;
+constexpr int32_t kFastMove = 3; // pixels per draw above which the lens blurs at level 6
+constexpr int32_t kMovingLevel = 6;
+constexpr int32_t kPeakLevel = 11;
+constexpr int32_t kStepFrames = 2; // draws between two level steps, minus one
+constexpr float kSharpLensValue = 500000.0f;
+constexpr uint16_t kMenuTint = 31;
+constexpr uint16_t kMenuTintPercent = 50;
+constexpr uint32_t kFrameTimeUnitMs = 25;
 
 uint32_t SystemClock() { return static_cast<uint32_t>(TickCountMs()); }
 
@@ -56,7 +56,7 @@ VCMouseCursor::VCMouseCursor() = default;
 VCMouseCursor::~VCMouseCursor()
 {
     // The draw manager of the moment: one that has gone has taken the surfaces with it.
-    VCDrawManager* draw = VCDrawManager::Instance;
+    VCDrawManager* draw = VCDrawManager::gInstance;
     if (!m_workMade || !draw || draw != m_drawManager) return;
     for (VCSurfaceId surface : m_work)
         if (surface != VCInvalidSurfaceId) draw->DeleteSurface(surface);
@@ -66,7 +66,7 @@ uint32_t VCMouseCursor::Now() const { return m_clock ? m_clock() : SystemClock()
 
 bool VCMouseCursor::SetCursorTarget(VCSurfaceId target)
 {
-    m_drawManager = VCDrawManager::Instance;
+    m_drawManager = VCDrawManager::gInstance;
     m_target = target;
     if (m_drawManager)
         m_bounds =
@@ -106,14 +106,16 @@ bool VCMouseCursor::SetCursor(uint16_t id, uint8_t animate)
     m_cursorId = id;
     m_frame = 0;
     m_frameStart = Now();
-    if (VCResourceManager::Instance) m_hotSpot = VCResourceManager::Instance->GetCursorHotSpot(id);
+    if (VCResourceManager::gInstance)
+        m_hotSpot = VCResourceManager::gInstance->GetCursorHotSpot(id);
     return true;
 }
 
 void VCMouseCursor::SetCursorProgress(float percent)
 {
-    const uint32_t count =
-        VCResourceManager::Instance ? VCResourceManager::Instance->GetPictureCount(m_cursorId) : 0;
+    const uint32_t count = VCResourceManager::gInstance
+                               ? VCResourceManager::gInstance->GetPictureCount(m_cursorId)
+                               : 0;
     if (count == 0) {
         m_frame = 0;
         return;
@@ -125,11 +127,11 @@ void VCMouseCursor::SetCursorProgress(float percent)
 
 void VCMouseCursor::StepCursorFrame()
 {
-    VCResourceManager* resources = VCResourceManager::Instance;
+    VCResourceManager* resources = VCResourceManager::gInstance;
     if (!resources) return;
     const uint32_t now = Now();
     const uint32_t frameTime =
-        uint32_t(resources->GetCursorFrameTime(m_cursorId)) * FrameTimeUnitMs;
+        uint32_t(resources->GetCursorFrameTime(m_cursorId)) * kFrameTimeUnitMs;
     if (now - m_frameStart <= frameTime) return;
     const uint32_t count = resources->GetPictureCount(m_cursorId);
     ++m_frame;
@@ -141,19 +143,19 @@ void VCMouseCursor::UpdateMotionLevel()
 {
     const float moved = std::max(std::fabs(m_point.x - m_previousPoint.x),
                                  std::fabs(m_point.y - m_previousPoint.y));
-    if (moved > static_cast<float>(FastMove)) {
-        m_motionLevel = MovingLevel;
+    if (moved > static_cast<float>(kFastMove)) {
+        m_motionLevel = kMovingLevel;
         m_settled = 0;
         m_rising = 1;
     } else if (!m_settled) {
         m_settled = 1;
-        m_countdown = StepFrames;
-        m_targetLevel = lensValue < SharpLensValue ? 0 : 2;
+        m_countdown = kStepFrames;
+        m_targetLevel = lensValue < kSharpLensValue ? 0 : 2;
     } else if (m_motionLevel != m_targetLevel) {
         if (m_countdown == 0) {
             if (m_rising) {
-                if (++m_motionLevel > PeakLevel) {
-                    m_motionLevel = PeakLevel - 1;
+                if (++m_motionLevel > kPeakLevel) {
+                    m_motionLevel = kPeakLevel - 1;
                     m_rising = 0;
                 }
             } else if (m_motionLevel > m_targetLevel) {
@@ -163,7 +165,7 @@ void VCMouseCursor::UpdateMotionLevel()
                 // so the level never leaves the weight table.
                 ++m_motionLevel;
             }
-            m_countdown = StepFrames;
+            m_countdown = kStepFrames;
         } else {
             --m_countdown;
         }
@@ -184,10 +186,10 @@ void VCMouseCursor::StepPulse()
 
 bool VCMouseCursor::CreateCursorSurfaces()
 {
-    m_drawManager = VCDrawManager::Instance;
+    m_drawManager = VCDrawManager::gInstance;
     if (!m_drawManager) return false;
     for (int i = 0; i < WorkCount; ++i) {
-        const uint16_t size = static_cast<uint16_t>(i == D ? LargeWorkSize : WorkSize);
+        const uint16_t size = static_cast<uint16_t>(i == D ? kLargeWorkSize : kWorkSize);
         m_work[static_cast<size_t>(i)] = m_drawManager->CreateSurface(size, size, 0);
     }
     m_workMade = true;
@@ -197,13 +199,13 @@ bool VCMouseCursor::CreateCursorSurfaces()
 bool VCMouseCursor::FrameSurface(VCSurfaceId& frame, VCGeoBoundingBox2D& source,
                                  VCGeoBoundingBox2D& destination)
 {
-    VCResourceManager* resources = VCResourceManager::Instance;
+    VCResourceManager* resources = VCResourceManager::gInstance;
     if (!resources || !m_drawManager || !resources->GetSurface(m_cursorId, m_frame, frame) ||
         frame == 0)
         return false;
     // Frames bigger than the work surfaces are cut to their size.
-    const float width = std::min<float>(m_drawManager->GetSurfaceWidth(frame), WorkSize);
-    const float height = std::min<float>(m_drawManager->GetSurfaceHeight(frame), WorkSize);
+    const float width = std::min<float>(m_drawManager->GetSurfaceWidth(frame), kWorkSize);
+    const float height = std::min<float>(m_drawManager->GetSurfaceHeight(frame), kWorkSize);
     source = VCGeoBoundingBox2D(0.0f, 0.0f, width, height);
     destination = source.Plus(m_point.Minus(m_hotSpot));
     m_drawManager->ClipRects(destination, source);
@@ -219,7 +221,7 @@ bool VCMouseCursor::DrawCursor()
     if (!m_workMade) return true;
     VCDrawManager& draw = *m_drawManager;
     draw.Blit(m_target, &destination, m_work[A], &source, 0);
-    const uint16_t mode = VCResourceManager::Instance->GetCursorDrawMode(m_cursorId) & 0xF;
+    const uint16_t mode = VCResourceManager::gInstance->GetCursorDrawMode(m_cursorId) & 0xF;
     switch (mode) {
     case 1: draw.Blit(frame, &source, m_target, &destination, 0); break;
     case 2:
@@ -249,7 +251,7 @@ bool VCMouseCursor::DrawCursor()
         const float qx = std::trunc((source.max.x - source.min.x) / 4.0f);
         const float qy = std::trunc((source.max.y - source.min.y) / 4.0f);
         Zoom2x(m_work[A], source.Plus(VCGeoPoint2D(qx, qy)), m_work[B], source, 0);
-        const uint16_t* weights = LensWeights[std::clamp(m_motionLevel, 0, MotionLevels - 1)];
+        const uint16_t* weights = kLensWeights[std::clamp(m_motionLevel, 0, kMotionLevels - 1)];
         BlurColumns(m_work[B], source, m_work[C], source, 0, weights);
         BlurRows(m_work[C], source, m_work[B], source, 0, weights);
         draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, 0, 0);
@@ -271,8 +273,8 @@ void VCMouseCursor::DrawMenuCursor()
     m_menuSource = source;
     if (!IsEmpty(destination) && m_workMade)
         m_drawManager->Blit(VCScreenSurfaceId, &destination, m_work[F], &source, 0);
-    m_drawManager->BlitBlended(frame, &source, VCScreenSurfaceId, &destination, MenuTint,
-                               MenuTintPercent, VCBlitColorKey);
+    m_drawManager->BlitBlended(frame, &source, VCScreenSurfaceId, &destination, kMenuTint,
+                               kMenuTintPercent, VCBlitColorKey);
 }
 
 void VCMouseCursor::RestoreUnderCursor()

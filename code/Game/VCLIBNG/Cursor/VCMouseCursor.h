@@ -4,9 +4,9 @@
 // object (VCThreadedInput) is this cursor; the launcher and the mission drive it.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <array>
 #include <cstdint>
@@ -17,10 +17,10 @@ class VCMouseCursor {
 public:
     using Clock = uint32_t (*)();
 
-    static constexpr int32_t WorkSize = 50; // frames larger than this are clamped to it
-    static constexpr int MotionLevels = 12;
+    static constexpr int32_t kWorkSize = 50; // frames larger than this are clamped to it
+    static constexpr int kMotionLevels = 12;
     // Mode 4's blur weights by motion level, for the pixels at offsets -2 to +2.
-    static const uint16_t LensWeights[MotionLevels][5];
+    static const uint16_t kLensWeights[kMotionLevels][5];
 
     VCMouseCursor();
     VCMouseCursor(const VCMouseCursor&) = delete;

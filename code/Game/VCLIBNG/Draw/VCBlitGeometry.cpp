@@ -1,4 +1,4 @@
-#include "Draw/VCBlitGeometry.h"
+#include "VCLIBNG/Draw/VCBlitGeometry.h"
 
 #include <cmath>
 

@@ -1,12 +1,13 @@
-#include "Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 
-#include "Draw/VCThickLineRasterizer.h"
-#include "FramePresentation.h"
-#include "NameHash.h"
-#include "RenderTarget.h"
-#include "ShaderProgram.h"
-#include "ShaderRegistry.h"
-#include "Shell.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/NameHash.h"
+#include "Platform/RenderTarget.h"
+#include "Platform/ShaderProgram.h"
+#include "Platform/ShaderRegistry.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCBlitLocks.h"
+#include "VCLIBNG/Draw/VCThickLineRasterizer.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -14,7 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-VCDrawManager* VCDrawManager::Instance = nullptr;
+VCDrawManager* VCDrawManager::gInstance = nullptr;
 
 namespace {
 
@@ -76,9 +77,30 @@ Rgb Channels565(std::uint16_t color)
             static_cast<float>(color & 0x1F) / 31.0f};
 }
 
+// A locked blit's rectangles, planned on the locked sizes: a copy is never scaled.
+VCBlitPlan PlanBlit(bool copy, const VCGeoBoundingBox2D* sourceRect, const VCViewport& from,
+                    const VCGeoBoundingBox2D* destinationRect, const VCViewport& to)
+{
+    const VCRectF sourceF = sourceRect ? RectOf(*sourceRect) : VCRectF{};
+    const VCRectF destinationF = destinationRect ? RectOf(*destinationRect) : VCRectF{};
+    return VCBlitGeometry::PlanLockedBlit(sourceRect ? &sourceF : nullptr, from.width, from.height,
+                                          destinationRect ? &destinationF : nullptr, to.width,
+                                          to.height,
+                                          copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
+}
+
+// One report per surface of a lock set that would not release (bits by role).
+void ReportReleases(unsigned failed)
+{
+    constexpr const char* kReleaseFailures[] = {kReleaseSource, kReleaseDestination, kReleaseAlpha};
+    for (int role = VCBlitLocks::Source; role <= VCBlitLocks::Alpha; ++role)
+        if (failed & (1u << role))
+            ReportMessage(kError, kSourcePath, __LINE__, "%s", kReleaseFailures[role]);
+}
+
 } // namespace
 
-VCDrawManager::VCDrawManager() { Instance = this; }
+VCDrawManager::VCDrawManager() { gInstance = this; }
 
 VCDrawManager::~VCDrawManager()
 {
@@ -91,7 +113,7 @@ VCDrawManager::~VCDrawManager()
         }
     }
     surfaces.clear();
-    if (Instance == this) Instance = nullptr;
+    if (gInstance == this) gInstance = nullptr;
 }
 
 bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t initFlags)
@@ -311,37 +333,37 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
     if (!from || !to || (alpha != 0 && !mask)) return;
 
     const bool keyed = (blitFlags & VCBlitColorKey) != 0;
-    std::uint32_t program = keyed ? ShaderKeyColorKey : ShaderKeyOpaque;
+    std::uint32_t program = keyed ? kShaderKeyColorKey : kShaderKeyOpaque;
     if (blitFlags & VCBlitAlphaRed)
-        program = keyed ? ShaderKeyAlphaRedColorKey : ShaderKeyAlphaRed;
+        program = keyed ? kShaderKeyAlphaRedColorKey : kShaderKeyAlphaRed;
     else if (blitFlags & VCBlitAlphaBlue)
-        program = keyed ? ShaderKeyAlphaBlueColorKey : ShaderKeyAlphaBlue;
+        program = keyed ? kShaderKeyAlphaBlueColorKey : kShaderKeyAlphaBlue;
     ShaderProgram& record = UseShaderProgram(program);
 
     if (keyed) {
         const Rgb key = Channels565(colorKey);
-        SetProgramUniform(record, ShaderColorKey, key.r, key.g, key.b, alpha1);
+        SetProgramUniform(record, kShaderColorKey, key.r, key.g, key.b, alpha1);
     }
     const bool tinted = (blitFlags & VCBlitTint) != 0;
     if (tinted) {
         const Rgb tone = Channels565(tint);
-        SetProgramUniform(record, ShaderAlphaKey, tone.r, tone.g, tone.b, alpha1);
+        SetProgramUniform(record, kShaderAlphaKey, tone.r, tone.g, tone.b, alpha1);
     } else {
-        SetProgramUniform(record, ShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
+        SetProgramUniform(record, kShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
     }
     if (blitFlags & VCBlitInvertAlpha)
-        SetProgramUniform(record, ShaderAlphaConstants, -1.0f, 1.0f, alpha2, 0.0f);
+        SetProgramUniform(record, kShaderAlphaConstants, -1.0f, 1.0f, alpha2, 0.0f);
     else
-        SetProgramUniform(record, ShaderAlphaConstants, 1.0f, 0.0f, alpha2, 0.0f);
+        SetProgramUniform(record, kShaderAlphaConstants, 1.0f, 0.0f, alpha2, 0.0f);
     const float c = (blitFlags & VCBlitBlackColor) ? 0.0f : 1.0f;
-    SetProgramUniform(record, ShaderConstantColor, c, c, c, tinted ? 1.0f : alpha1);
+    SetProgramUniform(record, kShaderConstantColor, c, c, c, tinted ? 1.0f : alpha1);
     // Every fragment of an untinted blit without alpha source at full opacity has alpha 1:
     // blending would give the source exactly, at several times the cost of a plain write.
     if (!tinted && !(blitFlags & (VCBlitAlphaRed | VCBlitAlphaBlue)) && alpha1 >= 1.0f)
         glDisable(GL_BLEND);
 
-    SetProgramSampler(record, ShaderSamplerRgb, from->GetTexture());
-    if (mask) SetProgramSampler(record, ShaderSamplerAlpha, mask->GetTexture());
+    SetProgramSampler(record, kShaderSamplerRgb, from->GetTexture());
+    if (mask) SetProgramSampler(record, kShaderSamplerAlpha, mask->GetTexture());
 
     const VCBlitRect whole{0, 0, from->width, from->height};
     const VCBlitRect& src = sourceRect ? *sourceRect : whole;
@@ -395,9 +417,10 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
     destination = MainIfScreen(destination);
     alpha = MainIfScreen(alpha);
 
-    // Locks without flags: only the sizes and the key are wanted, never a read-back.
+    // Every fault reports and returns false; the lock set releases what it holds.
+    VCBlitLocks locks(*this);
     VCViewport from, to, mask;
-    if (!LockViewport(source, from, 0)) {
+    if (!locks.Lock(source, from)) {
         if (copy)
             ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewportId,
                           static_cast<int>(source));
@@ -405,61 +428,27 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
             ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
         return false;
     }
-    const bool ownDestination = destination != source;
-    if (!ownDestination) {
-        to = from;
-    } else if (!LockViewport(destination, to, 0)) {
+    if (!locks.Lock(destination, to)) {
         if (copy)
             ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewportId,
                           static_cast<int>(destination));
         else
             ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewport);
-        ReleaseSurface(source);
         return false;
     }
-    const bool ownAlpha = withAlpha && alpha != source && alpha != destination;
-    if (withAlpha) {
-        if (!ownAlpha) {
-            mask = alpha == source ? from : to;
-        } else if (!LockViewport(alpha, mask, 0)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
-            ReleaseSurface(source);
-            if (ownDestination) ReleaseSurface(destination);
-            return false;
-        }
+    if (withAlpha && !locks.Lock(alpha, mask)) {
+        ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
+        return false;
     }
 
-    const VCRectF sourceF = sourceRect ? RectOf(*sourceRect) : VCRectF{};
-    const VCRectF destinationF = destinationRect ? RectOf(*destinationRect) : VCRectF{};
-    const VCBlitPlan plan = VCBlitGeometry::PlanLockedBlit(
-        sourceRect ? &sourceF : nullptr, from.width, from.height,
-        destinationRect ? &destinationF : nullptr, to.width, to.height,
-        copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
-
-    auto releaseAll = [&]() {
-        bool released = true;
-        if (!ReleaseSurface(source)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseSource);
-            released = false;
-        }
-        if (ownDestination && !ReleaseSurface(destination)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseDestination);
-            released = false;
-        }
-        if (ownAlpha && !ReleaseSurface(alpha)) {
-            ReportMessage(kError, kSourcePath, __LINE__, kReleaseAlpha);
-            released = false;
-        }
-        return released;
-    };
-
+    const VCBlitPlan plan = PlanBlit(copy, sourceRect, from, destinationRect, to);
     if (plan.empty && !copy) {
-        releaseAll();
+        ReportReleases(locks.ReleaseAll());
         return false;
     }
     if (copy && !sourceRect && plan.scaled) {
         ReportMessage(kError, kSourcePath, __LINE__, kSizeMismatch);
-        releaseAll();
+        ReportReleases(locks.ReleaseAll());
         return false;
     }
 
@@ -468,26 +457,24 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
         if ((blitFlags & kAlphaSourceBits) == 0) blitFlags |= VCBlitAlphaBlue;
         GpuBlit(source, alpha, &plan.source, destination, &plan.destination, blitFlags,
                 (blitFlags & VCBlitColorKey) ? key : 0, 0, 1.0f, 1.0f);
-        releaseAll();
+        ReportReleases(locks.ReleaseAll());
         return true;
     }
-
     if (plan.scaled || blitFlags != VCBlitSkipUnscaled) {
-        const std::uint32_t drawFlags =
-            kind == LockedBlitKind::Blended ? (blitFlags | VCBlitTint) : blitFlags;
-        GpuBlit(source, 0, &plan.source, destination, &plan.destination, drawFlags, key,
-                kind == LockedBlitKind::Blended ? tint : 0, alpha1, 1.0f);
+        const bool blended = kind == LockedBlitKind::Blended;
+        GpuBlit(source, 0, &plan.source, destination, &plan.destination,
+                blended ? (blitFlags | VCBlitTint) : blitFlags, key, blended ? tint : 0, alpha1,
+                1.0f);
     }
-    if (!ReleaseSurface(source)) {
+    switch (locks.ReleaseUntilFailure()) {
+    case VCBlitLocks::Source:
         ReportMessage(kError, kSourcePath, __LINE__, kSourceReleaseFailed);
-        if (ownDestination) ReleaseSurface(destination);
         return false;
-    }
-    if (ownDestination && !ReleaseSurface(destination)) {
+    case VCBlitLocks::Destination:
         ReportMessage(kError, kSourcePath, __LINE__, kDestinationReleaseFailed);
         return false;
+    default: return true;
     }
-    return true;
 }
 
 bool VCDrawManager::BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
@@ -542,9 +529,9 @@ bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::ui
         if (area.IsEmpty()) return false;
     }
     record->BindAsTarget();
-    ShaderProgram& program = UseShaderProgram(ShaderKeyFill);
+    ShaderProgram& program = UseShaderProgram(kShaderKeyFill);
     const Rgb fill = Channels565(color);
-    SetProgramUniform(program, ShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
+    SetProgramUniform(program, kShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
     DrawTexturedQuad(program, static_cast<float>(area.x1), static_cast<float>(area.y1),
                      static_cast<float>(area.Width()), static_cast<float>(area.Height()), 0.0f,
                      0.0f, 1.0f, 1.0f);
@@ -559,7 +546,7 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
     if (!record) return false;
     record->BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
-    SetProgramUniform(program, ShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+    SetProgramUniform(program, kShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
                       static_cast<float>((color >> 8) & 0xFF) / 255.0f,
                       static_cast<float>(color & 0xFF) / 255.0f,
                       static_cast<float>(alpha) / 255.0f);
@@ -573,10 +560,10 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
         vertices.push_back((point->x - static_cast<float>(originX)) * scale);
         vertices.push_back((point->y - static_cast<float>(originY)) * scale);
     }
-    // The dynamic vertex buffer holds DynamicBufferVertices points: a longer strip goes in
+    // The dynamic vertex buffer holds kDynamicBufferVertices points: a longer strip goes in
     // parts that share their two boundary points, so every triangle is drawn exactly once.
-    for (std::int32_t start = 0; start + 2 < count; start += DynamicBufferVertices - 2) {
-        const std::int32_t part = std::min<std::int32_t>(DynamicBufferVertices, count - start);
+    for (std::int32_t start = 0; start + 2 < count; start += kDynamicBufferVertices - 2) {
+        const std::int32_t part = std::min<std::int32_t>(kDynamicBufferVertices, count - start);
         DrawPrimitives(program, GL_TRIANGLE_STRIP, part,
                        vertices.data() + static_cast<std::size_t>(start) * 2);
     }
@@ -589,7 +576,7 @@ void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, con
     target.BindAsTarget();
     ShaderProgram& program = UseShaderProgram(BlendedFill);
     const Rgb line = Channels565(color);
-    SetProgramUniform(program, ShaderFillColor, line.r, line.g, line.b, 1.0f);
+    SetProgramUniform(program, kShaderFillColor, line.r, line.g, line.b, 1.0f);
     DrawPrimitives(program, mode, count, vertices);
 }
 

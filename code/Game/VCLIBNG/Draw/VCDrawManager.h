@@ -3,14 +3,14 @@
 // and lines on the GPU. One instance, made by the launcher and reached through Instance.
 #pragma once
 
-#include "Containers/CursorList.h"
-#include "Draw/VCBlitGeometry.h"
-#include "Draw/VCDrawCounters.h"
-#include "Draw/VCSurfaceId.h"
-#include "Draw/VCSurfaceRecord.h"
-#include "Draw/VCViewport.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCBlitGeometry.h"
+#include "VCLIBNG/Draw/VCDrawCounters.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Draw/VCSurfaceRecord.h"
+#include "VCLIBNG/Draw/VCViewport.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <map>
@@ -31,7 +31,7 @@ inline constexpr std::uint32_t VCBlitTint = 0x100000;
 class VCDrawManager {
 public:
     // The one draw manager, set by the constructor and cleared by the destructor.
-    static VCDrawManager* Instance;
+    static VCDrawManager* gInstance;
 
     VCDrawManager();
     ~VCDrawManager();

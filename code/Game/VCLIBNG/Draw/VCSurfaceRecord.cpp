@@ -1,6 +1,6 @@
-#include "Draw/VCSurfaceRecord.h"
+#include "VCLIBNG/Draw/VCSurfaceRecord.h"
 
-#include "RenderTarget.h"
+#include "Platform/RenderTarget.h"
 
 #include <GL/glew.h>
 
@@ -27,7 +27,7 @@ void VCSurfaceRecord::BindAsTarget()
 {
     if (framebuffer == 0) framebuffer = CreateRenderTarget(width, height, texture).framebuffer;
     if (pixelsDirty) Upload();
-    if (counters && (ForceFramebufferBind || CurrentFramebuffer != framebuffer))
+    if (counters && (gForceFramebufferBind || CurrentFramebuffer != framebuffer))
         ++counters->targetBinds;
     BindRenderTarget(RenderTarget{framebuffer, texture, width, height});
     gpuNewer = 1;
@@ -37,7 +37,7 @@ void VCSurfaceRecord::ReadBack()
 {
     // Framebuffer 0 would read the window instead.
     if (framebuffer == 0) framebuffer = CreateRenderTarget(width, height, texture).framebuffer;
-    if (counters && (ForceFramebufferBind || CurrentFramebuffer != framebuffer))
+    if (counters && (gForceFramebufferBind || CurrentFramebuffer != framebuffer))
         ++counters->targetBinds;
     BindRenderTarget(RenderTarget{framebuffer, texture, width, height});
     if (pixels.size() >= static_cast<std::size_t>(width) * height)

@@ -2,7 +2,7 @@
 // the flags that say which of the two is newer. Owned by VCDrawManager's surface table.
 #pragma once
 
-#include "Draw/VCDrawCounters.h"
+#include "VCLIBNG/Draw/VCDrawCounters.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Draw/VCThickLineRasterizer.h"
+#include "VCLIBNG/Draw/VCThickLineRasterizer.h"
 
 #include <algorithm>
 #include <cmath>

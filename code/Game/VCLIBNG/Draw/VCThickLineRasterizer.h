@@ -2,7 +2,7 @@
 // with anti-aliased long edges, written into a locked 16-bit viewport. Stateless.
 #pragma once
 
-#include "Draw/VCViewport.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "Draw/VCViewport.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 
-#include "Draw/VCBlitGeometry.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Draw/VCBlitGeometry.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // pixel store. Filled by VCDrawManager::LockViewport; owned by the caller that locks.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 
 #include <cstdint>
 

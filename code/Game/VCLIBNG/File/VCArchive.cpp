@@ -1,9 +1,9 @@
-#include "File/VCArchive.h"
+#include "VCLIBNG/File/VCArchive.h"
 
-#include "File/VCArchiveStream.h"
-#include "File/VCFileError.h"
-#include "RwFile.h"
-#include "Shell.h"
+#include "Platform/RwFile.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCArchiveStream.h"
+#include "VCLIBNG/File/VCFileError.h"
 
 #include <cstring>
 #include <map>
@@ -13,6 +13,7 @@
 namespace {
 
 const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCFile";
+constexpr char kArchiveRefused[] = "MountArchive: Refused archive %s: %s.\n";
 
 struct DirectoryRecord {
     std::string name;
@@ -44,9 +45,10 @@ uint32_t ReadU32(const unsigned char* p)
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-int32_t Refuse(RwFile* stream, int32_t code)
+int32_t Refuse(RwFile* stream, const std::string& name, int32_t code)
 {
     RwClose(stream);
+    ReportMessage(0, kSourcePath, __LINE__, kArchiveRefused, name.c_str(), VCFileErrorText(code));
     return code;
 }
 
@@ -60,17 +62,18 @@ int32_t MountArchive(const std::string& name)
     if (!stream) return VCFILE_NOT_FOUND;
 
     unsigned char header[kArchiveHeaderSize];
-    if (RwRead(header, sizeof header, 1, stream) != 1) return Refuse(stream, VCFILE_NOT_AN_ARCHIVE);
+    if (RwRead(header, sizeof header, 1, stream) != 1)
+        return Refuse(stream, name, VCFILE_NOT_AN_ARCHIVE);
     // The magic is compared as a zero-terminated text: "VELARC" and its zero byte.
     if (std::memcmp(header, kArchiveMagic, std::strlen(kArchiveMagic) + 1) != 0)
-        return Refuse(stream, VCFILE_NOT_AN_ARCHIVE);
+        return Refuse(stream, name, VCFILE_NOT_AN_ARCHIVE);
 
     // The directory must fit in the file: a hostile count is refused before any allocation.
     const uint32_t count = ReadU32(header + 12);
     const int32_t fileSize = RwSize(stream);
     const uint64_t directoryBytes = static_cast<uint64_t>(count) * kArchiveRecordSize;
     if (fileSize < 0 || directoryBytes > static_cast<uint64_t>(fileSize) - kArchiveHeaderSize)
-        return Refuse(stream, VCFILE_INCOHERENT_ARCHIVE);
+        return Refuse(stream, name, VCFILE_INCOHERENT_ARCHIVE);
 
     std::vector<unsigned char> raw;
     std::vector<DirectoryRecord> directory;
@@ -78,11 +81,11 @@ int32_t MountArchive(const std::string& name)
         raw.resize(directoryBytes);
         directory.reserve(count);
     } catch (const std::bad_alloc&) {
-        return Refuse(stream, VCFILE_NO_MEMORY);
+        return Refuse(stream, name, VCFILE_NO_MEMORY);
     }
     if (count != 0 &&
         RwRead(raw.data(), kArchiveRecordSize, count, stream) != static_cast<int32_t>(count))
-        return Refuse(stream, VCFILE_INCOHERENT_ARCHIVE);
+        return Refuse(stream, name, VCFILE_INCOHERENT_ARCHIVE);
 
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* record = raw.data() + static_cast<size_t>(i) * kArchiveRecordSize;

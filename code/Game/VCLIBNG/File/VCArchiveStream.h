@@ -9,7 +9,7 @@ struct RwFile;
 
 class VCArchiveStream {
 public:
-    explicit VCArchiveStream(RwFile* stream) : stream(stream) {}
+    explicit VCArchiveStream(RwFile* stream) : m_stream(stream) {}
     ~VCArchiveStream();
 
     VCArchiveStream(const VCArchiveStream&) = delete;
@@ -19,11 +19,11 @@ public:
     // failure). Seeks only when another reader left the stream elsewhere.
     uint32_t ReadAt(uint64_t offset, void* buffer, uint32_t n);
 
-    RwFile* Handle() const { return stream; }
+    RwFile* Handle() const { return m_stream; }
 
 private:
-    RwFile* stream;
+    RwFile* m_stream;
     // Where the stream stands after our last operation; unknown after a failure.
-    uint64_t streamPosition = 0;
-    bool positionKnown = false;
+    uint64_t m_streamPosition = 0;
+    bool m_positionKnown = false;
 };

@@ -3,8 +3,8 @@
 // persistent class has one routine for saving and loading. Callers own one object per file.
 #pragma once
 
-#include "File/VCFileError.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/File/VCFileError.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,27 +44,27 @@ public:
 
     const std::string& GetErrorText();
 
-    int32_t GetLastError() const { return lastError; }
-    uint32_t GetSize() const { return size; }
-    bool IsReading() const { return readFlag != 0; }
-    bool IsArchiveEntry() const { return inArchive != 0; }
-    bool IsOpen() const { return stream != nullptr || inArchive != 0; }
+    int32_t GetLastError() const { return m_lastError; }
+    uint32_t GetSize() const { return m_size; }
+    bool IsReading() const { return m_readFlag != 0; }
+    bool IsArchiveEntry() const { return m_inArchive != 0; }
+    bool IsOpen() const { return m_stream != nullptr || m_inArchive != 0; }
 
     // Free for readers of versioned blocks: they read a block's version here and compare it.
     uint32_t version = 0;
 
 private:
     void Forget();
-    int32_t Fail(int32_t code) { return lastError = code; }
+    int32_t Fail(int32_t code) { return m_lastError = code; }
 
-    RwFile* stream = nullptr;
-    uint8_t readFlag = 0;
-    uint32_t size = 0;
-    uint32_t position = 0;
-    int32_t lastError = VCFILE_NO_ERROR;
-    std::string errorText;
-    uint8_t inArchive = 0;
-    uint32_t base = 0;
+    RwFile* m_stream = nullptr;
+    uint8_t m_readFlag = 0;
+    uint32_t m_size = 0;
+    uint32_t m_position = 0;
+    int32_t m_lastError = VCFILE_NO_ERROR;
+    std::string m_errorText;
+    uint8_t m_inArchive = 0;
+    uint32_t m_base = 0;
     // Keeps the archive's shared stream alive while this entry reads it.
-    std::shared_ptr<VCArchiveStream> archive;
+    std::shared_ptr<VCArchiveStream> m_archive;
 };

@@ -1,4 +1,4 @@
-#include "File/VCFileError.h"
+#include "VCLIBNG/File/VCFileError.h"
 
 const char* VCFileErrorText(int32_t code)
 {

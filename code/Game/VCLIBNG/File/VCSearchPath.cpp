@@ -1,7 +1,7 @@
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
-#include "File/VCFileError.h"
-#include "RwFile.h"
+#include "Platform/RwFile.h"
+#include "VCLIBNG/File/VCFileError.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "Font/VCFont.h"
+#include "VCLIBNG/Font/VCFont.h"
 
-#include "File/VCFile.h"
-#include "Shell.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr char SourcePath[] = "..\\code\\Game\\VCLIBNG\\VCFont";
-constexpr char Magic[6] = {'V', 'C', 'F', 'O', 'N', 'T'};
-constexpr char WrongFileType[] = "Wrong file type : not a valid VCFont file";
-constexpr char WrongVersion[] =
+constexpr char kSourcePath[] = "..\\code\\Game\\VCLIBNG\\VCFont";
+constexpr char kMagic[6] = {'V', 'C', 'F', 'O', 'N', 'T'};
+constexpr char kWrongFileType[] = "Wrong file type : not a valid VCFont file";
+constexpr char kWrongVersion[] =
     "Wrong font version : current font version is '%x', version attempted to read is '%x'";
-constexpr char MissingCharacter[] = "Warning ! Character 0x%02x is missing in the font '%s'";
+constexpr char kMissingCharacter[] = "Warning ! Character 0x%02x is missing in the font '%s'";
 
 // Codes already reported as missing, by font name, shared by all fonts.
 std::map<std::string, std::set<uint16_t>>& ReportedMissing()
@@ -63,32 +63,33 @@ void VCFont::SetGlyph(uint16_t code, const VCFontGlyph& glyph)
 
 void VCFont::SetName(const std::string& name)
 {
-    std::memset(m_header.name, 0, NameBytes);
-    std::memcpy(m_header.name, name.data(), std::min<size_t>(name.size(), NameBytes - 1));
+    std::memset(m_header.name, 0, kNameBytes);
+    std::memcpy(m_header.name, name.data(), std::min<size_t>(name.size(), kNameBytes - 1));
 }
 
 std::string VCFont::GetName() const
 {
     // The file's name field need not hold a terminating zero.
-    const char* end = static_cast<const char*>(std::memchr(m_header.name, 0, NameBytes));
-    return std::string(m_header.name, end ? end : m_header.name + NameBytes);
+    const char* end = static_cast<const char*>(std::memchr(m_header.name, 0, kNameBytes));
+    return std::string(m_header.name, end ? end : m_header.name + kNameBytes);
 }
 
 bool VCFont::ReadHeader(VCFile& file)
 {
     m_header = Header{};
-    char magic[sizeof(Magic)];
+    char magic[sizeof(kMagic)];
     if (file.Serialize(magic, sizeof(magic)) != 0) return false;
-    if (std::memcmp(magic, Magic, sizeof(Magic)) != 0) {
-        ReportMessage(0, SourcePath, __LINE__, WrongFileType);
+    if (std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        ReportMessage(0, kSourcePath, __LINE__, kWrongFileType);
         return false;
     }
-    if (!Transfer(file, m_header.version) || file.Serialize(m_header.name, NameBytes) != 0 ||
+    if (!Transfer(file, m_header.version) || file.Serialize(m_header.name, kNameBytes) != 0 ||
         !Transfer(file, m_header.glyphCount))
         return false;
-    if (m_header.version >= CurrentVersion && !Transfer(file, m_header.letterSpacing)) return false;
-    if (m_header.version > CurrentVersion) {
-        ReportMessage(0, SourcePath, __LINE__, WrongVersion, CurrentVersion, m_header.version);
+    if (m_header.version >= kCurrentVersion && !Transfer(file, m_header.letterSpacing))
+        return false;
+    if (m_header.version > kCurrentVersion) {
+        ReportMessage(0, kSourcePath, __LINE__, kWrongVersion, kCurrentVersion, m_header.version);
         return false;
     }
     return true;
@@ -115,13 +116,13 @@ bool VCFont::ReadFrom(VCFile& file)
 
 bool VCFont::WriteTo(VCFile& file)
 {
-    m_header.version = CurrentVersion;
+    m_header.version = kCurrentVersion;
     // The count written is the number of distinct codes held, so the file reads back.
     m_header.glyphCount = static_cast<uint32_t>(m_glyphs.size());
-    char magic[sizeof(Magic)];
-    std::memcpy(magic, Magic, sizeof(Magic));
+    char magic[sizeof(kMagic)];
+    std::memcpy(magic, kMagic, sizeof(kMagic));
     if (file.Serialize(magic, sizeof(magic)) != 0 || !Transfer(file, m_header.version) ||
-        file.Serialize(m_header.name, NameBytes) != 0 || !Transfer(file, m_header.glyphCount) ||
+        file.Serialize(m_header.name, kNameBytes) != 0 || !Transfer(file, m_header.glyphCount) ||
         !Transfer(file, m_header.letterSpacing))
         return false;
     for (auto& [code, glyph] : m_glyphs) {
@@ -148,7 +149,7 @@ const VCFontGlyph* VCFont::FindGlyph(uint16_t code)
     const std::string name = GetName();
     if (ReportedMissing()[name].insert(code).second) {
         ++MissingReports();
-        ReportMessage(0, SourcePath, __LINE__, MissingCharacter, static_cast<unsigned>(code),
+        ReportMessage(0, kSourcePath, __LINE__, kMissingCharacter, static_cast<unsigned>(code),
                       name.c_str());
     }
     return nullptr;

@@ -3,8 +3,8 @@
 // loading screen and tooltips, and drawn by VCFontRenderer.
 #pragma once
 
-#include "Font/VCFontGlyph.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Font/VCFontGlyph.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 #include <array>
 #include <cstdint>
@@ -16,13 +16,13 @@ class VCFile;
 
 class VCFont {
 public:
-    static constexpr uint32_t CurrentVersion = 0x200;
-    static constexpr uint32_t NameBytes = 52;
+    static constexpr uint32_t kCurrentVersion = 0x200;
+    static constexpr uint32_t kNameBytes = 52;
 
     // The file's header as read: version, name, glyph count and (from 0x200 on) spacing.
     struct Header {
         uint32_t version = 0;
-        char name[NameBytes] = {};
+        char name[kNameBytes] = {};
         uint32_t glyphCount = 0;
         int32_t letterSpacing = 0;
     };

@@ -2,19 +2,19 @@
 // A plain value held inline by its owner.
 #pragma once
 
-#include "Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 
 class MWBox3D {
 public:
-    static constexpr float EmptyMin = 1e30f;
-    static constexpr float EmptyMax = -1e30f;
+    static constexpr float kEmptyMin = 1e30f;
+    static constexpr float kEmptyMax = -1e30f;
 
-    float xmin = EmptyMin;
-    float xmax = EmptyMax;
-    float ymin = EmptyMin;
-    float ymax = EmptyMax;
-    float zmin = EmptyMin;
-    float zmax = EmptyMax;
+    float xmin = kEmptyMin;
+    float xmax = kEmptyMax;
+    float ymin = kEmptyMin;
+    float ymax = kEmptyMax;
+    float zmin = kEmptyMin;
+    float zmax = kEmptyMax;
 
     MWBox3D() = default;
 

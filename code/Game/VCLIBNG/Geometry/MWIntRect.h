@@ -5,13 +5,13 @@
 
 class MWIntRect {
 public:
-    static constexpr int32_t EmptyMin = 32767;
-    static constexpr int32_t EmptyMax = -32767;
+    static constexpr int32_t kEmptyMin = 32767;
+    static constexpr int32_t kEmptyMax = -32767;
 
-    int32_t xmin = EmptyMin;
-    int32_t xmax = EmptyMax;
-    int32_t ymin = EmptyMin;
-    int32_t ymax = EmptyMax;
+    int32_t xmin = kEmptyMin;
+    int32_t xmax = kEmptyMax;
+    int32_t ymin = kEmptyMin;
+    int32_t ymax = kEmptyMax;
 
     MWIntRect() = default;
     MWIntRect(const MWIntRect&) = default;

@@ -1,4 +1,4 @@
-#include "Geometry/MWTriangle3D.h"
+#include "VCLIBNG/Geometry/MWTriangle3D.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // under a map point is read off as a*x + b*y + c. Held inline by the obstacle.
 #pragma once
 
-#include "Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 
 class MWTriangle3D {
 public:

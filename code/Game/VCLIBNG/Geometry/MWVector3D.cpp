@@ -1,9 +1,9 @@
-#include "Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 
 #include <cmath>
 
-#include "File/VCFile.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 float MWVector3D::MaxAbsComponent() const
 {

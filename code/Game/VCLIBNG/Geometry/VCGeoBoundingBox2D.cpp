@@ -1,15 +1,15 @@
-#include "Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <vector>
 
-#include "File/VCFile.h"
-#include "Geometry/VCGeoIntersection2D.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
-#include "Geometry/VCGeoPolygon2DList.h"
-#include "Geometry/VCGeoSegment2D.h"
-#include "Shell.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 
 namespace {
 

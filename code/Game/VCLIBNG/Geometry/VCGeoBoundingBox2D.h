@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class VCFile;
 class VCGeoLine2D;

@@ -1,7 +1,7 @@
 // The ray from p0 through p1. Adds nothing to the line but its meaning; the segment derives from it.
 #pragma once
 
-#include "Geometry/VCGeoLine2D.h"
+#include "VCLIBNG/Geometry/VCGeoLine2D.h"
 
 class VCGeoHalfLine2D : public VCGeoLine2D {
 public:

@@ -1,4 +1,4 @@
-#include "Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 
 const void* VCGeoIntersection2D::GetObject() const
 {

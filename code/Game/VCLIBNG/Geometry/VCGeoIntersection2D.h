@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 
 class VCGeoIntersection2D {
 public:
@@ -37,13 +37,13 @@ public:
 
     // The intersection routines accept a coordinate as inside a range widened by this much on
     // both sides; it is the float 1e-9 read as a double.
-    static constexpr double Tolerance = static_cast<double>(1e-9f);
+    static constexpr double kTolerance = static_cast<double>(1e-9f);
     // Whether value lies in [a, b] (ends in either order) widened by the tolerance.
     static bool WithinRange(double value, double a, double b)
     {
         const double low = (a < b) ? a : b;
         const double high = (a < b) ? b : a;
-        return value >= low - Tolerance && value <= high + Tolerance;
+        return value >= low - kTolerance && value <= high + kTolerance;
     }
 
 private:

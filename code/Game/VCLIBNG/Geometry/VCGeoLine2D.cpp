@@ -1,8 +1,8 @@
-#include "Geometry/VCGeoLine2D.h"
+#include "VCLIBNG/Geometry/VCGeoLine2D.h"
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoIntersection2D.h"
-#include "Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 
 float VCGeoLine2D::XAtY(float y) const
 {

@@ -2,7 +2,7 @@
 // intersection with a segment is computed in double precision (see VCGeoIntersection2D).
 #pragma once
 
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class VCGeoSegment2D;
 class VCGeoIntersection2D;

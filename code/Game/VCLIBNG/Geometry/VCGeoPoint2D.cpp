@@ -1,7 +1,7 @@
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
-#include "File/VCFile.h"
-#include "Shell.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Geometry/VCGeoPolyLine2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DArray.h"
 
 VCGeoPolyLine2DArray& VCGeoPolyLine2DArray::operator=(const VCGeoPolyLine2DArray& other)
 {

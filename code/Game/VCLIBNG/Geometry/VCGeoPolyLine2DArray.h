@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 
 class VCGeoPolyLine2DArray {
 public:

@@ -1,4 +1,4 @@
-#include "Geometry/VCGeoPolyLine2DList.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
 
 VCGeoPolyLine2DList& VCGeoPolyLine2DList::operator=(const VCGeoPolyLine2DList& other)
 {

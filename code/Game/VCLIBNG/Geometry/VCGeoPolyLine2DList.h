@@ -2,8 +2,8 @@
 // without moving points. Base of the list polygon (view-cone shadows, clipping output).
 #pragma once
 
-#include "Containers/CursorList.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class VCGeoPolyLine2DList {
 public:

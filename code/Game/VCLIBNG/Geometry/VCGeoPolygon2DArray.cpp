@@ -1,9 +1,9 @@
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 
 void VCGeoPolygon2DArray::InsertPoint(const VCGeoPoint2D& p, int index)
 {
@@ -31,7 +31,7 @@ void VCGeoPolygon2DArray::Assign(const VCGeoPolygon2DArray& other)
 uint16_t VCGeoPolygon2DArray::GetShapeClass()
 {
     if (shapeCached) return shapeClass;
-    if (shapeClass == ShapeNotAnalysed) return ShapeNotAnalysed;
+    if (shapeClass == kShapeNotAnalysed) return kShapeNotAnalysed;
 
     const int n = GetPointCount();
     bool positive = false;
@@ -48,8 +48,8 @@ uint16_t VCGeoPolygon2DArray::GetShapeClass()
             else if (c < 0.0f)
                 negative = true;
             if (positive && negative) {
-                shapeClass = ShapeConcave;
-                turnSense = TurnNone;
+                shapeClass = kShapeConcave;
+                turnSense = kTurnNone;
                 shapeCached = 1;
                 turnCached = 1;
                 return shapeClass;
@@ -58,8 +58,8 @@ uint16_t VCGeoPolygon2DArray::GetShapeClass()
             previous = m_points[i];
         }
     }
-    turnSense = positive ? TurnPositive : (negative ? TurnNegative : TurnStraight);
-    shapeClass = ShapeConvex;
+    turnSense = positive ? kTurnPositive : (negative ? kTurnNegative : kTurnStraight);
+    shapeClass = kShapeConvex;
     shapeCached = 1;
     turnCached = 1;
     return shapeClass;
@@ -82,7 +82,7 @@ bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
     float y1 = points[n - 1].y;
     Side side = (y1 < py) ? Below : ((y1 > py) ? Above : On);
     bool inside = false;
-    const bool convex = shapeClass == ShapeConvex;
+    const bool convex = shapeClass == kShapeConvex;
 
     for (int i = 0; i < n; ++i) {
         const float x2 = points[i].x;
@@ -146,7 +146,7 @@ bool VCGeoPolygon2DArray::Contains(const VCGeoPoint2D& p) const
 float VCGeoPolygon2DArray::DistanceTo(const VCGeoPoint2D& p, float yFactor) const
 {
     const int n = GetPointCount();
-    float best = NoDistance;
+    float best = kNoDistance;
     if (n == 0) return best;
     constexpr float farAway = std::numeric_limits<float>::max();
     const float px = p.x;

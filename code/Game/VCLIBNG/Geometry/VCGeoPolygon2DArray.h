@@ -3,26 +3,26 @@
 // level's sectors; the point test runs on every sector lookup.
 #pragma once
 
-#include "Geometry/VCGeoPolyLine2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DArray.h"
 
 class VCGeoBoundingBox2D;
 
 class VCGeoPolygon2DArray : public VCGeoPolyLine2DArray {
 public:
     // Shape classes.
-    static constexpr uint16_t ShapeNotAnalysed = 1;
-    static constexpr uint16_t ShapeConvex = 3;
-    static constexpr uint16_t ShapeConcave = 4;
+    static constexpr uint16_t kShapeNotAnalysed = 1;
+    static constexpr uint16_t kShapeConvex = 3;
+    static constexpr uint16_t kShapeConcave = 4;
     // Turn senses, meaningful for a convex shape.
-    static constexpr uint16_t TurnNone = 0;
-    static constexpr uint16_t TurnPositive = 5;
-    static constexpr uint16_t TurnNegative = 6;
-    static constexpr uint16_t TurnStraight = 7;
+    static constexpr uint16_t kTurnNone = 0;
+    static constexpr uint16_t kTurnPositive = 5;
+    static constexpr uint16_t kTurnNegative = 6;
+    static constexpr uint16_t kTurnStraight = 7;
     // Returned by DistanceTo for a polygon without points: 2^127 - 2^103, the largest float below 2^127.
-    static constexpr float NoDistance = 1.7014117e38f;
+    static constexpr float kNoDistance = 1.7014117e38f;
 
-    uint16_t shapeClass = ShapeConvex;
-    uint16_t turnSense = TurnStraight;
+    uint16_t shapeClass = kShapeConvex;
+    uint16_t turnSense = kTurnStraight;
     // Both set by a shape analysis, both cleared by every change of the points.
     uint8_t shapeCached = 1;
     uint8_t turnCached = 1;

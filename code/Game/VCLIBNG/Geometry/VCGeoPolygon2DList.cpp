@@ -1,4 +1,4 @@
-#include "Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 
 void VCGeoPolygon2DList::Assign(const VCGeoPolygon2DList& other)
 {

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "Geometry/VCGeoPolyLine2DList.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
 class VCGeoPolygon2DList : public VCGeoPolyLine2DList {
 public:
-    uint16_t shapeClass = VCGeoPolygon2DArray::ShapeConvex;
-    uint16_t turnSense = VCGeoPolygon2DArray::TurnStraight;
+    uint16_t shapeClass = VCGeoPolygon2DArray::kShapeConvex;
+    uint16_t turnSense = VCGeoPolygon2DArray::kTurnStraight;
     uint8_t shapeCached = 1;
     uint8_t turnCached = 1;
 

@@ -1,7 +1,7 @@
-#include "Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // movement queries intersect it. A plain value; the tests here use exact float comparisons.
 #pragma once
 
-#include "Geometry/VCGeoHalfLine2D.h"
+#include "VCLIBNG/Geometry/VCGeoHalfLine2D.h"
 
 class VCGeoBoundingBox2D;
 

@@ -1,4 +1,4 @@
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <numbers>
 
@@ -28,20 +28,20 @@ int VCGeoVector2D::GetDirection16(float xFactor) const
     const float X = xFactor * x;
     const float Y = y;
     // Turn by 11.25 degrees so that each compass sector starts on an axis or a diagonal.
-    float u = X * Cos11_25 - Y * Sin11_25;
-    float v = X * Sin11_25 + Y * Cos11_25;
+    float u = X * kCos11_25 - Y * kSin11_25;
+    float v = X * kSin11_25 + Y * kCos11_25;
     const int s = (u < 0.0f) ? 1 : 0;
     const int t = (v > 0.0f) ? 1 : 0;
     u = std::fabs(u);
     v = std::fabs(v);
     const int a = (u > v) ? 1 : 0;
-    const int b = a ? ((v > u * Tan22_5) ? 1 : 0) : ((u > v * Tan22_5) ? 1 : 0);
+    const int b = a ? ((v > u * kTan22_5) ? 1 : 0) : ((u > v * kTan22_5) ? 1 : 0);
     return 8 * s + 4 * (s ^ t) + 2 * (s ^ t ^ a) + (s ^ t ^ a ^ b);
 }
 
 void VCGeoVector2D::SetDirection16(int index, float xFactor)
 {
     const int d = index & 15;
-    x = CompassX[d] * xFactor;
-    y = CompassY[d];
+    x = kCompassX[d] * xFactor;
+    y = kCompassY[d];
 }

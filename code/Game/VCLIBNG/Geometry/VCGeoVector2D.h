@@ -2,22 +2,22 @@
 // compass that sprites and actors use for their facing. A plain value copied freely.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class VCGeoVector2D : public VCGeoPoint2D {
 public:
     // Compass entry d is (sin(22.5 deg * d), -cos(22.5 deg * d)): 0 points up the screen.
-    static constexpr float CompassX[16] = {0.0f,  0.38268343f,  0.70710678f,  0.92387953f,
-                                           1.0f,  0.92387953f,  0.70710678f,  0.38268343f,
-                                           0.0f,  -0.38268343f, -0.70710678f, -0.92387953f,
-                                           -1.0f, -0.92387953f, -0.70710678f, -0.38268343f};
-    static constexpr float CompassY[16] = {-1.0f, -0.92387953f, -0.70710678f, -0.38268343f,
-                                           0.0f,  0.38268343f,  0.70710678f,  0.92387953f,
-                                           1.0f,  0.92387953f,  0.70710678f,  0.38268343f,
-                                           0.0f,  -0.38268343f, -0.70710678f, -0.92387953f};
-    static constexpr float Sin11_25 = 0.19509032f;
-    static constexpr float Tan22_5 = 0.41421357f;
-    static constexpr float Cos11_25 = 0.98078525f;
+    static constexpr float kCompassX[16] = {0.0f,  0.38268343f,  0.70710678f,  0.92387953f,
+                                            1.0f,  0.92387953f,  0.70710678f,  0.38268343f,
+                                            0.0f,  -0.38268343f, -0.70710678f, -0.92387953f,
+                                            -1.0f, -0.92387953f, -0.70710678f, -0.38268343f};
+    static constexpr float kCompassY[16] = {-1.0f, -0.92387953f, -0.70710678f, -0.38268343f,
+                                            0.0f,  0.38268343f,  0.70710678f,  0.92387953f,
+                                            1.0f,  0.92387953f,  0.70710678f,  0.38268343f,
+                                            0.0f,  -0.38268343f, -0.70710678f, -0.92387953f};
+    static constexpr float kSin11_25 = 0.19509032f;
+    static constexpr float kTan22_5 = 0.41421357f;
+    static constexpr float kCos11_25 = 0.98078525f;
 
     constexpr VCGeoVector2D() = default;
     constexpr VCGeoVector2D(float vx, float vy) : VCGeoPoint2D(vx, vy) {}

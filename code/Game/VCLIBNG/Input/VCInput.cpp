@@ -1,7 +1,7 @@
 // The key table. It follows the DirectInput numbering except where noted: F12 sits at 99 (88 is
 // empty), 83 gives keypad decimal, 183 gives system request (so print screen has no index),
 // 164 gives stop and 178 gives web.
-#include "Input/VCInput.h"
+#include "VCLIBNG/Input/VCInput.h"
 
 #include <SDL.h>
 

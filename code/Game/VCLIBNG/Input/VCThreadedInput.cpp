@@ -1,9 +1,9 @@
 // The input queue: decoding SDL events into records, folding records into mouse state and key
 // arrays, the wheel total and the cursor point moved at push time.
-#include "Input/VCThreadedInput.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 
-#include "FramePresentation.h"
-#include "Input/VCInput.h"
+#include "Platform/FramePresentation.h"
+#include "VCLIBNG/Input/VCInput.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 // It derives from VCThread but never attaches a thread.
 #pragma once
 
-#include "Containers/CursorList.h"
-#include "Cursor/VCMouseCursor.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
-#include "Input/VCInputEvent.h"
-#include "Input/VCMouseInput.h"
-#include "Threads/VCThread.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Cursor/VCMouseCursor.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Input/VCInputEvent.h"
+#include "VCLIBNG/Input/VCMouseInput.h"
+#include "VCLIBNG/Threads/VCThread.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 
-#include "Draw/VCDrawManager.h"
-#include "File/VCFile.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <cmath>

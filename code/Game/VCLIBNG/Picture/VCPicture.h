@@ -3,9 +3,9 @@
 // (the resource manager, the menus, the engine), usually only long enough to fill a surface.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoPoint2D.h"
-#include "Picture/VCPictureInfo.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Picture/VCPictureInfo.h"
 
 #include <cstdint>
 #include <memory>

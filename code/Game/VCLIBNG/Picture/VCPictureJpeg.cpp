@@ -1,6 +1,6 @@
-#include "Picture/VCPictureJpeg.h"
+#include "VCLIBNG/Picture/VCPictureJpeg.h"
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -3,7 +3,7 @@
 // are 24-bit RGB; the caller owns the picture.
 #pragma once
 
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 
 #include <cstdint>
 #include <string>

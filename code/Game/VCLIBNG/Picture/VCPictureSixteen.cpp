@@ -1,6 +1,7 @@
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
-#include "File/VCFile.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <bzlib.h>
@@ -10,6 +11,17 @@
 #include <zlib.h>
 
 namespace {
+
+constexpr char kSourcePath[] = "..\\code\\Game\\VCLIBNG\\VCPictureSixteen";
+constexpr char kRecordRefused[] = "VCPictureSixteen::ReadFrom: Refused picture record: %s.\n";
+constexpr char kTruncatedHeader[] = "truncated header";
+constexpr char kUnknownCompression[] = "unknown compression";
+constexpr char kTooLarge[] = "pixels larger than 4 GB";
+constexpr char kPastTheEnd[] = "a size past the end of the file";
+constexpr char kSizeMismatch[] = "a size that does not match the pixels";
+constexpr char kNoMemory[] = "out of memory";
+constexpr char kTruncatedPixels[] = "truncated pixels";
+constexpr char kBadPackedPixels[] = "damaged compressed pixels";
 
 constexpr int kBzip2BlockSize = 9;
 
@@ -178,42 +190,52 @@ bool VCPictureSixteen::Save(const std::string& fileName) { return SaveFile(fileN
 
 bool VCPictureSixteen::ReadFrom(VCFile& file)
 {
+    const char* why = ReadRecord(file);
+    if (why == nullptr) return true;
+    ReportMessage(0, kSourcePath, __LINE__, kRecordRefused, why);
+    return false;
+}
+
+const char* VCPictureSixteen::ReadRecord(VCFile& file)
+{
     uint16_t width = 0, height = 0;
     uint32_t compression = 0, size = 0;
     FreePixels();
     if (file.Serialize(&width, 2) != 0 || file.Serialize(&height, 2) != 0 ||
         file.Serialize(&compression, 4) != 0 || file.Serialize(&size, 4) != 0)
-        return false;
+        return kTruncatedHeader;
     m_width = width;
     m_height = height;
     m_format = kFormatRGB565;
     m_pitch = uint32_t(width) * 2;
     m_storedSize = size;
-    if (compression > kCompressionBzip2) return false;
+    if (compression > kCompressionBzip2) return kUnknownCompression;
 
     // Sizes in 64 bits: the pixels must fit the 32-bit data size, and the record cannot claim
     // more bytes than the file still holds.
     const uint64_t expected = uint64_t(width) * height * 2;
-    if (expected > std::numeric_limits<uint32_t>::max()) return false;
+    if (expected > std::numeric_limits<uint32_t>::max()) return kTooLarge;
     uint64_t left = 0;
-    if (!BytesLeft(file, left) || size > left) return false;
+    if (!BytesLeft(file, left) || size > left) return kPastTheEnd;
 
     if (compression == kCompressionNone) {
-        if (size != expected || !AllocatePixels(expected)) return false;
+        if (size != expected) return kSizeMismatch;
+        if (!AllocatePixels(expected)) return kNoMemory;
         if (size && file.Serialize(m_pixels.get(), size) != 0) {
             FreePixels();
-            return false;
+            return kTruncatedPixels;
         }
-        return true;
+        return nullptr;
     }
 
     std::unique_ptr<uint8_t[]> packed = NewBuffer(size);
-    if (!packed || (size && file.Serialize(packed.get(), size) != 0)) return false;
+    if (!packed) return kNoMemory;
+    if (size && file.Serialize(packed.get(), size) != 0) return kTruncatedPixels;
     std::unique_ptr<uint8_t[]> pixels;
     if (!Decompress(compression, packed.get(), size, static_cast<uint32_t>(expected), pixels))
-        return false;
+        return kBadPackedPixels;
     AdoptPixels(std::move(pixels), static_cast<uint32_t>(expected));
-    return true;
+    return nullptr;
 }
 
 bool VCPictureSixteen::WriteTo(VCFile& file)

@@ -3,7 +3,7 @@
 // that reads one owns the picture and usually frees it once copied into a surface.
 #pragma once
 
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +39,9 @@ public:
                            uint32_t expected, std::unique_ptr<uint8_t[]>& out);
 
 private:
+    // Reads one record; answers nullptr, or why the record was refused.
+    const char* ReadRecord(VCFile& file);
+
     uint32_t m_compression = kCompressionBzip2;
     uint32_t m_storedSize = 0;
 };

@@ -1,6 +1,6 @@
-#include "Picture/VCPictureTarga.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 // a reader of 8-, 16- and 24-bit files. The caller owns the picture.
 #pragma once
 
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 
 #include <cstdint>
 #include <string>

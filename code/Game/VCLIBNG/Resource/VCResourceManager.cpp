@@ -1,23 +1,23 @@
-#include "Resource/VCResourceManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 
-#include "Draw/VCDrawManager.h"
-#include "File/VCFile.h"
-#include "Picture/VCPictureSixteen.h"
-#include "Shell.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr char SourcePath[] = "..\\code\\Game\\VCLIBNG\\VCResourceManager";
-constexpr char NotAResource[] =
+constexpr char kSourcePath[] = "..\\code\\Game\\VCLIBNG\\VCResourceManager";
+constexpr char kNotAResource[] =
     "Tried to add a file which is not a resource to the resource manager";
-constexpr char UnsupportedVersion[] = "Unsupported version of the resource file";
-constexpr char NoReference[] = "Unable to add a reference to a non existing resource";
-constexpr char UnknownId[] = "Asking to recover a resource with unknow id";
-constexpr char NotRecovered[] = "Unable to recover a resource";
-constexpr char TextTooLong[] = "String size is greater than 8kb, truncating";
-constexpr char NameTooLong[] = "String size is greater than 4kb, truncating";
+constexpr char kUnsupportedVersion[] = "Unsupported version of the resource file";
+constexpr char kNoReference[] = "Unable to add a reference to a non existing resource";
+constexpr char kUnknownId[] = "Asking to recover a resource with unknow id";
+constexpr char kNotRecovered[] = "Unable to recover a resource";
+constexpr char kTextTooLong[] = "String size is greater than 8kb, truncating";
+constexpr char kNameTooLong[] = "String size is greater than 4kb, truncating";
 
 constexpr uint32_t Tag(const char (&letters)[5])
 {
@@ -25,29 +25,29 @@ constexpr uint32_t Tag(const char (&letters)[5])
            uint32_t(uint8_t(letters[2])) << 16 | uint32_t(uint8_t(letters[3])) << 24;
 }
 
-constexpr uint32_t Magic = Tag("VRES");
-constexpr uint32_t TagButton = Tag("BTTN");
-constexpr uint32_t TagInputField = Tag("NPTF");
-constexpr uint32_t TagRadio = Tag("RDO ");
-constexpr uint32_t TagSlider = Tag("SLID");
-constexpr uint32_t TagToggle = Tag("TOGL");
-constexpr uint32_t TagPicture = Tag("PIC ");
-constexpr uint32_t TagPictures = Tag("PICC");
-constexpr uint32_t TagCursor = Tag("CUR ");
-constexpr uint32_t TagText = Tag("TEXT");
-constexpr uint32_t TagSounds = Tag("WAVE");
+constexpr uint32_t kMagic = Tag("VRES");
+constexpr uint32_t kTagButton = Tag("BTTN");
+constexpr uint32_t kTagInputField = Tag("NPTF");
+constexpr uint32_t kTagRadio = Tag("RDO ");
+constexpr uint32_t kTagSlider = Tag("SLID");
+constexpr uint32_t kTagToggle = Tag("TOGL");
+constexpr uint32_t kTagPicture = Tag("PIC ");
+constexpr uint32_t kTagPictures = Tag("PICC");
+constexpr uint32_t kTagCursor = Tag("CUR ");
+constexpr uint32_t kTagText = Tag("TEXT");
+constexpr uint32_t kTagSounds = Tag("WAVE");
 
-constexpr uint32_t FlagOnDemand = 0x1;
+constexpr uint32_t kFlagOnDemand = 0x1;
 
 // Number of states of each widget record, 0 for the other tags.
 uint32_t StateCount(uint32_t tag)
 {
     switch (tag) {
-    case TagButton: return 4;
-    case TagInputField: return 6;
-    case TagRadio: return 7;
-    case TagSlider: return 6;
-    case TagToggle: return 5;
+    case kTagButton: return 4;
+    case kTagInputField: return 6;
+    case kTagRadio: return 7;
+    case kTagSlider: return 6;
+    case kTagToggle: return 5;
     default: return 0;
     }
 }
@@ -75,9 +75,9 @@ bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings
         uint16_t length = 0;
         if (!Read(file, length)) return false;
         uint32_t kept = length;
-        if (kept > VCResourceManager::MaxStringLength) {
-            ReportMessage(0, SourcePath, __LINE__, tooLong);
-            kept = VCResourceManager::MaxStringLength;
+        if (kept > VCResourceManager::kMaxStringLength) {
+            ReportMessage(0, kSourcePath, __LINE__, "%s", tooLong);
+            kept = VCResourceManager::kMaxStringLength;
         }
         String text(kept, Unit(0));
         if ((kept &&
@@ -92,9 +92,12 @@ bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings
 
 } // namespace
 
-VCResourceManager* VCResourceManager::Instance = nullptr;
+VCResourceManager* VCResourceManager::gInstance = nullptr;
 
-VCResourceManager::VCResourceManager() : m_drawManager(VCDrawManager::Instance) { Instance = this; }
+VCResourceManager::VCResourceManager() : m_drawManager(VCDrawManager::gInstance)
+{
+    gInstance = this;
+}
 
 VCResourceManager::~VCResourceManager()
 {
@@ -108,7 +111,7 @@ VCResourceManager::~VCResourceManager()
     m_cursors.clear();
     m_texts.clear();
     m_sounds.clear();
-    if (Instance == this) Instance = nullptr;
+    if (gInstance == this) gInstance = nullptr;
 }
 
 bool VCResourceManager::LoadResourceFile(const std::string& name)
@@ -117,12 +120,12 @@ bool VCResourceManager::LoadResourceFile(const std::string& name)
     if (file->Open(name, VCFile::MODE_READ) != 0) return false;
     uint32_t magic = 0;
     if (!Read(*file, magic) || !Read(*file, file->version)) return false;
-    if (magic != Magic) {
-        ReportMessage(0, SourcePath, __LINE__, NotAResource);
+    if (magic != kMagic) {
+        ReportMessage(0, kSourcePath, __LINE__, kNotAResource);
         return false;
     }
-    if (file->version != FileVersion) {
-        ReportMessage(0, SourcePath, __LINE__, UnsupportedVersion);
+    if (file->version != kFileVersion) {
+        ReportMessage(0, kSourcePath, __LINE__, kUnsupportedVersion);
         return false;
     }
     VCFile* held = file.get();
@@ -147,27 +150,27 @@ bool VCResourceManager::ReadRecords(VCFile& file)
 
 bool VCResourceManager::ReadRecord(VCFile& file, uint32_t tag, uint32_t id, bool onDemand)
 {
-    const bool known = StateCount(tag) != 0 || tag == TagPicture || tag == TagPictures ||
-                       tag == TagCursor || tag == TagText || tag == TagSounds;
+    const bool known = StateCount(tag) != 0 || tag == kTagPicture || tag == kTagPictures ||
+                       tag == kTagCursor || tag == kTagText || tag == kTagSounds;
     if (!known) return false;
     if (!onDemand) m_storedPositions.try_emplace(id, StoredPosition{&file, file.Tell(), tag});
-    if (tag == TagCursor) return ReadCursor(file, id);
-    if (tag == TagText) return ReadText(file, id);
-    if (tag == TagSounds) return onDemand ? false : ReadSounds(file, id);
+    if (tag == kTagCursor) return ReadCursor(file, id);
+    if (tag == kTagText) return ReadText(file, id);
+    if (tag == kTagSounds) return onDemand ? false : ReadSounds(file, id);
 
     uint32_t flags = 0;
     if (!Read(file, flags)) return false;
     uint32_t slots = 1, mask = 1;
-    if (tag == TagPictures) {
+    if (tag == kTagPictures) {
         if (!Read(file, slots)) return false;
         mask = 0xFFFFFFFF;
-    } else if (tag != TagPicture) {
+    } else if (tag != kTagPicture) {
         slots = StateCount(tag);
         if (!Read(file, mask)) return false;
     }
     // Surfaces are made at once unless the record waits to be asked for; a repeated id keeps
     // the first record's surfaces, so the later one's pictures are only read past.
-    const bool wanted = (onDemand || !(flags & FlagOnDemand)) && !m_surfaceLists.count(id);
+    const bool wanted = (onDemand || !(flags & kFlagOnDemand)) && !m_surfaceLists.count(id);
     return ReadPictures(file, id, slots, mask, wanted);
 }
 
@@ -218,7 +221,7 @@ bool VCResourceManager::ReadCursor(VCFile& file, uint32_t id)
 bool VCResourceManager::ReadText(VCFile& file, uint32_t id)
 {
     std::vector<std::u16string> strings;
-    if (!ReadStrings(file, TextTooLong, strings)) return false;
+    if (!ReadStrings(file, kTextTooLong, strings)) return false;
     m_texts.try_emplace(id, std::move(strings));
     return true;
 }
@@ -226,7 +229,7 @@ bool VCResourceManager::ReadText(VCFile& file, uint32_t id)
 bool VCResourceManager::ReadSounds(VCFile& file, uint32_t id)
 {
     std::vector<std::string> names;
-    if (!ReadStrings(file, NameTooLong, names)) return false;
+    if (!ReadStrings(file, kNameTooLong, names)) return false;
     m_sounds.try_emplace(id, std::move(names));
     return true;
 }
@@ -235,11 +238,12 @@ bool VCResourceManager::LoadDeferred(uint32_t id)
 {
     const auto it = m_storedPositions.find(id);
     if (it == m_storedPositions.end()) {
-        ReportMessage(0, SourcePath, __LINE__, UnknownId);
+        ReportMessage(0, kSourcePath, __LINE__, kUnknownId);
         return false;
     }
     const StoredPosition stored = it->second;
-    if (stored.tag == TagSounds || stored.file->Seek(static_cast<int32_t>(stored.position), 0) != 0)
+    if (stored.tag == kTagSounds ||
+        stored.file->Seek(static_cast<int32_t>(stored.position), 0) != 0)
         return false;
     ++m_deferredReads;
     return ReadRecord(*stored.file, stored.tag, id, true);
@@ -256,10 +260,11 @@ bool VCResourceManager::Serves(Kind kind, uint32_t tag)
 {
     switch (kind) {
     case Kind::Surfaces:
-        return StateCount(tag) != 0 || tag == TagPicture || tag == TagPictures || tag == TagCursor;
-    case Kind::Cursor: return tag == TagCursor;
-    case Kind::Text: return tag == TagText;
-    case Kind::Sounds: return tag == TagSounds;
+        return StateCount(tag) != 0 || tag == kTagPicture || tag == kTagPictures ||
+               tag == kTagCursor;
+    case Kind::Cursor: return tag == kTagCursor;
+    case Kind::Text: return tag == kTagText;
+    case Kind::Sounds: return tag == kTagSounds;
     }
     return false;
 }
@@ -275,7 +280,7 @@ typename Table::mapped_type* VCResourceManager::Find(Table& table, uint32_t id, 
         if (ofKind && LoadDeferred(id)) it = table.find(id);
     }
     if (it == table.end()) {
-        ReportMessage(0, SourcePath, __LINE__, NotRecovered);
+        ReportMessage(0, kSourcePath, __LINE__, kNotRecovered);
         return nullptr;
     }
     return &it->second;
@@ -290,7 +295,7 @@ bool VCResourceManager::AddReference(uint32_t id)
 {
     const auto it = m_referenceCounts.find(id);
     if (it == m_referenceCounts.end()) {
-        ReportMessage(0, SourcePath, __LINE__, NoReference);
+        ReportMessage(0, kSourcePath, __LINE__, kNoReference);
         return false;
     }
     ++it->second;
@@ -307,12 +312,12 @@ void VCResourceManager::UnloadPictures(uint32_t id)
 {
     const auto stored = m_storedPositions.find(id);
     if (stored == m_storedPositions.end()) {
-        ReportMessage(0, SourcePath, __LINE__, UnknownId);
+        ReportMessage(0, kSourcePath, __LINE__, kUnknownId);
         return;
     }
     const uint32_t tag = stored->second.tag;
-    if (tag != TagPicture && tag != TagPictures && tag != TagInputField && tag != TagToggle &&
-        tag != TagButton)
+    if (tag != kTagPicture && tag != kTagPictures && tag != kTagInputField && tag != kTagToggle &&
+        tag != kTagButton)
         return;
     const auto list = m_surfaceLists.find(id);
     if (list == m_surfaceLists.end()) return;

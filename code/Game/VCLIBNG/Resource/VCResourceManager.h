@@ -4,9 +4,9 @@
 // through Instance; pictures become draw-manager surfaces, read at once or on demand.
 #pragma once
 
-#include "Containers/CursorList.h"
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <map>
@@ -19,11 +19,11 @@ class VCFile;
 
 class VCResourceManager {
 public:
-    static constexpr uint32_t FileVersion = 256;
-    static constexpr uint32_t MaxStringLength = 4096;
+    static constexpr uint32_t kFileVersion = 256;
+    static constexpr uint32_t kMaxStringLength = 4096;
 
     // The one manager, set by the constructor and cleared by the destructor.
-    static VCResourceManager* Instance;
+    static VCResourceManager* gInstance;
 
     VCResourceManager();
     VCResourceManager(const VCResourceManager&) = delete;

@@ -1,6 +1,6 @@
-#include "Settings/VCSettings.h"
+#include "VCLIBNG/Settings/VCSettings.h"
 
-#include "RwFile.h"
+#include "Platform/RwFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,62 +17,62 @@ size_t KeyLength(const std::string& key) { return std::strlen(key.c_str()); }
 
 } // namespace
 
-VCSettings SettingsStore;
+VCSettings gSettingsStore;
 
 VCSettings::~VCSettings()
 {
-    if (loaded && changed) Save();
+    if (m_loaded && m_changed) Save();
 }
 
 void VCSettings::MarkLoaded(const std::string& name)
 {
-    fileName = name;
-    loaded = 1;
+    m_fileName = name;
+    m_loaded = 1;
 }
 
 bool VCSettings::SetInt(const std::string& key, int32_t value)
 {
-    if (!loaded) return false;
+    if (!m_loaded) return false;
     char text[16];
     std::snprintf(text, sizeof text, "%li", static_cast<long>(value));
-    pairs[key] = text;
-    changed = 1;
+    m_pairs[key] = text;
+    m_changed = 1;
     return true;
 }
 
 bool VCSettings::Save()
 {
-    if (changed != 1) return true;
+    if (m_changed != 1) return true;
 
     uint16_t width = 0;
-    for (const auto& pair : pairs) {
+    for (const auto& pair : m_pairs) {
         const uint16_t length = static_cast<uint16_t>(KeyLength(pair.first));
         if (length > width) width = length;
     }
 
     // Written aside and renamed over the old file only when every byte went out, so a failed
     // write never destroys the previous settings.
-    const std::string temporary = fileName + kTemporarySuffix;
-    file.Open(temporary, VCFile::MODE_WRITE);
-    const bool created = file.IsOpen();
+    const std::string temporary = m_fileName + kTemporarySuffix;
+    m_file.Open(temporary, VCFile::MODE_WRITE);
+    const bool created = m_file.IsOpen();
     bool complete = created;
     std::string line;
-    for (const auto& [key, value] : pairs) {
+    for (const auto& [key, value] : m_pairs) {
         const size_t length = KeyLength(key);
         line.assign(key.c_str(), length);
         if (length < width) line.append(width - length, ' ');
         line += kAssignment;
         line += value;
         line += kLineEnd;
-        if (file.Serialize(line.data(), static_cast<uint32_t>(line.size())) != VCFILE_NO_ERROR)
+        if (m_file.Serialize(line.data(), static_cast<uint32_t>(line.size())) != VCFILE_NO_ERROR)
             complete = false;
     }
-    if (file.IsOpen() && file.Close() != 0) complete = false;
+    if (m_file.IsOpen() && m_file.Close() != 0) complete = false;
 
     if (complete) {
         const char* normalised = RwNormalisePath(temporary.c_str());
         const std::string from = normalised ? normalised : "";
-        normalised = RwNormalisePath(fileName.c_str());
+        normalised = RwNormalisePath(m_fileName.c_str());
         const std::string to = normalised ? normalised : "";
         if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0)
             RwRemove(temporary.c_str());
@@ -80,8 +80,8 @@ bool VCSettings::Save()
         RwRemove(temporary.c_str());
     }
 
-    loaded = 0;
-    changed = 0;
-    pairs.clear();
+    m_loaded = 0;
+    m_changed = 0;
+    m_pairs.clear();
     return true;
 }

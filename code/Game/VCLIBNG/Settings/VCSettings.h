@@ -1,8 +1,8 @@
 // VCSettings: a store of narrow key/value pairs bound to one text file of aligned "key = value"
-// lines. The program's one store, SettingsStore, lives from static initialisation to exit.
+// lines. The program's one store, gSettingsStore, lives from static initialisation to exit.
 #pragma once
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <cstdint>
 #include <map>
@@ -24,16 +24,16 @@ public:
     // store to its file and letting it take values.
     void MarkLoaded(const std::string& name);
 
-    bool IsLoaded() const { return loaded != 0; }
-    bool IsChanged() const { return changed != 0; }
-    const std::map<std::string, std::string>& GetPairs() const { return pairs; }
+    bool IsLoaded() const { return m_loaded != 0; }
+    bool IsChanged() const { return m_changed != 0; }
+    const std::map<std::string, std::string>& GetPairs() const { return m_pairs; }
 
 private:
-    std::map<std::string, std::string> pairs;
-    uint8_t loaded = 0;
-    uint8_t changed = 0;
-    VCFile file;
-    std::string fileName;
+    std::map<std::string, std::string> m_pairs;
+    uint8_t m_loaded = 0;
+    uint8_t m_changed = 0;
+    VCFile m_file;
+    std::string m_fileName;
 };
 
-extern VCSettings SettingsStore;
+extern VCSettings gSettingsStore;

@@ -1,18 +1,18 @@
-#include "Text/VCFontRenderer.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 
-#include "Draw/VCDrawManager.h"
-#include "Font/VCFont.h"
-#include "Text/VCTextLayout.h"
-#include "Text/VCTextSpliter.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
+#include "VCLIBNG/Text/VCTextSpliter.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr std::u16string_view BoxSeparators = u" \n\r\t";
-constexpr uint16_t KeyGreen16 = 0x07E0;
-constexpr uint16_t KeyGreen15 = 0x03E0;
+constexpr std::u16string_view kBoxSeparators = u" \n\r\t";
+constexpr uint16_t kKeyGreen16 = 0x07E0;
+constexpr uint16_t kKeyGreen15 = 0x03E0;
 
 bool IsEmpty(const VCGeoBoundingBox2D& box)
 {
@@ -22,7 +22,7 @@ bool IsEmpty(const VCGeoBoundingBox2D& box)
 } // namespace
 
 VCFontRenderer::VCFontRenderer(VCFont* font, uint32_t flags)
-    : m_font(font), m_drawManager(VCDrawManager::Instance), m_glyphBlit(&VCFontRenderer::AlphaBlit)
+    : m_font(font), m_drawManager(VCDrawManager::gInstance), m_glyphBlit(&VCFontRenderer::AlphaBlit)
 {
     if (!m_font || !m_drawManager) return;
     VCPictureSixteen& color = m_font->GetColorSheet();
@@ -32,7 +32,7 @@ VCFontRenderer::VCFontRenderer(VCFont* font, uint32_t flags)
     m_alphaSurface = m_drawManager->CreateSurface(alpha.GetWidth(), alpha.GetHeight(), 0);
     color.CopyToSurface(*m_drawManager, m_colorSurface);
     alpha.CopyToSurface(*m_drawManager, m_alphaSurface);
-    if (flags & FlagColorKey) {
+    if (flags & kFlagColorKey) {
         KeyUncoveredPixels();
         m_glyphBlit = &VCFontRenderer::ColorKeyBlit;
     }
@@ -48,7 +48,7 @@ void VCFontRenderer::KeyUncoveredPixels()
         m_drawManager->ReleaseViewport(color);
         return;
     }
-    const uint16_t key = color.bitsPerPixel == 15 ? KeyGreen15 : KeyGreen16;
+    const uint16_t key = color.bitsPerPixel == 15 ? kKeyGreen15 : kKeyGreen16;
     // The sheets are paired pixel by pixel; only their common part is looked at.
     const uint32_t width = std::min(color.width, alpha.width);
     const uint32_t height = std::min(color.height, alpha.height);
@@ -129,7 +129,7 @@ uint16_t VCFontRenderer::DrawTextInBox(std::u16string_view text, VCSurfaceId tar
                                        uint16_t overlap)
 {
     VCTextSpliter<char16_t> split;
-    split.Split(text, BoxSeparators);
+    split.Split(text, kBoxSeparators);
     const auto& words = split.Words();
     auto& separators = split.Separators();
     if (words.empty()) return 0;

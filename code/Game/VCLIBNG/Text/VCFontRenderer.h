@@ -4,9 +4,9 @@
 // (or release its surfaces) before its font and the draw manager.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,9 +16,9 @@ class VCFont;
 
 class VCFontRenderer {
 public:
-    static constexpr uint32_t FlagColorKey = 0x1;
+    static constexpr uint32_t kFlagColorKey = 0x1;
 
-    // Copies the font's sheets into two surfaces; with FlagColorKey, uncovered pixels become
+    // Copies the font's sheets into two surfaces; with kFlagColorKey, uncovered pixels become
     // pure green and glyphs are drawn through that colour key instead of the alpha sheet.
     VCFontRenderer(VCFont* font, uint32_t flags);
     VCFontRenderer(const VCFontRenderer&) = delete;

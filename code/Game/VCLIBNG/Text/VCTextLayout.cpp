@@ -1,4 +1,4 @@
-#include "Text/VCTextLayout.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 namespace {
 
 // Shortest word that may stand alone at the end of a text or paragraph.
-constexpr uint32_t ShortWordLength = 6;
+constexpr uint32_t kShortWordLength = 6;
 
 // Widths are summed in 64 bits: a hostile font's words may each be as wide as 32 bits allow.
 struct FittedLine {
@@ -42,7 +42,7 @@ FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int3
             if (running + w > boxWidth && j != start) {
                 FittedLine line{j - 1, running - space};
                 // Keep a short final word company on the last line.
-                if (words[j].length < ShortWordLength && j - start >= 2) {
+                if (words[j].length < kShortWordLength && j - start >= 2) {
                     line.last = j - 2;
                     line.width -= words[j - 1].width;
                 }
@@ -54,7 +54,7 @@ FittedLine FitLine(std::span<const VCTextLayoutWord> words, uint32_t start, int3
             FittedLine line{j - 1, running - space};
             // A short word closing the text or its paragraph takes the previous word along,
             // but a line never gives up its only word.
-            if (words[j].length < ShortWordLength && words[j].lineFeedAfter && line.last > start) {
+            if (words[j].length < kShortWordLength && words[j].lineFeedAfter && line.last > start) {
                 line.width -= words[line.last].width;
                 --line.last;
             }

@@ -1,5 +1,5 @@
 // The auto-reset event over a condition variable and a plain mutex.
-#include "Threads/VCEvent.h"
+#include "VCLIBNG/Threads/VCEvent.h"
 
 VCEvent gWakeUpEvent(kWakeUpEventName);
 

@@ -1,5 +1,5 @@
 // The thread owner: joins on destruction, as the standard rule for a joinable thread demands.
-#include "Threads/VCThread.h"
+#include "VCLIBNG/Threads/VCThread.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 namespace {
 

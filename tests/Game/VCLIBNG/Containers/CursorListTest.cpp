@@ -1,6 +1,6 @@
 // The indexed list: seeking, searching, unique adds, insertion, resizing, merging,
 // owning deletes and the caller-error guards that keep the sentinel intact.
-#include "Containers/CursorList.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 #include <gtest/gtest.h>
 

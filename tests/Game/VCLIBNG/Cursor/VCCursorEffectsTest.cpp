@@ -1,5 +1,5 @@
 // The cursor's pixel effects on plain RGB565 buffers, no surfaces needed.
-#include "Cursor/VCCursorEffects.h"
+#include "VCLIBNG/Cursor/VCCursorEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(CursorEffectsTest, ModulateBySource)
     frame.At(1, 0) = Rgb(8, 4, 8); // green 4 is not above 5: a hole
     VCCursorEffects::ModulateBySource(frame.All(), under.All());
     EXPECT_EQ(under.At(0, 0), Rgb(24, 48, 8));
-    EXPECT_EQ(under.At(1, 0), VCCursorEffects::ColorKey);
+    EXPECT_EQ(under.At(1, 0), VCCursorEffects::kColorKey);
 
     Store bright(1, 1, 0xFFFF), dest(1, 1, 0xFFFF);
     VCCursorEffects::ModulateBySource(bright.All(), dest.All());
@@ -71,7 +71,7 @@ TEST(CursorEffectsTest, ShadeKeyPixels)
     };
     for (const Case c : {Case{0, 0}, Case{50, Rgb(15, 30, 9)}, Case{100, Rgb(31, 60, 19)},
                          Case{250, Rgb(31, 60, 19)}}) {
-        Store s(2, 1, VCCursorEffects::PureBlue);
+        Store s(2, 1, VCCursorEffects::kPureBlue);
         s.At(1, 0) = Rgb(0, 0, 30);
         VCCursorEffects::ShadeKeyPixels(s.All(), c.percent);
         EXPECT_EQ(s.At(0, 0), c.shade) << c.percent;

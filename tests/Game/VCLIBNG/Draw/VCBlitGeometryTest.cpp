@@ -1,6 +1,6 @@
 // Blit arithmetic without GL: truncation, clipping against the screen, the extents and
 // scales of the locking blits and their opacities.
-#include "Draw/VCBlitGeometry.h"
+#include "VCLIBNG/Draw/VCBlitGeometry.h"
 
 #include <gtest/gtest.h>
 

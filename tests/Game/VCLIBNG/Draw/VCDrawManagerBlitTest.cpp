@@ -1,6 +1,6 @@
 // Blits, fills, strips, outlines and thick lines through the GPU programs, read back:
 // copies and colour keys exactly, blends within one step of each channel.
-#include "DrawTestSupport.h"
+#include "support/DrawTestSupport.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Surfaces, ids, locks, colour keys and the lazy sync between pixel store and texture, read
 // back under GL; the counters show which transfers each step causes.
-#include "DrawTestSupport.h"
+#include "support/DrawTestSupport.h"
 
-#include "RenderTarget.h"
+#include "Platform/RenderTarget.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(SurfaceTest, IdsFollowCreationAndNeverRepeat)
 {
     manager.reset();
     manager = std::make_unique<VCDrawManager>();
-    EXPECT_EQ(VCDrawManager::Instance, manager.get());
+    EXPECT_EQ(VCDrawManager::gInstance, manager.get());
     ASSERT_TRUE(manager->Initialize(1920, 1080, 0));
     EXPECT_EQ(manager->GetSurfaceWidth(0), 1920);
     EXPECT_EQ(manager->GetSurfaceWidth(1), 1920);
@@ -65,7 +65,7 @@ TEST_F(SurfaceTest, IdsFollowCreationAndNeverRepeat)
     EXPECT_EQ(manager->CreateSurface(4, 4, 0), 8u);
 
     manager.reset();
-    EXPECT_EQ(VCDrawManager::Instance, nullptr);
+    EXPECT_EQ(VCDrawManager::gInstance, nullptr);
 }
 
 TEST_F(SurfaceTest, UnknownIdsAnswerFalseOrZeroAndCreateNothing)
@@ -203,7 +203,7 @@ TEST_F(SurfaceTest, RecreatedSurfacesOfOtherSizesAreFilledWhole)
             ASSERT_TRUE(manager->Fill(id, nullptr, color, 0));
             // Deleting the bound surface must force the next bind, whatever name GL reuses.
             ASSERT_TRUE(manager->DeleteSurface(id));
-            EXPECT_TRUE(ForceFramebufferBind);
+            EXPECT_TRUE(gForceFramebufferBind);
             const VCSurfaceId next = manager->CreateSurface(s.h, s.w, 0);
             ASSERT_TRUE(manager->Fill(next, nullptr, color, 0));
             const std::vector<std::uint16_t> pixels = Read(next);

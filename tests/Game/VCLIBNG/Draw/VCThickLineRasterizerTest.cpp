@@ -1,6 +1,6 @@
 // The anti-aliased thick line on a plain pixel array: exact bands, partial edges, diagonals,
 // steep lines, widths below one pixel, lines crossing the edge and hostile input.
-#include "Draw/VCThickLineRasterizer.h"
+#include "VCLIBNG/Draw/VCThickLineRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // Archives: mounting valid and hostile files, exact entry names, first-mounted wins, closing.
 // Hostile archives must fail through MountArchive's codes without a large allocation.
-#include "File/VCArchive.h"
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCFile.h"
 
-#include "ArchiveWriter.h"
-#include "FileTestFolder.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
+#include "support/FileTestFolder.h"
+#include "support/ReportCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,36 @@ TEST_F(VCArchiveTest, HostileArchivesFailCleanly)
     Put("bad.pak", good);
     EXPECT_EQ(MountArchive("bad.pak"), 0);
     EXPECT_EQ(ReadEntry("alpha"), "AAAA");
+}
+
+// A refused archive is reported with its name and the reason; a missing one is not refused.
+TEST_F(VCArchiveTest, RefusedArchivesAreReported)
+{
+    Bytes count = TwoEntryArchive();
+    ArchiveWriter::PutU32(count, ArchiveWriter::CountOffset(), 0xFFFFFFFFu);
+    struct Case {
+        Bytes bytes;
+        const char* report; // nullptr: no report
+    };
+    const Case cases[] = {
+        {Bytes{'V', 'E', 'L'},
+         "MountArchive: Refused archive bad.pak: the file is not an archive file.\n"},
+        {count, "MountArchive: Refused archive bad.pak: incoherent archive structure.\n"},
+        {TwoEntryArchive(), nullptr},
+    };
+    for (const Case& c : cases) {
+        ReportCollector reports;
+        Put("bad.pak", c.bytes);
+        MountArchive("bad.pak");
+        MountArchive("no_such.pak");
+        const auto seen = reports.Reports();
+        ASSERT_EQ(seen.size(), c.report ? 1u : 0u) << reports.Texts();
+        if (c.report) {
+            EXPECT_EQ(seen[0].text, c.report);
+            EXPECT_EQ(seen[0].level, 0);
+        }
+        CloseAllArchives();
+    }
 }
 
 // Entries whose data lies (partly) outside the file mount, and fail on reading.

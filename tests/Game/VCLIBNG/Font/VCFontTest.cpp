@@ -1,9 +1,9 @@
 // The font file: both versions read, the current one written, and hostile files refused
 // through the reader's own error path. Fixtures are byte-built here.
-#include "Font/VCFont.h"
-#include "../Resource/RecordBytes.h"
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct GlyphEntry {
     VCFontGlyph glyph;
 };
 
-const std::vector<GlyphEntry> SampleGlyphs = {
+const std::vector<GlyphEntry> kSampleGlyphs = {
     {u'A', {0, 4, 0, 1}},
     {u'B', {4, 3, -1, 2}},
     {0x0416, {7, 5, 1, -1}}, // a Cyrillic letter lives on another page of the table
@@ -66,8 +66,8 @@ protected:
 
     static void ExpectSampleGlyphs(const VCFont& font)
     {
-        ASSERT_EQ(font.GetGlyphs().size(), SampleGlyphs.size());
-        for (const GlyphEntry& g : SampleGlyphs)
+        ASSERT_EQ(font.GetGlyphs().size(), kSampleGlyphs.size());
+        for (const GlyphEntry& g : kSampleGlyphs)
             EXPECT_EQ(font.GetGlyphs().at(g.code), g.glyph) << g.code;
     }
 };
@@ -80,7 +80,7 @@ TEST_F(FontFileTest, ReadsBothVersions)
         size_t glyphOffset;
     };
     for (const Case c : {Case{0x100, 0, 66}, Case{0x200, 2, 70}}) {
-        const Bytes file = FontFile(c.version, SampleGlyphs);
+        const Bytes file = FontFile(c.version, kSampleGlyphs);
         // The first glyph's code sits right after the header.
         EXPECT_EQ(file.data[c.glyphOffset], 'A');
         VCFont font;
@@ -103,16 +103,16 @@ TEST_F(FontFileTest, RefusesWrongFiles)
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    Bytes wrongMagic = FontFile(0x200, SampleGlyphs);
+    Bytes wrongMagic = FontFile(0x200, kSampleGlyphs);
     wrongMagic.data[0] = 'X';
     Bytes hugeCount;
     hugeCount.Raw("VCFONT", 6).U32(0x200).Text("x", 52).U32(0xFFFFFFFF).I32(0);
     hugeCount.U16('A').U32(0).U32(1).I32(0).I32(0);
     const Case cases[] = {
-        {"version 0x201", FontFile(0x201, SampleGlyphs).data},
+        {"version 0x201", FontFile(0x201, kSampleGlyphs).data},
         {"wrong magic", wrongMagic.data},
         {"glyph count past the end", hugeCount.data},
-        {"alpha sheet of another size", FontFile(0x200, SampleGlyphs, "x", 0, 11).data},
+        {"alpha sheet of another size", FontFile(0x200, kSampleGlyphs, "x", 0, 11).data},
         {"empty file", {}},
     };
     for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(FontFileTest, RefusesWrongFiles)
 TEST_F(FontFileTest, TruncatedFilesFailCleanly)
 {
     for (uint32_t version : {0x100u, 0x200u}) {
-        const Bytes file = FontFile(version, SampleGlyphs);
+        const Bytes file = FontFile(version, kSampleGlyphs);
         for (size_t cut = 0; cut < file.data.size(); ++cut) {
             VCFont font;
             const std::vector<uint8_t> part(file.data.begin(),
@@ -140,14 +140,14 @@ TEST_F(FontFileTest, NameWithoutTerminatorIsReadSafely)
 {
     const std::string full(52, 'n');
     VCFont font;
-    ASSERT_TRUE(font.Load(Put(FontFile(0x200, SampleGlyphs, full).data)));
+    ASSERT_TRUE(font.Load(Put(FontFile(0x200, kSampleGlyphs, full).data)));
     EXPECT_EQ(font.GetName(), full);
 }
 
 TEST_F(FontFileTest, WritesTheCurrentVersionAndRoundTrips)
 {
     VCFont old;
-    ASSERT_TRUE(old.Load(Put(FontFile(0x100, SampleGlyphs).data)));
+    ASSERT_TRUE(old.Load(Put(FontFile(0x100, kSampleGlyphs).data)));
     {
         VCFile out;
         ASSERT_EQ(out.Open("font_written.fnt", VCFile::MODE_WRITE), 0);
@@ -174,7 +174,7 @@ TEST_F(FontFileTest, WritesTheCurrentVersionAndRoundTrips)
 
 TEST_F(FontFileTest, DuplicateCodesReadBackAfterWriting)
 {
-    std::vector<GlyphEntry> glyphs = SampleGlyphs;
+    std::vector<GlyphEntry> glyphs = kSampleGlyphs;
     glyphs.push_back({u'A', {9, 2, 0, 0}}); // replaces the first 'A'
     VCFont font;
     ASSERT_TRUE(font.Load(Put(FontFile(0x200, glyphs).data)));

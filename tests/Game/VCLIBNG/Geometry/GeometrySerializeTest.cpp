@@ -9,12 +9,12 @@
 #include <iterator>
 #include <vector>
 
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
-#include "Geometry/MWVector3D.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 
-#include "../File/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "Geometry/MWBox3D.h"
-#include "Geometry/MWIntRect.h"
-#include "Geometry/MWTriangle3D.h"
+#include "VCLIBNG/Geometry/MWBox3D.h"
+#include "VCLIBNG/Geometry/MWIntRect.h"
+#include "VCLIBNG/Geometry/MWTriangle3D.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // box against lines and segments, with the segment clip.
 #include <gtest/gtest.h>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 
 namespace {
 

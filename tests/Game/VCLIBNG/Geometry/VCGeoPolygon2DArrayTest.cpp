@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPolygon2DArray.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 
-#include "GeometryTestShapes.h"
+#include "support/GeometryTestShapes.h"
 
 namespace {
 
@@ -62,47 +62,47 @@ TEST(VCGeoPolyLine2DArray, PointsEdgesAndFlags)
 TEST(VCGeoPolygon2DArray, ShapeAnalysisAndItsCache)
 {
     VCGeoPolygon2DArray fresh;
-    EXPECT_EQ(fresh.shapeClass, VCGeoPolygon2DArray::ShapeConvex);
-    EXPECT_EQ(fresh.turnSense, VCGeoPolygon2DArray::TurnStraight);
+    EXPECT_EQ(fresh.shapeClass, VCGeoPolygon2DArray::kShapeConvex);
+    EXPECT_EQ(fresh.turnSense, VCGeoPolygon2DArray::kTurnStraight);
     EXPECT_EQ(fresh.shapeCached, 1);
     EXPECT_EQ(fresh.turnCached, 1);
 
     VCGeoPolygon2DArray square = Square();
     EXPECT_EQ(square.shapeCached, 0);
-    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
-    EXPECT_EQ(square.turnSense, VCGeoPolygon2DArray::TurnPositive);
+    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex);
+    EXPECT_EQ(square.turnSense, VCGeoPolygon2DArray::kTurnPositive);
     EXPECT_EQ(square.shapeCached, 1);
     EXPECT_EQ(square.turnCached, 1);
 
     const VCGeoPolygon2DArray reversed = MakePolygon({{0, 10}, {10, 10}, {10, 0}, {0, 0}});
     VCGeoPolygon2DArray r = reversed;
-    EXPECT_EQ(r.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
-    EXPECT_EQ(r.turnSense, VCGeoPolygon2DArray::TurnNegative);
+    EXPECT_EQ(r.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex);
+    EXPECT_EQ(r.turnSense, VCGeoPolygon2DArray::kTurnNegative);
 
     VCGeoPolygon2DArray straight = MakePolygon({{0, 0}, {1, 1}, {2, 2}});
-    EXPECT_EQ(straight.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
-    EXPECT_EQ(straight.turnSense, VCGeoPolygon2DArray::TurnStraight);
+    EXPECT_EQ(straight.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex);
+    EXPECT_EQ(straight.turnSense, VCGeoPolygon2DArray::kTurnStraight);
 
     VCGeoPolygon2DArray l = LShape();
-    EXPECT_EQ(l.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
-    EXPECT_EQ(l.turnSense, VCGeoPolygon2DArray::TurnNone);
+    EXPECT_EQ(l.GetShapeClass(), VCGeoPolygon2DArray::kShapeConcave);
+    EXPECT_EQ(l.turnSense, VCGeoPolygon2DArray::kTurnNone);
 
     // A change clears the cache; the next query analyses again.
     square.AddPoint({5.0f, 5.0f});
     EXPECT_EQ(square.shapeCached, 0);
     EXPECT_EQ(square.turnCached, 0);
-    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
+    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::kShapeConcave);
     square.Clear();
     EXPECT_EQ(square.shapeCached, 0);
     square.AddPoint({0, 0});
     square.AddPoint({10, 0});
     square.AddPoint({10, 10});
-    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
+    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex);
     square.InsertPoint({20, 5}, 2);
     EXPECT_EQ(*square.GetPoint(2), Pt(20, 5));
-    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
+    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex);
     square.InsertPoint({15, 5}, 2);
-    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
+    EXPECT_EQ(square.GetShapeClass(), VCGeoPolygon2DArray::kShapeConcave);
 
     // An index outside the points never writes outside them: past the end appends, below
     // zero inserts at the front.
@@ -115,21 +115,21 @@ TEST(VCGeoPolygon2DArray, ShapeAnalysisAndItsCache)
 
     // Appending points is a change too: the cached class must not survive it.
     VCGeoPolygon2DArray grown = MakePolygon({{0, 0}, {10, 0}, {10, 10}});
-    EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex);
+    EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex);
     VCGeoPolyLine2DArray notch;
     notch.AddPoint({5, 5});
     notch.AddPoint({0, 10});
     grown.AppendPoints(notch);
     EXPECT_EQ(grown.shapeCached, 0);
-    EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
+    EXPECT_EQ(grown.GetShapeClass(), VCGeoPolygon2DArray::kShapeConcave);
     // A move keeps the shape and the cache.
     grown.Translate({3, 3});
     EXPECT_EQ(grown.shapeCached, 1);
 
     // A polygon marked as never analysed stays so.
     VCGeoPolygon2DArray unanalysed = Square();
-    unanalysed.shapeClass = VCGeoPolygon2DArray::ShapeNotAnalysed;
-    EXPECT_EQ(unanalysed.GetShapeClass(), VCGeoPolygon2DArray::ShapeNotAnalysed);
+    unanalysed.shapeClass = VCGeoPolygon2DArray::kShapeNotAnalysed;
+    EXPECT_EQ(unanalysed.GetShapeClass(), VCGeoPolygon2DArray::kShapeNotAnalysed);
 }
 
 TEST(VCGeoPolygon2DArray, FewerThanThreePointsAnalyseAsStraight)
@@ -138,9 +138,9 @@ TEST(VCGeoPolygon2DArray, FewerThanThreePointsAnalyseAsStraight)
         VCGeoPolygon2DArray polygon;
         for (int i = 0; i < count; ++i)
             polygon.AddPoint({static_cast<float>(i), 2.0f * static_cast<float>(i)});
-        EXPECT_EQ(polygon.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex) << count;
-        EXPECT_EQ(polygon.turnSense, VCGeoPolygon2DArray::TurnStraight) << count;
-        EXPECT_EQ(polygon.GetShapeClass(), VCGeoPolygon2DArray::ShapeConvex) << count;
+        EXPECT_EQ(polygon.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex) << count;
+        EXPECT_EQ(polygon.turnSense, VCGeoPolygon2DArray::kTurnStraight) << count;
+        EXPECT_EQ(polygon.GetShapeClass(), VCGeoPolygon2DArray::kShapeConvex) << count;
     }
 }
 
@@ -150,12 +150,12 @@ TEST(VCGeoPolygon2DArray, AssignTakesPointsAndShape)
     l.GetShapeClass();
     VCGeoPolygon2DArray copy(l);
     EXPECT_EQ(copy.GetPointCount(), 6);
-    EXPECT_EQ(copy.shapeClass, VCGeoPolygon2DArray::ShapeConcave);
+    EXPECT_EQ(copy.shapeClass, VCGeoPolygon2DArray::kShapeConcave);
     EXPECT_EQ(copy.shapeCached, 1);
     VCGeoPolygon2DArray target = Square();
     target = l;
     EXPECT_EQ(target.GetPointCount(), 6);
-    EXPECT_EQ(target.turnSense, VCGeoPolygon2DArray::TurnNone);
+    EXPECT_EQ(target.turnSense, VCGeoPolygon2DArray::kTurnNone);
     target.Assign(target);
     EXPECT_EQ(target.GetPointCount(), 6);
 }
@@ -216,11 +216,11 @@ TEST(VCGeoPolygon2DArray, NeverAnalysedConcavePolygonTakesTheConvexShortcut)
     // crossing answers false at once. Analysed as concave, the third crossing makes it inside.
     const VCGeoPolygon2DArray u =
         MakePolygon({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 4}, {3, 4}, {3, 10}, {0, 10}});
-    EXPECT_EQ(u.shapeClass, VCGeoPolygon2DArray::ShapeConvex);
+    EXPECT_EQ(u.shapeClass, VCGeoPolygon2DArray::kShapeConvex);
     EXPECT_EQ(u.shapeCached, 0);
     EXPECT_FALSE(u.Contains({1.0f, 8.0f}));
     VCGeoPolygon2DArray analysed = u;
-    EXPECT_EQ(analysed.GetShapeClass(), VCGeoPolygon2DArray::ShapeConcave);
+    EXPECT_EQ(analysed.GetShapeClass(), VCGeoPolygon2DArray::kShapeConcave);
     EXPECT_TRUE(analysed.Contains({1.0f, 8.0f}));
 }
 
@@ -244,7 +244,7 @@ TEST(VCGeoPolygon2DArray, DistanceMeasure)
         EXPECT_EQ(square.DistanceTo(c.p, c.yFactor), c.expected) << c.p.x << "," << c.p.y;
 
     EXPECT_EQ(VCGeoPolygon2DArray().DistanceTo({1, 1}, 1.0f), 1.7014117e38f);
-    EXPECT_EQ(VCGeoPolygon2DArray::NoDistance, 0x1.fffffep126f);
+    EXPECT_EQ(VCGeoPolygon2DArray::kNoDistance, 0x1.fffffep126f);
     // A polygon of repeated points has zero-length edges: still a finite Manhattan distance.
     const VCGeoPolygon2DArray repeated = MakePolygon({{1, 1}, {1, 1}, {1, 1}});
     EXPECT_EQ(repeated.DistanceTo({4, 5}, 1.0f), 7.0f);

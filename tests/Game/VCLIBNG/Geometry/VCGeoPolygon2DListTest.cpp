@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPolygon2DList.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 
-#include "GeometryTestShapes.h"
+#include "support/GeometryTestShapes.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ TEST(VCGeoPolyLine2DList, BuildsAtBothEndsAndRemoves)
 TEST(VCGeoPolygon2DList, ShapeFieldsFollowThePoints)
 {
     VCGeoPolygon2DList fresh;
-    EXPECT_EQ(fresh.shapeClass, VCGeoPolygon2DArray::ShapeConvex);
-    EXPECT_EQ(fresh.turnSense, VCGeoPolygon2DArray::TurnStraight);
+    EXPECT_EQ(fresh.shapeClass, VCGeoPolygon2DArray::kShapeConvex);
+    EXPECT_EQ(fresh.turnSense, VCGeoPolygon2DArray::kTurnStraight);
     EXPECT_EQ(fresh.shapeCached, 1);
     EXPECT_EQ(fresh.turnCached, 1);
     fresh.AddPoint({1, 1});
@@ -78,13 +78,13 @@ TEST(VCGeoPolygon2DList, ShapeFieldsFollowThePoints)
     const VCGeoPolygon2DList fromArray(l);
     ASSERT_EQ(fromArray.GetPointCount(), 6);
     EXPECT_EQ(*fromArray.GetPoint(3), Pt(5, 5));
-    EXPECT_EQ(fromArray.shapeClass, VCGeoPolygon2DArray::ShapeConcave);
-    EXPECT_EQ(fromArray.turnSense, VCGeoPolygon2DArray::TurnNone);
+    EXPECT_EQ(fromArray.shapeClass, VCGeoPolygon2DArray::kShapeConcave);
+    EXPECT_EQ(fromArray.turnSense, VCGeoPolygon2DArray::kTurnNone);
     EXPECT_EQ(fromArray.shapeCached, 1);
 
     VCGeoPolygon2DList copy(fromArray);
     EXPECT_EQ(PointsOf(copy), PointsOf(fromArray));
-    EXPECT_EQ(copy.shapeClass, VCGeoPolygon2DArray::ShapeConcave);
+    EXPECT_EQ(copy.shapeClass, VCGeoPolygon2DArray::kShapeConcave);
     copy.RemovePoint(0);
     EXPECT_EQ(copy.shapeCached, 0);
     VCGeoPolygon2DList assigned;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoIntersection2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ void CheckResult(const VCGeoIntersection2D& r, const Expect& e, const char* what
     }
 }
 
-constexpr uint8_t None = VCGeoIntersection2D::KindNone;
-constexpr uint8_t Point = VCGeoIntersection2D::KindPoint;
-constexpr uint8_t Segment = VCGeoIntersection2D::KindSegment;
+constexpr uint8_t kNone = VCGeoIntersection2D::KindNone;
+constexpr uint8_t kPoint = VCGeoIntersection2D::KindPoint;
+constexpr uint8_t kSegment = VCGeoIntersection2D::KindSegment;
 
 } // namespace
 
@@ -47,53 +47,53 @@ TEST(VCGeoSegment2D, SegmentWithSegment)
         Expect expected;
         bool intersects;
     } const cases[] = {
-        {"crossing", {{0, 0}, {10, 0}}, {{5, -5}, {5, 5}}, {Point, {5, 0}, {}}, true},
-        {"vertical out of reach", {{0, 0}, {10, 0}}, {{20, -5}, {20, 5}}, {None, {}, {}}, false},
-        {"oblique crossing", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, {Point, {5, 5}, {}}, true},
-        {"meeting at end points", {{0, 0}, {4, 4}}, {{4, 4}, {8, 0}}, {Point, {4, 4}, {}}, true},
-        {"T at an end point", {{0, 0}, {10, 0}}, {{10, -3}, {10, 3}}, {Point, {10, 0}, {}}, true},
+        {"crossing", {{0, 0}, {10, 0}}, {{5, -5}, {5, 5}}, {kPoint, {5, 0}, {}}, true},
+        {"vertical out of reach", {{0, 0}, {10, 0}}, {{20, -5}, {20, 5}}, {kNone, {}, {}}, false},
+        {"oblique crossing", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, {kPoint, {5, 5}, {}}, true},
+        {"meeting at end points", {{0, 0}, {4, 4}}, {{4, 4}, {8, 0}}, {kPoint, {4, 4}, {}}, true},
+        {"T at an end point", {{0, 0}, {10, 0}}, {{10, -3}, {10, 3}}, {kPoint, {10, 0}, {}}, true},
         {"vertical against oblique",
          {{2, -10}, {2, 10}},
          {{0, 0}, {4, 8}},
-         {Point, {2, 4}, {}},
+         {kPoint, {2, 4}, {}},
          true},
-        {"vertical short of oblique", {{2, -10}, {2, 3}}, {{0, 0}, {4, 8}}, {None, {}, {}}, false},
-        {"lines cross beyond ends", {{0, 0}, {1, 1}}, {{3, 0}, {2, 1}}, {None, {}, {}}, false},
-        {"parallel distinct", {{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}, {None, {}, {}}, false},
-        {"parallel vertical", {{0, 0}, {0, 10}}, {{1, 0}, {1, 10}}, {None, {}, {}}, false},
+        {"vertical short of oblique", {{2, -10}, {2, 3}}, {{0, 0}, {4, 8}}, {kNone, {}, {}}, false},
+        {"lines cross beyond ends", {{0, 0}, {1, 1}}, {{3, 0}, {2, 1}}, {kNone, {}, {}}, false},
+        {"parallel distinct", {{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}, {kNone, {}, {}}, false},
+        {"parallel vertical", {{0, 0}, {0, 10}}, {{1, 0}, {1, 10}}, {kNone, {}, {}}, false},
         // Collinear overlaps: always a segment, even where they only touch.
         {"collinear touching",
          {{0, 0}, {10, 0}},
          {{10, 0}, {20, 0}},
-         {Segment, {10, 0}, {10, 0}},
+         {kSegment, {10, 0}, {10, 0}},
          true},
         {"collinear overlapping",
          {{0, 0}, {10, 0}},
          {{5, 0}, {20, 0}},
-         {Segment, {5, 0}, {10, 0}},
+         {kSegment, {5, 0}, {10, 0}},
          true},
-        {"collinear within", {{0, 0}, {10, 0}}, {{2, 0}, {3, 0}}, {Segment, {2, 0}, {3, 0}}, true},
-        {"collinear around", {{2, 0}, {3, 0}}, {{0, 0}, {10, 0}}, {Segment, {2, 0}, {3, 0}}, true},
-        {"identical copy", {{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, {Segment, {0, 0}, {10, 0}}, true},
-        {"within, reversed", {{0, 0}, {10, 0}}, {{3, 0}, {2, 0}}, {Segment, {3, 0}, {2, 0}}, true},
-        {"collinear apart", {{0, 0}, {10, 0}}, {{11, 0}, {20, 0}}, {None, {}, {}}, false},
+        {"collinear within", {{0, 0}, {10, 0}}, {{2, 0}, {3, 0}}, {kSegment, {2, 0}, {3, 0}}, true},
+        {"collinear around", {{2, 0}, {3, 0}}, {{0, 0}, {10, 0}}, {kSegment, {2, 0}, {3, 0}}, true},
+        {"identical copy", {{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, {kSegment, {0, 0}, {10, 0}}, true},
+        {"within, reversed", {{0, 0}, {10, 0}}, {{3, 0}, {2, 0}}, {kSegment, {3, 0}, {2, 0}}, true},
+        {"collinear apart", {{0, 0}, {10, 0}}, {{11, 0}, {20, 0}}, {kNone, {}, {}}, false},
         {"collinear vertical",
          {{0, 0}, {0, 10}},
          {{0, 5}, {0, 20}},
-         {Segment, {0, 5}, {0, 10}},
+         {kSegment, {0, 5}, {0, 10}},
          true},
         {"collinear vertical reversed",
          {{0, 10}, {0, 0}},
          {{0, 20}, {0, 5}},
-         {Segment, {0, 5}, {0, 10}},
+         {kSegment, {0, 5}, {0, 10}},
          true},
-        {"collinear oblique", {{0, 0}, {4, 4}}, {{2, 2}, {6, 6}}, {Segment, {2, 2}, {4, 4}}, true},
+        {"collinear oblique", {{0, 0}, {4, 4}}, {{2, 2}, {6, 6}}, {kSegment, {2, 2}, {4, 4}}, true},
         // Zero-length segments are points: defined answers, never NaN.
-        {"point on segment", {{5, 0}, {5, 0}}, {{0, 0}, {10, 0}}, {Point, {5, 0}, {}}, true},
-        {"segment through point", {{0, 0}, {10, 0}}, {{5, 0}, {5, 0}}, {Point, {5, 0}, {}}, true},
-        {"point off segment", {{5, 1}, {5, 1}}, {{0, 0}, {10, 0}}, {None, {}, {}}, false},
-        {"same point twice", {{3, 3}, {3, 3}}, {{3, 3}, {3, 3}}, {Segment, {3, 3}, {3, 3}}, true},
-        {"two different points", {{3, 3}, {3, 3}}, {{3, 4}, {3, 4}}, {None, {}, {}}, false},
+        {"point on segment", {{5, 0}, {5, 0}}, {{0, 0}, {10, 0}}, {kPoint, {5, 0}, {}}, true},
+        {"segment through point", {{0, 0}, {10, 0}}, {{5, 0}, {5, 0}}, {kPoint, {5, 0}, {}}, true},
+        {"point off segment", {{5, 1}, {5, 1}}, {{0, 0}, {10, 0}}, {kNone, {}, {}}, false},
+        {"same point twice", {{3, 3}, {3, 3}}, {{3, 3}, {3, 3}}, {kSegment, {3, 3}, {3, 3}}, true},
+        {"two different points", {{3, 3}, {3, 3}}, {{3, 4}, {3, 4}}, {kNone, {}, {}}, false},
     };
     for (const auto& c : cases) {
         CheckResult(c.a.Intersection(c.b), c.expected, c.name);
@@ -107,11 +107,11 @@ TEST(VCGeoSegment2D, RangesAreWidenedByTheTolerance)
     // A crossing exactly at an end point is inside its range.
     const Seg a({0.0f, 0.0f}, {1.0f, 0.0f});
     const Seg b({1.0f, -1.0f}, {1.0f, 1.0f});
-    EXPECT_EQ(a.Intersection(b).GetKind(), Point);
+    EXPECT_EQ(a.Intersection(b).GetKind(), kPoint);
     EXPECT_TRUE(VCGeoIntersection2D::WithinRange(1.0 + 5e-10, 0.0, 1.0));
     EXPECT_TRUE(VCGeoIntersection2D::WithinRange(-5e-10, 1.0, 0.0));
     EXPECT_FALSE(VCGeoIntersection2D::WithinRange(1.0 + 2e-9, 0.0, 1.0));
-    EXPECT_EQ(VCGeoIntersection2D::Tolerance, 9.999999717180685e-10);
+    EXPECT_EQ(VCGeoIntersection2D::kTolerance, 9.999999717180685e-10);
 }
 
 TEST(VCGeoLine2D, LineWithSegment)
@@ -126,25 +126,33 @@ TEST(VCGeoLine2D, LineWithSegment)
         {"crossing far beyond the line's points",
          {Pt{0, 0}, Pt{1, 0}},
          {{50, -5}, {50, 5}},
-         {Point, {50, 0}, {}},
+         {kPoint, {50, 0}, {}},
          true},
-        {"oblique", {Pt{0, 0}, Pt{1, 1}}, {{0, 4}, {4, 0}}, {Point, {2, 2}, {}}, true},
-        {"missing", {Pt{0, 0}, Pt{1, 1}}, {{0, 4}, {1, 3}}, {None, {}, {}}, false},
+        {"oblique", {Pt{0, 0}, Pt{1, 1}}, {{0, 4}, {4, 0}}, {kPoint, {2, 2}, {}}, true},
+        {"missing", {Pt{0, 0}, Pt{1, 1}}, {{0, 4}, {1, 3}}, {kNone, {}, {}}, false},
         {"vertical line, vertical segment, same x",
          {Pt{3, 0}, Pt{3, 1}},
          {{3, 5}, {3, 9}},
-         {Segment, {3, 5}, {3, 9}},
+         {kSegment, {3, 5}, {3, 9}},
          true},
         {"vertical line, vertical segment, other x",
          {Pt{3, 0}, Pt{3, 1}},
          {{3.5f, 5}, {3.5f, 9}},
-         {None, {}, {}},
+         {kNone, {}, {}},
          false},
-        {"vertical line across", {Pt{3, 0}, Pt{3, 1}}, {{0, 0}, {6, 6}}, {Point, {3, 3}, {}}, true},
-        {"vertical line beside", {Pt{7, 0}, Pt{7, 1}}, {{0, 0}, {6, 6}}, {None, {}, {}}, false},
-        {"parallel", {Pt{0, 0}, Pt{1, 1}}, {{0, 1}, {5, 6}}, {None, {}, {}}, false},
-        {"collinear", {Pt{0, 0}, Pt{1, 1}}, {{5, 5}, {2, 2}}, {Segment, {5, 5}, {2, 2}}, true},
-        {"through an end point", {Pt{0, 2}, Pt{1, 2}}, {{4, 2}, {4, 9}}, {Point, {4, 2}, {}}, true},
+        {"vertical line across",
+         {Pt{3, 0}, Pt{3, 1}},
+         {{0, 0}, {6, 6}},
+         {kPoint, {3, 3}, {}},
+         true},
+        {"vertical line beside", {Pt{7, 0}, Pt{7, 1}}, {{0, 0}, {6, 6}}, {kNone, {}, {}}, false},
+        {"parallel", {Pt{0, 0}, Pt{1, 1}}, {{0, 1}, {5, 6}}, {kNone, {}, {}}, false},
+        {"collinear", {Pt{0, 0}, Pt{1, 1}}, {{5, 5}, {2, 2}}, {kSegment, {5, 5}, {2, 2}}, true},
+        {"through an end point",
+         {Pt{0, 2}, Pt{1, 2}},
+         {{4, 2}, {4, 9}},
+         {kPoint, {4, 2}, {}},
+         true},
     };
     for (const auto& c : cases) {
         CheckResult(c.line.IntersectSegment(c.s), c.expected, c.name);
@@ -200,22 +208,22 @@ TEST(VCGeoSegment2D, PointTests)
 TEST(VCGeoIntersection2D, KindsCopiesAndReset)
 {
     VCGeoIntersection2D r;
-    EXPECT_EQ(r.GetKind(), None);
+    EXPECT_EQ(r.GetKind(), kNone);
     EXPECT_EQ(r.GetObject(), nullptr);
     r.SetPoint({1.0f, 2.0f});
-    EXPECT_EQ(r.GetKind(), Point);
+    EXPECT_EQ(r.GetKind(), kPoint);
     const VCGeoIntersection2D copy = r;
     r.SetSegment(Seg({0.0f, 0.0f}, {1.0f, 1.0f}));
-    EXPECT_EQ(r.GetKind(), Segment);
+    EXPECT_EQ(r.GetKind(), kSegment);
     // The copy is deep: it kept its own point.
-    ASSERT_EQ(copy.GetKind(), Point);
+    ASSERT_EQ(copy.GetKind(), kPoint);
     EXPECT_EQ(*static_cast<const Pt*>(copy.GetObject()), Pt(1.0f, 2.0f));
     VCGeoIntersection2D assigned;
     assigned = r;
     r.SetNone();
-    EXPECT_EQ(r.GetKind(), None);
-    EXPECT_EQ(assigned.GetKind(), Segment);
+    EXPECT_EQ(r.GetKind(), kNone);
+    EXPECT_EQ(assigned.GetKind(), kSegment);
     EXPECT_EQ(static_cast<const Seg*>(assigned.GetObject())->p1, Pt(1.0f, 1.0f));
     const VCGeoIntersection2D fromSegment(Seg({2.0f, 2.0f}, {3.0f, 3.0f}));
-    EXPECT_EQ(fromSegment.GetKind(), Segment);
+    EXPECT_EQ(fromSegment.GetKind(), kSegment);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 TEST(VCGeoPoint2D, ArithmeticAndComparison)
 {
@@ -109,8 +109,8 @@ TEST(VCGeoVector2D, CompassRoundTripsThroughEveryEntry)
     for (int d = 0; d < 16; ++d) {
         VCGeoVector2D v;
         v.SetDirection16(d, 1.0f);
-        EXPECT_EQ(v.x, VCGeoVector2D::CompassX[d]);
-        EXPECT_EQ(v.y, VCGeoVector2D::CompassY[d]);
+        EXPECT_EQ(v.x, VCGeoVector2D::kCompassX[d]);
+        EXPECT_EQ(v.y, VCGeoVector2D::kCompassY[d]);
         EXPECT_EQ(v.GetDirection16(1.0f), d) << "entry " << d;
         // Long and short vectors give the same index.
         EXPECT_EQ(VectorTimesScalar(v, 1000.0f).GetDirection16(1.0f), d);
@@ -127,8 +127,9 @@ TEST(VCGeoVector2D, CompassRoundTripsThroughEveryEntry)
     v.SetDirection16(-4, 1.0f);
     EXPECT_EQ(v, VCGeoVector2D(-1.0f, 0.0f));
     // Table values.
-    EXPECT_FLOAT_EQ(VCGeoVector2D::CompassX[2], std::sin(static_cast<float>(std::numbers::pi / 4)));
-    EXPECT_FLOAT_EQ(VCGeoVector2D::CompassY[1],
+    EXPECT_FLOAT_EQ(VCGeoVector2D::kCompassX[2],
+                    std::sin(static_cast<float>(std::numbers::pi / 4)));
+    EXPECT_FLOAT_EQ(VCGeoVector2D::kCompassY[1],
                     -std::cos(static_cast<float>(std::numbers::pi / 8)));
 }
 

@@ -1,8 +1,9 @@
 // The input queue fed with synthetic SDL events, and the key table.
-#include "Input/VCThreadedInput.h"
-#include "FramePresentation.h"
-#include "Input/VCInput.h"
-#include "Shell.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Input/VCInput.h"
+#include "support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,41 +13,6 @@
 #include <memory>
 
 namespace {
-
-SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    return event;
-}
-
-SDL_Event Motion(int32_t xrel, int32_t yrel)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.xrel = xrel;
-    event.motion.yrel = yrel;
-    return event;
-}
-
-SDL_Event Button(uint32_t type, uint8_t button)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    return event;
-}
-
-SDL_Event Wheel(int32_t x, int32_t y)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.x = x;
-    event.wheel.y = y;
-    return event;
-}
 
 class VCThreadedInputTest : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
 // Pictures and draw-manager surfaces: copying in and grabbing out, with the conversions the
 // copy makes, the size check, GPU drawing read back by a grab, and the screenshot and
 // thumbnail roads built on them.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
-#include "Draw/VCDrawManager.h"
-#include "GLTestFixture.h"
-#include "Picture/VCPictureTarga.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
+#include "support/GLTestFixture.h"
 
 #include <gtest/gtest.h>
 

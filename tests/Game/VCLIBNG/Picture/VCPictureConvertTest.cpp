@@ -1,5 +1,5 @@
 // Pixel format conversions, checked over every 16-bit value.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Median filter, crop and scale: the documented examples plus references computed naively.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // JPEG pictures through VCFile: round trips, images back to back in a file and in an archive
 // entry, grey and four-channel input, and broken data that must fail without ending the process.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
-#include "Picture/VCPictureJpeg.h"
-#include "PictureArchiveSupport.h"
+#include "VCLIBNG/Picture/VCPictureJpeg.h"
+#include "support/PictureArchiveSupport.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The record's compressors over memory: round trips, incompressible input, broken streams.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
 #include <bzlib.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The 16-bit picture record through files: reading, writing, round trips and hostile records.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
+#include "support/ReportCollector.h"
 
-#include "PictureArchiveSupport.h"
+#include "support/PictureArchiveSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,35 @@ TEST_F(VCPictureSixteenFile, MalformedRecordsFailCleanly)
     PutFile("bad.pic", SixteenRecord(2, 2, 0, 6, pixels2x2));
     EXPECT_FALSE(reused.Load("bad.pic"));
     EXPECT_FALSE(reused.HasPixels());
+}
+
+// A refused record is reported once, with the reason; a good one is not reported.
+TEST_F(VCPictureSixteenFile, RefusedRecordsAreReported)
+{
+    const std::vector<uint8_t> pixels2x2 = PixelBytesOf(Gradient(2, 2));
+    struct Case {
+        std::vector<uint8_t> file;
+        const char* reason; // nullptr: no report
+    };
+    const Case cases[] = {
+        {{1, 0, 1}, "truncated header"},
+        {SixteenRecord(2, 2, 3, 8, pixels2x2), "unknown compression"},
+        {SixteenRecord(2, 2, 0, 8, {1, 2, 3, 4}), "a size past the end of the file"},
+        {SixteenRecord(2, 2, 0, 6, pixels2x2), "a size that does not match the pixels"},
+        {SixteenRecord(2, 2, 1, 8, pixels2x2), "damaged compressed pixels"},
+        {SixteenRecord(2, 2, 0, 8, pixels2x2), nullptr},
+    };
+    for (const Case& c : cases) {
+        ReportCollector reports;
+        PutFile("record.pic", c.file);
+        VCPictureSixteen picture;
+        EXPECT_EQ(picture.Load("record.pic"), c.reason == nullptr);
+        const auto seen = reports.Reports();
+        ASSERT_EQ(seen.size(), c.reason ? 1u : 0u) << reports.Texts();
+        if (c.reason) {
+            EXPECT_EQ(seen[0].text,
+                      std::string("VCPictureSixteen::ReadFrom: Refused picture record: ") +
+                          c.reason + ".\n");
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // Targa pictures: the 16-bit bottom-up screenshot, the reader's depths and its failures.
-#include "PictureTestSupport.h"
+#include "support/PictureTestSupport.h"
 
-#include "Picture/VCPictureTarga.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
 
 #include <gtest/gtest.h>
 

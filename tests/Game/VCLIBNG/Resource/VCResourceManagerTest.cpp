@@ -1,11 +1,11 @@
 // Resource files built byte by byte here: every record tag, on-demand reads counted,
 // unloading and reloading, cut strings, duplicate ids, unknown tags, and hostile files that
 // must fail through the loader's own error path.
-#include "Resource/VCResourceManager.h"
-#include "Draw/VCDrawManager.h"
-#include "File/VCSearchPath.h"
-#include "GLTestFixture.h"
-#include "RecordBytes.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/GLTestFixture.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t OnDemand = 1;
+constexpr uint32_t kOnDemand = 1;
 
 Bytes StateRecord(const char* tag, uint32_t id, uint32_t flags, uint32_t mask, uint32_t states)
 {
@@ -159,7 +159,7 @@ TEST_F(ResourceManagerTest, StateRecordsKeepASlotPerState)
 TEST_F(ResourceManagerTest, OnDemandPictureIsReadOnFirstUse)
 {
     ASSERT_TRUE(Load(
-        ResourceFile({PictureRecord(20, OnDemand, 5, 3, 0x1234), PictureRecord(21, 0, 2, 2, 1)})));
+        ResourceFile({PictureRecord(20, kOnDemand, 5, 3, 0x1234), PictureRecord(21, 0, 2, 2, 1)})));
     EXPECT_EQ(resources->GetDeferredReadCount(), 0u);
     const VCSurfaceId first = Surface(20, 0);
     EXPECT_NE(first, 0u);
@@ -203,7 +203,7 @@ TEST_F(ResourceManagerTest, CursorsTextsAndSounds)
     std::string name = "fx_1";
     name += '\0';
     name += "junk";
-    ASSERT_TRUE(Load(ResourceFile({CursorRecord(40, OnDemand, 0x13, 7, 9, 4, 3),
+    ASSERT_TRUE(Load(ResourceFile({CursorRecord(40, kOnDemand, 0x13, 7, 9, 4, 3),
                                    TextRecord(41, {longText, u"next", withZero}),
                                    SoundRecord(42, {"a.wav", name, std::string(4500, 's')})})));
     EXPECT_EQ(resources->GetCursorDrawMode(40), 0x13);
@@ -267,7 +267,7 @@ TEST_F(ResourceManagerTest, GettersCheckIdKindAndIndex)
 TEST_F(ResourceManagerTest, RepeatedIdsKeepTheFirstEntry)
 {
     ASSERT_TRUE(
-        Load(ResourceFile({PictureRecord(60, OnDemand, 3, 3, 1), PictureRecord(60, 0, 9, 2, 2),
+        Load(ResourceFile({PictureRecord(60, kOnDemand, 3, 3, 1), PictureRecord(60, 0, 9, 2, 2),
                            TextRecord(61, {u"first"}), TextRecord(61, {u"second"}),
                            PictureRecord(62, 0, 4, 4, 1), PictureRecord(62, 0, 6, 6, 1)})));
     // The on-demand record stored no surfaces, so the later record's are the ones kept.
@@ -295,7 +295,7 @@ TEST_F(ResourceManagerTest, UnknownTagStopsButEarlierRecordsStayReadable)
 {
     Bytes unknown;
     unknown.Tag("XXXX").U32(81).U32(0);
-    ASSERT_FALSE(Load(ResourceFile({PictureRecord(80, OnDemand, 3, 2, 5), unknown,
+    ASSERT_FALSE(Load(ResourceFile({PictureRecord(80, kOnDemand, 3, 2, 5), unknown,
                                     PictureRecord(82, 0, 2, 2, 1)}),
                       "resource_failed.res"));
     // The failed file stays open for the record that points into it.
@@ -307,7 +307,7 @@ TEST_F(ResourceManagerTest, UnknownTagStopsButEarlierRecordsStayReadable)
 TEST_F(ResourceManagerTest, TruncatedAndHostileFilesFailCleanly)
 {
     const Bytes full = ResourceFile(
-        {StateRecord("BTTN", 90, 0, 5, 4), PicturesRecord(91, OnDemand, 2),
+        {StateRecord("BTTN", 90, 0, 5, 4), PicturesRecord(91, kOnDemand, 2),
          CursorRecord(92, 0, 1, 0, 0, 1, 1), TextRecord(93, {u"abc"}), SoundRecord(94, {"x"})});
     for (size_t cut = 0; cut < full.data.size(); ++cut) {
         Bytes part;

@@ -1,8 +1,8 @@
 // The settings store: refusal while unloaded, decimal values, the aligned file layout, and
 // saving that unloads the store and never destroys the previous file on a failed write.
-#include "Settings/VCSettings.h"
+#include "VCLIBNG/Settings/VCSettings.h"
 
-#include "../File/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST_F(VCSettingsTest, UnloadedStoreRefusesValues)
     EXPECT_TRUE(store.Save());
 
     // The program's own store is never loaded either.
-    EXPECT_FALSE(SettingsStore.IsLoaded());
-    EXPECT_FALSE(SettingsStore.SetInt("Default Profile", 3));
+    EXPECT_FALSE(gSettingsStore.IsLoaded());
+    EXPECT_FALSE(gSettingsStore.SetInt("Default Profile", 3));
 }
 
 TEST_F(VCSettingsTest, ValuesAreDecimalText)

@@ -1,9 +1,9 @@
 // Word splitting and word wrapping without any surface: words are measured at 10 pixels
 // per character and a space is 5 pixels wide.
-#include "Text/VCTextLayout.h"
-#include "Font/VCFont.h"
-#include "Text/VCFontRenderer.h"
-#include "Text/VCTextSpliter.h"
+#include "VCLIBNG/Text/VCTextLayout.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/Text/VCTextSpliter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,19 @@
 
 namespace {
 
-constexpr int32_t CharWidth = 10;
-constexpr int32_t Space = 5;
-const std::u16string Separators = u" \n\r\t";
+constexpr int32_t kCharWidth = 10;
+constexpr int32_t kSpace = 5;
+const std::u16string kSeparators = u" \n\r\t";
 
 std::vector<VCTextLayoutWord> Measure(const std::u16string& text)
 {
     VCTextSpliter<char16_t> split;
-    split.Split(text, Separators);
+    split.Split(text, kSeparators);
     std::vector<VCTextLayoutWord> words;
     for (size_t i = 0; i < split.Words().size(); ++i) {
         VCTextLayoutWord w;
         w.length = static_cast<uint32_t>(split.Words()[i].size());
-        w.width = static_cast<int32_t>(w.length) * CharWidth;
+        w.width = static_cast<int32_t>(w.length) * kCharWidth;
         w.lineFeedAfter = i + 1 < split.Words().size() && split.Separators()[i] == u"\n";
         words.push_back(w);
     }
@@ -36,7 +36,7 @@ std::vector<VCTextLayoutWord> Measure(const std::u16string& text)
 std::vector<VCTextLayoutLine> Lay(const std::u16string& text, float width, uint16_t alignment = 0)
 {
     const auto words = Measure(text);
-    return VCTextLayout::Layout(words, Space, 0.0f, 0.0f, width, 500.0f, alignment, 20);
+    return VCTextLayout::Layout(words, kSpace, 0.0f, 0.0f, width, 500.0f, alignment, 20);
 }
 
 TEST(TextSpliterTest, SplitsWordsAndDropsRepeatedSeparators)
@@ -57,7 +57,7 @@ TEST(TextSpliterTest, SplitsWordsAndDropsRepeatedSeparators)
     };
     VCTextSpliter<char16_t> split;
     for (const Case& c : cases) {
-        split.Split(c.text, Separators);
+        split.Split(c.text, kSeparators);
         EXPECT_EQ(split.Words(), c.words);
         EXPECT_EQ(split.Separators(), c.separators);
     }
@@ -149,7 +149,7 @@ TEST(TextLayoutTest, PositionsForEachAlignment)
     for (const Case& c : cases) {
         const auto words = Measure(c.text);
         const auto lines =
-            VCTextLayout::Layout(words, Space, 0.0f, 0.0f, c.width, 50.0f, c.alignment, 20);
+            VCTextLayout::Layout(words, kSpace, 0.0f, 0.0f, c.width, 50.0f, c.alignment, 20);
         ASSERT_EQ(lines.size(), 1u) << c.what;
         EXPECT_EQ(VCTextLayout::WordPositions(lines[0], words), c.xs) << c.what;
         EXPECT_EQ(lines[0].gap, c.gap) << c.what;
@@ -159,7 +159,7 @@ TEST(TextLayoutTest, PositionsForEachAlignment)
 TEST(TextLayoutTest, LinesStepDownAndWideLinesLandOutside)
 {
     const auto words = Measure(u"aa\nbb\ncc");
-    const auto lines = VCTextLayout::Layout(words, Space, 10.0f, 7.0f, 110.0f, 20.0f, 0, 16 - 4);
+    const auto lines = VCTextLayout::Layout(words, kSpace, 10.0f, 7.0f, 110.0f, 20.0f, 0, 16 - 4);
     ASSERT_EQ(lines.size(), 3u); // lines below the box still count
     EXPECT_FLOAT_EQ(lines[0].y, 7.0f);
     EXPECT_FLOAT_EQ(lines[1].y, 19.0f);
@@ -183,7 +183,7 @@ TEST(TextLayoutTest, EveryTextEnds)
     }
     const auto words = Measure(text);
     for (float width : {0.0f, 5.0f, 25.0f, 60.0f, 95.0f, 400.0f}) {
-        const auto lines = VCTextLayout::Layout(words, Space, 0, 0, width, 10, 2, 10);
+        const auto lines = VCTextLayout::Layout(words, kSpace, 0, 0, width, 10, 2, 10);
         ASSERT_FALSE(lines.empty());
         uint32_t expected = 0;
         for (const auto& l : lines) {

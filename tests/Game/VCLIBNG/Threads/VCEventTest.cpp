@@ -1,6 +1,6 @@
 // The auto-reset event and the thread owner, with real threads and timeouts instead of hangs.
-#include "Threads/VCEvent.h"
-#include "Threads/VCThread.h"
+#include "VCLIBNG/Threads/VCEvent.h"
+#include "VCLIBNG/Threads/VCThread.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // background and minimap surfaces of the background hunk with their pixels, all released when
 // the world ends.
 #include "Flow/GameSettings.h"
-#include "GLTestFixture.h"
+#include "support/GLTestFixture.h"
 #include "LevelWriter/HunkFile.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"

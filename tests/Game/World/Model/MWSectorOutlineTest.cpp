@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Game/VCLIBNG/Draw/DrawTestSupport.h"
+#include "support/DrawTestSupport.h"
 #include "World/MWElevationLine.h"
 #include "World/MWSector.h"
 

@@ -2,8 +2,8 @@
 // pixel patterns written through locks, and read-backs compared exactly or within one step.
 #pragma once
 
-#include "Draw/VCDrawManager.h"
-#include "GLTestFixture.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "support/GLTestFixture.h"
 
 #include <gtest/gtest.h>
 

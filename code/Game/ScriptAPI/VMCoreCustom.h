@@ -1,13 +1,12 @@
 // The game's script machine: a VCSimpleVirtualMachine that is also the script API's MWScript,
 // and that builds the native function table for the first machine of a mission. Every
-// scripted game object derives from it.
+// scripted game object derives from it. It lives with the script API, above the runtime, so
+// that the runtime never names the game.
 #pragma once
 
-#include "ScriptNative.h"
-#include "VCSimpleVirtualMachine.h"
-// The script API's part of every machine. It is header-only, so the runtime library includes
-// it without linking to the game.
-#include "../../Game/ScriptAPI/MWScript.h"
+#include "ScriptAPI/MWScript.h"
+#include "ScriptCompiler/VirtualMachineLIB/ScriptNative.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 
 class VMCoreCustom : public VCSimpleVirtualMachine, public MWScript {
 public:

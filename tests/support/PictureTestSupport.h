@@ -2,15 +2,13 @@
 // pixel noise, a private working folder per test and byte builders for hand-made files.
 #pragma once
 
-#include "File/VCArchive.h"
-#include "File/VCFile.h"
-#include "File/VCSearchPath.h"
-#include "Picture/VCPicture.h"
-#include "Picture/VCPictureSixteen.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "support/ScratchFolder.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -89,37 +87,28 @@ inline std::vector<uint16_t> Gradient(uint16_t width, uint16_t height)
 // archives around it, so that every file a test reads is one it wrote itself.
 class PictureWorkFolder {
 public:
-    PictureWorkFolder()
-    {
-        ClearSearchPaths();
-        CloseAllArchives();
-        AddSearchPath("");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("pictures_") + info->test_suite_name() + "_" + info->name();
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-            return std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '_';
-        });
-        m_previous = std::filesystem::current_path();
-        m_folder = m_previous / name;
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::current_path(m_folder);
-    }
+    PictureWorkFolder() : m_scratch(Prepared()) {}
 
     ~PictureWorkFolder()
     {
         ClearSearchPaths();
         CloseAllArchives();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
     }
 
     PictureWorkFolder(const PictureWorkFolder&) = delete;
     PictureWorkFolder& operator=(const PictureWorkFolder&) = delete;
 
 private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    // The search paths are reset before the folder is entered.
+    static std::string Prepared()
+    {
+        ClearSearchPaths();
+        CloseAllArchives();
+        AddSearchPath("");
+        return "pictures_";
+    }
+
+    ScratchDirectory m_scratch;
 };
 
 inline void PutFile(const std::string& path, const std::vector<uint8_t>& bytes)

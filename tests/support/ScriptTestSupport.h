@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ClassInformations.h"
-#include "SCBWriter.h"
-#include "SCSerialize.h"
-#include "VMInstructionSet.h"
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+#include "ScriptCompiler/ScriptTypes/SCSerialize.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 
 namespace scripttest {
 

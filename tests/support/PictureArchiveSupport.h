@@ -3,8 +3,8 @@
 // writer.
 #pragma once
 
-#include "ArchiveWriter.h"
-#include "PictureTestSupport.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
+#include "support/PictureTestSupport.h"
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,10 @@
 // global search paths and archive tables empty before and after it.
 #pragma once
 
-#include "ArchiveWriter.h"
-#include "File/VCArchive.h"
-#include "File/VCSearchPath.h"
-#include "ScratchFolder.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
+#include "VCLIBNG/File/VCArchive.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
 
 namespace {
 
@@ -7,7 +7,7 @@ void FillWithUnboundNatives(ScriptNative* table, int32_t slotCount)
     for (int32_t i = 0; i < slotCount; ++i) table[i] = &VMCoreCustom::UnboundNative;
 }
 
-VMCoreCustom::NativeBinder g_binder = &FillWithUnboundNatives;
+VMCoreCustom::NativeBinder gBinder = &FillWithUnboundNatives;
 
 } // namespace
 
@@ -20,13 +20,13 @@ bool VMCoreCustom::InitializeStaticExtensions()
     delete[] NativeFunctionTable;
     NativeFunctionTable = new ScriptNative[kNativeSlotCount];
     FillWithUnboundNatives(NativeFunctionTable, kNativeSlotCount);
-    g_binder(NativeFunctionTable, kNativeSlotCount);
+    gBinder(NativeFunctionTable, kNativeSlotCount);
     return true;
 }
 
 void VMCoreCustom::SetNativeBinder(NativeBinder binder)
 {
-    g_binder = binder != nullptr ? binder : &FillWithUnboundNatives;
+    gBinder = binder != nullptr ? binder : &FillWithUnboundNatives;
 }
 
 int32_t VMCoreCustom::UnboundNative(const NativeArgumentBlock&) { return 0; }

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "../ScriptTestSupport.h"
-#include "File/VCSearchPath.h"
-#include "VCSimpleVirtualMachine.h"
-#include "VMCoreCustom.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 
@@ -74,7 +74,7 @@ TEST_F(HostingTest, BindByClassNameAndCallByFunctionName)
     VMCoreCustom unscripted;
     EXPECT_FALSE(unscripted.Bind("Startup"));
     EXPECT_FALSE(unscripted.IsBound());
-    EXPECT_EQ(unscripted.GetState(), VMCore::kUnbound);
+    EXPECT_EQ(unscripted.GetState(), VMCore::Unbound);
     EXPECT_FALSE(unscripted.Call("Initialize"));
 }
 

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 template <typename Shape>
 Shape MakeShape(std::initializer_list<VCGeoPoint2D> points)

@@ -2,7 +2,7 @@
 // protected setter opened up, over whichever picture class a benchmark times.
 #pragma once
 
-#include "Picture/VCPicture.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 
 #include <cstdint>
 #include <vector>
