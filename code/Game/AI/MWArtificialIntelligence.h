@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class VCFile;
+
 class MWArtificialIntelligence {
 public:
     virtual ~MWArtificialIntelligence() = default;
@@ -14,4 +16,7 @@ public:
     static float hearingCoefficient;
     // The world's tick counter, for the NPC timers; null when no world runs.
     static const uint32_t* tickCounter;
+
+    // The behaviour code's global state in a save.
+    static bool SerializeStatics(VCFile& file);
 };

@@ -1,5 +1,7 @@
 #include "AI/MWPathFinder.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 MWPathFinder::~MWPathFinder()
 {
     for (Result& result : results) delete result.request;
@@ -22,3 +24,5 @@ void MWPathFinder::Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> poi
 {
     results.push_back({request, std::move(points)});
 }
+
+bool MWPathFinder::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "PATH"); }

@@ -1,5 +1,7 @@
 #include "Sound/MWSound.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 uint32_t MWSound::LoadSoundHunk(VCFile&) { return 0; }
 
 uint32_t MWSound::LoadMusicHunk(VCFile&) { return 0; }
@@ -8,4 +10,4 @@ uint32_t MWSound::LoadSourcesHunk(VCFile&) { return 0; }
 
 void MWSound::AddSoundSource(MWSoundSource* source) { sources.push_back(source); }
 
-bool MWSound::Serialize(VCFile&) { return true; }
+bool MWSound::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SOND"); }

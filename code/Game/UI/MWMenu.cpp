@@ -1,5 +1,7 @@
 #include "UI/MWMenu.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 namespace {
 MWMenu* g_current = nullptr;
 }
@@ -12,3 +14,5 @@ MWMenu::~MWMenu()
 }
 
 MWMenu* MWMenu::Current() { return g_current; }
+
+bool MWMenu::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "MENU"); }

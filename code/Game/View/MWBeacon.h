@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class VCFile;
 class VCResourceManager;
 
 class MWBeacon {
@@ -20,4 +21,7 @@ public:
     uint8_t active = 0;
     VCGeoPoint2D position;
     uint32_t resourceLoads = 0;
+
+    // Its part of a save.
+    bool Serialize(VCFile& file);
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class VCFile;
 class VCResourceManager;
 
 class MWTitBit {
@@ -16,4 +17,7 @@ public:
     void UpdateAll() { ++ageCount; }
     uint32_t ageCount = 0;
     uint32_t resourceLoads = 0;
+
+    // Its part of a save.
+    bool Serialize(VCFile& file);
 };

@@ -3,6 +3,8 @@
 // Owned by the grid through its layer's patch list.
 #pragma once
 
+#include "World/SerializePlaceholderTag.h"
+
 #include <cstdint>
 
 class MWConnection;
@@ -21,4 +23,9 @@ public:
     // Locked for player characters, lock-pickable, closed to hostile NPCs, closed to civilians:
     // the lock state the door takes when the patch switches.
     uint8_t alternateDoorBytes[4] = {0, 0, 0, 0};
+
+    // Its saved state (kept in order until the patch and zone records are built).
+    // Back to the state the level made, before a save is read over it.
+    void Restore() {}
+    bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "PTCH"); }
 };

@@ -2,6 +2,8 @@
 // the actors inside. Owned by the geometry database.
 #pragma once
 
+#include "World/SerializePlaceholderTag.h"
+
 #include <cstdint>
 
 #include "World/MWSectorMotionArea.h"
@@ -20,4 +22,7 @@ public:
     MWElement* thrownItem = nullptr;
 
     MWSectorBuilding() : MWSectorMotionArea(kKind) {}
+
+    // Its saved state (kept in order until the patch and zone records are built).
+    bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "BUIL"); }
 };

@@ -2,6 +2,8 @@
 // leave it, with its own script machine. Owned by the geometry database.
 #pragma once
 
+#include "World/SerializePlaceholderTag.h"
+
 #include <cstdint>
 
 #include "Containers/CursorList.h"
@@ -26,4 +28,7 @@ public:
     CursorList<MWElement*> actorsInside;
 
     MWSectorScript() : MWSector(kKind), MWObjectScript(ObjectSector) {}
+
+    // Its saved state (kept in order until the patch and zone records are built).
+    bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SCRS"); }
 };
