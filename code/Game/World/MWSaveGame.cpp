@@ -81,8 +81,7 @@ bool IsAppearanceCopy(const MWElement* element)
 MWSaveGame::DateSource MWSaveGame::dateSource = LocalDateTime;
 
 MWSaveGame::MWSaveGame(MWEngine& engineArgument, VCFile& fileArgument, GameInput* inputArgument)
-    : engine(engineArgument), file(fileArgument), input(inputArgument),
-      reading(fileArgument.IsReading())
+    : engine(engineArgument), file(fileArgument), input(inputArgument)
 {}
 
 int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
@@ -145,7 +144,7 @@ uint32_t MWSaveGame::BytesLeft()
 
 bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
 {
-    if (!reading || count * entryBytes <= BytesLeft()) return true;
+    if (!file.IsReading() || count * entryBytes <= BytesLeft()) return true;
     ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "count past the end of the file");
     return false;
 }
@@ -156,14 +155,17 @@ bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
 bool MWSaveGame::Thumbnail()
 {
     VCPictureSixteen& picture = engine.thumbnail;
-    if (reading) {
+    if (file.IsReading()) {
         if (picture.ReadFrom(file)) return true;
         ReportTransferFailure(__LINE__);
         return false;
     }
     if (picture.GetWidth() == kThumbnailWidth && picture.GetHeight() == kThumbnailHeight &&
-        picture.HasPixels())
+        picture.HasPixels()) {
+        // Stored plain, so that a save read and written again gives the same bytes.
+        picture.SetCompression(VCPictureSixteen::kCompressionNone);
         return picture.WriteTo(file);
+    }
     // No picture was captured: a black one of the right size keeps the record readable.
     uint16_t width = kThumbnailWidth, height = kThumbnailHeight;
     uint32_t compression = 0, size = uint32_t(width) * height * 2;
@@ -238,7 +240,7 @@ bool MWSaveGame::ViewStateBlock()
     block.zoomStep = view.zoomStep;
     for (int i = 0; i < 3; ++i) block.zoomLevels[i] = view.zoomLevels[i];
     if (!Bytes(&block, sizeof block)) return false;
-    if (!reading) return true;
+    if (!file.IsReading()) return true;
     for (int i = 0; i < 2; ++i) {
         // Surfaces of the writing session mean nothing now.
         view.fadeSurfaces[i] = 0;
@@ -256,14 +258,14 @@ bool MWSaveGame::DebugMarkers()
 {
     uint16_t count = static_cast<uint16_t>(engine.debugMarkers.GetCount());
     if (!Field(count) || !CountFits(count, 14)) return false;
-    if (reading) engine.debugMarkers.RemoveAll();
+    if (file.IsReading()) engine.debugMarkers.RemoveAll();
     for (uint16_t i = 0; i < count; ++i) {
         MWEngine::DebugMarker marker;
-        if (!reading) marker = *engine.debugMarkers.GetAt(i);
+        if (!file.IsReading()) marker = *engine.debugMarkers.GetAt(i);
         if (!Field(marker.point.x) || !Field(marker.point.y) || !Field(marker.point.z) ||
             !Field(marker.value))
             return false;
-        if (reading) engine.debugMarkers.AddTail(marker);
+        if (file.IsReading()) engine.debugMarkers.AddTail(marker);
     }
     return true;
 }
@@ -274,10 +276,10 @@ bool MWSaveGame::FailedPathRequests()
     CursorList<MWPathRequest*>& list = engine.failedPathRequests;
     uint16_t count = static_cast<uint16_t>(list.GetCount());
     if (!Field(count) || !CountFits(count, kRequestBytes)) return false;
-    if (reading) list.DeleteAll();
+    if (file.IsReading()) list.DeleteAll();
     for (uint16_t i = 0; i < count; ++i) {
         MWPathRequest* request = nullptr;
-        if (reading) {
+        if (file.IsReading()) {
             request = new MWPathRequest;
             list.AddTail(request);
         } else {
@@ -332,7 +334,7 @@ bool MWSaveGame::CommandRecord()
 {
     uint16_t mode = input->defaultModeHeld != 0 ? 0 : input->actionMode;
     if (!Field(mode)) return false;
-    if (reading) input->actionMode = mode;
+    if (file.IsReading()) input->actionMode = mode;
     for (uint8_t GameInput::*field : kSavedCommandBytes)
         if (!Field(input->*field)) return false;
     return true;
@@ -344,7 +346,7 @@ bool MWSaveGame::Elements()
     const auto byId = [](const MWElement* a, const MWElement* b) { return a->id < b->id; };
     std::stable_sort(list.begin(), list.end(), byId);
     const uint32_t loaded = engine.loadedElementCount;
-    if (reading) {
+    if (file.IsReading()) {
         while (list.size() > loaded && IsAppearanceCopy(list.back())) {
             delete list.back();
             list.pop_back();
@@ -353,7 +355,7 @@ bool MWSaveGame::Elements()
     }
     uint32_t count = static_cast<uint32_t>(list.size());
     if (!Field(count)) return false;
-    if (reading) {
+    if (file.IsReading()) {
         if (count < list.size()) {
             ReportMessage(0, kSourcePath, __LINE__, kNotEnoughElements);
             return false;
@@ -369,7 +371,7 @@ bool MWSaveGame::Elements()
         uint16_t code = 0;
         uint32_t id = 0;
         MWElement* source = nullptr;
-        if (!reading) {
+        if (!file.IsReading()) {
             MWElement* element = list[index];
             code = element->typeCode;
             id = element->id;
@@ -377,7 +379,7 @@ bool MWSaveGame::Elements()
                 source = const_cast<MWElement*>(object->appearanceSource);
         }
         if (!Field(code) || !Field(id) || !ElementRef(source)) return false;
-        if (!reading) continue;
+        if (!file.IsReading()) continue;
         MWElementObject* made = nullptr;
         if (IsRecreatedProjectile(code))
             made = new MWElementProjectile;
@@ -406,15 +408,15 @@ bool MWSaveGame::Selection()
     CursorList<MWElementActorPC*>& selection = engine.selection;
     uint32_t count = selection.GetCount();
     if (!Field(count) || !CountFits(count, 4)) return false;
-    if (reading) {
+    if (file.IsReading()) {
         for (uint32_t i = 0; i < selection.GetCount(); ++i)
             (*selection.GetAt(static_cast<int32_t>(i)))->selected = 0;
         selection.RemoveAll();
     }
     for (uint32_t i = 0; i < count; ++i) {
-        MWElement* element = reading ? nullptr : *selection.GetAt(static_cast<int32_t>(i));
+        MWElement* element = file.IsReading() ? nullptr : *selection.GetAt(static_cast<int32_t>(i));
         if (!ElementRef(element)) return false;
-        if (!reading) continue;
+        if (!file.IsReading()) continue;
         auto* member = dynamic_cast<MWElementActorPC*>(element);
         if (member == nullptr || selection.IndexOf(member, true) >= 0) continue;
         member->selected = 1;
@@ -432,7 +434,7 @@ bool MWSaveGame::ScriptState()
     }
     uint32_t count = static_cast<uint32_t>(e.scriptGlobals.size());
     if (!Field(count) || !CountFits(count, 4)) return false;
-    if (reading) {
+    if (file.IsReading()) {
         e.scriptGlobals.assign(count, 0);
         e.scriptGlobalsChanged = 1;
     }
@@ -445,18 +447,19 @@ bool MWSaveGame::WaitListAndTravelStep()
     MWSequenceManager& manager = e.sequenceManager;
     uint32_t count = e.waitList.GetCount();
     if (!Field(count) || !CountFits(count, 4)) return false;
-    if (reading) e.waitList.RemoveAll();
+    if (file.IsReading()) e.waitList.RemoveAll();
     for (uint32_t i = 0; i < count; ++i) {
-        MWSequenceElement* step = reading ? nullptr : *e.waitList.GetAt(static_cast<int32_t>(i));
+        MWSequenceElement* step =
+            file.IsReading() ? nullptr : *e.waitList.GetAt(static_cast<int32_t>(i));
         if (!manager.SerializeElementRefNow(file, step)) return false;
-        if (reading && step != nullptr) e.waitList.AddTail(step);
+        if (file.IsReading() && step != nullptr) e.waitList.AddTail(step);
     }
-    if (!reading && e.cameraTravelStep != nullptr &&
+    if (!file.IsReading() && e.cameraTravelStep != nullptr &&
         manager.FindBySerial(e.cameraTravelStep->serial) != e.cameraTravelStep)
         e.cameraTravelStep = nullptr;
     uint8_t present = e.cameraTravelStep != nullptr ? 1 : 0;
     if (!Field(present)) return false;
-    if (reading) e.cameraTravelStep = nullptr;
+    if (file.IsReading()) e.cameraTravelStep = nullptr;
     return present != 1 || manager.SerializeElementRefNow(file, e.cameraTravelStep);
 }
 
@@ -468,7 +471,7 @@ bool MWSaveGame::ViewRows()
         return false;
     uint32_t count = static_cast<uint32_t>(e.viewList.size());
     if (!Field(count) || !CountFits(count, 2)) return false;
-    if (reading) {
+    if (file.IsReading()) {
         e.viewList.assign(count, 0);
         e.viewListChanged = 1;
     }
@@ -479,7 +482,7 @@ bool MWSaveGame::ViewRows()
 bool MWSaveGame::TransferBody()
 {
     MWEngine& e = engine;
-    const int firstRow = reading ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
+    const int firstRow = file.IsReading() ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
     uint32_t elementIds = MWElement::idCounter;
     if (!Field(e.cameraPosition.x) || !Field(e.cameraPosition.y) || !Field(e.zoom) ||
         !Field(e.cameraTarget.x) || !Field(e.cameraTarget.y) || !Field(e.travelDuration) ||
@@ -529,6 +532,6 @@ bool MWSaveGame::TransferBody()
     }
     if (!ScriptState() || !WaitListAndTravelStep() || !ViewRows()) return false;
     if (!MWArtificialIntelligence::SerializeStatics(file)) return false;
-    if (reading) e.sequenceManager.FixUpPointers();
+    if (file.IsReading()) e.sequenceManager.FixUpPointers();
     return e.pathFinder->Serialize(file);
 }

@@ -64,5 +64,4 @@ private:
     MWEngine& engine;
     VCFile& file;
     GameInput* input;
-    bool reading;
 };
