@@ -2,7 +2,7 @@
 // member concerned and a flag. Copied by whoever keeps it. The behaviour subsystem replaces it.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // step. The behaviour subsystem replaces it.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "AI/MWPathRequest.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,7 +3,7 @@
 // replaces it.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "AI/MWOrder.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <array>
 #include <cstdint>

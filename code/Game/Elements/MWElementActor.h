@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Elements/MWElement.h"
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // element subsystem replaces it.
 #pragma once
 
-#include "Draw/VCSurfaceId.h"
 #include "Elements/MWElement.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Elements/MWElementObject.h"
-#include "Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class MWElementProjectile : public MWElementObject {
 public:

@@ -1,6 +1,6 @@
 #include "Elements/MWFrameHolder.h"
 
-#include "File/VCFile.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <cstdio>
 

@@ -2,10 +2,9 @@
 
 uint32_t MWSprite::movingMobileCount = 0;
 
-void MWSprite::SetDepthNear(const MWElementActor* actor, bool)
-{
-    if (actor == nullptr) depth = ownY;
-}
+// The placement rule needs the sprite's position, which the placeholder does not hold: the
+// depth stays as it was.
+void MWSprite::SetDepthNear(const MWElementActor*, bool) { ++depthPlacements; }
 
 void MWSprite::ComputeDisplayLayer(int32_t) { ++displayLayerComputations; }
 

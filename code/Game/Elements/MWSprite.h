@@ -30,6 +30,5 @@ public:
     uint16_t animation = 0;
     uint32_t preloadCount = 0;
     uint32_t displayLayerComputations = 0;
-    // The y of the sprite's owner, its depth when no actor is near.
-    float ownY = 0.0f;
+    uint32_t depthPlacements = 0;
 };

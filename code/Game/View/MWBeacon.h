@@ -2,7 +2,7 @@
 // the point the camera centres on. The view subsystem replaces it.
 #pragma once
 
-#include "Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 

@@ -3,7 +3,6 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWWaypoint.h"
-#include "Draw/VCDrawManager.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
@@ -29,7 +28,6 @@
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
-#include "Resource/VCResourceManager.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
 #include "ScriptAPI/ScriptStringTable.h"
@@ -37,6 +35,8 @@
 #include "UI/MWLoadingScreen.h"
 #include "UI/MWMenu.h"
 #include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWLine.h"
 #include "World/MWSaveGame.h"
@@ -285,7 +285,7 @@ MWEngine::~MWEngine()
         for (VCSurfaceId surface : {backgroundSurface, minimapSurface, viewSurface})
             if (surface != 0) drawManager->DeleteSurface(surface);
     }
-    // Both engine pointers go before anything else is torn down.
+    // Nothing reaches the world through either pointer from here on.
     g_engine = nullptr;
     ScriptNativeGlobals::engine = nullptr;
     if (g_engineTickCounter == &tickCounter) g_engineTickCounter = nullptr;
@@ -525,7 +525,8 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         }
         const uint32_t length = element->LoadFromLevel(file);
         if (file.Tell() > payloadEnd) {
-            delete element;
+            // Kept, so that the member pointer set above stays valid until the world ends.
+            elementList.push_back(element);
             return kHunkFailed;
         }
         consumed += 2 + length;
@@ -670,12 +671,12 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         mobileList.push_back(mobile);
         mobileListChanged = 1;
         consumed += mobile->LoadFromLevel(file);
-        if (file.Tell() > payloadEnd) return kHunkFailed;
         if (mobile->moving != 0) ++moving;
         for (MWElement* part : mobile->parts) {
             if (part->sprite.name == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
+        if (file.Tell() > payloadEnd) return kHunkFailed;
     }
     MWSprite::movingMobileCount = moving;
     for (MWElementMobile* mobile : mobileList) {

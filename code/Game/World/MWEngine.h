@@ -8,22 +8,22 @@
 #include "AI/MWHikingGuide.h"
 #include "AI/MWParkingAttendant.h"
 #include "AI/MWSequenceManager.h"
-#include "Containers/CursorList.h"
-#include "Draw/VCSurfaceId.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWPsychoanalyst.h"
-#include "File/VCFile.h"
-#include "Geometry/MWVector3D.h"
-#include "Geometry/VCGeoBoundingBox2D.h"
-#include "Geometry/VCGeoPoint2D.h"
-#include "Geometry/VCGeoSegment2D.h"
-#include "Geometry/VCGeoVector2D.h"
-#include "Picture/VCPictureSixteen.h"
 #include "Posse/MWPowderMark.h"
 #include "ScriptAPI/IEngineScript.h"
+#include "ScriptCompiler/VirtualMachineLIB/VMCoreCustom.h"
 #include "UI/MWDialogue.h"
-#include "VMCoreCustom.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "View/MWBeacon.h"
 #include "View/MWGroundMark.h"
 #include "View/MWSelectionMark.h"
@@ -179,12 +179,13 @@ public:
         std::array<uint8_t, 2> zoomPending{};
     };
 
-    // 1-2
+    // Elements: every element of the world (owned), and the items the posse carries (owned,
+    // neither updated nor drawn).
     std::vector<MWElement*> elementList;
     uint8_t elementListChanged = 0;
     std::vector<MWElement*> carriedItems;
     uint8_t carriedItemsChanged = 0;
-    // 3-8
+    // Selection, level name, cut-scene and hold bytes.
     CursorList<MWElementActorPC*> selection;
     std::string levelName;
     uint32_t loadedElementCount = 0;
@@ -194,12 +195,12 @@ public:
     uint8_t spareByte = 0;
     uint8_t savedCutSceneByte = 0;
     uint8_t orderResyncByte = 0;
-    // 9-10
+    // View references.
     MWElement* viewConeElement = nullptr;
     MWElement* secondViewElement = nullptr;
     MWElement* trackedElement = nullptr;
     MWElement* focusElement = nullptr;
-    // 11-17
+    // Thumbnail, frame cache, dialogue window, geometry, sequences, catalogues.
     VCPictureSixteen thumbnail;
     MWFrameHolder frameHolder;
     MWDialogue dialogue;
@@ -209,7 +210,7 @@ public:
     MWArmsTrader armsTrader;
     MWPsychoanalyst psychoanalyst;
     MWParkingAttendant parkingAttendant;
-    // 18-21
+    // View-cone pools, marks and beacons, order state, the spare projectile (owned).
     std::unique_ptr<MWShadowPolygonPools> shadowPools;
     MWSelectionMark selectionMark;
     MWGroundMark groundMarks;
@@ -220,7 +221,7 @@ public:
     uint8_t orderPending = 0;
     uint8_t multiSelect = 0;
     std::unique_ptr<MWElementProjectile> spareProjectile;
-    // 22-28
+    // Debug markers, camera, view surfaces, zoom and cursor.
     CursorList<DebugMarker> debugMarkers;
     VCGeoBoundingBox2D markedBox;
     uint16_t markedBoxValue = 0;
@@ -244,7 +245,7 @@ public:
     ViewState viewState;
     uint16_t cursorId = 110;
     uint16_t cursorSecond = 0;
-    // 29-37
+    // Managers, tick and play time, victory request, mission flags.
     VCDrawManager* drawManager = nullptr;
     VCResourceManager* resourceManager = nullptr;
     uint32_t tickCounter = 0;
@@ -257,7 +258,7 @@ public:
     uint8_t wonFlag = 0;
     uint8_t spareByte2 = 0;
     uint8_t normalPlay = 0;
-    // 38-41
+    // The posse (also entries of the element list) and the lists of actors by kind.
     MWBrannock* brannock = nullptr;
     MWParson* parson = nullptr;
     MWOlmedo* olmedo = nullptr;
@@ -274,14 +275,14 @@ public:
     std::vector<MWElementMobile*> mobileList;
     uint8_t mobileListChanged = 0;
     MWElementMobile* mainMobile = nullptr;
-    // 42-45
+    // Action state, path finder (owned), sound, waypoints.
     uint8_t actionAvailable = 0;
     uint8_t actionReset = 0;
     uint16_t actionMode = 0;
     std::unique_ptr<MWPathFinder> pathFinder;
     MWSound* sound = nullptr;
     MWHikingGuide hikingGuide;
-    // 46-50
+    // Overlay eye, statistics file, broadcast event log, wait steps.
     MWVector3D overlayEye{1716.0f, 534.0f, 100.0f};
     VCFile statisticsFile;
     uint8_t eventLogSwitch = 0;
@@ -289,7 +290,8 @@ public:
     uint8_t eventLogChanged = 0;
     CursorList<uint16_t> eventLogValues;
     CursorList<MWSequenceElement*> waitList;
-    // 51-56
+    // Script globals and text, dialogue play-through, end text, notices, level settings and
+    // ambient events.
     std::vector<int32_t> scriptGlobals;
     uint8_t scriptGlobalsChanged = 0;
     uint8_t scriptTextShown = 0;
@@ -314,7 +316,7 @@ public:
     uint32_t secondFlashTick = 0;
     // The level vector of the MISC hunk, in units per tick.
     VCGeoVector2D levelVector{-2.0f, 1.0f};
-    // 59-66
+    // Animal alerts, debug outlines, order records, level flags, failed path requests.
     CursorList<AnimalAlert> animalAlerts;
     uint8_t animalAlertsChanged = 0;
     CursorList<OutlineRecord*> outlines;

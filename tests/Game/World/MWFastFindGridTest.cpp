@@ -80,7 +80,13 @@ TEST_F(LevelGrid, SectorsLandInTheCellsTheyMeet)
     ASSERT_TRUE(grid.RegisterSector(cell11, 1, true));
     ASSERT_TRUE(grid.RegisterSector(wide, 0, false));
     ASSERT_TRUE(grid.RegisterSector(empty, 0, true));
+    // Mask coordinates are unsigned 16-bit: past 32,767 they still clamp to the last column.
+    auto* far = new MWMask();
+    far->box = VCGeoBoundingBox2D(900, 200, 40000, 210);
+    ASSERT_TRUE(grid.RegisterMask(far, 1, true));
     ASSERT_TRUE(grid.CompactTables());
+    EXPECT_TRUE(InList(Cell(14, 3, 1).masks, far));
+    EXPECT_EQ(Cell(13, 3, 1).masks.count, 0);
 
     for (int cy = 0; cy < 10; ++cy)
         for (int cx = 0; cx < 15; ++cx) {

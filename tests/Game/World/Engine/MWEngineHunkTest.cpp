@@ -6,13 +6,13 @@
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/ViewConeColourTables.h"
-#include "Picture/VCPictureSixteen.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "ScriptAPI/ScriptActorTable.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 using namespace enginetest;
 

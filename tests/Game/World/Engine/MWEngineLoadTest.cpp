@@ -2,6 +2,10 @@
 // the post-load steps and the level script's start, and hostile files of every shape.
 #include "EngineTestSupport.h"
 
+#include "Elements/MWElementFX.h"
+#include "Elements/MWElementMobile.h"
+#include "Elements/MWElementProjectile.h"
+#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
@@ -212,6 +216,61 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
         engine.reset();
         VCSimpleVirtualMachine::Shutdown();
     }
+}
+
+TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
+{
+    struct Masked : RecordObject {
+        void RefreshMaskSector() override { ++refreshes; }
+        uint32_t refreshes = 0;
+    };
+    // A mobile whose one-byte record is its moving byte; an effect rides on the moving one.
+    struct Cart : MWElementMobile {
+        uint32_t LoadFromLevel(VCFile& file) override
+        {
+            if (file.Serialize(&moving, 1) != 0) return 0;
+            if (moving != 0) {
+                rider = new MWElementFX;
+                rider->masked = 1;
+                rider->linkedMobile = this;
+                parts.push_back(rider);
+            }
+            return 1;
+        }
+        MWElementFX* rider = nullptr;
+    };
+    factory.Set(0x0301, [] { return new Masked; });
+    factory.SetMobileCreator([] { return new Cart; });
+    MiscFields masked;
+    masked.mask = 1;
+    HunkFile level;
+    level.Hunk("MISC", MiscPayload(masked))
+        .Hunk("ELEM", ElementPayload({{0x0301, ObjectRecord(1, 1)}}))
+        .Hunk("CART", LevelBytes().U32(5).U16(2).U8(1).U8(0));
+    WriteLevel("placed", level);
+    MWPlayerProfileManager::GetActiveProfile()->graphicOptions[0] = 4;
+    MWEngine& world = MakeEngine();
+    world.focusElement = world.spareProjectile.get();
+    ASSERT_TRUE(world.LoadLevel("placed"));
+    MWPlayerProfileManager::GetActiveProfile()->graphicOptions[0] = 0;
+    ASSERT_EQ(world.elementList.size(), 4u);
+    auto* object = static_cast<Masked*>(world.elementList[0]);
+    auto* moving = static_cast<Cart*>(world.elementList[1]);
+    auto* standing = static_cast<Cart*>(world.elementList[3]);
+    EXPECT_EQ(world.elementList[2], moving->rider);
+    EXPECT_EQ(object->refreshes, 1u);
+    for (MWElement* element : world.elementList) {
+        EXPECT_EQ(element->sprite.depthPlacements, 1u);
+        EXPECT_EQ(element->graphicOption, 4);
+    }
+    // Moving mobiles and what rides on them keep their display layer.
+    EXPECT_EQ(object->sprite.displayLayerComputations, 1u);
+    EXPECT_EQ(standing->sprite.displayLayerComputations, 1u);
+    EXPECT_EQ(moving->sprite.displayLayerComputations, 0u);
+    EXPECT_EQ(moving->rider->sprite.displayLayerComputations, 0u);
+    EXPECT_EQ(world.loadedElementCount, 4u);
+    EXPECT_EQ(world.focusElement, nullptr);
+    EXPECT_EQ(MWSprite::movingMobileCount, 1u);
 }
 
 TEST_F(EngineLoadTest, HostileElementHunks)
