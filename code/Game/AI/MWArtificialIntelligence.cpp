@@ -1,5 +1,7 @@
 #include "AI/MWArtificialIntelligence.h"
 
+#include "Elements/MWLocation.h"
+#include "World/MWSeekPoint.h"
 #include "World/SerializePlaceholderTag.h"
 
 uint16_t MWArtificialIntelligence::alertTimeBase = 0;
@@ -9,4 +11,10 @@ const uint32_t* MWArtificialIntelligence::tickCounter = nullptr;
 bool MWArtificialIntelligence::SerializeStatics(VCFile& file)
 {
     return SerializePlaceholderTag(file, "AIST");
+void MWArtificialIntelligence::AddSeekPoint(const MWLocation& location, uint16_t direction)
+{
+    std::vector<MWSeekPoint*>& points = MWSeekPoint::GlobalVector();
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        if ((*it)->MergeIfNear(location, direction)) return;
+    points.push_back(new MWSeekPoint(location, direction));
 }

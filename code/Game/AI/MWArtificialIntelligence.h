@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class VCFile;
+class MWLocation;
 
 class MWArtificialIntelligence {
 public:
@@ -19,4 +20,10 @@ public:
 
     // The behaviour code's global state in a save.
     static bool SerializeStatics(VCFile& file);
+    // ---------------------------------------------------------------------------------------
+    // The level's seek points.
+public:
+    // Offers a seek entry of the tactical hunk to the seek points from the last to the first;
+    // the first within reach merges it, else it becomes a new seek point at the vector's end.
+    static void AddSeekPoint(const MWLocation& location, uint16_t direction);
 };

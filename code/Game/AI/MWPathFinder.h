@@ -7,12 +7,16 @@
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
+#include "Geometry/VCGeoSegment2D.h"
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class VCDrawManager;
 class VCFile;
+class MWEngine;
+class MWSectorMotionArea;
 
 class MWPathFinder {
 public:
@@ -46,4 +50,21 @@ private:
         std::vector<VCGeoPoint2D> points;
     };
     std::deque<Result> results;
+
+    // ---------------------------------------------------------------------------------------
+    // The motion half of the "MOVE" hunk, filled by the grid's reader.
+public:
+    // One motion area (or lift) of a layer with the boundary segments the hunk gives for it.
+    // The area belongs to the grid.
+    struct MotionAreaRecord {
+        MWSectorMotionArea* area = nullptr;
+        std::vector<VCGeoSegment2D> segments;
+    };
+    // Per layer, in hunk order: the area records, and a second list per layer that the graph
+    // search fills. Owned by the finder.
+    std::vector<std::vector<std::unique_ptr<MotionAreaRecord>>> motionAreas;
+    std::vector<std::vector<MotionAreaRecord*>> secondAreas;
+    // The world whose log the finder reports to once the graph is loaded.
+    void SetLog(const MWEngine* engine) { log = engine; }
+    const MWEngine* log = nullptr;
 };

@@ -6,15 +6,19 @@
 
 #include <vector>
 
+#include "Containers/CursorList.h"
 #include "Elements/MWElement.h"
 #include "Geometry/VCGeoBoundingBox2D.h"
 #include "Geometry/VCGeoPolygon2DArray.h"
 #include "Geometry/VCGeoVector2D.h"
+#include "World/MWSector.h"
 
 class MWLine;
 class MWLineDisplayOrder;
-class MWSector;
 class MWSectorRailroad;
+class MWRepulsiveLine;
+class MWRepulsivePoint;
+class MWSightObstacle;
 
 class MWElementMobile : public MWElement {
 public:
@@ -64,4 +68,14 @@ public:
     // Creates and registers the mobile's positional sound sources.
     void CreateSoundSources() { ++soundSourceCreations; }
     uint32_t soundSourceCreations = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // The parts that the grid's gathers add to their answers; all owned by the mobile, none
+    // indexed by the grid. The footprint is the floor the mobile covers (kind 0x42).
+    MWElementMobile();
+    ~MWElementMobile() override;
+    MWSector footprint;
+    CursorList<MWRepulsiveLine*> lines;
+    CursorList<MWRepulsivePoint*> points;
+    std::vector<MWSightObstacle*> sightObstacles;
 };

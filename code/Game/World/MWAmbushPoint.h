@@ -7,6 +7,9 @@
 #include "Geometry/MWVector3D.h"
 #include "Geometry/VCGeoBoundingBox2D.h"
 
+class MWFastFindGrid;
+class VCFile;
+
 class MWAmbushPoint {
 public:
     // Half extents of the watched box; the height is squeezed like the isometric view.
@@ -22,4 +25,11 @@ public:
     virtual ~MWAmbushPoint() = default;
 
     static CursorList<MWAmbushPoint*>& GlobalList();
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // x, y, area, layer: 8 bytes; also places the watched box. MWFastFindGrid::kHunkFailed
+    // when the area or layer names nothing.
+    uint32_t Load(VCFile& file, const MWFastFindGrid& grid);
 };

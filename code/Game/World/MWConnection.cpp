@@ -1,13 +1,21 @@
 #include "World/MWConnection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWLocation.h"
+#include "Platform/Shell.h"
 #include "World/ConnectionLink.h"
+#include "World/MWFastFindGrid.h"
+#include "World/MWPatch.h"
+#include "World/MWRecordReader.h"
 #include "World/MWSaveRecord.h"
 #include "World/MWSectorBuilding.h"
+#include "World/MWSectorDoor.h"
 #include "World/MWSectorLift.h"
 
 namespace {
@@ -204,4 +212,114 @@ bool MWConnection::Serialize(VCFile& file)
         .Field(wagonDoor)
         .Field(refreshRequest);
     return record.EndWithMarker();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level record.
+
+namespace {
+
+// The door record expects three points: side A, the middle, side B.
+constexpr uint16_t kDoorPoints = 3;
+
+struct DoorPoint {
+    VCGeoPoint2D point;
+    uint16_t sectorId = 0;
+    uint16_t layer = 0;
+};
+
+bool ReadDoorPoint(MWRecordReader& reader, DoorPoint& out)
+{
+    return reader.ReadCoordinate(out.point.x) && reader.ReadCoordinate(out.point.y) &&
+           reader.Read(out.sectorId) && reader.Read(out.layer);
+}
+
+// The motion area of an id on a layer below the last slot; null when the id names none.
+MWSectorMotionArea* SideArea(const MWFastFindGrid& grid, uint16_t id, uint16_t layer)
+{
+    if (layer >= grid.GetLayerCount()) return nullptr;
+    auto* area = dynamic_cast<MWSectorMotionArea*>(grid.GetSector(id));
+    return area != nullptr && (area->kindBits & MWSector::KindWalkable) != 0 ? area : nullptr;
+}
+
+} // namespace
+
+uint32_t MWConnection::Load(VCFile& file, MWFastFindGrid& grid, MWSectorBuilding* building)
+{
+    MWRecordReader reader(file);
+    uint8_t doorType = 0;
+    uint8_t alternate[4] = {};
+    if (!reader.Read(doorType) || !reader.Read(usable) || !reader.Read(lockedForPlayers) ||
+        !reader.Read(lockPickable) || !reader.Read(closedToHostiles) ||
+        !reader.Read(closedToCivilians))
+        return MWFastFindGrid::kHunkFailed;
+    for (uint8_t& value : alternate)
+        if (!reader.Read(value)) return MWFastFindGrid::kHunkFailed;
+    // Door polygons live on the last layer, with the buildings they lead into.
+    if (grid.GetLayerCount() == 0) return MWFastFindGrid::kHunkFailed;
+    const uint16_t lastLayer = static_cast<uint16_t>(grid.GetLayerCount() - 1);
+
+    // A record whose polygon has no point has no door polygon.
+    uint16_t corners = 0;
+    if (!reader.Read(corners) || file.Seek(-2, 1) != VCFILE_NO_ERROR)
+        return MWFastFindGrid::kHunkFailed;
+    uint32_t polygon = 2;
+    if (corners == 0) {
+        if (file.Seek(2, 1) != VCFILE_NO_ERROR) return MWFastFindGrid::kHunkFailed;
+    } else {
+        auto* door = new MWSectorDoor();
+        polygon = door->LoadPolygon(file);
+        if (polygon != 2u + 4u * corners) {
+            delete door;
+            return MWFastFindGrid::kHunkFailed;
+        }
+        door->connection = this;
+        if (!grid.AdoptSector(door, lastLayer)) return MWFastFindGrid::kHunkFailed;
+        doorPolygon = door;
+    }
+
+    uint16_t pointCount = 0;
+    DoorPoint points[kDoorPoints];
+    uint16_t patchIndex = 0;
+    if (!reader.Read(pointCount)) return MWFastFindGrid::kHunkFailed;
+    for (DoorPoint& point : points)
+        if (!ReadDoorPoint(reader, point)) return MWFastFindGrid::kHunkFailed;
+    if (!reader.Read(patchIndex)) return MWFastFindGrid::kHunkFailed;
+    if (pointCount != kDoorPoints)
+        ReportMessage(0, kSourcePath, __LINE__, "A door is not valid (%d points) (%d,%d) !",
+                      pointCount, static_cast<int>(points[0].point.x),
+                      static_cast<int>(points[0].point.y));
+    pointA = points[0].point;
+    middlePoint = points[1].point;
+    pointB = points[2].point;
+    layerA = points[0].layer;
+    sideA = SideArea(grid, points[0].sectorId, layerA);
+    if (building != nullptr) {
+        sideB = building;
+        layerB = lastLayer;
+    } else {
+        layerB = points[2].layer;
+        sideB = SideArea(grid, points[2].sectorId, layerB);
+    }
+    if (sideA == nullptr || sideB == nullptr) return MWFastFindGrid::kHunkFailed;
+
+    if (patchIndex != MWFastFindGrid::NoReference) {
+        uint8_t keep = 0;
+        uint8_t link = 0;
+        std::vector<MWPatch*>& patches = grid.GetPatchTable();
+        if (!reader.Read(keep) || !reader.Read(link) || patchIndex >= patches.size() ||
+            patches[patchIndex] == nullptr)
+            return MWFastFindGrid::kHunkFailed;
+        MWPatch* patch = patches[patchIndex];
+        if (keep == 1) doorPicture = patch;
+        if (link == 1) {
+            patch->door = this;
+            std::copy(std::begin(alternate), std::end(alternate), patch->alternateDoorBytes);
+        }
+    }
+    SetDoorType(doorType);
+    sideA->AddConnection(this, 1);
+    sideB->AddConnection(this, 0);
+    // The peeked point count is the polygon's: counted once.
+    return reader.Consumed() - 2 + polygon;
 }

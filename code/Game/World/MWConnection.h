@@ -15,6 +15,8 @@ class MWPatch;
 class MWSectorDoor;
 class MWSectorMotionArea;
 class VCFile;
+class MWFastFindGrid;
+class MWSectorBuilding;
 
 class MWConnection {
 public:
@@ -103,4 +105,14 @@ private:
     bool PlayerMayPass(const MWElement* actor) const;
     bool HumanMayPass(const MWElement* actor, bool civiliansAllowed) const;
     static uint32_t AdjustCode(uint32_t ownCode, uint32_t code, bool passCode);
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // The door record: lock bytes, door polygon, the three points with their sides, the door
+    // picture. Side A (and side B without a building) must name motion areas on layers below
+    // L, and a picture index an entry of the patch table; the connection joins both areas'
+    // lists and its polygon is registered on the last layer. With a building, the building is
+    // side B on the last layer. Answers the bytes read, or MWFastFindGrid::kHunkFailed.
+    uint32_t Load(VCFile& file, MWFastFindGrid& grid, MWSectorBuilding* building);
 };

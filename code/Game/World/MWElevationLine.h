@@ -5,6 +5,8 @@
 #include "World/MWLine.h"
 
 class MWSightObstacle;
+class MWFastFindGrid;
+class VCFile;
 
 class MWElevationLine : public MWLine {
 public:
@@ -19,4 +21,11 @@ public:
     // Also draws copies shifted by (+1, +1) and (-1, -1).
     void DrawDebug(VCDrawManager& drawManager, VCSurfaceId surface,
                    const VCGeoBoundingBox2D& viewBox, float scale, uint16_t colour) const override;
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // x0, y0, x1, y1, obstacle A, obstacle B (sight obstacle table indexes, 0 none): 12 bytes.
+    // MWFastFindGrid::kHunkFailed when an index is past the table.
+    uint32_t Load(VCFile& file, MWFastFindGrid& grid);
 };

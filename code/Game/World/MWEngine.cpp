@@ -39,6 +39,7 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWLine.h"
+#include "World/MWRecordReader.h"
 #include "World/MWSaveGame.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
@@ -203,6 +204,26 @@ const HunkKind* FindHunkKind(const char* tag)
     return nullptr;
 }
 
+// The grid's reader of a geometry hunk, by its tag.
+uint32_t ReadGridHunk(MWFastFindGrid& grid, const char* tag, VCFile& file)
+{
+    using Reader = uint32_t (MWFastFindGrid::*)(VCFile&);
+    struct GridHunk {
+        const char* tag;
+        Reader reader;
+    };
+    static constexpr GridHunk kGridHunks[] = {
+        {"AI  ", &MWFastFindGrid::LoadTacticalHunk}, {"BOND", &MWFastFindGrid::LoadBondHunk},
+        {"BUIL", &MWFastFindGrid::LoadBuildingHunk}, {"JUMP", &MWFastFindGrid::LoadJumpHunk},
+        {"LIFT", &MWFastFindGrid::LoadLiftHunk},     {"MASK", &MWFastFindGrid::LoadMaskHunk},
+        {"MAT ", &MWFastFindGrid::LoadMaterialHunk}, {"SCRP", &MWFastFindGrid::LoadScriptHunk},
+        {"SGHT", &MWFastFindGrid::LoadSightHunk},
+    };
+    for (const GridHunk& hunk : kGridHunks)
+        if (std::memcmp(hunk.tag, tag, 4) == 0) return (grid.*hunk.reader)(file);
+    return MWFastFindGrid::kHunkFailed;
+}
+
 // The status line of the load: a diagnostic print that shows nothing.
 void ShowStatus(const char*) {}
 
@@ -339,6 +360,9 @@ bool MWEngine::LoadLevel(const std::string& name)
     file.Seek(0, 0);
     frameHolder.PrepareLevel(name, file);
 
+    // The grid's gathers and zone registration read the world's mobiles and actors.
+    grid.SetWorldLists(&mobileList, &actorList);
+
     // Second pass: every hunk to its reader.
     while (file.Tell() < size) {
         char tag[5] = {};
@@ -367,9 +391,11 @@ bool MWEngine::LoadLevel(const std::string& name)
         if (kind->reader == HunkReader::Mobiles) ShowStatus(kind->status);
 
         hunkEnd = static_cast<uint32_t>(payloadEnd);
+        // No record of any reader passes the payload's end.
+        const MWRecordReader::Limit payloadLimit(hunkEnd);
         uint32_t consumed = 0;
         switch (kind->reader) {
-        case HunkReader::Grid: break;
+        case HunkReader::Grid: consumed = ReadGridHunk(grid, tag, file); break;
         case HunkReader::Background: consumed = LoadBackgroundHunk(file); break;
         case HunkReader::Elements: consumed = LoadElementHunk(file); break;
         case HunkReader::Misc: consumed = LoadMiscHunk(file); break;
@@ -387,9 +413,12 @@ bool MWEngine::LoadLevel(const std::string& name)
             break;
         case HunkReader::Ways: consumed = hikingGuide.ReadWaysHunk(file); break;
         case HunkReader::Motion:
-            // The grid's motion areas are not read yet; the path graph follows them.
-            consumed = pathFinder->LoadGraph(file);
+            // The grid's motion areas, then the path graph from the same payload.
+            consumed = grid.LoadMotionHunk(file, pathFinder.get());
+            if (consumed == MWFastFindGrid::kHunkFailed) break;
+            consumed += pathFinder->LoadGraph(file);
             pathFinder->SetDrawManager(drawManager);
+            pathFinder->SetLog(this);
             break;
         }
         hunkEnd = 0;
@@ -436,6 +465,7 @@ bool MWEngine::LoadLevel(const std::string& name)
         RaiseInitialize(0);
         RaiseBriefing();
     }
+    grid.RegisterActorsInScriptSectors();
     return true;
 }
 

@@ -1,29 +1,53 @@
 #include "World/MWFastFindGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "AI/MWArtificialIntelligence.h"
+#include "AI/MWHorseParking.h"
+#include "AI/MWParkingAttendant.h"
+#include "AI/MWPathFinder.h"
+#include "Elements/MWElementActor.h"
+#include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/ConnectionLink.h"
+#include "World/LevelPolygonReader.h"
+#include "World/MWAmbushPoint.h"
 #include "World/MWConnection.h"
+#include "World/MWCoverLine.h"
+#include "World/MWElevationLine.h"
+#include "World/MWHotCorner.h"
 #include "World/MWLine.h"
+#include "World/MWLineJump.h"
 #include "World/MWLinePatch.h"
 #include "World/MWLineScript.h"
 #include "World/MWMask.h"
 #include "World/MWPatch.h"
 #include "World/MWPoint.h"
+#include "World/MWPointScript.h"
+#include "World/MWRallyPoint.h"
+#include "World/MWRecordReader.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSector.h"
+#include "World/MWSectorAssociated.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorDoor.h"
+#include "World/MWSectorJump.h"
 #include "World/MWSectorLift.h"
+#include "World/MWSectorMaterial.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorPatch.h"
+#include "World/MWSectorPlane.h"
 #include "World/MWSectorRailroad.h"
 #include "World/MWSectorScript.h"
+#include "World/MWSectorShadow.h"
+#include "World/MWSectorSurround.h"
+#include "World/MWSeekPoint.h"
+#include "World/MWSiestaPoint.h"
 #include "World/MWSightObstacle.h"
 
 namespace {
@@ -207,6 +231,7 @@ MWFastFindGrid::MWFastFindGrid() { Instance = this; }
 MWFastFindGrid::~MWFastFindGrid()
 {
     DestroyContents();
+    ClearTacticalTables();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -526,6 +551,7 @@ bool MWFastFindGrid::CompactTables()
         Release(build.patches);
     }
     compacted = true;
+    BuildSectorOccupancy();
     return true;
 }
 
@@ -808,4 +834,1170 @@ bool MWFastFindGrid::Serialize(VCFile& file)
         }
     }
     return SaveMarker(file);
+// Geometry hunk readers, sector lookups and gathers.
+
+namespace {
+
+// What the gathers test of each kind of item: its kind bits and its enabled byte.
+uint32_t KindOf(const MWPoint& item) { return item.kind; }
+uint32_t KindOf(const MWLine& item) { return item.kindBits; }
+uint32_t KindOf(const MWSector& item) { return item.kindBits; }
+uint32_t KindOf(const MWSightObstacle& item) { return item.flags; }
+uint32_t KindOf(const MWMask& item) { return item.flags; }
+bool IsEnabled(const MWPoint& item) { return item.enabled != 0; }
+bool IsEnabled(const MWLine& item) { return item.enabled != 0; }
+bool IsEnabled(const MWSector& item) { return item.active != 0; }
+bool IsEnabled(const MWSightObstacle& item) { return item.enabled != 0; }
+bool IsEnabled(const MWMask& item) { return item.enabled != 0; }
+
+template <typename T>
+bool Passes(const T& item, uint32_t mask)
+{
+    return IsEnabled(item) && (KindOf(item) & mask) == mask;
+}
+
+// The candidates of one gather, in the order met, appended to the caller's list at the end:
+// each once, and none the list held on entry. Kept apart from the list so that the exact test
+// runs once per candidate and the once-only check does not walk the list per item.
+} // namespace
+
+template <typename T>
+class MWFastFindGrid::GatherResult {
+public:
+    void Add(T* item) { items.push_back(item); }
+    void AddAll(const GridItemList<T>& cellList, uint32_t mask)
+    {
+        for (T* item : cellList)
+            if (Passes(*item, mask)) items.push_back(item);
+    }
+    // Keeps the candidates for which keep(item) holds.
+    template <typename Keep>
+    void Filter(Keep keep)
+    {
+        items.erase(
+            std::remove_if(items.begin(), items.end(), [&](T* item) { return !keep(item); }),
+            items.end());
+    }
+    template <typename U>
+    void AppendTo(CursorList<U*>& list)
+    {
+        if (items.empty()) return;
+        std::vector<const void*> held;
+        const int32_t existing = static_cast<int32_t>(list.GetCount());
+        held.reserve(static_cast<size_t>(existing) + items.size());
+        for (int32_t i = 0; i < existing; ++i) held.push_back(*list.GetAt(i));
+        std::sort(held.begin(), held.end());
+        // A candidate met twice is appended at its first place only.
+        std::vector<const void*> appended;
+        for (T* item : items) {
+            const void* key = static_cast<U*>(item);
+            if (std::binary_search(held.begin(), held.end(), key)) continue;
+            if (items.size() <= kLinearLimit) {
+                if (std::find(appended.begin(), appended.end(), key) != appended.end()) continue;
+                appended.push_back(key);
+            } else {
+                const auto at = std::lower_bound(appended.begin(), appended.end(), key);
+                if (at != appended.end() && *at == key) continue;
+                appended.insert(at, key);
+            }
+            list.AddTail(static_cast<U*>(item));
+        }
+    }
+
+    std::vector<T*> items;
+
+private:
+    static constexpr size_t kLinearLimit = 16;
+};
+
+namespace {
+
+bool SegmentMeetsBox(const VCGeoSegment2D& segment, const VCGeoBoundingBox2D& box)
+{
+    return segment.IntersectsBox(box);
+}
+
+bool SectorContains(const MWSector& sector, const VCGeoPoint2D& point)
+{
+    return sector.box.Contains(point) && sector.Contains(point);
+}
+
+// The kinds that the first pass of a layer's sector test answers before any walkable area: a
+// patch, a lift, a door and (our choice) a lift landing, which stands for its lift.
+constexpr uint32_t kPriorityKinds =
+    MWSector::KindPatch | MWSector::KindLift | MWSector::KindDoor | MWSector::KindLiftLanding;
+
+} // namespace
+
+MWSector* MWFastFindGrid::GetSector(uint16_t id) const
+{
+    return id < sectorTable.size() ? sectorTable[id] : nullptr;
+}
+
+void MWFastFindGrid::SetWorldLists(const std::vector<MWElementMobile*>* mobiles,
+                                   const std::vector<MWElementActor*>* actors)
+{
+    worldMobiles = mobiles;
+    worldActors = actors;
+}
+
+void MWFastFindGrid::BuildSectorOccupancy()
+{
+    const size_t plane = static_cast<size_t>(columns) * rows;
+    sectorOccupancy.assign(plane, 0);
+    for (size_t i = 0; i < cellTable.size(); ++i)
+        if (cellTable[i].sectors.count != 0)
+            sectorOccupancy[i % plane] |=
+                static_cast<uint8_t>(1u << std::min<size_t>(i / plane, 7));
+}
+
+int32_t MWFastFindGrid::LayerAnswer(const VCGeoPoint2D& point, int plane, uint16_t layer,
+                                    MWSector*& sector) const
+{
+    if (plane < 0 || layer > layerCount || static_cast<size_t>(plane) >= sectorOccupancy.size())
+        return kNothing;
+    if ((sectorOccupancy[static_cast<size_t>(plane)] & (1u << std::min<int>(layer, 7))) == 0)
+        return kNothing;
+    const GridCell& cell =
+        cellTable[static_cast<size_t>(layer) * sectorOccupancy.size() + static_cast<size_t>(plane)];
+    // One pass does the work of two: a patch, lift, door or landing holding the point answers at
+    // once wherever it stands in the list; of the others, the walkable areas before the first
+    // blocking sector count, the last of them answering.
+    bool any = false;
+    bool blocked = false;
+    int32_t answer = kNothing;
+    for (MWSector* candidate : cell.sectors) {
+        if (!Passes(*candidate, MWSector::KindMotionHunk)) continue;
+        any = true;
+        if (!SectorContains(*candidate, point)) continue;
+        if ((candidate->kindBits & kPriorityKinds) != 0) {
+            sector = candidate;
+            return candidate->id;
+        }
+        if (blocked) continue;
+        if ((candidate->kindBits & MWSector::KindWalkable) == 0) {
+            blocked = true;
+            continue;
+        }
+        sector = candidate;
+        answer = candidate->id;
+    }
+    if (!any) return kNothing;
+    return blocked ? kBlocked : answer;
+}
+
+int32_t MWFastFindGrid::FindSectorOnLayer(const VCGeoPoint2D& point, uint16_t layer,
+                                          MWSector*& sector) const
+{
+    return LayerAnswer(point, GetCellIndex(point, 0), layer, sector);
+}
+
+int32_t MWFastFindGrid::ApplyParentRule(int32_t answer, MWSector*& sector, int16_t& layer) const
+{
+    if (answer < 0 || sector == nullptr || (sector->kindBits & MWSector::KindLiftLanding) == 0)
+        return answer;
+    const auto* landing = dynamic_cast<const MWSectorAssociated*>(sector);
+    if (landing == nullptr || landing->parent == nullptr) return answer;
+    sector = landing->parent;
+    if ((sector->kindBits & MWSector::KindLift) == 0) return answer;
+    layer = static_cast<int16_t>(layerCount - 1);
+    return sector->id;
+}
+
+int32_t MWFastFindGrid::FindSectorAt(const VCGeoPoint2D& point, MWSector*& sector,
+                                     int16_t& layer) const
+{
+    const int plane = GetCellIndex(point, 0);
+    if (plane < 0) {
+        layer = -1;
+        return kNothing;
+    }
+    for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
+        const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
+        if (answer == kNothing) continue;
+        layer = static_cast<int16_t>(l);
+        return ApplyParentRule(answer, sector, layer);
+    }
+    layer = -1;
+    return kBlocked;
+}
+
+int32_t MWFastFindGrid::FindWalkableSectorAt(const VCGeoPoint2D& point, MWSector*& sector,
+                                             int16_t& layer) const
+{
+    const int plane = GetCellIndex(point, 0);
+    if (plane < 0) return kNothing;
+    constexpr uint32_t kArea = MWSector::KindWalkable | MWSector::KindRepulsiveEdges;
+    for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
+        const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
+        if (answer < 0) continue;
+        if ((sector->kindBits & kArea) == kArea) {
+            layer = static_cast<int16_t>(l);
+            return answer;
+        }
+        if ((sector->kindBits & MWSector::KindLiftLanding) != 0) {
+            int16_t found = static_cast<int16_t>(l);
+            MWSector* parent = sector;
+            const int32_t lift = ApplyParentRule(answer, parent, found);
+            if (parent != sector && (parent->kindBits & MWSector::KindLift) != 0) {
+                sector = parent;
+                layer = found;
+                return lift;
+            }
+        }
+    }
+    return kBlocked;
+}
+
+int32_t MWFastFindGrid::FindSectorAtBelow(const VCGeoPoint2D& point, MWSector*& sector,
+                                          int16_t& layer) const
+{
+    const int plane = GetCellIndex(point, 0);
+    if (plane < 0) return kNothing;
+    int32_t remembered = kNothing;
+    for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
+        const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
+        if (answer == kNothing) continue;
+        layer = static_cast<int16_t>(l);
+        if (remembered == kNothing) {
+            remembered = answer;
+            continue;
+        }
+        return ApplyParentRule(answer, sector, layer);
+    }
+    return remembered;
+}
+
+int32_t MWFastFindGrid::FindSectorNear(const VCGeoPoint2D& point, MWSector*& sector,
+                                       int16_t& layer) const
+{
+    if (layer < 0 || layer > static_cast<int>(layerCount) || GetCellIndex(point, 0) < 0)
+        return kNothing;
+    const uint16_t given = static_cast<uint16_t>(layer);
+    const int32_t answer = FindSectorOnLayer(point, given, sector);
+    if (answer == 0) return answer;
+    if (answer != kBlocked) return ApplyParentRule(answer, sector, layer);
+    auto tryLayer = [&](int l, int32_t& result) {
+        const int32_t tried = FindSectorOnLayer(point, static_cast<uint16_t>(l), sector);
+        if (tried == kBlocked) return false;
+        layer = static_cast<int16_t>(l);
+        result = ApplyParentRule(tried, sector, layer);
+        return true;
+    };
+    int32_t result = kBlocked;
+    // The top layer holds the lifts and buildings: never a place to step aside to.
+    for (int l = given + 1; l <= static_cast<int>(layerCount) - 2; ++l)
+        if (tryLayer(l, result)) return result;
+    for (int l = static_cast<int>(given) - 1; l >= 0; --l)
+        if (tryLayer(l, result)) return result;
+    return kBlocked;
+}
+
+// ---- gathers
+
+bool MWFastFindGrid::CellRangeOf(const VCGeoBoundingBox2D& box, uint16_t layer,
+                                 CellRange& range) const
+{
+    if (!compacted || layer > layerCount || !box.IsValid()) return false;
+    range = CellsOfBox(box);
+    return range.minX <= range.maxX && range.minY <= range.maxY;
+}
+
+template <typename T>
+void MWFastFindGrid::CollectBox(GatherResult<T>& result, GridItemList<T> GridCell::*member,
+                                uint16_t layer, const VCGeoBoundingBox2D& box, uint32_t mask) const
+{
+    CellRange range;
+    if (!CellRangeOf(box, layer, range)) return;
+    for (int cy = range.minY; cy <= range.maxY; ++cy)
+        for (int cx = range.minX; cx <= range.maxX; ++cx)
+            result.AddAll(cellTable[BuildIndex(layer, cx, cy)].*member, mask);
+}
+
+template <typename T>
+void MWFastFindGrid::CollectSegment(GatherResult<T>& result, GridItemList<T> GridCell::*member,
+                                    uint16_t layer, const VCGeoSegment2D& segment,
+                                    uint32_t mask) const
+{
+    CellRange range;
+    if (!CellRangeOf(VCGeoBoundingBox2D(segment), layer, range)) return;
+    for (int cy = range.minY; cy <= range.maxY; ++cy)
+        for (int cx = range.minX; cx <= range.maxX; ++cx)
+            if (SegmentMeetsBox(segment, CellBox(cx, cy)))
+                result.AddAll(cellTable[BuildIndex(layer, cx, cy)].*member, mask);
+}
+
+template <typename T>
+void MWFastFindGrid::GatherCell(CursorList<T*>& list, GridItemList<T> GridCell::*member,
+                                int cellIndex, uint32_t mask) const
+{
+    const GridCell* cell = GetCell(cellIndex);
+    if (cell == nullptr) return;
+    GatherResult<T> result;
+    result.AddAll(cell->*member, mask);
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherCellPoints(CursorList<MWPoint*>& list, int cellIndex,
+                                      uint32_t mask) const
+{
+    GatherCell(list, &GridCell::points, cellIndex, mask);
+}
+
+void MWFastFindGrid::GatherCellLines(CursorList<MWLine*>& list, int cellIndex, uint32_t mask) const
+{
+    GatherCell(list, &GridCell::lines, cellIndex, mask);
+}
+
+void MWFastFindGrid::GatherCellSectors(CursorList<MWSector*>& list, int cellIndex,
+                                       uint32_t mask) const
+{
+    GatherCell(list, &GridCell::sectors, cellIndex, mask);
+}
+
+void MWFastFindGrid::GatherCellSightObstacles(CursorList<MWSightObstacle*>& list, int cellIndex,
+                                              uint32_t mask) const
+{
+    GatherCell(list, &GridCell::obstacles, cellIndex, mask);
+}
+
+void MWFastFindGrid::GatherCellMasks(CursorList<MWMask*>& list, int cellIndex, uint32_t mask) const
+{
+    GatherCell(list, &GridCell::masks, cellIndex, mask);
+}
+
+void MWFastFindGrid::GatherLinesInBox(CursorList<MWLine*>& list, uint16_t layer,
+                                      const VCGeoBoundingBox2D& box, uint32_t mask) const
+{
+    GatherResult<MWLine> result;
+    CollectBox(result, &GridCell::lines, layer, box, mask);
+    result.Filter([&](const MWLine* line) { return SegmentMeetsBox(*line, box); });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherLinesAlongSegment(CursorList<MWLine*>& list, uint16_t layer,
+                                             const VCGeoSegment2D& segment, uint32_t mask) const
+{
+    GatherResult<MWLine> result;
+    CollectSegment(result, &GridCell::lines, layer, segment, mask);
+    result.Filter([&](const MWLine* line) { return segment.Intersects(*line); });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherPointsInBox(CursorList<MWPoint*>& list, uint16_t layer,
+                                       const VCGeoBoundingBox2D& box, uint32_t mask) const
+{
+    GatherResult<MWPoint> result;
+    CollectBox(result, &GridCell::points, layer, box, mask);
+    if ((mask & MWLine::KindRepulsive) != 0)
+        ForEachMobile(layer, [&](const MWElementMobile& mobile) {
+            if (!mobile.boundingBox.IsValid() || !mobile.boundingBox.Intersects(box)) return;
+            const int32_t n = static_cast<int32_t>(mobile.points.GetCount());
+            auto& points = const_cast<CursorList<MWRepulsivePoint*>&>(mobile.points);
+            for (int32_t i = 0; i < n; ++i) {
+                MWRepulsivePoint* point = *points.GetAt(i);
+                if (box.Contains(*point)) result.Add(point);
+            }
+        });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherSectorsInBox(CursorList<MWSector*>& list, uint16_t layer,
+                                        const VCGeoBoundingBox2D& box, uint32_t mask) const
+{
+    GatherResult<MWSector> result;
+    CollectBox(result, &GridCell::sectors, layer, box, mask);
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherSightObstaclesInBox(CursorList<MWSightObstacle*>& list, uint16_t layer,
+                                               const VCGeoBoundingBox2D& box, uint32_t mask) const
+{
+    GatherResult<MWSightObstacle> result;
+    CollectBox(result, &GridCell::obstacles, layer, box, mask);
+    if ((mask & (MWSightObstacle::FlagStopsShots | MWSightObstacle::FlagStopsSight)) != 0)
+        CollectMobileObstacles(result, layer, [&](const VCGeoBoundingBox2D& bounds) {
+            return bounds.Intersects(box);
+        });
+    result.Filter([&](const MWSightObstacle* obstacle) {
+        return obstacle->groundBox.IsValid() && obstacle->groundBox.Intersects(box);
+    });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherSightObstaclesAlongSegment(CursorList<MWSightObstacle*>& list,
+                                                      uint16_t layer, const VCGeoSegment2D& segment,
+                                                      uint32_t mask) const
+{
+    GatherResult<MWSightObstacle> result;
+    CollectSegment(result, &GridCell::obstacles, layer, segment, mask);
+    if ((mask & (MWSightObstacle::FlagStopsShots | MWSightObstacle::FlagStopsSight)) != 0)
+        CollectMobileObstacles(result, layer, [&](const VCGeoBoundingBox2D& bounds) {
+            return SegmentMeetsBox(segment, bounds);
+        });
+    result.Filter([&](const MWSightObstacle* obstacle) {
+        return obstacle->groundBox.IsValid() && SegmentMeetsBox(segment, obstacle->groundBox);
+    });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherMasksInBox(CursorList<MWMask*>& list, uint16_t layer,
+                                      const VCGeoBoundingBox2D& box) const
+{
+    GatherResult<MWMask> result;
+    CollectBox(result, &GridCell::masks, layer, box, MWMask::FlagBox);
+    result.Filter([&](const MWMask* mask) { return mask->box.Intersects(box); });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherMasksCoveringFoot(CursorList<MWMask*>& list, uint16_t layer,
+                                             const VCGeoBoundingBox2D& box,
+                                             const VCGeoPoint2D& foot) const
+{
+    GatherResult<MWMask> result;
+    CollectBox(result, &GridCell::masks, layer, box, MWMask::FlagFootProfile);
+    result.Filter([&](const MWMask* mask) {
+        return mask->box.Intersects(box) && mask->IsBehindFootProfile(foot);
+    });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherMasksCoveringPoint(CursorList<MWMask*>& list, uint16_t layer,
+                                              const VCGeoBoundingBox2D& box,
+                                              const MWVector3D& point) const
+{
+    GatherResult<MWMask> result;
+    CollectBox(result, &GridCell::masks, layer, box, MWMask::FlagPointProfile);
+    result.Filter(
+        [&](const MWMask* mask) { return mask->box.Intersects(box) && mask->HidesPoint(point); });
+    result.AppendTo(list);
+}
+
+template <typename Visit>
+void MWFastFindGrid::ForEachMobile(uint16_t layer, Visit visit) const
+{
+    if (worldMobiles == nullptr) return;
+    for (const MWElementMobile* mobile : *worldMobiles)
+        if (mobile != nullptr && mobile->position.layer == layer) visit(*mobile);
+}
+
+template <typename Meets>
+void MWFastFindGrid::CollectMobileObstacles(GatherResult<MWSightObstacle>& result, uint16_t layer,
+                                            Meets meets) const
+{
+    ForEachMobile(layer, [&](const MWElementMobile& mobile) {
+        if (!mobile.boundingBox.IsValid() || !meets(mobile.boundingBox)) return;
+        for (MWSightObstacle* obstacle : mobile.sightObstacles)
+            if (obstacle != nullptr && obstacle->groundBox.IsValid() && meets(obstacle->groundBox))
+                result.Add(obstacle);
+    });
+}
+
+void MWFastFindGrid::GatherMobileLinesInBox(CursorList<MWLine*>& list, uint16_t layer,
+                                            const VCGeoBoundingBox2D& box) const
+{
+    GatherResult<MWLine> result;
+    ForEachMobile(layer, [&](const MWElementMobile& mobile) {
+        if (!mobile.footprint.box.IsValid() || !mobile.footprint.box.Intersects(box)) return;
+        auto& lines = const_cast<CursorList<MWRepulsiveLine*>&>(mobile.lines);
+        const int32_t n = static_cast<int32_t>(lines.GetCount());
+        for (int32_t i = 0; i < n; ++i) {
+            MWRepulsiveLine* line = *lines.GetAt(i);
+            if (SegmentMeetsBox(*line, box)) result.Add(line);
+        }
+    });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherMobileLinesInsideBox(CursorList<MWLine*>& list, uint16_t layer,
+                                                const VCGeoBoundingBox2D& box) const
+{
+    GatherResult<MWLine> result;
+    ForEachMobile(layer, [&](const MWElementMobile& mobile) {
+        if (!mobile.boundingBox.IsValid() || !mobile.boundingBox.Intersects(box)) return;
+        auto& lines = const_cast<CursorList<MWRepulsiveLine*>&>(mobile.lines);
+        const int32_t n = static_cast<int32_t>(lines.GetCount());
+        for (int32_t i = 0; i < n; ++i) {
+            MWRepulsiveLine* line = *lines.GetAt(i);
+            if (box.Contains(line->p0) && box.Contains(line->p1)) result.Add(line);
+        }
+    });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherMobileSightObstaclesInBox(CursorList<MWSightObstacle*>& list,
+                                                     uint16_t layer,
+                                                     const VCGeoBoundingBox2D& box) const
+{
+    GatherResult<MWSightObstacle> result;
+    CollectMobileObstacles(
+        result, layer, [&](const VCGeoBoundingBox2D& bounds) { return bounds.Intersects(box); });
+    result.AppendTo(list);
+}
+
+void MWFastFindGrid::GatherMobileSightObstaclesAlongSegment(CursorList<MWSightObstacle*>& list,
+                                                            uint16_t layer,
+                                                            const VCGeoSegment2D& segment) const
+{
+    GatherResult<MWSightObstacle> result;
+    CollectMobileObstacles(result, layer, [&](const VCGeoBoundingBox2D& bounds) {
+        return SegmentMeetsBox(segment, bounds);
+    });
+    result.AppendTo(list);
+}
+
+bool MWFastFindGrid::GatherMobilePartsInBox(CursorList<MWElementMobile*>& mobiles,
+                                            CursorList<MWPoint*>& points,
+                                            CursorList<MWLine*>& lines, uint16_t layer,
+                                            const VCGeoBoundingBox2D& box) const
+{
+    bool appended = false;
+    if (worldMobiles == nullptr) return false;
+    for (MWElementMobile* mobile : *worldMobiles) {
+        if (mobile == nullptr || mobile->position.layer != layer) continue;
+        if (!mobile->boundingBox.IsValid() || !mobile->boundingBox.Intersects(box)) continue;
+        bool taken = false;
+        const int32_t lineCount = static_cast<int32_t>(mobile->lines.GetCount());
+        for (int32_t i = 0; i < lineCount; ++i) {
+            MWRepulsiveLine* line = *mobile->lines.GetAt(i);
+            if (!SegmentMeetsBox(*line, box)) continue;
+            lines.AddTail(line);
+            taken = true;
+        }
+        const int32_t pointCount = static_cast<int32_t>(mobile->points.GetCount());
+        for (int32_t i = 0; i < pointCount; ++i) {
+            MWRepulsivePoint* point = *mobile->points.GetAt(i);
+            if (!box.Contains(*point)) continue;
+            points.AddTail(point);
+            taken = true;
+        }
+        if (taken) {
+            mobiles.AddTail(mobile);
+            appended = true;
+        }
+    }
+    return appended;
+}
+
+void MWFastFindGrid::RegisterActorsInScriptSectors()
+{
+    if (worldActors == nullptr) return;
+    for (MWElementActor* actor : *worldActors) {
+        if (actor == nullptr) continue;
+        const VCGeoPoint2D at = actor->position.GetPoint();
+        const uint16_t layer = actor->position.layer;
+        if (!levelBox.IsValid() || !levelBox.Contains(at)) continue;
+        CursorList<MWSector*> zones;
+        GatherCellSectors(zones, GetCellIndex(at, layer), MWSector::KindScript);
+        const int32_t n = static_cast<int32_t>(zones.GetCount());
+        for (int32_t i = 0; i < n; ++i) {
+            auto* zone = dynamic_cast<MWSectorScript*>(*zones.GetAt(i));
+            if (zone != nullptr && zone->Contains(at)) zone->actorsInside.AddTail(actor);
+        }
+    }
+}
+
+// ---- geometry hunk readers
+
+namespace {
+
+// Names of the hunks in the version report, and their versions.
+constexpr uint32_t kMotionVersion = 1;
+constexpr uint32_t kBuildingVersion = 4;
+constexpr uint32_t kJumpVersion = 1;
+constexpr uint32_t kLiftVersion = 2;
+constexpr uint32_t kMaskVersion = 4;
+constexpr uint32_t kMaterialVersion = 4;
+constexpr uint32_t kSightVersion = 6;
+constexpr uint32_t kScriptVersion = 1;
+constexpr uint32_t kTacticalVersion = 2;
+constexpr const char* kVersionFailed =
+    "Version Check Failed on %s (file version %u, expected version %u).";
+// The material code that makes a shadow zone.
+constexpr uint8_t kShadowMaterial = 8;
+// Record sizes the readers check before they make anything.
+constexpr uint32_t kJumpVertexBytes = 10;
+constexpr uint32_t kSegmentBytes = 8;
+// The smallest door and lift records: a polygon of no point, no door picture.
+constexpr uint32_t kConnectionBytes = 40;
+constexpr uint32_t kLiftBytes = 37;
+// Tactical record types.
+enum TacticalType : uint8_t {
+    kRally = 0,
+    kSurround = 1,
+    kCover = 2,
+    kAmbush = 3,
+    kSiesta = 4,
+    kHotCorner = 5,
+    kSeek = 6,
+    kParking = 7,
+};
+constexpr uint16_t kCornerPoints = 3;
+// Script object record types; any other value begins a zone's polygon.
+constexpr uint16_t kScriptPointType = 1;
+constexpr uint16_t kScriptLineType = 2;
+constexpr uint32_t kScriptLineBytes = 13;
+
+} // namespace
+
+// One reader's own fields (version, counts): read through one record reader, so that the
+// count of the hunk's own bytes comes with them, and added to the record readers' counts.
+struct MWFastFindGrid::HunkReading {
+    explicit HunkReading(VCFile& file) : file(file), reader(file) {}
+
+    template <typename T>
+    bool Read(T& value)
+    {
+        return reader.Read(value);
+    }
+    bool ReadVersion(uint32_t expected, const char* name)
+    {
+        if (!reader.Read(file.version)) return false;
+        if (name != nullptr && file.version != expected)
+            ReportMessage(0, kSourcePath, __LINE__, kVersionFailed, name, file.version, expected);
+        return true;
+    }
+    // Adds a record reader's answer; false for a failed record.
+    bool Count(uint32_t recordBytes)
+    {
+        if (recordBytes == kHunkFailed) return false;
+        records += recordBytes;
+        return true;
+    }
+    // A count of records, each at least `minimum` bytes, that the payload can hold.
+    bool Fits(uint32_t count, uint32_t minimum) const
+    {
+        return uint64_t{count} * minimum <= MWRecordReader::BytesLeft(file);
+    }
+    uint32_t Total() const { return reader.Consumed() + records; }
+
+    VCFile& file;
+    MWRecordReader reader;
+    uint32_t records = 0;
+};
+
+bool MWFastFindGrid::IsFreshSectorId(const MWSector& sector) const
+{
+    if (MWSector::IdsExhausted() || sector.id == NoReference) return false;
+    return sector.id >= sectorTable.size() || sectorTable[sector.id] == nullptr;
+}
+
+bool MWFastFindGrid::AdoptSector(MWSector* sector, uint16_t layer)
+{
+    if (!IsFreshSectorId(*sector) || !RegisterSector(sector, layer, true)) {
+        delete sector;
+        return false;
+    }
+    return true;
+}
+
+bool MWFastFindGrid::AdoptSectorOnLayers(MWSector* sector, uint16_t first, uint16_t second)
+{
+    return AdoptSector(sector, first) && RegisterSector(sector, second, true);
+}
+
+bool MWFastFindGrid::KeepSector(MWSector* sector)
+{
+    if (!IsFreshSectorId(*sector)) {
+        delete sector;
+        return false;
+    }
+    if (sectorTable.size() <= sector->id) sectorTable.resize(sector->id + 1u, nullptr);
+    sectorTable[sector->id] = sector;
+    return true;
+}
+
+bool MWFastFindGrid::ReadPolygonRecord(MWSector& sector, HunkReading& reading)
+{
+    uint32_t bytes = 0;
+    return ReadWholePolygon(sector, reading.file, bytes) && reading.Count(bytes);
+}
+
+uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
+{
+    HunkReading reading(file);
+    uint16_t layers = 0;
+    // The size comes from the background; the layers are set once.
+    if (layersSet || !reading.ReadVersion(kMotionVersion, "Hunk motion") || !reading.Read(layers) ||
+        !SetLayerCount(layers))
+        return kHunkFailed;
+    for (uint16_t layer = 0; layer < layers; ++layer) {
+        std::vector<std::unique_ptr<MWPathFinder::MotionAreaRecord>>* records = nullptr;
+        if (pathFinder != nullptr) {
+            pathFinder->motionAreas.emplace_back();
+            pathFinder->secondAreas.emplace_back();
+            records = &pathFinder->motionAreas.back();
+        }
+        uint16_t unused = 0;
+        uint16_t areaCount = 0;
+        if (!reading.Read(unused) || !reading.Read(areaCount) || !reading.Fits(areaCount, 4))
+            return kHunkFailed;
+        const bool lastLayer = layer + 1 == layers;
+        for (uint16_t i = 0; i < areaCount; ++i) {
+            MWSectorMotionArea* area = lastLayer ? new MWSectorLift() : new MWSectorMotionArea();
+            area->kindBits |= MWSector::KindMotionHunk;
+            if (!ReadPolygonRecord(*area, reading)) {
+                delete area;
+                return kHunkFailed;
+            }
+            if (!AdoptSector(area, layer) || !AddSectorCornerPoints(area, layer) ||
+                !AddSectorEdgeLines(area, layer, true))
+                return kHunkFailed;
+            uint16_t segmentCount = 0;
+            if (!reading.Read(segmentCount) || !reading.Fits(segmentCount, kSegmentBytes))
+                return kHunkFailed;
+            auto record = std::make_unique<MWPathFinder::MotionAreaRecord>();
+            record->area = area;
+            // The segments come as one run of i16 x1, y1, x2, y2.
+            std::vector<uint8_t> raw(size_t{segmentCount} * kSegmentBytes);
+            if (!reading.reader.ReadBytes(raw.data(), static_cast<uint32_t>(raw.size())))
+                return kHunkFailed;
+            auto field = [&](size_t at) {
+                return static_cast<float>(static_cast<int16_t>(raw[at] | raw[at + 1] << 8));
+            };
+            record->segments.reserve(segmentCount);
+            for (size_t at = 0; at < raw.size(); at += kSegmentBytes)
+                record->segments.emplace_back(VCGeoPoint2D(field(at), field(at + 2)),
+                                              VCGeoPoint2D(field(at + 4), field(at + 6)));
+            if (records != nullptr) records->push_back(std::move(record));
+        }
+        uint16_t sectorCount = 0;
+        if (!reading.Read(sectorCount) || !reading.Fits(sectorCount, 2)) return kHunkFailed;
+        for (uint16_t i = 0; i < sectorCount; ++i) {
+            auto* sector = new MWSector(MWSector::KindBlocking);
+            if (!ReadPolygonRecord(*sector, reading)) {
+                delete sector;
+                return kHunkFailed;
+            }
+            if (!AdoptSector(sector, layer) || !AddSectorCornerPoints(sector, layer) ||
+                !AddSectorEdgeLines(sector, layer, true))
+                return kHunkFailed;
+        }
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadBuildingHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t buildingCount = 0;
+    if (!reading.ReadVersion(kBuildingVersion, "Hunk buildings") || !reading.Read(buildingCount) ||
+        !reading.Fits(buildingCount, 6))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < buildingCount; ++i) {
+        // Buildings live on the last layer: a level without layers has none to put them on.
+        if (!layersSet || layerCount == 0) return kHunkFailed;
+        auto* building = new MWSectorBuilding();
+        // A building has no polygon: it sits in the sector table only, which owns it from here
+        // on, whatever its record holds.
+        if (!AdoptSector(building, static_cast<uint16_t>(layerCount - 1))) return kHunkFailed;
+        buildingTable.push_back(building);
+        if (!reading.Count(building->Load(file, *this))) return kHunkFailed;
+    }
+    uint16_t connectionCount = 0;
+    if (!reading.Read(connectionCount) || !reading.Fits(connectionCount, kConnectionBytes))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < connectionCount; ++i) {
+        auto* connection = new MWConnection();
+        connectionTable.push_back(connection);
+        if (!reading.Count(connection->Load(file, *this, nullptr))) return kHunkFailed;
+        if (connection->kind != MWConnection::KindDefault &&
+            connection->kind != MWConnection::KindGate)
+            ReportMessage(0, kSourcePath, __LINE__,
+                          "VERBOTEN : Non-building & non-lift doors must be of type DEFAULT or "
+                          "GATE (%d,%d) !",
+                          static_cast<int>(connection->middlePoint.x),
+                          static_cast<int>(connection->middlePoint.y));
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadBondHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t count = 0;
+    if (!reading.ReadVersion(0, nullptr) || !reading.Read(count) || !reading.Fits(count, 14))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto* line = new MWElevationLine();
+        uint16_t layer = 0;
+        if (!reading.Count(line->Load(file, *this)) || !reading.Read(layer) ||
+            !RegisterLine(line, layer, true)) {
+            delete line;
+            return kHunkFailed;
+        }
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadJumpHunk(VCFile& file)
+{
+    struct Vertex {
+        int16_t x, y, a, h, b;
+    };
+    HunkReading reading(file);
+    uint16_t count = 0;
+    if (!reading.ReadVersion(kJumpVersion, "Hunk jump stuff") || !reading.Read(count) ||
+        !reading.Fits(count, 22))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t unused = 0;
+        uint16_t areaId = 0;
+        uint16_t vertexCount = 0;
+        if (!reading.Read(unused) || !reading.Read(areaId) || !reading.Read(vertexCount))
+            return kHunkFailed;
+        MWSector* area = GetSector(areaId);
+        // Vertex 0 is in the record even when the count is 0.
+        const uint32_t stored = vertexCount == 0 ? 1u : vertexCount;
+        if (area == nullptr || !reading.Fits(stored, kJumpVertexBytes)) return kHunkFailed;
+        std::vector<Vertex> vertices(stored);
+        for (Vertex& v : vertices)
+            if (!reading.Read(v.x) || !reading.Read(v.y) || !reading.Read(v.a) ||
+                !reading.Read(v.h) || !reading.Read(v.b))
+                return kHunkFailed;
+        uint16_t layer = 0;
+        if (!reading.Read(layer) || !reading.Read(unused)) return kHunkFailed;
+        auto* jump = new MWSectorJump();
+        if (!ReadPolygonRecord(*jump, reading)) {
+            delete jump;
+            return kHunkFailed;
+        }
+        if (!AdoptSector(jump, layer)) return kHunkFailed;
+        for (size_t k = 1; k < vertexCount; ++k) {
+            const Vertex& p = vertices[k - 1];
+            const Vertex& q = vertices[k];
+            auto* line = new MWLineJump();
+            line->p0 = VCGeoPoint2D(p.x, static_cast<float>(p.y + p.h));
+            line->p1 = VCGeoPoint2D(q.x, static_cast<float>(q.y + q.h));
+            line->b0 = p.b;
+            line->h0 = p.h;
+            line->a0 = p.a;
+            line->b1 = q.b;
+            line->h1 = q.h;
+            line->a1 = q.a;
+            line->jumpSector = jump;
+            line->area = area;
+            jump->AddLine(line);
+        }
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadLiftHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t count = 0;
+    if (!reading.ReadVersion(kLiftVersion, "Hunk lifts") || !reading.Read(count) ||
+        !reading.Fits(count, 2 + kLiftBytes))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t id = 0;
+        if (!reading.Read(id)) return kHunkFailed;
+        MWSector* sector = GetSector(id);
+        if (sector == nullptr) return kHunkFailed;
+        auto* lift = dynamic_cast<MWSectorLift*>(sector);
+        if (lift == nullptr || (sector->kindBits & MWSector::KindLift) == 0) {
+            // Reading lift data into another kind of sector would overwrite what it is.
+            ReportMessage(0, kSourcePath, __LINE__, "Illegal lift sector : %d !\n", id);
+            if (!reading.Count(MWSectorLift::SkipRecord(file))) return kHunkFailed;
+            continue;
+        }
+        if (!reading.Count(lift->Load(file, *this))) return kHunkFailed;
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadMaskHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t layers = 0;
+    if (!reading.ReadVersion(kMaskVersion, "Hunk Mkpo") || !reading.Read(layers) ||
+        !reading.Fits(layers, 2))
+        return kHunkFailed;
+    for (uint16_t layer = 0; layer < layers; ++layer) {
+        uint16_t count = 0;
+        if (!reading.Read(count) || !reading.Fits(count, 11)) return kHunkFailed;
+        if (count > 0 && (!layersSet || layer > layerCount)) return kHunkFailed;
+        for (uint16_t i = 0; i < count; ++i) {
+            auto* mask = new MWMask();
+            const int bytes = mask->LoadFromLevel(file, *this);
+            if (bytes == MWMask::LoadFailed || !RegisterMask(mask, layer, true)) {
+                delete mask;
+                return kHunkFailed;
+            }
+            reading.Count(static_cast<uint32_t>(bytes));
+            // A point-profile mask also hides what stands on the slot above the last layer.
+            if ((mask->flags & MWMask::FlagPointProfile) != 0 &&
+                !RegisterMask(mask, layerCount, false))
+                return kHunkFailed;
+        }
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadMaterialHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t groupCount = 0;
+    if (!reading.ReadVersion(kMaterialVersion, "Hunk material zones") ||
+        !reading.Read(groupCount) || !reading.Fits(groupCount, 4))
+        return kHunkFailed;
+    for (uint16_t g = 0; g < groupCount; ++g) {
+        uint16_t obstacleIndex = 0;
+        uint16_t zoneCount = 0;
+        if (!reading.Read(obstacleIndex) || !reading.Read(zoneCount) || !reading.Fits(zoneCount, 5))
+            return kHunkFailed;
+        MWSightObstacle* obstacle = nullptr;
+        if (obstacleIndex != NoReference) {
+            obstacle = GetBuildObstacle(obstacleIndex);
+            if (obstacle == nullptr) return kHunkFailed;
+        }
+        for (uint16_t z = 0; z < zoneCount; ++z) {
+            uint8_t material = 0;
+            if (!reading.Read(material)) return kHunkFailed;
+            if (material == kShadowMaterial) {
+                uint16_t layer = 0;
+                if (!reading.Read(layer)) return kHunkFailed;
+                auto* shadow = new MWSectorShadow();
+                shadow->layer = layer;
+                if (!ReadPolygonRecord(*shadow, reading)) {
+                    delete shadow;
+                    return kHunkFailed;
+                }
+                if (!AdoptSector(shadow, layer)) return kHunkFailed;
+                continue;
+            }
+            auto* zone = new MWSectorMaterial();
+            uint32_t unused = 0;
+            zone->materialCode = material;
+            if (!reading.Read(zone->value1) || !reading.Read(zone->value2) ||
+                !reading.Read(zone->value) || !reading.Read(unused) ||
+                !ReadPolygonRecord(*zone, reading)) {
+                delete zone;
+                return kHunkFailed;
+            }
+            if (obstacle == nullptr) {
+                if (!AdoptSector(zone, 0) || !AddSectorEdgeLines(zone, 0, true)) return kHunkFailed;
+                continue;
+            }
+            if ((obstacle->flags & MWSightObstacle::FlagHasArea) == 0) {
+                // Only the obstacle knows the zone; the sector table still owns it.
+                if (!KeepSector(zone)) return kHunkFailed;
+            } else if (!AdoptSector(zone, obstacle->layer) ||
+                       !AddSectorEdgeLines(zone, obstacle->layer, true)) {
+                return kHunkFailed;
+            }
+            obstacle->materialZones.AddTail(zone);
+        }
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadSightHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t count = 0;
+    // Obstacles register on layer 0: the layers must exist, and the ground is made once.
+    if (!reading.ReadVersion(kSightVersion, "Hunk sight obstacles") || !reading.Read(count) ||
+        !CanRegister(0) || !MakeGroundObstacle())
+        return kHunkFailed;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto* obstacle = new MWSightObstacle();
+        const int bytes = obstacle->LoadFromLevel(file);
+        // Registered first: from then on the layer list owns it, whatever follows.
+        if (bytes == MWSightObstacle::LoadFailed || !RegisterSightObstacle(obstacle, 0, true)) {
+            delete obstacle;
+            return kHunkFailed;
+        }
+        reading.Count(static_cast<uint32_t>(bytes));
+        if ((obstacle->flags & MWSightObstacle::FlagHasArea) == 0) continue;
+        MWSector* area = GetSector(obstacle->areaId);
+        if (area == nullptr) return kHunkFailed;
+        sightObstacleTable.push_back(obstacle);
+        constexpr uint32_t kArea = MWSector::KindWalkable | MWSector::KindRepulsiveEdges;
+        auto* motionArea = dynamic_cast<MWSectorMotionArea*>(area);
+        if ((area->kindBits & kArea) == kArea && motionArea != nullptr)
+            motionArea->obstacles.AddTail(obstacle);
+        else
+            ReportMessage(0, kSourcePath, __LINE__,
+                          "Illegal sight obstacle/motion area association !\n");
+        MWSectorPlane* top = obstacle->MakeTopSector();
+        if (!AdoptSector(top, 0)) return kHunkFailed;
+        obstacle->topSector = top;
+    }
+    return reading.Total();
+}
+
+uint32_t MWFastFindGrid::LoadScriptHunk(VCFile& file)
+{
+    HunkReading reading(file);
+    uint16_t count = 0;
+    if (!reading.ReadVersion(kScriptVersion, "Hunk script stuff") || !reading.Read(count) ||
+        !reading.Fits(count, 2))
+        return kHunkFailed;
+    scriptObjectTable.assign(count, nullptr);
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t type = 0;
+        if (!reading.Read(type)) return kHunkFailed;
+        if (type == kScriptPointType) {
+            auto* point = new MWPointScript();
+            if (!reading.Count(point->Load(file, *this)) ||
+                !RegisterPoint(point, point->layer, true)) {
+                delete point;
+                return kHunkFailed;
+            }
+            scriptObjectTable[i] = point;
+        } else if (type == kScriptLineType) {
+            auto* line = new MWLineScript();
+            if (line->Load(file) != kScriptLineBytes || !reading.Count(kScriptLineBytes) ||
+                !RegisterLine(line, line->layer, true)) {
+                delete line;
+                return kHunkFailed;
+            }
+            scriptObjectTable[i] = line;
+        } else {
+            // A zone has no type word: what was read is its polygon's point count, which the
+            // zone reads again. Its two bytes are counted once.
+            if (file.Seek(-2, 1) != VCFILE_NO_ERROR) return kHunkFailed;
+            auto* zone = new MWSectorScript();
+            const uint32_t bytes = zone->Load(file);
+            if (bytes == kHunkFailed || bytes < 2) {
+                delete zone;
+                return kHunkFailed;
+            }
+            reading.records += bytes - 2;
+            if (zone->hasScript == 0) zone->kindBits &= ~MWSector::KindEdgeLines;
+            if (!AdoptSector(zone, zone->layer) || !AddSectorEdgeLines(zone, zone->layer, true))
+                return kHunkFailed;
+            scriptObjectTable[i] = zone;
+        }
+    }
+    return reading.Total();
+}
+
+void MWFastFindGrid::ClearTacticalTables()
+{
+    MWSectorSurround::GlobalList().DeleteAll();
+    MWRallyPoint::GlobalList().DeleteAll();
+    MWSiestaPoint::GlobalList().DeleteAll();
+    std::vector<MWSeekPoint*>& seekPoints = MWSeekPoint::GlobalVector();
+    for (MWSeekPoint* point : seekPoints) delete point;
+    seekPoints.clear();
+    MWHotCorner::GlobalList().DeleteAll();
+    MWCoverLine::GlobalList().DeleteAll();
+    MWAmbushPoint::GlobalList().DeleteAll();
+    if (MWParkingAttendant* attendant = MWParkingAttendant::Instance()) attendant->places.clear();
+}
+
+bool MWFastFindGrid::ReadLocation(HunkReading& reading, MWLocation& location, bool unsignedXY)
+{
+    uint16_t x = 0, y = 0, areaId = 0, layer = 0;
+    if (!reading.Read(x) || !reading.Read(y) || !reading.Read(areaId) || !reading.Read(layer))
+        return false;
+    location.x = unsignedXY ? static_cast<float>(x) : static_cast<float>(static_cast<int16_t>(x));
+    location.y = unsignedXY ? static_cast<float>(y) : static_cast<float>(static_cast<int16_t>(y));
+    location.layer = layer;
+    return ResolveArea(areaId, layer, location.area);
+}
+
+bool MWFastFindGrid::ResolveArea(uint16_t id, uint16_t layer, MWSector*& area) const
+{
+    area = nullptr;
+    if (layer > layerCount) return false;
+    if (id == NoReference) return true;
+    area = GetSector(id);
+    return area != nullptr;
+}
+
+uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
+{
+    ClearTacticalTables();
+    HunkReading reading(file);
+    uint16_t count = 0;
+    if (!reading.ReadVersion(kTacticalVersion, "Hunk tactical infos") || !reading.Read(count) ||
+        !reading.Fits(count, 1))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t type = 0;
+        if (!reading.Read(type)) return kHunkFailed;
+        switch (type) {
+        case kRally: {
+            auto* point = new MWRallyPoint();
+            MWRallyPoint::GlobalList().AddTail(point);
+            if (!reading.Count(point->Load(file, *this))) return kHunkFailed;
+            break;
+        }
+        case kSurround: {
+            auto* path = new MWSectorSurround();
+            if (!IsFreshSectorId(*path)) {
+                delete path;
+                return kHunkFailed;
+            }
+            MWSectorSurround::GlobalList().AddTail(path);
+            if (!reading.Count(path->Load(file, *this))) return kHunkFailed;
+            break;
+        }
+        case kCover: {
+            auto* line = new MWCoverLine();
+            MWCoverLine::GlobalList().AddTail(line);
+            if (!reading.Count(line->Load(file, *this))) return kHunkFailed;
+            break;
+        }
+        case kAmbush: {
+            auto* point = new MWAmbushPoint();
+            MWAmbushPoint::GlobalList().AddTail(point);
+            if (!reading.Count(point->Load(file, *this))) return kHunkFailed;
+            break;
+        }
+        case kSiesta: {
+            auto* point = new MWSiestaPoint();
+            MWSiestaPoint::GlobalList().AddTail(point);
+            if (!reading.Count(point->Load(file, *this))) return kHunkFailed;
+            break;
+        }
+        case kHotCorner: {
+            uint16_t corners = 0;
+            MWLocation points[kCornerPoints];
+            if (!reading.Read(corners)) return kHunkFailed;
+            for (MWLocation& point : points)
+                if (!ReadLocation(reading, point, true)) return kHunkFailed;
+            if (corners != kCornerPoints)
+                ReportMessage(0, kSourcePath, __LINE__,
+                              "VERBOTEN : Tactical corner points should have 3 points (%d,%d) !",
+                              static_cast<int>(points[2].x), static_cast<int>(points[2].y));
+            // Point 1 is the corner both arms share.
+            auto* first = new MWHotCorner();
+            first->Init(points[0], points[1]);
+            MWHotCorner::GlobalList().AddTail(first);
+            auto* second = new MWHotCorner();
+            second->Init(points[2], points[1]);
+            MWHotCorner::GlobalList().AddTail(second);
+            break;
+        }
+        case kSeek: {
+            MWLocation location;
+            uint16_t direction = 0;
+            if (!reading.Count(MWSeekPoint::LoadEntry(file, *this, location, direction)))
+                return kHunkFailed;
+            MWArtificialIntelligence::AddSeekPoint(location, direction);
+            break;
+        }
+        case kParking: {
+            uint16_t values[6] = {};
+            for (uint16_t& value : values)
+                if (!reading.Read(value)) return kHunkFailed;
+            MWSector* area = nullptr;
+            if (!ResolveArea(values[4], values[5], area)) return kHunkFailed;
+            auto place = std::make_unique<MWHorseParking>();
+            place->Init(values[0], values[1], values[2], values[3], values[4], values[5]);
+            if (MWParkingAttendant* attendant = MWParkingAttendant::Instance())
+                attendant->places.push_back(std::move(place));
+            break;
+        }
+        default:
+            // Nothing says how long an unknown record is: the rest cannot be read.
+            return kHunkFailed;
+        }
+    }
+    return reading.Total();
 }

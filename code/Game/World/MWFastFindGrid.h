@@ -29,6 +29,10 @@ class MWSectorBuilding;
 class MWObjectScript;
 class MWRepulsiveLine;
 class MWRepulsivePoint;
+class MWPathFinder;
+class MWElementActor;
+class MWElementMobile;
+class VCGeoSegment2D;
 
 class MWFastFindGrid {
 public:
@@ -198,4 +202,167 @@ public:
     // every patch back as the level made it. False on the first transfer that fails, on a
     // shifted marker and on a reference the tables cannot resolve.
     bool Serialize(VCFile& file);
+    // ---------------------------------------------------------------------------------------
+    // Geometry hunk readers, sector lookups and gathers.
+public:
+    // What a geometry hunk reader answers when its hunk cannot be read: never a payload's
+    // length, so the level load fails on it.
+    static constexpr uint32_t kHunkFailed = 0xFFFFFFFFu;
+    // Lookup answers besides a sector id.
+    static constexpr int32_t kBlocked = -1;
+    static constexpr int32_t kNothing = -2;
+
+    // The ten geometry hunk readers. Each is given the level file at the start of the payload
+    // and answers the bytes it consumed, or kHunkFailed when a count, id, index or layer of the
+    // hunk names nothing that exists (or a hunk it needs was not read yet). No read passes the
+    // payload's end (MWRecordReader::Limit), so a hunk that says more than it holds fails too.
+    // The motion reader fills the path finder's two per-layer tables; the finder reads the rest
+    // of the hunk itself.
+    uint32_t LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder);
+    uint32_t LoadBuildingHunk(VCFile& file);
+    uint32_t LoadBondHunk(VCFile& file);
+    uint32_t LoadJumpHunk(VCFile& file);
+    uint32_t LoadLiftHunk(VCFile& file);
+    uint32_t LoadMaskHunk(VCFile& file);
+    uint32_t LoadMaterialHunk(VCFile& file);
+    uint32_t LoadSightHunk(VCFile& file);
+    uint32_t LoadScriptHunk(VCFile& file);
+    uint32_t LoadTacticalHunk(VCFile& file);
+    // Empties the behaviour code's tactical tables (surround paths, rally, siesta, seek points,
+    // hot corners, cover lines, ambush points) and the horse parkings, destroying their entries.
+    // The tactical reader starts with it, and the grid's destruction ends with it, so that no
+    // table outlives the sectors its entries name.
+    static void ClearTacticalTables();
+
+    // The sector registered under an id, or null for an id the table does not hold.
+    MWSector* GetSector(uint16_t id) const;
+    // The lists of the running world that some gathers and the script-sector registration read;
+    // the world object hands them over (none: those parts gather nothing).
+    void SetWorldLists(const std::vector<MWElementMobile*>* mobiles,
+                       const std::vector<MWElementActor*>* actors);
+    const std::vector<MWElementActor*>* GetWorldActors() const { return worldActors; }
+
+    // Sector lookups at a map point. Each answers a sector id, kBlocked (-1: the point lies in a
+    // non-walkable sector of the layer that answered) or kNothing (-2). Ids run to 65,534, so
+    // the answer is wider than the 16 bits a layer needs. A point outside the level box or a
+    // layer past L answers kNothing and reads no cell.
+    int32_t FindSectorOnLayer(const VCGeoPoint2D& point, uint16_t layer, MWSector*& sector) const;
+    // First layer from the top that answers; kBlocked with layer -1 when none does.
+    int32_t FindSectorAt(const VCGeoPoint2D& point, MWSector*& sector, int16_t& layer) const;
+    // First walkable area from the top; kBlocked (layer untouched) when none.
+    int32_t FindWalkableSectorAt(const VCGeoPoint2D& point, MWSector*& sector,
+                                 int16_t& layer) const;
+    // The second layer from the top that answers, else the first; kNothing when none does.
+    int32_t FindSectorAtBelow(const VCGeoPoint2D& point, MWSector*& sector, int16_t& layer) const;
+    // The given layer's answer; when it is blocked, the nearest other layer (never the top one)
+    // that is not.
+    int32_t FindSectorNear(const VCGeoPoint2D& point, MWSector*& sector, int16_t& layer) const;
+
+    // Gathers: they append to the caller's list, each item once and never an item the list held
+    // already; an item must hold the kind mask in full (kind AND mask == mask) and be enabled.
+    // Cell gathers take a cell index (GetCellIndex); an index outside the table gathers nothing.
+    void GatherCellPoints(CursorList<MWPoint*>& list, int cellIndex, uint32_t mask) const;
+    void GatherCellLines(CursorList<MWLine*>& list, int cellIndex, uint32_t mask) const;
+    void GatherCellSectors(CursorList<MWSector*>& list, int cellIndex, uint32_t mask) const;
+    void GatherCellSightObstacles(CursorList<MWSightObstacle*>& list, int cellIndex,
+                                  uint32_t mask) const;
+    void GatherCellMasks(CursorList<MWMask*>& list, int cellIndex, uint32_t mask) const;
+    // Box and segment gathers visit the clamped cells of the box (a box beyond the level still
+    // gathers its border cells) on the layer; a layer past L gathers nothing.
+    void GatherLinesInBox(CursorList<MWLine*>& list, uint16_t layer, const VCGeoBoundingBox2D& box,
+                          uint32_t mask) const;
+    void GatherLinesAlongSegment(CursorList<MWLine*>& list, uint16_t layer,
+                                 const VCGeoSegment2D& segment, uint32_t mask) const;
+    // No exact test; with mask bit 0x2 also the mobiles' repulsive points inside the box.
+    void GatherPointsInBox(CursorList<MWPoint*>& list, uint16_t layer,
+                           const VCGeoBoundingBox2D& box, uint32_t mask) const;
+    void GatherSectorsInBox(CursorList<MWSector*>& list, uint16_t layer,
+                            const VCGeoBoundingBox2D& box, uint32_t mask) const;
+    // With mask bit 0x1 or 0x2 also the mobiles' obstacles.
+    void GatherSightObstaclesInBox(CursorList<MWSightObstacle*>& list, uint16_t layer,
+                                   const VCGeoBoundingBox2D& box, uint32_t mask) const;
+    void GatherSightObstaclesAlongSegment(CursorList<MWSightObstacle*>& list, uint16_t layer,
+                                          const VCGeoSegment2D& segment, uint32_t mask) const;
+    void GatherMasksInBox(CursorList<MWMask*>& list, uint16_t layer,
+                          const VCGeoBoundingBox2D& box) const;
+    void GatherMasksCoveringFoot(CursorList<MWMask*>& list, uint16_t layer,
+                                 const VCGeoBoundingBox2D& box, const VCGeoPoint2D& foot) const;
+    void GatherMasksCoveringPoint(CursorList<MWMask*>& list, uint16_t layer,
+                                  const VCGeoBoundingBox2D& box, const MWVector3D& point) const;
+    // The parts of the mobiles on the layer whose box meets the box (or segment).
+    void GatherMobileLinesInBox(CursorList<MWLine*>& list, uint16_t layer,
+                                const VCGeoBoundingBox2D& box) const;
+    void GatherMobileLinesInsideBox(CursorList<MWLine*>& list, uint16_t layer,
+                                    const VCGeoBoundingBox2D& box) const;
+    void GatherMobileSightObstaclesInBox(CursorList<MWSightObstacle*>& list, uint16_t layer,
+                                         const VCGeoBoundingBox2D& box) const;
+    void GatherMobileSightObstaclesAlongSegment(CursorList<MWSightObstacle*>& list, uint16_t layer,
+                                                const VCGeoSegment2D& segment) const;
+    // Lines meeting the box and points inside it, without the once-only check; each mobile
+    // that gave a part is appended once per call. True when a mobile was appended.
+    bool GatherMobilePartsInBox(CursorList<MWElementMobile*>& mobiles, CursorList<MWPoint*>& points,
+                                CursorList<MWLine*>& lines, uint16_t layer,
+                                const VCGeoBoundingBox2D& box) const;
+
+    // After the load: every actor joins the actor list of each script zone it stands in, without
+    // events. Actors outside the level box or on a layer past L join none.
+    void RegisterActorsInScriptSectors();
+
+private:
+    // The readers' shared steps.
+    struct HunkReading;
+    // A new sector's id must be fresh: false for the id that means none, an id the table
+    // already holds (the counter wrapped) or any id once the counter ran out.
+    bool IsFreshSectorId(const MWSector& sector) const;
+    // Puts a sector that no query may find into the sector table, which owns it.
+    bool KeepSector(MWSector* sector);
+    // A sector's polygon record, whole: false (counting nothing) when it was cut short.
+    static bool ReadPolygonRecord(MWSector& sector, HunkReading& reading);
+    // x, y, area id, layer of a tactical record; false for an area or layer that names nothing.
+    bool ReadLocation(HunkReading& reading, MWLocation& location, bool unsignedXY);
+
+public:
+    // An area reference of a level record: 0xFFFF is none; false for an id the sector table
+    // does not hold or a layer past L.
+    bool ResolveArea(uint16_t id, uint16_t layer, MWSector*& area) const;
+    // Registers a new sector made by a level record with the layer list; a sector with a stale
+    // id or one the grid refuses is deleted, and the answer is false.
+    bool AdoptSector(MWSector* sector, uint16_t layer);
+    // Registers a new sector (a lift landing) on two layers with the layer list; a sector that
+    // cannot be registered at all is deleted. False on any refusal.
+    bool AdoptSectorOnLayers(MWSector* sector, uint16_t first, uint16_t second);
+
+private:
+    // A found lift landing answers for its parent lift (on the top layer).
+    int32_t ApplyParentRule(int32_t answer, MWSector*& sector, int16_t& layer) const;
+    // The candidates of one gather before they reach the caller's list.
+    template <typename T>
+    class GatherResult;
+    // The clamped cells of a box on a layer; false when there is nothing to visit.
+    bool CellRangeOf(const VCGeoBoundingBox2D& box, uint16_t layer, CellRange& range) const;
+    template <typename T>
+    void GatherCell(CursorList<T*>& list, GridItemList<T> GridCell::*member, int cellIndex,
+                    uint32_t mask) const;
+    template <typename T>
+    void CollectBox(GatherResult<T>& result, GridItemList<T> GridCell::*member, uint16_t layer,
+                    const VCGeoBoundingBox2D& box, uint32_t mask) const;
+    template <typename T>
+    void CollectSegment(GatherResult<T>& result, GridItemList<T> GridCell::*member, uint16_t layer,
+                        const VCGeoSegment2D& segment, uint32_t mask) const;
+    template <typename Visit>
+    void ForEachMobile(uint16_t layer, Visit visit) const;
+    template <typename Meets>
+    void CollectMobileObstacles(GatherResult<MWSightObstacle>& result, uint16_t layer,
+                                Meets meets) const;
+
+    // Per (column, row): bit l set when layer l's cell lists any sector (bit 7 for layer 7 and
+    // above). Built at compaction; the point lookups skip empty cells without touching them.
+    void BuildSectorOccupancy();
+    // The sector test of one layer at the point, whose cell on layer 0 is `plane`.
+    int32_t LayerAnswer(const VCGeoPoint2D& point, int plane, uint16_t layer,
+                        MWSector*& sector) const;
+
+    const std::vector<MWElementMobile*>* worldMobiles = nullptr;
+    const std::vector<MWElementActor*>* worldActors = nullptr;
+    std::vector<uint8_t> sectorOccupancy;
 };

@@ -9,12 +9,7 @@
 
 namespace {
 
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t position = file.Tell();
-    const uint32_t size = file.GetSize();
-    return position < size ? size - position : 0;
-}
+uint32_t BytesLeft(VCFile& file) { return MWRecordReader::BytesLeft(file); }
 
 // A counted list of (u16 x, u16 y) points; the count is checked against the file before any
 // point is stored.

@@ -7,6 +7,8 @@
 #include "World/MWPoint.h"
 
 class MWSector;
+class MWFastFindGrid;
+class VCFile;
 
 class MWPointScript : public MWPoint, public MWObjectScript {
 public:
@@ -16,4 +18,11 @@ public:
     MWSector* area = nullptr;
 
     MWPointScript() : MWPoint(kKind), MWObjectScript(ObjectPoint) {}
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // x, y, layer, sector id, has-script byte: 9 bytes. MWFastFindGrid::kHunkFailed when the
+    // sector or layer names nothing.
+    uint32_t Load(VCFile& file, const MWFastFindGrid& grid);
 };

@@ -7,6 +7,9 @@
 #include "Containers/CursorList.h"
 #include "Elements/MWLocation.h"
 
+class MWFastFindGrid;
+class VCFile;
+
 class MWRallyPoint {
 public:
     MWLocation location;
@@ -17,4 +20,11 @@ public:
     virtual ~MWRallyPoint() = default;
 
     static CursorList<MWRallyPoint*>& GlobalList();
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // x, y, area, layer, value: 10 bytes. MWFastFindGrid::kHunkFailed when the area or layer
+    // names nothing.
+    uint32_t Load(VCFile& file, const MWFastFindGrid& grid);
 };

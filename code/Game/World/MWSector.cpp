@@ -11,8 +11,14 @@ namespace {
 
 // Wraps like the 16-bit counter it is: ids are part of the level and save formats.
 uint16_t g_nextSectorId = 0;
+// Ids handed out since the reset, counted wide so that running out can be seen.
+uint32_t g_sectorIdsTaken = 0;
 
-uint16_t TakeSectorId() { return g_nextSectorId++; }
+uint16_t TakeSectorId()
+{
+    ++g_sectorIdsTaken;
+    return g_nextSectorId++;
+}
 
 } // namespace
 
@@ -27,7 +33,11 @@ MWSector::MWSector(const MWSector& other)
 
 MWSector::~MWSector() = default;
 
-void MWSector::ResetIdCounter() { g_nextSectorId = 0; }
+void MWSector::ResetIdCounter()
+{
+    g_nextSectorId = 0;
+    g_sectorIdsTaken = 0;
+}
 
 uint32_t MWSector::LoadPolygon(VCFile& file)
 {
@@ -81,3 +91,5 @@ void MWSector::DrawFilled(uint16_t colour, uint32_t value, uint32_t flag) const
     if (overlay == nullptr) return;
     overlay->FillPolygon(VCGeoPolygon2DList(*this), colour, value, flag);
 }
+
+bool MWSector::IdsExhausted() { return g_sectorIdsTaken > 0xFFFFu; }

@@ -72,4 +72,11 @@ public:
     // unless the scale is exactly 1; false when nothing of it is inside. Shared with the lines.
     static bool ClipEdgeToView(const VCGeoSegment2D& edge, const VCGeoBoundingBox2D& viewBox,
                                float scale, VCGeoSegment2D& out);
+
+    // ---------------------------------------------------------------------------------------
+    // Id exhaustion.
+
+    // True once the counter has handed out 0xFFFF (the id that means none in references) or
+    // wrapped since the last reset: the level readers then refuse the sector.
+    static bool IdsExhausted();
 };

@@ -9,6 +9,8 @@
 #include "World/MWSectorMotionArea.h"
 
 class MWElement;
+class MWFastFindGrid;
+class VCFile;
 
 class MWSectorBuilding : public MWSectorMotionArea {
 public:
@@ -25,4 +27,14 @@ public:
 
     // Its saved state (kept in order until the patch and zone records are built).
     bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "BUIL"); }
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // Capacity (replaced by 100), the actors inside (indexes into the world's actor list) and
+    // the doors (connection records with this building as side B, appended to the connection
+    // table). The actors inside become inactive on the last layer, in this building, at the
+    // last door's inner point (where their records put them when there is no door). Answers
+    // the bytes read, or MWFastFindGrid::kHunkFailed for an actor index past the list or a bad
+    // door.
+    uint32_t Load(VCFile& file, MWFastFindGrid& grid);
 };

@@ -1,8 +1,15 @@
 #include "World/MWSectorLift.h"
 
+#include <iterator>
+
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "World/LevelPolygonReader.h"
+#include "World/MWConnection.h"
+#include "World/MWFastFindGrid.h"
+#include "World/MWRecordReader.h"
 #include "World/MWSaveRecord.h"
+#include "World/MWSectorAssociated.h"
 
 namespace {
 
@@ -108,4 +115,119 @@ bool MWSectorLift::Serialize(VCFile& file)
     if (file.version >= kPlayerRidersVersion) record.Field(playerRiders);
     record.Field(riders).Field(calledFrom5).Field(calledFrom4).Field(departureDelay);
     return record.Ok();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level record.
+
+namespace {
+
+struct LiftGateCodes {
+    uint32_t approachAToB, passAToB, approachBToA, passBToA;
+};
+struct LiftTypeRow {
+    uint32_t liftType;
+    LiftGateCodes gate5;
+    LiftGateCodes gate4;
+};
+// By the record's type byte 0 to 3.
+constexpr LiftTypeRow kLiftTypes[] = {
+    {0, {3, 3, 3, 3}, {3, 3, 3, 3}},
+    {1, {3, 4, 4, 3}, {3, 4, 4, 3}},
+    {2, {3, 11, 14, 3}, {3, 194, 12, 3}},
+    {4, {3, 45, 48, 3}, {3, 47, 46, 3}},
+};
+// The record after its polygon: both gates' three points and the rider facing.
+constexpr uint32_t kGatePointBytes = 12;
+constexpr uint32_t kTailBytes = 2 * kGatePointBytes + 2;
+
+struct LiftFloor {
+    uint16_t id = 0;
+    uint16_t layer = 0;
+    MWSectorMotionArea* area = nullptr;
+};
+
+bool ReadPoint(MWRecordReader& reader, VCGeoPoint2D& point)
+{
+    return reader.ReadCoordinate(point.x) && reader.ReadCoordinate(point.y);
+}
+
+} // namespace
+
+uint32_t MWSectorLift::SkipRecord(VCFile& file)
+{
+    MWRecordReader reader(file);
+    uint8_t type = 0;
+    uint16_t floorValues[4] = {};
+    uint16_t corners = 0;
+    if (!reader.Read(type)) return MWFastFindGrid::kHunkFailed;
+    for (uint16_t& value : floorValues)
+        if (!reader.Read(value)) return MWFastFindGrid::kHunkFailed;
+    if (!reader.Read(corners)) return MWFastFindGrid::kHunkFailed;
+    const uint32_t rest = 4u * corners + kTailBytes;
+    if (rest > MWRecordReader::BytesLeft(file) ||
+        file.Seek(static_cast<int32_t>(rest), 1) != VCFILE_NO_ERROR)
+        return MWFastFindGrid::kHunkFailed;
+    return reader.Consumed() + rest;
+}
+
+uint32_t MWSectorLift::Load(VCFile& file, MWFastFindGrid& grid)
+{
+    MWRecordReader reader(file);
+    uint8_t type = 0;
+    LiftFloor floors[2]; // gate 5's floor, then gate 4's
+    if (!reader.Read(type)) return MWFastFindGrid::kHunkFailed;
+    for (LiftFloor& floor : floors) {
+        if (!reader.Read(floor.id) || !reader.Read(floor.layer)) return MWFastFindGrid::kHunkFailed;
+        floor.area = dynamic_cast<MWSectorMotionArea*>(grid.GetSector(floor.id));
+        // A gate leads onto walkable ground of a layer that exists.
+        if (floor.area == nullptr || (floor.area->kindBits & KindWalkable) == 0 ||
+            floor.layer >= grid.GetLayerCount())
+            return MWFastFindGrid::kHunkFailed;
+    }
+    if (type >= std::size(kLiftTypes) || grid.GetLayerCount() == 0)
+        return MWFastFindGrid::kHunkFailed;
+    const LiftTypeRow& row = kLiftTypes[type];
+
+    auto* landing = new MWSectorAssociated();
+    uint32_t polygon = 0;
+    if (!ReadWholePolygon(*landing, file, polygon) ||
+        kTailBytes > MWRecordReader::BytesLeft(file)) {
+        delete landing;
+        return MWFastFindGrid::kHunkFailed;
+    }
+    landing->kindBits |= KindMotionHunk;
+    landing->parent = this;
+    if (!grid.AdoptSectorOnLayers(landing, floors[0].layer, floors[1].layer))
+        return MWFastFindGrid::kHunkFailed;
+
+    VCGeoPoint2D points[2][3];
+    for (auto& gate : points)
+        for (VCGeoPoint2D& point : gate)
+            if (!ReadPoint(reader, point)) return MWFastFindGrid::kHunkFailed;
+    if (!reader.Read(riderFacing)) return MWFastFindGrid::kHunkFailed;
+    liftType = row.liftType;
+
+    const uint16_t ownLayer = static_cast<uint16_t>(grid.GetLayerCount() - 1);
+    const uint32_t kinds[2] = {MWConnection::KindLiftGate5, MWConnection::KindLiftGate4};
+    const LiftGateCodes* codes[2] = {&row.gate5, &row.gate4};
+    for (int g = 0; g < 2; ++g) {
+        auto* gate = new MWConnection();
+        grid.GetConnectionTable().push_back(gate);
+        gate->kind = kinds[g];
+        gate->sideA = floors[g].area;
+        gate->layerA = floors[g].layer;
+        gate->sideB = this;
+        gate->layerB = ownLayer;
+        gate->pointA = points[g][0];
+        gate->middlePoint = points[g][1];
+        gate->pointB = points[g][2];
+        gate->approachAToB = codes[g]->approachAToB;
+        gate->passAToB = codes[g]->passAToB;
+        gate->approachBToA = codes[g]->approachBToA;
+        gate->passBToA = codes[g]->passBToA;
+        AddConnection(gate, 0);
+        floors[g].area->AddConnection(gate, 1);
+    }
+    return reader.Consumed() + polygon;
 }

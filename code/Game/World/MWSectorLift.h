@@ -8,6 +8,7 @@
 
 class MWElement;
 class VCFile;
+class MWFastFindGrid;
 
 class MWSectorLift : public MWSectorMotionArea {
 public:
@@ -44,4 +45,15 @@ public:
 private:
     void RegisterRider(const MWElement* actor, bool boarding, uint8_t& calledFlag, uint32_t delay);
     bool IsReadyForEntry(uint8_t calledFlag);
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // The lift record after its sector id: type, both floors, the landing polygon, both gates'
+    // points and the rider facing. Makes the landing (registered on both floors' layers) and
+    // the two gates (gate 5 first, appended to the connection table). Answers the bytes read,
+    // or MWFastFindGrid::kHunkFailed when a floor names no motion area below the last layer.
+    uint32_t Load(VCFile& file, MWFastFindGrid& grid);
+    // Steps over a lift record without making anything: the record of an id that is no lift.
+    static uint32_t SkipRecord(VCFile& file);
 };

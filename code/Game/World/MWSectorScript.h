@@ -13,6 +13,7 @@
 #include "World/MWSector.h"
 
 class MWElement;
+class VCFile;
 
 class MWSectorScript : public MWSector,
                        public MWObjectScript,
@@ -31,4 +32,12 @@ public:
 
     // Its saved state (kept in order until the patch and zone records are built).
     bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SCRS"); }
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // The polygon, layer, motion area, has-script byte and, with a script, the class name. With
+    // level scripts in use the zone binds its machine to the class and runs its "Initialize";
+    // without, the name is stepped over and has-script cleared. Answers the bytes read, or
+    // MWFastFindGrid::kHunkFailed when the record leaves the file.
+    uint32_t Load(VCFile& file);
 };

@@ -9,9 +9,16 @@
 #include "World/MWSector.h"
 #include "World/MWSectorSurroundEntry.h"
 
+class MWFastFindGrid;
+class VCFile;
+
 class MWSectorSurround : public MWSector {
 public:
     static constexpr uint32_t kKind = KindSurround;
+    // Bytes of one entry of the level record.
+    static constexpr uint32_t kEntryBytes = 9;
+    // Ends this close (larger of |dx| and |dy|) make the path a loop.
+    static constexpr float kClosingDistance = 10.0f;
 
     std::vector<MWSectorSurroundEntry> entries;
     uint8_t entriesChanged = 0;
@@ -27,4 +34,12 @@ public:
 
     // The level's surround paths; not owned.
     static CursorList<MWSectorSurround*>& GlobalList();
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // The polygon, then the entries (x, y, sector reference, value, byte). A path whose last
+    // point lies within 10 units of its first is closed and drops its last entry. Answers the
+    // bytes read, or MWFastFindGrid::kHunkFailed when an entry names no sector.
+    uint32_t Load(VCFile& file, MWFastFindGrid& grid);
 };

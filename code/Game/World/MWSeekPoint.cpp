@@ -5,7 +5,10 @@
 
 #include "Geometry/VCGeoVector2D.h"
 #include "Platform/ShellRandom.h"
+#include "World/LevelLocationReader.h"
 #include "World/MWEngine.h"
+#include "World/MWFastFindGrid.h"
+#include "World/MWRecordReader.h"
 #include "World/MWSaveRecord.h"
 
 namespace {
@@ -76,4 +79,50 @@ std::vector<MWSeekPoint*>& MWSeekPoint::GlobalVector()
 {
     static std::vector<MWSeekPoint*> points;
     return points;
+}
+
+uint32_t MWSeekPoint::LoadEntry(VCFile& file, const MWFastFindGrid& grid, MWLocation& location,
+                                uint16_t& direction)
+{
+    MWRecordReader reader(file);
+    uint16_t stored = 0;
+    if (!ReadLevelLocation(reader, grid, location) || !reader.Read(stored))
+        return MWFastFindGrid::kHunkFailed;
+    // The file keeps the opposite direction.
+    direction = static_cast<uint16_t>(stored ^ 8);
+    return reader.Consumed();
+}
+
+bool MWSeekPoint::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, kSourcePath);
+    record.Field(location.x).Field(location.y).Field(location.layer);
+    if (!record.Ok()) return false;
+    if (MWFastFindGrid* grid = MWFastFindGrid::Instance) {
+        if (!grid->SerializeSectorRef(file, location.area)) return false;
+    } else {
+        // No grid to name the area by: none.
+        uint16_t none = MWFastFindGrid::NoReference;
+        record.Field(none);
+        location.area = nullptr;
+    }
+    uint32_t count = static_cast<uint32_t>(directions.size());
+    record.Field(timeStamp).Field(count);
+    if (!record.Ok()) return false;
+    if (record.IsReading()) {
+        // Each direction takes two bytes: a count the file cannot hold is refused before
+        // anything is stored.
+        if (uint64_t{count} * sizeof(uint16_t) > MWRecordReader::BytesLeft(file)) return false;
+        directions.clear();
+        for (uint32_t i = 0; i < count && record.Ok(); ++i) {
+            uint16_t direction = 0;
+            record.Field(direction);
+            if (record.Ok()) AddDirection(direction);
+        }
+    } else {
+        for (uint16_t direction : directions) record.Field(direction);
+    }
+    record.Field(weight).Field(flag);
+    if (!record.Ok() || !SerializeState(file)) return false;
+    return record.EndWithMarker();
 }

@@ -8,6 +8,7 @@
 #include "Elements/MWLocation.h"
 
 class VCFile;
+class MWFastFindGrid;
 
 class MWSeekPoint {
 public:
@@ -40,4 +41,16 @@ public:
     bool SerializeState(VCFile& file);
 
     static std::vector<MWSeekPoint*>& GlobalVector();
+
+    // ---------------------------------------------------------------------------------------
+    // Level record and full save record.
+public:
+    // A seek entry of the tactical hunk: x, y, area, layer, direction (stored XOR 8): 10 bytes.
+    // MWFastFindGrid::kHunkFailed when the area or layer names nothing.
+    static uint32_t LoadEntry(VCFile& file, const MWFastFindGrid& grid, MWLocation& location,
+                              uint16_t& direction);
+    // The whole point: place, time stamp, directions, weight, flag, then the state record and
+    // a second marker. The area goes through the running grid's sector references. A direction
+    // count that the bytes left cannot hold fails before anything is allocated.
+    bool Serialize(VCFile& file);
 };

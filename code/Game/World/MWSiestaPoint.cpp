@@ -1,5 +1,6 @@
 #include "World/MWSiestaPoint.h"
 
+#include "World/LevelLocationReader.h"
 #include "World/MWSaveRecord.h"
 
 namespace {
@@ -22,4 +23,15 @@ CursorList<MWSiestaPoint*>& MWSiestaPoint::GlobalList()
 {
     static CursorList<MWSiestaPoint*> list;
     return list;
+}
+
+uint32_t MWSiestaPoint::Load(VCFile& file, const MWFastFindGrid& grid)
+{
+    MWRecordReader reader(file);
+    uint16_t stored = 0;
+    if (!ReadLevelLocation(reader, grid, location) || !reader.Read(stored))
+        return MWFastFindGrid::kHunkFailed;
+    // The file keeps the opposite direction.
+    facing = static_cast<uint16_t>(stored ^ 8);
+    return reader.Consumed();
 }

@@ -8,6 +8,7 @@
 #include "Elements/MWLocation.h"
 
 class VCFile;
+class MWFastFindGrid;
 
 class MWSiestaPoint {
 public:
@@ -22,4 +23,11 @@ public:
     bool Serialize(VCFile& file);
 
     static CursorList<MWSiestaPoint*>& GlobalList();
+
+    // ---------------------------------------------------------------------------------------
+    // Level record.
+public:
+    // x, y, area, layer, facing (stored XOR 8): 10 bytes. MWFastFindGrid::kHunkFailed when the
+    // area or layer names nothing.
+    uint32_t Load(VCFile& file, const MWFastFindGrid& grid);
 };

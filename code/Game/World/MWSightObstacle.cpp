@@ -26,8 +26,7 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
     uint16_t count = 0;
     if (!reader.Read(count)) return LoadFailed;
     // An outline needs a triangle; and the vertices must be in the file before any is stored.
-    const uint32_t position = file.Tell();
-    const uint32_t left = position < file.GetSize() ? file.GetSize() - position : 0;
+    const uint32_t left = MWRecordReader::BytesLeft(file);
     if (count < 3 || static_cast<uint32_t>(count) * RecordVertexBytes > left) return LoadFailed;
 
     MWVector3D tops[3];

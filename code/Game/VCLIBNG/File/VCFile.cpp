@@ -132,7 +132,8 @@ int32_t VCFile::Seek(int32_t offset, int32_t origin)
 
 uint32_t VCFile::Tell()
 {
-    if (inArchive) return position;
+    // Reads keep the position exactly; asking the stream would cost a system call per field.
+    if (inArchive || readFlag) return position;
     return static_cast<uint32_t>(RwTell(stream));
 }
 
