@@ -11,6 +11,8 @@ const uint32_t* MWArtificialIntelligence::tickCounter = nullptr;
 bool MWArtificialIntelligence::SerializeStatics(VCFile& file)
 {
     return SerializePlaceholderTag(file, "AIST");
+}
+
 void MWArtificialIntelligence::AddSeekPoint(const MWLocation& location, uint16_t direction)
 {
     std::vector<MWSeekPoint*>& points = MWSeekPoint::GlobalVector();

@@ -834,6 +834,9 @@ bool MWFastFindGrid::Serialize(VCFile& file)
         }
     }
     return SaveMarker(file);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Geometry hunk readers, sector lookups and gathers.
 
 namespace {
