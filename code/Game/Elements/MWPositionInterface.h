@@ -1,10 +1,12 @@
 // Placeholder for an element's position record, holding only the fields that the world's
-// railroads and display-order lines read and write. Owned by its element; the element
+// railroads, display-order lines and door checks read and write. Owned by its element; the element
 // subsystem replaces it with the full record.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "Geometry/VCGeoBoundingBox2D.h"
 #include "Geometry/VCGeoPoint2D.h"
 
 class MWSector;
@@ -31,4 +33,20 @@ public:
     // The screen anchor (x, y − z), recomputed by Update.
     VCGeoPoint2D screen;
     void Update() { screen = VCGeoPoint2D(x, y - z); }
+
+    // The body box of a posture, relative to the position: entry `posture` of the element's
+    // posture boxes, which its profile will fill; an unknown posture gives an empty box.
+    std::vector<VCGeoBoundingBox2D> postureRects;
+    VCGeoBoundingBox2D GetPostureRect(uint16_t postureIndex) const
+    {
+        return postureIndex < postureRects.size() ? postureRects[postureIndex]
+                                                  : VCGeoBoundingBox2D();
+    }
+    // The box of the current posture placed at the position (empty for an unknown posture).
+    VCGeoBoundingBox2D GetBoundingBox() const
+    {
+        const VCGeoBoundingBox2D box =
+            GetPostureRect(static_cast<uint16_t>(posture < 0xFFFF ? posture : 0xFFFF));
+        return box.IsValid() ? box.Plus(GetPoint()) : box;
+    }
 };

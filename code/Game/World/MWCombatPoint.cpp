@@ -1,5 +1,6 @@
 #include "World/MWCombatPoint.h"
 
+#include "World/MWFastFindGrid.h"
 #include "World/MWSaveRecord.h"
 
 namespace {
@@ -13,4 +14,10 @@ bool MWCombatPoint::Serialize(VCFile& file)
     MWSaveRecord record(file, kSourcePath);
     record.Field(inUse);
     return record.EndWithMarker();
+}
+
+int MWCombatPoint::TestExposure(const MWVector3D& point, const MWFastFindGrid& grid) const
+{
+    if (grid.IsLineClear3D(eye2, point, 1)) return 1;
+    return grid.IsLineClear3D(eye1, point, 1) ? 0 : 2;
 }

@@ -8,6 +8,7 @@
 #include "Geometry/MWVector3D.h"
 
 class VCFile;
+class MWFastFindGrid;
 
 class MWCombatPoint {
 public:
@@ -24,4 +25,8 @@ public:
     virtual const MWLocation& GetLocation() const { return location1; }
     // The in-use byte, then the marker; each kind saves through this.
     virtual bool Serialize(VCFile& file) = 0;
+
+    // How exposed the point is from here: 1 when the second eye sees it, 2 when neither eye
+    // does, 0 when only the first one does.
+    virtual int TestExposure(const MWVector3D& point, const MWFastFindGrid& grid) const;
 };

@@ -435,9 +435,11 @@ bool MWEngine::LoadLevel(const std::string& name)
     // Post-load steps.
     MWLoadingScreen::progress = MWLoadingScreen::total;
     MWLoadingScreen::Refresh();
-    // Door validation is not built yet: the grid is only compacted (a level without geometry
-    // has nothing to compact).
-    grid.CompactTables();
+    grid.ValidateDoors(maskFlag != 0, brannock);
+    for (MWElementActor* actor : actorList)
+        if (!grid.IsBoxFree(actor->position.GetBoundingBox(), actor->position.layer))
+            Report(__LINE__, "VERBOTEN : Character lying in an obstacle (%f,%f) !",
+                   double(actor->position.x), double(actor->position.y));
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     for (MWElement* element : elementList) {
         element->position.Update();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "VCLIBNG/Containers/CursorList.h"
@@ -33,6 +34,8 @@ class MWPathFinder;
 class MWElementActor;
 class MWElementMobile;
 class VCGeoSegment2D;
+class MWElement;
+class MWSectorMotionArea;
 
 class MWFastFindGrid {
 public:
@@ -365,4 +368,84 @@ private:
     const std::vector<MWElementMobile*>* worldMobiles = nullptr;
     const std::vector<MWElementActor*>* worldActors = nullptr;
     std::vector<uint8_t> sectorOccupancy;
+
+    // ---- Sight and ray tests, movement tests, door routes and door validation.
+public:
+    // Door reports go to the shell's sink, and to this observer when one is set.
+    using ReportObserver = void (*)(const std::string& text);
+    static void SetReportObserver(ReportObserver observer);
+
+    // The finalisation after the last hunk: compaction, pairing of the connections, shadow
+    // centres (when the level's mask flag is set) and door checks with Brannock's standing and
+    // lying boxes. The first form takes both from the running world. Runs once per grid.
+    void ValidateDoors();
+    void ValidateDoors(bool maskFlag, const MWElement* brannock);
+
+    // Whether the straight line A-B in space meets no sight obstacle (sight flag set) or no
+    // obstacle that stops shots (clear).
+    bool IsLineClear3D(const MWVector3D& a, const MWVector3D& b, uint8_t sightFlag) const;
+    // True when the ray is clear; false on a hit, with its point and obstacle (null: ground).
+    bool TraceRay(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
+                  MWSightObstacle*& obstacle, uint32_t kindMask) const;
+    // As TraceRay for obstacles that stop shots, with the surface kind (1 floor or ground,
+    // 2 outline edge, 3 top, 4 underside) and unit normal of the hit.
+    bool TraceRayWithNormal(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
+                            MWVector3D& normal, int32_t& surfaceKind,
+                            MWSightObstacle*& obstacle) const;
+    // True when nothing lies between P and the height limit; otherwise the floor (ceiling) found.
+    bool FindFloorBelow(const MWVector3D& p, float minimum, MWVector3D& out,
+                        MWSightObstacle*& obstacle) const;
+    bool FindCeilingAbove(const MWVector3D& p, float maximum, MWVector3D& out,
+                          MWSightObstacle*& obstacle) const;
+    // The world point drawn at the screen point: the first surface hit from the top of the
+    // level down to the ground.
+    bool PickScreenPoint(MWVector3D& out, const VCGeoPoint2D& screen, uint32_t kindMask) const;
+
+    // Movement tests against the walls (lines of kind 0x2) of one layer.
+    bool IsBoxFree(const VCGeoBoundingBox2D& box, uint16_t layer) const;
+    bool IsSegmentFree(const VCGeoPoint2D& p0, const VCGeoPoint2D& p1, uint16_t layer) const;
+    bool CanMoveStraight(const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint16_t layer,
+                         const VCGeoPoint2D& halfExtents) const;
+    bool CanMoveStraightAmongMobiles(const VCGeoPoint2D& start, const VCGeoPoint2D& goal,
+                                     uint16_t layer, const VCGeoPoint2D& halfExtents) const;
+    bool IsPlaceReachable(const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint16_t layer,
+                          const VCGeoBoundingBox2D& bodyBox) const;
+    // Move the box out of the walls; true when it ends free.
+    bool PushBoxOutOfLines(VCGeoBoundingBox2D& box, uint16_t layer) const;
+    bool PushBoxOutOfLinesFacing(VCGeoBoundingBox2D& box, const VCGeoPoint2D& reference,
+                                 uint16_t layer) const;
+
+    // Door routes: the chain of connections from the start area to the goal, appended to the
+    // route goal first.
+    bool FindDoorRouteToPoint(CursorList<MWConnection*>& route, const MWElement* actor,
+                              const VCGeoPoint2D& start, MWSectorMotionArea* startArea,
+                              const VCGeoPoint2D& goal, MWSectorMotionArea* goalArea);
+    bool FindDoorRouteToConnection(CursorList<MWConnection*>& route, const MWElement* actor,
+                                   const VCGeoPoint2D& start, MWSectorMotionArea* startArea,
+                                   MWConnection* goalConnection);
+    MWConnection* SearchDoorRouteToPoint(const MWElement* actor, const VCGeoPoint2D& goal,
+                                         MWSectorMotionArea* goalArea);
+    MWConnection* SearchDoorRouteToConnection(const MWElement* actor, MWConnection* goalConnection);
+
+private:
+    // Seeds the open list with the start area's passable connections; h is measured to target.
+    void SeedDoorSearch(const MWElement* actor, const VCGeoPoint2D& start,
+                        MWSectorMotionArea* startArea, const VCGeoPoint2D& target);
+    // The search loop; the goal is an area or a connection.
+    MWConnection* SearchDoorRoute(const MWElement* actor, const VCGeoPoint2D& target,
+                                  const MWSectorMotionArea* goalArea,
+                                  const MWConnection* goalConnection);
+    bool AppendDoorRoute(CursorList<MWConnection*>& route, MWConnection* last) const;
+    // Both movement tests of a straight move, with or without the mobiles' lines.
+    bool SweepBox(const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint16_t layer,
+                  const VCGeoPoint2D& halfExtents, bool withMobiles) const;
+    bool PushBox(VCGeoBoundingBox2D& box, uint16_t layer, const VCGeoPoint2D* reference) const;
+    // The ray trace behind TraceRay and TraceRayWithNormal.
+    bool Trace(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
+               MWSightObstacle*& obstacle, uint32_t kindMask, MWVector3D* normal,
+               int32_t* surfaceKind) const;
+    void CheckDoorSide(const MWConnection& connection, bool inSide,
+                       const VCGeoBoundingBox2D& standing, const VCGeoBoundingBox2D& lying);
+
+    bool doorsValidated = false;
 };

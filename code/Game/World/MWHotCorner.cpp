@@ -1,6 +1,9 @@
 #include "World/MWHotCorner.h"
 
+#include <cstdlib>
+
 #include "Geometry/VCGeoVector2D.h"
+#include "World/MWFastFindGrid.h"
 
 void MWHotCorner::Init(const MWLocation& end, const MWLocation& corner)
 {
@@ -32,4 +35,13 @@ CursorList<MWHotCorner*>& MWHotCorner::GlobalList()
 {
     static CursorList<MWHotCorner*> list;
     return list;
+}
+
+int MWHotCorner::TestExposure(const MWVector3D& point, const MWFastFindGrid& grid) const
+{
+    const VCGeoVector2D v((point.x - eye1.x) * kIsometricX, point.y - eye1.y);
+    int k = std::abs(static_cast<int>(facing & 15) - v.GetDirection16(1.0f));
+    if (k > 8) k = 16 - k;
+    if (k < 2 || k > 6) return 2;
+    return MWCombatPoint::TestExposure(point, grid);
 }

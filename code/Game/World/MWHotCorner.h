@@ -19,6 +19,8 @@ public:
 
     bool IsHotCorner() const override { return true; }
     bool Serialize(VCFile& file) override { return MWCombatPoint::Serialize(file); }
+    // Only a point two to six steps off the facing is tested; any other counts as unseen (2).
+    int TestExposure(const MWVector3D& point, const MWFastFindGrid& grid) const override;
 
     static CursorList<MWHotCorner*>& GlobalList();
 

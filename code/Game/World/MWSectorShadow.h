@@ -7,6 +7,8 @@
 #include "Geometry/MWVector3D.h"
 #include "World/MWSector.h"
 
+class MWFastFindGrid;
+
 class MWSectorShadow : public MWSector {
 public:
     static constexpr uint32_t kKind = KindShadow;
@@ -19,4 +21,8 @@ public:
     MWVector3D groundPoint;
 
     MWSectorShadow() : MWSector(kKind) {}
+
+    // Centroid, mean corner distance and the centroid placed on the plane sector under it on
+    // the shadow's layer (on the ground when there is none).
+    void ComputeCentre(const MWFastFindGrid& grid);
 };
