@@ -34,4 +34,12 @@ public:
     MWElement* moveTarget = nullptr;
     uint16_t moveState = 0;
     MWSequenceElement* lastAdjustedStep = nullptr;
+
+    // Sneaking and walking on or off, and dropping the current sequence.
+    void SwitchToSneaking(bool on) { sneaking = on ? 1 : 0; }
+    void SwitchToWalking(bool on) { walking = on ? 1 : 0; }
+    void CancelSequence(uint32_t reason) { lastCancelReason = reason; }
+    uint8_t sneaking = 0;
+    uint8_t walking = 0;
+    uint32_t lastCancelReason = 0;
 };

@@ -7,4 +7,7 @@
 class MWElementActorHorse : public MWElementActor {
 public:
     MWElementActorHorse();
+
+    // The human riding it; null when none.
+    MWElement* rider = nullptr;
 };

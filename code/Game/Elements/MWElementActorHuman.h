@@ -22,4 +22,12 @@ public:
 
     uint16_t lastVoiceLine = 0;
     uint32_t voiceLineCount = 0;
+
+    // What a building reads when Brannock or Olmedo comes in: the actor state, whether a script
+    // lets the human be taken into a building even dead, and a projectile stuck in it.
+    uint8_t actorState = 0;
+    uint8_t mayEnterBuildingDead = 0;
+    MWElement* stuckProjectile = nullptr;
+    // Leaving the building or zone it stands in.
+    void LeaveSector() { position.enteredSector = nullptr; }
 };

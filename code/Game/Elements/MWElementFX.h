@@ -1,5 +1,5 @@
-// Placeholder for effect elements: the drawing into a view cone that the world asks for. The
-// element subsystem replaces it.
+// Placeholder for effect elements: the drawing into a view cone that the world asks for, and the
+// link and animation calls of a picture patch's effect. The element subsystem replaces it.
 #pragma once
 
 #include "Elements/MWElement.h"
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class MWElementMobile;
+class MWPatch;
 class MWShadowPolygon;
 
 class MWElementFX : public MWElement {
@@ -25,4 +26,17 @@ public:
     uint8_t masked = 0;
     MWElementMobile* linkedMobile = nullptr;
     uint32_t coneDrawCount = 0;
+
+    // The patch whose transitions the effect plays; null for other effects.
+    MWPatch* patch = nullptr;
+    // Shows an animation stopped on its first or its last frame.
+    void FreezeAnimation(uint16_t animation, bool lastFrame)
+    {
+        sprite.animation = animation;
+        frozenOnLastFrame = lastFrame ? 1 : 0;
+    }
+    // Puts back the background under the effect.
+    void RestoreBackground() { ++backgroundRestores; }
+    uint8_t frozenOnLastFrame = 0;
+    uint32_t backgroundRestores = 0;
 };

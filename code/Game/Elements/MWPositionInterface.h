@@ -29,6 +29,8 @@ public:
     int32_t displayLevel = 0;
 
     VCGeoPoint2D GetPoint() const { return {x, y}; }
+    // The motion area the element stands in; null when none.
+    MWSector* area = nullptr;
 
     // The screen anchor (x, y − z), recomputed by Update.
     VCGeoPoint2D screen;

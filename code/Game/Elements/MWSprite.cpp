@@ -1,6 +1,7 @@
 #include "Elements/MWSprite.h"
 
 uint32_t MWSprite::movingMobileCount = 0;
+std::vector<std::string> MWSprite::sharedEntries;
 
 // The placement rule needs the sprite's position, which the placeholder does not hold: the
 // depth stays as it was.

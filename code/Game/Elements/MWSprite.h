@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class MWElementActor;
 
@@ -21,6 +22,10 @@ public:
 
     // Moving mobiles of the level, set by the mobile hunk; read by the display-layer rule.
     static uint32_t movingMobileCount;
+
+    // Entries of the sprite reader's table shared between the sprites of a level.
+    static std::vector<std::string> sharedEntries;
+    static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(sharedEntries.size()); }
 
     int32_t state = 0;
     int32_t displayLayer = 0;

@@ -42,6 +42,4 @@ struct GameInput {
     uint8_t reloadRequested = 0;
     uint8_t zoomIn = 0;
     uint8_t zoomOut = 0;
-    // Makes the order dispatcher take the action mode over at its next run (set after a load).
-    uint8_t takeActionMode = 0;
 };

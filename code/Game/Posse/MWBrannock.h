@@ -6,4 +6,12 @@
 class MWBrannock : public MWElementActorPC {
 public:
     MWBrannock() : MWElementActorPC(0x10F) {}
+
+    // The element he carries; null when none.
+    MWElement* carried = nullptr;
+    // Set when he gets back the item he threw into a building.
+    uint8_t itemBack = 0;
+
+    // His second item (the throwing weapon) is there and held.
+    bool HasThrowingWeapon() const { return items[1] != nullptr && holdsItem[1] != 0; }
 };

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "Elements/MWElementActorHuman.h"
+#include "Posse/GameInput.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class MWElementActorPC : public MWElementActorHuman {
@@ -19,4 +21,39 @@ public:
     std::array<uint16_t, 2> itemCounts{};
     std::array<uint8_t, 3> holdsItem{};
     uint32_t highlightRestarts = 0;
+
+    // What the world's posse queries and orders read and call.
+    static constexpr size_t kAbilityCount = 6;
+    static constexpr size_t kActionCount = 64;
+    std::array<uint8_t, kAbilityCount> abilities{};
+    uint16_t selectedAction = 0;
+    uint16_t loadedRounds = 0;
+    uint16_t weaponCapacity = 0;
+    // Prepared special actions and the alternate action; null when none.
+    std::array<const void*, 2> preparedActions{};
+    const void* alternateAction = nullptr;
+    // 1 sneak, 2 walk.
+    uint8_t postureRequest = 0;
+    // Availability byte of each action number (sequence command 86).
+    std::array<uint8_t, kActionCount> actionAvailability{};
+
+    // Once: keeps the six ability bytes and clears them.
+    void DisableAbilities()
+    {
+        if (abilitiesDisabled != 0) return;
+        savedAbilities = abilities;
+        abilities.fill(0);
+        abilitiesDisabled = 1;
+    }
+    // Carries out the prepared special action with the command record.
+    void ExecutePlannedAction(const GameInput&) { ++plannedActionsExecuted; }
+    void ClearPlannedAction() { preparedActions.fill(nullptr); }
+    void CheckActionLock() { ++actionLockChecks; }
+    virtual void RunSpecialAction() { ++specialActionRuns; }
+
+    std::array<uint8_t, kAbilityCount> savedAbilities{};
+    uint8_t abilitiesDisabled = 0;
+    uint32_t plannedActionsExecuted = 0;
+    uint32_t actionLockChecks = 0;
+    uint32_t specialActionRuns = 0;
 };

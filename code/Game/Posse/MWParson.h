@@ -6,4 +6,7 @@
 class MWParson : public MWElementActorPC {
 public:
     MWParson() : MWElementActorPC(0x20F) {}
+
+    // His third count (the second is item count 1).
+    uint16_t thirdCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "Sound/MWSound.h"
 
+#include "Sound/MWSoundSource.h"
 #include "World/SerializePlaceholderTag.h"
 
 uint32_t MWSound::LoadSoundHunk(VCFile&) { return 0; }
@@ -7,6 +8,11 @@ uint32_t MWSound::LoadSoundHunk(VCFile&) { return 0; }
 uint32_t MWSound::LoadMusicHunk(VCFile&) { return 0; }
 
 uint32_t MWSound::LoadSourcesHunk(VCFile&) { return 0; }
+
+MWSound::~MWSound()
+{
+    for (MWSoundSource* source : sources) delete source;
+}
 
 void MWSound::AddSoundSource(MWSoundSource* source) { sources.push_back(source); }
 

@@ -10,6 +10,12 @@ class MWSoundSource;
 
 class MWSound {
 public:
+    MWSound() = default;
+    MWSound(const MWSound&) = delete;
+    MWSound& operator=(const MWSound&) = delete;
+    // The registered sources are the sound system's.
+    ~MWSound();
+
     // "FXBK", "MSIC" and "SND " hunks; each answers the bytes consumed (none yet).
     uint32_t LoadSoundHunk(VCFile& file);
     uint32_t LoadMusicHunk(VCFile& file);

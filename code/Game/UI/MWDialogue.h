@@ -7,6 +7,7 @@
 
 class VCFile;
 class MWTitBit;
+class MWSequenceElement;
 
 class MWDialogue {
 public:
@@ -33,4 +34,8 @@ public:
     MWTitBit* titBits = nullptr;
     // The indexes given to Play, in order.
     std::vector<uint16_t> played;
+
+    // Keeps the step and releases it when the dialogue it plays has ended.
+    void SetWaitingElement(MWSequenceElement* step) { waitingStep = step; }
+    MWSequenceElement* waitingStep = nullptr;
 };

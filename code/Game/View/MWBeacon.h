@@ -4,9 +4,12 @@
 
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class VCFile;
+class MWElement;
 class VCResourceManager;
 
 class MWBeacon {
@@ -24,4 +27,21 @@ public:
 
     // Its part of a save.
     bool Serialize(VCFile& file);
+    // The humans it lists, stepped through by the view commands, and its cycle number.
+    MWElement* NextElement()
+    {
+        if (humans.empty()) return nullptr;
+        cursor = (cursor + 1) % humans.size();
+        return humans[cursor];
+    }
+    MWElement* PreviousElement()
+    {
+        if (humans.empty()) return nullptr;
+        cursor = (cursor + humans.size() - 1) % humans.size();
+        return humans[cursor];
+    }
+    uint32_t GetCycleNumber() const { return cycleNumber; }
+    std::vector<MWElement*> humans;
+    size_t cursor = 0;
+    uint32_t cycleNumber = 0;
 };

@@ -1,9 +1,12 @@
 // Placeholder for the tooltip icons over elements, owned by the world: the tick ages them. The view subsystem replaces it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class VCFile;
+class MWElement;
 class VCResourceManager;
 
 class MWTitBit {
@@ -20,4 +23,17 @@ public:
 
     // Its part of a save.
     bool Serialize(VCFile& file);
+    // Icon kind of the focus marker.
+    static constexpr uint16_t kFocusMark = 7;
+    struct Icon {
+        uint16_t number;
+        const MWElement* element;
+    };
+    // Shows an icon of a number over an element.
+    void Add(uint16_t number, const MWElement* element) { icons.push_back({number, element}); }
+    void RemoveFocusMarks()
+    {
+        std::erase_if(icons, [](const Icon& icon) { return icon.number == kFocusMark; });
+    }
+    std::vector<Icon> icons;
 };

@@ -11,6 +11,7 @@
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWPsychoanalyst.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWPowderMark.h"
 #include "ScriptAPI/IEngineScript.h"
 #include "ScriptCompiler/VirtualMachineLIB/VMCoreCustom.h"
@@ -104,7 +105,6 @@ public:
     uint32_t LoadElementHunk(VCFile& file);
     uint32_t LoadMiscHunk(VCFile& file);
     uint32_t LoadMobileHunk(VCFile& file);
-    // Picture patches are not read yet: consumes nothing.
     uint32_t LoadPatchHunk(VCFile& file);
     bool LoadOverlayResources(VCResourceManager* resources);
     void RebuildPosseList();
@@ -363,11 +363,90 @@ public:
     // The current save format.
     static constexpr uint32_t kSaveVersion = 295;
 
-    uint8_t cameraFollow = 0;
     uint8_t secondCameraByte = 0;
     uint16_t viewCounter = 0;
     std::vector<uint16_t> viewList;
     uint8_t viewListChanged = 0;
+    // ---------------------------------------------------------------------------------------
+    // Posse, selection and display queries; sequence commands.
+public:
+    // Every posse bit in the order the bit values run.
+    static constexpr uint16_t kPosseBits[6] = {kBitBrannock, kBitParson, kBitHollis,
+                                               kBitOpal,     kBitOlmedo, kBitFenwu};
+
+    // Queries. A bit, index or type that names no present member answers false or 0.
+    bool IsMemberPresent(uint16_t bit) const;
+    // Present, health above 0, not stunned, actor-active.
+    bool IsMemberReady(uint16_t bit) const;
+    bool HasPendingAction(uint16_t bit) const;
+    // Hollis (4) and Olmedo (16) only.
+    bool MemberHasAlternateAction(uint16_t bit) const;
+    bool HasAlternateActionChanged(uint16_t bit);
+    bool IsMemberBlocked(uint16_t bit) const;
+    bool IsActionBlockedFor(const MWElementActor* actor) const;
+    uint16_t GetMemberActionCode(uint16_t bit) const;
+    bool CanReloadSelected();
+    bool AnySelectedHasAbility0();
+    uint16_t GetItemCount(uint16_t index);
+    bool IsActionAvailable(uint16_t type);
+    uint32_t QueryState(uint16_t index);
+    // The member at a place of the posse list; null past the list.
+    MWElementActorPC* GetPlayerCharacter(uint32_t index);
+
+    // Changes of the selection and the orders.
+    static constexpr uint16_t kAcknowledgeFlag = 0x200;
+    uint16_t SelectByMask(uint16_t flags);
+    void ApplyActionModeToSelection();
+    void DeselectByMask(uint16_t flags);
+    bool DeselectMember(MWElementActorPC* member);
+    bool CancelPendingActions(uint16_t mask);
+    bool HighlightMembers(uint16_t mask);
+    bool ExecutePreparedActions(uint16_t mask, GameInput& record);
+    void SetSelectionPosture(GameInput& record, bool sneak);
+    bool PrepareSpareProjectile();
+    void RunSpecialActionsOfSelection();
+    bool ExecuteViewCommand(uint16_t command);
+    void ShowScriptText(uint32_t entry);
+    void StrikeElement(MWElement* element);
+    void TuneViewOverlay(const GameInput& record);
+    void StartPathFinder();
+    void StopPathFinder();
+
+    // Makes an element the tracked one (focus mark on it, camera on it when it is outside the
+    // view, follow flag set); none stops following.
+    void FocusOnElement(MWElement* element);
+    // The view's per-frame camera update.
+    void UpdateCamera() { ++cameraUpdates; }
+
+    // Sequence commands carried out by the world; other commands leave the step as it is.
+    void ExecuteSequenceCommand(MWSequenceElement* step);
+    // Holds the selection during a cut-scene and gives it back after, in a fixed order.
+    void SetCutSceneMode(bool on);
+    // The briefing save that a cut-scene start asked for, run by the tick once the sequence
+    // manager's loop is over (the save purges sequences).
+    void RunPendingBriefingSave();
+
+    // State of these operations.
+    uint8_t followFlag = 0;
+    uint8_t orderGroupByte = 0;
+    uint32_t groupActionRecomputes = 0;
+    // The alternate-action state remembered for Hollis and Olmedo.
+    uint8_t rememberedAlternate[2] = {0, 0};
+    MWElement* lastStruck = nullptr;
+    // The view's test overlay: its cone's direction, its float and 16-bit settings.
+    VCGeoVector2D overlayDirection{1.0f, 0.0f};
+    float overlayFloatSetting = 0.0f;
+    uint16_t overlaySetting = 0;
+    uint32_t cameraUpdates = 0;
+    uint8_t briefingSavePending = 0;
+    uint32_t briefingSaves = 0;
+
+private:
+    // Sets the action mode into a leaving member, saving a blocked member's abilities.
+    void HandBackActionMode(MWElementActorPC* member);
+    void ReleaseTravelStep();
+    bool IsSelectable(const MWElementActorPC* member) const;
+    MWElementActorPC* FirstSelected();
 };
 
 // An element reference of any serialise operation of the world, through the running world;

@@ -2897,3 +2897,46 @@ bool MWFastFindGrid::FindDoorRouteToConnection(CursorList<MWConnection*>& route,
     SeedDoorSearch(actor, start, startArea, goalConnection->middlePoint);
     return AppendDoorRoute(route, SearchDoorRouteToConnection(actor, goalConnection));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Picture patches
+
+bool MWFastFindGrid::RegisterPatch(MWPatch* patch, uint16_t layer, bool layerList)
+{
+    if (patch == nullptr || !CanRegister(layer)) return false;
+    if (layerList) {
+        auto& patches = layerBuildLists[layer].patches;
+        if (patches.size() >= MaxListEntries) return false;
+        patches.push_back(patch);
+    }
+    patchTable.push_back(patch);
+
+    auto registerList = [&](CursorList<MWSector*>& sectors) {
+        uint16_t wallLayer = 0;
+        for (uint32_t i = 0; i < sectors.GetCount(); ++i) {
+            MWSector* sector = *sectors.GetAt(static_cast<int32_t>(i));
+            const bool wall = (sector->kindBits & MWSector::KindRepulsiveEdges) != 0 &&
+                              (sector->kindBits & MWSector::KindMotionHunk) != 0;
+            const uint16_t on = wall ? wallLayer++ : layer;
+            if (!RegisterSector(sector, on, true)) return false;
+            patch->HandOver(sector);
+        }
+        return true;
+    };
+    if (!registerList(patch->sectorsReleased) || !registerList(patch->sectorsApplied)) return false;
+    if (MWSector* presence = patch->presencePolygon) {
+        if (!RegisterSector(presence, layer, true)) return false;
+        patch->HandOver(presence);
+        if ((presence->kindBits & MWSector::KindEdgeLines) != 0 &&
+            !AddSectorEdgeLines(presence, layer, true))
+            return false;
+    }
+    return true;
+}
+
+MWMask* MWFastFindGrid::GetBuildMask(uint16_t layer, uint16_t index) const
+{
+    if (layer >= layerBuildLists.size()) return nullptr;
+    const auto& masks = layerBuildLists[layer].masks;
+    return index < masks.size() ? masks[index] : nullptr;
+}

@@ -448,4 +448,14 @@ private:
                        const VCGeoBoundingBox2D& standing, const VCGeoBoundingBox2D& lying);
 
     bool doorsValidated = false;
+    // ---------------------------------------------------------------------------------------
+    // Picture patches.
+public:
+    // Registers the patch (table, and the layer's patch list when asked; the
+    // layer list owns it from then on) and its sectors: the wall copies of each state on layers
+    // 0, 1, 2 ..., the others on the patch's layer, then the presence polygon with, for a
+    // reacting patch, its edge lines. False when the layer is not there or a list is full.
+    bool RegisterPatch(MWPatch* patch, uint16_t layer, bool layerList);
+    // A mask of a layer's build list by its place in it; null past the list.
+    MWMask* GetBuildMask(uint16_t layer, uint16_t index) const;
 };

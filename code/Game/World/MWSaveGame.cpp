@@ -325,7 +325,7 @@ bool MWSaveGame::CameraRows(int firstRow)
         if (!minimap->Serialize(file)) return false;
     }
     if (firstRow <= 37 && !Field(e.orderByte)) return false;
-    if (firstRow <= 38 && !Field(e.cameraFollow)) return false;
+    if (firstRow <= 38 && !Field(e.followFlag)) return false;
     if (firstRow <= 39 && !Field(e.secondCameraByte)) return false;
     return true;
 }

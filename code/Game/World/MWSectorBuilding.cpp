@@ -1,9 +1,16 @@
 #include "World/MWSectorBuilding.h"
 
 #include "Elements/MWElementActor.h"
+#include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementKind.h"
+#include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWOlmedo.h"
 #include "World/MWConnection.h"
+#include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRecordReader.h"
+#include "World/MWSaveRecord.h"
 
 uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
 {
@@ -50,4 +57,122 @@ uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
         actor->position.Update();
     }
     return consumed;
+}
+
+namespace {
+
+const char* const kSourcePath = "..\\code\\Game\\World\\MWSectorBuilding";
+// An actor state in which a human inside stays asleep.
+constexpr uint8_t kActorStateOut = 6;
+
+bool IsHostile(uint32_t kind) { return (kind & 0x1F) == 0x17; }
+bool IsNonPlayerHuman(uint32_t kind) { return (kind & 0xF) == 0x7; }
+
+bool IsBrannockOrOlmedo(const MWElement* actor)
+{
+    return actor->kind == MWElement::KindBrannock || actor->kind == MWElement::KindOlmedo;
+}
+
+// Transfers a list of element references; on reading, ids that name no element are dropped.
+bool SerializeActors(VCFile& file, MWSaveRecord& record, CursorList<MWElement*>& actors)
+{
+    uint16_t count = static_cast<uint16_t>(actors.GetCount());
+    record.Field(count);
+    if (!record.Ok()) return false;
+    if (file.IsReading()) {
+        actors.RemoveAll();
+        for (uint16_t i = 0; i < count; ++i) {
+            MWElement* actor = nullptr;
+            if (!SerializeElementRef(file, actor)) return false;
+            if (actor != nullptr) actors.AddTail(actor);
+        }
+        return true;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (!SerializeElementRef(file, *actors.GetAt(static_cast<int32_t>(i)))) return false;
+    return true;
+}
+
+} // namespace
+
+void MWSectorBuilding::AddActor(MWElement* actor)
+{
+    if (actor == nullptr) return;
+    actorsInside.AddTail(actor);
+    if (MWElementKind::IsHuman(actor->kind)) actor->position.enteredSector = this;
+    if (!IsBrannockOrOlmedo(actor)) return;
+
+    for (uint32_t i = 0; i < actorsInside.GetCount(); ++i) {
+        auto* human = dynamic_cast<MWElementActorHuman*>(*actorsInside.GetAt(int32_t(i)));
+        if (human == nullptr || !MWElementKind::IsHuman(human->kind)) continue;
+        if (human->stunned != 0 && human->position.posture != MWPositionInterface::PostureDying &&
+            human->actorState != kActorStateOut)
+            human->active = 1;
+        if (IsNonPlayerHuman(human->kind) &&
+            (human->mayEnterBuildingDead != 0 || human->stuckProjectile != nullptr))
+            human->active = 1;
+    }
+    if (actor->kind == MWElement::KindBrannock && thrownItem != nullptr) {
+        if (auto* brannock = dynamic_cast<MWBrannock*>(actor)) brannock->itemBack = 1;
+        thrownItem = nullptr;
+    }
+}
+
+void MWSectorBuilding::RemoveActor(MWElement* actor)
+{
+    if (actor == nullptr) return;
+    if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->LeaveSector();
+    const int32_t at = actorsInside.IndexOf(actor, true);
+    if (at >= 0) actorsInside.RemoveAt(at);
+    if (!IsBrannockOrOlmedo(actor)) return;
+
+    const MWEngine* engine = MWEngine::Instance();
+    const MWElement* other = nullptr;
+    if (engine != nullptr)
+        other = actor->kind == MWElement::KindBrannock ? static_cast<MWElement*>(engine->olmedo)
+                                                       : static_cast<MWElement*>(engine->brannock);
+    if (other != nullptr && other != actor && other->position.enteredSector == this) return;
+    for (uint32_t i = 0; i < actorsInside.GetCount(); ++i)
+        (*actorsInside.GetAt(int32_t(i)))->active = 0;
+}
+
+int MWSectorBuilding::CountOccupants(uint16_t& count) const
+{
+    if (actorsInside.IsEmpty()) return kNobodyInside;
+    uint16_t hostiles = 0;
+    uint16_t civilians = 0;
+    auto& actors = const_cast<CursorList<MWElement*>&>(actorsInside);
+    for (uint32_t i = 0; i < actors.GetCount(); ++i) {
+        const MWElement* actor = *actors.GetAt(int32_t(i));
+        if (!IsNonPlayerHuman(actor->kind) ||
+            actor->position.posture == MWPositionInterface::PostureDying)
+            continue;
+        if (IsHostile(actor->kind))
+            ++hostiles;
+        else
+            ++civilians;
+    }
+    if (hostiles > 0) {
+        count = hostiles;
+        return kHostilesInside;
+    }
+    if (civilians > 0) {
+        count = civilians;
+        return kCiviliansInside;
+    }
+    count = 0;
+    return kNobodyInside;
+}
+
+bool MWSectorBuilding::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, kSourcePath);
+    if (!SerializeActors(file, record, actorsInside)) return false;
+    if (!SerializeElementRef(file, thrownItem)) return false;
+    uint16_t marker = MWSaveRecord::kMarker;
+    record.Field(marker);
+    if (!record.Ok()) return false;
+    if (marker != MWSaveRecord::kMarker)
+        ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+    return true;
 }

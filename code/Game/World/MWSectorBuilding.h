@@ -2,7 +2,6 @@
 // the actors inside. Owned by the geometry database.
 #pragma once
 
-#include "World/SerializePlaceholderTag.h"
 
 #include <cstdint>
 
@@ -24,9 +23,6 @@ public:
     MWElement* thrownItem = nullptr;
 
     MWSectorBuilding() : MWSectorMotionArea(kKind) {}
-
-    // Its saved state (kept in order until the patch and zone records are built).
-    bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "BUIL"); }
     // ---------------------------------------------------------------------------------------
     // Level record.
 public:
@@ -37,4 +33,24 @@ public:
     // the bytes read, or MWFastFindGrid::kHunkFailed for an actor index past the list or a bad
     // door.
     uint32_t Load(VCFile& file, MWFastFindGrid& grid);
+
+    // ---------------------------------------------------------------------------------------
+    // Occupancy.
+public:
+    // Results of CountOccupants.
+    static constexpr int kHostilesInside = 0;
+    static constexpr int kCiviliansInside = 1;
+    static constexpr int kNobodyInside = 2;
+
+    // An actor comes in; Brannock or Olmedo coming in wakes the humans inside that may act, and
+    // Brannock gets back the item he threw in.
+    void AddActor(MWElement* actor);
+    // An actor goes out; when Brannock or Olmedo leaves and the other one is not inside, every
+    // actor still inside becomes inactive.
+    void RemoveActor(MWElement* actor);
+    // The living non-player humans inside: hostiles first, then civilians. The count is left as
+    // it was when nobody is inside.
+    int CountOccupants(uint16_t& count) const;
+    // The actors inside and the thrown item; ids that name no element are dropped on reading.
+    bool Serialize(VCFile& file);
 };

@@ -2,11 +2,18 @@
 
 #include <string>
 
+#include "Elements/MWElementActorHorse.h"
+#include "Flow/GameSettings.h"
 #include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWOlmedo.h"
+#include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "World/LevelPolygonReader.h"
+#include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRecordReader.h"
+#include "World/MWSaveRecord.h"
 
 namespace {
 
@@ -42,4 +49,106 @@ uint32_t MWSectorScript::Load(VCFile& file)
     IZoneScript::script = this;
     RaiseInitialize();
     return polygon + reader.Consumed() + length;
+}
+
+namespace {
+
+constexpr const char* kEnteringTwice =
+    "VERBOTEN : Actor entering a script sector twice (%3.2f,%3.2f) !";
+constexpr const char* kLeavingUnentered =
+    "VERBOTEN : Actor leaving a script sector he hadn't entered (%3.2f,%3.2f) !";
+
+// Level scripts run: the zone's machine state is saved and read back only then, so that both
+// directions ask the same question.
+bool LevelScriptsInUse() { return GameSettings::Current().scriptOption == 1; }
+
+// The companions that go where the actor goes: a horse's rider, the element Brannock carries,
+// the one or two elements Olmedo carries.
+template <typename Visit>
+void ForEachCompanion(MWElement* actor, Visit visit)
+{
+    if (actor->kind == MWElement::KindHorse) {
+        if (auto* horse = dynamic_cast<MWElementActorHorse*>(actor))
+            if (horse->rider != nullptr) visit(horse->rider);
+    } else if (actor->kind == MWElement::KindBrannock) {
+        if (auto* brannock = dynamic_cast<MWBrannock*>(actor))
+            if (brannock->carried != nullptr) visit(brannock->carried);
+    } else if (actor->kind == MWElement::KindOlmedo) {
+        if (auto* olmedo = dynamic_cast<MWOlmedo*>(actor)) {
+            if (olmedo->carried[0] != nullptr) visit(olmedo->carried[0]);
+            if (olmedo->position.posture == MWOlmedo::kPostureCarryingTwo &&
+                olmedo->carried[1] != nullptr)
+                visit(olmedo->carried[1]);
+        }
+    }
+}
+
+} // namespace
+
+bool MWSectorScript::FindActor(MWElement* actor) { return actorsInside.IndexOf(actor, true) >= 0; }
+
+void MWSectorScript::OnActorEnter(MWElement* actor)
+{
+    if (actor == nullptr) return;
+    if (FindActor(actor))
+        ReportMessage(0, kSourcePath, __LINE__, kEnteringTwice, double(actor->position.x),
+                      double(actor->position.y));
+    else
+        actorsInside.AddTail(actor);
+    if (hasScript != 0) {
+        CurrentScriptElement::Scope scope(actor);
+        RaiseEnterZone(actor);
+    }
+    ForEachCompanion(actor, [this](MWElement* companion) { OnActorEnter(companion); });
+}
+
+void MWSectorScript::OnActorLeave(MWElement* actor)
+{
+    if (actor == nullptr) return;
+    const int32_t at = actorsInside.IndexOf(actor, true);
+    if (at < 0)
+        ReportMessage(0, kSourcePath, __LINE__, kLeavingUnentered, double(actor->position.x),
+                      double(actor->position.y));
+    else
+        actorsInside.RemoveAt(at);
+    if (hasScript != 0) {
+        CurrentScriptElement::Scope scope(actor);
+        RaiseExitZone(actor);
+    }
+    ForEachCompanion(actor, [this](MWElement* companion) { OnActorLeave(companion); });
+}
+
+bool MWSectorScript::ContainsActor(const MWElement* actor) const
+{
+    if (actor == nullptr || actor->position.layer != layer) return false;
+    const MWSector* area = actor->position.area;
+    if (area == nullptr || area->id != motionArea) return false;
+    return Contains(actor->position.GetPoint());
+}
+
+bool MWSectorScript::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, kSourcePath);
+    uint16_t count = static_cast<uint16_t>(actorsInside.GetCount());
+    record.Field(count);
+    if (!record.Ok()) return false;
+    if (file.IsReading()) {
+        actorsInside.RemoveAll();
+        for (uint16_t i = 0; i < count; ++i) {
+            MWElement* actor = nullptr;
+            if (!SerializeElementRef(file, actor)) return false;
+            if (actor != nullptr) actorsInside.AddTail(actor);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            if (!SerializeElementRef(file, *actorsInside.GetAt(static_cast<int32_t>(i))))
+                return false;
+    }
+    if (LevelScriptsInUse() && !VMCore::Serialize(file)) return false;
+    uint16_t marker = MWSaveRecord::kMarker;
+    record.Field(marker);
+    if (!record.Ok()) return false;
+    if (marker != MWSaveRecord::kMarker)
+        ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+    return true;
 }

@@ -2,7 +2,6 @@
 // leave it, with its own script machine. Owned by the geometry database.
 #pragma once
 
-#include "World/SerializePlaceholderTag.h"
 
 #include <cstdint>
 
@@ -29,9 +28,6 @@ public:
     CursorList<MWElement*> actorsInside;
 
     MWSectorScript() : MWSector(kKind), MWObjectScript(ObjectSector) {}
-
-    // Its saved state (kept in order until the patch and zone records are built).
-    bool Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SCRS"); }
     // ---------------------------------------------------------------------------------------
     // Level record.
 public:
@@ -40,4 +36,19 @@ public:
     // without, the name is stepped over and has-script cleared. Answers the bytes read, or
     // MWFastFindGrid::kHunkFailed when the record leaves the file.
     uint32_t Load(VCFile& file);
+
+    // ---------------------------------------------------------------------------------------
+    // Occupancy.
+public:
+    // An actor and its companions (a horse's rider, the elements Brannock and Olmedo carry)
+    // enter or leave: the list changes and, with a script, "EnterZone" or "ExitZone" is raised
+    // with the actor as the current script element, also after the warning of a repeat.
+    void OnActorEnter(MWElement* actor);
+    void OnActorLeave(MWElement* actor);
+    bool FindActor(MWElement* actor);
+    // Whether the actor stands in the zone: its layer, its motion area and the polygon.
+    bool ContainsActor(const MWElement* actor) const;
+    // The actors inside and, while level scripts run, the machine's state; ids that name no
+    // element are dropped on reading.
+    bool Serialize(VCFile& file);
 };

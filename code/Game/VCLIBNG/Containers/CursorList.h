@@ -230,6 +230,17 @@ public:
         DestroyList();
     }
 
+    // Appends a copy of every item of other, in order; a list appended to itself doubles once.
+    void AppendAllFrom(const CursorList& other)
+    {
+        if (&other == this) {
+            const CursorList copy(other);
+            AppendAll(copy);
+            return;
+        }
+        AppendAll(other);
+    }
+
 private:
     void AppendAll(const CursorList& other)
     {

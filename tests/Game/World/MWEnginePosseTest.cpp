@@ -1,0 +1,349 @@
+// The world's posse queries and selection changes, with members present and absent: action
+// availability, item counts, display states, selection by mask and the camera-free orders.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
+#include "World/MWEngine.h"
+#include "World/MWSector.h"
+
+namespace {
+
+constexpr uint16_t kB = MWEngine::kBitBrannock, kP = MWEngine::kBitParson,
+                   kH = MWEngine::kBitHollis, kO = MWEngine::kBitOpal, kL = MWEngine::kBitOlmedo,
+                   kF = MWEngine::kBitFenwu;
+
+class PosseTest : public ::testing::Test {
+protected:
+    void SetUp() override { Fresh(); }
+    // A new world; the old one goes first, as only one world lives at a time.
+    void Fresh()
+    {
+        engine.reset();
+        engine = std::make_unique<MWEngine>(nullptr, nullptr);
+    }
+
+    template <typename T>
+    T* Add()
+    {
+        T* element = new T();
+        engine->elementList.push_back(element);
+        return element;
+    }
+    // Every member present, every ability on, every item there with a count of its own.
+    void AddFullPosse()
+    {
+        engine->brannock = Add<MWBrannock>();
+        engine->parson = Add<MWParson>();
+        engine->hollis = Add<MWHollis>();
+        engine->opal = Add<MWOpal>();
+        engine->olmedo = Add<MWOlmedo>();
+        engine->fenwu = Add<MWFenwu>();
+        uint16_t count = 10;
+        for (uint16_t bit : MWEngine::kPosseBits) {
+            MWElementActorPC* member = engine->GetMember(bit);
+            member->abilities.fill(1);
+            for (size_t slot = 0; slot < member->items.size(); ++slot) {
+                member->items[slot] = Add<MWElementObject>();
+                member->holdsItem[slot] = 1;
+            }
+            member->itemCounts = {count, uint16_t(count + 1)};
+            count = uint16_t(count + 10);
+        }
+        engine->parson->thirdCount = 7;
+        engine->fenwu->hasCompanion = 1;
+        engine->RebuildPosseList();
+    }
+    // Leaves one member out of the world's posse.
+    void Remove(uint16_t bit)
+    {
+        switch (bit) {
+        case kB: engine->brannock = nullptr; break;
+        case kP: engine->parson = nullptr; break;
+        case kH: engine->hollis = nullptr; break;
+        case kO: engine->opal = nullptr; break;
+        case kL: engine->olmedo = nullptr; break;
+        case kF: engine->fenwu = nullptr; break;
+        }
+        engine->RebuildPosseList();
+    }
+    void Select(uint16_t bit) { engine->selection.AddTail(engine->GetMember(bit)); }
+
+    std::unique_ptr<MWEngine> engine;
+};
+
+// Each action type with the member it names: available with everything there, not without
+// that member, and never with an empty selection.
+TEST_F(PosseTest, ActionAvailabilityFollowsTheNamedMember)
+{
+    struct Case {
+        uint16_t type;
+        uint16_t member; // 0: the first selected one
+        bool available;
+    };
+    const Case cases[] = {
+        {1, 0, true},   {2, 0, false},  {3, kB, true},  {4, 0, false},  {5, kB, true},
+        {6, kH, true},  {7, kB, true},  {8, kL, true},  {9, kP, true},  {10, kP, true},
+        {11, kP, true}, {12, kL, true}, {13, kH, true}, {14, kH, true}, {15, kP, true},
+        {16, kB, true}, {17, kH, true}, {18, kP, true}, {19, kO, true}, {20, kO, true},
+        {21, kO, true}, {22, kO, true}, {23, kL, true}, {24, kL, true}, {25, kF, true},
+        {26, kF, true}, {27, kF, true}, {28, kF, true}, {29, 0, false}, {0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Fresh();
+        AddFullPosse();
+        EXPECT_FALSE(engine->IsActionAvailable(c.type)); // nothing selected
+        Select(kO);
+        EXPECT_EQ(engine->IsActionAvailable(c.type), c.available);
+        if (c.member == 0) continue;
+        // Without the condition's ability or without the member, never.
+        engine->GetMember(c.member)->abilities.fill(0);
+        EXPECT_FALSE(engine->IsActionAvailable(c.type));
+        engine->GetMember(c.member)->abilities.fill(1);
+        Remove(c.member);
+        EXPECT_FALSE(engine->IsActionAvailable(c.type));
+    }
+}
+
+TEST_F(PosseTest, ActionAvailabilityWantsItemsAndCountsAndTheLevelFlag)
+{
+    struct Case {
+        const char* name;
+        uint16_t type;
+        void (*spoil)(MWEngine&);
+    };
+    const Case cases[] = {
+        {"Hollis without a count", 6, [](MWEngine& e) { e.hollis->itemCounts[0] = 0; }},
+        {"Brannock not holding", 5, [](MWEngine& e) { e.brannock->holdsItem[0] = 0; }},
+        {"no throwing weapon", 16, [](MWEngine& e) { e.brannock->items[1] = nullptr; }},
+        {"Parson's third count", 9, [](MWEngine& e) { e.parson->thirdCount = 0; }},
+        {"Opal on a masked level", 19, [](MWEngine& e) { e.maskFlag = 1; }},
+        {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->hasCompanion = 0; }},
+        {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->items[0] = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        AddFullPosse();
+        Select(kB);
+        ASSERT_TRUE(engine->IsActionAvailable(c.type));
+        c.spoil(*engine);
+        EXPECT_FALSE(engine->IsActionAvailable(c.type));
+    }
+}
+
+TEST_F(PosseTest, ItemCountsByIndexAndZeroForAbsentMembers)
+{
+    struct Case {
+        uint16_t index;
+        uint16_t member;
+        uint16_t count;
+    };
+    // Counts: Brannock 10/11, Parson 20/21, Hollis 30/31, Opal 40/41, Olmedo 50/51, Fenwu 60/61.
+    const Case cases[] = {{0, kH, 30}, {1, 0, 12},  {2, kP, 21},  {3, 0, 5},
+                          {4, kP, 7},  {5, kP, 20}, {6, kO, 40},  {7, kF, 61},
+                          {8, kF, 60}, {9, kL, 51}, {10, kL, 50}, {11, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Fresh();
+        AddFullPosse();
+        auto* held = Add<MWElementObject>();
+        held->quantity = 5;
+        engine->opal->heldObject = held;
+        engine->opal->loadedRounds = 12;
+        Select(kO);
+        EXPECT_EQ(engine->GetItemCount(c.index), c.count);
+        if (c.member != 0) {
+            Remove(c.member);
+            EXPECT_EQ(engine->GetItemCount(c.index), 0);
+        } else {
+            engine->selection.RemoveAll();
+            EXPECT_EQ(engine->GetItemCount(c.index), 0);
+        }
+    }
+}
+
+TEST_F(PosseTest, DisplayStatesByIndex)
+{
+    AddFullPosse();
+    auto* npc = Add<MWElementActorHuman>();
+    npc->kind = 0x17;
+    engine->beacon.humans = {npc, engine->brannock, npc};
+    engine->beacon.cycleNumber = 4;
+    engine->trackedElement = npc;
+    engine->followFlag = 1;
+    engine->viewState.zoomPending = {1, 0};
+    engine->miscLevelByte = 9;
+    engine->tint = 0x1234;
+    engine->orderByte = 1;
+    engine->opal->actionCode = 137;
+    const uint32_t expected[17] = {1, 0, 0, 2, 4, 1, 0, 0, 0, 0, 0, 1, 0, 0, 9, 0x1234, 1};
+    for (uint16_t index = 0; index < 17; ++index)
+        EXPECT_EQ(engine->QueryState(index), expected[index]) << index;
+    EXPECT_EQ(engine->QueryState(17), 0u);
+    Select(kO);
+    EXPECT_EQ(engine->QueryState(13), 1u);
+    engine->beacon.SetActive(true);
+    EXPECT_EQ(engine->QueryState(0), 0u);
+}
+
+TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
+{
+    AddFullPosse();
+    for (uint16_t bit : {uint16_t(32), uint16_t(128), uint16_t(0), uint16_t(3)}) {
+        EXPECT_FALSE(engine->IsMemberPresent(bit)) << bit;
+        EXPECT_FALSE(engine->IsMemberReady(bit));
+        EXPECT_FALSE(engine->HasPendingAction(bit));
+        EXPECT_FALSE(engine->IsMemberBlocked(bit));
+        EXPECT_EQ(engine->GetMemberActionCode(bit), 0);
+    }
+    engine->hollis->sprite.state = 9; // blocks only Brannock
+    engine->brannock->sprite.state = 9;
+    MWSector building(MWSector::KindBuilding);
+    engine->opal->position.area = &building;
+    EXPECT_FALSE(engine->IsMemberBlocked(kH));
+    EXPECT_TRUE(engine->IsActionBlockedFor(engine->hollis));
+    EXPECT_TRUE(engine->IsMemberBlocked(kB));
+    EXPECT_TRUE(engine->IsMemberBlocked(kO));
+    Remove(kO);
+    EXPECT_FALSE(engine->IsMemberBlocked(kO));
+
+    // The alternate action's change shows once.
+    EXPECT_FALSE(engine->HasAlternateActionChanged(kH));
+    engine->hollis->alternateAction = engine->hollis;
+    EXPECT_TRUE(engine->HasAlternateActionChanged(kH));
+    EXPECT_FALSE(engine->HasAlternateActionChanged(kH));
+    EXPECT_FALSE(engine->HasAlternateActionChanged(kB));
+    EXPECT_TRUE(engine->MemberHasAlternateAction(kH));
+    EXPECT_FALSE(engine->MemberHasAlternateAction(kL));
+}
+
+TEST_F(PosseTest, SelectByMaskPutsTheLastAddedFirstAndSkipsUnselectableMembers)
+{
+    AddFullPosse();
+    engine->opal->selectedAction = 6;
+    EXPECT_EQ(engine->SelectByMask(kB | kO), 0);
+    ASSERT_EQ(engine->selection.GetCount(), 2u);
+    EXPECT_EQ(*engine->selection.GetAt(0), engine->opal);
+    EXPECT_EQ(*engine->selection.GetAt(1), engine->brannock);
+    EXPECT_EQ(engine->multiSelect, 1);
+    EXPECT_EQ(engine->SelectByMask(0), 0);
+    EXPECT_TRUE(engine->selection.IsEmpty());
+    EXPECT_EQ(engine->multiSelect, 0);
+
+    // One member: its action mode becomes the world's, and the spare projectile follows it.
+    engine->opal->selectedAction = 6;
+    EXPECT_EQ(engine->SelectByMask(kO | MWEngine::kAcknowledgeFlag), 6);
+    EXPECT_EQ(engine->spareProjectile->subtype, 6);
+    EXPECT_EQ(engine->opal->voiceLineCount, 1u);
+    engine->SelectByMask(0);
+
+    struct Case {
+        const char* name;
+        void (*spoil)(MWElementActorPC&);
+    };
+    const Case cases[] = {{"health 0", [](MWElementActorPC& m) { m.health = 0; }},
+                          {"stunned", [](MWElementActorPC& m) { m.stunned = 1; }},
+                          {"inactive", [](MWElementActorPC& m) { m.actorActive = 0; }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        AddFullPosse();
+        c.spoil(*engine->hollis);
+        engine->SelectByMask(kH | kF);
+        ASSERT_EQ(engine->selection.GetCount(), 1u);
+        EXPECT_EQ(*engine->selection.GetAt(0), engine->fenwu);
+    }
+}
+
+TEST_F(PosseTest, DeselectingHandsBackTheActionModeAndDisablesBlockedMembers)
+{
+    AddFullPosse();
+    engine->SelectByMask(kB | kP | kH);
+    engine->actionMode = 15;
+    engine->parson->sprite.state = 4;
+    engine->DeselectByMask(kP | kO);
+    EXPECT_EQ(engine->parson->selectedAction, 15);
+    EXPECT_EQ(engine->parson->abilitiesDisabled, 1);
+    EXPECT_EQ(engine->parson->abilities[0], 0);
+    EXPECT_EQ(engine->parson->savedAbilities[0], 1);
+    EXPECT_EQ(engine->multiSelect, 1);
+    engine->orderByte = 1;
+    EXPECT_FALSE(engine->DeselectMember(engine->hollis));
+    EXPECT_EQ(engine->orderByte, 0);
+    EXPECT_EQ(engine->multiSelect, 0);
+    ASSERT_EQ(engine->selection.GetCount(), 1u);
+    EXPECT_EQ(*engine->selection.GetAt(0), engine->brannock);
+}
+
+TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
+{
+    AddFullPosse();
+    Remove(kF);
+    engine->hollis->preparedActions[1] = engine->hollis;
+    engine->brannock->preparedActions[0] = engine->brannock;
+    engine->brannock->sprite.state = 4;
+    GameInput record;
+    record.confirm = 1;
+    record.request = 1;
+    record.orderLatch = 1;
+    engine->orderPending = 1;
+    EXPECT_TRUE(engine->ExecutePreparedActions(0xFFFF, record));
+    EXPECT_EQ(engine->brannock->plannedActionsExecuted, 1u);
+    EXPECT_EQ(engine->brannock->abilitiesDisabled, 1);
+    EXPECT_EQ(engine->hollis->plannedActionsExecuted, 1u);
+    EXPECT_EQ(engine->hollis->abilitiesDisabled, 0);
+    EXPECT_EQ(engine->parson->plannedActionsExecuted, 0u);
+    EXPECT_EQ(record.orderLatch + record.request + engine->orderPending, 0);
+
+    EXPECT_TRUE(engine->CancelPendingActions(kH | kF));
+    EXPECT_FALSE(engine->HasPendingAction(kH));
+    EXPECT_TRUE(engine->HasPendingAction(kB));
+    // Absent members are skipped; the present ones restart their highlight.
+    EXPECT_TRUE(engine->HighlightMembers(kH | kF | kO));
+    EXPECT_EQ(engine->hollis->highlightRestarts, 2u); // its own and the camera's
+    EXPECT_EQ(engine->opal->highlightRestarts, 2u);
+}
+
+TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
+{
+    AddFullPosse();
+    engine->SelectByMask(kB | kO);
+    engine->actionMode = 10;
+    GameInput record;
+    engine->SetSelectionPosture(record, true);
+    EXPECT_EQ(engine->actionMode, 0);
+    EXPECT_EQ(engine->opal->lastCancelReason, 8u);
+    EXPECT_EQ(engine->opal->sneaking, 0);
+    engine->actionMode = 1;
+    engine->SetSelectionPosture(record, false);
+    EXPECT_EQ(engine->brannock->walking, 1);
+
+    record.request = 1;
+    engine->SetSelectionPosture(record, true);
+    EXPECT_EQ(record.request, 0);
+    EXPECT_EQ(engine->brannock->postureRequest, 1);
+    EXPECT_EQ(engine->brannock->actionLockChecks, 1u);
+    ASSERT_EQ(engine->titBits.icons.size(), 2u);
+    EXPECT_EQ(engine->titBits.icons[0].number, 35);
+}
+
+TEST_F(PosseTest, PlayerCharacterByPosseListIndex)
+{
+    AddFullPosse();
+    Remove(kH);
+    const MWElementActorPC* expected[] = {engine->brannock, engine->opal,   engine->olmedo,
+                                          engine->fenwu,    engine->parson, nullptr};
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(engine->GetPlayerCharacter(i), expected[i]) << i;
+}
+
+} // namespace
