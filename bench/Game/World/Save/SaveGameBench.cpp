@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Elements/MWElement.h"
 #include "File/VCFile.h"
 #include "File/VCSearchPath.h"
 #include "World/MWEngine.h"

@@ -305,6 +305,11 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
         // A failed load leaves the path finder stopped.
         EXPECT_FALSE(world.pathFinder->running);
     }
+    // A save made while level scripts were off, read while they are on.
+    ASSERT_TRUE(LevelBytes::WriteFile(name, good));
+    GameSettings::Current().scriptOption = 1;
+    EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, false));
+    GameSettings::Current().scriptOption = 0;
     // The world still takes a sound save afterwards.
     ASSERT_TRUE(LevelBytes::WriteFile(name, good));
     EXPECT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
