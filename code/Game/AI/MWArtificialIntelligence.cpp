@@ -2,10 +2,16 @@
 
 #include "Elements/MWLocation.h"
 #include "World/MWSeekPoint.h"
+#include "World/SerializePlaceholderTag.h"
 
 uint16_t MWArtificialIntelligence::alertTimeBase = 0;
 float MWArtificialIntelligence::hearingCoefficient = 1.0f;
 const uint32_t* MWArtificialIntelligence::tickCounter = nullptr;
+
+bool MWArtificialIntelligence::SerializeStatics(VCFile& file)
+{
+    return SerializePlaceholderTag(file, "AIST");
+}
 
 void MWArtificialIntelligence::AddSeekPoint(const MWLocation& location, uint16_t direction)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class VCFile;
 class MWLocation;
 
 class MWArtificialIntelligence {
@@ -17,6 +18,8 @@ public:
     // The world's tick counter, for the NPC timers; null when no world runs.
     static const uint32_t* tickCounter;
 
+    // The behaviour code's global state in a save.
+    static bool SerializeStatics(VCFile& file);
     // ---------------------------------------------------------------------------------------
     // The level's seek points.
 public:

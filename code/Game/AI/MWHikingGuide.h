@@ -10,4 +10,6 @@ class MWHikingGuide {
 public:
     // Answers the bytes consumed.
     uint32_t ReadWaysHunk(VCFile& file);
+    // The script state of every waypoint in a save.
+    bool SerializeWaypointScripts(VCFile& file);
 };

@@ -11,6 +11,7 @@
 #include "World/MWLine.h"
 #include "World/MWRecordReader.h"
 #include "World/MWSectorMotionArea.h"
+#include "World/SerializePlaceholderTag.h"
 
 namespace {
 
@@ -901,3 +902,5 @@ int MWPathFinder::CountCorners(uint8_t value)
         if ((value & bit) != 0) ++count;
     return count;
 }
+
+bool MWPathFinder::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "PATH"); }

@@ -55,6 +55,9 @@ public:
     // Queues a finished search (the finder owns the request until Update hands it over).
     void Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> points);
 
+    // The requests and results in a save.
+    bool Serialize(VCFile& file);
+
     VCGeoBoundingBox2D lastViewBox;
     VCDrawManager* drawManager = nullptr;
     bool running = false;

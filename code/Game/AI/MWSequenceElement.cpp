@@ -35,3 +35,5 @@ void MWSequenceElement::AppendOrder(std::unique_ptr<MWOrder> order)
 {
     orders.push_back(std::move(order));
 }
+
+uint32_t MWSequenceElement::serialCounter = 0;

@@ -55,4 +55,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<MWOrder>> orders;
+
+public:
+    // The step's serial number, by which saves refer to it; from a program-wide counter.
+    static uint32_t serialCounter;
+    uint32_t serial = ++serialCounter;
 };

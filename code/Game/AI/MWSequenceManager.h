@@ -4,9 +4,12 @@
 
 #include "AI/MWSequence.h"
 
+class VCFile;
+
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class MWSequenceManager {
@@ -29,4 +32,22 @@ public:
 private:
     std::vector<std::unique_ptr<MWSequence>> sequences;
     std::set<const MWSequenceElement*> forgotten;
+
+public:
+    // Saves. Until the behaviour subsystem saves whole sequences, each step keeps only its
+    // serial number, command, parameter and state, so that the world's references to steps
+    // survive a save and load.
+    bool Serialize(VCFile& file);
+    // A step reference (serial number, -1 for none) resolved at once on reading; an unknown
+    // serial number gives none.
+    bool SerializeElementRefNow(VCFile& file, MWSequenceElement*& step);
+    // A step reference filled on reading by FixUpPointers, once the sequences are read.
+    bool SerializeSequenceRef(VCFile& file, MWSequenceElement*& slot);
+    void FixUpPointers();
+    // Forgets slots queued by a load that did not finish.
+    void ClearPendingRefs() { pending.clear(); }
+    MWSequenceElement* FindBySerial(uint32_t serial) const;
+
+private:
+    std::vector<std::pair<MWSequenceElement**, uint32_t>> pending;
 };

@@ -1,6 +1,7 @@
 #include "Elements/MWElement.h"
 
 #include "Flow/MWPlayerProfile.h"
+#include "World/SerializePlaceholderTag.h"
 
 #include <unordered_map>
 
@@ -40,7 +41,8 @@ MWElement* MWElement::FromHandle(uint32_t handle)
 
 uint32_t MWElement::LoadFromLevel(VCFile&) { return 0; }
 
-bool MWElement::Serialize(VCFile&) { return true; }
+// Until the element subsystem saves its state, each element keeps its place in a save.
+bool MWElement::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "ELMT"); }
 
 void MWElement::ApplyGraphicOption(const MWPlayerProfile& profile)
 {

@@ -15,4 +15,18 @@ public:
     uint16_t quantity = 0;
     uint8_t preload = 0;
     int16_t ownerIndex = -1;
+
+    // Takes over the source's type code, subtype and sprite state (a copy made during play).
+    void CopyAppearance(bool flag, const MWElement* source)
+    {
+        (void)flag;
+        if (source == nullptr) return;
+        typeCode = source->typeCode;
+        if (const auto* object = dynamic_cast<const MWElementObject*>(source))
+            subtype = object->subtype;
+        sprite.state = source->sprite.state;
+        appearanceSource = source;
+    }
+    // The element whose appearance this one copies; null for the level's own objects.
+    const MWElement* appearanceSource = nullptr;
 };

@@ -23,4 +23,23 @@ struct GameInput {
     uint8_t request = 0;
     // Cleared after a load and when Brannock carries out his prepared action.
     uint8_t orderLatch = 0;
+
+    // The further command bytes that a save keeps (with the four scroll bytes above, the first
+    // nineteen one-byte fields of the record).
+    uint8_t menuKeyHeld = 0;
+    uint8_t menuRequested = 0;
+    uint8_t quickSave = 0;
+    uint8_t quickLoad = 0;
+    uint8_t commandLineOpen = 0;
+    uint8_t screenshot = 0;
+    uint8_t modifierHeld = 0;
+    uint8_t watchMode = 0;
+    uint8_t watchLatched = 0;
+    uint8_t examineMode = 0;
+    // While held the action mode counts as 0 (a save then stores 0).
+    uint8_t defaultModeHeld = 0;
+    uint8_t cycleBeacon = 0;
+    uint8_t reloadRequested = 0;
+    uint8_t zoomIn = 0;
+    uint8_t zoomOut = 0;
 };

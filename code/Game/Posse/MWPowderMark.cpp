@@ -1,7 +1,11 @@
 #include "Posse/MWPowderMark.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 bool MWPowderMark::LoadResources(VCResourceManager*)
 {
     ++resourceLoads;
     return true;
 }
+
+bool MWPowderMark::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "POWD"); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class VCFile;
 class VCResourceManager;
 
 class MWPowderMark {
@@ -13,4 +14,7 @@ public:
 
     uint32_t burnUpdates = 0;
     uint32_t resourceLoads = 0;
+
+    // Its part of a save.
+    bool Serialize(VCFile& file);
 };

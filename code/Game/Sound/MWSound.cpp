@@ -1,6 +1,7 @@
 #include "Sound/MWSound.h"
 
 #include "Sound/MWSoundSource.h"
+#include "World/SerializePlaceholderTag.h"
 
 uint32_t MWSound::LoadSoundHunk(VCFile&) { return 0; }
 
@@ -15,4 +16,4 @@ MWSound::~MWSound()
 
 void MWSound::AddSoundSource(MWSoundSource* source) { sources.push_back(source); }
 
-bool MWSound::Serialize(VCFile&) { return true; }
+bool MWSound::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SOND"); }

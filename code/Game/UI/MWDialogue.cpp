@@ -1,5 +1,7 @@
 #include "UI/MWDialogue.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 namespace {
 MWDialogue* g_dialogue = nullptr;
 }
@@ -17,4 +19,4 @@ uint32_t MWDialogue::LoadHunk(VCFile&) { return 0; }
 
 void MWDialogue::Play(uint16_t index) { played.push_back(index); }
 
-bool MWDialogue::Serialize(VCFile&) { return true; }
+bool MWDialogue::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "DLGW"); }

@@ -1,5 +1,7 @@
 #include "UI/MWMenu.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 namespace {
 MWMenu* gCurrent = nullptr;
 }
@@ -12,3 +14,5 @@ MWMenu::~MWMenu()
 }
 
 MWMenu* MWMenu::Current() { return gCurrent; }
+
+bool MWMenu::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "MENU"); }

@@ -3,6 +3,11 @@
 // Placeholder: only the menu-open flag that the shell reads when the window regains the focus.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+class VCFile;
+
 class MWMenu {
 public:
     MWMenu();
@@ -14,4 +19,12 @@ public:
 
     // Set while a menu is shown over the game.
     bool menuOpen = false;
+
+    // The save request (kNamedSave: the player typed a name in the save menu) and that name,
+    // which becomes the save's title.
+    static constexpr uint8_t kNamedSave = 2;
+    uint8_t saveRequest = 0;
+    std::u16string saveName;
+    // The menu's part of a save.
+    bool Serialize(VCFile& file);
 };

@@ -1,5 +1,7 @@
 #include "UI/MWMinimap.h"
 
+#include "World/SerializePlaceholderTag.h"
+
 namespace {
 MWMinimap* g_minimap = nullptr;
 }
@@ -14,3 +16,5 @@ MWMinimap::~MWMinimap()
 MWMinimap* MWMinimap::Instance() { return g_minimap; }
 
 void MWMinimap::SetExpanded(bool expand, bool) { expanded = expand; }
+
+bool MWMinimap::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "MMAP"); }

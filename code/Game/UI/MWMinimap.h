@@ -3,6 +3,7 @@
 #pragma once
 
 class MWElement;
+class VCFile;
 
 class MWMinimap {
 public:
@@ -18,4 +19,7 @@ public:
 
     bool expanded = false;
     MWElement* companion = nullptr;
+
+    // The minimap's part of a save.
+    bool Serialize(VCFile& file);
 };

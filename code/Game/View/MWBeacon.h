@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class VCFile;
 class MWElement;
 class VCResourceManager;
 
@@ -24,6 +25,8 @@ public:
     VCGeoPoint2D position;
     uint32_t resourceLoads = 0;
 
+    // Its part of a save.
+    bool Serialize(VCFile& file);
     // The humans it lists, stepped through by the view commands, and its cycle number.
     MWElement* NextElement()
     {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class VCFile;
 class VCResourceManager;
 
 class MWGroundMark {
@@ -14,4 +15,7 @@ public:
         return true;
     }
     uint32_t resourceLoads = 0;
+
+    // Its part of a save.
+    bool Serialize(VCFile& file);
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class VCFile;
 class MWElement;
 class VCResourceManager;
 
@@ -20,6 +21,8 @@ public:
     uint32_t ageCount = 0;
     uint32_t resourceLoads = 0;
 
+    // Its part of a save.
+    bool Serialize(VCFile& file);
     // Icon kind of the focus marker.
     static constexpr uint16_t kFocusMark = 7;
     struct Icon {

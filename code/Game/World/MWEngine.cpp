@@ -14,12 +14,15 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/ViewConeColourTables.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 #include "Flow/GameSettings.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Flow/MakeBriefingPrefix.h"
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellClock.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
@@ -33,6 +36,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "UI/MWLoadingScreen.h"
+#include "UI/MWMenu.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -40,6 +44,7 @@
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
 #include "World/MWRecordReader.h"
+#include "World/MWSaveGame.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 
@@ -1270,6 +1275,215 @@ MWElement* FindElementById(uint32_t id)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Save games
+
+namespace {
+
+constexpr const char* kUnableToOpenSave = "Unable to open save file, error is %d";
+constexpr const char* kSaveDataPrefix = "Data\\";
+constexpr const char* kSaveTemporarySuffix = ".tmp";
+constexpr const char16_t* kQuickSaveTitle = u"Quick Save";
+constexpr uint16_t kNoticeTicks = 75;
+
+// A zoom change that waits for the next drawn frame is finished before the camera is saved or
+// read, so that no fade surface is left over.
+void FinishPendingZoom(MWEngine& e)
+{
+    MWEngine::ViewState& view = e.viewState;
+    const int kZoomIn = 0, kZoomOut = 1;
+    if (view.zoomPending[kZoomOut] == 0) return;
+    const int fade = view.zoomPending[kZoomIn] != 0 ? 1 : 0;
+    if (e.drawManager != nullptr && view.fadeSurfaces[fade] != 0) {
+        if (fade == 0)
+            e.drawManager->Blit(view.fadeSurfaces[0], nullptr, VCScreenSurfaceId, nullptr, 0);
+        e.drawManager->DeleteSurface(view.fadeSurfaces[fade]);
+    }
+    view.fadeSurfaces[fade] = 0;
+    view.zoomPending = {};
+    e.backgroundValid = 0;
+    e.cameraPosition = e.previousCamera;
+    e.zoom = e.savedZoom;
+}
+
+// The file layer's own name of a path, for the rename that it does not offer.
+std::string PlatformPath(const std::string& name)
+{
+    const char* path = RwNormalisePath(name.c_str());
+    return path != nullptr ? path : std::string();
+}
+
+} // namespace
+
+bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, bool write)
+{
+    // A name found on the search paths or under the data folder is used as it is; anything else
+    // is a save of the active profile.
+    std::string name = fileName;
+    bool profileSave = false;
+    if (!FileExists(name) && name.rfind(kSaveDataPrefix, 0) != 0) {
+        name = MWPlayerProfileManager::GetActiveProfile()->folderPrefix + name;
+        profileSave = true;
+    }
+    const bool finderRunning = pathFinder->running;
+    pathFinder->Stop();
+
+    VCFile file;
+    MWSaveGame rows(*this, file, input);
+    bool ok = false;
+    if (write) {
+        viewList.clear();
+        viewListChanged = 1;
+        savedNotice = loadedNotice = 0;
+        sequenceManager.DeleteFinishedSequences();
+        // Written aside and renamed over the old save only once every byte went out.
+        const std::string temporary = name + kSaveTemporarySuffix;
+        const int32_t error = file.Open(temporary, VCFile::MODE_WRITE);
+        if (error != VCFILE_NO_ERROR) {
+            Report(__LINE__, kUnableToOpenSave, error);
+            if (finderRunning) pathFinder->Start();
+            return false;
+        }
+        std::u16string title = kQuickSaveTitle;
+        if (MWMenu* menu = MWMenu::Current();
+            menu != nullptr && menu->saveRequest == MWMenu::kNamedSave) {
+            title = menu->saveName;
+            menu->saveRequest = 0;
+        }
+        ok = rows.WriteHeader(title);
+        if (ok) FinishPendingZoom(*this);
+        ok = ok && rows.TransferBody();
+        ok = file.Close() == VCFILE_NO_ERROR && ok;
+        const std::string from = PlatformPath(temporary), to = PlatformPath(name);
+        ok = ok && !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
+        if (!ok) RwRemove(temporary.c_str());
+    } else {
+        const int32_t error = file.Open(name, VCFile::MODE_READ);
+        if (error != VCFILE_NO_ERROR) {
+            // Nothing was read and nothing changed.
+            Report(__LINE__, kUnableToOpenSave, error);
+            if (finderRunning) pathFinder->Start();
+            return false;
+        }
+        bool sameLevel = false;
+        ok = rows.ReadHeader(sameLevel);
+        if (ok && !sameLevel) {
+            // Another level's save: the caller loads that level first.
+            if (finderRunning) pathFinder->Start();
+            return true;
+        }
+        if (ok) {
+            viewList.clear();
+            viewListChanged = 1;
+            savedNotice = loadedNotice = 0;
+            scriptTextId = 0;
+            sequenceManager.ClearPendingRefs();
+            FinishPendingZoom(*this);
+            ok = rows.TransferBody();
+        }
+        sequenceManager.ClearPendingRefs();
+        file.Close();
+    }
+    if (!ok) {
+        // A failed load may have changed part of the world; the game flow restarts the mission,
+        // and the path finder stays stopped until then.
+        if (write && finderRunning) pathFinder->Start();
+        return false;
+    }
+
+    SortElementsForDrawing();
+    backgroundValid = 0;
+    DeletePointerList();
+    DeleteDebugPathList();
+    if (!write) {
+        if (input != nullptr) input->orderLatch = 0;
+        orderResyncByte = 1;
+        orderByte = 0;
+        // Re-centred for this screen: the saved origin belongs to the writer's screen size.
+        const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        const VCGeoPoint2D centre(cameraPosition.x + profile->screenWidth * 0.5f / zoom,
+                                  cameraPosition.y + profile->screenHeight * 0.5f / zoom);
+        cameraPosition = ComputeCameraOrigin(centre);
+        if (cameraTarget.x != -1.0f) cameraTarget = ComputeCameraOrigin(travelEnd);
+        for (uint32_t i = 0; i < selection.GetCount(); ++i) {
+            MWElementActorPC* member = *selection.GetAt(static_cast<int32_t>(i));
+            if (IsActionBlockedFor(member)) member->DisableAbilities();
+        }
+    }
+    if (profileSave) {
+        noticeCountdown = kNoticeTicks;
+        (write ? savedNotice : loadedNotice) = 1;
+    }
+    if (!write) {
+        for (MWSightObstacle* obstacle : grid.GetSightObstacleTable())
+            if (obstacle != nullptr) obstacle->ClearMemo();
+        if (scriptTextId != 0 && scriptTextId <= dialogue.textIds.size() &&
+            resourceManager != nullptr)
+            resourceManager->GetText(dialogue.textGroup, dialogue.textIds[scriptTextId - 1],
+                                     scriptText);
+    }
+    if (finderRunning) pathFinder->Start();
+    return true;
+}
+
+bool MWEngine::SaveBriefingGame()
+{
+    return SaveOrLoadGame(MakeBriefingPrefix() + "Current", nullptr, true);
+}
+
+bool MWEngine::CaptureThumbnail()
+{
+    if (drawManager != nullptr && thumbnail.GrabSurface(*drawManager, VCScreenSurfaceId))
+        thumbnail.Scale(VCGeoPoint2D(MWSaveGame::kThumbnailWidth, MWSaveGame::kThumbnailHeight), 1);
+    return true;
+}
+
+bool MWEngine::SerializeString(VCFile& file, std::string& text)
+{
+    const auto failed = [&] {
+        Report(__LINE__, "Serialize failed reason is %s", file.GetErrorText().c_str());
+        return false;
+    };
+    if (!file.IsReading()) {
+        // The count holds the terminating zero too.
+        if (text.size() >= 0xFFFF) return failed();
+        uint16_t count = static_cast<uint16_t>(text.size() + 1);
+        if (file.Serialize(&count, 2) != VCFILE_NO_ERROR ||
+            file.Serialize(const_cast<char*>(text.c_str()), count) != VCFILE_NO_ERROR)
+            return failed();
+        return true;
+    }
+    uint16_t count;
+    if (file.Serialize(&count, 2) != VCFILE_NO_ERROR) return failed();
+    std::string bytes(count, '\0');
+    if (count != 0 && file.Serialize(bytes.data(), count) != VCFILE_NO_ERROR) return failed();
+    text.assign(bytes.c_str());
+    return true;
+}
+
+bool MWEngine::SerializeWideString(VCFile& file, std::u16string& text)
+{
+    const auto failed = [&] {
+        Report(__LINE__, "Serialize failed reason is %s", file.GetErrorText().c_str());
+        return false;
+    };
+    if (!file.IsReading()) {
+        if (text.size() > 0xFFFF) return failed();
+        uint16_t count = static_cast<uint16_t>(text.size());
+        if (file.Serialize(&count, 2) != VCFILE_NO_ERROR ||
+            (count != 0 && file.Serialize(text.data(), uint32_t(count) * 2) != VCFILE_NO_ERROR))
+            return failed();
+        return true;
+    }
+    uint16_t count;
+    if (file.Serialize(&count, 2) != VCFILE_NO_ERROR) return failed();
+    std::u16string characters(count, u'\0');
+    if (count != 0 && file.Serialize(characters.data(), uint32_t(count) * 2) != VCFILE_NO_ERROR)
+        return failed();
+    text.assign(characters.c_str());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Posse, selection and display queries
 
 namespace {
@@ -1919,4 +2133,6 @@ void MWEngine::RunPendingBriefingSave()
     if (briefingSavePending == 0) return;
     briefingSavePending = 0;
     ++briefingSaves;
+    CaptureThumbnail();
+    SaveBriefingGame();
 }

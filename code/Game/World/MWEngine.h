@@ -60,6 +60,7 @@ class MWShadowPolygon;
 class MWShadowPolygonPools;
 class MWSound;
 class MWWaypoint;
+struct GameInput;
 
 // The world's tick counter while a world lives, for level objects that stamp ticks; null
 // between missions.
@@ -344,6 +345,28 @@ private:
     // The payload end of the hunk being read; 0 outside the level load.
     uint32_t hunkEnd = 0;
 
+public:
+    // Save games. The whole mission's state in one file, both directions through one routine
+    // (true writes). A load that answers false may have changed part of the world: the game
+    // flow then restarts the mission. The path finder's worker is stopped for the whole
+    // transfer and restarted after it when it was running and the transfer succeeded.
+    bool SaveOrLoadGame(const std::string& fileName, GameInput* input, bool write);
+    // The save that a cut-scene's start writes: "Briefing_Current", no command record.
+    bool SaveBriefingGame();
+    // The screen, block-averaged into the 160 x 120 save thumbnail.
+    bool CaptureThumbnail();
+    // A 16-bit count (length + 1) and the bytes with their terminating zero.
+    bool SerializeString(VCFile& file, std::string& text);
+    // A 16-bit character count and the UTF-16 characters, no terminator.
+    bool SerializeWideString(VCFile& file, std::u16string& text);
+
+    // The current save format.
+    static constexpr uint32_t kSaveVersion = 295;
+
+    uint8_t secondCameraByte = 0;
+    uint16_t viewCounter = 0;
+    std::vector<uint16_t> viewList;
+    uint8_t viewListChanged = 0;
     // ---------------------------------------------------------------------------------------
     // Posse, selection and display queries; sequence commands.
 public:

@@ -198,6 +198,13 @@ private:
     CursorList<DisabledObstacle> disabledObstacles;
     CursorList<MWConnection*> openList;
 
+public:
+    // The grid's part of a save: what play changes of the level geometry (patches, doors,
+    // script sectors, buildings, railroads, lifts, door sectors, disabled obstacles), in the
+    // file's direction and by the save's version (the file's version word). Reading first puts
+    // every patch back as the level made it. False on the first transfer that fails, on a
+    // shifted marker and on a reference the tables cannot resolve.
+    bool Serialize(VCFile& file);
     // ---------------------------------------------------------------------------------------
     // Geometry hunk readers, sector lookups and gathers.
 public:

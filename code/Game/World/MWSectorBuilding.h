@@ -2,6 +2,7 @@
 // the actors inside. Owned by the geometry database.
 #pragma once
 
+
 #include <cstdint>
 
 #include "World/MWSectorMotionArea.h"
@@ -22,7 +23,6 @@ public:
     MWElement* thrownItem = nullptr;
 
     MWSectorBuilding() : MWSectorMotionArea(kKind) {}
-
     // ---------------------------------------------------------------------------------------
     // Level record.
 public:

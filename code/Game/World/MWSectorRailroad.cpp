@@ -2,7 +2,13 @@
 
 #include "Elements/MWElement.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWEngine.h"
 #include "World/MWLineDisplayOrder.h"
+#include "World/MWSaveRecord.h"
+
+namespace {
+constexpr const char* kSourcePath = "..\\code\\Game\\MWSectorRailroad";
+}
 
 void MWSectorRailroad::AddElement(MWElement* element) { elements.AddTail(element); }
 
@@ -67,4 +73,28 @@ void MWSectorRailroad::UpdateRiderDisplayLevels()
             backVector.Cross(w) >= 0.0f)
             position.displayLevel = below;
     }
+}
+
+bool MWSectorRailroad::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, kSourcePath);
+    uint16_t count = static_cast<uint16_t>(elements.GetCount());
+    if (!record.Field(count).Ok()) return false;
+    if (file.IsReading()) {
+        elements.RemoveAll();
+        // Each rider is a 4-byte id, and the marker follows.
+        const uint32_t at = file.Tell();
+        if (uint64_t(count) * 4 + 2 > (file.GetSize() > at ? file.GetSize() - at : 0)) return false;
+        for (uint16_t i = 0; i < count; ++i) {
+            MWElement* element = nullptr;
+            if (!SerializeElementRef(file, element)) return false;
+            if (element != nullptr) elements.AddTail(element);
+        }
+    } else {
+        for (uint32_t i = 0; i < elements.GetCount(); ++i) {
+            MWElement* element = *elements.GetAt(static_cast<int32_t>(i));
+            if (!SerializeElementRef(file, element)) return false;
+        }
+    }
+    return record.EndWithMarker();
 }

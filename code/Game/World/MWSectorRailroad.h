@@ -7,6 +7,7 @@
 #include "World/MWSector.h"
 
 class MWElement;
+class VCFile;
 class MWElementMobile;
 class MWLineDisplayOrder;
 
@@ -33,4 +34,7 @@ public:
     // Drops riders that fell or left the track; false while a rider stands beyond the limit.
     bool CheckRiders();
     void UpdateRiderDisplayLevels();
+
+    // The riders by element id; on reading, ids that resolve to none are skipped.
+    bool Serialize(VCFile& file);
 };

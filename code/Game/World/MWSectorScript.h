@@ -2,6 +2,7 @@
 // leave it, with its own script machine. Owned by the geometry database.
 #pragma once
 
+
 #include <cstdint>
 
 #include "VCLIBNG/Containers/CursorList.h"
@@ -27,7 +28,6 @@ public:
     CursorList<MWElement*> actorsInside;
 
     MWSectorScript() : MWSector(kKind), MWObjectScript(ObjectSector) {}
-
     // ---------------------------------------------------------------------------------------
     // Level record.
 public:

@@ -1,0 +1,3 @@
+#include "Flow/MakeBriefingPrefix.h"
+
+std::string MakeBriefingPrefix() { return "Briefing_"; }

@@ -1,0 +1,537 @@
+#include "World/MWSaveGame.h"
+
+#include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
+#include "AI/MWPathRequest.h"
+#include "Elements/MWElementActor.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "Flow/GameSettings.h"
+#include "Flow/MWGame.h"
+#include "Platform/Shell.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWElementActorPC.h"
+#include "Sound/MWSound.h"
+#include "UI/MWMenu.h"
+#include "UI/MWMinimap.h"
+#include "World/MWEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+constexpr const char* kSourcePath = "..\\code\\Game\\MWEngine";
+constexpr const char* kShifted = "Read error: File has shifted.";
+constexpr const char* kSerializeFailed = "Serialize failed reason is %s";
+constexpr const char* kNotEnoughElements = "Not enough element in savegame, aborting";
+constexpr const char* kPathsFailed = "Serialization of pathes failed!";
+constexpr uint32_t kNoId = 0xFFFFFFFFu;
+
+static_assert(std::endian::native == std::endian::little,
+              "save rows are moved as little-endian values");
+
+// Row 15: the view's scroll, fade and zoom state as one block of 320 bytes.
+#pragma pack(push, 1)
+struct SavedViewState {
+    uint32_t fadeSurfaces[2];
+    uint8_t fadeFlags[2];
+    int32_t scrollSpeeds[2][MWEngine::kScrollSteps];
+    uint16_t zoomStep;
+    float zoomLevels[3];
+    uint8_t zoomPending[2];
+    uint8_t padding[46];
+};
+#pragma pack(pop)
+static_assert(sizeof(SavedViewState) == 320);
+
+// Row 44: the command bytes of the record, in the record's order.
+constexpr uint8_t GameInput::*kSavedCommandBytes[19] = {
+    &GameInput::menuKeyHeld,  &GameInput::menuRequested,   &GameInput::scrollUp,
+    &GameInput::scrollDown,   &GameInput::scrollRight,     &GameInput::scrollLeft,
+    &GameInput::quickSave,    &GameInput::quickLoad,       &GameInput::commandLineOpen,
+    &GameInput::screenshot,   &GameInput::modifierHeld,    &GameInput::watchMode,
+    &GameInput::watchLatched, &GameInput::examineMode,     &GameInput::defaultModeHeld,
+    &GameInput::cycleBeacon,  &GameInput::reloadRequested, &GameInput::zoomIn,
+    &GameInput::zoomOut,
+};
+
+// Row 49: the type codes of play-made elements that a load makes again.
+bool IsRecreatedProjectile(uint16_t code)
+{
+    return code == 0x1101 || code == 0x1106 || code == 0x1109 || code == 0x110A || code == 0x110D ||
+           code == 0x110E;
+}
+constexpr uint16_t kRecreatedObject = 0x1103;
+
+// An element that copies another's appearance (made during play).
+bool IsAppearanceCopy(const MWElement* element)
+{
+    const auto* object = dynamic_cast<const MWElementObject*>(element);
+    return object != nullptr && object->appearanceSource != nullptr;
+}
+
+} // namespace
+
+MWSaveGame::DateSource MWSaveGame::dateSource = LocalDateTime;
+
+MWSaveGame::MWSaveGame(MWEngine& engineArgument, VCFile& fileArgument, GameInput* inputArgument)
+    : engine(engineArgument), file(fileArgument), input(inputArgument)
+{}
+
+int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
+{
+    struct Range {
+        uint32_t first, last;
+        int row;
+    };
+    static constexpr Range kRanges[] = {
+        {256, 256, 40}, {257, 259, 38}, {260, 263, 37}, {264, 267, 36}, {268, 271, 35},
+        {272, 276, 32}, {277, 279, 31}, {280, 280, 30}, {281, 293, 29},
+    };
+    for (const Range& range : kRanges)
+        if (version >= range.first && version <= range.last) return range.row;
+    return 28;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transfers
+
+void MWSaveGame::ReportTransferFailure(int line)
+{
+    ReportMessage(0, kSourcePath, line, kSerializeFailed, file.GetErrorText().c_str());
+}
+
+bool MWSaveGame::Bytes(void* data, uint32_t size)
+{
+    if (size == 0 || file.Serialize(data, size) == VCFILE_NO_ERROR) return true;
+    ReportTransferFailure(__LINE__);
+    return false;
+}
+
+template <typename T>
+bool MWSaveGame::Field(T& value)
+{
+    static_assert(std::is_arithmetic_v<T>);
+    T staged = value;
+    if (!Bytes(&staged, sizeof(T))) return false;
+    value = staged;
+    return true;
+}
+
+bool MWSaveGame::Marker()
+{
+    uint16_t marker = kMarker;
+    if (!Field(marker)) return false;
+    if (marker == kMarker) return true;
+    // A shifted file would be read on from the wrong place: the load stops here.
+    ReportMessage(0, kSourcePath, __LINE__, kShifted);
+    return false;
+}
+
+bool MWSaveGame::ElementRef(MWElement*& element) { return SerializeElementRef(file, element); }
+
+uint32_t MWSaveGame::BytesLeft()
+{
+    const uint32_t at = file.Tell();
+    return file.GetSize() > at ? file.GetSize() - at : 0;
+}
+
+bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
+{
+    if (!file.IsReading() || count * entryBytes <= BytesLeft()) return true;
+    ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "count past the end of the file");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+bool MWSaveGame::Thumbnail()
+{
+    VCPictureSixteen& picture = engine.thumbnail;
+    if (file.IsReading()) {
+        if (picture.ReadFrom(file)) return true;
+        ReportTransferFailure(__LINE__);
+        return false;
+    }
+    if (picture.GetWidth() == kThumbnailWidth && picture.GetHeight() == kThumbnailHeight &&
+        picture.HasPixels()) {
+        // Stored plain, so that a save read and written again gives the same bytes.
+        picture.SetCompression(VCPictureSixteen::kCompressionNone);
+        return picture.WriteTo(file);
+    }
+    // No picture was captured: a black one of the right size keeps the record readable.
+    uint16_t width = kThumbnailWidth, height = kThumbnailHeight;
+    uint32_t compression = 0, size = uint32_t(width) * height * 2;
+    std::vector<uint8_t> black(size, 0);
+    return Field(width) && Field(height) && Field(compression) && Field(size) &&
+           Bytes(black.data(), size);
+}
+
+bool MWSaveGame::WriteHeader(const std::u16string& titleArgument)
+{
+    char magic[4];
+    std::memcpy(magic, kMagic, 4);
+    uint32_t version = MWEngine::kSaveVersion;
+    engine.saveVersion = version;
+    file.version = version;
+    std::string level = engine.levelName;
+    SystemTime date{};
+    dateSource(date);
+    std::u16string title = titleArgument;
+    uint16_t marker = kMarker;
+    return Bytes(magic, 4) && Field(version) && engine.SerializeString(file, level) &&
+           Thumbnail() && Field(date.year) && Field(date.month) && Field(date.dayOfWeek) &&
+           Field(date.day) && Field(date.hour) && Field(date.minute) && Field(date.second) &&
+           Field(date.milliseconds) && engine.SerializeWideString(file, title) && Field(marker);
+}
+
+bool MWSaveGame::ReadHeader(bool& sameLevel)
+{
+    sameLevel = false;
+    char magic[4];
+    uint32_t version = 0;
+    if (!Bytes(magic, 4)) return false;
+    if (std::memcmp(magic, kMagic, 4) != 0) {
+        ReportMessage(0, kSourcePath, __LINE__, "The file is corrupt");
+        return false;
+    }
+    if (!Field(version)) return false;
+    std::string level;
+    if (!engine.SerializeString(file, level)) return false;
+    if (level != engine.levelName) return true;
+    sameLevel = true;
+    if (version < MWEngine::kSaveVersion)
+        ReportMessage(0, kSourcePath, __LINE__,
+                      "Warning: Loading savegame with older version number %u. Some new stuff "
+                      "may not work correctly.",
+                      version);
+    engine.saveVersion = version;
+    file.version = version;
+    engine.startTime = 0;
+    if (!Thumbnail()) return false;
+    uint16_t date[8];
+    uint16_t titleLength;
+    if (!Bytes(date, sizeof date) || !Field(titleLength)) return false;
+    if (!CountFits(titleLength, 2) || file.Seek(int32_t(titleLength) * 2, 1) != 0) return false;
+    return Marker();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body
+
+bool MWSaveGame::ViewStateBlock()
+{
+    MWEngine::ViewState& view = engine.viewState;
+    SavedViewState block{};
+    for (int i = 0; i < 2; ++i) {
+        block.fadeSurfaces[i] = view.fadeSurfaces[i];
+        block.fadeFlags[i] = view.fadeFlags[i];
+        block.zoomPending[i] = view.zoomPending[i];
+        for (uint32_t s = 0; s < MWEngine::kScrollSteps; ++s)
+            block.scrollSpeeds[i][s] = view.scrollSpeeds[i][s];
+    }
+    block.zoomStep = view.zoomStep;
+    for (int i = 0; i < 3; ++i) block.zoomLevels[i] = view.zoomLevels[i];
+    if (!Bytes(&block, sizeof block)) return false;
+    if (!file.IsReading()) return true;
+    for (int i = 0; i < 2; ++i) {
+        // Surfaces of the writing session mean nothing now.
+        view.fadeSurfaces[i] = 0;
+        view.fadeFlags[i] = block.fadeFlags[i];
+        view.zoomPending[i] = block.zoomPending[i];
+        for (uint32_t s = 0; s < MWEngine::kScrollSteps; ++s)
+            view.scrollSpeeds[i][s] = block.scrollSpeeds[i][s];
+    }
+    view.zoomStep = block.zoomStep;
+    for (int i = 0; i < 3; ++i) view.zoomLevels[i] = block.zoomLevels[i];
+    return true;
+}
+
+bool MWSaveGame::DebugMarkers()
+{
+    uint16_t count = static_cast<uint16_t>(engine.debugMarkers.GetCount());
+    if (!Field(count) || !CountFits(count, 14)) return false;
+    if (file.IsReading()) engine.debugMarkers.RemoveAll();
+    for (uint16_t i = 0; i < count; ++i) {
+        MWEngine::DebugMarker marker;
+        if (!file.IsReading()) marker = *engine.debugMarkers.GetAt(i);
+        if (!Field(marker.point.x) || !Field(marker.point.y) || !Field(marker.point.z) ||
+            !Field(marker.value))
+            return false;
+        if (file.IsReading()) engine.debugMarkers.AddTail(marker);
+    }
+    return true;
+}
+
+bool MWSaveGame::FailedPathRequests()
+{
+    constexpr uint32_t kRequestBytes = 51;
+    CursorList<MWPathRequest*>& list = engine.failedPathRequests;
+    uint16_t count = static_cast<uint16_t>(list.GetCount());
+    if (!Field(count) || !CountFits(count, kRequestBytes)) return false;
+    if (file.IsReading()) list.DeleteAll();
+    for (uint16_t i = 0; i < count; ++i) {
+        MWPathRequest* request = nullptr;
+        if (file.IsReading()) {
+            request = new MWPathRequest;
+            list.AddTail(request);
+        } else {
+            request = *list.GetAt(i);
+        }
+        uint32_t actionCode = request->actionCode;
+        uint16_t sectorId = static_cast<uint16_t>(request->sectorId);
+        uint16_t spare = 0;
+        MWElement* actor = request->actor;
+        if (!Field(actionCode) || !Field(request->flag) || !Field(request->startMoved) ||
+            !Field(request->parameter) || !Field(request->priority) || !Field(request->layer) ||
+            !Field(sectorId) || !Field(request->footprint) || !Field(spare) ||
+            !Field(request->failureTick) || !Field(request->start.x) || !Field(request->start.y) ||
+            !Field(request->goal.x) || !Field(request->goal.y) || !ElementRef(actor) ||
+            !ElementRef(request->target) ||
+            !engine.sequenceManager.SerializeSequenceRef(file, request->step))
+            return false;
+        request->actionCode = static_cast<uint16_t>(actionCode);
+        request->sectorId = static_cast<int16_t>(sectorId);
+        request->actor = dynamic_cast<MWElementActor*>(actor);
+    }
+    return true;
+}
+
+bool MWSaveGame::CameraRows(int firstRow)
+{
+    MWEngine& e = engine;
+    if (firstRow <= 28 && !Field(e.scriptTextId)) return false;
+    if (firstRow <= 29 && !Field(e.orderModeWord)) return false;
+    if (firstRow <= 30 && !(Field(e.travelEnd.x) && Field(e.travelEnd.y))) return false;
+    if (firstRow <= 31 && !e.hikingGuide.SerializeWaypointScripts(file))
+        ReportMessage(0, kSourcePath, __LINE__, kPathsFailed);
+    if (firstRow <= 32 && !e.spareProjectile->Serialize(file)) return false;
+    if (firstRow <= 33 && !(ElementRef(e.orderTargets[0]) && ElementRef(e.orderTargets[1])))
+        return false;
+    if (firstRow <= 34 && !DebugMarkers()) return false;
+    if (firstRow <= 35 && !FailedPathRequests()) return false;
+    if (firstRow <= 36) {
+        // The row is there whether or not the game shows a minimap.
+        MWMinimap* minimap = MWMinimap::Instance();
+        std::unique_ptr<MWMinimap> stand;
+        if (minimap == nullptr) minimap = (stand = std::make_unique<MWMinimap>()).get();
+        if (!minimap->Serialize(file)) return false;
+    }
+    if (firstRow <= 37 && !Field(e.orderByte)) return false;
+    if (firstRow <= 38 && !Field(e.followFlag)) return false;
+    if (firstRow <= 39 && !Field(e.secondCameraByte)) return false;
+    return true;
+}
+
+bool MWSaveGame::CommandRecord()
+{
+    uint16_t mode = input->defaultModeHeld != 0 ? 0 : input->actionMode;
+    if (!Field(mode)) return false;
+    if (file.IsReading()) input->actionMode = mode;
+    for (uint8_t GameInput::*field : kSavedCommandBytes)
+        if (!Field(input->*field)) return false;
+    return true;
+}
+
+bool MWSaveGame::Elements()
+{
+    std::vector<MWElement*>& list = engine.elementList;
+    const auto byId = [](const MWElement* a, const MWElement* b) { return a->id < b->id; };
+    std::stable_sort(list.begin(), list.end(), byId);
+    const uint32_t loaded = engine.loadedElementCount;
+    if (file.IsReading()) {
+        while (list.size() > loaded && IsAppearanceCopy(list.back())) {
+            delete list.back();
+            list.pop_back();
+        }
+        engine.elementListChanged = 1;
+    }
+    uint32_t count = static_cast<uint32_t>(list.size());
+    if (!Field(count)) return false;
+    if (file.IsReading()) {
+        if (count < list.size()) {
+            ReportMessage(0, kSourcePath, __LINE__, kNotEnoughElements);
+            return false;
+        }
+        // Play-made elements that are not copies cannot be matched with the saved ones.
+        if (list.size() != loaded) return false;
+        // Each new element brings 10 bytes of its own and at least a 4-byte state.
+        if (!CountFits(uint64_t(count) - loaded, 14)) return false;
+    }
+    // Making elements must not move the creation counter already read back (row 19).
+    const uint32_t idCounter = MWElement::idCounter;
+    for (uint32_t index = loaded; index < count; ++index) {
+        uint16_t code = 0;
+        uint32_t id = 0;
+        MWElement* source = nullptr;
+        if (!file.IsReading()) {
+            MWElement* element = list[index];
+            code = element->typeCode;
+            id = element->id;
+            if (const auto* object = dynamic_cast<const MWElementObject*>(element))
+                source = const_cast<MWElement*>(object->appearanceSource);
+        }
+        if (!Field(code) || !Field(id) || !ElementRef(source)) return false;
+        if (!file.IsReading()) continue;
+        MWElementObject* made = nullptr;
+        if (IsRecreatedProjectile(code))
+            made = new MWElementProjectile;
+        else if (code == kRecreatedObject)
+            made = new MWElementObject;
+        if (made == nullptr || id == kNoId || source == nullptr) {
+            // A slot that nothing fills would leave the state pass without an element.
+            delete made;
+            MWElement::idCounter = idCounter;
+            ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "element not re-created");
+            return false;
+        }
+        made->CopyAppearance(true, source);
+        made->id = id;
+        list.push_back(made);
+    }
+    MWElement::idCounter = idCounter;
+    if (!Marker()) return false;
+    for (MWElement* element : list)
+        if (!element->Serialize(file)) return false;
+    return true;
+}
+
+bool MWSaveGame::Selection()
+{
+    CursorList<MWElementActorPC*>& selection = engine.selection;
+    uint32_t count = selection.GetCount();
+    if (!Field(count) || !CountFits(count, 4)) return false;
+    if (file.IsReading()) {
+        for (uint32_t i = 0; i < selection.GetCount(); ++i)
+            (*selection.GetAt(static_cast<int32_t>(i)))->selected = 0;
+        selection.RemoveAll();
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        MWElement* element = file.IsReading() ? nullptr : *selection.GetAt(static_cast<int32_t>(i));
+        if (!ElementRef(element)) return false;
+        if (!file.IsReading()) continue;
+        auto* member = dynamic_cast<MWElementActorPC*>(element);
+        if (member == nullptr || selection.IndexOf(member, true) >= 0) continue;
+        member->selected = 1;
+        selection.AddTail(member);
+    }
+    return true;
+}
+
+bool MWSaveGame::ScriptState()
+{
+    MWEngine& e = engine;
+    if (GameSettings::Current().scriptOption != 0 && !e.VMCore::Serialize(file)) {
+        ReportTransferFailure(__LINE__);
+        return false;
+    }
+    uint32_t count = static_cast<uint32_t>(e.scriptGlobals.size());
+    if (!Field(count) || !CountFits(count, 4)) return false;
+    if (file.IsReading()) {
+        e.scriptGlobals.assign(count, 0);
+        e.scriptGlobalsChanged = 1;
+    }
+    return count == 0 || Bytes(e.scriptGlobals.data(), count * 4);
+}
+
+bool MWSaveGame::WaitListAndTravelStep()
+{
+    MWEngine& e = engine;
+    MWSequenceManager& manager = e.sequenceManager;
+    uint32_t count = e.waitList.GetCount();
+    if (!Field(count) || !CountFits(count, 4)) return false;
+    if (file.IsReading()) e.waitList.RemoveAll();
+    for (uint32_t i = 0; i < count; ++i) {
+        MWSequenceElement* step =
+            file.IsReading() ? nullptr : *e.waitList.GetAt(static_cast<int32_t>(i));
+        if (!manager.SerializeElementRefNow(file, step)) return false;
+        if (file.IsReading() && step != nullptr) e.waitList.AddTail(step);
+    }
+    if (!file.IsReading() && e.cameraTravelStep != nullptr &&
+        manager.FindBySerial(e.cameraTravelStep->serial) != e.cameraTravelStep)
+        e.cameraTravelStep = nullptr;
+    uint8_t present = e.cameraTravelStep != nullptr ? 1 : 0;
+    if (!Field(present)) return false;
+    if (file.IsReading()) e.cameraTravelStep = nullptr;
+    return present != 1 || manager.SerializeElementRefNow(file, e.cameraTravelStep);
+}
+
+bool MWSaveGame::ViewRows()
+{
+    MWEngine& e = engine;
+    if (!Field(e.flashFlag) || !Field(e.firstFlashTick) || !Field(e.secondFlashTick) ||
+        !Field(e.viewCounter))
+        return false;
+    uint32_t count = static_cast<uint32_t>(e.viewList.size());
+    if (!Field(count) || !CountFits(count, 2)) return false;
+    if (file.IsReading()) {
+        e.viewList.assign(count, 0);
+        e.viewListChanged = 1;
+    }
+    if (count != 0 && !Bytes(e.viewList.data(), count * 2)) return false;
+    return Field(e.stashedSelection);
+}
+
+bool MWSaveGame::TransferBody()
+{
+    MWEngine& e = engine;
+    const int firstRow = file.IsReading() ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
+    uint32_t elementIds = MWElement::idCounter;
+    if (!Field(e.cameraPosition.x) || !Field(e.cameraPosition.y) || !Field(e.zoom) ||
+        !Field(e.cameraTarget.x) || !Field(e.cameraTarget.y) || !Field(e.travelDuration) ||
+        !Field(e.cameraSpeed) || !Field(e.targetZoom) || !Field(e.savedZoom) || !ViewStateBlock() ||
+        !Field(e.tickCounter) || !Field(e.ambientCounter) || !Field(e.playSeconds) ||
+        !Field(elementIds) || !Field(e.holdByte) || !Field(e.cutSceneFlag) ||
+        !Field(e.savedCutSceneByte) || !Field(e.actionReset))
+        return false;
+    MWElement::idCounter = elementIds;
+    uint16_t mode = input != nullptr && input->defaultModeHeld != 0 ? 0 : e.actionMode;
+    if (!Field(mode) || !Field(e.cursorSecond) || !Field(e.cursorId) || !Field(e.scriptTextShown))
+        return false;
+    e.actionMode = mode;
+    if (!CameraRows(firstRow)) return false;
+    if (e.scriptTextShown == 1 && !e.SerializeWideString(file, e.scriptText)) return false;
+    if (!Field(e.savedCutSceneByte) || !Field(e.normalPlay) ||
+        !e.SerializeString(file, e.reservedText))
+        return false;
+    if (input != nullptr && !CommandRecord()) return false;
+    if (!e.grid.Serialize(file)) return false;
+    {
+        MWGame* game = MWGame::Instance();
+        std::unique_ptr<MWGame> stand;
+        if (game == nullptr) game = (stand = std::make_unique<MWGame>()).get();
+        if (!game->Serialize(file, input)) return false;
+    }
+    {
+        MWSound* sound = e.sound;
+        std::unique_ptr<MWSound> stand;
+        if (sound == nullptr) sound = (stand = std::make_unique<MWSound>()).get();
+        if (!sound->Serialize(file)) return false;
+    }
+    if (!Elements() || !Selection()) return false;
+    if (!ElementRef(e.viewConeElement) || !ElementRef(e.secondViewElement) ||
+        !ElementRef(e.trackedElement))
+        return false;
+    if (!e.sequenceManager.Serialize(file)) return false;
+    if (!e.beacon.Serialize(file) || !e.groundMarks.Serialize(file) ||
+        !e.powderMarks.Serialize(file) || !e.titBits.Serialize(file))
+        return false;
+    if (!e.dialogue.Serialize(file)) return false;
+    {
+        MWMenu* menu = MWMenu::Current();
+        std::unique_ptr<MWMenu> stand;
+        if (menu == nullptr) menu = (stand = std::make_unique<MWMenu>()).get();
+        if (!menu->Serialize(file)) return false;
+    }
+    if (!ScriptState() || !WaitListAndTravelStep() || !ViewRows()) return false;
+    if (!MWArtificialIntelligence::SerializeStatics(file)) return false;
+    if (file.IsReading()) e.sequenceManager.FixUpPointers();
+    return e.pathFinder->Serialize(file);
+}

@@ -1,0 +1,384 @@
+// Save games of the whole mission: written, loaded into the level loaded again and written once
+// more to the same bytes; headers that leave the world alone or refuse it; an older layout;
+// hostile files answering false; a failed write that keeps the previous save.
+#include "EngineTestSupport.h"
+
+#include "AI/MWPathFinder.h"
+#include "AI/MWPathRequest.h"
+#include "Elements/MWElementProjectile.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWParson.h"
+#include "World/MWSaveGame.h"
+#include "World/MWSectorRailroad.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace enginetest;
+
+namespace {
+
+constexpr const char* kLevel = "savelevel";
+constexpr const char* kOtherLevel = "otherlevel";
+
+void FixedDate(SystemTime& out) { out = SystemTime{2026, 12, 1, 14, 13, 5, 9, 0}; }
+
+// Offsets of a save written by the fixture: the header is fixed by the level name's length.
+size_t HeaderBytes(const std::string& level)
+{
+    return 4 + 4 + 2 + level.size() + 1 + 12 + 160 * 120 * 2 + 16 + 2 + 2 * 10 + 2;
+}
+// Rows 8 to 27.
+constexpr size_t kRowsTo27 = 381;
+
+size_t Find(const std::vector<uint8_t>& bytes, const std::string& tag, size_t from = 0)
+{
+    const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                                tag.begin(), tag.end());
+    return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+class SaveGameTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        MWSaveGame::dateSource = FixedDate;
+        suffix = std::to_string(::getpid());
+        // Brannock, Parson, a projectile and an object that play copies.
+        HunkFile level;
+        level.Hunk("ELEM", ElementPayload({{0x0001, {}},
+                                           {0x0002, {}},
+                                           {0x1101, ObjectRecord(1, 2)},
+                                           {0x1103, ObjectRecord(1, 1)}}));
+        WriteLevel(kLevel, level);
+        WriteLevel(kOtherLevel, level);
+    }
+    void TearDown() override
+    {
+        for (const std::string& name : written) std::filesystem::remove_all(name);
+        MWSaveGame::dateSource = LocalDateTime;
+        EngineFixture::TearDown();
+    }
+
+    std::string SaveName(const std::string& base)
+    {
+        written.push_back(base + "_" + suffix);
+        written.push_back(written.back() + ".tmp");
+        return base + "_" + suffix;
+    }
+
+    MWEngine& LoadWorld(const char* level = kLevel)
+    {
+        MWEngine& world = MakeEngine();
+        EXPECT_TRUE(world.LoadLevel(level));
+        world.levelSize = VCGeoVector2D(4000.0f, 3000.0f);
+        return world;
+    }
+
+    // A mission that has run a while: every kind of state a save must bring back.
+    void Play(MWEngine& world)
+    {
+        world.tickCounter = 1234;
+        world.playSeconds = 56;
+        world.ambientCounter = 7;
+        world.cameraPosition = {300.0f, 200.0f};
+        world.scriptTextShown = 1;
+        world.scriptText = u"Hello";
+        world.scriptTextId = 0;
+        world.orderModeWord = 9;
+        world.stashedSelection = 0x21;
+        // A load sets the grid's flag (the next drawn frame looks at the obstacles again).
+        world.grid.obstaclesChanged = 1;
+        world.scriptGlobals = {5, -3, 9};
+        world.selection.AddTail(world.parson);
+        world.selection.AddTail(world.brannock);
+        // Two elements made during play, copies of the level's projectile and object.
+        for (size_t source : {size_t(2), size_t(3)}) {
+            auto* copy = new MWElementProjectile;
+            copy->CopyAppearance(true, world.elementList[source]);
+            world.elementList.push_back(copy);
+        }
+        // A wait step, a camera travel and a failed path request waiting for its step.
+        auto* wait = new MWSequenceElement;
+        wait->parameter = 3;
+        world.sequenceManager.AddSingleStep(wait);
+        world.waitList.AddTail(wait);
+        auto* travel = new MWSequenceElement;
+        world.sequenceManager.AddSingleStep(travel);
+        world.cameraTravelStep = travel;
+        auto* request = new MWPathRequest;
+        request->actor = world.brannock;
+        request->step = wait;
+        request->failureTick = 1200;
+        world.failedPathRequests.AddTail(request);
+        world.SortElementsForDrawing();
+    }
+
+    std::vector<uint8_t> Save(MWEngine& world, const std::string& name, GameInput* input)
+    {
+        EXPECT_TRUE(world.SaveOrLoadGame(name, input, true));
+        return LevelBytes::ReadFile(name);
+    }
+
+    std::string suffix;
+    std::vector<std::string> written;
+};
+
+TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
+{
+    for (bool withRecord : {false, true}) {
+        SCOPED_TRACE(withRecord);
+        GameInput record;
+        record.actionMode = 7;
+        record.zoomOut = 1;
+        record.watchMode = 1;
+        GameInput* input = withRecord ? &record : nullptr;
+        MWEngine* world = &LoadWorld();
+        Play(*world);
+        world->pathFinder->Start();
+        const uint32_t loaded = world->loadedElementCount;
+        const uint32_t copyId = world->elementList.back()->id;
+        const std::vector<uint8_t> first = Save(*world, SaveName("first"), input);
+        EXPECT_TRUE(world->pathFinder->running);
+
+        // The level loaded again, then the save read over it.
+        world = &LoadWorld();
+        GameInput readBack;
+        readBack.orderLatch = 1;
+        ASSERT_TRUE(
+            world->SaveOrLoadGame(SaveName("first"), withRecord ? &readBack : nullptr, false));
+        EXPECT_EQ(world->tickCounter, 1234u);
+        ASSERT_EQ(world->selection.GetCount(), 2u);
+        EXPECT_EQ(*world->selection.GetAt(0), world->parson);
+        EXPECT_EQ(*world->selection.GetAt(1), world->brannock);
+        EXPECT_EQ(world->cameraPosition, VCGeoPoint2D(300.0f, 200.0f));
+        ASSERT_EQ(world->elementList.size(), loaded + 2);
+        EXPECT_NE(world->FindElementById(copyId), nullptr);
+        ASSERT_EQ(world->waitList.GetCount(), 1u);
+        EXPECT_EQ((*world->waitList.GetAt(0))->parameter, 3);
+        ASSERT_NE(world->cameraTravelStep, nullptr);
+        ASSERT_EQ(world->failedPathRequests.GetCount(), 1u);
+        EXPECT_EQ((*world->failedPathRequests.GetAt(0))->step, *world->waitList.GetAt(0));
+        EXPECT_EQ((*world->failedPathRequests.GetAt(0))->actor, world->brannock);
+        EXPECT_EQ(world->scriptGlobals, (std::vector<int32_t>{5, -3, 9}));
+        EXPECT_EQ(world->stashedSelection, 0x21);
+        EXPECT_EQ(world->scriptText, u"Hello");
+        EXPECT_EQ(world->orderResyncByte, 1);
+        if (withRecord) {
+            EXPECT_EQ(readBack.actionMode, 7);
+            EXPECT_EQ(readBack.zoomOut, 1);
+            EXPECT_EQ(readBack.watchMode, 1);
+            EXPECT_EQ(readBack.orderLatch, 0);
+        }
+        GameInput again = readBack;
+        const std::vector<uint8_t> second =
+            Save(*world, SaveName("second"), withRecord ? &again : nullptr);
+        ASSERT_EQ(second.size(), first.size());
+        const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+        EXPECT_EQ(differ.first, first.end())
+            << "first difference at " << (differ.first - first.begin());
+    }
+}
+
+TEST_F(SaveGameTest, HeadersThatLeaveTheWorldOrRefuseIt)
+{
+    MWEngine& other = LoadWorld(kOtherLevel);
+    const std::vector<uint8_t> otherSave = Save(other, SaveName("other"), nullptr);
+    MWEngine& world = LoadWorld();
+    const std::vector<uint8_t> good = Save(world, SaveName("good"), nullptr);
+    std::vector<uint8_t> badMagic = good;
+    badMagic[0] = 'X';
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes; // empty: no file at all
+        bool answer;
+    };
+    const Case cases[] = {
+        {"another level's save", otherSave, true},
+        {"bad magic", badMagic, false},
+        {"no file", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = SaveName("header");
+        std::filesystem::remove(name);
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(LevelBytes::WriteFile(name, c.bytes));
+        }
+        world.tickCounter = 77;
+        world.scriptTextId = 5;
+        EXPECT_EQ(world.SaveOrLoadGame(name, nullptr, false), c.answer);
+        EXPECT_EQ(world.tickCounter, 77u);
+        EXPECT_EQ(world.scriptTextId, 5u);
+    }
+}
+
+// A version-280 file lacks rows 28 and 29 and the grid's obstacle part.
+TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
+{
+    MWEngine& writer = LoadWorld();
+    writer.travelEnd = {40.0f, 50.0f};
+    writer.orderModeWord = 11;
+    std::vector<uint8_t> bytes = Save(writer, SaveName("old"), nullptr);
+    const size_t row28 = HeaderBytes(kLevel) + kRowsTo27;
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(row28),
+                bytes.begin() + static_cast<std::ptrdiff_t>(row28 + 8));
+    const std::vector<uint8_t> gridTail = {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77,
+                                           0x77, 0,    0,    0,    0x77, 0x77};
+    const size_t grid = Find(bytes, std::string(gridTail.begin(), gridTail.end()));
+    ASSERT_NE(grid, std::string::npos);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(grid + 8),
+                bytes.begin() + static_cast<std::ptrdiff_t>(grid + 11));
+    PutU32(bytes, 4, 280);
+    const std::string name = SaveName("old");
+    ASSERT_TRUE(LevelBytes::WriteFile(name, bytes));
+
+    MWEngine& world = LoadWorld();
+    ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
+    EXPECT_EQ(world.saveVersion, 280u);
+    EXPECT_EQ(world.orderModeWord, 3u); // row 29 is not in the file: the default stays
+    EXPECT_EQ(world.travelEnd, VCGeoPoint2D(40.0f, 50.0f));
+}
+
+TEST_F(SaveGameTest, HostileSavesAnswerFalse)
+{
+    MWEngine& writer = LoadWorld();
+    Play(writer);
+    const std::vector<uint8_t> good = Save(writer, SaveName("hostile"), nullptr);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
+    auto patched = [&](const std::string& what, size_t at, std::vector<uint8_t> values) {
+        ASSERT_LT(at + values.size(), good.size()) << what;
+        std::vector<uint8_t> bytes = good;
+        std::copy(values.begin(), values.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        cases.emplace_back(what, bytes);
+    };
+    const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
+    // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
+    for (const char* tag : {"ELMT", "MMAP", "GAME", "SOND", "SEQM", "BEAC", "GRND", "POWD", "TITB",
+                            "DLGW", "MENU", "AIST", "PATH"})
+        patched(std::string("tag ") + tag, Find(good, tag), {'x'});
+    const size_t header = HeaderBytes(kLevel);
+    patched("header marker", header - 2, {0x76});
+    const size_t firstState = Find(good, "ELMT", Find(good, "ELMT") + 4); // after the spare
+    patched("element marker", firstState - 2, {0x76});
+    // Rows 48 and 49: n and the two play-made elements of 10 bytes.
+    const size_t row48 = firstState - 2 - 20 - 4;
+    patched("element count", row48, all);
+    patched("type code not made again", row48 + 4, {0x02, 0x11});
+    const size_t spare = Find(good, "ELMT");
+    patched("debug markers", spare + 4 + 8, {0xFF, 0xFF});
+    patched("path requests", spare + 4 + 8 + 2, {0xFF, 0xFF});
+    size_t lastState = firstState;
+    for (size_t at = firstState; (at = Find(good, "ELMT", at + 4)) != std::string::npos;)
+        lastState = at;
+    patched("selection", lastState + 4, all);
+    const size_t menu = Find(good, "MENU");
+    patched("script globals", menu + 4, all);
+    patched("wait list", menu + 4 + 4 + 12, all);
+    const size_t statics = Find(good, "AIST");
+    patched("view list", statics - 1 - 4, all); // emptied by every save
+    // Truncations: every byte outside the thumbnail's pixels.
+    const size_t pixels = 4 + 4 + 2 + std::strlen(kLevel) + 1 + 12;
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        if (cut > pixels && cut < pixels + 160 * 120 * 2 - 1 && cut % 997 != 0) continue;
+        cases.emplace_back("cut at " + std::to_string(cut),
+                           std::vector<uint8_t>(good.begin(), good.begin() + cut));
+    }
+
+    MWEngine& world = LoadWorld();
+    world.pathFinder->Start();
+    const std::string name = SaveName("bad");
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(LevelBytes::WriteFile(name, bytes));
+        EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, false));
+        // A failed load leaves the path finder stopped.
+        EXPECT_FALSE(world.pathFinder->running);
+    }
+    // A save made while level scripts were off, read while they are on.
+    ASSERT_TRUE(LevelBytes::WriteFile(name, good));
+    GameSettings::Current().scriptOption = 1;
+    EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, false));
+    GameSettings::Current().scriptOption = 0;
+    // The world still takes a sound save afterwards.
+    ASSERT_TRUE(LevelBytes::WriteFile(name, good));
+    EXPECT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
+}
+
+// An element whose state cannot be written: the write fails part-way.
+class FailingElement : public MWElement {
+public:
+    bool Serialize(VCFile&) override { return false; }
+};
+
+TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave)
+{
+    MWEngine& world = LoadWorld();
+    const std::string name = SaveName("kept");
+    const std::vector<uint8_t> previous = Save(world, name, nullptr);
+    world.tickCounter = 999;
+
+    // Part-way: the rows up to the elements went out.
+    auto* failing = new FailingElement;
+    world.elementList.push_back(failing);
+    world.loadedElementCount += 1;
+    EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, true));
+    EXPECT_EQ(LevelBytes::ReadFile(name), previous);
+    EXPECT_FALSE(std::filesystem::exists(name + ".tmp"));
+    world.elementList.pop_back();
+    world.loadedElementCount -= 1;
+    delete failing;
+
+    // At once: the temporary file cannot be made.
+    std::filesystem::create_directories(name + ".tmp/blocked");
+    EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, true));
+    EXPECT_EQ(LevelBytes::ReadFile(name), previous);
+}
+
+TEST_F(SaveGameTest, RailroadRidersByIdUnknownOnesSkipped)
+{
+    MWEngine& world = LoadWorld();
+    MWSectorRailroad railroad;
+    auto* stranger = new RecordObject; // not in the world's lists
+    railroad.AddElement(world.brannock);
+    railroad.AddElement(stranger);
+    railroad.AddElement(world.parson);
+    const std::string name = SaveName("rail");
+    {
+        VCFile out;
+        ASSERT_EQ(out.Open(name, VCFile::MODE_WRITE), 0);
+        ASSERT_TRUE(railroad.Serialize(out));
+    }
+    delete stranger;
+    railroad.elements.RemoveAll();
+    railroad.AddElement(world.parson);
+    VCFile in;
+    ASSERT_EQ(in.Open(name, VCFile::MODE_READ), 0);
+    ASSERT_TRUE(railroad.Serialize(in));
+    ASSERT_EQ(railroad.elements.GetCount(), 2u);
+    EXPECT_EQ(*railroad.elements.GetAt(0), world.brannock);
+    EXPECT_EQ(*railroad.elements.GetAt(1), world.parson);
+}
+
+TEST_F(SaveGameTest, OlderVersionsSkipToTheirFirstRow)
+{
+    const std::pair<uint32_t, int> table[] = {
+        {255, 28}, {256, 40}, {257, 38}, {259, 38}, {260, 37}, {263, 37}, {264, 36},
+        {267, 36}, {268, 35}, {271, 35}, {272, 32}, {276, 32}, {277, 31}, {279, 31},
+        {280, 30}, {281, 29}, {293, 29}, {294, 28}, {295, 28},
+    };
+    for (const auto& [version, row] : table)
+        EXPECT_EQ(MWSaveGame::FirstRowAfterScriptTextShown(version), row) << version;
+}
+
+} // namespace
