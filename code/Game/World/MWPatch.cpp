@@ -1,11 +1,11 @@
 #include "World/MWPatch.h"
 
-#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFX.h"
+#include "Platform/Shell.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Picture/VCPictureJpeg.h"
-#include "Platform/Shell.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -481,8 +481,11 @@ bool MWPatch::Serialize(VCFile& file)
     uint16_t marker = MWSaveRecord::kMarker;
     record.Field(marker);
     if (!record.Ok()) return false;
-    if (marker != MWSaveRecord::kMarker)
+    if (marker != MWSaveRecord::kMarker) {
+        // A shifted record is never read on as success: the rest of the save would be garbage.
         ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+        return false;
+    }
     if (!file.IsReading()) return true;
 
     reacting = 1;

@@ -148,7 +148,10 @@ bool MWSectorScript::Serialize(VCFile& file)
     uint16_t marker = MWSaveRecord::kMarker;
     record.Field(marker);
     if (!record.Ok()) return false;
-    if (marker != MWSaveRecord::kMarker)
+    if (marker != MWSaveRecord::kMarker) {
+        // A shifted record is never read on as success: the rest of the save would be garbage.
         ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+        return false;
+    }
     return true;
 }

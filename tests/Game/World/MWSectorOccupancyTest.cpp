@@ -8,10 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/ScriptTestSupport.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
-#include "VCLIBNG/File/VCSearchPath.h"
 #include "Flow/GameSettings.h"
 #include "LevelBytesFile.h"
 #include "LevelWriter/GeometryRecordWriter.h"
@@ -19,11 +17,13 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
 #include "ScriptAPI/CurrentScriptElement.h"
-#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorScript.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace scripttest;
 
@@ -290,6 +290,22 @@ TEST_F(OccupancyTest, SavedListsRoundTripAndDropVanishedActors)
         }
         EXPECT_EQ(building.thrownItem, kept);
     }
+}
+
+TEST_F(OccupancyTest, ShiftedZoneAndBuildingRecordsAnswerFalse)
+{
+    GameSettings::Current().scriptOption = 0;
+    MWSectorScript* zone = MakeZone(true);
+    MWSectorBuilding building;
+    std::vector<uint8_t> zoneBytes = Saved([&](VCFile& f) { return zone->Serialize(f); });
+    std::vector<uint8_t> buildingBytes = Saved([&](VCFile& f) { return building.Serialize(f); });
+    // The closing marker is the record's last two bytes.
+    zoneBytes.back() ^= 0x01;
+    buildingBytes.back() ^= 0x01;
+    LevelBytesFile zoneIn(zoneBytes);
+    LevelBytesFile buildingIn(buildingBytes);
+    EXPECT_FALSE(zone->Serialize(zoneIn.file));
+    EXPECT_FALSE(building.Serialize(buildingIn.file));
 }
 
 TEST_F(OccupancyTest, BrannockLeavingKeepsTheInsideAwakeOnlyWhileOlmedoIsIn)
