@@ -1,5 +1,7 @@
 #include "World/MWEngine.h"
 
+#include "World/MWSaveRecord.h"
+
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
@@ -14,7 +16,6 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/ViewConeColourTables.h"
-#include "VCLIBNG/File/VCSearchPath.h"
 #include "Flow/GameSettings.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Flow/MakeBriefingPrefix.h"
@@ -39,6 +40,7 @@
 #include "UI/MWMenu.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWLine.h"
@@ -1265,6 +1267,26 @@ bool SerializeElementRef(VCFile& file, MWElement*& element)
         return false;
     }
     element = id == 0xFFFFFFFFu ? nullptr : FindElementById(id);
+    return true;
+}
+
+// Transfers a list of element references; on reading, ids that name no element are dropped.
+bool SerializeElementList(VCFile& file, MWSaveRecord& record, CursorList<MWElement*>& actors)
+{
+    uint16_t count = static_cast<uint16_t>(actors.GetCount());
+    record.Field(count);
+    if (!record.Ok()) return false;
+    if (file.IsReading()) {
+        actors.RemoveAll();
+        for (uint16_t i = 0; i < count; ++i) {
+            MWElement* actor = nullptr;
+            if (!SerializeElementRef(file, actor)) return false;
+            if (actor != nullptr) actors.AddTail(actor);
+        }
+        return true;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (!SerializeElementRef(file, *actors.GetAt(static_cast<int32_t>(i)))) return false;
     return true;
 }
 

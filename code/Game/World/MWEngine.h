@@ -31,6 +31,8 @@
 #include "View/MWTitBit.h"
 #include "World/MWFastFindGrid.h"
 
+class MWSaveRecord;
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -452,6 +454,9 @@ private:
 // An element reference of any serialise operation of the world, through the running world;
 // reading without a world gives none.
 bool SerializeElementRef(VCFile& file, MWElement*& element);
+// A count and that many element references in a save record; on reading, ids that name no
+// element are dropped.
+bool SerializeElementList(VCFile& file, MWSaveRecord& record, CursorList<MWElement*>& elements);
 // The element of that id in the running world's element list, then its carried-item list.
 MWElement* FindElementById(uint32_t id);
 

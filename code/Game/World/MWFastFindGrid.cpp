@@ -94,6 +94,14 @@ void Release(std::vector<T*>& list)
     std::vector<T*>().swap(list);
 }
 
+// Compaction: a build list becomes the compact list and gives its memory back.
+template <typename Compact, typename T>
+void MoveInto(Compact& compact, std::vector<T*>& build)
+{
+    compact.CopyFrom(build);
+    Release(build);
+}
+
 bool TransferReference(VCFile& file, uint16_t& value)
 {
     if (file.Serialize(&value, sizeof(value)) == VCFILE_NO_ERROR) return true;
@@ -527,33 +535,22 @@ bool MWFastFindGrid::CompactTables()
     for (size_t i = 0; i < cellBuildLists.size(); ++i) {
         CellBuild& build = cellBuildLists[i];
         GridCell& cell = cellTable[i];
-        cell.points.CopyFrom(build.points);
-        cell.lines.CopyFrom(build.lines);
-        cell.sectors.CopyFrom(build.sectors);
-        cell.obstacles.CopyFrom(build.obstacles);
-        cell.masks.CopyFrom(build.masks);
-        Release(build.points);
-        Release(build.lines);
-        Release(build.sectors);
-        Release(build.obstacles);
-        Release(build.masks);
+        MoveInto(cell.points, build.points);
+        MoveInto(cell.lines, build.lines);
+        MoveInto(cell.sectors, build.sectors);
+        MoveInto(cell.obstacles, build.obstacles);
+        MoveInto(cell.masks, build.masks);
     }
     layerTable.resize(layerBuildLists.size());
     for (size_t i = 0; i < layerBuildLists.size(); ++i) {
         LayerBuild& build = layerBuildLists[i];
         GridLayer& layer = layerTable[i];
-        layer.points.CopyFrom(build.points);
-        layer.lines.CopyFrom(build.lines);
-        layer.sectors.CopyFrom(build.sectors);
-        layer.obstacles.CopyFrom(build.obstacles);
-        layer.masks.CopyFrom(build.masks);
-        layer.patches.CopyFrom(build.patches);
-        Release(build.points);
-        Release(build.lines);
-        Release(build.sectors);
-        Release(build.obstacles);
-        Release(build.masks);
-        Release(build.patches);
+        MoveInto(layer.points, build.points);
+        MoveInto(layer.lines, build.lines);
+        MoveInto(layer.sectors, build.sectors);
+        MoveInto(layer.obstacles, build.obstacles);
+        MoveInto(layer.masks, build.masks);
+        MoveInto(layer.patches, build.patches);
     }
     compacted = true;
     BuildSectorOccupancy();

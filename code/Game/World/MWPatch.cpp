@@ -456,21 +456,7 @@ bool MWPatch::Serialize(VCFile& file)
     // Four bytes that carry nothing: zeros in the written file.
     uint8_t gap[kSavedGapBytes] = {0, 0, 0, 0};
     for (uint8_t& b : gap) record.Field(b);
-    uint16_t count = static_cast<uint16_t>(actorsInside.GetCount());
-    record.Field(count);
-    if (!record.Ok()) return false;
-    if (file.IsReading()) {
-        actorsInside.RemoveAll();
-        for (uint16_t i = 0; i < count; ++i) {
-            MWElement* actor = nullptr;
-            if (!SerializeElementRef(file, actor)) return false;
-            if (actor != nullptr) actorsInside.AddTail(actor);
-        }
-    } else {
-        for (uint32_t i = 0; i < count; ++i)
-            if (!SerializeElementRef(file, *actorsInside.GetAt(static_cast<int32_t>(i))))
-                return false;
-    }
+    if (!SerializeElementList(file, record, actorsInside)) return false;
     uint8_t savedApplied = applied;
     uint8_t savedTransition = transitionRunning;
     record.Field(reacting).Field(savedApplied).Field(savedTransition);

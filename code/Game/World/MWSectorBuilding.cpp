@@ -73,26 +73,6 @@ bool IsBrannockOrOlmedo(const MWElement* actor)
     return actor->kind == MWElement::KindBrannock || actor->kind == MWElement::KindOlmedo;
 }
 
-// Transfers a list of element references; on reading, ids that name no element are dropped.
-bool SerializeActors(VCFile& file, MWSaveRecord& record, CursorList<MWElement*>& actors)
-{
-    uint16_t count = static_cast<uint16_t>(actors.GetCount());
-    record.Field(count);
-    if (!record.Ok()) return false;
-    if (file.IsReading()) {
-        actors.RemoveAll();
-        for (uint16_t i = 0; i < count; ++i) {
-            MWElement* actor = nullptr;
-            if (!SerializeElementRef(file, actor)) return false;
-            if (actor != nullptr) actors.AddTail(actor);
-        }
-        return true;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        if (!SerializeElementRef(file, *actors.GetAt(static_cast<int32_t>(i)))) return false;
-    return true;
-}
-
 } // namespace
 
 void MWSectorBuilding::AddActor(MWElement* actor)
@@ -167,7 +147,7 @@ int MWSectorBuilding::CountOccupants(uint16_t& count) const
 bool MWSectorBuilding::Serialize(VCFile& file)
 {
     MWSaveRecord record(file, kSourcePath);
-    if (!SerializeActors(file, record, actorsInside)) return false;
+    if (!SerializeElementList(file, record, actorsInside)) return false;
     if (!SerializeElementRef(file, thrownItem)) return false;
     uint16_t marker = MWSaveRecord::kMarker;
     record.Field(marker);

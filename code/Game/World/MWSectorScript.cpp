@@ -129,21 +129,7 @@ bool MWSectorScript::ContainsActor(const MWElement* actor) const
 bool MWSectorScript::Serialize(VCFile& file)
 {
     MWSaveRecord record(file, kSourcePath);
-    uint16_t count = static_cast<uint16_t>(actorsInside.GetCount());
-    record.Field(count);
-    if (!record.Ok()) return false;
-    if (file.IsReading()) {
-        actorsInside.RemoveAll();
-        for (uint16_t i = 0; i < count; ++i) {
-            MWElement* actor = nullptr;
-            if (!SerializeElementRef(file, actor)) return false;
-            if (actor != nullptr) actorsInside.AddTail(actor);
-        }
-    } else {
-        for (uint32_t i = 0; i < count; ++i)
-            if (!SerializeElementRef(file, *actorsInside.GetAt(static_cast<int32_t>(i))))
-                return false;
-    }
+    if (!SerializeElementList(file, record, actorsInside)) return false;
     if (LevelScriptsInUse() && !VMCore::Serialize(file)) return false;
     uint16_t marker = MWSaveRecord::kMarker;
     record.Field(marker);
