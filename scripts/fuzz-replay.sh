@@ -5,7 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/fuzz-build.sh >/dev/null
+build_log=$(mktemp)
+# The build is quiet when it works and shows why when it does not.
+if ! bash scripts/fuzz-build.sh >"$build_log" 2>&1; then
+  grep -E "error|Error" "$build_log" | head -40
+  tail -n 20 "$build_log"
+  echo "fuzz replay: the fuzz build failed"
+  exit 1
+fi
+rm -f "$build_log"
 source scripts/fuzz-env.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -2,7 +2,7 @@
 // from the real shapes of each format: valid files of every kind a writer makes, and a few
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
-#include "ArchiveWriter.h"
+#include "ArchiveBuilder/ArchiveWriter.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"

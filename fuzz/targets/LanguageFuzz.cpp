@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!FuzzScratch::Put(LanguageFileName, data, size)) return 0;
+    if (!FuzzScratch::Put(kLanguageFileName, data, size)) return 0;
     LoadLanguageChoice();
-    if (TextLanguage >= TextLanguageCount || DemoLanguage >= DemoLanguageCount) __builtin_trap();
+    if (TextLanguage >= kTextLanguageCount || DemoLanguage >= kDemoLanguageCount) __builtin_trap();
     for (int32_t edition : {1, 2}) {
         Edition = edition;
         const int id = LauncherLanguageId();
-        if (id < 1 || id > TextLanguageCount) __builtin_trap();
+        if (id < 1 || id > kTextLanguageCount) __builtin_trap();
     }
     return 0;
 }
