@@ -32,12 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_out;
+fs::path gOut;
 
 void Save(const char* target, const std::string& name, const Bytes& bytes)
 {
-    fs::create_directories(g_out / target);
-    std::ofstream(g_out / target / name, std::ios::binary)
+    fs::create_directories(gOut / target);
+    std::ofstream(gOut / target / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
 }
@@ -384,7 +384,7 @@ void WavSeeds()
 void LanguageSeeds()
 {
     // The boot menu's own writer, with the preferences folder pointed at the output.
-    const fs::path folder = g_out / "language";
+    const fs::path folder = gOut / "language";
     fs::create_directories(folder);
     PrefPath = folder.string() + "/";
     const uint8_t choices[][2] = {{0, 0}, {5, 3}, {3, 1}};
@@ -415,9 +415,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mw_fuzz_seeds OUTPUT_FOLDER\n");
         return 2;
     }
-    g_out = fs::absolute(argv[1]);
-    fs::create_directories(g_out);
-    fs::current_path(g_out);
+    gOut = fs::absolute(argv[1]);
+    fs::create_directories(gOut);
+    fs::current_path(gOut);
     AddSearchPath("");
     PictureSeeds();
     JpegSeeds();

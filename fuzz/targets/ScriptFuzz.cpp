@@ -11,7 +11,7 @@
 
 namespace {
 
-ScriptNative g_natives[VMCore::kNativeSlotCount];
+ScriptNative gNatives[VMCore::kNativeSlotCount];
 
 int32_t SumNative(const NativeArgumentBlock& arguments)
 {
@@ -25,8 +25,8 @@ int32_t SumNative(const NativeArgumentBlock& arguments)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzScratch::Enter();
-    for (ScriptNative& native : g_natives) native = SumNative;
-    VMCore::NativeFunctionTable = g_natives;
+    for (ScriptNative& native : gNatives) native = SumNative;
+    VMCore::NativeFunctionTable = gNatives;
     VMCore::SetStepLimit(20000);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "AI/MWOrder.h"
 
 namespace {
-uint32_t g_orderCounter = 0;
+uint32_t gOrderCounter = 0;
 }
 
-uint32_t MWOrder::Renumber() { return serial = ++g_orderCounter; }
+uint32_t MWOrder::Renumber() { return serial = ++gOrderCounter; }

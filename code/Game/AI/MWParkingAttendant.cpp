@@ -4,16 +4,16 @@
 
 namespace {
 
-MWParkingAttendant* g_attendant = nullptr;
+MWParkingAttendant* gAttendant = nullptr;
 
 } // namespace
 
-MWParkingAttendant::MWParkingAttendant() { g_attendant = this; }
+MWParkingAttendant::MWParkingAttendant() { gAttendant = this; }
 
 MWParkingAttendant::~MWParkingAttendant()
 {
     places.clear();
-    if (g_attendant == this) g_attendant = nullptr;
+    if (gAttendant == this) gAttendant = nullptr;
 }
 
-MWParkingAttendant* MWParkingAttendant::Instance() { return g_attendant; }
+MWParkingAttendant* MWParkingAttendant::Instance() { return gAttendant; }

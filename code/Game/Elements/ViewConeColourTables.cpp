@@ -1,17 +1,17 @@
 #include "Elements/ViewConeColourTables.h"
 
 namespace {
-std::array<uint32_t, 4> g_coneColours{};
-std::array<uint32_t, 3> g_alertColours{};
+std::array<uint32_t, 4> gConeColours{};
+std::array<uint32_t, 3> gAlertColours{};
 } // namespace
 
 void BuildViewConeColourTables(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    g_coneColours = {a, b, c, d};
+    gConeColours = {a, b, c, d};
 }
 
-void BuildAlertColourRamps(uint32_t a, uint32_t b, uint32_t c) { g_alertColours = {a, b, c}; }
+void BuildAlertColourRamps(uint32_t a, uint32_t b, uint32_t c) { gAlertColours = {a, b, c}; }
 
-const std::array<uint32_t, 4>& LastViewConeColours() { return g_coneColours; }
+const std::array<uint32_t, 4>& LastViewConeColours() { return gConeColours; }
 
-const std::array<uint32_t, 3>& LastAlertColours() { return g_alertColours; }
+const std::array<uint32_t, 3>& LastAlertColours() { return gAlertColours; }

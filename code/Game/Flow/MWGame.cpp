@@ -1,23 +1,23 @@
 #include "Flow/MWGame.h"
 
-#include "VCLIBNG/File/VCFile.h"
 #include "Flow/GameSettings.h"
 #include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
 #include "World/SerializePlaceholderTag.h"
 
 namespace {
-MWGame* g_game = nullptr;
+MWGame* gGame = nullptr;
 constexpr const char* kSourcePath = "..\\code\\Game\\MWGame";
 } // namespace
 
-MWGame::MWGame() { g_game = this; }
+MWGame::MWGame() { gGame = this; }
 
 MWGame::~MWGame()
 {
-    if (g_game == this) g_game = nullptr;
+    if (gGame == this) gGame = nullptr;
 }
 
-MWGame* MWGame::Instance() { return g_game; }
+MWGame* MWGame::Instance() { return gGame; }
 
 // Until the game flow saves its own part, only its tag and the script option: a save made with
 // the other option would have, or lack, the level script's state further on.

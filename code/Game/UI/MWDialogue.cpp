@@ -3,17 +3,17 @@
 #include "World/SerializePlaceholderTag.h"
 
 namespace {
-MWDialogue* g_dialogue = nullptr;
+MWDialogue* gDialogue = nullptr;
 }
 
-MWDialogue::MWDialogue() { g_dialogue = this; }
+MWDialogue::MWDialogue() { gDialogue = this; }
 
 MWDialogue::~MWDialogue()
 {
-    if (g_dialogue == this) g_dialogue = nullptr;
+    if (gDialogue == this) gDialogue = nullptr;
 }
 
-MWDialogue* MWDialogue::Instance() { return g_dialogue; }
+MWDialogue* MWDialogue::Instance() { return gDialogue; }
 
 uint32_t MWDialogue::LoadHunk(VCFile&) { return 0; }
 

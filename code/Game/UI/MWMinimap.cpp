@@ -3,17 +3,17 @@
 #include "World/SerializePlaceholderTag.h"
 
 namespace {
-MWMinimap* g_minimap = nullptr;
+MWMinimap* gMinimap = nullptr;
 }
 
-MWMinimap::MWMinimap() { g_minimap = this; }
+MWMinimap::MWMinimap() { gMinimap = this; }
 
 MWMinimap::~MWMinimap()
 {
-    if (g_minimap == this) g_minimap = nullptr;
+    if (gMinimap == this) gMinimap = nullptr;
 }
 
-MWMinimap* MWMinimap::Instance() { return g_minimap; }
+MWMinimap* MWMinimap::Instance() { return gMinimap; }
 
 void MWMinimap::SetExpanded(bool expand, bool) { expanded = expand; }
 

@@ -2,18 +2,18 @@
 
 namespace {
 
-MWDrawManager* g_instance = nullptr;
+MWDrawManager* gInstance = nullptr;
 
 } // namespace
 
-MWDrawManager::MWDrawManager() { g_instance = this; }
+MWDrawManager::MWDrawManager() { gInstance = this; }
 
 MWDrawManager::~MWDrawManager()
 {
-    if (g_instance == this) g_instance = nullptr;
+    if (gInstance == this) gInstance = nullptr;
 }
 
-MWDrawManager* MWDrawManager::Instance() { return g_instance; }
+MWDrawManager* MWDrawManager::Instance() { return gInstance; }
 
 void MWDrawManager::FillPolygon(const VCGeoPolygon2DList& polygon, uint16_t colour, uint32_t value,
                                 uint32_t flag)

@@ -58,8 +58,8 @@
 
 namespace {
 
-MWEngine* g_engine = nullptr;
-MWEngine::ReportObserver g_reportObserver = nullptr;
+MWEngine* gEngine = nullptr;
+MWEngine::ReportObserver gReportObserver = nullptr;
 
 constexpr const char* kSourcePath = "..\\code\\Game\\MWEngine";
 constexpr const char* kStartUpClass = "StartUp";
@@ -104,7 +104,7 @@ void Report(int line, const char* format, ...)
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     ReportMessage(0, kSourcePath, line, "%s", text);
-    if (g_reportObserver != nullptr) g_reportObserver(text);
+    if (gReportObserver != nullptr) gReportObserver(text);
 }
 
 // Little-endian fields, whatever the host.
@@ -279,9 +279,9 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     if (!Bind(kStartUpClass))
         Report(__LINE__, "Structural error in MWD, a Level is missing its startup script.");
 
-    g_engine = this;
+    gEngine = this;
     MWArtificialIntelligence::tickCounter = &tickCounter;
-    g_engineTickCounter = &tickCounter;
+    gEngineTickCounter = &tickCounter;
     script = this;
 
     const GameSettings& settings = GameSettings::Current();
@@ -314,9 +314,9 @@ MWEngine::~MWEngine()
             if (surface != 0) drawManager->DeleteSurface(surface);
     }
     // Nothing reaches the world through either pointer from here on.
-    g_engine = nullptr;
+    gEngine = nullptr;
     ScriptNativeGlobals::engine = nullptr;
-    if (g_engineTickCounter == &tickCounter) g_engineTickCounter = nullptr;
+    if (gEngineTickCounter == &tickCounter) gEngineTickCounter = nullptr;
     if (MWArtificialIntelligence::tickCounter == &tickCounter)
         MWArtificialIntelligence::tickCounter = nullptr;
     ScriptNativeGlobals::ClearTables();
@@ -327,9 +327,9 @@ MWEngine::~MWEngine()
     DeleteDebugPathList();
 }
 
-MWEngine* MWEngine::Instance() { return g_engine; }
+MWEngine* MWEngine::Instance() { return gEngine; }
 
-void MWEngine::SetReportObserver(ReportObserver observer) { g_reportObserver = observer; }
+void MWEngine::SetReportObserver(ReportObserver observer) { gReportObserver = observer; }
 
 // ---------------------------------------------------------------------------------------------
 // Level load

@@ -66,7 +66,7 @@ struct GameInput;
 
 // The world's tick counter while a world lives, for level objects that stamp ticks; null
 // between missions.
-inline uint32_t* g_engineTickCounter = nullptr;
+inline uint32_t* gEngineTickCounter = nullptr;
 
 class MWEngine : public VMCoreCustom, public IEngineScript {
 public:

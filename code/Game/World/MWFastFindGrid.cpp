@@ -2012,7 +2012,7 @@ uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
 
 namespace {
 
-MWFastFindGrid::ReportObserver g_gridReportObserver = nullptr;
+MWFastFindGrid::ReportObserver gGridReportObserver = nullptr;
 
 // Door reports are errors of the grid's own source path.
 void ReportDoor(int line, const char* format, ...)
@@ -2023,7 +2023,7 @@ void ReportDoor(int line, const char* format, ...)
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     ReportMessage(0, kSourcePath, line, "%s", text);
-    if (g_gridReportObserver != nullptr) g_gridReportObserver(text);
+    if (gGridReportObserver != nullptr) gGridReportObserver(text);
 }
 
 // Blocking lines: walls and the repulsive edges of motion-layer polygons.
@@ -2302,7 +2302,7 @@ bool OutsideForHeights(const VCGeoPoint2D& point, int columns, int rows)
 
 } // namespace
 
-void MWFastFindGrid::SetReportObserver(ReportObserver observer) { g_gridReportObserver = observer; }
+void MWFastFindGrid::SetReportObserver(ReportObserver observer) { gGridReportObserver = observer; }
 
 // ---- Door validation
 

@@ -10,14 +10,14 @@
 namespace {
 
 // Wraps like the 16-bit counter it is: ids are part of the level and save formats.
-uint16_t g_nextSectorId = 0;
+uint16_t gNextSectorId = 0;
 // Ids handed out since the reset, counted wide so that running out can be seen.
-uint32_t g_sectorIdsTaken = 0;
+uint32_t gSectorIdsTaken = 0;
 
 uint16_t TakeSectorId()
 {
-    ++g_sectorIdsTaken;
-    return g_nextSectorId++;
+    ++gSectorIdsTaken;
+    return gNextSectorId++;
 }
 
 } // namespace
@@ -35,8 +35,8 @@ MWSector::~MWSector() = default;
 
 void MWSector::ResetIdCounter()
 {
-    g_nextSectorId = 0;
-    g_sectorIdsTaken = 0;
+    gNextSectorId = 0;
+    gSectorIdsTaken = 0;
 }
 
 uint32_t MWSector::LoadPolygon(VCFile& file)
@@ -92,4 +92,4 @@ void MWSector::DrawFilled(uint16_t colour, uint32_t value, uint32_t flag) const
     overlay->FillPolygon(VCGeoPolygon2DList(*this), colour, value, flag);
 }
 
-bool MWSector::IdsExhausted() { return g_sectorIdsTaken > 0xFFFFu; }
+bool MWSector::IdsExhausted() { return gSectorIdsTaken > 0xFFFFu; }

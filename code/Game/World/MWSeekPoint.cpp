@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "Platform/ShellRandom.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "World/LevelLocationReader.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -24,7 +24,7 @@ const std::vector<uint16_t> kPatterns[4] = {
 };
 
 // 0 while no mission runs.
-uint32_t CurrentTick() { return g_engineTickCounter != nullptr ? *g_engineTickCounter : 0; }
+uint32_t CurrentTick() { return gEngineTickCounter != nullptr ? *gEngineTickCounter : 0; }
 
 } // namespace
 

@@ -168,7 +168,7 @@ void MWSightObstacle::DrawOutline(VCDrawManager& drawManager, VCSurfaceId surfac
 
 uint32_t MWSightObstacle::CurrentTick()
 {
-    return g_engineTickCounter != nullptr ? *g_engineTickCounter : 0;
+    return gEngineTickCounter != nullptr ? *gEngineTickCounter : 0;
 }
 
 void MWSightObstacle::SetMemo(const MWElementActor* actor, float value)

@@ -16,15 +16,15 @@
 
 namespace {
 
-std::vector<std::string> g_reports;
-void Collect(const std::string& text) { g_reports.push_back(text); }
+std::vector<std::string> gReports;
+void Collect(const std::string& text) { gReports.push_back(text); }
 
 class DoorChecks : public LevelGrid {
 protected:
     void SetUp() override
     {
         LevelGrid::SetUp();
-        g_reports.clear();
+        gReports.clear();
         MWFastFindGrid::SetReportObserver(Collect);
         // Standing 6 wide, lying 30 wide, both 10 deep, around the position.
         brannock.position.postureRects = {VCGeoBoundingBox2D(-3, -5, 3, 5), VCGeoBoundingBox2D(),
@@ -69,7 +69,7 @@ TEST_F(DoorChecks, PairsEveryConnectionWithEveryLaterOne)
     // A second finalisation pairs nothing again.
     grid.ValidateDoors(false, nullptr);
     EXPECT_EQ(links.GetCount(), 6u);
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(gReports.empty());
 }
 
 TEST_F(DoorChecks, ReportsDoorsWhereBrannockDoesNotFit)
@@ -123,7 +123,7 @@ TEST_F(DoorChecks, ReportsDoorsWhereBrannockDoesNotFit)
         {"kinds above 5 are not checked", 6, false, {-100, 100}, {2000, 100}, {}, {}},
     };
     for (const Case& c : cases) {
-        g_reports.clear();
+        gReports.clear();
         auto fresh = std::make_unique<MWFastFindGrid>();
         ASSERT_TRUE(fresh->SetSize(15, 10));
         ASSERT_TRUE(fresh->SetLayerCount(1));
@@ -142,7 +142,7 @@ TEST_F(DoorChecks, ReportsDoorsWhereBrannockDoesNotFit)
         door->pointB = c.b;
         fresh->GetConnectionTable().push_back(door);
         fresh->ValidateDoors(false, &brannock);
-        EXPECT_EQ(g_reports, c.reports) << c.label;
+        EXPECT_EQ(gReports, c.reports) << c.label;
         // The checks change nothing.
         EXPECT_EQ(door->pointA, c.a) << c.label;
         EXPECT_EQ(door->pointB, c.b) << c.label;
@@ -154,7 +154,7 @@ TEST_F(DoorChecks, WithoutBrannockNothingIsChecked)
 {
     Door(MWConnection::KindBuilding, &yard, {-50, 100}, &street, {2000, 100});
     grid.ValidateDoors(false, nullptr);
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(gReports.empty());
     EXPECT_TRUE(grid.IsCompacted());
 }
 

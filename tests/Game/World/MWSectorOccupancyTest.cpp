@@ -36,16 +36,16 @@ struct Event {
     uint32_t current;
     bool operator==(const Event&) const = default;
 };
-std::vector<Event> g_events;
+std::vector<Event> gEvents;
 
 int32_t RecordEnter(const NativeArgumentBlock& arguments)
 {
-    g_events.push_back({'E', uint32_t(arguments.Cell(0)), CurrentScriptElement::Get()});
+    gEvents.push_back({'E', uint32_t(arguments.Cell(0)), CurrentScriptElement::Get()});
     return 0;
 }
 int32_t RecordExit(const NativeArgumentBlock& arguments)
 {
-    g_events.push_back({'X', uint32_t(arguments.Cell(0)), CurrentScriptElement::Get()});
+    gEvents.push_back({'X', uint32_t(arguments.Cell(0)), CurrentScriptElement::Get()});
     return 0;
 }
 
@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(VCSimpleVirtualMachine::Initialize("zone_level"));
         GameSettings::Current().scriptOption = 1;
         engine = std::make_unique<MWEngine>(nullptr, nullptr);
-        g_events.clear();
+        gEvents.clear();
         CurrentScriptElement::Set(0);
     }
     void TearDown() override
@@ -151,7 +151,7 @@ TEST_F(OccupancyTest, ZoneEventsFollowTheActorAndItsCompanions)
     horse->rider = rider;
     zone->OnActorEnter(horse);
     zone->OnActorLeave(horse);
-    EXPECT_EQ(g_events, (std::vector<Event>{Enter(horse), Enter(rider), Exit(horse), Exit(rider)}));
+    EXPECT_EQ(gEvents, (std::vector<Event>{Enter(horse), Enter(rider), Exit(horse), Exit(rider)}));
     EXPECT_TRUE(zone->actorsInside.IsEmpty());
 
     // Olmedo brings his second carried element only in posture 11.
@@ -162,13 +162,13 @@ TEST_F(OccupancyTest, ZoneEventsFollowTheActorAndItsCompanions)
     olmedo->carried[1] = second;
     for (uint32_t posture : {11u, 3u}) {
         SCOPED_TRACE(posture);
-        g_events.clear();
+        gEvents.clear();
         zone->actorsInside.RemoveAll();
         olmedo->position.posture = posture;
         zone->OnActorEnter(olmedo);
         std::vector<Event> expected{Enter(olmedo), Enter(first)};
         if (posture == 11) expected.push_back(Enter(second));
-        EXPECT_EQ(g_events, expected);
+        EXPECT_EQ(gEvents, expected);
     }
     // The previous current element is back after each event.
     EXPECT_EQ(CurrentScriptElement::Get(), 0u);
@@ -183,16 +183,16 @@ TEST_F(OccupancyTest, RepeatsAreReportedButStillRaiseAndUnscriptedZonesOnlyKeepT
     EXPECT_EQ(scripted->actorsInside.GetCount(), 1u);
     scripted->OnActorLeave(actor);
     scripted->OnActorLeave(actor);
-    EXPECT_EQ(g_events, (std::vector<Event>{Enter(actor), Enter(actor), Exit(actor), Exit(actor)}));
+    EXPECT_EQ(gEvents, (std::vector<Event>{Enter(actor), Enter(actor), Exit(actor), Exit(actor)}));
 
-    g_events.clear();
+    gEvents.clear();
     MWSectorScript* plain = MakeZone(false);
     EXPECT_EQ(plain->kindBits, 0x08u);
     plain->OnActorEnter(actor);
     EXPECT_TRUE(plain->FindActor(actor));
     plain->OnActorLeave(actor);
     EXPECT_FALSE(plain->FindActor(actor));
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(gEvents.empty());
 }
 
 TEST_F(OccupancyTest, ContainsActorNeedsLayerAreaAndPolygon)

@@ -144,7 +144,7 @@ TEST(MWSightObstacle, NumbersFollowTheGroundObstacle)
 TEST(MWSightObstacle, MemoLastsOneTick)
 {
     uint32_t tick = 40;
-    g_engineTickCounter = &tick;
+    gEngineTickCounter = &tick;
     const auto* actor = reinterpret_cast<const MWElementActor*>(0x1000);
     const auto* other = reinterpret_cast<const MWElementActor*>(0x2000);
     MWSightObstacle o;
@@ -162,7 +162,7 @@ TEST(MWSightObstacle, MemoLastsOneTick)
     MWSightObstacle::ClearGroundMemo();
     EXPECT_EQ(o.GetMemo(actor), 0.0f);
     EXPECT_EQ(MWSightObstacle::GetGroundMemo(actor), 0.0f);
-    g_engineTickCounter = nullptr;
+    gEngineTickCounter = nullptr;
 }
 
 TEST(MWSightObstacle, TopSectorAndTranslate)

@@ -35,7 +35,7 @@ struct ErrorHook {
     std::longjmp(reinterpret_cast<ErrorHook*>(info->err)->jump, 1);
 }
 
-uint32_t g_maxPixels = VCPictureJpeg::kDefaultMaxPixels;
+uint32_t gMaxPixels = VCPictureJpeg::kDefaultMaxPixels;
 
 // Warnings and traces are dropped, as every other diagnostic of the engine library is, except
 // the two that say the data ran out: the library would go on padding the picture with zeros,
@@ -158,7 +158,7 @@ bool Decode(VCFile& file, uint64_t available, uint8_t*& pixels, uint16_t& width,
         ERREXIT(&info, JERR_CONVERSION_NOTIMPL);
     // A header may claim far more than its data can hold; refuse before anything is allocated.
     const uint64_t claimed = uint64_t(info.image_width) * info.image_height;
-    if (claimed > g_maxPixels || claimed > available * VCPictureJpeg::kMaxPixelsPerByte)
+    if (claimed > gMaxPixels || claimed > available * VCPictureJpeg::kMaxPixelsPerByte)
         ERREXIT(&info, JERR_IMAGE_TOO_BIG);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -231,9 +231,9 @@ bool Encode(VCFile& file, const uint8_t* pixels, uint16_t width, uint16_t height
 
 VCPictureJpeg::VCPictureJpeg() = default;
 
-uint32_t VCPictureJpeg::GetMaxPixels() { return g_maxPixels; }
+uint32_t VCPictureJpeg::GetMaxPixels() { return gMaxPixels; }
 
-void VCPictureJpeg::SetMaxPixels(uint32_t pixels) { g_maxPixels = pixels; }
+void VCPictureJpeg::SetMaxPixels(uint32_t pixels) { gMaxPixels = pixels; }
 
 bool VCPictureJpeg::Load(const std::string& fileName) { return LoadFile(fileName); }
 

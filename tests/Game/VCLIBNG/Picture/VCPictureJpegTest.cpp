@@ -105,14 +105,14 @@ size_t FindMarker(const std::vector<uint8_t>& bytes, uint8_t marker)
 }
 
 // Largest single allocation seen while the hooks are armed (sanitizer builds only).
-std::atomic<size_t> g_largestAllocation{0};
-std::atomic<bool> g_watchAllocations{false};
+std::atomic<size_t> gLargestAllocation{0};
+std::atomic<bool> gWatchAllocations{false};
 
 void NoteAllocation(const volatile void*, size_t size)
 {
-    if (!g_watchAllocations) return;
-    size_t seen = g_largestAllocation;
-    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {}
+    if (!gWatchAllocations) return;
+    size_t seen = gLargestAllocation;
+    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
 }
 
 void NoteFree(const volatile void*) {}
@@ -334,12 +334,12 @@ TEST_F(VCPictureJpegFile, HeadersClaimingMoreThanTheDataHoldsAreRefusedAtOnce)
     for (const Case& c : cases) {
         PutFile("claims.jpg", noScanData(c.width, c.height));
         VCPictureJpeg picture;
-        g_largestAllocation = 0;
-        g_watchAllocations = true;
+        gLargestAllocation = 0;
+        gWatchAllocations = true;
         EXPECT_FALSE(picture.Load("claims.jpg")) << c.width << " x " << c.height;
-        g_watchAllocations = false;
+        gWatchAllocations = false;
         EXPECT_FALSE(picture.HasPixels());
-        EXPECT_LE(g_largestAllocation.load(), size_t(64) << 20) << c.width << " x " << c.height;
+        EXPECT_LE(gLargestAllocation.load(), size_t(64) << 20) << c.width << " x " << c.height;
     }
 }
 

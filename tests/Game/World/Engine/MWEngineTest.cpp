@@ -25,7 +25,7 @@ TEST_F(EngineTest, EachWorldNumbersFromZeroAndOwnsWhatItHolds)
         MWEngine& world = MakeEngine();
         EXPECT_EQ(MWEngine::Instance(), &world);
         EXPECT_EQ(ScriptNativeGlobals::engine, &world);
-        EXPECT_EQ(g_engineTickCounter, &world.tickCounter);
+        EXPECT_EQ(gEngineTickCounter, &world.tickCounter);
         // The spare projectile is the world's first element.
         EXPECT_EQ(world.spareProjectile->id, 0u);
         world.elementList.push_back(new RecordObject);
@@ -43,7 +43,7 @@ TEST_F(EngineTest, EachWorldNumbersFromZeroAndOwnsWhatItHolds)
         engine.reset();
         EXPECT_EQ(MWEngine::Instance(), nullptr);
         EXPECT_EQ(ScriptNativeGlobals::engine, nullptr);
-        EXPECT_EQ(g_engineTickCounter, nullptr);
+        EXPECT_EQ(gEngineTickCounter, nullptr);
     }
 }
 

@@ -22,8 +22,8 @@ MWLocation At(float x, float y)
 // Publishes a tick counter for the time of a test, as a running mission does.
 class MissionTicks : public ::testing::Test {
 protected:
-    void SetUp() override { g_engineTickCounter = &tick; }
-    void TearDown() override { g_engineTickCounter = nullptr; }
+    void SetUp() override { gEngineTickCounter = &tick; }
+    void TearDown() override { gEngineTickCounter = nullptr; }
 
     uint32_t tick = 50000;
 };
