@@ -3,6 +3,7 @@
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "ArchiveBuilder/ArchiveWriter.h"
+#include "LevelWriter/HunkFile.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
@@ -407,6 +408,19 @@ void SettingsSeeds()
     Save("settings", "three-pairs", pairs);
 }
 
+void LevelSeeds()
+{
+    // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
+    // is skipped, and one whose declared length runs past the end.
+    LevelBytes misc;
+    for (int i = 0; i < 35; ++i) misc.U8(0);
+    LevelBytes unknown;
+    unknown.U32(7);
+    Save("level", "misc-and-unknown", HunkFile().Hunk("MISC", misc).Hunk("ZZZZ", unknown).Data());
+    Save("level", "length-past-end",
+         HunkFile().Hunk("MISC", misc).HunkDeclaring("ELEM", 0xFFFFFFF0u, LevelBytes()).Data());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -429,5 +443,6 @@ int main(int argc, char** argv)
     WavSeeds();
     LanguageSeeds();
     SettingsSeeds();
+    LevelSeeds();
     return 0;
 }
