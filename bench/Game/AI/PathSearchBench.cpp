@@ -22,6 +22,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Rounds over the same pairs; each pair's time is its fastest round.
+constexpr int kRounds = 5;
 
 double Micros(Clock::time_point from, Clock::time_point to)
 {
@@ -152,27 +154,35 @@ void SearchLevel(const char* title, const RectangleLevelOptions& options, int pa
     int found = 0;
     const uint64_t expansionsBefore = world.finder.expansions;
     double total = 0;
-    for (const auto& [a, b] : points) {
-        const auto t0 = Clock::now();
-        found += world.finder.FindPath(0, 0, 0, a, b, 0) ? 1 : 0;
-        const auto t1 = Clock::now();
-        times.push_back(Micros(t0, t1));
-        total += times.back();
-    }
-    const double expansions = static_cast<double>(world.finder.expansions - expansionsBefore);
+    // The machine is shared: each pair keeps its fastest of a few rounds.
+    times.assign(points.size(), 1e30);
+    baseTimes.assign(points.size(), 1e30);
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto t0 = Clock::now();
+            const bool ok = world.finder.FindPath(0, 0, 0, points[i].first, points[i].second, 0);
+            const auto t1 = Clock::now();
+            if (round == 0) found += ok ? 1 : 0;
+            times[i] = std::min(times[i], Micros(t0, t1));
+        }
+    for (double t : times) total += t;
+    const double expansions =
+        static_cast<double>(world.finder.expansions - expansionsBefore) / kRounds;
     TextbookAStar textbook(area);
     size_t baseExpansions = 0;
     double baseTotal = 0;
-    for (const auto& [a, b] : points) {
-        MWPathNode* from = Nearest(area, a, 0);
-        MWPathNode* to = Nearest(area, b, 0);
-        float cost = 0;
-        const auto t0 = Clock::now();
-        baseExpansions += textbook.Run(from, to, 0, cost);
-        const auto t1 = Clock::now();
-        baseTimes.push_back(Micros(t0, t1));
-        baseTotal += baseTimes.back();
-    }
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < points.size(); ++i) {
+            MWPathNode* from = Nearest(area, points[i].first, 0);
+            MWPathNode* to = Nearest(area, points[i].second, 0);
+            float cost = 0;
+            const auto t0 = Clock::now();
+            const size_t made = textbook.Run(from, to, 0, cost);
+            const auto t1 = Clock::now();
+            if (round == 0) baseExpansions += made;
+            baseTimes[i] = std::min(baseTimes[i], Micros(t0, t1));
+        }
+    for (double t : baseTimes) baseTotal += t;
     const double median = Percentile(times, 0.5), baseMedian = Percentile(baseTimes, 0.5);
     const double p99 = Percentile(times, 0.99), baseP99 = Percentile(baseTimes, 0.99);
     std::printf("  FindPath: %d of %d found; median %.2f us, p99 %.2f us, %.2f M expansions/s\n",

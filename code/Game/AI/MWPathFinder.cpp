@@ -80,26 +80,90 @@ private:
     size_t used = 0;
 };
 
-// The cells [first, last] of a row that the segment may meet within the row's band, one cell
-// wider each way; false when the segment stays out of the band.
-bool RowCells(const VCGeoSegment2D& segment, float bandTop, int& first, int& last)
-{
-    const VCGeoPoint2D& p = segment.p0;
-    const VCGeoPoint2D& q = segment.p1;
-    const float top = std::max(bandTop, std::min(p.y, q.y));
-    const float bottom = std::min(bandTop + 64.0f, std::max(p.y, q.y));
-    if (!(top <= bottom)) return false;
-    float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x);
-    if (p.y != q.y) {
-        const float slope = (q.x - p.x) / (q.y - p.y);
-        const float xa = p.x + (top - p.y) * slope, xb = p.x + (bottom - p.y) * slope;
-        x0 = std::max(x0, std::min(xa, xb));
-        x1 = std::min(x1, std::max(xa, xb));
+// One side edge of a sweep with what the walk asks of it for every cell and line, worked out
+// once per sweep. Each test gives the same answer as the general geometry call it stands for
+// (same operations in the same order); the sweep makes them for every cell it reads.
+struct SweepSide {
+    VCGeoPoint2D p, q;
+    float minX, minY, maxX, maxY;
+    float dx, dy;
+    float slope = 0.0f;
+    bool sloped = false;
+
+    explicit SweepSide(const VCGeoSegment2D& segment)
+        : p(segment.p0), q(segment.p1), minX(std::min(p.x, q.x)), minY(std::min(p.y, q.y)),
+          maxX(std::max(p.x, q.x)), maxY(std::max(p.y, q.y)), dx(q.x - p.x), dy(q.y - p.y)
+    {
+        if (p.y != q.y) {
+            sloped = true;
+            slope = (q.x - p.x) / (q.y - p.y);
+        }
     }
-    first = TruncateToInt16(std::floor(x0 * 0.015625f)) - 1;
-    last = TruncateToInt16(std::floor(x1 * 0.015625f)) + 1;
-    return true;
-}
+
+    // The cells [first, last] of a row that the side may meet within the row's band, one cell
+    // wider each way; false when the side stays out of the band.
+    bool RowCells(float bandTop, int& first, int& last) const
+    {
+        const float top = std::max(bandTop, minY);
+        const float bottom = std::min(bandTop + 64.0f, maxY);
+        if (!(top <= bottom)) return false;
+        float x0 = minX, x1 = maxX;
+        if (sloped) {
+            const float xa = p.x + (top - p.y) * slope, xb = p.x + (bottom - p.y) * slope;
+            x0 = std::max(x0, std::min(xa, xb));
+            x1 = std::min(x1, std::max(xa, xb));
+        }
+        first = TruncateToInt16(std::floor(x0 * 0.015625f)) - 1;
+        last = TruncateToInt16(std::floor(x1 * 0.015625f)) + 1;
+        return true;
+    }
+
+    // As the box's IntersectsSegment with this side.
+    bool MeetsBox(float bx0, float by0, float bx1, float by1) const
+    {
+        if ((p.x < bx0 && q.x < bx0) || (p.x > bx1 && q.x > bx1) || (p.y < by0 && q.y < by0) ||
+            (p.y > by1 && q.y > by1))
+            return false;
+        if ((bx0 <= p.x && p.x <= bx1 && by0 <= p.y && p.y <= by1) ||
+            (bx0 <= q.x && q.x <= bx1 && by0 <= q.y && q.y <= by1))
+            return true;
+        if (p.x == q.x && (p.x < bx0 || p.x > bx1)) return false;
+        if (p.y == q.y && (p.y < by0 || p.y > by1)) return false;
+        const float c[4] = {
+            dx * (by0 - p.y) - dy * (bx0 - p.x), dx * (by0 - p.y) - dy * (bx1 - p.x),
+            dx * (by1 - p.y) - dy * (bx1 - p.x), dx * (by1 - p.y) - dy * (bx0 - p.x)};
+        bool allPositive = true, allNegative = true;
+        for (float v : c) {
+            if (v == 0.0f) return true;
+            allPositive = allPositive && v > 0.0f;
+            allNegative = allNegative && v < 0.0f;
+        }
+        return !allPositive && !allNegative;
+    }
+
+    // As the line's Intersects with this side.
+    bool MeetsSegment(const VCGeoSegment2D& line) const
+    {
+        const VCGeoPoint2D& a = line.p0;
+        const VCGeoPoint2D& b = line.p1;
+        const float lx0 = std::min(a.x, b.x), ly0 = std::min(a.y, b.y);
+        const float lx1 = std::max(a.x, b.x), ly1 = std::max(a.y, b.y);
+        if ((minX < lx0 && maxX < lx0) || (minX > lx1 && maxX > lx1) ||
+            (minY < ly0 && maxY < ly0) || (minY > ly1 && maxY > ly1))
+            return false;
+        return Straddles(a, b, p, q) && Straddles(p, q, a, b);
+    }
+
+    static bool Straddles(const VCGeoPoint2D& l0, const VCGeoPoint2D& l1, const VCGeoPoint2D& s0,
+                          const VCGeoPoint2D& s1)
+    {
+        const float ldx = l1.x - l0.x;
+        const float ldy = l1.y - l0.y;
+        const float c0 = ldx * (s0.y - l0.y) - ldy * (s0.x - l0.x);
+        const float c1 = ldx * (s1.y - l0.y) - ldy * (s1.x - l0.x);
+        return (c0 >= 0.0f && c1 <= 0.0f) || (c0 <= 0.0f && c1 >= 0.0f);
+    }
+};
 
 } // namespace
 
@@ -138,6 +202,7 @@ void MWPathFinder::ClearGraph()
     areaTable.clear();
     openPool.clear();
     openHead = -1;
+    finger = -1;
     searchArea = nullptr;
     searchMotionArea = nullptr;
     bestNode = nullptr;
@@ -498,6 +563,8 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
 {
     VCGeoVector2D d = b.VectorFrom(a);
     if (d.x == 0 && d.y == 0) return true;
+    // The rows are walked from the first point's end: a line near it blocks soonest.
+    const bool upwards = d.y < 0;
     if (d.x < 0) {
         std::swap(a, b);
         d = d.Negated();
@@ -528,7 +595,7 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
         k0 = {a.x - ex - 1, a.y - ey}, k1 = {b.x + ex - 1, b.y + ey};
     }
     if (grid == nullptr || searchLayer >= grid->GetLayerCount()) return true;
-    const VCGeoSegment2D sideS(s0, s1), sideT(t0, t1);
+    const SweepSide sideS(VCGeoSegment2D(s0, s1)), sideT(VCGeoSegment2D(t0, t1));
     // The cells of the sweep box; cells outside the grid hold no lines and are not read.
     const int columns = grid->GetColumns();
     const int rows = grid->GetRows();
@@ -538,11 +605,37 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
     const int cy1 = std::min(rows - 1, TruncateToInt16(std::max(k0.y, k1.y) * 0.015625f));
     const VCGeoVector2D edgeS = s1.VectorFrom(s0), edgeT = t1.VectorFrom(t0);
     const VCGeoVector2D edgeB = t0.VectorFrom(s1), edgeA = s0.VectorFrom(t1);
-    for (int cy = cy0; cy <= cy1; ++cy) {
+    // Any line crossing a side, or lying wholly inside the swept area, blocks: the answer does
+    // not depend on the order or on a line being met twice.
+    auto blocks = [&](const MWLine& line) {
+        if (!IsBlocking(line)) return false;
+        if (sideS.MeetsSegment(line) || sideT.MeetsSegment(line)) return true;
+        const VCGeoPoint2D& q = line.p0;
+        return Cross(edgeS, q.VectorFrom(s0)) > 0 && Cross(edgeT, q.VectorFrom(t0)) > 0 &&
+               Cross(edgeB, q.VectorFrom(s1)) > 0 && Cross(edgeA, q.VectorFrom(t1)) > 0;
+    };
+    auto meetsSide = [&](int cx, int cy) {
+        const float x0 = cx * 64.0f, y0 = cy * 64.0f, x1 = cx * 64.0f + 64, y1 = cy * 64.0f + 64;
+        return sideS.MeetsBox(x0, y0, x1, y1) || sideT.MeetsBox(x0, y0, x1, y1);
+    };
+    // Lines that blocked recent sweeps of this search are tried first, each only where the walk
+    // below would meet it (its cell among those the walk reads): the answer stays the walk's.
+    for (const Blocker& blocker : blockers) {
+        if (blocker.line == nullptr || blocker.layer != searchLayer) continue;
+        const int cx = blocker.column, cy = blocker.row;
+        if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1) continue;
+        int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
+        if (!sideS.RowCells(cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
+        if (!sideT.RowCells(cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
+        if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) continue;
+        if (meetsSide(cx, cy) && blocks(*blocker.line)) return false;
+    }
+    for (int step = 0; step <= cy1 - cy0; ++step) {
+        const int cy = upwards ? cy1 - step : cy0 + step;
         // Only the cells along the two side edges can meet them.
         int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
-        if (!RowCells(sideS, cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
-        if (!RowCells(sideT, cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
+        if (!sideS.RowCells(cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
+        if (!sideT.RowCells(cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
         for (int cx = cx0; cx <= cx1; ++cx) {
             if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) {
                 // On to the next candidate cell of the row.
@@ -552,21 +645,15 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
                 cx = next - 1;
                 continue;
             }
-            const VCGeoBoundingBox2D cellBox(cx * 64.0f, cy * 64.0f, cx * 64.0f + 64,
-                                             cy * 64.0f + 64);
-            if (!cellBox.IntersectsSegment(sideS) && !cellBox.IntersectsSegment(sideT)) continue;
+            // Most cells hold no line: the cheap test comes first.
             const GridCell* cell = grid->GetCell((rows * searchLayer + cy) * columns + cx);
-            if (cell == nullptr) continue;
-            // Any line crossing a side, or lying wholly inside the swept area, blocks: the
-            // answer does not depend on the order or on a line being met twice.
-            for (const MWLine* line : cell->lines) {
-                if (!IsBlocking(*line)) continue;
-                if (line->Intersects(sideS) || line->Intersects(sideT)) return false;
-                const VCGeoPoint2D& q = line->p0;
-                if (Cross(edgeS, q.VectorFrom(s0)) > 0 && Cross(edgeT, q.VectorFrom(t0)) > 0 &&
-                    Cross(edgeB, q.VectorFrom(s1)) > 0 && Cross(edgeA, q.VectorFrom(t1)) > 0)
+            if (cell == nullptr || cell->lines.count == 0 || !meetsSide(cx, cy)) continue;
+            for (const MWLine* line : cell->lines)
+                if (blocks(*line)) {
+                    blockers[nextBlocker] = {line, searchLayer, cx, cy};
+                    nextBlocker = (nextBlocker + 1) % kBlockerCount;
                     return false;
-            }
+                }
         }
     }
     return true;
@@ -591,6 +678,7 @@ bool MWPathFinder::IsOnOpenSide(const VCGeoPoint2D& point, const MWPathNode& nod
 
 bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprint)
 {
+    ForgetBlockers();
     searchArea = nullptr;
     searchMotionArea = nullptr;
     if (layer >= layers.size() || area >= layers[layer].areas.size()) return false;
@@ -619,7 +707,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
         result.AddPoint(goal);
         return true;
     }
-    SeedSearch(start, goal);
+    SeedOnTrust(start, goal);
     MWPathNode* best = SearchGraph(goal);
     bestNode = best;
     if (best == nullptr) return false;
@@ -664,8 +752,10 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
 
 void MWPathFinder::ResetSearch()
 {
+    ForgetBlockers();
     openPool.clear();
     openHead = -1;
+    finger = -1;
     bestF = kNoTotal;
     bestNode = nullptr;
     if (searchArea == nullptr) return;
@@ -676,6 +766,9 @@ void MWPathFinder::ResetSearch()
             node.h = kNoCost;
             node.f = kNoTotal;
             node.parent = nullptr;
+            node.goalTested = 0;
+            node.seedPending = 0;
+            node.openEntry = -1;
         }
 }
 
@@ -709,10 +802,90 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
         }
 }
 
+void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
+{
+    if (searchArea == nullptr) return;
+    searchStart = start;
+    const VCGeoBoundingBox2D zone(std::min(start.x, goal.x) - 200, std::min(start.y, goal.y) - 200,
+                                  std::max(start.x, goal.x) + 200, std::max(start.y, goal.y) + 200);
+    std::vector<MWPathNode*> seeds;
+    bool ordered = true;
+    for (NodeGroup& group : searchArea->groups)
+        for (MWPathNode& node : group.nodes) {
+            const uint8_t free = node.freeCorners[searchFootprint];
+            if (free == 0 || !zone.Contains(node.position) || !IsOnOpenSide(start, node) ||
+                !IsClearOfAreaEdges(start, node.position))
+                continue;
+            uint8_t facing = 0;
+            for (uint8_t k = 1; k <= 8; k <<= 1)
+                if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
+                                        CornerFaces(start, node, k, halfSize, 0)))
+                    facing |= k;
+            if (facing == 0) continue;
+            node.seedPending = 1;
+            node.startCorners = facing;
+            node.g = Distance(node.position, start);
+            node.h = Distance(goal, node.position);
+            node.parent = nullptr;
+            node.visited = 1;
+            node.f = node.g + node.h;
+            ordered = ordered && node.f == node.f;
+            seeds.push_back(&node);
+        }
+    if (!ordered) {
+        // A total that is not a number has no place in a sort: insert one by one.
+        for (MWPathNode* node : seeds) InsertOpen(node);
+        return;
+    }
+    // Inserting into the empty list one by one gives ascending f with the later seed first
+    // among equals: the same order sorted at once.
+    std::reverse(seeds.begin(), seeds.end());
+    std::stable_sort(seeds.begin(), seeds.end(),
+                     [](const MWPathNode* x, const MWPathNode* y) { return x->f < y->f; });
+    openPool.reserve(openPool.size() + seeds.size());
+    int32_t last = -1;
+    for (MWPathNode* node : seeds) {
+        const int32_t entry = static_cast<int32_t>(openPool.size());
+        openPool.push_back({node, node->f, -1, last, -1, 1, 1});
+        node->openEntry = entry;
+        if (last < 0)
+            openHead = entry;
+        else
+            openPool[static_cast<size_t>(last)].next = entry;
+        last = entry;
+    }
+}
+
+void MWPathFinder::SettleSeed(MWPathNode* node)
+{
+    if (node->seedPending == 0) return;
+    node->seedPending = 0;
+    if (node->openEntry >= 0) openPool[static_cast<size_t>(node->openEntry)].pending = 0;
+    uint8_t seen = 0;
+    for (uint8_t k = 1; k <= 8; k <<= 1)
+        if ((node->startCorners & k) != 0 &&
+            IsSweepClear(searchStart, CornerPoint(*node, k, halfSize)))
+            seen |= k;
+    node->startCorners = seen;
+    if (seen != 0) return;
+    // Not a seed after all: as if never reached, and out of the list.
+    node->visited = 0;
+    node->g = kNoCost;
+    node->h = kNoCost;
+    node->f = kNoTotal;
+    node->parent = nullptr;
+    if (node->openEntry >= 0) Unlink(node->openEntry);
+    node->openEntry = -1;
+}
+
 MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 {
     int toFind = candidateLimit;
-    while (openHead >= 0) {
+    for (;;) {
+        // The list as SeedSearch would have left it begins with a true seed or a reached node.
+        while (openHead >= 0 && openPool[static_cast<size_t>(openHead)].pending != 0)
+            SettleSeed(openPool[static_cast<size_t>(openHead)].node);
+        if (openHead < 0) break;
         if (searchAbort != nullptr && searchAbort->load(std::memory_order_relaxed) != 0)
             return nullptr;
         MWPathNode* node = TakeOpen();
@@ -720,25 +893,29 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         const uint8_t free = node->freeCorners[searchFootprint];
         // A diagonal pair of free corners is never the end of a route nor expanded.
         if (IsDiagonalPair(free)) continue;
-        if (IsClearOfAreaEdges(goal, node->position)) {
-            uint8_t found = 0;
-            for (uint8_t k = 1; k <= 8; k <<= 1) {
-                if ((free & k) == 0) continue;
-                if ((CornerFaces(goal, *node, k, halfSize, 1) ||
-                     CornerFaces(goal, *node, k, halfSize, 0)) &&
-                    IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
-                    found |= k;
-            }
-            if (found != 0 && node->f < bestF) {
-                bestF = node->f;
-                node->goalCorners = found;
-                bestNode = node;
-                if (--toFind == 0) return bestNode;
-            }
+        if (node->goalTested == 0) {
+            node->goalTested = 1;
+            node->goalSeen = 0;
+            if (IsClearOfAreaEdges(goal, node->position))
+                for (uint8_t k = 1; k <= 8; k <<= 1) {
+                    if ((free & k) == 0) continue;
+                    if ((CornerFaces(goal, *node, k, halfSize, 1) ||
+                         CornerFaces(goal, *node, k, halfSize, 0)) &&
+                        IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
+                        node->goalSeen |= k;
+                }
+        }
+        const uint8_t found = node->goalSeen;
+        if (found != 0 && node->f < bestF) {
+            bestF = node->f;
+            node->goalCorners = found;
+            bestNode = node;
+            if (--toFind == 0) return bestNode;
         }
         for (MWPathLink* link : node->links) {
             if (link->corners[searchFootprint] == nullptr) continue;
             MWPathNode* target = link->target;
+            SettleSeed(target);
             const float g = link->cost + node->g;
             if (target->g > g && g < bestF) {
                 target->parent = link;
@@ -755,29 +932,102 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 
 void MWPathFinder::InsertOpen(MWPathNode* node)
 {
-    const int32_t entry = static_cast<int32_t>(openPool.size());
+    const float f = node->f;
+    // The node's entries already in the list read its new f, as the list sees nodes.
+    bool elsewhere = false;
+    int32_t own = node->openEntry;
+    while (own >= 0 && static_cast<size_t>(own) < openPool.size() &&
+           openPool[static_cast<size_t>(own)].node == node) {
+        OpenEntry& entry = openPool[static_cast<size_t>(own)];
+        entry.f = f;
+        elsewhere = elsewhere || (entry.live != 0 && own != openHead);
+        own = entry.earlier;
+    }
     int32_t previous = -1;
     int32_t at = openHead;
-    for (bool first = true; at >= 0; first = false) {
-        const MWPathNode* here = openPool[static_cast<size_t>(at)].node;
-        // From the second entry on, the node found before any larger f is already in place.
-        if (!first && here == node) return;
-        if (here->f >= node->f) break;
-        previous = at;
-        at = openPool[static_cast<size_t>(at)].next;
+    bool first = true;
+    float passedMax = -kNoTotal;
+    // The walk would pass every entry up to the finger (all have smaller f, none is this node
+    // after the head): it resumes there.
+    if (finger >= 0 && fingerMax < f && !elsewhere) {
+        previous = finger;
+        at = openPool[static_cast<size_t>(finger)].next;
+        first = false;
+        passedMax = fingerMax;
     }
-    openPool.push_back({node, at});
+    while (at >= 0) {
+        const OpenEntry& here = openPool[static_cast<size_t>(at)];
+        if (here.pending != 0) {
+            // A node seeded on trust is passed as if it were not there.
+            if (here.f < f) {
+                passedMax = std::max(passedMax, here.f);
+                previous = at;
+                at = here.next;
+                continue;
+            }
+            // It would end the walk. Such nodes keep ascending f among themselves, so the walk
+            // ends here whether it is a seed or not, unless the next true entry would let the
+            // walk go on (a smaller f) or end the call (the node itself, not first).
+            int32_t later = here.next;
+            while (later >= 0 && openPool[static_cast<size_t>(later)].pending != 0)
+                later = openPool[static_cast<size_t>(later)].next;
+            if (later < 0) break;
+            const OpenEntry& next = openPool[static_cast<size_t>(later)];
+            if (next.f >= f && (first || next.node != node)) break;
+            SettleSeed(here.node);
+            at = previous < 0 ? openHead : openPool[static_cast<size_t>(previous)].next;
+            continue;
+        }
+        // From the second entry on, the node found before any larger f is already in place.
+        if (!first && here.node == node) break;
+        if (here.f >= f) break;
+        first = false;
+        passedMax = std::max(passedMax, here.f);
+        previous = at;
+        at = here.next;
+    }
+    if (previous >= 0) {
+        finger = previous;
+        fingerMax = passedMax;
+    } else if (finger >= 0) {
+        fingerMax = std::max(fingerMax, f);
+    }
+    if (at >= 0 && !first && openPool[static_cast<size_t>(at)].node == node &&
+        openPool[static_cast<size_t>(at)].pending == 0)
+        return;
+    const int32_t entry = static_cast<int32_t>(openPool.size());
+    const bool chained = node->openEntry >= 0 &&
+                         static_cast<size_t>(node->openEntry) < openPool.size() &&
+                         openPool[static_cast<size_t>(node->openEntry)].node == node;
+    openPool.push_back(
+        {node, f, at, previous, chained ? node->openEntry : -1, node->seedPending, 1});
+    node->openEntry = entry;
     if (previous < 0)
         openHead = entry;
     else
         openPool[static_cast<size_t>(previous)].next = entry;
+    if (at >= 0) openPool[static_cast<size_t>(at)].previous = entry;
 }
 
 MWPathNode* MWPathFinder::TakeOpen()
 {
-    const OpenEntry& entry = openPool[static_cast<size_t>(openHead)];
-    openHead = entry.next;
-    return entry.node;
+    const int32_t head = openHead;
+    MWPathNode* node = openPool[static_cast<size_t>(head)].node;
+    Unlink(head);
+    return node;
+}
+
+void MWPathFinder::Unlink(int32_t entry)
+{
+    OpenEntry& e = openPool[static_cast<size_t>(entry)];
+    e.live = 0;
+    if (entry == finger) finger = -1;
+    if (e.previous >= 0)
+        openPool[static_cast<size_t>(e.previous)].next = e.next;
+    else if (openHead == entry)
+        openHead = e.next;
+    if (e.next >= 0) openPool[static_cast<size_t>(e.next)].previous = e.previous;
+    e.next = e.previous = -1;
 }
 
 uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits,

@@ -23,6 +23,7 @@ class VCDrawManager;
 class VCFile;
 class MWEngine;
 class MWFastFindGrid;
+class MWLine;
 class MWSectorMotionArea;
 
 class MWPathFinder {
@@ -141,7 +142,11 @@ public:
     // the graph or the motion-area table. For the clearance tests on their own.
     bool SelectSearch(uint16_t layer, uint16_t area, uint16_t footprint);
     // The grid the tests read (the global one by default).
-    void SetGrid(const MWFastFindGrid* searchGrid) { grid = searchGrid; }
+    void SetGrid(const MWFastFindGrid* searchGrid)
+    {
+        grid = searchGrid;
+        ForgetBlockers();
+    }
 
     // Working state of the search.
     uint16_t searchLayer = 0;
@@ -163,17 +168,54 @@ public:
 private:
     struct OpenEntry {
         MWPathNode* node;
+        // The node's f, kept equal to it: every change of a node's f is followed by its
+        // insertion, which refreshes all its entries, so the walk reads no node.
+        float f;
         int32_t next;
+        int32_t previous;
+        // The same node's earlier entry; -1 for none.
+        int32_t earlier;
+        // 1: the entry of a node seeded on trust.
+        uint8_t pending;
+        // 1 while the entry is in the list.
+        uint8_t live;
     };
-    // The open list: singly linked entries in a pool, ascending f.
+    // The open list: doubly linked entries in a pool, ascending f.
     std::vector<OpenEntry> openPool;
     int32_t openHead = -1;
+    // An entry where a walk may resume: every entry from the head up to it has f at most
+    // fingerMax. -1 for none.
+    int32_t finger = -1;
+    float fingerMax = 0.0f;
     MWPathNode* TakeOpen();
+    void Unlink(int32_t entry);
+    // Seeding that leaves the sweeps of each node that passes the cheap tests until the search
+    // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
+    // and the routes are those of SeedSearch.
+    void SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal);
+    // Makes a node seeded on trust a true seed, or takes it back out of the search.
+    void SettleSeed(MWPathNode* node);
+    VCGeoPoint2D searchStart;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
     bool ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault);
 
     const MWFastFindGrid* grid = nullptr;
+    // Lines that blocked the latest sweeps of the search, with the cell they were met in.
+    struct Blocker {
+        const MWLine* line;
+        uint16_t layer;
+        int column;
+        int row;
+    };
+    static constexpr int kBlockerCount = 4;
+    mutable Blocker blockers[kBlockerCount] = {};
+    mutable int nextBlocker = 0;
+    void ForgetBlockers()
+    {
+        for (Blocker& blocker : blockers) blocker = {};
+        nextBlocker = 0;
+    }
     const std::atomic<uint8_t>* searchAbort = nullptr;
     struct Result {
         MWPathRequest* request;

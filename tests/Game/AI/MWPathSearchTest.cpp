@@ -4,6 +4,8 @@
 // walks find no entry corner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <vector>
 
 #include "PathTestSupport.h"
@@ -198,7 +200,10 @@ TEST(PathSearchTest, CornerWalks)
     // corner 4: 1 (390, 390), 2 (410, 390), 8 (390, 410).
     const Case cases[] = {
         {"one shared corner", 0, 6, {P(410, 90)}, 6},
-        // Exits and entries {1, 2}: the walk from exit 1 meets entry 2 clockwise first.
+        // Exits and entries {1, 2}: exit 1 meets entry 2 clockwise and exit 2 meets entry 1
+        // anticlockwise, both passing no other corner. A later candidate wins only with a
+        // strictly smaller count, so the earlier exit corner keeps it: the route passes corner
+        // 2, then corner 1 (not 1 then 2).
         {"exits {1, 2}, entries {1, 2}", 0, 3, {P(410, 90), P(390, 90)}, 6},
         {"one exit, clockwise", 1, 4, {P(390, 110), P(410, 110)}, 4},
         {"one exit, both ways meet at once: anticlockwise",
@@ -218,6 +223,182 @@ TEST(PathSearchTest, CornerWalks)
         const Route walked(finder.route.rbegin(), finder.route.rend());
         EXPECT_EQ(walked, c.points);
     }
+}
+
+// The search exactly as first written: a sorted singly linked list walked from the front that
+// reads each node's f as it stands, and every seed's sweeps made while seeding. FindPath keeps
+// its list and seeds otherwise and must give the very same routes.
+struct LiteralSearch {
+    MWPathFinder& finder;
+    std::list<MWPathNode*> open;
+    // Nodes taken off the list: equal counts mean the lists ran alike.
+    uint64_t expansions = 0;
+
+    void Insert(MWPathNode* node)
+    {
+        auto at = open.begin();
+        for (bool first = true; at != open.end(); ++at, first = false) {
+            if (!first && *at == node) return;
+            if ((*at)->f >= node->f) break;
+        }
+        open.insert(at, node);
+    }
+
+    bool Find(uint16_t footprint, const VCGeoPoint2D& start, const VCGeoPoint2D& goal,
+              uint8_t moved, Route& route)
+    {
+        route.clear();
+        open.clear();
+        if (!finder.SelectSearch(0, finder.ConvertSector(0), footprint)) return false;
+        finder.ResetSearch();
+        if (!finder.IsPlaceFree(goal)) return false;
+        if (moved == 1 && finder.IsClearOfAreaEdges(start, goal) &&
+            finder.IsSweepClear(start, goal)) {
+            route = {goal};
+            return true;
+        }
+        const VCGeoVector2D half = finder.halfSize;
+        const VCGeoBoundingBox2D zone(
+            std::min(start.x, goal.x) - 200, std::min(start.y, goal.y) - 200,
+            std::max(start.x, goal.x) + 200, std::max(start.y, goal.y) + 200);
+        auto faces = [&](const VCGeoPoint2D& p, const MWPathNode& n, uint8_t k) {
+            return MWPathFinder::CornerFaces(p, n, k, half, 1) ||
+                   MWPathFinder::CornerFaces(p, n, k, half, 0);
+        };
+        for (auto& group : finder.searchArea->groups)
+            for (MWPathNode& n : group.nodes) {
+                const uint8_t free = n.freeCorners[footprint];
+                if (free == 0 || !zone.Contains(n.position) || !finder.IsOnOpenSide(start, n) ||
+                    !finder.IsClearOfAreaEdges(start, n.position))
+                    continue;
+                uint8_t seen = 0;
+                for (uint8_t k = 1; k <= 8; k <<= 1)
+                    if ((free & k) != 0 && faces(start, n, k) &&
+                        finder.IsSweepClear(start, MWPathFinder::CornerPoint(n, k, half)))
+                        seen |= k;
+                if (seen == 0) continue;
+                n.startCorners = seen;
+                n.g = start.VectorFrom(n.position).Length();
+                n.h = goal.VectorFrom(n.position).Length();
+                n.parent = nullptr;
+                n.visited = 1;
+                n.f = n.g + n.h;
+                Insert(&n);
+            }
+        float bestF = 2e10f;
+        MWPathNode* best = nullptr;
+        while (!open.empty() && best == nullptr) {
+            MWPathNode* n = open.front();
+            open.pop_front();
+            ++expansions;
+            const uint8_t free = n->freeCorners[footprint];
+            if (free == 5 || free == 10) continue;
+            uint8_t found = 0;
+            if (finder.IsClearOfAreaEdges(goal, n->position))
+                for (uint8_t k = 1; k <= 8; k <<= 1)
+                    if ((free & k) != 0 && faces(goal, *n, k) &&
+                        finder.IsSweepClear(goal, MWPathFinder::CornerPoint(*n, k, half)))
+                        found |= k;
+            if (found != 0 && n->f < bestF) {
+                bestF = n->f;
+                n->goalCorners = found;
+                best = n;
+                break;
+            }
+            for (MWPathLink* link : n->links) {
+                if (link->corners[footprint] == nullptr) continue;
+                MWPathNode* t = link->target;
+                const float g = link->cost + n->g;
+                if (t->g > g && g < bestF) {
+                    t->parent = link;
+                    t->g = g;
+                    if (t->visited == 0) t->h = goal.VectorFrom(t->position).Length();
+                    t->visited = 1;
+                    t->f = t->h + g;
+                    Insert(t);
+                }
+            }
+        }
+        if (best == nullptr) return false;
+        finder.route = {goal};
+        uint8_t exits = best->goalCorners;
+        MWPathNode* n = best;
+        for (MWPathLink* link = best->parent; link != nullptr; link = n->parent) {
+            exits = finder.AddLinkCorners(link, exits);
+            if (exits == MWPathFinder::kWalkFailed) return false;
+            n = link->origin;
+        }
+        if (!finder.AddSeedCorners(n, n->startCorners, exits)) return false;
+        route.assign(finder.route.rbegin(), finder.route.rend());
+        route.insert(route.begin(), start);
+        if (route.size() > 3) {
+            VCGeoPoint2D a = route[0], b = route[1];
+            for (size_t i = 2; i < route.size();) {
+                const VCGeoPoint2D c = route[i];
+                const VCGeoPoint2D v = PointTimesScalar(c.Minus(a), 0.00005f);
+                if (finder.IsSweepClear(a.Plus(v), c.Minus(v))) {
+                    route.erase(route.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                } else {
+                    a = b;
+                    ++i;
+                }
+                b = c;
+            }
+        }
+        return true;
+    }
+};
+
+TEST(PathSearchTest, RoutesMatchTheLiteralSearchOnRandomLevels)
+{
+    struct Level {
+        uint16_t size;
+        uint16_t rectangles;
+        float maxLink;
+        uint32_t seed;
+    };
+    // Open and crowded levels; short link limits make long chains and nodes reached again.
+    const Level levels[] = {{1024, 20, 0, 3}, {1024, 60, 200, 5}, {1536, 120, 160, 8}};
+    int compared = 0, routed = 0;
+    for (const Level& l : levels) {
+        RectangleLevelOptions options;
+        options.width = options.height = l.size;
+        options.rectangleCount = l.rectangles;
+        options.minSide = 30;
+        options.maxSide = 110;
+        options.gap = 30;
+        options.maxLinkLength = l.maxLink;
+        options.seed = l.seed;
+        const RectangleLevel level = RectangleLevel::Generate(options);
+        PathWorld world;
+        ASSERT_TRUE(world.Load(level));
+        LiteralSearch literal{world.finder, {}, 0};
+        uint32_t state = l.seed;
+        auto next = [&](int range) {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>((state >> 8) % static_cast<uint32_t>(range));
+        };
+        for (int i = 0; i < 150; ++i) {
+            const uint16_t footprint = static_cast<uint16_t>(i % 2);
+            const VCGeoPoint2D a(next(l.size), next(l.size)), b(next(l.size), next(l.size));
+            if (!level.IsFree(a.x, a.y, footprint)) continue;
+            const uint8_t moved = i % 7 == 0 ? 1 : 0;
+            SCOPED_TRACE(testing::Message() << "level " << l.seed << " pair " << i);
+            Route expected;
+            const uint64_t literalBefore = literal.expansions;
+            const bool found = literal.Find(footprint, a, b, moved, expected);
+            const uint64_t before = world.finder.expansions;
+            ASSERT_EQ(world.finder.FindPath(0, 0, footprint, a, b, moved), found);
+            ASSERT_EQ(world.Route(), found ? expected : Route());
+            ASSERT_EQ(world.finder.expansions - before, literal.expansions - literalBefore);
+            ++compared;
+            routed += found ? 1 : 0;
+        }
+    }
+    // Enough of both outcomes to mean something.
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(routed, compared / 3);
+    EXPECT_LT(routed, compared);
 }
 
 } // namespace
