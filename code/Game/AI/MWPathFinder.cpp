@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "AI/MWSequenceManager.h"
+#include "Elements/MWElementActor.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
+#include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWLine.h"
 #include "World/MWRecordReader.h"
+#include "World/MWSaveRecord.h"
 #include "World/MWSectorMotionArea.h"
-#include "World/SerializePlaceholderTag.h"
 
 namespace {
 
@@ -171,23 +174,270 @@ MWPathFinder::MWPathFinder() : grid(MWFastFindGrid::Instance) {}
 
 MWPathFinder::~MWPathFinder()
 {
-    for (Result& entry : results) delete entry.request;
+    // An engine destroyed without a stop (a mission left from its briefing) must neither hang
+    // nor leave a thread running.
+    StopThread();
+    DeleteRequests();
+    for (Delivered& entry : delivered) delete entry.request;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests and the worker thread.
+
+bool MWPathFinder::RequestPath(MWPathRequest* request)
+{
+    if (request == nullptr) return false;
+    // A request without its actor could never be delivered.
+    if (request->actor == nullptr || grid == nullptr) {
+        delete request;
+        return false;
+    }
+    const MWPositionInterface& position = request->actor->position;
+    VCGeoBoundingBox2D box = position.GetBoundingBox();
+    if (grid->IsBoxFree(box, request->layer)) {
+        request->startMoved = 0;
+    } else {
+        request->startMoved = 1;
+        if (!grid->PushBoxOutOfLines(box, request->layer)) {
+            ReportMessage(0, kSourcePath, __LINE__,
+                          "UNERHÖRT : Path request impossible, character cannot be "
+                          "extracted from its obstacle (%f,%f) !",
+                          static_cast<double>(position.x), static_cast<double>(position.y));
+            delete request;
+            return false;
+        }
+        request->start = box.GetCenter();
+    }
+    // Walking back from the last request to the second: behind the first of equal or smaller
+    // priority value. The first request is never compared.
+    const size_t count = requests.size();
+    if (count < 2) {
+        requests.push_back(request);
+        return true;
+    }
+    for (size_t i = count - 1; i >= 1; --i)
+        if (requests[i]->priority <= request->priority) {
+            requests.insert(requests.begin() + static_cast<std::ptrdiff_t>(i + 1), request);
+            return true;
+        }
+    const uint8_t now = state.load(std::memory_order_acquire);
+    const bool inHands = now == PF_REQUEST_READY || now == PF_RESULT_READY || now == PF_SEARCHING;
+    requests.insert(requests.begin() + (inHands ? 1 : 0), request);
+    return true;
+}
+
+void MWPathFinder::CancelRequest(const MWElementActor* actor)
+{
+    if (requests.empty()) return;
+    // The first stays in the list: its result is dropped when it is collected.
+    if (requests.front()->actor == actor) abortByte.store(1, std::memory_order_relaxed);
+    for (size_t i = 1; i < requests.size(); ++i)
+        if (requests[i]->actor == actor) {
+            delete requests[i];
+            requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+void MWPathFinder::Restyle(const MWElementActor* actor, int32_t familyCode, int32_t otherCode,
+                           uint32_t posture)
+{
+    for (MWPathRequest* request : requests) {
+        if (request->actor != actor) continue;
+        const bool family = request->actionCode >= 195 && request->actionCode <= 197;
+        request->actionCode = family ? familyCode : otherCode;
+        // The worker searches its own copy: a request in its hands keeps the footprint the
+        // search started with.
+        request->footprint = actor->position.GetPathBoxIndex(posture);
+        return;
+    }
+}
+
+void MWPathFinder::RestyleToSneaking(const MWElementActor* actor) { Restyle(actor, 197, 9, 2); }
+
+void MWPathFinder::RestyleToRunning(const MWElementActor* actor) { Restyle(actor, 196, 5, 0); }
+
+void MWPathFinder::RestyleToWalking(const MWElementActor* actor) { Restyle(actor, 195, 3, 0); }
+
+void MWPathFinder::HandOver()
+{
+    currentRequest = requests.front();
+    handed = {currentRequest->layer, currentRequest->sectorId, currentRequest->footprint,
+              currentRequest->start, currentRequest->goal,     currentRequest->startMoved};
+    // Published with the state: the worker sees the request once it sees 2.
+    state.store(PF_REQUEST_READY, std::memory_order_release);
+    if (synchronous)
+        RunHandedSearch();
+    else
+        wakeUp.Set();
+}
+
+void MWPathFinder::RunHandedSearch()
+{
+    // The stop wins: 4 is stored only over 2, and 3 only over 4.
+    {
+        std::lock_guard<std::mutex> lock(workerMutex);
+        uint8_t expected = PF_REQUEST_READY;
+        if (!state.compare_exchange_strong(expected, PF_SEARCHING, std::memory_order_acq_rel))
+            return;
+    }
+    FindPath(handed.layer, handed.sectorId, handed.footprint, handed.start, handed.goal,
+             handed.startMoved, &abortByte);
+    std::lock_guard<std::mutex> lock(workerMutex);
+    uint8_t expected = PF_SEARCHING;
+    state.compare_exchange_strong(expected, PF_RESULT_READY, std::memory_order_acq_rel);
 }
 
 bool MWPathFinder::Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& request,
                           std::vector<VCGeoPoint2D>& points)
 {
     lastViewBox = viewBox;
-    if (results.empty()) return false;
-    request = results.front().request;
-    points = std::move(results.front().points);
-    results.pop_front();
-    return true;
+    if (!delivered.empty()) {
+        request = delivered.front().request;
+        points = std::move(delivered.front().points);
+        delivered.pop_front();
+        return true;
+    }
+    const uint8_t now = state.load(std::memory_order_acquire);
+    if (now == PF_IDLE) {
+        if (!requests.empty()) HandOver();
+        return false;
+    }
+    if (now != PF_RESULT_READY) return false;
+    // CopyResult.
+    points.clear();
+    for (int i = 0; i < result.GetPointCount(); ++i) points.push_back(*result.GetPoint(i));
+    state.store(PF_IDLE, std::memory_order_release);
+    const bool aborted = abortByte.load(std::memory_order_relaxed) != 0;
+    abortByte.store(0, std::memory_order_relaxed);
+    request = requests.front();
+    requests.erase(requests.begin());
+    currentRequest = nullptr;
+    if (!requests.empty()) HandOver();
+    return !aborted;
 }
 
 void MWPathFinder::Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> points)
 {
-    results.push_back({request, std::move(points)});
+    delivered.push_back({request, std::move(points)});
+}
+
+bool MWPathFinder::StartThread()
+{
+    if (running) return true;
+    state.store(PF_IDLE, std::memory_order_release);
+    if (!synchronous) worker.Attach(std::thread(&MWPathFinder::WorkerLoop, this));
+    running = true;
+    return true;
+}
+
+void MWPathFinder::StopThread()
+{
+    state.store(PF_STOPPED, std::memory_order_release);
+    // Set in every state, so that a worker about to wait leaves as well.
+    wakeUp.Set();
+    worker.Join();
+    running = false;
+}
+
+void MWPathFinder::WorkerLoop()
+{
+    for (;;) {
+        const uint8_t now = state.load(std::memory_order_acquire);
+        if (now == PF_STOPPED) return;
+        if (now == PF_REQUEST_READY) {
+            RunHandedSearch();
+            continue;
+        }
+        if (!wakeUp.Wait())
+            ReportMessage(0, kSourcePath, __LINE__, "Pathfinder error : WaitForEvent failed");
+    }
+}
+
+void MWPathFinder::DeleteRequests()
+{
+    for (MWPathRequest* request : requests) delete request;
+    requests.clear();
+    currentRequest = nullptr;
+}
+
+bool MWPathFinder::Serialize(VCFile& file)
+{
+    // No list is read while the worker runs: it is stopped for the transfer, and a running
+    // search is searched again afterwards.
+    const bool wasRunning = running;
+    StopThread();
+    const bool reading = file.IsReading();
+    const bool ok = TransferRequests(file);
+    if (reading) {
+        // A failed load leaves the worker stopped and nothing queued.
+        if (!ok) {
+            DeleteRequests();
+            abortByte.store(0, std::memory_order_relaxed);
+            return false;
+        }
+        StartThread();
+    } else if (wasRunning) {
+        StartThread();
+    }
+    return ok;
+}
+
+bool MWPathFinder::TransferRequests(VCFile& file)
+{
+    // abort byte, count, then per request the fields below and three references.
+    constexpr uint32_t kRequestBytes = 4 + 1 + 1 + 4 + 1 + 2 + 2 + 2 + 2 + 16 + 4 + 4 + 4;
+    MWSaveRecord record(file, kSourcePath);
+    uint8_t abortValue = abortByte.load(std::memory_order_relaxed);
+    uint16_t count = static_cast<uint16_t>(std::min<size_t>(requests.size(), 0xFFFF));
+    record.Field(abortValue).Field(count);
+    if (!record.Ok()) return false;
+    MWEngine* engine = MWEngine::Instance();
+    MWSequenceManager loose;
+    MWSequenceManager& steps = engine != nullptr ? engine->sequenceManager : loose;
+    if (file.IsReading()) {
+        abortByte.store(abortValue, std::memory_order_relaxed);
+        DeleteRequests();
+        if (static_cast<uint64_t>(count) * kRequestBytes > MWRecordReader::BytesLeft(file)) {
+            ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
+                          "more path requests than the file holds");
+            return false;
+        }
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        std::unique_ptr<MWPathRequest> loaded;
+        MWPathRequest* request = nullptr;
+        if (file.IsReading()) {
+            loaded = std::make_unique<MWPathRequest>();
+            request = loaded.get();
+        } else {
+            request = requests[i];
+        }
+        record.Field(request->actionCode)
+            .Field(request->flag)
+            .Field(request->startMoved)
+            .Field(request->parameter)
+            .Field(request->priority)
+            .Field(request->sectorId)
+            .Field(request->footprint)
+            .Field(request->layer)
+            .Field(request->spare)
+            .Field(request->start.x)
+            .Field(request->start.y)
+            .Field(request->goal.x)
+            .Field(request->goal.y);
+        if (!record.Ok()) return false;
+        MWElement* actor = request->actor;
+        if (!SerializeElementRef(file, actor) || !SerializeElementRef(file, request->target) ||
+            !steps.SerializeElementRefNow(file, request->step))
+            return false;
+        if (!file.IsReading()) continue;
+        request->actor = dynamic_cast<MWElementActor*>(actor);
+        // A request whose step or requester is gone could never be delivered.
+        if (request->actor == nullptr || request->step == nullptr) continue;
+        requests.push_back(loaded.release());
+    }
+    return record.EndWithMarker();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1152,5 +1402,3 @@ int MWPathFinder::CountCorners(uint8_t value)
         if ((value & bit) != 0) ++count;
     return count;
 }
-
-bool MWPathFinder::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "PATH"); }

@@ -1,13 +1,13 @@
 // The path finder: the level's path graph (read from the second half of the "MOVE" hunk), the
-// clearance tests and the A* search over one area of the graph. One per mission, owned by the
-// world object. Requests and the worker thread are still a stand-in: Update hands out results
-// queued with Deliver.
+// clearance tests, the A* search over one area of the graph, and the requests that its worker
+// thread searches one at a time. One per mission, owned by the world object.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "AI/MWPathCornerTable.h"
@@ -18,10 +18,13 @@
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
+#include "VCLIBNG/Threads/VCEvent.h"
+#include "VCLIBNG/Threads/VCThread.h"
 
 class VCDrawManager;
 class VCFile;
 class MWEngine;
+class MWElementActor;
 class MWFastFindGrid;
 class MWLine;
 class MWSectorMotionArea;
@@ -45,22 +48,57 @@ public:
     MWPathFinder& operator=(const MWPathFinder&) = delete;
 
     // ---------------------------------------------------------------------------------------
-    // Requests (stand-in until the worker exists).
+    // Requests and the worker thread.
 
-    // A finished search: true with the request (the caller's from then on) and its points.
+    // Hand-over states of the worker.
+    static constexpr uint8_t PF_STOPPED = 0;
+    static constexpr uint8_t PF_IDLE = 1;
+    static constexpr uint8_t PF_REQUEST_READY = 2;
+    static constexpr uint8_t PF_RESULT_READY = 3;
+    static constexpr uint8_t PF_SEARCHING = 4;
+
+    // Takes the request (queued, or discarded when its requester cannot be pushed out of an
+    // obstacle or is missing); true when queued.
+    bool RequestPath(MWPathRequest* request);
+    // Aborts the actor's request in the worker's hands and removes its first queued one.
+    void CancelRequest(const MWElementActor* actor);
+    // The actor's first request follows its new movement style.
+    void RestyleToSneaking(const MWElementActor* actor);
+    void RestyleToRunning(const MWElementActor* actor);
+    void RestyleToWalking(const MWElementActor* actor);
+    // Once per tick, main thread: collects a finished search (true with the request, the
+    // caller's from then on, and its points; an aborted one hands the request out and answers
+    // false) and hands the next request to the worker.
     bool Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& request,
                 std::vector<VCGeoPoint2D>& points);
-    void SetDrawManager(VCDrawManager* manager) { drawManager = manager; }
-    void Start() { running = true; }
-    void Stop() { running = false; }
-    // Queues a finished search (the finder owns the request until Update hands it over).
+    // Starts the worker (nothing when it runs); true.
+    bool StartThread();
+    // Stops the worker in whatever state and waits until it has left (nothing when stopped).
+    void StopThread();
+    // The worker thread's body.
+    void WorkerLoop();
+    // The requests and the abort byte in a save. Stops the worker for the transfer; a load
+    // leaves it running, or stopped with the list empty when the load failed.
+    bool Serialize(VCFile& file);
+    // For tests and replays, never the game: no worker thread; Update runs the search of the
+    // request it hands over at once, and the next Update collects it.
+    void SetSynchronous(bool on) { synchronous = on; }
+    uint8_t GetState() const { return state.load(std::memory_order_acquire); }
+    // For tests: while held, the worker cannot store its next state.
+    std::mutex& WorkerMutex() { return workerMutex; }
+    const std::vector<MWPathRequest*>& Requests() const { return requests; }
+    // For tests of the world's delivery: a finished search the next Update hands out ahead of
+    // the worker's (the finder owns the request until then).
     void Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> points);
 
-    // The requests and results in a save.
-    bool Serialize(VCFile& file);
+    void SetDrawManager(VCDrawManager* manager) { drawManager = manager; }
+    // The world's names for starting and stopping the worker.
+    void Start() { StartThread(); }
+    void Stop() { StopThread(); }
 
     VCGeoBoundingBox2D lastViewBox;
     VCDrawManager* drawManager = nullptr;
+    // Main thread: the worker is started.
     bool running = false;
 
     // ---------------------------------------------------------------------------------------
@@ -217,11 +255,40 @@ private:
         nextBlocker = 0;
     }
     const std::atomic<uint8_t>* searchAbort = nullptr;
-    struct Result {
+
+    // What the worker searches, copied from the request when it is handed over: the main
+    // thread may restyle the request while the worker searches.
+    struct SearchFields {
+        uint16_t layer = 0;
+        uint16_t sectorId = 0;
+        uint16_t footprint = 0;
+        VCGeoPoint2D start;
+        VCGeoPoint2D goal;
+        uint8_t startMoved = 0;
+    };
+    void HandOver();
+    void RunHandedSearch();
+    void Restyle(const MWElementActor* actor, int32_t familyCode, int32_t otherCode,
+                 uint32_t posture);
+    bool TransferRequests(VCFile& file);
+    void DeleteRequests();
+
+    // Service order; the first is the one in the worker's hands in states 2, 3 and 4.
+    std::vector<MWPathRequest*> requests;
+    std::atomic<uint8_t> state{PF_STOPPED};
+    std::atomic<uint8_t> abortByte{0};
+    MWPathRequest* currentRequest = nullptr;
+    SearchFields handed;
+    VCEvent wakeUp{kWakeUpEventName};
+    // Held by the worker around its own stores of the state.
+    std::mutex workerMutex;
+    VCThread worker;
+    bool synchronous = false;
+    struct Delivered {
         MWPathRequest* request;
         std::vector<VCGeoPoint2D> points;
     };
-    std::deque<Result> results;
+    std::deque<Delivered> delivered;
 
     // ---------------------------------------------------------------------------------------
     // The motion half of the "MOVE" hunk, filled by the grid's reader.

@@ -51,4 +51,13 @@ public:
             GetPostureRect(static_cast<uint16_t>(posture < 0xFFFF ? posture : 0xFFFF));
         return box.IsValid() ? box.Plus(GetPoint()) : box;
     }
+
+    // Path finder: the footprint class of a posture (an index into the path graph's footprint
+    // table). Stand-in until the element base gives it: entry `posture` of pathBoxIndices, 0
+    // past them.
+    std::vector<uint16_t> pathBoxIndices;
+    uint16_t GetPathBoxIndex(uint32_t postureIndex) const
+    {
+        return postureIndex < pathBoxIndices.size() ? pathBoxIndices[postureIndex] : 0;
+    }
 };

@@ -2004,9 +2004,9 @@ void MWEngine::TuneViewOverlay(const GameInput& record)
     }
 }
 
-void MWEngine::StartPathFinder() { pathFinder->Start(); }
+void MWEngine::StartPathFinder() { pathFinder->StartThread(); }
 
-void MWEngine::StopPathFinder() { pathFinder->Stop(); }
+void MWEngine::StopPathFinder() { pathFinder->StopThread(); }
 
 void MWEngine::FocusOnElement(MWElement* element)
 {

@@ -287,18 +287,17 @@ bool MWSaveGame::FailedPathRequests()
         }
         uint32_t actionCode = request->actionCode;
         uint16_t sectorId = static_cast<uint16_t>(request->sectorId);
-        uint16_t spare = 0;
         MWElement* actor = request->actor;
         if (!Field(actionCode) || !Field(request->flag) || !Field(request->startMoved) ||
             !Field(request->parameter) || !Field(request->priority) || !Field(request->layer) ||
-            !Field(sectorId) || !Field(request->footprint) || !Field(spare) ||
+            !Field(sectorId) || !Field(request->footprint) || !Field(request->spare) ||
             !Field(request->failureTick) || !Field(request->start.x) || !Field(request->start.y) ||
             !Field(request->goal.x) || !Field(request->goal.y) || !ElementRef(actor) ||
             !ElementRef(request->target) ||
             !engine.sequenceManager.SerializeSequenceRef(file, request->step))
             return false;
-        request->actionCode = static_cast<uint16_t>(actionCode);
-        request->sectorId = static_cast<int16_t>(sectorId);
+        request->actionCode = static_cast<int32_t>(actionCode);
+        request->sectorId = sectorId;
         request->actor = dynamic_cast<MWElementActor*>(actor);
     }
     return true;
