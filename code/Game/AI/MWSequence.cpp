@@ -161,7 +161,7 @@ bool MWSequence::Serialize(VCFile& file, bool withLinks)
             if (file.IsReading()) elements.clear();
             return false;
         }
-    } else {
+    } else if (file.IsReading()) {
         running = runningSteps;
     }
     if (file.IsReading() && !withLinks) {

@@ -214,6 +214,9 @@ TEST_F(SequenceSaveTest, SaveLoadSaveWithoutLinksIsByteIdentical)
     auto sequence = Sample(actor);
     for (uint32_t version : {295u, 268u}) {
         SCOPED_TRACE(version);
+        // Before version 269 the running count is not saved: the load counts the running
+        // steps, whatever the sequence held.
+        sequence->running = version == 268 ? 7 : 1;
         const auto bytes = Save([&](VCFile& f) { return sequence->Serialize(f, false); }, version);
         MWSequence loaded;
         ASSERT_TRUE(Load(
