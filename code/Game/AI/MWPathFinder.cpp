@@ -226,7 +226,7 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
     return true;
 }
 
-void MWPathFinder::CancelRequest(const MWElementActor* actor)
+void MWPathFinder::CancelRequest(const MWElement* actor)
 {
     if (requests.empty()) return;
     // The first stays in the list: its result is dropped when it is collected.
@@ -258,6 +258,15 @@ void MWPathFinder::RestyleToSneaking(const MWElementActor* actor) { Restyle(acto
 void MWPathFinder::RestyleToRunning(const MWElementActor* actor) { Restyle(actor, 196, 5, 0); }
 
 void MWPathFinder::RestyleToWalking(const MWElementActor* actor) { Restyle(actor, 195, 3, 0); }
+
+void MWPathFinder::ForgetSteps(const std::function<bool(const MWSequenceElement*)>& gone)
+{
+    for (MWPathRequest* request : requests)
+        if (request->step != nullptr && gone(request->step)) request->step = nullptr;
+    for (Delivered& entry : delivered)
+        if (entry.request != nullptr && entry.request->step != nullptr && gone(entry.request->step))
+            entry.request->step = nullptr;
+}
 
 void MWPathFinder::HandOver()
 {

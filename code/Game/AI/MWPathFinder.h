@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,7 +25,9 @@
 class VCDrawManager;
 class VCFile;
 class MWEngine;
+class MWElement;
 class MWElementActor;
+class MWSequenceElement;
 class MWFastFindGrid;
 class MWLine;
 class MWSectorMotionArea;
@@ -61,7 +64,10 @@ public:
     // obstacle or is missing); true when queued.
     bool RequestPath(MWPathRequest* request);
     // Aborts the actor's request in the worker's hands and removes its first queued one.
-    void CancelRequest(const MWElementActor* actor);
+    void CancelRequest(const MWElement* actor);
+    // Lets go of the steps that go: their requests stay, pointing at no step (and are never
+    // delivered).
+    void ForgetSteps(const std::function<bool(const MWSequenceElement*)>& gone);
     // The actor's first request follows its new movement style.
     void RestyleToSneaking(const MWElementActor* actor);
     void RestyleToRunning(const MWElementActor* actor);
