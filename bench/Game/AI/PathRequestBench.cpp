@@ -146,9 +146,10 @@ void UpdateCosts(World& world, MWElementActor& actor, const std::vector<Pair>& p
     std::sort(collects.begin(), collects.end());
     std::sort(copies.begin(), copies.end());
     if (!collects.empty())
-        std::printf("Update collecting 20 points and handing over: median %.2f us; copying the "
-                    "20 points bare: %.2f us\n",
-                    collects[collects.size() / 2] / 1000.0, copies[copies.size() / 2] / 1000.0);
+        std::printf("Update collecting 20 points and handing over: median %.2f us, fastest "
+                    "%.2f us; copying the 20 points bare: %.2f us\n",
+                    collects[collects.size() / 2] / 1000.0, collects.front() / 1000.0,
+                    copies[copies.size() / 2] / 1000.0);
 }
 
 double Serve(World& world, MWElementActor& actor, const std::vector<Pair>& pairs, bool synchronous,

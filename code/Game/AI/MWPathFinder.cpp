@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "Elements/MWElementActor.h"
 #include "Platform/Shell.h"
@@ -437,10 +439,18 @@ bool MWPathFinder::TransferRequests(VCFile& file)
             .Field(request->goal.y);
         if (!record.Ok()) return false;
         MWElement* actor = request->actor;
-        if (!SerializeElementRef(file, actor) || !SerializeElementRef(file, request->target) ||
-            !steps.SerializeElementRefNow(file, request->step))
+        if (!SerializeElementRef(file, actor) || !SerializeElementRef(file, request->target))
             return false;
+        // The step by its serial number (-1 for none), resolved at once; one that no held step
+        // has leaves the request without a step.
+        int32_t serial = request->step != nullptr ? request->step->serial : -1;
+        record.Field(serial);
+        if (!record.Ok()) return false;
         if (!file.IsReading()) continue;
+        request->step = nullptr;
+        for (const auto& sequence : steps.sequences)
+            for (const auto& held : sequence->elements)
+                if (serial != -1 && held->serial == serial) request->step = held.get();
         request->actor = dynamic_cast<MWElementActor*>(actor);
         // A request whose step or requester is gone could never be delivered.
         if (request->actor == nullptr || request->step == nullptr) continue;
