@@ -230,6 +230,15 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
 
 void MWPathFinder::CancelRequest(const MWElement* actor)
 {
+    // Results queued for the world's delivery tests go with the requester too.
+    for (auto it = delivered.begin(); it != delivered.end();) {
+        if (it->request != nullptr && it->request->actor == actor) {
+            delete it->request;
+            it = delivered.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (requests.empty()) return;
     // The first stays in the list: its result is dropped when it is collected.
     if (requests.front()->actor == actor) abortByte.store(1, std::memory_order_relaxed);
@@ -403,9 +412,9 @@ bool MWPathFinder::TransferRequests(VCFile& file)
     uint16_t count = static_cast<uint16_t>(std::min<size_t>(requests.size(), 0xFFFF));
     record.Field(abortValue).Field(count);
     if (!record.Ok()) return false;
+    // Steps are found among the running world's sequences (none without a world).
     MWEngine* engine = MWEngine::Instance();
-    MWSequenceManager loose;
-    MWSequenceManager& steps = engine != nullptr ? engine->sequenceManager : loose;
+    const MWSequenceManager* steps = engine != nullptr ? &engine->sequenceManager : nullptr;
     if (file.IsReading()) {
         abortByte.store(abortValue, std::memory_order_relaxed);
         DeleteRequests();
@@ -448,9 +457,10 @@ bool MWPathFinder::TransferRequests(VCFile& file)
         if (!record.Ok()) return false;
         if (!file.IsReading()) continue;
         request->step = nullptr;
-        for (const auto& sequence : steps.sequences)
-            for (const auto& held : sequence->elements)
-                if (serial != -1 && held->serial == serial) request->step = held.get();
+        if (steps != nullptr && serial != -1)
+            for (const auto& sequence : steps->sequences)
+                for (const auto& held : sequence->elements)
+                    if (held->serial == serial) request->step = held.get();
         request->actor = dynamic_cast<MWElementActor*>(actor);
         // A request whose step or requester is gone could never be delivered.
         if (request->actor == nullptr || request->step == nullptr) continue;

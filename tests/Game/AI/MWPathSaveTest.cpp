@@ -230,8 +230,9 @@ TEST_F(PathSaveTest, CutAndHostileListsFailOrDrop)
             tags.push_back(static_cast<int>(request->parameter));
         EXPECT_EQ(tags, c.tags);
         EXPECT_EQ(loaded.finder.running, c.ok);
-        if (std::string(c.what) == "shifted marker")
+        if (std::string(c.what) == "shifted marker") {
             EXPECT_EQ(reports.Count("Read error: File has shifted."), 1u);
+        }
     }
     // A footprint past the table is searched without a route.
     {

@@ -56,10 +56,10 @@ TEST(PathWorkerTest, StopsInEveryStateEndTheWorker)
         ASSERT_EQ(world.finder.GetState(), MWPathFinder::PF_STOPPED);
     }
     // A stop never waits for more than the rest of one search: joins stay under 100 ms. A
-    // crowded machine may keep a thread from running for longer now and then, so the bound holds
-    // for all but the slowest ten; a hang would never return at all.
+    // crowded machine (sanitizers, parallel tests) may keep a thread from running for longer now
+    // and then, so the bound holds for 99 in 100; a hang would never return at all.
     std::sort(joins.begin(), joins.end());
-    EXPECT_LT(joins[joins.size() - 11], 100.0);
+    EXPECT_LT(joins[joins.size() * 99 / 100], 100.0);
     EXPECT_LT(joins.back(), 2000.0);
     // Stops came while idle, with a request handed over or searched, and with a result ready.
     EXPECT_GT(seen[MWPathFinder::PF_IDLE], 0);

@@ -274,9 +274,11 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag : {"ELMT", "MMAP", "GAME", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW",
-                            "MENU", "AIST", "PATH"})
+    for (const char* tag :
+         {"ELMT", "MMAP", "GAME", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU", "AIST"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
+    // The path finder's requests close the save with their own marker.
+    patched("path finder marker", good.size() - 2, {0x76});
     const size_t header = HeaderBytes(kLevel);
     patched("header marker", header - 2, {0x76});
     const size_t firstState = Find(good, "ELMT", Find(good, "ELMT") + 4); // after the spare
