@@ -291,17 +291,7 @@ bool MWSequenceElement::IsInterruptible() const
 {
     // A step without orders has nothing that could be broken off.
     const MWOrder* first = GetFirstOrder();
-    if (first == nullptr) return true;
-    switch (first->kind) {
-    case 12:
-    case 15:
-    case 20:
-    case 46:
-    case 47:
-    case 119:
-    case 194: return false;
-    default: return true;
-    }
+    return first == nullptr || !MWActionCode::IsUninterruptible(first->kind);
 }
 
 // ---------------------------------------------------------------------------------------------
