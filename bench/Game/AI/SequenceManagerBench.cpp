@@ -127,7 +127,11 @@ void TickBench()
                               if (finished == 1000) std::printf(" ");
                           }));
     }
-    PrintRatio("tick: 200 live sequences, 50 queued steps", tick, direct, "< 50 us");
+    // Below a millisecond's resolution: printed in microseconds.
+    std::printf("%-44s %9.3f us   baseline %9.3f us   speed %5.1f%% of baseline   (target: < 50 "
+                "us)\n",
+                "tick: 200 live sequences, 50 queued steps", tick * 1e6, direct * 1e6,
+                100.0 * direct / tick);
 }
 
 } // namespace
