@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
 class VCFile;
 class MWLocation;
 
@@ -26,4 +28,16 @@ public:
     // Offers a seek entry of the tactical hunk to the seek points from the last to the first;
     // the first within reach merges it, else it becomes a new seek point at the vector's end.
     static void AddSeekPoint(const MWLocation& location, uint16_t direction);
+
+    // ---------------------------------------------------------------------------------------
+    // Looking at a place; smallest form until the behaviour base exists.
+public:
+    // The NPC looks towards the point for a while.
+    virtual void LookAt(const VCGeoPoint2D& point)
+    {
+        lookPoint = point;
+        ++lookCount;
+    }
+    VCGeoPoint2D lookPoint;
+    uint32_t lookCount = 0;
 };

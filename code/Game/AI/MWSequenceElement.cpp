@@ -1,11 +1,14 @@
 #include "AI/MWSequenceElement.h"
 
+#include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceManager.h"
+#include "AI/MWStepCommands.h"
 #include "AI/ResolveSequenceConflict.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementKind.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -19,10 +22,15 @@ namespace {
 
 constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWSequenceElement";
 
-// Commands the step code itself looks at.
-constexpr int32_t kCommandGoTo = 23;
-constexpr int32_t kCommandFollowPath = 24;
-constexpr int32_t kCommandAwaitPath = 25;
+constexpr int32_t kCommandGoTo = MWStepCommand::kGoTo;
+constexpr int32_t kCommandFollowPath = MWStepCommand::kFollowPath;
+constexpr int32_t kCommandAwaitPath = MWStepCommand::kAwaitPath;
+// The sprite posture of a rider in the saddle.
+constexpr uint32_t kPostureMounted = 1;
+// A rider told to walk says this voice line as his horse takes the step.
+constexpr uint16_t kVoiceRiderGoes = 6;
+// A hit of this damage only grazes: one point, and an NPC looks where it came from.
+constexpr int32_t kGrazingHit = 64870;
 
 // A 16-bit reference to a sector or a connection that names none.
 constexpr uint16_t kNoTableRef = 0xFFFF;
@@ -283,17 +291,7 @@ bool MWSequenceElement::IsInterruptible() const
 {
     // A step without orders has nothing that could be broken off.
     const MWOrder* first = GetFirstOrder();
-    if (first == nullptr) return true;
-    switch (first->kind) {
-    case 12:
-    case 15:
-    case 20:
-    case 46:
-    case 47:
-    case 119:
-    case 194: return false;
-    default: return true;
-    }
+    return first == nullptr || !MWActionCode::IsUninterruptible(first->kind);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -443,39 +441,123 @@ void MWSequenceElement::DropPathRequest()
 
 bool MWSequenceElement::TryExecuteNow()
 {
-    switch (command) {
-    case 2:
-    case 37:
-    case 38:
-    case 74:
-    case 166:
-    case 167:
-    case 168:
-    case 171:
-    case 173:
-    case 174:
+    if (MWStepCommand::IsImmediateElementCommand(command)) {
         // Without an actor nobody could carry it out: it is queued, and the engine ignores it.
         if (actor == nullptr) return false;
         actor->HandleSequenceCommand(this);
         return true;
-    case 4:
-    case 5:
-    case 7:
-    case 11:
-    case 86:
-    case 87:
-    case 176:
-        if (MWEngine* engine = MWEngine::Instance()) {
-            engine->ExecuteSequenceCommand(this);
-            return true;
-        }
-        return false;
-    default: return false;
     }
+    if (MWStepCommand::IsImmediateEngineCommand(command)) {
+        MWEngine* engine = MWEngine::Instance();
+        if (engine == nullptr) return false;
+        engine->ExecuteSequenceCommand(this);
+        return true;
+    }
+    return false;
 }
+
+namespace {
+
+// Health after a loss, kept within the 16-bit limits so that a large hit never wraps round.
+int16_t LoseHealth(int16_t health, int32_t loss)
+{
+    const int32_t left = static_cast<int32_t>(health) - loss;
+    return static_cast<int16_t>(left < INT16_MIN ? INT16_MIN
+                                                 : (left > INT16_MAX ? INT16_MAX : left));
+}
+
+void ShowDamage(MWElement* rider, int32_t damage)
+{
+    if (MWEngine* engine = MWEngine::Instance())
+        engine->titBits.Add(MWVector3D(0.0f, -50.0f, 1.0f), 0, 3, rider,
+                            static_cast<uint16_t>(damage), nullptr, false, 0);
+}
+
+// The damage of a hit that falls off with distance; none at a range of 0 or beyond the range.
+int32_t FallingOffDamage(uint16_t damage, uint16_t range, uint16_t distance)
+{
+    if (range == 0 || distance >= range) return 0;
+    const float share = 1.0f - static_cast<float>(distance) / static_cast<float>(range);
+    return static_cast<uint16_t>(static_cast<int32_t>(share * static_cast<float>(damage)));
+}
+
+} // namespace
 
 void MWSequenceElement::ApplyElementCommand()
 {
+    auto* human = actor != nullptr && MWElementKind::IsHuman(actor->kind)
+                      ? dynamic_cast<MWElementActorHuman*>(actor)
+                      : nullptr;
+    MWElement* horse = human != nullptr ? human->horse : nullptr;
+    const bool mounted = horse != nullptr && human->position.posture == kPostureMounted;
+    switch (command) {
+    case MWStepCommand::kPassage:
+    case MWStepCommand::kGoTo:
+    case MWStepCommand::kEnterOrLeaveArea:
+    case MWStepCommand::kTurn:
+        if (horse != nullptr) {
+            if (command == MWStepCommand::kGoTo) human->SayVoiceLine(kVoiceRiderGoes, 0, 255);
+            actor = horse;
+        }
+        break;
+    case MWStepCommand::kApproach:
+        if (horse != nullptr) {
+            actor = horse;
+            if (auto* horseActor = dynamic_cast<MWElementActor*>(horse))
+                horseActor->SetRecordedSequence(human->recordedSequence.release());
+        }
+        break;
+    case MWStepCommand::kHit:
+    case MWStepCommand::kHit46:
+    case MWStepCommand::kHit48:
+    case MWStepCommand::kFallingOffHit:
+        if (mounted) {
+            const int32_t damage = command == MWStepCommand::kFallingOffHit
+                                       ? FallingOffDamage(valueA, valueC, valueD)
+                                       : valueA;
+            // A hit of nothing stays pending and is not delivered (a falling-off hit is).
+            if (damage == 0 && command != MWStepCommand::kFallingOffHit) return;
+            if (!human->GetSettingFlag()) human->health = LoseHealth(human->health, damage);
+            if (human->health > 0) human->ReceiveBlow(damage, target, 0);
+            ShowDamage(human, damage);
+            command = MWStepCommand::kRiderHitFollowUp;
+            actor = horse;
+        }
+        break;
+    case MWStepCommand::kHitWithoutBlow:
+    case MWStepCommand::kHitWithoutBlow49:
+        if (mounted) {
+            int32_t damage = valueA;
+            if (damage == 0) return;
+            if (damage == kGrazingHit) {
+                if (!human->GetSettingFlag()) human->health = LoseHealth(human->health, 1);
+                if ((human->kind & 0xF) == MWElementKind::kHuman)
+                    if (auto* behaviour = dynamic_cast<MWArtificialIntelligence*>(human))
+                        behaviour->LookAt(point);
+                damage = 1;
+            } else if (!human->GetSettingFlag()) {
+                if (human->health > damage) {
+                    human->health = LoseHealth(human->health, damage);
+                } else {
+                    damage = human->health;
+                    human->health = 0;
+                }
+            }
+            ShowDamage(human, damage);
+            command = MWStepCommand::kRiderHitFollowUp;
+            actor = horse;
+        }
+        break;
+    case MWStepCommand::kChangeHealth:
+        if (mounted) {
+            command = MWStepCommand::kRiderHitFollowUp;
+            human->ChangeHealth(static_cast<int16_t>(count & 0xFFFF));
+            actor = horse;
+        }
+        break;
+    default: break;
+    }
+
     if (state != kPending && state != kWaiting) return;
     if (actor != nullptr) {
         actor->AcceptSequence(this);

@@ -1,11 +1,9 @@
 #include "AI/ResolveSequenceConflict.h"
 
 #include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 
 namespace {
-
-// Two follow-ups of a hit on a rider never stack.
-constexpr int32_t kCommandRiderHit = 43;
 
 // Rows: the present step's class 0 to 9 (9 for anything above); columns: the incoming class
 // 0 to 10, where 10 stands for anything above 9. Classes 0 and 1 are never interrupted; class
@@ -28,7 +26,9 @@ constexpr int8_t kOutcome[10][11] = {
 
 int32_t ResolveSequenceConflict(const MWSequenceElement& present, const MWSequenceElement& incoming)
 {
-    if (present.command == kCommandRiderHit && incoming.command == kCommandRiderHit) return 0;
+    if (present.command == MWStepCommand::kRiderHitFollowUp &&
+        incoming.command == MWStepCommand::kRiderHitFollowUp)
+        return 0;
     // A class below 0 is taken as 0 on both sides.
     const int32_t c = present.priority < 0 ? 0 : (present.priority > 9 ? 9 : present.priority);
     const int32_t n = incoming.priority < 0 ? 0 : (incoming.priority > 9 ? 10 : incoming.priority);

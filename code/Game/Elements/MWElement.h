@@ -78,4 +78,6 @@ public:
     virtual bool AcceptSequence(MWSequenceElement* step);
     // Carries out one of the immediate step commands and sets the step's state.
     virtual void HandleSequenceCommand(MWSequenceElement* step);
+    // True makes the element immune to the damage of hits on mounted riders.
+    virtual bool GetSettingFlag() const { return false; }
 };

@@ -20,3 +20,13 @@ bool MWElementActor::IsDying() const
         if (code == dying) return true;
     return false;
 }
+
+// ---------------------------------------------------------------------------------------------
+// What the step delivery needs of an actor.
+
+void MWElementActor::ChangeHealth(int32_t amount)
+{
+    const int32_t changed = static_cast<int32_t>(health) + amount;
+    health = static_cast<int16_t>(
+        changed > INT16_MAX ? INT16_MAX : (changed < INT16_MIN ? INT16_MIN : changed));
+}

@@ -3,6 +3,7 @@
 // in the world's actor list. The element subsystem replaces it.
 #pragma once
 
+#include "AI/MWSequence.h"
 #include "Elements/MWElement.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
@@ -42,4 +43,24 @@ public:
     uint8_t sneaking = 0;
     uint8_t walking = 0;
     uint32_t lastCancelReason = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // What the step delivery needs of an actor; smallest forms until the actor base exists.
+public:
+    // A non-lethal blow of that strength from the source.
+    virtual void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag)
+    {
+        (void)flag;
+        lastBlow = strength;
+        lastBlowSource = source;
+        ++blowCount;
+    }
+    // Adds to the 16-bit health; it stays within the 16-bit limits.
+    void ChangeHealth(int32_t amount);
+    // Keeps a sequence of the actor's own, deleting the one kept before.
+    void SetRecordedSequence(MWSequence* sequence) { recordedSequence.reset(sequence); }
+    std::unique_ptr<MWSequence> recordedSequence;
+    int32_t lastBlow = 0;
+    MWElement* lastBlowSource = nullptr;
+    uint32_t blowCount = 0;
 };

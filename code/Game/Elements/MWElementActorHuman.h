@@ -30,4 +30,9 @@ public:
     MWElement* stuckProjectile = nullptr;
     // Leaving the building or zone it stands in.
     void LeaveSector() { position.enteredSector = nullptr; }
+
+    // ---------------------------------------------------------------------------------------
+    // The horse the human rides (null on foot); smallest form until the human actor exists.
+public:
+    MWElement* horse = nullptr;
 };

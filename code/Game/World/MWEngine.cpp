@@ -5,6 +5,7 @@
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "AI/MWStepCommands.h"
 #include "AI/MWWaypoint.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
@@ -86,12 +87,12 @@ constexpr int32_t kKnockedSpriteState = 7;
 constexpr uint32_t kFailedPathLifetime = 100;
 
 // Sequence commands and codes the world queues.
-constexpr uint32_t kCommandWait = 11;
-constexpr uint32_t kCommandAmbientSound = 176;
-constexpr uint32_t kCommandHit = 45;
-constexpr uint32_t kCommandRouteReady = 24;
-constexpr uint32_t kCommandAnimalAlert = 168;
-constexpr uint16_t kActionEngine = 185;
+constexpr int32_t kCommandWait = MWStepCommand::kEngineWait;
+constexpr int32_t kCommandAmbientSound = MWStepCommand::kAmbientSound;
+constexpr int32_t kCommandHit = MWStepCommand::kHit;
+constexpr int32_t kCommandRouteReady = MWStepCommand::kFollowPath;
+constexpr int32_t kCommandAnimalAlert = MWStepCommand::kScriptEvent;
+constexpr int32_t kActionEngine = MWActionCode::kFromCommand;
 constexpr int32_t kAmbientWait = 40;
 constexpr uint16_t kMovingTargetState = 25;
 constexpr uint16_t kOutlineColour = 0xF000;
@@ -1520,7 +1521,7 @@ constexpr uint16_t kReportedActionFirst = 136;
 constexpr uint16_t kReportedActionLast = 138;
 // A struck element's marker, hit step and sound.
 constexpr uint16_t kStruckMarkerKind = 4;
-constexpr uint32_t kCommandStrike = 47;
+constexpr int32_t kCommandStrike = MWStepCommand::kHitWithoutBlow;
 constexpr int32_t kStrikeValue = 1000;
 constexpr uint16_t kStrikeSound = 112;
 constexpr int32_t kStruckSpriteState = 14;
@@ -1529,18 +1530,18 @@ constexpr float kOverlayTurn = 0.01f;
 constexpr float kOverlayFloatStep = 0.01f;
 
 // Sequence commands.
-constexpr uint32_t kCommandCutSceneOn = 4;
-constexpr uint32_t kCommandCutSceneOff = 5;
-constexpr uint32_t kCommandTravel = 6;
-constexpr uint32_t kCommandJump = 7;
-constexpr uint32_t kCommandZoom = 8;
-constexpr uint32_t kCommandDialogue = 12;
-constexpr uint32_t kCommandCutSceneStart = 13;
-constexpr uint32_t kCommandCutSceneEnd = 14;
-constexpr uint32_t kCommandFocus = 15;
-constexpr uint32_t kCommandStopCamera = 16;
-constexpr uint32_t kCommandActionAvailability = 86;
-constexpr uint32_t kCommandActivation = 87;
+constexpr int32_t kCommandCutSceneOn = MWStepCommand::kLockSelection;
+constexpr int32_t kCommandCutSceneOff = MWStepCommand::kUnlockSelection;
+constexpr int32_t kCommandTravel = MWStepCommand::kCameraScroll;
+constexpr int32_t kCommandJump = MWStepCommand::kCameraJump;
+constexpr int32_t kCommandZoom = MWStepCommand::kZoom;
+constexpr int32_t kCommandDialogue = MWStepCommand::kDialogue;
+constexpr int32_t kCommandCutSceneStart = MWStepCommand::kCutSceneStart;
+constexpr int32_t kCommandCutSceneEnd = MWStepCommand::kCutSceneEnd;
+constexpr int32_t kCommandFocus = MWStepCommand::kCameraFocus;
+constexpr int32_t kCommandStopCamera = MWStepCommand::kCameraStop;
+constexpr int32_t kCommandActionAvailability = MWStepCommand::kActionAvailability;
+constexpr int32_t kCommandActivation = MWStepCommand::kActivation;
 constexpr float kTravelSpeed = 2.0f;
 constexpr uint8_t kAmbientEventType = 19;
 constexpr uint16_t kAmbientSound = 112;
