@@ -262,10 +262,12 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     dialogue.titBits = &titBits;
 
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    viewSize = VCGeoVector2D(profile->screenWidth, profile->screenHeight);
+    viewSize =
+        VCGeoVector2D(profile->graphicConfig.resolution.x, profile->graphicConfig.resolution.y);
     if (drawManager != nullptr)
-        viewSurface = drawManager->CreateSurface(static_cast<uint16_t>(profile->screenWidth),
-                                                 static_cast<uint16_t>(profile->screenHeight), 18);
+        viewSurface = drawManager->CreateSurface(
+            static_cast<uint16_t>(profile->graphicConfig.resolution.x),
+            static_cast<uint16_t>(profile->graphicConfig.resolution.y), 18);
 
     for (auto& table : viewState.scrollSpeeds) {
         float v = 6.0f;
@@ -460,7 +462,8 @@ bool MWEngine::LoadLevel(const std::string& name)
                                     effect->linkedMobile->moving != 0;
         if (!movingMobile && !onMovingMobile) element->sprite.ComputeDisplayLayer(0);
     }
-    shadowPools->Initialize(profile->shadowOption, profile->screenWidth, profile->screenHeight);
+    shadowPools->Initialize(profile->shadowOption, profile->graphicConfig.resolution.x,
+                            profile->graphicConfig.resolution.y);
     for (MWElement* element : elementList) element->ApplyGraphicOption(*profile);
     frameHolder.FinishLevel();
     if (fenwu != nullptr && MWMinimap::Instance() != nullptr)
@@ -1422,8 +1425,9 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
         orderByte = 0;
         // Re-centred for this screen: the saved origin belongs to the writer's screen size.
         const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        const VCGeoPoint2D centre(cameraPosition.x + profile->screenWidth * 0.5f / zoom,
-                                  cameraPosition.y + profile->screenHeight * 0.5f / zoom);
+        const VCGeoPoint2D centre(
+            cameraPosition.x + profile->graphicConfig.resolution.x * 0.5f / zoom,
+            cameraPosition.y + profile->graphicConfig.resolution.y * 0.5f / zoom);
         cameraPosition = ComputeCameraOrigin(centre);
         if (cameraTarget.x != -1.0f) cameraTarget = ComputeCameraOrigin(travelEnd);
         for (uint32_t i = 0; i < selection.GetCount(); ++i) {
