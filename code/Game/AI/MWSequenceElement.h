@@ -60,4 +60,16 @@ public:
     // The step's serial number, by which saves refer to it; from a program-wide counter.
     static uint32_t serialCounter;
     uint32_t serial = ++serialCounter;
+
+    // ---------------------------------------------------------------------------------------
+    // A step with a point, a target and four 16-bit values: the step-aside request that a
+    // moving element sends to a human in its way.
+    void SetPointTargetParams4(uint16_t index, int32_t commandCode, MWElement* stepActor,
+                               const VCGeoPoint2D& stepPoint, MWElement* targetElement, uint16_t a,
+                               uint16_t b, uint16_t c, uint16_t d);
+    uint16_t stepIndex = 0;
+    uint16_t valueA = 0;
+    uint16_t valueB = 0;
+    uint16_t valueC = 0;
+    uint16_t valueD = 0;
 };
