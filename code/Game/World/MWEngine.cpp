@@ -10,12 +10,14 @@
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementEvent.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWElementTypeCode.h"
 #include "Elements/ViewConeColourTables.h"
 #include "Flow/GameSettings.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -236,7 +238,7 @@ uint32_t ReadGridHunk(MWFastFindGrid& grid, const char* tag, VCFile& file)
 void ShowStatus(const char*) {}
 
 // Codes the element table names but that create nothing.
-bool IsObjectlessCode(uint16_t code) { return code == 0x1002 || code == 0x2001 || code == 0x2002; }
+bool IsObjectlessCode(uint16_t code) { return MWElementTypeCode::IsKnownWithoutElement(code); }
 
 VCGeoPoint2D ScreenPointOf(const MWElement& element) { return element.GetPosition(); }
 
@@ -933,10 +935,7 @@ void MWEngine::SortElementsForDrawing()
 
 bool CompareDrawOrderCallback(const MWElement* a, const MWElement* b)
 {
-    if (a->sprite->displayLayer != b->sprite->displayLayer)
-        return a->sprite->displayLayer < b->sprite->displayLayer;
-    if (a->sprite->depth != b->sprite->depth) return a->sprite->depth < b->sprite->depth;
-    return a->id < b->id;
+    return a->CompareDrawOrder(*b);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1240,11 +1239,7 @@ bool MWEngine::CenterOnMember(uint16_t bit)
 
 MWElement* MWEngine::FindElementById(uint32_t id) const
 {
-    for (MWElement* element : elementList)
-        if (element->id == id) return element;
-    for (MWElement* element : carriedItems)
-        if (element->id == id) return element;
-    return nullptr;
+    return ::FindElementById(id, elementList, carriedItems);
 }
 
 bool MWEngine::SerializeElementRef(VCFile& file, MWElement*& element)
@@ -2159,4 +2154,33 @@ void MWEngine::RunPendingBriefingSave()
     ++briefingSaves;
     CaptureThumbnail();
     SaveBriefingGame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element event chains
+
+uint32_t MWEngine::DispatchElementEvents(const MWElementEvent* chain)
+{
+    uint32_t count = 0;
+    for (const MWElementEvent* record = chain; record != nullptr; record = record->GetNext()) {
+        ++count;
+        switch (record->type) {
+        case MWElementEvent::kCursor: cursorId = record->cursorId; break;
+        case MWElementEvent::kSound:
+            if (sound == nullptr) break;
+            if (record->playFlag != 0) {
+                sound->PlayFx(record->soundId, record->point, record->soundParameter);
+            } else if (record->soundSource != nullptr) {
+                sound->AddSoundSource(record->soundSource);
+                record->soundSource->RequestPlay();
+            }
+            break;
+        case MWElementEvent::kRemoveSoundSource:
+            if (sound != nullptr && record->playFlag == 0 && record->soundSource != nullptr)
+                sound->RemoveSoundSource(record->soundSource);
+            break;
+        default: break;
+        }
+    }
+    return count;
 }

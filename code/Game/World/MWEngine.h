@@ -43,6 +43,7 @@ class VCDrawManager;
 class VCResourceManager;
 class MWElement;
 class MWElementActor;
+class MWElementEvent;
 class MWElementActorPC;
 class MWElementActorNPC;
 class MWElementActorHorse;
@@ -449,6 +450,14 @@ private:
     void ReleaseTravelStep();
     bool IsSelectable(const MWElementActorPC* member) const;
     MWElementActorPC* FirstSelected();
+
+    // ---------------------------------------------------------------------------------------
+    // Element event chains.
+public:
+    // Carries out a chain returned by an element's draw or cursor query: cursor records set
+    // the current cursor (the last one wins), sound records play or hand over sounds. Answers
+    // the number of records visited; a null chain visits none.
+    uint32_t DispatchElementEvents(const MWElementEvent* chain);
 };
 
 // An element reference of any serialise operation of the world, through the running world;
