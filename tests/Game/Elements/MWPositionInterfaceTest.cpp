@@ -452,4 +452,43 @@ TEST_F(AvoidanceTest, OnlyNearHumansAreAsked)
     EXPECT_EQ(engine->sequenceManager.Sequences().size(), before);
 }
 
+TEST_F(AvoidanceTest, DetourOnOpenGroundThenBackToTheStraightMove)
+{
+    // An open level of 16 x 11 cells: every place is free and every straight move possible.
+    ASSERT_TRUE(engine->grid.SetSize(16, 11));
+    ASSERT_TRUE(engine->grid.SetLayerCount(1));
+    MWSprite& mover = Mover({100.0f, 100.0f}, {200.0f, 100.0f});
+    auto* post = Put<Post>({106.0f, 100.5f});
+    bool blocked = true;
+    EXPECT_TRUE(mover.StepWithAvoidance(5.0f, blocked));
+    EXPECT_FALSE(blocked);
+    EXPECT_EQ(mover.avoiding, 1);
+    EXPECT_EQ(mover.stuckCount, 0);
+    // The step went round the post: off the straight line, on the side away from it, and
+    // still one step long.
+    const VCGeoVector2D moved = mover.groundPoint.VectorFrom({100.0f, 100.0f});
+    EXPECT_LT(moved.y, 0.0f);
+    EXPECT_NEAR(moved.Length(), 5.0f, 1e-3f);
+    EXPECT_EQ(mover.targetDirection, moved.GetDirection16(1.0f));
+    // With the post gone, the avoiding move sees its target and leaves avoidance mode.
+    post->active = 0;
+    const VCGeoPoint2D before = mover.groundPoint;
+    EXPECT_FALSE(mover.StepWithAvoidance(5.0f, blocked));
+    EXPECT_EQ(mover.avoiding, 0);
+    EXPECT_NE(mover.groundPoint, before);
+}
+
+TEST_F(AvoidanceTest, StepOntoItsOwnTargetNeverNormalisesZero)
+{
+    MWSprite& mover = Mover({100.0f, 100.0f}, {100.0f, 100.0f});
+    mover.avoiding = 1;
+    Put<Post>({101.0f, 100.0f});
+    bool blocked = false;
+    EXPECT_TRUE(mover.StepWithAvoidance(5.0f, blocked));
+    EXPECT_TRUE(std::isfinite(mover.screenMotionVector.x));
+    EXPECT_TRUE(std::isfinite(mover.screenMotionVector.y));
+    EXPECT_TRUE(std::isfinite(mover.groundPoint.x));
+    EXPECT_TRUE(std::isfinite(mover.groundPoint.y));
+}
+
 } // namespace
