@@ -13,6 +13,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "World/MWEngine.h"
+#include "World/MWSectorRailroad.h"
 #include "support/TestElement.h"
 
 #include <algorithm>
@@ -171,6 +172,42 @@ TEST(ElementPostureTest, DeathIsFinalAndHandledOnlyOnceTheLevelRuns)
         for (int32_t posture : {0, 2, 13, 14, 15, -1}) element.SetPosture(posture);
         EXPECT_EQ(element.sprite->posture, MWPositionInterface::kPostureDead) << tick;
         EXPECT_EQ(element.deaths, tick >= 2 ? 1 : 0) << tick;
+    }
+}
+
+TEST(ElementRailroadTest, RegistersOnlyInsideTheGridOnLayerZero)
+{
+    auto engine = std::make_unique<MWEngine>(nullptr, nullptr);
+    auto& railroad = *new MWSectorRailroad; // the grid's once registered
+    for (const VCGeoPoint2D& corner : {VCGeoPoint2D(0, 0), VCGeoPoint2D(1023, 0),
+                                       VCGeoPoint2D(1023, 703), VCGeoPoint2D(0, 703)}) {
+        railroad.AddPoint(corner);
+        railroad.box.IncludePoint(corner);
+    }
+    ASSERT_TRUE(engine->grid.SetSize(16, 11));
+    ASSERT_TRUE(engine->grid.SetLayerCount(1));
+    ASSERT_TRUE(engine->grid.RegisterSector(&railroad, 0, true));
+    ASSERT_TRUE(engine->grid.CompactTables());
+    struct Case {
+        VCGeoPoint2D at;
+        uint16_t layer;
+        bool registered;
+    };
+    // The grid is 1024 x 704: points on or past its far edges have no cell.
+    const Case cases[] = {
+        {{50, 50}, 0, true},      {{1023.5f, 703.5f}, 0, true}, {{50, 50}, 1, false},
+        {{-1, 50}, 0, false},     {{1024, 50}, 0, false},       {{50, 704}, 0, false},
+        {{5000, 9000}, 0, false},
+    };
+    for (const Case& c : cases) {
+        TestElement element;
+        element.sprite->SetPosition(c.at);
+        element.sprite->layer = c.layer;
+        element.RegisterWithRailroadSectors();
+        EXPECT_EQ(railroad.elements.IndexOf(static_cast<MWElement*>(&element), true) >= 0,
+                  c.registered)
+            << c.at.x << "," << c.at.y << " layer " << c.layer;
+        railroad.elements.RemoveAll();
     }
 }
 
