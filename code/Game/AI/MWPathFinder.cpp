@@ -8,6 +8,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
@@ -194,7 +195,7 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
         delete request;
         return false;
     }
-    const MWPositionInterface& position = request->actor->position;
+    const MWPositionInterface& position = *request->actor->sprite;
     VCGeoBoundingBox2D box = position.GetBoundingBox();
     if (grid->IsBoxFree(box, request->layer)) {
         request->startMoved = 0;
@@ -204,7 +205,8 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
             ReportMessage(0, kSourcePath, __LINE__,
                           "UNERHÖRT : Path request impossible, character cannot be "
                           "extracted from its obstacle (%f,%f) !",
-                          static_cast<double>(position.x), static_cast<double>(position.y));
+                          static_cast<double>(position.GetPosition().x),
+                          static_cast<double>(position.GetPosition().y));
             delete request;
             return false;
         }
@@ -259,7 +261,7 @@ void MWPathFinder::Restyle(const MWElementActor* actor, int32_t familyCode, int3
         request->actionCode = family ? familyCode : otherCode;
         // The worker searches its own copy: a request in its hands keeps the footprint the
         // search started with.
-        request->footprint = actor->position.GetPathBoxIndex(posture);
+        request->footprint = actor->sprite->GetPathBoxIndex(static_cast<int32_t>(posture));
         return;
     }
 }

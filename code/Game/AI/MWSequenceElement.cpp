@@ -10,6 +10,7 @@
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
@@ -418,7 +419,7 @@ void MWSequenceElement::DispatchWaiter()
     MWSequenceElement* waiter = waiting;
     if (waiter == nullptr) return;
     if (waiter->command == kCommandFollowPath && waiter->actor != nullptr && actor != nullptr &&
-        waiter->actor->position.posture != actor->position.posture) {
+        waiter->actor->sprite->posture != actor->sprite->posture) {
         // Its path was searched for another body: it is asked again.
         waiter->ClearOrders();
         waiter->command = kCommandGoTo;
@@ -489,7 +490,7 @@ void MWSequenceElement::ApplyElementCommand()
                       ? dynamic_cast<MWElementActorHuman*>(actor)
                       : nullptr;
     MWElement* horse = human != nullptr ? human->horse : nullptr;
-    const bool mounted = horse != nullptr && human->position.posture == kPostureMounted;
+    const bool mounted = horse != nullptr && human->sprite->posture == kPostureMounted;
     switch (command) {
     case MWStepCommand::kPassage:
     case MWStepCommand::kGoTo:

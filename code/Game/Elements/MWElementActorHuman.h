@@ -29,7 +29,7 @@ public:
     uint8_t mayEnterBuildingDead = 0;
     MWElement* stuckProjectile = nullptr;
     // Leaving the building or zone it stands in.
-    void LeaveSector() { position.enteredSector = nullptr; }
+    void LeaveSector() { enteredSector = nullptr; }
 
     // ---------------------------------------------------------------------------------------
     // The horse the human rides (null on foot); smallest form until the human actor exists.

@@ -10,6 +10,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWElementTarget.h"
+#include "Elements/MWElementTypeCode.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
@@ -45,35 +46,41 @@ MWElementFactory::Creator WithSubtype(uint16_t subtype)
     };
 }
 
+MWElementFactory::Creator CreatorOf(const MWElementTypeCode::Entry& entry)
+{
+    using C = MWElementTypeCode::ElementClass;
+    const int16_t subtype = entry.subtype;
+    switch (entry.elementClass) {
+    case C::Brannock: return Make<MWBrannock>;
+    case C::Parson: return Make<MWParson>;
+    case C::Hollis: return Make<MWHollis>;
+    case C::Opal: return Make<MWOpal>;
+    case C::Olmedo: return Make<MWOlmedo>;
+    case C::Fenwu: return Make<MWFenwu>;
+    case C::Villain: return Make<MWElementActorNPCVillain>;
+    case C::Civilian: return Make<MWElementActorNPCCivilian>;
+    case C::Horse: return Make<MWElementActorHorse>;
+    case C::Target: return Make<MWElementTarget>;
+    case C::Effect: return Make<MWElementFX>;
+    case C::Animal:
+        return [subtype] {
+            return MakeAnimal(static_cast<uint32_t>(subtype), subtype == 7
+                                                                  ? MWElementKind::kAnimalSubtype7
+                                                                  : MWElementKind::kAnimal);
+        };
+    case C::Projectile: return WithSubtype<MWElementProjectile>(static_cast<uint16_t>(subtype));
+    case C::Object:
+        if (subtype == MWElementTypeCode::kNoSubtype) return Make<MWElementObject>;
+        return WithSubtype<MWElementObject>(static_cast<uint16_t>(subtype));
+    }
+    return {};
+}
+
 MWElementFactory BuildDefault()
 {
     MWElementFactory f;
-    f.Set(0x0001, Make<MWBrannock>);
-    f.Set(0x0002, Make<MWParson>);
-    f.Set(0x0003, Make<MWHollis>);
-    f.Set(0x0004, Make<MWOpal>);
-    f.Set(0x0005, Make<MWOlmedo>);
-    f.Set(0x0006, Make<MWFenwu>);
-    f.Set(0x0007, [] { return MakeAnimal(7, MWElement::KindAnimalSubtype7); });
-    f.Set(0x0101, Make<MWElementActorNPCVillain>);
-    f.Set(0x0102, Make<MWElementActorNPCCivilian>);
-    f.Set(0x0201, Make<MWElementActorHorse>);
-    for (uint16_t k = 1; k <= 6; ++k)
-        f.Set(static_cast<uint16_t>(0x020F + k),
-              [k] { return MakeAnimal(k, MWElementKind::kAnimal); });
-    f.Set(0x0301, Make<MWElementObject>);
-    f.Set(0x0800, Make<MWElementTarget>);
-    f.Set(0x1001, Make<MWElementFX>);
-    const std::pair<uint16_t, uint16_t> projectiles[] = {{0x1101, 6}, {0x1106, 4},  {0x1107, 8},
-                                                         {0x1109, 9}, {0x110A, 13}, {0x110D, 15},
-                                                         {0x110E, 14}};
-    for (const auto& [code, subtype] : projectiles)
-        f.Set(code, WithSubtype<MWElementProjectile>(subtype));
-    const std::pair<uint16_t, uint16_t> objects[] = {
-        {0x1102, 3},  {0x1103, 1},  {0x1104, 7},  {0x1105, 2},  {0x1108, 5},
-        {0x110B, 11}, {0x110C, 12}, {0x1110, 17}, {0x1111, 16}, {0x1112, 19},
-        {0x1113, 20}, {0x1114, 21}, {0x1115, 22}, {0x1116, 23}, {0x1117, 18}};
-    for (const auto& [code, subtype] : objects) f.Set(code, WithSubtype<MWElementObject>(subtype));
+    for (const MWElementTypeCode::Entry& entry : MWElementTypeCode::Table())
+        f.Set(entry.code, CreatorOf(entry));
     return f;
 }
 

@@ -10,3 +10,6 @@ void MWSprite::SetDepthNear(const MWElementActor*, bool) { ++depthPlacements; }
 void MWSprite::ComputeDisplayLayer(int32_t) { ++displayLayerComputations; }
 
 void MWSprite::SetAnimation(uint16_t id, bool) { animation = id; }
+
+// The sprite's own fields are not saved until the sprite is built; the position is.
+bool MWSprite::Serialize(VCFile& file) { return MWPositionInterface::Serialize(file); }

@@ -3,6 +3,8 @@
 #include "Sound/MWSoundSource.h"
 #include "World/SerializePlaceholderTag.h"
 
+#include <algorithm>
+
 uint32_t MWSound::LoadSoundHunk(VCFile&) { return 0; }
 
 uint32_t MWSound::LoadMusicHunk(VCFile&) { return 0; }
@@ -14,6 +16,22 @@ MWSound::~MWSound()
     for (MWSoundSource* source : sources) delete source;
 }
 
-void MWSound::AddSoundSource(MWSoundSource* source) { sources.push_back(source); }
+bool MWSound::AddSoundSource(MWSoundSource* source)
+{
+    sources.push_back(source);
+    return true;
+}
+
+void MWSound::RemoveSoundSource(MWSoundSource* source)
+{
+    sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+    removedSources.push_back(source);
+}
+
+bool MWSound::PlayFx(uint16_t soundId, const VCGeoPoint2D& point, int32_t parameter)
+{
+    playedFx.push_back({soundId, point, parameter});
+    return true;
+}
 
 bool MWSound::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SOND"); }

@@ -1,9 +1,12 @@
-// Placeholder for the sound system: the three level hunk readers (reading nothing yet) and the
-// registration of placed sources. The sound subsystem replaces it.
+// Placeholder for the sound system: the three level hunk readers (reading nothing yet), the
+// registration of placed sources and a record of the effects and removals that elements ask
+// for. The sound subsystem replaces it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class VCFile;
 class MWSoundSource;
@@ -21,8 +24,22 @@ public:
     uint32_t LoadMusicHunk(VCFile& file);
     uint32_t LoadSourcesHunk(VCFile& file);
 
-    void AddSoundSource(MWSoundSource* source);
+    // Takes the source over; always true.
+    bool AddSoundSource(MWSoundSource* source);
+    // Gives the source back to its owner; recorded.
+    void RemoveSoundSource(MWSoundSource* source);
+    // An effect at a point of the level; recorded, and always audible.
+    bool PlayFx(uint16_t soundId, const VCGeoPoint2D& point, int32_t parameter);
     bool Serialize(VCFile& file);
 
     std::vector<MWSoundSource*> sources;
+
+    // What was asked of the placeholder, in order.
+    struct PlayedFx {
+        uint16_t soundId = 0;
+        VCGeoPoint2D point;
+        int32_t parameter = 0;
+    };
+    std::vector<PlayedFx> playedFx;
+    std::vector<MWSoundSource*> removedSources;
 };

@@ -44,6 +44,7 @@ class VCDrawManager;
 class VCResourceManager;
 class MWElement;
 class MWElementActor;
+class MWElementEvent;
 class MWElementActorPC;
 class MWElementActorNPC;
 class MWElementActorHorse;
@@ -455,6 +456,13 @@ public:
     // Step lifetimes: before the sequence manager frees steps, every step pointer the world
     // holds (wait list, camera step, dialogue, path requests) lets go of those that go.
     void ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone);
+    // ---------------------------------------------------------------------------------------
+    // Element event chains.
+public:
+    // Carries out a chain returned by an element's draw or cursor query: cursor records set
+    // the current cursor (the last one wins), sound records play or hand over sounds. Answers
+    // the number of records visited; a null chain visits none.
+    uint32_t DispatchElementEvents(const MWElementEvent* chain);
 };
 
 // An element reference of any serialise operation of the world, through the running world;

@@ -123,7 +123,7 @@ TEST(PathRequestTest, RestyleFollowsTheNewStyle)
             RequestWorld world;
             auto other = world.MakeActor(P(100, 100));
             auto actor = world.MakeActor(P(120, 100));
-            actor->position.pathBoxIndices = {1, 1, 0};
+            actor->sprite->standingBoxIndex = 1;
             world.finder.RequestPath(MakeRequest(*other, P(900, 600), 1, 1));
             for (int tag : {2, 3}) {
                 MWPathRequest* request = MakeRequest(*actor, P(900, 600), 1, tag);

@@ -37,9 +37,10 @@ protected:
     MWElementActor* AddActor(const VCGeoPoint2D& at)
     {
         auto* actor = new MWElementActor;
-        actor->position.x = at.x;
-        actor->position.y = at.y;
-        actor->position.postureRects = {VCGeoBoundingBox2D(-8, -8, 8, 8)};
+        actor->sprite->standingBox = VCGeoBoundingBox2D(-8, -8, 8, 8);
+        actor->sprite->standingBoxIndex = 0;
+        actor->sprite->lyingBoxIndex = 0;
+        actor->sprite->SetPosition(at);
         engine->elementList.push_back(actor);
         return actor;
     }

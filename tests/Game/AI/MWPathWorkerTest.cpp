@@ -133,7 +133,7 @@ std::vector<Delivery> ScriptedRun(bool synchronous)
     RequestWorld world(synchronous);
     std::vector<std::unique_ptr<Actor>> actors;
     for (int i = 0; i < 3; ++i) actors.push_back(world.MakeActor(P(100 + 40.0f * i, 120)));
-    actors[2]->position.pathBoxIndices = {1, 1, 0};
+    actors[2]->sprite->standingBoxIndex = 1;
     world.finder.StartThread();
     std::vector<Delivery> log;
     int tag = 0;

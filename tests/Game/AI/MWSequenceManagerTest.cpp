@@ -6,6 +6,7 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWSprite.h"
 #include "View/MWTitBit.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
@@ -159,7 +160,7 @@ TEST_F(ManagerTest, RiderSteps)
 {
     struct Rider : MWElementActorHuman {
         explicit Rider(uint32_t k) { kind = k; }
-        bool GetSettingFlag() const override { return immune; }
+        bool GetSettingFlag() override { return immune; }
         bool immune = false;
     };
     struct Villain : Rider, MWArtificialIntelligence {
@@ -201,7 +202,7 @@ TEST_F(ManagerTest, RiderSteps)
         Rider* rider = c.villain ? new Villain : new Rider(0x7);
         rider->id = 900 + static_cast<uint32_t>(engine->elementList.size());
         engine->elementList.push_back(rider);
-        rider->position.posture = c.posture;
+        rider->sprite->posture = c.posture;
         RecordingActor* horse = Actor(0x103);
         rider->horse = horse;
         auto* recorded = new MWSequence;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "PathTestSupport.h"
 
 inline VCGeoPoint2D P(float x, float y) { return VCGeoPoint2D(x, y); }
@@ -30,9 +31,10 @@ struct RequestWorld {
     std::unique_ptr<Actor> MakeActor(const VCGeoPoint2D& at) const
     {
         auto actor = std::make_unique<Actor>();
-        actor->position.x = at.x;
-        actor->position.y = at.y;
-        actor->position.postureRects = {VCGeoBoundingBox2D(-8, -8, 8, 8)};
+        actor->sprite->standingBox = VCGeoBoundingBox2D(-8, -8, 8, 8);
+        actor->sprite->standingBoxIndex = 0;
+        actor->sprite->lyingBoxIndex = 0;
+        actor->sprite->SetPosition(at);
         return actor;
     }
     // One Update; a handed-out request is discarded.
@@ -53,7 +55,7 @@ inline MWPathRequest* MakeRequest(const Actor& actor, const VCGeoPoint2D& goal, 
     auto* request = new MWPathRequest;
     request->layer = 0;
     request->sectorId = 0;
-    request->start = actor.position.GetPoint();
+    request->start = actor.sprite->GetPosition();
     request->goal = goal;
     request->actor = const_cast<Actor*>(&actor);
     request->footprint = footprint;

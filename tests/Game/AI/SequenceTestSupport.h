@@ -9,6 +9,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
