@@ -25,4 +25,19 @@ public:
     bool Serialize(VCFile& file);
 
     std::vector<MWSoundSource*> sources;
+
+    // What the mission and the launcher ask of the sound system; recorded until the sound
+    // system exists.
+    bool ApplyProfileSettings();
+    void PauseAll();
+    void ResumeAll();
+    void StopAll(uint32_t flag);
+    void Update();
+    void StartLevelSounds();
+    uint32_t pauseAllCalls = 0;
+    uint32_t resumeAllCalls = 0;
+    uint32_t stopAllCalls = 0;
+    uint32_t updateCalls = 0;
+    uint32_t levelSoundStarts = 0;
+    bool paused = false;
 };

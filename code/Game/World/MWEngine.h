@@ -41,6 +41,7 @@ class MWSaveRecord;
 
 class VCDrawManager;
 class VCResourceManager;
+class VCPicture;
 class MWElement;
 class MWElementActor;
 class MWElementActorPC;
@@ -449,6 +450,28 @@ private:
     void ReleaseTravelStep();
     bool IsSelectable(const MWElementActorPC* member) const;
     MWElementActorPC* FirstSelected();
+
+public:
+    // What the mission's run loop asks of the world. Stand-ins until the camera, the frame
+    // drawing and the order dispatcher exist: no zoom is possible, a frame is the level
+    // background at the origin, and orders are not dispatched.
+    bool CanZoomIn() const { return false; }
+    bool CanZoomOut() const { return false; }
+    void UpdateCamera(GameInput&) { ++cameraUpdates; }
+    bool DrawFrame(GameInput& input);
+    void ProcessOrders(GameInput&) { ++orderPasses; }
+    bool RenderWholeLevel(VCPicture& picture);
+    void RebuildViewSurfaces() {}
+    uint32_t orderPasses = 0;
+    uint32_t framesDrawn = 0;
+    // Set while the level's briefing runs, and once it has ended.
+    uint8_t briefingRunning = 0;
+    uint8_t briefingEnded = 0;
+    // The save that skips the briefing ("Data\Levels\Briefing\" + a script string).
+    std::string skipSaveName;
+    uint8_t uiBlocking = 0;
+    uint8_t showAllObjectives = 0;
+    uint8_t cursorBusy = 0;
 };
 
 // An element reference of any serialise operation of the world, through the running world;

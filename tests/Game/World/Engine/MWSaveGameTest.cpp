@@ -153,7 +153,7 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         // The level loaded again, then the save read over it.
         world = &LoadWorld();
         GameInput readBack;
-        readBack.orderLatch = 1;
+        readBack.auxiliaryFlag = 1;
         ASSERT_TRUE(
             world->SaveOrLoadGame(SaveName("first"), withRecord ? &readBack : nullptr, false));
         EXPECT_EQ(world->tickCounter, 1234u);
@@ -177,7 +177,7 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
             EXPECT_EQ(readBack.actionMode, 7);
             EXPECT_EQ(readBack.zoomOut, 1);
             EXPECT_EQ(readBack.watchMode, 1);
-            EXPECT_EQ(readBack.orderLatch, 0);
+            EXPECT_EQ(readBack.auxiliaryFlag, 0);
         }
         GameInput again = readBack;
         const std::vector<uint8_t> second =
@@ -264,7 +264,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag : {"ELMT", "MMAP", "GAME", "SOND", "SEQM", "BEAC", "GRND", "POWD", "TITB",
+    for (const char* tag : {"ELMT", "MMAP", "PANL", "SOND", "SEQM", "BEAC", "GRND", "POWD", "TITB",
                             "DLGW", "MENU", "AIST", "PATH"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     const size_t header = HeaderBytes(kLevel);
@@ -307,9 +307,9 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     }
     // A save made while level scripts were off, read while they are on.
     ASSERT_TRUE(LevelBytes::WriteFile(name, good));
-    GameSettings::Current().scriptOption = 1;
+    GameSettings::Current().scriptOptions = 1;
     EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, false));
-    GameSettings::Current().scriptOption = 0;
+    GameSettings::Current().scriptOptions = 0;
     // The world still takes a sound save afterwards.
     ASSERT_TRUE(LevelBytes::WriteFile(name, good));
     EXPECT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
