@@ -233,6 +233,7 @@ int LauncherMain()
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
     GameSettings& settings = GameSettings::Current();
     settings.StoreStartValues(Edition, GetPrefPath());
+    Note("store settings");
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
     AddEditionSearchPaths(Edition, LauncherLanguageId());
 
