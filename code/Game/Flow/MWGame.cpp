@@ -28,6 +28,7 @@
 namespace {
 
 MWGame* gGame = nullptr;
+MWGame::FrameObserver gFrameObserver = nullptr;
 constexpr const char* kSourcePath = "..\\code\\Game\\MWGame";
 constexpr const char* kQuickSaveName = "quicksave";
 constexpr uint16_t kMenuCursor = 110;
@@ -118,6 +119,8 @@ MWGame::~MWGame()
 }
 
 MWGame* MWGame::Instance() { return gGame; }
+
+void MWGame::SetFrameObserver(FrameObserver observer) { gFrameObserver = observer; }
 
 std::u16string MWGame::MakeWidgetText(const std::string& text) { return NarrowToWide(text); }
 
@@ -612,6 +615,7 @@ uint32_t MWGame::Run()
         if (!menuPending && tickResult != MWEngine::kMissionFailed &&
             tickResult != MWEngine::kMissionWon && input != nullptr)
             input->DrawCursor();
+        if (gFrameObserver) gFrameObserver(*this);
         if (drawManager != nullptr)
             drawManager->Flip();
         else

@@ -104,6 +104,11 @@ public:
     std::array<uint16_t, 6> quickBlinkCount{};
     std::array<uint16_t, 6> quickBlinkFrames{};
 
+    // Called at the end of every frame, before the flip (tests and the benchmark follow the
+    // frames here); null for none.
+    using FrameObserver = void (*)(MWGame& game);
+    static void SetFrameObserver(FrameObserver observer);
+
     // Whether the level loaded: a level that did not is never played.
     bool levelLoaded = false;
     // Frames run by the last Run, and screenshots written.
