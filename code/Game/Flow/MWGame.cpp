@@ -75,6 +75,9 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     screenHeight = static_cast<uint16_t>(profile->graphicConfig.resolution.y);
     blinkActive = 0;
     blinkCount = blinkFrames = 0;
+    if (settings.screenThumbnail != 0 && drawManager != nullptr)
+        screenThumbnail.Create(*drawManager, "Marshwind.avi", VCScreenSurfaceId,
+                               settings.thumbnailScale);
     if (input != nullptr) input->SetCursorTarget(VCScreenSurfaceId);
     if (settings.createViewSurface != 0 && drawManager != nullptr)
         drawManager->CreateViewSurface(VCGeoBoundingBox2D(0.0f, 0.0f, screenWidth, screenHeight));
@@ -348,6 +351,7 @@ uint32_t MWGame::Run()
                 g.saveIndicator = 0;
                 // The dialogue window rebuilds its panel by itself once it exists.
                 if (dialogue.active != 0 && panelRebuildPending) panelRebuildPending = false;
+                if (settings.screenThumbnail != 0) screenThumbnail.Release();
                 if (sound != nullptr) sound->PauseAll();
                 if (input != nullptr) input->SetCursorShown(0);
                 const MWCampaign* campaign = MWCampaign::Instance();
@@ -599,6 +603,13 @@ uint32_t MWGame::Run()
             }
         }
         ui.Update();
+        if (g.thumbnail != 0 && settings.thumbnailPeriod != 0 &&
+            engine->tickCounter % settings.thumbnailPeriod == 0) {
+            if (settings.thumbnailAveraged != 0)
+                screenThumbnail.UpdateAveraged();
+            else
+                screenThumbnail.UpdatePointSampled();
+        }
         if (g.screenshot != 0) WriteScreenshot(g, picture);
 
         // At most 25 frames per second (2.5 in slow motion).

@@ -7,6 +7,7 @@
 #include "Posse/GameInput.h"
 #include "UI/MWMinimap.h"
 #include "UI/VCUI.h"
+#include "VCLIBNG/Draw/SurfaceThumbnail.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 
@@ -108,6 +109,9 @@ public:
     // frames here); null for none.
     using FrameObserver = void (*)(MWGame& game);
     static void SetFrameObserver(FrameObserver observer);
+
+    // The down-scaled copy of the screen, kept while the settings ask for one.
+    SurfaceThumbnail screenThumbnail;
 
     // Whether the level loaded: a level that did not is never played.
     bool levelLoaded = false;
