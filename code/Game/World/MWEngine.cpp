@@ -2164,7 +2164,6 @@ void MWEngine::RunPendingBriefingSave()
     SaveBriefingGame();
 }
 
-<<<<<<< HEAD
 // What the mission's run loop asks of the world.
 bool MWEngine::DrawFrame(GameInput&)
 {
@@ -2179,7 +2178,8 @@ bool MWEngine::RenderWholeLevel(VCPicture& picture)
 {
     return drawManager != nullptr && backgroundSurface != 0 &&
            picture.GrabSurface(*drawManager, backgroundSurface);
-=======
+}
+
 // ---------------------------------------------------------------------------------------------
 // Step lifetimes
 
@@ -2198,5 +2198,4 @@ void MWEngine::ForgetSequenceSteps(const std::function<bool(const MWSequenceElem
         if (gone(request->step)) request->step = nullptr;
     }
     if (pathFinder != nullptr) pathFinder->ForgetSteps(gone);
->>>>>>> main
 }

@@ -453,7 +453,6 @@ private:
     MWElementActorPC* FirstSelected();
 
 public:
-<<<<<<< HEAD
     // What the mission's run loop asks of the world. Stand-ins until the camera, the frame
     // drawing and the order dispatcher exist: no zoom is possible, a frame is the level
     // background at the origin, and orders are not dispatched.
@@ -474,11 +473,10 @@ public:
     uint8_t uiBlocking = 0;
     uint8_t showAllObjectives = 0;
     uint8_t cursorBusy = 0;
-=======
+
     // Step lifetimes: before the sequence manager frees steps, every step pointer the world
     // holds (wait list, camera step, dialogue, path requests) lets go of those that go.
     void ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone);
->>>>>>> main
 };
 
 // An element reference of any serialise operation of the world, through the running world;
