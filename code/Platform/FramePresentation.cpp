@@ -122,6 +122,7 @@ void ShellEventFilter(const SDL_Event& event)
     }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         WindowFocused = false;
+        PlatformFocusLost = 1;
     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         WindowFocused = true;
         const bool menuOpen = gFocusHook ? gFocusHook() : false;

@@ -14,6 +14,7 @@ std::vector<std::string> ArgumentList;
 int32_t Edition = 0;
 bool QuitRequested = false;
 bool WindowFocused = true;
+uint8_t PlatformFocusLost = 0;
 uint8_t TextLanguage = 6;
 uint8_t DemoLanguage = 4;
 std::string PrefPath;

@@ -16,6 +16,8 @@ extern std::vector<std::string> ArgumentList;
 extern int32_t Edition;    // 0 none chosen, 1 full game, 2 demo, 3 add-on, 5 leave
 extern bool QuitRequested; // the user closed the window; every modal loop ends on it
 extern bool WindowFocused;
+// Set once when the window loses the focus; whoever handles the loss clears it.
+extern uint8_t PlatformFocusLost;
 extern uint8_t TextLanguage; // 0 to 5
 extern uint8_t DemoLanguage; // 0 to 3
 extern std::string PrefPath; // ends in a separator, or "./"

@@ -3,6 +3,8 @@
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "ArchiveBuilder/ArchiveWriter.h"
+#include "Flow/MWGraphicConfig.h"
+#include "Flow/MWKeyConfig.h"
 #include "LevelWriter/HunkFile.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
@@ -421,6 +423,44 @@ void LevelSeeds()
          HunkFile().Hunk("MISC", misc).HunkDeclaring("ELEM", 0xFFFFFFF0u, LevelBytes()).Data());
 }
 
+void CampaignSeeds()
+{
+    // A campaign as the game ships one: missions with every key, the "Final" section, a comment;
+    // and one with LF-only line ends and a last line without any.
+    Bytes full;
+    PutText(full, "; campaign\r\n[Mission1]\r\nlevel=Level_01\r\ncinematic=intro.ogv\r\n"
+                  "slide=slides1\r\nslidedelay=7\r\ntitle=The Ridge\r\nmap=map1.jpg\r\n"
+                  "Xposition=120\r\nYposition=80\r\ntext=bottom\r\nvictory=Win01\r\n"
+                  "defeat=Lost01\r\n[Mission2]\r\nlevel=Level_02\r\n[Final]\r\n"
+                  "outro=outro.ogv\r\ncredits=credits.ogv\r\ntitle=End\r\n"
+                  "halverdane=publisher.ogv\r\nvellichord=developer.ogv\r\ndemo=demo.ogv\r\n"
+                  "slideexit=slideexit\r\nslidewin=slidewin\r\nslidedelay=4\r\n");
+    Save("campaign", "full", full);
+    Bytes lf;
+    PutText(lf, "[A]\nlevel=x\n[]\n[\n=\nlevel");
+    Save("campaign", "lf-only", lf);
+}
+
+// Key set records written by the key set itself, then the graphic settings record, as the
+// profile archive holds them; and records cut short or without their marker.
+void KeySetSeeds()
+{
+    MWKeyConfig keys;
+    for (uint16_t i = 0; i < MWKeyConfig::kActionCount; ++i) keys.GetKey(i) = 0x10 + i;
+    keys.setIndex = 1;
+    MWGraphicConfig graphics;
+    const Bytes archive = ThroughFile([&](VCFile& file) {
+        return keys.Serialize(file) && keys.Serialize(file) && graphics.Serialize(file);
+    });
+    Save("keyset", "two-sets-and-graphics", archive);
+    Bytes unmarked;
+    PutU16(unmarked, 10);
+    for (uint16_t i = 0; i < 10; ++i) PutU16(unmarked, 0x20 + i);
+    PutU16(unmarked, 33);
+    for (uint16_t i = 0; i < 33; ++i) PutU16(unmarked, 0x30 + i);
+    Save("keyset", "short-unmarked-then-long", unmarked);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -444,5 +484,7 @@ int main(int argc, char** argv)
     LanguageSeeds();
     SettingsSeeds();
     LevelSeeds();
+    CampaignSeeds();
+    KeySetSeeds();
     return 0;
 }

@@ -1,21 +1,217 @@
 #include "Flow/Launcher.h"
 
+#include "Flow/GameClock.h"
+#include "Flow/GameSettings.h"
+#include "Flow/MWCampaign.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Sound/MWSound.h"
 #include "UI/MWMenu.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 
 #include "Platform/FramePresentation.h"
 #include "Platform/Language.h"
 #include "Platform/Shell.h"
-#include "Platform/ShellClock.h"
 
 #include <SDL.h>
 
+#include <array>
+#include <cstring>
+
+VCGeoPoint2D ScreenCentrePoint;
+
 namespace {
 
-// How long the stand-in shows its black window when nobody closes it.
-constexpr uint64_t kStandInMilliseconds = 5000;
+constexpr const char* kSourcePath = "Launcher";
+constexpr const char* kNoLevel = "NoLevelSpecified";
+constexpr const char* kDemoLevel = "Level_00";
+constexpr uint16_t kMenuCursor = 110;
+constexpr size_t kWideBufferLength = 256;
+constexpr size_t kNarrowLimit = 64;
+
+// Keys of the task-switch combinations.
+constexpr uint8_t kKeyTab = 0x0F;
+constexpr uint8_t kKeyLeftAlt = 0x38;
+constexpr uint8_t kKeyRightAlt = 0xB8;
+constexpr uint8_t kKeyEscape = 0x01;
+constexpr uint8_t kKeyLeftCtrl = 0x1D;
+constexpr uint8_t kKeyRightCtrl = 0x9D;
+
+LauncherMissionFactory gMissionFactory = nullptr;
+LauncherObserver gObserver = nullptr;
+// The launcher's input, for the waits that pages and the mission share.
+VCThreadedInput* gInput = nullptr;
+
+void Note(const std::string& step)
+{
+    if (gObserver) gObserver(step);
+}
+
+void AddPath(const std::string& prefix)
+{
+    AddSearchPath(prefix);
+    Note("search path " + prefix);
+}
+
+// Language folder, edition folder, English, then loose files.
+void AddEditionSearchPaths(int32_t edition, int32_t language)
+{
+    static constexpr const char* kLanguageNames[7] = {"",        "english", "french", "german",
+                                                      "italian", "russian", "spanish"};
+    const char* name = language >= 1 && language <= 6 ? kLanguageNames[language] : "";
+    if (edition == 2) {
+        if (language == 2 || language == 3 || language == 6) {
+            AddPath(std::string("localisation_demo\\") + name + "\\");
+            AddPath(std::string("localisation\\") + name + "\\");
+        }
+        AddPath("demo\\");
+    } else if (edition == 3) {
+        AddPath("localisation_addon\\english\\");
+        AddPath("addon\\");
+    } else if (edition == 1 && language >= 2 && language <= 6) {
+        AddPath(std::string("localisation\\") + name + "\\");
+    }
+    AddPath("localisation\\english\\");
+    AddPath("");
+}
+
+class GameMission : public LauncherMission {
+public:
+    GameMission(const std::string& levelName, VCThreadedInput* input, MWSound* sound,
+                VCResourceManager* resources)
+        : game(std::make_unique<MWGame>(levelName, input, sound, resources))
+    {}
+    uint32_t Run() override { return game->Run(); }
+
+private:
+    std::unique_ptr<MWGame> game;
+};
+
+std::unique_ptr<LauncherMission> MakeGameMission(const std::string& levelName,
+                                                 VCThreadedInput* input, MWSound* sound,
+                                                 VCResourceManager* resources)
+{
+    return std::make_unique<GameMission>(levelName, input, sound, resources);
+}
+
+// Decodes one UTF-8 sequence at text[i]; false for a malformed one.
+bool DecodeUtf8(const std::string& text, size_t& i, char32_t& code)
+{
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    if (lead < 0x80) {
+        code = lead;
+        ++i;
+        return true;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return false;
+    }
+    if (i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return false;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    i += length;
+    return true;
+}
 
 } // namespace
+
+void SetLauncherMissionFactory(LauncherMissionFactory factory) { gMissionFactory = factory; }
+
+void SetLauncherObserver(LauncherObserver observer) { gObserver = observer; }
+
+std::u16string NarrowToWide(const std::string& text)
+{
+    if (text.size() >= kNarrowLimit) return {};
+    std::u16string wide;
+    for (size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        if (!DecodeUtf8(text, i, code)) return {};
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<char16_t>(code));
+        }
+    }
+    if (wide.size() >= kWideBufferLength) wide.resize(kWideBufferLength - 1);
+    return wide;
+}
+
+bool CheckTaskSwitchKeys(uint8_t* keys)
+{
+    const bool altTab = keys[kKeyTab] != 0 && (keys[kKeyLeftAlt] != 0 || keys[kKeyRightAlt] != 0);
+    const bool ctrlEscape =
+        keys[kKeyEscape] != 0 && (keys[kKeyLeftCtrl] != 0 || keys[kKeyRightCtrl] != 0);
+    if (altTab || ctrlEscape) {
+        for (uint8_t key :
+             {kKeyTab, kKeyLeftAlt, kKeyRightAlt, kKeyEscape, kKeyLeftCtrl, kKeyRightCtrl})
+            keys[key] = 0;
+        WindowFocused = false;
+        PlatformFocusLost = 0;
+        return true;
+    }
+    if (PlatformFocusLost != 0 && !WindowFocused) {
+        PlatformFocusLost = 0;
+        return true;
+    }
+    return false;
+}
+
+void SleepTenthSecond()
+{
+    PresentFrame(RenderTarget{}, nullptr, false);
+    CurrentGameClock().sleepMs(100);
+}
+
+void WaitForKeyPress(uint16_t key, VCSurfaceId surface)
+{
+    std::array<uint8_t, 256> keys{};
+    bool redraw = true;
+    while (!QuitRequested) {
+        VCMouseInput mouse;
+        if (gInput != nullptr)
+            while (gInput->PopEvent(mouse, keys.data())) {}
+        if (CheckTaskSwitchKeys(keys.data())) {
+            redraw = true;
+            continue;
+        }
+        const bool pressed = key < keys.size() && keys[key] != 0;
+        if (WindowFocused) {
+            VCDrawManager* draw = VCDrawManager::gInstance;
+            if (redraw && draw != nullptr && surface != VCScreenSurfaceId)
+                draw->Blit(surface, nullptr, VCScreenSurfaceId, nullptr, 0);
+            redraw = false;
+            if (draw != nullptr)
+                draw->Flip();
+            else
+                PresentFrame(RenderTarget{}, nullptr, false);
+        } else {
+            SleepTenthSecond();
+        }
+        if (pressed) return;
+    }
+}
 
 bool GameFocusRegained()
 {
@@ -26,15 +222,184 @@ bool GameFocusRegained()
     return menu && menu->menuOpen;
 }
 
-// Stand-in until the game flow exists: it shows what it was started with, so that the
-// start-up can be checked from outside, and presents black frames for a while.
-void LauncherMain()
+int LauncherMain()
 {
     ShellSetFocusHook(GameFocusRegained);
+    const LauncherMissionFactory makeMission = gMissionFactory ? gMissionFactory : MakeGameMission;
+    // 1 to 5: campaign, settings, search paths (the screen saver and the window icon have no
+    // part to play under SDL here).
+    MWCampaign campaign;
+    Note("create campaign");
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
+    GameSettings& settings = GameSettings::Current();
+    settings.StoreStartValues(Edition, GetPrefPath());
+    Note("store settings");
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
-    const uint64_t start = TickCountMs();
-    while (!QuitRequested && TickCountMs() - start < kStandInMilliseconds) {
-        if (!PresentFrame(RenderTarget{}, nullptr, true)) break;
-        SDL_Delay(16);
+    AddEditionSearchPaths(Edition, LauncherLanguageId());
+
+    // 6 to 9: the long-lived objects and the screen.
+    auto* drawManager = new VCDrawManager();
+    Note("create draw manager");
+    MWPlayerProfileManager::Load();
+    Note("load profiles");
+    auto* resources = new VCResourceManager();
+    Note("create resources");
+    auto* input = new VCThreadedInput();
+    gInput = input;
+    Note("create input");
+    auto* menu = new MWMenu();
+    Note("create menu");
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    const VCGeoVector2D resolution = profile->graphicConfig.resolution;
+    drawManager->Initialize(static_cast<uint16_t>(resolution.x),
+                            static_cast<uint16_t>(resolution.y), 1);
+
+    // 10 to 13: campaign file, first mission, sound, resource files.
+    campaign.Load(Edition == 2 ? "Data\\Configuration\\demo.cpg"
+                               : "Data\\Configuration\\Ridge.cpg");
+    const bool menuMode = settings.levelName == kNoLevel;
+    if (menuMode) campaign.SelectMission(MWCampaign::kFirstMission, settings.levelName);
+    auto* sound = new MWSound();
+    Note("create sound");
+    if (!sound->ApplyProfileSettings())
+        ReportMessage(1, kSourcePath, 817, "WARNING: sound initialisation failed");
+    for (const char* file : {"Data\\Interface\\default.res", "Data\\Interface\\Texts.res",
+                             "Data\\Sounds\\Expressions\\Expressions.res"})
+        resources->LoadResourceFile(file);
+
+    // 14 to 16: cursor, input, the logos.
+    input->SetCursorTarget(VCScreenSurfaceId);
+    input->SetCursorShown(settings.hideCursor == 0 ? 1 : 0);
+    input->SetCursorPoint(VCGeoPoint2D(0.0f, 0.0f), VCGeoPoint2D(0.0f, 0.0f));
+    input->Start();
+    input->SetCursor(kMenuCursor, 1);
+    ScreenCentrePoint = VCGeoPoint2D(resolution.x * 0.5f, resolution.y * 0.5f);
+    settings.quitRequested = 0;
+    input->SetInputActive(0);
+    campaign.PlayPublisherLogo();
+    campaign.PlayDeveloperLogo();
+    campaign.PlayDemoCinematic();
+    input->SetInputActive(1);
+
+    bool playCinematic = true;
+    bool backToMainMenu = false;
+    bool exitSlideShow = true;
+    const auto quit = [&] { return settings.quitRequested != 0 || QuitRequested; };
+    while (!quit()) {
+        // Main menu.
+        playCinematic = true;
+        if (menuMode && !menu->RunMainMenu()) settings.quitRequested = 1;
+        profile = MWPlayerProfileManager::GetActiveProfile();
+        if (quit()) break;
+        // Mission menu.
+        if (menuMode) {
+            if (!menu->RunMissionMenu(0)) continue;
+            backToMainMenu = false;
+            bool selected;
+            if (menu->saveRequest == MWMenu::kLoadRequest) {
+                selected = campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
+                                                  menu->missionIndex);
+                profile->SetCurrentMission(menu->missionIndex);
+                playCinematic = false;
+                if (menu->saveFileName.empty()) menu->saveRequest = 0;
+            } else {
+                selected = campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
+                                                  profile->currentMission);
+            }
+            // No such mission: nothing to play.
+            if (!selected) settings.levelName.clear();
+        } else {
+            backToMainMenu = false;
+        }
+        while (!backToMainMenu && !quit()) {
+            // Mission start.
+            if (menuMode) {
+                const uint8_t wasActive = gInputActive;
+                input->SetInputActive(0);
+                if (playCinematic) campaign.PlayCurrentCinematic();
+                campaign.PlayCurrentSlideShow();
+                input->SetInputActive(wasActive);
+            }
+            if (Edition == 2 && settings.levelName != kDemoLevel) {
+                settings.quitRequested = 1;
+                break;
+            }
+            if (settings.levelName.empty()) {
+                // Past the last mission there is nothing to play: never spin here.
+                if (!campaign.SelectMission(MWCampaign::kNextMission, settings.levelName)) {
+                    settings.levelName.clear();
+                    if (menuMode)
+                        backToMainMenu = true;
+                    else
+                        settings.quitRequested = 1;
+                }
+                continue;
+            }
+            std::unique_ptr<LauncherMission> mission =
+                makeMission(std::string(settings.levelName), input, sound, resources);
+            Note("mission " + settings.levelName);
+            if (MWGameInputTranslator* translator = MWGameInputTranslator::Current())
+                translator->ResetKeys();
+            profile->StartPlayTime();
+            const uint32_t result = mission->Run();
+            Note("result " + std::to_string(result));
+            switch (result) {
+            case 1:
+                if (menu->saveFileName.empty()) menu->saveRequest = 0;
+                playCinematic = false;
+                break;
+            case 2:
+                profile->AdvanceMission();
+                if (profile->currentMission < campaign.missions.size()) {
+                    campaign.SelectMission(MWCampaign::kNextMission, settings.levelName);
+                    playCinematic = true;
+                } else {
+                    input->SetInputActive(0);
+                    campaign.PlayOutro();
+                    campaign.PlaySlideShow(campaign.slideWin, campaign.finalSlideDelay);
+                    campaign.PlayCredits();
+                    input->SetInputActive(1);
+                    backToMainMenu = true;
+                    exitSlideShow = false;
+                    playCinematic = true;
+                }
+                break;
+            case 5:
+                backToMainMenu = true;
+                if (!menuMode) settings.quitRequested = 1;
+                break;
+            case 6:
+                profile->SetCurrentMission(menu->missionIndex);
+                campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
+                                       menu->missionIndex);
+                if (menu->saveFileName.empty()) menu->saveRequest = 0;
+                playCinematic = false;
+                break;
+            default: break;
+            }
+            profile->StopPlayTime();
+            MWPlayerProfileManager::Save();
+            mission.reset();
+            Note("delete mission");
+            menu->objectives.clear();
+        }
     }
+
+    // Shut-down.
+    input->SetInputActive(0);
+    if (exitSlideShow) campaign.PlaySlideShow(campaign.slideExit, campaign.finalSlideDelay);
+    input->Stop();
+    delete menu;
+    Note("delete menu");
+    gInput = nullptr;
+    delete input;
+    Note("delete input");
+    delete resources;
+    Note("delete resources");
+    delete sound;
+    Note("delete sound");
+    delete drawManager;
+    Note("delete draw manager");
+    ShellSetFocusHook(nullptr);
+    return 0;
 }

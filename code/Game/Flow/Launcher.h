@@ -1,9 +1,56 @@
-// The launcher: runs the whole game once the platform has started and returns when the
-// player quits. Called by main for editions 1 to 3.
+// The launcher: the game's own main routine, called by main for editions 1 to 3 once the
+// platform and the mixer run. It owns the long-lived objects of the game and the loop of menus
+// and missions. Its file also holds the small waits that the pages and the mission share.
 #pragma once
 
-void LauncherMain();
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class VCThreadedInput;
+class VCResourceManager;
+class MWSound;
+
+// Runs the whole game; 0 when the player quits.
+int LauncherMain();
+
+// UTF-8 to UTF-16. A text of 64 bytes or more, and an invalid sequence, give an empty string.
+std::u16string NarrowToWide(const std::string& text);
+
+// Alt+Tab or Ctrl+Escape (consumed: the keys and the focus flags are cleared), or a focus loss
+// the platform reported (once).
+bool CheckTaskSwitchKeys(uint8_t* keys);
+
+// Presents nothing (the window's events are polled) and sleeps 100 ms.
+void SleepTenthSecond();
+
+// The pause screen's wait: until the key is pressed or the program must quit, showing the
+// surface (redrawn after a task switch).
+void WaitForKeyPress(uint16_t key, VCSurfaceId surface);
+
+// Half the active profile's resolution: where the menus and the mission put the UI mouse.
+extern VCGeoPoint2D ScreenCentrePoint;
 
 // The game's part when the window regains the focus during play (installed as the shell's
 // focus hook by LauncherMain): resets the input translator's keys; true while a menu is open.
 bool GameFocusRegained();
+
+// One mission as the launcher sees it: made, run once for its result, deleted.
+class LauncherMission {
+public:
+    virtual ~LauncherMission() = default;
+    virtual uint32_t Run() = 0;
+};
+using LauncherMissionFactory = std::unique_ptr<LauncherMission> (*)(const std::string& levelName,
+                                                                    VCThreadedInput* input,
+                                                                    MWSound* sound,
+                                                                    VCResourceManager* resources);
+// Tests put their own missions in place of MWGame; null restores MWGame.
+void SetLauncherMissionFactory(LauncherMissionFactory factory);
+
+// Tests follow the launcher's steps (object creation and deletion, search paths, plays) here.
+using LauncherObserver = void (*)(const std::string& step);
+void SetLauncherObserver(LauncherObserver observer);

@@ -1,20 +1,128 @@
-// Placeholder for the mission object of the game flow, which creates and runs the world: only
-// its part of a save. The game-flow subsystem replaces it with the whole class.
+// One mission being played: it owns the mission's world (MWEngine), the input translator, the
+// overlay drawer and the head-up display, and runs the mission frame by frame. The launcher
+// creates one per mission start, runs it once and deletes it; while it lives the rest of the
+// game reaches it through Instance().
 #pragma once
 
+#include "Posse/GameInput.h"
+#include "UI/MWMinimap.h"
+#include "UI/VCUI.h"
+#include "VCLIBNG/Draw/SurfaceThumbnail.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Input/VCMouseInput.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class VCDrawManager;
 class VCFile;
-struct GameInput;
+class VCPicture;
+class VCResourceManager;
+class VCThreadedInput;
+class MWDrawManager;
+class MWEngine;
+class MWGameInputTranslator;
+class MWSound;
 
 class MWGame {
 public:
+    // Run results.
+    static constexpr uint32_t kRestart = 1;
+    static constexpr uint32_t kWon = 2;
+    static constexpr uint32_t kQuit = 5;
+    static constexpr uint32_t kLoadOtherMission = 6;
+
+    // Builds the mission: translator, script, world and level, head-up display, sounds.
+    MWGame(std::string levelName, VCThreadedInput* input, MWSound* sound,
+           VCResourceManager* resources);
+    // A mission object without a level: only its part of a save (the world's tests save
+    // without a mission).
     MWGame();
-    ~MWGame();
+    virtual ~MWGame();
     MWGame(const MWGame&) = delete;
     MWGame& operator=(const MWGame&) = delete;
 
-    // The running mission's game object; null when none exists.
+    // The running mission; null when none exists.
     static MWGame* Instance();
 
-    // Its part of a save, given the command record or none.
+    // Plays the mission to its end: 1 restart, 2 won, 5 quit, 6 load another mission's save.
+    uint32_t Run();
+    // Its block of the save game, given the command record (none for the restart saves).
     bool Serialize(VCFile& file, GameInput* input);
+
+    // The head-up display's texts: empty for 64 bytes or more, or for invalid UTF-8.
+    static std::u16string MakeWidgetText(const std::string& text);
+    // The four border segments beside the bottom corners, where the mouse starts no scrolling.
+    void SetScrollExclusions();
+    // After a load: the keyboard, the mouse and the one-pass flags start afresh.
+    void ResetInputAfterLoad(GameInput& gameInput);
+
+    uint16_t screenWidth = 0;
+    uint16_t screenHeight = 0;
+    VCThreadedInput* input = nullptr;
+    VCDrawManager* drawManager = nullptr;
+    VCResourceManager* resources = nullptr;
+    MWEngine* engine = nullptr;
+    MWSound* sound = nullptr;
+    MWDrawManager* overlayDrawer = nullptr;
+    MWGameInputTranslator* translator = nullptr;
+    uint8_t preparingQuickAction = 0;
+    uint8_t hudDirty = 0;
+    uint8_t alternatePause = 0;
+    uint16_t reloadPicture = 0;
+    uint16_t hoverReloadPicture = 0;
+    uint16_t panelMember = 0;
+    uint16_t actionType = 0;
+    uint16_t selectionMask = 0;
+    uint16_t hoverPanelPicture = 0;
+    uint16_t panelPicture = 0;
+    VCGeoPoint2D lastMousePoint;
+    uint8_t mouseMoved = 0;
+    VCUI ui;
+    // Stand-in of the head-up display's state that the loop and the save touch, until its
+    // windows exist: the "Quick Start" and quick-action buttons, the hide bytes of the
+    // "Upper Pannel" and the dialogue window, the "Reload Pannel" window, the shortcut keys.
+    uint8_t quickStartEnabled = 1;
+    std::array<uint8_t, 6> quickButtonEnabled{};
+    std::array<uint16_t, 6> quickButtonPicture{};
+    uint8_t upperPanelHidden = 0;
+    uint8_t dialogueHidden = 0;
+    uint8_t reloadPanelShown = 0;
+    uint8_t hudWindowsEnabled = 1;
+    std::array<uint16_t, 18> hudShortcutKeys{};
+    int32_t previewFrames = 0;
+    int32_t reloadFade = 0;
+    MWMinimap minimap;
+    uint8_t blinkActive = 0;
+    uint8_t blinkVisible = 0;
+    uint16_t blinkCount = 0;
+    uint16_t blinkFrames = 0;
+    uint16_t playTimeMinutes = 0;
+    uint32_t playTimeMs = 0;
+    // -1 while the mission clock is stopped.
+    int32_t clockStart = -1;
+    std::array<uint16_t, 6> quickBlinkCount{};
+    std::array<uint16_t, 6> quickBlinkFrames{};
+
+    // Called at the end of every frame, before the flip (tests and the benchmark follow the
+    // frames here); null for none.
+    using FrameObserver = void (*)(MWGame& game);
+    static void SetFrameObserver(FrameObserver observer);
+
+    // The down-scaled copy of the screen, kept while the settings ask for one.
+    SurfaceThumbnail screenThumbnail;
+
+    // Whether the level loaded: a level that did not is never played.
+    bool levelLoaded = false;
+    // Frames run by the last Run, and screenshots written.
+    uint32_t framesRun = 0;
+
+private:
+    void StartMissionClock();
+    void StopMissionClock();
+    // Loads a save with the record (none for the restart save); false after a report.
+    bool LoadSave(const std::string& name, GameInput* gameInput);
+    void WriteScreenshot(GameInput& gameInput, VCPicture& picture);
+    void CopyActionKeysToHud();
 };

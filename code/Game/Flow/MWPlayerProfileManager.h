@@ -1,11 +1,15 @@
-// Placeholder for the profile archive's manager: answers the active profile only. The
-// game-flow subsystem replaces it with the archive and its profiles.
+// Placeholder for the profile archive's manager: one in-memory default profile, number 0, that
+// is always active; loading names its save prefix and saving keeps nothing. The profile
+// archive's subsystem replaces it with the archive and its profiles.
 #pragma once
 
 #include "Flow/MWPlayerProfile.h"
 
 class MWPlayerProfileManager {
 public:
-    // Never null: until profiles exist, one default profile stands in.
+    // Never null.
     static MWPlayerProfile* GetActiveProfile();
+    // The profile's files are named profilePath + "Profile_00_" + their own name.
+    static bool Load();
+    static bool Save();
 };

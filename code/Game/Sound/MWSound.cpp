@@ -35,3 +35,24 @@ bool MWSound::PlayFx(uint16_t soundId, const VCGeoPoint2D& point, int32_t parame
 }
 
 bool MWSound::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "SOND"); }
+
+// What the mission and the launcher ask of the sound system.
+bool MWSound::ApplyProfileSettings() { return true; }
+
+void MWSound::PauseAll()
+{
+    ++pauseAllCalls;
+    paused = true;
+}
+
+void MWSound::ResumeAll()
+{
+    ++resumeAllCalls;
+    paused = false;
+}
+
+void MWSound::StopAll(uint32_t) { ++stopAllCalls; }
+
+void MWSound::Update() { ++updateCalls; }
+
+void MWSound::StartLevelSounds() { ++levelSoundStarts; }

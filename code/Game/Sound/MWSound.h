@@ -42,4 +42,18 @@ public:
     };
     std::vector<PlayedFx> playedFx;
     std::vector<MWSoundSource*> removedSources;
+    // What the mission and the launcher ask of the sound system; recorded until the sound
+    // system exists.
+    bool ApplyProfileSettings();
+    void PauseAll();
+    void ResumeAll();
+    void StopAll(uint32_t flag);
+    void Update();
+    void StartLevelSounds();
+    uint32_t pauseAllCalls = 0;
+    uint32_t resumeAllCalls = 0;
+    uint32_t stopAllCalls = 0;
+    uint32_t updateCalls = 0;
+    uint32_t levelSoundStarts = 0;
+    bool paused = false;
 };

@@ -1,5 +1,6 @@
 #include "UI/MWMenu.h"
 
+#include "Flow/Launcher.h"
 #include "World/SerializePlaceholderTag.h"
 
 namespace {
@@ -16,3 +17,23 @@ MWMenu::~MWMenu()
 MWMenu* MWMenu::Current() { return gCurrent; }
 
 bool MWMenu::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "MENU"); }
+
+// The pages the launcher and the run loop open.
+bool MWMenu::RunMainMenu() { return mainMenuRuns++ == 0; }
+
+bool MWMenu::RunMissionMenu(uint32_t mode, uint8_t)
+{
+    menuOpen = true;
+    const bool stay = mode == 0;
+    if (stay) saveRequest = 0;
+    menuOpen = false;
+    return stay;
+}
+
+bool MWMenu::RunMissionEndScreen(uint32_t victory) { return victory != 0; }
+
+bool MWMenu::RunPauseScreen(uint16_t pauseKey)
+{
+    WaitForKeyPress(pauseKey, 0);
+    return true;
+}

@@ -45,6 +45,7 @@
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPicture.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWLine.h"
@@ -474,7 +475,7 @@ bool MWEngine::LoadLevel(const std::string& name)
     loadedElementCount = static_cast<uint32_t>(elementList.size());
     LoadScriptStrings(base + ".stf");
     MWLoadingScreen::Finish();
-    if (settings.scriptOption == 1) {
+    if (settings.scriptOptions == 1) {
         RaiseInitialize(0);
         RaiseBriefing();
     }
@@ -799,7 +800,7 @@ uint8_t MWEngine::Tick()
 
     if (tickCounter % kHourGlassPeriod == 0) {
         frameHolder.WriteStatistics(statisticsFile);
-        if (GameSettings::Current().scriptOption == 1) {
+        if (GameSettings::Current().scriptOptions == 1) {
             const int32_t period = static_cast<int32_t>(tickCounter / kHourGlassPeriod);
             RaiseHourGlass(period);
             if (period % kVictoryEvery == 0 || victoryCheckRequest == 1) {
@@ -1412,7 +1413,7 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
     DeletePointerList();
     DeleteDebugPathList();
     if (!write) {
-        if (input != nullptr) input->orderLatch = 0;
+        if (input != nullptr) input->auxiliaryFlag = 0;
         orderResyncByte = 1;
         orderByte = 0;
         // Re-centred for this screen: the saved origin belongs to the writer's screen size.
@@ -1837,11 +1838,11 @@ bool MWEngine::ExecutePreparedActions(uint16_t mask, GameInput& record)
         if (record.confirm != 0 && IsActionBlockedFor(member)) member->DisableAbilities();
         member->ExecutePlannedAction(record);
         if (bit == kBitBrannock) {
-            record.orderLatch = 0;
+            record.auxiliaryFlag = 0;
             orderByte = 0;
         }
     }
-    record.request = 0;
+    record.planMode = 0;
     orderPending = 0;
     return true;
 }
@@ -1850,7 +1851,7 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
 {
     for (uint32_t i = 0; i < selection.GetCount(); ++i) {
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
-        if (record.request == 0) {
+        if (record.planMode == 0) {
             if (sneak && actionMode == 10) {
                 member->CancelSequence(8);
                 actionMode = 0;
@@ -1866,7 +1867,7 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
             titBits.Add(sneak ? kTitBitSneak : kTitBitWalk, member);
         }
     }
-    record.request = 0;
+    record.planMode = 0;
 }
 
 bool MWEngine::PrepareSpareProjectile()
@@ -2155,6 +2156,22 @@ void MWEngine::RunPendingBriefingSave()
     ++briefingSaves;
     CaptureThumbnail();
     SaveBriefingGame();
+}
+
+// What the mission's run loop asks of the world.
+bool MWEngine::DrawFrame(GameInput&)
+{
+    ++framesDrawn;
+    if (drawManager == nullptr || backgroundSurface == 0) return true;
+    const VCGeoBoundingBox2D at(0.0f, 0.0f, drawManager->GetSurfaceWidth(backgroundSurface),
+                                drawManager->GetSurfaceHeight(backgroundSurface));
+    return drawManager->Blit(backgroundSurface, nullptr, VCScreenSurfaceId, &at, 0);
+}
+
+bool MWEngine::RenderWholeLevel(VCPicture& picture)
+{
+    return drawManager != nullptr && backgroundSurface != 0 &&
+           picture.GrabSurface(*drawManager, backgroundSurface);
 }
 
 // ---------------------------------------------------------------------------------------------

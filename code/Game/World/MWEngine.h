@@ -42,6 +42,7 @@ class MWSaveRecord;
 
 class VCDrawManager;
 class VCResourceManager;
+class VCPicture;
 class MWElement;
 class MWElementActor;
 class MWElementEvent;
@@ -453,6 +454,27 @@ private:
     MWElementActorPC* FirstSelected();
 
 public:
+    // What the mission's run loop asks of the world. Stand-ins until the camera, the frame
+    // drawing and the order dispatcher exist: no zoom is possible, a frame is the level
+    // background at the origin, and orders are not dispatched.
+    bool CanZoomIn() const { return false; }
+    bool CanZoomOut() const { return false; }
+    void UpdateCamera(GameInput&) { ++cameraUpdates; }
+    bool DrawFrame(GameInput& input);
+    void ProcessOrders(GameInput&) { ++orderPasses; }
+    bool RenderWholeLevel(VCPicture& picture);
+    void RebuildViewSurfaces() {}
+    uint32_t orderPasses = 0;
+    uint32_t framesDrawn = 0;
+    // Set while the level's briefing runs, and once it has ended.
+    uint8_t briefingRunning = 0;
+    uint8_t briefingEnded = 0;
+    // The save that skips the briefing ("Data\Levels\Briefing\" + a script string).
+    std::string skipSaveName;
+    uint8_t uiBlocking = 0;
+    uint8_t showAllObjectives = 0;
+    uint8_t cursorBusy = 0;
+
     // Step lifetimes: before the sequence manager frees steps, every step pointer the world
     // holds (wait list, camera step, dialogue, path requests) lets go of those that go.
     void ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone);

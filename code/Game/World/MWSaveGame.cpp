@@ -427,7 +427,7 @@ bool MWSaveGame::Selection()
 bool MWSaveGame::ScriptState()
 {
     MWEngine& e = engine;
-    if (GameSettings::Current().scriptOption != 0 && !e.VMCore::Serialize(file)) {
+    if (GameSettings::Current().scriptOptions != 0 && !e.VMCore::Serialize(file)) {
         ReportTransferFailure(__LINE__);
         return false;
     }

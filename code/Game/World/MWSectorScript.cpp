@@ -62,7 +62,7 @@ constexpr const char* kLeavingUnentered =
 
 // Level scripts run: the zone's machine state is saved and read back only then, so that both
 // directions ask the same question.
-bool LevelScriptsInUse() { return GameSettings::Current().scriptOption == 1; }
+bool LevelScriptsInUse() { return GameSettings::Current().scriptOptions == 1; }
 
 // The companions that go where the actor goes: a horse's rider, the element Brannock carries,
 // the one or two elements Olmedo carries.

@@ -40,14 +40,16 @@ TEST(LauncherFocusTest, TranslatorKeysResetAndMenuHoldsBackEscape)
         MWGameInputTranslator translator;
         translator.previousKeys[17] = 1;
         translator.previousKeys[255] = 1;
-        translator.latchedCommands = {true, true};
+        translator.record.watchMode = 1;
+        translator.zoomKeyDown = 1;
         MWMenu menu;
         menu.menuOpen = true;
         ShellEventFilter(gained);
         EXPECT_EQ(EscapesQueued(), 0);
         EXPECT_EQ(translator.previousKeys[17], 0);
         EXPECT_EQ(translator.previousKeys[255], 0);
-        EXPECT_FALSE(translator.latchedCommands[0] || translator.latchedCommands[1]);
+        EXPECT_EQ(translator.record.watchMode, 0);
+        EXPECT_EQ(translator.zoomKeyDown, 0);
         menu.menuOpen = false;
         ShellEventFilter(gained);
         EXPECT_EQ(EscapesQueued(), 2);

@@ -295,8 +295,8 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     engine->brannock->sprite->state = 4;
     GameInput record;
     record.confirm = 1;
-    record.request = 1;
-    record.orderLatch = 1;
+    record.planMode = 1;
+    record.auxiliaryFlag = 1;
     engine->orderPending = 1;
     EXPECT_TRUE(engine->ExecutePreparedActions(0xFFFF, record));
     EXPECT_EQ(engine->brannock->plannedActionsExecuted, 1u);
@@ -304,7 +304,7 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     EXPECT_EQ(engine->hollis->plannedActionsExecuted, 1u);
     EXPECT_EQ(engine->hollis->abilitiesDisabled, 0);
     EXPECT_EQ(engine->parson->plannedActionsExecuted, 0u);
-    EXPECT_EQ(record.orderLatch + record.request + engine->orderPending, 0);
+    EXPECT_EQ(record.auxiliaryFlag + record.planMode + engine->orderPending, 0);
 
     EXPECT_TRUE(engine->CancelPendingActions(kH | kF));
     EXPECT_FALSE(engine->HasPendingAction(kH));
@@ -329,9 +329,9 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     engine->SetSelectionPosture(record, false);
     EXPECT_EQ(engine->brannock->walking, 1);
 
-    record.request = 1;
+    record.planMode = 1;
     engine->SetSelectionPosture(record, true);
-    EXPECT_EQ(record.request, 0);
+    EXPECT_EQ(record.planMode, 0);
     EXPECT_EQ(engine->brannock->postureRequest, 1);
     EXPECT_EQ(engine->brannock->actionLockChecks, 1u);
     ASSERT_EQ(engine->titBits.icons.size(), 2u);

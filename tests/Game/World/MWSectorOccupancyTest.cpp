@@ -95,7 +95,7 @@ protected:
         });
         ASSERT_TRUE(SCBWriter::SaveFile("zone_level.scb", ZoneScript().Write()));
         ASSERT_TRUE(VCSimpleVirtualMachine::Initialize("zone_level"));
-        GameSettings::Current().scriptOption = 1;
+        GameSettings::Current().scriptOptions = 1;
         engine = std::make_unique<MWEngine>(nullptr, nullptr);
         gEvents.clear();
         CurrentScriptElement::Set(0);
@@ -104,7 +104,7 @@ protected:
     {
         zones.clear();
         engine.reset();
-        GameSettings::Current().scriptOption = 0;
+        GameSettings::Current().scriptOptions = 0;
         VCSimpleVirtualMachine::Shutdown();
         VMCoreCustom::SetNativeBinder(nullptr);
         ClearSearchPaths();
@@ -252,7 +252,7 @@ TEST_F(OccupancyTest, SavedListsRoundTripAndDropVanishedActors)
 {
     for (uint8_t scripts : {1, 0}) {
         SCOPED_TRACE(int(scripts));
-        GameSettings::Current().scriptOption = scripts;
+        GameSettings::Current().scriptOptions = scripts;
         MWElementActorHuman* kept = AddHuman(0x07);
         MWElementActorHuman* vanishing = AddHuman(0x17);
         MWSectorScript* zone = MakeZone(true);
@@ -295,7 +295,7 @@ TEST_F(OccupancyTest, SavedListsRoundTripAndDropVanishedActors)
 
 TEST_F(OccupancyTest, ShiftedZoneAndBuildingRecordsAnswerFalse)
 {
-    GameSettings::Current().scriptOption = 0;
+    GameSettings::Current().scriptOptions = 0;
     MWSectorScript* zone = MakeZone(true);
     MWSectorBuilding building;
     std::vector<uint8_t> zoneBytes = Saved([&](VCFile& f) { return zone->Serialize(f); });

@@ -1,5 +1,8 @@
 // The whole program started from outside: the start-up's log, the one-copy guard, a missing
-// shaders folder, an unusable audio driver and the language file.
+// shaders folder, an unusable audio driver, the language file, and a campaign whose first
+// mission is played until the window is closed.
+#include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
 #include "Platform/InstanceGuard.h"
 #include "Platform/Shell.h"
 
@@ -56,6 +59,31 @@ protected:
     }
 
     void WithShaders() { fs::create_directory_symlink(m_shaders, m_folder / "shaders"); }
+    // The full game's campaign, whose first mission is a level of two posse members: the game
+    // plays it until the window is closed.
+    void WithCampaign()
+    {
+        fs::create_directories(m_folder / "data" / "configuration");
+        fs::create_directories(m_folder / "data" / "levels");
+        std::ofstream(m_folder / "data" / "configuration" / "ridge.cpg", std::ios::binary)
+            << "[Mission1]\r\nlevel=Level_01\r\n[Final]\r\nslideexit=bye\r\n";
+        LevelBytes elements;
+        elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+        ASSERT_TRUE(HunkFile()
+                        .Hunk("ELEM", elements)
+                        .Save((m_folder / "data" / "levels" / "level_01.mwd").string()));
+    }
+    // The restart save that a mission writes at its start, in the preferences folder.
+    bool RestartSaveWritten() const
+    {
+        if (!fs::is_directory(PreferencesFolder())) return false;
+        for (const auto& entry : fs::directory_iterator(PreferencesFolder())) {
+            std::string name = entry.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (name == "profile_00_briefing_restart") return true;
+        }
+        return false;
+    }
     fs::path PreferencesFolder() const { return m_folder / "data" / "Quarryton" / "Marshwind"; }
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
@@ -118,6 +146,7 @@ protected:
 TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)
 {
     WithShaders();
+    WithCampaign();
     const pid_t pid = Start({"ridge"});
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
     EXPECT_EQ(Close(pid), 1);
@@ -140,6 +169,7 @@ TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)
 TEST_F(ProgramTest, SecondCopyReturnsAtOnceAndAKilledCopyFreesTheGuard)
 {
     WithShaders();
+    WithCampaign();
     const pid_t first = Start({"ridge"});
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
     const std::string before = Log();
@@ -174,6 +204,7 @@ TEST_F(ProgramTest, MissingShadersAbortWithNonZeroStatus)
 TEST_F(ProgramTest, UnusableAudioDriverStillReachesTheLauncher)
 {
     WithShaders();
+    WithCampaign();
     const pid_t pid = Start({"ridge"}, "no-such-driver");
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
     EXPECT_EQ(Close(pid), 1);
@@ -196,6 +227,7 @@ TEST_F(ProgramTest, ClosingTheBootMenuEndsWithoutLauncherOrLanguageFile)
 TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
 {
     WithShaders();
+    WithCampaign();
     fs::create_directories(PreferencesFolder());
     const std::string bytes("\x01\x02\x01", 3); // German texts, French demo
     std::ofstream(PreferencesFolder() / "language.dat", std::ios::binary) << bytes;
@@ -210,6 +242,29 @@ TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
         EXPECT_EQ(Close(pid), 1);
         EXPECT_EQ(ReadText(PreferencesFolder() / "language.dat"), bytes);
     }
+}
+
+TEST_F(ProgramTest, FirstMissionOfTheCampaignPlaysUntilTheWindowCloses)
+{
+    WithShaders();
+    WithCampaign();
+    const pid_t pid = Start({"ridge"});
+    const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!RestartSaveWritten() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(RestartSaveWritten()) << Log();
+    // Still playing: the mission runs until the window closes.
+    EXPECT_EQ(Wait(pid, 2s), -1);
+    EXPECT_EQ(Close(pid), 1);
+}
+
+TEST_F(ProgramTest, WithoutCampaignTheGameEndsByItself)
+{
+    WithShaders();
+    const pid_t pid = Start({"ridge"});
+    EXPECT_EQ(Wait(pid), 1);
+    EXPECT_NE(Log().find(kLauncherFullGame), std::string::npos) << Log();
+    EXPECT_FALSE(RestartSaveWritten());
 }
 
 } // namespace

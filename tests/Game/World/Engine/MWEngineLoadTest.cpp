@@ -186,7 +186,7 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
     WriteLevel("scripted", level);
     for (uint8_t option : {1, 0}) {
         LoadLevelScript(true);
-        GameSettings::Current().scriptOption = option;
+        GameSettings::Current().scriptOptions = option;
         MWMinimap minimap;
         MWEngine& world = MakeEngine();
         world.viewSize = VCGeoVector2D(640, 480);

@@ -34,7 +34,7 @@ protected:
     {
         EngineFixture::SetUp();
         LoadLevelScript(true);
-        GameSettings::Current().scriptOption = 1;
+        GameSettings::Current().scriptOptions = 1;
         MakeEngine();
     }
     template <class T>

@@ -170,7 +170,7 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         // The level loaded again, then the save read over it.
         world = &LoadWorld();
         GameInput readBack;
-        readBack.orderLatch = 1;
+        readBack.auxiliaryFlag = 1;
         ASSERT_TRUE(
             world->SaveOrLoadGame(SaveName("first"), withRecord ? &readBack : nullptr, false));
         EXPECT_EQ(world->tickCounter, 1234u);
@@ -194,7 +194,7 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
             EXPECT_EQ(readBack.actionMode, 7);
             EXPECT_EQ(readBack.zoomOut, 1);
             EXPECT_EQ(readBack.watchMode, 1);
-            EXPECT_EQ(readBack.orderLatch, 0);
+            EXPECT_EQ(readBack.auxiliaryFlag, 0);
         }
         // Each loaded sequence and step took a serial before its saved one replaced it: two
         // of each were loaded, and no order. Back at the saved values, the save is the same.
@@ -296,7 +296,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
     for (const char* tag :
-         {"MMAP", "GAME", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU", "AIST"})
+         {"MMAP", "PANL", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU", "AIST"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
@@ -341,9 +341,9 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     }
     // A save made while level scripts were off, read while they are on.
     ASSERT_TRUE(LevelBytes::WriteFile(name, good));
-    GameSettings::Current().scriptOption = 1;
+    GameSettings::Current().scriptOptions = 1;
     EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, false));
-    GameSettings::Current().scriptOption = 0;
+    GameSettings::Current().scriptOptions = 0;
     // The world still takes a sound save afterwards.
     ASSERT_TRUE(LevelBytes::WriteFile(name, good));
     EXPECT_TRUE(world.SaveOrLoadGame(name, nullptr, false));

@@ -1,0 +1,3 @@
+#include "Posse/MWCheatConsole.h"
+
+bool MWCheatConsole::OnKey(char) { return false; }

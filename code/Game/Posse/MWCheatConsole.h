@@ -1,0 +1,15 @@
+// Placeholder for the typed command line of a running mission, a local object of the run
+// loop: it closes at once. The player-character subsystem replaces it with the console.
+#pragma once
+
+class MWEngine;
+
+class MWCheatConsole {
+public:
+    explicit MWCheatConsole(MWEngine* engine) : engine(engine) {}
+
+    // False when the line was closed.
+    bool OnKey(char character);
+
+    MWEngine* engine;
+};

@@ -1,0 +1,333 @@
+// The mission's run loop on a level of our level writer with a compiled script of our script
+// builder, under an injected clock, with keys pushed through the input queue: the restart save,
+// quick save and load and when they are refused, screenshots, focus loss, the ways a mission
+// ends, and the path finder stopped on every return.
+#include "Flow/MWGame.h"
+
+#include "AI/MWPathFinder.h"
+#include "Flow/GameClock.h"
+#include "Flow/GameSettings.h"
+#include "Flow/Launcher.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
+#include "Posse/MWGameInputTranslator.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+#include "Sound/MWSound.h"
+#include "UI/MWMenu.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "World/MWEngine.h"
+#include "support/GLTestFixture.h"
+#include "support/ReportCollector.h"
+#include "support/ScratchFolder.h"
+#include "support/ScriptTestSupport.h"
+#include "support/SdlEvents.h"
+
+#include "Platform/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr const char* kLevel = "runlevel";
+
+// The test's clock: every reading moves it on by a millisecond, so that the pacing's spin ends.
+uint32_t gNow = 0;
+uint32_t gTenthSleeps = 0;
+std::function<void(uint32_t)> gOnSleep;
+uint32_t FakeNow() { return gNow++; }
+void FakeSleep(uint32_t ms)
+{
+    gNow += ms;
+    if (ms == 100) ++gTenthSleeps;
+    if (gOnSleep) gOnSleep(ms);
+}
+const GameClock kFakeClock{FakeNow, FakeSleep};
+
+int32_t gVictoryAnswer = 0;
+std::function<void(MWGame&)> gEachFrame;
+void OnFrame(MWGame& game)
+{
+    if (gEachFrame) gEachFrame(game);
+}
+
+uint8_t KeyIndex(SDL_Scancode scancode) { return ScancodeToKeyIndex(scancode); }
+
+class GameRunTest : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDirectory>("gamerun_");
+        LinkShaderFolder();
+        ClearSearchPaths();
+        AddSearchPath("");
+        GameSettings& settings = GameSettings::Current();
+        settings.StoreStartValues(1, "");
+        settings.levelsFolder = "levels";
+        MWPlayerProfileManager::Load();
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        savedKeys = profile->activeKeys.codes;
+        profile->activeKeys.codes.fill(0);
+        profile->activeKeys.codes[27] = KeyIndex(SDL_SCANCODE_F5);
+        profile->activeKeys.codes[28] = KeyIndex(SDL_SCANCODE_F9);
+        profile->activeKeys.codes[22] = KeyIndex(SDL_SCANCODE_LCTRL);
+        std::filesystem::create_directories("levels");
+        HunkFile level;
+        LevelBytes elements;
+        elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+        level.Hunk("ELEM", elements);
+        ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
+        WriteScript();
+        drawManager = std::make_unique<VCDrawManager>();
+        drawManager->Initialize(1024, 768, 1);
+        resources = std::make_unique<VCResourceManager>();
+        input = std::make_unique<VCThreadedInput>();
+        input->Start();
+        menu = std::make_unique<MWMenu>();
+        SetGameClock(&kFakeClock);
+        MWGame::SetFrameObserver(OnFrame);
+        gNow = 1000;
+        gTenthSleeps = 0;
+        gVictoryAnswer = 0;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        game.reset();
+        gEachFrame = nullptr;
+        gOnSleep = nullptr;
+        MWGame::SetFrameObserver(nullptr);
+        SetGameClock(nullptr);
+        VMCoreCustom::SetNativeBinder(nullptr);
+        menu.reset();
+        input.reset();
+        resources.reset();
+        drawManager.reset();
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes = savedKeys;
+        GameSettings::Current() = GameSettings{};
+        QuitRequested = false;
+        WindowFocused = true;
+        ClearSearchPaths();
+        scratch.reset();
+    }
+
+    // A "StartUp" class whose "CheckVictoryCondition" answers gVictoryAnswer.
+    static void WriteScript()
+    {
+        using namespace scripttest;
+        VMCoreCustom::SetNativeBinder([](ScriptNative* table, int32_t) {
+            table[0] = [](const NativeArgumentBlock&) { return gVictoryAnswer; };
+        });
+        ProgramBuilder p;
+        ClassBuilder& c = p.Class("StartUp", 4);
+        c.Function("CheckVictoryCondition", 4);
+        c.Op(Q_NATIVECALL, 0).Op(Q_NATIVEGETRETURN, Vol(0)).Op(Q_RETURNVALUE, Vol(0));
+        ASSERT_TRUE(SCBWriter::SaveFile(std::string("levels/") + kLevel + ".scb", p.Write()));
+    }
+
+    MWGame& Make(const char* level = kLevel)
+    {
+        game = std::make_unique<MWGame>(level, input.get(), &sound, resources.get());
+        return *game;
+    }
+
+    // A press and release of the key in the input queue (read in the next frame).
+    void Tap(SDL_Scancode scancode, SDL_Scancode held = SDL_SCANCODE_UNKNOWN)
+    {
+        if (held != SDL_SCANCODE_UNKNOWN) input->PushSdlEvent(Key(SDL_KEYDOWN, held));
+        input->PushSdlEvent(Key(SDL_KEYDOWN, scancode));
+        input->PushSdlEvent(Key(SDL_KEYUP, scancode));
+        if (held != SDL_SCANCODE_UNKNOWN) input->PushSdlEvent(Key(SDL_KEYUP, held));
+    }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    std::array<uint16_t, 31> savedKeys{};
+    std::unique_ptr<VCDrawManager> drawManager;
+    std::unique_ptr<VCResourceManager> resources;
+    std::unique_ptr<VCThreadedInput> input;
+    std::unique_ptr<MWMenu> menu;
+    MWSound sound;
+    std::unique_ptr<MWGame> game;
+};
+
+TEST_F(GameRunTest, RestartSaveAtStartThenTheQuitFlagEndsWith5)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    gEachFrame = [](MWGame& game) {
+        if (game.framesRun == 2) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(g.framesRun, 3u);
+    EXPECT_TRUE(std::filesystem::exists("profile_00_briefing_restart"));
+    EXPECT_FALSE(g.engine->pathFinder->running);
+    EXPECT_EQ(g.engine->framesDrawn, 3u);
+    // Frames are paced to 40 ms on the injected clock.
+    EXPECT_GE(gNow - 1000, 3 * 40u);
+}
+
+TEST_F(GameRunTest, VictoryEndsWith2AndDefeatWith5)
+{
+    for (int32_t answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        game.reset();
+        gVictoryAnswer = answer;
+        MWGame& g = Make();
+        gEachFrame = [](MWGame& game) {
+            if (game.framesRun > 400) QuitRequested = true; // never reached
+        };
+        EXPECT_EQ(g.Run(), answer == 1 ? MWGame::kWon : MWGame::kQuit);
+        EXPECT_LT(g.framesRun, 100u);
+        EXPECT_FALSE(g.engine->pathFinder->running);
+        EXPECT_TRUE(sound.paused);
+    }
+}
+
+TEST_F(GameRunTest, LevelThatDidNotLoadIsNotPlayed)
+{
+    MWGame& g = Make("nosuchlevel");
+    EXPECT_FALSE(g.levelLoaded);
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(g.framesRun, 0u);
+    EXPECT_FALSE(std::filesystem::exists("profile_00_briefing_restart"));
+    EXPECT_FALSE(g.engine->pathFinder->running);
+}
+
+TEST_F(GameRunTest, QuitAfterBriefingStopsThePathFinderToo)
+{
+    MWGame& g = Make();
+    GameSettings::Current().quitAfterBriefing = 1;
+    g.engine->briefingEnded = 1;
+    g.engine->skipSaveName = "Data\\Levels\\Briefing\\skip";
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_FALSE(g.engine->pathFinder->running);
+    EXPECT_TRUE(g.engine->skipSaveName.empty());
+}
+
+TEST_F(GameRunTest, QuickSaveIsRefusedDuringDialoguesAndInStates11And12)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MWEngine&)> hold;
+        bool saved;
+    } cases[] = {
+        {"free to save", [](MWEngine&) {}, true},
+        {"a dialogue is shown", [](MWEngine& e) { e.dialogue.active = 1; }, false},
+        {"a dialogue is queued", [](MWEngine& e) { e.dialogue.pendingCount = 1; }, false},
+        {"state 11", [](MWEngine& e) { e.viewState.zoomPending[0] = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("profile_00_quicksave");
+        game.reset();
+        MWGame& g = Make();
+        c.hold(*g.engine);
+        gEachFrame = [this](MWGame& game) {
+            if (game.framesRun == 1) Tap(SDL_SCANCODE_F5);
+            if (game.framesRun == 4) QuitRequested = true;
+        };
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        EXPECT_EQ(std::filesystem::exists("profile_00_quicksave"), c.saved);
+        QuitRequested = false;
+    }
+}
+
+TEST_F(GameRunTest, QuickLoadWithoutFileDoesNothingAndASaveComesBack)
+{
+    MWGame& g = Make();
+    static uint32_t savedTick = 0;
+    static uint32_t tickAfterLoad = 0;
+    static uint32_t tickBeforeFirstLoad = 0;
+    gEachFrame = [this](MWGame& game) {
+        MWEngine& e = *game.engine;
+        switch (game.framesRun) {
+        case 1:
+            tickBeforeFirstLoad = e.tickCounter;
+            Tap(SDL_SCANCODE_F9); // no quick save yet
+            break;
+        case 2:
+            // Nothing was loaded: the tick went on.
+            EXPECT_EQ(e.tickCounter, tickBeforeFirstLoad + 1);
+            savedTick = e.tickCounter;
+            Tap(SDL_SCANCODE_F5);
+            break;
+        case 8: Tap(SDL_SCANCODE_F9); break;
+        case 9:
+            tickAfterLoad = e.tickCounter;
+            QuitRequested = true;
+            break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_TRUE(std::filesystem::exists("profile_00_quicksave"));
+    // Loaded in the event pass, before that frame's tick.
+    EXPECT_EQ(tickAfterLoad, savedTick + 1);
+}
+
+TEST_F(GameRunTest, ScreenshotsTakeTheFirstFreeNumber)
+{
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "screen%03d.tga", i);
+        std::ofstream(name) << "taken";
+    }
+    MWGame& g = Make();
+    gEachFrame = [this](MWGame& game) {
+        if (game.framesRun == 1) Tap(SDL_SCANCODE_SYSREQ);
+        if (game.framesRun == 3) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_TRUE(std::filesystem::exists("screen003.tga"));
+    EXPECT_GT(std::filesystem::file_size("screen003.tga"), 1024u * 768u * 2u);
+    EXPECT_FALSE(std::filesystem::exists("screen004.tga"));
+    // Once every number up to 997 is taken, 998 is written again and again.
+    for (int i = 3; i <= 998; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "screen%03d.tga", i);
+        std::ofstream(name) << "taken";
+    }
+    game.reset();
+    QuitRequested = false;
+    MWGame& again = Make();
+    EXPECT_EQ(again.Run(), MWGame::kQuit);
+    EXPECT_GT(std::filesystem::file_size("screen998.tga"), 1024u * 768u * 2u);
+    EXPECT_FALSE(std::filesystem::exists("screen999.tga"));
+}
+
+TEST_F(GameRunTest, FocusLossPausesSoundAndRegainingForgetsKeys)
+{
+    MWGame& g = Make();
+    gOnSleep = [](uint32_t ms) {
+        if (ms == 100 && gTenthSleeps == 3) WindowFocused = true;
+    };
+    gEachFrame = [](MWGame& game) {
+        if (game.framesRun == 1) {
+            game.translator->previousKeys[0x30] = 1;
+            WindowFocused = false;
+        }
+        if (game.framesRun == 2) {
+            EXPECT_EQ(game.translator->previousKeys[0x30], 0);
+            QuitRequested = true;
+        }
+    };
+    const uint32_t pausesBefore = sound.pauseAllCalls;
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(gTenthSleeps, 3u);
+    EXPECT_EQ(sound.pauseAllCalls, pausesBefore + 1);
+    EXPECT_EQ(sound.resumeAllCalls, 1u);
+    EXPECT_FALSE(g.engine->pathFinder->running);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The mission object's block of a save game: written and read back, the layouts of versions
+// 270 and 271, an older save that kept only minutes, the script option, and a selection that
+// names a member the level does not have.
+#include "Flow/MWGame.h"
+
+#include "Flow/GameSettings.h"
+#include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
+#include "Sound/MWSound.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "World/MWEngine.h"
+#include "support/RecordBytes.h"
+#include "support/ReportCollector.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class GameSaveTest : public ScratchFolder {
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        ClearSearchPaths();
+        AddSearchPath("");
+        GameSettings::Current() = GameSettings{};
+        GameSettings::Current().levelsFolder = "levels";
+        GameSettings::Current().scriptOptions = 1;
+        std::filesystem::create_directories("levels");
+        // Brannock and Parson only.
+        HunkFile level;
+        LevelBytes elements;
+        elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+        level.Hunk("ELEM", elements);
+        ASSERT_TRUE(level.Save("levels/twomembers.mwd"));
+        engine = std::make_unique<MWEngine>(nullptr, &sound);
+        ASSERT_TRUE(engine->LoadLevel("twomembers"));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        GameSettings::Current() = GameSettings{};
+        ClearSearchPaths();
+        ScratchFolder::TearDown();
+    }
+
+    static std::vector<uint8_t> Write(MWGame& game, GameInput* input)
+    {
+        {
+            VCFile file;
+            EXPECT_EQ(file.Open("block.bin", VCFile::MODE_WRITE), 0);
+            EXPECT_TRUE(game.Serialize(file, input));
+        }
+        std::ifstream in("block.bin", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static bool Read(MWGame& game, const std::vector<uint8_t>& bytes, uint32_t version)
+    {
+        std::ofstream("read.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        VCFile file;
+        EXPECT_EQ(file.Open("read.bin", VCFile::MODE_READ), 0);
+        file.version = version;
+        return game.Serialize(file, nullptr);
+    }
+
+    MWSound sound;
+    std::unique_ptr<MWEngine> engine;
+};
+
+void Fill(MWGame& game)
+{
+    game.hoverPanelPicture = 11;
+    game.hoverReloadPicture = 12;
+    game.actionType = 13;
+    game.panelPicture = 14;
+    game.selectionMask = MWEngine::kBitParson;
+    game.panelMember = 16;
+    game.reloadPicture = 17;
+    game.blinkFrames = 18;
+    game.blinkCount = 19;
+    for (uint16_t i = 0; i < 6; ++i) {
+        game.quickBlinkFrames[i] = static_cast<uint16_t>(20 + i);
+        game.quickBlinkCount[i] = static_cast<uint16_t>(30 + i);
+    }
+    game.quickStartEnabled = 0;
+    game.playTimeMs = 3 * 60000 + 5;
+}
+
+TEST_F(GameSaveTest, WriteReadWriteGivesTheSameBytes)
+{
+    MWGame writer;
+    Fill(writer);
+    GameSettings::Current().saveOption = 1;
+    const std::vector<uint8_t> bytes = Write(writer, nullptr);
+    // 9 words, 12 blink words, 3 option bytes, 6 pending bytes, marker, time, panel tag.
+    EXPECT_EQ(bytes.size(), 18u + 24u + 3u + 6u + 2u + 4u + 4u);
+
+    MWGame reader;
+    GameSettings::Current().saveOption = 0;
+    ASSERT_TRUE(Read(reader, bytes, 295));
+    EXPECT_EQ(reader.actionType, 13);
+    EXPECT_EQ(reader.selectionMask, MWEngine::kBitParson);
+    EXPECT_EQ(reader.quickBlinkCount[5], 35);
+    EXPECT_EQ(reader.quickStartEnabled, 0);
+    EXPECT_EQ(reader.playTimeMs, 3u * 60000 + 5);
+    EXPECT_EQ(reader.playTimeMinutes, 3);
+    EXPECT_EQ(GameSettings::Current().saveOption, 1);
+    // One member selected: the world selects it.
+    ASSERT_EQ(engine->selection.GetCount(), 1u);
+    EXPECT_EQ(Write(reader, nullptr), bytes);
+
+    // The default mode held writes the action type as 0.
+    GameInput input;
+    input.defaultModeHeld = 1;
+    const std::vector<uint8_t> held = Write(writer, &input);
+    EXPECT_EQ(held[4] | held[5] << 8, 0);
+}
+
+TEST_F(GameSaveTest, OlderLayouts)
+{
+    MWGame writer;
+    Fill(writer);
+    const std::vector<uint8_t> bytes = Write(writer, nullptr);
+    // Version 270 has no blink words: cut them out.
+    std::vector<uint8_t> v270(bytes.begin(), bytes.begin() + 18);
+    v270.insert(v270.end(), bytes.begin() + 42, bytes.end());
+    MWGame reader;
+    reader.quickBlinkCount.fill(7);
+    ASSERT_TRUE(Read(reader, v270, 270));
+    EXPECT_EQ(reader.quickBlinkCount[0], 7);
+    EXPECT_EQ(reader.playTimeMs, 3u * 60000 + 5);
+    ASSERT_TRUE(Read(reader, bytes, 271));
+    EXPECT_EQ(reader.quickBlinkCount[0], 30);
+
+    // An older save: its minutes in place of the marker, and no milliseconds.
+    std::vector<uint8_t> minutes(bytes.begin(), bytes.end() - 10);
+    minutes.insert(minutes.end(), {42, 0, 'P', 'A', 'N', 'L'});
+    ASSERT_TRUE(Read(reader, minutes, 295));
+    EXPECT_EQ(reader.playTimeMinutes, 42);
+    EXPECT_EQ(reader.playTimeMs, 42u * 60000);
+}
+
+TEST_F(GameSaveTest, AbsentMemberClearsTheSelectionAndOtherScriptOptionRefuses)
+{
+    MWGame writer;
+    Fill(writer);
+    writer.selectionMask = MWEngine::kBitParson | MWEngine::kBitHollis;
+    const std::vector<uint8_t> bytes = Write(writer, nullptr);
+    MWGame reader;
+    ASSERT_TRUE(Read(reader, bytes, 295));
+    EXPECT_EQ(reader.selectionMask, 0);
+    EXPECT_EQ(engine->selection.GetCount(), 0u);
+
+    ReportCollector reports;
+    GameSettings::Current().scriptOptions = 0;
+    EXPECT_FALSE(Read(reader, bytes, 295));
+    EXPECT_EQ(reports.Count("Inconsistent global options (script)"), 1);
+
+    // Cut anywhere: false, never a read past the end.
+    GameSettings::Current().scriptOptions = 1;
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_FALSE(Read(reader, std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut), 295))
+            << cut;
+    }
+}
+
+} // namespace
