@@ -1,35 +1,185 @@
-// Placeholder for an element's animated picture: only the state, layer, depth, blend, name and
-// animation that the world reads and sets. The element subsystem replaces it with the sprite
-// and its .mwf reader.
+// An element's animated, directional picture together with its place: the animation tables of
+// one or two profiles of a sprite file, the current animation, row, frame and tick, the steps
+// with which an element walks, and the state that drawing needs. Every element owns one; it is
+// also the element's position.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Elements/MWPositionInterface.h"
+#include "Elements/MWSpriteRow.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
 class MWElementActor;
+class MWFastFindGrid;
+class MWFrameHolder;
+class MWLocation;
+class MWOrder;
+class MWSequenceElement;
+class VCDrawManager;
+class VCFile;
 
-class MWSprite {
+class MWSprite : public MWPositionInterface {
 public:
-    // Puts the draw depth just behind or in front of an actor's sprite; with none, back to y.
-    void SetDepthNear(const MWElementActor* actor, bool inFront);
-    // Given 0, takes the display layer from the grid's display-order lines around the sprite.
-    void ComputeDisplayLayer(int32_t mode);
-    // Pages in the frames of the current animation.
-    void PreloadCurrentAnimation() { ++preloadCount; }
-    // Shows an animation, from its first frame when asked.
-    void SetAnimation(uint16_t id, bool fromStart);
+    // Animation numbers index tables of this many entries; this number itself means none.
+    static constexpr uint32_t kAnimationCount = 185;
+    static constexpr uint16_t kNoRow = 0xFFFF;
+    static constexpr uint16_t kSpriteFileVersion = 0x200;
+    // Level-record placement modes.
+    static constexpr int32_t kModeActor = 0;
+    static constexpr int32_t kModeEffect = 1;
+    static constexpr int32_t kModeObject = 2;
+    // Result codes of the play operations.
+    static constexpr int32_t kPlayLoopPoint = 0;
+    static constexpr int32_t kPlayStarted = 1;
+    static constexpr int32_t kPlayRunning = 2;
+    static constexpr int32_t kPlayEnded = 3;
+    static constexpr int32_t kPlayMissing = 4;
 
-    // Moving mobiles of the level, set by the mobile hunk; read by the display-layer rule.
+    MWSprite();
+    virtual ~MWSprite();
+    MWSprite(const MWSprite&) = delete;
+    MWSprite& operator=(const MWSprite&) = delete;
+
+    // Level record: the sprite part (names, alternate) and the placement. Each answers the
+    // bytes of the level record it consumed; ReadSpriteFile answers 0 for an unusable file.
+    uint32_t LoadFromLevel(VCFile& file, int32_t mode);
+    uint32_t ReadSpriteFile(VCFile& file, int32_t mode);
+    bool FindProfile(VCFile& spriteFile, const std::string& profileName);
+    uint32_t ReadPlacement(VCFile& file, int32_t mode);
+
+    // Profiles.
+    bool CopyProfileFrom(const MWSprite& other);
+    bool BuildFromFrames(uint32_t firstIndex, uint16_t count, uint16_t duration, uint16_t step,
+                         const std::vector<VCGeoPoint2D>& offsets);
+    bool SetRowFromFrames(uint16_t row, uint32_t firstIndex, uint16_t count, uint16_t duration,
+                          uint16_t step, const std::vector<VCGeoPoint2D>& offsets);
+    void SwitchProfile();
+
+    // Queries on the active rows; a row or frame outside the tables answers 0 (or a zero
+    // point).
+    uint16_t GetLoopFrame(uint16_t row) const;
+    uint16_t GetRowFrameCount(uint16_t row) const;
+    uint32_t GetFrameIndex(uint16_t row, uint16_t frame) const;
+    uint16_t GetFrameDuration(uint16_t row, uint16_t frame) const;
+    uint16_t GetFrameStepLength(uint16_t row, uint16_t frame) const;
+    VCGeoPoint2D GetFrameHotPoint(uint16_t row, uint16_t frame) const;
+    VCGeoPoint2D GetCurrentFrame() const;
+    VCGeoPoint2D GetCurrentRowHotPoint(uint16_t row) const;
+    VCGeoPoint2D GetRowHotPoint(uint32_t animation, uint16_t direction) const;
+    void GetAttachPoint(VCGeoPoint2D& out) const;
+    uint16_t GetFrameWidth() const;
+    uint16_t GetFrameHeight() const;
+    float GetAnimationDistance(uint32_t animation) const;
+    void GetFramesExtent(VCGeoBoundingBox2D& out) const;
+    bool IsSinglePixelFrame() const;
+    uint16_t PollFrameSound();
+    // Distance from the ground point to the hot point of the animation's row in the current
+    // direction (taken from the top-left).
+    float DistanceToHotPoint(uint32_t animation) const;
+
+    // Playback.
+    bool SetAnimationRow(uint32_t animation, uint16_t directionOffset);
+    bool SetAnimationMode(uint32_t animation, int32_t mode);
+    bool StepAnimation(int32_t mode);
+    bool StepAnimationScaled(float factor, int32_t mode);
+    void SetLoopPoint(uint32_t animation);
+    int32_t PlayAnimation(const MWOrder* order, uint32_t animation, int32_t mode, bool restart);
+    int32_t PlayAnimationScaled(float factor, int32_t mode);
+    int32_t AdvanceAnimation(int32_t mode);
+    int32_t PlayAnimationMoving(const MWOrder* order, const MWSequenceElement* nextStep,
+                                uint32_t animation, int32_t movementMode, int32_t stepMode,
+                                bool restart);
+    void PrepareJump(uint32_t animation, const MWLocation& target, const VCGeoVector2D& offset,
+                     const VCGeoBoundingBox2D& bodyBox);
+    int32_t PlayJump(const MWOrder* order, uint32_t animation, int32_t stepMode, bool countTicks,
+                     bool restart);
+    bool FreezeAnimation(bool atEnd);
+    bool SyncFrameFrom(const MWSprite& other);
+    void SaveAnimationState();
+    void RestoreAnimationState();
+    void SetAnimationSubstitute(int32_t animation, int32_t substitute);
+    void RemoveAnimationSubstitute(int32_t animation);
+    bool ReleaseCurrentRow();
+    // Pages in the frames of the current animation.
+    void PreloadCurrentAnimation();
+    // Puts the draw depth just behind or in front of an actor's sprite; with none, back to y.
+    void SetDepthNear(const MWElementActor* actor, bool behind);
+    void ComputeDisplayLayer(int32_t mode);
+    bool Serialize(VCFile& file);
+
+    // The rows and first-row table in use (main or alternate profile).
+    std::vector<std::unique_ptr<MWSpriteRow>>& ActiveRows()
+    {
+        return alternateProfile ? alternateRows : rows;
+    }
+    const std::vector<std::unique_ptr<MWSpriteRow>>& ActiveRows() const
+    {
+        return alternateProfile ? alternateRows : rows;
+    }
+    // The active row; null for an index past the table.
+    const MWSpriteRow* GetRow(uint32_t row) const;
+    // The row of an animation in a direction; null when the profile lacks it.
+    const MWSpriteRow* GetAnimationRow(uint32_t animation, uint16_t direction) const;
+
+    // Fields, in the order the design gives them.
+    uint16_t savedRow = 0;
+    uint16_t savedFrame = 0;
+    uint16_t savedTick = 0;
+    int32_t savedAnimation = kAnimationCount;
+    int32_t lastOrderId = 0xFFFF;
+    uint16_t currentRow = 0;
+    uint16_t currentFrame = 0;
+    // Ticks spent on the current frame; 0xFFFF so that the next step makes it 0.
+    uint16_t tick = 0xFFFF;
+    uint16_t lastEvent = 0;
+    uint16_t loopFrame = 0xFFFF;
+    uint16_t loopTick = 0xFFFF;
+    uint16_t jumpTicks = 0;
+    std::vector<uint16_t> firstRows;
+    std::vector<uint16_t> alternateFirstRows;
+    std::vector<std::unique_ptr<MWSpriteRow>> rows;
+    std::vector<std::unique_ptr<MWSpriteRow>> alternateRows;
+    std::string fileName;
+    std::string alternateFileName;
+    uint8_t rendered = 0;
+    uint8_t masked = 0;
+    uint8_t alternateProfile = 0;
+    uint8_t placed = 0;
+    uint16_t ownerIndex = 0;
+    uint16_t frameWidth = 0;
+    uint16_t frameHeight = 0;
+    VCGeoBoundingBox2D bounds{0.0f, 0.0f, 1.0f, 1.0f};
+    std::unique_ptr<uint16_t[]> outlineRuns;
+    int32_t outlinedPicture = -1;
+    uint16_t outlineLeft = 0;
+    uint16_t outlineRight = 0;
+    uint8_t outlineValid = 0;
+    float depth = 0.0f;
+    int32_t displayLayer = 0;
+    MWFrameHolder* frameHolder = nullptr;
+    MWFastFindGrid* grid = nullptr;
+    VCDrawManager* drawManager = nullptr;
+    int32_t currentAnimation = kAnimationCount;
+    CursorList<int32_t> substitutedAnimations;
+    CursorList<int32_t> substitutes;
+    uint8_t stepCounter = 0;
+
+    // Rail-bound mobiles of the level, set by the mobile hunk; the display layer starts below
+    // them.
     static uint32_t movingMobileCount;
 
-    // Entries of the sprite reader's table shared between the sprites of a level.
+    // ---------------------------------------------------------------------------------------
+    // What the world code reads of the sprite until the element base takes these over.
+    void SetAnimation(uint16_t id, bool fromStart);
     static std::vector<std::string> sharedEntries;
     static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(sharedEntries.size()); }
-
     int32_t state = 0;
-    int32_t displayLayer = 0;
-    float depth = 0.0f;
     uint8_t blend = 0;
     std::string name;
     uint16_t animation = 0;
