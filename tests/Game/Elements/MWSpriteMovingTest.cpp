@@ -34,19 +34,19 @@ void SetUpWalker(MWSprite& sprite, uint16_t step, uint16_t facing)
     sprite.Update();
 }
 
-MWOrder MoveTo(float x, float y, int32_t serial)
+// Orders take a serial of their own when made or copied: set point and serial in place.
+void Aim(MWOrder& order, float x, float y, int32_t serial)
 {
-    MWOrder order;
     order.point = VCGeoPoint2D(x, y);
     order.serial = serial;
-    return order;
 }
 
 TEST(SpriteMovingTest, StartStepsAndExactArrival)
 {
     MWSprite sprite;
     SetUpWalker(sprite, 4, 4);
-    const MWOrder order = MoveTo(120, 100, 1);
+    MWOrder order;
+    Aim(order, 120, 100, 1);
     std::string results;
     std::string xs;
     for (int i = 0; i < 5; ++i) {
@@ -83,7 +83,8 @@ TEST(SpriteMovingTest, StepLengthsWhileTurning)
         MWSprite sprite;
         SetUpWalker(sprite, c.step, c.facing);
         sprite.targetDirection = 4;
-        MWOrder order = MoveTo(200, 100, 7);
+        MWOrder order;
+        Aim(order, 200, 100, 7);
         order.flagC = 0; // keep the directions as set
         sprite.PlayAnimationMoving(&order, nullptr, kWalk, c.movementMode, 0, false);
         EXPECT_NEAR(sprite.groundPoint.x - 100.0f, c.moved, 1e-4f)
@@ -97,7 +98,8 @@ TEST(SpriteMovingTest, ArrivalDistanceTargetOnTheSpotAndNextOrders)
     MWSprite sprite;
     SetUpWalker(sprite, 4, 4);
     // Arriving within the distance stops where the step ended.
-    MWOrder near = MoveTo(120, 100, 2);
+    MWOrder near;
+    Aim(near, 120, 100, 2);
     near.value = 10.0f;
     EXPECT_EQ(sprite.PlayAnimationMoving(&near, nullptr, kWalk, 1, 0, false), 1);
     EXPECT_EQ(sprite.PlayAnimationMoving(&near, nullptr, kWalk, 1, 0, false), 2);
@@ -105,18 +107,22 @@ TEST(SpriteMovingTest, ArrivalDistanceTargetOnTheSpotAndNextOrders)
     EXPECT_EQ(sprite.groundPoint.x, 112.0f);
 
     // A target on the ground point ends at once and starts no move.
-    const MWOrder here = MoveTo(112, 100, 3);
+    MWOrder here;
+    Aim(here, 112, 100, 3);
     EXPECT_EQ(sprite.PlayAnimationMoving(&here, nullptr, kWalk, 1, 0, false), 3);
     EXPECT_EQ(sprite.lastOrderId, 2);
 
     // A next order asks for the straight-line check towards its point, unless it is a 215.
-    MWOrder next = MoveTo(300, 300, 5);
-    const MWOrder far = MoveTo(200, 100, 4);
+    MWOrder next;
+    Aim(next, 300, 300, 5);
+    MWOrder far;
+    Aim(far, 200, 100, 4);
     sprite.PlayAnimationMoving(&far, &next, kWalk, 1, 0, false);
     EXPECT_EQ(sprite.straightLineCheck, 1);
     EXPECT_EQ(sprite.waypointPoint.x, 300.0f);
     next.kind = 215;
-    const MWOrder again = MoveTo(250, 100, 6);
+    MWOrder again;
+    Aim(again, 250, 100, 6);
     sprite.PlayAnimationMoving(&again, &next, kWalk, 1, 0, false);
     EXPECT_EQ(sprite.straightLineCheck, 0);
 
@@ -128,7 +134,8 @@ TEST(SpriteMovingTest, ModeFiveEndsWithTheAnimation)
 {
     MWSprite sprite;
     SetUpWalker(sprite, 1, 4);
-    const MWOrder order = MoveTo(500, 100, 1);
+    MWOrder order;
+    Aim(order, 500, 100, 1);
     std::string results;
     for (int i = 0; i < 3; ++i)
         results += std::to_string(sprite.PlayAnimationMoving(&order, nullptr, kWalk, 5, 0, false));
@@ -144,7 +151,8 @@ TEST(SpriteMovingTest, FootprintsEveryThirdStepOnMarkedGround)
     SetUpWalker(sprite, 3, 4);
     sprite.projectionValue = 5;
     sprite.layer = 2;
-    const MWOrder order = MoveTo(1000, 100, 1);
+    MWOrder order;
+    Aim(order, 1000, 100, 1);
     for (int i = 0; i < 7; ++i) sprite.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false);
     ASSERT_EQ(world.titBits.added.size(), 2u);
     EXPECT_EQ(world.titBits.added[0].kind, 6u);
