@@ -101,4 +101,56 @@ TEST(FrameHolderTest, RefusedBlocksLeaveTheCacheAsItWas)
     EXPECT_TRUE(holder.fileIndex.empty());
 }
 
+TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
+{
+    MWFrameHolder holder;
+    const std::vector<uint8_t> block = PictureBlock(
+        {SolidSpritePicture(3, 2, 1), SolidSpritePicture(7, 1, 2), SolidSpritePicture(4, 9, 3)});
+    LevelBytesFile in(block);
+    ASSERT_EQ(holder.LoadFrames(in.file, 3, "marks", true, true), 0);
+
+    MWSprite sprite;
+    sprite.rows.push_back(CodeRow({1}));
+    sprite.rows.push_back(CodeRow({1}));
+    const std::vector<VCGeoPoint2D> offsets = {{1, 2}, {3, 4}};
+    EXPECT_TRUE(sprite.BuildFromFrames(1, 2, 5, 6, offsets));
+    ASSERT_EQ(sprite.rows.size(), 1u);
+    const MWSpriteRow& row = *sprite.rows[0];
+    ASSERT_EQ(row.frames.size(), 2u);
+    EXPECT_EQ(row.frames[1].frameIndex, 2u);
+    EXPECT_EQ(row.frames[1].offset.x, 3.0f);
+    EXPECT_EQ(row.frames[0].duration, 5);
+    EXPECT_EQ(row.frames[0].step, 6);
+    EXPECT_EQ(row.loopFrame, 0);
+    // The frame size is the largest picture's.
+    EXPECT_EQ(sprite.frameWidth, 7);
+    EXPECT_EQ(sprite.frameHeight, 9);
+    EXPECT_TRUE(sprite.SetRowFromFrames(3, 0, 1, 1, 0, {}));
+    EXPECT_EQ(sprite.rows.size(), 4u);
+    EXPECT_EQ(sprite.rows[2]->frames.size(), 0u);
+    sprite.currentRow = 3;
+    EXPECT_EQ(sprite.GetFrameWidth(), 3);
+    VCGeoBoundingBox2D extent;
+    sprite.GetFramesExtent(extent);
+    EXPECT_EQ(extent.min.x, 0.0f);
+    EXPECT_EQ(extent.max.x, 8.0f);  // offset 1 + width 7
+    EXPECT_EQ(extent.max.y, 13.0f); // offset 4 + height 9
+
+    // A deep copy of the main rows, tables, name, size, hot point and posture box.
+    sprite.firstRows[4] = 3;
+    sprite.fileName = "marks.mwf";
+    sprite.hotPoint = VCGeoVector2D(5, 6);
+    sprite.standingBox = VCGeoBoundingBox2D(-1, -2, 1, 2);
+    MWSprite copy;
+    EXPECT_TRUE(copy.CopyProfileFrom(sprite));
+    ASSERT_EQ(copy.rows.size(), 4u);
+    EXPECT_NE(copy.rows[0].get(), sprite.rows[0].get());
+    EXPECT_EQ(copy.rows[0]->frames[1].frameIndex, 2u);
+    EXPECT_EQ(copy.firstRows[4], 3);
+    EXPECT_EQ(copy.fileName, "marks.mwf");
+    EXPECT_EQ(copy.frameWidth, 7);
+    EXPECT_EQ(copy.hotPoint.y, 6.0f);
+    EXPECT_EQ(copy.standingBox.min.y, -2.0f);
+}
+
 } // namespace

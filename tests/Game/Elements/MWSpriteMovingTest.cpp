@@ -10,6 +10,7 @@
 #include "Sound/MWSound.h"
 #include "SpriteTestSupport.h"
 #include "World/MWEngine.h"
+#include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 
 using namespace spritetest;
@@ -232,6 +233,50 @@ TEST_F(SpriteJumpTest, TicksFromTheDropAndAHigherLandingEndsAtOnce)
     EXPECT_EQ(low.PlayJump(nullptr, kWalk, 1, true, false), 3);
     EXPECT_EQ(low.groundPoint.x, 100.0f);
     EXPECT_EQ(low.groundPoint.y, 100.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpriteDisplayLayerTest, LargestLevelOfTheLinesAboveTheGroundPoint)
+{
+    MWFastFindGrid grid;
+    ASSERT_TRUE(grid.SetSize(1000 / 64, 700 / 64));
+    ASSERT_TRUE(grid.SetLayerCount(1));
+    struct Line {
+        float x0, y0, x1, y1;
+        int32_t level;
+    } lines[] = {{50, 100, 150, 100, 3}, {50, 150, 150, 150, 5}, {300, 100, 400, 100, 9}};
+    for (const Line& l : lines) {
+        auto* line = new MWLineDisplayOrder();
+        line->p0 = VCGeoPoint2D(l.x0, l.y0);
+        line->p1 = VCGeoPoint2D(l.x1, l.y1);
+        line->level = l.level;
+        ASSERT_TRUE(grid.RegisterLine(line, 0, true));
+    }
+    ASSERT_TRUE(grid.CompactTables());
+    MWSprite::movingMobileCount = 2;
+    struct Case {
+        float x, y;
+        uint16_t layer;
+        int32_t expected;
+    } cases[] = {
+        {100, 200, 0, 5}, // below both lines: the larger level
+        {100, 120, 0, 3}, // below the first only
+        {100, 50, 0, -2}, // above them: minus the rail-bound mobiles
+        {100, 200, 1, 5}, // the lines of layer 0 count on every layer
+        {350, 200, 0, 9},
+    };
+    for (const Case& c : cases) {
+        MWSprite sprite;
+        sprite.layer = c.layer;
+        sprite.SetPosition(VCGeoPoint2D(c.x, c.y));
+        sprite.Update();
+        sprite.ComputeDisplayLayer(0);
+        EXPECT_EQ(sprite.displayLayer, c.expected) << c.x << ", " << c.y << " layer " << c.layer;
+    }
+    MWSprite::movingMobileCount = 0;
 }
 
 } // namespace
