@@ -231,8 +231,9 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
     out.hotY = I32At(record + 92);
     const uint16_t rowCount = ProfileRowCount(record);
     // Each row brings at least its record: refuse a count past the bytes left before
-    // allocating for it.
-    if (rowCount > BytesLeft(sprite) / kRowBytes) return false;
+    // allocating for it. The budget is kept here: asking the file costs a system call.
+    uint32_t left = BytesLeft(sprite);
+    if (rowCount > left / kRowBytes) return false;
     out.rows.clear();
     out.rows.reserve(rowCount);
     out.firstRows.assign(kAnimationCount, kNoRow);
@@ -241,10 +242,12 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
     for (uint32_t r = 0; r < rowCount; ++r) {
         uint8_t rowRecord[kRowBytes];
         if (sprite.Serialize(rowRecord, sizeof rowRecord) != VCFILE_NO_ERROR) return false;
+        left -= kRowBytes;
         const uint16_t count = U16At(rowRecord + 4);
         const uint16_t animation = U16At(rowRecord + 20);
         if (animation >= kAnimationCount) return false;
-        if (count > BytesLeft(sprite) / kFrameBytes) return false;
+        if (count > left / kFrameBytes) return false;
+        left -= count * kFrameBytes;
         auto row = std::make_unique<MWSpriteRow>();
         row->loopFrame = U16At(rowRecord + 6);
         row->rowPoint = VCGeoPoint2D(static_cast<float>(I32At(rowRecord + 10)),
@@ -278,9 +281,11 @@ bool MWSprite::FindProfile(VCFile& spriteFile, const std::string& profileName)
 {
     uint16_t count = 0;
     if (!Read(spriteFile, count)) return false;
+    uint32_t left = BytesLeft(spriteFile);
     for (uint32_t p = 0; p < count; ++p) {
         uint8_t record[kProfileBytes];
         if (spriteFile.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return false;
+        left -= kProfileBytes;
         const char* text = reinterpret_cast<const char*>(record);
         const std::string name(text, strnlen(text, kProfileNameBytes));
         if (name == profileName)
@@ -289,8 +294,10 @@ bool MWSprite::FindProfile(VCFile& spriteFile, const std::string& profileName)
         for (uint32_t r = 0; r < rowCount; ++r) {
             uint8_t rowRecord[kRowBytes];
             if (spriteFile.Serialize(rowRecord, sizeof rowRecord) != VCFILE_NO_ERROR) return false;
+            left -= kRowBytes;
             const uint32_t skip = kFrameBytes * U16At(rowRecord + 4);
-            if (skip > BytesLeft(spriteFile)) return false;
+            if (skip > left) return false;
+            left -= skip;
             if (skip != 0 && spriteFile.Seek(static_cast<int32_t>(skip), 1) != VCFILE_NO_ERROR)
                 return false;
         }

@@ -99,6 +99,42 @@ TEST_F(SpriteFileTest, ProfileFoundAfterOthersFillsRowsTablesAndPlacement)
     EXPECT_EQ(sprite.currentFrame, 0);
 }
 
+TEST_F(SpriteFileTest, PlacementChecksReportAndKeepWhatWasRead)
+{
+    WriteCharacter("hero", HeroFile());
+    ReportCollector reports;
+    // Without a path graph every box index lies past its count: reported, kept.
+    SpritePart part = ActorPart();
+    part.standingBoxIndex = 3;
+    part.lyingBoxIndex = 4;
+    // A direction byte of 200: direction 8, and row 200 of a profile of three rows.
+    part.direction = 200;
+    MWSprite sprite;
+    ASSERT_GT(Load(sprite, part), 0u);
+    EXPECT_EQ(reports.Count("VERBOTEN : Pathfinder graph does not contain the index 3 "
+                            "corresponding to box ((10,20),(30,40)) !"),
+              1);
+    EXPECT_EQ(reports.Count("VERBOTEN : Pathfinder graph does not contain the (alternate) index 4 "
+                            "corresponding to box ((0,0),(9,5)) !"),
+              1);
+    EXPECT_EQ(
+        reports.Count("VERBOTEN : Character not lying on motion area (104.000000,202.000000) !"),
+        1);
+    EXPECT_EQ(sprite.standingBoxIndex, 3);
+    EXPECT_EQ(sprite.lyingBoxIndex, 4);
+    EXPECT_EQ(sprite.direction, 8);
+    EXPECT_EQ(sprite.currentRow, 200);
+    // Queries and steps on the row past the table are harmless; plays find no row for
+    // direction 8 and answer 4.
+    EXPECT_EQ(sprite.GetFrameWidth(), 0);
+    EXPECT_EQ(sprite.PollFrameSound(), 0);
+    EXPECT_FALSE(sprite.StepAnimation(0));
+    EXPECT_EQ(sprite.AdvanceAnimation(1), 2);
+    EXPECT_EQ(sprite.PlayAnimation(nullptr, 3, 0, false), 4);
+    sprite.direction = 1;
+    EXPECT_EQ(sprite.PlayAnimation(nullptr, 3, 0, false), 1);
+}
+
 TEST_F(SpriteFileTest, TwoSpritesOfOneFileSharePictures)
 {
     WriteCharacter("hero", HeroFile());
