@@ -1,56 +1,220 @@
-// Placeholder for an element's animated picture: a position (its base) plus only the state,
-// layer, depth, blend, name, frame and profile fields that the world and the element base read
-// and set. The sprite work replaces it with the sprite and its .mwf reader.
+// An element's animated, directional picture together with its place: the animation tables of
+// one or two profiles of a sprite file, the current animation, row, frame and tick, the steps
+// with which an element walks, and the state that drawing needs. Every element owns one; it is
+// also the element's position.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Elements/MWPositionInterface.h"
+#include "Elements/MWSpriteRow.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class MWElementActor;
+class MWFastFindGrid;
+class MWFrameHolder;
+class MWLocation;
+class MWOrder;
+class VCDrawManager;
 class VCFile;
 
 class MWSprite : public MWPositionInterface {
 public:
-    MWSprite() = default;
+    // Animation numbers index tables of this many entries; this number itself means none.
+    static constexpr uint32_t kAnimationCount = 185;
+    static constexpr uint16_t kNoRow = 0xFFFF;
+    static constexpr uint16_t kSpriteFileVersion = 0x200;
+    // Level-record placement modes.
+    static constexpr int32_t kModeActor = 0;
+    static constexpr int32_t kModeEffect = 1;
+    static constexpr int32_t kModeObject = 2;
+    // Result codes of the play operations.
+    static constexpr int32_t kPlayLoopPoint = 0;
+    static constexpr int32_t kPlayStarted = 1;
+    static constexpr int32_t kPlayRunning = 2;
+    static constexpr int32_t kPlayEnded = 3;
+    static constexpr int32_t kPlayMissing = 4;
+
+    MWSprite();
+    virtual ~MWSprite();
     MWSprite(const MWSprite&) = delete;
     MWSprite& operator=(const MWSprite&) = delete;
-    ~MWSprite() override = default;
 
-    // Puts the draw depth just behind or in front of an actor's sprite; with none, back to y.
-    void SetDepthNear(const MWElementActor* actor, bool inFront);
-    // Given 0, takes the display layer from the grid's display-order lines around the sprite.
-    void ComputeDisplayLayer(int32_t mode);
+    // Level record: the sprite part (names, alternate) and the placement. Each answers the
+    // bytes of the level record it consumed; ReadSpriteFile answers 0 for an unusable file.
+    uint32_t LoadFromLevel(VCFile& file, int32_t mode);
+    uint32_t ReadSpriteFile(VCFile& file, int32_t mode);
+    bool FindProfile(VCFile& spriteFile, const std::string& profileName);
+    uint32_t ReadPlacement(VCFile& file, int32_t mode);
+
+    // Profiles.
+    bool CopyProfileFrom(const MWSprite& other);
+    bool BuildFromFrames(uint32_t firstIndex, uint16_t count, uint16_t duration, uint16_t step,
+                         const std::vector<VCGeoPoint2D>& offsets);
+    bool SetRowFromFrames(uint16_t row, uint32_t firstIndex, uint16_t count, uint16_t duration,
+                          uint16_t step, const std::vector<VCGeoPoint2D>& offsets);
+    void SwitchProfile();
+
+    // Queries on the active rows; a row or frame outside the tables answers 0 (or a zero
+    // point).
+    uint16_t GetLoopFrame(uint16_t row) const;
+    uint16_t GetRowFrameCount(uint16_t row) const;
+    uint32_t GetFrameIndex(uint16_t row, uint16_t frame) const;
+    uint16_t GetFrameDuration(uint16_t row, uint16_t frame) const;
+    uint16_t GetFrameStepLength(uint16_t row, uint16_t frame) const;
+    VCGeoPoint2D GetFrameHotPoint(uint16_t row, uint16_t frame) const;
+    VCGeoPoint2D GetCurrentFrame() const;
+    VCGeoPoint2D GetCurrentRowHotPoint(uint16_t row) const;
+    VCGeoPoint2D GetRowHotPoint(uint32_t animation, uint16_t direction) const;
+    void GetAttachPoint(VCGeoPoint2D& out) const;
+    uint16_t GetFrameWidth() const;
+    uint16_t GetFrameHeight() const;
+    float GetAnimationDistance(uint32_t animation) const;
+    void GetFramesExtent(VCGeoBoundingBox2D& out) const;
+    bool IsSinglePixelFrame() const;
+    uint16_t PollFrameSound();
+    // Distance from the ground point to the hot point of the animation's row in the current
+    // direction (taken from the top-left).
+    float DistanceToHotPoint(uint32_t animation) const;
+
+    // Playback.
+    bool SetAnimationRow(uint32_t animation, uint16_t directionOffset);
+    bool SetAnimationMode(uint32_t animation, int32_t mode);
+    bool StepAnimation(int32_t mode);
+    bool StepAnimationScaled(float factor, int32_t mode);
+    void SetLoopPoint(uint32_t animation);
+    int32_t PlayAnimation(const MWOrder* order, uint32_t animation, int32_t mode, bool restart);
+    int32_t PlayAnimationScaled(float factor, int32_t mode);
+    int32_t AdvanceAnimation(int32_t mode);
+    int32_t PlayAnimationMoving(const MWOrder* order, const MWOrder* nextOrder, uint32_t animation,
+                                int32_t movementMode, int32_t stepMode, bool restart);
+    void PrepareJump(uint32_t animation, const MWLocation& target, const VCGeoVector2D& offset,
+                     const VCGeoBoundingBox2D& bodyBox);
+    int32_t PlayJump(const MWOrder* order, uint32_t animation, int32_t stepMode, bool countTicks,
+                     bool restart);
+    bool FreezeAnimation(bool atEnd);
+    bool SyncFrameFrom(const MWSprite& other);
+    void SaveAnimationState();
+    void RestoreAnimationState();
+    void SetAnimationSubstitute(int32_t animation, int32_t substitute);
+    void RemoveAnimationSubstitute(int32_t animation);
+    bool ReleaseCurrentRow();
     // Pages in the frames of the current animation.
-    void PreloadCurrentAnimation() { ++preloadCount; }
-    // Shows an animation, from its first frame when asked.
-    void SetAnimation(uint16_t id, bool fromStart);
-    // Top-left plus the current row's hot point: where a carried element is held.
-    void GetAttachPoint(VCGeoPoint2D& out) const { out = topLeft.Plus(rowHotPoint); }
-    // The position's own save, then the sprite's.
+    void PreloadCurrentAnimation();
+    // Puts the draw depth just behind or in front of an actor's sprite; with none, back to y.
+    void SetDepthNear(const MWElementActor* actor, bool behind);
+    void ComputeDisplayLayer(int32_t mode);
     bool Serialize(VCFile& file);
 
-    // Moving mobiles of the level, set by the mobile hunk; read by the display-layer rule.
+    // The rows and first-row table in use (main or alternate profile).
+    std::vector<std::unique_ptr<MWSpriteRow>>& ActiveRows()
+    {
+        return alternateProfile ? alternateRows : rows;
+    }
+    const std::vector<std::unique_ptr<MWSpriteRow>>& ActiveRows() const
+    {
+        return alternateProfile ? alternateRows : rows;
+    }
+    // The active row; null for an index past the table.
+    const MWSpriteRow* GetRow(uint32_t row) const;
+    // The row of an animation in a direction; null when the profile lacks it.
+    const MWSpriteRow* GetAnimationRow(uint32_t animation, uint16_t direction) const;
+
+    // The frame of a row; null outside the tables.
+    const MWSpriteFrame* GetFrame(uint16_t row, uint16_t frame) const;
+
+    // Fields, in the order the design gives them.
+    uint16_t savedRow = 0;
+    uint16_t savedFrame = 0;
+    uint16_t savedTick = 0;
+    int32_t savedAnimation = kAnimationCount;
+    int32_t lastOrderId = 0xFFFF;
+    uint16_t currentRow = 0;
+    uint16_t currentFrame = 0;
+    // Ticks spent on the current frame; 0xFFFF so that the next step makes it 0.
+    uint16_t tick = 0xFFFF;
+    uint16_t lastEvent = 0;
+    uint16_t loopFrame = 0xFFFF;
+    uint16_t loopTick = 0xFFFF;
+    uint16_t jumpTicks = 0;
+    std::vector<uint16_t> firstRows;
+    std::vector<uint16_t> alternateFirstRows;
+    std::vector<std::unique_ptr<MWSpriteRow>> rows;
+    std::vector<std::unique_ptr<MWSpriteRow>> alternateRows;
+    std::string fileName;
+    std::string alternateFileName;
+    uint8_t rendered = 0;
+    uint8_t masked = 0;
+    uint8_t alternateProfile = 0;
+    uint8_t placed = 0;
+    uint16_t ownerIndex = 0;
+    uint16_t frameWidth = 0;
+    uint16_t frameHeight = 0;
+    VCGeoBoundingBox2D bounds{0.0f, 0.0f, 1.0f, 1.0f};
+    std::unique_ptr<uint16_t[]> outlineRuns;
+    int32_t outlinedPicture = -1;
+    uint16_t outlineLeft = 0;
+    uint16_t outlineRight = 0;
+    uint8_t outlineValid = 0;
+    float depth = 0.0f;
+    int32_t displayLayer = 0;
+    MWFrameHolder* frameHolder = nullptr;
+    MWFastFindGrid* grid = nullptr;
+    VCDrawManager* drawManager = nullptr;
+    int32_t currentAnimation = kAnimationCount;
+    CursorList<int32_t> substitutedAnimations;
+    CursorList<int32_t> substitutes;
+    uint8_t stepCounter = 0;
+
+    // Rail-bound mobiles of the level, set by the mobile hunk; the display layer starts below
+    // them.
     static uint32_t movingMobileCount;
 
-    // Entries of the sprite reader's table shared between the sprites of a level.
+private:
+    // One profile as read from a sprite file.
+    struct ProfileTables {
+        std::vector<std::unique_ptr<MWSpriteRow>> rows;
+        std::vector<uint16_t> firstRows;
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        uint32_t frameCount = 0;
+    };
+    // Opens folder\name, hands its pictures to the frame cache, finds the profile and reads its
+    // rows; false (reported) for an unusable file.
+    bool ReadProfileFile(const char* folder, const std::string& name, const std::string& profile,
+                         bool skipDarkening, bool alternate, ProfileTables& out);
+    bool ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex, ProfileTables& out);
+    uint32_t ReadActorPlacement(VCFile& file);
+    uint32_t ReadEffectPlacement(VCFile& file);
+    uint32_t ReadObjectPlacement(VCFile& file);
+    // Takes the grid's sight obstacle of that index (0 none) as the view area, with the
+    // placement's two reports (the object's or the character's).
+    void PlaceOnViewArea(uint16_t index, bool object);
+    // One step of the current row in a mode, durations scaled when asked; answers ended.
+    bool StepRow(int32_t mode, float factor, bool scaled);
+    // Applies a substitute and checks that the animation has a row with frames in the current
+    // direction, which becomes the current row; false (reported when the profile lacks the
+    // animation) otherwise.
+    bool ResolvePlayableRow(uint32_t& animation);
+    static int32_t OrderId(const MWOrder& order);
+    // The blocked frame of the posture, after stepping off a rail-bound blocker's track.
+    void ShowBlocked(uint32_t animation, int32_t stepMode);
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // What the world code reads of the sprite until the element base takes these over.
+    void SetAnimation(uint16_t id, bool fromStart);
     static std::vector<std::string> sharedEntries;
     static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(sharedEntries.size()); }
-
     int32_t state = 0;
-    int32_t displayLayer = 0;
-    float depth = 0.0f;
     uint8_t blend = 0;
     std::string name;
     uint16_t animation = 0;
-    uint16_t currentFrame = 0;
-    uint16_t tick = 0xFFFF;
-    uint8_t alternateProfile = 0;
-    VCGeoBoundingBox2D bounds{0.0f, 0.0f, 1.0f, 1.0f};
-    VCGeoVector2D rowHotPoint;
     uint32_t preloadCount = 0;
     uint32_t displayLayerComputations = 0;
     uint32_t depthPlacements = 0;

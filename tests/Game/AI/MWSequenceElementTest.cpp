@@ -4,6 +4,7 @@
 
 #include "AI/MWPathFinder.h"
 #include "AI/ResolveSequenceConflict.h"
+#include "Elements/MWSprite.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
 
