@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
@@ -51,4 +52,12 @@ public:
             GetPostureRect(static_cast<uint16_t>(posture < 0xFFFF ? posture : 0xFFFF));
         return box.IsValid() ? box.Plus(GetPoint()) : box;
     }
+
+    // ---------------------------------------------------------------------------------------
+    // What sprite drawing reads until the full position record lands: the picture's top-left,
+    // the ground point and the world point, each kept as set.
+    VCGeoPoint2D topLeft;
+    VCGeoPoint2D groundPoint;
+    MWVector3D worldPoint;
+    void UpdateTopLeft() {}
 };
