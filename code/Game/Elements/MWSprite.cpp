@@ -385,8 +385,50 @@ void MWSprite::PaintOutlineClipped(VCSurfaceId surface, uint16_t colour, uint16_
 
 namespace {
 
-// Calls visit(row pixels, first column, column count, hidden bits from that column) for each
-// picture line the mask covers. Columns are picture columns.
+// The hidden bits of one mask row from a picture column on: bit i is column `first` + i.
+struct HiddenBits {
+    const uint8_t* bytes;
+    uint32_t offset;
+    bool operator[](uint32_t i) const
+    {
+        const uint32_t bit = offset + i;
+        return ((bytes[bit >> 3] >> (7 - (bit & 7))) & 1) != 0;
+    }
+};
+
+// Calls run(start, end) for each span of consecutive hidden columns [start, end) below count;
+// whole clear or whole hidden bytes are stepped over at once.
+template <typename Run>
+void ForEachHiddenRun(const HiddenBits& bits, uint32_t count, Run run)
+{
+    uint32_t i = 0;
+    while (i < count) {
+        const uint32_t bit = bits.offset + i;
+        if ((bit & 7) == 0 && bits.bytes[bit >> 3] == 0) {
+            i += 8;
+            continue;
+        }
+        if (!bits[i]) {
+            ++i;
+            continue;
+        }
+        uint32_t end = i + 1;
+        while (end < count) {
+            const uint32_t at = bits.offset + end;
+            if ((at & 7) == 0 && end + 8 <= count && bits.bytes[at >> 3] == 0xFF) {
+                end += 8;
+                continue;
+            }
+            if (!bits[end]) break;
+            ++end;
+        }
+        run(i, end);
+        i = end;
+    }
+}
+
+// Calls visit(row pixels from the first covered column, its hidden bits, column count) for each
+// picture line the mask covers.
 template <typename Visit>
 void ForEachMaskedLine(const MWMask& mask, const VCViewport& viewport, uint16_t width,
                        uint16_t height, const VCGeoPoint2D& picturePosition, Visit visit)
@@ -404,21 +446,18 @@ void ForEachMaskedLine(const MWMask& mask, const VCViewport& viewport, uint16_t 
         std::min({left + pictureWidth, int64_t(reader.GetLeft()) + reader.GetCoveredWidth(),
                   int64_t(reader.GetRight())});
     if (rowFrom >= rowTo || columnFrom >= columnTo) return;
-    const uint32_t firstByte = static_cast<uint32_t>((columnFrom - reader.GetLeft()) / 8);
-    const uint32_t lastByte = static_cast<uint32_t>((columnTo - 1 - reader.GetLeft()) / 8);
-    std::vector<uint8_t> bytes(lastByte - firstByte + 1);
-    std::vector<uint8_t> hidden(static_cast<size_t>(columnTo - columnFrom));
+    const auto firstBit = static_cast<uint32_t>(columnFrom - reader.GetLeft());
+    const auto count = static_cast<uint32_t>(columnTo - columnFrom);
+    const uint32_t firstByte = firstBit / 8;
+    std::vector<uint8_t> bytes((firstBit + count - 1) / 8 - firstByte + 1);
+    const HiddenBits bits{bytes.data(), firstBit % 8};
     const size_t stride = viewport.pitch / 2;
     for (int64_t y = rowFrom; y < rowTo; ++y) {
         if (!reader.SeekRow(static_cast<uint32_t>(y - reader.GetTop()))) return;
         reader.ReadRowBytes(firstByte, static_cast<uint32_t>(bytes.size()), bytes.data());
-        for (int64_t x = columnFrom; x < columnTo; ++x) {
-            const int64_t bit = x - reader.GetLeft();
-            hidden[static_cast<size_t>(x - columnFrom)] =
-                (bytes[static_cast<size_t>(bit / 8 - firstByte)] & (0x80u >> (bit % 8))) != 0;
-        }
-        visit(viewport.pixels + static_cast<size_t>(y - top) * stride,
-              static_cast<int64_t>(columnFrom - left), hidden);
+        visit(viewport.pixels + static_cast<size_t>(y - top) * stride +
+                  static_cast<size_t>(columnFrom - left),
+              bits, count);
     }
 }
 
@@ -429,9 +468,10 @@ void MWSprite::EraseMaskedPixels(const MWMask& mask, const VCViewport& viewport,
 {
     const uint16_t key = viewport.colorKey;
     ForEachMaskedLine(mask, viewport, frameWidth, frameHeight, picturePosition,
-                      [key](uint16_t* row, int64_t first, const std::vector<uint8_t>& hidden) {
-                          for (size_t i = 0; i < hidden.size(); ++i)
-                              if (hidden[i] != 0) row[first + int64_t(i)] = key;
+                      [key](uint16_t* row, const HiddenBits& bits, uint32_t count) {
+                          ForEachHiddenRun(bits, count, [&](uint32_t start, uint32_t end) {
+                              std::fill(row + start, row + end, key);
+                          });
                       });
 }
 
@@ -442,18 +482,18 @@ void MWSprite::OutlineMaskedPixels(const MWMask& mask, const VCViewport& viewpor
     const uint16_t tint = LevelTint();
     const auto clear = [key, tint](uint16_t pixel) { return pixel == key || pixel == tint; };
     ForEachMaskedLine(mask, viewport, frameWidth, frameHeight, picturePosition,
-                      [&](uint16_t* row, int64_t first, const std::vector<uint8_t>& hidden) {
-                          for (size_t i = 0; i < hidden.size(); ++i) {
-                              if (hidden[i] == 0) continue;
-                              uint16_t& pixel = row[first + int64_t(i)];
-                              // The last column of a covered span has no right neighbour inside it.
-                              if (i + 1 == hidden.size() || hidden[i + 1] == 0) {
-                                  pixel = key;
-                                  continue;
+                      [&](uint16_t* row, const HiddenBits& bits, uint32_t count) {
+                          ForEachHiddenRun(bits, count, [&](uint32_t start, uint32_t end) {
+                              // Each pixel is compared with its right neighbour before that one changes.
+                              bool clearHere = clear(row[start]);
+                              for (uint32_t i = start; i + 1 < end; ++i) {
+                                  const bool clearNext = clear(row[i + 1]);
+                                  row[i] = clearHere != clearNext ? colour : key;
+                                  clearHere = clearNext;
                               }
-                              const bool edge = clear(pixel) != clear(row[first + int64_t(i) + 1]);
-                              pixel = edge ? colour : key;
-                          }
+                              // The last column of a covered span has no right neighbour inside it.
+                              row[end - 1] = key;
+                          });
                       });
 }
 
