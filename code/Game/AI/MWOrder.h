@@ -1,23 +1,57 @@
-// Placeholder for one movement order attached to a sequence step: its kind (the action code),
-// flag byte, point, serial number and the two end values of a path's last order. Owned by its
-// step. The behaviour subsystem replaces it.
+// One concrete instruction that an actor carries out while it runs a step: go to a point, hit,
+// turn. Created by the actors' action starts and the engine's path delivery; always owned by
+// exactly one step (MWSequenceElement), which deletes it.
 #pragma once
 
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <cstdint>
 
 class MWElement;
+class MWSequenceElement;
+class VCFile;
 
 class MWOrder {
 public:
-    // Takes the next serial number of the global order counter and answers it.
-    uint32_t Renumber();
+    // The action code of an order that does nothing; such orders are never attached.
+    static constexpr int32_t kNoOrder = 186;
 
-    uint16_t kind = 0;
-    uint8_t flags = 0;
+    // Takes the next serial of the global order counter.
+    MWOrder();
+    // Copies every carried value but takes a serial of its own; finishIfQueued starts clear.
+    MWOrder(const MWOrder& other);
+    MWOrder& operator=(const MWOrder&) = delete;
+    virtual ~MWOrder() = default;
+
+    // Gives the order the next serial of the counter and answers it.
+    int32_t Renumber();
+
+    // Saves or loads the order's record; owner becomes the order's owner in both directions.
+    // False when a field or the closing marker fails.
+    bool Serialize(VCFile& file, MWSequenceElement* owner);
+    // The global order counter as four bytes.
+    static bool SerializeCounter(VCFile& file);
+
+    // The next serial to be handed out; starts at 0 with the program.
+    static int32_t gCounter;
+
+    float value = 0.0f;
+    MWVector3D position;
     VCGeoPoint2D point;
-    uint32_t serial = 0;
-    int32_t endValue = 0;
-    MWElement* endTarget = nullptr;
+    VCGeoVector2D direction;
+    // The action code the actor performs for this order.
+    int32_t kind = kNoOrder;
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+    uint8_t flagC = 1;
+    uint8_t flagD = 0;
+    uint8_t flagE = 0;
+    uint8_t flagF = 0;
+    // Set on the last order of a step: a step that would have to wait is completed instead.
+    uint8_t finishIfQueued = 0;
+    MWElement* target = nullptr;
+    int32_t serial = 0;
+    MWSequenceElement* owner = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "AI/MWPathFinder.h"
+#include "Elements/MWElementActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -904,3 +905,24 @@ int MWPathFinder::CountCorners(uint8_t value)
 }
 
 bool MWPathFinder::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "PATH"); }
+
+// ---------------------------------------------------------------------------------------------
+// What the steps need of the request list.
+
+void MWPathFinder::CancelRequest(const MWElement* requester)
+{
+    for (auto it = results.begin(); it != results.end();) {
+        if (it->request != nullptr && it->request->actor == requester) {
+            delete it->request;
+            it = results.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MWPathFinder::ForgetSteps(const std::function<bool(const MWSequenceElement*)>& gone)
+{
+    for (Result& result : results)
+        if (result.request != nullptr && gone(result.request->step)) result.request->step = nullptr;
+}

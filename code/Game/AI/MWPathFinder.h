@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -195,4 +196,12 @@ public:
     std::vector<std::vector<std::unique_ptr<MotionAreaRecord>>> motionAreas;
     std::vector<std::vector<MotionAreaRecord*>> secondAreas;
     const MWEngine* log = nullptr;
+
+    // ---------------------------------------------------------------------------------------
+    // What the steps need of the request list until the worker's request handling exists.
+public:
+    // Takes the requester's queued requests and results away; they are discarded.
+    void CancelRequest(const MWElement* requester);
+    // Lets go of the steps that go: their requests stay, pointing at no step.
+    void ForgetSteps(const std::function<bool(const MWSequenceElement*)>& gone);
 };

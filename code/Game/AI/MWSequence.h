@@ -1,18 +1,55 @@
-// Placeholder for a chain of steps queued to the sequence manager; owns its steps. The
-// behaviour subsystem replaces it.
+// An ordered chain of steps that one or more actors, or the engine, carry out: steps sharing a
+// step index form a group, and the groups run one after the other. Owns its steps; held by the
+// sequence manager while it runs, or by an actor that keeps it for later.
 #pragma once
 
 #include "AI/MWSequenceElement.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+class MWElement;
+class VCFile;
+
 class MWSequence {
 public:
-    // The sequence owns the step from then on.
-    void Append(MWSequenceElement* step) { steps.emplace_back(step); }
-    const std::vector<std::unique_ptr<MWSequenceElement>>& Steps() const { return steps; }
+    MWSequence();
+    MWSequence(const MWSequence&) = delete;
+    MWSequence& operator=(const MWSequence&) = delete;
+    virtual ~MWSequence();
 
-private:
-    std::vector<std::unique_ptr<MWSequenceElement>> steps;
+    // The step at a 0-based index; null past the end.
+    MWSequenceElement* GetElementAt(uint16_t index) const;
+    uint32_t GetElementCount() const { return static_cast<uint32_t>(elements.size()); }
+
+    // Marks the sequence started and dispatches its first group; false when nothing is left.
+    bool Start();
+    // Dispatches the next group of steps.
+    void AdvanceGroup();
+    // One step of the current group is done; the last one brings on the next group.
+    void StepDone(MWSequenceElement* step);
+    // Nothing runs and the last group holds no running, pending or waiting step.
+    bool IsFinished() const;
+    // Some running or pending step acts on that element.
+    bool HasActiveStepOn(const MWElement* element) const;
+    // Lets incoming run right after running and running resume after it: running keeps its
+    // place but loses its orders, and a copy of it waits behind incoming.
+    void InterruptAndResume(MWSequenceElement* running, MWSequenceElement* incoming);
+
+    // Saves or loads the sequence and its steps; links between steps only with withLinks.
+    bool Serialize(VCFile& file, bool withLinks);
+    static bool SerializeCounter(VCFile& file);
+
+    // The next serial to be handed out; starts at 1 with the program.
+    static int32_t gCounter;
+
+    int32_t serial = 0;
+    // The steps in order; owned.
+    std::vector<std::unique_ptr<MWSequenceElement>> elements;
+    uint16_t nextIndex = 0;
+    uint16_t groupStep = 0;
+    uint16_t outstanding = 0;
+    uint16_t running = 0;
+    uint8_t started = 0;
 };

@@ -1,5 +1,6 @@
 #include "Elements/MWElement.h"
 
+#include "AI/MWSequenceElement.h"
 #include "Flow/MWPlayerProfile.h"
 #include "World/SerializePlaceholderTag.h"
 
@@ -47,4 +48,20 @@ bool MWElement::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "
 void MWElement::ApplyGraphicOption(const MWPlayerProfile& profile)
 {
     graphicOption = profile.graphicOptions[0];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step delivery: nothing acts yet, so a delivered step is refused and an immediate one is done.
+
+void MWElement::OnSequenceEnded(MWSequenceElement*) {}
+
+bool MWElement::AcceptSequence(MWSequenceElement* step)
+{
+    step->SetState(MWSequenceElement::kEnded, MWSequenceElement::kCarryToNextGroup);
+    return false;
+}
+
+void MWElement::HandleSequenceCommand(MWSequenceElement* step)
+{
+    step->SetState(MWSequenceElement::kDone, MWSequenceElement::kCarryToNextGroup);
 }

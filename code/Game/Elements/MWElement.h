@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class VCFile;
+class MWSequenceElement;
 struct MWPlayerProfile;
 
 class MWElement {
@@ -67,4 +68,14 @@ public:
 private:
     uint32_t handle = 0;
     uint8_t scriptFlag = 0;
+
+    // Step delivery (the sequence code calls these); smallest forms until the element base
+    // gives them their real bodies.
+public:
+    // Told that a step the element acts in has ended, was refused or cancelled.
+    virtual void OnSequenceEnded(MWSequenceElement* step);
+    // Takes a delivered step; answers whether it was accepted.
+    virtual bool AcceptSequence(MWSequenceElement* step);
+    // Carries out one of the immediate step commands and sets the step's state.
+    virtual void HandleSequenceCommand(MWSequenceElement* step);
 };

@@ -896,12 +896,12 @@ void MWEngine::RunAmbientEvents()
     secondFlashTick = firstFlashTick + 1 + (2 * ShellRand()) / kShellRandMax;
     auto* sequence = new MWSequence;
     auto* wait = new MWSequenceElement;
-    wait->SetCodes(ScriptNativeGlobals::stepIndex, kCommandWait, nullptr, kAmbientWait,
-                   kActionEngine);
+    wait->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::stepIndex), kCommandWait, nullptr,
+                   kAmbientWait, 0, kActionEngine, 0);
     wait->AppendTo(*sequence);
     auto* ambientSound = new MWSequenceElement;
-    ambientSound->SetCodes(ScriptNativeGlobals::stepIndex, kCommandAmbientSound, nullptr, 0,
-                           kActionEngine);
+    ambientSound->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::stepIndex),
+                           kCommandAmbientSound, nullptr, 0, 0, kActionEngine, 0);
     ambientSound->AppendTo(*sequence);
     sequenceManager.AddSequence(sequence);
 }
@@ -915,9 +915,9 @@ void MWEngine::ReleaseWaitSteps()
             waitList.RemoveAt(i);
             continue;
         }
-        step->parameter = static_cast<int32_t>(static_cast<uint32_t>(step->parameter) - 1);
-        if (step->parameter < 0) {
-            step->SetState(MWSequenceElement::kReleased, true);
+        step->count = static_cast<int32_t>(static_cast<uint32_t>(step->count) - 1);
+        if (step->count < 0) {
+            step->SetState(MWSequenceElement::kDone, MWSequenceElement::kCarryToNextGroup);
             waitList.RemoveAt(i);
             continue;
         }
@@ -960,8 +960,8 @@ void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
             const AnimalAlert& alert = *animalAlerts.GetAt(static_cast<int32_t>(i));
             if (alert.animal != actor) continue;
             auto* step = new MWSequenceElement;
-            step->SetCodes(ScriptNativeGlobals::stepIndex, kCommandAnimalAlert, alert.master,
-                           alert.value, kActionEngine);
+            step->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::stepIndex),
+                           kCommandAnimalAlert, alert.master, alert.value, 0, kActionEngine, 0);
             sequenceManager.AddSingleStep(step);
         }
     }
@@ -1020,11 +1020,9 @@ void MWEngine::ApplyMobileCollisions()
             human->sprite.displayLayer = mobile->sprite.displayLayer - 1;
             const int32_t damage = from != mobile->previousPosition ? 50 : 10;
             auto* hit = new MWSequenceElement;
-            hit->kind = 1;
-            hit->command = kCommandHit;
-            hit->actor = human;
-            hit->SetTargetParams3(nullptr, damage, damage, direction);
-            hit->marked = 1;
+            hit->SetTargetParams3(1, kCommandHit, human, nullptr, static_cast<uint16_t>(damage),
+                                  static_cast<uint16_t>(damage), static_cast<uint16_t>(direction));
+            hit->flagA = 1;
             sequenceManager.AddSingleStep(hit);
         }
     }
@@ -1051,16 +1049,16 @@ void MWEngine::DeliverPaths(const VCGeoBoundingBox2D& viewBox)
                 if (order != nullptr) {
                     order->Renumber();
                 } else {
-                    auto fresh = std::make_unique<MWOrder>();
-                    order = fresh.get();
-                    step->AppendOrder(std::move(fresh));
+                    order = new MWOrder;
+                    order->kind = request->actionCode;
+                    step->AddOrder(order);
                 }
                 order->kind = request->actionCode;
-                order->flags = request->flag;
+                order->flagB = request->flag;
                 order->point = points[i];
                 if (i + 1 == points.size() && points.size() > 1) {
-                    order->endValue = request->parameter;
-                    order->endTarget = request->target;
+                    order->value = static_cast<float>(request->parameter);
+                    order->target = request->target;
                 }
             }
             if (request->actor != nullptr) request->actor->AdjustMoveSequence(step);
@@ -1088,7 +1086,7 @@ void MWEngine::GiveUpFailedPathRequests()
                     human->SayVoiceLine(5, 0, 255);
             step->command = kCommandRouteReady;
             if (step->state == MWSequenceElement::kRunning)
-                step->SetState(MWSequenceElement::kFinished, true);
+                step->SetState(MWSequenceElement::kEnded, MWSequenceElement::kCarryToNextGroup);
         }
         delete request;
         failedPathRequests.RemoveAt(i);
@@ -1944,8 +1942,7 @@ void MWEngine::StrikeElement(MWElement* element)
     lastStruck = element;
     pointerList.AddTail(new PointerRecord{kStruckMarkerKind, element->position.GetPoint()});
     auto* hit = new MWSequenceElement;
-    hit->command = kCommandStrike;
-    hit->SetTargetParams3(element, kStrikeValue, kStrikeValue, 0);
+    hit->SetTargetParams3(0, kCommandStrike, nullptr, element, kStrikeValue, kStrikeValue, 0);
     sequenceManager.AddSingleStep(hit);
     auto* source = new MWSoundSource(kStrikeSound, MWSoundSource::kPlayOnce);
     source->on = 1;
@@ -2032,14 +2029,16 @@ void MWEngine::FocusOnElement(MWElement* element)
 void MWEngine::ReleaseTravelStep()
 {
     if (cameraTravelStep == nullptr) return;
-    cameraTravelStep->SetState(MWSequenceElement::kReleased, true);
+    cameraTravelStep->SetState(MWSequenceElement::kDone, MWSequenceElement::kCarryToNextGroup);
     cameraTravelStep = nullptr;
 }
 
 void MWEngine::ExecuteSequenceCommand(MWSequenceElement* step)
 {
     if (step == nullptr) return;
-    auto release = [step]() { step->SetState(MWSequenceElement::kReleased, true); };
+    auto release = [step]() {
+        step->SetState(MWSequenceElement::kDone, MWSequenceElement::kCarryToNextGroup);
+    };
     switch (step->command) {
     case kCommandCutSceneOn:
         SetCutSceneMode(true);
@@ -2055,7 +2054,7 @@ void MWEngine::ExecuteSequenceCommand(MWSequenceElement* step)
         followFlag = 0;
         travelEnd = step->point;
         cameraTarget = ComputeCameraOrigin(step->point);
-        travelDuration = step->value16;
+        travelDuration = step->valueA;
         cameraSpeed = kTravelSpeed;
         break;
     case kCommandJump:
@@ -2067,12 +2066,12 @@ void MWEngine::ExecuteSequenceCommand(MWSequenceElement* step)
         break;
     case kCommandZoom:
         ReleaseTravelStep();
-        targetZoom = step->floatParameter;
+        targetZoom = step->amount;
         release();
         break;
     case kCommandWait: waitList.AddTail(step); break;
     case kCommandDialogue:
-        dialogue.Play(static_cast<uint16_t>(step->parameter));
+        dialogue.Play(static_cast<uint16_t>(step->count));
         dialogue.SetWaitingElement(step);
         break;
     case kCommandCutSceneStart:
@@ -2103,13 +2102,14 @@ void MWEngine::ExecuteSequenceCommand(MWSequenceElement* step)
         break;
     case kCommandActionAvailability: {
         auto* member = dynamic_cast<MWElementActorPC*>(step->actor);
-        if (member != nullptr && step->value16 < member->actionAvailability.size())
-            member->actionAvailability[step->value16] = step->value8;
+        if (member != nullptr && step->valueA < member->actionAvailability.size())
+            member->actionAvailability[step->valueA] = step->flagB;
         release();
         break;
     }
     case kCommandActivation:
-        if (step->actor != nullptr) step->actor->actorActive = step->value8;
+        if (auto* actor = dynamic_cast<MWElementActor*>(step->actor))
+            actor->actorActive = step->flagB;
         release();
         break;
     case kCommandAmbientSound: {
@@ -2157,4 +2157,24 @@ void MWEngine::RunPendingBriefingSave()
     ++briefingSaves;
     CaptureThumbnail();
     SaveBriefingGame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step lifetimes
+
+void MWEngine::ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone)
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(waitList.GetCount());) {
+        if (gone(*waitList.GetAt(i)))
+            waitList.RemoveAt(i);
+        else
+            ++i;
+    }
+    if (gone(cameraTravelStep)) cameraTravelStep = nullptr;
+    if (gone(dialogue.waitingStep)) dialogue.waitingStep = nullptr;
+    for (uint32_t i = 0; i < failedPathRequests.GetCount(); ++i) {
+        MWPathRequest* request = *failedPathRequests.GetAt(static_cast<int32_t>(i));
+        if (gone(request->step)) request->step = nullptr;
+    }
+    if (pathFinder != nullptr) pathFinder->ForgetSteps(gone);
 }

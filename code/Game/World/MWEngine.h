@@ -35,6 +35,7 @@ class MWSaveRecord;
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -449,6 +450,11 @@ private:
     void ReleaseTravelStep();
     bool IsSelectable(const MWElementActorPC* member) const;
     MWElementActorPC* FirstSelected();
+
+public:
+    // Step lifetimes: before the sequence manager frees steps, every step pointer the world
+    // holds (wait list, camera step, dialogue, path requests) lets go of those that go.
+    void ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone);
 };
 
 // An element reference of any serialise operation of the world, through the running world;

@@ -6,7 +6,6 @@
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
-#include "VCLIBNG/File/VCFile.h"
 #include "Flow/GameSettings.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
@@ -15,6 +14,7 @@
 #include "Sound/MWSound.h"
 #include "UI/MWMenu.h"
 #include "UI/MWMinimap.h"
+#include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
 
 #include <algorithm>
@@ -295,7 +295,7 @@ bool MWSaveGame::FailedPathRequests()
             !Field(request->failureTick) || !Field(request->start.x) || !Field(request->start.y) ||
             !Field(request->goal.x) || !Field(request->goal.y) || !ElementRef(actor) ||
             !ElementRef(request->target) ||
-            !engine.sequenceManager.SerializeSequenceRef(file, request->step))
+            !engine.sequenceManager.SerializeElementRef(file, request->step))
             return false;
         request->actionCode = static_cast<uint16_t>(actionCode);
         request->sectorId = static_cast<int16_t>(sectorId);
@@ -454,8 +454,7 @@ bool MWSaveGame::WaitListAndTravelStep()
         if (!manager.SerializeElementRefNow(file, step)) return false;
         if (file.IsReading() && step != nullptr) e.waitList.AddTail(step);
     }
-    if (!file.IsReading() && e.cameraTravelStep != nullptr &&
-        manager.FindBySerial(e.cameraTravelStep->serial) != e.cameraTravelStep)
+    if (!file.IsReading() && !manager.ContainsElement(e.cameraTravelStep))
         e.cameraTravelStep = nullptr;
     uint8_t present = e.cameraTravelStep != nullptr ? 1 : 0;
     if (!Field(present)) return false;

@@ -39,7 +39,7 @@ protected:
     }
     static bool Released(const MWSequenceElement* step)
     {
-        return step->state == MWSequenceElement::kReleased && step->notified;
+        return step->state == MWSequenceElement::kDone;
     }
     template <typename T>
     T* Add()
@@ -67,7 +67,7 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
          [](MWEngine& e, MWSequenceElement& s) {
              e.followFlag = 1;
              s.point = VCGeoPoint2D(2000, 1500);
-             s.value16 = 40;
+             s.valueA = 40;
          },
          [](MWEngine& e, MWSequenceElement& s) {
              return e.cameraTravelStep == &s && e.followFlag == 0 && e.travelDuration == 40 &&
@@ -85,14 +85,14 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
              return e.cameraPosition == VCGeoPoint2D(0, 0) && e.backgroundValid == 0;
          },
          true},
-        {8, [](MWEngine&, MWSequenceElement& s) { s.floatParameter = 0.5f; },
+        {8, [](MWEngine&, MWSequenceElement& s) { s.amount = 0.5f; },
          [](MWEngine& e, MWSequenceElement&) { return e.targetZoom == 0.5f; }, true},
         {11, nullptr,
          [](MWEngine& e, MWSequenceElement& s) {
              return e.waitList.GetCount() == 1 && *e.waitList.GetAt(0) == &s;
          },
          false},
-        {12, [](MWEngine&, MWSequenceElement& s) { s.parameter = 3; },
+        {12, [](MWEngine&, MWSequenceElement& s) { s.count = 3; },
          [](MWEngine& e, MWSequenceElement& s) {
              return e.dialogue.played == std::vector<uint16_t>{3} && e.dialogue.waitingStep == &s;
          },
@@ -130,15 +130,15 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         {86,
          [](MWEngine& e, MWSequenceElement& s) {
              s.actor = static_cast<MWElementActor*>(e.brannock);
-             s.value16 = 12;
-             s.value8 = 1;
+             s.valueA = 12;
+             s.flagB = 1;
          },
          [](MWEngine& e, MWSequenceElement&) { return e.brannock->actionAvailability[12] == 1; },
          true},
         {87,
          [](MWEngine& e, MWSequenceElement& s) {
              s.actor = static_cast<MWElementActor*>(e.brannock);
-             s.value8 = 0;
+             s.flagB = 0;
          },
          [](MWEngine& e, MWSequenceElement&) { return e.brannock->actorActive == 0; }, true},
         {176, [](MWEngine& e, MWSequenceElement&) { e.eventLogSwitch = 1; },

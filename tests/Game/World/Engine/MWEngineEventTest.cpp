@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "AI/MWPathFinder.h"
+#include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWWaypoint.h"
 #include "Elements/MWElementActorAnimal.h"
@@ -36,9 +37,18 @@ protected:
     std::vector<MWSequenceElement*> QueuedSteps()
     {
         std::vector<MWSequenceElement*> steps;
-        for (const auto& sequence : engine->sequenceManager.Sequences())
-            for (const auto& step : sequence->Steps()) steps.push_back(step.get());
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            for (const auto& step : sequence->elements) steps.push_back(step.get());
         return steps;
+    }
+    // A step held by the manager (in a sequence of its own, not started).
+    MWSequenceElement* HeldStep()
+    {
+        auto* sequence = new MWSequence;
+        auto* step = new MWSequenceElement;
+        step->AppendTo(*sequence);
+        engine->sequenceManager.sequences.emplace_back(sequence);
+        return step;
     }
 };
 
@@ -66,10 +76,10 @@ TEST_F(EngineEventTest, NoiseAlertsAnimalsStrictlyInsideItsRadius)
     ASSERT_EQ(steps.size(), 3u); // near twice, horse once; edge is exactly 60 away
     const std::pair<MWElementActor*, int32_t> expected[] = {{master, 7}, {horse, 10}, {master, 9}};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(steps[i]->command, 168u);
+        EXPECT_EQ(steps[i]->command, 168);
         EXPECT_EQ(steps[i]->actionCode, 185);
         EXPECT_EQ(steps[i]->actor, expected[i].first);
-        EXPECT_EQ(steps[i]->parameter, expected[i].second);
+        EXPECT_EQ(steps[i]->count, expected[i].second);
     }
     // A radius whose square passes 32 bits still compares exactly.
     engine->AlertAnimalsByNoise(0, 0, 0, 65535);
@@ -146,13 +156,14 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
         ASSERT_EQ(steps.size(), c.damage != 0 ? 1u : 0u) << c.name;
         if (c.damage == 0) continue;
         const MWSequenceElement& hit = *steps[0];
-        EXPECT_EQ(hit.kind, 1);
-        EXPECT_EQ(hit.command, 45u);
+        EXPECT_EQ(hit.stepIndex, 1);
+        EXPECT_EQ(hit.command, 45);
         EXPECT_EQ(hit.actor, human);
         EXPECT_EQ(hit.target, nullptr);
-        EXPECT_EQ(hit.targetParams, (std::array<int32_t, 3>{c.damage, c.damage, c.direction}))
+        EXPECT_EQ((std::array<int32_t, 3>{hit.valueA, hit.valueB, hit.valueC}),
+                  (std::array<int32_t, 3>{c.damage, c.damage, c.direction}))
             << c.name;
-        EXPECT_EQ(hit.marked, 1);
+        EXPECT_EQ(hit.flagA, 1);
         EXPECT_EQ(human->sprite.displayLayer, 5);
     }
 }
@@ -169,8 +180,10 @@ TEST_F(EngineEventTest, PathsAreDeliveredOrGivenUp)
     const std::vector<VCGeoPoint2D> route = {{1, 1}, {2, 2}, {3, 3}};
     const Case cases[] = {{0, route, 2}, {1, route, 3}, {1, {{4, 4}}, 1}};
     for (const Case& c : cases) {
-        MWSequenceElement step;
-        step.AppendOrder(std::make_unique<MWOrder>()); // reused for the first point
+        MWSequenceElement& step = *HeldStep();
+        auto* reused = new MWOrder; // reused for the first point
+        reused->kind = 3;
+        step.AddOrder(reused);
         auto* request = new MWPathRequest;
         request->step = &step;
         request->actor = member;
@@ -181,22 +194,22 @@ TEST_F(EngineEventTest, PathsAreDeliveredOrGivenUp)
         request->startMoved = c.startMoved;
         engine->pathFinder->Deliver(request, c.points);
         engine->DeliverPaths({});
-        EXPECT_EQ(step.command, 24u);
-        ASSERT_EQ(step.Orders().size(), c.orders);
-        const MWOrder& last = *step.Orders().back();
+        EXPECT_EQ(step.command, 24);
+        ASSERT_EQ(step.GetOrderCount(), c.orders);
+        const MWOrder& last = *step.GetLastOrder();
         EXPECT_EQ(last.point, c.points.back());
         EXPECT_EQ(last.kind, 196);
-        EXPECT_EQ(last.flags, 3);
-        EXPECT_EQ(last.endValue, c.points.size() > 1 ? 77 : 0);
-        EXPECT_NE(step.Orders().front()->serial, 0u);
+        EXPECT_EQ(last.flagB, 3);
+        EXPECT_EQ(last.value, c.points.size() > 1 ? 77.0f : 0.0f);
+        EXPECT_EQ(step.GetFirstOrder()->owner, &step);
         EXPECT_EQ(member->moveTarget, target);
         EXPECT_EQ(member->moveState, 25);
         EXPECT_EQ(member->lastAdjustedStep, &step);
     }
 
     // An empty path waits as a failed request, given up only more than 100 ticks later.
-    MWSequenceElement waiting;
-    waiting.state = MWSequenceElement::kRunning;
+    MWSequenceElement& waiting = *HeldStep();
+    waiting.SetState(MWSequenceElement::kRunning, 0);
     auto* failing = new MWPathRequest;
     failing->step = &waiting;
     failing->actor = member;
@@ -212,22 +225,22 @@ TEST_F(EngineEventTest, PathsAreDeliveredOrGivenUp)
     engine->DeliverPaths({});
     EXPECT_EQ(engine->failedPathRequests.GetCount(), 0u);
     EXPECT_EQ(member->lastVoiceLine, 5);
-    EXPECT_EQ(waiting.command, 24u);
-    EXPECT_EQ(waiting.state, MWSequenceElement::kFinished);
-    EXPECT_TRUE(waiting.notified);
+    EXPECT_EQ(waiting.command, 24);
+    EXPECT_EQ(waiting.state, MWSequenceElement::kEnded);
+    EXPECT_EQ(waiting.sequence->running, 0);
 }
 
 TEST_F(EngineEventTest, RequestsOfStepsThatAreGoneAreDropped)
 {
     auto* member = Add<MWBrannock>();
+    // A step the manager does not hold.
     MWSequenceElement gone;
-    engine->sequenceManager.ForgetElement(&gone);
     auto* delivered = new MWPathRequest;
     delivered->step = &gone;
     engine->pathFinder->Deliver(delivered, {{1, 1}, {2, 2}});
     engine->DeliverPaths({});
-    EXPECT_EQ(gone.command, 0u);
-    EXPECT_TRUE(gone.Orders().empty());
+    EXPECT_EQ(gone.command, 0);
+    EXPECT_EQ(gone.GetOrderCount(), 0u);
     // A failed request of a vanished step is removed untouched when its time is up, and
     // dropping an actor's requests removes only that actor's.
     auto* old = new MWPathRequest;

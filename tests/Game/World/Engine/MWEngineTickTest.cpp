@@ -2,6 +2,7 @@
 // of a pending zoom, ambient events, updates, drawing order, selection and wait steps.
 #include "EngineTestSupport.h"
 
+#include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Platform/ShellRandom.h"
@@ -99,6 +100,11 @@ TEST_F(EngineTickTest, MissionEnds)
 TEST_F(EngineTickTest, PendingZoomCountsTheTickAndStops)
 {
     auto* element = Add<CountingElement>();
+    // A queued step that nobody carries out (command 9) shows whether the queue was run.
+    auto* queued = new MWSequenceElement;
+    queued->command = 9;
+    engine->sequenceManager.AddSingleStep(queued);
+    ASSERT_EQ(engine->sequenceManager.queue.size(), 1u);
     for (int which : {0, 1, 2}) {
         if (which < 2)
             engine->viewState.zoomPending[which] = 1;
@@ -108,12 +114,13 @@ TEST_F(EngineTickTest, PendingZoomCountsTheTickAndStops)
         EXPECT_EQ(engine->Tick(), MWEngine::kGoOn);
         EXPECT_EQ(engine->tickCounter, before + 1);
         EXPECT_EQ(element->updates, 0u);
-        EXPECT_EQ(engine->sequenceManager.commandRunCount, 0u);
+        EXPECT_EQ(engine->sequenceManager.queue.size(), 1u);
         engine->viewState.zoomPending = {0, 0};
         engine->holdByte = 0;
     }
     engine->Tick();
     EXPECT_EQ(element->updates, 1u);
+    EXPECT_TRUE(engine->sequenceManager.queue.empty());
 }
 
 TEST_F(EngineTickTest, FailureTests)
@@ -190,7 +197,7 @@ TEST_F(EngineTickTest, AmbientEventsUnderAFixedSeed)
         engine->ambientCounter = c.counterBefore;
         ShellSeedRandom(1234);
         engine->Tick();
-        const auto& sequences = engine->sequenceManager.Sequences();
+        const auto& sequences = engine->sequenceManager.sequences;
         ASSERT_EQ(sequences.size(), c.fires ? 1u : 0u) << c.counterBefore;
         if (!c.fires) {
             EXPECT_EQ(engine->ambientCounter, c.counterBefore + 1);
@@ -202,11 +209,12 @@ TEST_F(EngineTickTest, AmbientEventsUnderAFixedSeed)
         EXPECT_LE(engine->firstFlashTick, 2u + 7u);
         EXPECT_GE(engine->secondFlashTick, engine->firstFlashTick + 1);
         EXPECT_LE(engine->secondFlashTick, engine->firstFlashTick + 3);
-        const auto& steps = sequences[0]->Steps();
+        const auto& steps = sequences[0]->elements;
         ASSERT_EQ(steps.size(), 2u);
-        EXPECT_EQ(steps[0]->command, 11u);
-        EXPECT_EQ(steps[0]->parameter, 40);
-        EXPECT_EQ(steps[1]->command, 176u);
+        EXPECT_EQ(steps[0]->command, 11);
+        // The wait joined the engine's wait list on its dispatch and was counted down once.
+        EXPECT_EQ(steps[0]->count, 39);
+        EXPECT_EQ(steps[1]->command, 176);
         for (const auto& step : steps) {
             EXPECT_EQ(step->actionCode, 185);
             EXPECT_EQ(step->actor, nullptr);
@@ -249,26 +257,37 @@ TEST_F(EngineTickTest, UpdatesSortAndCleanUp)
 
 TEST_F(EngineTickTest, WaitStepsAreReleasedAfterTheirCountdown)
 {
-    MWSequenceElement wait, gone, other;
-    wait.parameter = 40;
-    gone.parameter = 0;
-    other.parameter = 100;
-    engine->waitList.AddTail(&wait);
+    // Engine waits (command 11) join the wait list on their dispatch, each with a second
+    // group behind it that comes up when the wait is over.
+    auto waitStep = [this](int32_t count) {
+        auto* sequence = new MWSequence;
+        auto* step = new MWSequenceElement;
+        step->SetCodes(1, 11, nullptr, count, 0, 185, 0);
+        step->AppendTo(*sequence);
+        auto* after = new MWSequenceElement;
+        after->SetCodes(2, 9, nullptr, 0, 0, 185, 0);
+        after->AppendTo(*sequence);
+        engine->sequenceManager.AddSequence(sequence);
+        return step;
+    };
+    MWSequenceElement* wait = waitStep(40);
+    MWSequenceElement* other = waitStep(100);
+    // A step the sequence manager does not hold is dropped untouched.
+    MWSequenceElement gone;
+    gone.count = 0;
     engine->waitList.AddTail(&gone);
-    engine->waitList.AddTail(&other);
-    // A step the sequence manager no longer holds is dropped untouched.
-    engine->sequenceManager.ForgetElement(&gone);
+    ASSERT_EQ(engine->waitList.GetCount(), 3u);
     engine->tickCounter = 1;
     for (int pass = 1; pass <= 40; ++pass) engine->Tick();
     EXPECT_EQ(engine->waitList.GetCount(), 2u);
-    EXPECT_EQ(wait.state, MWSequenceElement::kReleased);
-    EXPECT_FALSE(wait.notified);
-    EXPECT_EQ(gone.parameter, 0);
+    EXPECT_EQ(wait->state, MWSequenceElement::kPending);
+    EXPECT_EQ(gone.count, 0);
     engine->Tick();
     EXPECT_EQ(engine->waitList.GetCount(), 1u);
-    EXPECT_EQ(*engine->waitList.GetAt(0), &other);
-    EXPECT_TRUE(wait.notified);
-    EXPECT_EQ(other.parameter, 59);
+    EXPECT_EQ(*engine->waitList.GetAt(0), other);
+    EXPECT_EQ(wait->state, MWSequenceElement::kDone);
+    EXPECT_EQ(wait->sequence->nextIndex, 2);
+    EXPECT_EQ(other->count, 59);
 }
 
 } // namespace

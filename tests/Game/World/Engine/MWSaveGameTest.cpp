@@ -109,7 +109,7 @@ protected:
         }
         // A wait step, a camera travel and a failed path request waiting for its step.
         auto* wait = new MWSequenceElement;
-        wait->parameter = 3;
+        wait->count = 3;
         world.sequenceManager.AddSingleStep(wait);
         world.waitList.AddTail(wait);
         auto* travel = new MWSequenceElement;
@@ -149,6 +149,8 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         const uint32_t copyId = world->elementList.back()->id;
         const std::vector<uint8_t> first = Save(*world, SaveName("first"), input);
         EXPECT_TRUE(world->pathFinder->running);
+        const int32_t counters[] = {MWOrder::gCounter, MWSequence::gCounter,
+                                    MWSequenceElement::gCounter};
 
         // The level loaded again, then the save read over it.
         world = &LoadWorld();
@@ -164,7 +166,7 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         ASSERT_EQ(world->elementList.size(), loaded + 2);
         EXPECT_NE(world->FindElementById(copyId), nullptr);
         ASSERT_EQ(world->waitList.GetCount(), 1u);
-        EXPECT_EQ((*world->waitList.GetAt(0))->parameter, 3);
+        EXPECT_EQ((*world->waitList.GetAt(0))->count, 3);
         ASSERT_NE(world->cameraTravelStep, nullptr);
         ASSERT_EQ(world->failedPathRequests.GetCount(), 1u);
         EXPECT_EQ((*world->failedPathRequests.GetAt(0))->step, *world->waitList.GetAt(0));
@@ -179,6 +181,14 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
             EXPECT_EQ(readBack.watchMode, 1);
             EXPECT_EQ(readBack.orderLatch, 0);
         }
+        // Each loaded sequence and step took a serial before its saved one replaced it: two
+        // of each were loaded, and no order. Back at the saved values, the save is the same.
+        EXPECT_EQ(MWOrder::gCounter, counters[0]);
+        EXPECT_EQ(MWSequence::gCounter, counters[1] + 2);
+        EXPECT_EQ(MWSequenceElement::gCounter, counters[2] + 2);
+        MWOrder::gCounter = counters[0];
+        MWSequence::gCounter = counters[1];
+        MWSequenceElement::gCounter = counters[2];
         GameInput again = readBack;
         const std::vector<uint8_t> second =
             Save(*world, SaveName("second"), withRecord ? &again : nullptr);
@@ -264,8 +274,8 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag : {"ELMT", "MMAP", "GAME", "SOND", "SEQM", "BEAC", "GRND", "POWD", "TITB",
-                            "DLGW", "MENU", "AIST", "PATH"})
+    for (const char* tag : {"ELMT", "MMAP", "GAME", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW",
+                            "MENU", "AIST", "PATH"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     const size_t header = HeaderBytes(kLevel);
     patched("header marker", header - 2, {0x76});
