@@ -509,7 +509,10 @@ bool MWSprite::IsOpaqueAt(const VCGeoPoint2D& point, VCSurfaceId surface)
     const int32_t height = holder->GetFrameHeight(picture);
     const int32_t x = Whole(point.x - corner.x);
     const int32_t y = Whole(point.y - corner.y);
-    if (point.x < corner.x || point.y < corner.y || x > width - 1 || y > height - 1) return false;
+    // The rectangle from the corner to the corner + size - 1, both included.
+    if (!(point.x >= corner.x && point.y >= corner.y && point.x <= corner.x + float(width - 1) &&
+          point.y <= corner.y + float(height - 1)))
+        return false;
     VCViewport viewport;
     if (!manager->LockViewport(surface, viewport, VCLockRead | VCLockWrite)) return false;
     bool opaque = false;

@@ -3,7 +3,7 @@
 #include "Elements/MWSprite.h"
 #include "FrameTestSupport.h"
 #include "LevelWriter/MaskRecord.h"
-#include "SpriteTestSupport.h"
+#include "SpriteDrawSupport.h"
 #include "World/MWMask.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Elements/MWSprite.h"
 #include "Elements/MWSpriteRenderRequest.h"
 #include "FrameTestSupport.h"
-#include "SpriteTestSupport.h"
+#include "SpriteDrawSupport.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
 #include "support/DrawTestSupport.h"
