@@ -5,6 +5,8 @@
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "Platform/BootMenu.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
+#include "SpriteBuilder/SpritePartWriter.h"
 #include "Platform/Shell.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
@@ -421,6 +423,77 @@ void LevelSeeds()
          HunkFile().Hunk("MISC", misc).HunkDeclaring("ELEM", 0xFFFFFFF0u, LevelBytes()).Data());
 }
 
+// One sprite input: mode byte, u16 record length, the level record, then the sprite file.
+Bytes SpriteInput(const SpritePart& part, const SpriteFile& file)
+{
+    const SpriteBytes record = WriteSpritePart(part);
+    const SpriteBytes sprite = WriteSpriteFile(file);
+    Bytes out;
+    out.push_back(static_cast<uint8_t>(part.mode));
+    out.push_back(static_cast<uint8_t>(record.Size()));
+    out.push_back(static_cast<uint8_t>(record.Size() >> 8));
+    out.insert(out.end(), record.bytes.begin(), record.bytes.end());
+    out.insert(out.end(), sprite.bytes.begin(), sprite.bytes.end());
+    return out;
+}
+
+void SpriteSeeds()
+{
+    // A file of two profiles (the second one read), rows of several animations and directions,
+    // pictures with empty and partial lines; read in each placement mode.
+    SpriteFile file;
+    file.frameWidth = 16;
+    file.frameHeight = 16;
+    file.pictures = {SolidSpritePicture(4, 3, 0x1234), BlankSpritePicture(2, 2)};
+    SpriteBytes partial;
+    partial.U16(1).U16(2).U16(0x07C0).U16(0x001F).U16(0xFFFF).U16(0xFFFF);
+    file.pictures.push_back({4, 2, partial.bytes, 0});
+    SpriteFileProfile skipped;
+    skipped.name = "other";
+    skipped.rows = {{2, 0, 0, 0, {{0, 1, 2, 0, 0, 0}}, -1}};
+    SpriteFileProfile used;
+    used.name = "f";
+    used.firstFactor = 2;
+    used.secondFactor = 2;
+    used.hotX = 2;
+    used.hotY = 3;
+    used.rows = {{0, 1, 4, 5, {{0, 3, 6, 0, 0, 1}, {1, 0, 0, -1, 2, 0}, {2, 2, 4, 0, 0, 0}}, -1},
+                 {0, 0, 0, 0, {{1, 1, 1, 0, 0, 0}}, -1},
+                 {7, 5, 0, 0, {{2, 1, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}}, -1},
+                 {7, 0, 0, 0, {}, -1}};
+    file.profiles = {skipped, used};
+    for (int32_t mode : {0, 1, 2}) {
+        SpritePart part;
+        part.mode = mode;
+        part.fileName = "f";
+        part.profileName = "f";
+        part.standingBox = {0, 0, 8, 12};
+        part.lyingBox = {0, 0, 12, 4};
+        part.left = 10;
+        part.top = 20;
+        part.direction = 1;
+        part.animation = 7;
+        Save("sprite", "mode-" + std::to_string(mode), SpriteInput(part, file));
+        if (mode != 1) {
+            part.hasAlternate = 1;
+            part.alternateFileName = "f";
+            part.alternateProfileName = "other";
+            Save("sprite", "alternate-" + std::to_string(mode), SpriteInput(part, file));
+        }
+    }
+    // Counts at the limits: a picture count past the file, a row count past it.
+    SpriteFile hostile = file;
+    hostile.pictureCountOverride = 0xFFFFFFFF;
+    SpritePart part;
+    part.fileName = "f";
+    part.profileName = "f";
+    Save("sprite", "picture-count", SpriteInput(part, hostile));
+    hostile = file;
+    hostile.profiles[1].firstFactor = 255;
+    hostile.profiles[1].secondFactor = 257;
+    Save("sprite", "row-count", SpriteInput(part, hostile));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -444,5 +517,6 @@ int main(int argc, char** argv)
     LanguageSeeds();
     SettingsSeeds();
     LevelSeeds();
+    SpriteSeeds();
     return 0;
 }

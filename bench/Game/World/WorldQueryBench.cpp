@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "Elements/MWElement.h"
+#include "Elements/MWElementKind.h"
 #include "World/MWConnection.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSightObstacle.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -256,8 +258,8 @@ DoorLevel MakeDoorLevel(int doors)
 void BM_DoorRoute(benchmark::State& state)
 {
     DoorLevel level = MakeDoorLevel(static_cast<int>(state.range(0)));
-    MWElement walker;
-    walker.kind = MWElement::KindBrannock;
+    TestElement walker;
+    walker.kind = MWElementKind::kBrannock;
     size_t length = 0;
     for (auto _ : state) {
         CursorList<MWConnection*> route;

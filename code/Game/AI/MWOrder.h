@@ -54,4 +54,14 @@ public:
     MWElement* target = nullptr;
     int32_t serial = 0;
     MWSequenceElement* owner = nullptr;
+
+    // ---------------------------------------------------------------------------------------
+    // What the sprite's moving play reads of an order besides its point and serial. Which flag
+    // bytes carry the last three is decided where the actors start their orders; until then
+    // they are read as below.
+    float ArrivalDistance() const { return value; }
+    MWElement* FollowedElement() const { return target; }
+    bool SetsTargetDirection() const { return flagC != 0; }
+    bool MovesBackwards() const { return flagD != 0; }
+    bool AllowsAvoidance() const { return flagE == 0; }
 };

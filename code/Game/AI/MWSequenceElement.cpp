@@ -6,6 +6,7 @@
 #include "AI/ResolveSequenceConflict.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "Elements/MWElementKind.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -420,7 +421,7 @@ void MWSequenceElement::DispatchWaiter()
     MWSequenceElement* waiter = waiting;
     if (waiter == nullptr) return;
     if (waiter->command == kCommandFollowPath && waiter->actor != nullptr && actor != nullptr &&
-        waiter->actor->position.posture != actor->position.posture) {
+        waiter->actor->sprite->posture != actor->sprite->posture) {
         // Its path was searched for another body: it is asked again.
         waiter->ClearOrders();
         waiter->command = kCommandGoTo;

@@ -1,81 +1,137 @@
-// Placeholder for the base of the element tree, holding only what the script hosting layer and
-// the world's sectors, connections and lines need of an element today: the 32-bit handle that
-// scripts see it by, its script flag, its kind bits and its position; and what the world object
-// drives: id, type code, active byte, sprite and the virtual operations of a tick and a load.
-// The element subsystem replaces it with the full class.
+// The base of every entity of a level: its id, level type code, kind bits, active flag, its own
+// event record and the sprite that carries its place, and the 28 virtual operations through
+// which the world, the draw pass, sequences and behaviours drive it. The world owns elements.
 #pragma once
 
-#include "Elements/MWPositionInterface.h"
-#include "Elements/MWSprite.h"
-
 #include <cstdint>
+#include <vector>
 
+#include "Elements/MWElementEvent.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
+
+class VCDrawManager;
 class VCFile;
+class MWElementActor;
+class MWFastFindGrid;
+class MWFrameHolder;
+class MWGraphicConfig;
+class MWPathFinder;
+class MWPositionInterface;
+class MWRepulsiveLine;
+class MWRepulsivePoint;
 class MWSequenceElement;
-struct MWPlayerProfile;
+class MWSequenceManager;
+class MWSprite;
 
 class MWElement {
 public:
+    static constexpr int32_t kNoSurface = -1;
+    static constexpr int32_t kNoMaskSector = -1;
+    static constexpr uint16_t kNoMotionArea = 0xFFFF;
+    // What GetIndex answers for elements that have no place in the engine's lists.
+    static constexpr uint8_t kNoIndex = 42;
+    // GetSizeClass of elements without one.
+    static constexpr int kNoSizeClass = 3;
+
     MWElement();
     MWElement(const MWElement&) = delete;
     MWElement& operator=(const MWElement&) = delete;
+
+    // Slot 0 and on, in the order the world relies on.
     virtual ~MWElement();
+    virtual bool IsSpecialVillain();
+    virtual bool GetSettingFlag();
+    virtual bool ReservedQuery3();
+    virtual bool IsCarrying();
+    virtual bool ReservedQuery5();
+    virtual int GetSizeClass();
+    virtual uint8_t GetIndex();
+    virtual VCGeoVector2D GetReferencePoint();
+    virtual MWElementEvent* GetCursorEvent(MWElementActor* actor) = 0;
+    virtual void PerformAction(uint16_t orderCode, const VCGeoPoint2D& point, uint32_t flags,
+                               MWElementActor* actor) = 0;
+    virtual bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor,
+                                  int actionType) = 0;
+    virtual MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                                 int32_t pass, uint32_t drawFlags) = 0;
+    virtual bool Update() = 0;
+    virtual float GetFrameStep();
+    virtual void GetSightPoints(MWVector3D& first, MWVector3D& second, MWVector3D& third);
+    virtual uint32_t LoadFromLevel(VCFile& file) = 0;
+    virtual bool Serialize(VCFile& file);
+    virtual void OnSequenceEnded(MWSequenceElement* step);
+    virtual bool AcceptSequence(MWSequenceElement* step);
+    virtual void HandleSequenceCommand(MWSequenceElement* step);
+    virtual bool IsElementInFront(MWElement* other);
+    virtual void OnDeath();
+    virtual bool IsInAlertingAction();
+    // Adds the element's own repulsive points and lines, unless `asker` is its own position.
+    virtual void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points,
+                                    CursorList<MWRepulsiveLine*>& lines,
+                                    const MWPositionInterface* asker);
+    virtual void SetMaskSector(int32_t id);
+    virtual int32_t GetMaskSector();
+    virtual int32_t RefreshMaskSector();
+
+    // True when this element is drawn before the other: layer, then depth, then id.
+    bool CompareDrawOrder(const MWElement& other) const;
+    void PlaceAtActor(MWElementActor* actor, bool atCarryPoint);
+    const VCGeoBoundingBox2D& GetSpriteBounds() const;
+    uint16_t GetMotionAreaId() const;
+    void SetMotionAreaById(uint16_t sectorId);
+    void ApplyGraphicOption(const MWGraphicConfig& options);
+    void SetPosture(int32_t posture);
+    void RegisterWithRailroadSectors();
+
+    // Accessors of the element family.
+    const VCGeoPoint2D& GetPosition() const;
+    bool IsHuman() const { return (kind & 7) == 7; }
+    bool IsOpalSpecialActive() const;
+    void SyncSpriteFrame(const MWSprite& other);
+    float GetAvoidanceRadius() const;
 
     // Non-zero and stable for the element's life; scripts pass elements by this value.
     uint32_t GetHandle() const { return handle; }
     // The living element of a handle; null for 0, unknown or released handles.
     static MWElement* FromHandle(uint32_t handle);
 
-    // Set when the element's script class was bound: only then does it raise script events.
-    bool HasScript() const { return scriptFlag != 0; }
-    void SetScriptFlag(bool bound) { scriptFlag = bound ? 1 : 0; }
-
-    // Kind bits (the element kind): the low bits tell player characters (kind & 0xF = 0xF),
-    // humans (kind & 0xF = 7; civilians kind & 0x1F = 7, hostile NPCs 0x17), animals
-    // (kind & 7 = 3) and actors (kind & 3 = 3) apart; the constants name single kinds.
-    static constexpr uint32_t KindBrannock = 0x10F;
-    static constexpr uint32_t KindParson = 0x20F;
-    static constexpr uint32_t KindHollis = 0x30F;
-    static constexpr uint32_t KindOpal = 0x40F;
-    static constexpr uint32_t KindOlmedo = 0x50F;
-    static constexpr uint32_t KindFenwu = 0x60F;
-    static constexpr uint32_t KindCivilian = 0x07;
-    static constexpr uint32_t KindHostile = 0x17;
-    static constexpr uint32_t KindHorse = 0x103;
-    static constexpr uint32_t KindAnimalSubtype7 = 0x203;
-    uint32_t kind = 0;
-
-    // The world's view of an element: id from the creation counter, level type code, kind bits,
-    // active byte, sprite and position, and the operations the world drives.
-    virtual bool Update() { return true; }
-    // Reads the element's own record from the level file; answers its length in bytes.
-    virtual uint32_t LoadFromLevel(VCFile& file);
-    virtual bool Serialize(VCFile& file);
-    virtual void RefreshMaskSector() {}
-    // Takes over the graphic option of the profile that concerns the element.
-    virtual void ApplyGraphicOption(const MWPlayerProfile& profile);
-
-    // The creation counter of element ids; the world resets it for each mission.
-    static uint32_t idCounter;
+    // The creation counter of element ids; the world object resets it for each mission.
+    static uint32_t gElementCounter;
 
     uint32_t id = 0;
     uint16_t typeCode = 0;
+    uint32_t kind = 0;
     uint8_t active = 1;
-    uint8_t graphicOption = 0;
-    MWSprite sprite;
-    MWPositionInterface position;
+    MWElementEvent eventRecord;
+    MWSprite* sprite = nullptr;
+    int32_t pictureSurface = kNoSurface;
+    int32_t outlineSurface = kNoSurface;
+    MWSequenceManager* sequenceManager = nullptr;
+    VCDrawManager* drawManager = nullptr;
+    MWFastFindGrid* grid = nullptr;
+    MWFrameHolder* frameHolder = nullptr;
+    MWPathFinder* pathFinder = nullptr;
+    uint8_t relocationPending = 0;
+    VCGeoPoint2D relocationPoint;
+    uint8_t reservedFlag = 0;
+    uint16_t reservedWord = 0xFFFF;
+    int32_t maskSector = kNoMaskSector;
+    uint16_t minimapCode = 1;
+    uint8_t tintOption = 1;
+    uint16_t tintColour = 0;
+    uint16_t colour1 = 0;
+    uint16_t colour2 = 0;
+    uint16_t colour3 = 0;
 
 private:
     uint32_t handle = 0;
-    uint8_t scriptFlag = 0;
-
-    // Step delivery (the sequence code calls these); smallest forms until the element base
-    // gives them their real bodies.
-public:
-    // Told that a step the element acts in has ended, was refused or cancelled.
-    virtual void OnSequenceEnded(MWSequenceElement* step);
-    // Takes a delivered step; answers whether it was accepted.
-    virtual bool AcceptSequence(MWSequenceElement* step);
-    // Carries out one of the immediate step commands and sets the step's state.
-    virtual void HandleSequenceCommand(MWSequenceElement* step);
 };
+
+// The element of that id in the main list, then the item list, skipping empty entries; null
+// when neither holds it.
+MWElement* FindElementById(uint32_t id, const std::vector<MWElement*>& mainList,
+                           const std::vector<MWElement*>& itemList);

@@ -1,6 +1,7 @@
 #include "Elements/MWElementActor.h"
 
 #include "Elements/MWElementKind.h"
+#include "Elements/MWSprite.h"
 #include "World/MWEngine.h"
 
 namespace {
@@ -19,4 +20,13 @@ bool MWElementActor::IsDying() const
     for (uint16_t dying : kDyingCodes)
         if (code == dying) return true;
     return false;
+}
+
+VCGeoPoint2D MWElementActor::GetDrawOrigin() const { return sprite->topLeft; }
+
+VCGeoPoint2D MWElementActor::GetAttachPoint() const
+{
+    VCGeoPoint2D point;
+    sprite->GetAttachPoint(point);
+    return point;
 }

@@ -1,6 +1,7 @@
-// Placeholder for an element that acts (humans, animals, horses): health and the bytes the
-// world reads, its action code and the operations the world calls. Constructing one lists it
-// in the world's actor list. The element subsystem replaces it.
+// Placeholder for an element that acts (humans, animals, horses): the near-marker flag, attach
+// point and current priority that positions read, the health and bytes the world reads, its
+// action code and the operations the world calls. Constructing one lists it in the world's
+// actor list. The actor base replaces it; until then an actor draws nothing and reads no record.
 #pragma once
 
 #include "Elements/MWElement.h"
@@ -8,21 +9,43 @@
 
 #include <cstdint>
 
+class MWSector;
 class MWSequenceElement;
 
 class MWElementActor : public MWElement {
 public:
+    // The priority of an actor without a current step.
+    static constexpr uint16_t kIdlePriority = 9;
+
     MWElementActor();
+
+    MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
+    void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    bool Update() override { return true; }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
 
     // The kind of the current order, or the actor's own action code when it has none.
     virtual uint16_t GetActionCode() const { return actionCode; }
     // True while the actor's action code is a dying one (210 or 239).
     bool IsDying() const;
-    // The sprite position minus the current frame's hot point.
-    virtual VCGeoPoint2D GetDrawOrigin() const { return position.screen; }
+    // The top-left of the sprite's picture.
+    virtual VCGeoPoint2D GetDrawOrigin() const;
+    // Where a carried element is held: top-left plus the current row's hot point.
+    VCGeoPoint2D GetAttachPoint() const;
+    // The priority of the current step; actors have no steps yet.
+    uint16_t GetCurrentPriority() const { return kIdlePriority; }
     // Called with a step once its movement orders are attached.
     virtual void AdjustMoveSequence(MWSequenceElement* step) { lastAdjustedStep = step; }
 
+    // Set while other movers should not count the actor as near (the avoidance leaves it out).
+    uint8_t nearMarker = 0;
+    // The building or zone the actor stands in.
+    MWSector* enteredSector = nullptr;
     int16_t health = 100;
     uint8_t stunned = 0;
     uint8_t actorActive = 1;

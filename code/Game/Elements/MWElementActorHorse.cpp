@@ -1,9 +1,10 @@
 #include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementKind.h"
 
 #include "World/MWEngine.h"
 
 MWElementActorHorse::MWElementActorHorse()
 {
-    kind = KindHorse;
+    kind = MWElementKind::kHorse;
     if (MWEngine* engine = MWEngine::Instance()) engine->horseList.push_back(this);
 }

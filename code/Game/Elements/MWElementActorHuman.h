@@ -29,5 +29,5 @@ public:
     uint8_t mayEnterBuildingDead = 0;
     MWElement* stuckProjectile = nullptr;
     // Leaving the building or zone it stands in.
-    void LeaveSector() { position.enteredSector = nullptr; }
+    void LeaveSector() { enteredSector = nullptr; }
 };

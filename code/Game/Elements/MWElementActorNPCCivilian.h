@@ -2,8 +2,9 @@
 #pragma once
 
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
 
 class MWElementActorNPCCivilian : public MWElementActorNPC {
 public:
-    MWElementActorNPCCivilian() { kind = KindCivilian; }
+    MWElementActorNPCCivilian() { kind = MWElementKind::kCivilian; }
 };

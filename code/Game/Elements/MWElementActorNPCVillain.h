@@ -2,8 +2,9 @@
 #pragma once
 
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
 
 class MWElementActorNPCVillain : public MWElementActorNPC {
 public:
-    MWElementActorNPCVillain() { kind = KindHostile; }
+    MWElementActorNPCVillain() { kind = MWElementKind::kVillain; }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Elements/MWElement.h"
+#include "Elements/MWSprite.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 
 #include <cstdint>
@@ -13,6 +14,17 @@ class MWShadowPolygon;
 
 class MWElementFX : public MWElement {
 public:
+    // Until the class is built: draws nothing, reads no record.
+    MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
+    void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    bool Update() override { return true; }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+
     // Draws the effect into a surface inside a view cone at a zoom.
     virtual void DrawInShadowPolygon(VCSurfaceId surface, const MWShadowPolygon* cone, float zoom)
     {
@@ -32,7 +44,7 @@ public:
     // Shows an animation stopped on its first or its last frame.
     void FreezeAnimation(uint16_t animation, bool lastFrame)
     {
-        sprite.animation = animation;
+        sprite->animation = animation;
         frozenOnLastFrame = lastFrame ? 1 : 0;
     }
     // Puts back the background under the effect.

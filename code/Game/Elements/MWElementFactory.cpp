@@ -54,7 +54,7 @@ MWElementFactory BuildDefault()
     f.Set(0x0004, Make<MWOpal>);
     f.Set(0x0005, Make<MWOlmedo>);
     f.Set(0x0006, Make<MWFenwu>);
-    f.Set(0x0007, [] { return MakeAnimal(7, MWElement::KindAnimalSubtype7); });
+    f.Set(0x0007, [] { return MakeAnimal(7, MWElementKind::kAnimalSubtype7); });
     f.Set(0x0101, Make<MWElementActorNPCVillain>);
     f.Set(0x0102, Make<MWElementActorNPCCivilian>);
     f.Set(0x0201, Make<MWElementActorHorse>);

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "VCLIBNG/Containers/CursorList.h"
 #include "Elements/MWElement.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
@@ -22,6 +22,17 @@ class MWSightObstacle;
 
 class MWElementMobile : public MWElement {
 public:
+    // Until the class is built: draws nothing; the mobile hunk reads its record.
+    MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
+    void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    bool Update() override { return true; }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+
     // Reference points on the track: R1 rear, R2 and R3 further along it.
     VCGeoPoint2D r1;
     VCGeoPoint2D r2;

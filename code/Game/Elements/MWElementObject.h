@@ -3,11 +3,23 @@
 #pragma once
 
 #include "Elements/MWElement.h"
+#include "Elements/MWSprite.h"
 
 #include <cstdint>
 
 class MWElementObject : public MWElement {
 public:
+    // Until the class is built: draws nothing, reads no record.
+    MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
+    void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    bool Update() override { return true; }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+
     // Sets the subtype and its default animation.
     void SetSubtype(uint16_t value) { subtype = value; }
 
@@ -24,7 +36,7 @@ public:
         typeCode = source->typeCode;
         if (const auto* object = dynamic_cast<const MWElementObject*>(source))
             subtype = object->subtype;
-        sprite.state = source->sprite.state;
+        sprite->state = source->sprite->state;
         appearanceSource = source;
     }
     // The element whose appearance this one copies; null for the level's own objects.

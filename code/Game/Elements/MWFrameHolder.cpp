@@ -42,16 +42,19 @@ struct PictureHeader {
 };
 
 // Reads one 10-byte picture header; false when it is cut short or its data does not fit the
-// bytes left or the scratch block.
-bool ReadPictureHeader(VCFile& file, PictureHeader& header)
+// bytes left (kept by the caller: asking the file costs a system call) or the scratch block.
+bool ReadPictureHeader(VCFile& file, PictureHeader& header, uint32_t& left)
 {
     uint8_t bytes[MWFrameHolder::kPictureHeaderBytes];
     if (file.Serialize(bytes, sizeof bytes) != VCFILE_NO_ERROR) return false;
+    left -= sizeof bytes;
     header.length = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
                     (static_cast<uint32_t>(bytes[3]) << 24);
     header.width = ReadU16(bytes + 4);
     header.height = ReadU16(bytes + 6);
-    return header.length <= MWFrameHolder::kMaxPictureBytes && header.length <= BytesLeft(file);
+    if (header.length > MWFrameHolder::kMaxPictureBytes || header.length > left) return false;
+    left -= header.length;
+    return true;
 }
 
 } // namespace
@@ -80,17 +83,19 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
 {
     // Every picture brings at least its header: a count past the bytes left is refused before
     // anything is allocated for it.
-    if (count > BytesLeft(file) / kPictureHeaderBytes) return -1;
+    uint32_t left = BytesLeft(file);
+    const uint32_t blockStart = left;
+    if (count > left / kPictureHeaderBytes) return -1;
 
     const auto cached = fileIndex.find(fileName);
     if (cached != fileIndex.end()) {
         // Already loaded: skip the block, which must still be the same file.
         if (cached->second.count != count) return -1;
-        for (uint32_t i = 0; i < count; ++i) {
-            PictureHeader header;
-            if (!ReadPictureHeader(file, header)) return -1;
-            if (file.Seek(static_cast<int32_t>(header.length), 1) != VCFILE_NO_ERROR) return -1;
-        }
+        // The same file again: its picture block is passed over in one step.
+        if (cached->second.blockBytes > left) return -1;
+        if (cached->second.blockBytes != 0 &&
+            file.Seek(static_cast<int32_t>(cached->second.blockBytes), 1) != VCFILE_NO_ERROR)
+            return -1;
         return static_cast<int32_t>(cached->second.firstIndex);
     }
 
@@ -111,7 +116,7 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
     std::vector<uint8_t> scratch;
     for (uint32_t i = 0; i < count; ++i) {
         PictureHeader header;
-        if (!ReadPictureHeader(file, header)) return fail();
+        if (!ReadPictureHeader(file, header, left)) return fail();
         scratch.resize(header.length);
         if (header.length != 0 && file.Serialize(scratch.data(), header.length) != VCFILE_NO_ERROR)
             return fail();
@@ -132,7 +137,7 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
         loaded.push_back(std::move(frame));
     }
     for (std::unique_ptr<MWFrameRecord>& frame : loaded) frames.push_back(std::move(frame));
-    fileIndex[fileName] = FileEntry{static_cast<uint32_t>(firstIndex), count};
+    fileIndex[fileName] = FileEntry{static_cast<uint32_t>(firstIndex), count, blockStart - left};
     return static_cast<int32_t>(firstIndex);
 }
 

@@ -46,7 +46,7 @@ public:
 
     // Reads the picture block of a sprite file (the file stands at its first picture header)
     // and answers the first frame-cache index of its pictures. A file already in the index
-    // (keyed on folder and name) is skipped over and keeps its earlier indexes. Pictures
+    // (keyed on folder and name) is skipped over as a whole and keeps its earlier indexes. Pictures
     // that do not fit the bytes left, lines outside their data or width, and a cached file
     // whose picture count differs answer -1 with the file position unspecified.
     int32_t LoadFrames(VCFile& file, uint32_t count, const std::string& fileName, bool resident,
@@ -65,10 +65,12 @@ public:
 
     // Every picture; a picture's index here is its frame-cache index.
     std::vector<std::unique_ptr<MWFrameRecord>> frames;
-    // First frame-cache index and picture count of each sprite file already loaded.
+    // First frame-cache index, picture count and picture-block size of each sprite file
+    // already loaded.
     struct FileEntry {
         uint32_t firstIndex = 0;
         uint32_t count = 0;
+        uint32_t blockBytes = 0;
     };
     std::map<std::string, FileEntry> fileIndex;
 

@@ -1,5 +1,5 @@
-// Placeholder for the small value record through which positions, behaviour code and scripts
-// pass a place around; the tactical points and the connections read it. Copied freely.
+// A place in the level as positions, behaviour code and scripts pass it around: the ground
+// point, the motion area it lies in and its layer. A plain value, copied freely.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@ class MWSector;
 
 class MWLocation {
 public:
+    // Ground point (x, y − z of the world point).
     float x = 0.0f;
     float y = 0.0f;
     // The motion area the point lies in; may be null.

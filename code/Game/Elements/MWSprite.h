@@ -22,7 +22,6 @@ class MWFrameHolder;
 class MWLocation;
 class MWMask;
 class MWOrder;
-class MWSequenceElement;
 class VCDrawManager;
 class VCFile;
 class VCViewport;
@@ -96,9 +95,8 @@ public:
     int32_t PlayAnimation(const MWOrder* order, uint32_t animation, int32_t mode, bool restart);
     int32_t PlayAnimationScaled(float factor, int32_t mode);
     int32_t AdvanceAnimation(int32_t mode);
-    int32_t PlayAnimationMoving(const MWOrder* order, const MWSequenceElement* nextStep,
-                                uint32_t animation, int32_t movementMode, int32_t stepMode,
-                                bool restart);
+    int32_t PlayAnimationMoving(const MWOrder* order, const MWOrder* nextOrder, uint32_t animation,
+                                int32_t movementMode, int32_t stepMode, bool restart);
     void PrepareJump(uint32_t animation, const MWLocation& target, const VCGeoVector2D& offset,
                      const VCGeoBoundingBox2D& bodyBox);
     int32_t PlayJump(const MWOrder* order, uint32_t animation, int32_t stepMode, bool countTicks,
@@ -130,6 +128,9 @@ public:
     const MWSpriteRow* GetRow(uint32_t row) const;
     // The row of an animation in a direction; null when the profile lacks it.
     const MWSpriteRow* GetAnimationRow(uint32_t animation, uint16_t direction) const;
+
+    // The frame of a row; null outside the tables.
+    const MWSpriteFrame* GetFrame(uint16_t row, uint16_t frame) const;
 
     // Fields, in the order the design gives them.
     uint16_t savedRow = 0;
@@ -178,6 +179,37 @@ public:
     // them.
     static uint32_t movingMobileCount;
 
+private:
+    // One profile as read from a sprite file.
+    struct ProfileTables {
+        std::vector<std::unique_ptr<MWSpriteRow>> rows;
+        std::vector<uint16_t> firstRows;
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        uint32_t frameCount = 0;
+    };
+    // Opens folder\name, hands its pictures to the frame cache, finds the profile and reads its
+    // rows; false (reported) for an unusable file.
+    bool ReadProfileFile(const char* folder, const std::string& name, const std::string& profile,
+                         bool skipDarkening, bool alternate, ProfileTables& out);
+    bool ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex, ProfileTables& out);
+    uint32_t ReadActorPlacement(VCFile& file);
+    uint32_t ReadEffectPlacement(VCFile& file);
+    uint32_t ReadObjectPlacement(VCFile& file);
+    // Takes the grid's sight obstacle of that index (0 none) as the view area, with the
+    // placement's two reports (the object's or the character's).
+    void PlaceOnViewArea(uint16_t index, bool object);
+    // One step of the current row in a mode, durations scaled when asked; answers ended.
+    bool StepRow(int32_t mode, float factor, bool scaled);
+    // Applies a substitute and checks that the animation has a row with frames in the current
+    // direction, which becomes the current row; false (reported when the profile lacks the
+    // animation) otherwise.
+    bool ResolvePlayableRow(uint32_t& animation);
+    static int32_t OrderId(const MWOrder& order);
+    // The blocked frame of the posture, after stepping off a rail-bound blocker's track.
+    void ShowBlocked(uint32_t animation, int32_t stepMode);
+
+public:
     // ---------------------------------------------------------------------------------------
     // What the world code reads of the sprite until the element base takes these over.
     void SetAnimation(uint16_t id, bool fromStart);

@@ -1,15 +1,37 @@
-// Placeholder for a player's profile: only the settings the world reads (screen size, shadow
-// option, graphic options, save folder prefix). The game-flow subsystem replaces it.
+// Placeholder for a player's profile: one in-memory default profile, number 0, with the
+// settings the game reads (resolution, graphic options, key set, save folder prefix) and its
+// campaign progress and play-time clock. The profile archive's subsystem replaces it.
 #pragma once
+
+#include "Flow/MWGraphicConfig.h"
+#include "Flow/MWKeyConfig.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 struct MWPlayerProfile {
-    float screenWidth = 1024.0f;
-    float screenHeight = 768.0f;
     uint8_t shadowOption = 0;
     std::array<uint8_t, 8> graphicOptions{};
     std::string folderPrefix;
+
+    // The profile's number (it names its files), its graphic settings (the screen resolution
+    // among them) and the key set the game uses.
+    uint16_t number = 0;
+    MWGraphicConfig graphicConfig;
+    MWKeyConfig activeKeys;
+
+    // Campaign progress: the mission to play next and the highest reached.
+    uint32_t currentMission = 0;
+    uint32_t highestMission = 0;
+    void SetCurrentMission(uint32_t index);
+    // The current mission was won: the next one becomes current.
+    void AdvanceMission();
+
+    // Play time counts only between StartPlayTime and StopPlayTime.
+    void StartPlayTime();
+    void StopPlayTime();
+    uint64_t playTimeMs = 0;
+    uint64_t playClockStart = 0;
+    bool playClockRunning = false;
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "VCLIBNG/Geometry/MWVector3D.h"
+
 class VCFile;
 class MWElement;
 class VCResourceManager;
@@ -36,4 +38,25 @@ public:
         std::erase_if(icons, [](const Icon& icon) { return icon.number == kFocusMark; });
     }
     std::vector<Icon> icons;
+
+    // ---------------------------------------------------------------------------------------
+    // Icons added by the elements (the moving sprite's footprints), recorded as given until
+    // the tooltip icons are built.
+    struct Added {
+        MWVector3D point;
+        uint16_t layer;
+        uint32_t kind;
+        const MWElement* element;
+        uint16_t subtype;
+        const MWElement* key;
+        bool raise;
+        int32_t sortLayer;
+    };
+    bool Add(const MWVector3D& point, uint16_t layer, uint32_t kind, const MWElement* element,
+             uint16_t subtype, const MWElement* key, bool raise, int32_t sortLayer)
+    {
+        added.push_back({point, layer, kind, element, subtype, key, raise, sortLayer});
+        return true;
+    }
+    std::vector<Added> added;
 };

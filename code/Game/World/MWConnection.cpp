@@ -1,4 +1,5 @@
 #include "World/MWConnection.h"
+#include "Elements/MWElementKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,12 +62,12 @@ void MWConnection::SetDoorType(uint8_t doorType)
 uint16_t MWConnection::PlayerBit(uint32_t kind)
 {
     switch (kind) {
-    case MWElement::KindBrannock: return 1;
-    case MWElement::KindHollis: return 2;
-    case MWElement::KindParson: return 4;
-    case MWElement::KindOpal: return 8;
-    case MWElement::KindOlmedo: return 16;
-    case MWElement::KindFenwu: return 32;
+    case MWElementKind::kBrannock: return 1;
+    case MWElementKind::kHollis: return 2;
+    case MWElementKind::kParson: return 4;
+    case MWElementKind::kOpal: return 8;
+    case MWElementKind::kOlmedo: return 16;
+    case MWElementKind::kFenwu: return 32;
     default: return 0;
     }
 }
@@ -89,14 +90,14 @@ void MWConnection::SetAuthorisation(const MWElement* playerCharacter, uint8_t di
 bool MWConnection::PlayerMayPass(const MWElement* actor) const
 {
     if (!lockedForPlayers) return true;
-    return actor->kind == MWElement::KindParson && lockPickable;
+    return actor->kind == MWElementKind::kParson && lockPickable;
 }
 
 bool MWConnection::HumanMayPass(const MWElement* actor, bool civiliansAllowed) const
 {
     const uint32_t human = actor->kind & 0x1F;
-    if (human == MWElement::KindCivilian) return civiliansAllowed && !closedToCivilians;
-    if (human == MWElement::KindHostile) return !closedToHostiles;
+    if (human == MWElementKind::kCivilian) return civiliansAllowed && !closedToCivilians;
+    if (human == MWElementKind::kVillain) return !closedToHostiles;
     return false;
 }
 
@@ -128,7 +129,7 @@ bool MWConnection::CanPass(uint8_t direction, const MWElement* actor) const
         return HumanMayPass(actor, kind == KindBuilding);
     }
     default: // free-standing passages and gates
-        if (actorKind == MWElement::KindHorse) return !closedToCivilians;
+        if (actorKind == MWElementKind::kHorse) return !closedToCivilians;
         if (player) return PlayerMayPass(actor);
         if ((actorKind & 0xF) == 7) return HumanMayPass(actor, true);
         if ((actorKind & 7) == 3 && MWElementActorAnimal::SubtypeOf(actor) == 7)

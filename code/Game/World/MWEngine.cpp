@@ -1,4 +1,5 @@
 #include "World/MWEngine.h"
+#include "Elements/MWSprite.h"
 
 #include "World/MWSaveRecord.h"
 
@@ -237,10 +238,7 @@ void ShowStatus(const char*) {}
 // Codes the element table names but that create nothing.
 bool IsObjectlessCode(uint16_t code) { return code == 0x1002 || code == 0x2001 || code == 0x2002; }
 
-VCGeoPoint2D ScreenPointOf(const MWElement& element)
-{
-    return {element.position.x, element.position.y - element.position.z};
-}
+VCGeoPoint2D ScreenPointOf(const MWElement& element) { return element.GetPosition(); }
 
 } // namespace
 
@@ -252,7 +250,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     script = nullptr;
 
     ScriptNativeGlobals::engine = this;
-    MWElement::idCounter = 0;
+    MWElement::gElementCounter = 0;
     MWSector::ResetIdCounter();
     MWSightObstacle::ResetNumberCounter();
 
@@ -262,10 +260,12 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     dialogue.titBits = &titBits;
 
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    viewSize = VCGeoVector2D(profile->screenWidth, profile->screenHeight);
+    viewSize =
+        VCGeoVector2D(profile->graphicConfig.resolution.x, profile->graphicConfig.resolution.y);
     if (drawManager != nullptr)
-        viewSurface = drawManager->CreateSurface(static_cast<uint16_t>(profile->screenWidth),
-                                                 static_cast<uint16_t>(profile->screenHeight), 18);
+        viewSurface = drawManager->CreateSurface(
+            static_cast<uint16_t>(profile->graphicConfig.resolution.x),
+            static_cast<uint16_t>(profile->graphicConfig.resolution.y), 18);
 
     for (auto& table : viewState.scrollSpeeds) {
         float v = 6.0f;
@@ -444,13 +444,13 @@ bool MWEngine::LoadLevel(const std::string& name)
     MWLoadingScreen::Refresh();
     grid.ValidateDoors(maskFlag != 0, brannock);
     for (MWElementActor* actor : actorList)
-        if (!grid.IsBoxFree(actor->position.GetBoundingBox(), actor->position.layer))
+        if (!grid.IsBoxFree(actor->sprite->GetBoundingBox(), actor->sprite->layer))
             Report(__LINE__, "VERBOTEN : Character lying in an obstacle (%f,%f) !",
-                   double(actor->position.x), double(actor->position.y));
+                   double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     for (MWElement* element : elementList) {
-        element->position.Update();
-        element->sprite.SetDepthNear(nullptr, false);
+        element->sprite->Update();
+        element->sprite->SetDepthNear(nullptr, false);
         if (maskFlag != 0) element->RefreshMaskSector();
         const auto* mobile = dynamic_cast<const MWElementMobile*>(element);
         const auto* effect = dynamic_cast<const MWElementFX*>(element);
@@ -458,10 +458,11 @@ bool MWEngine::LoadLevel(const std::string& name)
         const bool onMovingMobile = effect != nullptr && effect->masked != 0 &&
                                     effect->linkedMobile != nullptr &&
                                     effect->linkedMobile->moving != 0;
-        if (!movingMobile && !onMovingMobile) element->sprite.ComputeDisplayLayer(0);
+        if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
     }
-    shadowPools->Initialize(profile->shadowOption, profile->screenWidth, profile->screenHeight);
-    for (MWElement* element : elementList) element->ApplyGraphicOption(*profile);
+    shadowPools->Initialize(profile->shadowOption, profile->graphicConfig.resolution.x,
+                            profile->graphicConfig.resolution.y);
+    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     frameHolder.FinishLevel();
     if (fenwu != nullptr && MWMinimap::Instance() != nullptr)
         MWMinimap::Instance()->companion = fenwu->companion;
@@ -626,7 +627,7 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     case 0x1106: return carry(opal, 0, 0);
     case 0x1107: return hold(brannock, 1, inactive);
     case 0x1108:
-        element->sprite.SetAnimation(123, true);
+        element->sprite->SetAnimation(123, true);
         return hold(hollis, 2, inactive && quantity != 0);
     case 0x1109: return carry(parson, 1, 0);
     case 0x110A: return carry(fenwu, 0, 0);
@@ -644,7 +645,7 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     case 0x110C:
         if (object != nullptr && object->preload != 0) {
             object->preload = 0;
-            element->sprite.PreloadCurrentAnimation();
+            element->sprite->PreloadCurrentAnimation();
         }
         return false;
     case 0x110D: return inactive && carry(olmedo, 1, 1);
@@ -712,7 +713,7 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         consumed += mobile->LoadFromLevel(file);
         if (mobile->moving != 0) ++moving;
         for (MWElement* part : mobile->parts) {
-            if (part->sprite.name == kMainMobileSprite) mainMobile = mobile;
+            if (part->sprite->name == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
         if (file.Tell() > payloadEnd) return kHunkFailed;
@@ -722,7 +723,7 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         MWSector* railroad = nullptr;
         MWLine* lines[2] = {nullptr, nullptr};
         if (!mobile->BuildRailroadSectors(moving, railroad, lines[0], lines[1])) continue;
-        const uint16_t layer = mobile->position.layer;
+        const uint16_t layer = mobile->sprite->layer;
         if (!grid.RegisterSector(railroad, layer, true) ||
             !grid.AddSectorEdgeLines(railroad, layer, true) ||
             !grid.RegisterLine(lines[0], layer, true) || !grid.RegisterLine(lines[1], layer, true))
@@ -821,7 +822,7 @@ uint8_t MWEngine::Tick()
         for (MWElementActorPC* member : std::initializer_list<MWElementActorPC*>{
                  brannock, parson, hollis, opal, olmedo, fenwu}) {
             if (member == nullptr) continue;
-            if (member->sprite.state == kDyingSpriteState) CenterCameraOnElement(member);
+            if (member->sprite->state == kDyingSpriteState) CenterCameraOnElement(member);
             if (member->IsDying()) {
                 endText = static_cast<uint32_t>(dialogue.textIds.size()) + 1;
                 HideScriptTextAndMinimap();
@@ -829,7 +830,7 @@ uint8_t MWEngine::Tick()
             }
         }
         for (MWElementActorNPC* npc : npcList) {
-            if (MWElementKind::IsCivilian(npc->kind) && npc->sprite.state == kDyingSpriteState &&
+            if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
                 npc->markedHit == 0) {
                 endText = static_cast<uint32_t>(dialogue.textIds.size()) + 2;
                 HideScriptTextAndMinimap();
@@ -932,9 +933,9 @@ void MWEngine::SortElementsForDrawing()
 
 bool CompareDrawOrderCallback(const MWElement* a, const MWElement* b)
 {
-    if (a->sprite.displayLayer != b->sprite.displayLayer)
-        return a->sprite.displayLayer < b->sprite.displayLayer;
-    if (a->sprite.depth != b->sprite.depth) return a->sprite.depth < b->sprite.depth;
+    if (a->sprite->displayLayer != b->sprite->displayLayer)
+        return a->sprite->displayLayer < b->sprite->displayLayer;
+    if (a->sprite->depth != b->sprite->depth) return a->sprite->depth < b->sprite->depth;
     return a->id < b->id;
 }
 
@@ -952,9 +953,9 @@ void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
     const int64_t radiusSquared = int64_t(radius) * int64_t(radius);
     for (MWElementActor* actor : actorList) {
         if (!MWElementKind::IsAnimal(actor->kind)) continue;
-        const double dx = double(actor->position.x) - x;
-        const double dy = double(actor->position.y) - y;
-        const double dz = double(actor->position.z) - z;
+        const double dx = double(actor->sprite->worldPoint.x) - x;
+        const double dy = double(actor->sprite->worldPoint.y) - y;
+        const double dz = double(actor->sprite->worldPoint.z) - z;
         if (!(double(radiusSquared) > dx * dx + dy * dy + dz * dz)) continue;
         for (uint32_t i = 0; i < animalAlerts.GetCount(); ++i) {
             const AnimalAlert& alert = *animalAlerts.GetAt(static_cast<int32_t>(i));
@@ -1007,17 +1008,17 @@ void MWEngine::ApplyMobileCollisions()
             auto* human =
                 dynamic_cast<MWElementActor*>(a.mobile != nullptr ? b.element : a.element);
             if (human == nullptr) continue;
-            const VCGeoPoint2D at = human->position.GetPoint();
+            const VCGeoPoint2D at = human->sprite->groundPoint;
             if (!mobile->boundingBox.Contains(at) || !mobile->outline.Contains(at)) continue;
-            if (human->sprite.state == kKnockedSpriteState) continue;
+            if (human->sprite->state == kKnockedSpriteState) continue;
 
             const VCGeoPoint2D origin = mobile->GetDrawOrigin();
             const VCGeoVector2D travel(origin.x, origin.y);
-            const VCGeoPoint2D from = mobile->position.GetPoint();
+            const VCGeoPoint2D from = mobile->sprite->groundPoint;
             const VCGeoVector2D toHuman(at.x - from.x, at.y - from.y);
             const int turn = travel.Cross(toHuman) > 0.0f ? 4 : -4;
             const int direction = ((travel.GetDirection16(1.0f) + turn) % 16 + 16) % 16;
-            human->sprite.displayLayer = mobile->sprite.displayLayer - 1;
+            human->sprite->displayLayer = mobile->sprite->displayLayer - 1;
             const int32_t damage = from != mobile->previousPosition ? 50 : 10;
             auto* hit = new MWSequenceElement;
             hit->SetTargetParams3(1, kCommandHit, human, nullptr, static_cast<uint16_t>(damage),
@@ -1147,7 +1148,7 @@ void MWEngine::DeletePointerList() { pointerList.DeleteAll(); }
 void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
 {
     for (MWElement* element : elementList) {
-        if (element->typeCode != 0x1001 || element->sprite.blend != 0) continue;
+        if (element->typeCode != 0x1001 || element->sprite->blend != 0) continue;
         if (auto* effect = dynamic_cast<MWElementFX*>(element))
             effect->DrawInShadowPolygon(backgroundSurface, cone, zoom);
     }
@@ -1157,7 +1158,7 @@ bool MWEngine::ApplyProfileSettings()
 {
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     shadowPools->SetShadowOption(profile->shadowOption);
-    for (MWElement* element : elementList) element->ApplyGraphicOption(*profile);
+    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     return true;
 }
 
@@ -1420,8 +1421,9 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
         orderByte = 0;
         // Re-centred for this screen: the saved origin belongs to the writer's screen size.
         const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        const VCGeoPoint2D centre(cameraPosition.x + profile->screenWidth * 0.5f / zoom,
-                                  cameraPosition.y + profile->screenHeight * 0.5f / zoom);
+        const VCGeoPoint2D centre(
+            cameraPosition.x + profile->graphicConfig.resolution.x * 0.5f / zoom,
+            cameraPosition.y + profile->graphicConfig.resolution.y * 0.5f / zoom);
         cameraPosition = ComputeCameraOrigin(centre);
         if (cameraTarget.x != -1.0f) cameraTarget = ComputeCameraOrigin(travelEnd);
         for (uint32_t i = 0; i < selection.GetCount(); ++i) {
@@ -1608,8 +1610,8 @@ bool MWEngine::HasAlternateActionChanged(uint16_t bit)
 bool MWEngine::IsActionBlockedFor(const MWElementActor* actor) const
 {
     if (actor == nullptr) return false;
-    const int32_t state = actor->sprite.state;
-    const MWSector* area = actor->position.area;
+    const int32_t state = actor->sprite->state;
+    const MWSector* area = actor->sprite->motionArea;
     return state == kBrannockBlockedState || state == kBlockedSpriteState ||
            (area != nullptr && (area->kindBits & kBlockingAreaFlag) != 0);
 }
@@ -1618,8 +1620,8 @@ bool MWEngine::IsMemberBlocked(uint16_t bit) const
 {
     const MWElementActorPC* member = GetMember(bit);
     if (member == nullptr) return false;
-    const int32_t state = member->sprite.state;
-    const MWSector* area = member->position.area;
+    const int32_t state = member->sprite->state;
+    const MWSector* area = member->sprite->motionArea;
     if (state == kBlockedSpriteState) return true;
     if (bit == kBitBrannock && state == kBrannockBlockedState) return true;
     return area != nullptr && (area->kindBits & kBlockingAreaFlag) != 0;
@@ -1936,17 +1938,17 @@ void MWEngine::ShowScriptText(uint32_t entry)
 
 void MWEngine::StrikeElement(MWElement* element)
 {
-    if (element == nullptr || element->sprite.state == kStruckSpriteState ||
+    if (element == nullptr || element->sprite->state == kStruckSpriteState ||
         MWElementKind::IsCivilian(element->kind) || element == lastStruck)
         return;
     lastStruck = element;
-    pointerList.AddTail(new PointerRecord{kStruckMarkerKind, element->position.GetPoint()});
+    pointerList.AddTail(new PointerRecord{kStruckMarkerKind, element->sprite->groundPoint});
     auto* hit = new MWSequenceElement;
     hit->SetTargetParams3(0, kCommandStrike, nullptr, element, kStrikeValue, kStrikeValue, 0);
     sequenceManager.AddSingleStep(hit);
     auto* source = new MWSoundSource(kStrikeSound, MWSoundSource::kPlayOnce);
     source->on = 1;
-    source->position = element->position.GetPoint();
+    source->position = element->sprite->groundPoint;
     if (sound != nullptr) {
         sound->AddSoundSource(source);
         source->RequestPlay();

@@ -1,4 +1,5 @@
 #include "World/MWFastFindGrid.h"
+#include "Elements/MWSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1283,7 +1284,7 @@ void MWFastFindGrid::ForEachMobile(uint16_t layer, Visit visit) const
 {
     if (worldMobiles == nullptr) return;
     for (const MWElementMobile* mobile : *worldMobiles)
-        if (mobile != nullptr && mobile->position.layer == layer) visit(*mobile);
+        if (mobile != nullptr && mobile->sprite->layer == layer) visit(*mobile);
 }
 
 template <typename Meets>
@@ -1359,7 +1360,7 @@ bool MWFastFindGrid::GatherMobilePartsInBox(CursorList<MWElementMobile*>& mobile
     bool appended = false;
     if (worldMobiles == nullptr) return false;
     for (MWElementMobile* mobile : *worldMobiles) {
-        if (mobile == nullptr || mobile->position.layer != layer) continue;
+        if (mobile == nullptr || mobile->sprite->layer != layer) continue;
         if (!mobile->boundingBox.IsValid() || !mobile->boundingBox.Intersects(box)) continue;
         bool taken = false;
         const int32_t lineCount = static_cast<int32_t>(mobile->lines.GetCount());
@@ -1389,8 +1390,8 @@ void MWFastFindGrid::RegisterActorsInScriptSectors()
     if (worldActors == nullptr) return;
     for (MWElementActor* actor : *worldActors) {
         if (actor == nullptr) continue;
-        const VCGeoPoint2D at = actor->position.GetPoint();
-        const uint16_t layer = actor->position.layer;
+        const VCGeoPoint2D at = actor->sprite->groundPoint;
+        const uint16_t layer = actor->sprite->layer;
         if (!levelBox.IsValid() || !levelBox.Contains(at)) continue;
         CursorList<MWSector*> zones;
         GatherCellSectors(zones, GetCellIndex(at, layer), MWSector::KindScript);
@@ -2333,9 +2334,9 @@ void MWFastFindGrid::ValidateDoors(bool maskFlag, const MWElement* brannock)
 
     // The checks measure Brannock's body: without him there is nothing to measure.
     if (brannock == nullptr) return;
-    const VCGeoBoundingBox2D standing = brannock->position.GetPostureRect(0);
+    const VCGeoBoundingBox2D standing = brannock->sprite->GetPostureRect(0);
     const VCGeoBoundingBox2D lying =
-        brannock->position.GetPostureRect(MWPositionInterface::PostureLying);
+        brannock->sprite->GetPostureRect(MWPositionInterface::kPostureLying);
     for (const MWConnection* connection : connectionTable) {
         if (connection == nullptr) continue;
         switch (connection->kind) {

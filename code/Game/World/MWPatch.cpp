@@ -1,4 +1,5 @@
 #include "World/MWPatch.h"
+#include "Elements/MWElementKind.h"
 
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFX.h"
@@ -430,7 +431,7 @@ void MWPatch::OnActorEnter(MWElement* actor)
         ReportMessage(0, kSourcePath, __LINE__, kEnteringTwice);
     else
         actorsInside.AddTail(actor);
-    if (actor->kind == MWElement::KindHorse)
+    if (actor->kind == MWElementKind::kHorse)
         if (auto* horse = dynamic_cast<MWElementActorHorse*>(actor))
             if (horse->rider != nullptr) OnActorEnter(horse->rider);
 }
@@ -443,7 +444,7 @@ void MWPatch::OnActorLeave(MWElement* actor)
         ReportMessage(0, kSourcePath, __LINE__, kLeavingUnentered);
     else
         actorsInside.RemoveAt(at);
-    if (actor->kind == MWElement::KindHorse)
+    if (actor->kind == MWElementKind::kHorse)
         if (auto* horse = dynamic_cast<MWElementActorHorse*>(actor))
             if (horse->rider != nullptr) OnActorLeave(horse->rider);
 }

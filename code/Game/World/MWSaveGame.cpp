@@ -366,7 +366,7 @@ bool MWSaveGame::Elements()
         if (!CountFits(uint64_t(count) - loaded, 14)) return false;
     }
     // Making elements must not move the creation counter already read back (row 19).
-    const uint32_t idCounter = MWElement::idCounter;
+    const uint32_t idCounter = MWElement::gElementCounter;
     for (uint32_t index = loaded; index < count; ++index) {
         uint16_t code = 0;
         uint32_t id = 0;
@@ -388,7 +388,7 @@ bool MWSaveGame::Elements()
         if (made == nullptr || id == kNoId || source == nullptr) {
             // A slot that nothing fills would leave the state pass without an element.
             delete made;
-            MWElement::idCounter = idCounter;
+            MWElement::gElementCounter = idCounter;
             ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "element not re-created");
             return false;
         }
@@ -396,7 +396,7 @@ bool MWSaveGame::Elements()
         made->id = id;
         list.push_back(made);
     }
-    MWElement::idCounter = idCounter;
+    MWElement::gElementCounter = idCounter;
     if (!Marker()) return false;
     for (MWElement* element : list)
         if (!element->Serialize(file)) return false;
@@ -482,7 +482,7 @@ bool MWSaveGame::TransferBody()
 {
     MWEngine& e = engine;
     const int firstRow = file.IsReading() ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
-    uint32_t elementIds = MWElement::idCounter;
+    uint32_t elementIds = MWElement::gElementCounter;
     if (!Field(e.cameraPosition.x) || !Field(e.cameraPosition.y) || !Field(e.zoom) ||
         !Field(e.cameraTarget.x) || !Field(e.cameraTarget.y) || !Field(e.travelDuration) ||
         !Field(e.cameraSpeed) || !Field(e.targetZoom) || !Field(e.savedZoom) || !ViewStateBlock() ||
@@ -490,7 +490,7 @@ bool MWSaveGame::TransferBody()
         !Field(elementIds) || !Field(e.holdByte) || !Field(e.cutSceneFlag) ||
         !Field(e.savedCutSceneByte) || !Field(e.actionReset))
         return false;
-    MWElement::idCounter = elementIds;
+    MWElement::gElementCounter = elementIds;
     uint16_t mode = input != nullptr && input->defaultModeHeld != 0 ? 0 : e.actionMode;
     if (!Field(mode) || !Field(e.cursorSecond) || !Field(e.cursorId) || !Field(e.scriptTextShown))
         return false;

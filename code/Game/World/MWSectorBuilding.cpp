@@ -1,4 +1,5 @@
 #include "World/MWSectorBuilding.h"
+#include "Elements/MWSprite.h"
 
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorHuman.h"
@@ -48,13 +49,11 @@ uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
     for (MWElement* actor : inside) {
         actorsInside.AddTail(actor);
         actor->active = 0;
-        actor->position.layer = lastLayer;
-        actor->position.enteredSector = this;
-        if (lastDoor != nullptr) {
-            actor->position.x = lastDoor->pointB.x;
-            actor->position.y = lastDoor->pointB.y;
-        }
-        actor->position.Update();
+        actor->sprite->layer = lastLayer;
+        if (MWElementKind::IsActor(actor->kind))
+            static_cast<MWElementActor*>(actor)->enteredSector = this;
+        if (lastDoor != nullptr) actor->sprite->SetPosition(lastDoor->pointB);
+        actor->sprite->Update();
     }
     return consumed;
 }
@@ -70,7 +69,7 @@ bool IsNonPlayerHuman(uint32_t kind) { return (kind & 0xF) == 0x7; }
 
 bool IsBrannockOrOlmedo(const MWElement* actor)
 {
-    return actor->kind == MWElement::KindBrannock || actor->kind == MWElement::KindOlmedo;
+    return actor->kind == MWElementKind::kBrannock || actor->kind == MWElementKind::kOlmedo;
 }
 
 } // namespace
@@ -79,20 +78,21 @@ void MWSectorBuilding::AddActor(MWElement* actor)
 {
     if (actor == nullptr) return;
     actorsInside.AddTail(actor);
-    if (MWElementKind::IsHuman(actor->kind)) actor->position.enteredSector = this;
+    if (MWElementKind::IsHuman(actor->kind))
+        static_cast<MWElementActor*>(actor)->enteredSector = this;
     if (!IsBrannockOrOlmedo(actor)) return;
 
     for (uint32_t i = 0; i < actorsInside.GetCount(); ++i) {
         auto* human = dynamic_cast<MWElementActorHuman*>(*actorsInside.GetAt(int32_t(i)));
         if (human == nullptr || !MWElementKind::IsHuman(human->kind)) continue;
-        if (human->stunned != 0 && human->position.posture != MWPositionInterface::PostureDying &&
+        if (human->stunned != 0 && human->sprite->posture != MWPositionInterface::kPostureDead &&
             human->actorState != kActorStateOut)
             human->active = 1;
         if (IsNonPlayerHuman(human->kind) &&
             (human->mayEnterBuildingDead != 0 || human->stuckProjectile != nullptr))
             human->active = 1;
     }
-    if (actor->kind == MWElement::KindBrannock && thrownItem != nullptr) {
+    if (actor->kind == MWElementKind::kBrannock && thrownItem != nullptr) {
         if (auto* brannock = dynamic_cast<MWBrannock*>(actor)) brannock->itemBack = 1;
         thrownItem = nullptr;
     }
@@ -109,9 +109,11 @@ void MWSectorBuilding::RemoveActor(MWElement* actor)
     const MWEngine* engine = MWEngine::Instance();
     const MWElement* other = nullptr;
     if (engine != nullptr)
-        other = actor->kind == MWElement::KindBrannock ? static_cast<MWElement*>(engine->olmedo)
-                                                       : static_cast<MWElement*>(engine->brannock);
-    if (other != nullptr && other != actor && other->position.enteredSector == this) return;
+        other = actor->kind == MWElementKind::kBrannock ? static_cast<MWElement*>(engine->olmedo)
+                                                        : static_cast<MWElement*>(engine->brannock);
+    if (other != nullptr && other != actor && MWElementKind::IsActor(other->kind) &&
+        static_cast<const MWElementActor*>(other)->enteredSector == this)
+        return;
     for (uint32_t i = 0; i < actorsInside.GetCount(); ++i)
         (*actorsInside.GetAt(int32_t(i)))->active = 0;
 }
@@ -125,7 +127,7 @@ int MWSectorBuilding::CountOccupants(uint16_t& count) const
     for (uint32_t i = 0; i < actors.GetCount(); ++i) {
         const MWElement* actor = *actors.GetAt(int32_t(i));
         if (!IsNonPlayerHuman(actor->kind) ||
-            actor->position.posture == MWPositionInterface::PostureDying)
+            actor->sprite->posture == MWPositionInterface::kPostureDead)
             continue;
         if (IsHostile(actor->kind))
             ++hostiles;

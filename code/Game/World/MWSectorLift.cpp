@@ -1,4 +1,5 @@
 #include "World/MWSectorLift.h"
+#include "Elements/MWElementKind.h"
 
 #include <iterator>
 
@@ -78,9 +79,9 @@ bool MWSectorLift::CanCarry(const MWElement* actor) const
         }
         return true;
     case 2:
-        return ((kind & 7) == 7 && (kind & 0x1F) != MWElement::KindCivilian) ||
-               kind == MWElement::KindAnimalSubtype7;
-    case 4: return kind == MWElement::KindBrannock || kind == MWElement::KindAnimalSubtype7;
+        return ((kind & 7) == 7 && (kind & 0x1F) != MWElementKind::kCivilian) ||
+               kind == MWElementKind::kAnimalSubtype7;
+    case 4: return kind == MWElementKind::kBrannock || kind == MWElementKind::kAnimalSubtype7;
     default: return true;
     }
 }

@@ -1,4 +1,5 @@
 #include "World/MWSectorRailroad.h"
+#include "Elements/MWSprite.h"
 
 #include "Elements/MWElement.h"
 #include "Elements/MWElementMobile.h"
@@ -27,7 +28,7 @@ bool MWSectorRailroad::CanBoardAt(const VCGeoPoint2D& point) const
         return d.x > 0.0f ? along > 0.0f : along < 0.0f;
     }
     const float along = point.VectorFrom(train->r3).Dot(d);
-    const float trainX = train->position.x;
+    const float trainX = train->sprite->groundPoint.x;
     if (d.x > 0.0f) return limitPoint.x > trainX && along > 0.0f;
     return trainX > limitPoint.x && along < 0.0f;
 }
@@ -41,8 +42,8 @@ bool MWSectorRailroad::CheckRiders()
             ++i;
             continue;
         }
-        const VCGeoPoint2D at = element->position.GetPoint();
-        if (element->position.posture == MWPositionInterface::PostureDying || !Contains(at)) {
+        const VCGeoPoint2D at = element->sprite->groundPoint;
+        if (element->sprite->posture == MWPositionInterface::kPostureDead || !Contains(at)) {
             elements.RemoveAt(i);
             continue;
         }
@@ -54,24 +55,24 @@ bool MWSectorRailroad::CheckRiders()
 
 void MWSectorRailroad::UpdateRiderDisplayLevels()
 {
-    const int32_t below = train->position.displayLevel - 1;
+    const int32_t below = train->sprite->displayLayer - 1;
     const VCGeoVector2D facing = train->GetFacingVector();
     const VCGeoVector2D frontVector = frontLine->GetVector();
     const VCGeoVector2D backVector = backLine->GetVector();
     const int32_t n = static_cast<int32_t>(elements.GetCount());
     for (int32_t i = 0; i < n; ++i) {
         MWElement* element = *elements.GetAt(i);
-        MWPositionInterface& position = element->position;
-        if (position.posture == MWPositionInterface::PostureDying ||
-            position.posture == MWPositionInterface::PostureLying) {
-            position.displayLevel = below;
+        MWSprite& position = *element->sprite;
+        if (position.posture == MWPositionInterface::kPostureDead ||
+            position.posture == MWPositionInterface::kPostureLying) {
+            position.displayLayer = below;
             continue;
         }
-        const VCGeoPoint2D at = position.GetPoint();
+        const VCGeoPoint2D at = position.groundPoint;
         const VCGeoVector2D w = at.VectorFrom(limitPoint);
         if (facing.Dot(at.VectorFrom(train->r2)) >= 0.0f && frontVector.Cross(w) <= 0.0f &&
             backVector.Cross(w) >= 0.0f)
-            position.displayLevel = below;
+            position.displayLayer = below;
     }
 }
 

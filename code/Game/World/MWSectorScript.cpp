@@ -1,4 +1,6 @@
 #include "World/MWSectorScript.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWSprite.h"
 
 #include <string>
 
@@ -67,16 +69,16 @@ bool LevelScriptsInUse() { return GameSettings::Current().scriptOption == 1; }
 template <typename Visit>
 void ForEachCompanion(MWElement* actor, Visit visit)
 {
-    if (actor->kind == MWElement::KindHorse) {
+    if (actor->kind == MWElementKind::kHorse) {
         if (auto* horse = dynamic_cast<MWElementActorHorse*>(actor))
             if (horse->rider != nullptr) visit(horse->rider);
-    } else if (actor->kind == MWElement::KindBrannock) {
+    } else if (actor->kind == MWElementKind::kBrannock) {
         if (auto* brannock = dynamic_cast<MWBrannock*>(actor))
             if (brannock->carried != nullptr) visit(brannock->carried);
-    } else if (actor->kind == MWElement::KindOlmedo) {
+    } else if (actor->kind == MWElementKind::kOlmedo) {
         if (auto* olmedo = dynamic_cast<MWOlmedo*>(actor)) {
             if (olmedo->carried[0] != nullptr) visit(olmedo->carried[0]);
-            if (olmedo->position.posture == MWOlmedo::kPostureCarryingTwo &&
+            if (olmedo->sprite->posture == MWOlmedo::kPostureCarryingTwo &&
                 olmedo->carried[1] != nullptr)
                 visit(olmedo->carried[1]);
         }
@@ -91,8 +93,8 @@ void MWSectorScript::OnActorEnter(MWElement* actor)
 {
     if (actor == nullptr) return;
     if (FindActor(actor))
-        ReportMessage(0, kSourcePath, __LINE__, kEnteringTwice, double(actor->position.x),
-                      double(actor->position.y));
+        ReportMessage(0, kSourcePath, __LINE__, kEnteringTwice,
+                      double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
     else
         actorsInside.AddTail(actor);
     if (hasScript != 0) {
@@ -107,8 +109,8 @@ void MWSectorScript::OnActorLeave(MWElement* actor)
     if (actor == nullptr) return;
     const int32_t at = actorsInside.IndexOf(actor, true);
     if (at < 0)
-        ReportMessage(0, kSourcePath, __LINE__, kLeavingUnentered, double(actor->position.x),
-                      double(actor->position.y));
+        ReportMessage(0, kSourcePath, __LINE__, kLeavingUnentered,
+                      double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
     else
         actorsInside.RemoveAt(at);
     if (hasScript != 0) {
@@ -120,10 +122,10 @@ void MWSectorScript::OnActorLeave(MWElement* actor)
 
 bool MWSectorScript::ContainsActor(const MWElement* actor) const
 {
-    if (actor == nullptr || actor->position.layer != layer) return false;
-    const MWSector* area = actor->position.area;
+    if (actor == nullptr || actor->sprite->layer != layer) return false;
+    const MWSector* area = actor->sprite->motionArea;
     if (area == nullptr || area->id != motionArea) return false;
-    return Contains(actor->position.GetPoint());
+    return Contains(actor->sprite->groundPoint);
 }
 
 bool MWSectorScript::Serialize(VCFile& file)

@@ -4,6 +4,7 @@
 
 #include "AI/MWPathFinder.h"
 #include "AI/ResolveSequenceConflict.h"
+#include "Elements/MWSprite.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
 
@@ -388,7 +389,7 @@ TEST_F(StepTest, MoveWaitersAndDispatchWaiter)
     // A path searched for another posture is asked again.
     b1->command = 24;
     b1->AddOrder(Order());
-    rider->position.posture = 1;
+    rider->sprite->posture = 1;
     Manager().queue.clear();
     a1->DispatchWaiter();
     EXPECT_EQ(b1->command, 23);

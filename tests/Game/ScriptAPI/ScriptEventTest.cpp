@@ -15,6 +15,7 @@
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/ScriptTestSupport.h"
+#include "support/TestElement.h"
 
 using namespace scripttest;
 
@@ -34,7 +35,7 @@ public:
     }
 };
 
-class TestNPC : public MWElement, public IActorNPCScript, public VMCoreCustom {
+class TestNPC : public TestElement, public IActorNPCScript, public VMCoreCustom {
 public:
     explicit TestNPC(const char* className)
     {
@@ -70,7 +71,7 @@ public:
     }
 };
 
-class TestTarget : public MWElement, public IElementTargetScript, public VMCoreCustom {
+class TestTarget : public TestElement, public IElementTargetScript, public VMCoreCustom {
 public:
     TestTarget()
     {
@@ -255,7 +256,7 @@ TEST_F(ScriptEventTest, ElementArgumentsAreHandles)
 {
     LoadLevel(true);
     TestTarget target;
-    MWElement someone;
+    TestElement someone;
     const int32_t handle = static_cast<int32_t>(someone.GetHandle());
     ASSERT_NE(handle, 0);
     EXPECT_EQ(MWElement::FromHandle(someone.GetHandle()), &someone);
@@ -273,7 +274,7 @@ TEST_F(ScriptEventTest, ElementArgumentsAreHandles)
     TestZone zone;
     EXPECT_EQ(zone.RaiseExitZone(&someone), handle);
     // A released handle no longer finds its element.
-    auto gone = std::make_unique<MWElement>();
+    auto gone = std::make_unique<TestElement>();
     const uint32_t goneHandle = gone->GetHandle();
     gone.reset();
     EXPECT_EQ(MWElement::FromHandle(goneHandle), nullptr);
@@ -284,7 +285,7 @@ TEST_F(ScriptEventTest, CurrentScriptElementIsSetForTheEventAndRestoredAfterIt)
 {
     LoadLevel(true);
     TestZone zone;
-    MWElement actor, outside;
+    TestElement actor, outside;
     CurrentScriptElement::Set(outside.GetHandle());
     // EnterZone answers the current element seen by the script minus its argument: 0 when
     // the entering actor was current.
@@ -297,7 +298,7 @@ TEST_F(ScriptEventTest, EventRaisedOnTheCurrentElementFromANativeKeepsBothResult
 {
     LoadLevel(true);
     TestNPC guard("Guard");
-    MWElement outside;
+    TestElement outside;
     CurrentScriptElement::Set(outside.GetHandle());
     gInnerResult = 0;
     // FilterEvent(_, 21): the native raises ActionChange(21) on the guard (inner answer 42),

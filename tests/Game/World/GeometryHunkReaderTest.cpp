@@ -9,6 +9,7 @@
 
 #include "AI/MWHorseParking.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "GeometryLevelSupport.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWAmbushPoint.h"
@@ -33,6 +34,7 @@
 #include "World/MWSeekPoint.h"
 #include "World/MWSiestaPoint.h"
 #include "World/MWSightObstacle.h"
+#include "support/TestElement.h"
 
 namespace geometrytest {
 namespace {
@@ -194,7 +196,7 @@ TEST_F(GeometryHunkReaderTest, BuildingHunkMakesDoorsAndPlacesTheActorsInside)
 {
     ReadStandardMotion();
     actors = {new MWElementActor(), new MWElementActor(), new MWElementActor()};
-    actors[2]->position.x = 7;
+    PlaceAtWorldPoint(*actors[2], 7, 0);
     BuildingRecord shop;
     shop.capacity = 5;
     shop.actors = {0, 1};
@@ -232,13 +234,13 @@ TEST_F(GeometryHunkReaderTest, BuildingHunkMakesDoorsAndPlacesTheActorsInside)
     // The actors inside wait at the last door's inner point, out of play.
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(actors[i]->active, 0);
-        EXPECT_EQ(actors[i]->position.layer, 2);
-        EXPECT_EQ(actors[i]->position.enteredSector, building);
-        EXPECT_EQ(actors[i]->position.GetPoint(), VCGeoPoint2D(160, 150));
+        EXPECT_EQ(actors[i]->sprite->layer, 2);
+        EXPECT_EQ(actors[i]->enteredSector, building);
+        EXPECT_EQ(actors[i]->sprite->groundPoint, VCGeoPoint2D(160, 150));
     }
     // Without a door they stay where their records put them.
-    EXPECT_EQ(actors[2]->position.x, 7);
-    EXPECT_EQ(actors[2]->position.enteredSector, grid.GetBuildingTable()[1]);
+    EXPECT_EQ(actors[2]->GetPosition().x, 7);
+    EXPECT_EQ(actors[2]->enteredSector, grid.GetBuildingTable()[1]);
     // The free-standing gate keeps its picture, which points back with the alternate locks.
     MWConnection* gate = connections[2];
     EXPECT_EQ(gate->kind, MWConnection::KindGate);

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Elements/MWSprite.h"
 #include "Engine/EngineTestSupport.h"
 #include "GeometryLevelSupport.h"
-#include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "Posse/MWBrannock.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ public:
     {
         uint8_t record[6];
         if (file.Serialize(record, 6) != 0) return 0;
-        this->position.x = static_cast<int16_t>(record[0] | record[1] << 8);
-        this->position.y = static_cast<int16_t>(record[2] | record[3] << 8);
-        this->position.layer = static_cast<uint16_t>(record[4] | record[5] << 8);
-        this->position.postureRects = {VCGeoBoundingBox2D(-5, -5, 5, 5), VCGeoBoundingBox2D(),
-                                       VCGeoBoundingBox2D(-15, -5, 15, 5)};
+        this->sprite->layer = static_cast<uint16_t>(record[4] | record[5] << 8);
+        this->sprite->standingBox = VCGeoBoundingBox2D(-5, -5, 5, 5);
+        this->sprite->lyingBox = VCGeoBoundingBox2D(-15, -5, 15, 5);
+        PlaceAtWorldPoint(*this, static_cast<int16_t>(record[0] | record[1] << 8),
+                          static_cast<int16_t>(record[2] | record[3] << 8));
         return 6;
     }
 };
@@ -107,7 +109,7 @@ TEST_F(LevelLoadChecks, DoorsAndActorsAreCheckedAndOnlyReported)
         lying += report.rfind("VERBOTEN : Character lying", 0) == 0 ? 1 : 0;
     EXPECT_EQ(lying, 1);
     // The actor stays where the level put it; the connections are paired (door graph built).
-    EXPECT_EQ(world.actorList.back()->position.x, 398.0f);
+    EXPECT_EQ(world.actorList.back()->GetPosition().x, 398.0f);
     EXPECT_TRUE(world.grid.IsCompacted());
 }
 

@@ -6,6 +6,7 @@
 
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWSprite.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
@@ -206,10 +207,10 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
         EXPECT_FALSE(engine->IsMemberBlocked(bit));
         EXPECT_EQ(engine->GetMemberActionCode(bit), 0);
     }
-    engine->hollis->sprite.state = 9; // blocks only Brannock
-    engine->brannock->sprite.state = 9;
+    engine->hollis->sprite->state = 9; // blocks only Brannock
+    engine->brannock->sprite->state = 9;
     MWSector building(MWSector::KindBuilding);
-    engine->opal->position.area = &building;
+    engine->opal->sprite->motionArea = &building;
     EXPECT_FALSE(engine->IsMemberBlocked(kH));
     EXPECT_TRUE(engine->IsActionBlockedFor(engine->hollis));
     EXPECT_TRUE(engine->IsMemberBlocked(kB));
@@ -270,7 +271,7 @@ TEST_F(PosseTest, DeselectingHandsBackTheActionModeAndDisablesBlockedMembers)
     AddFullPosse();
     engine->SelectByMask(kB | kP | kH);
     engine->actionMode = 15;
-    engine->parson->sprite.state = 4;
+    engine->parson->sprite->state = 4;
     engine->DeselectByMask(kP | kO);
     EXPECT_EQ(engine->parson->selectedAction, 15);
     EXPECT_EQ(engine->parson->abilitiesDisabled, 1);
@@ -291,7 +292,7 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     Remove(kF);
     engine->hollis->preparedActions[1] = engine->hollis;
     engine->brannock->preparedActions[0] = engine->brannock;
-    engine->brannock->sprite.state = 4;
+    engine->brannock->sprite->state = 4;
     GameInput record;
     record.confirm = 1;
     record.request = 1;

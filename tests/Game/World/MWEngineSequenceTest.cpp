@@ -15,6 +15,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "World/MWEngine.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         SCOPED_TRACE(c.command);
         Fresh();
         engine->brannock = Add<MWBrannock>();
-        engine->brannock->position.x = 3000;
+        PlaceAtWorldPoint(*engine->brannock, 3000, engine->brannock->sprite->worldPoint.y);
         MWSequenceElement* step = Step(c.command);
         if (c.prepare) c.prepare(*engine, *step);
         engine->ExecuteSequenceCommand(step);
@@ -205,7 +206,7 @@ TEST_F(SequenceTest, ANewCameraCommandReleasesTheRunningTravel)
     for (uint32_t next : {6u, 7u, 8u, 15u, 16u}) {
         SCOPED_TRACE(next);
         Fresh();
-        engine->elementList.push_back(new MWElement());
+        engine->elementList.push_back(new TestElement());
         MWSequenceElement* first = Step(6);
         engine->ExecuteSequenceCommand(first);
         EXPECT_FALSE(Released(first));

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Elements/MWElement.h"
+#include "Elements/MWElementKind.h"
 #include "World/ConnectionLink.h"
 #include "World/MWConnection.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ class DoorGraph : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        walker.kind = MWElement::KindBrannock;
+        walker.kind = MWElementKind::kBrannock;
         NewGrid();
     }
 
@@ -77,7 +79,7 @@ protected:
         return out;
     }
 
-    MWElement walker;
+    TestElement walker;
     std::unique_ptr<MWFastFindGrid> owned;
 };
 
@@ -161,7 +163,7 @@ TEST_F(DoorGraph, RefusedDoorsAreReachedButNeverExpanded)
     EXPECT_TRUE(Route(areas[1], {250, 100}, areas[2], {300, 100}).empty());
     // Parson picks the lock.
     locked->lockPickable = 1;
-    walker.kind = MWElement::KindParson;
+    walker.kind = MWElementKind::kParson;
     EXPECT_EQ(Route(areas[0], {50, 100}, areas[2], {300, 100}), (Doors{locked, open}));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Elements/MWSprite.h"
 #include "GridTestSupport.h"
 #include "Posse/MWBrannock.h"
 #include "World/ConnectionLink.h"
@@ -27,8 +28,8 @@ protected:
         gReports.clear();
         MWFastFindGrid::SetReportObserver(Collect);
         // Standing 6 wide, lying 30 wide, both 10 deep, around the position.
-        brannock.position.postureRects = {VCGeoBoundingBox2D(-3, -5, 3, 5), VCGeoBoundingBox2D(),
-                                          VCGeoBoundingBox2D(-15, -5, 15, 5)};
+        brannock.sprite->standingBox = VCGeoBoundingBox2D(-3, -5, 3, 5);
+        brannock.sprite->lyingBox = VCGeoBoundingBox2D(-15, -5, 15, 5);
     }
     void TearDown() override { MWFastFindGrid::SetReportObserver(nullptr); }
 

@@ -8,6 +8,7 @@
 
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementMobile.h"
+#include "Elements/MWSprite.h"
 #include "GridTestSupport.h"
 #include "World/MWLine.h"
 #include "World/MWRepulsiveLine.h"
@@ -16,6 +17,7 @@
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorScript.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -232,7 +234,7 @@ TEST_F(GridLookupTest, LineGathersKeepOnlyLinesMeetingTheBoxOrSegment)
 TEST_F(GridLookupTest, MobilePartsGatherTwiceDuplicates)
 {
     MWElementMobile mobile;
-    mobile.position.layer = 0;
+    mobile.sprite->layer = 0;
     mobile.boundingBox = VCGeoBoundingBox2D(100, 100, 200, 200);
     auto* line = new MWRepulsiveLine();
     line->p0 = P(110, 110);
@@ -288,9 +290,8 @@ TEST(GridZoneRegistrationTest, ActorsJoinTheZonesTheyStandIn)
     std::vector<MWElementActor*> actors;
     for (const Place& p : places) {
         actors.push_back(new MWElementActor());
-        actors.back()->position.x = p.x;
-        actors.back()->position.y = p.y;
-        actors.back()->position.layer = p.layer;
+        PlaceAtWorldPoint(*actors.back(), p.x, p.y);
+        actors.back()->sprite->layer = p.layer;
     }
     grid.SetWorldLists(nullptr, &actors);
     grid.RegisterActorsInScriptSectors();

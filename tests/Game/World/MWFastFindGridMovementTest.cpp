@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Elements/MWElementMobile.h"
+#include "Elements/MWSprite.h"
 #include "GridTestSupport.h"
 #include "World/MWRepulsiveLine.h"
 
@@ -184,7 +185,7 @@ TEST_F(WallGrid, MobileLinesCountOnlyAmongMobiles)
 {
     Finish();
     MWElementMobile train;
-    train.position.layer = 0;
+    train.sprite->layer = 0;
     train.footprint.box = VCGeoBoundingBox2D(140, 80, 160, 120);
     auto* side = new MWRepulsiveLine();
     side->p0 = VCGeoPoint2D(150, 90);
@@ -198,7 +199,7 @@ TEST_F(WallGrid, MobileLinesCountOnlyAmongMobiles)
     EXPECT_TRUE(grid.CanMoveStraight({100, 100}, {200, 100}, 0, {5, 5}));
     EXPECT_FALSE(grid.CanMoveStraightAmongMobiles({100, 100}, {200, 100}, 0, {5, 5}));
     EXPECT_TRUE(grid.CanMoveStraightAmongMobiles({100, 200}, {200, 200}, 0, {5, 5}));
-    train.position.layer = 1;
+    train.sprite->layer = 1;
     EXPECT_TRUE(grid.CanMoveStraightAmongMobiles({100, 100}, {200, 100}, 0, {5, 5}));
     grid.SetWorldLists(nullptr, nullptr);
 }

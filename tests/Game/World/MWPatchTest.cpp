@@ -1,13 +1,15 @@
 // Picture patches on a level built in memory: the two exchanges cancel out, locks, presence,
 // door states, registration in the grid, the save record and hostile "PAT " records.
-#include "support/GLTestFixture.h"
+#include "Elements/MWSprite.h"
 #include "LevelBytesFile.h"
 #include "LevelWriter/MaskRecord.h"
 #include "LevelWriter/PatchRecord.h"
+#include "support/GLTestFixture.h"
+#include "support/TestElement.h"
 
-#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "Elements/MWElementFX.h"
 #include "Sound/MWSound.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWLine.h"
@@ -184,7 +186,7 @@ TEST_F(PatchTest, ApplyThenReleaseLeavesTheBackgroundByteIdentical)
         if (c.animated) {
             // The transition runs until the effect's animation ends and switches the patch.
             EXPECT_EQ(patch->applied, 0);
-            EXPECT_EQ(patch->element->sprite.animation, MWPatch::kAnimationTransition);
+            EXPECT_EQ(patch->element->sprite->animation, MWPatch::kAnimationTransition);
             patch->transitionRunning = 0;
             patch->Toggle();
         }
@@ -223,7 +225,7 @@ TEST_F(PatchTest, RoofIsReleasedByTheLastCharacterLeaving)
 {
     MWPatch* patch = Load(RoofRecord());
     ASSERT_NE(patch, nullptr);
-    MWElement first, second;
+    TestElement first, second;
     auto enter = [&](MWElement& who) {
         patch->OnActorEnter(&who);
         if (patch->applied == 0) patch->Update();
@@ -339,8 +341,8 @@ TEST_F(PatchTest, LoadingASaveReappliesAnAppliedPatchAndLeavesItReacting)
     record.reacting = 0;
     MWPatch* patch = Load(record);
     ASSERT_NE(patch, nullptr);
-    MWElement inside;
-    engine->elementList.push_back(new MWElement());
+    TestElement inside;
+    engine->elementList.push_back(new TestElement());
     MWElement* saved = engine->elementList.back();
     patch->OnActorEnter(saved);
     patch->OnActorEnter(&inside); // not in the world: dropped on reading
@@ -376,7 +378,7 @@ TEST_F(PatchTest, HostileRecordsFailTheHunk)
         std::function<void(PatchRecord&)> spoil;
     };
     AddEffect();
-    engine->elementList.push_back(new MWElement());
+    engine->elementList.push_back(new TestElement());
     const Case cases[] = {
         {"element index = count",
          [&](PatchRecord& r) {

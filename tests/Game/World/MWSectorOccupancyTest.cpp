@@ -10,6 +10,7 @@
 
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWSprite.h"
 #include "Flow/GameSettings.h"
 #include "LevelBytesFile.h"
 #include "LevelWriter/GeometryRecordWriter.h"
@@ -24,6 +25,7 @@
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorScript.h"
 #include "support/ScriptTestSupport.h"
+#include "support/TestElement.h"
 
 using namespace scripttest;
 
@@ -164,7 +166,7 @@ TEST_F(OccupancyTest, ZoneEventsFollowTheActorAndItsCompanions)
         SCOPED_TRACE(posture);
         gEvents.clear();
         zone->actorsInside.RemoveAll();
-        olmedo->position.posture = posture;
+        olmedo->sprite->posture = posture;
         zone->OnActorEnter(olmedo);
         std::vector<Event> expected{Enter(olmedo), Enter(first)};
         if (posture == 11) expected.push_back(Enter(second));
@@ -217,10 +219,9 @@ TEST_F(OccupancyTest, ContainsActorNeedsLayerAreaAndPolygon)
          {Case{50, 1, &area, true}, Case{150, 1, &area, false}, Case{50, 0, &area, false},
           Case{50, 1, &otherArea, false}, Case{50, 1, nullptr, false}}) {
         MWElementActorHuman* actor = AddHuman(0x07);
-        actor->position.x = c.x;
-        actor->position.y = 50;
-        actor->position.layer = c.layer;
-        actor->position.area = c.area;
+        PlaceAtWorldPoint(*actor, c.x, 50);
+        actor->sprite->layer = c.layer;
+        actor->sprite->motionArea = c.area;
         EXPECT_EQ(zone->ContainsActor(actor), c.inside) << c.x << " " << c.layer;
     }
 }
@@ -331,9 +332,9 @@ TEST_F(OccupancyTest, BrannockLeavingKeepsTheInsideAwakeOnlyWhileOlmedoIsIn)
         MWElementActorHuman* guest = AddHuman(0x07);
         building.actorsInside.AddTail(guest);
         building.AddActor(brannock);
-        EXPECT_EQ(brannock->position.enteredSector, &building);
+        EXPECT_EQ(brannock->enteredSector, &building);
         building.RemoveActor(brannock);
-        EXPECT_EQ(brannock->position.enteredSector, nullptr);
+        EXPECT_EQ(brannock->enteredSector, nullptr);
         EXPECT_FALSE(building.actorsInside.IndexOf(brannock, true) >= 0);
         EXPECT_EQ(guest->active, c.activeAfter);
     }
@@ -366,14 +367,14 @@ TEST_F(OccupancyTest, BrannockOrOlmedoComingInWakesTheHumansThatMayAct)
         MWElementActorHuman* human = AddHuman(c.kind);
         human->active = 0;
         human->stunned = c.stunned;
-        human->position.posture = c.posture;
+        human->sprite->posture = c.posture;
         human->actorState = c.state;
         human->mayEnterBuildingDead = c.mayEnterDead;
         human->stuckProjectile = c.stuck ? human : nullptr;
         building.actorsInside.AddTail(human);
         humans.push_back(human);
     }
-    MWElement* thrown = Add<MWElement>();
+    MWElement* thrown = Add<TestElement>();
     building.thrownItem = thrown;
     auto* olmedo = Add<MWOlmedo>();
     building.AddActor(olmedo);
@@ -405,7 +406,7 @@ TEST_F(OccupancyTest, CountOccupantsPutsHostilesBeforeCivilians)
         MWSectorBuilding building;
         for (const auto& [kind, posture] : c.inside) {
             MWElementActorHuman* human = AddHuman(kind);
-            human->position.posture = posture;
+            human->sprite->posture = posture;
             building.actorsInside.AddTail(human);
         }
         uint16_t count = 99;

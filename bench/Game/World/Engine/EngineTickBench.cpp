@@ -8,8 +8,10 @@
 
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementMobile.h"
+#include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr int kMobiles = 5;
 constexpr int kPasses = 2000;
 
 // An element whose update does what an idle element's does: nothing, and stays.
-class IdleElement : public MWElement {
+class IdleElement : public TestElement {
 public:
     bool Update() override { return true; }
 };
@@ -31,8 +33,8 @@ void Populate(MWEngine& world)
     ShellSeedRandom(11);
     for (int i = 0; i < kIdle; ++i) {
         auto* element = new IdleElement;
-        element->sprite.displayLayer = ShellRand() % 4;
-        element->sprite.depth = Coordinate(2000.0f);
+        element->sprite->displayLayer = ShellRand() % 4;
+        element->sprite->depth = Coordinate(2000.0f);
         world.elementList.push_back(element);
     }
     for (int m = 0; m < kMobiles; ++m) {
@@ -54,7 +56,7 @@ void Populate(MWEngine& world)
         auto* human = new MWElementActorNPCCivilian;
         human->position.x = 300.0f * (h % kMobiles) + Coordinate(100.0f);
         human->position.y = 110.0f + Coordinate(100.0f);
-        human->sprite.depth = human->position.y;
+        human->sprite->depth = human->position.y;
         world.elementList.push_back(human);
     }
     world.SortElementsForDrawing();

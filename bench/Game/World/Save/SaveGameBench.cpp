@@ -11,6 +11,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWEngine.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kElements = 1000;
 constexpr int kFields = 64;
 constexpr int kRounds = 20;
 
-class FieldElement : public MWElement {
+class FieldElement : public TestElement {
 public:
     bool Serialize(VCFile& file) override
     {

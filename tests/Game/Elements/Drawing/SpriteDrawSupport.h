@@ -48,6 +48,8 @@ inline void ShowPictures(MWSprite& sprite, MWFrameHolder& holder,
     sprite.currentRow = 0;
     sprite.currentFrame = 0;
     sprite.topLeft = topLeft;
+    // The top-left is the place: nothing is derived from the world point.
+    sprite.validFlags |= MWPositionInterface::kTopLeftValid;
 }
 
 } // namespace frametest

@@ -11,14 +11,15 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "ScriptAPI/ScriptStringTable.h"
-#include "support/ScriptTestSupport.h"
-#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
 #include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWEngine.h"
+#include "support/ScriptTestSupport.h"
+#include "support/TestElement.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -58,7 +59,7 @@ inline LevelBytes ObjectRecord(uint8_t active, uint16_t quantity, int16_t owner 
 
 // An element whose record is: a byte n, n further bytes read, and a signed byte added to the
 // length it reports (a lying reader when not 0).
-class LyingElement : public MWElement {
+class LyingElement : public TestElement {
 public:
     uint32_t LoadFromLevel(VCFile& file) override
     {

@@ -1,7 +1,9 @@
 // Services the world runs for elements, behaviour and scripts: animal alerts, the event log,
 // run-over hits of mobiles, path hand-over and failed requests, debug outlines, effects in view
 // cones and element references of saves.
+#include "Elements/MWSprite.h"
 #include "EngineTestSupport.h"
+#include "support/TestElement.h"
 
 #include "AI/MWPathFinder.h"
 #include "AI/MWSequence.h"
@@ -59,14 +61,10 @@ TEST_F(EngineEventTest, NoiseAlertsAnimalsStrictlyInsideItsRadius)
     auto* edge = Add<MWElementActorAnimal>();
     auto* loner = Add<MWElementActorAnimal>();
     auto* horse = Add<MWElementActorHorse>();
-    near->position = {};
-    near->position.x = 30;
-    near->position.y = 40; // distance 50
-    edge->position.x = 0;
-    edge->position.y = 0;
-    edge->position.z = 60; // distance 60 in 3-D
-    loner->position.x = 1;
-    horse->position.x = 2;
+    PlaceAtWorldPoint(*near, 30, 40);   // distance 50
+    PlaceAtWorldPoint(*edge, 0, 0, 60); // distance 60 in 3-D
+    PlaceAtWorldPoint(*loner, 1, 0);
+    PlaceAtWorldPoint(*horse, 2, 0);
     engine->AddAnimalAlert(near, master, 7);
     engine->AddAnimalAlert(edge, master, 8);
     engine->AddAnimalAlert(horse, master, 9);
@@ -114,10 +112,9 @@ public:
         outline.AddPoint({100, 0});
         outline.AddPoint({100, 100});
         outline.AddPoint({0, 100});
-        position.x = 50;
-        position.y = 50;
+        PlaceAtWorldPoint(*this, 50, 50);
         drawOrigin = VCGeoPoint2D(10, 0);
-        sprite.displayLayer = 6;
+        sprite->displayLayer = 6;
     }
 };
 
@@ -147,10 +144,10 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
         mobile->stopped = c.stopped;
         mobile->previousPosition = c.moved ? VCGeoPoint2D(40, 50) : VCGeoPoint2D(50, 50);
         auto* human = Add<MWElementActorNPCCivilian>();
-        human->position.x = c.human.x;
-        human->position.y = c.human.y;
-        human->sprite.state = c.spriteState;
-        Add<MWElementActorAnimal>()->position = human->position; // animals are never hit
+        PlaceAtWorldPoint(*human, c.human.x, c.human.y);
+        human->sprite->state = c.spriteState;
+        PlaceAtWorldPoint(*Add<MWElementActorAnimal>(), c.human.x,
+                          c.human.y); // animals are never hit
         engine->ApplyMobileCollisions();
         const auto steps = QueuedSteps();
         ASSERT_EQ(steps.size(), c.damage != 0 ? 1u : 0u) << c.name;
@@ -164,7 +161,7 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
                   (std::array<int32_t, 3>{c.damage, c.damage, c.direction}))
             << c.name;
         EXPECT_EQ(hit.flagA, 1);
-        EXPECT_EQ(human->sprite.displayLayer, 5);
+        EXPECT_EQ(human->sprite->displayLayer, 5);
     }
 }
 
@@ -289,7 +286,7 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     drawn->typeCode = 0x1001;
     auto* blended = Add<MWElementFX>();
     blended->typeCode = 0x1001;
-    blended->sprite.blend = 3;
+    blended->sprite->blend = 3;
     auto* untyped = Add<MWElementFX>();
     engine->DrawEffectsInViewCone(nullptr);
     EXPECT_EQ(drawn->coneDrawCount, 1u);
@@ -297,10 +294,10 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
 
     MWPlayerProfile& profile = *MWPlayerProfileManager::GetActiveProfile();
     profile.shadowOption = 2;
-    profile.graphicOptions[0] = 9;
+    profile.graphicConfig.optionByte1 = 9;
     EXPECT_TRUE(engine->ApplyProfileSettings());
     EXPECT_EQ(engine->shadowPools->shadowOption, 2);
-    EXPECT_EQ(drawn->graphicOption, 9);
+    EXPECT_EQ(drawn->tintOption, 9);
     profile = MWPlayerProfile{};
 
     auto* mobile = Add<TestMobile>();

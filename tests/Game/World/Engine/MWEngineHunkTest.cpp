@@ -1,5 +1,6 @@
 // The world's own hunk readers on their own: level settings, elements with their links to the
 // posse, mobile elements and the background.
+#include "Elements/MWSprite.h"
 #include "EngineTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
@@ -138,7 +139,7 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     EXPECT_EQ(world.parson->heldObject, nullptr);
     auto* preloaded = static_cast<RecordObject*>(world.elementList[8]);
     EXPECT_EQ(preloaded->preload, 0);
-    EXPECT_EQ(preloaded->sprite.preloadCount, 1u);
+    EXPECT_EQ(preloaded->sprite->preloadCount, 1u);
     // Posse order: Hollis, Olmedo, Parson of Brannock, Hollis, Opal, Olmedo, Fenwu, Parson.
     EXPECT_EQ(Posse(), (std::vector<MWElementActorPC*>{world.hollis, world.olmedo, world.parson}));
     EXPECT_EQ(ScriptActorTable::Handles().size(), 11u);
@@ -153,7 +154,7 @@ TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
             uint8_t named;
             if (file.Serialize(&named, 1) != 0) return 0;
             auto* gun = new RecordObject;
-            if (named != 0) gun->sprite.name = "Level10_Big Gattling";
+            if (named != 0) gun->sprite->name = "Level10_Big Gattling";
             parts.push_back(gun);
             moving = 1;
             return 1;

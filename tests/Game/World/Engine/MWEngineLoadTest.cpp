@@ -1,5 +1,6 @@
 // The level load: both passes over a hunk file, the length checks, unknown hunks, progress,
 // the post-load steps and the level script's start, and hostile files of every shape.
+#include "Elements/MWSprite.h"
 #include "EngineTestSupport.h"
 
 #include "Elements/MWElementFX.h"
@@ -221,7 +222,11 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
 TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
 {
     struct Masked : RecordObject {
-        void RefreshMaskSector() override { ++refreshes; }
+        int32_t RefreshMaskSector() override
+        {
+            ++refreshes;
+            return -1;
+        }
         uint32_t refreshes = 0;
     };
     // A mobile whose one-byte record is its moving byte; an effect rides on the moving one.
@@ -248,11 +253,11 @@ TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
         .Hunk("ELEM", ElementPayload({{0x0301, ObjectRecord(1, 1)}}))
         .Hunk("CART", LevelBytes().U32(5).U16(2).U8(1).U8(0));
     WriteLevel("placed", level);
-    MWPlayerProfileManager::GetActiveProfile()->graphicOptions[0] = 4;
+    MWPlayerProfileManager::GetActiveProfile()->graphicConfig.optionByte1 = 4;
     MWEngine& world = MakeEngine();
     world.focusElement = world.spareProjectile.get();
     ASSERT_TRUE(world.LoadLevel("placed"));
-    MWPlayerProfileManager::GetActiveProfile()->graphicOptions[0] = 0;
+    MWPlayerProfileManager::GetActiveProfile()->graphicConfig.optionByte1 = 1;
     ASSERT_EQ(world.elementList.size(), 4u);
     auto* object = static_cast<Masked*>(world.elementList[0]);
     auto* moving = static_cast<Cart*>(world.elementList[1]);
@@ -260,14 +265,14 @@ TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
     EXPECT_EQ(world.elementList[2], moving->rider);
     EXPECT_EQ(object->refreshes, 1u);
     for (MWElement* element : world.elementList) {
-        EXPECT_EQ(element->sprite.depthPlacements, 1u);
-        EXPECT_EQ(element->graphicOption, 4);
+        EXPECT_EQ(element->sprite->depthPlacements, 1u);
+        EXPECT_EQ(element->tintOption, 4);
     }
     // Moving mobiles and what rides on them keep their display layer.
-    EXPECT_EQ(object->sprite.displayLayerComputations, 1u);
-    EXPECT_EQ(standing->sprite.displayLayerComputations, 1u);
-    EXPECT_EQ(moving->sprite.displayLayerComputations, 0u);
-    EXPECT_EQ(moving->rider->sprite.displayLayerComputations, 0u);
+    EXPECT_EQ(object->sprite->displayLayerComputations, 1u);
+    EXPECT_EQ(standing->sprite->displayLayerComputations, 1u);
+    EXPECT_EQ(moving->sprite->displayLayerComputations, 0u);
+    EXPECT_EQ(moving->rider->sprite->displayLayerComputations, 0u);
     EXPECT_EQ(world.loadedElementCount, 4u);
     EXPECT_EQ(world.focusElement, nullptr);
     EXPECT_EQ(MWSprite::movingMobileCount, 1u);

@@ -1,6 +1,7 @@
 // The world object itself: construction and teardown, its global pointers and counters, the
 // "StartUp" bind, the statistics file, the scroll tables and camera centring.
 #include "EngineTestSupport.h"
+#include "support/TestElement.h"
 
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"
@@ -137,9 +138,7 @@ TEST_F(EngineTest, CentringOnMembers)
     auto* brannock = new MWBrannock;
     world.elementList.push_back(brannock);
     world.brannock = brannock;
-    brannock->position.x = 1001;
-    brannock->position.y = 1200;
-    brannock->position.z = 100;
+    PlaceAtWorldPoint(*brannock, 1001, 1200, 100);
     EXPECT_TRUE(world.CenterOnMember(MWEngine::kBitBrannock));
     // (1001, 1100) minus half the view at zoom 0.5, then even.
     EXPECT_EQ(world.cameraPosition, VCGeoPoint2D(360, 620));
@@ -156,7 +155,7 @@ TEST_F(EngineTest, CentringOnMembers)
     EXPECT_EQ(world.backgroundValid, 1);
     // While the view-cone display holds the view nothing moves.
     world.shadowPools->holdsView = 1;
-    brannock->position.x = 3000;
+    PlaceAtWorldPoint(*brannock, 3000, 1200, 100);
     EXPECT_TRUE(world.CenterOnMember(MWEngine::kBitBrannock));
     EXPECT_EQ(world.cameraPosition, VCGeoPoint2D(360, 620));
 }

@@ -1,6 +1,8 @@
 // One simulation tick: the level script's periodic calls, the mission's end, the early return
 // of a pending zoom, ambient events, updates, drawing order, selection and wait steps.
+#include "Elements/MWSprite.h"
 #include "EngineTestSupport.h"
+#include "support/TestElement.h"
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
@@ -15,7 +17,7 @@ using namespace enginetest;
 namespace {
 
 // An element that counts its updates and answers what it is told.
-class CountingElement : public MWElement {
+class CountingElement : public TestElement {
 public:
     bool Update() override
     {
@@ -151,7 +153,7 @@ TEST_F(EngineTickTest, FailureTests)
         engine->opal = opal;
         opal->actionCode = c.memberAction;
         auto* civilian = Add<MWElementActorNPCCivilian>();
-        civilian->sprite.state = c.civilianState;
+        civilian->sprite->state = c.civilianState;
         civilian->markedHit = c.marked;
         EXPECT_EQ(engine->Tick(), c.result) << c.name;
         EXPECT_EQ(engine->endText, c.endText) << c.name;
@@ -163,9 +165,8 @@ TEST_F(EngineTickTest, FailureTests)
     engine->levelSize = VCGeoVector2D(5000, 5000);
     auto* brannock = Add<MWBrannock>();
     engine->brannock = brannock;
-    brannock->sprite.state = 14;
-    brannock->position.x = 3000;
-    brannock->position.y = 3000;
+    brannock->sprite->state = 14;
+    PlaceAtWorldPoint(*brannock, 3000, 3000);
     EXPECT_EQ(engine->Tick(), MWEngine::kGoOn);
     EXPECT_EQ(engine->cameraPosition,
               VCGeoPoint2D(3000 - engine->viewSize.x / 2, 3000 - engine->viewSize.y / 2));
@@ -227,14 +228,14 @@ TEST_F(EngineTickTest, UpdatesSortAndCleanUp)
     auto* late = Add<CountingElement>();
     auto* quitter = Add<CountingElement>();
     auto* early = Add<CountingElement>();
-    late->sprite.displayLayer = 2;
-    quitter->sprite.displayLayer = 1;
-    quitter->sprite.depth = 5;
+    late->sprite->displayLayer = 2;
+    quitter->sprite->displayLayer = 1;
+    quitter->sprite->depth = 5;
     quitter->keep = false;
-    early->sprite.displayLayer = 1;
-    early->sprite.depth = 5;
+    early->sprite->displayLayer = 1;
+    early->sprite->depth = 5;
     auto* member = Add<MWBrannock>();
-    member->sprite.displayLayer = 3;
+    member->sprite->displayLayer = 3;
     member->selected = 1;
     engine->selection.AddTail(member);
     engine->tickCounter = 1;

@@ -2,6 +2,7 @@
 // more to the same bytes; headers that leave the world alone or refuse it; an older layout;
 // hostile files answering false; a failed write that keeps the previous save.
 #include "EngineTestSupport.h"
+#include "support/TestElement.h"
 
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
@@ -44,6 +45,20 @@ size_t Find(const std::vector<uint8_t>& bytes, const std::string& tag, size_t fr
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// Where each element's save record starts, in file order (the spare projectile's first). An
+// element record ends with its reserved flag and word, the empty mask sector and the marker; it
+// starts 24 bytes before that tail.
+std::vector<size_t> ElementStates(const std::vector<uint8_t>& bytes)
+{
+    const std::vector<uint8_t> tail = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0x77, 0x77};
+    std::vector<size_t> starts;
+    for (auto at = bytes.begin();
+         (at = std::search(at, bytes.end(), tail.begin(), tail.end())) != bytes.end();
+         at += static_cast<std::ptrdiff_t>(tail.size()))
+        starts.push_back(static_cast<size_t>(at - bytes.begin()) - 24);
+    return starts;
 }
 
 class SaveGameTest : public EngineFixture {
@@ -249,6 +264,12 @@ TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
     ASSERT_NE(grid, std::string::npos);
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(grid + 8),
                 bytes.begin() + static_cast<std::ptrdiff_t>(grid + 11));
+    // Version 280 element records start at colour 3: they lack the id.
+    const std::vector<size_t> states = ElementStates(bytes);
+    ASSERT_EQ(states.size(), 5u);
+    for (auto at = states.rbegin(); at != states.rend(); ++at)
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(*at),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(*at + 4));
     PutU32(bytes, 4, 280);
     const std::string name = SaveName("old");
     ASSERT_TRUE(LevelBytes::WriteFile(name, bytes));
@@ -274,24 +295,25 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag : {"ELMT", "MMAP", "GAME", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW",
+    for (const char* tag : {"MMAP", "GAME", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW",
                             "MENU", "AIST", "PATH"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     const size_t header = HeaderBytes(kLevel);
     patched("header marker", header - 2, {0x76});
-    const size_t firstState = Find(good, "ELMT", Find(good, "ELMT") + 4); // after the spare
+    const std::vector<size_t> states = ElementStates(good);
+    ASSERT_EQ(states.size(), 7u); // the spare, four of the level, two made during play
+    const size_t spare = states[0];
+    const size_t stateBytes = states[2] - states[1];
+    const size_t firstState = states[1];
     patched("element marker", firstState - 2, {0x76});
+    patched("element's own marker", firstState + 29, {0x76});
     // Rows 48 and 49: n and the two play-made elements of 10 bytes.
     const size_t row48 = firstState - 2 - 20 - 4;
     patched("element count", row48, all);
     patched("type code not made again", row48 + 4, {0x02, 0x11});
-    const size_t spare = Find(good, "ELMT");
-    patched("debug markers", spare + 4 + 8, {0xFF, 0xFF});
-    patched("path requests", spare + 4 + 8 + 2, {0xFF, 0xFF});
-    size_t lastState = firstState;
-    for (size_t at = firstState; (at = Find(good, "ELMT", at + 4)) != std::string::npos;)
-        lastState = at;
-    patched("selection", lastState + 4, all);
+    patched("debug markers", spare + stateBytes + 8, {0xFF, 0xFF});
+    patched("path requests", spare + stateBytes + 8 + 2, {0xFF, 0xFF});
+    patched("selection", states.back() + stateBytes, all);
     const size_t menu = Find(good, "MENU");
     patched("script globals", menu + 4, all);
     patched("wait list", menu + 4 + 4 + 12, all);
@@ -326,7 +348,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
 }
 
 // An element whose state cannot be written: the write fails part-way.
-class FailingElement : public MWElement {
+class FailingElement : public TestElement {
 public:
     bool Serialize(VCFile&) override { return false; }
 };

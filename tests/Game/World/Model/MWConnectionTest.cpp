@@ -9,6 +9,7 @@
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(ConnectionPass, AFullBuildingTakesNoMoreHumansButLetsThemOut)
 {
     MWConnection door;
     Join(door, MWConnection::KindBuilding);
-    std::vector<MWElement> inside(100);
+    std::vector<TestElement> inside(100);
     for (MWElement& actor : inside) building.actorsInside.AddTail(&actor);
     const MWElement* civilian = actors.Get(6);
     const MWElement* hostile = actors.Get(7);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Elements/MWElementMobile.h"
+#include "Elements/MWSprite.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWSectorRailroad.h"
+#include "support/TestElement.h"
 
 namespace {
 
@@ -26,16 +28,15 @@ protected:
         train.r1 = {100, 50};
         train.r2 = {200, 50};
         train.r3 = {300, 50};
-        train.position.x = 400;
-        train.position.displayLevel = 10;
+        PlaceAtWorldPoint(train, 400, 0);
+        train.sprite->displayLayer = 10;
     }
 
     MWElement& Rider(float x, float y, uint32_t kind = 0x17)
     {
-        auto& rider = riders.emplace_back(std::make_unique<MWElement>());
+        auto& rider = riders.emplace_back(std::make_unique<TestElement>());
         rider->kind = kind;
-        rider->position.x = x;
-        rider->position.y = y;
+        PlaceAtWorldPoint(*rider, x, y);
         return *rider;
     }
 
@@ -87,7 +88,7 @@ TEST_F(Railroad, CheckRidersDropsTheFallenAndTheDepartedAndStopsAtOneBeyondTheLi
     MWElement& crate = Rider(2000, 2000, 0x1); // not an actor: kept wherever it is
     MWElement& departed = Rider(1200, 50);
     MWElement& fallen = Rider(600, 50);
-    fallen.position.posture = MWPositionInterface::PostureDying;
+    fallen.sprite->posture = MWPositionInterface::kPostureDead;
     MWElement& rider = Rider(600, 50);
     for (MWElement* e : {&crate, &departed, &fallen, &rider}) railroad.AddElement(e);
 
@@ -126,8 +127,8 @@ TEST_F(Railroad, RidersBesideTheTrainAreDrawnJustBelowIt)
         uint32_t posture;
         int32_t level;
     } cases[] = {
-        {"lying anywhere", {0, 0}, MWPositionInterface::PostureLying, 9},
-        {"dying anywhere", {0, 0}, MWPositionInterface::PostureDying, 9},
+        {"lying anywhere", {0, 0}, MWPositionInterface::kPostureLying, 9},
+        {"dying anywhere", {0, 0}, MWPositionInterface::kPostureDead, 9},
         {"standing alongside", {600, 50}, 0, 9},
         {"standing behind R2", {150, 50}, 0, 0},
         {"standing short of the limit", {400, 50}, 0, 0},
@@ -135,10 +136,10 @@ TEST_F(Railroad, RidersBesideTheTrainAreDrawnJustBelowIt)
     };
     for (const auto& c : cases) {
         MWElement& rider = Rider(c.at.x, c.at.y);
-        rider.position.posture = c.posture;
+        rider.sprite->posture = c.posture;
         railroad.elements.RemoveAll();
         railroad.AddElement(&rider);
         railroad.UpdateRiderDisplayLevels();
-        EXPECT_EQ(rider.position.displayLevel, c.level) << c.name;
+        EXPECT_EQ(rider.sprite->displayLayer, c.level) << c.name;
     }
 }

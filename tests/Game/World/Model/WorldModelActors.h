@@ -8,6 +8,8 @@
 
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementKind.h"
+#include "support/TestElement.h"
 
 class WorldModelActors {
 public:
@@ -18,14 +20,14 @@ public:
     WorldModelActors()
     {
         for (uint32_t kind :
-             {MWElement::KindBrannock, MWElement::KindHollis, MWElement::KindParson,
-              MWElement::KindOpal, MWElement::KindOlmedo, MWElement::KindFenwu,
-              MWElement::KindCivilian, MWElement::KindHostile, MWElement::KindHorse})
-            Add(std::make_unique<MWElement>(), kind);
+             {MWElementKind::kBrannock, MWElementKind::kHollis, MWElementKind::kParson,
+              MWElementKind::kOpal, MWElementKind::kOlmedo, MWElementKind::kFenwu,
+              MWElementKind::kCivilian, MWElementKind::kVillain, MWElementKind::kHorse})
+            Add(std::make_unique<TestElement>(), kind);
         for (uint32_t subtype : {1u, 7u}) {
             auto animal = std::make_unique<MWElementActorAnimal>();
             animal->subtype = subtype;
-            Add(std::move(animal), subtype == 7 ? MWElement::KindAnimalSubtype7 : 0x3);
+            Add(std::move(animal), subtype == 7 ? MWElementKind::kAnimalSubtype7 : 0x3);
         }
     }
 
