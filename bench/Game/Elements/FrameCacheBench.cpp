@@ -99,6 +99,8 @@ int main()
     std::printf("Allocate/Free pair among 1,000 live blocks: %.3f us (malloc/free %.3f us)\n",
                 pairs / kPairs * 1e6, heap / kPairs * 1e6);
     PrintRatio("Allocate/Free, 200,000 pairs", pairs, heap, "< 1 us each");
+    std::printf("  (%zu pages, %zu free blocks at the end)\n", allocator.GetPageCount(),
+                allocator.GetFreeBlocks().size());
     for (void* block : heapBlocks) std::free(block);
     return 0;
 }

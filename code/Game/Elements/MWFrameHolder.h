@@ -9,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Elements/MWFramePageAllocator.h"
+#include "Elements/MWFramePicture.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
 class VCDrawManager;
-class VCFile;
+class VCResourceManager;
+class VCViewport;
 
 // One picture of the cache.
 struct MWFrameRecord {
@@ -71,10 +77,14 @@ public:
     // The world's level preparation calls, the frame-cache setting and the statistics line.
     // Before the level's second pass, with the level name and its open file.
     void PrepareLevel(const std::string& levelName, VCFile& levelFile);
-    void FinishLevel() { ++finishCount; }
-    // Appends "%d;%d;%d;%d\n" (paged frames, paged memory, non-paged frames and memory) to
-    // the statistics file; nothing when it is not open.
-    void WriteStatistics(VCFile& file);
+    void FinishLevel()
+    {
+        ++finishCount;
+        EndStaging();
+    }
+    // Appends "%d;%d;%d;%d\n" (frames without pixel data in memory and their bytes, frames
+    // with pixel data and their bytes) to the statistics file; nothing when it is not open.
+    bool WriteStatistics(VCFile& file);
 
     uint16_t cacheSetting = 40;
     VCDrawManager* drawManager = nullptr;
@@ -83,4 +93,55 @@ public:
 
     // The holder of the running mission; set by the constructor, cleared by its destructor.
     static MWFrameHolder* gInstance;
+
+    // ---------------------------------------------------------------------------------------
+    // Staging, paging, decoding, resource pictures and statistics.
+    // The staging buffer's limit: more paged bytes fail the level's load.
+    static constexpr uint32_t kStagingBytes = 0x4000000;
+
+    struct Statistics {
+        int32_t pagedOutFrames = 0; // frames without pixel data in memory
+        int32_t pagedOutBytes = 0;
+        int32_t inMemoryFrames = 0; // frames with pixel data
+        int32_t inMemoryBytes = 0;
+        int32_t hits = 0;
+        int32_t misses = 0;
+    };
+
+    // Opens the level's staging window; answers the staging-off flag.
+    bool BeginStaging();
+    // Closes it: every paged picture's staging offset becomes its address in the buffer.
+    void EndStaging();
+    bool IsStaging() const { return m_stagingOpen; }
+    // The pictures of a resource entry, cropped, coded and tinted as resident pictures; the
+    // crop's top-left of each goes to `offsets`. Answers the first new index.
+    int32_t LoadFramesFromResource(VCResourceManager& resources, uint32_t resourceId,
+                                   uint32_t& count, std::vector<VCGeoPoint2D>& offsets);
+    // A paged picture's working copy; false when it could not be made.
+    bool PageIn(uint32_t index);
+    void PageOut(uint32_t index);
+    // Decode a picture into a locked viewport (see MWFramePicture).
+    void DrawFrame(const VCViewport& viewport, uint32_t index);
+    void DrawFrameSilhouette(const VCViewport& viewport, uint32_t index, uint16_t colour);
+    void DrawFrameDarkPlaceholders(const VCViewport& viewport, uint32_t index);
+    void GatherStatistics(Statistics& out) const;
+
+    std::vector<uint8_t> stagingBuffer;
+    VCFile spareFile;
+    int32_t misses = 0;
+    int32_t hits = 0;
+    int32_t stagingTotal = 0;
+    uint8_t stagingOff = 0;
+    MWFramePageAllocator pageAllocator;
+
+private:
+    void Draw(const VCViewport& viewport, uint32_t index, MWFramePicture::DecodeMode mode,
+              uint16_t colour);
+    // The darkening and tint of freshly read picture data.
+    void TransformLoadedPicture(uint8_t* data, uint32_t length, uint16_t height,
+                                bool skipDarkening) const;
+    // Keeps a paged picture's data: staged in the open window, else in memory of its own.
+    // False when the staging buffer's limit would be passed.
+    bool StorePagedPicture(MWFrameRecord& record, const uint8_t* data);
+    bool m_stagingOpen = false;
 };

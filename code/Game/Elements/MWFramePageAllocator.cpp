@@ -1,7 +1,6 @@
 #include "Elements/MWFramePageAllocator.h"
 
 #include <algorithm>
-#include <functional>
 
 MWFramePageAllocator::MWFramePageAllocator() { AddPage(); }
 
@@ -14,16 +13,25 @@ void MWFramePageAllocator::AddPage()
     InsertFreeBlock(block);
 }
 
-size_t MWFramePageAllocator::ChooseFreeBlock(uint32_t size) const
+std::vector<MWFramePageAllocator::Block> MWFramePageAllocator::GetFreeBlocks() const
 {
-    if (m_freeBlocks.empty()) return 0;
-    size_t candidate = 0;
-    for (size_t i = 1; i < m_freeBlocks.size(); ++i) {
-        const uint32_t blockSize = m_freeBlocks[i].size;
-        const uint32_t candidateSize = m_freeBlocks[candidate].size;
-        if (blockSize > size && (blockSize < candidateSize || candidateSize < size)) candidate = i;
-    }
-    return m_freeBlocks[candidate].size >= size ? candidate : m_freeBlocks.size();
+    std::vector<Block> blocks;
+    blocks.reserve(m_freeBlocks.size());
+    for (const auto& [start, entry] : m_freeBlocks)
+        blocks.push_back({start, entry.size, entry.page});
+    return blocks;
+}
+
+MWFramePageAllocator::FreeList::iterator MWFramePageAllocator::ChooseFreeBlock(uint32_t size)
+{
+    // The first block in address order is taken when it fits exactly; otherwise the smallest
+    // block larger than the request, the lowest address among equals.
+    if (m_freeBlocks.empty()) return m_freeBlocks.end();
+    const auto first = m_freeBlocks.begin();
+    if (first->second.size == size) return first;
+    const auto larger = m_freeBySize.lower_bound({size + 1, nullptr});
+    if (larger == m_freeBySize.end()) return m_freeBlocks.end();
+    return m_freeBlocks.find(larger->second);
 }
 
 uint8_t* MWFramePageAllocator::Allocate(uint32_t size)
@@ -34,37 +42,64 @@ uint8_t* MWFramePageAllocator::Allocate(uint32_t size)
     // A new page could never hold it: fail instead of adding pages forever.
     if (rounded > kPageSize) return nullptr;
     const auto request = static_cast<uint32_t>(rounded);
-    size_t chosen = ChooseFreeBlock(request);
-    if (chosen == m_freeBlocks.size()) {
+    auto chosen = ChooseFreeBlock(request);
+    if (chosen == m_freeBlocks.end()) {
         AddPage();
         chosen = ChooseFreeBlock(request);
-        if (chosen == m_freeBlocks.size()) return nullptr;
+        if (chosen == m_freeBlocks.end()) return nullptr;
     }
-    Block& free = m_freeBlocks[chosen];
-    const Block used{free.start, request, free.page};
-    free.start += request;
-    free.size -= request;
-    if (free.size == 0) m_freeBlocks.erase(m_freeBlocks.begin() + static_cast<ptrdiff_t>(chosen));
+    const Block used{chosen->first, request, chosen->second.page};
+    if (chosen->second.size > request)
+        ReshapeFreeBlock(chosen, chosen->first + request, chosen->second.size - request);
+    else
+        EraseFreeBlock(chosen);
     ++m_pages[used.page].useCount;
     m_usedBlocks.emplace(used.start, used);
     return used.start;
 }
 
+void MWFramePageAllocator::EraseFreeBlock(FreeList::iterator at)
+{
+    m_freeBySize.erase(at->second.bySize);
+    m_freeBlocks.erase(at);
+}
+
+void MWFramePageAllocator::ReshapeFreeBlock(FreeList::iterator at, uint8_t* start, uint32_t size)
+{
+    auto sizeNode = m_freeBySize.extract(at->second.bySize);
+    sizeNode.value() = {size, start};
+    at->second.size = size;
+    at->second.bySize = m_freeBySize.insert(std::move(sizeNode)).position;
+    if (at->first == start) return;
+    // A new start never passes a neighbour: the entry keeps its place in address order.
+    const auto hint = std::next(at);
+    auto node = m_freeBlocks.extract(at);
+    node.key() = start;
+    m_freeBlocks.insert(hint, std::move(node));
+}
+
 void MWFramePageAllocator::InsertFreeBlock(const Block& block)
 {
-    auto next = std::upper_bound(
-        m_freeBlocks.begin(), m_freeBlocks.end(), block.start,
-        [](const uint8_t* start, const Block& b) { return std::less<>()(start, b.start); });
-    auto at = m_freeBlocks.insert(next, block);
-    if (at + 1 != m_freeBlocks.end() && (at + 1)->page == at->page &&
-        at->start + at->size == (at + 1)->start) {
-        at->size += (at + 1)->size;
-        m_freeBlocks.erase(at + 1);
-    }
-    if (at != m_freeBlocks.begin() && (at - 1)->page == at->page &&
-        (at - 1)->start + (at - 1)->size == at->start) {
-        (at - 1)->size += at->size;
-        m_freeBlocks.erase(at);
+    // The neighbours in address order merge with it when they are of the same page and touch.
+    const auto next = m_freeBlocks.upper_bound(block.start);
+    const bool mergeNext = next != m_freeBlocks.end() && next->second.page == block.page &&
+                           block.start + block.size == next->first;
+    auto previous = next != m_freeBlocks.begin() ? std::prev(next) : m_freeBlocks.end();
+    const bool mergePrevious = previous != m_freeBlocks.end() &&
+                               previous->second.page == block.page &&
+                               previous->first + previous->second.size == block.start;
+    if (mergePrevious) {
+        uint32_t size = previous->second.size + block.size;
+        if (mergeNext) {
+            size += next->second.size;
+            EraseFreeBlock(next);
+        }
+        ReshapeFreeBlock(previous, previous->first, size);
+    } else if (mergeNext) {
+        ReshapeFreeBlock(next, block.start, block.size + next->second.size);
+    } else {
+        const auto bySize = m_freeBySize.emplace(block.size, block.start).first;
+        m_freeBlocks.emplace_hint(next, block.start, FreeEntry{block.size, block.page, bySize});
     }
 }
 
@@ -85,9 +120,15 @@ void MWFramePageAllocator::ReleaseEmptyPages()
     for (size_t page = m_pages.size(); page-- > 0;) {
         if (m_pages[page].useCount != 0) continue;
         const auto number = static_cast<uint32_t>(page);
-        std::erase_if(m_freeBlocks, [number](const Block& b) { return b.page == number; });
-        for (Block& b : m_freeBlocks)
-            if (b.page > number) --b.page;
+        for (auto at = m_freeBlocks.begin(); at != m_freeBlocks.end();) {
+            if (at->second.page == number) {
+                m_freeBySize.erase(at->second.bySize);
+                at = m_freeBlocks.erase(at);
+                continue;
+            }
+            if (at->second.page > number) --at->second.page;
+            ++at;
+        }
         for (auto& [start, b] : m_usedBlocks)
             if (b.page > number) --b.page;
         m_pages.erase(m_pages.begin() + static_cast<ptrdiff_t>(page));

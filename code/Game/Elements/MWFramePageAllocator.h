@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class MWFramePageAllocator {
@@ -31,7 +34,7 @@ public:
     size_t GetPageCount() const { return m_pages.size(); }
     uint32_t GetPageUseCount(size_t page) const { return m_pages.at(page).useCount; }
     // Free blocks in address order.
-    const std::vector<Block>& GetFreeBlocks() const { return m_freeBlocks; }
+    std::vector<Block> GetFreeBlocks() const;
     size_t GetUsedBlockCount() const { return m_usedBlocks.size(); }
 
 private:
@@ -40,13 +43,26 @@ private:
         uint32_t useCount = 0;
     };
 
+    using SizeIndex = std::set<std::pair<uint32_t, uint8_t*>>;
+    struct FreeEntry {
+        uint32_t size = 0;
+        uint32_t page = 0;
+        SizeIndex::iterator bySize;
+    };
+    using FreeList = std::map<uint8_t*, FreeEntry>;
+
     void AddPage();
-    // Index of the best-fitting free block, or m_freeBlocks.size() when none holds `size`.
-    size_t ChooseFreeBlock(uint32_t size) const;
+    // The best-fitting free block, or end() when none holds `size`.
+    FreeList::iterator ChooseFreeBlock(uint32_t size);
     void InsertFreeBlock(const Block& block);
+    void EraseFreeBlock(FreeList::iterator at);
+    // Moves a free block's start and size in both indexes without reallocating their entries.
+    void ReshapeFreeBlock(FreeList::iterator at, uint8_t* start, uint32_t size);
     void ReleaseEmptyPages();
 
-    std::vector<Block> m_freeBlocks;
+    // The free blocks by start (address order) and, for the choice, by size and start.
+    FreeList m_freeBlocks;
+    SizeIndex m_freeBySize;
     std::unordered_map<const uint8_t*, Block> m_usedBlocks;
     std::vector<Page> m_pages;
 };

@@ -12,6 +12,7 @@
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSpriteRow.h"
 #include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
@@ -19,9 +20,12 @@ class MWElementActor;
 class MWFastFindGrid;
 class MWFrameHolder;
 class MWLocation;
+class MWMask;
 class MWOrder;
 class VCDrawManager;
 class VCFile;
+class VCViewport;
+struct MWSpriteRenderRequest;
 
 class MWSprite : public MWPositionInterface {
 public:
@@ -218,4 +222,31 @@ public:
     uint32_t preloadCount = 0;
     uint32_t displayLayerComputations = 0;
     uint32_t depthPlacements = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Rendering into the element's surfaces, outlines and hit tests.
+    bool UpdateFrameRect(const VCGeoBoundingBox2D& viewBox);
+    void UpdateBounds();
+    bool RenderFrame(const MWSpriteRenderRequest& request);
+    bool ComputeBlitRects(const VCGeoBoundingBox2D& viewBox, float zoom, VCGeoBoundingBox2D& source,
+                          VCGeoBoundingBox2D& destination);
+    bool ComputeBlitRectsAt(const VCGeoBoundingBox2D& viewBox, float zoom,
+                            VCGeoBoundingBox2D& source, VCGeoBoundingBox2D& destination,
+                            const VCGeoPoint2D& outlineOffset);
+    void BuildOutlineRuns(const VCViewport& viewport, uint16_t width, uint16_t height);
+    void PaintOutline(VCSurfaceId surface, uint16_t colour, uint16_t thickness,
+                      VCGeoPoint2D& offset, uint32_t flags);
+    void PaintOutlineBands(VCSurfaceId surface, uint16_t colour, uint16_t thickness,
+                           VCGeoPoint2D& offset, uint32_t flags, uint16_t bandCount,
+                           const uint8_t* bandFlags);
+    void PaintOutlineClipped(VCSurfaceId surface, uint16_t colour, uint16_t thickness,
+                             VCGeoPoint2D& offset, uint32_t flags, const VCGeoBoundingBox2D& rectA,
+                             const VCGeoBoundingBox2D& rectB, bool useRectB);
+    void OutlineMaskedPixels(const MWMask& mask, const VCViewport& viewport,
+                             const VCGeoPoint2D& picturePosition, uint16_t colour);
+    void EraseMaskedPixels(const MWMask& mask, const VCViewport& viewport,
+                           const VCGeoPoint2D& picturePosition);
+    bool IsOpaqueAt(const VCGeoPoint2D& point, VCSurfaceId surface);
+    // Entries the outline runs have room for.
+    uint32_t outlineRunsCapacity = 0;
 };
