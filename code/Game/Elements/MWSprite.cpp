@@ -336,6 +336,19 @@ uint16_t PathBodyBoxCount()
     return engine != nullptr && engine->pathFinder ? engine->pathFinder->GetPathBodyBoxCount() : 0;
 }
 
+// The box after its footprint index in a placement record; an index the path graph does not
+// hold is reported and kept (the path finder checks it again).
+RawBox CheckedPathBox(const uint8_t* record, size_t indexAt, const char* which)
+{
+    const RawBox box = BoxAt(record + indexAt + 1);
+    if (record[indexAt] >= PathBodyBoxCount())
+        ReportMessage(1, kSourcePath, __LINE__,
+                      "VERBOTEN : Pathfinder graph does not contain the %sindex %d corresponding "
+                      "to box ((%d,%d),(%d,%d)) !",
+                      which, record[indexAt], box.x1, box.y1, box.x2, box.y2);
+    return box;
+}
+
 } // namespace
 
 uint32_t MWSprite::ReadPlacement(VCFile& file, int32_t mode)
@@ -349,21 +362,10 @@ uint32_t MWSprite::ReadActorPlacement(VCFile& file)
 {
     uint8_t record[30];
     if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
-    const uint16_t boxCount = PathBodyBoxCount();
-    const RawBox standing = BoxAt(record + 1);
-    if (record[0] >= boxCount)
-        ReportMessage(1, kSourcePath, __LINE__,
-                      "VERBOTEN : Pathfinder graph does not contain the index %d corresponding to "
-                      "box ((%d,%d),(%d,%d)) !",
-                      record[0], standing.x1, standing.y1, standing.x2, standing.y2);
+    const RawBox standing = CheckedPathBox(record, 0, "");
     standingBoxIndex = record[0];
     standingBox = standing.Centred();
-    const RawBox lying = BoxAt(record + 10);
-    if (record[9] >= boxCount)
-        ReportMessage(1, kSourcePath, __LINE__,
-                      "VERBOTEN : Pathfinder graph does not contain the (alternate) index %d "
-                      "corresponding to box ((%d,%d),(%d,%d)) !",
-                      record[9], lying.x1, lying.y1, lying.x2, lying.y2);
+    const RawBox lying = CheckedPathBox(record, 9, "(alternate) ");
     lyingBoxIndex = record[9];
     lyingBox = lying.Centred();
     hotPoint =
