@@ -4,7 +4,7 @@
 
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/ReportCollector.h"
-#include "support/ScratchFolder.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +14,8 @@
 
 namespace {
 
-class CampaignTest : public ScratchFolder {
+class CampaignTest : public WorkingFolder {
 protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        ClearSearchPaths();
-        AddSearchPath("");
-    }
-    void TearDown() override
-    {
-        ClearSearchPaths();
-        ScratchFolder::TearDown();
-    }
-
     // Writes the text as it stands (line ends included) and loads it into a fresh campaign.
     MWCampaign& Load(const std::string& text)
     {

@@ -12,7 +12,7 @@
 #include "World/MWEngine.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
-#include "support/ScratchFolder.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,11 @@
 
 namespace {
 
-class GameSaveTest : public ScratchFolder {
+class GameSaveTest : public WorkingFolder {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
-        ClearSearchPaths();
-        AddSearchPath("");
+        WorkingFolder::SetUp();
         GameSettings::Current() = GameSettings{};
         GameSettings::Current().levelsFolder = "levels";
         GameSettings::Current().scriptOptions = 1;
@@ -46,8 +44,7 @@ protected:
     {
         engine.reset();
         GameSettings::Current() = GameSettings{};
-        ClearSearchPaths();
-        ScratchFolder::TearDown();
+        WorkingFolder::TearDown();
     }
 
     static std::vector<uint8_t> Write(MWGame& game, GameInput* input)

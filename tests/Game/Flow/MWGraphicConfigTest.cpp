@@ -6,7 +6,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
-#include "support/ScratchFolder.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,8 @@
 
 namespace {
 
-class GraphicConfigTest : public ScratchFolder {
+class GraphicConfigTest : public WorkingFolder {
 protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        ClearSearchPaths();
-        AddSearchPath("");
-    }
-    void TearDown() override
-    {
-        ClearSearchPaths();
-        ScratchFolder::TearDown();
-    }
 };
 
 Bytes Record(const uint8_t (&stored)[4], float width, float height)

@@ -5,7 +5,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/ReportCollector.h"
-#include "support/ScratchFolder.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,12 @@ namespace {
 
 using keysettest::KeySetRecord;
 
-class KeyConfigTest : public ScratchFolder {
+class KeyConfigTest : public WorkingFolder {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
-        ClearSearchPaths();
-        AddSearchPath("");
+        WorkingFolder::SetUp();
         std::filesystem::create_directories("data/configuration");
-    }
-    void TearDown() override
-    {
-        ClearSearchPaths();
-        ScratchFolder::TearDown();
     }
 
     // Reads one record from the bytes; gives the file position after it.
