@@ -476,6 +476,9 @@ namespace {
 constexpr float kSearchMargin = 30.0f;
 // An actor counts as near only this far ahead along the motion.
 constexpr float kNearAhead = 5.0f;
+// How far ahead the walk over the element list fetches elements, and their sprites.
+constexpr size_t kElementAhead = 16;
+constexpr size_t kSpriteAhead = 8;
 // Humans whose current step has at least this priority are asked to step aside.
 constexpr uint16_t kStepAsidePriority = 8;
 constexpr uint16_t kStepAsideIndex = 1;
@@ -610,11 +613,22 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
     CursorList<MWRepulsiveLine*> lines;
     std::vector<MWElementActor*> nearActors;
     if (engine != nullptr) {
-        for (MWElement* element : engine->elementList) {
-            if (element == nullptr || element->active == 0) continue;
+        const std::vector<MWElement*>& list = engine->elementList;
+        const size_t count = list.size();
+        for (size_t i = 0; i < count; ++i) {
+            // Every mover walks the whole list: fetch elements and sprites ahead of the test,
+            // and test the box first, which rejects nearly all of them, to spare reading the
+            // rest of each far sprite.
+            if (i + kElementAhead < count && list[i + kElementAhead] != nullptr)
+                __builtin_prefetch(list[i + kElementAhead]);
+            if (i + kSpriteAhead < count && list[i + kSpriteAhead] != nullptr)
+                __builtin_prefetch(&list[i + kSpriteAhead]->sprite->groundPoint);
+            MWElement* element = list[i];
+            if (element == nullptr) continue;
             const MWSprite& other = *element->sprite;
-            if (other.layer != layer || other.motionArea != motionArea) continue;
             if (!searchBox.Contains(other.groundPoint)) continue;
+            if (element->active == 0) continue;
+            if (other.layer != layer || other.motionArea != motionArea) continue;
             if (MWElementKind::IsActor(element->kind)) {
                 auto* actor = static_cast<MWElementActor*>(element);
                 if (actor->nearMarker != 0 || other.groundPoint == groundPoint) continue;

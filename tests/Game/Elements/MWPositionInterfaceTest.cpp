@@ -7,10 +7,12 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
 #include "Game/World/Model/WorldModelTestFile.h"
 #include "World/MWEngine.h"
+#include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
@@ -362,6 +364,30 @@ public:
     MWRepulsivePoint point;
 };
 
+// An object that puts one repulsive line of its own in the way: a wall edge from (80, y) to
+// (130, y) whose one pushing side faces smaller y.
+class Wall : public TestElement {
+public:
+    Wall()
+    {
+        kind = 0x001;
+        line.SetRadii(1.0f, 6.0f);
+    }
+    void Place(float y, bool bothSides)
+    {
+        line.p0 = VCGeoPoint2D(80.0f, y);
+        line.p1 = VCGeoPoint2D(130.0f, y);
+        if (bothSides) line.kindBits |= MWLine::KindBothSides;
+        line.ComputeNormals();
+    }
+    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>&, CursorList<MWRepulsiveLine*>& lines,
+                            const MWPositionInterface* asker) override
+    {
+        if (asker != sprite) lines.AddTail(&line);
+    }
+    MWRepulsiveLine line;
+};
+
 class AvoidanceTest : public ::testing::Test {
 protected:
     void SetUp() override { engine = std::make_unique<MWEngine>(nullptr, nullptr); }
@@ -369,6 +395,7 @@ protected:
     {
         for (MWElement* element : engine->elementList) delete element;
         engine->elementList.clear();
+        engine->mobileList.clear();
         engine.reset();
     }
     MWSprite& Mover(const VCGeoPoint2D& at, const VCGeoPoint2D& target)
@@ -452,30 +479,125 @@ TEST_F(AvoidanceTest, OnlyNearHumansAreAsked)
     EXPECT_EQ(engine->sequenceManager.sequences.size(), before);
 }
 
-TEST_F(AvoidanceTest, DetourOnOpenGroundThenBackToTheStraightMove)
+TEST_F(AvoidanceTest, DetoursOnOpenGroundThenBackToTheStraightMove)
 {
-    // An open level of 16 x 11 cells: every place is free and every straight move possible.
-    ASSERT_TRUE(engine->grid.SetSize(16, 11));
-    ASSERT_TRUE(engine->grid.SetLayerCount(1));
-    MWSprite& mover = Mover({100.0f, 100.0f}, {200.0f, 100.0f});
-    auto* post = Put<Post>({106.0f, 100.5f});
-    bool blocked = true;
-    EXPECT_TRUE(mover.StepWithAvoidance(5.0f, blocked));
-    EXPECT_FALSE(blocked);
-    EXPECT_EQ(mover.avoiding, 1);
-    EXPECT_EQ(mover.stuckCount, 0);
-    // The step went round the post: off the straight line, on the side away from it, and
-    // still one step long.
-    const VCGeoVector2D moved = mover.groundPoint.VectorFrom({100.0f, 100.0f});
-    EXPECT_LT(moved.y, 0.0f);
-    EXPECT_NEAR(moved.Length(), 5.0f, 1e-3f);
-    EXPECT_EQ(mover.targetDirection, moved.GetDirection16(1.0f));
-    // With the post gone, the avoiding move sees its target and leaves avoidance mode.
-    post->active = 0;
-    const VCGeoPoint2D before = mover.groundPoint;
-    EXPECT_FALSE(mover.StepWithAvoidance(5.0f, blocked));
-    EXPECT_EQ(mover.avoiding, 0);
-    EXPECT_NE(mover.groundPoint, before);
+    // The mover at (100, 100) heads for (200, 100) with steps of 5; side is the sign of the
+    // detour's y (0: no detour, the plain straight step).
+    struct Case {
+        const char* name;
+        enum {
+            kPoint,
+            kLine,
+            kBothSidedLine
+        } obstacle;
+        float at; // the post's y, or the wall's
+        int side;
+    };
+    const Case cases[] = {
+        {"point just below the path", Case::kPoint, 100.5f, -1},
+        {"line below, pushing side towards the mover", Case::kLine, 102.0f, -1},
+        {"line above, mover behind its one side", Case::kLine, 98.0f, 0},
+        {"two-sided line above", Case::kBothSidedLine, 98.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // An open level of 16 x 11 cells: every place is free and every straight move possible.
+        ASSERT_TRUE(engine->grid.SetSize(16, 11));
+        ASSERT_TRUE(engine->grid.SetLayerCount(1));
+        MWSprite& mover = Mover({100.0f, 100.0f}, {200.0f, 100.0f});
+        MWElement* obstacle = nullptr;
+        if (c.obstacle == Case::kPoint) {
+            obstacle = Put<Post>({106.0f, c.at});
+        } else {
+            auto* wall = Put<Wall>({106.0f, c.at});
+            wall->Place(c.at, c.obstacle == Case::kBothSidedLine);
+            ASSERT_FLOAT_EQ(wall->line.normal.y, -1.0f);
+            obstacle = wall;
+        }
+        bool blocked = true;
+        const bool avoided = mover.StepWithAvoidance(5.0f, blocked);
+        EXPECT_FALSE(blocked);
+        const VCGeoVector2D moved = mover.groundPoint.VectorFrom({100.0f, 100.0f});
+        if (c.side == 0) {
+            EXPECT_FALSE(avoided);
+            EXPECT_EQ(mover.avoiding, 0);
+            EXPECT_EQ(mover.groundPoint, VCGeoPoint2D(105.0f, 100.0f));
+            continue;
+        }
+        EXPECT_TRUE(avoided);
+        EXPECT_EQ(mover.avoiding, 1);
+        EXPECT_EQ(mover.stuckCount, 0);
+        // The step went round the obstacle: off the straight line, on the side away from it,
+        // ahead, and still one step long.
+        EXPECT_EQ(moved.y < 0.0f ? -1 : 1, c.side);
+        EXPECT_GT(std::fabs(moved.y), 0.5f);
+        EXPECT_GT(moved.x, 0.0f);
+        EXPECT_NEAR(moved.Length(), 5.0f, 1e-3f);
+        EXPECT_EQ(mover.targetDirection, moved.GetDirection16(1.0f));
+        // With the obstacle gone, the avoiding move sees its target and leaves avoidance mode.
+        obstacle->active = 0;
+        const VCGeoPoint2D before = mover.groundPoint;
+        EXPECT_FALSE(mover.StepWithAvoidance(5.0f, blocked));
+        EXPECT_EQ(mover.avoiding, 0);
+        EXPECT_NE(mover.groundPoint, before);
+    }
+}
+
+// A train standing across the way: its parts reach into the search box; its outline (x from 102
+// to 140) may or may not meet the box the body sweeps.
+TEST_F(AvoidanceTest, BlockingMobile)
+{
+    struct Case {
+        const char* name;
+        bool avoiding;  // else a post makes the step a detour
+        float outlineY; // top of the outline; it reaches 30 further down
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"avoiding, outline across the step", true, 90.0f, true},
+        {"avoiding, outline clear of the step", true, 110.0f, false},
+        {"detour, outline across the step", false, 70.0f, true},
+        {"detour, outline clear of the step", false, 110.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(engine->grid.SetSize(16, 11));
+        ASSERT_TRUE(engine->grid.SetLayerCount(1));
+        MWSprite& mover = Mover({100.0f, 100.0f}, {200.0f, 100.0f});
+        mover.avoiding = c.avoiding ? 1 : 0;
+        if (!c.avoiding) Put<Post>({106.0f, 100.5f});
+        auto* train = new MWElementMobile;
+        train->kind = 0x002;
+        engine->elementList.push_back(train);
+        engine->mobileList.push_back(train);
+        engine->grid.SetWorldLists(&engine->mobileList, &engine->actorList);
+        auto* buffer = new MWRepulsivePoint;
+        buffer->x = 120.0f;
+        buffer->y = c.outlineY + 5.0f;
+        train->points.AddTail(buffer);
+        train->boundingBox = VCGeoBoundingBox2D(102.0f, c.outlineY, 140.0f, c.outlineY + 30.0f);
+        for (const VCGeoPoint2D& corner :
+             {VCGeoPoint2D(102.0f, c.outlineY), VCGeoPoint2D(140.0f, c.outlineY),
+              VCGeoPoint2D(140.0f, c.outlineY + 30.0f), VCGeoPoint2D(102.0f, c.outlineY + 30.0f)})
+            train->outline.AddPoint(corner);
+
+        bool blocked = !c.blocks;
+        const bool result = mover.StepWithAvoidance(5.0f, blocked);
+        EXPECT_EQ(blocked, c.blocks);
+        if (c.blocks) {
+            // Stopped where it stood, the train named as the blocker.
+            EXPECT_TRUE(result);
+            EXPECT_EQ(mover.blockingElement, train);
+            EXPECT_EQ(mover.groundPoint, VCGeoPoint2D(100.0f, 100.0f));
+        } else {
+            EXPECT_NE(mover.blockingElement, train);
+            EXPECT_NE(mover.groundPoint, VCGeoPoint2D(100.0f, 100.0f));
+        }
+    }
 }
 
 TEST_F(AvoidanceTest, StepOntoItsOwnTargetNeverNormalisesZero)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AI/MWOrder.h"
+#include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
 #include "GridTestSupport.h"
 #include "Sound/MWSound.h"
@@ -12,6 +13,10 @@
 #include "World/MWEngine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
+#include "World/MWRepulsivePoint.h"
+#include "World/MWSectorRailroad.h"
+#include "support/ReportCollector.h"
+#include "support/TestElement.h"
 
 using namespace spritetest;
 
@@ -166,6 +171,89 @@ TEST(SpriteMovingTest, FootprintsEveryThirdStepOnMarkedGround)
     light.projectionValue = 5;
     for (int i = 0; i < 7; ++i) light.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false);
     EXPECT_EQ(world.titBits.added.size(), 2u);
+}
+
+// An object whose repulsive point turns the step into a detour, so that the blocked test runs.
+class Post : public TestElement {
+public:
+    Post()
+    {
+        kind = 0x001;
+        point.SetRadii(3.0f, 6.0f);
+    }
+    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points, CursorList<MWRepulsiveLine*>&,
+                            const MWPositionInterface* asker) override
+    {
+        if (asker == sprite) return;
+        point.x = sprite->groundPoint.x;
+        point.y = sprite->groundPoint.y;
+        points.AddTail(&point);
+    }
+    MWRepulsivePoint point;
+};
+
+TEST(SpriteMovingTest, RailBoundBlockerShiftsTheBodyAndAStuckOneAnswers4)
+{
+    // The track runs along x (either way); its side vector points to +y. The train's reference
+    // point is the origin, so the walker at (100, 100) lies on the track direction's left for
+    // +x and on its right for -x.
+    struct Case {
+        float trackX;
+        float shift;
+    } cases[] = {{1.0f, 2.0f}, {-1.0f, -2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trackX);
+        ReportCollector reports;
+        MWEngine world(nullptr, nullptr);
+        ASSERT_TRUE(world.grid.SetSize(16, 11));
+        ASSERT_TRUE(world.grid.SetLayerCount(1));
+        auto* post = new Post;
+        post->sprite->SetPosition(VCGeoPoint2D(106.0f, 100.5f));
+        post->sprite->Update();
+        world.elementList.push_back(post);
+        MWSectorRailroad rail;
+        rail.trackDirection = VCGeoVector2D(c.trackX, 0.0f);
+        rail.sideVector = VCGeoVector2D(0.0f, 1.0f);
+        auto* train = new MWElementMobile;
+        train->kind = 0x002;
+        train->railroad = &rail;
+        auto* buffer = new MWRepulsivePoint;
+        buffer->x = 120.0f;
+        buffer->y = 100.0f;
+        train->points.AddTail(buffer);
+        // Standing across the whole way ahead.
+        train->boundingBox = VCGeoBoundingBox2D(102.0f, 60.0f, 140.0f, 140.0f);
+        for (const VCGeoPoint2D& corner :
+             {VCGeoPoint2D(102.0f, 60.0f), VCGeoPoint2D(140.0f, 60.0f),
+              VCGeoPoint2D(140.0f, 140.0f), VCGeoPoint2D(102.0f, 140.0f)})
+            train->outline.AddPoint(corner);
+        world.elementList.push_back(train);
+        world.mobileList.push_back(train);
+        world.grid.SetWorldLists(&world.mobileList, &world.actorList);
+
+        MWSprite sprite;
+        SetUpWalker(sprite, 4, 4);
+        sprite.standingBox = VCGeoBoundingBox2D(-2, -2, 2, 2);
+        sprite.avoidanceEnabled = 1;
+        MWOrder order;
+        Aim(order, 200, 100, 1);
+        // The start's step is blocked: the body only steps off the track, and the walk goes on.
+        EXPECT_EQ(sprite.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false), 1);
+        EXPECT_EQ(sprite.blockingElement, train);
+        EXPECT_EQ(sprite.groundPoint, VCGeoPoint2D(100.0f, 100.0f + c.shift));
+        EXPECT_EQ(sprite.currentAnimation, static_cast<int32_t>(kWalk));
+        EXPECT_EQ(reports.Count("Anticollision"), 0);
+        // Blocked again once the position counts as stuck: the shift comes first, then 4.
+        sprite.stuckCount = 51;
+        EXPECT_EQ(sprite.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false), 4);
+        EXPECT_EQ(sprite.groundPoint, VCGeoPoint2D(100.0f, 100.0f + 2.0f * c.shift));
+        EXPECT_EQ(sprite.currentAnimation, static_cast<int32_t>(kWalk));
+        EXPECT_EQ(reports.Count("Caramba ! Anticollision error : Blocked ("), 1) << reports.Texts();
+
+        world.mobileList.clear();
+        for (MWElement* element : world.elementList) delete element;
+        world.elementList.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
