@@ -884,6 +884,9 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
     const int cy0 = std::max(0, TruncateToInt16(std::min(k0.y, k1.y) * 0.015625f));
     const int cx1 = std::min(columns - 1, TruncateToInt16(std::max(k0.x, k1.x) * 0.015625f));
     const int cy1 = std::min(rows - 1, TruncateToInt16(std::max(k0.y, k1.y) * 0.015625f));
+    // The cell table read directly: a call per cell costs more than the cell's test.
+    const GridCell* const cells = grid->GetCell(0);
+    const size_t cellCount = grid->GetCellCount();
     const VCGeoVector2D edgeS = s1.VectorFrom(s0), edgeT = t1.VectorFrom(t0);
     const VCGeoVector2D edgeB = t0.VectorFrom(s1), edgeA = s0.VectorFrom(t1);
     // Any line crossing a side, or lying wholly inside the swept area, blocks: the answer does
@@ -927,8 +930,10 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
                 continue;
             }
             // Most cells hold no line: the cheap test comes first.
-            const GridCell* cell = grid->GetCell((rows * searchLayer + cy) * columns + cx);
-            if (cell == nullptr || cell->lines.count == 0 || !meetsSide(cx, cy)) continue;
+            const int index = (rows * searchLayer + cy) * columns + cx;
+            if (cells == nullptr || index < 0 || static_cast<size_t>(index) >= cellCount) continue;
+            const GridCell* cell = cells + index;
+            if (cell->lines.count == 0 || !meetsSide(cx, cy)) continue;
             for (const MWLine* line : cell->lines)
                 if (blocks(*line)) {
                     blockers[nextBlocker] = {line, searchLayer, cx, cy};
@@ -1089,7 +1094,8 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     searchStart = start;
     const VCGeoBoundingBox2D zone(std::min(start.x, goal.x) - 200, std::min(start.y, goal.y) - 200,
                                   std::max(start.x, goal.x) + 200, std::max(start.y, goal.y) + 200);
-    std::vector<MWPathNode*> seeds;
+    std::vector<SeedOrder>& seeds = seedList;
+    seeds.clear();
     bool ordered = true;
     for (NodeGroup& group : searchArea->groups)
         for (MWPathNode& node : group.nodes) {
@@ -1111,21 +1117,22 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
             node.visited = 1;
             node.f = node.g + node.h;
             ordered = ordered && node.f == node.f;
-            seeds.push_back(&node);
+            seeds.push_back({&node, static_cast<uint32_t>(seeds.size())});
         }
     if (!ordered) {
         // A total that is not a number has no place in a sort: insert one by one.
-        for (MWPathNode* node : seeds) InsertOpen(node);
+        for (const SeedOrder& seed : seeds) InsertOpen(seed.node);
         return;
     }
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
-    std::reverse(seeds.begin(), seeds.end());
-    std::stable_sort(seeds.begin(), seeds.end(),
-                     [](const MWPathNode* x, const MWPathNode* y) { return x->f < y->f; });
+    std::sort(seeds.begin(), seeds.end(), [](const SeedOrder& x, const SeedOrder& y) {
+        return x.node->f < y.node->f || (x.node->f == y.node->f && x.order > y.order);
+    });
     openPool.reserve(openPool.size() + seeds.size());
     int32_t last = -1;
-    for (MWPathNode* node : seeds) {
+    for (const SeedOrder& seed : seeds) {
+        MWPathNode* node = seed.node;
         const int32_t entry = static_cast<int32_t>(openPool.size());
         openPool.push_back({node, node->f, -1, last, -1, 1, 1});
         node->openEntry = entry;
@@ -1196,7 +1203,7 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         for (MWPathLink* link : node->links) {
             if (link->corners[searchFootprint] == nullptr) continue;
             MWPathNode* target = link->target;
-            SettleSeed(target);
+            if (target->seedPending != 0) SettleSeed(target);
             const float g = link->cost + node->g;
             if (target->g > g && g < bestF) {
                 target->parent = link;

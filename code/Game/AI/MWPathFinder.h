@@ -237,6 +237,13 @@ private:
     // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
     // and the routes are those of SeedSearch.
     void SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal);
+    // The seeds of the latest search with the order they were found in, kept to spare an
+    // allocation per search.
+    struct SeedOrder {
+        MWPathNode* node;
+        uint32_t order;
+    };
+    std::vector<SeedOrder> seedList;
     // Makes a node seeded on trust a true seed, or takes it back out of the search.
     void SettleSeed(MWPathNode* node);
     VCGeoPoint2D searchStart;
