@@ -2,8 +2,10 @@
 // disturbed by the rest of a shared machine.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 template <typename Fn>
 double BestSeconds(int runs, Fn&& fn)
@@ -23,4 +25,20 @@ inline void PrintRatio(const char* label, double seconds, double baseline, const
 {
     std::printf("%-44s %9.3f ms   baseline %9.3f ms   speed %5.1f%% of baseline   (target: %s)\n",
                 label, seconds * 1e3, baseline * 1e3, 100.0 * baseline / seconds, target);
+}
+
+// The median of `runs` timed calls of fn(i), in microseconds: for work short enough that single
+// runs scatter, where the middle run says more than the fastest.
+template <typename Fn>
+double MedianMicroseconds(int runs, Fn&& fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        fn(i);
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }

@@ -11,6 +11,7 @@
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
+#include "support/BenchTimer.h"
 #include "support/TestElement.h"
 
 namespace {
@@ -21,20 +22,6 @@ constexpr int kRuns = 200;
 constexpr float kField = 1500.0f;
 
 float Coordinate() { return static_cast<float>(ShellRand()) / kShellRandMax * kField; }
-
-template <typename Run>
-double MedianMicroseconds(Run run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run(i);
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -58,14 +45,14 @@ int main()
     // Draw order: the list is shuffled back before every sort.
     std::vector<MWElement*> shuffled = elements;
     std::vector<MWElement*> work;
-    const double sortTime = MedianMicroseconds([&](int) {
+    const double sortTime = MedianMicroseconds(kRuns, [&](int) {
         work = shuffled;
         std::stable_sort(work.begin(), work.end(), CompareDrawOrderCallback);
     });
     std::vector<float> depths;
     for (MWElement* e : elements) depths.push_back(e->sprite->depth);
     std::vector<float> floats;
-    const double floatSort = MedianMicroseconds([&](int) {
+    const double floatSort = MedianMicroseconds(kRuns, [&](int) {
         floats = depths;
         std::stable_sort(floats.begin(), floats.end());
     });
@@ -80,7 +67,7 @@ int main()
     std::vector<VCGeoPoint2D> starts;
     for (MWSprite* s : movers) starts.push_back(s->groundPoint);
     volatile float sink = 0.0f;
-    const double tickTime = MedianMicroseconds([&](int) {
+    const double tickTime = MedianMicroseconds(kRuns, [&](int) {
         for (size_t m = 0; m < movers.size(); ++m) {
             MWSprite& s = *movers[m];
             s.SetPosition(starts[m]);
@@ -92,7 +79,7 @@ int main()
             sink = sink + s.groundPoint.x;
         }
     });
-    const double scanTime = MedianMicroseconds([&](int) {
+    const double scanTime = MedianMicroseconds(kRuns, [&](int) {
         for (MWSprite* mover : movers) {
             const VCGeoBoundingBox2D box(mover->groundPoint.x - 34, mover->groundPoint.y - 34,
                                          mover->groundPoint.x + 34, mover->groundPoint.y + 34);

@@ -11,6 +11,7 @@
 #include "Platform/ShellRandom.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
+#include "support/BenchTimer.h"
 
 namespace {
 
@@ -86,20 +87,6 @@ float DistancePass(const Scene& scene, const VCGeoPoint2D& position)
     return nearest;
 }
 
-template <typename Pass>
-double MedianMicroseconds(Pass pass)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kPasses; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        pass(i);
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -117,12 +104,12 @@ int main()
     auto mover = [](int i) {
         return VCGeoPoint2D(kField / 2.0f + static_cast<float>(i % 7), kField / 2.0f);
     };
-    const double avoidance = MedianMicroseconds([&](int i) {
+    const double avoidance = MedianMicroseconds(kPasses, [&](int i) {
         const VCGeoVector2D sum = AvoidancePass(scene, mover(i));
         sink = sink + sum.x + sum.y;
     });
     const double baseline =
-        MedianMicroseconds([&](int i) { sink = sink + DistancePass(scene, mover(i)); });
+        MedianMicroseconds(kPasses, [&](int i) { sink = sink + DistancePass(scene, mover(i)); });
     std::printf("avoidance pass over %d lines and %d points: %.1f us (%d in range at the centre)\n",
                 kLines, kPoints, avoidance, inRange);
     std::printf("bare point-to-segment distances over %zu segments: %.1f us\n",
