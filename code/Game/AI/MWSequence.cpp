@@ -23,12 +23,6 @@ int32_t TakeSerial()
     return serial;
 }
 
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t at = file.Tell();
-    return file.GetSize() > at ? file.GetSize() - at : 0;
-}
-
 } // namespace
 
 int32_t MWSequence::gCounter = 1;
@@ -133,7 +127,7 @@ bool MWSequence::Serialize(VCFile& file, bool withLinks)
     uint16_t runningSteps = 0;
     if (file.IsReading()) {
         elements.clear();
-        if (stepCount > BytesLeft(file) / kSmallestStepBytes || nextIndex > stepCount) {
+        if (stepCount > file.GetBytesLeft() / kSmallestStepBytes || nextIndex > stepCount) {
             ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "bad step count");
             return false;
         }

@@ -49,12 +49,6 @@ int32_t TakeSerial()
     return serial;
 }
 
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t at = file.Tell();
-    return file.GetSize() > at ? file.GetSize() - at : 0;
-}
-
 bool ReportFailure(VCFile& file, int line)
 {
     ReportMessage(0, kSourcePath, line, kGeoSerializeFailed, file.GetErrorText().c_str());
@@ -587,7 +581,8 @@ bool MWSequenceElement::Serialize(VCFile& file, bool withLinks)
     if (!MWSaveRecord(file, kSourcePath).Field(orderCount).Ok()) return false;
     if (file.IsReading()) {
         // Checked against what the file still holds before anything is made.
-        if (orderCount > BytesLeft(file) / kOrderRecordBytes) return ReportFailure(file, __LINE__);
+        if (orderCount > file.GetBytesLeft() / kOrderRecordBytes)
+            return ReportFailure(file, __LINE__);
         ClearOrders();
         orders.reserve(orderCount);
         for (uint32_t i = 0; i < orderCount; ++i) {

@@ -33,12 +33,6 @@ bool IsAbortable(int32_t command)
     return command == 2 || command == 22 || command == 23 || command == 27;
 }
 
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t at = file.Tell();
-    return file.GetSize() > at ? file.GetSize() - at : 0;
-}
-
 } // namespace
 
 MWSequenceManager* MWSequenceManager::gInstance = nullptr;
@@ -248,7 +242,7 @@ bool MWSequenceManager::Serialize(VCFile& file)
 
     uint32_t count = 0;
     if (!MWSaveRecord(file, kSourcePath).Field(count).Ok()) return fail();
-    if (count > BytesLeft(file) / kSmallestSequenceBytes) {
+    if (count > file.GetBytesLeft() / kSmallestSequenceBytes) {
         ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "sequence count too large");
         return fail();
     }
@@ -262,7 +256,7 @@ bool MWSequenceManager::Serialize(VCFile& file)
 
     uint32_t queued = 0;
     if (!MWSaveRecord(file, kSourcePath).Field(queued).Ok()) return fail();
-    if (queued > BytesLeft(file) / 4) {
+    if (queued > file.GetBytesLeft() / 4) {
         ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "queue count too large");
         return fail();
     }

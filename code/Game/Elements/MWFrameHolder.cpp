@@ -29,12 +29,6 @@ constexpr const char* kHolderSource = "code/Game/Elements/MWFrameHolder.cpp";
 uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 
 // The bytes of the file after its current position.
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t at = file.Tell();
-    return at < file.GetSize() ? file.GetSize() - at : 0;
-}
-
 struct PictureHeader {
     uint32_t length = 0;
     uint16_t width = 0;
@@ -83,7 +77,7 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
 {
     // Every picture brings at least its header: a count past the bytes left is refused before
     // anything is allocated for it.
-    uint32_t left = BytesLeft(file);
+    uint32_t left = file.GetBytesLeft();
     const uint32_t blockStart = left;
     if (count > left / kPictureHeaderBytes) return -1;
 

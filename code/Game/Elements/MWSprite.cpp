@@ -69,12 +69,6 @@ int32_t I32At(const uint8_t* at)
                                 (static_cast<uint32_t>(at[3]) << 24));
 }
 
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t at = file.Tell();
-    return at < file.GetSize() ? file.GetSize() - at : 0;
-}
-
 // A u16 length and that many bytes; names longer than the reader's buffers are refused.
 bool ReadName(VCFile& file, std::string& name, uint32_t& consumed)
 {
@@ -237,7 +231,7 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
     const uint16_t rowCount = ProfileRowCount(record);
     // Each row brings at least its record: refuse a count past the bytes left before
     // allocating for it. The budget is kept here: asking the file costs a system call.
-    uint32_t left = BytesLeft(sprite);
+    uint32_t left = sprite.GetBytesLeft();
     if (rowCount > left / kRowBytes) return false;
     out.rows.clear();
     out.rows.reserve(rowCount);
@@ -286,7 +280,7 @@ bool MWSprite::FindProfile(VCFile& spriteFile, const std::string& profileName)
 {
     uint16_t count = 0;
     if (!Read(spriteFile, count)) return false;
-    uint32_t left = BytesLeft(spriteFile);
+    uint32_t left = spriteFile.GetBytesLeft();
     for (uint32_t p = 0; p < count; ++p) {
         uint8_t record[kProfileBytes];
         if (spriteFile.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return false;

@@ -50,7 +50,9 @@ TEST(PathWorkerTest, StopsInEveryStateEndTheWorker)
         while (spin.fetch_add(1, std::memory_order_relaxed) < (cycle % 13) * (cycle % 7) * 40) {}
         // Some stops wait for the search to end, so that stops with a result ready come on any
         // machine, not only when the timing happens to allow it.
-        if (cycle % 16 == 1) ASSERT_TRUE(WaitWhileBusy(world.finder));
+        if (cycle % 16 == 1) {
+            ASSERT_TRUE(WaitWhileBusy(world.finder));
+        }
         ++seen[world.finder.GetState()];
         const auto t0 = Clock::now();
         world.finder.StopThread();

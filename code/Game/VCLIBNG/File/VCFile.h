@@ -46,6 +46,13 @@ public:
 
     int32_t GetLastError() const { return m_lastError; }
     uint32_t GetSize() const { return m_size; }
+    // Bytes between the position and the end: what a reader may still ask for before it
+    // allocates room for a count it has read.
+    uint32_t GetBytesLeft()
+    {
+        const uint32_t at = Tell();
+        return at < m_size ? m_size - at : 0;
+    }
     bool IsReading() const { return m_readFlag != 0; }
     bool IsArchiveEntry() const { return m_inArchive != 0; }
     bool IsOpen() const { return m_stream != nullptr || m_inArchive != 0; }
