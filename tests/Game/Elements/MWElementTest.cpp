@@ -109,21 +109,21 @@ TEST(ElementTypeCodeTest, TableAndCodesWithoutElement)
 TEST(ElementDrawOrderTest, OneOrderFromAnyPermutation)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Spec {
+    struct Placing {
         int32_t layer;
         float depth;
     };
     // Listed in draw order: layer first, then depth with NaN after every number of the layer,
     // NaNs and equal depths by id.
-    const Spec specs[] = {{-1, 500.0f}, {0, -3.0f}, {0, 10.0f},  {0, 10.0f},
-                          {0, nan},     {0, nan},   {2, -100.0f}};
+    const Placing placings[] = {{-1, 500.0f}, {0, -3.0f}, {0, 10.0f},  {0, 10.0f},
+                                {0, nan},     {0, nan},   {2, -100.0f}};
     MWElement::gElementCounter = 0;
     std::vector<std::unique_ptr<TestElement>> owned;
     std::vector<MWElement*> expected;
-    for (const Spec& spec : specs) {
+    for (const Placing& placing : placings) {
         owned.push_back(std::make_unique<TestElement>());
-        owned.back()->sprite->displayLayer = spec.layer;
-        owned.back()->sprite->depth = spec.depth;
+        owned.back()->sprite->displayLayer = placing.layer;
+        owned.back()->sprite->depth = placing.depth;
         expected.push_back(owned.back().get());
     }
     for (MWElement* a : expected) {
