@@ -106,6 +106,9 @@ protected:
         world.playSeconds = 56;
         world.ambientCounter = 7;
         world.cameraPosition = {300.0f, 200.0f};
+        // The camera still coasting left and down.
+        world.viewState.scrollIndex = {7, 3};
+        world.viewState.scrollBackwards = {1, 0};
         world.scriptTextShown = 1;
         world.scriptText = u"Hello";
         world.scriptTextId = 0;
@@ -178,6 +181,8 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         EXPECT_EQ(*world->selection.GetAt(0), world->parson);
         EXPECT_EQ(*world->selection.GetAt(1), world->brannock);
         EXPECT_EQ(world->cameraPosition, VCGeoPoint2D(300.0f, 200.0f));
+        EXPECT_EQ(world->viewState.scrollIndex, (std::array<uint16_t, 2>{7, 3}));
+        EXPECT_EQ(world->viewState.scrollBackwards, (std::array<uint8_t, 2>{1, 0}));
         ASSERT_EQ(world->elementList.size(), loaded + 2);
         EXPECT_NE(world->FindElementById(copyId), nullptr);
         ASSERT_EQ(world->waitList.GetCount(), 1u);
