@@ -455,14 +455,11 @@ private:
 
 public:
     // What the mission's run loop asks of the world. Stand-ins until the camera, the frame
-    // drawing and the order dispatcher exist: no zoom is possible, a frame is the level
-    // background at the origin, and orders are not dispatched.
+    // and the order dispatcher exist: no zoom is possible and orders are not dispatched.
     bool CanZoomIn() const { return false; }
     bool CanZoomOut() const { return false; }
     void UpdateCamera(GameInput&) { ++cameraUpdates; }
-    bool DrawFrame(GameInput& input);
     void ProcessOrders(GameInput&) { ++orderPasses; }
-    bool RenderWholeLevel(VCPicture& picture);
     void RebuildViewSurfaces() {}
     uint32_t orderPasses = 0;
     uint32_t framesDrawn = 0;
@@ -485,6 +482,105 @@ public:
     // the current cursor (the last one wins), sound records play or hand over sounds. Answers
     // the number of records visited; a null chain visits none.
     uint32_t DispatchElementEvents(const MWElementEvent* chain);
+
+    // ---------------------------------------------------------------------------------------
+    // Frame drawing.
+public:
+    // What the camera asks of the frame (the view request).
+    static constexpr uint8_t kViewScroll = 1;
+    static constexpr uint8_t kViewRedraw = 2;
+    static constexpr uint8_t kViewZoomStart = 3;
+    static constexpr uint8_t kViewZoomStep = 4;
+    static constexpr uint8_t kViewUnchanged = 5;
+    // Frames of a zoom transition.
+    static constexpr uint16_t kZoomSteps = 8;
+    // The default mouse cursor.
+    static constexpr uint16_t kDefaultCursor = 110;
+    // Frames that the saved and loaded messages stay.
+    static constexpr uint16_t kMessageFrames = 75;
+
+    // Draws one frame of the mission view onto the back buffer: carries out the view request,
+    // then the world, the listener, the marked box, the storm and the text layer.
+    void DrawFrame(GameInput& input);
+    // The world over whatever the target holds: elements in draw order, marks, icons, overlays.
+    void DrawWorld(VCSurfaceId target, GameInput& input);
+    // The visible part of the level's background, scaled, onto the map area of a surface.
+    bool DrawBackground(VCSurfaceId surface);
+    // The rubber-band box of a drag, shown in the next frame only.
+    void SetMarkedBox(const VCGeoPoint2D& first, const VCGeoPoint2D& second, uint16_t colour);
+    // The whole level at zoom 1 into the picture, tile by tile through the frame pass; the
+    // camera is put back afterwards.
+    bool RenderWholeLevel(VCPicture& picture, GameInput& input);
+    // Ends a running zoom transition at once: the finished background goes to the screen, the
+    // transition's own surface is deleted and the view counts as drawn where it stands. Used
+    // by saving, loading and a change of the screen size.
+    void EndZoomTransition();
+    // A point along a shot, drawn as a dash this frame or the next.
+    void AddShotTrace(const MWVector3D& point, bool nextFrame);
+
+    // The two pictures of a zoom transition (0 when none) live in the view-state block:
+    // viewState.fadeSurfaces[kSurfaceA] and [kSurfaceB].
+    static constexpr size_t kSurfaceA = 0;
+    static constexpr size_t kSurfaceB = 1;
+    uint16_t transitionStep = 0;
+    uint16_t transitionStepCount = kZoomSteps;
+    // Level pixels from the zoom point to the centre of the map area, taken at a zoom start.
+    VCGeoVector2D zoomPointOffset;
+    // How far a zoom-out origin had to be pushed back into the level.
+    VCGeoVector2D clampRemainder;
+    // Points along shots: this frame's and next frame's.
+    std::vector<MWVector3D> shotTraces;
+    std::vector<MWVector3D> nextShotTraces;
+
+    // Every blit the frame pass makes, recorded while a list is set (tests and benchmarks).
+    struct FrameBlit {
+        VCSurfaceId source = 0;
+        VCGeoBoundingBox2D sourceBox;
+        VCSurfaceId destination = 0;
+        VCGeoBoundingBox2D destinationBox;
+        bool done = false;
+    };
+    std::vector<FrameBlit>* frameBlitLog = nullptr;
+    // Every text the text layer puts on screen this frame, recorded while a list is set.
+    std::vector<std::u16string>* frameTextLog = nullptr;
+
+    // The world overlays; each shows only while its switch is on. The storm never flashes and
+    // the overlays draw nothing until their drawing is built.
+    bool IsFlashFrame() const { return false; }
+    bool DrawLightningFrame(GameInput&) { return false; }
+    void DrawRain() {}
+    void DrawZoneHighlight(const VCGeoBoundingBox2D&, float) {}
+    void DrawPlannedAction(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    void DrawPathErrors(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    void DrawEventLog(const VCGeoBoundingBox2D&, float) {}
+    void DrawObstacleOutlines(VCSurfaceId, const VCGeoBoundingBox2D&, float, uint32_t, uint16_t) {}
+    void DrawNpcBoxes(const VCGeoBoundingBox2D&, float) {}
+    void DrawNpcLinks(const VCGeoBoundingBox2D&, float) {}
+    void DrawDebugTraces(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    uint8_t stormOn = 0;
+    uint8_t plannedPreviewOn = 0;
+    uint8_t obstacleDisplay = 0;
+    uint8_t npcDebug = 0;
+    uint8_t debugTraceSwitch = 0;
+
+private:
+    // A blit of the frame pass (recorded when asked); the draw manager's answer.
+    bool FrameBlitTo(VCSurfaceId source, const VCGeoBoundingBox2D* sourceBox,
+                     VCSurfaceId destination, const VCGeoBoundingBox2D* destinationBox);
+    void StartZoom(GameInput& input);
+    void StepZoom(GameInput& input);
+    void DrawMarkedBox();
+    void DrawTextLayer();
+    // The map area: the view without the strip under the head-up display.
+    VCGeoVector2D MapArea() const { return VCGeoVector2D(viewSize.x, viewSize.y - kHudHeight); }
+    // The level rectangle that the map area shows.
+    VCGeoBoundingBox2D VisibleBox() const;
+    // Camera fields until the camera lands (temporary).
+public:
+    uint8_t viewRequest = kViewRedraw;
+    uint8_t transitionRunning = 0;
+    VCGeoVector2D cameraMove;
+    bool ClampCamera(VCGeoPoint2D& point) const;
 };
 
 // An element reference of any serialise operation of the world, through the running world;
