@@ -2347,7 +2347,7 @@ void MWEngine::StartZoom(GameInput& input)
         surfaceA = drawManager != nullptr
                        ? drawManager->CreateSurface(width, height, kViewSurfaceFlags)
                        : VCInvalidSurfaceId;
-        surfaceB = 0;
+        surfaceB = viewSurface;
         DrawBackground(surfaceA);
         DrawWorld(surfaceA, input);
         PlaceCamera(VCGeoPoint2D(cameraPosition.x + map.x / (2.0f * oldZoom),
@@ -2385,7 +2385,7 @@ void MWEngine::StartZoom(GameInput& input)
         f.Floor();
         PlaceCamera(f);
         // A: the view surface, which gets the world; B: a clean copy of the new background.
-        surfaceA = 0;
+        surfaceA = viewSurface;
         surfaceB = drawManager != nullptr
                        ? drawManager->CreateSurface(width, height, kViewSurfaceFlags)
                        : VCInvalidSurfaceId;
@@ -2410,8 +2410,8 @@ void MWEngine::StepZoom(GameInput& input)
     }
     const VCGeoVector2D map = MapArea();
     const float k = static_cast<float>(transitionStep);
-    const VCSurfaceId surfaceA = zoomingIn ? viewState.fadeSurfaces[kSurfaceA] : viewSurface;
-    const VCSurfaceId surfaceB = zoomingIn ? viewSurface : viewState.fadeSurfaces[kSurfaceB];
+    const VCSurfaceId surfaceA = viewState.fadeSurfaces[kSurfaceA];
+    const VCSurfaceId surfaceB = viewState.fadeSurfaces[kSurfaceB];
     float t = 0.0f;
     VCGeoPoint2D corner;
     if (zoomingIn) {
@@ -2439,32 +2439,15 @@ void MWEngine::StepZoom(GameInput& input)
     FrameBlitTo(surfaceB, nullptr, VCScreenSurfaceId, nullptr);
     if (zoomingIn) {
         if (drawManager != nullptr) drawManager->DeleteSurface(surfaceA);
-        viewState.fadeSurfaces[kSurfaceA] = 0;
         viewState.zoomPending[0] = 0;
         backgroundValid = 1;
     } else {
         if (drawManager != nullptr) drawManager->DeleteSurface(surfaceB);
-        viewState.fadeSurfaces[kSurfaceB] = 0;
         viewState.zoomPending[1] = 0;
         backgroundValid = 0;
     }
+    viewState.fadeSurfaces = {};
     DrawWorld(VCScreenSurfaceId, input);
-    previousCamera = cameraPosition;
-    savedZoom = zoom;
-}
-
-void MWEngine::EndZoomTransition()
-{
-    if (transitionRunning == 0) return;
-    transitionRunning = 0;
-    // The view surface holds the new zoom's background in either direction.
-    FrameBlitTo(viewSurface, nullptr, VCScreenSurfaceId, nullptr);
-    for (VCSurfaceId& surface : viewState.fadeSurfaces) {
-        if (surface != 0 && drawManager != nullptr) drawManager->DeleteSurface(surface);
-        surface = 0;
-    }
-    viewState.zoomPending = {};
-    transitionStep = 0;
     previousCamera = cameraPosition;
     savedZoom = zoom;
 }
@@ -2600,8 +2583,8 @@ void MWEngine::DrawTextLayer()
     VCResourceManager* resources =
         resourceManager != nullptr ? resourceManager : VCResourceManager::gInstance;
     const float lineHeight = static_cast<float>(titBits.GetLineHeight());
-    auto show = [&](const std::u16string& text, const VCGeoBoundingBox2D& box) {
-        if (frameTextLog != nullptr) frameTextLog->push_back(text);
+    auto show = [&](uint32_t textId, const std::u16string& text, const VCGeoBoundingBox2D& box) {
+        if (frameTextLog != nullptr) frameTextLog->push_back({textId, text});
         if (renderer != nullptr && !text.empty())
             renderer->DrawTextInBox(text, VCScreenSurfaceId, box, 1, 0);
     };
@@ -2611,18 +2594,20 @@ void MWEngine::DrawTextLayer()
         const int32_t width = renderer != nullptr ? renderer->MeasureText(text) : 0;
         const float lines =
             inner > 0.0f ? std::ceil(static_cast<float>(width) * 1.2f / inner) : 1.0f;
-        show(text, VCGeoBoundingBox2D(80.0f, viewSize.y - 82.0f - lines * lineHeight,
-                                      viewSize.x - 80.0f, viewSize.y - 82.0f));
+        show(0, text,
+             VCGeoBoundingBox2D(80.0f, viewSize.y - 82.0f - lines * lineHeight, viewSize.x - 80.0f,
+                                viewSize.y - 82.0f));
     };
 
     if (scriptTextShown != 0) showInTextBox(scriptText);
 
     if (savedNotice != 0 || loadedNotice != 0) {
+        const uint32_t textId = savedNotice != 0 ? kSavedText : kLoadedText;
         std::u16string text;
-        if (resources != nullptr)
-            resources->GetText(kInterfaceTexts, savedNotice != 0 ? kSavedText : kLoadedText, text);
-        show(text, VCGeoBoundingBox2D(80.0f, viewSize.y - 82.0f, viewSize.x - 80.0f,
-                                      viewSize.y - 82.0f + lineHeight));
+        if (resources != nullptr) resources->GetText(kInterfaceTexts, textId, text);
+        show(textId, text,
+             VCGeoBoundingBox2D(80.0f, viewSize.y - 82.0f, viewSize.x - 80.0f,
+                                viewSize.y - 82.0f + lineHeight));
         if (noticeCountdown > 0) --noticeCountdown;
         if (noticeCountdown == 0) savedNotice = loadedNotice = 0;
     }
@@ -2655,21 +2640,4 @@ bool MWEngine::RenderWholeLevel(VCPicture& picture, GameInput& input)
     picture.GrabSurface(*drawManager, level);
     drawManager->DeleteSurface(level);
     return true;
-}
-
-bool MWEngine::ClampCamera(VCGeoPoint2D& point) const
-{
-    bool below = false;
-    if (point.x < 0.0f) {
-        point.x = 0.0f;
-        below = true;
-    }
-    if (point.y < 0.0f) {
-        point.y = 0.0f;
-        below = true;
-    }
-    if (point.x + viewSize.x / zoom > levelSize.x) point.x = levelSize.x - viewSize.x / zoom;
-    if (point.y + (viewSize.y - kHudHeight) / zoom > levelSize.y)
-        point.y = levelSize.y - (viewSize.y - kHudHeight) / zoom;
-    return below;
 }

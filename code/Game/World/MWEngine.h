@@ -486,12 +486,6 @@ public:
     // ---------------------------------------------------------------------------------------
     // Frame drawing.
 public:
-    // What the camera asks of the frame (the view request).
-    static constexpr uint8_t kViewScroll = 1;
-    static constexpr uint8_t kViewRedraw = 2;
-    static constexpr uint8_t kViewZoomStart = 3;
-    static constexpr uint8_t kViewZoomStep = 4;
-    static constexpr uint8_t kViewUnchanged = 5;
     // Frames of a zoom transition.
     static constexpr uint16_t kZoomSteps = 8;
     // The default mouse cursor.
@@ -511,15 +505,12 @@ public:
     // The whole level at zoom 1 into the picture, tile by tile through the frame pass; the
     // camera is put back afterwards.
     bool RenderWholeLevel(VCPicture& picture, GameInput& input);
-    // Ends a running zoom transition at once: the finished background goes to the screen, the
-    // transition's own surface is deleted and the view counts as drawn where it stands. Used
-    // by saving, loading and a change of the screen size.
-    void EndZoomTransition();
     // A point along a shot, drawn as a dash this frame or the next.
     void AddShotTrace(const MWVector3D& point, bool nextFrame);
 
-    // The two pictures of a zoom transition (0 when none) live in the view-state block:
-    // viewState.fadeSurfaces[kSurfaceA] and [kSurfaceB].
+    // The two pictures of a zoom transition live in the view-state block,
+    // viewState.fadeSurfaces[kSurfaceA] and [kSurfaceB] (0 when none; one of them is the view
+    // surface while a transition runs).
     static constexpr size_t kSurfaceA = 0;
     static constexpr size_t kSurfaceB = 1;
     uint16_t transitionStep = 0;
@@ -541,8 +532,13 @@ public:
         bool done = false;
     };
     std::vector<FrameBlit>* frameBlitLog = nullptr;
-    // Every text the text layer puts on screen this frame, recorded while a list is set.
-    std::vector<std::u16string>* frameTextLog = nullptr;
+    // Every text the text layer shows, recorded while a list is set: the interface text's
+    // number (0 for a script text) and the text.
+    struct FrameText {
+        uint32_t textId = 0;
+        std::u16string text;
+    };
+    std::vector<FrameText>* frameTextLog = nullptr;
 
     // The world overlays; each shows only while its switch is on. The storm never flashes and
     // the overlays draw nothing until their drawing is built.
@@ -575,12 +571,6 @@ private:
     VCGeoVector2D MapArea() const { return VCGeoVector2D(viewSize.x, viewSize.y - kHudHeight); }
     // The level rectangle that the map area shows.
     VCGeoBoundingBox2D VisibleBox() const;
-    // Camera fields until the camera lands (temporary).
-public:
-    uint8_t viewRequest = kViewRedraw;
-    uint8_t transitionRunning = 0;
-    VCGeoVector2D cameraMove;
-    bool ClampCamera(VCGeoPoint2D& point) const;
 };
 
 // An element reference of any serialise operation of the world, through the running world;
