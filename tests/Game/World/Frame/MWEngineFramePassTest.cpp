@@ -177,7 +177,7 @@ TEST_F(FramePassTest, ZoomOutAtTheRightEdgeShiftsByTheClampRemainder)
     EXPECT_FLOAT_EQ(360.0f + boxes[0].min.x * 2.0f, 600.0f);
     EXPECT_FLOAT_EQ(200.0f + boxes[0].min.y * 2.0f, 300.0f);
 
-    EXPECT_EQ(blits.back().source, engine->viewSurface) << "the world drawn on the screen";
+    EXPECT_EQ(blits.back().source, b) << "the clean copy of the new background";
     EXPECT_EQ(manager->FindSurface(b), nullptr);
     EXPECT_EQ(engine->viewState.zoomPending[1], 0);
     EXPECT_EQ(engine->backgroundValid, 0) << "the view surface holds the world";
