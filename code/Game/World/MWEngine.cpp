@@ -315,8 +315,9 @@ MWEngine::~MWEngine()
     carriedItems.clear();
     spareProjectile.reset();
     if (drawManager != nullptr) {
+        // During a zoom transition one of the two pictures is the view surface, deleted below.
         for (VCSurfaceId fade : viewState.fadeSurfaces)
-            if (fade != 0) drawManager->DeleteSurface(fade);
+            if (fade != 0 && fade != viewSurface) drawManager->DeleteSurface(fade);
         for (VCSurfaceId surface : {backgroundSurface, minimapSurface, viewSurface})
             if (surface != 0) drawManager->DeleteSurface(surface);
     }

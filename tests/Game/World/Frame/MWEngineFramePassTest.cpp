@@ -441,4 +441,19 @@ TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
     EXPECT_EQ(plain->drawFlags, std::vector<uint32_t>{0});
 }
 
+TEST_F(FramePassTest, WorldEndingMidTransitionLeavesNoSurface)
+{
+    MakeBackground(2000, 1500);
+    engine->cameraPosition = VCGeoPoint2D(400.0f, 300.0f);
+    engine->DrawFrame(input);
+    RequestZoom(true);
+    engine->DrawFrame(input);
+    const VCSurfaceId a = engine->viewState.fadeSurfaces[0];
+    const VCSurfaceId view = engine->viewSurface;
+    ASSERT_EQ(engine->viewState.fadeSurfaces[1], view);
+    engine.reset();
+    EXPECT_EQ(manager->FindSurface(a), nullptr);
+    EXPECT_EQ(manager->FindSurface(view), nullptr);
+}
+
 } // namespace
