@@ -5,6 +5,7 @@
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "Flow/MWGraphicConfig.h"
 #include "Flow/MWKeyConfig.h"
+#include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/HunkFile.h"
 #include "Platform/BootMenu.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
@@ -423,6 +424,24 @@ void LevelSeeds()
     Save("level", "misc-and-unknown", HunkFile().Hunk("MISC", misc).Hunk("ZZZZ", unknown).Data());
     Save("level", "length-past-end",
          HunkFile().Hunk("MISC", misc).HunkDeclaring("ELEM", 0xFFFFFFF0u, LevelBytes()).Data());
+    // Effect records (type code 0x1001) of the target's sprite "fx": on the ground, raised and
+    // always drawn, and one whose sprite file is missing, which ends the load.
+    EffectRecord ground;
+    ground.spriteFile = "fx";
+    ground.profile = "fx";
+    ground.x = 10;
+    ground.y = 20;
+    EffectRecord raised = ground;
+    raised.height = 7;
+    raised.blend = 0;
+    raised.alwaysDrawn = 1;
+    EffectRecord missing = ground;
+    missing.spriteFile = "gone";
+    LevelBytes effects;
+    effects.U32(28).U16(3);
+    for (const EffectRecord* record : {&ground, &raised, &missing})
+        effects.U16(EffectRecord::kTypeCode).Append(record->Write());
+    Save("level", "effects", HunkFile().Hunk("MISC", misc).Hunk("ELEM", effects).Data());
 }
 
 void CampaignSeeds()

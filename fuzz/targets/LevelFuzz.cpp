@@ -1,8 +1,10 @@
 // Fuzz target: level files. The input is written as data/levels/input.mwd and loaded by a fresh
-// world object through both passes of the level load, every hunk reader included.
+// world object through both passes of the level load, every hunk reader included. One effect
+// sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records.
 #include "FuzzScratch.h"
 
 #include "Sound/MWSound.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 #include "World/MWEngine.h"
 
 #include <cstdint>
@@ -12,6 +14,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzScratch::Enter();
     std::filesystem::create_directories(FuzzScratch::Path("data/levels"));
+    std::filesystem::create_directories(FuzzScratch::Path("data/animations"));
+    // Two frames: a picture and a single pixel.
+    SpriteFile sprite;
+    sprite.frameWidth = 6;
+    sprite.frameHeight = 4;
+    sprite.pictures = {SolidSpritePicture(6, 4, 0xF800), SolidSpritePicture(1, 1, 0x001F)};
+    SpriteFileProfile profile;
+    profile.name = "fx";
+    SpriteFileRow row;
+    row.frames = {{0, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}};
+    profile.rows = {row};
+    sprite.profiles = {profile};
+    const SpriteBytes bytes = WriteSpriteFile(sprite);
+    FuzzScratch::Put("data/animations/fx.mwf", bytes.bytes.data(), bytes.bytes.size());
     return 0;
 }
 
