@@ -818,9 +818,20 @@ bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node
 bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
 {
     if (searchMotionArea == nullptr) return true;
-    const VCGeoSegment2D leg(a, b);
-    for (const VCGeoSegment2D& edge : searchMotionArea->segments)
-        if (leg.Intersects(edge)) return false;
+    // The segment test of the leg against each edge, written out: the box of the leg is the
+    // same for every edge.
+    const float ax0 = std::min(a.x, b.x), ay0 = std::min(a.y, b.y);
+    const float ax1 = std::max(a.x, b.x), ay1 = std::max(a.y, b.y);
+    for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
+        const VCGeoPoint2D& p = edge.p0;
+        const VCGeoPoint2D& q = edge.p1;
+        const float bx0 = std::min(p.x, q.x), by0 = std::min(p.y, q.y);
+        const float bx1 = std::max(p.x, q.x), by1 = std::max(p.y, q.y);
+        if ((bx0 < ax0 && bx1 < ax0) || (bx0 > ax1 && bx1 > ax1) || (by0 < ay0 && by1 < ay0) ||
+            (by0 > ay1 && by1 > ay1))
+            continue;
+        if (SweepSide::Straddles(a, b, p, q) && SweepSide::Straddles(p, q, a, b)) return false;
+    }
     return true;
 }
 
@@ -1081,6 +1092,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
         node = link->origin;
         link = node->parent;
     }
+    FinishStartCorners(node);
     if (!AddSeedCorners(node, node->startCorners, exits)) return false;
     route.push_back(start);
     std::reverse(route.begin(), route.end());
@@ -1123,6 +1135,7 @@ void MWPathFinder::ResetSearch()
         }
     openF.assign(searchArea->nodeCount, kNoTotal);
     seedState.assign(searchArea->nodeCount, kSeedSettled);
+    startUnchecked.assign(searchArea->nodeCount, 0);
 }
 
 void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
@@ -1166,16 +1179,18 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     bool ordered = true;
     for (NodeGroup& group : searchArea->groups)
         for (MWPathNode& node : group.nodes) {
+            // The same tests as SeedSearch, the cheapest first.
+            if (!zone.Contains(node.position)) continue;
             const uint8_t free = node.freeCorners[searchFootprint];
-            if (free == 0 || !zone.Contains(node.position) || !IsOnOpenSide(start, node) ||
-                !IsClearOfAreaEdges(start, node.position))
-                continue;
+            if (free == 0) continue;
             uint8_t facing = 0;
             for (uint8_t k = 1; k <= 8; k <<= 1)
                 if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
                                         CornerFaces(start, node, k, halfSize, 0)))
                     facing |= k;
-            if (facing == 0) continue;
+            if (facing == 0 || !IsOnOpenSide(start, node) ||
+                !IsClearOfAreaEdges(start, node.position))
+                continue;
             seedState[node.index] = kSeedPending;
             node.startCorners = facing;
             node.g = Distance(node.position, start);
@@ -1184,7 +1199,7 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
             node.visited = 1;
             node.f = node.g + node.h;
             ordered = ordered && node.f == node.f;
-            seeds.push_back({&node, static_cast<uint32_t>(seeds.size())});
+            seeds.push_back({&node, node.f, static_cast<uint32_t>(seeds.size())});
         }
     if (!ordered) {
         // A total that is not a number has no place in a sort: the seeds are settled and
@@ -1198,7 +1213,7 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
     std::sort(seeds.begin(), seeds.end(), [](const SeedOrder& x, const SeedOrder& y) {
-        return x.node->f < y.node->f || (x.node->f == y.node->f && x.order > y.order);
+        return x.f < y.f || (x.f == y.f && x.order > y.order);
     });
     for (const SeedOrder& seed : seeds) {
         openF[seed.node->index] = seed.node->f;
@@ -1206,17 +1221,28 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     }
 }
 
+void MWPathFinder::FinishStartCorners(MWPathNode* node)
+{
+    uint8_t& unchecked = startUnchecked[node->index];
+    for (uint8_t k = 1; k <= 8; k <<= 1)
+        if ((unchecked & k) != 0 && !IsSweepClear(searchStart, CornerPoint(*node, k, halfSize)))
+            node->startCorners &= static_cast<uint8_t>(~k);
+    unchecked = 0;
+}
+
 void MWPathFinder::SettleSeed(MWPathNode* node)
 {
     uint8_t& seed = seedState[node->index];
     if (seed != kSeedPending) return;
-    uint8_t seen = 0;
-    for (uint8_t k = 1; k <= 8; k <<= 1)
-        if ((node->startCorners & k) != 0 &&
-            IsSweepClear(searchStart, CornerPoint(*node, k, halfSize)))
-            seen |= k;
-    node->startCorners = seen;
-    if (seen != 0) {
+    // One corner that sees the start makes the seed; the corners after it are swept only if
+    // the route comes to start there (FinishStartCorners).
+    for (uint8_t k = 1; k <= 8; k <<= 1) {
+        if ((node->startCorners & k) == 0) continue;
+        if (!IsSweepClear(searchStart, CornerPoint(*node, k, halfSize))) {
+            node->startCorners &= static_cast<uint8_t>(~k);
+            continue;
+        }
+        startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
         seed = kSeedSettled;
         return;
     }

@@ -218,7 +218,7 @@ private:
     // the f inserted holds nothing the walk stops at. Entries of seeds not yet settled carry
     // kSeedEntry and read the seed's state.
     static constexpr uint32_t kSeedEntry = 0x80000000u;
-    static constexpr uint32_t kBlockCapacity = 64;
+    static constexpr uint32_t kBlockCapacity = 16;
     struct OpenBlock {
         uint32_t begin;
         uint32_t end;
@@ -241,6 +241,11 @@ private:
     // Per node index of the searched area: its f as the list reads it, and its seed state.
     std::vector<float> openF;
     std::vector<uint8_t> seedState;
+    // Per node index: start corners of a settled seed not yet swept (its first clear corner
+    // settled it).
+    std::vector<uint8_t> startUnchecked;
+    // Sweeps the seed's remaining start corners: its startCorners are then exact.
+    void FinishStartCorners(MWPathNode* node);
     void ClearOpen();
     uint32_t NewBlock();
     void AppendOpen(uint32_t item);
@@ -268,6 +273,7 @@ private:
     // allocation per search.
     struct SeedOrder {
         MWPathNode* node;
+        float f;
         uint32_t order;
     };
     std::vector<SeedOrder> seedList;
