@@ -1136,6 +1136,7 @@ void MWPathFinder::ResetSearch()
     openF.assign(searchArea->nodeCount, kNoTotal);
     seedState.assign(searchArea->nodeCount, kSeedSettled);
     startUnchecked.assign(searchArea->nodeCount, 0);
+    seedRank.assign(searchArea->nodeCount, kNoRank);
 }
 
 void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
@@ -1215,8 +1216,10 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     std::sort(seeds.begin(), seeds.end(), [](const SeedOrder& x, const SeedOrder& y) {
         return x.f < y.f || (x.f == y.f && x.order > y.order);
     });
+    uint32_t rank = 0;
     for (const SeedOrder& seed : seeds) {
         openF[seed.node->index] = seed.node->f;
+        seedRank[seed.node->index] = rank++;
         AppendOpen(seed.node->index | kSeedEntry);
     }
 }
@@ -1244,6 +1247,7 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
         }
         startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
         seed = kSeedSettled;
+        CountSettledSeed(node->index);
         return;
     }
     // Not a seed after all: as if never reached, and its entry as if never made.
@@ -1319,7 +1323,40 @@ uint32_t MWPathFinder::NewBlock()
     OpenBlock& block = openBlocks[openBlocksUsed];
     block.begin = block.end = 0;
     block.bound = -kNoTotal;
+    block.standing = 0;
+    block.firstRank = kNoRank;
+    block.lastRank = 0;
     return static_cast<uint32_t>(openBlocksUsed++);
+}
+
+void MWPathFinder::RecountBlock(OpenBlock& block)
+{
+    block.standing = 0;
+    block.firstRank = kNoRank;
+    block.lastRank = 0;
+    for (uint32_t i = block.begin; i < block.end; ++i) {
+        const uint32_t item = block.items[i];
+        const uint32_t index = item & ~kSeedEntry;
+        if ((item & kSeedEntry) == 0) {
+            ++block.standing;
+            continue;
+        }
+        if (seedState[index] == kSeedSettled) ++block.standing;
+        block.firstRank = std::min(block.firstRank, seedRank[index]);
+        block.lastRank = std::max(block.lastRank, seedRank[index]);
+    }
+}
+
+void MWPathFinder::CountSettledSeed(uint32_t index)
+{
+    const uint32_t rank = seedRank[index];
+    for (size_t b = openFirst; b < openOrder.size(); ++b) {
+        OpenBlock& block = openBlocks[openOrder[b]];
+        if (block.firstRank <= rank && rank <= block.lastRank) {
+            ++block.standing;
+            return;
+        }
+    }
 }
 
 void MWPathFinder::AppendOpen(uint32_t item)
@@ -1328,16 +1365,25 @@ void MWPathFinder::AppendOpen(uint32_t item)
         openOrder.push_back(NewBlock());
     OpenBlock& block = openBlocks[openOrder.back()];
     block.items[block.end++] = item;
-    block.bound = std::max(block.bound, openF[item & ~kSeedEntry]);
+    const uint32_t index = item & ~kSeedEntry;
+    block.bound = std::max(block.bound, openF[index]);
+    if ((item & kSeedEntry) == 0) {
+        ++block.standing;
+    } else {
+        block.firstRank = std::min(block.firstRank, seedRank[index]);
+        block.lastRank = std::max(block.lastRank, seedRank[index]);
+    }
 }
 
 void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
 {
     const float f = openF[item & ~kSeedEntry];
     OpenBlock* block = &openBlocks[openOrder[place.block]];
+    // Only nodes reached by a link are inserted here: plain entries, all standing.
     if (place.slot == block->begin && block->begin > 0) {
         block->items[--block->begin] = item;
         block->bound = std::max(block->bound, f);
+        ++block->standing;
         return;
     }
     if (block->end - block->begin == kBlockCapacity) {
@@ -1350,6 +1396,8 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
         second.bound = block->bound;
         block->end = middle;
+        RecountBlock(*block);
+        RecountBlock(second);
         openOrder.insert(openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1), fresh);
         if (place.slot >= middle) {
             place.block += 1;
@@ -1369,6 +1417,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
     block->items[place.slot] = item;
     ++block->end;
     block->bound = std::max(block->bound, f);
+    ++block->standing;
 }
 
 bool MWPathFinder::FirstStanding(OpenPlace& place)
@@ -1450,13 +1499,11 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
 
 bool MWPathFinder::MustSettleBefore(size_t block, uint32_t slot, uint32_t self, float f)
 {
-    // Past this many entries the seed is settled rather than looked beyond.
-    int budget = 32;
-    ++slot;
-    for (size_t b = block; b < openOrder.size(); ++b, slot = 0) {
+    // The next entry that stands and is not pending: blocks without one are passed whole.
+    for (size_t b = block; b < openOrder.size(); ++b) {
         const OpenBlock& here = openBlocks[openOrder[b]];
-        for (uint32_t i = std::max(slot, here.begin); i < here.end; ++i) {
-            if (--budget < 0) return true;
+        if (b != block && here.standing == 0) continue;
+        for (uint32_t i = b == block ? slot + 1 : here.begin; i < here.end; ++i) {
             const uint32_t item = here.items[i];
             if (IsWithdrawn(item) || IsPending(item)) continue;
             const uint32_t index = item & ~kSeedEntry;
@@ -1474,6 +1521,7 @@ MWPathNode* MWPathFinder::TakeOpen()
     const uint32_t item = block.items[head.slot];
     openFirst = head.block;
     block.begin = head.slot + 1;
+    --block.standing;
     if (block.begin == block.end) ++openFirst;
     return searchArea->nodeTable[item & ~kSeedEntry];
 }

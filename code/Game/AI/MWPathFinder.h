@@ -223,8 +223,21 @@ private:
         uint32_t begin;
         uint32_t end;
         float bound;
+        // Entries that stand and are not pending seeds.
+        uint32_t standing;
+        // Ranks of the seed entries held: seed entries keep their seeding order, so the ranges
+        // of the blocks follow one another.
+        uint32_t firstRank;
+        uint32_t lastRank;
         uint32_t items[kBlockCapacity];
     };
+    static constexpr uint32_t kNoRank = 0xFFFFFFFFu;
+    // Per node index: the place of its seed entry in the seeding order.
+    std::vector<uint32_t> seedRank;
+    // A seed settled as a true seed: its entry's block counts it among the standing.
+    void CountSettledSeed(uint32_t index);
+    // Standing entries and rank range of a block made anew from its entries.
+    void RecountBlock(OpenBlock& block);
     struct OpenPlace {
         size_t block;
         uint32_t slot;
