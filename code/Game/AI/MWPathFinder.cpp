@@ -707,6 +707,20 @@ bool MWPathFinder::ReadGraph(VCFile& file, uint32_t& consumed, const char*& faul
                     node.index = static_cast<uint32_t>(area.nodeTable.size());
                     area.nodeTable.push_back(&node);
                 }
+            area.classes.assign(footprints.size(), {});
+            for (size_t c = 0; c < footprints.size(); ++c) {
+                Area::ClassView& view = area.classes[c];
+                view.freeCorners.reserve(area.nodeTable.size());
+                view.linkStart.reserve(area.nodeTable.size() + 1);
+                for (const MWPathNode* node : area.nodeTable) {
+                    view.freeCorners.push_back(node->freeCorners[c]);
+                    view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+                    for (MWPathLink* link : node->links)
+                        if (link->corners[c] != nullptr)
+                            view.links.push_back({link->target->index, link->cost, link});
+                }
+                view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+            }
         }
 
     // Area keys: the number of node groups in all areas before, over all layers.
@@ -1178,12 +1192,12 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     std::vector<SeedOrder>& seeds = seedList;
     seeds.clear();
     bool ordered = true;
+    const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
     for (NodeGroup& group : searchArea->groups)
         for (MWPathNode& node : group.nodes) {
             // The same tests as SeedSearch, the cheapest first.
-            if (!zone.Contains(node.position)) continue;
-            const uint8_t free = node.freeCorners[searchFootprint];
-            if (free == 0) continue;
+            const uint8_t free = freeTable[node.index];
+            if (free == 0 || !zone.Contains(node.position)) continue;
             uint8_t facing = 0;
             for (uint8_t k = 1; k <= 8; k <<= 1)
                 if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
@@ -1270,7 +1284,7 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             return nullptr;
         MWPathNode* node = TakeOpen();
         ++expansions;
-        const uint8_t free = node->freeCorners[searchFootprint];
+        const uint8_t free = searchArea->classes[searchFootprint].freeCorners[node->index];
         // A diagonal pair of free corners is never the end of a route nor expanded.
         if (IsDiagonalPair(free)) continue;
         if (node->goalTested == 0) {
@@ -1292,13 +1306,15 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             bestNode = node;
             if (--toFind == 0) return bestNode;
         }
-        for (MWPathLink* link : node->links) {
-            if (link->corners[searchFootprint] == nullptr) continue;
-            MWPathNode* target = link->target;
-            if (IsSeedPending(target)) SettleSeed(target);
-            const float g = link->cost + node->g;
+        const Area::ClassView& view = searchArea->classes[searchFootprint];
+        const uint32_t linksEnd = view.linkStart[node->index + 1];
+        for (uint32_t k = view.linkStart[node->index]; k < linksEnd; ++k) {
+            const Area::ClassLink& open = view.links[k];
+            MWPathNode* target = searchArea->nodeTable[open.target];
+            if (seedState[open.target] == kSeedPending) SettleSeed(target);
+            const float g = open.cost + node->g;
             if (target->g > g && g < bestF) {
-                target->parent = link;
+                target->parent = open.link;
                 target->g = g;
                 if (target->visited == 0) target->h = Distance(goal, target->position);
                 target->visited = 1;

@@ -119,6 +119,21 @@ public:
         uint32_t nodeCount = 0;
         // Every node of the groups in order; a node's index is its place here.
         std::vector<MWPathNode*> nodeTable;
+        // Per footprint class, made when the graph is linked: each node's free corners by
+        // index, and its links open to the class in list order (those of node i from
+        // classLinkStart[i] to classLinkStart[i + 1]), read by the search in place of the
+        // links' own tables.
+        struct ClassLink {
+            uint32_t target;
+            float cost;
+            MWPathLink* link;
+        };
+        struct ClassView {
+            std::vector<uint8_t> freeCorners;
+            std::vector<uint32_t> linkStart;
+            std::vector<ClassLink> links;
+        };
+        std::vector<ClassView> classes;
     };
     struct Layer {
         std::vector<Area> areas;
