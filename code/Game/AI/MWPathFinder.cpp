@@ -1213,11 +1213,16 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
             node.parent = nullptr;
             node.visited = 1;
             node.f = node.g + node.h;
-            ordered = ordered && node.f == node.f;
-            seeds.push_back({&node, node.f, static_cast<uint32_t>(seeds.size())});
+            // Distances are never negative; a total that is not a number is not ordered.
+            ordered = ordered && node.f >= 0.0f;
+            uint32_t bits = 0;
+            const float positive = node.f + 0.0f;
+            std::memcpy(&bits, &positive, sizeof bits);
+            seeds.push_back(
+                {&node, uint64_t{bits} << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
         }
     if (!ordered) {
-        // A total that is not a number has no place in a sort: the seeds are settled and
+        // A total that is not a number has no place in the sort: the seeds are settled and
         // inserted one by one, as SeedSearch does.
         for (const SeedOrder& seed : seeds) {
             SettleSeed(seed.node);
@@ -1227,9 +1232,8 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     }
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
-    std::sort(seeds.begin(), seeds.end(), [](const SeedOrder& x, const SeedOrder& y) {
-        return x.f < y.f || (x.f == y.f && x.order > y.order);
-    });
+    std::sort(seeds.begin(), seeds.end(),
+              [](const SeedOrder& x, const SeedOrder& y) { return x.key < y.key; });
     uint32_t rank = 0;
     for (const SeedOrder& seed : seeds) {
         openF[seed.node->index] = seed.node->f;

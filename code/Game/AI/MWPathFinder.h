@@ -301,8 +301,9 @@ private:
     // allocation per search.
     struct SeedOrder {
         MWPathNode* node;
-        float f;
-        uint32_t order;
+        // f's bits above the order turned round: with f never negative, ascending keys are
+        // ascending f with the later seed first.
+        uint64_t key;
     };
     std::vector<SeedOrder> seedList;
     // Makes a node seeded on trust a true seed, or takes it back out of the search.
