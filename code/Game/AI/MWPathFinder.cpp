@@ -707,20 +707,8 @@ bool MWPathFinder::ReadGraph(VCFile& file, uint32_t& consumed, const char*& faul
                     node.index = static_cast<uint32_t>(area.nodeTable.size());
                     area.nodeTable.push_back(&node);
                 }
+            // The class views are made by the first search of each class.
             area.classes.assign(footprints.size(), {});
-            for (size_t c = 0; c < footprints.size(); ++c) {
-                Area::ClassView& view = area.classes[c];
-                view.freeCorners.reserve(area.nodeTable.size());
-                view.linkStart.reserve(area.nodeTable.size() + 1);
-                for (const MWPathNode* node : area.nodeTable) {
-                    view.freeCorners.push_back(node->freeCorners[c]);
-                    view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
-                    for (MWPathLink* link : node->links)
-                        if (link->corners[c] != nullptr)
-                            view.links.push_back({link->target->index, link->cost, link});
-                }
-                view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
-            }
         }
 
     // Area keys: the number of node groups in all areas before, over all layers.
@@ -1069,7 +1057,29 @@ bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprin
     searchMotionArea = motionAreas[layer][area].get();
     searchFootprint = footprint;
     halfSize = footprints[footprint];
+    PrepareClassView();
     return true;
+}
+
+void MWPathFinder::PrepareClassView()
+{
+    Area& area = *searchArea;
+    if (area.classes.size() < footprints.size()) area.classes.resize(footprints.size());
+    Area::ClassView& view = area.classes[searchFootprint];
+    if (!view.linkStart.empty()) return;
+    size_t linkCount = 0;
+    for (const MWPathNode* node : area.nodeTable) linkCount += node->links.size();
+    view.freeCorners.reserve(area.nodeTable.size());
+    view.linkStart.reserve(area.nodeTable.size() + 1);
+    view.links.reserve(linkCount);
+    for (const MWPathNode* node : area.nodeTable) {
+        view.freeCorners.push_back(node->freeCorners[searchFootprint]);
+        view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+        for (MWPathLink* link : node->links)
+            if (link->corners[searchFootprint] != nullptr)
+                view.links.push_back({link->target->index, link->cost, link});
+    }
+    view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
 }
 
 bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprint,
@@ -1218,8 +1228,8 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
             uint32_t bits = 0;
             const float positive = node.f + 0.0f;
             std::memcpy(&bits, &positive, sizeof bits);
-            seeds.push_back(
-                {&node, uint64_t{bits} << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
+            seeds.push_back({&node, uint64_t{bits} << 32 |
+                                        (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
         }
     if (!ordered) {
         // A total that is not a number has no place in the sort: the seeds are settled and

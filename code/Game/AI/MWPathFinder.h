@@ -119,10 +119,10 @@ public:
         uint32_t nodeCount = 0;
         // Every node of the groups in order; a node's index is its place here.
         std::vector<MWPathNode*> nodeTable;
-        // Per footprint class, made when the graph is linked: each node's free corners by
-        // index, and its links open to the class in list order (those of node i from
-        // classLinkStart[i] to classLinkStart[i + 1]), read by the search in place of the
-        // links' own tables.
+        // Per footprint class, made by the first search of the class in the area: each node's
+        // free corners by index, and its links open to the class in list order (those of node i
+        // from linkStart[i] to linkStart[i + 1]), read by the search in place of the links' own
+        // tables. The graph does not change once loaded.
         struct ClassLink {
             uint32_t target;
             float cost;
@@ -202,6 +202,8 @@ public:
     // Sets the search's layer, area and footprint as FindPath does; false when any lies outside
     // the graph or the motion-area table. For the clearance tests on their own.
     bool SelectSearch(uint16_t layer, uint16_t area, uint16_t footprint);
+    // Makes the searched area's view of the searched class if it is not made yet.
+    void PrepareClassView();
     // The grid the tests read (the global one by default).
     void SetGrid(const MWFastFindGrid* searchGrid)
     {
