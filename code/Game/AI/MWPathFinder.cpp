@@ -148,10 +148,9 @@ struct SweepSide {
     }
 
     // As the line's Intersects with this side.
-    bool MeetsSegment(const VCGeoSegment2D& line) const
+    bool MeetsSegment(const VCGeoSegment2D& line) const { return MeetsSegment(line.p0, line.p1); }
+    bool MeetsSegment(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
     {
-        const VCGeoPoint2D& a = line.p0;
-        const VCGeoPoint2D& b = line.p1;
         const float lx0 = std::min(a.x, b.x), ly0 = std::min(a.y, b.y);
         const float lx1 = std::max(a.x, b.x), ly1 = std::max(a.y, b.y);
         if ((minX < lx0 && maxX < lx0) || (minX > lx1 && maxX > lx1) ||
@@ -481,9 +480,7 @@ void MWPathFinder::ClearGraph()
     links.clear();
     cornerTables.clear();
     areaTable.clear();
-    openPool.clear();
-    openHead = -1;
-    finger = -1;
+    ClearOpen();
     searchArea = nullptr;
     searchMotionArea = nullptr;
     bestNode = nullptr;
@@ -701,6 +698,19 @@ bool MWPathFinder::ReadGraph(VCFile& file, uint32_t& consumed, const char*& faul
                         }
                     }
 
+    for (Layer& layer : layers)
+        for (Area& area : layer.areas) {
+            area.nodeTable.clear();
+            area.nodeTable.reserve(area.nodeCount);
+            for (NodeGroup& group : area.groups)
+                for (MWPathNode& node : group.nodes) {
+                    node.index = static_cast<uint32_t>(area.nodeTable.size());
+                    area.nodeTable.push_back(&node);
+                }
+            // The class views are made by the first search of each class.
+            area.classes.assign(footprints.size(), {});
+        }
+
     // Area keys: the number of node groups in all areas before, over all layers.
     uint32_t groupsBefore = 0;
     for (const Layer& layer : layers)
@@ -810,9 +820,20 @@ bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node
 bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
 {
     if (searchMotionArea == nullptr) return true;
-    const VCGeoSegment2D leg(a, b);
-    for (const VCGeoSegment2D& edge : searchMotionArea->segments)
-        if (leg.Intersects(edge)) return false;
+    // The segment test of the leg against each edge, written out: the box of the leg is the
+    // same for every edge.
+    const float ax0 = std::min(a.x, b.x), ay0 = std::min(a.y, b.y);
+    const float ax1 = std::max(a.x, b.x), ay1 = std::max(a.y, b.y);
+    for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
+        const VCGeoPoint2D& p = edge.p0;
+        const VCGeoPoint2D& q = edge.p1;
+        const float bx0 = std::min(p.x, q.x), by0 = std::min(p.y, q.y);
+        const float bx1 = std::max(p.x, q.x), by1 = std::max(p.y, q.y);
+        if ((bx0 < ax0 && bx1 < ax0) || (bx0 > ax1 && bx1 > ax1) || (by0 < ay0 && by1 < ay0) ||
+            (by0 > ay1 && by1 > ay1))
+            continue;
+        if (SweepSide::Straddles(a, b, p, q) && SweepSide::Straddles(p, q, a, b)) return false;
+    }
     return true;
 }
 
@@ -904,8 +925,16 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
     };
     // Lines that blocked recent sweeps of this search are tried first, each only where the walk
     // below would meet it (its cell among those the walk reads): the answer stays the walk's.
+    // A line clear of the sweep box can neither cross a side nor lie inside.
+    const float kx0 = std::min(k0.x, k1.x), ky0 = std::min(k0.y, k1.y);
+    const float kx1 = std::max(k0.x, k1.x), ky1 = std::max(k0.y, k1.y);
+    auto outside = [&](const VCGeoPoint2D& p, const VCGeoPoint2D& q) {
+        return (p.x < kx0 && q.x < kx0) || (p.x > kx1 && q.x > kx1) || (p.y < ky0 && q.y < ky0) ||
+               (p.y > ky1 && q.y > ky1);
+    };
     for (const Blocker& blocker : blockers) {
         if (blocker.line == nullptr || blocker.layer != searchLayer) continue;
+        if (outside(blocker.line->p0, blocker.line->p1)) continue;
         const int cx = blocker.column, cy = blocker.row;
         if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1) continue;
         int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
@@ -914,35 +943,88 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
         if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) continue;
         if (meetsSide(cx, cy) && blocks(*blocker.line)) return false;
     }
+    if (cells == nullptr || cellCount == 0 || columns == 0) return true;
+    PrepareSweepTable();
+    const size_t tableRows = cellCount / static_cast<size_t>(columns);
+    // The same tests as blocks(), reading the table's copy of the end points; the enabled byte
+    // last, as it is the one read through the line.
+    auto tableBlocks = [&](const SweepLine& entry) {
+        if (outside(entry.p0, entry.p1)) return false;
+        bool hit = sideS.MeetsSegment(entry.p0, entry.p1) || sideT.MeetsSegment(entry.p0, entry.p1);
+        if (!hit) {
+            const VCGeoPoint2D& q = entry.p0;
+            hit = Cross(edgeS, q.VectorFrom(s0)) > 0 && Cross(edgeT, q.VectorFrom(t0)) > 0 &&
+                  Cross(edgeB, q.VectorFrom(s1)) > 0 && Cross(edgeA, q.VectorFrom(t1)) > 0;
+        }
+        return hit && entry.line->enabled != 0;
+    };
+    // Bits first..last of word w.
+    auto wordMask = [](int first, int last, int w) -> uint64_t {
+        const int lo = std::max(first, w * 64), hi = std::min(last, w * 64 + 63);
+        if (lo > hi) return 0;
+        const int width = hi - lo + 1;
+        const uint64_t ones = width == 64 ? ~uint64_t{0} : ((uint64_t{1} << width) - 1);
+        return ones << (lo - w * 64);
+    };
     for (int step = 0; step <= cy1 - cy0; ++step) {
         const int cy = upwards ? cy1 - step : cy0 + step;
+        const size_t row = static_cast<size_t>(rows) * searchLayer + static_cast<size_t>(cy);
+        if (row >= tableRows) continue;
         // Only the cells along the two side edges can meet them.
         int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
         if (!sideS.RowCells(cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
         if (!sideT.RowCells(cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
-        for (int cx = cx0; cx <= cx1; ++cx) {
-            if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) {
-                // On to the next candidate cell of the row.
-                int next = cx1 + 1;
-                if (sFirst > cx && sFirst <= sLast) next = std::min(next, sFirst);
-                if (tFirst > cx && tFirst <= tLast) next = std::min(next, tFirst);
-                cx = next - 1;
-                continue;
+        sFirst = std::max(sFirst, cx0), sLast = std::min(sLast, cx1);
+        tFirst = std::max(tFirst, cx0), tLast = std::min(tLast, cx1);
+        const bool sAny = sFirst <= sLast, tAny = tFirst <= tLast;
+        if (!sAny && !tAny) continue;
+        const int from = !sAny ? tFirst : !tAny ? sFirst : std::min(sFirst, tFirst);
+        const int to = !sAny ? tLast : !tAny ? sLast : std::max(sLast, tLast);
+        const uint64_t* bits = sweepRowBits.data() + row * sweepRowWords;
+        for (int w = from / 64; w <= to / 64; ++w) {
+            uint64_t mask = bits[w] & (wordMask(sFirst, sLast, w) | wordMask(tFirst, tLast, w));
+            while (mask != 0) {
+                const int cx = w * 64 + __builtin_ctzll(mask);
+                mask &= mask - 1;
+                if (!meetsSide(cx, cy)) continue;
+                const size_t index = row * columns + static_cast<size_t>(cx);
+                for (uint32_t k = sweepCellStart[index]; k < sweepCellStart[index + 1]; ++k)
+                    if (tableBlocks(sweepLines[k])) {
+                        blockers[nextBlocker] = {sweepLines[k].line, searchLayer, cx, cy};
+                        nextBlocker = (nextBlocker + 1) % kBlockerCount;
+                        return false;
+                    }
             }
-            // Most cells hold no line: the cheap test comes first.
-            const int index = (rows * searchLayer + cy) * columns + cx;
-            if (cells == nullptr || index < 0 || static_cast<size_t>(index) >= cellCount) continue;
-            const GridCell* cell = cells + index;
-            if (cell->lines.count == 0 || !meetsSide(cx, cy)) continue;
-            for (const MWLine* line : cell->lines)
-                if (blocks(*line)) {
-                    blockers[nextBlocker] = {line, searchLayer, cx, cy};
-                    nextBlocker = (nextBlocker + 1) % kBlockerCount;
-                    return false;
-                }
         }
     }
     return true;
+}
+
+void MWPathFinder::PrepareSweepTable() const
+{
+    if (sweepGrid == grid && sweepSerial == grid->GetCompactSerial()) return;
+    sweepGrid = grid;
+    sweepSerial = grid->GetCompactSerial();
+    const size_t cellCount = grid->GetCellCount();
+    const size_t columns = grid->GetColumns();
+    const size_t tableRows = columns == 0 ? 0 : cellCount / columns;
+    sweepRowWords = (columns + 63) / 64;
+    sweepCellStart.assign(cellCount + 1, 0);
+    sweepLines.clear();
+    sweepRowBits.assign(tableRows * sweepRowWords, 0);
+    for (size_t i = 0; i < cellCount; ++i) {
+        sweepCellStart[i] = static_cast<uint32_t>(sweepLines.size());
+        const GridCell* cell = grid->GetCell(static_cast<int>(i));
+        if (cell == nullptr) continue;
+        for (const MWLine* line : cell->lines)
+            if ((line->kindBits & MWLine::KindRepulsive) != 0)
+                sweepLines.push_back({line->p0, line->p1, line});
+        if (sweepLines.size() > sweepCellStart[i] && columns != 0) {
+            const size_t row = i / columns, column = i % columns;
+            sweepRowBits[row * sweepRowWords + column / 64] |= uint64_t{1} << (column % 64);
+        }
+    }
+    sweepCellStart[cellCount] = static_cast<uint32_t>(sweepLines.size());
 }
 
 bool MWPathFinder::IsOnOpenSide(const VCGeoPoint2D& point, const MWPathNode& node) const
@@ -975,7 +1057,29 @@ bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprin
     searchMotionArea = motionAreas[layer][area].get();
     searchFootprint = footprint;
     halfSize = footprints[footprint];
+    PrepareClassView();
     return true;
+}
+
+void MWPathFinder::PrepareClassView()
+{
+    Area& area = *searchArea;
+    if (area.classes.size() < footprints.size()) area.classes.resize(footprints.size());
+    Area::ClassView& view = area.classes[searchFootprint];
+    if (!view.linkStart.empty()) return;
+    size_t linkCount = 0;
+    for (const MWPathNode* node : area.nodeTable) linkCount += node->links.size();
+    view.freeCorners.reserve(area.nodeTable.size());
+    view.linkStart.reserve(area.nodeTable.size() + 1);
+    view.links.reserve(linkCount);
+    for (const MWPathNode* node : area.nodeTable) {
+        view.freeCorners.push_back(node->freeCorners[searchFootprint]);
+        view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+        for (MWPathLink* link : node->links)
+            if (link->corners[searchFootprint] != nullptr)
+                view.links.push_back({link->target->index, link->cost, link});
+    }
+    view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
 }
 
 bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprint,
@@ -1012,6 +1116,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
         node = link->origin;
         link = node->parent;
     }
+    FinishStartCorners(node);
     if (!AddSeedCorners(node, node->startCorners, exits)) return false;
     route.push_back(start);
     std::reverse(route.begin(), route.end());
@@ -1039,9 +1144,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
 void MWPathFinder::ResetSearch()
 {
     ForgetBlockers();
-    openPool.clear();
-    openHead = -1;
-    finger = -1;
+    ClearOpen();
     bestF = kNoTotal;
     bestNode = nullptr;
     if (searchArea == nullptr) return;
@@ -1053,9 +1156,11 @@ void MWPathFinder::ResetSearch()
             node.f = kNoTotal;
             node.parent = nullptr;
             node.goalTested = 0;
-            node.seedPending = 0;
-            node.openEntry = -1;
         }
+    openF.assign(searchArea->nodeCount, kNoTotal);
+    seedState.assign(searchArea->nodeCount, kSeedSettled);
+    startUnchecked.assign(searchArea->nodeCount, 0);
+    seedRank.assign(searchArea->nodeCount, kNoRank);
 }
 
 void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
@@ -1097,73 +1202,89 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     std::vector<SeedOrder>& seeds = seedList;
     seeds.clear();
     bool ordered = true;
+    const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
     for (NodeGroup& group : searchArea->groups)
         for (MWPathNode& node : group.nodes) {
-            const uint8_t free = node.freeCorners[searchFootprint];
-            if (free == 0 || !zone.Contains(node.position) || !IsOnOpenSide(start, node) ||
-                !IsClearOfAreaEdges(start, node.position))
-                continue;
+            // The same tests as SeedSearch, the cheapest first.
+            const uint8_t free = freeTable[node.index];
+            if (free == 0 || !zone.Contains(node.position)) continue;
             uint8_t facing = 0;
             for (uint8_t k = 1; k <= 8; k <<= 1)
                 if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
                                         CornerFaces(start, node, k, halfSize, 0)))
                     facing |= k;
-            if (facing == 0) continue;
-            node.seedPending = 1;
+            if (facing == 0 || !IsOnOpenSide(start, node) ||
+                !IsClearOfAreaEdges(start, node.position))
+                continue;
+            seedState[node.index] = kSeedPending;
             node.startCorners = facing;
             node.g = Distance(node.position, start);
             node.h = Distance(goal, node.position);
             node.parent = nullptr;
             node.visited = 1;
             node.f = node.g + node.h;
-            ordered = ordered && node.f == node.f;
-            seeds.push_back({&node, static_cast<uint32_t>(seeds.size())});
+            // Distances are never negative; a total that is not a number is not ordered.
+            ordered = ordered && node.f >= 0.0f;
+            uint32_t bits = 0;
+            const float positive = node.f + 0.0f;
+            std::memcpy(&bits, &positive, sizeof bits);
+            seeds.push_back({&node, uint64_t{bits} << 32 |
+                                        (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
         }
     if (!ordered) {
-        // A total that is not a number has no place in a sort: insert one by one.
-        for (const SeedOrder& seed : seeds) InsertOpen(seed.node);
+        // A total that is not a number has no place in the sort: the seeds are settled and
+        // inserted one by one, as SeedSearch does.
+        for (const SeedOrder& seed : seeds) {
+            SettleSeed(seed.node);
+            if (seed.node->startCorners != 0) InsertOpen(seed.node);
+        }
         return;
     }
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
-    std::sort(seeds.begin(), seeds.end(), [](const SeedOrder& x, const SeedOrder& y) {
-        return x.node->f < y.node->f || (x.node->f == y.node->f && x.order > y.order);
-    });
-    openPool.reserve(openPool.size() + seeds.size());
-    int32_t last = -1;
+    std::sort(seeds.begin(), seeds.end(),
+              [](const SeedOrder& x, const SeedOrder& y) { return x.key < y.key; });
+    uint32_t rank = 0;
     for (const SeedOrder& seed : seeds) {
-        MWPathNode* node = seed.node;
-        const int32_t entry = static_cast<int32_t>(openPool.size());
-        openPool.push_back({node, node->f, -1, last, -1, 1, 1});
-        node->openEntry = entry;
-        if (last < 0)
-            openHead = entry;
-        else
-            openPool[static_cast<size_t>(last)].next = entry;
-        last = entry;
+        openF[seed.node->index] = seed.node->f;
+        seedRank[seed.node->index] = rank++;
+        AppendOpen(seed.node->index | kSeedEntry);
     }
+}
+
+void MWPathFinder::FinishStartCorners(MWPathNode* node)
+{
+    uint8_t& unchecked = startUnchecked[node->index];
+    for (uint8_t k = 1; k <= 8; k <<= 1)
+        if ((unchecked & k) != 0 && !IsSweepClear(searchStart, CornerPoint(*node, k, halfSize)))
+            node->startCorners &= static_cast<uint8_t>(~k);
+    unchecked = 0;
 }
 
 void MWPathFinder::SettleSeed(MWPathNode* node)
 {
-    if (node->seedPending == 0) return;
-    node->seedPending = 0;
-    if (node->openEntry >= 0) openPool[static_cast<size_t>(node->openEntry)].pending = 0;
-    uint8_t seen = 0;
-    for (uint8_t k = 1; k <= 8; k <<= 1)
-        if ((node->startCorners & k) != 0 &&
-            IsSweepClear(searchStart, CornerPoint(*node, k, halfSize)))
-            seen |= k;
-    node->startCorners = seen;
-    if (seen != 0) return;
-    // Not a seed after all: as if never reached, and out of the list.
+    uint8_t& seed = seedState[node->index];
+    if (seed != kSeedPending) return;
+    // One corner that sees the start makes the seed; the corners after it are swept only if
+    // the route comes to start there (FinishStartCorners).
+    for (uint8_t k = 1; k <= 8; k <<= 1) {
+        if ((node->startCorners & k) == 0) continue;
+        if (!IsSweepClear(searchStart, CornerPoint(*node, k, halfSize))) {
+            node->startCorners &= static_cast<uint8_t>(~k);
+            continue;
+        }
+        startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
+        seed = kSeedSettled;
+        CountSettledSeed(node->index);
+        return;
+    }
+    // Not a seed after all: as if never reached, and its entry as if never made.
+    seed = kSeedWithdrawn;
     node->visited = 0;
     node->g = kNoCost;
     node->h = kNoCost;
     node->f = kNoTotal;
     node->parent = nullptr;
-    if (node->openEntry >= 0) Unlink(node->openEntry);
-    node->openEntry = -1;
 }
 
 MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
@@ -1171,14 +1292,13 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
     int toFind = candidateLimit;
     for (;;) {
         // The list as SeedSearch would have left it begins with a true seed or a reached node.
-        while (openHead >= 0 && openPool[static_cast<size_t>(openHead)].pending != 0)
-            SettleSeed(openPool[static_cast<size_t>(openHead)].node);
-        if (openHead < 0) break;
+        OpenPlace head{};
+        if (!FirstStanding(head)) break;
         if (searchAbort != nullptr && searchAbort->load(std::memory_order_relaxed) != 0)
             return nullptr;
         MWPathNode* node = TakeOpen();
         ++expansions;
-        const uint8_t free = node->freeCorners[searchFootprint];
+        const uint8_t free = searchArea->classes[searchFootprint].freeCorners[node->index];
         // A diagonal pair of free corners is never the end of a route nor expanded.
         if (IsDiagonalPair(free)) continue;
         if (node->goalTested == 0) {
@@ -1200,13 +1320,15 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             bestNode = node;
             if (--toFind == 0) return bestNode;
         }
-        for (MWPathLink* link : node->links) {
-            if (link->corners[searchFootprint] == nullptr) continue;
-            MWPathNode* target = link->target;
-            if (target->seedPending != 0) SettleSeed(target);
-            const float g = link->cost + node->g;
+        const Area::ClassView& view = searchArea->classes[searchFootprint];
+        const uint32_t linksEnd = view.linkStart[node->index + 1];
+        for (uint32_t k = view.linkStart[node->index]; k < linksEnd; ++k) {
+            const Area::ClassLink& open = view.links[k];
+            MWPathNode* target = searchArea->nodeTable[open.target];
+            if (seedState[open.target] == kSeedPending) SettleSeed(target);
+            const float g = open.cost + node->g;
             if (target->g > g && g < bestF) {
-                target->parent = link;
+                target->parent = open.link;
                 target->g = g;
                 if (target->visited == 0) target->h = Distance(goal, target->position);
                 target->visited = 1;
@@ -1218,104 +1340,220 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
     return bestNode;
 }
 
-void MWPathFinder::InsertOpen(MWPathNode* node)
+void MWPathFinder::ClearOpen()
 {
-    const float f = node->f;
-    // The node's entries already in the list read its new f, as the list sees nodes.
-    bool elsewhere = false;
-    int32_t own = node->openEntry;
-    while (own >= 0 && static_cast<size_t>(own) < openPool.size() &&
-           openPool[static_cast<size_t>(own)].node == node) {
-        OpenEntry& entry = openPool[static_cast<size_t>(own)];
-        entry.f = f;
-        elsewhere = elsewhere || (entry.live != 0 && own != openHead);
-        own = entry.earlier;
-    }
-    int32_t previous = -1;
-    int32_t at = openHead;
-    bool first = true;
-    float passedMax = -kNoTotal;
-    // The walk would pass every entry up to the finger (all have smaller f, none is this node
-    // after the head): it resumes there.
-    if (finger >= 0 && fingerMax < f && !elsewhere) {
-        previous = finger;
-        at = openPool[static_cast<size_t>(finger)].next;
-        first = false;
-        passedMax = fingerMax;
-    }
-    while (at >= 0) {
-        const OpenEntry& here = openPool[static_cast<size_t>(at)];
-        if (here.pending != 0) {
-            // A node seeded on trust is passed as if it were not there.
-            if (here.f < f) {
-                passedMax = std::max(passedMax, here.f);
-                previous = at;
-                at = here.next;
-                continue;
-            }
-            // It would end the walk. Such nodes keep ascending f among themselves, so the walk
-            // ends here whether it is a seed or not, unless the next true entry would let the
-            // walk go on (a smaller f) or end the call (the node itself, not first).
-            int32_t later = here.next;
-            while (later >= 0 && openPool[static_cast<size_t>(later)].pending != 0)
-                later = openPool[static_cast<size_t>(later)].next;
-            if (later < 0) break;
-            const OpenEntry& next = openPool[static_cast<size_t>(later)];
-            if (next.f >= f && (first || next.node != node)) break;
-            SettleSeed(here.node);
-            at = previous < 0 ? openHead : openPool[static_cast<size_t>(previous)].next;
+    openBlocksUsed = 0;
+    openOrder.clear();
+    openFirst = 0;
+}
+
+uint32_t MWPathFinder::NewBlock()
+{
+    if (openBlocksUsed == openBlocks.size()) openBlocks.emplace_back();
+    OpenBlock& block = openBlocks[openBlocksUsed];
+    block.begin = block.end = 0;
+    block.bound = -kNoTotal;
+    block.standing = 0;
+    block.firstRank = kNoRank;
+    block.lastRank = 0;
+    return static_cast<uint32_t>(openBlocksUsed++);
+}
+
+void MWPathFinder::RecountBlock(OpenBlock& block)
+{
+    block.standing = 0;
+    block.firstRank = kNoRank;
+    block.lastRank = 0;
+    for (uint32_t i = block.begin; i < block.end; ++i) {
+        const uint32_t item = block.items[i];
+        const uint32_t index = item & ~kSeedEntry;
+        if ((item & kSeedEntry) == 0) {
+            ++block.standing;
             continue;
         }
-        // From the second entry on, the node found before any larger f is already in place.
-        if (!first && here.node == node) break;
-        if (here.f >= f) break;
-        first = false;
-        passedMax = std::max(passedMax, here.f);
-        previous = at;
-        at = here.next;
+        if (seedState[index] == kSeedSettled) ++block.standing;
+        block.firstRank = std::min(block.firstRank, seedRank[index]);
+        block.lastRank = std::max(block.lastRank, seedRank[index]);
     }
-    if (previous >= 0) {
-        finger = previous;
-        fingerMax = passedMax;
-    } else if (finger >= 0) {
-        fingerMax = std::max(fingerMax, f);
+}
+
+void MWPathFinder::CountSettledSeed(uint32_t index)
+{
+    const uint32_t rank = seedRank[index];
+    for (size_t b = openFirst; b < openOrder.size(); ++b) {
+        OpenBlock& block = openBlocks[openOrder[b]];
+        if (block.firstRank <= rank && rank <= block.lastRank) {
+            ++block.standing;
+            return;
+        }
     }
-    if (at >= 0 && !first && openPool[static_cast<size_t>(at)].node == node &&
-        openPool[static_cast<size_t>(at)].pending == 0)
+}
+
+void MWPathFinder::AppendOpen(uint32_t item)
+{
+    if (openOrder.size() == openFirst || openBlocks[openOrder.back()].end == kBlockCapacity)
+        openOrder.push_back(NewBlock());
+    OpenBlock& block = openBlocks[openOrder.back()];
+    block.items[block.end++] = item;
+    const uint32_t index = item & ~kSeedEntry;
+    block.bound = std::max(block.bound, openF[index]);
+    if ((item & kSeedEntry) == 0) {
+        ++block.standing;
+    } else {
+        block.firstRank = std::min(block.firstRank, seedRank[index]);
+        block.lastRank = std::max(block.lastRank, seedRank[index]);
+    }
+}
+
+void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
+{
+    const float f = openF[item & ~kSeedEntry];
+    OpenBlock* block = &openBlocks[openOrder[place.block]];
+    // Only nodes reached by a link are inserted here: plain entries, all standing.
+    if (place.slot == block->begin && block->begin > 0) {
+        block->items[--block->begin] = item;
+        block->bound = std::max(block->bound, f);
+        ++block->standing;
         return;
-    const int32_t entry = static_cast<int32_t>(openPool.size());
-    const bool chained = node->openEntry >= 0 &&
-                         static_cast<size_t>(node->openEntry) < openPool.size() &&
-                         openPool[static_cast<size_t>(node->openEntry)].node == node;
-    openPool.push_back(
-        {node, f, at, previous, chained ? node->openEntry : -1, node->seedPending, 1});
-    node->openEntry = entry;
-    if (previous < 0)
-        openHead = entry;
-    else
-        openPool[static_cast<size_t>(previous)].next = entry;
-    if (at >= 0) openPool[static_cast<size_t>(at)].previous = entry;
+    }
+    if (block->end - block->begin == kBlockCapacity) {
+        // Full: the second half moves to a new block after it.
+        const uint32_t fresh = NewBlock();
+        block = &openBlocks[openOrder[place.block]];
+        OpenBlock& second = openBlocks[fresh];
+        const uint32_t middle = block->begin + kBlockCapacity / 2;
+        second.end = block->end - middle;
+        std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
+        second.bound = block->bound;
+        block->end = middle;
+        RecountBlock(*block);
+        RecountBlock(second);
+        openOrder.insert(openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1), fresh);
+        if (place.slot >= middle) {
+            place.block += 1;
+            place.slot -= middle;
+            block = &second;
+        }
+    } else if (block->end == kBlockCapacity) {
+        // Room only at the front: the entries move down to it.
+        const uint32_t shift = block->begin;
+        std::memmove(block->items, block->items + shift, (block->end - shift) * sizeof(uint32_t));
+        block->begin = 0;
+        block->end -= shift;
+        place.slot -= shift;
+    }
+    std::memmove(block->items + place.slot + 1, block->items + place.slot,
+                 (block->end - place.slot) * sizeof(uint32_t));
+    block->items[place.slot] = item;
+    ++block->end;
+    block->bound = std::max(block->bound, f);
+    ++block->standing;
+}
+
+bool MWPathFinder::FirstStanding(OpenPlace& place)
+{
+    for (size_t b = openFirst; b < openOrder.size(); ++b) {
+        const OpenBlock& block = openBlocks[openOrder[b]];
+        for (uint32_t i = block.begin; i < block.end; ++i) {
+            const uint32_t item = block.items[i];
+            if (IsPending(item)) SettleSeed(searchArea->nodeTable[item & ~kSeedEntry]);
+            if (IsWithdrawn(item)) continue;
+            place = {b, i};
+            return true;
+        }
+    }
+    return false;
+}
+
+void MWPathFinder::InsertOpen(MWPathNode* node)
+{
+    const uint32_t self = node->index;
+    const float f = node->f;
+    openF[self] = f;
+    // A total that is not a number stops the walk only at the node itself (not first).
+    const bool number = f == f;
+    // The walk passes every entry whose f is smaller; the first entry with f as large or
+    // larger takes the node before it, unless it is the node itself past the first entry.
+    for (size_t b = openFirst; b < openOrder.size(); ++b) {
+        OpenBlock& block = openBlocks[openOrder[b]];
+        if (number && block.bound < f) continue;
+        float bound = -kNoTotal;
+        for (uint32_t i = block.begin; i < block.end; ++i) {
+            const uint32_t item = block.items[i];
+            const uint32_t index = item & ~kSeedEntry;
+            if ((item & kSeedEntry) != 0) {
+                const uint8_t seed = seedState[index];
+                if (seed == kSeedWithdrawn) continue;
+                if (seed == kSeedPending) {
+                    const float key = openF[index];
+                    if (!(key >= f)) {
+                        bound = std::max(bound, key);
+                        continue;
+                    }
+                    // Ending the walk at a seed not yet settled is ending it where the settled
+                    // list would, unless the next entry that stands would let the walk go on or
+                    // is the node itself: then the seed is settled first.
+                    if (!MustSettleBefore(b, i, self, f)) {
+                        InsertOpenAt({b, i}, self);
+                        return;
+                    }
+                    SettleSeed(searchArea->nodeTable[index]);
+                    if (seedState[index] == kSeedWithdrawn) continue;
+                    InsertOpenAt({b, i}, self);
+                    return;
+                }
+            }
+            const float key = openF[index];
+            if (index == self) {
+                OpenPlace first{};
+                FirstStanding(first);
+                const bool atFront = first.block == b && first.slot == i;
+                if (!atFront) return;
+                if (number) {
+                    InsertOpenAt({b, i}, self);
+                    return;
+                }
+                continue;
+            }
+            if (key >= f) {
+                InsertOpenAt({b, i}, self);
+                return;
+            }
+            bound = std::max(bound, key);
+        }
+        // Every entry passed: the block's bound is now exact.
+        block.bound = bound;
+    }
+    AppendOpen(self);
+}
+
+bool MWPathFinder::MustSettleBefore(size_t block, uint32_t slot, uint32_t self, float f)
+{
+    // The next entry that stands and is not pending: blocks without one are passed whole.
+    for (size_t b = block; b < openOrder.size(); ++b) {
+        const OpenBlock& here = openBlocks[openOrder[b]];
+        if (b != block && here.standing == 0) continue;
+        for (uint32_t i = b == block ? slot + 1 : here.begin; i < here.end; ++i) {
+            const uint32_t item = here.items[i];
+            if (IsWithdrawn(item) || IsPending(item)) continue;
+            const uint32_t index = item & ~kSeedEntry;
+            return index == self || !(openF[index] >= f);
+        }
+    }
+    return false;
 }
 
 MWPathNode* MWPathFinder::TakeOpen()
 {
-    const int32_t head = openHead;
-    MWPathNode* node = openPool[static_cast<size_t>(head)].node;
-    Unlink(head);
-    return node;
-}
-
-void MWPathFinder::Unlink(int32_t entry)
-{
-    OpenEntry& e = openPool[static_cast<size_t>(entry)];
-    e.live = 0;
-    if (entry == finger) finger = -1;
-    if (e.previous >= 0)
-        openPool[static_cast<size_t>(e.previous)].next = e.next;
-    else if (openHead == entry)
-        openHead = e.next;
-    if (e.next >= 0) openPool[static_cast<size_t>(e.next)].previous = e.previous;
-    e.next = e.previous = -1;
+    OpenPlace head{};
+    if (!FirstStanding(head)) return nullptr;
+    OpenBlock& block = openBlocks[openOrder[head.block]];
+    const uint32_t item = block.items[head.slot];
+    openFirst = head.block;
+    block.begin = head.slot + 1;
+    --block.standing;
+    if (block.begin == block.end) ++openFirst;
+    return searchArea->nodeTable[item & ~kSeedEntry];
 }
 
 uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits,

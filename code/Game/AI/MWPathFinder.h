@@ -117,6 +117,23 @@ public:
     struct Area {
         std::vector<NodeGroup> groups;
         uint32_t nodeCount = 0;
+        // Every node of the groups in order; a node's index is its place here.
+        std::vector<MWPathNode*> nodeTable;
+        // Per footprint class, made by the first search of the class in the area: each node's
+        // free corners by index, and its links open to the class in list order (those of node i
+        // from linkStart[i] to linkStart[i + 1]), read by the search in place of the links' own
+        // tables. The graph does not change once loaded.
+        struct ClassLink {
+            uint32_t target;
+            float cost;
+            MWPathLink* link;
+        };
+        struct ClassView {
+            std::vector<uint8_t> freeCorners;
+            std::vector<uint32_t> linkStart;
+            std::vector<ClassLink> links;
+        };
+        std::vector<ClassView> classes;
     };
     struct Layer {
         std::vector<Area> areas;
@@ -185,6 +202,8 @@ public:
     // Sets the search's layer, area and footprint as FindPath does; false when any lies outside
     // the graph or the motion-area table. For the clearance tests on their own.
     bool SelectSearch(uint16_t layer, uint16_t area, uint16_t footprint);
+    // Makes the searched area's view of the searched class if it is not made yet.
+    void PrepareClassView();
     // The grid the tests read (the global one by default).
     void SetGrid(const MWFastFindGrid* searchGrid)
     {
@@ -210,29 +229,72 @@ public:
     uint64_t expansions = 0;
 
 private:
-    struct OpenEntry {
-        MWPathNode* node;
-        // The node's f, kept equal to it: every change of a node's f is followed by its
-        // insertion, which refreshes all its entries, so the walk reads no node.
-        float f;
-        int32_t next;
-        int32_t previous;
-        // The same node's earlier entry; -1 for none.
-        int32_t earlier;
-        // 1: the entry of a node seeded on trust.
-        uint8_t pending;
-        // 1 while the entry is in the list.
-        uint8_t live;
+    // The open list: node indices of the searched area in list order, held in blocks of a few
+    // dozen so that an insertion passes whole blocks at once. A block keeps a bound on the f of
+    // its live entries (f only drops while a node is listed), so a block whose bound is below
+    // the f inserted holds nothing the walk stops at. Entries of seeds not yet settled carry
+    // kSeedEntry and read the seed's state.
+    static constexpr uint32_t kSeedEntry = 0x80000000u;
+    static constexpr uint32_t kBlockCapacity = 16;
+    struct OpenBlock {
+        uint32_t begin;
+        uint32_t end;
+        float bound;
+        // Entries that stand and are not pending seeds.
+        uint32_t standing;
+        // Ranks of the seed entries held: seed entries keep their seeding order, so the ranges
+        // of the blocks follow one another.
+        uint32_t firstRank;
+        uint32_t lastRank;
+        uint32_t items[kBlockCapacity];
     };
-    // The open list: doubly linked entries in a pool, ascending f.
-    std::vector<OpenEntry> openPool;
-    int32_t openHead = -1;
-    // An entry where a walk may resume: every entry from the head up to it has f at most
-    // fingerMax. -1 for none.
-    int32_t finger = -1;
-    float fingerMax = 0.0f;
+    static constexpr uint32_t kNoRank = 0xFFFFFFFFu;
+    // Per node index: the place of its seed entry in the seeding order.
+    std::vector<uint32_t> seedRank;
+    // A seed settled as a true seed: its entry's block counts it among the standing.
+    void CountSettledSeed(uint32_t index);
+    // Standing entries and rank range of a block made anew from its entries.
+    void RecountBlock(OpenBlock& block);
+    struct OpenPlace {
+        size_t block;
+        uint32_t slot;
+    };
+    // Seed states, per node index.
+    static constexpr uint8_t kSeedSettled = 0;
+    static constexpr uint8_t kSeedPending = 1;
+    static constexpr uint8_t kSeedWithdrawn = 2;
+    std::vector<OpenBlock> openBlocks;
+    size_t openBlocksUsed = 0;
+    // Block numbers in list order; those before openFirst are used up.
+    std::vector<uint32_t> openOrder;
+    size_t openFirst = 0;
+    // Per node index of the searched area: its f as the list reads it, and its seed state.
+    std::vector<float> openF;
+    std::vector<uint8_t> seedState;
+    // Per node index: start corners of a settled seed not yet swept (its first clear corner
+    // settled it).
+    std::vector<uint8_t> startUnchecked;
+    // Sweeps the seed's remaining start corners: its startCorners are then exact.
+    void FinishStartCorners(MWPathNode* node);
+    void ClearOpen();
+    uint32_t NewBlock();
+    void AppendOpen(uint32_t item);
+    void InsertOpenAt(OpenPlace place, uint32_t item);
+    // An entry that is the withdrawn seed entry of its node: as if not in the list.
+    bool IsWithdrawn(uint32_t item) const
+    {
+        return (item & kSeedEntry) != 0 && seedState[item & ~kSeedEntry] == kSeedWithdrawn;
+    }
+    bool IsPending(uint32_t item) const
+    {
+        return (item & kSeedEntry) != 0 && seedState[item & ~kSeedEntry] == kSeedPending;
+    }
+    // The first entry that stands (settling seeds on the way); false when none.
+    bool FirstStanding(OpenPlace& place);
+    // True when the walk of an insertion ending at the pending seed entry in place (block,
+    // slot) might end elsewhere once the seed is settled.
+    bool MustSettleBefore(size_t block, uint32_t slot, uint32_t self, float f);
     MWPathNode* TakeOpen();
-    void Unlink(int32_t entry);
     // Seeding that leaves the sweeps of each node that passes the cheap tests until the search
     // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
     // and the routes are those of SeedSearch.
@@ -241,11 +303,17 @@ private:
     // allocation per search.
     struct SeedOrder {
         MWPathNode* node;
-        uint32_t order;
+        // f's bits above the order turned round: with f never negative, ascending keys are
+        // ascending f with the later seed first.
+        uint64_t key;
     };
     std::vector<SeedOrder> seedList;
     // Makes a node seeded on trust a true seed, or takes it back out of the search.
     void SettleSeed(MWPathNode* node);
+    bool IsSeedPending(const MWPathNode* node) const
+    {
+        return seedState[node->index] == kSeedPending;
+    }
     VCGeoPoint2D searchStart;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
@@ -259,6 +327,20 @@ private:
         int column;
         int row;
     };
+    // The grid's repulsive lines per cell with their end points, and per row of cells a bit per
+    // column holding any: the sweeps read these instead of every line the cells list. Made
+    // from the grid's compact tables, again whenever the grid is another compaction.
+    struct SweepLine {
+        VCGeoPoint2D p0, p1;
+        const MWLine* line;
+    };
+    void PrepareSweepTable() const;
+    mutable uint32_t sweepSerial = 0;
+    mutable const MWFastFindGrid* sweepGrid = nullptr;
+    mutable std::vector<uint32_t> sweepCellStart;
+    mutable std::vector<SweepLine> sweepLines;
+    mutable std::vector<uint64_t> sweepRowBits;
+    mutable size_t sweepRowWords = 0;
     static constexpr int kBlockerCount = 4;
     mutable Blocker blockers[kBlockerCount] = {};
     mutable int nextBlocker = 0;

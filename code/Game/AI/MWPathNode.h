@@ -23,15 +23,12 @@ struct MWPathNode {
     uint8_t goalCorners = 0;
     // Corners that see the start (a node seeded from the start).
     uint8_t startCorners = 0;
-    // 1 while the node is seeded on trust: it passed the cheap tests and startCorners holds the
-    // corners still to sweep; the sweeps are made only once the search needs to know.
-    uint8_t seedPending = 0;
     // The goal test's answer for this search once made (a node may be taken off the open list
     // more than once; its sweeps to the goal do not change within a search).
     uint8_t goalTested = 0;
     uint8_t goalSeen = 0;
-    // The node's newest entry in the open list's pool; -1 for none.
-    int32_t openEntry = -1;
+    // Position among the nodes of its area, for the search's per-node tables.
+    uint32_t index = 0;
     // Links leaving this node; each has this node as origin.
     std::vector<MWPathLink*> links;
     VCGeoVector2D firstEdge;

@@ -2,6 +2,7 @@
 #include "Elements/MWSprite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -554,6 +555,8 @@ bool MWFastFindGrid::CompactTables()
         MoveInto(layer.patches, build.patches);
     }
     compacted = true;
+    static std::atomic<uint32_t> gCompactionCount{0};
+    compactSerial = ++gCompactionCount;
     BuildSectorOccupancy();
     return true;
 }

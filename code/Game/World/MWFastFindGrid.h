@@ -95,6 +95,9 @@ public:
     // tables and empties them. Runs once; false when the layer count was never set.
     bool CompactTables();
     bool IsCompacted() const { return compacted; }
+    // Different for every compaction in the program's life (0 before it): tables derived from
+    // the compact ones can tell whether they were made from this grid as it stands.
+    uint32_t GetCompactSerial() const { return compactSerial; }
 
     // Play-time obstacle switching. The index is 1-based into layer 0's obstacle list.
     void DisableSightObstacle(uint16_t index, uint32_t updates);
@@ -183,6 +186,7 @@ private:
     uint16_t layerCount = 0;
     bool layersSet = false;
     bool compacted = false;
+    uint32_t compactSerial = 0;
     // Owned directly; also entry 0 of the sight obstacle table.
     MWSightObstacle* groundObstacle = nullptr;
     std::vector<LayerBuild> layerBuildLists;

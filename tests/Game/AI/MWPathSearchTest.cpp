@@ -357,8 +357,10 @@ TEST(PathSearchTest, RoutesMatchTheLiteralSearchOnRandomLevels)
         float maxLink;
         uint32_t seed;
     };
-    // Open and crowded levels; short link limits make long chains and nodes reached again.
-    const Level levels[] = {{1024, 20, 0, 3}, {1024, 60, 200, 5}, {1536, 120, 160, 8}};
+    // Open and crowded levels; short link limits make long chains and nodes reached again; the
+    // largest keeps long open lists with many seeds still unsettled deep inside them.
+    const Level levels[] = {
+        {1024, 20, 0, 3}, {1024, 60, 200, 5}, {1536, 120, 160, 8}, {2048, 220, 220, 13}};
     int compared = 0, routed = 0;
     for (const Level& l : levels) {
         RectangleLevelOptions options;
