@@ -1,0 +1,279 @@
+// The sample mission played by the whole program, as a user would: `marshwind ridge` in a scratch
+// folder holding our sample data and the shaders, keys pressed from outside by the X test client
+// (print screen, then Escape). The screenshot shows the level's background at the start origin,
+// every visible effect drawn over it, the building hiding the effect behind it, and the bottom
+// rows left to the panel. Without the level's script the mission still starts.
+#include "SampleData/SampleBackground.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 90s;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// The panel's rows at the bottom of the screen, where the level never shows.
+constexpr int kPanelRows = 40;
+// A keycode that no key of the server's map uses, given the system-request key while the test
+// runs: the game's screenshot key is system request, which the usual map puts on a shifted
+// level of print screen, where the game would see print screen instead.
+constexpr int kSpareKeycode = 250;
+
+std::string ReadText(const fs::path& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+// The 16-bit colour as the screenshot stores it (5 bits a channel).
+uint16_t To555(uint16_t rgb565)
+{
+    return static_cast<uint16_t>((rgb565 >> 11) << 10 | ((rgb565 >> 6) & 0x1F) << 5 |
+                                 (rgb565 & 0x1F));
+}
+
+class SampleMissionProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::absolute(fs::path("sample_program") /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "run");
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(m_folder.string(), failed)) << failed;
+        const char* source = std::getenv("MW_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        fs::copy(fs::path(source) / "shaders", m_folder / "shaders", fs::copy_options::recursive);
+        // The connection also keeps the server from resetting its key map while we hold it.
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_display, nullptr) << "no X display";
+        MapSystemRequestKey();
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : m_running) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (m_display != nullptr) {
+            RestoreKeys();
+            XCloseDisplay(m_display);
+        }
+        fs::remove_all(m_folder);
+    }
+
+    void MapSystemRequestKey()
+    {
+        int perKeycode = 0;
+        const KeyCode print = XKeysymToKeycode(m_display, XK_Print);
+        KeySym* old = XGetKeyboardMapping(m_display, kSpareKeycode, 1, &perKeycode);
+        m_savedSpare.assign(old, old + perKeycode);
+        XFree(old);
+        if (print != 0) {
+            old = XGetKeyboardMapping(m_display, print, 1, &perKeycode);
+            m_savedPrint.assign(old, old + perKeycode);
+            m_printKeycode = print;
+            XFree(old);
+            // Print screen keeps only print screen, so the client finds system request on the
+            // spare keycode.
+            std::vector<KeySym> plain(m_savedPrint.size(), XK_Print);
+            XChangeKeyboardMapping(m_display, print, static_cast<int>(plain.size()), plain.data(),
+                                   1);
+        }
+        std::vector<KeySym> request(m_savedSpare.size(), XK_Sys_Req);
+        XChangeKeyboardMapping(m_display, kSpareKeycode, static_cast<int>(request.size()),
+                               request.data(), 1);
+        XSync(m_display, False);
+    }
+    void RestoreKeys()
+    {
+        XChangeKeyboardMapping(m_display, kSpareKeycode, static_cast<int>(m_savedSpare.size()),
+                               m_savedSpare.data(), 1);
+        if (m_printKeycode != 0)
+            XChangeKeyboardMapping(m_display, m_printKeycode,
+                                   static_cast<int>(m_savedPrint.size()), m_savedPrint.data(), 1);
+        XSync(m_display, False);
+    }
+
+    // The X test client presses and releases the key named by its key symbol.
+    static bool PressKey(const char* keysym)
+    {
+        const std::string command = std::string("xdotool key ") + keysym;
+        return std::system(command.c_str()) == 0;
+    }
+
+    pid_t Start()
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(m_folder.c_str()) != 0) _exit(126);
+            setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
+            setenv("XDG_DATA_HOME", (m_folder / "prefs").c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            char* argv[] = {const_cast<char*>(MW_PROGRAM), const_cast<char*>("ridge"), nullptr};
+            execv(MW_PROGRAM, argv);
+            _exit(127);
+        }
+        m_running.push_back(pid);
+        return pid;
+    }
+    int Wait(pid_t pid, std::chrono::seconds timeout = kStartTimeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(m_running, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    // The mission runs once it has written its restart save.
+    bool WaitForMission()
+    {
+        const fs::path prefs = m_folder / "prefs" / "Quarryton" / "Marshwind";
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::is_directory(prefs))
+                for (const auto& entry : fs::directory_iterator(prefs)) {
+                    std::string name = entry.path().filename().string();
+                    for (char& c : name) c = static_cast<char>(std::tolower(c));
+                    if (name == "profile_00_briefing_restart") return true;
+                }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // Presses print screen until the screenshot is there whole.
+    bool TakeScreenshot(VCPictureTarga& picture)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!fs::exists(shot)) {
+                if (!PressKey("Sys_Req")) return false;
+                std::this_thread::sleep_for(500ms);
+                continue;
+            }
+            // Read through the search paths of this process: the folder is absolute.
+            ClearSearchPaths();
+            AddSearchPath("");
+            std::this_thread::sleep_for(300ms);
+            if (picture.Load(shot.string())) return true;
+        }
+        return false;
+    }
+    std::string Log() const { return ReadText(m_folder / "log.txt"); }
+
+    fs::path m_folder;
+    Display* m_display = nullptr;
+    std::vector<KeySym> m_savedSpare;
+    std::vector<KeySym> m_savedPrint;
+    KeyCode m_printKeycode = 0;
+    std::vector<pid_t> m_running;
+};
+
+TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForMission()) << Log();
+    // A few frames into the mission.
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(Wait(pid, 0s), -1) << Log();
+    VCPictureTarga shot;
+    ASSERT_TRUE(TakeScreenshot(shot)) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 1) << Log();
+
+    ASSERT_EQ(shot.GetWidth(), kScreenWidth);
+    ASSERT_EQ(shot.GetHeight(), kScreenHeight);
+    ASSERT_EQ(shot.GetFormat(), VCPicture::kFormatRGB555);
+    const auto* pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
+    const uint32_t pitch = shot.GetPitch() / 2;
+    const SampleCanvas background = SampleBackground::Paint();
+    const auto shown = [&](int x, int y) { return pixels[y * pitch + x]; };
+    const auto ground = [&](int x, int y) { return To555(background.At(x, y)); };
+    const auto inEffect = [&](int x, int y) {
+        for (const SampleEffect& effect : SampleLayout::Effects())
+            if (effect.Box().Contains(x, y)) return true;
+        return false;
+    };
+
+    // At the start origin (0, 0) every pixel of the view outside the effects is the level's.
+    const int viewRows = kScreenHeight - kPanelRows;
+    int differing = 0;
+    for (int y = 0; y < viewRows; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (!inEffect(x, y) && shown(x, y) != ground(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+
+    for (const SampleEffect& effect : SampleLayout::Effects()) {
+        const SampleBox box = effect.Box();
+        if (box.x0 >= kScreenWidth || box.y0 >= viewRows) continue;
+        SCOPED_TRACE(effect.name);
+        int changed = 0, hiddenChanged = 0, hidden = 0;
+        for (int y = box.y0; y < std::min<int>(box.y1, viewRows); ++y)
+            for (int x = box.x0; x < std::min<int>(box.x1, kScreenWidth); ++x) {
+                const bool differs = shown(x, y) != ground(x, y);
+                if (effect.behindBuilding && SampleLayout::IsBuildingPixel(x, y)) {
+                    ++hidden;
+                    hiddenChanged += differs;
+                } else {
+                    changed += differs;
+                }
+            }
+        EXPECT_GT(changed, 0);
+        // Where the building's mask covers the effect behind it, the building shows.
+        if (effect.behindBuilding) {
+            EXPECT_GT(hidden, 0);
+            EXPECT_EQ(hiddenChanged, 0);
+        }
+    }
+
+    // The bottom rows belong to the panel: nothing of the level shows there.
+    int levelInPanel = 0;
+    for (int y = viewRows; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) levelInPanel += shown(x, y) == ground(x, y);
+    EXPECT_EQ(levelInPanel, 0);
+}
+
+TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
+{
+    fs::remove(m_folder / "data" / "levels" / (std::string(SampleLayout::kLevelName) + ".scb"));
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForMission()) << Log();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Wait(pid, 0s), -1) << Log();
+    EXPECT_NE(Log().find("Unable to load the bytecode file"), std::string::npos) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 1) << Log();
+}
+
+} // namespace
