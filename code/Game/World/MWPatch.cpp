@@ -485,3 +485,10 @@ bool MWPatch::Serialize(VCFile& file)
     if (savedTransition != 0) Update();
     return true;
 }
+
+// Effect drawing.
+MWSector* MWPatch::GetCurrentSector() const
+{
+    if (transitionRunning != 0) return nullptr;
+    return picturePolygons[applied != 0 ? 1 : 0];
+}

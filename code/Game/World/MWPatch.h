@@ -117,4 +117,11 @@ private:
     void HideElement();
 
     std::vector<MWSector*> ownSectors;
+
+public:
+    // Effect drawing: the debug display of the patch's sectors over its effect.
+    uint8_t debugDisplay = 0;
+    // The picture sector of the current state: the applied one while applied, the released one
+    // otherwise; none while the patch switches.
+    MWSector* GetCurrentSector() const;
 };
