@@ -46,7 +46,7 @@ void Ground(SampleCanvas& c)
     ShellSeedRandom(SampleLayout::kSeed);
     for (int y = 0; y < c.Height(); ++y)
         for (int x = 0; x < c.Width(); ++x) {
-            const int r = ShellRand() % 16;
+            const int r = ShellRand() >> 11;
             if (r == 0) c.Plot(x, y, kGrassDark);
             if (r == 1) c.Plot(x, y, kGrassLight);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 SampleCanvas::SampleCanvas(int width, int height, uint16_t fill)
     : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height, fill)
@@ -24,8 +25,8 @@ void SampleCanvas::FillRect(int x, int y, int w, int h, uint16_t colour)
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, m_width), y1 = std::min(y + h, m_height);
     for (int row = y0; row < y1; ++row)
-        std::fill(m_pixels.begin() + static_cast<ptrdiff_t>(row) * m_width + x0,
-                  m_pixels.begin() + static_cast<ptrdiff_t>(row) * m_width + x1, colour);
+        std::fill(m_pixels.begin() + static_cast<std::ptrdiff_t>(row) * m_width + x0,
+                  m_pixels.begin() + static_cast<std::ptrdiff_t>(row) * m_width + x1, colour);
 }
 
 void SampleCanvas::FrameRect(int x, int y, int w, int h, uint16_t colour)

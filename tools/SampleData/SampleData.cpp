@@ -118,7 +118,7 @@ bool SampleData::Write(const std::string& root, std::string& error)
         error = root;
         return false;
     }
-    for (const Writer& [path, write] : Writers()) {
+    for (const auto& [path, write] : Writers()) {
         std::error_code ignored;
         fs::create_directories(fs::path(path).parent_path(), ignored);
         if (!write(path)) {

@@ -28,7 +28,8 @@ void Flag(SampleCanvas& c, int frame, int frames)
     const uint16_t red = Rgb565(200, 32, 40), white = Rgb565(240, 236, 220);
     const int w = c.Width(), h = c.Height();
     for (int x = 0; x < w; ++x) {
-        const float wave = std::sin(x * 0.25f - frame * kTurn / frames) * (x / static_cast<float>(w));
+        const float wave =
+            std::sin(x * 0.25f - frame * kTurn / frames) * (x / static_cast<float>(w));
         const int shift = static_cast<int>(std::lround(wave * 3.0f));
         for (int y = 3; y < h - 3; ++y) {
             const int band = (y - 3) * 3 / (h - 6);
@@ -52,8 +53,8 @@ void Campfire(SampleCanvas& c, int frame)
             const float half = 5.0f * (1.0f - static_cast<float>(k) / flameHeight);
             const int y = h - 8 - k;
             for (int x = static_cast<int>(baseX - half); x <= static_cast<int>(baseX + half); ++x)
-                c.Plot(x, y, k < flameHeight / 2 && std::fabs(x - baseX) < half * 0.5f ? yellow
-                                                                                        : orange);
+                c.Plot(x, y,
+                       k < flameHeight / 2 && std::fabs(x - baseX) < half * 0.5f ? yellow : orange);
         }
     }
 }
@@ -119,8 +120,7 @@ SpriteFile SampleEffectSprites::Build(const SampleEffect& effect)
         SpriteFilePicture picture;
         picture.width = effect.frameWidth;
         picture.height = effect.frameHeight;
-        picture.data =
-            SpritePictureEncoder::Encode(picture.width, picture.height, frame.Pixels());
+        picture.data = SpritePictureEncoder::Encode(picture.width, picture.height, frame.Pixels());
         file.pictures.push_back(std::move(picture));
         SpriteFileFrame entry;
         entry.picture = f;

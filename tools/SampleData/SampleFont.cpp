@@ -5,6 +5,7 @@
 
 #include "BootMenuAssets/PixelFont.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
 
 #include <cstdio>
@@ -18,6 +19,8 @@ constexpr uint16_t kCovered = 0xFFFF;
 bool ReadSheet(const SampleCanvas& canvas, VCPictureSixteen& sheet, const std::string& scratch)
 {
     if (!SampleBackground::SavePicture(canvas, scratch)) return false;
+    // Files are read through the search paths: the working folder must be one of them.
+    AddSearchPath("");
     VCFile file;
     bool ok = file.Open(scratch, VCFile::MODE_READ) == VCFILE_NO_ERROR && sheet.ReadFrom(file);
     file.Close();

@@ -64,9 +64,8 @@ LevelBytes SampleLevel::Misc()
 LevelBytes SampleLevel::Motion()
 {
     const SampleBox& f = L::kFootprint;
-    const RectangleLevel level =
-        RectangleLevel::FromRectangles(L::kWidth, L::kHeight, {{f.x0, f.y0, f.x1, f.y1}},
-                                       {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    const RectangleLevel level = RectangleLevel::FromRectangles(
+        L::kWidth, L::kHeight, {{f.x0, f.y0, f.x1, f.y1}}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
     return level.MoveHunk();
 }
 

@@ -14,7 +14,8 @@ void Arrow(SampleCanvas& c)
 {
     // A white arrow with a black rim, its point at the top left (the hot spot).
     for (int y = 0; y < 22; ++y)
-        for (int x = 0; x <= y / 2 + 1 && x < 14; ++x) c.Plot(x, y, x == 0 || x == y / 2 + 1 ? kBlack : kWhite);
+        for (int x = 0; x <= y / 2 + 1 && x < 14; ++x)
+            c.Plot(x, y, x == 0 || x == y / 2 + 1 ? kBlack : kWhite);
     c.Band(6, 16, 11, 26, 1.5f, kWhite);
     c.FillRect(0, 21, 12, 1, kBlack);
 }
@@ -54,20 +55,20 @@ SampleCanvas SampleResources::Cursor(uint32_t id)
 std::vector<std::string> SampleResources::Texts()
 {
     std::vector<std::string> texts(160);
-    const char* general[] = {"Yes",    "No",      "Back",      "Continue", "Quit",
-                             "Load",   "Save",    "Restart",   "Options",  "Keys",
-                             "Sound",  "Graphics", "Objectives", "Briefing", "Resume",
-                             "Delete", "Empty slot", "Mission", "Campaign", "Profile"};
+    const char* general[] = {"Yes",    "No",         "Back",       "Continue", "Quit",
+                             "Load",   "Save",       "Restart",    "Options",  "Keys",
+                             "Sound",  "Graphics",   "Objectives", "Briefing", "Resume",
+                             "Delete", "Empty slot", "Mission",    "Campaign", "Profile"};
     for (size_t i = 0; i < std::size(general); ++i) texts[i] = general[i];
     // Text 26 + i names key action i.
-    const char* actions[31] = {
-        "First member",  "Second member", "Third member",  "Fourth member", "Fifth member",
-        "Sixth member",  "First action",  "Second action", "Third action",  "Fourth action",
-        "Fifth action",  "Select all",    "Deselect all",  "Stand up",      "Map",
-        "Look around",   "Run plans",     "Cancel plans",  "Watch",         "Next beacon",
-        "Show panel",    "Default mode",  "Modifier",      "Crouch",        "Zoom in",
-        "Zoom out",      "Menu",          "Quick save",    "Quick load",    "Next member",
-        "Pause"};
+    const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",
+                               "Fifth member", "Sixth member",  "First action", "Second action",
+                               "Third action", "Fourth action", "Fifth action", "Select all",
+                               "Deselect all", "Stand up",      "Map",          "Look around",
+                               "Run plans",    "Cancel plans",  "Watch",        "Next beacon",
+                               "Show panel",   "Default mode",  "Modifier",     "Crouch",
+                               "Zoom in",      "Zoom out",      "Menu",         "Quick save",
+                               "Quick load",   "Next member",   "Pause"};
     for (size_t i = 0; i < 31; ++i) texts[26 + i] = actions[i];
     texts[kSavedText] = "Game saved";
     texts[kLoadedText] = "Game loaded";

@@ -18,9 +18,9 @@ std::string SampleScript::Bytes()
     startUp.fileName = "startup.src";
     const uint16_t answer = VMInstructionSet::kAreaVolatile | 0;
     for (const char* event : Events()) {
-        // One volatile cell: load 0 into it and hand it back.
-        startUp.AddFunction(event, startUp.NbOfQuads(), 1);
-        startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, 1, 0, 0));
+        // One volatile cell (4 bytes): load 0 into it and hand it back.
+        startUp.AddFunction(event, startUp.NbOfQuads(), 4);
+        startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, 4, 0, 0));
         startUp.quads.push_back(VMQuad::Make(Q_LOADI, answer, 0, 0));
         startUp.quads.push_back(VMQuad::Make(Q_RETURNVALUE, answer, 0, 0));
     }

@@ -115,8 +115,8 @@ protected:
         XChangeKeyboardMapping(m_display, kSpareKeycode, static_cast<int>(m_savedSpare.size()),
                                m_savedSpare.data(), 1);
         if (m_printKeycode != 0)
-            XChangeKeyboardMapping(m_display, m_printKeycode,
-                                   static_cast<int>(m_savedPrint.size()), m_savedPrint.data(), 1);
+            XChangeKeyboardMapping(m_display, m_printKeycode, static_cast<int>(m_savedPrint.size()),
+                                   m_savedPrint.data(), 1);
         XSync(m_display, False);
     }
 

@@ -1,9 +1,9 @@
 // The sample mission's data: written twice it gives the same bytes, and every file reads back
 // through the game's own reader (campaign, key sets, resource files, font, background picture,
 // the level with exact hunk lengths and its effect sprites, the script).
+#include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
-#include "SampleData/SampleData.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
@@ -40,7 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {
     return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
@@ -78,7 +77,10 @@ protected:
         ClearSearchPaths();
     }
 
-    static std::vector<uint8_t> Bytes(const std::string& path) { return LevelBytes::ReadFile(path); }
+    static std::vector<uint8_t> Bytes(const std::string& path)
+    {
+        return LevelBytes::ReadFile(path);
+    }
 
     static inline fs::path gPrevious;
     static inline fs::path gFolder;
@@ -110,7 +112,9 @@ TEST_F(SampleDataTest, CampaignHasOneMissionAndAnEmptyFinalSection)
 {
     const std::vector<uint8_t> bytes = Bytes("data/configuration/ridge.cpg");
     for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "line end at " << i;
+        if (bytes[i] == '\n') {
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "line end at " << i;
+        }
     MWCampaign campaign;
     ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
     ASSERT_EQ(campaign.missions.size(), 1u);
@@ -142,9 +146,10 @@ TEST_F(SampleDataTest, KeySetsReadBackWithEscapeOnTheMenuKey)
             EXPECT_EQ(keys.FindKey(keys.GetKey(slot)), slot) << slot;
         }
         // The whole record: 31 codes, the marker and the set index.
-        EXPECT_EQ(Bytes(set == 0 ? "data/configuration/keyset1.cfg" : "data/configuration/keyset2.cfg")
-                      .size(),
-                  2u + 31 * 2 + 2 + 2);
+        EXPECT_EQ(
+            Bytes(set == 0 ? "data/configuration/keyset1.cfg" : "data/configuration/keyset2.cfg")
+                .size(),
+            2u + 31 * 2 + 2 + 2);
     }
 }
 
@@ -196,10 +201,12 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     const uint32_t pitch = alpha.GetPitch() / 2;
     for (int y = 0; y < PixelFont::kGlyphHeight; ++y)
         for (int x = 0; x < PixelFont::kGlyphWidth; ++x) {
-            const uint16_t p = pixels[y * SampleFont::kScale * pitch + glyph->x + x * SampleFont::kScale];
+            const uint16_t p =
+                pixels[y * SampleFont::kScale * pitch + glyph->x + x * SampleFont::kScale];
             EXPECT_EQ(p != 0, PixelFont::IsSet('A', x, y)) << x << "," << y;
         }
-    EXPECT_EQ(font.GetCharAdvance(u'A'), PixelFont::kGlyphWidth * SampleFont::kScale + SampleFont::kScale);
+    EXPECT_EQ(font.GetCharAdvance(u'A'),
+              PixelFont::kGlyphWidth * SampleFont::kScale + SampleFont::kScale);
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
@@ -258,7 +265,7 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
     MWFastFindGrid& grid = world->grid;
     EXPECT_EQ(grid.GetBuildingTable().size(), 1u);
     EXPECT_EQ(grid.GetConnectionTable().size(), 1u);
-    EXPECT_NE(grid.GetBuildObstacle(0), nullptr);
+    EXPECT_EQ(grid.GetLayer(0)->obstacles.count, 1);
     ASSERT_EQ(grid.GetLayer(0)->masks.count, 1);
     world.reset();
     VCSimpleVirtualMachine::Shutdown();
