@@ -2,19 +2,38 @@
 
 #include "World/MWEngine.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 VCGeoPoint2D ComputeCameraOrigin(const VCGeoPoint2D& point)
 {
-    const MWEngine* engine = MWEngine::Instance();
+    MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return point;
-    const float zoom = engine->zoom > 0.0f ? engine->zoom : 1.0f;
+    const float z = engine->zoom;
     const VCGeoVector2D& view = engine->viewSize;
     const VCGeoVector2D& level = engine->levelSize;
-    VCGeoPoint2D at(std::floor(point.x - view.x / (2.0f * zoom)),
-                    std::floor(point.y - view.y / (2.0f * zoom)));
-    at.x = std::max(std::min(at.x, level.x - view.x / zoom), 0.0f);
-    at.y = std::max(std::min(at.y, level.y - (view.y - MWEngine::kHudHeight) / zoom), 0.0f);
-    return at;
+    float x = std::trunc(point.x - view.x / (2.0f * z));
+    float y = std::trunc(point.y - view.y / (2.0f * z));
+    const bool clampedX = x < 0.0f, clampedY = y < 0.0f;
+    if (clampedX) x = 0.0f;
+    if (clampedY) y = 0.0f;
+    // The level does not fill the view at this zoom: back to zoom 1, index and all, so that the
+    // next zoom in goes to 2.
+    auto dropToZoomOne = [engine]() {
+        engine->zoom = 1.0f;
+        engine->viewState.zoomStep = 1;
+        return VCGeoPoint2D(0.0f, 0.0f);
+    };
+    if (x + view.x / z > level.x) {
+        if (clampedX) return dropToZoomOne();
+        x = level.x - view.x / z;
+    }
+    if (y + (view.y - MWEngine::kHudHeight) / z > level.y) {
+        if (clampedY) return dropToZoomOne();
+        y = level.y - (view.y - MWEngine::kHudHeight) / z;
+    }
+    if (z == 0.5f)
+        for (float* coordinate : {&x, &y})
+            if (static_cast<int64_t>(*coordinate) % 2 != 0) *coordinate -= 1.0f;
+    return VCGeoPoint2D(x, y);
 }

@@ -38,4 +38,11 @@ public:
     // Keeps the step and releases it when the dialogue it plays has ended.
     void SetWaitingElement(MWSequenceElement* step) { waitingStep = step; }
     MWSequenceElement* waitingStep = nullptr;
+
+    // What the view's debug text browsers step through: the number of entries of the first
+    // text list, the second list's text ids and its current-entry number (skipped by the
+    // browser).
+    uint16_t firstTextCount = 0;
+    std::vector<uint32_t> secondTextIds;
+    uint16_t currentEntry = 0;
 };

@@ -182,6 +182,10 @@ public:
         std::array<float, 3> zoomLevels{0.5f, 1.0f, 2.0f};
         // Set while a zoom change waits for the next drawn frame.
         std::array<uint8_t, 2> zoomPending{};
+        // Key and edge scrolling per axis (0 horizontal, 1 vertical): the place in the speed
+        // table, and 1 while the scroll runs towards smaller coordinates (left, up).
+        std::array<uint16_t, 2> scrollIndex{};
+        std::array<uint8_t, 2> scrollBackwards{};
     };
 
     // Elements: every element of the world (owned), and the items the posse carries (owned,
@@ -417,12 +421,6 @@ public:
     void StartPathFinder();
     void StopPathFinder();
 
-    // Makes an element the tracked one (focus mark on it, camera on it when it is outside the
-    // view, follow flag set); none stops following.
-    void FocusOnElement(MWElement* element);
-    // The view's per-frame camera update.
-    void UpdateCamera() { ++cameraUpdates; }
-
     // Sequence commands carried out by the world; other commands leave the step as it is.
     void ExecuteSequenceCommand(MWSequenceElement* step);
     // Holds the selection during a cut-scene and gives it back after, in a fixed order.
@@ -442,7 +440,6 @@ public:
     VCGeoVector2D overlayDirection{1.0f, 0.0f};
     float overlayFloatSetting = 0.0f;
     uint16_t overlaySetting = 0;
-    uint32_t cameraUpdates = 0;
     uint8_t briefingSavePending = 0;
     uint32_t briefingSaves = 0;
 
@@ -457,13 +454,9 @@ public:
     // What the mission's run loop asks of the world. Stand-ins until the camera, the frame
     // drawing and the order dispatcher exist: no zoom is possible, a frame is the level
     // background at the origin, and orders are not dispatched.
-    bool CanZoomIn() const { return false; }
-    bool CanZoomOut() const { return false; }
-    void UpdateCamera(GameInput&) { ++cameraUpdates; }
     bool DrawFrame(GameInput& input);
     void ProcessOrders(GameInput&) { ++orderPasses; }
     bool RenderWholeLevel(VCPicture& picture);
-    void RebuildViewSurfaces() {}
     uint32_t orderPasses = 0;
     uint32_t framesDrawn = 0;
     // Set while the level's briefing runs, and once it has ended.
@@ -485,6 +478,70 @@ public:
     // the current cursor (the last one wins), sound records play or hand over sounds. Answers
     // the number of records visited; a null chain visits none.
     uint32_t DispatchElementEvents(const MWElementEvent* chain);
+    // ---------------------------------------------------------------------------------------
+    // Camera.
+    //
+    // The camera lives in the fields above under these names: origin `cameraPosition`, last
+    // drawn origin and zoom `previousCamera` and `savedZoom`, requested zoom `targetZoom` (-1
+    // none), zoom index `viewState.zoomStep`, zoom-in and zoom-out pending
+    // `viewState.zoomPending[0]` and `[1]`, view surface valid `backgroundValid`, transition
+    // surfaces A and B `viewState.fadeSurfaces[0]` and `[1]` (one of them is the view surface
+    // while a transition runs), travel target origin `cameraTarget` (x -1 none), travel target
+    // point `travelEnd`, fixed travel speed `travelDuration` (0 ramps), ramp speed
+    // `cameraSpeed`, waiting step `cameraTravelStep`, followed element `trackedElement`,
+    // following `followFlag`, remembered element `focusElement`, inspected NPC
+    // `viewConeElement`. Setting the origin keeps it even at zoom 0.5: `PlaceCamera`.
+public:
+    // What DrawFrame must do with the view this frame.
+    static constexpr uint8_t kViewScroll = 1;
+    static constexpr uint8_t kViewRedraw = 2;
+    static constexpr uint8_t kViewZoomStart = 3;
+    static constexpr uint8_t kViewZoomStep = 4;
+    static constexpr uint8_t kViewUnchanged = 5;
+    // Frames of one follow period.
+    static constexpr uint16_t kFollowPeriod = 15;
+    static constexpr uint16_t kLastScrollIndex = 31;
+
+    // The per-frame camera step: scrolling, following, travel, zoom requests and the beacon
+    // keys. It never draws; it leaves `viewRequest` for DrawFrame.
+    void UpdateCamera(GameInput& input);
+    // Whether a zoom step in or out may start now.
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    // Makes an element the followed one; none only stops following. Dead or stunned elements
+    // are ignored.
+    void FocusOnElement(MWElement* element);
+    // After a change of the screen size: the view surface anew, the camera re-centred, a
+    // running zoom transition ended. Always true.
+    bool RebuildViewSurfaces();
+    // Clamps an origin of the caller into the level; true when a coordinate was below zero.
+    bool ClampCamera(VCGeoPoint2D& origin) const;
+    // Trims `cameraMove` so that the view stays inside the level (a trimmed axis stops its
+    // scroll); true when nothing was trimmed.
+    bool ClampCameraToLevel();
+    // Ends a running zoom transition at once: the finished picture goes to the screen, the
+    // transition's own surface is deleted, the pending byte clears and the last drawn origin
+    // and zoom become the current ones.
+    void EndZoomTransition();
+    // Pixels per frame of a speed index (0 stands still).
+    float ScrollSpeed(uint32_t axis, uint16_t index) const;
+
+    uint8_t viewRequest = kViewRedraw;
+    // The zoom transition of DrawFrame has started and not yet ended.
+    uint8_t transitionRunning = 0;
+    // The displacement of the origin decided for this frame, in level pixels.
+    VCGeoPoint2D cameraMove;
+    // Zoom requests that came while the camera scrolled: in, out.
+    std::array<uint8_t, 2> deferredZoom{};
+    uint16_t travelRampIndex = 0;
+    // Following: the screen point the element is held at, the move of each frame of a period
+    // and the frames left in it.
+    VCGeoPoint2D followAnchor;
+    VCGeoPoint2D followStep;
+    uint16_t followCountdown = 0;
+    // The two debug text browsers of the typed command line: on bytes and indexes.
+    std::array<uint8_t, 2> textBrowseMode{};
+    std::array<uint16_t, 2> textBrowseIndex{};
 };
 
 // An element reference of any serialise operation of the world, through the running world;

@@ -45,7 +45,9 @@ struct SavedViewState {
     uint16_t zoomStep;
     float zoomLevels[3];
     uint8_t zoomPending[2];
-    uint8_t padding[46];
+    uint16_t scrollIndex[2];
+    uint8_t scrollBackwards[2];
+    uint8_t padding[40];
 };
 #pragma pack(pop)
 static_assert(sizeof(SavedViewState) == 320);
@@ -234,6 +236,8 @@ bool MWSaveGame::ViewStateBlock()
         block.fadeSurfaces[i] = view.fadeSurfaces[i];
         block.fadeFlags[i] = view.fadeFlags[i];
         block.zoomPending[i] = view.zoomPending[i];
+        block.scrollIndex[i] = view.scrollIndex[i];
+        block.scrollBackwards[i] = view.scrollBackwards[i];
         for (uint32_t s = 0; s < MWEngine::kScrollSteps; ++s)
             block.scrollSpeeds[i][s] = view.scrollSpeeds[i][s];
     }
@@ -246,6 +250,9 @@ bool MWSaveGame::ViewStateBlock()
         view.fadeSurfaces[i] = 0;
         view.fadeFlags[i] = block.fadeFlags[i];
         view.zoomPending[i] = block.zoomPending[i];
+        // A hostile index stays inside the speed table.
+        view.scrollIndex[i] = std::min<uint16_t>(block.scrollIndex[i], MWEngine::kLastScrollIndex);
+        view.scrollBackwards[i] = block.scrollBackwards[i] != 0 ? 1 : 0;
         for (uint32_t s = 0; s < MWEngine::kScrollSteps; ++s)
             view.scrollSpeeds[i][s] = block.scrollSpeeds[i][s];
     }
