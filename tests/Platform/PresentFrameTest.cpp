@@ -220,4 +220,15 @@ TEST_F(PresentFrameTest, RegainedFocusPressesEscapeOnceUnlessAMenuIsOpen)
     EXPECT_TRUE(SunkKeys().empty());
 }
 
+TEST_F(PresentFrameTest, FirstFocusOfTheWindowPressesNothing)
+{
+    // The window has never lost the focus: SDL's report of the first focus is no regain.
+    WindowFocused = true;
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
+    EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
+    EXPECT_TRUE(WindowFocused);
+    EXPECT_TRUE(SunkKeys().empty());
+}
+
 } // namespace

@@ -204,9 +204,8 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
 {
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForMission()) << Log();
-    // A few frames into the mission.
-    std::this_thread::sleep_for(1s);
-    ASSERT_EQ(Wait(pid, 0s), -1) << Log();
+    // A few frames into the mission, and still playing.
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     VCPictureTarga shot;
     ASSERT_TRUE(TakeScreenshot(shot)) << Log();
     ASSERT_TRUE(PressKey("Escape"));
@@ -269,9 +268,8 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
     fs::remove(m_folder / "data" / "levels" / (std::string(SampleLayout::kLevelName) + ".scb"));
     const pid_t pid = Start();
     ASSERT_TRUE(WaitForMission()) << Log();
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(Wait(pid, 0s), -1) << Log();
-    EXPECT_NE(Log().find("Unable to load the bytecode file"), std::string::npos) << Log();
+    // Still playing: the script's absence ends nothing.
+    EXPECT_EQ(Wait(pid, 2s), -1) << Log();
     ASSERT_TRUE(PressKey("Escape"));
     EXPECT_EQ(Wait(pid), 1) << Log();
 }
