@@ -3,10 +3,14 @@
 // the list and its global pointer exist yet; the behaviour subsystem completes the class.
 #pragma once
 
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
 #include <memory>
 #include <vector>
 
 class MWHorseParking;
+
+class VCGeoBoundingBox2D;
 
 class MWParkingAttendant {
 public:
@@ -21,4 +25,18 @@ public:
 
     // The places in hunk order, owned.
     std::vector<std::unique_ptr<MWHorseParking>> places;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass: the parking place under the pointer while a rider is selected. Not drawn
+    // yet; the calls are counted.
+    void DrawPlaceAt(uint32_t target, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                     const VCGeoPoint2D& point)
+    {
+        (void)target;
+        (void)zoom;
+        (void)visibleBox;
+        (void)point;
+        ++placeDraws;
+    }
+    uint32_t placeDraws = 0;
 };

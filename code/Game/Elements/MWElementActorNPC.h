@@ -8,4 +8,14 @@
 class MWElementActorNPC : public MWElementActorHuman, public virtual MWArtificialIntelligence {
 public:
     MWElementActorNPC();
+
+    // The frame pass shows the inspected NPC's view cone; not drawn yet, the calls are counted.
+    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target)
+    {
+        (void)visibleBox;
+        (void)zoom;
+        (void)target;
+        ++viewConeDraws;
+    }
+    uint32_t viewConeDraws = 0;
 };

@@ -89,4 +89,9 @@ public:
     CursorList<MWRepulsiveLine*> lines;
     CursorList<MWRepulsivePoint*> points;
     std::vector<MWSightObstacle*> sightObstacles;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass refreshes the buildings the mobile carries; none are attached yet.
+    void RefreshWaggonBuildings() { ++waggonRefreshes; }
+    uint32_t waggonRefreshes = 0;
 };

@@ -185,7 +185,7 @@ void MWGame::WriteScreenshot(GameInput& g, VCPicture& picture)
     g.screenshot = 0;
     if (g.defaultModeHeld != 0) {
         // The demo leaves the whole-level picture empty.
-        if (Edition != 2) engine->RenderWholeLevel(picture);
+        if (Edition != 2) engine->RenderWholeLevel(picture, g);
     } else if (drawManager != nullptr) {
         picture.GrabSurface(*drawManager, VCScreenSurfaceId);
     }

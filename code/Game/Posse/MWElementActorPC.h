@@ -56,4 +56,13 @@ public:
     uint32_t plannedActionsExecuted = 0;
     uint32_t actionLockChecks = 0;
     uint32_t specialActionRuns = 0;
+
+    // The frame pass: the outline of a selected character; not drawn yet, the calls are counted.
+    void DrawVisibilityHighlight(const VCGeoBoundingBox2D& visibleBox, float zoom)
+    {
+        (void)visibleBox;
+        (void)zoom;
+        ++visibilityHighlights;
+    }
+    uint32_t visibilityHighlights = 0;
 };

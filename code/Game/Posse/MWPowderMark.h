@@ -2,10 +2,13 @@
 // burning ones and the overlays load their sprites. The player-character subsystem replaces it.
 #pragma once
 
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+
 #include <cstdint>
 
 class VCFile;
 class VCResourceManager;
+class VCGeoBoundingBox2D;
 
 class MWPowderMark {
 public:
@@ -17,4 +20,15 @@ public:
 
     // Its part of a save.
     bool Serialize(VCFile& file);
+
+    // Draws the trails; none are drawn yet, the calls are counted.
+    bool Draw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox)
+    {
+        (void)target;
+        (void)zoom;
+        (void)visibleBox;
+        ++drawCalls;
+        return true;
+    }
+    uint32_t drawCalls = 0;
 };

@@ -56,4 +56,16 @@ public:
     uint32_t updateCalls = 0;
     uint32_t levelSoundStarts = 0;
     bool paused = false;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass: where the listener stands (the map area's centre) and the zoom; stored.
+    void SetListener(const VCGeoPoint2D& point, float zoom)
+    {
+        listener = point;
+        listenerZoom = zoom;
+        ++listenerSets;
+    }
+    VCGeoPoint2D listener;
+    float listenerZoom = 1.0f;
+    uint32_t listenerSets = 0;
 };

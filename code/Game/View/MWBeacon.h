@@ -2,6 +2,7 @@
 // the point the camera centres on. The view subsystem replaces it.
 #pragma once
 
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 class VCFile;
 class MWElement;
 class VCResourceManager;
+class VCGeoBoundingBox2D;
 
 class MWBeacon {
 public:
@@ -44,4 +46,21 @@ public:
     std::vector<MWElement*> humans;
     size_t cursor = 0;
     uint32_t cycleNumber = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass: the beacon's place among the elements and its drawing, which collects
+    // nobody yet (the element that joined the list in the call, so always null).
+    float depth = 0.0f;
+    float GetDepth() const { return depth; }
+    MWElement* UpdateAndDraw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                             const std::vector<MWElement*>& elements)
+    {
+        (void)target;
+        (void)zoom;
+        (void)visibleBox;
+        (void)elements;
+        ++drawCalls;
+        return nullptr;
+    }
+    uint32_t drawCalls = 0;
 };

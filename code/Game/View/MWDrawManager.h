@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 
 class MWDrawManager {
@@ -32,4 +34,18 @@ public:
                      uint32_t flag);
 
     std::vector<FilledPolygon> filled;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass hands over the target, zoom and clip box of each world drawing.
+    void SetUp(VCSurfaceId surface, float zoomFactor, const VCGeoBoundingBox2D& clipBox)
+    {
+        target = surface;
+        zoom = zoomFactor;
+        clip = clipBox;
+        ++setUps;
+    }
+    VCSurfaceId target = 0;
+    float zoom = 1.0f;
+    VCGeoBoundingBox2D clip;
+    uint32_t setUps = 0;
 };

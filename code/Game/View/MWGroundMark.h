@@ -1,10 +1,13 @@
 // Placeholder for the ground tracks of the level, owned by the world. The view subsystem replaces it.
 #pragma once
 
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+
 #include <cstdint>
 
 class VCFile;
 class VCResourceManager;
+class VCGeoBoundingBox2D;
 
 class MWGroundMark {
 public:
@@ -18,4 +21,15 @@ public:
 
     // Its part of a save.
     bool Serialize(VCFile& file);
+
+    // Ages and draws the marks of the player's orders; none exist yet, the calls are counted.
+    bool UpdateAndDraw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox)
+    {
+        (void)target;
+        (void)zoom;
+        (void)visibleBox;
+        ++drawCalls;
+        return true;
+    }
+    uint32_t drawCalls = 0;
 };

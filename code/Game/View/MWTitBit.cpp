@@ -1,5 +1,38 @@
 #include "View/MWTitBit.h"
 
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "World/SerializePlaceholderTag.h"
 
 bool MWTitBit::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "TITB"); }
+
+// ---------------------------------------------------------------------------------------------
+// The frame pass.
+
+namespace {
+
+const char* const kTooltipFont = "Data\\Interface\\Fonts\\tooltips.fnt";
+
+} // namespace
+
+MWTitBit::MWTitBit()
+{
+    auto loaded = std::make_unique<VCFont>();
+    // A missing font leaves the texts undrawn; the mission goes on.
+    if (!loaded->Load(kTooltipFont)) return;
+    font = std::move(loaded);
+    if (VCDrawManager::gInstance != nullptr)
+        renderer = std::make_unique<VCFontRenderer>(font.get(), 0);
+}
+
+MWTitBit::~MWTitBit()
+{
+    // The renderer's surfaces go before its font.
+    renderer.reset();
+}
+
+uint16_t MWTitBit::GetLineHeight()
+{
+    return font != nullptr ? static_cast<uint16_t>(font->GetColorSheet().GetHeight()) : 0;
+}

@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
+
+#include <memory>
 
 class VCFile;
 class MWElement;
 class VCResourceManager;
+class VCFont;
+class VCFontRenderer;
+class VCGeoBoundingBox2D;
 
 class MWTitBit {
 public:
@@ -59,4 +65,29 @@ public:
         return true;
     }
     std::vector<Added> added;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass: the tooltip font (whose renderer the view's text layer borrows) and the
+    // per-frame draw order. Icons are not drawn yet; the draw cursor only counts the calls.
+    MWTitBit();
+    ~MWTitBit();
+    MWTitBit(const MWTitBit&) = delete;
+    MWTitBit& operator=(const MWTitBit&) = delete;
+    // Null when the font file could not be read or no draw manager lives.
+    VCFontRenderer* GetFontRenderer() const { return renderer.get(); }
+    // The font's line height; 0 without a font.
+    uint16_t GetLineHeight();
+    void PrepareDrawOrder() { ++prepareCount; }
+    void DrawUpTo(float depth, int32_t layer)
+    {
+        (void)depth;
+        (void)layer;
+        ++drawUpToCount;
+    }
+    uint32_t prepareCount = 0;
+    uint32_t drawUpToCount = 0;
+
+private:
+    std::unique_ptr<VCFont> font;
+    std::unique_ptr<VCFontRenderer> renderer;
 };

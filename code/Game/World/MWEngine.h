@@ -451,12 +451,9 @@ private:
     MWElementActorPC* FirstSelected();
 
 public:
-    // What the mission's run loop asks of the world. Stand-ins until the camera, the frame
-    // drawing and the order dispatcher exist: no zoom is possible, a frame is the level
-    // background at the origin, and orders are not dispatched.
-    bool DrawFrame(GameInput& input);
+    // What the mission's run loop asks of the world. A stand-in until the order dispatcher
+    // exists: orders are not dispatched.
     void ProcessOrders(GameInput&) { ++orderPasses; }
-    bool RenderWholeLevel(VCPicture& picture);
     uint32_t orderPasses = 0;
     uint32_t framesDrawn = 0;
     // Set while the level's briefing runs, and once it has ended.
@@ -542,6 +539,94 @@ public:
     // The two debug text browsers of the typed command line: on bytes and indexes.
     std::array<uint8_t, 2> textBrowseMode{};
     std::array<uint16_t, 2> textBrowseIndex{};
+    // ---------------------------------------------------------------------------------------
+    // Frame drawing.
+public:
+    // Frames of a zoom transition.
+    static constexpr uint16_t kZoomSteps = 8;
+    // The default mouse cursor.
+    static constexpr uint16_t kDefaultCursor = 110;
+    // Frames that the saved and loaded messages stay.
+    static constexpr uint16_t kMessageFrames = 75;
+
+    // Draws one frame of the mission view onto the back buffer: carries out the view request,
+    // then the world, the listener, the marked box, the storm and the text layer.
+    void DrawFrame(GameInput& input);
+    // The world over whatever the target holds: elements in draw order, marks, icons, overlays.
+    void DrawWorld(VCSurfaceId target, GameInput& input);
+    // The visible part of the level's background, scaled, onto the map area of a surface.
+    bool DrawBackground(VCSurfaceId surface);
+    // The rubber-band box of a drag, shown in the next frame only.
+    void SetMarkedBox(const VCGeoPoint2D& first, const VCGeoPoint2D& second, uint16_t colour);
+    // The whole level at zoom 1 into the picture, tile by tile through the frame pass; the
+    // camera is put back afterwards.
+    bool RenderWholeLevel(VCPicture& picture, GameInput& input);
+    // A point along a shot, drawn as a dash this frame or the next.
+    void AddShotTrace(const MWVector3D& point, bool nextFrame);
+
+    // The two pictures of a zoom transition live in the view-state block,
+    // viewState.fadeSurfaces[kSurfaceA] and [kSurfaceB] (0 when none; one of them is the view
+    // surface while a transition runs).
+    static constexpr size_t kSurfaceA = 0;
+    static constexpr size_t kSurfaceB = 1;
+    uint16_t transitionStep = 0;
+    uint16_t transitionStepCount = kZoomSteps;
+    // Level pixels from the zoom point to the centre of the map area, taken at a zoom start.
+    VCGeoVector2D zoomPointOffset;
+    // How far a zoom-out origin had to be pushed back into the level.
+    VCGeoVector2D clampRemainder;
+    // Points along shots: this frame's and next frame's.
+    std::vector<MWVector3D> shotTraces;
+    std::vector<MWVector3D> nextShotTraces;
+
+    // Every blit the frame pass makes, recorded while a list is set (tests and benchmarks).
+    struct FrameBlit {
+        VCSurfaceId source = 0;
+        VCGeoBoundingBox2D sourceBox;
+        VCSurfaceId destination = 0;
+        VCGeoBoundingBox2D destinationBox;
+        bool done = false;
+    };
+    std::vector<FrameBlit>* frameBlitLog = nullptr;
+    // Every text the text layer shows, recorded while a list is set: the interface text's
+    // number (0 for a script text) and the text.
+    struct FrameText {
+        uint32_t textId = 0;
+        std::u16string text;
+    };
+    std::vector<FrameText>* frameTextLog = nullptr;
+
+    // The world overlays; each shows only while its switch is on. The storm never flashes and
+    // the overlays draw nothing until their drawing is built.
+    bool IsFlashFrame() const { return false; }
+    bool DrawLightningFrame(GameInput&) { return false; }
+    void DrawRain() {}
+    void DrawZoneHighlight(const VCGeoBoundingBox2D&, float) {}
+    void DrawPlannedAction(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    void DrawPathErrors(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    void DrawEventLog(const VCGeoBoundingBox2D&, float) {}
+    void DrawObstacleOutlines(VCSurfaceId, const VCGeoBoundingBox2D&, float, uint32_t, uint16_t) {}
+    void DrawNpcBoxes(const VCGeoBoundingBox2D&, float) {}
+    void DrawNpcLinks(const VCGeoBoundingBox2D&, float) {}
+    void DrawDebugTraces(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    uint8_t stormOn = 0;
+    uint8_t plannedPreviewOn = 0;
+    uint8_t obstacleDisplay = 0;
+    uint8_t npcDebug = 0;
+    uint8_t debugTraceSwitch = 0;
+
+private:
+    // A blit of the frame pass (recorded when asked); the draw manager's answer.
+    bool FrameBlitTo(VCSurfaceId source, const VCGeoBoundingBox2D* sourceBox,
+                     VCSurfaceId destination, const VCGeoBoundingBox2D* destinationBox);
+    void StartZoom(GameInput& input);
+    void StepZoom(GameInput& input);
+    void DrawMarkedBox();
+    void DrawTextLayer();
+    // The map area: the view without the strip under the head-up display.
+    VCGeoVector2D MapArea() const { return VCGeoVector2D(viewSize.x, viewSize.y - kHudHeight); }
+    // The level rectangle that the map area shows.
+    VCGeoBoundingBox2D VisibleBox() const;
 };
 
 // An element reference of any serialise operation of the world, through the running world;

@@ -459,4 +459,16 @@ public:
     bool RegisterPatch(MWPatch* patch, uint16_t layer, bool layerList);
     // A mask of a layer's build list by its place in it; null past the list.
     MWMask* GetBuildMask(uint16_t layer, uint16_t index) const;
+
+    // ---------------------------------------------------------------------------------------
+    // The frame pass: answers and clears whether mask sectors changed since the last call.
+    // Nothing raises it yet.
+public:
+    bool PollMaskChanges()
+    {
+        const bool changed = maskChanged != 0;
+        maskChanged = 0;
+        return changed;
+    }
+    uint8_t maskChanged = 0;
 };

@@ -1,0 +1,349 @@
+// The frame pass carries out the camera's view request: a still camera costs one blit of the
+// cached background, a scroll redraws it, a zoom plays its eight transition frames from the two
+// pictures; marks, shot dashes, timed texts and the whole-level picture.
+#include "Elements/MWElementEvent.h"
+#include "FrameTestSupport.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using frametest::Bg;
+
+class FramePassTest : public frametest::FrameFixture {
+protected:
+    // Starts a zoom to the next zoom index in that direction, as the camera decides it.
+    void RequestZoom(bool in)
+    {
+        MWEngine& e = *engine;
+        e.viewState.zoomStep = static_cast<uint16_t>(e.viewState.zoomStep + (in ? 1 : -1));
+        e.viewState.zoomPending[in ? 0 : 1] = 1;
+        e.viewRequest = MWEngine::kViewZoomStart;
+    }
+    // One frame of a running transition, as the camera renews it.
+    void ZoomStepFrame()
+    {
+        engine->viewRequest = MWEngine::kViewZoomStep;
+        engine->DrawFrame(input);
+    }
+    // The scaled blit of each transition frame: its source box.
+    std::vector<VCGeoBoundingBox2D> StepBoxes(VCSurfaceId a) const
+    {
+        std::vector<VCGeoBoundingBox2D> out;
+        for (const MWEngine::FrameBlit& blit : BlitsFrom(a, VCScreenSurfaceId))
+            if (blit.sourceBox.IsValid()) out.push_back(blit.sourceBox);
+        return out;
+    }
+};
+
+void ExpectBox(const VCGeoBoundingBox2D& box, float x0, float y0, float x1, float y1,
+               const std::string& what)
+{
+    EXPECT_FLOAT_EQ(box.min.x, x0) << what;
+    EXPECT_FLOAT_EQ(box.min.y, y0) << what;
+    EXPECT_FLOAT_EQ(box.max.x, x1) << what;
+    EXPECT_FLOAT_EQ(box.max.y, y1) << what;
+}
+
+TEST_F(FramePassTest, StillCameraBlitsTheCachedBackgroundOnceAScrollRedrawsIt)
+{
+    MakeBackground(1000, 800);
+    engine->cameraPosition = VCGeoPoint2D(100.0f, 100.0f);
+    engine->DrawFrame(input);
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_EQ(blits[0].source, engine->backgroundSurface);
+    EXPECT_EQ(blits[0].destination, engine->viewSurface);
+    ExpectBox(blits[0].sourceBox, 100, 100, 420, 300, "background");
+    ExpectBox(blits[0].destinationBox, 0, 0, 320, 200, "map area");
+    EXPECT_EQ(engine->viewRequest, MWEngine::kViewUnchanged);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        blits.clear();
+        engine->DrawFrame(input);
+        ASSERT_EQ(blits.size(), 1u) << frame;
+        EXPECT_EQ(blits[0].source, engine->viewSurface);
+        EXPECT_EQ(blits[0].destination, VCScreenSurfaceId);
+        EXPECT_FALSE(blits[0].sourceBox.IsValid()) << "the whole view surface";
+        EXPECT_TRUE(blits[0].done);
+        EXPECT_EQ(engine->backgroundValid, 1);
+    }
+    const std::vector<uint16_t> screen = ReadMapArea();
+    EXPECT_EQ(ScreenPixel(screen, 0, 0), Bg(100, 100));
+    EXPECT_EQ(ScreenPixel(screen, 319, 199), Bg(419, 299));
+
+    // A scroll floors the move and redraws the cache at the new origin.
+    blits.clear();
+    engine->cameraMove = VCGeoPoint2D(6.7f, -3.2f);
+    engine->viewRequest = MWEngine::kViewScroll;
+    engine->DrawFrame(input);
+    EXPECT_EQ(engine->cameraPosition, VCGeoPoint2D(106.0f, 96.0f));
+    EXPECT_EQ(engine->previousCamera, engine->cameraPosition);
+    ASSERT_EQ(blits.size(), 2u);
+    ExpectBox(blits[0].sourceBox, 106, 96, 426, 296, "scrolled background");
+    EXPECT_EQ(blits[1].source, engine->viewSurface);
+    EXPECT_EQ(ScreenPixel(ReadMapArea(), 0, 0), Bg(106, 96));
+}
+
+TEST_F(FramePassTest, ZoomInShowsSevenScaledFramesThenTheFinishedView)
+{
+    MakeBackground(2000, 1500);
+    engine->cameraPosition = VCGeoPoint2D(400.0f, 300.0f);
+    input.mousePoint = VCGeoPoint2D(160.0f, 100.0f); // the map area's centre
+    engine->DrawFrame(input);
+    RequestZoom(true);
+    blits.clear();
+    engine->DrawFrame(input);
+    const VCSurfaceId a = engine->viewState.fadeSurfaces[0];
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(manager->FindSurface(a), nullptr);
+    EXPECT_EQ(engine->viewState.fadeSurfaces[1], engine->viewSurface);
+    EXPECT_EQ(engine->zoom, 2.0f);
+    EXPECT_EQ(engine->transitionRunning, 1);
+    for (int frame = 1; frame < 8; ++frame) ZoomStepFrame();
+
+    // t = 1 - k/16: the source box shrinks about the centre.
+    const std::vector<VCGeoBoundingBox2D> boxes = StepBoxes(a);
+    ASSERT_EQ(boxes.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        const float t = 1.0f - k / 16.0f;
+        ExpectBox(boxes[k], 160 * (1 - t), 100 * (1 - t), 160 * (1 - t) + 320 * t,
+                  100 * (1 - t) + 200 * t, "k = " + std::to_string(k));
+    }
+    // The eighth frame ends on the view surface's new background, and A is gone.
+    EXPECT_EQ(blits.back().source, engine->viewSurface);
+    EXPECT_EQ(manager->FindSurface(a), nullptr);
+    EXPECT_EQ(engine->viewState.fadeSurfaces[0], 0u);
+    EXPECT_EQ(engine->viewState.fadeSurfaces[1], 0u);
+    EXPECT_EQ(engine->viewState.zoomPending[0], 0);
+    EXPECT_EQ(engine->transitionRunning, 0);
+    EXPECT_EQ(engine->backgroundValid, 1);
+    EXPECT_EQ(engine->savedZoom, 2.0f);
+    EXPECT_EQ(engine->cameraPosition, VCGeoPoint2D(480.0f, 350.0f));
+    EXPECT_EQ(engine->previousCamera, engine->cameraPosition);
+    const std::vector<uint16_t> screen = ReadMapArea();
+    EXPECT_EQ(ScreenPixel(screen, 0, 0), Bg(480, 350));
+    EXPECT_EQ(ScreenPixel(screen, 319, 199), Bg(480 + 159, 350 + 99));
+}
+
+TEST_F(FramePassTest, ZoomInAtTheMapAreasCornerKeepsThePointUnderThePointer)
+{
+    MakeBackground(2000, 1500);
+    engine->cameraPosition = VCGeoPoint2D(400.0f, 300.0f);
+    engine->DrawFrame(input);
+    const std::vector<uint16_t> lastNormal = ReadMapArea();
+    // The pointer lies on the strip under the head-up display: it counts as the map area's
+    // bottom-right corner, level point (720, 500).
+    input.mousePoint = VCGeoPoint2D(320.0f, 230.0f);
+    RequestZoom(true);
+    engine->DrawFrame(input);
+    EXPECT_EQ(ReadMapArea(), lastNormal) << "the first picture is the last normal frame";
+    for (int frame = 1; frame < 8; ++frame) ZoomStepFrame();
+    EXPECT_EQ(engine->cameraPosition, VCGeoPoint2D(560.0f, 400.0f));
+    EXPECT_EQ(engine->cameraPosition.x + 320.0f / engine->zoom, 720.0f);
+    EXPECT_EQ(engine->cameraPosition.y + 200.0f / engine->zoom, 500.0f);
+    EXPECT_EQ(ScreenPixel(ReadMapArea(), 319, 199), Bg(719, 499));
+}
+
+TEST_F(FramePassTest, ZoomOutAtTheRightEdgeShiftsByTheClampRemainder)
+{
+    MakeBackground(1000, 1500);
+    engine->cameraPosition = VCGeoPoint2D(600.0f, 300.0f);
+    input.mousePoint = VCGeoPoint2D(160.0f, 100.0f);
+    engine->DrawFrame(input);
+    RequestZoom(false);
+    blits.clear();
+    engine->DrawFrame(input);
+    // The centred origin (440, 200) would show up to x 1080: pushed back by 80.
+    EXPECT_EQ(engine->zoom, 0.5f);
+    EXPECT_EQ(engine->cameraPosition, VCGeoPoint2D(360.0f, 200.0f));
+    EXPECT_FLOAT_EQ(engine->clampRemainder.x, 80.0f);
+    EXPECT_FLOAT_EQ(engine->clampRemainder.y, 0.0f);
+    const VCSurfaceId b = engine->viewState.fadeSurfaces[1];
+    EXPECT_EQ(engine->viewState.fadeSurfaces[0], engine->viewSurface);
+    ASSERT_NE(manager->FindSurface(b), nullptr);
+    for (int frame = 1; frame < 8; ++frame) ZoomStepFrame();
+
+    // t = 1/2 + k/16; the first box is the old view inside the new picture, and the boxes run
+    // towards the whole picture, the finished view.
+    const std::vector<VCGeoBoundingBox2D> boxes = StepBoxes(engine->viewSurface);
+    ASSERT_EQ(boxes.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        const float t = 0.5f + k / 16.0f;
+        const float x0 = 160 * (1 - t) + 80 * (1 - t), y0 = 100 * (1 - t);
+        ExpectBox(boxes[k], x0, y0, x0 + 320 * t, y0 + 200 * t, "k = " + std::to_string(k));
+    }
+    EXPECT_FLOAT_EQ(360.0f + boxes[0].min.x * 2.0f, 600.0f);
+    EXPECT_FLOAT_EQ(200.0f + boxes[0].min.y * 2.0f, 300.0f);
+
+    EXPECT_EQ(blits.back().source, engine->viewSurface) << "the world drawn on the screen";
+    EXPECT_EQ(manager->FindSurface(b), nullptr);
+    EXPECT_EQ(engine->viewState.zoomPending[1], 0);
+    EXPECT_EQ(engine->backgroundValid, 0) << "the view surface holds the world";
+    const std::vector<uint16_t> screen = ReadMapArea();
+    for (int y = 0; y < 200; y += 37)
+        for (int x = 0; x < 320; x += 29) {
+            const uint16_t got = ScreenPixel(screen, x, y);
+            bool source = false;
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) source |= got == Bg(360 + 2 * x + i, 200 + 2 * y + j);
+            EXPECT_TRUE(source) << x << "," << y;
+        }
+    // The next frame redraws the cache and the view stays where the transition ended.
+    blits.clear();
+    engine->DrawFrame(input);
+    EXPECT_EQ(blits.front().source, engine->backgroundSurface);
+    ExpectBox(blits.front().sourceBox, 360, 200, 1000, 600, "finished view");
+}
+
+TEST_F(FramePassTest, SaveOrNewScreenSizeMidTransitionLeavesNoSurface)
+{
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "screen size");
+        MakeWorld(320, 240);
+        MakeBackground(2000, 1500);
+        engine->cameraPosition = VCGeoPoint2D(400.0f, 300.0f);
+        engine->DrawFrame(input);
+        RequestZoom(true);
+        engine->DrawFrame(input);
+        ZoomStepFrame();
+        const VCSurfaceId a = engine->viewState.fadeSurfaces[0];
+        ASSERT_NE(manager->FindSurface(a), nullptr);
+        if (save)
+            engine->SaveOrLoadGame("frame_transition.sav", &input, true);
+        else
+            engine->RebuildViewSurfaces();
+        EXPECT_EQ(manager->FindSurface(a), nullptr);
+        EXPECT_EQ(engine->viewState.fadeSurfaces[0], 0u);
+        EXPECT_EQ(engine->viewState.fadeSurfaces[1], 0u);
+        EXPECT_EQ(engine->transitionRunning, 0);
+        EXPECT_EQ(engine->viewState.zoomPending[0], 0);
+        // The next frame is a normal one at the new zoom.
+        blits.clear();
+        engine->viewRequest = MWEngine::kViewUnchanged;
+        engine->DrawFrame(input);
+        for (const MWEngine::FrameBlit& blit : blits) EXPECT_NE(blit.source, a);
+        EXPECT_EQ(engine->savedZoom, 2.0f);
+    }
+}
+
+TEST_F(FramePassTest, TheLastCursorRecordOfAChainWins)
+{
+    MWElementEvent second;
+    second.SetCursor(117, nullptr, nullptr);
+    MWElementEvent first;
+    first.SetCursor(113, nullptr, &second);
+    EXPECT_EQ(engine->DispatchElementEvents(&first), 2u);
+    EXPECT_EQ(engine->cursorId, 117);
+}
+
+TEST_F(FramePassTest, AShotShowsAsADashOnExactlyTwoFrames)
+{
+    MakeBackground(640, 480);
+    engine->cameraPosition = VCGeoPoint2D(0.0f, 0.0f);
+    // The points at 30% and 70% of a shot, 10 pixels above the ground.
+    engine->AddShotTrace(MWVector3D(100.0f, 80.0f, 10.0f), false);
+    engine->AddShotTrace(MWVector3D(140.0f, 80.0f, 10.0f), true);
+    auto dashAt = [&](const std::vector<uint16_t>& screen, int x) {
+        for (int y = 69; y <= 70; ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ScreenPixel(screen, x + dx, y) == 0) return true;
+        return false;
+    };
+    const bool expected[3][2] = {{true, false}, {false, true}, {false, false}};
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->DrawFrame(input);
+        const std::vector<uint16_t> screen = ReadMapArea();
+        EXPECT_EQ(dashAt(screen, 100), expected[frame][0]) << "frame " << frame;
+        EXPECT_EQ(dashAt(screen, 140), expected[frame][1]) << "frame " << frame;
+    }
+}
+
+TEST_F(FramePassTest, SavedTextShowsFor75FramesAndALoadShowsOnlyItsOwn)
+{
+    MakeBackground(640, 480);
+    std::vector<MWEngine::FrameText> texts;
+    engine->frameTextLog = &texts;
+    auto frameTexts = [&] {
+        texts.clear();
+        engine->DrawFrame(input);
+        std::vector<uint32_t> ids;
+        for (const MWEngine::FrameText& text : texts) ids.push_back(text.textId);
+        return ids;
+    };
+    // As a successful save leaves it.
+    engine->savedNotice = 1;
+    engine->noticeCountdown = MWEngine::kMessageFrames;
+    for (int frame = 0; frame < 75; ++frame)
+        ASSERT_EQ(frameTexts(), std::vector<uint32_t>{151}) << frame;
+    EXPECT_EQ(frameTexts(), std::vector<uint32_t>{});
+    EXPECT_EQ(engine->savedNotice, 0);
+
+    // A load right after a save: the save's bytes are cleared, only the load's text shows.
+    engine->savedNotice = 1;
+    engine->noticeCountdown = MWEngine::kMessageFrames;
+    frameTexts();
+    engine->savedNotice = engine->loadedNotice = 0;
+    engine->loadedNotice = 1;
+    engine->noticeCountdown = MWEngine::kMessageFrames;
+    for (int frame = 0; frame < 75; ++frame)
+        ASSERT_EQ(frameTexts(), std::vector<uint32_t>{152}) << frame;
+    EXPECT_EQ(frameTexts(), std::vector<uint32_t>{});
+}
+
+TEST_F(FramePassTest, MarkedBoxShowsOnlyWhenSetAndIsClippedToTheView)
+{
+    MakeBackground(640, 480);
+    constexpr uint16_t kColour = 1847;
+    auto coloured = [&](const std::vector<uint16_t>& screen, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (screen[(y + dy) * 320 + x + dx] == kColour) return true;
+        return false;
+    };
+    engine->DrawFrame(input);
+    EXPECT_FALSE(coloured(Read(VCScreenSurfaceId), 150, 50));
+
+    // Corners given in any order; the right and bottom edges lie outside the view.
+    engine->SetMarkedBox(VCGeoPoint2D(400.0f, 300.0f), VCGeoPoint2D(100.0f, 50.0f), kColour);
+    ExpectBox(engine->markedBox, 100, 50, 400, 300, "marked box");
+    engine->DrawFrame(input);
+    std::vector<uint16_t> screen = Read(VCScreenSurfaceId);
+    EXPECT_TRUE(coloured(screen, 150, 50)) << "top edge";
+    EXPECT_TRUE(coloured(screen, 318, 50)) << "top edge up to the view's side";
+    EXPECT_TRUE(coloured(screen, 100, 150)) << "left edge";
+    EXPECT_FALSE(coloured(screen, 150, 150)) << "inside";
+
+    // The order code clears the byte before its drag handlers; without a new setting the box
+    // is gone.
+    engine->markedBoxShown = 0;
+    engine->DrawFrame(input);
+    screen = Read(VCScreenSurfaceId);
+    EXPECT_FALSE(coloured(screen, 150, 50));
+    EXPECT_FALSE(coloured(screen, 100, 150));
+}
+
+TEST_F(FramePassTest, WholeLevelIsRenderedInViewSizedTilesAndTheCameraIsRestored)
+{
+    MakeWorld(800, 600);
+    MakeBackground(1000, 700);
+    engine->cameraPosition = VCGeoPoint2D(123.0f, 45.0f);
+    engine->zoom = 2.0f;
+    VCPictureSixteen picture;
+    ASSERT_TRUE(engine->RenderWholeLevel(picture, input));
+
+    std::vector<VCGeoPoint2D> tiles;
+    for (const MWEngine::FrameBlit& blit : blits)
+        if (blit.source == VCScreenSurfaceId) tiles.push_back(blit.destinationBox.min);
+    const std::vector<VCGeoPoint2D> expected = {
+        {0.0f, 0.0f}, {200.0f, 0.0f}, {0.0f, 140.0f}, {200.0f, 140.0f}};
+    EXPECT_EQ(tiles, expected);
+    EXPECT_EQ(engine->cameraPosition, VCGeoPoint2D(123.0f, 45.0f));
+    EXPECT_EQ(engine->zoom, 2.0f);
+    EXPECT_EQ(engine->backgroundValid, 0);
+    ASSERT_EQ(picture.GetWidth(), 1000);
+    ASSERT_EQ(picture.GetHeight(), 700);
+}
+
+} // namespace
