@@ -88,10 +88,10 @@ void Building(SampleCanvas& c)
         c.FillRect(x, L::kWalls.y0, 1, L::kWalls.Height(),
                    (x - L::kWalls.x0) % 16 == 0 ? kPlankSeam : kPlank);
     c.FillRect(L::kWalls.x0, L::kWalls.y0, L::kWalls.Width(), 4, kRoofLine);
-    c.FillRect(340, 340, 48, 36, kWindow);
-    c.FrameRect(340, 340, 48, 36, kPlankSeam);
-    c.FillRect(532, 340, 48, 36, kWindow);
-    c.FrameRect(532, 340, 48, 36, kPlankSeam);
+    for (int windowX : {L::kWalls.x0 + 40, L::kWalls.x1 - 88}) {
+        c.FillRect(windowX, L::kWalls.y0 + 40, 48, 36, kWindow);
+        c.FrameRect(windowX, L::kWalls.y0 + 40, 48, 36, kPlankSeam);
+    }
     c.FillRect(L::kDoor.x0, L::kDoor.y0, L::kDoor.Width(), L::kDoor.Height(), kDoor);
     c.FillRect(L::kDoor.x1 - 10, L::kDoor.y0 + 38, 4, 4, kBrass);
 }
@@ -109,6 +109,7 @@ SampleCanvas SampleBackground::Paint()
     Fence(c, L::kLane.x1 + 8, L::kWidth, L::kRoad.y0 - 4);
     Fence(c, 0, L::kLane.x0 - 8, L::kRoad.y1 + 28);
     Fence(c, L::kLane.x1 + 8, L::kWidth, L::kRoad.y1 + 28);
+    Fence(c, L::kYardFence.x0, L::kYardFence.x1, L::kYardFence.y1);
     c.FillEllipse(L::kPond.x0 - 8, L::kPond.y0 - 6, L::kPond.Width() + 16, L::kPond.Height() + 12,
                   kShore);
     c.FillEllipse(L::kPond.x0, L::kPond.y0, L::kPond.Width(), L::kPond.Height(), kWater);
@@ -118,8 +119,8 @@ SampleCanvas SampleBackground::Paint()
     // A ring of stones under the campfire.
     for (int k = 0; k < 10; ++k) {
         const float a = k * 0.6283185f;
-        c.FillEllipse(static_cast<int>(804 + 22 * std::cos(a)) - 4,
-                      static_cast<int>(506 + 9 * std::sin(a)) - 3, 8, 6, kStone);
+        c.FillEllipse(static_cast<int>(L::kFireX + 22 * std::cos(a)) - 4,
+                      static_cast<int>(L::kFireY + 9 * std::sin(a)) - 3, 8, 6, kStone);
     }
     return c;
 }

@@ -49,8 +49,23 @@ struct SampleEffect {
     int GroundY() const { return top + hotY + height; }
 };
 
+inline constexpr int16_t kSampleStartX = 800;
+inline constexpr int16_t kSampleStartY = 500;
+
+// A box given relative to the start origin.
+constexpr SampleBox SampleSceneBox(int x0, int y0, int x1, int y1)
+{
+    return {static_cast<int16_t>(kSampleStartX + x0), static_cast<int16_t>(kSampleStartY + y0),
+            static_cast<int16_t>(kSampleStartX + x1), static_cast<int16_t>(kSampleStartY + y1)};
+}
+
 class SampleLayout {
 public:
+    // The mission starts with the view's origin here (the world's first camera position, as no
+    // posse member is there to centre on): the scene lies inside the view that shows first.
+    static constexpr int16_t kStartX = kSampleStartX;
+    static constexpr int16_t kStartY = kSampleStartY;
+
     static constexpr const char* kLevelName = "sample_01";
     static constexpr const char* kCampaignTitle = "Ridge of Ash";
     static constexpr const char* kMissionTitle = "Quarry Ridge";
@@ -63,21 +78,25 @@ public:
 
     // The building: its walls (the front face, whose bottom edge is where it stands), the roof
     // above them, the chimney on the roof and the door in the front wall.
-    static constexpr SampleBox kWalls{300, 300, 620, 440};
-    static constexpr SampleBox kRoof{280, 168, 640, 300};
-    static constexpr SampleBox kChimney{540, 120, 572, 200};
-    static constexpr SampleBox kDoor{440, 364, 480, 440};
+    static constexpr SampleBox kWalls = SampleSceneBox(300, 300, 620, 440);
+    static constexpr SampleBox kRoof = SampleSceneBox(280, 168, 640, 300);
+    static constexpr SampleBox kChimney = SampleSceneBox(540, 120, 572, 200);
+    static constexpr SampleBox kDoor = SampleSceneBox(440, 364, 480, 440);
     // What the building covers on the picture: the box of its mask.
-    static constexpr SampleBox kMaskBox{280, 120, 640, 440};
+    static constexpr SampleBox kMaskBox = SampleSceneBox(280, 120, 640, 440);
     // The ground the building stands on: blocking for movement and sight.
-    static constexpr SampleBox kFootprint{300, 250, 620, 440};
+    static constexpr SampleBox kFootprint = SampleSceneBox(300, 250, 620, 440);
     // The building's height for sight.
     static constexpr float kBuildingTop = 180.0f;
 
-    static constexpr SampleBox kRoad{0, 760, kWidth, 840};
-    static constexpr SampleBox kLane{900, 440, 980, 760};
-    static constexpr SampleBox kPond{60, 560, 300, 680};
-    static constexpr SampleBox kFlagPole{700, 220, 704, 470};
+    static constexpr SampleBox kRoad{0, kStartY + 760, kWidth, kStartY + 840};
+    static constexpr SampleBox kLane = SampleSceneBox(900, 440, 980, 760);
+    // The yard's fence, across the top of the first view.
+    static constexpr SampleBox kYardFence = SampleSceneBox(20, 80, 1000, 84);
+    // The ring of stones under the campfire, its centre.
+    static constexpr int16_t kFireX = kStartX + 804, kFireY = kStartY + 506;
+    static constexpr SampleBox kPond = SampleSceneBox(60, 560, 300, 680);
+    static constexpr SampleBox kFlagPole = SampleSceneBox(700, 220, 704, 470);
 
     // Whether pixel (x, y) belongs to the building's picture (roof, chimney or walls): the bits
     // of its mask.

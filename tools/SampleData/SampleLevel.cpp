@@ -12,9 +12,10 @@ namespace {
 using L = SampleLayout;
 
 // The door's three points: outside on the ground, on the threshold, inside.
-constexpr LevelPoint kDoorOutside{460, 458};
-constexpr LevelPoint kDoorMiddle{460, 440};
-constexpr LevelPoint kDoorInside{460, 424};
+constexpr int16_t kDoorX = (L::kDoor.x0 + L::kDoor.x1) / 2;
+constexpr LevelPoint kDoorOutside{kDoorX, L::kDoor.y1 + 18};
+constexpr LevelPoint kDoorMiddle{kDoorX, L::kDoor.y1};
+constexpr LevelPoint kDoorInside{kDoorX, L::kDoor.y1 - 16};
 
 int16_t I16(int value) { return static_cast<int16_t>(value); }
 

@@ -219,9 +219,11 @@ TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
     const SampleCanvas painted = SampleBackground::Paint();
     ASSERT_EQ(picture.GetDataSize(), painted.Pixels().size() * 2);
     EXPECT_EQ(std::memcmp(picture.GetPixels(), painted.Pixels().data(), picture.GetDataSize()), 0);
-    // The building, the road and the pond are really there.
-    EXPECT_NE(painted.At(460, 420), painted.At(200, 200));
-    EXPECT_NE(painted.At(1500, 800), painted.At(1500, 700));
+    // The door and the road are really there: a pixel of each differs from the grass beside.
+    const SampleBox& door = SampleLayout::kDoor;
+    const SampleBox& road = SampleLayout::kRoad;
+    EXPECT_NE(painted.At(door.x0 + 4, door.y0 + 4), painted.At(door.x0 + 4, door.y1 + 30));
+    EXPECT_NE(painted.At(1500, road.y0 + 2), painted.At(1500, road.y0 - 40));
 }
 
 TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
@@ -267,6 +269,14 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
     EXPECT_EQ(grid.GetConnectionTable().size(), 1u);
     EXPECT_EQ(grid.GetLayer(0)->obstacles.count, 1);
     ASSERT_EQ(grid.GetLayer(0)->masks.count, 1);
+    // The effect meant to stand behind the building does, by the mask's foot profile; the
+    // others stand in front or beside it.
+    const MWMask* mask = grid.GetLayer(0)->masks.items[0];
+    ASSERT_NE(mask, nullptr);
+    for (const SampleEffect& effect : SampleLayout::Effects())
+        EXPECT_EQ(mask->IsBehindFootProfile(VCGeoPoint2D(effect.GroundX(), effect.GroundY())),
+                  effect.behindBuilding)
+            << effect.name;
     world.reset();
     VCSimpleVirtualMachine::Shutdown();
 }
