@@ -52,12 +52,12 @@ class LazyBackground {
 public:
     const SampleCanvas& Get()
     {
-        if (!canvas) canvas = std::make_unique<SampleCanvas>(SampleBackground::Paint());
-        return *canvas;
+        if (!m_canvas) m_canvas = std::make_unique<SampleCanvas>(SampleBackground::Paint());
+        return *m_canvas;
     }
 
 private:
-    std::unique_ptr<SampleCanvas> canvas;
+    std::unique_ptr<SampleCanvas> m_canvas;
 };
 
 using Writer = std::pair<std::string, std::function<bool(const std::string&)>>;
