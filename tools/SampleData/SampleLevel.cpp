@@ -1,9 +1,9 @@
 #include "SampleData/SampleLevel.h"
 
+#include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/SightObstacleRecord.h"
-#include "SpriteBuilder/SpritePartWriter.h"
 
 #include <string>
 
@@ -140,26 +140,26 @@ LevelBytes SampleLevel::Buildings()
     return GeometryHunkWriter::Buildings({building}, {});
 }
 
-LevelBytes SampleLevel::EffectRecord(const SampleEffect& effect)
+LevelBytes SampleLevel::EffectPayload(const SampleEffect& effect)
 {
-    SpritePart part;
-    part.mode = 1;
-    part.fileName = effect.name;
-    part.profileName = effect.name;
-    part.left = static_cast<uint16_t>(effect.left);
-    part.top = static_cast<uint16_t>(effect.top);
-    part.height = effect.height;
-    LevelBytes b;
-    b.Append(WriteSpritePart(part).bytes);
+    EffectRecord record;
+    record.spriteFile = effect.name;
+    record.profile = effect.name;
+    record.x = static_cast<uint16_t>(effect.left);
+    record.y = static_cast<uint16_t>(effect.top);
+    record.height = effect.height;
     // Drawn plainly (not blended), active, drawn whatever the detail option says.
-    b.U8(0).U8(1).U8(1);
-    return b;
+    record.blend = 0;
+    record.active = 1;
+    record.alwaysDrawn = 1;
+    return record.Write();
 }
 
 LevelBytes SampleLevel::Elements()
 {
     LevelBytes b;
     b.U32(kElementVersion).U16(static_cast<uint16_t>(L::Effects().size()));
-    for (const SampleEffect& effect : L::Effects()) b.U16(kEffectCode).Append(EffectRecord(effect));
+    for (const SampleEffect& effect : L::Effects())
+        b.U16(EffectRecord::kTypeCode).Append(EffectPayload(effect));
     return b;
 }

@@ -14,7 +14,6 @@
 
 class SampleLevel {
 public:
-    static constexpr uint16_t kEffectCode = 0x1001;
     // Versions the readers expect.
     static constexpr uint32_t kBackgroundVersion = 4;
     static constexpr uint32_t kMiscVersion = 6;
@@ -34,6 +33,6 @@ public:
     static LevelBytes Buildings();
     static LevelBytes Elements();
     // One effect's element record (after its type code).
-    static LevelBytes EffectRecord(const SampleEffect& effect);
+    static LevelBytes EffectPayload(const SampleEffect& effect);
     static MaskRecord BuildingMask();
 };

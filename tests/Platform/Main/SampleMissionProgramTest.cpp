@@ -1,6 +1,6 @@
 // The sample mission played by the whole program, as a user would: `marshwind ridge` in a scratch
 // folder holding our sample data and the shaders, keys pressed from outside by the X test client
-// (print screen, then Escape). The screenshot shows the level's background at the start origin,
+// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's background at the start origin,
 // every effect drawn over it and the bottom rows left to the panel. Without the level's script
 // the mission still starts.
 #include "SampleData/SampleBackground.h"
@@ -76,9 +76,10 @@ protected:
         const char* source = std::getenv("MW_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         fs::copy(fs::path(source) / "shaders", m_folder / "shaders", fs::copy_options::recursive);
+        ASSERT_TRUE(StartServer());
         // The connection also keeps the server from resetting its key map while we hold it.
-        m_display = XOpenDisplay(nullptr);
-        ASSERT_NE(m_display, nullptr) << "no X display";
+        m_display = XOpenDisplay(m_displayName.c_str());
+        ASSERT_NE(m_display, nullptr) << "no X display " << m_displayName;
         MapSystemRequestKey();
     }
     void TearDown() override
@@ -87,9 +88,10 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (m_display != nullptr) {
-            RestoreKeys();
-            XCloseDisplay(m_display);
+        if (m_display != nullptr) XCloseDisplay(m_display);
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
         }
         fs::remove_all(m_folder);
     }
@@ -97,40 +99,47 @@ protected:
     void MapSystemRequestKey()
     {
         int perKeycode = 0;
-        const KeyCode print = XKeysymToKeycode(m_display, XK_Print);
         KeySym* old = XGetKeyboardMapping(m_display, kSpareKeycode, 1, &perKeycode);
-        m_savedSpare.assign(old, old + perKeycode);
         XFree(old);
-        if (print != 0) {
-            old = XGetKeyboardMapping(m_display, print, 1, &perKeycode);
-            m_savedPrint.assign(old, old + perKeycode);
-            m_printKeycode = print;
-            XFree(old);
-            // Print screen keeps only print screen, so the client finds system request on the
-            // spare keycode.
-            std::vector<KeySym> plain(m_savedPrint.size(), XK_Print);
-            XChangeKeyboardMapping(m_display, print, static_cast<int>(plain.size()), plain.data(),
-                                   1);
+        // Print screen keeps only print screen, so the client finds system request on the spare
+        // keycode.
+        if (const KeyCode print = XKeysymToKeycode(m_display, XK_Print)) {
+            std::vector<KeySym> plain(perKeycode, XK_Print);
+            XChangeKeyboardMapping(m_display, print, perKeycode, plain.data(), 1);
         }
-        std::vector<KeySym> request(m_savedSpare.size(), XK_Sys_Req);
-        XChangeKeyboardMapping(m_display, kSpareKeycode, static_cast<int>(request.size()),
-                               request.data(), 1);
-        XSync(m_display, False);
-    }
-    void RestoreKeys()
-    {
-        XChangeKeyboardMapping(m_display, kSpareKeycode, static_cast<int>(m_savedSpare.size()),
-                               m_savedSpare.data(), 1);
-        if (m_printKeycode != 0)
-            XChangeKeyboardMapping(m_display, m_printKeycode, static_cast<int>(m_savedPrint.size()),
-                                   m_savedPrint.data(), 1);
+        std::vector<KeySym> request(perKeycode, XK_Sys_Req);
+        XChangeKeyboardMapping(m_display, kSpareKeycode, perKeycode, request.data(), 1);
         XSync(m_display, False);
     }
 
-    // The X test client presses and releases the key named by its key symbol.
-    static bool PressKey(const char* keysym)
+    // An X server of the test's own, so that no other window takes the keys and the key map
+    // stays ours; it tells its display number through a pipe.
+    bool StartServer()
     {
-        const std::string command = std::string("xdotool key ") + keysym;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        m_displayName = ":" + number;
+        return true;
+    }
+
+    // The X test client presses and releases the key named by its key symbol.
+    bool PressKey(const char* keysym) const
+    {
+        const std::string command = "DISPLAY=" + m_displayName + " xdotool key " + keysym;
         return std::system(command.c_str()) == 0;
     }
 
@@ -142,6 +151,7 @@ protected:
             setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
             setenv("XDG_DATA_HOME", (m_folder / "prefs").c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("DISPLAY", m_displayName.c_str(), 1);
             char* argv[] = {const_cast<char*>(MW_PROGRAM), const_cast<char*>("ridge"), nullptr};
             execv(MW_PROGRAM, argv);
             _exit(127);
@@ -205,10 +215,9 @@ protected:
 
     fs::path m_relative;
     fs::path m_folder;
+    pid_t m_server = -1;
+    std::string m_displayName;
     Display* m_display = nullptr;
-    std::vector<KeySym> m_savedSpare;
-    std::vector<KeySym> m_savedPrint;
-    KeyCode m_printKeycode = 0;
     std::vector<pid_t> m_running;
 };
 

@@ -15,6 +15,7 @@
 #include "Flow/GameSettings.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWKeyConfig.h"
+#include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
@@ -258,7 +259,7 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
         SCOPED_TRACE(effect.name);
         const auto* fx = dynamic_cast<const MWElementFX*>(world->elementList[i]);
         ASSERT_NE(fx, nullptr);
-        EXPECT_EQ(fx->typeCode, SampleLevel::kEffectCode);
+        EXPECT_EQ(fx->typeCode, EffectRecord::kTypeCode);
         EXPECT_EQ(fx->sprite->worldPoint.x, effect.GroundX());
         EXPECT_EQ(fx->sprite->worldPoint.y, effect.GroundY());
         EXPECT_EQ(fx->sprite->frameWidth, effect.frameWidth);
