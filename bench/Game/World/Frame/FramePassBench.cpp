@@ -3,6 +3,7 @@
 // frame (within 1.2 x the two blits it needs) and a zoom step (within 1.2 x one scaled blit).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/WorldFramePassBench
 #include "Elements/MWElement.h"
+#include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/GameInput.h"
 #include "Sound/MWSound.h"

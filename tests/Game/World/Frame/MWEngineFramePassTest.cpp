@@ -1,9 +1,14 @@
 // The frame pass carries out the camera's view request: a still camera costs one blit of the
 // cached background, a scroll redraws it, a zoom plays its eight transition frames from the two
 // pictures; marks, shot dashes, timed texts and the whole-level picture.
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementEvent.h"
+#include "Elements/MWElementMobile.h"
 #include "FrameTestSupport.h"
+#include "Posse/MWElementActorPC.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "View/MWDrawManager.h"
+#include "support/TestElement.h"
 
 #include <cmath>
 #include <string>
@@ -177,7 +182,7 @@ TEST_F(FramePassTest, ZoomOutAtTheRightEdgeShiftsByTheClampRemainder)
     EXPECT_FLOAT_EQ(360.0f + boxes[0].min.x * 2.0f, 600.0f);
     EXPECT_FLOAT_EQ(200.0f + boxes[0].min.y * 2.0f, 300.0f);
 
-    EXPECT_EQ(blits.back().source, engine->viewSurface) << "the world drawn on the screen";
+    EXPECT_EQ(blits.back().source, b) << "the clean copy of the new background";
     EXPECT_EQ(manager->FindSurface(b), nullptr);
     EXPECT_EQ(engine->viewState.zoomPending[1], 0);
     EXPECT_EQ(engine->backgroundValid, 0) << "the view surface holds the world";
@@ -344,6 +349,96 @@ TEST_F(FramePassTest, WholeLevelIsRenderedInViewSizedTilesAndTheCameraIsRestored
     EXPECT_EQ(engine->backgroundValid, 0);
     ASSERT_EQ(picture.GetWidth(), 1000);
     ASSERT_EQ(picture.GetHeight(), 700);
+}
+
+// An element that notes the flags of each draw call and answers its own cursor record.
+class NotingElement : public TestElement {
+public:
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t,
+                         uint32_t flags) override
+    {
+        drawFlags.push_back(flags);
+        eventRecord.SetCursor(cursor, this, nullptr);
+        return &eventRecord;
+    }
+    std::vector<uint32_t> drawFlags;
+    uint16_t cursor = 0;
+};
+
+TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
+{
+    MakeBackground(1000, 800);
+    MWEngine& e = *engine;
+    MWDrawManager shapes;
+    auto* ground = new NotingElement;
+    ground->typeCode = 0x1001;
+    ground->sprite->displayLayer = 50;
+    ground->cursor = 120;
+    auto* raised = new NotingElement;
+    raised->typeCode = 0x1001;
+    raised->sprite->worldPoint.z = 4.0f;
+    raised->cursor = 121;
+    auto* member = new MWElementActorPC(0xF);
+    auto* lying = new MWElementActorPC(0xF);
+    lying->sprite->posture = MWPositionInterface::kPostureLyingNoPathBox;
+    auto* npc = new MWElementActorNPC;
+    auto* mobile = new MWElementMobile;
+    for (MWElement* element :
+         std::initializer_list<MWElement*>{ground, raised, member, lying, npc, mobile})
+        e.elementList.push_back(element);
+    e.mobileList.push_back(mobile);
+    e.selection.AddTail(member);
+    e.selection.AddTail(lying);
+    e.viewConeElement = npc;
+    e.SortElementsForDrawing();
+    e.cameraPosition = VCGeoPoint2D(100.0f, 60.0f);
+    e.DrawFrame(input);
+
+    // The ground effect first, the raised effect in the main pass, each once.
+    EXPECT_EQ(ground->drawFlags, std::vector<uint32_t>{0});
+    EXPECT_EQ(raised->drawFlags, std::vector<uint32_t>{0});
+    EXPECT_EQ(e.cursorId, 121) << "the main pass's record comes last";
+    EXPECT_EQ(npc->viewConeDraws, 1u);
+    EXPECT_EQ(e.selectionMark.drawCalls, 1u) << "not under a character lying without a box";
+    EXPECT_EQ(member->visibilityHighlights, 1u);
+    EXPECT_EQ(lying->visibilityHighlights, 1u);
+    EXPECT_EQ(mobile->waggonRefreshes, 1u);
+    EXPECT_EQ(e.groundMarks.drawCalls, 1u);
+    EXPECT_EQ(e.powderMarks.drawCalls, 1u);
+    EXPECT_EQ(e.beacon.drawCalls, 1u);
+    EXPECT_EQ(e.titBits.prepareCount, 1u);
+    EXPECT_EQ(e.titBits.drawUpToCount, 5u + 1u)
+        << "before each element of the main pass, once after";
+    EXPECT_EQ(shapes.setUps, 1u);
+    EXPECT_EQ(shapes.target, VCScreenSurfaceId);
+    ExpectBox(shapes.clip, 100, 60, 100 + 319, 60 + 201, "clip box");
+    EXPECT_EQ(sound.listener, VCGeoPoint2D(260.0f, 160.0f));
+    EXPECT_EQ(sound.listenerZoom, 1.0f);
+}
+
+TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
+{
+    MakeBackground(1000, 800);
+    struct Member : MWElementActorPC {
+        Member() : MWElementActorPC(0xF) {}
+        MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t,
+                             uint32_t flags) override
+        {
+            drawFlags.push_back(flags);
+            return nullptr;
+        }
+        std::vector<uint32_t> drawFlags;
+    };
+    auto* chosen = new Member;
+    auto* other = new Member;
+    auto* plain = new NotingElement;
+    plain->kind = 0x7;
+    engine->elementList = {chosen, other, plain};
+    engine->selection.AddTail(chosen);
+    engine->DrawFrame(input);
+    EXPECT_EQ(chosen->drawFlags, std::vector<uint32_t>{0x80000000u});
+    EXPECT_EQ(other->drawFlags, std::vector<uint32_t>{0});
+    EXPECT_EQ(plain->drawFlags, std::vector<uint32_t>{0});
 }
 
 } // namespace
