@@ -5,6 +5,7 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/SampleFrameBench
 #include "Flow/GameClock.h"
 #include "Flow/GameSettings.h"
+#include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
@@ -64,6 +65,8 @@ int main()
     AddSearchPath("");
     GameSettings::Current().StoreStartValues(1, "");
     MWPlayerProfileManager::Load();
+    // The pointer rests at the screen's centre, where it scrolls nothing.
+    ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
 
     VCDrawManager drawManager;
     drawManager.Initialize(1024, 768, 1);
