@@ -10,6 +10,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
+  xdotool libx11-dev
   clang libclang-rt-dev
 )
 

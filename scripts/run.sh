@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up and starts the game: installs the packages, builds build/marshwind
-# and runs it from the project folder (where shaders/ and bootmenu/ lie). Arguments go to
-# the game ("ridge" for the full game, "demo" for the demo, none for the boot menu).
+# Sets everything up and starts the game: installs the packages, builds build/marshwind and our
+# sample-data command, writes the sample mission's data into data/ (the same bytes every time)
+# and runs the game from the project folder (where shaders/, bootmenu/ and data/ lie). Arguments
+# go to the game ("ridge" for the full game, "demo" for the demo, none for the boot menu).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target marshwind
+cmake --build build --target marshwind mw_sample_data
+build/tools/SampleData/mw_sample_data . >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found. To run the game without one, start it under Xvfb:" >&2

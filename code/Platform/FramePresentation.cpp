@@ -124,9 +124,12 @@ void ShellEventFilter(const SDL_Event& event)
         WindowFocused = false;
         PlatformFocusLost = 1;
     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // Only a focus lost before is regained: the window's first focus, which SDL reports
+        // when the window appears, must not open the menu of the mission it starts.
+        const bool regained = !WindowFocused;
         WindowFocused = true;
         const bool menuOpen = gFocusHook ? gFocusHook() : false;
-        if (!menuOpen) {
+        if (regained && !menuOpen) {
             PushEscape(SDL_KEYDOWN);
             PushEscape(SDL_KEYUP);
         }

@@ -196,6 +196,15 @@ TEST_F(PresentFrameTest, BootMenuTakesOnlyTheMouse)
 
 TEST_F(PresentFrameTest, RegainedFocusPressesEscapeOnceUnlessAMenuIsOpen)
 {
+    // The window has never lost the focus: SDL's report of its first focus is no regain.
+    ASSERT_TRUE(WindowFocused);
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
+    EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
+    EXPECT_TRUE(SunkKeys().empty());
+    EXPECT_EQ(gFocusCalls, 1);
+    gFocusCalls = 0;
+
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(PresentFrame(RenderTarget{}, nullptr, false));
     EXPECT_FALSE(WindowFocused);

@@ -30,9 +30,12 @@ TEST(LauncherFocusTest, TranslatorKeysResetAndMenuHoldsBackEscape)
     SDL_Event gained{};
     gained.type = SDL_WINDOWEVENT;
     gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_Event lost = gained;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
 
     // Nothing exists yet: no menu is open, so Escape goes down and up.
     EXPECT_FALSE(GameFocusRegained());
+    ShellEventFilter(lost);
     ShellEventFilter(gained);
     EXPECT_EQ(EscapesQueued(), 2);
 
@@ -44,6 +47,7 @@ TEST(LauncherFocusTest, TranslatorKeysResetAndMenuHoldsBackEscape)
         translator.zoomKeyDown = 1;
         MWMenu menu;
         menu.menuOpen = true;
+        ShellEventFilter(lost);
         ShellEventFilter(gained);
         EXPECT_EQ(EscapesQueued(), 0);
         EXPECT_EQ(translator.previousKeys[17], 0);
@@ -51,6 +55,7 @@ TEST(LauncherFocusTest, TranslatorKeysResetAndMenuHoldsBackEscape)
         EXPECT_EQ(translator.record.watchMode, 0);
         EXPECT_EQ(translator.zoomKeyDown, 0);
         menu.menuOpen = false;
+        ShellEventFilter(lost);
         ShellEventFilter(gained);
         EXPECT_EQ(EscapesQueued(), 2);
     }

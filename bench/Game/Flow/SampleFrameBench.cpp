@@ -1,0 +1,146 @@
+// A whole frame of our sample mission in the run loop (event pass to flip, with a clock that
+// never makes the pacing wait), beside a bare sequence measured in the same run on the same draw
+// manager: one blit of the background's view, one colour-keyed blit per visible effect and a
+// flip. Target: at most 8 ms a frame under llvmpipe, and within 2x the bare sequence.
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/SampleFrameBench
+#include "Flow/GameClock.h"
+#include "Flow/GameSettings.h"
+#include "Flow/Launcher.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
+#include "Sound/MWSound.h"
+#include "UI/MWMenu.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "World/MWEngine.h"
+#include "support/BenchGL.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+uint32_t gFakeNow = 0;
+// Every reading is 40 ms on: the pacing never waits.
+uint32_t JumpingNow() { return gFakeNow += 40; }
+void NoSleep(uint32_t) {}
+const GameClock kNoWait{JumpingNow, NoSleep};
+
+constexpr uint32_t kWarmFrames = 20;
+constexpr uint32_t kFrames = 400;
+std::vector<Clock::time_point> gFrameEnds;
+void OnFrame(MWGame& game)
+{
+    gFrameEnds.push_back(Clock::now());
+    if (game.framesRun + 1 >= kWarmFrames + kFrames) QuitRequested = true;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+} // namespace
+
+int main()
+{
+    if (!OpenBenchGL(1024, 768)) return 1;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mw_samplebench";
+    std::filesystem::remove_all(folder);
+    std::string failed;
+    if (!SampleData::Write(folder.string(), failed)) {
+        std::fprintf(stderr, "cannot write %s\n", failed.c_str());
+        return 1;
+    }
+    std::filesystem::current_path(folder);
+    ClearSearchPaths();
+    AddSearchPath("");
+    GameSettings::Current().StoreStartValues(1, "");
+    MWPlayerProfileManager::Load();
+    // The pointer rests at the screen's centre, where it scrolls nothing.
+    ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+
+    VCDrawManager drawManager;
+    drawManager.Initialize(1024, 768, 1);
+    VCResourceManager resources;
+    VCThreadedInput input;
+    input.Start();
+    MWMenu menu;
+    MWSound sound;
+    MWGame::SetFrameObserver(OnFrame);
+    SetGameClock(&kNoWait);
+
+    double wholeFrame = 0.0, bare = 0.0;
+    {
+        MWGame game(SampleLayout::kLevelName, &input, &sound, &resources);
+        if (!game.levelLoaded) {
+            std::fprintf(stderr, "the sample level does not load\n");
+            return 1;
+        }
+        QuitRequested = false;
+        gFrameEnds.clear();
+        game.Run();
+        // Frame ends from the first measured frame on: each period is one whole frame.
+        const std::vector<Clock::time_point> ends(gFrameEnds.begin() + kWarmFrames - 1,
+                                                  gFrameEnds.end());
+        wholeFrame = Ms(ends.back() - ends.front()) / double(ends.size() - 1);
+
+        // The bare sequence on the same world: the background under the view, each visible
+        // effect's frame box from a surface of its own, the flip.
+        MWEngine& world = *game.engine;
+        const VCGeoBoundingBox2D view(world.cameraPosition.x, world.cameraPosition.y,
+                                      world.cameraPosition.x + 1024.0f,
+                                      world.cameraPosition.y + 768.0f - MWEngine::kHudHeight);
+        const VCGeoBoundingBox2D screenView(0.0f, 0.0f, 1024.0f, 768.0f - MWEngine::kHudHeight);
+        struct Piece {
+            VCSurfaceId surface;
+            VCGeoBoundingBox2D source, destination;
+        };
+        std::vector<Piece> pieces;
+        for (const SampleEffect& effect : SampleLayout::Effects()) {
+            const SampleBox box = effect.Box();
+            if (box.x1 <= view.min.x || box.x0 >= view.max.x || box.y1 <= view.min.y ||
+                box.y0 >= view.max.y)
+                continue;
+            const VCSurfaceId surface =
+                drawManager.CreateSurface(effect.frameWidth, effect.frameHeight, 0);
+            drawManager.Fill(surface, nullptr, 0x8410, 0);
+            const float x = box.x0 - view.min.x, y = box.y0 - view.min.y;
+            pieces.push_back(
+                {surface, VCGeoBoundingBox2D(0, 0, effect.frameWidth, effect.frameHeight),
+                 VCGeoBoundingBox2D(x, y, x + effect.frameWidth, y + effect.frameHeight)});
+        }
+        const auto sequence = [&] {
+            drawManager.Blit(world.backgroundSurface, &view, VCScreenSurfaceId, &screenView, 0);
+            for (const Piece& p : pieces)
+                drawManager.Blit(p.surface, &p.source, VCScreenSurfaceId, &p.destination,
+                                 VCBlitColorKey);
+            drawManager.Flip();
+        };
+        for (uint32_t i = 0; i < kWarmFrames; ++i) sequence();
+        const auto start = Clock::now();
+        for (uint32_t i = 0; i < kFrames; ++i) sequence();
+        bare = Ms(Clock::now() - start) / kFrames;
+        for (const Piece& p : pieces) drawManager.DeleteSurface(p.surface);
+        std::printf("%-44s %9zu\n", "visible effects", pieces.size());
+    }
+    std::printf("%-44s %9.3f ms   (target: at most 8 ms)\n", "whole frame of the sample mission",
+                wholeFrame);
+    std::printf("%-44s %9.3f ms   (baseline)\n", "bare background, effects and flip", bare);
+    std::printf("%-44s %9.2fx     (target: at most 2x)\n", "ratio to the bare sequence",
+                wholeFrame / bare);
+
+    MWGame::SetFrameObserver(nullptr);
+    SetGameClock(nullptr);
+    std::filesystem::current_path(folder.parent_path());
+    std::filesystem::remove_all(folder);
+    return 0;
+}

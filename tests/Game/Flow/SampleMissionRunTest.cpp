@@ -1,0 +1,191 @@
+// Our sample mission in the mission's run loop, in process, with keys pushed through the input
+// queue: the right arrow held for 30 frames moves the view's origin by the sum of the first 30
+// entries of the scroll speed table and the screen still shows the level there, and the zoom-out
+// key reaches zoom 0.5.
+#include "Flow/GameClock.h"
+#include "Flow/GameSettings.h"
+#include "Flow/Launcher.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "SampleData/SampleBackground.h"
+#include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
+#include "Sound/MWSound.h"
+#include "UI/MWMenu.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "World/MWEngine.h"
+#include "support/GLTestFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/SdlEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The test's clock: every reading moves it on by a millisecond, so that the pacing's spin ends.
+uint32_t gNow = 0;
+uint32_t FakeNow() { return gNow++; }
+void FakeSleep(uint32_t ms) { gNow += ms; }
+const GameClock kFakeClock{FakeNow, FakeSleep};
+
+std::function<void(MWGame&)> gEachFrame;
+void OnFrame(MWGame& game)
+{
+    if (gEachFrame) gEachFrame(game);
+}
+
+class SampleMissionRunTest : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDirectory>("samplerun_");
+        LinkShaderFolder();
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ClearSearchPaths();
+        AddSearchPath("");
+        GameSettings& settings = GameSettings::Current();
+        settings.StoreStartValues(1, "");
+        // No cursor over the picture the test reads.
+        settings.hideCursor = 1;
+        MWPlayerProfileManager::Load();
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        savedKeys = profile->activeKeys.codes;
+        profile->activeKeys.LoadKeySet(0);
+        drawManager = std::make_unique<VCDrawManager>();
+        drawManager->Initialize(1024, 768, 1);
+        resources = std::make_unique<VCResourceManager>();
+        input = std::make_unique<VCThreadedInput>();
+        input->Start();
+        menu = std::make_unique<MWMenu>();
+        SetGameClock(&kFakeClock);
+        MWGame::SetFrameObserver(OnFrame);
+        // The pointer starts at the screen's centre, away from the edges that scroll.
+        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        gNow = 1000;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        game.reset();
+        gEachFrame = nullptr;
+        MWGame::SetFrameObserver(nullptr);
+        SetGameClock(nullptr);
+        menu.reset();
+        input.reset();
+        resources.reset();
+        drawManager.reset();
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes = savedKeys;
+        GameSettings::Current() = GameSettings{};
+        QuitRequested = false;
+        ClearSearchPaths();
+        scratch.reset();
+    }
+
+    MWGame& Make()
+    {
+        game = std::make_unique<MWGame>(SampleLayout::kLevelName, input.get(), &sound,
+                                        resources.get());
+        return *game;
+    }
+    void Push(uint32_t type, SDL_Scancode scancode) { input->PushSdlEvent(Key(type, scancode)); }
+
+    // Pixels of the map area that differ from the level's background at the view's origin,
+    // outside the effects' boxes.
+    int DifferencesFromTheLevel(const MWEngine& world)
+    {
+        VCViewport view;
+        EXPECT_TRUE(drawManager->LockViewport(VCScreenSurfaceId, view, VCLockRead));
+        const int ox = static_cast<int>(world.cameraPosition.x);
+        const int oy = static_cast<int>(world.cameraPosition.y);
+        int differing = 0;
+        for (int y = 0; y < view.height - static_cast<int>(MWEngine::kHudHeight); ++y)
+            for (int x = 0; x < view.width; ++x) {
+                bool inEffect = false;
+                for (const SampleEffect& effect : SampleLayout::Effects())
+                    inEffect = inEffect || effect.Box().Contains(ox + x, oy + y);
+                if (!inEffect &&
+                    view.pixels[y * (view.pitch / 2) + x] != background.At(ox + x, oy + y))
+                    ++differing;
+            }
+        drawManager->ReleaseViewport(view);
+        return differing;
+    }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    std::array<uint16_t, 31> savedKeys{};
+    std::unique_ptr<VCDrawManager> drawManager;
+    std::unique_ptr<VCResourceManager> resources;
+    std::unique_ptr<VCThreadedInput> input;
+    std::unique_ptr<MWMenu> menu;
+    MWSound sound;
+    std::unique_ptr<MWGame> game;
+    const SampleCanvas background = SampleBackground::Paint();
+};
+
+TEST_F(SampleMissionRunTest, ThirtyFramesOfTheRightArrowScrollByTheSpeedTablesSum)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    MWEngine& world = *g.engine;
+    float expected = 0.0f;
+    for (uint16_t index = 1; index <= 30; ++index) expected += world.ScrollSpeed(0, index);
+    constexpr float kStartY = SampleLayout::kStartY;
+    float scrolled = -1.0f;
+    int differing = -1;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& e = *game.engine;
+        if (game.framesRun == 1) {
+            // From the level's left edge, so that nothing clamps the scroll; the first scroll
+            // frame draws the view there.
+            e.PlaceCamera(VCGeoPoint2D(0.0f, kStartY));
+            Push(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+        }
+        if (game.framesRun == 31) {
+            scrolled = e.cameraPosition.x;
+            EXPECT_EQ(e.cameraPosition.y, kStartY);
+            differing = DifferencesFromTheLevel(e);
+            Push(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+            QuitRequested = true;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(expected, 618.0f);
+    EXPECT_EQ(scrolled, expected);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(SampleMissionRunTest, TheZoomOutKeyReachesHalfSize)
+{
+    const uint16_t zoomOutKey = SampleConfiguration::KeyCodes(0)[SampleConfiguration::kZoomOutSlot];
+    ASSERT_EQ(zoomOutKey, ScancodeToKeyIndex(SDL_SCANCODE_KP_MINUS));
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    EXPECT_EQ(g.engine->zoom, 1.0f);
+    uint32_t reachedAt = 0;
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun == 1) Push(SDL_KEYDOWN, SDL_SCANCODE_KP_MINUS);
+        if (reachedAt == 0 && game.engine->zoom == 0.5f && game.engine->transitionRunning == 0)
+            reachedAt = game.framesRun;
+        if (reachedAt != 0 || game.framesRun == 200) {
+            Push(SDL_KEYUP, SDL_SCANCODE_KP_MINUS);
+            QuitRequested = true;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_NE(reachedAt, 0u);
+    EXPECT_EQ(g.engine->zoom, 0.5f);
+}
+
+} // namespace

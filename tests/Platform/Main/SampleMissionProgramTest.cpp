@@ -1,0 +1,293 @@
+// The sample mission played by the whole program, as a user would: `marshwind ridge` in a scratch
+// folder holding our sample data and the shaders, keys pressed from outside by the X test client
+// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's background at the start origin,
+// every effect drawn over it and the bottom rows left to the panel. Without the level's script
+// the mission still starts.
+#include "SampleData/SampleBackground.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 90s;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// The panel's rows at the bottom of the screen, where the level never shows.
+constexpr int kPanelRows = 40;
+// A keycode that no key of the server's map uses, given the system-request key while the test
+// runs: the game's screenshot key is system request, which the usual map puts on a shifted
+// level of print screen, where the game would see print screen instead.
+constexpr int kSpareKeycode = 250;
+
+std::string ReadText(const fs::path& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+// The 16-bit colour as the screenshot stores it (5 bits a channel).
+uint16_t To555(uint16_t rgb565)
+{
+    return static_cast<uint16_t>((rgb565 >> 11) << 10 | ((rgb565 >> 6) & 0x1F) << 5 |
+                                 (rgb565 & 0x1F));
+}
+
+class SampleMissionProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Lower case: the test reads the screenshot through the file layer, which lower-cases
+        // the paths it opens.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        m_relative = fs::path("sample_program") / name;
+        m_folder = fs::absolute(m_relative);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "run");
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(m_folder.string(), failed)) << failed;
+        const char* source = std::getenv("MW_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        fs::copy(fs::path(source) / "shaders", m_folder / "shaders", fs::copy_options::recursive);
+        ASSERT_TRUE(StartServer());
+        // The connection also keeps the server from resetting its key map while we hold it.
+        m_display = XOpenDisplay(m_displayName.c_str());
+        ASSERT_NE(m_display, nullptr) << "no X display " << m_displayName;
+        MapSystemRequestKey();
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : m_running) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (m_display != nullptr) XCloseDisplay(m_display);
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
+        }
+        fs::remove_all(m_folder);
+    }
+
+    void MapSystemRequestKey()
+    {
+        int perKeycode = 0;
+        KeySym* old = XGetKeyboardMapping(m_display, kSpareKeycode, 1, &perKeycode);
+        XFree(old);
+        // Print screen keeps only print screen, so the client finds system request on the spare
+        // keycode.
+        if (const KeyCode print = XKeysymToKeycode(m_display, XK_Print)) {
+            std::vector<KeySym> plain(perKeycode, XK_Print);
+            XChangeKeyboardMapping(m_display, print, perKeycode, plain.data(), 1);
+        }
+        std::vector<KeySym> request(perKeycode, XK_Sys_Req);
+        XChangeKeyboardMapping(m_display, kSpareKeycode, perKeycode, request.data(), 1);
+        XSync(m_display, False);
+    }
+
+    // An X server of the test's own, so that no other window takes the keys and the key map
+    // stays ours; it tells its display number through a pipe.
+    bool StartServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        m_displayName = ":" + number;
+        return true;
+    }
+
+    // The X test client presses and releases the key named by its key symbol.
+    bool PressKey(const char* keysym) const
+    {
+        const std::string command = "DISPLAY=" + m_displayName + " xdotool key " + keysym;
+        return std::system(command.c_str()) == 0;
+    }
+
+    pid_t Start()
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(m_folder.c_str()) != 0) _exit(126);
+            setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
+            setenv("XDG_DATA_HOME", (m_folder / "prefs").c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("DISPLAY", m_displayName.c_str(), 1);
+            char* argv[] = {const_cast<char*>(MW_PROGRAM), const_cast<char*>("ridge"), nullptr};
+            execv(MW_PROGRAM, argv);
+            _exit(127);
+        }
+        m_running.push_back(pid);
+        return pid;
+    }
+    int Wait(pid_t pid, std::chrono::seconds timeout = kStartTimeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(m_running, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    // The mission runs once it has written its restart save.
+    bool WaitForMission()
+    {
+        const fs::path prefs = m_folder / "prefs" / "Quarryton" / "Marshwind";
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::is_directory(prefs))
+                for (const auto& entry : fs::directory_iterator(prefs)) {
+                    std::string name = entry.path().filename().string();
+                    for (char& c : name) c = static_cast<char>(std::tolower(c));
+                    if (name == "profile_00_briefing_restart") return true;
+                }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // Presses print screen and reads the screenshot the game writes, screen<number>.tga.
+    bool TakeScreenshot(int number, VCPictureTarga& picture)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "screen%03d.tga", number);
+        const fs::path shot = m_folder / name;
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        bool pressed = false;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!fs::exists(shot)) {
+                if (!pressed && !PressKey("Sys_Req")) return false;
+                pressed = true;
+                std::this_thread::sleep_for(200ms);
+                continue;
+            }
+            // Read through the file layer from the test's working folder, once written whole.
+            ClearSearchPaths();
+            AddSearchPath("");
+            std::this_thread::sleep_for(300ms);
+            if (picture.Load((m_relative / name).string())) return true;
+        }
+        return false;
+    }
+    std::string Log() const { return ReadText(m_folder / "log.txt"); }
+
+    fs::path m_relative;
+    fs::path m_folder;
+    pid_t m_server = -1;
+    std::string m_displayName;
+    Display* m_display = nullptr;
+    std::vector<pid_t> m_running;
+};
+
+TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForMission()) << Log();
+    // A few frames into the mission, and still playing.
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    const SampleCanvas background = SampleBackground::Paint();
+    // Screen pixel (x, y) shows level pixel (x + ox, y + oy) at the start origin and zoom 1.
+    constexpr int ox = SampleLayout::kStartX, oy = SampleLayout::kStartY;
+    const int viewRows = kScreenHeight - kPanelRows;
+    const auto inEffect = [&](int x, int y) {
+        for (const SampleEffect& effect : SampleLayout::Effects())
+            if (effect.Box().Contains(x + ox, y + oy)) return true;
+        return false;
+    };
+    // The start's restart save shows its message over the view for a few seconds: screenshots
+    // are taken until one shows the level alone outside the effects.
+    VCPictureTarga shot;
+    const uint16_t* pixels = nullptr;
+    uint32_t pitch = 0;
+    const auto shown = [&](int x, int y) { return pixels[y * pitch + x]; };
+    const auto ground = [&](int x, int y) { return To555(background.At(x + ox, y + oy)); };
+    int differing = -1;
+    for (int number = 0; number < 20 && differing != 0; ++number) {
+        ASSERT_TRUE(TakeScreenshot(number, shot)) << Log();
+        ASSERT_EQ(shot.GetWidth(), kScreenWidth);
+        ASSERT_EQ(shot.GetHeight(), kScreenHeight);
+        ASSERT_EQ(shot.GetFormat(), VCPicture::kFormatRGB555);
+        pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
+        pitch = shot.GetPitch() / 2;
+        differing = 0;
+        for (int y = 0; y < viewRows; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (!inEffect(x, y) && shown(x, y) != ground(x, y)) ++differing;
+    }
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 1) << Log();
+
+    // Every pixel of the view outside the effects is the level's.
+    EXPECT_EQ(differing, 0);
+    // Every effect of the sample lies in the first view and changes its area; the one behind
+    // the building too, as effects are drawn without the level's masks.
+    for (const SampleEffect& effect : SampleLayout::Effects()) {
+        const SampleBox box = effect.Box();
+        SCOPED_TRACE(effect.name);
+        int changed = 0;
+        for (int y = std::max(box.y0 - oy, 0); y < std::min(box.y1 - oy, viewRows); ++y)
+            for (int x = std::max(box.x0 - ox, 0); x < std::min(box.x1 - ox, kScreenWidth); ++x)
+                changed += shown(x, y) != ground(x, y);
+        EXPECT_GT(changed, 0);
+    }
+    // The bottom rows belong to the panel: nothing of the level shows there.
+    int levelInPanel = 0;
+    for (int y = viewRows; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) levelInPanel += shown(x, y) == ground(x, y);
+    EXPECT_EQ(levelInPanel, 0);
+}
+
+TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
+{
+    fs::remove(m_folder / "data" / "levels" / (std::string(SampleLayout::kLevelName) + ".scb"));
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForMission()) << Log();
+    // Still playing: the script's absence ends nothing.
+    EXPECT_EQ(Wait(pid, 2s), -1) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 1) << Log();
+}
+
+} // namespace

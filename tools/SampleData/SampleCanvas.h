@@ -1,0 +1,38 @@
+// An RGB565 picture in memory that the sample-data builder paints with rectangles, ellipses,
+// bands and speckles, for the level background, its minimap, the cursors and effect frames.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The 16-bit colour of an 8-bit-per-channel one.
+constexpr uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+class SampleCanvas {
+public:
+    SampleCanvas(int width, int height, uint16_t fill);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const std::vector<uint16_t>& Pixels() const { return m_pixels; }
+
+    // Everything outside the canvas is left alone.
+    void Plot(int x, int y, uint16_t colour);
+    uint16_t At(int x, int y) const;
+    void FillRect(int x, int y, int w, int h, uint16_t colour);
+    void FrameRect(int x, int y, int w, int h, uint16_t colour);
+    // The ellipse inside the box (x, y, w, h).
+    void FillEllipse(int x, int y, int w, int h, uint16_t colour);
+    // A straight band of the given half-thickness between two points.
+    void Band(float x0, float y0, float x1, float y1, float halfThickness, uint16_t colour);
+    // The picture shrunk by whole factors, each pixel the average of its block.
+    SampleCanvas Shrunk(int factorX, int factorY) const;
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<uint16_t> m_pixels;
+};

@@ -1,0 +1,56 @@
+#include "SampleData/SampleConfiguration.h"
+
+#include "SampleData/SampleLayout.h"
+
+#include "Flow/MWKeyConfig.h"
+#include "VCLIBNG/File/VCFile.h"
+
+std::string SampleConfiguration::CampaignText()
+{
+    std::string text = "; The sample campaign: one mission on our own level.\r\n";
+    text += "[Mission1]\r\n";
+    text += std::string("level=") + SampleLayout::kLevelName + "\r\n";
+    text += std::string("title=") + SampleLayout::kMissionTitle + "\r\n";
+    text += "\r\n[Final]\r\n";
+    return text;
+}
+
+std::array<uint16_t, 31> SampleConfiguration::KeyCodes(int set)
+{
+    // Key indexes (the scan-code numbering of the key table).
+    // Set 0: members on 1 to 6, actions on the home row, zoom on the keypad's plus and minus,
+    // quick save F5, quick load F9, pause P.
+    static constexpr std::array<uint16_t, 31> kFirst = {
+        0x02,    0x03, 0x04, 0x05, 0x06, 0x07, // members
+        0x1E,    0x1F, 0x20, 0x21, 0x22,       // actions A S D F G
+        0x2C,    0x2D, 0x2E, 0x32, 0x2F,       // select all Z, deselect X, C, map M, V
+        0x1C,    0x0E, 0x26, 0x0F, 0x23, // run Return, cancel Backspace, watch L, beacon Tab, H
+        0x38,    0x1D, 0x30,             // default mode Alt, modifier Ctrl, B
+        0x4E,    0x4A,                   // zoom in, zoom out
+        kEscape, 0x3F, 0x43, 0x31, 0x19, // menu, quick save, quick load, N, pause
+    };
+    // Set 1: members on F1 to F6, zoom on Page Up and Page Down, quick save F7, quick load F8,
+    // pause on the Pause key.
+    static constexpr std::array<uint16_t, 31> kSecond = {
+        0x3B,    0x3C, 0x3D, 0x3E, 0x3F, 0x40, // members
+        0x10,    0x11, 0x12, 0x13, 0x14,       // actions Q W E R T
+        0x2C,    0x2D, 0x2E, 0x32, 0x2F,       // select all Z, deselect X, C, map M, V
+        0x1C,    0x0E, 0x26, 0x0F, 0x23, // run Return, cancel Backspace, watch L, beacon Tab, H
+        0x38,    0x1D, 0x30,             // default mode Alt, modifier Ctrl, B
+        0xC9,    0xD1,                   // zoom in, zoom out
+        kEscape, 0x41, 0x42, 0x31, 0xC5, // menu, quick save, quick load, N, pause
+    };
+    return set == 0 ? kFirst : kSecond;
+}
+
+bool SampleConfiguration::WriteKeySet(int set, const std::string& path)
+{
+    MWKeyConfig keys;
+    keys.codes = KeyCodes(set);
+    keys.setIndex = static_cast<uint16_t>(MWKeyConfig::kFirstPredefinedSet + set);
+    VCFile file;
+    if (file.Open(path, VCFile::MODE_WRITE) != VCFILE_NO_ERROR) return false;
+    keys.Serialize(file);
+    const bool written = file.GetLastError() == VCFILE_NO_ERROR;
+    return file.Close() == 0 && written;
+}

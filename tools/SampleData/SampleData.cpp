@@ -1,0 +1,130 @@
+#include "SampleData/SampleData.h"
+
+#include "SampleData/SampleBackground.h"
+#include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleEffectSprites.h"
+#include "SampleData/SampleFont.h"
+#include "SampleData/SampleLayout.h"
+#include "SampleData/SampleLevel.h"
+#include "SampleData/SampleResources.h"
+#include "SampleData/SampleScript.h"
+
+#include "LevelWriter/LevelBytes.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLevels = "data/levels/";
+
+// The file layer lower-cases the paths it opens, so the files are written from inside the
+// folder under relative lower-case names; the working folder is put back afterwards.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder)
+    {
+        std::error_code error;
+        previous = fs::current_path(error);
+        fs::create_directories(folder, error);
+        fs::current_path(folder, error);
+        entered = !error;
+    }
+    ~InFolder()
+    {
+        std::error_code error;
+        fs::current_path(previous, error);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+    fs::path previous;
+    bool entered = false;
+};
+
+class LazyBackground {
+public:
+    const SampleCanvas& Get()
+    {
+        if (!m_canvas) m_canvas = std::make_unique<SampleCanvas>(SampleBackground::Paint());
+        return *m_canvas;
+    }
+
+private:
+    std::unique_ptr<SampleCanvas> m_canvas;
+};
+
+using Writer = std::pair<std::string, std::function<bool(const std::string&)>>;
+
+std::vector<Writer> Writers()
+{
+    const std::string level = kLevels + SampleLayout::kLevelName;
+    // The background is painted once for the picture file and the level's minimap.
+    const auto background = std::make_shared<LazyBackground>();
+    std::vector<Writer> writers = {
+        {"data/configuration/ridge.cpg",
+         [](const std::string& path) {
+             const std::string text = SampleConfiguration::CampaignText();
+             return LevelBytes::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+         }},
+        {"data/configuration/keyset1.cfg",
+         [](const std::string& path) { return SampleConfiguration::WriteKeySet(0, path); }},
+        {"data/configuration/keyset2.cfg",
+         [](const std::string& path) { return SampleConfiguration::WriteKeySet(1, path); }},
+        {"data/interface/default.res", SampleResources::WriteCursors},
+        {"data/interface/texts.res", SampleResources::WriteTexts},
+        {"data/interface/fonts/tooltips.fnt", SampleFont::Write},
+        {level + ".mwm",
+         [background](const std::string& path) {
+             return SampleBackground::SavePicture(background->Get(), path);
+         }},
+        {level + ".mwd",
+         [background, level](const std::string& path) {
+             const std::vector<uint8_t> minimap = SampleBackground::PictureRecord(
+                 SampleBackground::Minimap(background->Get()), level + ".minimap");
+             return !minimap.empty() && SampleLevel::Build(minimap).Save(path);
+         }},
+        {level + ".scb",
+         [](const std::string& path) { return SCBWriter::SaveFile(path, SampleScript::Bytes()); }},
+    };
+    for (const SampleEffect& effect : SampleLayout::Effects())
+        writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
+                           [&effect](const std::string& path) {
+                               return LevelBytes::WriteFile(
+                                   path, WriteSpriteFile(SampleEffectSprites::Build(effect)).bytes);
+                           }});
+    return writers;
+}
+
+} // namespace
+
+std::vector<std::string> SampleData::Files()
+{
+    std::vector<std::string> files;
+    for (const Writer& writer : Writers()) files.push_back(writer.first);
+    return files;
+}
+
+bool SampleData::Write(const std::string& root, std::string& error)
+{
+    InFolder folder(root);
+    if (!folder.entered) {
+        error = root;
+        return false;
+    }
+    for (const auto& [path, write] : Writers()) {
+        std::error_code ignored;
+        fs::create_directories(fs::path(path).parent_path(), ignored);
+        if (!write(path)) {
+            error = path;
+            return false;
+        }
+    }
+    return true;
+}

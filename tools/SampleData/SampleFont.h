@@ -1,0 +1,21 @@
+// Builds the view messages' font ("tooltips") from our 5 x 7 pixel font: one strip per
+// printable ASCII character in a colour sheet and a coverage sheet, each font pixel a
+// kScale x kScale block.
+#pragma once
+
+#include <string>
+
+class VCFont;
+
+class SampleFont {
+public:
+    static constexpr const char* kName = "tooltips";
+    static constexpr int kScale = 2;
+    static constexpr char kFirst = ' ';
+    static constexpr char kLast = '~';
+
+    // Fills the font; its sheets go through a scratch file at the given path, removed again.
+    static bool Build(VCFont& font, const std::string& scratchPath);
+    // Writes the font file at a lower-case path relative to the working folder.
+    static bool Write(const std::string& path);
+};

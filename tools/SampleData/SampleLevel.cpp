@@ -1,0 +1,165 @@
+#include "SampleData/SampleLevel.h"
+
+#include "LevelWriter/EffectRecord.h"
+#include "LevelWriter/GeometryHunkWriter.h"
+#include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/SightObstacleRecord.h"
+
+#include <string>
+
+namespace {
+
+using L = SampleLayout;
+
+// The door's three points: outside on the ground, on the threshold, inside.
+constexpr int16_t kDoorX = (L::kDoor.x0 + L::kDoor.x1) / 2;
+constexpr LevelPoint kDoorOutside{kDoorX, L::kDoor.y1 + 18};
+constexpr LevelPoint kDoorMiddle{kDoorX, L::kDoor.y1};
+constexpr LevelPoint kDoorInside{kDoorX, L::kDoor.y1 - 16};
+
+int16_t I16(int value) { return static_cast<int16_t>(value); }
+
+} // namespace
+
+const std::vector<const char*>& SampleLevel::HunkOrder()
+{
+    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT",
+                                                   "MASK", "BUIL", "ELEM"};
+    return order;
+}
+
+HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
+{
+    HunkFile level;
+    level.Hunk("BGND", Background(minimapRecord))
+        .Hunk("MISC", Misc())
+        .Hunk("MOVE", Motion())
+        .Hunk("SGHT", Sight())
+        .Hunk("MASK", Masks())
+        .Hunk("BUIL", Buildings())
+        .Hunk("ELEM", Elements());
+    return level;
+}
+
+LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord)
+{
+    const std::string name = L::kLevelName;
+    LevelBytes b;
+    b.U32(kBackgroundVersion).U16(static_cast<uint16_t>(name.size()));
+    for (char c : name) b.U8(static_cast<uint8_t>(c));
+    return b.Append(minimapRecord);
+}
+
+LevelBytes SampleLevel::Misc()
+{
+    LevelBytes b;
+    // Frame cache setting, the level's light vector (tenths), the three view-cone colours.
+    b.U32(kMiscVersion).U8(40).I16(-20).I16(10);
+    for (uint32_t colour : {0x30A040u, 0xE0C030u, 0xE04020u}) b.U32(colour);
+    // A spare byte, the alert time base, the hearing coefficient, the mask byte (the level
+    // has masks), the level byte, no tint, no ambient switch.
+    b.U8(0).U16(300).F32(1.0f).U8(1).U8(0).U32(0).U8(0);
+    return b;
+}
+
+LevelBytes SampleLevel::Motion()
+{
+    const SampleBox& f = L::kFootprint;
+    const RectangleLevel level = RectangleLevel::FromRectangles(
+        L::kWidth, L::kHeight, {{f.x0, f.y0, f.x1, f.y1}}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    return level.MoveHunk();
+}
+
+LevelBytes SampleLevel::Sight()
+{
+    const SampleBox& f = L::kFootprint;
+    SightObstacleRecord r;
+    r.SetVertices({{float(f.x0), float(f.y0), 0.0f, L::kBuildingTop},
+                   {float(f.x1), float(f.y0), 0.0f, L::kBuildingTop},
+                   {float(f.x1), float(f.y1), 0.0f, L::kBuildingTop},
+                   {float(f.x0), float(f.y1), 0.0f, L::kBuildingTop}});
+    // Corners in file order x, z, y.
+    r.boxMin[0] = f.x0;
+    r.boxMin[1] = 0.0f;
+    r.boxMin[2] = f.y0;
+    r.boxMax[0] = f.x1;
+    r.boxMax[1] = L::kBuildingTop;
+    r.boxMax[2] = f.y1;
+    return GeometryHunkWriter::Sights({r});
+}
+
+MaskRecord SampleLevel::BuildingMask()
+{
+    const SampleBox& box = L::kMaskBox;
+    MaskRecord mask;
+    mask.flags = 0x1 | 0x2;
+    // The building's front edge: whatever stands above it lies behind the building.
+    const std::pair<uint16_t, uint16_t> left{static_cast<uint16_t>(box.x0),
+                                             static_cast<uint16_t>(box.y1)};
+    const std::pair<uint16_t, uint16_t> right{static_cast<uint16_t>(box.x1),
+                                              static_cast<uint16_t>(box.y1)};
+    mask.footProfile = {left, right};
+    mask.pointProfile = {left, right};
+    mask.x = static_cast<uint16_t>(box.x0);
+    mask.y = static_cast<uint16_t>(box.y0);
+    mask.width = static_cast<uint16_t>(box.Width());
+    mask.height = static_cast<uint16_t>(box.Height());
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::vector<uint8_t> row((box.Width() + 7) / 8, 0);
+        for (int x = box.x0; x < box.x1; ++x)
+            if (L::IsBuildingPixel(x, y)) {
+                const int at = x - box.x0;
+                row[at / 8] = static_cast<uint8_t>(row[at / 8] | 0x80 >> (at % 8));
+            }
+        rows.push_back(std::move(row));
+    }
+    mask.data = MaskRecord::EncodeRows(rows);
+    return mask;
+}
+
+LevelBytes SampleLevel::Masks()
+{
+    // Layer 0 (the ground) holds the building's mask; layer 1 (lifts) none.
+    return GeometryHunkWriter::Masks({{BuildingMask()}, {}});
+}
+
+LevelBytes SampleLevel::Buildings()
+{
+    ConnectionRecord door;
+    door.doorType = 1; // a building door
+    door.polygon = {{I16(L::kDoor.x0), I16(L::kDoor.y1 - 8)},
+                    {I16(L::kDoor.x1), I16(L::kDoor.y1 - 8)},
+                    {I16(L::kDoor.x1), I16(L::kDoor.y1 + 8)},
+                    {I16(L::kDoor.x0), I16(L::kDoor.y1 + 8)}};
+    door.a = {kDoorOutside, 0, 0};
+    door.middle = {kDoorMiddle, 0, 0};
+    door.b = {kDoorInside, 0, 0};
+    BuildingRecord building;
+    building.doors = {door};
+    return GeometryHunkWriter::Buildings({building}, {});
+}
+
+LevelBytes SampleLevel::EffectPayload(const SampleEffect& effect)
+{
+    EffectRecord record;
+    record.spriteFile = effect.name;
+    record.profile = effect.name;
+    record.x = static_cast<uint16_t>(effect.left);
+    record.y = static_cast<uint16_t>(effect.top);
+    record.height = effect.height;
+    // Drawn plainly (not blended), active, drawn whatever the detail option says.
+    record.blend = 0;
+    record.active = 1;
+    record.alwaysDrawn = 1;
+    return record.Write();
+}
+
+LevelBytes SampleLevel::Elements()
+{
+    LevelBytes b;
+    b.U32(kElementVersion).U16(static_cast<uint16_t>(L::Effects().size()));
+    for (const SampleEffect& effect : L::Effects())
+        b.U16(EffectRecord::kTypeCode).Append(EffectPayload(effect));
+    return b;
+}

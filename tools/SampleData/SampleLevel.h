@@ -1,0 +1,38 @@
+// Writes the sample level file: the background and its minimap (BGND), the level's settings
+// (MISC), the motion areas and path graph from the rectangle-level generator (MOVE), the
+// building as a sight obstacle (SGHT), its mask (MASK), the building with its door (BUIL) and
+// the effect elements (ELEM), in that order.
+#pragma once
+
+#include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
+#include "LevelWriter/MaskRecord.h"
+#include "SampleData/SampleLayout.h"
+
+#include <cstdint>
+#include <vector>
+
+class SampleLevel {
+public:
+    // Versions the readers expect.
+    static constexpr uint32_t kBackgroundVersion = 4;
+    static constexpr uint32_t kMiscVersion = 6;
+    static constexpr uint32_t kElementVersion = 28;
+
+    // The hunk tags in file order.
+    static const std::vector<const char*>& HunkOrder();
+
+    // `minimapRecord`: the minimap's picture record, which the background hunk embeds.
+    static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
+
+    static LevelBytes Background(const std::vector<uint8_t>& minimapRecord);
+    static LevelBytes Misc();
+    static LevelBytes Motion();
+    static LevelBytes Sight();
+    static LevelBytes Masks();
+    static LevelBytes Buildings();
+    static LevelBytes Elements();
+    // One effect's element record (after its type code).
+    static LevelBytes EffectPayload(const SampleEffect& effect);
+    static MaskRecord BuildingMask();
+};

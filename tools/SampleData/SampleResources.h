@@ -1,0 +1,33 @@
+// The sample resource files: "default.res" with the three cursors the mission shows (menu
+// arrow 110, watch 115, examine 258), drawn by code, and "texts.res" with text group 202 in
+// our own words.
+#pragma once
+
+#include "SampleData/SampleCanvas.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SampleResources {
+public:
+    static constexpr uint32_t kMenuCursor = 110;
+    static constexpr uint32_t kWatchCursor = 115;
+    static constexpr uint32_t kExamineCursor = 258;
+    static constexpr uint16_t kCursorSize = 32;
+    // Cursor draw mode: colour-keyed over the screen, tinted by the cursor's tint.
+    static constexpr uint16_t kCursorDrawMode = 2;
+    static constexpr uint32_t kTextGroup = 202;
+    static constexpr uint32_t kSavedText = 151;
+    static constexpr uint32_t kLoadedText = 152;
+
+    static const std::vector<uint32_t>& CursorIds();
+    // The cursor's one picture, the colour key where nothing shows.
+    static SampleCanvas Cursor(uint32_t id);
+    // The texts of group 202 in index order.
+    static std::vector<std::string> Texts();
+
+    // The two files at lower-case paths relative to the working folder.
+    static bool WriteCursors(const std::string& path);
+    static bool WriteTexts(const std::string& path);
+};

@@ -1,0 +1,29 @@
+#include "SampleData/SampleScript.h"
+
+#include "ScriptCompiler/ScriptTypes/ClassInformations.h"
+#include "ScriptCompiler/ScriptTypes/SCBWriter.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+
+const std::vector<const char*>& SampleScript::Events()
+{
+    static const std::vector<const char*> events = {"Initialize", "Briefing", "HourGlass",
+                                                    "CheckVictoryCondition"};
+    return events;
+}
+
+std::string SampleScript::Bytes()
+{
+    ClassInformations startUp;
+    startUp.className = "StartUp";
+    startUp.fileName = "startup.src";
+    const uint16_t answer = VMInstructionSet::kAreaVolatile | 0;
+    for (const char* event : Events()) {
+        // One volatile cell (4 bytes): load 0 into it and hand it back.
+        startUp.AddFunction(event, startUp.NbOfQuads(), 4);
+        startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, 4, 0, 0));
+        startUp.quads.push_back(VMQuad::Make(Q_LOADI, answer, 0, 0));
+        startUp.quads.push_back(VMQuad::Make(Q_RETURNVALUE, answer, 0, 0));
+    }
+    ClassInformations* classes[] = {&startUp};
+    return SCBWriter::Write(classes, false);
+}

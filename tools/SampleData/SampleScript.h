@@ -1,0 +1,14 @@
+// The sample level's compiled script: a "StartUp" class whose "Initialize", "Briefing",
+// "HourGlass" and "CheckVictoryCondition" each answer 0, so the mission neither ends nor fails
+// by itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class SampleScript {
+public:
+    static const std::vector<const char*>& Events();
+    // The whole .scb file.
+    static std::string Bytes();
+};
