@@ -11,6 +11,7 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
+#include "MissionRunFixture.h"
 #include "Posse/MWGameInputTranslator.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
@@ -39,44 +40,20 @@
 
 namespace {
 
+using namespace missionrun;
+
 constexpr const char* kLevel = "runlevel";
 
-// The test's clock: every reading moves it on by a millisecond, so that the pacing's spin ends.
-uint32_t gNow = 0;
-uint32_t gTenthSleeps = 0;
-std::function<void(uint32_t)> gOnSleep;
-uint32_t FakeNow() { return gNow++; }
-void FakeSleep(uint32_t ms)
-{
-    gNow += ms;
-    if (ms == 100) ++gTenthSleeps;
-    if (gOnSleep) gOnSleep(ms);
-}
-const GameClock kFakeClock{FakeNow, FakeSleep};
-
 int32_t gVictoryAnswer = 0;
-std::function<void(MWGame&)> gEachFrame;
-void OnFrame(MWGame& game)
-{
-    if (gEachFrame) gEachFrame(game);
-}
-
 uint8_t KeyIndex(SDL_Scancode scancode) { return ScancodeToKeyIndex(scancode); }
 
-class GameRunTest : public GLTestFixture {
+class GameRunTest : public MissionRunFixture {
 protected:
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("gamerun_");
-        LinkShaderFolder();
-        ClearSearchPaths();
-        AddSearchPath("");
-        GameSettings& settings = GameSettings::Current();
-        settings.StoreStartValues(1, "");
-        settings.levelsFolder = "levels";
-        MWPlayerProfileManager::Load();
+        EnterScratchFolder("gamerun_");
+        GameSettings::Current().levelsFolder = "levels";
         MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        savedKeys = profile->activeKeys.codes;
         profile->activeKeys.codes.fill(0);
         profile->activeKeys.codes[27] = KeyIndex(SDL_SCANCODE_F5);
         profile->activeKeys.codes[28] = KeyIndex(SDL_SCANCODE_F9);
@@ -88,38 +65,8 @@ protected:
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
         WriteScript();
-        drawManager = std::make_unique<VCDrawManager>();
-        drawManager->Initialize(1024, 768, 1);
-        resources = std::make_unique<VCResourceManager>();
-        input = std::make_unique<VCThreadedInput>();
-        input->Start();
-        menu = std::make_unique<MWMenu>();
-        SetGameClock(&kFakeClock);
-        MWGame::SetFrameObserver(OnFrame);
-        gNow = 1000;
-        gTenthSleeps = 0;
+        StartRunLoopServices();
         gVictoryAnswer = 0;
-        QuitRequested = false;
-        WindowFocused = true;
-    }
-    void TearDown() override
-    {
-        game.reset();
-        gEachFrame = nullptr;
-        gOnSleep = nullptr;
-        MWGame::SetFrameObserver(nullptr);
-        SetGameClock(nullptr);
-        VMCoreCustom::SetNativeBinder(nullptr);
-        menu.reset();
-        input.reset();
-        resources.reset();
-        drawManager.reset();
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes = savedKeys;
-        GameSettings::Current() = GameSettings{};
-        QuitRequested = false;
-        WindowFocused = true;
-        ClearSearchPaths();
-        scratch.reset();
     }
 
     // A "StartUp" class whose "CheckVictoryCondition" answers gVictoryAnswer.
@@ -136,11 +83,7 @@ protected:
         ASSERT_TRUE(SCBWriter::SaveFile(std::string("levels/") + kLevel + ".scb", p.Write()));
     }
 
-    MWGame& Make(const char* level = kLevel)
-    {
-        game = std::make_unique<MWGame>(level, input.get(), &sound, resources.get());
-        return *game;
-    }
+    MWGame& Make(const char* level = kLevel) { return MissionRunFixture::Make(level); }
 
     // A press and release of the key in the input queue (read in the next frame).
     void Tap(SDL_Scancode scancode, SDL_Scancode held = SDL_SCANCODE_UNKNOWN)
@@ -150,15 +93,6 @@ protected:
         input->PushSdlEvent(Key(SDL_KEYUP, scancode));
         if (held != SDL_SCANCODE_UNKNOWN) input->PushSdlEvent(Key(SDL_KEYUP, held));
     }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::array<uint16_t, 31> savedKeys{};
-    std::unique_ptr<VCDrawManager> drawManager;
-    std::unique_ptr<VCResourceManager> resources;
-    std::unique_ptr<VCThreadedInput> input;
-    std::unique_ptr<MWMenu> menu;
-    MWSound sound;
-    std::unique_ptr<MWGame> game;
 };
 
 TEST_F(GameRunTest, RestartSaveAtStartThenTheQuitFlagEndsWith5)

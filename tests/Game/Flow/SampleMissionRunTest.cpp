@@ -7,6 +7,7 @@
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "MissionRunFixture.h"
 #include "Platform/Shell.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
@@ -32,73 +33,24 @@
 
 namespace {
 
-// The test's clock: every reading moves it on by a millisecond, so that the pacing's spin ends.
-uint32_t gNow = 0;
-uint32_t FakeNow() { return gNow++; }
-void FakeSleep(uint32_t ms) { gNow += ms; }
-const GameClock kFakeClock{FakeNow, FakeSleep};
+using namespace missionrun;
 
-std::function<void(MWGame&)> gEachFrame;
-void OnFrame(MWGame& game)
-{
-    if (gEachFrame) gEachFrame(game);
-}
-
-class SampleMissionRunTest : public GLTestFixture {
+class SampleMissionRunTest : public MissionRunFixture {
 protected:
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("samplerun_");
-        LinkShaderFolder();
+        EnterScratchFolder("samplerun_");
         std::string failed;
         ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
-        ClearSearchPaths();
-        AddSearchPath("");
-        GameSettings& settings = GameSettings::Current();
-        settings.StoreStartValues(1, "");
         // No cursor over the picture the test reads.
-        settings.hideCursor = 1;
-        MWPlayerProfileManager::Load();
-        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        savedKeys = profile->activeKeys.codes;
-        profile->activeKeys.LoadKeySet(0);
-        drawManager = std::make_unique<VCDrawManager>();
-        drawManager->Initialize(1024, 768, 1);
-        resources = std::make_unique<VCResourceManager>();
-        input = std::make_unique<VCThreadedInput>();
-        input->Start();
-        menu = std::make_unique<MWMenu>();
-        SetGameClock(&kFakeClock);
-        MWGame::SetFrameObserver(OnFrame);
+        GameSettings::Current().hideCursor = 1;
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
+        StartRunLoopServices();
         // The pointer starts at the screen's centre, away from the edges that scroll.
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
-        gNow = 1000;
-        QuitRequested = false;
-        WindowFocused = true;
-    }
-    void TearDown() override
-    {
-        game.reset();
-        gEachFrame = nullptr;
-        MWGame::SetFrameObserver(nullptr);
-        SetGameClock(nullptr);
-        menu.reset();
-        input.reset();
-        resources.reset();
-        drawManager.reset();
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes = savedKeys;
-        GameSettings::Current() = GameSettings{};
-        QuitRequested = false;
-        ClearSearchPaths();
-        scratch.reset();
     }
 
-    MWGame& Make()
-    {
-        game = std::make_unique<MWGame>(SampleLayout::kLevelName, input.get(), &sound,
-                                        resources.get());
-        return *game;
-    }
+    MWGame& Make() { return MissionRunFixture::Make(SampleLayout::kLevelName); }
     void Push(uint32_t type, SDL_Scancode scancode) { input->PushSdlEvent(Key(type, scancode)); }
 
     // Pixels of the map area that differ from the level's background at the view's origin,
@@ -123,14 +75,6 @@ protected:
         return differing;
     }
 
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::array<uint16_t, 31> savedKeys{};
-    std::unique_ptr<VCDrawManager> drawManager;
-    std::unique_ptr<VCResourceManager> resources;
-    std::unique_ptr<VCThreadedInput> input;
-    std::unique_ptr<MWMenu> menu;
-    MWSound sound;
-    std::unique_ptr<MWGame> game;
     const SampleCanvas background = SampleBackground::Paint();
 };
 

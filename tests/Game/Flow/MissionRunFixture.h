@@ -1,0 +1,115 @@
+// What a mission's run loop needs around it in a test: a scratch working folder with the
+// shaders, the settings and the active profile's key set (restored after the test), the draw
+// manager, resources, threaded input and the menu, an injected clock, and an observer called
+// after each frame. A test sets up its level and keys, then calls StartRunLoopServices.
+#pragma once
+
+#include "Flow/GameClock.h"
+#include "Flow/GameSettings.h"
+#include "Flow/Launcher.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "Sound/MWSound.h"
+#include "UI/MWMenu.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "support/GLTestFixture.h"
+#include "support/ScratchFolder.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace missionrun {
+
+// The test's clock: every reading moves it on by a millisecond, so that the pacing's spin ends.
+inline uint32_t gNow = 0;
+inline uint32_t gTenthSleeps = 0;
+inline std::function<void(uint32_t)> gOnSleep;
+inline uint32_t FakeNow() { return gNow++; }
+inline void FakeSleep(uint32_t ms)
+{
+    gNow += ms;
+    if (ms == 100) ++gTenthSleeps;
+    if (gOnSleep) gOnSleep(ms);
+}
+inline const GameClock kFakeClock{FakeNow, FakeSleep};
+
+inline std::function<void(MWGame&)> gEachFrame;
+inline void OnFrame(MWGame& game)
+{
+    if (gEachFrame) gEachFrame(game);
+}
+
+class MissionRunFixture : public GLTestFixture {
+protected:
+    // A scratch folder named after the test, the shaders linked in, the working folder as the
+    // only search path, the start settings and the profiles loaded.
+    void EnterScratchFolder(const char* prefix)
+    {
+        scratch = std::make_unique<ScratchDirectory>(prefix);
+        LinkShaderFolder();
+        ClearSearchPaths();
+        AddSearchPath("");
+        GameSettings::Current().StoreStartValues(1, "");
+        MWPlayerProfileManager::Load();
+        savedKeys = MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes;
+    }
+    void StartRunLoopServices()
+    {
+        drawManager = std::make_unique<VCDrawManager>();
+        drawManager->Initialize(1024, 768, 1);
+        resources = std::make_unique<VCResourceManager>();
+        input = std::make_unique<VCThreadedInput>();
+        input->Start();
+        menu = std::make_unique<MWMenu>();
+        SetGameClock(&kFakeClock);
+        MWGame::SetFrameObserver(OnFrame);
+        gNow = 1000;
+        gTenthSleeps = 0;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        game.reset();
+        gEachFrame = nullptr;
+        gOnSleep = nullptr;
+        MWGame::SetFrameObserver(nullptr);
+        SetGameClock(nullptr);
+        VMCoreCustom::SetNativeBinder(nullptr);
+        menu.reset();
+        input.reset();
+        resources.reset();
+        drawManager.reset();
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes = savedKeys;
+        GameSettings::Current() = GameSettings{};
+        QuitRequested = false;
+        WindowFocused = true;
+        ClearSearchPaths();
+        scratch.reset();
+    }
+
+    MWGame& Make(const char* level)
+    {
+        game = std::make_unique<MWGame>(level, input.get(), &sound, resources.get());
+        return *game;
+    }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    std::array<uint16_t, 31> savedKeys{};
+    std::unique_ptr<VCDrawManager> drawManager;
+    std::unique_ptr<VCResourceManager> resources;
+    std::unique_ptr<VCThreadedInput> input;
+    std::unique_ptr<MWMenu> menu;
+    MWSound sound;
+    std::unique_ptr<MWGame> game;
+};
+
+} // namespace missionrun
