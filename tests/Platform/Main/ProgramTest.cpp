@@ -5,6 +5,7 @@
 #include "LevelWriter/LevelBytes.h"
 #include "Platform/InstanceGuard.h"
 #include "Platform/Shell.h"
+#include "support/ChildPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        for (pid_t pid : m_running) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        m_programs.KillAll();
         fs::remove_all(m_folder);
     }
 
@@ -89,36 +87,16 @@ protected:
 
     pid_t Start(std::vector<std::string> arguments, const char* audioDriver = "dummy")
     {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(m_folder.c_str()) != 0) _exit(126);
-            setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
-            setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", audioDriver, 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(MW_PROGRAM));
-            for (std::string& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(MW_PROGRAM, argv.data());
-            _exit(127);
-        }
-        m_running.push_back(pid);
-        return pid;
+        return m_programs.Start(m_folder, MW_PROGRAM, std::move(arguments),
+                                {{"XDG_RUNTIME_DIR", (m_folder / "run").string()},
+                                 {"XDG_DATA_HOME", (m_folder / "data").string()},
+                                 {"SDL_AUDIODRIVER", audioDriver}});
     }
 
     // The exit status, or -1 when the program is still running after the timeout.
     int Wait(pid_t pid, std::chrono::seconds timeout = kStartTimeout)
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                std::erase(m_running, pid);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
+        return m_programs.Wait(pid, timeout);
     }
 
     bool WaitForLog(const std::string& text)
@@ -140,7 +118,7 @@ protected:
 
     fs::path m_folder;
     fs::path m_shaders;
-    std::vector<pid_t> m_running;
+    ChildPrograms m_programs;
 };
 
 TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)

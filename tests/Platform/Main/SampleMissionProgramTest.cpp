@@ -9,6 +9,8 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 
+#include "support/ChildPrograms.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -84,10 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        for (pid_t pid : m_running) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        m_programs.KillAll();
         if (m_display != nullptr) XCloseDisplay(m_display);
         if (m_server > 0) {
             kill(m_server, SIGTERM);
@@ -145,32 +144,16 @@ protected:
 
     pid_t Start()
     {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(m_folder.c_str()) != 0) _exit(126);
-            setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
-            setenv("XDG_DATA_HOME", (m_folder / "prefs").c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("DISPLAY", m_displayName.c_str(), 1);
-            char* argv[] = {const_cast<char*>(MW_PROGRAM), const_cast<char*>("ridge"), nullptr};
-            execv(MW_PROGRAM, argv);
-            _exit(127);
-        }
-        m_running.push_back(pid);
-        return pid;
+        return m_programs.Start(m_folder, MW_PROGRAM, {"ridge"},
+                                {{"XDG_RUNTIME_DIR", (m_folder / "run").string()},
+                                 {"XDG_DATA_HOME", (m_folder / "prefs").string()},
+                                 {"SDL_AUDIODRIVER", "dummy"},
+                                 {"DISPLAY", m_displayName}});
     }
+    // The exit status, or -1 when the program is still running after the timeout.
     int Wait(pid_t pid, std::chrono::seconds timeout = kStartTimeout)
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                std::erase(m_running, pid);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
+        return m_programs.Wait(pid, timeout);
     }
     // The mission runs once it has written its restart save.
     bool WaitForMission()
@@ -218,7 +201,7 @@ protected:
     pid_t m_server = -1;
     std::string m_displayName;
     Display* m_display = nullptr;
-    std::vector<pid_t> m_running;
+    ChildPrograms m_programs;
 };
 
 TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
