@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
@@ -970,6 +971,12 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
         const int cy = upwards ? cy1 - step : cy0 + step;
         const size_t row = static_cast<size_t>(rows) * searchLayer + static_cast<size_t>(cy);
         if (row >= tableRows) continue;
+        const uint64_t* bits = sweepRowBits.data() + row * sweepRowWords;
+        // A row with no lines across the sweep box is passed without placing the sides.
+        uint64_t any = 0;
+        for (int w = cx0 / 64; w <= cx1 / 64 && any == 0; ++w)
+            any = bits[w] & wordMask(cx0, cx1, w);
+        if (any == 0) continue;
         // Only the cells along the two side edges can meet them.
         int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
         if (!sideS.RowCells(cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
@@ -980,14 +987,17 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
         if (!sAny && !tAny) continue;
         const int from = !sAny ? tFirst : !tAny ? sFirst : std::min(sFirst, tFirst);
         const int to = !sAny ? tLast : !tAny ? sLast : std::max(sLast, tLast);
-        const uint64_t* bits = sweepRowBits.data() + row * sweepRowWords;
         for (int w = from / 64; w <= to / 64; ++w) {
             uint64_t mask = bits[w] & (wordMask(sFirst, sLast, w) | wordMask(tFirst, tLast, w));
             while (mask != 0) {
                 const int cx = w * 64 + __builtin_ctzll(mask);
                 mask &= mask - 1;
-                if (!meetsSide(cx, cy)) continue;
                 const size_t index = row * columns + static_cast<size_t>(cx);
+                // A cell whose lines all lie beside the sweep box holds no blocker.
+                const SweepBox& cellBox = sweepCellBoxes[index];
+                if (cellBox.x1 < kx0 || cellBox.x0 > kx1 || cellBox.y1 < ky0 || cellBox.y0 > ky1)
+                    continue;
+                if (!meetsSide(cx, cy)) continue;
                 for (uint32_t k = sweepCellStart[index]; k < sweepCellStart[index + 1]; ++k)
                     if (tableBlocks(sweepLines[k])) {
                         blockers[nextBlocker] = {sweepLines[k].line, searchLayer, cx, cy};
@@ -1012,13 +1022,26 @@ void MWPathFinder::PrepareSweepTable() const
     sweepCellStart.assign(cellCount + 1, 0);
     sweepLines.clear();
     sweepRowBits.assign(tableRows * sweepRowWords, 0);
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    sweepCellBoxes.assign(cellCount, SweepBox{kFar, kFar, -kFar, -kFar});
     for (size_t i = 0; i < cellCount; ++i) {
         sweepCellStart[i] = static_cast<uint32_t>(sweepLines.size());
         const GridCell* cell = grid->GetCell(static_cast<int>(i));
         if (cell == nullptr) continue;
         for (const MWLine* line : cell->lines)
-            if ((line->kindBits & MWLine::KindRepulsive) != 0)
+            if ((line->kindBits & MWLine::KindRepulsive) != 0) {
                 sweepLines.push_back({line->p0, line->p1, line});
+                SweepBox& box = sweepCellBoxes[i];
+                for (const VCGeoPoint2D& end : {line->p0, line->p1}) {
+                    // An end that is not a finite number is never beside anything.
+                    if (!std::isfinite(end.x) || !std::isfinite(end.y)) {
+                        box = {-kFar, -kFar, kFar, kFar};
+                        continue;
+                    }
+                    box.x0 = std::min(box.x0, end.x), box.y0 = std::min(box.y0, end.y);
+                    box.x1 = std::max(box.x1, end.x), box.y1 = std::max(box.y1, end.y);
+                }
+            }
         if (sweepLines.size() > sweepCellStart[i] && columns != 0) {
             const size_t row = i / columns, column = i % columns;
             sweepRowBits[row * sweepRowWords + column / 64] |= uint64_t{1} << (column % 64);

@@ -340,6 +340,12 @@ private:
     mutable std::vector<uint32_t> sweepCellStart;
     mutable std::vector<SweepLine> sweepLines;
     mutable std::vector<uint64_t> sweepRowBits;
+    // Per cell: the box of its table lines' end points (empty when none, the whole plane when
+    // an end is not finite).
+    struct SweepBox {
+        float x0, y0, x1, y1;
+    };
+    mutable std::vector<SweepBox> sweepCellBoxes;
     mutable size_t sweepRowWords = 0;
     static constexpr int kBlockerCount = 4;
     mutable Blocker blockers[kBlockerCount] = {};
