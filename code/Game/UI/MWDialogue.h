@@ -45,4 +45,7 @@ public:
     uint16_t firstTextCount = 0;
     std::vector<uint32_t> secondTextIds;
     uint16_t currentEntry = 0;
+    // The text resources those entries are read from: the first list's and the second's.
+    uint32_t firstTextResource = 0;
+    uint32_t secondTextResource = 0;
 };

@@ -51,11 +51,14 @@
 #include "VCLIBNG/Text/VCFontRenderer.h"
 #include "View/MWDrawManager.h"
 #include "View/MWShadowPolygonPools.h"
+#include "World/MWConnection.h"
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
 #include "World/MWRecordReader.h"
 #include "World/MWSaveGame.h"
 #include "World/MWSector.h"
+#include "World/MWSectorDoor.h"
+#include "World/MWSectorMotionArea.h"
 #include "World/MWSightObstacle.h"
 
 #include <algorithm>
@@ -2576,6 +2579,13 @@ constexpr int32_t kLastIconLayer = 1000;
 constexpr uint32_t kInterfaceTexts = 202;
 constexpr uint32_t kSavedText = 151;
 constexpr uint32_t kLoadedText = 152;
+// A text-id list entry that does not exist.
+constexpr uint32_t kNoText = 0xFFFFFFFFu;
+
+bool IsBuilding(const MWSector* sector)
+{
+    return sector != nullptr && (sector->kindBits & MWSector::KindBuilding) != 0;
+}
 
 bool IsPlayerCharacter(const MWElement& element) { return (element.kind & 0xF) == 0xF; }
 
@@ -2840,11 +2850,18 @@ void MWEngine::DrawWorld(VCSurfaceId target, GameInput& input)
         if (member == nullptr || member->sprite == nullptr) continue;
         const MWSprite& sprite = *member->sprite;
         if (sprite.posture == MWPositionInterface::kPostureMounted) ridesHorse = true;
-        if (sprite.posture != MWPositionInterface::kPostureLyingNoPathBox)
+        // Inside a building the mark would be hidden: its doors light up instead.
+        auto* area = dynamic_cast<MWSectorMotionArea*>(sprite.motionArea);
+        if (area != nullptr && (area->kindBits & MWSector::KindBuilding) != 0)
+            area->DrawOpenDoors();
+        else if (sprite.posture != MWPositionInterface::kPostureLyingNoPathBox)
             selectionMark.Draw(target, zoom, box, sprite.GetPosition(), sprite.displayLayer, 0);
     }
 
-    if (input.modifierHeld != 0) DrawZoneHighlight(box, zoom);
+    if (input.modifierHeld != 0)
+        DrawZoneHighlight(box, zoom);
+    else
+        DrawHoverHighlight();
 
     if (input.actionMode == 0 && ridesHorse && cursorId == kDefaultCursor)
         parkingAttendant.DrawPlaceAt(target, zoom, box,
@@ -2866,6 +2883,7 @@ void MWEngine::DrawWorld(VCSurfaceId target, GameInput& input)
         }
         uint32_t flags = 0;
         if (IsPlayerCharacter(*element)) {
+            if (sprite.highlightRequest != 0) flags = kHighlightDrawFlag;
             for (uint32_t i = 0; i < selection.GetCount() && flags == 0; ++i)
                 if (*selection.GetAt(static_cast<int32_t>(i)) == element)
                     flags = kHighlightDrawFlag;
@@ -2901,6 +2919,34 @@ void MWEngine::DrawWorld(VCSurfaceId target, GameInput& input)
     if (obstacleDisplay != 0) DrawObstacleOutlines(target, box, zoom, 2, 0xFFFF);
     DrawPathErrors(target, box, zoom);
     if (debugTraceSwitch != 0) DrawDebugTraces(target, box, zoom);
+}
+
+void MWEngine::DrawHoverHighlight()
+{
+    MWSector* hovered = hoveredSector >= 0 && hoveredSector <= 0xFFFF
+                            ? grid.GetSector(static_cast<uint16_t>(hoveredSector))
+                            : nullptr;
+    if (hovered != nullptr && (hovered->kindBits & MWSector::KindDoor) != 0) {
+        auto* door = dynamic_cast<MWSectorDoor*>(hovered);
+        MWConnection* connection = door != nullptr ? door->connection : nullptr;
+        if (connection != nullptr && (connection->kind == MWConnection::KindBuilding ||
+                                      connection->kind == MWConnection::KindBuildingNoCivilians)) {
+            // A building door: the doors of the building it leads into or out of.
+            if (IsBuilding(connection->sideB))
+                connection->sideB->DrawOpenDoors();
+            else if (IsBuilding(connection->sideA))
+                connection->sideA->DrawOpenDoors();
+        } else {
+            hovered->DrawFilled(MWSector::kDoorColour, MWSector::kDoorValue, 0);
+        }
+    }
+    if (hoveredPatch == nullptr) return;
+    hoveredPatch->highlight = 1;
+    if (MWConnection* connection = hoveredPatch->door) {
+        MWSectorMotionArea* other =
+            connection->sideB == hovered ? connection->sideA : connection->sideB;
+        if (other != nullptr) other->DrawOpenDoors();
+    }
 }
 
 void MWEngine::AddShotTrace(const MWVector3D& point, bool nextFrame)
@@ -2943,23 +2989,71 @@ void MWEngine::DrawTextLayer()
     VCResourceManager* resources =
         resourceManager != nullptr ? resourceManager : VCResourceManager::gInstance;
     const float lineHeight = static_cast<float>(titBits.GetLineHeight());
-    auto show = [&](uint32_t textId, const std::u16string& text, const VCGeoBoundingBox2D& box) {
-        if (frameTextLog != nullptr) frameTextLog->push_back({textId, text});
+    auto note = [&](uint32_t textId, const std::u16string& text, uint32_t resource) {
+        if (frameTextLog != nullptr) frameTextLog->push_back({textId, text, resource});
+    };
+    auto show = [&](uint32_t textId, const std::u16string& text, const VCGeoBoundingBox2D& box,
+                    uint32_t resource = 0) {
+        note(textId, text, resource);
         if (renderer != nullptr && !text.empty())
             renderer->DrawTextInBox(text, VCScreenSurfaceId, box, 1, 0);
     };
     // A box above the head-up display, as many lines high as the text needs.
-    auto showInTextBox = [&](const std::u16string& text) {
+    auto showInTextBox = [&](uint32_t textId, const std::u16string& text, uint32_t resource) {
         const float inner = viewSize.x - 160.0f;
         const int32_t width = renderer != nullptr ? renderer->MeasureText(text) : 0;
         const float lines =
             inner > 0.0f ? std::ceil(static_cast<float>(width) * 1.2f / inner) : 1.0f;
-        show(0, text,
+        show(textId, text,
              VCGeoBoundingBox2D(80.0f, viewSize.y - 82.0f - lines * lineHeight, viewSize.x - 80.0f,
-                                viewSize.y - 82.0f));
+                                viewSize.y - 82.0f),
+             resource);
+    };
+    // The browsers' page number at the top of the screen.
+    auto showItem = [&](uint16_t index) {
+        char narrow[12];
+        std::snprintf(narrow, sizeof narrow, "Item %d", static_cast<int>(index));
+        const std::u16string text(narrow, narrow + std::strlen(narrow));
+        note(0, text, 0);
+        if (renderer != nullptr)
+            renderer->DrawText(text, VCScreenSurfaceId, VCGeoPoint2D(viewSize.x * 0.5f, 0.0f));
+    };
+    auto fetch = [&](uint32_t resource, uint32_t textId) {
+        std::u16string text;
+        if (resources != nullptr) resources->GetText(resource, textId, text);
+        return text;
     };
 
-    if (scriptTextShown != 0) showInTextBox(scriptText);
+    if (textBrowseMode[1] != 0) {
+        // A page of the second list under its title entry; the entries the list lacks are -1
+        // and show nothing.
+        const uint16_t index = textBrowseIndex[1];
+        const std::vector<uint32_t>& ids = dialogue.secondTextIds;
+        const uint32_t resource = dialogue.secondTextResource;
+        auto entry = [&](size_t at) { return at < ids.size() ? ids[at] : kNoText; };
+        showItem(index);
+        const uint32_t titleId = entry(index < dialogue.currentEntry ? 0 : dialogue.currentEntry);
+        if (titleId != kNoText) {
+            const std::u16string title = fetch(resource, titleId);
+            note(titleId, title, resource);
+            if (renderer != nullptr && !title.empty()) {
+                const float width = static_cast<float>(renderer->MeasureText(title));
+                renderer->DrawText(title, VCScreenSurfaceId,
+                                   VCGeoPoint2D((viewSize.x - width) * 0.5f, 240.0f));
+            }
+        }
+        const uint32_t pageId = entry(index);
+        if (pageId != kNoText)
+            show(pageId, fetch(resource, pageId),
+                 VCGeoBoundingBox2D(160.0f, 280.0f, viewSize.x - 160.0f, 440.0f), resource);
+    }
+    if (textBrowseMode[0] != 0) {
+        const uint16_t index = textBrowseIndex[0];
+        showInTextBox(index, fetch(dialogue.firstTextResource, index), dialogue.firstTextResource);
+        showItem(index);
+    } else if (scriptTextShown != 0) {
+        showInTextBox(0, scriptText, 0);
+    }
 
     if (savedNotice != 0 || loadedNotice != 0) {
         const uint32_t textId = savedNotice != 0 ? kSavedText : kLoadedText;

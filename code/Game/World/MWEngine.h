@@ -61,6 +61,7 @@ class MWFenwu;
 class MWPathFinder;
 struct MWPathRequest;
 class MWSequenceElement;
+class MWPatch;
 class MWShadowPolygon;
 class MWShadowPolygonPools;
 class MWSound;
@@ -578,6 +579,10 @@ public:
     // Points along shots: this frame's and next frame's.
     std::vector<MWVector3D> shotTraces;
     std::vector<MWVector3D> nextShotTraces;
+    // The sector under the pointer (its index in the grid's sector table, -1 none) and the
+    // picture patch under it (null none); the order code sets them, the world pass highlights.
+    int32_t hoveredSector = -1;
+    MWPatch* hoveredPatch = nullptr;
 
     // Every blit the frame pass makes, recorded while a list is set (tests and benchmarks).
     struct FrameBlit {
@@ -593,6 +598,8 @@ public:
     struct FrameText {
         uint32_t textId = 0;
         std::u16string text;
+        // The text resource it was read from; 0 for the interface and script texts.
+        uint32_t resource = 0;
     };
     std::vector<FrameText>* frameTextLog = nullptr;
 
@@ -623,6 +630,8 @@ private:
     void StepZoom(GameInput& input);
     void DrawMarkedBox();
     void DrawTextLayer();
+    // The door or patch under the pointer and the doors behind it.
+    void DrawHoverHighlight();
     // The map area: the view without the strip under the head-up display.
     VCGeoVector2D MapArea() const { return VCGeoVector2D(viewSize.x, viewSize.y - kHudHeight); }
     // The level rectangle that the map area shows.

@@ -8,10 +8,16 @@
 #include "Posse/MWElementActorPC.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "View/MWDrawManager.h"
+#include "World/MWConnection.h"
+#include "World/MWPatch.h"
+#include "World/MWSectorBuilding.h"
+#include "World/MWSectorDoor.h"
 #include "support/TestElement.h"
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -431,14 +437,252 @@ TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
     };
     auto* chosen = new Member;
     auto* other = new Member;
+    auto* asked = new Member;
+    asked->sprite->highlightRequest = 1;
+    auto* both = new Member;
+    both->sprite->highlightRequest = 1;
     auto* plain = new NotingElement;
     plain->kind = 0x7;
-    engine->elementList = {chosen, other, plain};
+    auto* askedPlain = new NotingElement;
+    askedPlain->kind = 0x7;
+    askedPlain->sprite->highlightRequest = 1;
+    engine->elementList = {chosen, other, asked, both, plain, askedPlain};
     engine->selection.AddTail(chosen);
+    engine->selection.AddTail(both);
     engine->DrawFrame(input);
     EXPECT_EQ(chosen->drawFlags, std::vector<uint32_t>{0x80000000u});
     EXPECT_EQ(other->drawFlags, std::vector<uint32_t>{0});
+    EXPECT_EQ(asked->drawFlags, std::vector<uint32_t>{0x80000000u}) << "highlight requested";
+    EXPECT_EQ(both->drawFlags, std::vector<uint32_t>{0x80000000u});
     EXPECT_EQ(plain->drawFlags, std::vector<uint32_t>{0});
+    EXPECT_EQ(askedPlain->drawFlags, std::vector<uint32_t>{0}) << "not a player character";
+}
+
+TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
+{
+    MakeBackground(640, 480);
+    std::vector<MWEngine::FrameText> texts;
+    engine->frameTextLog = &texts;
+    MWDialogue& dialogue = engine->dialogue;
+    dialogue.firstTextResource = 31;
+    dialogue.secondTextResource = 32;
+    dialogue.secondTextIds = {500, 501, 502, 503};
+    engine->scriptTextShown = 1;
+    engine->scriptText = u"script";
+
+    // Text id, text (the resource texts are not loaded: empty), resource.
+    using Shown = std::tuple<uint32_t, std::u16string, uint32_t>;
+    struct Row {
+        const char* name;
+        uint8_t first, second;
+        uint16_t firstIndex, secondIndex, currentEntry;
+        std::vector<Shown> expected;
+    };
+    const Row rows[] = {
+        {"no browser: the script text", 0, 0, 0, 0, 2, {{0, u"script", 0}}},
+        {"first browser", 1, 0, 7, 0, 2, {{7, u"", 31}, {0, u"Item 7", 0}}},
+        {"second, past the current entry",
+         0,
+         1,
+         0,
+         3,
+         2,
+         {{0, u"Item 3", 0}, {502, u"", 32}, {503, u"", 32}, {0, u"script", 0}}},
+        {"second, below the current entry: the first entry is the title",
+         0,
+         1,
+         0,
+         1,
+         2,
+         {{0, u"Item 1", 0}, {500, u"", 32}, {501, u"", 32}, {0, u"script", 0}}},
+        {"second, page out of range",
+         0,
+         1,
+         0,
+         9,
+         2,
+         {{0, u"Item 9", 0}, {502, u"", 32}, {0, u"script", 0}}},
+        {"second, title out of range", 0, 1, 0, 7, 6, {{0, u"Item 7", 0}, {0, u"script", 0}}},
+        {"both browsers",
+         1,
+         1,
+         2,
+         0,
+         2,
+         {{0, u"Item 0", 0}, {500, u"", 32}, {500, u"", 32}, {2, u"", 31}, {0, u"Item 2", 0}}},
+    };
+    for (const Row& row : rows) {
+        engine->textBrowseMode = {row.first, row.second};
+        engine->textBrowseIndex = {row.firstIndex, row.secondIndex};
+        dialogue.currentEntry = row.currentEntry;
+        texts.clear();
+        engine->DrawFrame(input);
+        std::vector<Shown> shown;
+        for (const MWEngine::FrameText& text : texts)
+            shown.emplace_back(text.textId, text.text, text.resource);
+        EXPECT_EQ(shown, row.expected) << row.name;
+    }
+}
+
+// A small building world: each area's own door has a polygon whose third corner's y names it.
+class FrameHoverTest : public FramePassTest {
+protected:
+    void SetUp() override
+    {
+        FramePassTest::SetUp();
+        MakeBackground(1000, 800);
+        inside = Register(new MWSectorBuilding);
+        outside = Register(new MWSectorMotionArea);
+        otherBuilding = Register(new MWSectorBuilding);
+        Link(*inside, 10);
+        Link(*outside, 20);
+        Link(*otherBuilding, 30);
+    }
+    void TearDown() override
+    {
+        engine.reset(); // the world deletes the sectors it was given
+        FramePassTest::TearDown();
+    }
+
+    template <class T>
+    T* Register(T* sector)
+    {
+        std::vector<MWSector*>& table = engine->grid.GetSectorTable();
+        if (table.size() <= sector->id) table.resize(sector->id + 1u, nullptr);
+        table[sector->id] = sector;
+        return sector;
+    }
+    MWSectorDoor* MakeDoor(float name)
+    {
+        MWSectorDoor* door = Register(new MWSectorDoor);
+        for (const VCGeoPoint2D corner :
+             {VCGeoPoint2D(0, 0), VCGeoPoint2D(4, 0), VCGeoPoint2D(4, name)}) {
+            door->AddPoint(corner);
+            door->box.IncludePoint(corner);
+        }
+        return door;
+    }
+    // A connection of the area whose door polygon is named by that number.
+    void Link(MWSectorMotionArea& area, float name)
+    {
+        connections.emplace_back(std::make_unique<MWConnection>());
+        MWConnection& connection = *connections.back();
+        connection.doorPolygon = MakeDoor(name);
+        connection.doorPolygon->connection = &connection;
+        area.AddConnection(&connection, 1);
+    }
+    // A door between two areas that the pointer can hover; its polygon is named 4.
+    MWConnection& HoverDoor(uint32_t kind, MWSectorMotionArea* a, MWSectorMotionArea* b)
+    {
+        connections.emplace_back(std::make_unique<MWConnection>());
+        MWConnection& connection = *connections.back();
+        connection.kind = kind;
+        connection.sideA = a;
+        connection.sideB = b;
+        connection.doorPolygon = MakeDoor(4);
+        connection.doorPolygon->connection = &connection;
+        return connection;
+    }
+    // The names of the polygons the frame filled.
+    std::multiset<float> FilledNames(const MWDrawManager& shapes) const
+    {
+        std::multiset<float> names;
+        for (const MWDrawManager::FilledPolygon& fill : shapes.filled) {
+            names.insert(fill.polygon.GetPoint(2)->y);
+            EXPECT_EQ(fill.colour, 0x60D0);
+            EXPECT_EQ(fill.value, 96u);
+        }
+        return names;
+    }
+
+    MWSectorBuilding* inside = nullptr;
+    MWSectorMotionArea* outside = nullptr;
+    MWSectorBuilding* otherBuilding = nullptr;
+    std::vector<std::unique_ptr<MWConnection>> connections;
+    // The grid's patch table does not own its entries.
+    MWPatch hoverPatch;
+};
+
+TEST_F(FrameHoverTest, ASelectedCharacterInABuildingLightsItsDoorsInsteadOfAMark)
+{
+    auto* in = new MWElementActorPC(0xF);
+    in->sprite->motionArea = inside;
+    auto* lyingIn = new MWElementActorPC(0xF);
+    lyingIn->sprite->motionArea = inside;
+    lyingIn->sprite->posture = MWPositionInterface::kPostureLyingNoPathBox;
+    auto* out = new MWElementActorPC(0xF);
+    out->sprite->motionArea = outside;
+    for (MWElementActorPC* member : {in, lyingIn, out}) {
+        engine->elementList.push_back(member);
+        engine->selection.AddTail(member);
+    }
+    MWDrawManager shapes;
+    engine->DrawFrame(input);
+    EXPECT_EQ(FilledNames(shapes), (std::multiset<float>{10, 10}));
+    EXPECT_EQ(engine->selectionMark.drawCalls, 1u) << "only the character outside";
+}
+
+TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarSide)
+{
+    constexpr uint32_t KindBuilding = MWConnection::KindBuilding;
+    constexpr uint32_t KindBuildingNoCivilians = MWConnection::KindBuildingNoCivilians;
+    MWConnection& intoB = HoverDoor(KindBuilding, outside, inside);
+    MWConnection& intoA = HoverDoor(KindBuildingNoCivilians, inside, outside);
+    MWConnection& between = HoverDoor(KindBuilding, otherBuilding, inside);
+    MWConnection& gate = HoverDoor(MWConnection::KindGate, outside, inside);
+    MWConnection& open = HoverDoor(KindBuilding, outside, outside);
+    MWPatch* patch = &hoverPatch;
+    engine->grid.GetPatchTable().push_back(patch);
+    // Notes the patch's highlight byte when the main pass draws it.
+    struct Watcher : TestElement {
+        MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+        {
+            seen.push_back(patch->highlight);
+            return nullptr;
+        }
+        MWPatch* patch = nullptr;
+        std::vector<uint8_t> seen;
+    };
+    auto* watcher = new Watcher;
+    watcher->patch = patch;
+    engine->elementList.push_back(watcher);
+
+    auto index = [](const MWSector* sector) { return static_cast<int32_t>(sector->id); };
+    struct Row {
+        const char* name;
+        int32_t hovered;
+        MWConnection* patchDoor; // with usePatch
+        bool usePatch;
+        bool modifier;
+        std::multiset<float> expected;
+    };
+    const Row rows[] = {
+        {"into the building on side B", index(intoB.doorPolygon), nullptr, false, false, {10}},
+        {"out of the building on side A", index(intoA.doorPolygon), nullptr, false, false, {10}},
+        {"two buildings: side B first", index(between.doorPolygon), nullptr, false, false, {10}},
+        {"not a building door: itself", index(gate.doorPolygon), nullptr, false, false, {4}},
+        {"a building door without a building", index(open.doorPolygon), nullptr, false, false, {}},
+        {"an area is no door", index(inside), nullptr, false, false, {}},
+        {"nothing hovered", -1, nullptr, false, false, {}},
+        {"an index past the table", 5000, nullptr, false, false, {}},
+        {"modifier: the zone overlay instead", index(gate.doorPolygon), nullptr, true, true, {}},
+        {"patch: its door's side B", -1, &intoB, true, false, {10}},
+        {"patch over side B: side A", index(inside), &intoB, true, false, {20}},
+        {"patch without a door", -1, nullptr, true, false, {}},
+    };
+    for (const Row& row : rows) {
+        MWDrawManager shapes;
+        engine->hoveredSector = row.hovered;
+        engine->hoveredPatch = row.usePatch ? patch : nullptr;
+        patch->door = row.patchDoor;
+        input.modifierHeld = row.modifier ? 1 : 0;
+        watcher->seen.clear();
+        engine->DrawFrame(input);
+        EXPECT_EQ(FilledNames(shapes), row.expected) << row.name;
+        const uint8_t highlighted = row.usePatch && !row.modifier ? 1 : 0;
+        EXPECT_EQ(watcher->seen, std::vector<uint8_t>{highlighted}) << row.name;
+        EXPECT_EQ(patch->highlight, 0) << "cleared at the end of the pass: " << row.name;
+    }
 }
 
 TEST_F(FramePassTest, WorldEndingMidTransitionLeavesNoSurface)
