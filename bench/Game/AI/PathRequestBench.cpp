@@ -14,11 +14,13 @@
 
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
+#include "support/PathBenchWorld.h"
 
 namespace {
 
@@ -29,29 +31,7 @@ double Nanos(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::nano>(to - from).count();
 }
 
-struct World {
-    MWFastFindGrid grid;
-    MWPathFinder finder;
-    RectangleLevel level;
-
-    bool Load(const RectangleLevel& generated)
-    {
-        level = generated;
-        MWSector::ResetIdCounter();
-        finder.SetGrid(&grid);
-        if (!grid.SetSize(level.width / 64, level.height / 64)) return false;
-        const std::string name = "pathrequestbench_" + std::to_string(::getpid()) + ".bin";
-        if (!level.MoveHunk().WriteFile(name)) return false;
-        VCFile file;
-        AddSearchPath("");
-        bool ok = file.Open(name, VCFile::MODE_READ) == VCFILE_NO_ERROR;
-        ok = ok && grid.LoadMotionHunk(file, &finder) != MWFastFindGrid::kHunkFailed;
-        ok = ok && finder.LoadGraph(file) != MWPathFinder::kGraphRefused;
-        file.Close();
-        std::remove(name.c_str());
-        return ok && grid.CompactTables();
-    }
-};
+using World = PathBenchWorld;
 
 struct Pair {
     VCGeoPoint2D start, goal;
@@ -76,8 +56,7 @@ std::vector<Pair> FreePairs(const RectangleLevel& level, size_t count)
 
 MWPathRequest* Request(MWElementActor& actor, const Pair& pair)
 {
-    actor.position.x = pair.start.x;
-    actor.position.y = pair.start.y;
+    actor.sprite->SetPosition(pair.start);
     auto* request = new MWPathRequest;
     request->sectorId = 0;
     request->start = pair.start;
@@ -192,7 +171,9 @@ int main()
         return 1;
     }
     MWElementActor actor;
-    actor.position.postureRects = {VCGeoBoundingBox2D(-7, -7, 7, 7)};
+    actor.sprite->standingBox = VCGeoBoundingBox2D(-7, -7, 7, 7);
+    actor.sprite->standingBoxIndex = 0;
+    actor.sprite->lyingBoxIndex = 0;
     const std::vector<Pair> pairs = FreePairs(world.level, 1000);
     UpdateCosts(world, actor, pairs);
     size_t threadedRoutes = 0, synchronousRoutes = 0;

@@ -18,6 +18,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
+#include "support/PathBenchWorld.h"
 
 namespace {
 
@@ -35,27 +36,7 @@ std::string TempName(const char* what)
     return std::string("pathbench_") + std::to_string(::getpid()) + "_" + what + ".bin";
 }
 
-struct World {
-    MWFastFindGrid grid;
-    MWPathFinder finder;
-
-    bool Load(const RectangleLevel& level)
-    {
-        MWSector::ResetIdCounter();
-        finder.SetGrid(&grid);
-        if (!grid.SetSize(level.width / 64, level.height / 64)) return false;
-        const std::string name = TempName("level");
-        if (!level.MoveHunk().WriteFile(name)) return false;
-        VCFile file;
-        AddSearchPath("");
-        bool ok = file.Open(name, VCFile::MODE_READ) == VCFILE_NO_ERROR;
-        ok = ok && grid.LoadMotionHunk(file, &finder) != MWFastFindGrid::kHunkFailed;
-        ok = ok && finder.LoadGraph(file) != MWPathFinder::kGraphRefused;
-        file.Close();
-        std::remove(name.c_str());
-        return ok && grid.CompactTables();
-    }
-};
+using World = PathBenchWorld;
 
 // Textbook A* between two nodes over the same links, costs and class: binary heap, closed set.
 // It keeps g and the closed flag in the nodes' own search fields, reset over the area per run

@@ -11,7 +11,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
-#include "Elements/MWElement.h"
+#include "Elements/MWElementActor.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/BenchTimer.h"
@@ -19,7 +19,7 @@
 namespace {
 
 // Takes each delivered step and does nothing else, so the manager's own work is measured.
-class QuietActor : public MWElement {
+class QuietActor : public MWElementActor {
 public:
     bool AcceptSequence(MWSequenceElement*) override
     {

@@ -40,8 +40,7 @@ void Populate(MWEngine& world)
     for (int m = 0; m < kMobiles; ++m) {
         auto* mobile = new MWElementMobile;
         const float x = 300.0f * m;
-        mobile->position.x = x + 50.0f;
-        mobile->position.y = 50.0f;
+        mobile->sprite->SetPosition(VCGeoPoint2D(x + 50.0f, 50.0f));
         mobile->previousPosition = VCGeoPoint2D(x + 49.0f, 50.0f);
         mobile->boundingBox = VCGeoBoundingBox2D(x, 0.0f, x + 100.0f, 100.0f);
         for (const VCGeoPoint2D& p : {VCGeoPoint2D(x, 0), VCGeoPoint2D(x + 100, 0),
@@ -54,9 +53,10 @@ void Populate(MWEngine& world)
     // Humans around the mobiles, none under one, so that no hit is queued.
     for (int h = 0; h < kHumans; ++h) {
         auto* human = new MWElementActorNPCCivilian;
-        human->position.x = 300.0f * (h % kMobiles) + Coordinate(100.0f);
-        human->position.y = 110.0f + Coordinate(100.0f);
-        human->sprite->depth = human->position.y;
+        const float hx = 300.0f * (h % kMobiles) + Coordinate(100.0f);
+        const float hy = 110.0f + Coordinate(100.0f);
+        human->sprite->SetPosition(VCGeoPoint2D(hx, hy));
+        human->sprite->depth = hy;
         world.elementList.push_back(human);
     }
     world.SortElementsForDrawing();

@@ -9,6 +9,7 @@
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWEngine.h"
 #include "World/MWPatch.h"
+#include "support/BenchGL.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -55,26 +56,7 @@ void Fill(VCDrawManager& manager, VCSurfaceId id, uint16_t width, uint16_t heigh
 
 int main()
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    MainWindow = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    MainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
-    if (!MainContext) {
-        std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
-        return 1;
-    }
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (chdir(MW_SOURCE_DIR) != 0) return 1;
-    CreateVertexArray();
-    CreateVertexBuffers();
-    BuildShaderPrograms();
-    ResetWindowTarget();
+    if (!OpenBenchGL(640, 480)) return 1;
 
     VCDrawManager manager;
     manager.Initialize(640, 480, 0);
@@ -110,7 +92,7 @@ int main()
         std::printf("ratio:                            %8.2f (target <= 1.5)\n", swap / bare);
         manager.DeleteSurface(scratch);
     }
-    SDL_GL_DeleteContext(MainContext);
+    SDL_GL_DeleteContext(gMainContext);
     SDL_DestroyWindow(MainWindow);
     return 0;
 }
