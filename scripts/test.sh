@@ -2,7 +2,8 @@
 # Sets everything up and runs all tests, in two builds:
 #  1. AddressSanitizer + UndefinedBehaviorSanitizer, Debug at -O1, in build-asan/;
 #  2. RelWithDebInfo with -Werror, in build-werror/, which also holds the ThreadSanitizer
-#     programs (they cannot share a program with the address sanitizer), run last.
+#     programs (they cannot share a program with the address sanitizer), run last, and the
+#     benchmarks (built only, so that they keep up with the code; they are run by hand).
 # CTest runs under Xvfb; each build's tests get their environment (sanitizer options, leak
 # suppressions, SDL's dummy audio) from CMake. Arguments go to every ctest run.
 # MW_JOBS sets the parallel jobs of builds and tests (default: every core).
@@ -30,6 +31,7 @@ step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir build-asan --output-on-fai
 
 cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" >/dev/null
 step "RelWithDebInfo -Werror build" cmake --build build-werror -j "$jobs"
+step "Benchmarks build (-Werror)" cmake --build build-werror -j "$jobs" --target bench
 step "RelWithDebInfo tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -LE tsan "$@"
 step "ThreadSanitizer tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -L tsan "$@"
 
