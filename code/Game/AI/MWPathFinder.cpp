@@ -49,6 +49,17 @@ int TruncateToInt16(float value)
     return static_cast<int16_t>(static_cast<int>(value));
 }
 
+// TruncateToInt16(std::floor(value)) without the library call: the sweeps make it for every
+// row they walk.
+int FloorToInt16(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 32767.0f) return 32767;
+    if (value <= -32768.0f) return -32768;
+    const int truncated = static_cast<int>(value);
+    return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
+}
+
 uint8_t StepClockwise(uint8_t corner)
 {
     return corner == 8 ? 1 : static_cast<uint8_t>(corner << 1);
@@ -100,6 +111,10 @@ struct SweepSide {
     explicit SweepSide(const VCGeoSegment2D& segment)
         : p(segment.p0), q(segment.p1), minX(std::min(p.x, q.x)), minY(std::min(p.y, q.y)),
           maxX(std::max(p.x, q.x)), maxY(std::max(p.y, q.y)), dx(q.x - p.x), dy(q.y - p.y)
+    {}
+
+    // Made before the first RowCells: most sweeps end before they walk any row.
+    void PrepareRows()
     {
         if (p.y != q.y) {
             sloped = true;
@@ -120,8 +135,8 @@ struct SweepSide {
             x0 = std::max(x0, std::min(xa, xb));
             x1 = std::min(x1, std::max(xa, xb));
         }
-        first = TruncateToInt16(std::floor(x0 * 0.015625f)) - 1;
-        last = TruncateToInt16(std::floor(x1 * 0.015625f)) + 1;
+        first = FloorToInt16(x0 * 0.015625f) - 1;
+        last = FloorToInt16(x1 * 0.015625f) + 1;
         return true;
     }
 
@@ -865,6 +880,7 @@ bool MWPathFinder::IsPlaceFree(const VCGeoPoint2D& point) const
 bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
 {
     VCGeoVector2D d = b.VectorFrom(a);
+    const VCGeoPoint2D origin = a;
     if (d.x == 0 && d.y == 0) return true;
     // The rows are walked from the first point's end: a line near it blocks soonest.
     const bool upwards = d.y < 0;
@@ -898,7 +914,7 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
         k0 = {a.x - ex - 1, a.y - ey}, k1 = {b.x + ex - 1, b.y + ey};
     }
     if (grid == nullptr || searchLayer >= grid->GetLayerCount()) return true;
-    const SweepSide sideS(VCGeoSegment2D(s0, s1)), sideT(VCGeoSegment2D(t0, t1));
+    SweepSide sideS(VCGeoSegment2D(s0, s1)), sideT(VCGeoSegment2D(t0, t1));
     // The cells of the sweep box; cells outside the grid hold no lines and are not read.
     const int columns = grid->GetColumns();
     const int rows = grid->GetRows();
@@ -906,19 +922,26 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
     const int cy0 = std::max(0, TruncateToInt16(std::min(k0.y, k1.y) * 0.015625f));
     const int cx1 = std::min(columns - 1, TruncateToInt16(std::max(k0.x, k1.x) * 0.015625f));
     const int cy1 = std::min(rows - 1, TruncateToInt16(std::max(k0.y, k1.y) * 0.015625f));
-    // The cell table read directly: a call per cell costs more than the cell's test.
-    const GridCell* const cells = grid->GetCell(0);
     const size_t cellCount = grid->GetCellCount();
     const VCGeoVector2D edgeS = s1.VectorFrom(s0), edgeT = t1.VectorFrom(t0);
     const VCGeoVector2D edgeB = t0.VectorFrom(s1), edgeA = s0.VectorFrom(t1);
-    // Any line crossing a side, or lying wholly inside the swept area, blocks: the answer does
-    // not depend on the order or on a line being met twice.
-    auto blocks = [&](const MWLine& line) {
-        if (!IsBlocking(line)) return false;
-        if (sideS.MeetsSegment(line) || sideT.MeetsSegment(line)) return true;
-        const VCGeoPoint2D& q = line.p0;
-        return Cross(edgeS, q.VectorFrom(s0)) > 0 && Cross(edgeT, q.VectorFrom(t0)) > 0 &&
-               Cross(edgeB, q.VectorFrom(s1)) > 0 && Cross(edgeA, q.VectorFrom(t1)) > 0;
+    // A line crossing a side, or lying wholly inside the swept area (its first end inside),
+    // blocks when it is enabled: the answer does not depend on the order or on a line being
+    // met twice. The side of each edge an end lies on is worked out once: these are the
+    // products the crossing tests make (a side whose line the segment's ends do not straddle
+    // is not met) and the first two of the inside test.
+    auto crossesOrInside = [&](const VCGeoPoint2D& p, const VCGeoPoint2D& q) {
+        const float sp = Cross(edgeS, p.VectorFrom(s0)), sq = Cross(edgeS, q.VectorFrom(s0));
+        const float tp = Cross(edgeT, p.VectorFrom(t0)), tq = Cross(edgeT, q.VectorFrom(t0));
+        // Both ends strictly on one side: the side is not met (the crossing test says so too).
+        // Written without branches, as the outcome is hard to predict.
+        const bool besideS = ((sp > 0.0f) & (sq > 0.0f)) | ((sp < 0.0f) & (sq < 0.0f));
+        const bool besideT = ((tp > 0.0f) & (tq > 0.0f)) | ((tp < 0.0f) & (tq < 0.0f));
+        const bool inward = (sp > 0.0f) & (tp > 0.0f);
+        if ((besideS & besideT & !inward)) return false;
+        if (!besideS && sideS.MeetsSegment(p, q)) return true;
+        if (!besideT && sideT.MeetsSegment(p, q)) return true;
+        return inward && Cross(edgeB, p.VectorFrom(s1)) > 0 && Cross(edgeA, p.VectorFrom(t1)) > 0;
     };
     auto meetsSide = [&](int cx, int cy) {
         const float x0 = cx * 64.0f, y0 = cy * 64.0f, x1 = cx * 64.0f + 64, y1 = cy * 64.0f + 64;
@@ -930,51 +953,68 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
     const float kx0 = std::min(k0.x, k1.x), ky0 = std::min(k0.y, k1.y);
     const float kx1 = std::max(k0.x, k1.x), ky1 = std::max(k0.y, k1.y);
     auto outside = [&](const VCGeoPoint2D& p, const VCGeoPoint2D& q) {
-        return (p.x < kx0 && q.x < kx0) || (p.x > kx1 && q.x > kx1) || (p.y < ky0 && q.y < ky0) ||
-               (p.y > ky1 && q.y > ky1);
+        return ((p.x < kx0) & (q.x < kx0)) | ((p.x > kx1) & (q.x > kx1)) |
+               ((p.y < ky0) & (q.y < ky0)) | ((p.y > ky1) & (q.y > ky1));
     };
-    for (const Blocker& blocker : blockers) {
+    // Sweeps from one point (the start while seeds are settled, the goal while nodes are
+    // tested) keep their own lines.
+    BlockerSet* set = &blockerSets[0];
+    for (BlockerSet& candidate : blockerSets)
+        if (candidate.used && candidate.origin.x == origin.x && candidate.origin.y == origin.y) {
+            set = &candidate;
+            break;
+        }
+    if (!(set->used && set->origin.x == origin.x && set->origin.y == origin.y)) {
+        // The set used least recently starts over for this point.
+        for (BlockerSet& candidate : blockerSets)
+            if (candidate.stamp < set->stamp) set = &candidate;
+        *set = {};
+        set->used = true;
+        set->origin = origin;
+    }
+    set->stamp = ++blockerStamp;
+    Blocker* const blockers = set->blockers;
+    for (int n = 0; n < kBlockerCount; ++n) {
+        const Blocker& blocker = blockers[n];
         if (blocker.line == nullptr || blocker.layer != searchLayer) continue;
-        if (outside(blocker.line->p0, blocker.line->p1)) continue;
+        if (outside(blocker.p0, blocker.p1)) continue;
         const int cx = blocker.column, cy = blocker.row;
         if (cx < cx0 || cx > cx1 || cy < cy0 || cy > cy1) continue;
-        int sFirst = 0, sLast = -1, tFirst = 0, tLast = -1;
-        if (!sideS.RowCells(cy * 64.0f, sFirst, sLast)) sLast = sFirst - 1;
-        if (!sideT.RowCells(cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
-        if ((cx < sFirst || cx > sLast) && (cx < tFirst || cx > tLast)) continue;
-        if (meetsSide(cx, cy) && blocks(*blocker.line)) return false;
-    }
-    if (cells == nullptr || cellCount == 0 || columns == 0) return true;
-    PrepareSweepTable();
-    const size_t tableRows = cellCount / static_cast<size_t>(columns);
-    // The same tests as blocks(), reading the table's copy of the end points; the enabled byte
-    // last, as it is the one read through the line.
-    auto tableBlocks = [&](const SweepLine& entry) {
-        if (outside(entry.p0, entry.p1)) return false;
-        bool hit = sideS.MeetsSegment(entry.p0, entry.p1) || sideT.MeetsSegment(entry.p0, entry.p1);
-        if (!hit) {
-            const VCGeoPoint2D& q = entry.p0;
-            hit = Cross(edgeS, q.VectorFrom(s0)) > 0 && Cross(edgeT, q.VectorFrom(t0)) > 0 &&
-                  Cross(edgeB, q.VectorFrom(s1)) > 0 && Cross(edgeA, q.VectorFrom(t1)) > 0;
+        if (!crossesOrInside(blocker.p0, blocker.p1) || blocker.line->enabled == 0) continue;
+        if (meetsSide(cx, cy)) {
+            // Kept in the order last met: the next sweep from here tries it first.
+            std::rotate(blockers, blockers + n, blockers + n + 1);
+            return false;
         }
-        return hit && entry.line->enabled != 0;
+    }
+    if (cellCount == 0 || columns == 0) return true;
+    PrepareSweepTable();
+    sideS.PrepareRows();
+    sideT.PrepareRows();
+    const size_t tableRows = cellCount / static_cast<size_t>(columns);
+    // The table's copy of the end points is read; the enabled byte last, as it is the one
+    // read through the line.
+    auto tableBlocks = [&](const SweepLine& entry) {
+        return !outside(entry.p0, entry.p1) && crossesOrInside(entry.p0, entry.p1) &&
+               entry.line->enabled != 0;
     };
-    // Bits first..last of word w.
+    // Bits first..last (cell columns) that fall in word w.
     auto wordMask = [](int first, int last, int w) -> uint64_t {
-        const int lo = std::max(first, w * 64), hi = std::min(last, w * 64 + 63);
+        const int lo = std::max(first - w * 64, 0), hi = std::min(last - w * 64, 63);
         if (lo > hi) return 0;
-        const int width = hi - lo + 1;
-        const uint64_t ones = width == 64 ? ~uint64_t{0} : ((uint64_t{1} << width) - 1);
-        return ones << (lo - w * 64);
+        return (~uint64_t{0} >> (63 - (hi - lo))) << lo;
     };
+    const int firstWord = cx0 / 64, lastWord = cx1 / 64;
+    // Most grids are one word wide.
+    const uint64_t boxMask = wordMask(cx0, cx1, firstWord);
     for (int step = 0; step <= cy1 - cy0; ++step) {
         const int cy = upwards ? cy1 - step : cy0 + step;
         const size_t row = static_cast<size_t>(rows) * searchLayer + static_cast<size_t>(cy);
         if (row >= tableRows) continue;
         const uint64_t* bits = sweepRowBits.data() + row * sweepRowWords;
         // A row with no lines across the sweep box is passed without placing the sides.
-        uint64_t any = 0;
-        for (int w = cx0 / 64; w <= cx1 / 64 && any == 0; ++w)
+        uint64_t any = bits[firstWord] & boxMask;
+        for (int w = firstWord + 1; w <= lastWord && any == 0; ++w)
             any = bits[w] & wordMask(cx0, cx1, w);
         if (any == 0) continue;
         // Only the cells along the two side edges can meet them.
@@ -983,11 +1023,7 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
         if (!sideT.RowCells(cy * 64.0f, tFirst, tLast)) tLast = tFirst - 1;
         sFirst = std::max(sFirst, cx0), sLast = std::min(sLast, cx1);
         tFirst = std::max(tFirst, cx0), tLast = std::min(tLast, cx1);
-        const bool sAny = sFirst <= sLast, tAny = tFirst <= tLast;
-        if (!sAny && !tAny) continue;
-        const int from = !sAny ? tFirst : !tAny ? sFirst : std::min(sFirst, tFirst);
-        const int to = !sAny ? tLast : !tAny ? sLast : std::max(sLast, tLast);
-        for (int w = from / 64; w <= to / 64; ++w) {
+        for (int w = firstWord; w <= lastWord; ++w) {
             uint64_t mask = bits[w] & (wordMask(sFirst, sLast, w) | wordMask(tFirst, tLast, w));
             while (mask != 0) {
                 const int cx = w * 64 + __builtin_ctzll(mask);
@@ -995,13 +1031,18 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
                 const size_t index = row * columns + static_cast<size_t>(cx);
                 // A cell whose lines all lie beside the sweep box holds no blocker.
                 const SweepBox& cellBox = sweepCellBoxes[index];
-                if (cellBox.x1 < kx0 || cellBox.x0 > kx1 || cellBox.y1 < ky0 || cellBox.y0 > ky1)
+                if ((cellBox.x1 < kx0) | (cellBox.x0 > kx1) | (cellBox.y1 < ky0) |
+                    (cellBox.y0 > ky1))
                     continue;
-                if (!meetsSide(cx, cy)) continue;
+                // The cell's lines are read only when it meets a side: tested the other way
+                // round, as a line that blocks is rare and the side test is the dearer one.
                 for (uint32_t k = sweepCellStart[index]; k < sweepCellStart[index + 1]; ++k)
                     if (tableBlocks(sweepLines[k])) {
-                        blockers[nextBlocker] = {sweepLines[k].line, searchLayer, cx, cy};
-                        nextBlocker = (nextBlocker + 1) % kBlockerCount;
+                        if (!meetsSide(cx, cy)) break;
+                        std::move_backward(blockers, blockers + kBlockerCount - 1,
+                                           blockers + kBlockerCount);
+                        const SweepLine& entry = sweepLines[k];
+                        blockers[0] = {entry.p0, entry.p1, entry.line, searchLayer, cx, cy};
                         return false;
                     }
             }

@@ -322,6 +322,7 @@ private:
     const MWFastFindGrid* grid = nullptr;
     // Lines that blocked the latest sweeps of the search, with the cell they were met in.
     struct Blocker {
+        VCGeoPoint2D p0, p1;
         const MWLine* line;
         uint16_t layer;
         int column;
@@ -347,13 +348,20 @@ private:
     };
     mutable std::vector<SweepBox> sweepCellBoxes;
     mutable size_t sweepRowWords = 0;
-    static constexpr int kBlockerCount = 4;
-    mutable Blocker blockers[kBlockerCount] = {};
-    mutable int nextBlocker = 0;
+    static constexpr int kBlockerCount = 8;
+    struct BlockerSet {
+        bool used = false;
+        VCGeoPoint2D origin;
+        uint64_t stamp = 0;
+        Blocker blockers[kBlockerCount] = {};
+    };
+    static constexpr int kBlockerSets = 3;
+    mutable BlockerSet blockerSets[kBlockerSets];
+    mutable uint64_t blockerStamp = 0;
     void ForgetBlockers()
     {
-        for (Blocker& blocker : blockers) blocker = {};
-        nextBlocker = 0;
+        for (BlockerSet& set : blockerSets) set = {};
+        blockerStamp = 0;
     }
     const std::atomic<uint8_t>* searchAbort = nullptr;
 

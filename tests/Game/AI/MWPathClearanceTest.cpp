@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "AI/MWPathFinder.h"
 #include "World/MWFastFindGrid.h"
@@ -263,6 +264,7 @@ bool EveryCellSweep(const MWFastFindGrid& grid, VCGeoPoint2D a, VCGeoPoint2D b, 
                                              cy * 64.0f + 64);
             if (!cellBox.IntersectsSegment(sideS) && !cellBox.IntersectsSegment(sideT)) continue;
             for (const MWLine* line : grid.GetCell(cy * 16 + cx)->lines) {
+                if (line->enabled == 0) continue;
                 if (line->Intersects(sideS) || line->Intersects(sideT)) return false;
                 const VCGeoPoint2D q = line->p0;
                 if (cross(s1.VectorFrom(s0), q.VectorFrom(s0)) > 0 &&
@@ -301,6 +303,50 @@ TEST_F(PathClearance, SweepAgreesWithTheWalkOverEveryCell)
     }
     EXPECT_GT(blocked, 100);
     EXPECT_LT(blocked, 2900);
+}
+
+// A search sweeps from the same few points many times over (the start, the goal) while patches
+// may switch lines on and off: the lines the finder keeps from earlier sweeps must never change
+// an answer.
+TEST_F(PathClearance, SweepsFromTheSamePointsAgreeWithTheWalkOverEveryCell)
+{
+    uint32_t state = 11;
+    auto next = [&](int range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    std::vector<MWLine*> lines;
+    for (int i = 0; i < 80; ++i) {
+        const VCGeoPoint2D from(next(1000), next(690));
+        lines.push_back(Line(from, from.Plus(P(next(80) - 40, next(80) - 40))));
+    }
+    Compact();
+    int blocked = 0, sweeps = 0;
+    for (int group = 0; group < 150; ++group) {
+        // Up to four points take turns, one more than the finder keeps lines for.
+        VCGeoPoint2D origins[4];
+        for (VCGeoPoint2D& origin : origins) origin = P(next(1000), next(690));
+        const int used = 1 + group % 4;
+        for (int i = 0; i < 24; ++i) {
+            const VCGeoPoint2D a = origins[(i * 7 / 3) % used];
+            VCGeoPoint2D b(next(1000), next(690));
+            if (i % 5 == 1) b.x = a.x;
+            if (i % 5 == 2) b.y = a.y;
+            // Short sweeps as well, as to the corners of nearby nodes.
+            if (i % 5 == 3) b = a.Plus(P(next(120) - 60, next(120) - 60));
+            if (i % 6 == 5) {
+                MWLine* line = lines[static_cast<size_t>(next(80))];
+                line->enabled = line->enabled != 0 ? 0 : 1;
+            }
+            const bool clear = finder.IsSweepClear(a, b);
+            ASSERT_EQ(clear, EveryCellSweep(grid, a, b, 9, 9))
+                << "group " << group << ": " << a.x << "," << a.y << " " << b.x << "," << b.y;
+            blocked += clear ? 0 : 1;
+            ++sweeps;
+        }
+    }
+    EXPECT_GT(blocked, sweeps / 10);
+    EXPECT_LT(blocked, sweeps - sweeps / 10);
 }
 
 } // namespace
