@@ -60,6 +60,14 @@ int FloorToInt16(float value)
     return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
 }
 
+// The square a coordinate falls in; coordinates far outside stay far outside without
+// overflowing.
+int SquareOf(float value, float origin, float size)
+{
+    const float square = std::floor((value - origin) / size);
+    return square < -1.0f ? -1 : square > 65536.0f ? 65536 : static_cast<int>(square);
+}
+
 uint8_t StepClockwise(uint8_t corner)
 {
     return corner == 8 ? 1 : static_cast<uint8_t>(corner << 1);
@@ -1144,6 +1152,44 @@ void MWPathFinder::PrepareClassView()
                 view.links.push_back({link->target->index, link->cost, link});
     }
     view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+    if (area.positions.size() != area.nodeTable.size()) area.FileNodes();
+}
+
+int MWPathFinder::Area::SquareColumn(float x) const { return SquareOf(x, squareX, squareSize); }
+
+int MWPathFinder::Area::SquareRow(float y) const { return SquareOf(y, squareY, squareSize); }
+
+void MWPathFinder::Area::FileNodes()
+{
+    positions.clear();
+    for (const MWPathNode* node : nodeTable) positions.push_back(node->position);
+    squareColumns = squareRows = 0;
+    squareStart.clear();
+    squareNodes.clear();
+    if (positions.empty()) return;
+    float x0 = positions[0].x, y0 = positions[0].y, x1 = x0, y1 = y0;
+    for (const VCGeoPoint2D& p : positions) {
+        // Positions are read as 16-bit numbers; any other leaves the nodes unfiled.
+        if (!(std::fabs(p.x) <= 32768.0f && std::fabs(p.y) <= 32768.0f)) return;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    // Squares of 128 units, larger when the nodes spread over more than 256 of them.
+    squareSize = std::max(128.0f, std::max(x1 - x0, y1 - y0) / 256.0f);
+    squareX = x0, squareY = y0;
+    squareColumns = SquareColumn(x1) + 1;
+    squareRows = SquareRow(y1) + 1;
+    squareStart.assign(static_cast<size_t>(squareColumns) * squareRows + 1, 0);
+    for (const VCGeoPoint2D& p : positions)
+        ++squareStart[static_cast<size_t>(SquareRow(p.y)) * squareColumns + SquareColumn(p.x) + 1];
+    for (size_t i = 1; i < squareStart.size(); ++i) squareStart[i] += squareStart[i - 1];
+    squareNodes.resize(positions.size());
+    std::vector<uint32_t> fill(squareStart.begin(), squareStart.end() - 1);
+    for (uint32_t index = 0; index < positions.size(); ++index) {
+        const VCGeoPoint2D& p = positions[index];
+        squareNodes[fill[static_cast<size_t>(SquareRow(p.y)) * squareColumns +
+                         SquareColumn(p.x)]++] = index;
+    }
 }
 
 bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprint,
@@ -1267,34 +1313,61 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     seeds.clear();
     bool ordered = true;
     const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
-    for (NodeGroup& group : searchArea->groups)
-        for (MWPathNode& node : group.nodes) {
-            // The same tests as SeedSearch, the cheapest first.
-            const uint8_t free = freeTable[node.index];
-            if (free == 0 || !zone.Contains(node.position)) continue;
-            uint8_t facing = 0;
-            for (uint8_t k = 1; k <= 8; k <<= 1)
-                if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
-                                        CornerFaces(start, node, k, halfSize, 0)))
-                    facing |= k;
-            if (facing == 0 || !IsOnOpenSide(start, node) ||
-                !IsClearOfAreaEdges(start, node.position))
-                continue;
-            seedState[node.index] = kSeedPending;
-            node.startCorners = facing;
-            node.g = Distance(node.position, start);
-            node.h = Distance(goal, node.position);
-            node.parent = nullptr;
-            node.visited = 1;
-            node.f = node.g + node.h;
-            // Distances are never negative; a total that is not a number is not ordered.
-            ordered = ordered && node.f >= 0.0f;
-            uint32_t bits = 0;
-            const float positive = node.f + 0.0f;
-            std::memcpy(&bits, &positive, sizeof bits);
-            seeds.push_back({&node, uint64_t{bits} << 32 |
-                                        (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
-        }
+    auto consider = [&](uint32_t index) {
+        // The same tests as SeedSearch, the cheapest first.
+        const uint8_t free = freeTable[index];
+        if (free == 0) return;
+        MWPathNode& node = *searchArea->nodeTable[index];
+        uint8_t facing = 0;
+        for (uint8_t k = 1; k <= 8; k <<= 1)
+            if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
+                                    CornerFaces(start, node, k, halfSize, 0)))
+                facing |= k;
+        if (facing == 0 || !IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position))
+            return;
+        seedState[index] = kSeedPending;
+        node.startCorners = facing;
+        node.g = Distance(node.position, start);
+        node.h = Distance(goal, node.position);
+        node.parent = nullptr;
+        node.visited = 1;
+        node.f = node.g + node.h;
+        // Distances are never negative; a total that is not a number is not ordered.
+        ordered = ordered && node.f >= 0.0f;
+        uint32_t bits = 0;
+        const float positive = node.f + 0.0f;
+        std::memcpy(&bits, &positive, sizeof bits);
+        seeds.push_back(
+            {&node, uint64_t{bits} << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
+    };
+    // The nodes in the zone, in group order: found through the squares the zone meets, marked,
+    // then taken in index order.
+    const Area& area = *searchArea;
+    const std::vector<VCGeoPoint2D>& positions = area.positions;
+    const bool finiteZone = std::isfinite(zone.min.x) && std::isfinite(zone.min.y) &&
+                            std::isfinite(zone.max.x) && std::isfinite(zone.max.y);
+    if (area.squareColumns == 0 || !finiteZone) {
+        for (uint32_t index = 0; index < positions.size(); ++index)
+            if (zone.Contains(positions[index])) consider(index);
+    } else {
+        zoneNodes.assign((positions.size() + 63) / 64, 0);
+        const int x0 = std::max(area.SquareColumn(zone.min.x), 0);
+        const int x1 = std::min(area.SquareColumn(zone.max.x), area.squareColumns - 1);
+        const int y0 = std::max(area.SquareRow(zone.min.y), 0);
+        const int y1 = std::min(area.SquareRow(zone.max.y), area.squareRows - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t square = static_cast<size_t>(y) * area.squareColumns + x;
+                for (uint32_t k = area.squareStart[square]; k < area.squareStart[square + 1]; ++k) {
+                    const uint32_t index = area.squareNodes[k];
+                    if (zone.Contains(positions[index]))
+                        zoneNodes[index / 64] |= uint64_t{1} << (index % 64);
+                }
+            }
+        for (size_t w = 0; w < zoneNodes.size(); ++w)
+            for (uint64_t bits = zoneNodes[w]; bits != 0; bits &= bits - 1)
+                consider(static_cast<uint32_t>(w * 64 + __builtin_ctzll(bits)));
+    }
     if (!ordered) {
         // A total that is not a number has no place in the sort: the seeds are settled and
         // inserted one by one, as SeedSearch does.
@@ -1458,8 +1531,9 @@ void MWPathFinder::AppendOpen(uint32_t item)
     if (openOrder.size() == openFirst || openBlocks[openOrder.back()].end == kBlockCapacity)
         openOrder.push_back(NewBlock());
     OpenBlock& block = openBlocks[openOrder.back()];
-    block.items[block.end++] = item;
     const uint32_t index = item & ~kSeedEntry;
+    block.keys[block.end] = openF[index];
+    block.items[block.end++] = item;
     block.bound = std::max(block.bound, openF[index]);
     if ((item & kSeedEntry) == 0) {
         ++block.standing;
@@ -1476,6 +1550,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
     // Only nodes reached by a link are inserted here: plain entries, all standing.
     if (place.slot == block->begin && block->begin > 0) {
         block->items[--block->begin] = item;
+        block->keys[block->begin] = f;
         block->bound = std::max(block->bound, f);
         ++block->standing;
         return;
@@ -1488,6 +1563,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         const uint32_t middle = block->begin + kBlockCapacity / 2;
         second.end = block->end - middle;
         std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
+        std::memcpy(second.keys, block->keys + middle, second.end * sizeof(float));
         second.bound = block->bound;
         block->end = middle;
         RecountBlock(*block);
@@ -1502,13 +1578,17 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         // Room only at the front: the entries move down to it.
         const uint32_t shift = block->begin;
         std::memmove(block->items, block->items + shift, (block->end - shift) * sizeof(uint32_t));
+        std::memmove(block->keys, block->keys + shift, (block->end - shift) * sizeof(float));
         block->begin = 0;
         block->end -= shift;
         place.slot -= shift;
     }
     std::memmove(block->items + place.slot + 1, block->items + place.slot,
                  (block->end - place.slot) * sizeof(uint32_t));
+    std::memmove(block->keys + place.slot + 1, block->keys + place.slot,
+                 (block->end - place.slot) * sizeof(float));
     block->items[place.slot] = item;
+    block->keys[place.slot] = f;
     ++block->end;
     block->bound = std::max(block->bound, f);
     ++block->standing;
@@ -1543,6 +1623,12 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
         if (number && block.bound < f) continue;
         float bound = -kNoTotal;
         for (uint32_t i = block.begin; i < block.end; ++i) {
+            // An entry's f only drops while it is listed: one listed below f is passed on the
+            // f it was listed with, whatever it is (the node itself is listed at f or above).
+            if (number && block.keys[i] < f) {
+                bound = std::max(bound, block.keys[i]);
+                continue;
+            }
             const uint32_t item = block.items[i];
             const uint32_t index = item & ~kSeedEntry;
             if ((item & kSeedEntry) != 0) {
@@ -1585,7 +1671,7 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
             }
             bound = std::max(bound, key);
         }
-        // Every entry passed: the block's bound is now exact.
+        // Every entry passed: the block's bound is now as tight as the listed f allow.
         block.bound = bound;
     }
     AppendOpen(self);
