@@ -811,10 +811,12 @@ void MWPathFinder::DrawGraphCorners(const VCGeoBoundingBox2D& viewBox, float zoo
 // ---------------------------------------------------------------------------------------------
 // Clearance tests.
 
-VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
-                                       const VCGeoVector2D& half)
+namespace {
+
+// The corner point and facing test of a node at `p`: seeding reads positions from a compact
+// table before it touches the node.
+VCGeoPoint2D CornerAt(const VCGeoPoint2D& p, uint8_t corner, const VCGeoVector2D& half)
 {
-    const VCGeoPoint2D& p = node.position;
     switch (corner) {
     case 1: return {p.x - half.x, p.y - half.y};
     case 2: return {p.x + half.x, p.y - half.y};
@@ -824,8 +826,8 @@ VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
     }
 }
 
-bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node, uint8_t corner,
-                               const VCGeoVector2D& half, int sense)
+bool FacesAt(const VCGeoPoint2D& point, const VCGeoPoint2D& position, uint8_t corner,
+             const VCGeoVector2D& half, int sense)
 {
     // d1, d2 per corner for sense 1; sense 0 turns both round.
     VCGeoVector2D d1, d2;
@@ -836,9 +838,23 @@ bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node
     case 8: d1 = {0, 1}, d2 = {1, 0}; break;
     default: return false;
     }
-    const VCGeoVector2D v = point.VectorFrom(CornerPoint(node, corner, half));
+    const VCGeoVector2D v = point.VectorFrom(CornerAt(position, corner, half));
     if (sense == 1) return Cross(d1, v) < 0 && Cross(d2, v) >= 0;
     return Cross(d1.Negated(), v) <= 0 && Cross(d2.Negated(), v) > 0;
+}
+
+} // namespace
+
+VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
+                                       const VCGeoVector2D& half)
+{
+    return CornerAt(node.position, corner, half);
+}
+
+bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node, uint8_t corner,
+                               const VCGeoVector2D& half, int sense)
+{
+    return FacesAt(point, node.position, corner, half, sense);
 }
 
 bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
@@ -1268,6 +1284,7 @@ void MWPathFinder::ResetSearch()
             node.goalTested = 0;
         }
     openF.assign(searchArea->nodeCount, kNoTotal);
+    nodeG.assign(searchArea->nodeCount, kNoCost);
     seedState.assign(searchArea->nodeCount, kSeedSettled);
     startUnchecked.assign(searchArea->nodeCount, 0);
     seedRank.assign(searchArea->nodeCount, kNoRank);
@@ -1295,6 +1312,7 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
             if (seen == 0) continue;
             node.startCorners = seen;
             node.g = Distance(node.position, start);
+            nodeG[node.index] = node.g;
             node.h = Distance(goal, node.position);
             node.parent = nullptr;
             node.visited = 1;
@@ -1317,17 +1335,19 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
         // The same tests as SeedSearch, the cheapest first.
         const uint8_t free = freeTable[index];
         if (free == 0) return;
-        MWPathNode& node = *searchArea->nodeTable[index];
+        const VCGeoPoint2D& position = searchArea->positions[index];
         uint8_t facing = 0;
         for (uint8_t k = 1; k <= 8; k <<= 1)
-            if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
-                                    CornerFaces(start, node, k, halfSize, 0)))
+            if ((free & k) != 0 && (FacesAt(start, position, k, halfSize, 1) ||
+                                    FacesAt(start, position, k, halfSize, 0)))
                 facing |= k;
-        if (facing == 0 || !IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position))
-            return;
+        if (facing == 0) return;
+        MWPathNode& node = *searchArea->nodeTable[index];
+        if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
         seedState[index] = kSeedPending;
         node.startCorners = facing;
         node.g = Distance(node.position, start);
+        nodeG[index] = node.g;
         node.h = Distance(goal, node.position);
         node.parent = nullptr;
         node.visited = 1;
@@ -1419,6 +1439,7 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
     seed = kSeedWithdrawn;
     node->visited = 0;
     node->g = kNoCost;
+    nodeG[node->index] = kNoCost;
     node->h = kNoCost;
     node->f = kNoTotal;
     node->parent = nullptr;
@@ -1459,14 +1480,18 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         }
         const Area::ClassView& view = searchArea->classes[searchFootprint];
         const uint32_t linksEnd = view.linkStart[node->index + 1];
+        const float nodeCost = nodeG[node->index];
         for (uint32_t k = view.linkStart[node->index]; k < linksEnd; ++k) {
             const Area::ClassLink& open = view.links[k];
-            MWPathNode* target = searchArea->nodeTable[open.target];
-            if (seedState[open.target] == kSeedPending) SettleSeed(target);
-            const float g = open.cost + node->g;
-            if (target->g > g && g < bestF) {
+            if (seedState[open.target] == kSeedPending)
+                SettleSeed(searchArea->nodeTable[open.target]);
+            const float g = open.cost + nodeCost;
+            // The targets' g read from the table: a node is touched only when it is reached.
+            if (nodeG[open.target] > g && g < bestF) {
+                MWPathNode* target = searchArea->nodeTable[open.target];
                 target->parent = open.link;
                 target->g = g;
+                nodeG[open.target] = g;
                 if (target->visited == 0) target->h = Distance(goal, target->position);
                 target->visited = 1;
                 target->f = target->h + g;

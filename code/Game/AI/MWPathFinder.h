@@ -283,6 +283,8 @@ private:
     size_t openFirst = 0;
     // Per node index of the searched area: its f as the list reads it, and its seed state.
     std::vector<float> openF;
+    // Per node index of the searched area: its g, as the nodes hold it.
+    std::vector<float> nodeG;
     std::vector<uint8_t> seedState;
     // Per node index: start corners of a settled seed not yet swept (its first clear corner
     // settled it).
