@@ -60,6 +60,14 @@ int FloorToInt16(float value)
     return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
 }
 
+// The square a coordinate falls in; coordinates far outside stay far outside without
+// overflowing.
+int SquareOf(float value, float origin, float size)
+{
+    const float square = std::floor((value - origin) / size);
+    return square < -1.0f ? -1 : square > 65536.0f ? 65536 : static_cast<int>(square);
+}
+
 uint8_t StepClockwise(uint8_t corner)
 {
     return corner == 8 ? 1 : static_cast<uint8_t>(corner << 1);
@@ -803,10 +811,12 @@ void MWPathFinder::DrawGraphCorners(const VCGeoBoundingBox2D& viewBox, float zoo
 // ---------------------------------------------------------------------------------------------
 // Clearance tests.
 
-VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
-                                       const VCGeoVector2D& half)
+namespace {
+
+// The corner point and facing test of a node at `p`: seeding reads positions from a compact
+// table before it touches the node.
+VCGeoPoint2D CornerAt(const VCGeoPoint2D& p, uint8_t corner, const VCGeoVector2D& half)
 {
-    const VCGeoPoint2D& p = node.position;
     switch (corner) {
     case 1: return {p.x - half.x, p.y - half.y};
     case 2: return {p.x + half.x, p.y - half.y};
@@ -816,8 +826,8 @@ VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
     }
 }
 
-bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node, uint8_t corner,
-                               const VCGeoVector2D& half, int sense)
+bool FacesAt(const VCGeoPoint2D& point, const VCGeoPoint2D& position, uint8_t corner,
+             const VCGeoVector2D& half, int sense)
 {
     // d1, d2 per corner for sense 1; sense 0 turns both round.
     VCGeoVector2D d1, d2;
@@ -828,9 +838,23 @@ bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node
     case 8: d1 = {0, 1}, d2 = {1, 0}; break;
     default: return false;
     }
-    const VCGeoVector2D v = point.VectorFrom(CornerPoint(node, corner, half));
+    const VCGeoVector2D v = point.VectorFrom(CornerAt(position, corner, half));
     if (sense == 1) return Cross(d1, v) < 0 && Cross(d2, v) >= 0;
     return Cross(d1.Negated(), v) <= 0 && Cross(d2.Negated(), v) > 0;
+}
+
+} // namespace
+
+VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
+                                       const VCGeoVector2D& half)
+{
+    return CornerAt(node.position, corner, half);
+}
+
+bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node, uint8_t corner,
+                               const VCGeoVector2D& half, int sense)
+{
+    return FacesAt(point, node.position, corner, half, sense);
 }
 
 bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
@@ -1144,6 +1168,44 @@ void MWPathFinder::PrepareClassView()
                 view.links.push_back({link->target->index, link->cost, link});
     }
     view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+    if (area.positions.size() != area.nodeTable.size()) area.FileNodes();
+}
+
+int MWPathFinder::Area::SquareColumn(float x) const { return SquareOf(x, squareX, squareSize); }
+
+int MWPathFinder::Area::SquareRow(float y) const { return SquareOf(y, squareY, squareSize); }
+
+void MWPathFinder::Area::FileNodes()
+{
+    positions.clear();
+    for (const MWPathNode* node : nodeTable) positions.push_back(node->position);
+    squareColumns = squareRows = 0;
+    squareStart.clear();
+    squareNodes.clear();
+    if (positions.empty()) return;
+    float x0 = positions[0].x, y0 = positions[0].y, x1 = x0, y1 = y0;
+    for (const VCGeoPoint2D& p : positions) {
+        // Positions are read as 16-bit numbers; any other leaves the nodes unfiled.
+        if (!(std::fabs(p.x) <= 32768.0f && std::fabs(p.y) <= 32768.0f)) return;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    // Squares of 128 units, larger when the nodes spread over more than 256 of them.
+    squareSize = std::max(128.0f, std::max(x1 - x0, y1 - y0) / 256.0f);
+    squareX = x0, squareY = y0;
+    squareColumns = SquareColumn(x1) + 1;
+    squareRows = SquareRow(y1) + 1;
+    squareStart.assign(static_cast<size_t>(squareColumns) * squareRows + 1, 0);
+    for (const VCGeoPoint2D& p : positions)
+        ++squareStart[static_cast<size_t>(SquareRow(p.y)) * squareColumns + SquareColumn(p.x) + 1];
+    for (size_t i = 1; i < squareStart.size(); ++i) squareStart[i] += squareStart[i - 1];
+    squareNodes.resize(positions.size());
+    std::vector<uint32_t> fill(squareStart.begin(), squareStart.end() - 1);
+    for (uint32_t index = 0; index < positions.size(); ++index) {
+        const VCGeoPoint2D& p = positions[index];
+        squareNodes[fill[static_cast<size_t>(SquareRow(p.y)) * squareColumns +
+                         SquareColumn(p.x)]++] = index;
+    }
 }
 
 bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprint,
@@ -1222,6 +1284,7 @@ void MWPathFinder::ResetSearch()
             node.goalTested = 0;
         }
     openF.assign(searchArea->nodeCount, kNoTotal);
+    nodeG.assign(searchArea->nodeCount, kNoCost);
     seedState.assign(searchArea->nodeCount, kSeedSettled);
     startUnchecked.assign(searchArea->nodeCount, 0);
     seedRank.assign(searchArea->nodeCount, kNoRank);
@@ -1249,6 +1312,7 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
             if (seen == 0) continue;
             node.startCorners = seen;
             node.g = Distance(node.position, start);
+            nodeG[node.index] = node.g;
             node.h = Distance(goal, node.position);
             node.parent = nullptr;
             node.visited = 1;
@@ -1267,34 +1331,63 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     seeds.clear();
     bool ordered = true;
     const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
-    for (NodeGroup& group : searchArea->groups)
-        for (MWPathNode& node : group.nodes) {
-            // The same tests as SeedSearch, the cheapest first.
-            const uint8_t free = freeTable[node.index];
-            if (free == 0 || !zone.Contains(node.position)) continue;
-            uint8_t facing = 0;
-            for (uint8_t k = 1; k <= 8; k <<= 1)
-                if ((free & k) != 0 && (CornerFaces(start, node, k, halfSize, 1) ||
-                                        CornerFaces(start, node, k, halfSize, 0)))
-                    facing |= k;
-            if (facing == 0 || !IsOnOpenSide(start, node) ||
-                !IsClearOfAreaEdges(start, node.position))
-                continue;
-            seedState[node.index] = kSeedPending;
-            node.startCorners = facing;
-            node.g = Distance(node.position, start);
-            node.h = Distance(goal, node.position);
-            node.parent = nullptr;
-            node.visited = 1;
-            node.f = node.g + node.h;
-            // Distances are never negative; a total that is not a number is not ordered.
-            ordered = ordered && node.f >= 0.0f;
-            uint32_t bits = 0;
-            const float positive = node.f + 0.0f;
-            std::memcpy(&bits, &positive, sizeof bits);
-            seeds.push_back({&node, uint64_t{bits} << 32 |
-                                        (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
-        }
+    auto consider = [&](uint32_t index) {
+        // The same tests as SeedSearch, the cheapest first.
+        const uint8_t free = freeTable[index];
+        if (free == 0) return;
+        const VCGeoPoint2D& position = searchArea->positions[index];
+        uint8_t facing = 0;
+        for (uint8_t k = 1; k <= 8; k <<= 1)
+            if ((free & k) != 0 && (FacesAt(start, position, k, halfSize, 1) ||
+                                    FacesAt(start, position, k, halfSize, 0)))
+                facing |= k;
+        if (facing == 0) return;
+        MWPathNode& node = *searchArea->nodeTable[index];
+        if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
+        seedState[index] = kSeedPending;
+        node.startCorners = facing;
+        node.g = Distance(node.position, start);
+        nodeG[index] = node.g;
+        node.h = Distance(goal, node.position);
+        node.parent = nullptr;
+        node.visited = 1;
+        node.f = node.g + node.h;
+        // Distances are never negative; a total that is not a number is not ordered.
+        ordered = ordered && node.f >= 0.0f;
+        uint32_t bits = 0;
+        const float positive = node.f + 0.0f;
+        std::memcpy(&bits, &positive, sizeof bits);
+        seeds.push_back(
+            {&node, uint64_t{bits} << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
+    };
+    // The nodes in the zone, in group order: found through the squares the zone meets, marked,
+    // then taken in index order.
+    const Area& area = *searchArea;
+    const std::vector<VCGeoPoint2D>& positions = area.positions;
+    const bool finiteZone = std::isfinite(zone.min.x) && std::isfinite(zone.min.y) &&
+                            std::isfinite(zone.max.x) && std::isfinite(zone.max.y);
+    if (area.squareColumns == 0 || !finiteZone) {
+        for (uint32_t index = 0; index < positions.size(); ++index)
+            if (zone.Contains(positions[index])) consider(index);
+    } else {
+        zoneNodes.assign((positions.size() + 63) / 64, 0);
+        const int x0 = std::max(area.SquareColumn(zone.min.x), 0);
+        const int x1 = std::min(area.SquareColumn(zone.max.x), area.squareColumns - 1);
+        const int y0 = std::max(area.SquareRow(zone.min.y), 0);
+        const int y1 = std::min(area.SquareRow(zone.max.y), area.squareRows - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t square = static_cast<size_t>(y) * area.squareColumns + x;
+                for (uint32_t k = area.squareStart[square]; k < area.squareStart[square + 1]; ++k) {
+                    const uint32_t index = area.squareNodes[k];
+                    if (zone.Contains(positions[index]))
+                        zoneNodes[index / 64] |= uint64_t{1} << (index % 64);
+                }
+            }
+        for (size_t w = 0; w < zoneNodes.size(); ++w)
+            for (uint64_t bits = zoneNodes[w]; bits != 0; bits &= bits - 1)
+                consider(static_cast<uint32_t>(w * 64 + __builtin_ctzll(bits)));
+    }
     if (!ordered) {
         // A total that is not a number has no place in the sort: the seeds are settled and
         // inserted one by one, as SeedSearch does.
@@ -1346,6 +1439,7 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
     seed = kSeedWithdrawn;
     node->visited = 0;
     node->g = kNoCost;
+    nodeG[node->index] = kNoCost;
     node->h = kNoCost;
     node->f = kNoTotal;
     node->parent = nullptr;
@@ -1386,14 +1480,18 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         }
         const Area::ClassView& view = searchArea->classes[searchFootprint];
         const uint32_t linksEnd = view.linkStart[node->index + 1];
+        const float nodeCost = nodeG[node->index];
         for (uint32_t k = view.linkStart[node->index]; k < linksEnd; ++k) {
             const Area::ClassLink& open = view.links[k];
-            MWPathNode* target = searchArea->nodeTable[open.target];
-            if (seedState[open.target] == kSeedPending) SettleSeed(target);
-            const float g = open.cost + node->g;
-            if (target->g > g && g < bestF) {
+            if (seedState[open.target] == kSeedPending)
+                SettleSeed(searchArea->nodeTable[open.target]);
+            const float g = open.cost + nodeCost;
+            // The targets' g read from the table: a node is touched only when it is reached.
+            if (nodeG[open.target] > g && g < bestF) {
+                MWPathNode* target = searchArea->nodeTable[open.target];
                 target->parent = open.link;
                 target->g = g;
+                nodeG[open.target] = g;
                 if (target->visited == 0) target->h = Distance(goal, target->position);
                 target->visited = 1;
                 target->f = target->h + g;
@@ -1458,8 +1556,9 @@ void MWPathFinder::AppendOpen(uint32_t item)
     if (openOrder.size() == openFirst || openBlocks[openOrder.back()].end == kBlockCapacity)
         openOrder.push_back(NewBlock());
     OpenBlock& block = openBlocks[openOrder.back()];
-    block.items[block.end++] = item;
     const uint32_t index = item & ~kSeedEntry;
+    block.keys[block.end] = openF[index];
+    block.items[block.end++] = item;
     block.bound = std::max(block.bound, openF[index]);
     if ((item & kSeedEntry) == 0) {
         ++block.standing;
@@ -1476,6 +1575,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
     // Only nodes reached by a link are inserted here: plain entries, all standing.
     if (place.slot == block->begin && block->begin > 0) {
         block->items[--block->begin] = item;
+        block->keys[block->begin] = f;
         block->bound = std::max(block->bound, f);
         ++block->standing;
         return;
@@ -1488,6 +1588,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         const uint32_t middle = block->begin + kBlockCapacity / 2;
         second.end = block->end - middle;
         std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
+        std::memcpy(second.keys, block->keys + middle, second.end * sizeof(float));
         second.bound = block->bound;
         block->end = middle;
         RecountBlock(*block);
@@ -1502,13 +1603,17 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         // Room only at the front: the entries move down to it.
         const uint32_t shift = block->begin;
         std::memmove(block->items, block->items + shift, (block->end - shift) * sizeof(uint32_t));
+        std::memmove(block->keys, block->keys + shift, (block->end - shift) * sizeof(float));
         block->begin = 0;
         block->end -= shift;
         place.slot -= shift;
     }
     std::memmove(block->items + place.slot + 1, block->items + place.slot,
                  (block->end - place.slot) * sizeof(uint32_t));
+    std::memmove(block->keys + place.slot + 1, block->keys + place.slot,
+                 (block->end - place.slot) * sizeof(float));
     block->items[place.slot] = item;
+    block->keys[place.slot] = f;
     ++block->end;
     block->bound = std::max(block->bound, f);
     ++block->standing;
@@ -1543,6 +1648,12 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
         if (number && block.bound < f) continue;
         float bound = -kNoTotal;
         for (uint32_t i = block.begin; i < block.end; ++i) {
+            // An entry's f only drops while it is listed: one listed below f is passed on the
+            // f it was listed with, whatever it is (the node itself is listed at f or above).
+            if (number && block.keys[i] < f) {
+                bound = std::max(bound, block.keys[i]);
+                continue;
+            }
             const uint32_t item = block.items[i];
             const uint32_t index = item & ~kSeedEntry;
             if ((item & kSeedEntry) != 0) {
@@ -1585,7 +1696,7 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
             }
             bound = std::max(bound, key);
         }
-        // Every entry passed: the block's bound is now exact.
+        // Every entry passed: the block's bound is now as tight as the listed f allow.
         block.bound = bound;
     }
     AppendOpen(self);

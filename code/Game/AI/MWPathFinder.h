@@ -134,6 +134,17 @@ public:
             std::vector<ClassLink> links;
         };
         std::vector<ClassView> classes;
+        // Made with the first class view: each node's position by index, and the nodes filed
+        // by square (those of square s, ascending, from squareStart[s] to squareStart[s + 1]),
+        // so that seeding reads only the squares its zone meets.
+        std::vector<VCGeoPoint2D> positions;
+        float squareX = 0, squareY = 0, squareSize = 128;
+        int squareColumns = 0, squareRows = 0;
+        std::vector<uint32_t> squareStart;
+        std::vector<uint32_t> squareNodes;
+        void FileNodes();
+        int SquareColumn(float x) const;
+        int SquareRow(float y) const;
     };
     struct Layer {
         std::vector<Area> areas;
@@ -247,6 +258,8 @@ private:
         uint32_t firstRank;
         uint32_t lastRank;
         uint32_t items[kBlockCapacity];
+        // The f of each entry when it was listed: never below the f the list reads for it.
+        float keys[kBlockCapacity];
     };
     static constexpr uint32_t kNoRank = 0xFFFFFFFFu;
     // Per node index: the place of its seed entry in the seeding order.
@@ -270,6 +283,8 @@ private:
     size_t openFirst = 0;
     // Per node index of the searched area: its f as the list reads it, and its seed state.
     std::vector<float> openF;
+    // Per node index of the searched area: its g, as the nodes hold it.
+    std::vector<float> nodeG;
     std::vector<uint8_t> seedState;
     // Per node index: start corners of a settled seed not yet swept (its first clear corner
     // settled it).
@@ -308,6 +323,8 @@ private:
         uint64_t key;
     };
     std::vector<SeedOrder> seedList;
+    // Seeding's mark per node index of the searched area: in the zone.
+    std::vector<uint64_t> zoneNodes;
     // Makes a node seeded on trust a true seed, or takes it back out of the search.
     void SettleSeed(MWPathNode* node);
     bool IsSeedPending(const MWPathNode* node) const
