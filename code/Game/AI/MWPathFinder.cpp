@@ -507,6 +507,7 @@ void MWPathFinder::ClearGraph()
     ClearOpen();
     searchArea = nullptr;
     searchMotionArea = nullptr;
+    areaEdges.clear();
     bestNode = nullptr;
 }
 
@@ -893,15 +894,13 @@ bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D&
     // same for every edge.
     const float ax0 = std::min(a.x, b.x), ay0 = std::min(a.y, b.y);
     const float ax1 = std::max(a.x, b.x), ay1 = std::max(a.y, b.y);
-    for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
-        const VCGeoPoint2D& p = edge.p0;
-        const VCGeoPoint2D& q = edge.p1;
-        const float bx0 = std::min(p.x, q.x), by0 = std::min(p.y, q.y);
-        const float bx1 = std::max(p.x, q.x), by1 = std::max(p.y, q.y);
-        if ((bx0 < ax0 && bx1 < ax0) || (bx0 > ax1 && bx1 > ax1) || (by0 < ay0 && by1 < ay0) ||
-            (by0 > ay1 && by1 > ay1))
+    for (const AreaEdge& edge : areaEdges) {
+        if ((edge.x0 < ax0 && edge.x1 < ax0) || (edge.x0 > ax1 && edge.x1 > ax1) ||
+            (edge.y0 < ay0 && edge.y1 < ay0) || (edge.y0 > ay1 && edge.y1 > ay1))
             continue;
-        if (SweepSide::Straddles(a, b, p, q) && SweepSide::Straddles(p, q, a, b)) return false;
+        if (SweepSide::Straddles(a, b, edge.p, edge.q) &&
+            SweepSide::Straddles(edge.p, edge.q, a, b))
+            return false;
     }
     return true;
 }
@@ -1166,12 +1165,20 @@ bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprin
     ForgetBlockers();
     searchArea = nullptr;
     searchMotionArea = nullptr;
+    areaEdges.clear();
     if (layer >= layers.size() || area >= layers[layer].areas.size()) return false;
     if (layer >= motionAreas.size() || area >= motionAreas[layer].size()) return false;
     if (footprint >= footprints.size()) return false;
     searchLayer = layer;
     searchArea = &layers[layer].areas[area];
     searchMotionArea = motionAreas[layer][area].get();
+    if (searchMotionArea != nullptr)
+        for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
+            const VCGeoPoint2D& p = edge.p0;
+            const VCGeoPoint2D& q = edge.p1;
+            areaEdges.push_back({p, q, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                                 std::max(p.y, q.y)});
+        }
     searchFootprint = footprint;
     halfSize = footprints[footprint];
     PrepareClassView();
@@ -1685,7 +1692,17 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
     const bool number = f == f;
     // The walk passes every entry whose f is smaller; the first entry with f as large or
     // larger takes the node before it, unless it is the node itself past the first entry.
-    for (size_t b = openFirst; b < openOrder.size(); ++b) {
+    size_t first = openFirst;
+    if (number) {
+        // Runs of blocks whose bounds are all below f are passed eight at a time.
+        constexpr size_t kRun = 8;
+        for (; first + kRun <= openBounds.size(); first += kRun) {
+            bool stop = false;
+            for (size_t k = 0; k < kRun; ++k) stop |= !(openBounds[first + k] < f);
+            if (stop) break;
+        }
+    }
+    for (size_t b = first; b < openOrder.size(); ++b) {
         if (number && openBounds[b] < f) continue;
         OpenBlock& block = openBlocks[openOrder[b]];
         float bound = -kNoTotal;

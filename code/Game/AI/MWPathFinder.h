@@ -335,6 +335,12 @@ private:
         return seedState[node->index] == kSeedPending;
     }
     VCGeoPoint2D searchStart;
+    // The searched motion area's edges with their boxes, made when the search is selected.
+    struct AreaEdge {
+        VCGeoPoint2D p, q;
+        float x0, y0, x1, y1;
+    };
+    std::vector<AreaEdge> areaEdges;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
     bool ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault);
