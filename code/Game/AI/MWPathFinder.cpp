@@ -507,6 +507,7 @@ void MWPathFinder::ClearGraph()
     ClearOpen();
     searchArea = nullptr;
     searchMotionArea = nullptr;
+    areaEdges.clear();
     bestNode = nullptr;
 }
 
@@ -843,6 +844,21 @@ bool FacesAt(const VCGeoPoint2D& point, const VCGeoPoint2D& position, uint8_t co
     return Cross(d1.Negated(), v) <= 0 && Cross(d2.Negated(), v) > 0;
 }
 
+// FacesAt for the four corners at once, either sense, as a mask: with every value finite the
+// products reduce to the signs of the point's offsets from the corner.
+uint8_t FacingAt(const VCGeoPoint2D& point, const VCGeoPoint2D& p, const VCGeoVector2D& half)
+{
+    const VCGeoVector2D v1 = point.VectorFrom(CornerAt(p, 1, half));
+    const VCGeoVector2D v2 = point.VectorFrom(CornerAt(p, 2, half));
+    const VCGeoVector2D v4 = point.VectorFrom(CornerAt(p, 4, half));
+    const VCGeoVector2D v8 = point.VectorFrom(CornerAt(p, 8, half));
+    const bool c1 = ((v1.y > 0) & (v1.x <= 0)) | ((v1.y <= 0) & (v1.x > 0));
+    const bool c2 = ((v2.x < 0) & (v2.y <= 0)) | ((v2.x >= 0) & (v2.y > 0));
+    const bool c4 = ((v4.y < 0) & (v4.x >= 0)) | ((v4.y >= 0) & (v4.x < 0));
+    const bool c8 = ((v8.x > 0) & (v8.y >= 0)) | ((v8.x <= 0) & (v8.y < 0));
+    return static_cast<uint8_t>(c1 | c2 << 1 | c4 << 2 | c8 << 3);
+}
+
 } // namespace
 
 VCGeoPoint2D MWPathFinder::CornerPoint(const MWPathNode& node, uint8_t corner,
@@ -857,6 +873,20 @@ bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node
     return FacesAt(point, node.position, corner, half, sense);
 }
 
+uint8_t MWPathFinder::FacingCorners(const VCGeoPoint2D& point, const MWPathNode& node,
+                                    const VCGeoVector2D& half)
+{
+    const bool finite = std::isfinite(point.x) && std::isfinite(point.y) &&
+                        std::isfinite(node.position.x) && std::isfinite(node.position.y) &&
+                        std::isfinite(half.x) && std::isfinite(half.y);
+    if (finite) return FacingAt(point, node.position, half);
+    uint8_t facing = 0;
+    for (uint8_t k = 1; k <= 8; k <<= 1)
+        if (FacesAt(point, node.position, k, half, 1) || FacesAt(point, node.position, k, half, 0))
+            facing |= k;
+    return facing;
+}
+
 bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
 {
     if (searchMotionArea == nullptr) return true;
@@ -864,15 +894,13 @@ bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D&
     // same for every edge.
     const float ax0 = std::min(a.x, b.x), ay0 = std::min(a.y, b.y);
     const float ax1 = std::max(a.x, b.x), ay1 = std::max(a.y, b.y);
-    for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
-        const VCGeoPoint2D& p = edge.p0;
-        const VCGeoPoint2D& q = edge.p1;
-        const float bx0 = std::min(p.x, q.x), by0 = std::min(p.y, q.y);
-        const float bx1 = std::max(p.x, q.x), by1 = std::max(p.y, q.y);
-        if ((bx0 < ax0 && bx1 < ax0) || (bx0 > ax1 && bx1 > ax1) || (by0 < ay0 && by1 < ay0) ||
-            (by0 > ay1 && by1 > ay1))
+    for (const AreaEdge& edge : areaEdges) {
+        if ((edge.x0 < ax0 && edge.x1 < ax0) || (edge.x0 > ax1 && edge.x1 > ax1) ||
+            (edge.y0 < ay0 && edge.y1 < ay0) || (edge.y0 > ay1 && edge.y1 > ay1))
             continue;
-        if (SweepSide::Straddles(a, b, p, q) && SweepSide::Straddles(p, q, a, b)) return false;
+        if (SweepSide::Straddles(a, b, edge.p, edge.q) &&
+            SweepSide::Straddles(edge.p, edge.q, a, b))
+            return false;
     }
     return true;
 }
@@ -1137,12 +1165,20 @@ bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprin
     ForgetBlockers();
     searchArea = nullptr;
     searchMotionArea = nullptr;
+    areaEdges.clear();
     if (layer >= layers.size() || area >= layers[layer].areas.size()) return false;
     if (layer >= motionAreas.size() || area >= motionAreas[layer].size()) return false;
     if (footprint >= footprints.size()) return false;
     searchLayer = layer;
     searchArea = &layers[layer].areas[area];
     searchMotionArea = motionAreas[layer][area].get();
+    if (searchMotionArea != nullptr)
+        for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
+            const VCGeoPoint2D& p = edge.p0;
+            const VCGeoPoint2D& q = edge.p1;
+            areaEdges.push_back({p, q, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                                 std::max(p.y, q.y)});
+        }
     searchFootprint = footprint;
     halfSize = footprints[footprint];
     PrepareClassView();
@@ -1327,20 +1363,28 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     searchStart = start;
     const VCGeoBoundingBox2D zone(std::min(start.x, goal.x) - 200, std::min(start.y, goal.y) - 200,
                                   std::max(start.x, goal.x) + 200, std::max(start.y, goal.y) + 200);
-    std::vector<SeedOrder>& seeds = seedList;
+    std::vector<uint64_t>& seeds = seedKeys;
     seeds.clear();
     bool ordered = true;
     const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
+    // Filed positions are 16-bit numbers.
+    const bool finite = searchArea->squareColumns > 0 && std::isfinite(start.x) &&
+                        std::isfinite(start.y) && std::isfinite(halfSize.x) &&
+                        std::isfinite(halfSize.y);
     auto consider = [&](uint32_t index) {
         // The same tests as SeedSearch, the cheapest first.
         const uint8_t free = freeTable[index];
         if (free == 0) return;
         const VCGeoPoint2D& position = searchArea->positions[index];
         uint8_t facing = 0;
-        for (uint8_t k = 1; k <= 8; k <<= 1)
-            if ((free & k) != 0 && (FacesAt(start, position, k, halfSize, 1) ||
-                                    FacesAt(start, position, k, halfSize, 0)))
-                facing |= k;
+        if (finite) {
+            facing = free & FacingAt(start, position, halfSize);
+        } else {
+            for (uint8_t k = 1; k <= 8; k <<= 1)
+                if ((free & k) != 0 && (FacesAt(start, position, k, halfSize, 1) ||
+                                        FacesAt(start, position, k, halfSize, 0)))
+                    facing |= k;
+        }
         if (facing == 0) return;
         MWPathNode& node = *searchArea->nodeTable[index];
         if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
@@ -1357,8 +1401,8 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
         uint32_t bits = 0;
         const float positive = node.f + 0.0f;
         std::memcpy(&bits, &positive, sizeof bits);
-        seeds.push_back(
-            {&node, uint64_t{bits} << 32 | (0xFFFFFFFFu - static_cast<uint32_t>(seeds.size()))});
+        // Seeds are found in index order: the index turned round puts the later one first.
+        seeds.push_back(uint64_t{bits} << 32 | (0xFFFFFFFFu - index));
     };
     // The nodes in the zone, in group order: found through the squares the zone meets, marked,
     // then taken in index order.
@@ -1391,21 +1435,22 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     if (!ordered) {
         // A total that is not a number has no place in the sort: the seeds are settled and
         // inserted one by one, as SeedSearch does.
-        for (const SeedOrder& seed : seeds) {
-            SettleSeed(seed.node);
-            if (seed.node->startCorners != 0) InsertOpen(seed.node);
+        for (const uint64_t key : seeds) {
+            MWPathNode* const node = SeedNode(key);
+            SettleSeed(node);
+            if (node->startCorners != 0) InsertOpen(node);
         }
         return;
     }
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
-    std::sort(seeds.begin(), seeds.end(),
-              [](const SeedOrder& x, const SeedOrder& y) { return x.key < y.key; });
+    std::sort(seeds.begin(), seeds.end());
     uint32_t rank = 0;
-    for (const SeedOrder& seed : seeds) {
-        openF[seed.node->index] = seed.node->f;
-        seedRank[seed.node->index] = rank++;
-        AppendOpen(seed.node->index | kSeedEntry);
+    for (const uint64_t key : seeds) {
+        const MWPathNode* const node = SeedNode(key);
+        openF[node->index] = node->f;
+        seedRank[node->index] = rank++;
+        AppendOpen(node->index | kSeedEntry);
     }
 }
 
@@ -1506,6 +1551,7 @@ void MWPathFinder::ClearOpen()
 {
     openBlocksUsed = 0;
     openOrder.clear();
+    openBounds.clear();
     openFirst = 0;
 }
 
@@ -1514,7 +1560,6 @@ uint32_t MWPathFinder::NewBlock()
     if (openBlocksUsed == openBlocks.size()) openBlocks.emplace_back();
     OpenBlock& block = openBlocks[openBlocksUsed];
     block.begin = block.end = 0;
-    block.bound = -kNoTotal;
     block.standing = 0;
     block.firstRank = kNoRank;
     block.lastRank = 0;
@@ -1553,13 +1598,15 @@ void MWPathFinder::CountSettledSeed(uint32_t index)
 
 void MWPathFinder::AppendOpen(uint32_t item)
 {
-    if (openOrder.size() == openFirst || openBlocks[openOrder.back()].end == kBlockCapacity)
+    if (openOrder.size() == openFirst || openBlocks[openOrder.back()].end == kBlockCapacity) {
         openOrder.push_back(NewBlock());
+        openBounds.push_back(-kNoTotal);
+    }
     OpenBlock& block = openBlocks[openOrder.back()];
     const uint32_t index = item & ~kSeedEntry;
     block.keys[block.end] = openF[index];
     block.items[block.end++] = item;
-    block.bound = std::max(block.bound, openF[index]);
+    openBounds.back() = std::max(openBounds.back(), openF[index]);
     if ((item & kSeedEntry) == 0) {
         ++block.standing;
     } else {
@@ -1576,7 +1623,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
     if (place.slot == block->begin && block->begin > 0) {
         block->items[--block->begin] = item;
         block->keys[block->begin] = f;
-        block->bound = std::max(block->bound, f);
+        openBounds[place.block] = std::max(openBounds[place.block], f);
         ++block->standing;
         return;
     }
@@ -1589,11 +1636,13 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         second.end = block->end - middle;
         std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
         std::memcpy(second.keys, block->keys + middle, second.end * sizeof(float));
-        second.bound = block->bound;
+
         block->end = middle;
         RecountBlock(*block);
         RecountBlock(second);
         openOrder.insert(openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1), fresh);
+        openBounds.insert(openBounds.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
+                          openBounds[place.block]);
         if (place.slot >= middle) {
             place.block += 1;
             place.slot -= middle;
@@ -1615,7 +1664,7 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
     block->items[place.slot] = item;
     block->keys[place.slot] = f;
     ++block->end;
-    block->bound = std::max(block->bound, f);
+    openBounds[place.block] = std::max(openBounds[place.block], f);
     ++block->standing;
 }
 
@@ -1643,9 +1692,19 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
     const bool number = f == f;
     // The walk passes every entry whose f is smaller; the first entry with f as large or
     // larger takes the node before it, unless it is the node itself past the first entry.
-    for (size_t b = openFirst; b < openOrder.size(); ++b) {
+    size_t first = openFirst;
+    if (number) {
+        // Runs of blocks whose bounds are all below f are passed eight at a time.
+        constexpr size_t kRun = 8;
+        for (; first + kRun <= openBounds.size(); first += kRun) {
+            bool stop = false;
+            for (size_t k = 0; k < kRun; ++k) stop |= !(openBounds[first + k] < f);
+            if (stop) break;
+        }
+    }
+    for (size_t b = first; b < openOrder.size(); ++b) {
+        if (number && openBounds[b] < f) continue;
         OpenBlock& block = openBlocks[openOrder[b]];
-        if (number && block.bound < f) continue;
         float bound = -kNoTotal;
         for (uint32_t i = block.begin; i < block.end; ++i) {
             // An entry's f only drops while it is listed: one listed below f is passed on the
@@ -1697,7 +1756,7 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
             bound = std::max(bound, key);
         }
         // Every entry passed: the block's bound is now as tight as the listed f allow.
-        block.bound = bound;
+        openBounds[b] = bound;
     }
     AppendOpen(self);
 }

@@ -205,6 +205,9 @@ public:
                                     const VCGeoVector2D& half);
     static bool CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node, uint8_t corner,
                             const VCGeoVector2D& half, int sense);
+    // The corners for which CornerFaces holds in either sense, as a mask.
+    static uint8_t FacingCorners(const VCGeoPoint2D& point, const MWPathNode& node,
+                                 const VCGeoVector2D& half);
     bool IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const;
     bool IsPlaceFree(const VCGeoPoint2D& point) const;
     bool IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const;
@@ -241,7 +244,7 @@ public:
 
 private:
     // The open list: node indices of the searched area in list order, held in blocks of a few
-    // dozen so that an insertion passes whole blocks at once. A block keeps a bound on the f of
+    // dozen so that an insertion passes whole blocks at once. Each block has a bound on the f of
     // its live entries (f only drops while a node is listed), so a block whose bound is below
     // the f inserted holds nothing the walk stops at. Entries of seeds not yet settled carry
     // kSeedEntry and read the seed's state.
@@ -250,7 +253,6 @@ private:
     struct OpenBlock {
         uint32_t begin;
         uint32_t end;
-        float bound;
         // Entries that stand and are not pending seeds.
         uint32_t standing;
         // Ranks of the seed entries held: seed entries keep their seeding order, so the ranges
@@ -278,8 +280,10 @@ private:
     static constexpr uint8_t kSeedWithdrawn = 2;
     std::vector<OpenBlock> openBlocks;
     size_t openBlocksUsed = 0;
-    // Block numbers in list order; those before openFirst are used up.
+    // Block numbers in list order; those before openFirst are used up. Their bounds beside
+    // them, read in turn by every insertion.
     std::vector<uint32_t> openOrder;
+    std::vector<float> openBounds;
     size_t openFirst = 0;
     // Per node index of the searched area: its f as the list reads it, and its seed state.
     std::vector<float> openF;
@@ -314,15 +318,14 @@ private:
     // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
     // and the routes are those of SeedSearch.
     void SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal);
-    // The seeds of the latest search with the order they were found in, kept to spare an
-    // allocation per search.
-    struct SeedOrder {
-        MWPathNode* node;
-        // f's bits above the order turned round: with f never negative, ascending keys are
-        // ascending f with the later seed first.
-        uint64_t key;
-    };
-    std::vector<SeedOrder> seedList;
+    // The seeds of the latest search, kept to spare an allocation per search: f's bits above
+    // the node index turned round. With f never negative, ascending keys are ascending f with
+    // the later seed first.
+    std::vector<uint64_t> seedKeys;
+    MWPathNode* SeedNode(uint64_t key) const
+    {
+        return searchArea->nodeTable[0xFFFFFFFFu - static_cast<uint32_t>(key)];
+    }
     // Seeding's mark per node index of the searched area: in the zone.
     std::vector<uint64_t> zoneNodes;
     // Makes a node seeded on trust a true seed, or takes it back out of the search.
@@ -332,6 +335,12 @@ private:
         return seedState[node->index] == kSeedPending;
     }
     VCGeoPoint2D searchStart;
+    // The searched motion area's edges with their boxes, made when the search is selected.
+    struct AreaEdge {
+        VCGeoPoint2D p, q;
+        float x0, y0, x1, y1;
+    };
+    std::vector<AreaEdge> areaEdges;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
     bool ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault);

@@ -50,6 +50,20 @@ TEST(PathClearanceTest, CornerFacesPerCornerAndSense)
                 ((c.accepted >> i) & 1) != 0);
         }
     }
+    // All four corners at once agree with the corner-by-corner test, on the corners' own
+    // lines as well as off them, and for values that are not finite.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float xs[] = {80, 89, 90, 91, 100, 109, 110, 111, 120, -inf, NAN};
+    const float ys[] = {80, 93, 94, 95, 100, 105, 106, 107, 120, inf, NAN};
+    for (float x : xs)
+        for (float y : ys) {
+            uint8_t expected = 0;
+            for (uint8_t k = 1; k <= 8; k <<= 1)
+                if (MWPathFinder::CornerFaces(P(x, y), node, k, half, 1) ||
+                    MWPathFinder::CornerFaces(P(x, y), node, k, half, 0))
+                    expected |= k;
+            EXPECT_EQ(MWPathFinder::FacingCorners(P(x, y), node, half), expected) << x << "," << y;
+        }
     EXPECT_EQ(MWPathFinder::CornerPoint(node, 3, half), P(0, 0));
     EXPECT_EQ(MWPathFinder::CornerPoint(node, 4, half), P(110, 106));
     EXPECT_EQ(MWPathFinder::CountCorners(13), 3);

@@ -52,6 +52,32 @@ TEST(PathSearchTest, GoalInClearView)
     }
 }
 
+// Legs against the edges of the searched motion area (the border of a 1024 x 704 level).
+TEST(PathSearchTest, LegsAgainstTheAreaEdges)
+{
+    PathGraph graph = OneClass();
+    graph.layers = {{{{Free(400, 300, 15)}}}, {}};
+    PathWorld world;
+    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+    MWPathFinder& finder = world.finder;
+    ASSERT_TRUE(finder.SelectSearch(0, 0, 0));
+    const struct {
+        VCGeoPoint2D a, b;
+        bool clear;
+    } legs[] = {
+        {P(100, 100), P(900, 600), true},   // inside
+        {P(100, 100), P(1100, 100), false}, // out through the right edge
+        {P(100, 100), P(100, -5), false},   // out through the top edge
+        {P(500, 300), P(500, 704), false},  // ending on the bottom edge
+        {P(1100, 0), P(1200, 0), true},     // in line with the top edge, beyond its end
+        {P(-50, -50), P(-10, -60), true},   // wholly outside
+    };
+    for (const auto& leg : legs) {
+        EXPECT_EQ(finder.IsClearOfAreaEdges(leg.a, leg.b), leg.clear) << leg.a.x << "," << leg.a.y;
+        EXPECT_EQ(finder.IsClearOfAreaEdges(leg.b, leg.a), leg.clear) << leg.b.x << "," << leg.b.y;
+    }
+}
+
 TEST(PathSearchTest, GoalWhoseBoxMeetsALineHasNoRoute)
 {
     PathGraph graph = OneClass();
