@@ -30,12 +30,17 @@ PathGraph OneClass()
 using Route = std::vector<VCGeoPoint2D>;
 
 // One free node N at (400, 300) in an empty 1024 x 704 level.
-TEST(PathSearchTest, GoalInClearView)
+void LoadOneFreeNode(PathWorld& world)
 {
     PathGraph graph = OneClass();
     graph.layers = {{{{Free(400, 300, 15)}}}, {}};
-    PathWorld world;
     ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+}
+
+TEST(PathSearchTest, GoalInClearView)
+{
+    PathWorld world;
+    ASSERT_NO_FATAL_FAILURE(LoadOneFreeNode(world));
     MWPathFinder& finder = world.finder;
     // Moved start: the goal alone.
     EXPECT_TRUE(finder.FindPath(0, 0, 0, P(200, 300), P(300, 500), 1));
@@ -52,13 +57,11 @@ TEST(PathSearchTest, GoalInClearView)
     }
 }
 
-// Legs against the edges of the searched motion area (the border of a 1024 x 704 level).
+// Legs against the edges of the searched motion area (the border of the level).
 TEST(PathSearchTest, LegsAgainstTheAreaEdges)
 {
-    PathGraph graph = OneClass();
-    graph.layers = {{{{Free(400, 300, 15)}}}, {}};
     PathWorld world;
-    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+    ASSERT_NO_FATAL_FAILURE(LoadOneFreeNode(world));
     MWPathFinder& finder = world.finder;
     ASSERT_TRUE(finder.SelectSearch(0, 0, 0));
     const struct {

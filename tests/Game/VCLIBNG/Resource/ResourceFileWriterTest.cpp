@@ -5,7 +5,7 @@
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
-#include "support/GLTestFixture.h"
+#include "support/ResourceGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +29,8 @@ ResourcePicture Counting(uint16_t width, uint16_t height, uint16_t first)
     return picture;
 }
 
-class ResourceFileWriterTest : public GLTestFixture {
+class ResourceFileWriterTest : public ResourceGLFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        GLTestFixture::SetUpTestSuite();
-        ClearSearchPaths();
-        AddSearchPath("");
-    }
-    void SetUp() override
-    {
-        draw = std::make_unique<VCDrawManager>();
-        draw->Initialize(640, 480, 0);
-        resources = std::make_unique<VCResourceManager>();
-    }
-    void TearDown() override
-    {
-        resources.reset();
-        draw.reset();
-    }
-
     bool Load(const ResourceFileWriter& writer, const std::string& name)
     {
         EXPECT_TRUE(writer.WriteFile(name));
@@ -68,9 +50,6 @@ protected:
         draw->ReleaseViewport(view);
         return out;
     }
-
-    std::unique_ptr<VCDrawManager> draw;
-    std::unique_ptr<VCResourceManager> resources;
 };
 
 TEST_F(ResourceFileWriterTest, EveryKindReadsBackWithEachCompression)

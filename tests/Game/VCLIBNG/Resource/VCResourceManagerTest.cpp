@@ -4,8 +4,8 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
-#include "support/GLTestFixture.h"
 #include "support/RecordBytes.h"
+#include "support/ResourceGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -78,28 +78,8 @@ Bytes ResourceFile(const std::vector<Bytes>& records, uint32_t version = 256,
     return b;
 }
 
-class ResourceManagerTest : public GLTestFixture {
+class ResourceManagerTest : public ResourceGLFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        GLTestFixture::SetUpTestSuite();
-        ClearSearchPaths();
-        AddSearchPath("");
-    }
-
-    void SetUp() override
-    {
-        draw = std::make_unique<VCDrawManager>();
-        draw->Initialize(640, 480, 0);
-        resources = std::make_unique<VCResourceManager>();
-    }
-
-    void TearDown() override
-    {
-        resources.reset();
-        draw.reset();
-    }
-
     std::string Put(const Bytes& file, const std::string& name = "resource_fixture.res")
     {
         return file.WriteTo(name);
@@ -116,9 +96,6 @@ protected:
         EXPECT_TRUE(resources->GetSurface(id, index, s)) << id << "/" << index;
         return s;
     }
-
-    std::unique_ptr<VCDrawManager> draw;
-    std::unique_ptr<VCResourceManager> resources;
 };
 
 TEST_F(ResourceManagerTest, StateRecordsKeepASlotPerState)
