@@ -846,7 +846,7 @@ bool FacesAt(const VCGeoPoint2D& point, const VCGeoPoint2D& position, uint8_t co
 
 // FacesAt for the four corners at once, either sense, as a mask: with every value finite the
 // products reduce to the signs of the point's offsets from the corner.
-uint8_t FacingAt(const VCGeoPoint2D& point, const VCGeoPoint2D& p, const VCGeoVector2D& half)
+uint8_t FacingBySigns(const VCGeoPoint2D& point, const VCGeoPoint2D& p, const VCGeoVector2D& half)
 {
     const VCGeoVector2D v1 = point.VectorFrom(CornerAt(p, 1, half));
     const VCGeoVector2D v2 = point.VectorFrom(CornerAt(p, 2, half));
@@ -857,6 +857,20 @@ uint8_t FacingAt(const VCGeoPoint2D& point, const VCGeoPoint2D& p, const VCGeoVe
     const bool c4 = ((v4.y < 0) & (v4.x >= 0)) | ((v4.y >= 0) & (v4.x < 0));
     const bool c8 = ((v8.x > 0) & (v8.y >= 0)) | ((v8.x <= 0) & (v8.y < 0));
     return static_cast<uint8_t>(c1 | c2 << 1 | c4 << 2 | c8 << 3);
+}
+
+// The corners of a node at `position` for which FacesAt holds in either sense.
+uint8_t FacingAt(const VCGeoPoint2D& point, const VCGeoPoint2D& position, const VCGeoVector2D& half)
+{
+    const bool finite = std::isfinite(point.x) && std::isfinite(point.y) &&
+                        std::isfinite(position.x) && std::isfinite(position.y) &&
+                        std::isfinite(half.x) && std::isfinite(half.y);
+    if (finite) return FacingBySigns(point, position, half);
+    uint8_t facing = 0;
+    for (uint8_t k = 1; k <= 8; k <<= 1)
+        if (FacesAt(point, position, k, half, 1) || FacesAt(point, position, k, half, 0))
+            facing |= k;
+    return facing;
 }
 
 } // namespace
@@ -876,15 +890,7 @@ bool MWPathFinder::CornerFaces(const VCGeoPoint2D& point, const MWPathNode& node
 uint8_t MWPathFinder::FacingCorners(const VCGeoPoint2D& point, const MWPathNode& node,
                                     const VCGeoVector2D& half)
 {
-    const bool finite = std::isfinite(point.x) && std::isfinite(point.y) &&
-                        std::isfinite(node.position.x) && std::isfinite(node.position.y) &&
-                        std::isfinite(half.x) && std::isfinite(half.y);
-    if (finite) return FacingAt(point, node.position, half);
-    uint8_t facing = 0;
-    for (uint8_t k = 1; k <= 8; k <<= 1)
-        if (FacesAt(point, node.position, k, half, 1) || FacesAt(point, node.position, k, half, 0))
-            facing |= k;
-    return facing;
+    return FacingAt(point, node.position, half);
 }
 
 bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
@@ -1367,24 +1373,12 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     seeds.clear();
     bool ordered = true;
     const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
-    // Filed positions are 16-bit numbers.
-    const bool finite = searchArea->squareColumns > 0 && std::isfinite(start.x) &&
-                        std::isfinite(start.y) && std::isfinite(halfSize.x) &&
-                        std::isfinite(halfSize.y);
     auto consider = [&](uint32_t index) {
         // The same tests as SeedSearch, the cheapest first.
         const uint8_t free = freeTable[index];
         if (free == 0) return;
         const VCGeoPoint2D& position = searchArea->positions[index];
-        uint8_t facing = 0;
-        if (finite) {
-            facing = free & FacingAt(start, position, halfSize);
-        } else {
-            for (uint8_t k = 1; k <= 8; k <<= 1)
-                if ((free & k) != 0 && (FacesAt(start, position, k, halfSize, 1) ||
-                                        FacesAt(start, position, k, halfSize, 0)))
-                    facing |= k;
-        }
+        const uint8_t facing = free & FacingAt(start, position, halfSize);
         if (facing == 0) return;
         MWPathNode& node = *searchArea->nodeTable[index];
         if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
