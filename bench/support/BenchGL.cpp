@@ -45,9 +45,10 @@ bool OpenBenchGL(int width, int height, bool shown)
         std::fprintf(stderr, "no GL context: %s (run under Xvfb)\n", SDL_GetError());
         return false;
     }
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError(); // GLEW's probe leaves GL_INVALID_ENUM behind on core profiles
+    if (!LoadGLFunctions()) {
+        std::fprintf(stderr, "no GL functions (GLEW)\n");
+        return false;
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     CreateVertexArray();

@@ -87,6 +87,25 @@ void ReportMessage(int level, const char* sourceFile, int line, const char* form
 
 void SetReportSink(ReportSink sink) { gReportSink.store(sink); }
 
+bool LoadGLFunctions(const char** reason)
+{
+    // GLEW's answer covers its GLX probe as well, which can fail on a busy X server while every
+    // core function was found, so the functions themselves decide. One retry covers a context
+    // that was not yet current on the first call.
+    bool found = false;
+    for (int attempt = 0; attempt < 2 && !found; ++attempt) {
+        if (attempt > 0 && MainWindow && gMainContext) SDL_GL_MakeCurrent(MainWindow, gMainContext);
+        glewExperimental = GL_TRUE;
+        const GLenum result = glewInit();
+        if (reason && result != GLEW_OK)
+            *reason = reinterpret_cast<const char*>(glewGetErrorString(result));
+        found = glGetString(GL_VERSION) && glGenVertexArrays && glBindVertexArray &&
+                glCreateShader && glGenFramebuffers;
+    }
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+    return found;
+}
+
 void PlatformInit(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) ArgumentList.emplace_back(argv[i]);
@@ -121,16 +140,12 @@ void PlatformInit(int argc, char** argv)
     if (!gMainContext) FatalAbort("couldn't create context.");
 
     SDL_Log("Initialising GLEW");
-    glewExperimental = GL_TRUE;
-    glewInit();
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+    if (!LoadGLFunctions()) FatalAbort("GLEW failed to acquire the function pointers.");
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
 
     SDL_Log("Creating VAO");
-    if (!glGenVertexArrays || !glBindVertexArray)
-        FatalAbort("GLEW failed to acquire the function pointers.");
     CreateVertexArray();
     SDL_Log("Creating VBOs");
     CreateVertexBuffers();

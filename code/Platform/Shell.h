@@ -35,6 +35,11 @@ int32_t EditionFromArguments(const std::vector<std::string>& arguments);
 // Every failure ends the process through FatalAbort.
 void PlatformInit(int argc, char** argv);
 
+// Loads the GL functions for the current context and clears the errors GLEW's probe leaves
+// behind. True when the functions the renderer needs were found; otherwise false, with
+// GLEW's own reason in `reason` when it gave one.
+bool LoadGLFunctions(const char** reason = nullptr);
+
 // SDL's log output: appends the message and "\n" to log.txt in the working folder.
 void LogFileOutput(void* userdata, int category, SDL_LogPriority priority, const char* message);
 

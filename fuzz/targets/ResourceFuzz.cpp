@@ -3,6 +3,7 @@
 // each input gets a fresh draw manager, so surfaces never pile up.
 #include "FuzzScratch.h"
 
+#include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 
@@ -23,15 +24,17 @@ void MakeContext()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-    SDL_Window* window =
-        SDL_CreateWindow("fuzz", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || !SDL_GL_CreateContext(window)) {
+    MainWindow = SDL_CreateWindow("fuzz", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    gMainContext = MainWindow ? SDL_GL_CreateContext(MainWindow) : nullptr;
+    if (!gMainContext) {
         std::fprintf(stderr, "resource fuzz: no GL context: %s\n", SDL_GetError());
         std::abort();
     }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) std::abort();
-    glGetError();
+    const char* reason = "the functions are missing";
+    if (!LoadGLFunctions(&reason)) {
+        std::fprintf(stderr, "resource fuzz: GLEW failed: %s\n", reason);
+        std::abort();
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }

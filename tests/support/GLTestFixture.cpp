@@ -38,12 +38,13 @@ void GLTestFixture::SetUpTestSuite()
         std::fprintf(stderr, "GL fixture: no context: %s\n", SDL_GetError());
         std::abort();
     }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "GL fixture: GLEW failed\n");
+    MainWindow = gWindow;
+    gMainContext = gContext;
+    const char* reason = "the functions are missing";
+    if (!LoadGLFunctions(&reason)) {
+        std::fprintf(stderr, "GL fixture: GLEW failed: %s\n", reason);
         std::abort();
     }
-    glGetError(); // GLEW's probe leaves GL_INVALID_ENUM behind on core profiles
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
@@ -54,8 +55,6 @@ void GLTestFixture::SetUpTestSuite()
     // The GL state the start-up leaves behind: vertex array, vertex buffers, the registered
     // programs (read from shaders/ in the working folder, linked to the source tree's), the
     // window bound and cleared.
-    MainWindow = gWindow;
-    gMainContext = gContext;
     CreateVertexArray();
     CreateVertexBuffers();
     LinkShaderFolder();
