@@ -24,6 +24,7 @@
 #include "World/SerializePlaceholderTag.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -48,7 +49,17 @@ void Report(int level, int line, const char* text)
     ReportMessage(level, kSourcePath, line, "%s", text);
 }
 
+constexpr const char* kLoadFailed = "STRENG VERBOTEN : Load failed !";
+
 std::string RestartSaveName() { return MakeBriefingPrefix() + "Restart"; }
+
+MWPlayerProfile* ActiveProfile() { return MWPlayerProfileManager::GetActiveProfile(); }
+
+uint32_t CurrentMissionIndex()
+{
+    const MWCampaign* campaign = MWCampaign::Instance();
+    return campaign != nullptr ? campaign->currentMission : 0;
+}
 
 } // namespace
 
@@ -176,8 +187,14 @@ void MWGame::ResetInputAfterLoad(GameInput& g)
         *flag = 0;
     g.auxiliaryWord = 0;
     g.mouseEvents = 0;
-    translator->SetCommandState(g.hudToggle != 0 ? 4 : 5);
-    if (engine->QueryState(16) == 1) g.saveIndicator = 1;
+    SendHudToggle(g);
+    if (engine->QueryState(MWEngine::kStateOrderByteSet) == 1) g.saveIndicator = 1;
+}
+
+void MWGame::SendHudToggle(const GameInput& g)
+{
+    translator->SetCommandState(g.hudToggle != 0 ? MWGameInputTranslator::kSetHudToggle
+                                                 : MWGameInputTranslator::kClearHudToggle);
 }
 
 void MWGame::WriteScreenshot(GameInput& g, VCPicture& picture)
@@ -201,19 +218,21 @@ void MWGame::WriteScreenshot(GameInput& g, VCPicture& picture)
     picture.FreePixels();
 }
 
-uint32_t MWGame::Run()
-{
+// The run loop's own state, kept from frame to frame.
+struct MWGame::RunState {
+    explicit RunState(MWEngine* world) : dialogue(world->dialogue), console(world) {}
+
     GameSettings& settings = GameSettings::Current();
     const GameClock& clock = CurrentGameClock();
     MWMenu* menu = MWMenu::Current();
-    MWDialogue& dialogue = engine->dialogue;
-    MWCheatConsole console(engine);
+    MWDialogue& dialogue;
+    MWCheatConsole console;
     VCPictureTarga picture;
     GameInput g;
-    g.memberHealth.fill(100);
     VCMouseInput record;
     std::array<uint8_t, 256> keys{};
     uint8_t tickResult = MWEngine::kGoOn;
+    uint32_t frameStart = 0;
     bool wasFocused = true;
     bool resumePending = false;
     bool clearEventsPending = false;
@@ -224,416 +243,525 @@ uint32_t MWGame::Run()
     bool panelHidden = false;
     bool frozen = false;
     bool panelRebuildPending = false;
+};
+
+uint32_t MWGame::Run()
+{
+    RunState s(engine);
+    s.g.memberHealth.fill(100);
     framesRun = 0;
 
+    // A level that did not load is never played.
+    if (!levelLoaded) return LeaveRun(kQuit);
+    if (const RunExit exit = StartRun(s)) return LeaveRun(*exit);
+    for (;;) {
+        if (QuitRequested) return LeaveRun(kQuit);
+        if (!HoldFocus(s)) continue;
+        BeginFrame(s);
+        if (const RunExit exit = RunEventPass(s)) return LeaveRun(*exit);
+        NoteMenuRequest(s);
+        UpdateInputControl(s);
+        if (const RunExit exit = EndMission(s)) return LeaveRun(*exit);
+        TickWorld(s);
+        HandlePause(s);
+        DrawWorld(s);
+        PaceAndPresent(s);
+    }
+}
+
+uint32_t MWGame::LeaveRun(uint32_t result)
+{
     // Every return joins the path finder's worker.
-    const auto leave = [&](uint32_t result) {
-        engine->StopPathFinder();
-        return result;
-    };
-    const auto profile = [] { return MWPlayerProfileManager::GetActiveProfile(); };
-    const auto setInput = [&](uint8_t on) {
-        if (input != nullptr) input->SetInputActive(on);
-    };
-    const auto clearEvents = [&] {
-        if (input != nullptr) input->ClearEvents();
-    };
-    const auto canSaveOrLoad = [&] {
-        return engine->QueryState(12) == 0 && engine->QueryState(11) == 0;
-    };
+    engine->StopPathFinder();
+    return result;
+}
+
+void MWGame::SetInputActive(uint8_t on)
+{
+    if (input != nullptr) input->SetInputActive(on);
+}
+
+void MWGame::ClearInputEvents()
+{
+    if (input != nullptr) input->ClearEvents();
+}
+
+bool MWGame::CanSaveOrLoad()
+{
+    return engine->QueryState(MWEngine::kStateZoomOutPending) == 0 &&
+           engine->QueryState(MWEngine::kStateZoomInPending) == 0;
+}
+
+bool MWGame::LoadOrRestart(const std::string& name, GameInput* with, int line, const char* failure)
+{
     // A failed load may leave a half-loaded world: play on only from the restart save; false
     // when there is none either, and the mission must start afresh from its level.
-    const auto loadOrRestart = [&](const std::string& name, GameInput* with, int line,
-                                   const char* failure) {
-        if (LoadSave(name, with)) return true;
-        Report(1, line, failure);
-        return LoadSave(RestartSaveName(), nullptr);
-    };
+    if (LoadSave(name, with)) return true;
+    Report(1, line, failure);
+    return LoadSave(RestartSaveName(), nullptr);
+}
 
-    // A level that did not load is never played.
-    if (!levelLoaded) return leave(kQuit);
-
+MWGame::RunExit MWGame::StartRun(RunState& s)
+{
     CopyActionKeysToHud();
-    if (input != nullptr) input->SetCursorShown(settings.hideCursor == 0 ? 1 : 0);
-    translator->TranslateKeys(keys.data());
+    if (input != nullptr) input->SetCursorShown(s.settings.hideCursor == 0 ? 1 : 0);
+    translator->TranslateKeys(s.keys.data());
     ui.Update();
     ui.SetMousePoint(ScreenCentrePoint);
-    clearEvents();
+    ClearInputEvents();
     ui.ResetMouseMotion();
     engine->StartPathFinder();
     engine->RunSpecialActionsOfSelection();
     engine->CaptureThumbnail();
     engine->SaveOrLoadGame(RestartSaveName(), nullptr, true);
-    if (menu != nullptr && menu->saveRequest == MWMenu::kLoadRequest) {
-        if (!loadOrRestart(menu->saveFileName, &g, __LINE__, "STRENG VERBOTEN : Load failed !"))
-            return leave(kRestart);
-        menu->saveRequest = 0;
+    if (s.menu != nullptr && s.menu->saveRequest == MWMenu::kLoadRequest) {
+        if (!LoadOrRestart(s.menu->saveFileName, &s.g, __LINE__, kLoadFailed)) return kRestart;
+        s.menu->saveRequest = 0;
     }
     StartMissionClock();
+    return std::nullopt;
+}
 
-    for (;;) {
-        if (QuitRequested) return leave(kQuit);
-
-        // Focus: a lost window pauses the game until it is back.
-        if (g.focusLost != 0 || (wasFocused && !WindowFocused)) {
-            wasFocused = false;
-            resumePending = true;
-            if (sound != nullptr) sound->PauseAll();
-            g.focusLost = 0;
-            WindowFocused = false;
-            SleepTenthSecond();
-            continue;
-        }
-        if (!WindowFocused) {
-            SleepTenthSecond();
-            continue;
-        }
-        if (resumePending) {
-            translator->ResetKeys();
-            keys.fill(0);
-            if (sound != nullptr) sound->ResumeAll();
-            resumePending = false;
-        }
-        wasFocused = true;
-        const uint32_t frameStart = clock.now();
-        if (clearEventsPending) {
-            ui.SetMousePoint(ScreenCentrePoint);
-            clearEvents();
-            clearEventsPending = false;
-        }
-
-        // The event pass: once per queued input record, once when none is queued.
-        for (bool first = true; first || (input != nullptr && input->GetEventCount() > 0);
-             first = false) {
-            if (g.commandLineOpen != 0) {
-                if (drawManager != nullptr) drawManager->Flip();
-                if (!consoleInputOff) {
-                    consoleInputOff = true;
-                    clearEvents();
-                    setInput(0);
-                }
-                if (!console.OnKey(0)) g.commandLineOpen = translator->record.commandLineOpen = 0;
-                if (g.commandLineOpen != 0) break;
-            }
-            if (consoleInputOff) {
-                setInput(1);
-                consoleInputOff = false;
-                clearEventsPending = true;
-            }
-            if (input != nullptr) input->PopEvent(record, keys.data());
-            if (settings.logMouseMotion != 0) {
-                if (record.dx != 0)
-                    ReportMessage(1, kSourcePath, __LINE__, "Mouse X change %d", record.dx);
-                if (record.dy != 0)
-                    ReportMessage(1, kSourcePath, __LINE__, "Mouse Y change %d", record.dy);
-                if (record.wheel != 0)
-                    ReportMessage(1, kSourcePath, __LINE__, "Mouse Z change %d", record.wheel);
-            }
-            g = translator->TranslateKeys(keys.data());
-            g = translator->TranslateMouse(ui.mousePoint, record.wheel);
-
-            if (engine->briefingEnded == 1 && !engine->skipSaveName.empty()) {
-                setInput(0);
-                engine->CaptureThumbnail();
-                engine->skipSaveName.clear();
-                ui.SetMousePoint(ScreenCentrePoint);
-                setInput(1);
-                if (settings.quitAfterBriefing != 0) return leave(kQuit);
-            }
-
-            if (menuPending && drawnInFocus) {
-                menuPending = false;
-                g.menuKeyHeld = g.menuRequested = 0;
-                translator->SetCommandState(10);
-                if (captureThumbnail) engine->CaptureThumbnail();
-                engine->ExecuteViewCommand(17);
-                setInput(1);
-                g.saveIndicator = 0;
-                // The dialogue window rebuilds its panel by itself once it exists.
-                if (dialogue.active != 0 && panelRebuildPending) panelRebuildPending = false;
-                if (settings.screenThumbnail != 0) screenThumbnail.Release();
-                if (sound != nullptr) sound->PauseAll();
-                if (input != nullptr) input->SetCursorShown(0);
-                const MWCampaign* campaign = MWCampaign::Instance();
-                const uint32_t currentMission = campaign ? campaign->currentMission : 0;
-                StopMissionClock();
-                profile()->StopPlayTime();
-                bool stay = false;
-                if (menu != nullptr)
-                    stay = engine->briefingRunning != 0
-                               ? menu->RunMissionMenu(2)
-                               : menu->RunMissionMenu(1, engine->showAllObjectives);
-                StartMissionClock();
-                profile()->StartPlayTime();
-                if (menu != nullptr && menu->saveRequest == MWMenu::kRelayoutRequest) {
-                    menuPending = true;
-                    menu->saveRequest = 0;
-                    upperPanelHidden = dialogueHidden = 1;
-                    captureThumbnail = false;
-                } else {
-                    if (sound != nullptr) sound->ResumeAll();
-                    captureThumbnail = true;
-                }
-                if (!stay) return leave(kQuit);
-                if (panelHidden) {
-                    reloadPanelShown = 1;
-                    panelHidden = false;
-                }
-                translator->LoadKeyBindings();
-                const VCGeoVector2D resolution = profile()->graphicConfig.resolution;
-                if (static_cast<uint16_t>(resolution.x) != screenWidth ||
-                    static_cast<uint16_t>(resolution.y) != screenHeight) {
-                    screenWidth = static_cast<uint16_t>(resolution.x);
-                    screenHeight = static_cast<uint16_t>(resolution.y);
-                    SetScrollExclusions();
-                    engine->RebuildViewSurfaces();
-                    panelRebuildPending = true;
-                }
-                engine->ApplyProfileSettings();
-                engine->cursorBusy = 0;
-                ui.SetDrawTarget(VCScreenSurfaceId);
-                setInput(0);
-                ui.SetMousePoint(ScreenCentrePoint);
-                clearEvents();
-                const uint8_t request = menu->saveRequest;
-                if (request == MWMenu::kLoadRequest) {
-                    if (menu->missionIndex != currentMission) {
-                        if (sound != nullptr) sound->PauseAll();
-                        return leave(kLoadOtherMission);
-                    }
-                    const bool named = !menu->saveFileName.empty();
-                    if (!loadOrRestart(named ? menu->saveFileName : RestartSaveName(),
-                                       named ? &g : nullptr, __LINE__,
-                                       "STRENG VERBOTEN : Load failed !"))
-                        return leave(kRestart);
-                    menu->saveRequest = 0;
-                    ResetInputAfterLoad(g);
-                } else if (request == MWMenu::kRestartRequest) {
-                    if (menu->missionIndex != currentMission) {
-                        if (sound != nullptr) sound->PauseAll();
-                        return leave(kRestart);
-                    }
-                    if (!LoadSave(RestartSaveName(), nullptr)) return leave(kRestart);
-                    menu->saveRequest = 0;
-                    g.hudToggle = 1;
-                    ResetInputAfterLoad(g);
-                    setInput(0);
-                } else if (request == MWMenu::kSkipBriefingRequest) {
-                    menu->saveRequest = 0;
-                    if (FileExists(engine->skipSaveName)) {
-                        if (!loadOrRestart(engine->skipSaveName, &g, __LINE__,
-                                           "STRENG VERBOTEN : Load failed !"))
-                            return leave(kRestart);
-                        ResetInputAfterLoad(g);
-                        clearEventsPending = true;
-                    } else {
-                        ReportMessage(1, kSourcePath, 1125, "No skip data found, name was %s",
-                                      engine->skipSaveName.c_str());
-                    }
-                }
-                CopyActionKeysToHud();
-                setInput(1);
-            }
-
-            if (g.quickSave != 0) {
-                if (dialogue.IsIdle() && canSaveOrLoad()) {
-                    engine->CaptureThumbnail();
-                    if (!engine->SaveOrLoadGame(kQuickSaveName, &g, true))
-                        Report(1, 1143, "STRENG VERBOTEN : QuickSave failed !");
-                }
-                g.quickSave = 0;
-            }
-            if (g.quickLoad != 0 && canSaveOrLoad() &&
-                FileExists(profile()->folderPrefix + kQuickSaveName)) {
-                if (!loadOrRestart(kQuickSaveName, &g, 1159,
-                                   "STRENG VERBOTEN : QuickSave failed !"))
-                    return leave(kRestart);
-                g.quickLoad = 0;
-                ResetInputAfterLoad(g);
-            }
-            if (settings.quickLoadAtStart != 0) {
-                if (!loadOrRestart(kQuickSaveName, &g, 1172,
-                                   "STRENG VERBOTEN : Command line QuickLoad failed !"))
-                    return leave(kRestart);
-                settings.quickLoadAtStart = 0;
-                ResetInputAfterLoad(g);
-            }
-
-            hudWindowsEnabled = engine->cutSceneFlag != 0 ? 0 : 1;
-            if (g.deselectAll != 0) {
-                engine->SelectByMask(0);
-                actionType = 0;
-            }
-            if (g.selectAll != 0) {
-                engine->SelectByMask(0x25F);
-                actionType = 0;
-            }
-            if (g.cancelPlans != 0) {
-                engine->CancelPendingActions(selectionMask);
-                translator->SetCommandState(3);
-                preparingQuickAction = 0;
-            }
-
-            VCUIEvent* hudEvent = ui.ProcessInput(record, keys.data(), engine->uiBlocking);
-            record.dx = record.dy = record.wheel = 0;
-            g.mousePoint = ui.mousePoint;
-            g.mouseEvents = engine->cutSceneFlag != 0 ? 0 : ui.mouseFlags;
-            mouseMoved = g.mousePoint != lastMousePoint ? 1 : 0;
-            lastMousePoint = g.mousePoint;
-            translator->SetCommandState(g.hudToggle != 0 ? 4 : 5);
-            if (hudEvent != nullptr) {
-                g.mouseEvents = 0;
-                if (input != nullptr) input->SetCursor(kMenuCursor, 1);
-            }
-            g.actionMode = actionType;
-            if (!engine->CanZoomOut()) g.zoomOut = 0;
-            if (!engine->CanZoomIn()) g.zoomIn = 0;
-            engine->UpdateCamera(g);
-            g.zoomIn = g.zoomOut = 0;
-            if (input != nullptr) {
-                const int32_t step = input->TakeWheelStep();
-                if (step == VCThreadedInput::WheelStepUp) g.wheelUp = 1;
-                if (step == VCThreadedInput::WheelStepDown) g.wheelDown = 1;
-            }
-            engine->ProcessOrders(g);
-            if (hudEvent != nullptr) continue;
-            if (g.watchMode == 0 && g.examineMode == 0 && input != nullptr && g.cursorId != 0)
-                input->SetCursor(g.cursorId, g.cursorProgressShown == 0 ? 1 : 0);
-            g.cursorProgressShown = 0;
-            ui.ResetMouseMotion();
-            if (input != nullptr && g.watchMode != 0) input->SetCursor(kWatchCursor, 1);
-            if (input != nullptr && g.examineMode != 0) input->SetCursor(kExamineCursor, 1);
-        }
-
-        CopyActionKeysToHud();
-        if (g.menuRequested != 0 || (menuPending && !drawnInFocus)) {
-            upperPanelHidden = dialogueHidden = 1;
-            g.menuRequested = 0;
-            menuPending = true;
-            if (input != nullptr) input->SetCursorShown(0);
-            if (reloadPanelShown != 0) {
-                reloadPanelShown = 0;
-                panelHidden = true;
-            }
-        }
-        if (g.commandLineOpen == 0) {
-            const uint8_t control = engine->cutSceneFlag == 0 ? 1 : 0;
-            if (gInputActive == 0 && control != 0) {
-                setInput(1);
-                ui.SetMousePoint(ScreenCentrePoint);
-            } else {
-                setInput(control);
-            }
-        }
-
-        if (tickResult == MWEngine::kMissionWon) {
-            engine->StopPathFinder();
-            if (sound != nullptr) sound->PauseAll();
-            StopMissionClock();
-            setInput(1);
-            if (input != nullptr) input->SetCursor(kMenuCursor, 1);
-            if (menu != nullptr) menu->RunMissionEndScreen(1);
-            return leave(kWon);
-        }
-        if (tickResult == MWEngine::kMissionFailed) {
-            engine->StopPathFinder();
-            setInput(1);
-            StopMissionClock();
-            if (sound != nullptr) sound->PauseAll();
-            const MWCampaign* campaign = MWCampaign::Instance();
-            const uint32_t currentMission = campaign ? campaign->currentMission : 0;
-            if (menu == nullptr || !menu->RunMissionEndScreen(0)) return leave(kQuit);
-            if (menu->saveRequest == MWMenu::kLoadRequest) {
-                if (menu->missionIndex != currentMission) return leave(kLoadOtherMission);
-                const bool named = !menu->saveFileName.empty();
-                if (!loadOrRestart(named ? menu->saveFileName : RestartSaveName(),
-                                   named ? &g : nullptr, __LINE__,
-                                   "STRENG VERBOTEN : Load failed !"))
-                    return leave(kRestart);
-                if (sound != nullptr) sound->ResumeAll();
-                menu->saveRequest = 0;
-                g.hudToggle = 1;
-                ResetInputAfterLoad(g);
-            } else if (menu->saveRequest == MWMenu::kRestartRequest) {
-                if (menu->missionIndex != currentMission) return leave(kRestart);
-                if (!LoadSave(RestartSaveName(), nullptr)) return leave(kRestart);
-                menu->saveRequest = 0;
-            }
-            // The mission goes on from the loaded game: its path finder with it.
-            engine->StartPathFinder();
-            StartMissionClock();
-            ui.SetMousePoint(ScreenCentrePoint);
-            clearEvents();
-        }
-
-        if (g.commandLineOpen == 0 && dialogue.IsIdle() && !frozen) {
-            tickResult = engine->Tick();
-            if (tickResult == MWEngine::kMissionFailed || tickResult == MWEngine::kMissionWon) {
-                reloadPanelShown = 0;
-                upperPanelHidden = 1;
-            }
-        }
-
-        if (g.pauseToggle != 0) {
-            if (alternatePause == 0) {
-                if (sound != nullptr) sound->PauseAll();
-                setInput(0);
-                StopMissionClock();
-                profile()->StopPlayTime();
-                if (menu != nullptr) menu->RunPauseScreen(translator->GetActionKey(17));
-                StartMissionClock();
-                profile()->StartPlayTime();
-                setInput(1);
-                if (sound != nullptr) sound->ResumeAll();
-            } else {
-                frozen = !frozen;
-            }
-        }
-
-        const bool focusedBefore = WindowFocused;
-        if (g.commandLineOpen == 0) engine->DrawFrame(g);
-        drawnInFocus = focusedBefore && WindowFocused;
-
-        if (blinkActive != 0) {
-            if (blinkFrames > 0) --blinkFrames;
-            if (blinkFrames == 0) {
-                blinkFrames = 5;
-                blinkVisible ^= 1;
-                if (blinkVisible != 0 && blinkCount > 0 && --blinkCount == 0) blinkActive = 0;
-            }
-        }
-        ui.Update();
-        if (g.thumbnail != 0 && settings.thumbnailPeriod != 0 &&
-            engine->tickCounter % settings.thumbnailPeriod == 0) {
-            if (settings.thumbnailAveraged != 0)
-                screenThumbnail.UpdateAveraged();
-            else
-                screenThumbnail.UpdatePointSampled();
-        }
-        if (g.screenshot != 0) WriteScreenshot(g, picture);
-
-        // At most 25 frames per second (2.5 in slow motion).
-        if (drawManager != nullptr) drawManager->SetBlankFlag(g.commandLineOpen != 0);
-        if (g.commandLineOpen == 0 && g.thumbnail == 0) {
-            const uint32_t period = g.slowMotion != 0 ? kSlowFramePeriodMs : kFramePeriodMs;
-            const uint32_t sleepBelow =
-                g.slowMotion != 0 ? kSlowFrameSleepBelowMs : kFrameSleepBelowMs;
-            for (uint32_t elapsed = clock.now() - frameStart; elapsed < period;
-                 elapsed = clock.now() - frameStart)
-                if (elapsed < sleepBelow) clock.sleepMs(1);
-        }
-        if (sound != nullptr) sound->Update();
-        if (!menuPending && tickResult != MWEngine::kMissionFailed &&
-            tickResult != MWEngine::kMissionWon && input != nullptr)
-            input->DrawCursor();
-        if (gFrameObserver) gFrameObserver(*this);
-        if (drawManager != nullptr)
-            drawManager->Flip();
-        else
-            PresentFrame(RenderTarget{}, nullptr, false);
-        g.distanceShown = 0;
-        ++framesRun;
+bool MWGame::HoldFocus(RunState& s)
+{
+    // A lost window pauses the game until it is back.
+    if (s.g.focusLost != 0 || (s.wasFocused && !WindowFocused)) {
+        s.wasFocused = false;
+        s.resumePending = true;
+        if (sound != nullptr) sound->PauseAll();
+        s.g.focusLost = 0;
+        WindowFocused = false;
+        SleepTenthSecond();
+        return false;
     }
+    if (!WindowFocused) {
+        SleepTenthSecond();
+        return false;
+    }
+    if (s.resumePending) {
+        translator->ResetKeys();
+        s.keys.fill(0);
+        if (sound != nullptr) sound->ResumeAll();
+        s.resumePending = false;
+    }
+    s.wasFocused = true;
+    return true;
+}
+
+void MWGame::BeginFrame(RunState& s)
+{
+    s.frameStart = s.clock.now();
+    if (s.clearEventsPending) {
+        ui.SetMousePoint(ScreenCentrePoint);
+        ClearInputEvents();
+        s.clearEventsPending = false;
+    }
+}
+
+MWGame::RunExit MWGame::RunEventPass(RunState& s)
+{
+    // Once per queued input record, once when none is queued.
+    for (bool first = true; first || (input != nullptr && input->GetEventCount() > 0);
+         first = false) {
+        if (KeepCommandLine(s)) break;
+        ReadInputRecord(s);
+        if (const RunExit exit = EndBriefing(s)) return exit;
+        if (const RunExit exit = RunMissionMenu(s)) return exit;
+        if (const RunExit exit = QuickSaveAndLoad(s)) return exit;
+        ApplySelectionKeys(s);
+        ProcessHudAndOrders(s);
+    }
+    return std::nullopt;
+}
+
+bool MWGame::KeepCommandLine(RunState& s)
+{
+    GameInput& g = s.g;
+    if (g.commandLineOpen != 0) {
+        if (drawManager != nullptr) drawManager->Flip();
+        if (!s.consoleInputOff) {
+            s.consoleInputOff = true;
+            ClearInputEvents();
+            SetInputActive(0);
+        }
+        if (!s.console.OnKey(0)) g.commandLineOpen = translator->record.commandLineOpen = 0;
+        if (g.commandLineOpen != 0) return true;
+    }
+    if (s.consoleInputOff) {
+        SetInputActive(1);
+        s.consoleInputOff = false;
+        s.clearEventsPending = true;
+    }
+    return false;
+}
+
+void MWGame::ReadInputRecord(RunState& s)
+{
+    VCMouseInput& record = s.record;
+    if (input != nullptr) input->PopEvent(record, s.keys.data());
+    if (s.settings.logMouseMotion != 0) {
+        if (record.dx != 0) ReportMessage(1, kSourcePath, __LINE__, "Mouse X change %d", record.dx);
+        if (record.dy != 0) ReportMessage(1, kSourcePath, __LINE__, "Mouse Y change %d", record.dy);
+        if (record.wheel != 0)
+            ReportMessage(1, kSourcePath, __LINE__, "Mouse Z change %d", record.wheel);
+    }
+    s.g = translator->TranslateKeys(s.keys.data());
+    s.g = translator->TranslateMouse(ui.mousePoint, record.wheel);
+}
+
+MWGame::RunExit MWGame::EndBriefing(RunState& s)
+{
+    if (engine->briefingEnded != 1 || engine->skipSaveName.empty()) return std::nullopt;
+    SetInputActive(0);
+    engine->CaptureThumbnail();
+    engine->skipSaveName.clear();
+    ui.SetMousePoint(ScreenCentrePoint);
+    SetInputActive(1);
+    if (s.settings.quitAfterBriefing != 0) return kQuit;
+    return std::nullopt;
+}
+
+MWGame::RunExit MWGame::RunMissionMenu(RunState& s)
+{
+    // The menu opens once a frame has been drawn without the head-up display.
+    if (!s.menuPending || !s.drawnInFocus) return std::nullopt;
+    PrepareForMenu(s);
+    const uint32_t currentMission = CurrentMissionIndex();
+    if (!ShowMissionMenu(s)) return kQuit;
+    ApplyMenuSettings(s);
+    if (const RunExit exit = HandleMenuRequest(s, currentMission)) return exit;
+    CopyActionKeysToHud();
+    SetInputActive(1);
+    return std::nullopt;
+}
+
+void MWGame::PrepareForMenu(RunState& s)
+{
+    s.menuPending = false;
+    s.g.menuKeyHeld = s.g.menuRequested = 0;
+    translator->SetCommandState(MWGameInputTranslator::kClearMenuRequested);
+    if (s.captureThumbnail) engine->CaptureThumbnail();
+    engine->ExecuteViewCommand(MWEngine::kViewClearOrderByte);
+    SetInputActive(1);
+    s.g.saveIndicator = 0;
+    // The dialogue window rebuilds its panel by itself once it exists.
+    if (s.dialogue.active != 0 && s.panelRebuildPending) s.panelRebuildPending = false;
+    if (s.settings.screenThumbnail != 0) screenThumbnail.Release();
+    if (sound != nullptr) sound->PauseAll();
+    if (input != nullptr) input->SetCursorShown(0);
+}
+
+bool MWGame::ShowMissionMenu(RunState& s)
+{
+    MWMenu* menu = s.menu;
+    StopMissionClock();
+    ActiveProfile()->StopPlayTime();
+    bool stay = false;
+    if (menu != nullptr)
+        stay = engine->briefingRunning != 0 ? menu->RunMissionMenu(2)
+                                            : menu->RunMissionMenu(1, engine->showAllObjectives);
+    StartMissionClock();
+    ActiveProfile()->StartPlayTime();
+    if (menu != nullptr && menu->saveRequest == MWMenu::kRelayoutRequest) {
+        s.menuPending = true;
+        menu->saveRequest = 0;
+        upperPanelHidden = dialogueHidden = 1;
+        s.captureThumbnail = false;
+    } else {
+        if (sound != nullptr) sound->ResumeAll();
+        s.captureThumbnail = true;
+    }
+    return stay;
+}
+
+void MWGame::ApplyMenuSettings(RunState& s)
+{
+    if (s.panelHidden) {
+        reloadPanelShown = 1;
+        s.panelHidden = false;
+    }
+    translator->LoadKeyBindings();
+    const VCGeoVector2D resolution = ActiveProfile()->graphicConfig.resolution;
+    if (static_cast<uint16_t>(resolution.x) != screenWidth ||
+        static_cast<uint16_t>(resolution.y) != screenHeight) {
+        screenWidth = static_cast<uint16_t>(resolution.x);
+        screenHeight = static_cast<uint16_t>(resolution.y);
+        SetScrollExclusions();
+        engine->RebuildViewSurfaces();
+        s.panelRebuildPending = true;
+    }
+    engine->ApplyProfileSettings();
+    engine->cursorBusy = 0;
+    ui.SetDrawTarget(VCScreenSurfaceId);
+    SetInputActive(0);
+    ui.SetMousePoint(ScreenCentrePoint);
+    ClearInputEvents();
+}
+
+MWGame::RunExit MWGame::HandleMenuRequest(RunState& s, uint32_t currentMission)
+{
+    if (s.menu->saveRequest != MWMenu::kSkipBriefingRequest)
+        return LoadOrRestartFromMenu(s, currentMission, false);
+    s.menu->saveRequest = 0;
+    if (!FileExists(engine->skipSaveName)) {
+        ReportMessage(1, kSourcePath, 1125, "No skip data found, name was %s",
+                      engine->skipSaveName.c_str());
+        return std::nullopt;
+    }
+    if (!LoadOrRestart(engine->skipSaveName, &s.g, __LINE__, kLoadFailed)) return kRestart;
+    ResetInputAfterLoad(s.g);
+    s.clearEventsPending = true;
+    return std::nullopt;
+}
+
+MWGame::RunExit MWGame::LoadOrRestartFromMenu(RunState& s, uint32_t currentMission,
+                                              bool afterMissionEnd)
+{
+    MWMenu* menu = s.menu;
+    const uint8_t request = menu->saveRequest;
+    if (request != MWMenu::kLoadRequest && request != MWMenu::kRestartRequest) return std::nullopt;
+    // Another mission's save or restart is the launcher's: it starts that mission afresh.
+    if (menu->missionIndex != currentMission) {
+        if (!afterMissionEnd && sound != nullptr) sound->PauseAll();
+        return request == MWMenu::kLoadRequest ? kLoadOtherMission : kRestart;
+    }
+    if (request == MWMenu::kLoadRequest) {
+        const bool named = !menu->saveFileName.empty();
+        if (!LoadOrRestart(named ? menu->saveFileName : RestartSaveName(), named ? &s.g : nullptr,
+                           __LINE__, kLoadFailed))
+            return kRestart;
+        if (afterMissionEnd && sound != nullptr) sound->ResumeAll();
+        menu->saveRequest = 0;
+        if (afterMissionEnd) s.g.hudToggle = 1;
+        ResetInputAfterLoad(s.g);
+        return std::nullopt;
+    }
+    if (!LoadSave(RestartSaveName(), nullptr)) return kRestart;
+    menu->saveRequest = 0;
+    // After the end screen the mission's resume takes the input back by itself.
+    if (!afterMissionEnd) {
+        s.g.hudToggle = 1;
+        ResetInputAfterLoad(s.g);
+        SetInputActive(0);
+    }
+    return std::nullopt;
+}
+
+MWGame::RunExit MWGame::QuickSaveAndLoad(RunState& s)
+{
+    GameInput& g = s.g;
+    if (g.quickSave != 0) {
+        if (s.dialogue.IsIdle() && CanSaveOrLoad()) {
+            engine->CaptureThumbnail();
+            if (!engine->SaveOrLoadGame(kQuickSaveName, &g, true))
+                Report(1, 1143, "STRENG VERBOTEN : QuickSave failed !");
+        }
+        g.quickSave = 0;
+    }
+    if (g.quickLoad != 0 && CanSaveOrLoad() &&
+        FileExists(ActiveProfile()->folderPrefix + kQuickSaveName)) {
+        if (!LoadOrRestart(kQuickSaveName, &g, 1159, "STRENG VERBOTEN : QuickSave failed !"))
+            return kRestart;
+        g.quickLoad = 0;
+        ResetInputAfterLoad(g);
+    }
+    if (s.settings.quickLoadAtStart != 0) {
+        if (!LoadOrRestart(kQuickSaveName, &g, 1172,
+                           "STRENG VERBOTEN : Command line QuickLoad failed !"))
+            return kRestart;
+        s.settings.quickLoadAtStart = 0;
+        ResetInputAfterLoad(g);
+    }
+    return std::nullopt;
+}
+
+void MWGame::ApplySelectionKeys(RunState& s)
+{
+    hudWindowsEnabled = engine->cutSceneFlag != 0 ? 0 : 1;
+    if (s.g.deselectAll != 0) {
+        engine->SelectByMask(MWEngine::kSelectNone);
+        actionType = 0;
+    }
+    if (s.g.selectAll != 0) {
+        engine->SelectByMask(MWEngine::kSelectWholePosse);
+        actionType = 0;
+    }
+    if (s.g.cancelPlans != 0) {
+        engine->CancelPendingActions(selectionMask);
+        translator->SetCommandState(MWGameInputTranslator::kClearPlanMode);
+        preparingQuickAction = 0;
+    }
+}
+
+void MWGame::ProcessHudAndOrders(RunState& s)
+{
+    GameInput& g = s.g;
+    VCUIEvent* hudEvent = ui.ProcessInput(s.record, s.keys.data(), engine->uiBlocking);
+    s.record.dx = s.record.dy = s.record.wheel = 0;
+    g.mousePoint = ui.mousePoint;
+    g.mouseEvents = engine->cutSceneFlag != 0 ? 0 : ui.mouseFlags;
+    mouseMoved = g.mousePoint != lastMousePoint ? 1 : 0;
+    lastMousePoint = g.mousePoint;
+    SendHudToggle(g);
+    if (hudEvent != nullptr) {
+        g.mouseEvents = 0;
+        if (input != nullptr) input->SetCursor(kMenuCursor, 1);
+    }
+    g.actionMode = actionType;
+    if (!engine->CanZoomOut()) g.zoomOut = 0;
+    if (!engine->CanZoomIn()) g.zoomIn = 0;
+    engine->UpdateCamera(g);
+    g.zoomIn = g.zoomOut = 0;
+    if (input != nullptr) {
+        const int32_t step = input->TakeWheelStep();
+        if (step == VCThreadedInput::WheelStepUp) g.wheelUp = 1;
+        if (step == VCThreadedInput::WheelStepDown) g.wheelDown = 1;
+    }
+    engine->ProcessOrders(g);
+    // The head-up display took this record: its cursor stays.
+    if (hudEvent != nullptr) return;
+    if (g.watchMode == 0 && g.examineMode == 0 && input != nullptr && g.cursorId != 0)
+        input->SetCursor(g.cursorId, g.cursorProgressShown == 0 ? 1 : 0);
+    g.cursorProgressShown = 0;
+    ui.ResetMouseMotion();
+    if (input != nullptr && g.watchMode != 0) input->SetCursor(kWatchCursor, 1);
+    if (input != nullptr && g.examineMode != 0) input->SetCursor(kExamineCursor, 1);
+}
+
+void MWGame::NoteMenuRequest(RunState& s)
+{
+    CopyActionKeysToHud();
+    // The menu opens on a later frame, drawn without the head-up display.
+    if (s.g.menuRequested != 0 || (s.menuPending && !s.drawnInFocus)) {
+        upperPanelHidden = dialogueHidden = 1;
+        s.g.menuRequested = 0;
+        s.menuPending = true;
+        if (input != nullptr) input->SetCursorShown(0);
+        if (reloadPanelShown != 0) {
+            reloadPanelShown = 0;
+            s.panelHidden = true;
+        }
+    }
+}
+
+void MWGame::UpdateInputControl(RunState& s)
+{
+    if (s.g.commandLineOpen != 0) return;
+    const uint8_t control = engine->cutSceneFlag == 0 ? 1 : 0;
+    if (gInputActive == 0 && control != 0) {
+        SetInputActive(1);
+        ui.SetMousePoint(ScreenCentrePoint);
+    } else {
+        SetInputActive(control);
+    }
+}
+
+MWGame::RunExit MWGame::EndMission(RunState& s)
+{
+    if (s.tickResult == MWEngine::kMissionWon) {
+        engine->StopPathFinder();
+        if (sound != nullptr) sound->PauseAll();
+        StopMissionClock();
+        SetInputActive(1);
+        if (input != nullptr) input->SetCursor(kMenuCursor, 1);
+        if (s.menu != nullptr) s.menu->RunMissionEndScreen(1);
+        return kWon;
+    }
+    if (s.tickResult != MWEngine::kMissionFailed) return std::nullopt;
+    engine->StopPathFinder();
+    SetInputActive(1);
+    StopMissionClock();
+    if (sound != nullptr) sound->PauseAll();
+    const uint32_t currentMission = CurrentMissionIndex();
+    if (s.menu == nullptr || !s.menu->RunMissionEndScreen(0)) return kQuit;
+    if (const RunExit exit = LoadOrRestartFromMenu(s, currentMission, true)) return exit;
+    // The mission goes on from the loaded game: its path finder with it.
+    engine->StartPathFinder();
+    StartMissionClock();
+    ui.SetMousePoint(ScreenCentrePoint);
+    ClearInputEvents();
+    return std::nullopt;
+}
+
+void MWGame::TickWorld(RunState& s)
+{
+    if (s.g.commandLineOpen != 0 || !s.dialogue.IsIdle() || s.frozen) return;
+    s.tickResult = engine->Tick();
+    if (s.tickResult == MWEngine::kMissionFailed || s.tickResult == MWEngine::kMissionWon) {
+        reloadPanelShown = 0;
+        upperPanelHidden = 1;
+    }
+}
+
+void MWGame::HandlePause(RunState& s)
+{
+    if (s.g.pauseToggle == 0) return;
+    // The alternate pause freezes the world without the pause screen.
+    if (alternatePause != 0) {
+        s.frozen = !s.frozen;
+        return;
+    }
+    if (sound != nullptr) sound->PauseAll();
+    SetInputActive(0);
+    StopMissionClock();
+    ActiveProfile()->StopPlayTime();
+    if (s.menu != nullptr)
+        s.menu->RunPauseScreen(translator->GetActionKey(MWGameInputTranslator::kActionPause));
+    StartMissionClock();
+    ActiveProfile()->StartPlayTime();
+    SetInputActive(1);
+    if (sound != nullptr) sound->ResumeAll();
+}
+
+void MWGame::DrawWorld(RunState& s)
+{
+    GameInput& g = s.g;
+    const bool focusedBefore = WindowFocused;
+    if (g.commandLineOpen == 0) engine->DrawFrame(g);
+    s.drawnInFocus = focusedBefore && WindowFocused;
+
+    if (blinkActive != 0) {
+        if (blinkFrames > 0) --blinkFrames;
+        if (blinkFrames == 0) {
+            blinkFrames = 5;
+            blinkVisible ^= 1;
+            if (blinkVisible != 0 && blinkCount > 0 && --blinkCount == 0) blinkActive = 0;
+        }
+    }
+    ui.Update();
+    if (g.thumbnail != 0 && s.settings.thumbnailPeriod != 0 &&
+        engine->tickCounter % s.settings.thumbnailPeriod == 0) {
+        if (s.settings.thumbnailAveraged != 0)
+            screenThumbnail.UpdateAveraged();
+        else
+            screenThumbnail.UpdatePointSampled();
+    }
+    if (g.screenshot != 0) WriteScreenshot(g, s.picture);
+}
+
+void MWGame::PaceAndPresent(RunState& s)
+{
+    GameInput& g = s.g;
+    // At most 25 frames per second (2.5 in slow motion).
+    if (drawManager != nullptr) drawManager->SetBlankFlag(g.commandLineOpen != 0);
+    if (g.commandLineOpen == 0 && g.thumbnail == 0) {
+        const uint32_t period = g.slowMotion != 0 ? kSlowFramePeriodMs : kFramePeriodMs;
+        const uint32_t sleepBelow = g.slowMotion != 0 ? kSlowFrameSleepBelowMs : kFrameSleepBelowMs;
+        for (uint32_t elapsed = s.clock.now() - s.frameStart; elapsed < period;
+             elapsed = s.clock.now() - s.frameStart)
+            if (elapsed < sleepBelow) s.clock.sleepMs(1);
+    }
+    if (sound != nullptr) sound->Update();
+    if (!s.menuPending && s.tickResult != MWEngine::kMissionFailed &&
+        s.tickResult != MWEngine::kMissionWon && input != nullptr)
+        input->DrawCursor();
+    if (gFrameObserver) gFrameObserver(*this);
+    if (drawManager != nullptr)
+        drawManager->Flip();
+    else
+        PresentFrame(RenderTarget{}, nullptr, false);
+    g.distanceShown = 0;
+    ++framesRun;
 }
 
 bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
@@ -705,7 +833,7 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
         if (world != nullptr) {
             for (uint16_t bit : MWEngine::kPosseBits)
                 if ((selectionMask & bit) != 0 && !world->IsMemberPresent(bit)) selectionMask = 0;
-            world->SelectByMask(0);
+            world->SelectByMask(MWEngine::kSelectNone);
             int members = 0;
             for (int bit = 0; bit < 7; ++bit) members += (selectionMask >> bit) & 1;
             if (members == 1) world->SelectByMask(selectionMask);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class VCDrawManager;
@@ -119,6 +120,45 @@ public:
     uint32_t framesRun = 0;
 
 private:
+    // The run loop: its state, and the phases of a frame. A phase that ends the mission gives
+    // Run's result; none while the mission goes on.
+    struct RunState;
+    using RunExit = std::optional<uint32_t>;
+    uint32_t LeaveRun(uint32_t result);
+    RunExit StartRun(RunState& state);
+    bool HoldFocus(RunState& state);
+    void BeginFrame(RunState& state);
+    RunExit RunEventPass(RunState& state);
+    bool KeepCommandLine(RunState& state);
+    void ReadInputRecord(RunState& state);
+    RunExit EndBriefing(RunState& state);
+    RunExit RunMissionMenu(RunState& state);
+    void PrepareForMenu(RunState& state);
+    bool ShowMissionMenu(RunState& state);
+    void ApplyMenuSettings(RunState& state);
+    RunExit HandleMenuRequest(RunState& state, uint32_t currentMission);
+    // The load or restart that the mission menu or the end screen asked for.
+    RunExit LoadOrRestartFromMenu(RunState& state, uint32_t currentMission, bool afterMissionEnd);
+    RunExit QuickSaveAndLoad(RunState& state);
+    void ApplySelectionKeys(RunState& state);
+    void ProcessHudAndOrders(RunState& state);
+    void NoteMenuRequest(RunState& state);
+    void UpdateInputControl(RunState& state);
+    RunExit EndMission(RunState& state);
+    void TickWorld(RunState& state);
+    void HandlePause(RunState& state);
+    void DrawWorld(RunState& state);
+    void PaceAndPresent(RunState& state);
+
+    void SetInputActive(uint8_t on);
+    void ClearInputEvents();
+    // Neither zoom change is pending.
+    bool CanSaveOrLoad();
+    // Loads the save, else the restart save after reporting the failure; false when neither
+    // loads.
+    bool LoadOrRestart(const std::string& name, GameInput* gameInput, int line,
+                       const char* failure);
+    void SendHudToggle(const GameInput& gameInput);
     void StartMissionClock();
     void StopMissionClock();
     // Loads a save with the record (none for the restart save); false after a report.

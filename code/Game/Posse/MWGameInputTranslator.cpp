@@ -82,19 +82,19 @@ void MWGameInputTranslator::ResetKeys()
 bool MWGameInputTranslator::SetCommandState(uint32_t command)
 {
     switch (command) {
-    case 0: record.watchLatched = 1; break;
-    case 1: record.watchLatched = 0; break;
-    case 2: record.planMode = 1; break;
-    case 3: record.planMode = 0; break;
-    case 4: hudToggleLatch = record.hudToggle = 1; break;
-    case 5: hudToggleLatch = record.hudToggle = 0; break;
-    case 6: record.reloadRequested = 1; break;
-    case 7: record.reloadRequested = 0; break;
-    case 8: record.commandLineOpen = 1; break;
-    case 9: record.menuRequested = 1; break;
-    case 10: record.menuRequested = 0; break;
-    case 11: record.examineMode = 1; break;
-    case 12: record.examineMode = 0; break;
+    case kSetWatchLatched: record.watchLatched = 1; break;
+    case kClearWatchLatched: record.watchLatched = 0; break;
+    case kSetPlanMode: record.planMode = 1; break;
+    case kClearPlanMode: record.planMode = 0; break;
+    case kSetHudToggle: hudToggleLatch = record.hudToggle = 1; break;
+    case kClearHudToggle: hudToggleLatch = record.hudToggle = 0; break;
+    case kSetReloadRequested: record.reloadRequested = 1; break;
+    case kClearReloadRequested: record.reloadRequested = 0; break;
+    case kOpenCommandLine: record.commandLineOpen = 1; break;
+    case kSetMenuRequested: record.menuRequested = 1; break;
+    case kClearMenuRequested: record.menuRequested = 0; break;
+    case kSetExamineMode: record.examineMode = 1; break;
+    case kClearExamineMode: record.examineMode = 0; break;
     default: break;
     }
     return true;

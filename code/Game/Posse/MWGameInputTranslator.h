@@ -37,11 +37,27 @@ public:
 
     // Copies the active profile's 31 key codes into slots 0 to 30.
     void LoadKeyBindings();
+    // The pause action, whose hotkey the pause screen shows.
+    static constexpr uint16_t kActionPause = 17;
     // The hotkey of action n (0 to 17); 0 for any other number.
     uint16_t GetActionKey(uint16_t action) const;
     // Forgets the keys held so far, so that keys held while the window had no focus do not
     // count as new presses.
     void ResetKeys();
+    // The commands of SetCommandState: each sets or clears one flag of the record.
+    static constexpr uint32_t kSetWatchLatched = 0;
+    static constexpr uint32_t kClearWatchLatched = 1;
+    static constexpr uint32_t kSetPlanMode = 2;
+    static constexpr uint32_t kClearPlanMode = 3;
+    static constexpr uint32_t kSetHudToggle = 4;
+    static constexpr uint32_t kClearHudToggle = 5;
+    static constexpr uint32_t kSetReloadRequested = 6;
+    static constexpr uint32_t kClearReloadRequested = 7;
+    static constexpr uint32_t kOpenCommandLine = 8;
+    static constexpr uint32_t kSetMenuRequested = 9;
+    static constexpr uint32_t kClearMenuRequested = 10;
+    static constexpr uint32_t kSetExamineMode = 11;
+    static constexpr uint32_t kClearExamineMode = 12;
     // Sets or clears single flags of the record (commands 0 to 12); always true.
     bool SetCommandState(uint32_t command);
 

@@ -399,12 +399,28 @@ public:
     bool AnySelectedHasAbility0();
     uint16_t GetItemCount(uint16_t index);
     bool IsActionAvailable(uint16_t type);
+    // The questions QueryState answers; any other index answers 0.
+    static constexpr uint16_t kStateBeaconOff = 0;
+    static constexpr uint16_t kStateBeaconHumans = 3;
+    static constexpr uint16_t kStateBeaconCycle = 4;
+    static constexpr uint16_t kStateFollowing = 5;
+    static constexpr uint16_t kStateZoomInPending = 11;
+    static constexpr uint16_t kStateZoomOutPending = 12;
+    static constexpr uint16_t kStateFirstSelectedReloading = 13;
+    static constexpr uint16_t kStateLevelDarkening = 14;
+    static constexpr uint16_t kStateTintColour = 15;
+    static constexpr uint16_t kStateOrderByteSet = 16;
     uint32_t QueryState(uint16_t index);
     // The member at a place of the posse list; null past the list.
     MWElementActorPC* GetPlayerCharacter(uint32_t index);
 
     // Changes of the selection and the orders.
     static constexpr uint16_t kAcknowledgeFlag = 0x200;
+    // SelectByMask with no bits empties the selection.
+    static constexpr uint16_t kSelectNone = 0;
+    static constexpr uint16_t kAllPosseBits =
+        kBitBrannock | kBitParson | kBitHollis | kBitOpal | kBitOlmedo | kBitFenwu;
+    static constexpr uint16_t kSelectWholePosse = kAllPosseBits | kAcknowledgeFlag;
     uint16_t SelectByMask(uint16_t flags);
     void ApplyActionModeToSelection();
     void DeselectByMask(uint16_t flags);
@@ -415,6 +431,15 @@ public:
     void SetSelectionPosture(GameInput& record, bool sneak);
     bool PrepareSpareProjectile();
     void RunSpecialActionsOfSelection();
+    // The commands ExecuteViewCommand carries out; any other is refused.
+    static constexpr uint16_t kViewBeaconOff = 0;
+    static constexpr uint16_t kViewNextBeaconElement = 1;
+    static constexpr uint16_t kViewPreviousBeaconElement = 2;
+    static constexpr uint16_t kViewFocusRemembered = 5;
+    static constexpr uint16_t kViewStopFollowing = 6;
+    static constexpr uint16_t kViewNothing = 7;
+    static constexpr uint16_t kViewForgetInspected = 8;
+    static constexpr uint16_t kViewClearOrderByte = 17;
     bool ExecuteViewCommand(uint16_t command);
     void ShowScriptText(uint32_t entry);
     void StrikeElement(MWElement* element);
