@@ -222,52 +222,121 @@ bool GameFocusRegained()
     return menu && menu->menuOpen;
 }
 
-int LauncherMain()
+namespace {
+
+// The launcher's long-lived objects and the state of its loop of menus and missions.
+class GameLauncher {
+public:
+    int Main();
+
+private:
+    bool Quit() const { return settings.quitRequested != 0 || QuitRequested; }
+    void CreateCampaignAndSettings();
+    void CreateLongLivedObjects();
+    void LoadCampaignAndResources();
+    void StartInputAndLogos();
+    bool ChooseMission();
+    void PlayMissions();
+    // What the mission start found: play the level, look for the next one, or stop playing.
+    enum class MissionStart {
+        Play,
+        NextLevel,
+        Stop
+    };
+    MissionStart StartMission();
+    void RunMission();
+    void ApplyMissionResult(uint32_t result);
+    void FinishCampaign();
+    void ShutDown();
+
+    LauncherMissionFactory makeMission = nullptr;
+    MWCampaign campaign;
+    GameSettings& settings = GameSettings::Current();
+    VCDrawManager* drawManager = nullptr;
+    VCResourceManager* resources = nullptr;
+    VCThreadedInput* input = nullptr;
+    MWMenu* menu = nullptr;
+    MWSound* sound = nullptr;
+    MWPlayerProfile* profile = nullptr;
+    bool menuMode = false;
+    bool playCinematic = true;
+    bool backToMainMenu = false;
+    bool exitSlideShow = true;
+};
+
+int GameLauncher::Main()
 {
     ShellSetFocusHook(GameFocusRegained);
-    const LauncherMissionFactory makeMission = gMissionFactory ? gMissionFactory : MakeGameMission;
-    // 1 to 5: campaign, settings, search paths (the screen saver and the window icon have no
-    // part to play under SDL here).
-    MWCampaign campaign;
+    makeMission = gMissionFactory ? gMissionFactory : MakeGameMission;
+    CreateCampaignAndSettings();
+    CreateLongLivedObjects();
+    LoadCampaignAndResources();
+    StartInputAndLogos();
+    while (!Quit()) {
+        // Main menu.
+        playCinematic = true;
+        if (menuMode && !menu->RunMainMenu()) settings.quitRequested = 1;
+        profile = MWPlayerProfileManager::GetActiveProfile();
+        if (Quit()) break;
+        if (!ChooseMission()) continue;
+        PlayMissions();
+    }
+    ShutDown();
+    return 0;
+}
+
+// 1 to 5: campaign, settings, search paths (the screen saver and the window icon have no part
+// to play under SDL here).
+void GameLauncher::CreateCampaignAndSettings()
+{
     Note("create campaign");
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
-    GameSettings& settings = GameSettings::Current();
     settings.StoreStartValues(Edition, GetPrefPath());
     Note("store settings");
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
     AddEditionSearchPaths(Edition, LauncherLanguageId());
+}
 
-    // 6 to 9: the long-lived objects and the screen.
-    auto* drawManager = new VCDrawManager();
+// 6 to 9: the long-lived objects and the screen.
+void GameLauncher::CreateLongLivedObjects()
+{
+    drawManager = new VCDrawManager();
     Note("create draw manager");
     MWPlayerProfileManager::Load();
     Note("load profiles");
-    auto* resources = new VCResourceManager();
+    resources = new VCResourceManager();
     Note("create resources");
-    auto* input = new VCThreadedInput();
+    input = new VCThreadedInput();
     gInput = input;
     Note("create input");
-    auto* menu = new MWMenu();
+    menu = new MWMenu();
     Note("create menu");
-    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    profile = MWPlayerProfileManager::GetActiveProfile();
     const VCGeoVector2D resolution = profile->graphicConfig.resolution;
     drawManager->Initialize(static_cast<uint16_t>(resolution.x),
                             static_cast<uint16_t>(resolution.y), 1);
+}
 
-    // 10 to 13: campaign file, first mission, sound, resource files.
+// 10 to 13: campaign file, first mission, sound, resource files.
+void GameLauncher::LoadCampaignAndResources()
+{
     campaign.Load(Edition == 2 ? "Data\\Configuration\\demo.cpg"
                                : "Data\\Configuration\\Ridge.cpg");
-    const bool menuMode = settings.levelName == kNoLevel;
+    menuMode = settings.levelName == kNoLevel;
     if (menuMode) campaign.SelectMission(MWCampaign::kFirstMission, settings.levelName);
-    auto* sound = new MWSound();
+    sound = new MWSound();
     Note("create sound");
     if (!sound->ApplyProfileSettings())
         ReportMessage(1, kSourcePath, 817, "WARNING: sound initialisation failed");
     for (const char* file : {"Data\\Interface\\default.res", "Data\\Interface\\Texts.res",
                              "Data\\Sounds\\Expressions\\Expressions.res"})
         resources->LoadResourceFile(file);
+}
 
-    // 14 to 16: cursor, input, the logos.
+// 14 to 16: cursor, input, the logos.
+void GameLauncher::StartInputAndLogos()
+{
+    const VCGeoVector2D resolution = profile->graphicConfig.resolution;
     input->SetCursorTarget(VCScreenSurfaceId);
     input->SetCursorShown(settings.hideCursor == 0 ? 1 : 0);
     input->SetCursorPoint(VCGeoPoint2D(0.0f, 0.0f), VCGeoPoint2D(0.0f, 0.0f));
@@ -280,112 +349,128 @@ int LauncherMain()
     campaign.PlayDeveloperLogo();
     campaign.PlayDemoCinematic();
     input->SetInputActive(1);
+}
 
-    bool playCinematic = true;
-    bool backToMainMenu = false;
-    bool exitSlideShow = true;
-    const auto quit = [&] { return settings.quitRequested != 0 || QuitRequested; };
-    while (!quit()) {
-        // Main menu.
-        playCinematic = true;
-        if (menuMode && !menu->RunMainMenu()) settings.quitRequested = 1;
-        profile = MWPlayerProfileManager::GetActiveProfile();
-        if (quit()) break;
-        // Mission menu.
-        if (menuMode) {
-            if (!menu->RunMissionMenu(0)) continue;
-            backToMainMenu = false;
-            bool selected;
-            if (menu->saveRequest == MWMenu::kLoadRequest) {
-                selected = campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
-                                                  menu->missionIndex);
-                profile->SetCurrentMission(menu->missionIndex);
-                playCinematic = false;
-                if (menu->saveFileName.empty()) menu->saveRequest = 0;
-            } else {
-                selected = campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
-                                                  profile->currentMission);
-            }
-            // No such mission: nothing to play.
-            if (!selected) settings.levelName.clear();
-        } else {
-            backToMainMenu = false;
-        }
-        while (!backToMainMenu && !quit()) {
-            // Mission start.
-            if (menuMode) {
-                const uint8_t wasActive = gInputActive;
-                input->SetInputActive(0);
-                if (playCinematic) campaign.PlayCurrentCinematic();
-                campaign.PlayCurrentSlideShow();
-                input->SetInputActive(wasActive);
-            }
-            if (Edition == 2 && settings.levelName != kDemoLevel) {
-                settings.quitRequested = 1;
-                break;
-            }
-            if (settings.levelName.empty()) {
-                // Past the last mission there is nothing to play: never spin here.
-                if (!campaign.SelectMission(MWCampaign::kNextMission, settings.levelName)) {
-                    settings.levelName.clear();
-                    if (menuMode)
-                        backToMainMenu = true;
-                    else
-                        settings.quitRequested = 1;
-                }
-                continue;
-            }
-            std::unique_ptr<LauncherMission> mission =
-                makeMission(std::string(settings.levelName), input, sound, resources);
-            Note("mission " + settings.levelName);
-            if (MWGameInputTranslator* translator = MWGameInputTranslator::Current())
-                translator->ResetKeys();
-            profile->StartPlayTime();
-            const uint32_t result = mission->Run();
-            Note("result " + std::to_string(result));
-            switch (result) {
-            case 1:
-                if (menu->saveFileName.empty()) menu->saveRequest = 0;
-                playCinematic = false;
-                break;
-            case 2:
-                profile->AdvanceMission();
-                if (profile->currentMission < campaign.missions.size()) {
-                    campaign.SelectMission(MWCampaign::kNextMission, settings.levelName);
-                    playCinematic = true;
-                } else {
-                    input->SetInputActive(0);
-                    campaign.PlayOutro();
-                    campaign.PlaySlideShow(campaign.slideWin, campaign.finalSlideDelay);
-                    campaign.PlayCredits();
-                    input->SetInputActive(1);
-                    backToMainMenu = true;
-                    exitSlideShow = false;
-                    playCinematic = true;
-                }
-                break;
-            case 5:
-                backToMainMenu = true;
-                if (!menuMode) settings.quitRequested = 1;
-                break;
-            case 6:
-                profile->SetCurrentMission(menu->missionIndex);
-                campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
-                                       menu->missionIndex);
-                if (menu->saveFileName.empty()) menu->saveRequest = 0;
-                playCinematic = false;
-                break;
-            default: break;
-            }
-            profile->StopPlayTime();
-            MWPlayerProfileManager::Save();
-            mission.reset();
-            Note("delete mission");
-            menu->objectives.clear();
-        }
+// The mission menu picks the mission (or a save of one); false when it was left for the main
+// menu.
+bool GameLauncher::ChooseMission()
+{
+    if (menuMode && !menu->RunMissionMenu(0)) return false;
+    backToMainMenu = false;
+    if (!menuMode) return true;
+    bool selected;
+    if (menu->saveRequest == MWMenu::kLoadRequest) {
+        selected =
+            campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName, menu->missionIndex);
+        profile->SetCurrentMission(menu->missionIndex);
+        playCinematic = false;
+        if (menu->saveFileName.empty()) menu->saveRequest = 0;
+    } else {
+        selected = campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
+                                          profile->currentMission);
     }
+    // No such mission: nothing to play.
+    if (!selected) settings.levelName.clear();
+    return true;
+}
 
-    // Shut-down.
+void GameLauncher::PlayMissions()
+{
+    while (!backToMainMenu && !Quit()) {
+        const MissionStart start = StartMission();
+        if (start == MissionStart::Stop) break;
+        if (start == MissionStart::Play) RunMission();
+    }
+}
+
+GameLauncher::MissionStart GameLauncher::StartMission()
+{
+    if (menuMode) {
+        const uint8_t wasActive = gInputActive;
+        input->SetInputActive(0);
+        if (playCinematic) campaign.PlayCurrentCinematic();
+        campaign.PlayCurrentSlideShow();
+        input->SetInputActive(wasActive);
+    }
+    if (Edition == 2 && settings.levelName != kDemoLevel) {
+        settings.quitRequested = 1;
+        return MissionStart::Stop;
+    }
+    if (!settings.levelName.empty()) return MissionStart::Play;
+    // Past the last mission there is nothing to play: never spin here.
+    if (!campaign.SelectMission(MWCampaign::kNextMission, settings.levelName)) {
+        settings.levelName.clear();
+        if (menuMode)
+            backToMainMenu = true;
+        else
+            settings.quitRequested = 1;
+    }
+    return MissionStart::NextLevel;
+}
+
+void GameLauncher::RunMission()
+{
+    std::unique_ptr<LauncherMission> mission =
+        makeMission(std::string(settings.levelName), input, sound, resources);
+    Note("mission " + settings.levelName);
+    if (MWGameInputTranslator* translator = MWGameInputTranslator::Current())
+        translator->ResetKeys();
+    profile->StartPlayTime();
+    const uint32_t result = mission->Run();
+    Note("result " + std::to_string(result));
+    ApplyMissionResult(result);
+    profile->StopPlayTime();
+    MWPlayerProfileManager::Save();
+    mission.reset();
+    Note("delete mission");
+    menu->objectives.clear();
+}
+
+void GameLauncher::ApplyMissionResult(uint32_t result)
+{
+    switch (result) {
+    case MWGame::kRestart:
+        if (menu->saveFileName.empty()) menu->saveRequest = 0;
+        playCinematic = false;
+        break;
+    case MWGame::kWon:
+        profile->AdvanceMission();
+        if (profile->currentMission < campaign.missions.size()) {
+            campaign.SelectMission(MWCampaign::kNextMission, settings.levelName);
+            playCinematic = true;
+        } else {
+            FinishCampaign();
+        }
+        break;
+    case MWGame::kQuit:
+        backToMainMenu = true;
+        if (!menuMode) settings.quitRequested = 1;
+        break;
+    case MWGame::kLoadOtherMission:
+        profile->SetCurrentMission(menu->missionIndex);
+        campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName, menu->missionIndex);
+        if (menu->saveFileName.empty()) menu->saveRequest = 0;
+        playCinematic = false;
+        break;
+    default: break;
+    }
+}
+
+// The last mission won: the outro, the winners' slide show and the credits.
+void GameLauncher::FinishCampaign()
+{
+    input->SetInputActive(0);
+    campaign.PlayOutro();
+    campaign.PlaySlideShow(campaign.slideWin, campaign.finalSlideDelay);
+    campaign.PlayCredits();
+    input->SetInputActive(1);
+    backToMainMenu = true;
+    exitSlideShow = false;
+    playCinematic = true;
+}
+
+void GameLauncher::ShutDown()
+{
     input->SetInputActive(0);
     if (exitSlideShow) campaign.PlaySlideShow(campaign.slideExit, campaign.finalSlideDelay);
     input->Stop();
@@ -401,5 +486,12 @@ int LauncherMain()
     delete drawManager;
     Note("delete draw manager");
     ShellSetFocusHook(nullptr);
-    return 0;
+}
+
+} // namespace
+
+int LauncherMain()
+{
+    GameLauncher launcher;
+    return launcher.Main();
 }
