@@ -36,6 +36,8 @@ inline constexpr int32_t kAnimationOnTarget = 34;
 inline constexpr int32_t kUseLift = 36;
 inline constexpr int32_t kReplaceAnimation = 37;
 inline constexpr int32_t kRestoreAnimation = 38;
+// Asked of a human standing in the way of another actor's move.
+inline constexpr int32_t kStepAside = 39;
 inline constexpr int32_t kRiderHitFollowUp = 43;
 inline constexpr int32_t kCloseCombatStrike = 44;
 inline constexpr int32_t kHit = 45;

@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kSourcePath = "code/Game/Elements/MWElement.cpp";
 constexpr const char* kCreationOrderError = "STRENG VERBOTEN ! Creation order error !";
 constexpr uint16_t kNoMaskSectorId = 0xFFFF;
-// Engine state query of the level tint colour.
-constexpr uint16_t kTintColourQuery = 15;
 // Deaths count only once the level runs: ticks 0 and 1 are the load.
 constexpr uint32_t kFirstLiveTick = 2;
 
@@ -62,7 +60,7 @@ MWElement::MWElement() : id(gElementCounter++), sprite(new MWSprite)
         drawManager = engine->drawManager;
         grid = &engine->grid;
         frameHolder = &engine->frameHolder;
-        tintColour = static_cast<uint16_t>(engine->QueryState(kTintColourQuery));
+        tintColour = static_cast<uint16_t>(engine->QueryState(MWEngine::kStateTintColour));
     }
     auto& registry = Registry();
     do ++gLastHandle;

@@ -237,8 +237,9 @@ void MWFrameHolder::TransformLoadedPicture(uint8_t* data, uint32_t length, uint1
     if (engine == nullptr) return;
     const std::span<uint8_t> picture(data, length);
     if (engine->maskFlag != 0 && !skipDarkening)
-        MWFramePicture::Darken(picture, height, engine->QueryState(14));
-    MWFramePicture::ApplyTint(picture, height, static_cast<uint16_t>(engine->QueryState(15)));
+        MWFramePicture::Darken(picture, height, engine->QueryState(MWEngine::kStateLevelDarkening));
+    MWFramePicture::ApplyTint(
+        picture, height, static_cast<uint16_t>(engine->QueryState(MWEngine::kStateTintColour)));
 }
 
 int32_t MWFrameHolder::LoadFramesFromResource(VCResourceManager& resources, uint32_t resourceId,
@@ -267,8 +268,9 @@ int32_t MWFrameHolder::LoadFramesFromResource(VCResourceManager& resources, uint
             if (!data.empty()) std::memcpy(record->pixels, data.data(), data.size());
             // The tint as at load, without darkening.
             if (MWEngine* engine = MWEngine::Instance(); engine != nullptr)
-                MWFramePicture::ApplyTint({record->pixels, record->dataLength}, height,
-                                          static_cast<uint16_t>(engine->QueryState(15)));
+                MWFramePicture::ApplyTint(
+                    {record->pixels, record->dataLength}, height,
+                    static_cast<uint16_t>(engine->QueryState(MWEngine::kStateTintColour)));
         }
         offsets.emplace_back(static_cast<float>(x), static_cast<float>(y));
         frames.push_back(std::move(record));

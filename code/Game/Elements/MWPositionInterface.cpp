@@ -2,6 +2,7 @@
 
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementKind.h"
@@ -482,7 +483,6 @@ constexpr size_t kSpriteAhead = 8;
 // Humans whose current step has at least this priority are asked to step aside.
 constexpr uint16_t kStepAsidePriority = 8;
 constexpr uint16_t kStepAsideIndex = 1;
-constexpr int32_t kStepAsideCommand = 39;
 
 struct RankedPoint {
     MWRepulsivePoint* point;
@@ -601,49 +601,17 @@ bool MWPositionInterface::IsBlockedByMobile(const VCGeoPoint2D& from, const VCGe
 bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMobile)
 {
     blockedByMobile = false;
-    MWEngine* engine = MWEngine::Instance();
     const MWFastFindGrid* grid = MWFastFindGrid::Instance;
     const VCGeoBoundingBox2D body = GetCurrentPosturePosition();
     const VCGeoPoint2D half = HalfExtents(body);
     VCGeoPoint2D step = groundPoint.Plus(VectorTimesScalar(screenMotionVector, stepLength));
-    VCGeoBoundingBox2D searchBox = BoxAround(step, radius + kSearchMargin);
+    const VCGeoBoundingBox2D searchBox = BoxAround(step, radius + kSearchMargin);
 
     // Bodies around the step: near actors and objects add their own obstacles.
     CursorList<MWRepulsivePoint*> points;
     CursorList<MWRepulsiveLine*> lines;
     std::vector<MWElementActor*> nearActors;
-    if (engine != nullptr) {
-        const std::vector<MWElement*>& list = engine->elementList;
-        const size_t count = list.size();
-        for (size_t i = 0; i < count; ++i) {
-            // Every mover walks the whole list: fetch elements and sprites ahead of the test,
-            // and test the box first, which rejects nearly all of them, to spare reading the
-            // rest of each far sprite.
-            if (i + kElementAhead < count && list[i + kElementAhead] != nullptr)
-                __builtin_prefetch(list[i + kElementAhead]);
-            if (i + kSpriteAhead < count && list[i + kSpriteAhead] != nullptr)
-                __builtin_prefetch(&list[i + kSpriteAhead]->sprite->groundPoint);
-            MWElement* element = list[i];
-            if (element == nullptr) continue;
-            const MWSprite& other = *element->sprite;
-            if (!searchBox.Contains(other.groundPoint)) continue;
-            if (element->active == 0) continue;
-            if (other.layer != layer || other.motionArea != motionArea) continue;
-            if (MWElementKind::IsActor(element->kind)) {
-                auto* actor = static_cast<MWElementActor*>(element);
-                if (actor->nearMarker != 0 || other.groundPoint == groundPoint) continue;
-                if (element->IsHuman() &&
-                    (other.posture == kPostureHeld || other.posture == kPostureMounted))
-                    continue;
-                if (screenMotionVector.Dot(other.groundPoint.VectorFrom(groundPoint)) < kNearAhead)
-                    continue;
-                nearActors.push_back(actor);
-                element->AddRepulsivePoints(points, lines, this);
-            } else if (MWElementKind::IsObject(element->kind)) {
-                element->AddRepulsivePoints(points, lines, this);
-            }
-        }
-    }
+    GatherNearBodies(searchBox, points, lines, nearActors);
     CursorList<MWElementMobile*> mobiles;
     bool mobilesNear = false;
     if (grid != nullptr) {
@@ -653,11 +621,6 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
             grid->GatherMobilePartsInBox(mobiles, partPoints, partLines, layer, searchBox);
     }
     const bool gathered = points.GetCount() != 0 || lines.GetCount() != 0;
-    const auto canReachTarget = [&](const VCGeoPoint2D& from) {
-        return grid != nullptr && grid->CanMoveStraight(from, targetPoint, layer, half);
-    };
-    // The plain straight step.
-    const auto moveTo = [&](const VCGeoPoint2D& to) { SetPosition(to); };
     // An avoiding move whose step point sees the target again leaves avoidance mode.
     const auto leaveAvoidance = [&]() {
         if (mobilesNear && IsBlockedByMobile(groundPoint, step, mobiles)) {
@@ -665,7 +628,7 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
             return true;
         }
         avoiding = 0;
-        moveTo(step);
+        SetPosition(step);
         motionFlags = 0;
         UpdateMotionVector(true);
         return false;
@@ -674,92 +637,164 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
     bool goToFallback = false;
     if (!gathered) {
         if (avoiding == 0) {
-            moveTo(step);
+            SetPosition(step);
             return false;
         }
-        if (canReachTarget(step)) return leaveAvoidance();
+        if (CanReachTargetFrom(step, half)) return leaveAvoidance();
         goToFallback = true;
     }
 
     if (!goToFallback) {
-        // The level's own obstacles whose influence reaches the body.
-        if (grid != nullptr) {
-            CursorList<MWLine*> levelLines;
-            grid->GatherLinesInBox(levelLines, layer, searchBox, MWLine::KindRepulsiveBody);
-            for (MWLine* line : ToVector(levelLines)) {
-                auto* repulsive = static_cast<MWRepulsiveLine*>(line);
-                const float d = groundPoint.VectorFrom(repulsive->p0).Dot(repulsive->normal);
-                if (std::fabs(d) <= repulsive->outerRadius + radius) lines.AddTail(repulsive);
-            }
-            CursorList<MWPoint*> levelPoints;
-            grid->GatherPointsInBox(levelPoints, layer, searchBox, MWLine::KindRepulsive);
-            for (MWPoint* point : ToVector(levelPoints)) {
-                if ((point->kind & MWRepulsivePoint::kKind) != MWRepulsivePoint::kKind) continue;
-                auto* repulsive = static_cast<MWRepulsivePoint*>(point);
-                if (repulsive->VectorFrom(groundPoint).Length() <= repulsive->outerRadius + radius)
-                    points.AddTail(repulsive);
-            }
-        }
+        GatherLevelObstacles(searchBox, points, lines);
         RankObstacles(step, points, lines);
-        bool changed = false;
-        while (points.GetCount() != 0 || lines.GetCount() != 0) {
-            // The first of each list has the smallest clearance; on equal clearance the point
-            // goes first.
-            const bool usePoint =
-                points.GetCount() != 0 &&
-                (lines.GetCount() == 0 ||
-                 PointClearance(**points.GetAt(0), step) <= LineClearance(**lines.GetAt(0), step));
-            VCGeoVector2D detour;
-            const VCGeoVector2D heading = step.VectorFrom(groundPoint);
-            if (usePoint) {
-                MWRepulsivePoint* p = *points.GetAt(0);
-                points.RemoveAt(0);
-                float distance = 0.0f;
-                if (p->IsInRange(step, distance) &&
-                    p->ComputeAvoidPoint(detour, heading, groundPoint, step, stepLength, distance,
-                                         radius)) {
-                    step = groundPoint.Plus(detour);
-                    searchBox = BoxAround(step, radius + kSearchMargin);
-                    changed = true;
-                }
-            } else {
-                MWRepulsiveLine* l = *lines.GetAt(0);
-                lines.RemoveAt(0);
-                const float fromGround = groundPoint.VectorFrom(l->p0).Dot(l->normal);
-                const bool inTheWay = (l->kindBits & MWLine::KindBothSides) != 0 || fromGround >= 0;
-                const float distance = step.VectorFrom(l->p0).Dot(l->normal);
-                if (inTheWay && l->ComputeAvoidPoint(detour, heading, groundPoint, step, stepLength,
-                                                     distance, radius)) {
-                    step = groundPoint.Plus(detour);
-                    searchBox = BoxAround(step, radius + kSearchMargin);
-                    changed = true;
-                }
-            }
-            RankObstacles(step, points, lines);
-        }
-        if (!changed) {
+        if (!DetourObstacles(step, stepLength, points, lines)) {
             if (avoiding == 0) {
-                moveTo(step);
+                SetPosition(step);
                 return false;
             }
-            if (canReachTarget(step)) return leaveAvoidance();
+            if (CanReachTargetFrom(step, half)) return leaveAvoidance();
         }
     }
 
-    // Fallback: take the (detoured) step when the body fits there and still sees the target.
     VCGeoVector2D stepVector = step.VectorFrom(groundPoint);
+    if (TakeFallbackStep(step, body, half, mobiles, mobilesNear, stepLength, stepVector)) {
+        blockedByMobile = true;
+        return true;
+    }
+    // Avoidance mode: humans close by with a low-priority step are asked to make room.
+    avoiding = 1;
+    AskToStepAside(nearActors, stepVector);
+    return true;
+}
+
+bool MWPositionInterface::CanReachTargetFrom(const VCGeoPoint2D& from,
+                                             const VCGeoPoint2D& half) const
+{
+    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    return grid != nullptr && grid->CanMoveStraight(from, targetPoint, layer, half);
+}
+
+void MWPositionInterface::GatherNearBodies(const VCGeoBoundingBox2D& searchBox,
+                                           CursorList<MWRepulsivePoint*>& points,
+                                           CursorList<MWRepulsiveLine*>& lines,
+                                           std::vector<MWElementActor*>& nearActors)
+{
+    MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr) return;
+    const std::vector<MWElement*>& list = engine->elementList;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Every mover walks the whole list: fetch elements and sprites ahead of the test, and
+        // test the box first, which rejects nearly all of them, to spare reading the rest of
+        // each far sprite.
+        if (i + kElementAhead < count && list[i + kElementAhead] != nullptr)
+            __builtin_prefetch(list[i + kElementAhead]);
+        if (i + kSpriteAhead < count && list[i + kSpriteAhead] != nullptr)
+            __builtin_prefetch(&list[i + kSpriteAhead]->sprite->groundPoint);
+        MWElement* element = list[i];
+        if (element == nullptr) continue;
+        const MWSprite& other = *element->sprite;
+        if (!searchBox.Contains(other.groundPoint)) continue;
+        if (element->active == 0) continue;
+        if (other.layer != layer || other.motionArea != motionArea) continue;
+        if (MWElementKind::IsActor(element->kind)) {
+            auto* actor = static_cast<MWElementActor*>(element);
+            if (actor->nearMarker != 0 || other.groundPoint == groundPoint) continue;
+            if (element->IsHuman() &&
+                (other.posture == kPostureHeld || other.posture == kPostureMounted))
+                continue;
+            if (screenMotionVector.Dot(other.groundPoint.VectorFrom(groundPoint)) < kNearAhead)
+                continue;
+            nearActors.push_back(actor);
+            element->AddRepulsivePoints(points, lines, this);
+        } else if (MWElementKind::IsObject(element->kind)) {
+            element->AddRepulsivePoints(points, lines, this);
+        }
+    }
+}
+
+// The level's own obstacles whose influence reaches the body.
+void MWPositionInterface::GatherLevelObstacles(const VCGeoBoundingBox2D& searchBox,
+                                               CursorList<MWRepulsivePoint*>& points,
+                                               CursorList<MWRepulsiveLine*>& lines) const
+{
+    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    if (grid == nullptr) return;
+    CursorList<MWLine*> levelLines;
+    grid->GatherLinesInBox(levelLines, layer, searchBox, MWLine::KindRepulsiveBody);
+    for (MWLine* line : ToVector(levelLines)) {
+        auto* repulsive = static_cast<MWRepulsiveLine*>(line);
+        const float d = groundPoint.VectorFrom(repulsive->p0).Dot(repulsive->normal);
+        if (std::fabs(d) <= repulsive->outerRadius + radius) lines.AddTail(repulsive);
+    }
+    CursorList<MWPoint*> levelPoints;
+    grid->GatherPointsInBox(levelPoints, layer, searchBox, MWLine::KindRepulsive);
+    for (MWPoint* point : ToVector(levelPoints)) {
+        if ((point->kind & MWRepulsivePoint::kKind) != MWRepulsivePoint::kKind) continue;
+        auto* repulsive = static_cast<MWRepulsivePoint*>(point);
+        if (repulsive->VectorFrom(groundPoint).Length() <= repulsive->outerRadius + radius)
+            points.AddTail(repulsive);
+    }
+}
+
+bool MWPositionInterface::DetourObstacles(VCGeoPoint2D& step, float stepLength,
+                                          CursorList<MWRepulsivePoint*>& points,
+                                          CursorList<MWRepulsiveLine*>& lines)
+{
+    bool changed = false;
+    while (points.GetCount() != 0 || lines.GetCount() != 0) {
+        // The first of each list has the smallest clearance; on equal clearance the point goes
+        // first.
+        const bool usePoint = points.GetCount() != 0 &&
+                              (lines.GetCount() == 0 || PointClearance(**points.GetAt(0), step) <=
+                                                            LineClearance(**lines.GetAt(0), step));
+        VCGeoVector2D detour;
+        const VCGeoVector2D heading = step.VectorFrom(groundPoint);
+        if (usePoint) {
+            MWRepulsivePoint* p = *points.GetAt(0);
+            points.RemoveAt(0);
+            float distance = 0.0f;
+            if (p->IsInRange(step, distance) &&
+                p->ComputeAvoidPoint(detour, heading, groundPoint, step, stepLength, distance,
+                                     radius)) {
+                step = groundPoint.Plus(detour);
+                changed = true;
+            }
+        } else {
+            MWRepulsiveLine* l = *lines.GetAt(0);
+            lines.RemoveAt(0);
+            const float fromGround = groundPoint.VectorFrom(l->p0).Dot(l->normal);
+            const bool inTheWay = (l->kindBits & MWLine::KindBothSides) != 0 || fromGround >= 0;
+            const float distance = step.VectorFrom(l->p0).Dot(l->normal);
+            if (inTheWay && l->ComputeAvoidPoint(detour, heading, groundPoint, step, stepLength,
+                                                 distance, radius)) {
+                step = groundPoint.Plus(detour);
+                changed = true;
+            }
+        }
+        RankObstacles(step, points, lines);
+    }
+    return changed;
+}
+
+// Takes the (detoured) step when the body fits there and still sees the target; else counts a
+// stuck step and heads straight at the target. True when a mobile element blocks the way.
+bool MWPositionInterface::TakeFallbackStep(const VCGeoPoint2D& step, const VCGeoBoundingBox2D& body,
+                                           const VCGeoPoint2D& half,
+                                           const CursorList<MWElementMobile*>& mobiles,
+                                           bool mobilesNear, float stepLength,
+                                           VCGeoVector2D& stepVector)
+{
+    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
     const bool reachable = grid != nullptr &&
                            grid->IsPlaceReachable(groundPoint, step, layer, body) &&
-                           canReachTarget(step);
+                           CanReachTargetFrom(step, half);
     if (reachable) {
-        if (mobilesNear && IsBlockedByMobile(groundPoint, step, mobiles)) {
-            blockedByMobile = true;
-            return true;
-        }
+        if (mobilesNear && IsBlockedByMobile(groundPoint, step, mobiles)) return true;
         if (NoteProgress(step)) {
             if (step != groundPoint)
                 targetDirection = static_cast<uint16_t>(stepVector.GetDirection16(1.0f) & 15);
-            moveTo(step);
+            SetPosition(step);
             motionFlags = 0;
             UpdateMotionVector(false);
         }
@@ -768,10 +803,7 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
         if (radius > kSmallestRadius) radius -= kRadiusShrink;
     }
     if (stuckCount > 0) {
-        if (mobilesNear && IsBlockedByMobile(groundPoint, step, mobiles)) {
-            blockedByMobile = true;
-            return true;
-        }
+        if (mobilesNear && IsBlockedByMobile(groundPoint, step, mobiles)) return true;
         // Straight at the target; a target on the ground point gives no direction to take.
         const VCGeoVector2D toTarget = targetPoint.VectorFrom(groundPoint);
         if (!toTarget.IsZero()) {
@@ -780,22 +812,24 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
             screenMotionVector = stepVector;
         }
     }
+    return false;
+}
 
-    // Avoidance mode: humans close by with a low-priority step are asked to make room.
-    avoiding = 1;
-    if (engine != nullptr) {
-        for (MWElementActor* actor : nearActors) {
-            if (!actor->IsHuman()) continue;
-            const VCGeoVector2D offset = actor->sprite->groundPoint.VectorFrom(groundPoint);
-            if (offset.Length() > radius + actor->GetAvoidanceRadius()) continue;
-            if (actor->GetCurrentPriority() < kStepAsidePriority) continue;
-            auto* request = new MWSequenceElement;
-            const float along = stepVector.Dot(offset);
-            request->SetPointTargetParams4(kStepAsideIndex, kStepAsideCommand, actor, stepVector,
-                                           nullptr, static_cast<uint16_t>(TruncateToInt(along)), 0,
-                                           0, 0);
-            engine->sequenceManager.AddSingleStep(request);
-        }
+void MWPositionInterface::AskToStepAside(const std::vector<MWElementActor*>& nearActors,
+                                         const VCGeoVector2D& stepVector)
+{
+    MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr) return;
+    for (MWElementActor* actor : nearActors) {
+        if (!actor->IsHuman()) continue;
+        const VCGeoVector2D offset = actor->sprite->groundPoint.VectorFrom(groundPoint);
+        if (offset.Length() > radius + actor->GetAvoidanceRadius()) continue;
+        if (actor->GetCurrentPriority() < kStepAsidePriority) continue;
+        auto* request = new MWSequenceElement;
+        const float along = stepVector.Dot(offset);
+        request->SetPointTargetParams4(kStepAsideIndex, MWStepCommand::kStepAside, actor,
+                                       stepVector, nullptr,
+                                       static_cast<uint16_t>(TruncateToInt(along)), 0, 0, 0);
+        engine->sequenceManager.AddSingleStep(request);
     }
-    return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
@@ -152,6 +153,24 @@ public:
     MWVector3D velocity;
 
 private:
+    // The parts of a step with avoidance.
+    bool CanReachTargetFrom(const VCGeoPoint2D& from, const VCGeoPoint2D& half) const;
+    void GatherNearBodies(const VCGeoBoundingBox2D& searchBox,
+                          CursorList<MWRepulsivePoint*>& points,
+                          CursorList<MWRepulsiveLine*>& lines,
+                          std::vector<MWElementActor*>& nearActors);
+    void GatherLevelObstacles(const VCGeoBoundingBox2D& searchBox,
+                              CursorList<MWRepulsivePoint*>& points,
+                              CursorList<MWRepulsiveLine*>& lines) const;
+    // Steers the step round each ranked obstacle in turn; true when any moved it.
+    bool DetourObstacles(VCGeoPoint2D& step, float stepLength,
+                         CursorList<MWRepulsivePoint*>& points,
+                         CursorList<MWRepulsiveLine*>& lines);
+    bool TakeFallbackStep(const VCGeoPoint2D& step, const VCGeoBoundingBox2D& body,
+                          const VCGeoPoint2D& half, const CursorList<MWElementMobile*>& mobiles,
+                          bool mobilesNear, float stepLength, VCGeoVector2D& stepVector);
+    void AskToStepAside(const std::vector<MWElementActor*>& nearActors,
+                        const VCGeoVector2D& stepVector);
     // The world point from the ground point through the view-area plane (z = 0 without one).
     void WorldFromGround();
     void GroundFromWorld();

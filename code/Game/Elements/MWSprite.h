@@ -208,6 +208,14 @@ private:
     static int32_t OrderId(const MWOrder& order);
     // The blocked frame of the posture, after stepping off a rail-bound blocker's track.
     void ShowBlocked(uint32_t animation, int32_t stepMode);
+    // The parts of a moving play: taking up a new order (ended when the body stands on its
+    // point already), one step along the motion (false when the body is stuck), and the
+    // play's answer after the step.
+    int32_t StartMovingOrder(const MWOrder& order, const MWOrder* nextOrder, uint32_t animation,
+                             int32_t stepMode, bool restart);
+    bool MoveOneStep(const MWOrder* order, uint32_t animation, int32_t movementMode,
+                     int32_t stepMode, float stepLength, bool& ended);
+    int32_t FinishMovingStep(int32_t movementMode, bool stepped, bool ended, int32_t result);
 
 public:
     // ---------------------------------------------------------------------------------------

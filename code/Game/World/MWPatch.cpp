@@ -130,6 +130,26 @@ void MWPatch::HandOver(MWSector* sector)
 uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
 {
     const uint32_t start = file.Tell();
+    if (!ReadHeader(file) || !ReadPicture(file) || !ReadReferences(file, grid) ||
+        !ReadPolygons(file, grid))
+        return kLoadFailed;
+    SetEnabled(masksReleased, true);
+    SetEnabled(masksApplied, false);
+    SetEnabled(obstaclesReleased, true);
+    SetEnabled(obstaclesApplied, false);
+
+    if (element != nullptr) {
+        element->patch = this;
+        if (animateOnRelease != 0)
+            ShowElement(kAnimationReleased, false);
+        else
+            HideElement();
+    }
+    return file.Tell() - start;
+}
+
+bool MWPatch::ReadHeader(VCFile& file)
+{
     MWEngine* engine = MWEngine::Instance();
     MWRecordReader reader(file);
     uint16_t elementIndex = 0;
@@ -154,13 +174,13 @@ uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
     reader.Read(cellY);
     reader.Read(cellWidth);
     reader.Read(cellHeight);
-    if (!reader.Ok() || engine == nullptr) return kLoadFailed;
+    if (!reader.Ok() || engine == nullptr) return false;
 
     // The effect element must be one: the patch drives its animations and it points back here.
     if (animated != 0) {
-        if (elementIndex >= engine->elementList.size()) return kLoadFailed;
+        if (elementIndex >= engine->elementList.size()) return false;
         element = dynamic_cast<MWElementFX*>(engine->elementList[elementIndex]);
-        if (element == nullptr) return kLoadFailed;
+        if (element == nullptr) return false;
     }
 
     // The box must lie inside the background: the swaps copy into it.
@@ -168,23 +188,33 @@ uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
     const uint32_t bottom = (uint32_t(cellY) + cellHeight) * kCellPixels;
     if (cellWidth == 0 || cellHeight == 0 || right > uint32_t(engine->levelSize.x) ||
         bottom > uint32_t(engine->levelSize.y))
-        return kLoadFailed;
+        return false;
     position = VCGeoPoint2D(float(cellX * kCellPixels), float(cellY * kCellPixels));
     width = static_cast<uint16_t>(cellWidth * kCellPixels);
     height = static_cast<uint16_t>(cellHeight * kCellPixels);
+    return true;
+}
 
+bool MWPatch::ReadPicture(VCFile& file)
+{
+    MWEngine* engine = MWEngine::Instance();
     uint16_t jpegWidth = 0, jpegHeight = 0;
     if (!PeekJpegSize(file, jpegWidth, jpegHeight) || jpegWidth != width || jpegHeight != height)
-        return kLoadFailed;
+        return false;
     VCPictureJpeg jpeg;
     if (!jpeg.ReadFrom(file) || jpeg.GetWidth() != width || jpeg.GetHeight() != height)
-        return kLoadFailed;
+        return false;
     VCDrawManager* drawManager = engine->drawManager;
     if (drawManager != nullptr) {
         picture = drawManager->CreateSurface(width, height, 0);
-        if (picture == 0 || !jpeg.CopyToSurface(*drawManager, picture)) return kLoadFailed;
+        if (picture == 0 || !jpeg.CopyToSurface(*drawManager, picture)) return false;
     }
+    return true;
+}
 
+// The masks and sight obstacles that the two states switch, as indexes into the level's.
+bool MWPatch::ReadReferences(VCFile& file, MWFastFindGrid& grid)
+{
     MWRecordReader references(file);
     auto readMasks = [&](CursorList<MWMask*>& list) {
         uint16_t count = 0;
@@ -210,10 +240,13 @@ uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
         }
         return true;
     };
-    if (!readMasks(masksReleased) || !readMasks(masksApplied) ||
-        !readObstacles(obstaclesReleased) || !readObstacles(obstaclesApplied))
-        return kLoadFailed;
+    return readMasks(masksReleased) && readMasks(masksApplied) &&
+           readObstacles(obstaclesReleased) && readObstacles(obstaclesApplied);
+}
 
+// The six polygons (two pictures, two walls, presence, second) and the reference point.
+bool MWPatch::ReadPolygons(VCFile& file, MWFastFindGrid& grid)
+{
     const uint32_t variantBit = kindVariant == 0 ? kReactingEdgesBit : 0;
     MWSector* pictureA = nullptr;
     MWSector* pictureB = nullptr;
@@ -243,7 +276,7 @@ uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
     uint16_t referenceX = 0, referenceY = 0;
     MWRecordReader tail(file);
     ok = ok && tail.Read(referenceX) && tail.Read(referenceY);
-    if (!ok) return kLoadFailed;
+    if (!ok) return false;
     referencePoint = VCGeoPoint2D(referenceX, referenceY);
 
     picturePolygons[0] = static_cast<MWSectorPatch*>(pictureA);
@@ -270,20 +303,7 @@ uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
     };
     addWalls(wallA, pictureA, sectorsReleased);
     addWalls(wallB, pictureB, sectorsApplied);
-
-    SetEnabled(masksReleased, true);
-    SetEnabled(masksApplied, false);
-    SetEnabled(obstaclesReleased, true);
-    SetEnabled(obstaclesApplied, false);
-
-    if (element != nullptr) {
-        element->patch = this;
-        if (animateOnRelease != 0)
-            ShowElement(kAnimationReleased, false);
-        else
-            HideElement();
-    }
-    return file.Tell() - start;
+    return true;
 }
 
 void MWPatch::ShowElement(uint16_t animation, bool lastFrame)

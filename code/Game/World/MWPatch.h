@@ -112,6 +112,11 @@ public:
     uint8_t highlight = 0;
 
 private:
+    // The parts of Load; each false for a record it cannot use.
+    bool ReadHeader(VCFile& file);
+    bool ReadPicture(VCFile& file);
+    bool ReadReferences(VCFile& file, MWFastFindGrid& grid);
+    bool ReadPolygons(VCFile& file, MWFastFindGrid& grid);
     // The element becomes active and shows the animation stopped on its first or last frame.
     void ShowElement(uint16_t animation, bool lastFrame);
     void HideElement();

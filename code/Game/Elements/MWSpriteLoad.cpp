@@ -1,0 +1,424 @@
+#include "AI/MWPathFinder.h"
+#include "Elements/MWSprite.h"
+
+#include <algorithm>
+
+#include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "World/MWEngine.h"
+#include "World/MWSector.h"
+#include "World/MWSightObstacle.h"
+
+namespace {
+
+constexpr char kSourcePath[] = "code/Game/Elements/MWSpriteLoad.cpp";
+// Longest file or profile name of a level record.
+constexpr uint16_t kMaxNameBytes = 63;
+constexpr char kCharactersFolder[] = "Data\\Characters";
+constexpr char kAnimationsFolder[] = "Data\\Animations";
+constexpr char kExtension[] = ".mwf";
+constexpr uint32_t kHeaderBytes = 30;
+constexpr uint32_t kProfileBytes = 116;
+constexpr uint32_t kProfileNameBytes = 32;
+constexpr uint32_t kRowBytes = 54;
+constexpr uint32_t kFrameBytes = 14;
+// A loop point that play never reaches.
+
+template <typename T>
+bool Read(VCFile& file, T& value)
+{
+    T staged{};
+    if (file.Serialize(&staged, sizeof(T)) != VCFILE_NO_ERROR) return false;
+    value = staged;
+    return true;
+}
+
+uint16_t U16At(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+int32_t I32At(const uint8_t* at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) |
+                                (static_cast<uint32_t>(at[3]) << 24));
+}
+
+// A u16 length and that many bytes; names longer than the reader's buffers are refused.
+bool ReadName(VCFile& file, std::string& name, uint32_t& consumed)
+{
+    uint16_t length = 0;
+    if (!Read(file, length) || length > kMaxNameBytes) return false;
+    char bytes[kMaxNameBytes];
+    if (length != 0 && file.Serialize(bytes, length) != VCFILE_NO_ERROR) return false;
+    name.assign(bytes, length);
+    consumed += 2u + length;
+    return true;
+}
+
+// The row count of a profile record: the product of its two factors, as u16.
+uint16_t ProfileRowCount(const uint8_t* record)
+{
+    const uint32_t product =
+        static_cast<uint32_t>(I32At(record + 32)) * static_cast<uint32_t>(I32At(record + 66));
+    return static_cast<uint16_t>(product);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Level record and sprite files.
+
+uint32_t MWSprite::LoadFromLevel(VCFile& file, int32_t mode)
+{
+    const uint32_t names = ReadSpriteFile(file, mode);
+    if (names == 0) return 0;
+    return names + ReadPlacement(file, mode);
+}
+
+uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
+{
+    uint32_t consumed = 0;
+    std::string name, profile, alternateName, alternateProfileName;
+    if (!ReadName(file, name, consumed) || !ReadName(file, profile, consumed)) return 0;
+    const char* folder = mode == kModeEffect ? kAnimationsFolder : kCharactersFolder;
+    bool hasAlternate = false;
+    if (mode != kModeEffect) {
+        uint8_t flag = 0;
+        if (!Read(file, flag)) return 0;
+        consumed += 1;
+        if (flag == 1) {
+            if (!ReadName(file, alternateName, consumed) ||
+                !ReadName(file, alternateProfileName, consumed))
+                return 0;
+            hasAlternate = true;
+        }
+    }
+
+    fileName = name + kExtension;
+    ProfileTables main;
+    if (!ReadProfileFile(folder, fileName, profile, mode == kModeEffect, false, main)) return 0;
+    rows = std::move(main.rows);
+    firstRows = std::move(main.firstRows);
+    hotPoint = VCGeoVector2D(static_cast<float>(main.hotX), static_cast<float>(main.hotY));
+    ReportMessage(1, kSourcePath, __LINE__, "Loading file %s profile %s nb row %d nb frame %d",
+                  fileName.c_str(), profile.c_str(), static_cast<int>(rows.size()),
+                  static_cast<int>(main.frameCount));
+
+    if (hasAlternate) {
+        alternateFileName = alternateName + kExtension;
+        ProfileTables alternate;
+        if (!ReadProfileFile(folder, alternateFileName, alternateProfileName, false, true,
+                             alternate))
+            return 0;
+        alternateRows = std::move(alternate.rows);
+        alternateFirstRows = std::move(alternate.firstRows);
+        ReportMessage(
+            1, kSourcePath, __LINE__, "Loading file %s altprofile %s nb row %d nb frame %d",
+            alternateFileName.c_str(), alternateProfileName.c_str(),
+            static_cast<int>(alternateRows.size()), static_cast<int>(alternate.frameCount));
+    }
+    return consumed;
+}
+
+bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
+                               const std::string& profile, bool skipDarkening, bool alternate,
+                               ProfileTables& out)
+{
+    VCFile sprite;
+    const std::string path = std::string(folder) + "\\" + name;
+    if (sprite.Open(path, VCFile::MODE_READ) != VCFILE_NO_ERROR) {
+        ReportMessage(0, kSourcePath, __LINE__,
+                      "Unable to read MWF file %s in directory %s, file error", name.c_str(),
+                      folder);
+        return false;
+    }
+    uint8_t header[kHeaderBytes];
+    if (sprite.Serialize(header, sizeof header) != VCFILE_NO_ERROR) {
+        ReportMessage(0, kSourcePath, __LINE__,
+                      "Unable to read MWF file %s in directory %s, file error", name.c_str(),
+                      folder);
+        return false;
+    }
+    if (U16At(header) != kSpriteFileVersion) {
+        ReportMessage(0, kSourcePath, __LINE__,
+                      "Incompatible mwf version please check, error on %s", name.c_str());
+        return false;
+    }
+    const uint32_t pictureCount = static_cast<uint32_t>(I32At(header + 2));
+    const uint16_t width = U16At(header + 6);
+    const uint16_t height = U16At(header + 8);
+    if (alternate) {
+        frameWidth = std::max(frameWidth, width);
+        frameHeight = std::max(frameHeight, height);
+    } else {
+        frameWidth = width;
+        frameHeight = height;
+    }
+
+    if (frameHolder == nullptr) return false;
+    const int32_t first = frameHolder->LoadFrames(sprite, pictureCount, path, false, skipDarkening);
+    if (first < 0) {
+        ReportMessage(0, kSourcePath, __LINE__,
+                      "Unable to read MWF file %s in directory %s, file error", name.c_str(),
+                      folder);
+        return false;
+    }
+    if (!FindProfile(sprite, profile)) {
+        ReportMessage(0, kSourcePath, __LINE__, "Unable to read profile named %s from the mwf file",
+                      profile.c_str());
+        return false;
+    }
+    if (!ReadRows(sprite, pictureCount, static_cast<uint32_t>(first), out)) {
+        ReportMessage(0, kSourcePath, __LINE__,
+                      "Unable to read MWF file %s in directory %s, file error", name.c_str(),
+                      folder);
+        return false;
+    }
+    return true;
+}
+
+bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex,
+                        ProfileTables& out)
+{
+    uint8_t record[kProfileBytes];
+    if (sprite.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return false;
+    out.hotX = I32At(record + 88);
+    out.hotY = I32At(record + 92);
+    const uint16_t rowCount = ProfileRowCount(record);
+    // Each row brings at least its record: refuse a count past the bytes left before
+    // allocating for it. The budget is kept here: asking the file costs a system call.
+    uint32_t left = sprite.GetBytesLeft();
+    if (rowCount > left / kRowBytes) return false;
+    out.rows.clear();
+    out.rows.reserve(rowCount);
+    out.firstRows.assign(kAnimationCount, kNoRow);
+    out.frameCount = 0;
+    std::vector<uint8_t> entries;
+    for (uint32_t r = 0; r < rowCount; ++r) {
+        uint8_t rowRecord[kRowBytes];
+        if (sprite.Serialize(rowRecord, sizeof rowRecord) != VCFILE_NO_ERROR) return false;
+        left -= kRowBytes;
+        const uint16_t count = U16At(rowRecord + 4);
+        const uint16_t animation = U16At(rowRecord + 20);
+        if (animation >= kAnimationCount) return false;
+        if (count > left / kFrameBytes) return false;
+        left -= count * kFrameBytes;
+        auto row = std::make_unique<MWSpriteRow>();
+        row->loopFrame = U16At(rowRecord + 6);
+        row->rowPoint = VCGeoPoint2D(static_cast<float>(I32At(rowRecord + 10)),
+                                     static_cast<float>(I32At(rowRecord + 14)));
+        entries.resize(static_cast<size_t>(count) * kFrameBytes);
+        if (count != 0 && sprite.Serialize(entries.data(), static_cast<uint32_t>(entries.size())) !=
+                              VCFILE_NO_ERROR)
+            return false;
+        row->frames.resize(count);
+        for (uint16_t f = 0; f < count; ++f) {
+            const uint8_t* entry = entries.data() + static_cast<size_t>(f) * kFrameBytes;
+            const uint16_t picture = U16At(entry);
+            if (picture >= pictureCount) return false;
+            MWSpriteFrame& frame = row->frames[f];
+            frame.frameIndex = firstIndex + picture;
+            frame.duration = U16At(entry + 2);
+            frame.step = U16At(entry + 4);
+            frame.offset = VCGeoPoint2D(static_cast<float>(static_cast<int16_t>(U16At(entry + 6))),
+                                        static_cast<float>(static_cast<int16_t>(U16At(entry + 8))));
+            frame.eventId = U16At(entry + 10);
+        }
+        row->ComputeStepLength();
+        if (out.firstRows[animation] == kNoRow) out.firstRows[animation] = static_cast<uint16_t>(r);
+        out.frameCount += count;
+        out.rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+bool MWSprite::FindProfile(VCFile& spriteFile, const std::string& profileName)
+{
+    uint16_t count = 0;
+    if (!Read(spriteFile, count)) return false;
+    uint32_t left = spriteFile.GetBytesLeft();
+    for (uint32_t p = 0; p < count; ++p) {
+        uint8_t record[kProfileBytes];
+        if (spriteFile.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return false;
+        left -= kProfileBytes;
+        const char* text = reinterpret_cast<const char*>(record);
+        const std::string name(text, strnlen(text, kProfileNameBytes));
+        if (name == profileName)
+            return spriteFile.Seek(-static_cast<int32_t>(kProfileBytes), 1) == VCFILE_NO_ERROR;
+        const uint16_t rowCount = ProfileRowCount(record);
+        for (uint32_t r = 0; r < rowCount; ++r) {
+            uint8_t rowRecord[kRowBytes];
+            if (spriteFile.Serialize(rowRecord, sizeof rowRecord) != VCFILE_NO_ERROR) return false;
+            left -= kRowBytes;
+            const uint32_t skip = kFrameBytes * U16At(rowRecord + 4);
+            if (skip > left) return false;
+            left -= skip;
+            if (skip != 0 && spriteFile.Seek(static_cast<int32_t>(skip), 1) != VCFILE_NO_ERROR)
+                return false;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement.
+
+namespace {
+
+struct RawBox {
+    uint16_t x1, y1, x2, y2;
+    int32_t CentreX() const { return (static_cast<int32_t>(x1) + x2) / 2; }
+    int32_t CentreY() const { return (static_cast<int32_t>(y1) + y2) / 2; }
+    // The box relative to its own centre.
+    VCGeoBoundingBox2D Centred() const
+    {
+        const int32_t cx = CentreX(), cy = CentreY();
+        return VCGeoBoundingBox2D(static_cast<float>(x1 - cx), static_cast<float>(y1 - cy),
+                                  static_cast<float>(x2 - cx), static_cast<float>(y2 - cy));
+    }
+};
+
+RawBox BoxAt(const uint8_t* at) { return {U16At(at), U16At(at + 2), U16At(at + 4), U16At(at + 6)}; }
+
+uint16_t PathBodyBoxCount()
+{
+    MWEngine* engine = MWEngine::Instance();
+    return engine != nullptr && engine->pathFinder ? engine->pathFinder->GetPathBodyBoxCount() : 0;
+}
+
+// The box after its footprint index in a placement record; an index the path graph does not
+// hold is reported and kept (the path finder checks it again).
+RawBox CheckedPathBox(const uint8_t* record, size_t indexAt, const char* which)
+{
+    const RawBox box = BoxAt(record + indexAt + 1);
+    if (record[indexAt] >= PathBodyBoxCount())
+        ReportMessage(1, kSourcePath, __LINE__,
+                      "VERBOTEN : Pathfinder graph does not contain the %sindex %d corresponding "
+                      "to box ((%d,%d),(%d,%d)) !",
+                      which, record[indexAt], box.x1, box.y1, box.x2, box.y2);
+    return box;
+}
+
+} // namespace
+
+uint32_t MWSprite::ReadPlacement(VCFile& file, int32_t mode)
+{
+    if (mode == kModeActor) return ReadActorPlacement(file);
+    if (mode == kModeEffect) return ReadEffectPlacement(file);
+    return ReadObjectPlacement(file);
+}
+
+uint32_t MWSprite::ReadActorPlacement(VCFile& file)
+{
+    uint8_t record[30];
+    if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
+    const RawBox standing = CheckedPathBox(record, 0, "");
+    standingBoxIndex = record[0];
+    standingBox = standing.Centred();
+    const RawBox lying = CheckedPathBox(record, 9, "(alternate) ");
+    lyingBoxIndex = record[9];
+    lyingBox = lying.Centred();
+    hotPoint =
+        VCGeoVector2D(static_cast<float>(lying.CentreX()), static_cast<float>(lying.CentreY()));
+
+    SetTopLeft(VCGeoPoint2D(U16At(record + 18), U16At(record + 20)));
+    UpdateAnchor();
+    layer = U16At(record + 22);
+    motionArea = grid != nullptr ? grid->GetSector(U16At(record + 24)) : nullptr;
+    if (motionArea == nullptr || (motionArea->kindBits & 3) != 3)
+        ReportMessage(1, kSourcePath, __LINE__,
+                      "VERBOTEN : Character not lying on motion area (%f,%f) !",
+                      static_cast<double>(groundPoint.x), static_cast<double>(groundPoint.y));
+    PlaceOnViewArea(U16At(record + 26), false);
+    projectionValue = record[28];
+    Update();
+    depth = worldPoint.y;
+    previousWorldPoint = worldPoint;
+    previousGroundPoint = groundPoint;
+    direction = targetDirection = static_cast<uint16_t>(record[29] & 15);
+    currentRow = record[29];
+    currentFrame = 0;
+    return sizeof record;
+}
+
+uint32_t MWSprite::ReadEffectPlacement(VCFile& file)
+{
+    uint8_t record[6];
+    if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
+    const float height = U16At(record + 4);
+    worldPoint =
+        MWVector3D(U16At(record) + hotPoint.x, U16At(record + 2) + hotPoint.y + height, height);
+    validFlags = kWorldValid;
+    Update();
+    depth = worldPoint.y;
+    return sizeof record;
+}
+
+uint32_t MWSprite::ReadObjectPlacement(VCFile& file)
+{
+    uint8_t head[3];
+    if (file.Serialize(head, sizeof head) != VCFILE_NO_ERROR) return 0;
+    placed = head[0] == 0 ? 1 : 0;
+    ownerIndex = U16At(head + 1);
+    SetTopLeft(VCGeoPoint2D(0.0f, 0.0f));
+    uint32_t consumed = sizeof head;
+    if (placed != 0) {
+        uint8_t record[14];
+        if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
+        consumed += sizeof record;
+        SetTopLeft(VCGeoPoint2D(U16At(record), U16At(record + 2)));
+        UpdateAnchor();
+        layer = U16At(record + 4);
+        motionArea = grid != nullptr ? grid->GetSector(U16At(record + 6)) : nullptr;
+        PlaceOnViewArea(U16At(record + 8), true);
+        direction = targetDirection = static_cast<uint16_t>(U16At(record + 10) & 15);
+        const uint16_t animation = U16At(record + 12);
+        currentFrame = 0;
+        if (animation < kAnimationCount && firstRows[animation] != kNoRow) {
+            currentAnimation = animation;
+            currentRow = firstRows[animation];
+        } else {
+            // The profile lacks it: animation 7, else the lowest animation that has rows.
+            currentAnimation = kAnimationCount;
+            if (firstRows[7] != kNoRow) currentAnimation = 7;
+            for (uint32_t a = 0; a < kAnimationCount && currentAnimation == kAnimationCount; ++a)
+                if (firstRows[a] != kNoRow) currentAnimation = static_cast<int32_t>(a);
+            currentRow = 0;
+        }
+    }
+    standingBox = VCGeoBoundingBox2D(-2.0f, -2.0f, 2.0f, 2.0f);
+    Update();
+    depth = worldPoint.y;
+    return consumed;
+}
+
+void MWSprite::PlaceOnViewArea(uint16_t index, bool object)
+{
+    if (index == 0) return;
+    MWSightObstacle* obstacle = nullptr;
+    if (grid != nullptr && index < grid->GetSightObstacleTable().size())
+        obstacle = grid->GetSightObstacleTable()[index];
+    // An index past the grid's table is no view area at all.
+    if (obstacle == nullptr || (obstacle->flags & 4) == 0) {
+        const double x = groundPoint.x, y = groundPoint.y;
+        if (object)
+            ReportMessage(1, kSourcePath, __LINE__,
+                          "VERBOTEN : Object not lying on view area (%f,%f) !", x, y);
+        else
+            ReportMessage(1, kSourcePath, __LINE__,
+                          "VERBOTEN : Character not lying on view area (%f,%f) !", x, y);
+        if (obstacle == nullptr) return;
+    }
+    SetViewArea(obstacle);
+    const VCGeoPoint2D ground(topLeft.x + hotPoint.x, topLeft.y + hotPoint.y);
+    const VCGeoBoundingBox2D& box =
+        obstacle->drawnTopBox.IsValid() ? obstacle->drawnTopBox : obstacle->groundBox;
+    if (box.Contains(ground)) return;
+    if (object)
+        ReportMessage(1, kSourcePath, __LINE__,
+                      "VERBOTEN : Object lying on wrong view area (%f,%f) !",
+                      static_cast<double>(ground.x), static_cast<double>(ground.y));
+    else
+        ReportMessage(1, kSourcePath, __LINE__,
+                      "VERBOTEN : Character lying on wrong view area (%f,%f) !",
+                      static_cast<double>(ground.x), static_cast<double>(ground.y));
+}
