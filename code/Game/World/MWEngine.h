@@ -31,6 +31,7 @@
 #include "View/MWTitBit.h"
 #include "World/MWFastFindGrid.h"
 
+class MWSaveGame;
 class MWSaveRecord;
 
 #include <array>
@@ -41,6 +42,7 @@ class MWSaveRecord;
 #include <vector>
 
 class VCDrawManager;
+class VCFontRenderer;
 class VCResourceManager;
 class VCPicture;
 class MWElement;
@@ -194,7 +196,6 @@ public:
     std::vector<MWElement*> elementList;
     uint8_t elementListChanged = 0;
     std::vector<MWElement*> carriedItems;
-    uint8_t carriedItemsChanged = 0;
     // Selection, level name, cut-scene and hold bytes.
     CursorList<MWElementActorPC*> selection;
     std::string levelName;
@@ -202,7 +203,6 @@ public:
     std::string reservedText;
     uint8_t cutSceneFlag = 0;
     uint8_t holdByte = 0;
-    uint8_t spareByte = 0;
     uint8_t savedCutSceneByte = 0;
     uint8_t orderResyncByte = 0;
     // View references.
@@ -210,16 +210,13 @@ public:
     MWElement* secondViewElement = nullptr;
     MWElement* trackedElement = nullptr;
     MWElement* focusElement = nullptr;
-    // Thumbnail, frame cache, dialogue window, geometry, sequences, catalogues.
+    // Thumbnail, frame cache, dialogue window, geometry, sequences.
     VCPictureSixteen thumbnail;
     MWFrameHolder frameHolder;
     MWDialogue dialogue;
     MWFastFindGrid grid;
     MWSequenceManager sequenceManager;
     MWSequenceElement* cameraTravelStep = nullptr;
-    MWArmsTrader armsTrader;
-    MWPsychoanalyst psychoanalyst;
-    MWParkingAttendant parkingAttendant;
     // View-cone pools, marks and beacons, order state, the spare projectile (owned).
     std::unique_ptr<MWShadowPolygonPools> shadowPools;
     MWSelectionMark selectionMark;
@@ -234,7 +231,6 @@ public:
     // Debug markers, camera, view surfaces, zoom and cursor.
     CursorList<DebugMarker> debugMarkers;
     VCGeoBoundingBox2D markedBox;
-    uint16_t markedBoxValue = 0;
     uint8_t markedBoxShown = 0;
     VCGeoPoint2D cameraPosition{800.0f, 500.0f};
     VCGeoPoint2D previousCamera;
@@ -242,7 +238,6 @@ public:
     VCGeoPoint2D travelEnd;
     uint16_t travelDuration = 0;
     uint8_t backgroundValid = 0;
-    uint16_t scrollCounter = 0;
     VCSurfaceId backgroundSurface = 0;
     VCSurfaceId minimapSurface = 0;
     VCSurfaceId viewSurface = 0;
@@ -257,16 +252,13 @@ public:
     uint16_t cursorSecond = 0;
     // Managers, tick and play time, victory request, mission flags.
     VCDrawManager* drawManager = nullptr;
-    VCResourceManager* resourceManager = nullptr;
     uint32_t tickCounter = 0;
     uint32_t playSeconds = 0;
     uint32_t startTime = 0;
     uint8_t victoryCheckRequest = 0;
     float cameraSpeed = 1.0f;
     uint8_t orderByte = 0;
-    uint16_t throwCount = 0;
     uint8_t wonFlag = 0;
-    uint8_t spareByte2 = 0;
     uint8_t normalPlay = 0;
     // The posse (also entries of the element list) and the lists of actors by kind.
     MWBrannock* brannock = nullptr;
@@ -277,38 +269,27 @@ public:
     MWFenwu* fenwu = nullptr;
     CursorList<MWElementActorPC*> posseList;
     std::vector<MWElementActorNPC*> npcList;
-    uint8_t npcListChanged = 0;
     std::vector<MWElementActor*> actorList;
-    uint8_t actorListChanged = 0;
     std::vector<MWElementActorHorse*> horseList;
-    uint8_t horseListChanged = 0;
     std::vector<MWElementMobile*> mobileList;
-    uint8_t mobileListChanged = 0;
     MWElementMobile* mainMobile = nullptr;
     // Action state, path finder (owned), sound, waypoints.
-    uint8_t actionAvailable = 0;
     uint8_t actionReset = 0;
     uint16_t actionMode = 0;
     std::unique_ptr<MWPathFinder> pathFinder;
     MWSound* sound = nullptr;
     MWHikingGuide hikingGuide;
-    // Overlay eye, statistics file, broadcast event log, wait steps.
-    MWVector3D overlayEye{1716.0f, 534.0f, 100.0f};
-    VCFile statisticsFile;
+    // Broadcast event log, wait steps.
     uint8_t eventLogSwitch = 0;
     CursorList<MWBroadcastEvent> eventLog;
-    uint8_t eventLogChanged = 0;
     CursorList<uint16_t> eventLogValues;
     CursorList<MWSequenceElement*> waitList;
-    // Script globals and text, dialogue play-through, end text, notices, level settings and
-    // ambient events.
+    // Script globals and text, end text, notices, level settings and ambient events.
     std::vector<int32_t> scriptGlobals;
     uint8_t scriptGlobalsChanged = 0;
     uint8_t scriptTextShown = 0;
     std::u16string scriptText;
     uint32_t scriptTextId = 0;
-    uint16_t dialogueIndex = 0;
-    uint8_t dialoguePlayThrough = 0;
     uint32_t endText = 0;
     uint8_t savedNotice = 0;
     uint8_t loadedNotice = 0;
@@ -327,8 +308,6 @@ public:
     // The level vector of the MISC hunk, in units per tick.
     VCGeoVector2D levelVector{-2.0f, 1.0f};
     // Animal alerts, debug outlines, order records, level flags, failed path requests.
-    CursorList<AnimalAlert> animalAlerts;
-    uint8_t animalAlertsChanged = 0;
     CursorList<OutlineRecord*> outlines;
     CursorList<PointerRecord*> pointerList;
     uint8_t level25Flag = 0;
@@ -341,21 +320,6 @@ public:
     // tool installs its own.
     const MWElementFactory* elementFactory = nullptr;
 
-private:
-    // A hunk reader's room: bytes between the file's position and the end of the payload
-    // being read (the file's end when a reader runs on its own).
-    uint32_t PayloadLeft(VCFile& file) const;
-    bool ReadVersion(VCFile& file, uint32_t expected, const char* hunkName);
-    bool LinkElement(MWElement* element, uint16_t code, size_t hunkBase);
-    void HideScriptTextAndMinimap();
-    void ReleaseWaitSteps();
-    void RunAmbientEvents();
-    void GiveUpFailedPathRequests();
-
-    // The payload end of the hunk being read; 0 outside the level load.
-    uint32_t hunkEnd = 0;
-
-public:
     // Save games. The whole mission's state in one file, both directions through one routine
     // (true writes). A load that answers false may have changed part of the world: the game
     // flow then restarts the mission. The path finder's worker is stopped for the whole
@@ -379,7 +343,7 @@ public:
     uint8_t viewListChanged = 0;
     // ---------------------------------------------------------------------------------------
     // Posse, selection and display queries; sequence commands.
-public:
+
     // Every posse bit in the order the bit values run.
     static constexpr uint16_t kPosseBits[6] = {kBitBrannock, kBitParson, kBitHollis,
                                                kBitOpal,     kBitOlmedo, kBitFenwu};
@@ -457,30 +421,12 @@ public:
 
     // State of these operations.
     uint8_t followFlag = 0;
-    uint8_t orderGroupByte = 0;
-    uint32_t groupActionRecomputes = 0;
-    // The alternate-action state remembered for Hollis and Olmedo.
-    uint8_t rememberedAlternate[2] = {0, 0};
-    MWElement* lastStruck = nullptr;
-    // The view's test overlay: its cone's direction, its float and 16-bit settings.
-    VCGeoVector2D overlayDirection{1.0f, 0.0f};
-    float overlayFloatSetting = 0.0f;
-    uint16_t overlaySetting = 0;
     uint8_t briefingSavePending = 0;
     uint32_t briefingSaves = 0;
 
-private:
-    // Sets the action mode into a leaving member, saving a blocked member's abilities.
-    void HandBackActionMode(MWElementActorPC* member);
-    void ReleaseTravelStep();
-    bool IsSelectable(const MWElementActorPC* member) const;
-    MWElementActorPC* FirstSelected();
-
-public:
     // What the mission's run loop asks of the world. A stand-in until the order dispatcher
     // exists: orders are not dispatched.
-    void ProcessOrders(GameInput&) { ++orderPasses; }
-    uint32_t orderPasses = 0;
+    void ProcessOrders(GameInput&) { ++m_orders.passes; }
     uint32_t framesDrawn = 0;
     // Set while the level's briefing runs, and once it has ended.
     uint8_t briefingRunning = 0;
@@ -496,7 +442,7 @@ public:
     void ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone);
     // ---------------------------------------------------------------------------------------
     // Element event chains.
-public:
+
     // Carries out a chain returned by an element's draw or cursor query: cursor records set
     // the current cursor (the last one wins), sound records play or hand over sounds. Answers
     // the number of records visited; a null chain visits none.
@@ -514,7 +460,7 @@ public:
     // `cameraSpeed`, waiting step `cameraTravelStep`, followed element `trackedElement`,
     // following `followFlag`, remembered element `focusElement`, inspected NPC
     // `viewConeElement`. Setting the origin keeps it even at zoom 0.5: `PlaceCamera`.
-public:
+
     // What DrawFrame must do with the view this frame.
     static constexpr uint8_t kViewScroll = 1;
     static constexpr uint8_t kViewRedraw = 2;
@@ -556,18 +502,16 @@ public:
     VCGeoPoint2D cameraMove;
     // Zoom requests that came while the camera scrolled: in, out.
     std::array<uint8_t, 2> deferredZoom{};
-    uint16_t travelRampIndex = 0;
     // Following: the screen point the element is held at, the move of each frame of a period
     // and the frames left in it.
     VCGeoPoint2D followAnchor;
-    VCGeoPoint2D followStep;
     uint16_t followCountdown = 0;
     // The two debug text browsers of the typed command line: on bytes and indexes.
     std::array<uint8_t, 2> textBrowseMode{};
     std::array<uint16_t, 2> textBrowseIndex{};
     // ---------------------------------------------------------------------------------------
     // Frame drawing.
-public:
+
     // Frames of a zoom transition.
     static constexpr uint16_t kZoomSteps = 8;
     // The default mouse cursor.
@@ -596,14 +540,8 @@ public:
     static constexpr size_t kSurfaceA = 0;
     static constexpr size_t kSurfaceB = 1;
     uint16_t transitionStep = 0;
-    uint16_t transitionStepCount = kZoomSteps;
-    // Level pixels from the zoom point to the centre of the map area, taken at a zoom start.
-    VCGeoVector2D zoomPointOffset;
     // How far a zoom-out origin had to be pushed back into the level.
     VCGeoVector2D clampRemainder;
-    // Points along shots: this frame's and next frame's.
-    std::vector<MWVector3D> shotTraces;
-    std::vector<MWVector3D> nextShotTraces;
     // The sector under the pointer (its index in the grid's sector table, -1 none) and the
     // picture patch under it (null none); the order code sets them, the world pass highlights.
     int32_t hoveredSector = -1;
@@ -641,13 +579,51 @@ public:
     void DrawNpcBoxes(const VCGeoBoundingBox2D&, float) {}
     void DrawNpcLinks(const VCGeoBoundingBox2D&, float) {}
     void DrawDebugTraces(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
-    uint8_t stormOn = 0;
-    uint8_t plannedPreviewOn = 0;
-    uint8_t obstacleDisplay = 0;
-    uint8_t npcDebug = 0;
-    uint8_t debugTraceSwitch = 0;
 
 private:
+    // Level load, tick and engine events.
+    // A hunk reader's room: bytes between the file's position and the end of the payload
+    // being read (the file's end when a reader runs on its own).
+    uint32_t PayloadLeft(VCFile& file) const;
+    bool ReadVersion(VCFile& file, uint32_t expected, const char* hunkName);
+    bool LinkElement(MWElement* element, uint16_t code, size_t hunkBase);
+    void HideScriptTextAndMinimap();
+    void ReleaseWaitSteps();
+    void RunAmbientEvents();
+    void GiveUpFailedPathRequests();
+    // The second pass over the level file: every hunk to its reader.
+    bool ReadHunks(VCFile& file, uint64_t size);
+    void RunPostLoadSteps(const std::string& base);
+
+    // Tick.
+    void PlayDialoguesThrough();
+    uint8_t RunHourGlass();
+    bool HasMissionFailed();
+    void DropUnfitFromSelection();
+
+    // Save games.
+    bool WriteSaveFile(MWSaveGame& rows, VCFile& file, const std::string& name);
+    void FinishSaveTransfer(bool write, bool profileSave, GameInput* input);
+
+    // Posse and sequence commands.
+    // Sets the action mode into a leaving member, saving a blocked member's abilities.
+    void HandBackActionMode(MWElementActorPC* member);
+    void ReleaseTravelStep();
+    bool IsSelectable(const MWElementActorPC* member) const;
+    MWElementActorPC* FirstSelected();
+    bool ExecuteCameraCommand(MWSequenceElement* step);
+    bool ExecuteCutSceneCommand(MWSequenceElement* step);
+
+    // Camera.
+    bool BrowseDebugTexts(const GameInput& input);
+    void UpdateBeaconAndFollowing(GameInput& input);
+    bool FollowTrackedElement();
+    void ApplyRequestedZoom(GameInput& input);
+    bool TravelCamera();
+    bool HandleZoomKeys(GameInput& input, bool standing);
+    void ScrollCamera(const GameInput& input, bool scrolling, bool standing);
+
+    // Frame pass.
     // A blit of the frame pass (recorded when asked); the draw manager's answer.
     bool FrameBlitTo(VCSurfaceId source, const VCGeoBoundingBox2D* sourceBox,
                      VCSurfaceId destination, const VCGeoBoundingBox2D* destinationBox);
@@ -661,6 +637,101 @@ private:
     VCGeoVector2D MapArea() const { return VCGeoVector2D(viewSize.x, viewSize.y - kHudHeight); }
     // The level rectangle that the map area shows.
     VCGeoBoundingBox2D VisibleBox() const;
+    bool DrawSelectionMarks(VCSurfaceId target, const VCGeoBoundingBox2D& box);
+    bool DrawElementsInOrder(VCSurfaceId target, const VCGeoBoundingBox2D& box);
+    void DrawShotTraces(const VCGeoBoundingBox2D& box);
+    void NoteFrameText(uint32_t textId, const std::u16string& text, uint32_t resource);
+    void ShowFrameText(VCFontRenderer* renderer, uint32_t textId, const std::u16string& text,
+                       const VCGeoBoundingBox2D& box, uint32_t resource);
+    void DrawSaveNotice(VCFontRenderer* renderer, VCResourceManager* resources, float lineHeight);
+
+    // State that only the world's own files use.
+
+    // The payload end of the hunk being read; 0 outside the level load.
+    uint32_t m_hunkEnd = 0;
+    // The weapon and character-profile catalogues, and horse parking.
+    MWArmsTrader m_armsTrader;
+    MWPsychoanalyst m_psychoanalyst;
+    MWParkingAttendant m_parkingAttendant;
+    // Set by the element hunk.
+    VCResourceManager* m_resourceManager = nullptr;
+    // Frame statistics, open only while the settings ask for them.
+    VCFile m_statisticsFile;
+    uint16_t m_scrollCounter = 0;
+    // The colour of the marked box.
+    uint16_t m_markedBoxValue = 0;
+    // The "changed" bytes of lists that nothing outside the world watches.
+    struct ListChanges {
+        uint8_t carriedItems = 0;
+        uint8_t npcList = 0;
+        uint8_t actorList = 0;
+        uint8_t horseList = 0;
+        uint8_t mobileList = 0;
+        uint8_t eventLog = 0;
+        uint8_t animalAlerts = 0;
+    };
+    ListChanges m_listChanged;
+    // State that nothing sets or reads yet: a spare byte after the hold byte and one after the
+    // won flag, the action-availability byte and the order code's throw count.
+    struct ReservedState {
+        uint8_t spareByte = 0;
+        uint8_t spareByte2 = 0;
+        uint8_t actionAvailable = 0;
+        uint16_t throwCount = 0;
+    };
+    ReservedState m_reserved;
+    // The dialogue play-through: the next dialogue and the switch.
+    struct DialoguePlayThrough {
+        uint16_t index = 0;
+        uint8_t on = 0;
+    };
+    DialoguePlayThrough m_playThrough;
+    CursorList<AnimalAlert> m_animalAlerts;
+    // State of the posse and order operations: the order group byte, the group action
+    // recomputes, the alternate-action state remembered for Hollis and Olmedo, the last struck
+    // element and the order passes of the run loop.
+    struct OrderState {
+        uint8_t groupByte = 0;
+        uint32_t groupActionRecomputes = 0;
+        uint8_t rememberedAlternate[2] = {0, 0};
+        MWElement* lastStruck = nullptr;
+        uint32_t passes = 0;
+    };
+    OrderState m_orders;
+    // The view's test overlay: its eye, its cone's direction, its float and 16-bit settings.
+    struct ViewOverlay {
+        MWVector3D eye{1716.0f, 534.0f, 100.0f};
+        VCGeoVector2D direction{1.0f, 0.0f};
+        float floatSetting = 0.0f;
+        uint16_t setting = 0;
+    };
+    ViewOverlay m_overlay;
+    // Camera motion between frames: the place in the travel's speed ramp, and the move of each
+    // frame of a follow period.
+    struct CameraMotion {
+        uint16_t travelRampIndex = 0;
+        VCGeoPoint2D followStep;
+    };
+    CameraMotion m_cameraMotion;
+    // The frame pass: the zoom transition's frames, the level pixels from the zoom point to the
+    // centre of the map area (taken at a zoom start), and the points along shots of this frame
+    // and the next.
+    struct FramePass {
+        uint16_t transitionStepCount = kZoomSteps;
+        VCGeoVector2D zoomPointOffset;
+        std::vector<MWVector3D> shotTraces;
+        std::vector<MWVector3D> nextShotTraces;
+    };
+    FramePass m_framePass;
+    // The switches of the world overlays.
+    struct OverlaySwitches {
+        uint8_t storm = 0;
+        uint8_t plannedPreview = 0;
+        uint8_t obstacleDisplay = 0;
+        uint8_t npcDebug = 0;
+        uint8_t debugTraces = 0;
+    };
+    OverlaySwitches m_overlaySwitches;
 };
 
 // An element reference of any serialise operation of the world, through the running world;

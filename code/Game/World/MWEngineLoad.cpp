@@ -1,0 +1,607 @@
+// MWEngine: the level load, both passes over the level file, and the engine's own hunk readers.
+#include "World/MWEngine.h"
+
+#include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
+#include "Elements/MWElementFX.h"
+#include "Elements/MWElementFactory.h"
+#include "Elements/MWElementMobile.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "Elements/MWElementTypeCode.h"
+#include "Elements/MWSprite.h"
+#include "Elements/ViewConeColourTables.h"
+#include "Flow/GameSettings.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
+#include "ScriptAPI/ScriptActorTable.h"
+#include "ScriptAPI/ScriptStringTable.h"
+#include "Sound/MWSound.h"
+#include "UI/MWLoadingScreen.h"
+#include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Picture/VCPicture.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "View/MWShadowPolygonPools.h"
+#include "World/MWEngineShared.h"
+#include "World/MWLine.h"
+#include "World/MWPatch.h"
+#include "World/MWRecordReader.h"
+#include "World/MWSector.h"
+
+#include <cstring>
+
+using MWEngineShared::ReadF32;
+using MWEngineShared::ReadI16;
+using MWEngineShared::ReadU16;
+using MWEngineShared::ReadU32;
+using MWEngineShared::ReadU8;
+using MWEngineShared::Report;
+
+namespace {
+
+constexpr const char* kMainMobileSprite = "Level10_Big Gattling";
+
+// Versions of the engine's own hunks.
+constexpr uint32_t kBackgroundVersion = 4;
+constexpr uint32_t kElementVersion = 28;
+constexpr uint32_t kMiscVersion = 6;
+constexpr uint32_t kMobileVersion = 5;
+constexpr uint32_t kPatchVersion = 10;
+// The background name buffer holds 31 characters and a terminator.
+constexpr uint16_t kMaxBackgroundName = 31;
+constexpr float kCellsPerPixel = 0.015625f;
+
+// Where each known hunk goes.
+enum class HunkReader {
+    Grid, // the grid's readers are not wired in yet: they consume nothing
+    Background,
+    Elements,
+    Misc,
+    Mobiles,
+    Patches,
+    Dialogues,
+    Sounds,
+    Music,
+    SoundSources,
+    Ways,
+    Motion,
+};
+
+struct HunkKind {
+    char tag[5];
+    uint16_t step;
+    uint8_t progress;
+    const char* status;
+    HunkReader reader;
+};
+
+constexpr HunkKind kHunkKinds[] = {
+    {"AI  ", 183, 1, "Loading tactical from file", HunkReader::Grid},
+    {"BGND", 169, 1, "Loading background", HunkReader::Background},
+    {"BOND", 176, 1, "Loading bond info from file", HunkReader::Grid},
+    {"BUIL", 180, 1, "Loading buildings from file", HunkReader::Grid},
+    {"CART", 185, 1, "Loading mobile elements from file", HunkReader::Mobiles},
+    {"DLGS", 186, 1, "Loading dialogues from file", HunkReader::Dialogues},
+    {"ELEM", 171, 0, "Loading elements", HunkReader::Elements},
+    {"FXBK", 188, 0, nullptr, HunkReader::Sounds},
+    {"JUMP", 184, 1, "Loading jump-on-horse stuff.", HunkReader::Grid},
+    {"LIFT", 179, 1, "Loading lifts from file", HunkReader::Grid},
+    {"MASK", 172, 1, "Loading mask and sector info from file", HunkReader::Grid},
+    {"MAT ", 178, 1, "Loading material from file", HunkReader::Grid},
+    {"MISC", 175, 1, "Loading misc info from file", HunkReader::Misc},
+    {"MOVE", 173, 1, "Loading motion info from file", HunkReader::Motion},
+    {"MSIC", 187, 1, nullptr, HunkReader::Music},
+    {"PAT ", 170, 1, "Loading background patch", HunkReader::Patches},
+    {"SCRP", 182, 1, "Loading script stuff from file", HunkReader::Grid},
+    {"SGHT", 174, 1, "Loading sight info from file", HunkReader::Grid},
+    {"SND ", 177, 1, "Loading sound sources data from file", HunkReader::SoundSources},
+    {"WAYS", 189, 1, "Loading pathes from file", HunkReader::Ways},
+};
+
+// The first pass weighs every hunk: elements 10, the FX bank 5, anything else 1.
+uint16_t ProgressWeight(const char* tag)
+{
+    if (std::memcmp(tag, "ELEM", 4) == 0) return 10;
+    if (std::memcmp(tag, "FXBK", 4) == 0) return 5;
+    return 1;
+}
+
+const HunkKind* FindHunkKind(const char* tag)
+{
+    for (const HunkKind& kind : kHunkKinds)
+        if (std::memcmp(kind.tag, tag, 4) == 0) return &kind;
+    return nullptr;
+}
+
+// The grid's reader of a geometry hunk, by its tag.
+uint32_t ReadGridHunk(MWFastFindGrid& grid, const char* tag, VCFile& file)
+{
+    using Reader = uint32_t (MWFastFindGrid::*)(VCFile&);
+    struct GridHunk {
+        const char* tag;
+        Reader reader;
+    };
+    static constexpr GridHunk kGridHunks[] = {
+        {"AI  ", &MWFastFindGrid::LoadTacticalHunk}, {"BOND", &MWFastFindGrid::LoadBondHunk},
+        {"BUIL", &MWFastFindGrid::LoadBuildingHunk}, {"JUMP", &MWFastFindGrid::LoadJumpHunk},
+        {"LIFT", &MWFastFindGrid::LoadLiftHunk},     {"MASK", &MWFastFindGrid::LoadMaskHunk},
+        {"MAT ", &MWFastFindGrid::LoadMaterialHunk}, {"SCRP", &MWFastFindGrid::LoadScriptHunk},
+        {"SGHT", &MWFastFindGrid::LoadSightHunk},
+    };
+    for (const GridHunk& hunk : kGridHunks)
+        if (std::memcmp(hunk.tag, tag, 4) == 0) return (grid.*hunk.reader)(file);
+    return MWFastFindGrid::kHunkFailed;
+}
+
+// The status line of the load: a diagnostic print that shows nothing.
+void ShowStatus(const char*) {}
+
+// Codes the element table names but that create nothing.
+bool IsObjectlessCode(uint16_t code) { return MWElementTypeCode::IsKnownWithoutElement(code); }
+
+// The first pass over the level file: the loading screen's total, kept in 16 bits.
+uint16_t WeighHunks(VCFile& file, uint64_t size)
+{
+    uint16_t total = 0;
+    for (uint64_t at = 0; at + 8 <= size;) {
+        char tag[4];
+        uint32_t length;
+        if (file.Serialize(tag, 4) != 0 || !ReadU32(file, length)) break;
+        total = static_cast<uint16_t>(total + ProgressWeight(tag));
+        at += 8 + uint64_t(length);
+        if (at > size || file.Seek(static_cast<int32_t>(at), 0) != 0) break;
+    }
+    return total;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Level load
+
+bool MWEngine::LoadLevel(const std::string& name)
+{
+    scriptGlobals.clear();
+    scriptGlobalsChanged = 1;
+    m_armsTrader.LoadWeaponProfiles();
+    m_psychoanalyst.LoadProfiles();
+
+    const GameSettings& settings = GameSettings::Current();
+    levelName = name;
+    const std::string base = settings.levelsFolder + "\\" + name;
+    level25Flag = (name == "Level_25" || name == "level_25") ? 1 : 0;
+
+    VCFile file;
+    if (file.Open(base + ".mwd", VCFile::MODE_READ) != 0) {
+        Report(__LINE__, "Unable to locate state file");
+        return false;
+    }
+    const uint64_t size = file.GetSize();
+
+    MWLoadingScreen::Open(WeighHunks(file, size));
+    file.Seek(0, 0);
+    frameHolder.PrepareLevel(name, file);
+
+    // The grid's gathers and zone registration read the world's mobiles and actors.
+    grid.SetWorldLists(&mobileList, &actorList);
+
+    if (!ReadHunks(file, size)) return false;
+    RunPostLoadSteps(base);
+    return true;
+}
+
+// The second pass: every hunk to its reader.
+bool MWEngine::ReadHunks(VCFile& file, uint64_t size)
+{
+    while (file.Tell() < size) {
+        char tag[5] = {};
+        uint32_t length;
+        if (file.Serialize(tag, 4) != 0 || !ReadU32(file, length)) {
+            Report(__LINE__, "Inconsistent level file");
+            return false;
+        }
+        const uint64_t payloadStart = file.Tell();
+        const uint64_t payloadEnd = payloadStart + length;
+        if (payloadEnd > size) {
+            Report(__LINE__, "Inconsistent level file");
+            return false;
+        }
+        const HunkKind* kind = FindHunkKind(tag);
+        if (kind == nullptr) {
+            Report(__LINE__, "Skipping unknow hunk %s\n", tag);
+            file.Seek(static_cast<int32_t>(payloadEnd), 0);
+            continue;
+        }
+        if (kind->reader != HunkReader::Mobiles && kind->status != nullptr)
+            ShowStatus(kind->status);
+        MWLoadingScreen::step = kind->step;
+        MWLoadingScreen::progress += kind->progress;
+        MWLoadingScreen::Refresh();
+        if (kind->reader == HunkReader::Mobiles) ShowStatus(kind->status);
+
+        m_hunkEnd = static_cast<uint32_t>(payloadEnd);
+        // No record of any reader passes the payload's end.
+        const MWRecordReader::Limit payloadLimit(m_hunkEnd);
+        uint32_t consumed = 0;
+        switch (kind->reader) {
+        case HunkReader::Grid: consumed = ReadGridHunk(grid, tag, file); break;
+        case HunkReader::Background: consumed = LoadBackgroundHunk(file); break;
+        case HunkReader::Elements: consumed = LoadElementHunk(file); break;
+        case HunkReader::Misc: consumed = LoadMiscHunk(file); break;
+        case HunkReader::Mobiles: consumed = LoadMobileHunk(file); break;
+        case HunkReader::Patches: consumed = LoadPatchHunk(file); break;
+        case HunkReader::Dialogues: consumed = dialogue.LoadHunk(file); break;
+        case HunkReader::Sounds:
+            if (sound != nullptr) consumed = sound->LoadSoundHunk(file);
+            break;
+        case HunkReader::Music:
+            if (sound != nullptr) consumed = sound->LoadMusicHunk(file);
+            break;
+        case HunkReader::SoundSources:
+            if (sound != nullptr) consumed = sound->LoadSourcesHunk(file);
+            break;
+        case HunkReader::Ways: consumed = hikingGuide.ReadWaysHunk(file); break;
+        case HunkReader::Motion:
+            // The grid's motion areas, then the path graph from the same payload.
+            consumed = grid.LoadMotionHunk(file, pathFinder.get());
+            if (consumed == MWFastFindGrid::kHunkFailed) break;
+            consumed += pathFinder->LoadGraph(file);
+            pathFinder->SetDrawManager(drawManager);
+            pathFinder->SetLog(this);
+            break;
+        }
+        m_hunkEnd = 0;
+        // A reader must both report the declared length and leave the file at the payload's
+        // end: a count that matches while the file sits elsewhere would misread every later
+        // hunk.
+        if (consumed != length || file.Tell() != payloadEnd) {
+            Report(__LINE__, "Processed and expected length are not matching in hunk %s.(%d != %d)",
+                   tag, static_cast<int32_t>(length), static_cast<int32_t>(consumed));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The steps after the last hunk: door checks, sprites, view-cone pools, the level's strings and
+// the script's start.
+void MWEngine::RunPostLoadSteps(const std::string& base)
+{
+    const GameSettings& settings = GameSettings::Current();
+    MWLoadingScreen::progress = MWLoadingScreen::total;
+    MWLoadingScreen::Refresh();
+    grid.ValidateDoors(maskFlag != 0, brannock);
+    for (MWElementActor* actor : actorList)
+        if (!grid.IsBoxFree(actor->sprite->GetBoundingBox(), actor->sprite->layer))
+            Report(__LINE__, "VERBOTEN : Character lying in an obstacle (%f,%f) !",
+                   double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
+    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    for (MWElement* element : elementList) {
+        element->sprite->Update();
+        element->sprite->SetDepthNear(nullptr, false);
+        if (maskFlag != 0) element->RefreshMaskSector();
+        const auto* mobile = dynamic_cast<const MWElementMobile*>(element);
+        const auto* effect = dynamic_cast<const MWElementFX*>(element);
+        const bool movingMobile = mobile != nullptr && mobile->moving != 0;
+        const bool onMovingMobile = effect != nullptr && effect->masked != 0 &&
+                                    effect->linkedMobile != nullptr &&
+                                    effect->linkedMobile->moving != 0;
+        if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
+    }
+    shadowPools->Initialize(profile->shadowOption, profile->graphicConfig.resolution.x,
+                            profile->graphicConfig.resolution.y);
+    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
+    frameHolder.FinishLevel();
+    if (fenwu != nullptr && MWMinimap::Instance() != nullptr)
+        MWMinimap::Instance()->companion = fenwu->companion;
+    if (brannock != nullptr) CenterOnMember(kBitBrannock);
+    focusElement = nullptr;
+    loadedElementCount = static_cast<uint32_t>(elementList.size());
+    LoadScriptStrings(base + ".stf");
+    MWLoadingScreen::Finish();
+    if (settings.scriptOptions == 1) {
+        RaiseInitialize(0);
+        RaiseBriefing();
+    }
+    grid.RegisterActorsInScriptSectors();
+}
+
+uint32_t MWEngine::PayloadLeft(VCFile& file) const
+{
+    const uint32_t end = m_hunkEnd != 0 ? m_hunkEnd : file.GetSize();
+    const uint32_t at = file.Tell();
+    return end > at ? end - at : 0;
+}
+
+bool MWEngine::ReadVersion(VCFile& file, uint32_t expected, const char* hunkName)
+{
+    if (!ReadU32(file, file.version)) return false;
+    if (file.version != expected)
+        Report(__LINE__, "Version Check Failed on %s (file version %u, expected version %u).",
+               hunkName, file.version, expected);
+    return true;
+}
+
+uint32_t MWEngine::LoadBackgroundHunk(VCFile& file)
+{
+    const uint32_t start = file.Tell();
+    const uint32_t payloadEnd = start + PayloadLeft(file);
+    uint16_t nameLength;
+    if (!ReadVersion(file, kBackgroundVersion, "Hunk Bgnd") || !ReadU16(file, nameLength))
+        return kHunkFailed;
+    if (nameLength > kMaxBackgroundName || nameLength > PayloadLeft(file)) return kHunkFailed;
+    std::string name(nameLength, '\0');
+    if (nameLength != 0 && file.Serialize(name.data(), nameLength) != 0) return kHunkFailed;
+
+    VCPictureSixteen background;
+    if (!background.Load(GameSettings::Current().levelsFolder + "\\" + name + ".mwm"))
+        return kHunkFailed;
+    const uint16_t width = background.GetWidth();
+    const uint16_t height = background.GetHeight();
+    levelSize = VCGeoVector2D(width, height);
+    if (!grid.SetSize(static_cast<uint16_t>(width * kCellsPerPixel),
+                      static_cast<uint16_t>(height * kCellsPerPixel)))
+        return kHunkFailed;
+    if (drawManager != nullptr) {
+        backgroundSurface = drawManager->CreateSurface(width, height, 0);
+        background.ConvertTo(VCPicture::kFormatRGB565);
+        background.CopyToSurface(*drawManager, backgroundSurface);
+    }
+
+    VCPictureSixteen minimap;
+    if (!minimap.ReadFrom(file) || file.Tell() > payloadEnd) return kHunkFailed;
+    if (drawManager != nullptr) {
+        minimapSurface = drawManager->CreateSurface(minimap.GetWidth(), minimap.GetHeight(), 0);
+        minimap.CopyToSurface(*drawManager, minimapSurface);
+    }
+    return file.Tell() - start;
+}
+
+uint32_t MWEngine::LoadElementHunk(VCFile& file)
+{
+    uint16_t count;
+    if (!ReadVersion(file, kElementVersion, "Hunk Elem") || !ReadU16(file, count))
+        return kHunkFailed;
+    // Every element brings at least its type code: a count the payload cannot hold is a lie.
+    if (uint32_t(count) * 2 > PayloadLeft(file)) return kHunkFailed;
+    const size_t hunkBase = elementList.size();
+    elementList.reserve(elementList.size() + count);
+    const uint32_t payloadEnd = file.Tell() + PayloadLeft(file);
+
+    uint32_t consumed = 6;
+    for (uint16_t index = 0; index < count; ++index) {
+        uint16_t code;
+        if (!ReadU16(file, code)) return kHunkFailed;
+        MWElement* element = elementFactory->Create(code);
+        if (element == nullptr) {
+            if (!elementFactory->Knows(code) && !IsObjectlessCode(code))
+                Report(__LINE__, "Unknow object in hunk elem index=%d", index);
+            return kHunkFailed;
+        }
+        switch (code) {
+        case 0x0001: brannock = dynamic_cast<MWBrannock*>(element); break;
+        case 0x0002: parson = dynamic_cast<MWParson*>(element); break;
+        case 0x0003:
+            hollis = dynamic_cast<MWHollis*>(element);
+            if (hollis != nullptr) hollis->powderMarks = &powderMarks;
+            break;
+        case 0x0004: opal = dynamic_cast<MWOpal*>(element); break;
+        case 0x0005: olmedo = dynamic_cast<MWOlmedo*>(element); break;
+        case 0x0006: fenwu = dynamic_cast<MWFenwu*>(element); break;
+        default: break;
+        }
+        const uint32_t length = element->LoadFromLevel(file);
+        if (file.Tell() > payloadEnd) {
+            // Kept, so that the member pointer set above stays valid until the world ends.
+            elementList.push_back(element);
+            return kHunkFailed;
+        }
+        consumed += 2 + length;
+        MWLoadingScreen::progress += 10.0f / count;
+        MWLoadingScreen::Refresh();
+        RegisterScriptActor(element);
+        element->typeCode = code;
+        if (LinkElement(element, code, hunkBase)) {
+            carriedItems.push_back(element);
+            m_listChanged.carriedItems = 1;
+        } else {
+            elementList.push_back(element);
+            elementListChanged = 1;
+        }
+    }
+    RebuildPosseList();
+    m_resourceManager = VCResourceManager::gInstance;
+    return consumed;
+}
+
+// Links an item to the member that carries or holds it; true when it goes to the carried-item
+// list. A link to an absent member is not made and the item stays in the element list.
+bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
+{
+    auto* object = dynamic_cast<MWElementObject*>(element);
+    const bool inactive = element->active == 0;
+    const uint16_t quantity = object != nullptr ? object->quantity : 0;
+    // A carried item: the member's slot and count.
+    auto carry = [&](MWElementActorPC* member, size_t slot, size_t countSlot) {
+        if (member == nullptr || object == nullptr) return false;
+        member->items[slot] = element;
+        member->itemCounts[countSlot] = quantity;
+        return true;
+    };
+    // A held item: the member's slot and its holds flag.
+    auto hold = [&](MWElementActorPC* member, size_t slot, bool holds) {
+        if (member == nullptr) return false;
+        member->items[slot] = element;
+        member->holdsItem[slot] = holds ? 1 : 0;
+        return false;
+    };
+    switch (code) {
+    case 0x0004:
+        if (opal != nullptr) opal->MarkAreaChanged();
+        return false;
+    case 0x0007:
+        if (fenwu != nullptr) {
+            fenwu->companion = element;
+            fenwu->hasCompanion = 1;
+            element->active = 0;
+        }
+        return false;
+    case 0x1101: return carry(hollis, 0, 0);
+    case 0x1102: return hold(parson, 0, inactive);
+    case 0x1103: return carry(olmedo, 0, 0);
+    case 0x1104: return hold(hollis, 1, inactive);
+    case 0x1105: return hold(brannock, 0, inactive);
+    case 0x1106: return carry(opal, 0, 0);
+    case 0x1107: return hold(brannock, 1, inactive);
+    case 0x1108:
+        element->sprite->SetAnimation(123, true);
+        return hold(hollis, 2, inactive && quantity != 0);
+    case 0x1109: return carry(parson, 1, 0);
+    case 0x110A: return carry(fenwu, 0, 0);
+    case 0x110B:
+        if (object != nullptr && element->active == 1 && object->ownerIndex != -1 &&
+            object->ownerIndex >= 0 && hunkBase + object->ownerIndex < elementList.size()) {
+            auto* holder =
+                dynamic_cast<MWElementActor*>(elementList[hunkBase + object->ownerIndex]);
+            if (holder != nullptr) {
+                holder->heldObject = element;
+                holder->holdsObject = 1;
+            }
+        }
+        return false;
+    case 0x110C:
+        if (object != nullptr && object->preload != 0) {
+            object->preload = 0;
+            element->sprite->PreloadCurrentAnimation();
+        }
+        return false;
+    case 0x110D: return inactive && carry(olmedo, 1, 1);
+    case 0x110E: return carry(fenwu, 1, 1);
+    case 0x1115:
+        if (inactive && parson != nullptr) parson->itemCounts[1] = quantity;
+        return false;
+    default: return false;
+    }
+}
+
+uint32_t MWEngine::LoadMiscHunk(VCFile& file)
+{
+    uint8_t cacheSetting, unused, mask, levelByte, ambient;
+    int16_t vectorX, vectorY;
+    uint32_t colours[3], tintColour;
+    uint16_t alertTimeBase;
+    float hearing;
+    if (!ReadVersion(file, kMiscVersion, "Hunk Misc") || !ReadU8(file, cacheSetting) ||
+        !ReadI16(file, vectorX) || !ReadI16(file, vectorY))
+        return kHunkFailed;
+    frameHolder.cacheSetting = cacheSetting;
+    levelVector = VCGeoVector2D(vectorX / 10.0f, vectorY / 10.0f);
+    spareProjectile->levelVector = levelVector;
+    for (uint32_t& colour : colours)
+        if (!ReadU32(file, colour)) return kHunkFailed;
+    BuildViewConeColourTables(colours[0], colours[1], colours[2], 0xFFA0FF);
+    BuildAlertColourRamps(0xAFFFAF, 0xA0F8FF, 0x618EFF);
+    if (!ReadU8(file, unused) || !ReadU16(file, alertTimeBase) || !ReadF32(file, hearing) ||
+        !ReadU8(file, mask) || !ReadU8(file, levelByte) || !ReadU32(file, tintColour) ||
+        !ReadU8(file, ambient))
+        return kHunkFailed;
+    MWArtificialIntelligence::alertTimeBase = alertTimeBase;
+    if (hearing == 0.0f) {
+        Report(__LINE__, "Hearing coeff imported as 0, forced to 0.75");
+        hearing = 0.75f;
+    }
+    MWArtificialIntelligence::hearingCoefficient = hearing;
+    maskFlag = mask;
+    miscLevelByte = levelByte;
+    tint = static_cast<uint16_t>(((tintColour >> 3) & 0x1F) << 11 |
+                                 ((tintColour >> 10) & 0x3F) << 5 | ((tintColour >> 19) & 0x1F));
+    ambientSwitch = ambient;
+    if (ambient != 1) return 35;
+    if (!ReadU16(file, ambientStart) || !ReadU16(file, ambientEnd)) return kHunkFailed;
+    return 39;
+}
+
+uint32_t MWEngine::LoadMobileHunk(VCFile& file)
+{
+    mainMobile = nullptr;
+    uint16_t count;
+    if (!ReadVersion(file, kMobileVersion, "Hunk mobile elements") || !ReadU16(file, count))
+        return kHunkFailed;
+    const uint32_t payloadEnd = file.Tell() + PayloadLeft(file);
+    uint32_t consumed = 6;
+    uint32_t moving = 0;
+    for (uint16_t index = 0; index < count; ++index) {
+        MWElementMobile* mobile = elementFactory->CreateMobile();
+        if (mobile == nullptr) return kHunkFailed;
+        elementList.push_back(mobile);
+        elementListChanged = 1;
+        mobileList.push_back(mobile);
+        m_listChanged.mobileList = 1;
+        consumed += mobile->LoadFromLevel(file);
+        if (mobile->moving != 0) ++moving;
+        for (MWElement* part : mobile->parts) {
+            if (part->sprite->name == kMainMobileSprite) mainMobile = mobile;
+            elementList.push_back(part);
+        }
+        if (file.Tell() > payloadEnd) return kHunkFailed;
+    }
+    MWSprite::movingMobileCount = moving;
+    for (MWElementMobile* mobile : mobileList) {
+        MWSector* railroad = nullptr;
+        MWLine* lines[2] = {nullptr, nullptr};
+        if (!mobile->BuildRailroadSectors(moving, railroad, lines[0], lines[1])) continue;
+        const uint16_t layer = mobile->sprite->layer;
+        if (!grid.RegisterSector(railroad, layer, true) ||
+            !grid.AddSectorEdgeLines(railroad, layer, true) ||
+            !grid.RegisterLine(lines[0], layer, true) || !grid.RegisterLine(lines[1], layer, true))
+            return kHunkFailed;
+    }
+    return consumed;
+}
+
+uint32_t MWEngine::LoadPatchHunk(VCFile& file)
+{
+    const uint32_t start = file.Tell();
+    uint16_t count = 0;
+    if (!ReadVersion(file, kPatchVersion, "Hunk Patch") || !ReadU16(file, count))
+        return kHunkFailed;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto* patch = new MWPatch();
+        if (patch->Load(file, grid) == MWPatch::kLoadFailed) {
+            delete patch;
+            return kHunkFailed;
+        }
+        if (!grid.RegisterPatch(patch, patch->layer, true)) {
+            // Once in the patch table the layer list owns it.
+            std::vector<MWPatch*>& table = grid.GetPatchTable();
+            if (table.empty() || table.back() != patch) delete patch;
+            return kHunkFailed;
+        }
+    }
+    return file.Tell() - start;
+}
+
+bool MWEngine::LoadOverlayResources(VCResourceManager* resources)
+{
+    groundMarks.LoadResources(resources);
+    selectionMark.LoadResources(resources);
+    powderMarks.LoadResources(resources);
+    beacon.LoadResources(resources);
+    titBits.LoadResources(resources);
+    return true;
+}
+
+void MWEngine::RebuildPosseList()
+{
+    posseList.RemoveAll();
+    for (MWElementActorPC* member :
+         std::initializer_list<MWElementActorPC*>{brannock, hollis, opal, olmedo, fenwu, parson})
+        if (member != nullptr) posseList.AddTail(member);
+}

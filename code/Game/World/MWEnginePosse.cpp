@@ -1,0 +1,514 @@
+// MWEngine: posse queries, the selection and the orders that change it.
+#include "World/MWEngine.h"
+
+#include "AI/MWPathFinder.h"
+#include "AI/MWStepCommands.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "Elements/MWSprite.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
+#include "Sound/MWSound.h"
+#include "Sound/MWSoundSource.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "View/MWShadowPolygonPools.h"
+#include "World/MWSector.h"
+
+// ---------------------------------------------------------------------------------------------
+// Posse members
+MWElementActorPC* MWEngine::GetMember(uint16_t bit) const
+{
+    switch (bit) {
+    case kBitBrannock: return brannock;
+    case kBitParson: return parson;
+    case kBitHollis: return hollis;
+    case kBitOpal: return opal;
+    case kBitOlmedo: return olmedo;
+    case kBitFenwu: return fenwu;
+    default: return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Posse, selection and display queries
+
+namespace {
+
+// The tit-bits shown over a member whose posture request changes.
+constexpr uint16_t kTitBitSneak = 35;
+constexpr uint16_t kTitBitWalk = 36;
+// Sprite states and area flags that block a member's action.
+constexpr int32_t kBlockedSpriteState = 4;
+constexpr int32_t kBrannockBlockedState = 9;
+constexpr uint32_t kBlockingAreaFlag = 0x2000;
+// Action codes of the first selected member that display query 13 reports.
+constexpr uint16_t kReportedActionFirst = 136;
+constexpr uint16_t kReportedActionLast = 138;
+// A struck element's marker, hit step and sound.
+constexpr uint16_t kStruckMarkerKind = 4;
+constexpr int32_t kCommandStrike = MWStepCommand::kHitWithoutBlow;
+constexpr int32_t kStrikeValue = 1000;
+constexpr uint16_t kStrikeSound = 112;
+constexpr int32_t kStruckSpriteState = 14;
+// Overlay steps of the view's tuning keys.
+constexpr float kOverlayTurn = 0.01f;
+constexpr float kOverlayFloatStep = 0.01f;
+
+bool HasWithCount(const MWElementActorPC* member, size_t slot, size_t countSlot)
+{
+    return member->items[slot] != nullptr && member->itemCounts[countSlot] > 0;
+}
+
+bool Holds(const MWElementActorPC* member, size_t slot)
+{
+    return member->items[slot] != nullptr && member->holdsItem[slot] != 0;
+}
+
+} // namespace
+
+bool MWEngine::IsSelectable(const MWElementActorPC* member) const
+{
+    return member != nullptr && member->health > 0 && member->stunned == 0 &&
+           member->actorActive == 1;
+}
+
+MWElementActorPC* MWEngine::FirstSelected()
+{
+    return selection.IsEmpty() ? nullptr : *selection.GetAt(0);
+}
+
+bool MWEngine::IsMemberPresent(uint16_t bit) const { return GetMember(bit) != nullptr; }
+
+bool MWEngine::IsMemberReady(uint16_t bit) const { return IsSelectable(GetMember(bit)); }
+
+bool MWEngine::HasPendingAction(uint16_t bit) const
+{
+    const MWElementActorPC* member = GetMember(bit);
+    return member != nullptr &&
+           (member->preparedActions[0] != nullptr || member->preparedActions[1] != nullptr);
+}
+
+bool MWEngine::MemberHasAlternateAction(uint16_t bit) const
+{
+    if (bit != kBitHollis && bit != kBitOlmedo) return false;
+    const MWElementActorPC* member = GetMember(bit);
+    return member != nullptr && member->alternateAction != nullptr;
+}
+
+bool MWEngine::HasAlternateActionChanged(uint16_t bit)
+{
+    if (bit != kBitHollis && bit != kBitOlmedo) return false;
+    uint8_t& remembered = m_orders.rememberedAlternate[bit == kBitHollis ? 0 : 1];
+    const uint8_t now = MemberHasAlternateAction(bit) ? 1 : 0;
+    const bool changed = now != remembered;
+    remembered = now;
+    return changed;
+}
+
+bool MWEngine::IsActionBlockedFor(const MWElementActor* actor) const
+{
+    if (actor == nullptr) return false;
+    const int32_t state = actor->sprite->state;
+    const MWSector* area = actor->sprite->motionArea;
+    return state == kBrannockBlockedState || state == kBlockedSpriteState ||
+           (area != nullptr && (area->kindBits & kBlockingAreaFlag) != 0);
+}
+
+bool MWEngine::IsMemberBlocked(uint16_t bit) const
+{
+    const MWElementActorPC* member = GetMember(bit);
+    if (member == nullptr) return false;
+    const int32_t state = member->sprite->state;
+    const MWSector* area = member->sprite->motionArea;
+    if (state == kBlockedSpriteState) return true;
+    if (bit == kBitBrannock && state == kBrannockBlockedState) return true;
+    return area != nullptr && (area->kindBits & kBlockingAreaFlag) != 0;
+}
+
+uint16_t MWEngine::GetMemberActionCode(uint16_t bit) const
+{
+    const MWElementActorPC* member = GetMember(bit);
+    return member != nullptr ? member->GetActionCode() : 0;
+}
+
+bool MWEngine::CanReloadSelected()
+{
+    const MWElementActorPC* first = FirstSelected();
+    return first != nullptr && first->loadedRounds < first->weaponCapacity;
+}
+
+bool MWEngine::AnySelectedHasAbility0()
+{
+    for (uint32_t i = 0; i < selection.GetCount(); ++i)
+        if ((*selection.GetAt(int32_t(i)))->abilities[0] == 1) return true;
+    return false;
+}
+
+uint16_t MWEngine::GetItemCount(uint16_t index)
+{
+    MWElementActorPC* first = FirstSelected();
+    switch (index) {
+    case 0: return hollis != nullptr ? hollis->itemCounts[0] : 0;
+    case 1: return first != nullptr ? first->loadedRounds : 0;
+    case 2: return parson != nullptr ? parson->itemCounts[1] : 0;
+    case 3: {
+        if (first == nullptr) return 0;
+        const auto* object = dynamic_cast<const MWElementObject*>(first->heldObject);
+        return object != nullptr ? object->quantity : 0;
+    }
+    case 4: return parson != nullptr ? parson->thirdCount : 0;
+    case 5: return parson != nullptr ? parson->itemCounts[0] : 0;
+    case 6: return opal != nullptr ? opal->itemCounts[0] : 0;
+    case 7: return fenwu != nullptr ? fenwu->GetLuminaDoseCount() : 0;
+    case 8: return fenwu != nullptr ? fenwu->GetPeanutCount() : 0;
+    case 9: return olmedo != nullptr ? olmedo->itemCounts[1] : 0;
+    case 10: return olmedo != nullptr ? olmedo->itemCounts[0] : 0;
+    default: return 0;
+    }
+}
+
+bool MWEngine::IsActionAvailable(uint16_t type)
+{
+    MWElementActorPC* first = FirstSelected();
+    if (first == nullptr) return false;
+    // Ability n of a member that must be present.
+    auto ability = [](const MWElementActorPC* member, size_t n) {
+        return member != nullptr && member->abilities[n] != 0;
+    };
+    switch (type) {
+    case 1: return ability(first, 1);
+    case 3: return ability(brannock, 2);
+    case 5: return brannock != nullptr && Holds(brannock, 0) && ability(brannock, 5);
+    case 6: return hollis != nullptr && HasWithCount(hollis, 0, 0) && ability(hollis, 2);
+    case 7: return brannock != nullptr && brannock->HasThrowingWeapon() && ability(brannock, 3);
+    case 8: return ability(olmedo, 3);
+    case 9: return parson != nullptr && parson->thirdCount > 0 && ability(parson, 4);
+    case 10:
+        return parson != nullptr && parson->itemCounts[1] > 0 && ability(parson, 2) &&
+               ability(parson, 1);
+    case 11: return parson != nullptr && Holds(parson, 0) && ability(parson, 5);
+    case 12: return olmedo != nullptr && olmedo->itemCounts[0] > 0 && ability(olmedo, 2);
+    case 13: return hollis != nullptr && Holds(hollis, 1) && ability(hollis, 4);
+    case 14: return hollis != nullptr && Holds(hollis, 2) && ability(hollis, 5);
+    case 15: return parson != nullptr && HasWithCount(parson, 1, 0) && ability(parson, 3);
+    case 16: return brannock != nullptr && brannock->HasThrowingWeapon() && ability(brannock, 4);
+    case 17: return ability(hollis, 3);
+    case 18:
+        return parson != nullptr && HasWithCount(parson, 1, 0) && ability(parson, 3) &&
+               ability(parson, 2);
+    case 19: return ability(opal, 4) && maskFlag == 0;
+    case 20: return opal != nullptr && HasWithCount(opal, 0, 0) && ability(opal, 2);
+    case 21: return ability(opal, 3);
+    case 22: return ability(opal, 5);
+    case 23: return ability(olmedo, 4);
+    case 24: return olmedo != nullptr && HasWithCount(olmedo, 1, 1) && ability(olmedo, 5);
+    case 25: return ability(fenwu, 2);
+    case 26: return fenwu != nullptr && fenwu->GetLuminaDoseCount() > 0 && ability(fenwu, 3);
+    case 27: return fenwu != nullptr && fenwu->GetPeanutCount() > 0 && ability(fenwu, 4);
+    case 28: return fenwu != nullptr && fenwu->hasCompanion != 0 && ability(fenwu, 5);
+    default: return false;
+    }
+}
+
+uint32_t MWEngine::QueryState(uint16_t index)
+{
+    switch (index) {
+    case 0: return beacon.active == 0 ? 1 : 0;
+    case 3: {
+        uint32_t humans = 0;
+        for (const MWElement* element : beacon.humans)
+            if (element != nullptr && (element->kind & 0xF) == 0x7) ++humans;
+        return humans;
+    }
+    case 4: return beacon.GetCycleNumber();
+    case 5: return trackedElement != nullptr && followFlag != 0 ? 1 : 0;
+    case 11: return viewState.zoomPending[0] != 0 ? 1 : 0;
+    case 12: return viewState.zoomPending[1] != 0 ? 1 : 0;
+    case 13: {
+        const MWElementActorPC* first = FirstSelected();
+        if (first == nullptr) return 0;
+        const uint16_t code = first->GetActionCode();
+        return code >= kReportedActionFirst && code <= kReportedActionLast ? 1 : 0;
+    }
+    case 14: return miscLevelByte;
+    case 15: return tint;
+    case 16: return orderByte != 0 ? 1 : 0;
+    default: return 0;
+    }
+}
+
+MWElementActorPC* MWEngine::GetPlayerCharacter(uint32_t index)
+{
+    if (index >= posseList.GetCount()) return nullptr;
+    return *posseList.GetAt(static_cast<int32_t>(index));
+}
+
+void MWEngine::HandBackActionMode(MWElementActorPC* member)
+{
+    member->selectedAction = actionMode;
+    if (IsActionBlockedFor(member)) member->DisableAbilities();
+}
+
+uint16_t MWEngine::SelectByMask(uint16_t flags)
+{
+    if (flags == 0) {
+        ApplyActionModeToSelection();
+        selection.RemoveAll();
+        actionMode = 0;
+    }
+    for (uint16_t bit : {kBitBrannock, kBitParson, kBitHollis, kBitOpal, kBitOlmedo, kBitFenwu}) {
+        if ((flags & bit) == 0) continue;
+        MWElementActorPC* member = GetMember(bit);
+        if (!IsSelectable(member)) continue;
+        if (selection.IndexOf(member, true) < 0) selection.AddHead(member);
+        if ((flags & kAcknowledgeFlag) != 0) member->SayVoiceLine(0, 0, 255);
+    }
+    if (selection.GetCount() >= 2) {
+        multiSelect = 1;
+        ++m_orders.groupActionRecomputes;
+        orderPending = 0;
+        return actionMode;
+    }
+    if (selection.GetCount() == 1) {
+        actionMode = FirstSelected()->selectedAction;
+        PrepareSpareProjectile();
+    }
+    multiSelect = 0;
+    orderPending = 0;
+    return actionMode;
+}
+
+void MWEngine::ApplyActionModeToSelection()
+{
+    for (uint32_t i = 0; i < selection.GetCount(); ++i) {
+        MWElementActorPC* member = *selection.GetAt(int32_t(i));
+        member->selectedAction = m_orders.groupByte != 0 ? 0 : actionMode;
+        if (IsActionBlockedFor(member)) member->DisableAbilities();
+    }
+}
+
+void MWEngine::DeselectByMask(uint16_t flags)
+{
+    for (uint16_t bit : {kBitBrannock, kBitParson, kBitHollis, kBitOpal, kBitOlmedo, kBitFenwu}) {
+        if ((flags & bit) == 0) continue;
+        MWElementActorPC* member = GetMember(bit);
+        const int32_t at = member != nullptr ? selection.IndexOf(member, true) : -1;
+        if (at < 0) continue;
+        HandBackActionMode(member);
+        selection.RemoveAt(at);
+    }
+    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+}
+
+bool MWEngine::DeselectMember(MWElementActorPC* member)
+{
+    const int32_t at = member != nullptr ? selection.IndexOf(member, true) : -1;
+    if (at >= 0) {
+        HandBackActionMode(member);
+        selection.RemoveAt(at);
+    }
+    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    orderByte = 0;
+    return selection.GetCount() > 1;
+}
+
+bool MWEngine::CancelPendingActions(uint16_t mask)
+{
+    for (uint16_t bit : kPosseBits)
+        if ((mask & bit) != 0 && HasPendingAction(bit)) GetMember(bit)->ClearPlannedAction();
+    return true;
+}
+
+bool MWEngine::HighlightMembers(uint16_t mask)
+{
+    for (uint16_t bit : kPosseBits) {
+        MWElementActorPC* member = GetMember(bit);
+        if ((mask & bit) == 0 || member == nullptr) continue;
+        member->RestartHighlight();
+        CenterOnMember(bit);
+    }
+    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    return true;
+}
+
+bool MWEngine::ExecutePreparedActions(uint16_t mask, GameInput& record)
+{
+    for (uint16_t bit : kPosseBits) {
+        if ((mask & bit) == 0 || !HasPendingAction(bit)) continue;
+        MWElementActorPC* member = GetMember(bit);
+        if (record.confirm != 0 && IsActionBlockedFor(member)) member->DisableAbilities();
+        member->ExecutePlannedAction(record);
+        if (bit == kBitBrannock) {
+            record.auxiliaryFlag = 0;
+            orderByte = 0;
+        }
+    }
+    record.planMode = 0;
+    orderPending = 0;
+    return true;
+}
+
+void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
+{
+    for (uint32_t i = 0; i < selection.GetCount(); ++i) {
+        MWElementActorPC* member = *selection.GetAt(int32_t(i));
+        if (record.planMode == 0) {
+            if (sneak && actionMode == 10) {
+                member->CancelSequence(8);
+                actionMode = 0;
+            }
+            const bool on = actionMode == 1;
+            if (sneak)
+                member->SwitchToSneaking(on);
+            else
+                member->SwitchToWalking(on);
+        } else {
+            member->postureRequest = sneak ? 1 : 2;
+            member->CheckActionLock();
+            titBits.Add(sneak ? kTitBitSneak : kTitBitWalk, member);
+        }
+    }
+    record.planMode = 0;
+}
+
+bool MWEngine::PrepareSpareProjectile()
+{
+    orderTargets[0] = nullptr;
+    orderTargets[1] = nullptr;
+    orderPending = 0;
+    spareProjectile->ClearFlightPath();
+    struct ModeSubtype {
+        uint16_t mode;
+        uint16_t subtype;
+    };
+    constexpr ModeSubtype kSubtypes[] = {{5, 2},  {6, 6},   {15, 9},  {16, 8}, {18, 10},
+                                         {20, 4}, {24, 15}, {26, 14}, {27, 13}};
+    for (const ModeSubtype& entry : kSubtypes) {
+        if (entry.mode != actionMode) continue;
+        spareProjectile->SetSubtype(entry.subtype);
+        if (actionMode == 5) {
+            orderByte = 0;
+            m_reserved.throwCount = 1;
+        }
+        break;
+    }
+    return true;
+}
+
+void MWEngine::RunSpecialActionsOfSelection()
+{
+    for (uint32_t i = 0; i < posseList.GetCount(); ++i)
+        (*posseList.GetAt(int32_t(i)))->RunSpecialAction();
+}
+
+bool MWEngine::ExecuteViewCommand(uint16_t command)
+{
+    switch (command) {
+    case 0: beacon.SetActive(false); return true;
+    case 1: viewConeElement = beacon.NextElement(); return true;
+    case 2: viewConeElement = beacon.PreviousElement(); return true;
+    case 5: FocusOnElement(focusElement); return true;
+    case 6: followFlag = 0; return true;
+    case 7: return true;
+    case 8:
+        viewConeElement = nullptr;
+        followFlag = 0;
+        return true;
+    case 17: orderByte = 0; return true;
+    default: return false;
+    }
+}
+
+void MWEngine::ShowScriptText(uint32_t entry)
+{
+    if (entry == 0) {
+        scriptTextShown = 0;
+        return;
+    }
+    // An entry past the dialogue window's list shows nothing.
+    if (entry > dialogue.textIds.size()) return;
+    scriptText.clear();
+    if (m_resourceManager != nullptr)
+        m_resourceManager->GetText(dialogue.textGroup, dialogue.textIds[entry - 1], scriptText);
+    scriptTextShown = 1;
+    scriptTextId = entry;
+}
+
+void MWEngine::StrikeElement(MWElement* element)
+{
+    if (element == nullptr || element->sprite->state == kStruckSpriteState ||
+        MWElementKind::IsCivilian(element->kind) || element == m_orders.lastStruck)
+        return;
+    m_orders.lastStruck = element;
+    pointerList.AddTail(new PointerRecord{kStruckMarkerKind, element->sprite->groundPoint});
+    auto* hit = new MWSequenceElement;
+    hit->SetTargetParams3(0, kCommandStrike, nullptr, element, kStrikeValue, kStrikeValue, 0);
+    sequenceManager.AddSingleStep(hit);
+    auto* source = new MWSoundSource(kStrikeSound, MWSoundSource::kPlayOnce);
+    source->on = 1;
+    source->position = element->sprite->groundPoint;
+    if (sound != nullptr) {
+        sound->AddSoundSource(source);
+        source->RequestPlay();
+    } else {
+        delete source;
+    }
+}
+
+void MWEngine::TuneViewOverlay(const GameInput& record)
+{
+    if (shadowPools->holdsView != 0) return;
+    if (record.cameraUpdate != 0) {
+        GameInput input = record;
+        UpdateCamera(input);
+        return;
+    }
+    auto turn = [&](float angle) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        m_overlay.direction = VCGeoVector2D(m_overlay.direction.x * c - m_overlay.direction.y * s,
+                                            m_overlay.direction.x * s + m_overlay.direction.y * c);
+    };
+    if (record.scrollLeft != 0) {
+        if (record.modifierTurn != 0)
+            turn(-kOverlayTurn);
+        else if (record.modifierSetting != 0)
+            m_overlay.floatSetting -= kOverlayFloatStep;
+        else
+            m_overlay.eye.x -= 1.0f;
+    }
+    if (record.scrollRight != 0) {
+        if (record.modifierTurn != 0)
+            turn(kOverlayTurn);
+        else if (record.modifierSetting != 0)
+            m_overlay.floatSetting += kOverlayFloatStep;
+        else
+            m_overlay.eye.x += 1.0f;
+    }
+    if (record.scrollUp != 0) {
+        if (record.modifierTurn != 0)
+            m_overlay.eye.z += 1.0f;
+        else if (record.modifierSetting != 0)
+            ++m_overlay.setting;
+        else
+            m_overlay.eye.y -= 1.0f;
+    }
+    if (record.scrollDown != 0) {
+        if (record.modifierTurn != 0)
+            m_overlay.eye.z -= 1.0f;
+        else if (record.modifierSetting != 0)
+            --m_overlay.setting;
+        else
+            m_overlay.eye.y += 1.0f;
+    }
+}
+
+void MWEngine::StartPathFinder() { pathFinder->StartThread(); }
+
+void MWEngine::StopPathFinder() { pathFinder->StopThread(); }
