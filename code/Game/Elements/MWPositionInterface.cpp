@@ -2,6 +2,7 @@
 
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementKind.h"
@@ -16,7 +17,6 @@
 #include "World/MWPoint.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMaterial.h"
 #include "World/MWSightObstacle.h"

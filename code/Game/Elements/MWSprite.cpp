@@ -6,6 +6,7 @@
 
 #include "AI/MWOrder.h"
 #include "AI/MWPathFinder.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWFrameHolder.h"
@@ -21,7 +22,6 @@
 #include "World/MWFastFindGrid.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWMask.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorRailroad.h"
