@@ -2,7 +2,11 @@
 # - no include climbs with "../", anywhere;
 # - under code/, every quoted include is rooted at a layer folder ("Platform/...",
 #   "VCLIBNG/...", "ScriptCompiler/...", or a game subsystem such as "World/..."), and no file
-#   includes a layer above its own: platform < engine library < script runtime < game.
+#   includes a layer above its own: platform < engine library < script runtime < game;
+# - within the game, the common folder (code/Game/Common) includes no subsystem: only itself and
+#   the layers below the game;
+# - no header of the elements includes the world (the world's headers include the elements'; an
+#   element header declares the world classes it names instead).
 # Prints every offence as FILE:LINE and fails when there is one.
 if(NOT MW_ROOT)
   message(FATAL_ERROR "set MW_ROOT to the source tree")
@@ -82,6 +86,12 @@ foreach(file IN LISTS files)
       list(GET names ${own} from)
       list(GET names ${layer} to)
       message("${file}:${number}: the ${from} includes the ${to}: ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/Common/" AND layer EQUAL 3 AND NOT first STREQUAL "Common")
+      message("${file}:${number}: the common folder includes a game subsystem: ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/Elements/.*\\.h(pp)?$" AND first STREQUAL "World")
+      message("${file}:${number}: an element header includes the world (declare the class): ${path}")
       math(EXPR offences "${offences} + 1")
     endif()
   endforeach()

@@ -3,19 +3,25 @@
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "ArchiveBuilder/ArchiveWriter.h"
-#include "Flow/MWGraphicConfig.h"
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWKeyConfig.h"
+#include "LevelFuzzBackground.h"
 #include "LevelWriter/EffectRecord.h"
+#include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
+#include "LevelWriter/PathGraphWriter.h"
+#include "LevelWriter/RectangleLevel.h"
 #include "Platform/BootMenu.h"
-#include "SpriteBuilder/SpriteFileWriter.h"
-#include "SpriteBuilder/SpritePartWriter.h"
 #include "Platform/Shell.h"
+#include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCanvas.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/ScriptTypes/VMQuad.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
+#include "SpriteBuilder/SpritePartWriter.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -413,6 +419,44 @@ void SettingsSeeds()
     Save("settings", "three-pairs", pairs);
 }
 
+// A background hunk naming the target's background picture, with a small minimap record.
+LevelBytes BackgroundHunk()
+{
+    LevelBytes hunk;
+    const std::string name = levelfuzz::kBackgroundName;
+    hunk.U32(4).U16(static_cast<uint16_t>(name.size()));
+    for (char ch : name) hunk.U8(static_cast<uint8_t>(ch));
+    hunk.Append(SampleBackground::PictureRecord(SampleCanvas(4, 3, 0x001F), "minimap.tmp"));
+    return hunk;
+}
+
+// Levels that load past the background, so that the geometry readers after it are reached: the
+// motion areas of a rectangle level with its path graph, motion areas of three layers (one with
+// a segment) with an empty graph, and the areas alone, whose graph is cut off.
+void BackgroundLevelSeeds(const LevelBytes& misc)
+{
+    const LevelBytes background = BackgroundHunk();
+    const RectangleLevel rectangles = RectangleLevel::FromRectangles(
+        levelfuzz::kBackgroundWidth, levelfuzz::kBackgroundHeight,
+        {{64, 64, 160, 128}, {288, 192, 400, 288}}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    Save("level", "background-rectangles",
+         HunkFile().Hunk("BGND", background).Hunk("MOVE", rectangles.MoveHunk()).Data());
+
+    using W = GeometryHunkWriter;
+    const LevelPolygon ground = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+    const LevelPolygon upper = {{100, 100}, {300, 100}, {300, 160}, {100, 160}};
+    W::MotionLayer first{{{ground, {{{0, 0}, {400, 0}}}}}, {{{450, 0}, {500, 0}, {500, 50}}}};
+    W::MotionLayer second{{{upper, {}}}, {}};
+    W::MotionLayer third{{{upper, {}}}, {}};
+    const LevelBytes areas = W::Motion({first, second, third});
+    LevelBytes areasAndGraph = areas;
+    PathGraph().Write(areasAndGraph);
+    Save("level", "background-layers",
+         HunkFile().Hunk("BGND", background).Hunk("MOVE", areasAndGraph).Hunk("MISC", misc).Data());
+    Save("level", "background-graph-cut",
+         HunkFile().Hunk("BGND", background).Hunk("MOVE", areas).Data());
+}
+
 void LevelSeeds()
 {
     // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
@@ -442,6 +486,7 @@ void LevelSeeds()
     for (const EffectRecord* record : {&ground, &raised, &missing})
         effects.U16(EffectRecord::kTypeCode).Append(record->Write());
     Save("level", "effects", HunkFile().Hunk("MISC", misc).Hunk("ELEM", effects).Data());
+    BackgroundLevelSeeds(misc);
 }
 
 void CampaignSeeds()

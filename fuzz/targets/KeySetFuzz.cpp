@@ -3,8 +3,8 @@
 // A read never fails; the file position must stay inside the file.
 #include "FuzzScratch.h"
 
-#include "Flow/MWGraphicConfig.h"
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWKeyConfig.h"
 #include "VCLIBNG/File/VCFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

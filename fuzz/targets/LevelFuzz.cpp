@@ -1,14 +1,21 @@
 // Fuzz target: level files. The input is written as data/levels/input.mwd and loaded by a fresh
 // world object through both passes of the level load, every hunk reader included. One effect
-// sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records.
+// sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records, and one
+// background picture, data/levels/ground.mwm, for background hunks that name it.
 #include "FuzzScratch.h"
+#include "LevelFuzzBackground.h"
 
+#include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCanvas.h"
 #include "Sound/MWSound.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "World/MWEngine.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -28,6 +35,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     sprite.profiles = {profile};
     const SpriteBytes bytes = WriteSpriteFile(sprite);
     FuzzScratch::Put("data/animations/fx.mwf", bytes.bytes.data(), bytes.bytes.size());
+    // The grid takes its size from the background: without it no hunk after that one is read.
+    const SampleCanvas ground(levelfuzz::kBackgroundWidth, levelfuzz::kBackgroundHeight, 0x07E0);
+    const std::string name = std::string("data/levels/") + levelfuzz::kBackgroundName + ".mwm";
+    if (!SampleBackground::SavePicture(ground, FuzzScratch::Path(name.c_str()))) {
+        std::fprintf(stderr, "fuzz: cannot write the level background %s\n", name.c_str());
+        std::abort();
+    }
     return 0;
 }
 

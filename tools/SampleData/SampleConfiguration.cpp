@@ -2,7 +2,7 @@
 
 #include "SampleData/SampleLayout.h"
 
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWKeyConfig.h"
 #include "VCLIBNG/File/VCFile.h"
 
 std::string SampleConfiguration::CampaignText()

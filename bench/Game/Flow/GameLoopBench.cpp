@@ -3,8 +3,8 @@
 // the loop's own work is the difference (target under 0.5 ms). Then 250 frames on the real
 // clock: frames per second (target 25 +- 0.25) and the shortest frame (target 40 ms or more).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/GameLoopBench
-#include "Flow/GameClock.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"

@@ -3,8 +3,8 @@
 // manager: one blit of the background's view, one colour-keyed blit per visible effect and a
 // flip. Target: at most 8 ms a frame under llvmpipe, and within 2x the bare sequence.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/SampleFrameBench
-#include "Flow/GameClock.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"

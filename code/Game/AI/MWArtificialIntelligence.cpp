@@ -1,8 +1,8 @@
 #include "AI/MWArtificialIntelligence.h"
 
+#include "Common/SerializePlaceholderTag.h"
 #include "Elements/MWLocation.h"
 #include "World/MWSeekPoint.h"
-#include "World/SerializePlaceholderTag.h"
 
 uint16_t MWArtificialIntelligence::alertTimeBase = 0;
 float MWArtificialIntelligence::hearingCoefficient = 1.0f;

@@ -1,6 +1,9 @@
 // Placeholder for the behaviour base of every NPC, holding only the behaviour code's global
 // values that the level load sets and the tick counter it reads. The behaviour subsystem
 // replaces it with the virtual base and its operations.
+// Replaced by: the NPC behaviour virtual base with its civilian and hostile kinds, their states,
+//   alert levels, events and reactions, driven from the NPC's update.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

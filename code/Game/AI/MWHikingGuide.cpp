@@ -1,6 +1,6 @@
 #include "AI/MWHikingGuide.h"
 
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
 uint32_t MWHikingGuide::ReadWaysHunk(VCFile&) { return 0; }
 

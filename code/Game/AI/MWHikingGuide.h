@@ -1,5 +1,8 @@
 // Placeholder for the waypoints and patrol ways of a level, owned by the world: the "WAYS" hunk
 // reader reads nothing yet. The behaviour subsystem replaces it.
+// Replaced by: the owner of the level's waypoints and patrol ways, read from the level's way hunk
+//   and bound to their script classes.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

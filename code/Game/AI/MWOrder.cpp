@@ -1,9 +1,9 @@
 #include "AI/MWOrder.h"
 
+#include "Common/MWSaveRecord.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
-#include "World/MWSaveRecord.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // Placeholder for the keeper of a level's horse parking places: the world owns one, the tactical
 // hunk of the level fills its list, and the horse code will ask it where horses may park. Only
 // the list and its global pointer exist yet; the behaviour subsystem completes the class.
+// Replaced by: the horse parking keeper, which hands horses their parking places and frees them
+//   again.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"

@@ -8,6 +8,8 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
@@ -16,8 +18,6 @@
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWLine.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSectorMotionArea.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "AI/MWSequence.h"
 
 #include "AI/MWSequenceManager.h"
+#include "Common/MWSaveRecord.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
-#include "World/MWSaveRecord.h"
 
 #include <algorithm>
 

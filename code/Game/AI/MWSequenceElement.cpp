@@ -6,6 +6,7 @@
 #include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
 #include "AI/ResolveSequenceConflict.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorHuman.h"
@@ -15,7 +16,6 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWSaveRecord.h"
 
 #include <algorithm>
 

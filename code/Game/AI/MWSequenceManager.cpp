@@ -1,10 +1,10 @@
 #include "AI/MWSequenceManager.h"
 
 #include "AI/MWOrder.h"
+#include "Common/MWSaveRecord.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
-#include "World/MWSaveRecord.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,13 +1,13 @@
 #include "Elements/MWElement.h"
 
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWSprite.h"
-#include "Flow/MWGraphicConfig.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSector.h"
 #include "World/MWSectorRailroad.h"
 

@@ -2,6 +2,9 @@
 // point and current priority that positions read, the health and bytes the world reads, its
 // action code and the operations the world calls. Constructing one lists it in the world's
 // actor list. The actor base replaces it; until then an actor draws nothing and reads no record.
+// Replaced by: the actor base that humans, animals and horses share: health, actions, drawing and
+//   its level record.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "AI/MWSequence.h"

@@ -1,5 +1,7 @@
 // Placeholder for the animal element, holding only its subtype, which connections and lifts
 // read (subtypes 1 and 7); an actor, so that the world lists it and noises reach it. The element subsystem replaces it with the full class.
+// Replaced by: the animal element with its own behaviour, drawing and level record.
+// Stands since 2026-12-14, when the world model classes landed.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Placeholder for horses; constructing one lists it in the world's horse list. The element
 // subsystem replaces it.
+// Replaced by: the horse element that characters ride and park.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Elements/MWElementActor.h"

@@ -1,5 +1,8 @@
 // Placeholder for human actors (player characters and NPCs): the voice line the world asks
 // for. The element subsystem replaces it.
+// Replaced by: the human actor base of the player characters and NPCs, with its voice, postures and
+//   weapons.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Elements/MWElementActor.h"

@@ -1,5 +1,8 @@
 // Placeholder for the non-player humans: a human with its behaviour base; constructing one lists
 // it in the world's NPC list. The element subsystem replaces it.
+// Replaced by: the NPC human, whose update drives its behaviour object and which binds to the
+//   script class that the level file names.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"

@@ -1,5 +1,6 @@
 #include "Elements/MWElementFX.h"
 
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWSpriteRenderRequest.h"
@@ -10,7 +11,6 @@
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWPatch.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSector.h"
 #include "World/MWSectorPatch.h"
 

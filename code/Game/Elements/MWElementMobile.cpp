@@ -2,9 +2,11 @@
 
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
+#include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 
-MWElementMobile::MWElementMobile() : footprint(MWSector::KindBlocking) {}
+MWElementMobile::MWElementMobile() : footprint(std::make_unique<MWSector>(MWSector::KindBlocking))
+{}
 
 MWElementMobile::~MWElementMobile()
 {

@@ -2,8 +2,12 @@
 // that its railroad sector and display-order lines read, and what the world object reads of it
 // (parts, stopped and moving bytes, positions, box and outline) and calls on it. The engine owns
 // it and its parts; the element subsystem replaces it with the full class.
+// Replaced by: the multi-part mobile element (trains, wagons) that moves along its track, carries
+//   its parts and buildings and runs over the humans in its way.
+// Stands since 2026-12-14, when the world model classes landed.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Elements/MWElement.h"
@@ -11,10 +15,10 @@
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
-#include "World/MWSector.h"
 
 class MWLine;
 class MWLineDisplayOrder;
+class MWSector;
 class MWSectorRailroad;
 class MWRepulsiveLine;
 class MWRepulsivePoint;
@@ -82,10 +86,11 @@ public:
 
     // ---------------------------------------------------------------------------------------
     // The parts that the grid's gathers add to their answers; all owned by the mobile, none
-    // indexed by the grid. The footprint is the floor the mobile covers (kind 0x42).
+    // indexed by the grid. The footprint is the floor the mobile covers (kind 0x42); held by
+    // pointer so that this header needs only the sector's name.
     MWElementMobile();
     ~MWElementMobile() override;
-    MWSector footprint;
+    std::unique_ptr<MWSector> footprint;
     CursorList<MWRepulsiveLine*> lines;
     CursorList<MWRepulsivePoint*> points;
     std::vector<MWSightObstacle*> sightObstacles;

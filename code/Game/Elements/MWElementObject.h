@@ -1,5 +1,8 @@
 // Placeholder for objects lying in the level or carried: subtype, quantity, preload flag and
 // the owner index of the level file. The element subsystem replaces it.
+// Replaced by: the object element that lies in the level or is carried, with its drawing, actions
+//   and level record.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Elements/MWElement.h"

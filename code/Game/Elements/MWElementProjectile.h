@@ -1,5 +1,7 @@
 // Placeholder for thrown or carried projectiles: a planned flight path and the level vector
 // that the world's spare projectile receives. The element subsystem replaces it.
+// Replaced by: the projectile element that flies along its planned path and hits what it meets.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Elements/MWElementObject.h"

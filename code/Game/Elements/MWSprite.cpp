@@ -4,11 +4,20 @@
 #include <cmath>
 
 #include "AI/MWOrder.h"
+#include "AI/MWPathFinder.h"
+#include "Common/MWSaveRecord.h"
+#include "Elements/MWElementActor.h"
+#include "Elements/MWElementMobile.h"
 #include "Elements/MWFrameHolder.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWSaveRecord.h"
+#include "World/MWLineDisplayOrder.h"
+#include "World/MWMask.h"
+#include "World/MWSector.h"
+#include "World/MWSectorMotionArea.h"
+#include "World/MWSectorRailroad.h"
+#include "World/MWSightObstacle.h"
 
 uint32_t MWSprite::movingMobileCount = 0;
 std::vector<std::string> MWSprite::sharedEntries;

@@ -1,5 +1,8 @@
 // Placeholder for the view-cone colour tables and alert colour ramps of the behaviour drawing:
 // the level load hands them its colours. The element subsystem replaces them with the tables.
+// Replaced by: the colour tables and alert colour ramps with which the view cones of the NPCs are
+//   drawn.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <array>

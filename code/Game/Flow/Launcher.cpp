@@ -1,7 +1,7 @@
 #include "Flow/Launcher.h"
 
-#include "Flow/GameClock.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"

@@ -1,7 +1,8 @@
 #include "Flow/MWGame.h"
 
-#include "Flow/GameClock.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
+#include "Common/SerializePlaceholderTag.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -21,7 +22,6 @@
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "View/MWDrawManager.h"
 #include "World/MWEngine.h"
-#include "World/SerializePlaceholderTag.h"
 
 #include <cstdio>
 #include <optional>

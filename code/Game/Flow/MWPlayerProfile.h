@@ -1,10 +1,13 @@
 // Placeholder for a player's profile: one in-memory default profile, number 0, with the
 // settings the game reads (resolution, graphic options, key set, save folder prefix) and its
 // campaign progress and play-time clock. The profile archive's subsystem replaces it.
+// Replaced by: the player profile read from and written to the profile archive, with its settings,
+//   key set, campaign progress and play time.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
-#include "Flow/MWGraphicConfig.h"
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWKeyConfig.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Flow/MWPlayerProfileManager.h"
 
-#include "Flow/GameSettings.h"
+#include "Common/GameSettings.h"
 
 MWPlayerProfile* MWPlayerProfileManager::GetActiveProfile()
 {

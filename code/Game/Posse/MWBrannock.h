@@ -1,4 +1,6 @@
 // Placeholder for the player character Brannock. The player-character subsystem replaces it.
+// Replaced by: the player character Brannock with his own items and abilities.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Posse/MWElementActorPC.h"

@@ -1,6 +1,9 @@
 // Placeholder for the base of the six player characters: the items they carry with their
 // counts and holds flags, and the highlight the camera restarts. The player-character
 // subsystem replaces it (each character names its own items there).
+// Replaced by: the base of the six player characters, with their items, abilities and the orders
+//   they carry out.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Elements/MWElementActorHuman.h"

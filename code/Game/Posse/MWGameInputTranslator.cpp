@@ -1,6 +1,6 @@
 #include "Posse/MWGameInputTranslator.h"
 
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWKeyConfig.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "World/MWEngine.h"
 

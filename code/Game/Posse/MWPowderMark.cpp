@@ -1,6 +1,6 @@
 #include "Posse/MWPowderMark.h"
 
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
 bool MWPowderMark::LoadResources(VCResourceManager*)
 {

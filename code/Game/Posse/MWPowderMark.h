@@ -1,5 +1,8 @@
 // Placeholder for the gunpowder trails of the level, owned by the world: the tick advances the
 // burning ones and the overlays load their sprites. The player-character subsystem replaces it.
+// Replaced by: the gunpowder trails that a player character lays, lights and that burn along to
+//   their end.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"

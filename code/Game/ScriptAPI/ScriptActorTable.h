@@ -1,5 +1,8 @@
 // Placeholder for the script API's table of level elements, in file order; an element's index
 // is its script actor id. The script API replaces it.
+// Replaced by: the script API's element table, through which the native functions reach the level's
+//   elements by their script actor ids.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Placeholder for the script natives' global state that the world sets and clears: the
 // natives' engine pointer, the current script step index and the tables emptied at the end of
 // a mission. The script API replaces it.
+// Replaced by: the filled native function table with its binding stubs and the state its native
+//   functions share.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Sound/MWSound.h"
 
+#include "Common/SerializePlaceholderTag.h"
 #include "Sound/MWSoundSource.h"
-#include "World/SerializePlaceholderTag.h"
 
 #include <algorithm>
 

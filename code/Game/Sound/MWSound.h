@@ -1,6 +1,9 @@
 // Placeholder for the sound system: the three level hunk readers (reading nothing yet), the
 // registration of placed sources and a record of the effects and removals that elements ask
 // for. The sound subsystem replaces it.
+// Replaced by: the sound system with its sound bank, effect banks, expression tables, cache and
+//   music by alert level, which reads the level's sound hunks and queues commands for the mixer.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Placeholder for a placed sound source: its sound, play kind, on flag and place, and the play
 // request. Registered with the sound system, which owns it from then on. The sound subsystem
 // replaces it.
+// Replaced by: the positional sound source that its manager plays, moves and stops with the element
+//   or place it follows.
+// Stands since 2026-12-14, when the picture patches and zone occupancy landed.
 #pragma once
 
 #include <cstdint>

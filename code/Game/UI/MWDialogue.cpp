@@ -1,6 +1,6 @@
 #include "UI/MWDialogue.h"
 
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
 namespace {
 MWDialogue* gDialogue = nullptr;

@@ -1,5 +1,8 @@
 // Placeholder for the dialogue window that the world owns: its idle state, its dialogues and
 // text ids, and a hunk reader that reads nothing yet. The user-interface subsystem replaces it.
+// Replaced by: the dialogue window with its widgets, which reads the level's dialogue hunk and
+//   plays the dialogues that scripts start.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Placeholder for the loading screen shown while a level loads: it keeps the progress values
 // that the load sets and counts its redraws. The user-interface subsystem replaces it.
+// Replaced by: the loading screen that draws its picture and progress bar while a level loads.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "UI/MWMenu.h"
 
+#include "Common/SerializePlaceholderTag.h"
 #include "Flow/Launcher.h"
-#include "World/SerializePlaceholderTag.h"
 
 namespace {
 MWMenu* gCurrent = nullptr;

@@ -2,6 +2,9 @@
 // reaches it through Current().
 // Placeholder: the menu-open flag that the shell reads when the window regains the focus, the
 // pending request and stand-ins of the pages that the launcher and the run loop open.
+// Replaced by: the front-end and in-game menus built on the widget framework, with their pages, the
+//   profile and save-game lists and the settings.
+// Stands since 2026-12-14, when the run loop learned to handle a regained focus.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "UI/MWMinimap.h"
 
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
 namespace {
 MWMinimap* gMinimap = nullptr;

@@ -1,5 +1,7 @@
 // Placeholder for the minimap of the running game: its expanded state and the companion
 // element it follows. The user-interface subsystem replaces it.
+// Replaced by: the minimap widget that draws the level around the companion it follows.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 class MWElement;

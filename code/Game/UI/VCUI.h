@@ -1,6 +1,9 @@
 // Placeholder for the UI root of a screen: its mouse, whose point follows the input's cursor
 // point, and its input and update passes, which no window answers yet (the head-up display is
 // inert). The user-interface subsystem replaces it with the root and its windows.
+// Replaced by: the widget framework's root with its windows, keyboard and mouse, which the head-up
+//   display and the menus are built on.
+// Stands since 2026-12-14, when the launcher loop and the mission object landed.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"

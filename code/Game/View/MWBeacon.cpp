@@ -1,5 +1,5 @@
 #include "View/MWBeacon.h"
 
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
 bool MWBeacon::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "BEAC"); }

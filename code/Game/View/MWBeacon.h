@@ -1,5 +1,7 @@
 // Placeholder for the beacon that points at humans, owned by the world: its active byte and
 // the point the camera centres on. The view subsystem replaces it.
+// Replaced by: the beacons drawn over the level that point at humans.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"

@@ -1,6 +1,8 @@
 // Placeholder for the game's overlay draw manager, holding only FillPolygon, which records
 // each call instead of drawing it. The launcher owns the one instance; sectors reach it through
 // Instance(). The view subsystem replaces it with the real drawing.
+// Replaced by: the game's overlay drawing of isometric circles, polygons and paths on the level.
+// Stands since 2026-12-14, when the world model classes landed.
 #pragma once
 
 #include <cstdint>

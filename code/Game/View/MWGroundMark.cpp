@@ -1,5 +1,5 @@
 #include "View/MWGroundMark.h"
 
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
 bool MWGroundMark::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "GRND"); }

@@ -1,4 +1,6 @@
 // Placeholder for the ground tracks of the level, owned by the world. The view subsystem replaces it.
+// Replaced by: the ground tracks that the elements leave on the level, drawn and faded by the view.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"

@@ -1,4 +1,6 @@
 // Placeholder for the selection marks under the selected characters, owned by the world. The view subsystem replaces it.
+// Replaced by: the selection marks drawn under the selected player characters.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"

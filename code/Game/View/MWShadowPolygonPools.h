@@ -1,6 +1,8 @@
 // Placeholder for the two item pools of the view-cone drawing, owned by the world: the profile's
 // shadow option, the screen size and the byte that says the view-cone display holds the view.
 // The view subsystem replaces it.
+// Replaced by: the view cone drawing of the NPCs, whose polygons these pools hold.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstdint>

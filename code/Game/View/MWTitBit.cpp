@@ -1,9 +1,9 @@
 #include "View/MWTitBit.h"
 
+#include "Common/SerializePlaceholderTag.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Text/VCFontRenderer.h"
-#include "World/SerializePlaceholderTag.h"
 
 bool MWTitBit::Serialize(VCFile& file) { return SerializePlaceholderTag(file, "TITB"); }
 

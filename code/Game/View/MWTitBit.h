@@ -1,4 +1,6 @@
 // Placeholder for the tooltip icons over elements, owned by the world: the tick ages them. The view subsystem replaces it.
+// Replaced by: the tooltip icons drawn over the elements, which age with the tick.
+// Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include <cstddef>

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "Common/MWRecordReader.h"
 #include "Elements/MWLocation.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
 
 // False when the record is cut short, or names an area the grid lacks or a layer past L.
 inline bool ReadLevelLocation(MWRecordReader& reader, const MWFastFindGrid& grid,

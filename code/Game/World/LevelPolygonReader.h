@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "World/MWRecordReader.h"
+#include "Common/MWRecordReader.h"
 #include "World/MWSector.h"
 
 // The bytes read go to `bytes`; false when the record was cut short.

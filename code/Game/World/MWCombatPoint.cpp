@@ -1,7 +1,7 @@
 #include "World/MWCombatPoint.h"
 
+#include "Common/MWSaveRecord.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWSaveRecord.h"
 
 namespace {
 

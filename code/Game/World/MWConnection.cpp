@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWLocation.h"
@@ -13,8 +15,6 @@
 #include "World/ConnectionLink.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWPatch.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorDoor.h"
 #include "World/MWSectorLift.h"

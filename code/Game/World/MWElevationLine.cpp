@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
+#include "Common/MWRecordReader.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
 
 void MWElevationLine::DrawDebug(VCDrawManager& drawManager, VCSurfaceId surface,
                                 const VCGeoBoundingBox2D& viewBox, float scale,

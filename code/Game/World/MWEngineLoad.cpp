@@ -3,6 +3,8 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "Common/GameSettings.h"
+#include "Common/MWRecordReader.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementMobile.h"
@@ -11,7 +13,6 @@
 #include "Elements/MWElementTypeCode.h"
 #include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
-#include "Flow/GameSettings.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
@@ -32,7 +33,6 @@
 #include "World/MWEngineShared.h"
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
-#include "World/MWRecordReader.h"
 #include "World/MWSector.h"
 
 #include <cstring>

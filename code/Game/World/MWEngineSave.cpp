@@ -2,6 +2,7 @@
 #include "World/MWEngine.h"
 
 #include "AI/MWPathFinder.h"
+#include "Common/MWSaveRecord.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Flow/MakeBriefingPrefix.h"
 #include "Platform/RwFile.h"
@@ -14,7 +15,6 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngineShared.h"
 #include "World/MWSaveGame.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSightObstacle.h"
 
 #include <cstdio>

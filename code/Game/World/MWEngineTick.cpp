@@ -1,10 +1,10 @@
 // MWEngine: one simulation step and what it runs on the way.
 #include "World/MWEngine.h"
 
+#include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
-#include "Flow/GameSettings.h"
 #include "Platform/ShellClock.h"
 #include "Platform/ShellRandom.h"
 #include "Posse/MWBrannock.h"

@@ -11,6 +11,7 @@
 #include "AI/MWHorseParking.h"
 #include "AI/MWParkingAttendant.h"
 #include "AI/MWPathFinder.h"
+#include "Common/MWRecordReader.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
@@ -36,7 +37,6 @@
 #include "World/MWPoint.h"
 #include "World/MWPointScript.h"
 #include "World/MWRallyPoint.h"
-#include "World/MWRecordReader.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSector.h"
@@ -1307,7 +1307,7 @@ void MWFastFindGrid::GatherMobileLinesInBox(CursorList<MWLine*>& list, uint16_t 
 {
     GatherResult<MWLine> result;
     ForEachMobile(layer, [&](const MWElementMobile& mobile) {
-        if (!mobile.footprint.box.IsValid() || !mobile.footprint.box.Intersects(box)) return;
+        if (!mobile.footprint->box.IsValid() || !mobile.footprint->box.Intersects(box)) return;
         auto& lines = const_cast<CursorList<MWRepulsiveLine*>&>(mobile.lines);
         const int32_t n = static_cast<int32_t>(lines.GetCount());
         for (int32_t i = 0; i < n; ++i) {

@@ -1,7 +1,7 @@
 #include "World/MWLine.h"
 
+#include "Common/MWRecordReader.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
-#include "World/MWRecordReader.h"
 #include "World/MWSector.h"
 
 void MWLine::DrawSegment(const VCGeoSegment2D& segment, VCDrawManager& drawManager,

@@ -1,6 +1,6 @@
 #include "World/MWLineScript.h"
 
-#include "World/MWRecordReader.h"
+#include "Common/MWRecordReader.h"
 
 uint32_t MWLineScript::Load(VCFile& file)
 {

@@ -1,10 +1,10 @@
 #include "World/MWMask.h"
 
+#include "Common/MWRecordReader.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoLine2D.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
 #include "World/MWSightObstacle.h"
 
 namespace {

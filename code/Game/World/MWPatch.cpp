@@ -1,6 +1,8 @@
 #include "World/MWPatch.h"
 #include "Elements/MWElementKind.h"
 
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFX.h"
 #include "Platform/Shell.h"
@@ -12,8 +14,6 @@
 #include "World/MWFastFindGrid.h"
 #include "World/MWLine.h"
 #include "World/MWMask.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSectorPatch.h"
 #include "World/MWSightObstacle.h"
 

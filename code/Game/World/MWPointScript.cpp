@@ -1,7 +1,7 @@
 #include "World/MWPointScript.h"
 
+#include "Common/MWRecordReader.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
 
 uint32_t MWPointScript::Load(VCFile& file, const MWFastFindGrid& grid)
 {

@@ -1,11 +1,11 @@
 #include "World/MWSector.h"
 
+#include "Common/MWRecordReader.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
 #include "View/MWDrawManager.h"
-#include "World/MWRecordReader.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "World/MWSectorBuilding.h"
 #include "Elements/MWSprite.h"
 
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementKind.h"
@@ -10,8 +12,6 @@
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 
 uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
 {

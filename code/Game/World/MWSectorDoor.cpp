@@ -1,6 +1,6 @@
 #include "World/MWSectorDoor.h"
 
-#include "World/MWSaveRecord.h"
+#include "Common/MWSaveRecord.h"
 
 namespace {
 

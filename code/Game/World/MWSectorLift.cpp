@@ -3,13 +3,13 @@
 
 #include <iterator>
 
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "World/LevelPolygonReader.h"
 #include "World/MWConnection.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 #include "World/MWSectorAssociated.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "World/MWSectorRailroad.h"
 #include "Elements/MWSprite.h"
 
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementMobile.h"
 #include "World/MWEngine.h"
 #include "World/MWLineDisplayOrder.h"
-#include "World/MWSaveRecord.h"
 
 namespace {
 constexpr const char* kSourcePath = "..\\code\\Game\\MWSectorRailroad";

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "Common/GameSettings.h"
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActorHorse.h"
-#include "Flow/GameSettings.h"
 #include "Platform/Shell.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
@@ -14,8 +16,6 @@
 #include "World/LevelPolygonReader.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 
 namespace {
 

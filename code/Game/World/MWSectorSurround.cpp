@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/MWRecordReader.h"
 #include "World/LevelPolygonReader.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
 
 CursorList<MWSectorSurround*>& MWSectorSurround::GlobalList()
 {

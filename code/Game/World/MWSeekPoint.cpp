@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "Common/MWRecordReader.h"
+#include "Common/MWSaveRecord.h"
 #include "Platform/ShellRandom.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "World/LevelLocationReader.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
-#include "World/MWSaveRecord.h"
 
 namespace {
 

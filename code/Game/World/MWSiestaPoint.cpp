@@ -1,7 +1,7 @@
 #include "World/MWSiestaPoint.h"
 
+#include "Common/MWSaveRecord.h"
 #include "World/LevelLocationReader.h"
-#include "World/MWSaveRecord.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "Common/MWRecordReader.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "World/MWEngine.h"
-#include "World/MWRecordReader.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorPlane.h"
 

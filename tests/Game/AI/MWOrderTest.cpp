@@ -1,5 +1,5 @@
 // Orders: serial numbers of new, copied and renumbered orders, and the saved record.
-#include "SequenceTestSupport.h"
+#include "support/AI/SequenceTestSupport.h"
 
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 
-#include "PathTestSupport.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/AI/PathTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Elements/MWElementActor.h"
-#include "PathRequestSupport.h"
+#include "support/AI/PathRequestSupport.h"
 #include "support/ReportCollector.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The path finder's part of a save: a search running when the game was saved is searched again
 // after the load and gives the uninterrupted route, an abort byte loaded as 1 drops the result,
 // and cut or hostile request lists fail or drop requests without harm.
-#include "Engine/EngineTestSupport.h"
+#include "support/World/EngineTestSupport.h"
 
 #include <cstring>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AI/MWSequenceElement.h"
-#include "PathRequestSupport.h"
+#include "support/AI/PathRequestSupport.h"
 #include "support/ReportCollector.h"
 
 namespace {

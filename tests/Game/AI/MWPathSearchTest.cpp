@@ -8,7 +8,7 @@
 #include <list>
 #include <vector>
 
-#include "PathTestSupport.h"
+#include "support/AI/PathTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "PathRequestSupport.h"
+#include "support/AI/PathRequestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Steps: state changes and what they carry along, the order list, cancellation by priority,
 // queueing behind a running step, and the saved record.
-#include "SequenceTestSupport.h"
+#include "support/AI/SequenceTestSupport.h"
 
 #include "AI/MWPathFinder.h"
 #include "AI/ResolveSequenceConflict.h"

@@ -1,7 +1,7 @@
 // The sequence manager: dispatch on the spot or through the queue, delivery (riders and their
 // horses included), clean-up without dangling links, and the save with every link between
 // orders, steps and sequences, hostile streams included.
-#include "SequenceTestSupport.h"
+#include "support/AI/SequenceTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWStepCommands.h"

@@ -1,6 +1,6 @@
 // Sequences: groups dispatched one after the other, when a sequence counts as finished, the
 // resumed copy of an interrupted step, and the save without links, hostile streams included.
-#include "SequenceTestSupport.h"
+#include "support/AI/SequenceTestSupport.h"
 
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"

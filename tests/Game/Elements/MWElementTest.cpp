@@ -9,12 +9,12 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementTypeCode.h"
 #include "Elements/MWSprite.h"
-#include "Game/World/Model/WorldModelTestFile.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorRailroad.h"
 #include "support/TestElement.h"
+#include "support/World/WorldModelTestFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // skipped over, picture checks against the data, and picture sizes by index.
 #include <gtest/gtest.h>
 
-#include "SpriteTestSupport.h"
+#include "support/Elements/SpriteTestSupport.h"
 
 using namespace spritetest;
 

@@ -10,13 +10,13 @@
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
-#include "Game/World/Model/WorldModelTestFile.h"
 #include "World/MWEngine.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 #include "support/TestElement.h"
+#include "support/World/WorldModelTestFile.h"
 
 #include <cmath>
 #include <memory>

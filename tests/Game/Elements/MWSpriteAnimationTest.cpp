@@ -7,7 +7,7 @@
 
 #include "AI/MWOrder.h"
 #include "Platform/ShellRandom.h"
-#include "SpriteTestSupport.h"
+#include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
 
 using namespace spritetest;

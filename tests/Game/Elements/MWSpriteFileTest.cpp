@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "SpriteBuilder/SpriteDescription.h"
-#include "SpriteTestSupport.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSightObstacle.h"
+#include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
 
 using namespace spritetest;

@@ -7,16 +7,16 @@
 #include "AI/MWOrder.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
-#include "GridTestSupport.h"
 #include "Sound/MWSound.h"
-#include "SpriteTestSupport.h"
 #include "World/MWEngine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSectorRailroad.h"
+#include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
 #include "support/TestElement.h"
+#include "support/World/GridTestSupport.h"
 
 using namespace spritetest;
 

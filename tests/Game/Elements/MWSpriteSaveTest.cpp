@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "SpriteTestSupport.h"
+#include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
 
 using namespace spritetest;

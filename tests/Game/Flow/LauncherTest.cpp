@@ -3,7 +3,7 @@
 // menu mode, the demo's one level, an empty campaign; and the shared small routines.
 #include "Flow/Launcher.h"
 
-#include "Flow/GameSettings.h"
+#include "Common/GameSettings.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "UI/MWMenu.h"

@@ -3,7 +3,7 @@
 // names a member the level does not have.
 #include "Flow/MWGame.h"
 
-#include "Flow/GameSettings.h"
+#include "Common/GameSettings.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Sound/MWSound.h"

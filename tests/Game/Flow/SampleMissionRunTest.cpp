@@ -2,12 +2,11 @@
 // queue: the right arrow held for 30 frames moves the view's origin by the sum of the first 30
 // entries of the scroll speed table and the screen still shows the level there, and the zoom-out
 // key reaches zoom 0.5.
-#include "Flow/GameClock.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"
-#include "MissionRunFixture.h"
 #include "Platform/Shell.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
@@ -21,6 +20,7 @@
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
+#include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/SdlEvents.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineTestSupport.h"
-#include "GeometryLevelSupport.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWMask.h"
 #include "World/MWPatch.h"
+#include "support/World/EngineTestSupport.h"
+#include "support/World/GeometryLevelSupport.h"
 
 namespace geometrytest {
 namespace {

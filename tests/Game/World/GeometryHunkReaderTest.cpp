@@ -10,7 +10,6 @@
 #include "AI/MWHorseParking.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWSprite.h"
-#include "GeometryLevelSupport.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWAmbushPoint.h"
 #include "World/MWConnection.h"
@@ -35,6 +34,7 @@
 #include "World/MWSiestaPoint.h"
 #include "World/MWSightObstacle.h"
 #include "support/TestElement.h"
+#include "support/World/GeometryLevelSupport.h"
 
 namespace geometrytest {
 namespace {

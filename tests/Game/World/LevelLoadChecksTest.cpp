@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Elements/MWSprite.h"
-#include "Engine/EngineTestSupport.h"
-#include "GeometryLevelSupport.h"
 #include "Posse/MWBrannock.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "support/TestElement.h"
+#include "support/World/EngineTestSupport.h"
+#include "support/World/GeometryLevelSupport.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include "GridTestSupport.h"
 #include "World/MWLine.h"
 #include "World/MWLinePatch.h"
 #include "World/MWLineScript.h"
@@ -14,6 +13,7 @@
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSectorPatch.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

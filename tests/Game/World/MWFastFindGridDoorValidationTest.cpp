@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Elements/MWSprite.h"
-#include "GridTestSupport.h"
 #include "Posse/MWBrannock.h"
 #include "World/ConnectionLink.h"
 #include "World/MWConnection.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWSprite.h"
-#include "GridTestSupport.h"
 #include "World/MWLine.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
@@ -18,6 +17,7 @@
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorScript.h"
 #include "support/TestElement.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

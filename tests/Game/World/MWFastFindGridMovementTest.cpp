@@ -7,8 +7,8 @@
 
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWSprite.h"
-#include "GridTestSupport.h"
 #include "World/MWRepulsiveLine.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ TEST_F(WallGrid, MobileLinesCountOnlyAmongMobiles)
     Finish();
     MWElementMobile train;
     train.sprite->layer = 0;
-    train.footprint.box = VCGeoBoundingBox2D(140, 80, 160, 120);
+    train.footprint->box = VCGeoBoundingBox2D(140, 80, 160, 120);
     auto* side = new MWRepulsiveLine();
     side->p0 = VCGeoPoint2D(150, 90);
     side->p1 = VCGeoPoint2D(150, 110);

@@ -7,10 +7,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "GridTestSupport.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWConnection.h"
 #include "World/MWPatch.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

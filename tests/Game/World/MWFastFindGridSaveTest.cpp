@@ -7,11 +7,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GridTestSupport.h"
 #include "LevelWriter/LevelBytes.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorDoor.h"
 #include "World/MWSectorLift.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "GridTestSupport.h"
 #include "World/MWHidePoint.h"
 #include "World/MWHotCorner.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWSectorPlane.h"
 #include "World/MWSectorShadow.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Elements/MWLocation.h"
-#include "GridTestSupport.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/MWConnection.h"
 #include "World/MWLine.h"
@@ -16,6 +15,7 @@
 #include "World/MWPoint.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorPlane.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // read back through GetMaskByte, and hostile records failing through the reader.
 #include <gtest/gtest.h>
 
-#include "LevelBytesFile.h"
 #include "LevelWriter/MaskRecord.h"
 #include "LevelWriter/SightObstacleRecord.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
 #include "World/MWSightObstacle.h"
+#include "support/World/LevelBytesFile.h"
 
 namespace {
 

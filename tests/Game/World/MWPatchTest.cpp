@@ -1,11 +1,11 @@
 // Picture patches on a level built in memory: the two exchanges cancel out, locks, presence,
 // door states, registration in the grid, the save record and hostile "PAT " records.
 #include "Elements/MWSprite.h"
-#include "LevelBytesFile.h"
 #include "LevelWriter/MaskRecord.h"
 #include "LevelWriter/PatchRecord.h"
 #include "support/GLTestFixture.h"
 #include "support/TestElement.h"
+#include "support/World/LevelBytesFile.h"
 
 #include "Elements/MWElementFX.h"
 #include "Sound/MWSound.h"

@@ -8,11 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Common/GameSettings.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
-#include "Flow/GameSettings.h"
-#include "LevelBytesFile.h"
 #include "LevelWriter/GeometryRecordWriter.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWBrannock.h"
@@ -26,6 +25,7 @@
 #include "World/MWSectorScript.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/LevelBytesFile.h"
 
 using namespace scripttest;
 

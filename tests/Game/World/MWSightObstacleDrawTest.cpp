@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "support/GLTestFixture.h"
-#include "GridTestSupport.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
+#include "support/GLTestFixture.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 

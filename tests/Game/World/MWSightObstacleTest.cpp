@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "LevelBytesFile.h"
 #include "LevelWriter/SightObstacleRecord.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSectorPlane.h"
 #include "World/MWSightObstacle.h"
+#include "support/World/LevelBytesFile.h"
 
 namespace {
 

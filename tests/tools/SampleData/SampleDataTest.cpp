@@ -11,10 +11,10 @@
 #include "SampleData/SampleScript.h"
 
 #include "BootMenuAssets/PixelFont.h"
+#include "Common/GameSettings.h"
+#include "Common/MWKeyConfig.h"
 #include "Elements/MWElementFX.h"
-#include "Flow/GameSettings.h"
 #include "Flow/MWCampaign.h"
-#include "Flow/MWKeyConfig.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"

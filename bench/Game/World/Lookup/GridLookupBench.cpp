@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "AI/MWPathFinder.h"
+#include "Common/MWRecordReader.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWLine.h"
-#include "World/MWRecordReader.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMotionArea.h"
 

@@ -3,7 +3,8 @@
 // rectangles, the single-pixel frame that puts the background back, the tick with and without
 // a patch, saves per version range, effects outside the level and a whole level load.
 #include "Elements/MWElementFX.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameSettings.h"
+#include "Common/MWSaveRecord.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/HunkFile.h"
@@ -16,7 +17,6 @@
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWEngine.h"
 #include "World/MWPatch.h"
-#include "World/MWSaveRecord.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
 

@@ -1,11 +1,11 @@
 // Pictures taken from interface resources: cropped to what is not the key, coded, tinted, with
 // their crop offsets; a picture that cannot be taken is reported and still gets its record.
 #include "Elements/MWFrameHolder.h"
-#include "FrameTestSupport.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
+#include "support/Elements/MemoryViewportSupport.h"
 #include "support/GLTestFixture.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"

@@ -2,10 +2,10 @@
 // the load transforms, hits and misses, and the statistics line. Picture blocks come from our
 // sprite builder's encoder; decoding goes to memory viewports.
 #include "Elements/MWFrameHolder.h"
-#include "FrameTestSupport.h"
-#include "LevelBytesFile.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 #include "World/MWEngine.h"
+#include "support/Elements/MemoryViewportSupport.h"
+#include "support/World/LevelBytesFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Decoding coded pictures into memory viewports, the load transforms and the coding of a
 // surface's picture, with pictures made by our sprite builder's encoder.
 #include "Elements/MWFramePicture.h"
-#include "FrameTestSupport.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
+#include "support/Elements/MemoryViewportSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Sprite drawing without a window: blit rectangles at the three zooms, the outline edge table,
 // and level masks cutting a picture in memory, erased or reduced to the figure's contour.
 #include "Elements/MWSprite.h"
-#include "FrameTestSupport.h"
 #include "LevelWriter/MaskRecord.h"
-#include "SpriteDrawSupport.h"
 #include "World/MWMask.h"
+#include "support/Elements/MemoryViewportSupport.h"
+#include "support/Elements/SpriteDrawSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // tests, and the element's tinted blit at the frame holder's 40 %.
 #include "Elements/MWSprite.h"
 #include "Elements/MWSpriteRenderRequest.h"
-#include "FrameTestSupport.h"
-#include "SpriteDrawSupport.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
 #include "support/DrawTestSupport.h"
+#include "support/Elements/MemoryViewportSupport.h"
+#include "support/Elements/SpriteDrawSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // run-over hits of mobiles, path hand-over and failed requests, debug outlines, effects in view
 // cones and element references of saves.
 #include "Elements/MWSprite.h"
-#include "EngineTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWPathFinder.h"
 #include "AI/MWSequence.h"

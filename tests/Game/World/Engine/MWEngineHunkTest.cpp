@@ -1,7 +1,7 @@
 // The world's own hunk readers on their own: level settings, elements with their links to the
 // posse, mobile elements and the background.
 #include "Elements/MWSprite.h"
-#include "EngineTestSupport.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementMobile.h"

@@ -1,7 +1,7 @@
 // The level load: both passes over a hunk file, the length checks, unknown hunks, progress,
 // the post-load steps and the level script's start, and hostile files of every shape.
 #include "Elements/MWSprite.h"
-#include "EngineTestSupport.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementMobile.h"

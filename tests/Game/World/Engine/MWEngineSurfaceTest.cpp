@@ -1,13 +1,13 @@
 // The world's surfaces on a real draw manager: the view surface of the profile's size, the
 // background and minimap surfaces of the background hunk with their pixels, all released when
 // the world ends.
-#include "Flow/GameSettings.h"
-#include "support/GLTestFixture.h"
+#include "Common/GameSettings.h"
 #include "LevelWriter/HunkFile.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWEngine.h"
+#include "support/GLTestFixture.h"
 
 #include <filesystem>
 #include <memory>

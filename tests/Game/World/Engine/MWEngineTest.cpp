@@ -1,7 +1,7 @@
 // The world object itself: construction and teardown, its global pointers and counters, the
 // "StartUp" bind, the statistics file, the scroll tables and camera centring.
-#include "EngineTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"

@@ -1,8 +1,8 @@
 // One simulation tick: the level script's periodic calls, the mission's end, the early return
 // of a pending zoom, ambient events, updates, drawing order, selection and wait steps.
 #include "Elements/MWSprite.h"
-#include "EngineTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"

@@ -1,8 +1,8 @@
 // Save games of the whole mission: written, loaded into the level loaded again and written once
 // more to the same bytes; headers that leave the world alone or refuse it; an older layout;
 // hostile files answering false; a failed write that keeps the previous save.
-#include "EngineTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"

@@ -4,7 +4,6 @@
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementMobile.h"
-#include "FrameTestSupport.h"
 #include "Posse/MWElementActorPC.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "View/MWDrawManager.h"
@@ -13,6 +12,7 @@
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorDoor.h"
 #include "support/TestElement.h"
+#include "support/World/FramePassSupport.h"
 
 #include <cmath>
 #include <set>

@@ -4,11 +4,11 @@
 // under the head-up display (which covers whatever elements reach into it).
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWSprite.h"
-#include "FrameTestSupport.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "support/TestElement.h"
+#include "support/World/FramePassSupport.h"
 
 #include <filesystem>
 #include <string>

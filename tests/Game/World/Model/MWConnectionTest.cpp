@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Elements/MWLocation.h"
-#include "Game/World/Model/WorldModelActors.h"
 #include "World/ConnectionLink.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
 #include "support/TestElement.h"
+#include "support/World/WorldModelActors.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "Elements/MWElementMobile.h"
-#include "Game/World/Model/WorldModelTestFile.h"
 #include "LevelWriter/LineRecordWriter.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWLineScript.h"
 #include "World/MWRepulsiveLine.h"
+#include "support/World/WorldModelTestFile.h"
 
 namespace {
 

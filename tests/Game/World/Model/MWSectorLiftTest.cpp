@@ -2,8 +2,8 @@
 // riders board and leave.
 #include <gtest/gtest.h>
 
-#include "Game/World/Model/WorldModelActors.h"
 #include "World/MWSectorLift.h"
+#include "support/World/WorldModelActors.h"
 
 TEST(MWSectorLift, WhomEachLiftTypeCarries)
 {

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "Game/World/Model/WorldModelTestFile.h"
 #include "LevelWriter/SectorRecordWriter.h"
 #include "View/MWDrawManager.h"
 #include "World/MWConnection.h"
@@ -24,6 +23,7 @@
 #include "World/MWSectorScript.h"
 #include "World/MWSectorShadow.h"
 #include "World/MWSectorSurround.h"
+#include "support/World/WorldModelTestFile.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "Game/World/Model/WorldModelTestFile.h"
 #include "World/MWConnection.h"
 #include "World/MWHidePoint.h"
 #include "World/MWHotCorner.h"
@@ -13,6 +12,7 @@
 #include "World/MWSectorLift.h"
 #include "World/MWSeekPoint.h"
 #include "World/MWSiestaPoint.h"
+#include "support/World/WorldModelTestFile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // after each frame. A test sets up its level and keys, then calls StartRunLoopServices.
 #pragma once
 
-#include "Flow/GameClock.h"
-#include "Flow/GameSettings.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/GameSettings.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementObject.h"
-#include "Flow/GameSettings.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "ScriptAPI/ScriptStringTable.h"

@@ -1,4 +1,4 @@
-#include "Flow/MWGraphicConfig.h"
+#include "Common/MWGraphicConfig.h"
 
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"

@@ -1,4 +1,4 @@
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWKeyConfig.h"
 
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"

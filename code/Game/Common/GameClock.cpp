@@ -1,4 +1,4 @@
-#include "Flow/GameClock.h"
+#include "Common/GameClock.h"
 
 #include "Platform/ShellClock.h"
 

@@ -1,9 +1,9 @@
 // Key sets: the record both ways, short, long and unmarked records, the predefined files.
-#include "Flow/MWKeyConfig.h"
+#include "Common/MWKeyConfig.h"
 
-#include "KeySetTestSupport.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "support/Flow/KeySetTestSupport.h"
 #include "support/ReportCollector.h"
 #include "support/WorkingFolder.h"
 

@@ -1,7 +1,7 @@
-#include "World/SerializePlaceholderTag.h"
+#include "Common/SerializePlaceholderTag.h"
 
-#include "VCLIBNG/File/VCFile.h"
 #include "Platform/Shell.h"
+#include "VCLIBNG/File/VCFile.h"
 
 #include <cstring>
 

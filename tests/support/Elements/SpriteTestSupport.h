@@ -12,11 +12,11 @@
 
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWSprite.h"
-#include "LevelBytesFile.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/ScratchFolder.h"
+#include "support/World/LevelBytesFile.h"
 
 namespace spritetest {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "AI/MWPathFinder.h"
-#include "LevelBytesFile.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
+#include "support/World/LevelBytesFile.h"
 
 struct PathWorld {
     MWFastFindGrid grid;

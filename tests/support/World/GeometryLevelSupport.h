@@ -9,13 +9,13 @@
 
 #include "AI/MWParkingAttendant.h"
 #include "AI/MWPathFinder.h"
+#include "Common/MWRecordReader.h"
 #include "Elements/MWElementActor.h"
-#include "LevelBytesFile.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWRecordReader.h"
 #include "World/MWSector.h"
+#include "support/World/LevelBytesFile.h"
 
 namespace geometrytest {
 

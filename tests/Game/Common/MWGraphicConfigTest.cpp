@@ -1,6 +1,6 @@
 // Graphic settings: the crossed option bytes, the three accepted resolutions, the menu offset
 // and a record that stops at a failing byte.
-#include "Flow/MWGraphicConfig.h"
+#include "Common/MWGraphicConfig.h"
 
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"

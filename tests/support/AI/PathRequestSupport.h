@@ -8,7 +8,7 @@
 
 #include "Elements/MWElementActor.h"
 #include "Elements/MWSprite.h"
-#include "PathTestSupport.h"
+#include "support/AI/PathTestSupport.h"
 
 inline VCGeoPoint2D P(float x, float y) { return VCGeoPoint2D(x, y); }
 

@@ -1,7 +1,7 @@
-#include "World/MWSaveRecord.h"
+#include "Common/MWSaveRecord.h"
 
-#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "Platform/Shell.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 void MWSaveRecord::Fail()
 {

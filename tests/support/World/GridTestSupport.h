@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "LevelBytesFile.h"
 #include "LevelWriter/SightObstacleRecord.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
+#include "support/World/LevelBytesFile.h"
 
 // A new sector of the given kind (or kind class) whose polygon and box hold the corners.
 template <typename Sector = MWSector>

@@ -2,7 +2,7 @@
 // a level background with a pattern that names every pixel, and read-backs of surfaces.
 #pragma once
 
-#include "Flow/GameSettings.h"
+#include "Common/GameSettings.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/GameInput.h"
 #include "Sound/MWSound.h"

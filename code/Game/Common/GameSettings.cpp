@@ -1,4 +1,4 @@
-#include "Flow/GameSettings.h"
+#include "Common/GameSettings.h"
 
 GameSettings& GameSettings::Current()
 {
