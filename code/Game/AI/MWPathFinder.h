@@ -15,6 +15,7 @@
 #include "AI/MWPathLink.h"
 #include "AI/MWPathNode.h"
 #include "AI/MWPathRequest.h"
+#include "AI/MWPathSweepTable.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
@@ -343,7 +344,6 @@ private:
     std::vector<AreaEdge> areaEdges;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
-    bool ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault);
 
     const MWFastFindGrid* grid = nullptr;
     // Lines that blocked the latest sweeps of the search, with the cell they were met in.
@@ -354,26 +354,11 @@ private:
         int column;
         int row;
     };
-    // The grid's repulsive lines per cell with their end points, and per row of cells a bit per
-    // column holding any: the sweeps read these instead of every line the cells list. Made
-    // from the grid's compact tables, again whenever the grid is another compaction.
-    struct SweepLine {
-        VCGeoPoint2D p0, p1;
-        const MWLine* line;
-    };
-    void PrepareSweepTable() const;
-    mutable uint32_t sweepSerial = 0;
-    mutable const MWFastFindGrid* sweepGrid = nullptr;
-    mutable std::vector<uint32_t> sweepCellStart;
-    mutable std::vector<SweepLine> sweepLines;
-    mutable std::vector<uint64_t> sweepRowBits;
-    // Per cell: the box of its table lines' end points (empty when none, the whole plane when
-    // an end is not finite).
-    struct SweepBox {
-        float x0, y0, x1, y1;
-    };
-    mutable std::vector<SweepBox> sweepCellBoxes;
-    mutable size_t sweepRowWords = 0;
+    // The grid's repulsive lines per cell for the sweeps.
+    mutable MWPathSweepTable m_sweepTable;
+    // One side edge of a sweep, and the area a sweep covers.
+    struct SweepSide;
+    struct SweepArea;
     static constexpr int kBlockerCount = 8;
     struct BlockerSet {
         bool used = false;
@@ -389,6 +374,16 @@ private:
         for (BlockerSet& set : blockerSets) set = {};
         blockerStamp = 0;
     }
+    // The blockers kept for sweeps from the point (a set made anew when none is).
+    Blocker* BlockersFrom(const VCGeoPoint2D& origin) const;
+    // True when a kept blocker blocks the sweep (it then moves to the front).
+    bool MeetsRecentBlocker(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
+                            Blocker* blockers) const;
+    // True when a line of the sweep table blocks the sweep (it is then kept first).
+    bool MeetsTableLine(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
+                        Blocker* blockers) const;
+    bool CellBlocks(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
+                    size_t index, int cx, int cy, Blocker* blockers) const;
     const std::atomic<uint8_t>* searchAbort = nullptr;
 
     // What the worker searches, copied from the request when it is handed over: the main
