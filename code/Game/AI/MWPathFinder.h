@@ -319,6 +319,8 @@ private:
     // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
     // and the routes are those of SeedSearch.
     void SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal);
+    // Puts the seeds found into the empty open list; ordered: every seed's f is a number.
+    void ListSeeds(bool ordered);
     // The seeds of the latest search, kept to spare an allocation per search: f's bits above
     // the node index turned round. With f never negative, ascending keys are ascending f with
     // the later seed first.
@@ -344,6 +346,12 @@ private:
     std::vector<AreaEdge> areaEdges;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
+    // The corners from `from` to `to`, both included, added to the route.
+    void AddCornerWalk(const MWPathNode& node, uint8_t from, uint8_t to, bool clockwise);
+    // The walks from one exit corner (both ways at once, the nearer entry taken) and from
+    // several (the walk passing the fewest free corners outside the entries).
+    uint8_t WalkFromExit(const MWPathNode& node, uint8_t entries, uint8_t exit, bool linkWalk);
+    uint8_t WalkFromExits(const MWPathNode& node, uint8_t entries, uint8_t exits);
 
     const MWFastFindGrid* grid = nullptr;
     // Lines that blocked the latest sweeps of the search, with the cell they were met in.

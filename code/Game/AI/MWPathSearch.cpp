@@ -317,6 +317,12 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
             for (uint64_t bits = zoneNodes[w]; bits != 0; bits &= bits - 1)
                 consider(static_cast<uint32_t>(w * 64 + __builtin_ctzll(bits)));
     }
+    ListSeeds(ordered);
+}
+
+void MWPathFinder::ListSeeds(bool ordered)
+{
+    std::vector<uint64_t>& seeds = seedKeys;
     if (!ordered) {
         // A total that is not a number has no place in the sort: the seeds are settled and
         // inserted one by one, as SeedSearch does.
@@ -678,51 +684,61 @@ MWPathNode* MWPathFinder::TakeOpen()
 uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits,
                                   bool linkWalk)
 {
-    const uint8_t free = node.freeCorners[searchFootprint];
     const uint8_t common = entries & exits;
-    auto add = [&](uint8_t corner) { route.push_back(CornerPoint(node, corner, halfSize)); };
     if (IsSingleCorner(common)) {
-        add(common);
+        route.push_back(CornerPoint(node, common, halfSize));
         return common;
     }
-    // From the exit corner to the entry corner, each at the front of the route.
-    auto addWalk = [&](uint8_t from, uint8_t to, bool clockwise) {
-        uint8_t corner = from;
-        add(corner);
-        for (int step = 0; step < kMaxWalkSteps && corner != to; ++step) {
-            corner = clockwise ? StepClockwise(corner) : StepAnticlockwise(corner);
-            add(corner);
-        }
-    };
-    if (IsSingleCorner(exits)) {
-        uint8_t cw = exits, acw = exits;
-        bool cwAlive = true, acwAlive = true;
-        for (int pass = 0; pass < kMaxWalkSteps && (cwAlive || acwAlive); ++pass) {
-            uint8_t cwHit = 0, acwHit = 0;
-            if (cwAlive) {
-                cw = StepClockwise(cw);
-                if ((free & cw) == 0)
-                    cwAlive = false;
-                else if ((entries & cw) != 0)
-                    cwHit = cw;
-            }
-            if (acwAlive) {
-                acw = StepAnticlockwise(acw);
-                if ((free & acw) == 0)
-                    acwAlive = false;
-                else if ((entries & acw) != 0)
-                    acwHit = acw;
-            }
-            if (cwHit == 0 && acwHit == 0) continue;
-            bool clockwise = cwHit != 0;
-            if (cwHit != 0 && acwHit != 0) clockwise = !(linkWalk || cwHit == acwHit);
-            const uint8_t entry = clockwise ? cwHit : acwHit;
-            addWalk(exits, entry, clockwise);
-            return entry;
-        }
-        return 0;
+    if (IsSingleCorner(exits)) return WalkFromExit(node, entries, exits, linkWalk);
+    return WalkFromExits(node, entries, exits);
+}
+
+void MWPathFinder::AddCornerWalk(const MWPathNode& node, uint8_t from, uint8_t to, bool clockwise)
+{
+    uint8_t corner = from;
+    route.push_back(CornerPoint(node, corner, halfSize));
+    for (int step = 0; step < kMaxWalkSteps && corner != to; ++step) {
+        corner = clockwise ? StepClockwise(corner) : StepAnticlockwise(corner);
+        route.push_back(CornerPoint(node, corner, halfSize));
     }
-    // Several exit corners: the walk passing the fewest free corners outside the entries.
+}
+
+uint8_t MWPathFinder::WalkFromExit(const MWPathNode& node, uint8_t entries, uint8_t exit,
+                                   bool linkWalk)
+{
+    const uint8_t free = node.freeCorners[searchFootprint];
+    uint8_t cw = exit, acw = exit;
+    bool cwAlive = true, acwAlive = true;
+    for (int pass = 0; pass < kMaxWalkSteps && (cwAlive || acwAlive); ++pass) {
+        uint8_t cwHit = 0, acwHit = 0;
+        if (cwAlive) {
+            cw = StepClockwise(cw);
+            if ((free & cw) == 0)
+                cwAlive = false;
+            else if ((entries & cw) != 0)
+                cwHit = cw;
+        }
+        if (acwAlive) {
+            acw = StepAnticlockwise(acw);
+            if ((free & acw) == 0)
+                acwAlive = false;
+            else if ((entries & acw) != 0)
+                acwHit = acw;
+        }
+        if (cwHit == 0 && acwHit == 0) continue;
+        bool clockwise = cwHit != 0;
+        if (cwHit != 0 && acwHit != 0) clockwise = !(linkWalk || cwHit == acwHit);
+        const uint8_t entry = clockwise ? cwHit : acwHit;
+        AddCornerWalk(node, exit, entry, clockwise);
+        return entry;
+    }
+    return 0;
+}
+
+uint8_t MWPathFinder::WalkFromExits(const MWPathNode& node, uint8_t entries, uint8_t exits)
+{
+    // The walk passing the fewest free corners outside the entries.
+    const uint8_t free = node.freeCorners[searchFootprint];
     bool haveBest = false;
     uint8_t bestFrom = 0, bestTo = 0;
     bool bestClockwise = true;
@@ -732,6 +748,19 @@ uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8
         haveBest = true;
         bestFrom = from, bestTo = to, bestClockwise = clockwise, bestCount = count;
     };
+    // One way round from s: false once the way ends (at a corner that is not free, or at an
+    // entry, which is offered).
+    auto stepWay = [&](uint8_t s, uint8_t& corner, bool clockwise, int& count, bool& ended) {
+        corner = clockwise ? StepClockwise(corner) : StepAnticlockwise(corner);
+        if ((free & corner) == 0) return false;
+        if ((entries & corner) != 0) {
+            offer(s, corner, clockwise, count);
+            ended = true;
+        } else {
+            ++count;
+        }
+        return true;
+    };
     for (uint8_t s = 1; s <= 8; s <<= 1) {
         if ((exits & s) == 0) continue;
         uint8_t cw = s, acw = s;
@@ -739,33 +768,13 @@ uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8
         int cwCount = 0, acwCount = 0;
         for (int pass = 0; pass < kMaxWalkSteps && (cwAlive || acwAlive); ++pass) {
             bool ended = false;
-            if (cwAlive) {
-                cw = StepClockwise(cw);
-                if ((free & cw) == 0) {
-                    cwAlive = false;
-                } else if ((entries & cw) != 0) {
-                    offer(s, cw, true, cwCount);
-                    ended = true;
-                } else {
-                    ++cwCount;
-                }
-            }
-            if (acwAlive) {
-                acw = StepAnticlockwise(acw);
-                if ((free & acw) == 0) {
-                    acwAlive = false;
-                } else if ((entries & acw) != 0) {
-                    offer(s, acw, false, acwCount);
-                    ended = true;
-                } else {
-                    ++acwCount;
-                }
-            }
+            if (cwAlive) cwAlive = stepWay(s, cw, true, cwCount, ended);
+            if (acwAlive) acwAlive = stepWay(s, acw, false, acwCount, ended);
             if (ended) break;
         }
     }
     if (!haveBest) return 0;
-    addWalk(bestFrom, bestTo, bestClockwise);
+    AddCornerWalk(node, bestFrom, bestTo, bestClockwise);
     return bestTo;
 }
 
