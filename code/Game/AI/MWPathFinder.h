@@ -15,6 +15,7 @@
 #include "AI/MWPathLink.h"
 #include "AI/MWPathNode.h"
 #include "AI/MWPathRequest.h"
+#include "AI/MWPathSweepTable.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
@@ -318,6 +319,8 @@ private:
     // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
     // and the routes are those of SeedSearch.
     void SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal);
+    // Puts the seeds found into the empty open list; ordered: every seed's f is a number.
+    void ListSeeds(bool ordered);
     // The seeds of the latest search, kept to spare an allocation per search: f's bits above
     // the node index turned round. With f never negative, ascending keys are ascending f with
     // the later seed first.
@@ -343,7 +346,12 @@ private:
     std::vector<AreaEdge> areaEdges;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
-    bool ReadGraph(VCFile& file, uint32_t& consumed, const char*& fault);
+    // The corners from `from` to `to`, both included, added to the route.
+    void AddCornerWalk(const MWPathNode& node, uint8_t from, uint8_t to, bool clockwise);
+    // The walks from one exit corner (both ways at once, the nearer entry taken) and from
+    // several (the walk passing the fewest free corners outside the entries).
+    uint8_t WalkFromExit(const MWPathNode& node, uint8_t entries, uint8_t exit, bool linkWalk);
+    uint8_t WalkFromExits(const MWPathNode& node, uint8_t entries, uint8_t exits);
 
     const MWFastFindGrid* grid = nullptr;
     // Lines that blocked the latest sweeps of the search, with the cell they were met in.
@@ -354,26 +362,11 @@ private:
         int column;
         int row;
     };
-    // The grid's repulsive lines per cell with their end points, and per row of cells a bit per
-    // column holding any: the sweeps read these instead of every line the cells list. Made
-    // from the grid's compact tables, again whenever the grid is another compaction.
-    struct SweepLine {
-        VCGeoPoint2D p0, p1;
-        const MWLine* line;
-    };
-    void PrepareSweepTable() const;
-    mutable uint32_t sweepSerial = 0;
-    mutable const MWFastFindGrid* sweepGrid = nullptr;
-    mutable std::vector<uint32_t> sweepCellStart;
-    mutable std::vector<SweepLine> sweepLines;
-    mutable std::vector<uint64_t> sweepRowBits;
-    // Per cell: the box of its table lines' end points (empty when none, the whole plane when
-    // an end is not finite).
-    struct SweepBox {
-        float x0, y0, x1, y1;
-    };
-    mutable std::vector<SweepBox> sweepCellBoxes;
-    mutable size_t sweepRowWords = 0;
+    // The grid's repulsive lines per cell for the sweeps.
+    mutable MWPathSweepTable m_sweepTable;
+    // One side edge of a sweep, and the area a sweep covers.
+    struct SweepSide;
+    struct SweepArea;
     static constexpr int kBlockerCount = 8;
     struct BlockerSet {
         bool used = false;
@@ -389,6 +382,16 @@ private:
         for (BlockerSet& set : blockerSets) set = {};
         blockerStamp = 0;
     }
+    // The blockers kept for sweeps from the point (a set made anew when none is).
+    Blocker* BlockersFrom(const VCGeoPoint2D& origin) const;
+    // True when a kept blocker blocks the sweep (it then moves to the front).
+    bool MeetsRecentBlocker(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
+                            Blocker* blockers) const;
+    // True when a line of the sweep table blocks the sweep (it is then kept first).
+    bool MeetsTableLine(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
+                        Blocker* blockers) const;
+    bool CellBlocks(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
+                    size_t index, int cx, int cy, Blocker* blockers) const;
     const std::atomic<uint8_t>* searchAbort = nullptr;
 
     // What the worker searches, copied from the request when it is handed over: the main
