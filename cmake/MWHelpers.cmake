@@ -1,11 +1,28 @@
 # Shared build helpers. Each area globs its own sources so that adding a class
 # never means editing a list elsewhere.
 
-# mw_add_library(NAME DIRS ... [EXCLUDE ...] [LINKS ...]) : a static library of every .cpp below
-# DIRS, leaving out any folder given by EXCLUDE; a folder of headers only gives an INTERFACE
-# library. LINKS are the libraries its headers and sources use, and nothing else.
+# Build speed: a library of several sources compiles them against a precompiled header of the
+# standard headers and of what the library names in PCH; the test programs share one
+# precompiled header (tests/). Libraries added later get it through mw_add_library.
+# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without, to check that each file includes what it
+# uses. (No unity builds: many sources keep file-local constants of the same name.)
+set(MW_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+    <limits> <memory> <string> <string_view> <utility> <vector>)
+
+# mw_precompile(TARGET SOURCE_COUNT [HEADERS...]) : the precompiled header above. It pays off
+# only when several sources include it.
+function(mw_precompile target count)
+  if(count GREATER 2)
+    target_precompile_headers(${target} PRIVATE ${MW_PCH_STD} ${ARGN})
+  endif()
+endfunction()
+
+# mw_add_library(NAME DIRS ... [EXCLUDE ...] [LINKS ...] [PCH ...]) : a static library of every
+# .cpp below DIRS, leaving out any folder given by EXCLUDE; a folder of headers only gives an
+# INTERFACE library. LINKS are the libraries its headers and sources use, and nothing else. PCH
+# are the heavy headers most of its sources include, precompiled with the standard ones.
 function(mw_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS;PCH" ${ARGN})
   set(srcs)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
@@ -26,6 +43,8 @@ function(mw_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${roots})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  list(LENGTH srcs count)
+  mw_precompile(${name} ${count} ${ARG_PCH})
 endfunction()
 
 # mw_add_subdirectories(DIR): add every folder below DIR that holds a CMakeLists.txt.
@@ -72,6 +91,9 @@ function(mw_add_test name)
   if(ARG_TSAN)
     target_compile_options(${name} PRIVATE -fsanitize=thread)
     target_link_options(${name} PRIVATE -fsanitize=thread)
+  elseif(TARGET mw_testpch)
+    # The header shared by every test built with the tree's own flags.
+    target_precompile_headers(${name} REUSE_FROM mw_testpch)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/ and their seed corpora into build-fuzz/: clang with libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer. Used by fuzz.sh and fuzz-replay.sh.
+# Builds the fuzz targets of fuzz/ and their seed corpora in the sanitizer tree, build-asan/
+# (clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer; see asan-tree.sh).
+# Used by fuzz.sh and fuzz-replay.sh; after scripts/test.sh there is nothing left to build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/asan-tree.sh
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1" \
-  -DMW_FUZZ=ON -DMW_SANITIZE=ON -DMW_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target fuzz
+configure_asan_tree
+cmake --build "$asan_tree" --target fuzz

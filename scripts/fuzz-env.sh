@@ -2,8 +2,9 @@
 # limits every run keeps (no single allocation over 64 MB, no input slower than 10 seconds),
 # and how a target that needs a display is started.
 fuzz_root=$(pwd)
-fuzz_bin=$fuzz_root/build-fuzz/fuzz/bin
-fuzz_seeds=$fuzz_root/build-fuzz/fuzz/seeds
+fuzz_tree=$fuzz_root/build-asan/fuzz
+fuzz_bin=$fuzz_tree/bin
+fuzz_seeds=$fuzz_tree/seeds
 fuzz_reproducers=$fuzz_root/fuzz/reproducers
 fuzz_limits=(-malloc_limit_mb=64 -rss_limit_mb=2048 -timeout=10)
 

@@ -2,7 +2,7 @@
 # Runs every fuzz target for SECONDS seconds, JOBS targets at a time (default 2), and keeps what
 # they find: crash, leak, out-of-memory and timeout reproducers in fuzz/reproducers/<target>/
 # (commit them with the fix; scripts/test.sh replays them), the growing corpus in
-# build-fuzz/fuzz/corpus/<target>/ and each run's log in build-fuzz/fuzz/logs/.
+# build-asan/fuzz/corpus/<target>/ and each run's log in build-asan/fuzz/logs/.
 #   scripts/fuzz.sh 300       # five minutes per target
 #   scripts/fuzz.sh 60 4      # one minute each, four at a time
 set -euo pipefail
@@ -13,8 +13,8 @@ jobs=${2:-2}
 bash scripts/install-deps.sh
 bash scripts/fuzz-build.sh
 source scripts/fuzz-env.sh
-corpus=$fuzz_root/build-fuzz/fuzz/corpus
-logs=$fuzz_root/build-fuzz/fuzz/logs
+corpus=$fuzz_tree/corpus
+logs=$fuzz_tree/logs
 mkdir -p "$logs"
 started=$logs/.started
 touch "$started"
@@ -57,6 +57,6 @@ for target in "${targets[@]}"; do
     "${units:-?}" "$findings"
 done
 if [ "$found" -ne 0 ]; then
-  echo "Some targets found faults: see build-fuzz/fuzz/logs/ and fuzz/reproducers/"
+  echo "Some targets found faults: see build-asan/fuzz/logs/ and fuzz/reproducers/"
   exit 1
 fi

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache lld
   libsdl2-dev libglew-dev
   zlib1g-dev libbz2-dev libjpeg-dev
   libogg-dev libvorbis-dev libtheora-dev libstb-dev

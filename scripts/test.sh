@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Sets everything up and runs all tests, in two builds:
-#  1. AddressSanitizer + UndefinedBehaviorSanitizer, Debug at -O1, in build-asan/;
-#  2. RelWithDebInfo with -Werror, in build-werror/, which also holds the ThreadSanitizer
+#  1. clang at -O1 with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/: the game,
+#     the tests and the fuzz targets (scripts/asan-tree.sh); the fuzz replay of every seed and
+#     stored reproducer runs on it after the tests;
+#  2. GCC RelWithDebInfo with -Werror, in build-werror/, which also holds the ThreadSanitizer
 #     programs (they cannot share a program with the address sanitizer), run last, and the
 #     benchmarks (built only, so that they keep up with the code; they are run by hand).
+# Every tree compiles through ccache (set up by CMakeLists.txt); its hit rate is printed at the
+# end. CCACHE_DIR picks the cache (default: ~/.cache/ccache).
 # CTest runs under Xvfb; each build's tests get their environment (sanitizer options, leak
 # suppressions, SDL's dummy audio) from CMake. Arguments go to every ctest run.
 # MW_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/asan-tree.sh
 
 jobs="${MW_JOBS:-$(nproc)}"
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
@@ -20,21 +25,32 @@ step() {
   shift
   local start=$SECONDS
   "$@"
-  timings+=("$(printf '%-34s %5d s' "$name" $((SECONDS - start)))")
+  timings+=("$(printf '%-36s %5d s' "$name" $((SECONDS - start)))")
 }
 
 bash scripts/install-deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+ccache --zero-stats >/dev/null
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-step "ASan+UBSan build" cmake --build build-asan -j "$jobs"
-step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" "$@"
+configure_asan_tree
+step "ASan+UBSan build (clang, fuzzers)" cmake --build "$asan_tree" -j "$jobs"
+step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir "$asan_tree" --output-on-failure -j "$jobs" "$@"
+step "Fuzz replay (seeds + reproducers)" bash scripts/fuzz-replay.sh
 
-cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" >/dev/null
-step "RelWithDebInfo -Werror build" cmake --build build-werror -j "$jobs"
-step "Benchmarks build (-Werror)" cmake --build build-werror -j "$jobs" --target bench
+# File by file, without precompiled headers: GCC's warnings differ with them (GCC 12 finds a
+# false -Warray-bounds in std::string through the tests' header), and this tree is the one
+# that checks warnings; it also checks that every file includes what it uses.
+cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
+  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+step "-Werror build with benchmarks" cmake --build build-werror -j "$jobs" --target all bench
 step "RelWithDebInfo tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -LE tsan "$@"
 step "ThreadSanitizer tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -L tsan "$@"
 
-step "Fuzz replay (clang build + seeds)" bash scripts/fuzz-replay.sh
-
 printf '%s\n' "${timings[@]}"
+# The compiler cache: how many compilations it answered.
+ccache --print-stats | awk -F'\t' '
+  $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+  $1 == "cache_miss" { misses += $2 }
+  END { total = hits + misses
+        printf "ccache: %d of %d compilations from the cache (%.0f %%)\n", hits, total,
+               total ? 100 * hits / total : 0 }'

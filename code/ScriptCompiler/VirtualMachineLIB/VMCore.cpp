@@ -180,30 +180,35 @@ uint8_t* VMCore::GetSymbolValuePtr(uint16_t symbol)
     return area->At(offset);
 }
 
-uint8_t* VMCore::Cell(uint16_t symbol)
+// Every operand of every quad goes through these: inline, so that the interpreter loop does
+// not make a call per operand.
+inline uint8_t* VMCore::Cell(uint16_t symbol)
 {
     if (uint8_t* cell = GetSymbolValuePtr(symbol)) return cell;
     Fault(kOutsideArea);
     return m_scratchCell;
 }
 
-int32_t VMCore::Read(uint16_t symbol)
+inline int32_t VMCore::Read(uint16_t symbol)
 {
     int32_t v;
     std::memcpy(&v, Cell(symbol), 4);
     return v;
 }
 
-float VMCore::ReadFloat(uint16_t symbol)
+inline float VMCore::ReadFloat(uint16_t symbol)
 {
     float v;
     std::memcpy(&v, Cell(symbol), 4);
     return v;
 }
 
-void VMCore::Write(uint16_t symbol, int32_t value) { std::memcpy(Cell(symbol), &value, 4); }
+inline void VMCore::Write(uint16_t symbol, int32_t value) { std::memcpy(Cell(symbol), &value, 4); }
 
-void VMCore::WriteFloat(uint16_t symbol, float value) { std::memcpy(Cell(symbol), &value, 4); }
+inline void VMCore::WriteFloat(uint16_t symbol, float value)
+{
+    std::memcpy(Cell(symbol), &value, 4);
+}
 
 void VMCore::Fault(const char* message)
 {
