@@ -317,7 +317,9 @@ void VMCore::Run()
     }
 }
 
-bool VMCore::Step(const VMQuad& q, const ClassInformations* runClass)
+// One quad. Forced inline into Run, as is Arithmetic into Step: left to itself the compiler
+// keeps both as calls, and the two calls per quad cost the loop about half its speed.
+[[gnu::always_inline]] inline bool VMCore::Step(const VMQuad& q, const ClassInformations* runClass)
 {
     int32_t next = m_pc + 1;
     const uint16_t a = q.ASymbol();
@@ -428,7 +430,7 @@ void VMCore::MoveParam(const VMQuad& q)
     }
 }
 
-void VMCore::Arithmetic(const VMQuad& q)
+[[gnu::always_inline]] inline void VMCore::Arithmetic(const VMQuad& q)
 {
     const uint16_t b = q.B(), c = q.CSymbol();
     if (q.opcode <= Q_DIVI || (q.opcode >= Q_LEI && q.opcode <= Q_EQI)) {
