@@ -27,6 +27,7 @@ bash scripts/install-deps.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 step "ASan+UBSan build" cmake --build build-asan -j "$jobs"
+step "Naming check" env MW_JOBS="$jobs" bash scripts/check-naming.sh build-asan
 step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" "$@"
 
 cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" >/dev/null
