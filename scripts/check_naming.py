@@ -47,6 +47,9 @@ OVERRIDES = {
     "MWRepulsiveLine.cpp:D": "dist",
     "MWRepulsivePoint.cpp:R": "radius",
     "MWRepulsivePoint.cpp:D": "dist",
+    "MWTriangle3D.h:A": "vertexA",
+    "MWTriangle3D.h:B": "vertexB",
+    "MWTriangle3D.h:C": "vertexC",
 }
 # Upper-case words that stay a prefix in mixed case (VCFILE_NOT_FOUND -> VCFileNotFound).
 WORD_SPELLING = {"VCFILE": "VCFile"}
