@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   xdotool libx11-dev
   clang libclang-rt-dev
+  clang-tidy clang-tools clang-format python3-yaml
 )
 
 missing=()

@@ -28,20 +28,27 @@ step() {
   timings+=("$(printf '%-36s %5d s' "$name" $((SECONDS - start)))")
 }
 
+# File by file, without precompiled headers: GCC's warnings differ with them (GCC 12 finds a
+# false -Warray-bounds in std::string through the tests' header), and this tree is the one
+# that checks warnings; it also checks that every file includes what it uses.
+configure_werror_tree() {
+  cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+}
+
 bash scripts/install-deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 ccache --zero-stats >/dev/null
 
 configure_asan_tree
 step "ASan+UBSan build (clang, fuzzers)" cmake --build "$asan_tree" -j "$jobs"
+# The naming check reads the -Werror tree's compile commands: they name no precompiled header,
+# so clang-tidy sees each file as it is written, before anything of that tree is built.
+configure_werror_tree
+step "Naming check" env MW_JOBS="$jobs" bash scripts/check-naming.sh build-werror
 step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir "$asan_tree" --output-on-failure -j "$jobs" "$@"
 step "Fuzz replay (seeds + reproducers)" bash scripts/fuzz-replay.sh
 
-# File by file, without precompiled headers: GCC's warnings differ with them (GCC 12 finds a
-# false -Warray-bounds in std::string through the tests' header), and this tree is the one
-# that checks warnings; it also checks that every file includes what it uses.
-cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
-  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 step "-Werror build with benchmarks" cmake --build build-werror -j "$jobs" --target all bench
 step "RelWithDebInfo tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -LE tsan "$@"
 step "ThreadSanitizer tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -L tsan "$@"

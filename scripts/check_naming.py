@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Checks the names under code/ against the README's table (clang-tidy's
+readability-identifier-naming, configured in .clang-tidy) and, with --fix, renames them.
+
+Check: every translation unit under code/ in BUILD_DIR/compile_commands.json, in parallel,
+headers under code/ included; prints FILE:LINE: message and fails on any. A unit found clean is
+remembered under ${XDG_CACHE_HOME:-~/.cache}/marshwind/naming/ with the files it read (as the
+preprocessor lists them), keyed by its command and the configuration; a warm run only compares
+those files' times, sizes and, where those moved, contents.
+
+Fix: runs the check on every unit of the given build folders (tests, benchmarks and tools too,
+so that their uses follow), keeps the renames of names declared under code/, gives each the
+name computed below, applies them with clang-apply-replacements and clang-format's the files.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+CONFIG = os.path.join(ROOT, ".clang-tidy")
+CODE = os.path.join(ROOT, "code") + os.sep
+# Bumped when what this script reports changes, so that old clean results are not trusted.
+CACHE_VERSION = "1"
+
+DIAG = re.compile(r"^(?P<file>/[^:]+):(?P<line>\d+):(?P<col>\d+): (?P<sev>warning|error): "
+                  r"(?P<msg>.*?)(?: \[(?P<check>[\w.,-]+)\])?$")
+STYLE = re.compile(r"invalid case style for (?P<kind>[a-z ]+) '(?P<name>[^']+)'")
+
+# Names whose mechanical spelling would lose their meaning or collide with a neighbour:
+# "old" anywhere, or "FILE:old" for one file (the file's base name).
+OVERRIDES = {
+    "kSin11_25": "kSinHalfSector",
+    "kCos11_25": "kCosHalfSector",
+    "kTan22_5": "kTanSector",
+    "VCGeoVector2D.cpp:X": "scaledX",
+    "VCGeoVector2D.cpp:Y": "scaledY",
+    "MWRepulsiveLine.cpp:R": "radius",
+    "MWRepulsiveLine.cpp:D": "dist",
+    "MWRepulsivePoint.cpp:R": "radius",
+    "MWRepulsivePoint.cpp:D": "dist",
+    "MWTriangle3D.h:A": "vertexA",
+    "MWTriangle3D.h:B": "vertexB",
+    "MWTriangle3D.h:C": "vertexC",
+}
+# Upper-case words that stay a prefix in mixed case (VCFILE_NOT_FOUND -> VCFileNotFound).
+WORD_SPELLING = {"VCFILE": "VCFile"}
+
+PASCAL_KINDS = {"class", "struct", "union", "enum", "typedef", "type alias", "function", "method",
+                "enum constant"}
+PREFIX = {"private member": "m_", "protected member": "m_", "constexpr variable": "k",
+          "global constant": "k", "class constant": "k", "global variable": "g",
+          "class member": "g"}
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+def new_name(kind, old, path):
+    """The README's spelling of a name clang-tidy flagged as `kind`."""
+    for key in (f"{os.path.basename(path)}:{old}", old):
+        if key in OVERRIDES:
+            return OVERRIDES[key]
+    prefix = PREFIX.get(kind, "")
+    # A prefix from another convention (s_, m_, k, g) goes before the case is fixed.
+    stem = re.sub(r"^(m_|s_|g_)", "", old)
+    if re.match(r"^[kg][A-Z0-9]", stem):
+        stem = stem[1:]
+    if re.fullmatch(r"[A-Z0-9_]+", stem) and "_" in stem:
+        words = [WORD_SPELLING.get(w, w.capitalize()) for w in stem.split("_") if w]
+    else:
+        words = [w[:1].upper() + w[1:] for w in stem.split("_") if w]
+    pascal = "".join(words)
+    if kind == "macro definition":
+        return "MW_" + re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", old).upper().removeprefix("MW_")
+    camel = pascal[:1].lower() + pascal[1:]
+    if prefix == "m_":
+        return prefix + camel
+    if kind in PASCAL_KINDS or prefix:
+        return prefix + pascal
+    return camel
+
+
+def shown(path):
+    return os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
+
+
+def load_units(build_dirs, only_code):
+    units = []
+    for build in build_dirs:
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            for entry in json.load(f):
+                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+                if only_code and not path.startswith(CODE):
+                    continue
+                units.append((os.path.realpath(build), entry, path))
+    return units
+
+
+def dependencies(entry):
+    """The files a unit reads, as the preprocessor lists them (None when it fails)."""
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    rest, skip = [], False
+    for a in args[1:]:
+        if skip:
+            skip = False
+        elif a in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif a not in ("-c", "-MD", "-MMD") and not a.startswith("-o"):
+            rest.append(a)
+    out = subprocess.run(["clang++", *rest, "-M", "-w", "-o", "-"], cwd=entry["directory"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=False)
+    if out.returncode != 0:
+        return None
+    rule = out.stdout.replace("\\\n", " ").split(":", 1)[1]
+    return sorted({os.path.realpath(os.path.join(entry["directory"], f)) for f in rule.split()})
+
+
+class FileStamps:
+    """Each file's size, time and content hash; the content is read only when the time or size
+    differs from the remembered one (a checkout that rewrites a file unchanged stays clean)."""
+
+    def __init__(self):
+        self.hashes = {}
+
+    def stamp(self, path):
+        st = os.stat(path)
+        return [path, st.st_mtime_ns, st.st_size, self.content(path)]
+
+    def content(self, path):
+        if path not in self.hashes:
+            with open(path, "rb") as f:
+                self.hashes[path] = hashlib.sha256(f.read()).hexdigest()
+        return self.hashes[path]
+
+    def unchanged(self, stamp):
+        path, mtime, size, digest = stamp
+        try:
+            st = os.stat(path)
+        except OSError:
+            return False
+        return (st.st_mtime_ns, st.st_size) == (mtime, size) or self.content(path) == digest
+
+
+def run_tidy(build, path, fixes=None):
+    cmd = ["clang-tidy", "-p", build, "--quiet", f"--config-file={CONFIG}",
+           f"--header-filter=^{re.escape(CODE)}"]
+    if fixes:
+        cmd.append(f"--export-fixes={fixes}")
+    out = subprocess.run([*cmd, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                         check=False)
+    diags = []
+    for line in out.stdout.splitlines():
+        m = DIAG.match(line)
+        if m and (m["sev"] == "error" or m["check"] == "readability-identifier-naming"):
+            diags.append((m["file"], int(m["line"]), int(m["col"]), m["msg"]))
+    if out.returncode != 0 and not diags:
+        diags.append((path, 0, 0, "clang-tidy failed: " + out.stderr.strip()[-400:]))
+    return diags
+
+
+def check(args):
+    units = load_units([args.build], only_code=True)
+    if not units:
+        log("check-naming: no translation unit under", CODE, "in", args.build)
+        return 2
+    config_text = open(CONFIG).read()
+    tidy_version = subprocess.run(["clang-tidy", "--version"], stdout=subprocess.PIPE,
+                                  text=True, check=True).stdout
+    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                         "marshwind", "naming")
+    os.makedirs(cache, exist_ok=True)
+    stamps = FileStamps()
+
+    def one(unit):
+        build, entry, path = unit
+        args = entry.get("arguments") or entry["command"]
+        key = hashlib.sha256("\0".join([CACHE_VERSION, tidy_version, config_text, CODE,
+                                        json.dumps(args), path]).encode()).hexdigest()
+        manifest = os.path.join(cache, key + ".json")
+        try:
+            with open(manifest) as f:
+                if all(stamps.unchanged(s) for s in json.load(f)):
+                    return [], True
+        except (OSError, ValueError):
+            pass
+        deps = dependencies(entry)
+        # Stamped before the check runs, so that an edit made meanwhile is seen next time.
+        seen = [stamps.stamp(d) for d in deps] if deps else None
+        diags = run_tidy(build, path)
+        if seen and not diags:
+            with open(manifest + ".tmp", "w") as f:
+                json.dump(seen, f)
+            os.replace(manifest + ".tmp", manifest)
+        return diags, False
+
+    found, cached = set(), 0
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        for diags, hit in pool.map(one, units):
+            found.update(diags)
+            cached += hit
+    for file, line, _, msg in sorted(found):
+        print(f"{shown(file)}:{line}: {msg}")
+    log(f"check-naming: {len(units)} units ({cached} unchanged since a clean run), "
+        f"{len(found)} findings")
+    return 1 if found else 0
+
+
+def fix(args):
+    import yaml  # only the fix mode reads clang-tidy's replacement files
+
+    units = load_units(args.build, only_code=False)
+    # One run per source file, even when two build folders list it.
+    seen, todo = set(), []
+    for build, entry, path in units:
+        if path not in seen:
+            seen.add(path)
+            todo.append((build, path))
+    work = tempfile.mkdtemp(prefix="mw-naming-")
+    try:
+        def one(item):
+            i, (build, path) = item
+            out = os.path.join(work, f"{i}.yaml")
+            return run_tidy(build, path, out), out
+
+        renames, unfixable, replacements = {}, set(), {}
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            for diags, out in pool.map(one, enumerate(todo)):
+                for file, line, _, msg in diags:
+                    if not STYLE.search(msg):
+                        log(f"check-naming: {shown(file)}:{line}: {msg}")
+                if not os.path.exists(out):
+                    continue
+                for d in (yaml.safe_load(open(out)) or {}).get("Diagnostics", []):
+                    msg = d["DiagnosticMessage"]
+                    m = STYLE.search(msg["Message"])
+                    if not m or not msg["FilePath"].startswith(CODE):
+                        continue
+                    where = shown(msg["FilePath"])
+                    if not msg["Replacements"]:
+                        unfixable.add(f"{where}: {msg['Message']}")
+                        continue
+                    name = new_name(m["kind"], m["name"], msg["FilePath"])
+                    renames[(where, m["kind"], m["name"])] = name
+                    for r in msg["Replacements"]:
+                        key = (r["FilePath"], r["Offset"], r["Length"])
+                        if replacements.setdefault(key, name) != name:
+                            log(f"check-naming: two renames at {key}: {replacements[key]}, {name}")
+                            return 1
+        if not replacements:
+            log("check-naming: nothing to rename")
+        else:
+            fixes = {"MainSourceFile": "", "Diagnostics": [{
+                "DiagnosticName": "readability-identifier-naming",
+                "DiagnosticMessage": {"Message": "rename", "FilePath": file, "FileOffset": off,
+                                      "Replacements": [{"FilePath": file, "Offset": off,
+                                                        "Length": length,
+                                                        "ReplacementText": text}]}}
+                for (file, off, length), text in sorted(replacements.items())]}
+            os.makedirs(os.path.join(work, "apply"))
+            with open(os.path.join(work, "apply", "fixes.yaml"), "w") as f:
+                yaml.safe_dump(fixes, f)
+            subprocess.run(["clang-apply-replacements", os.path.join(work, "apply")], check=True)
+            touched = sorted({file for file, _, _ in replacements})
+            subprocess.run(["clang-format", "-i", *touched], check=True)
+            log(f"check-naming: {len(renames)} names renamed in {len(touched)} files")
+        lines = [f"{kind:18} {where}: {old} -> {name}"
+                 for (where, kind, old), name in sorted(renames.items())]
+        print("\n".join(lines))
+        if args.renames:
+            with open(args.renames, "a") as f:
+                f.write("\n".join(lines) + "\n")
+        for u in sorted(unfixable):
+            print(f"needs a rename by hand: {u}")
+        return 1 if unfixable else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--fix", action="store_true", help="rename instead of reporting")
+    p.add_argument("--renames", help="with --fix: append the renames to this file")
+    p.add_argument("--code", help="the folder checked (default: code/ of this tree)")
+    p.add_argument("build", nargs="+", help="build folder(s) with compile_commands.json")
+    args = p.parse_args()
+    if args.code:
+        global CODE
+        CODE = os.path.realpath(args.code) + os.sep
+    args.jobs = int(os.environ.get("MW_JOBS") or os.cpu_count() or 1)
+    if args.fix:
+        return fix(args)
+    if len(args.build) != 1:
+        p.error("the check takes one build folder")
+    args.build = args.build[0]
+    return check(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
