@@ -29,7 +29,7 @@ struct PathBenchWorld {
         if (!level.MoveHunk().WriteFile(name)) return false;
         VCFile file;
         AddSearchPath("");
-        bool ok = file.Open(name, VCFile::MODE_READ) == VCFILE_NO_ERROR;
+        bool ok = file.Open(name, VCFile::ModeRead) == VCFileNoError;
         ok = ok && grid.LoadMotionHunk(file, &finder) != MWFastFindGrid::kHunkFailed;
         ok = ok && finder.LoadGraph(file) != MWPathFinder::kGraphRefused;
         file.Close();

@@ -27,8 +27,8 @@ bool IsSpace(char c) { return c != '\0' && std::strchr(kWhiteSpace, c) != nullpt
 int64_t RequestBytes(std::size_t size, std::size_t count)
 {
     if (size == 0 || count == 0) return 0;
-    constexpr std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
-    if (count > limit / size) return -1;
+    constexpr std::size_t kLimit = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+    if (count > kLimit / size) return -1;
     return static_cast<int64_t>(size * count);
 }
 

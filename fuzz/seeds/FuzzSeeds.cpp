@@ -66,7 +66,7 @@ Bytes ThroughFile(const std::function<bool(VCFile&)>& write)
 {
     const char* name = "scratch.bin";
     VCFile file;
-    if (file.Open(name, VCFile::MODE_WRITE) != 0 || !write(file)) {
+    if (file.Open(name, VCFile::ModeWrite) != 0 || !write(file)) {
         std::fprintf(stderr, "fuzz seeds: a writer failed\n");
         std::exit(1);
     }
@@ -203,7 +203,7 @@ Bytes Font(const std::vector<std::pair<uint16_t, VCFontGlyph>>& glyphs, int32_t 
         .write(reinterpret_cast<const char*>(sheets.data()),
                static_cast<std::streamsize>(sheets.size()));
     VCFile file;
-    if (file.Open("sheets.bin", VCFile::MODE_READ) != 0 || !font.GetColorSheet().ReadFrom(file) ||
+    if (file.Open("sheets.bin", VCFile::ModeRead) != 0 || !font.GetColorSheet().ReadFrom(file) ||
         !font.GetAlphaSheet().ReadFrom(file))
         std::exit(1);
     file.Close();

@@ -14,7 +14,7 @@ namespace {
 void ReadEntry(const std::string& name)
 {
     VCFile file;
-    if (file.Open(name, VCFile::MODE_READ) != 0) return;
+    if (file.Open(name, VCFile::ModeRead) != 0) return;
     uint8_t buffer[64];
     while (file.Serialize(buffer, 7) == 0) {}
     file.Seek(-3, 2);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzScratch::Put("keyset.cfg", data, size)) return 0;
     VCFile file;
-    if (file.Open("keyset.cfg", VCFile::MODE_READ) != 0) return 0;
+    if (file.Open("keyset.cfg", VCFile::ModeRead) != 0) return 0;
     MWKeyConfig active;
     MWKeyConfig custom;
     if (!active.Serialize(file) || !custom.Serialize(file)) __builtin_trap();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzScratch::Put("input.jpg", data, size)) return 0;
     VCFile file;
-    if (file.Open("input.jpg", VCFile::MODE_READ) != 0) return 0;
+    if (file.Open("input.jpg", VCFile::ModeRead) != 0) return 0;
     for (int image = 0; image < 3; ++image) {
         VCPictureJpeg picture;
         if (!picture.ReadFrom(file)) break;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VCPictureSixteen picture;
     picture.ReadHeader("input.bin");
     VCFile file;
-    if (file.Open("input.bin", VCFile::MODE_READ) != 0) return 0;
+    if (file.Open("input.bin", VCFile::ModeRead) != 0) return 0;
     for (int record = 0; record < 3 && picture.ReadFrom(file); ++record) {
         // A record that reads must hold exactly its pixels.
         if (picture.GetDataSize() != uint32_t(picture.GetWidth()) * picture.GetHeight() * 2)

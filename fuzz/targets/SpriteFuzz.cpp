@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !FuzzScratch::Put("data/animations/f.mwf", sprite, spriteLength))
         return 0;
     VCFile file;
-    if (file.Open("record.bin", VCFile::MODE_READ) != VCFILE_NO_ERROR) return 0;
+    if (file.Open("record.bin", VCFile::ModeRead) != VCFileNoError) return 0;
     MWFrameHolder holder;
     MWSprite loaded;
     if (loaded.LoadFromLevel(file, mode) == 0) return 0;

@@ -25,7 +25,7 @@ protected:
     std::vector<std::uint16_t> Read(VCSurfaceId id)
     {
         VCViewport view;
-        EXPECT_TRUE(manager->LockViewport(id, view, VCLockRead));
+        EXPECT_TRUE(manager->LockViewport(id, view, kVCLockRead));
         std::vector<std::uint16_t> out(
             view.pixels, view.pixels + static_cast<std::size_t>(view.width) * view.height);
         manager->ReleaseViewport(view);
@@ -37,7 +37,7 @@ protected:
     void Write(VCSurfaceId id, F value)
     {
         VCViewport view;
-        ASSERT_TRUE(manager->LockViewport(id, view, VCLockWrite));
+        ASSERT_TRUE(manager->LockViewport(id, view, kVCLockWrite));
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x)
                 view.pixels[y * (view.pitch / 2) + x] = value(x, y);

@@ -49,8 +49,8 @@ bool SampleConfiguration::WriteKeySet(int set, const std::string& path)
     keys.codes = KeyCodes(set);
     keys.setIndex = static_cast<uint16_t>(MWKeyConfig::kFirstPredefinedSet + set);
     VCFile file;
-    if (file.Open(path, VCFile::MODE_WRITE) != VCFILE_NO_ERROR) return false;
+    if (file.Open(path, VCFile::ModeWrite) != VCFileNoError) return false;
     keys.Serialize(file);
-    const bool written = file.GetLastError() == VCFILE_NO_ERROR;
+    const bool written = file.GetLastError() == VCFileNoError;
     return file.Close() == 0 && written;
 }

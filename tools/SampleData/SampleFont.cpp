@@ -22,7 +22,7 @@ bool ReadSheet(const SampleCanvas& canvas, VCPictureSixteen& sheet, const std::s
     // Files are read through the search paths: the working folder must be one of them.
     AddSearchPath("");
     VCFile file;
-    bool ok = file.Open(scratch, VCFile::MODE_READ) == VCFILE_NO_ERROR && sheet.ReadFrom(file);
+    bool ok = file.Open(scratch, VCFile::ModeRead) == VCFileNoError && sheet.ReadFrom(file);
     file.Close();
     std::remove(scratch.c_str());
     return ok;
@@ -61,7 +61,7 @@ bool SampleFont::Write(const std::string& path)
     VCFont font;
     if (!Build(font, path + ".sheet")) return false;
     VCFile file;
-    if (file.Open(path, VCFile::MODE_WRITE) != VCFILE_NO_ERROR) return false;
+    if (file.Open(path, VCFile::ModeWrite) != VCFileNoError) return false;
     const bool ok = font.WriteTo(file);
     return file.Close() == 0 && ok;
 }

@@ -205,7 +205,7 @@ void LoadLargeGraph()
     std::vector<uint8_t> copy(bytes.Size());
     for (int run = 0; run < 7; ++run) {
         VCFile file;
-        file.Open(name, VCFile::MODE_READ);
+        file.Open(name, VCFile::ModeRead);
         MWPathFinder finder;
         const auto t0 = Clock::now();
         const uint32_t read = finder.LoadGraph(file);

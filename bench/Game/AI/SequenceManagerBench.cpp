@@ -53,7 +53,7 @@ void FixUpBench()
             manager.sequences.emplace_back(sequence);
         }
         VCFile out;
-        out.Open(name, VCFile::MODE_WRITE);
+        out.Open(name, VCFile::ModeWrite);
         out.version = 295;
         for (MWOrder*& o : held) manager.SerializeOrderRef(out, o);
         manager.Serialize(out);
@@ -64,7 +64,7 @@ void FixUpBench()
     double walk = 1e30;
     for (int run = 0; run < 20; ++run) {
         VCFile in;
-        in.Open(name, VCFile::MODE_READ);
+        in.Open(name, VCFile::ModeRead);
         in.version = 295;
         std::vector<MWOrder*> slots(held.size(), nullptr);
         for (MWOrder*& o : slots) manager.SerializeOrderRef(in, o);

@@ -87,7 +87,7 @@ int main()
         MWFrameHolder holder;
         std::vector<std::unique_ptr<MWSprite>> sprites;
         VCFile file;
-        file.Open("records.bin", VCFile::MODE_READ);
+        file.Open("records.bin", VCFile::ModeRead);
         for (int r = 0; r < kRecords; ++r) {
             sprites.push_back(std::make_unique<MWSprite>());
             if (sprites.back()->LoadFromLevel(file, MWSprite::kModeActor) == 0) {
@@ -100,7 +100,7 @@ int main()
     const double plain = BestSeconds(5, [&] {
         for (int i = 0; i < kFiles; ++i) {
             VCFile file;
-            file.Open("data/characters/figure" + std::to_string(i) + ".mwf", VCFile::MODE_READ);
+            file.Open("data/characters/figure" + std::to_string(i) + ".mwf", VCFile::ModeRead);
             file.Serialize(buffer.data(), file.GetSize());
         }
     });
@@ -111,7 +111,7 @@ int main()
     MWSprite sprite;
     {
         VCFile file;
-        file.Open("records.bin", VCFile::MODE_READ);
+        file.Open("records.bin", VCFile::ModeRead);
         sprite.LoadFromLevel(file, MWSprite::kModeActor);
     }
     constexpr int kSteps = 2000;

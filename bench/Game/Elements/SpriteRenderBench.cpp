@@ -40,7 +40,7 @@ std::vector<uint16_t> Figure()
 MWMask* MakeMask(float x, float y, uint16_t height)
 {
     auto* mask = new MWMask();
-    mask->flags = MWMask::FlagFootProfile;
+    mask->flags = MWMask::kFlagFootProfile;
     mask->footProfile.AddPoint({0, 1000});
     mask->footProfile.AddPoint({1000, 1000});
     mask->box = VCGeoBoundingBox2D(x, y, x + 64, y + height);
@@ -105,7 +105,7 @@ int main()
     const double plain = BestSeconds(7, [&] {
         for (int i = 0; i < kRepeats; ++i) {
             VCViewport view;
-            manager.LockViewport(surface, view, VCLockWrite);
+            manager.LockViewport(surface, view, kVCLockWrite);
             holder.DrawFrame(view, 0);
             manager.ReleaseViewport(view);
         }

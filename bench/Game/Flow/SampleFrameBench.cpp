@@ -119,10 +119,10 @@ int main()
                  VCGeoBoundingBox2D(x, y, x + effect.frameWidth, y + effect.frameHeight)});
         }
         const auto sequence = [&] {
-            drawManager.Blit(world.backgroundSurface, &view, VCScreenSurfaceId, &screenView, 0);
+            drawManager.Blit(world.backgroundSurface, &view, kVCScreenSurfaceId, &screenView, 0);
             for (const Piece& p : pieces)
-                drawManager.Blit(p.surface, &p.source, VCScreenSurfaceId, &p.destination,
-                                 VCBlitColorKey);
+                drawManager.Blit(p.surface, &p.source, kVCScreenSurfaceId, &p.destination,
+                                 kVCBlitColorKey);
             drawManager.Flip();
         };
         for (uint32_t i = 0; i < kWarmFrames; ++i) sequence();

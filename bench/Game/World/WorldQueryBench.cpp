@@ -239,8 +239,8 @@ DoorLevel MakeDoorLevel(int doors)
         door->sideB = level.areas[to];
         door->pointA = a;
         door->pointB = b;
-        level.areas[from]->AddConnection(door, MWConnection::DirectionAToB);
-        level.areas[to]->AddConnection(door, MWConnection::DirectionBToA);
+        level.areas[from]->AddConnection(door, MWConnection::kDirectionAToB);
+        level.areas[to]->AddConnection(door, MWConnection::kDirectionBToA);
         level.grid->GetConnectionTable().push_back(door);
         level.goal = level.areas[to];
         level.goalPoint = b;

@@ -173,7 +173,7 @@ int main()
     const VCSurfaceId target = manager.CreateSurface(kWidth, kHeight, 0);
     const VCSurfaceId otherTarget = manager.CreateSurface(kWidth, kHeight, 0);
     VCViewport view;
-    manager.LockViewport(source, view, VCLockWrite);
+    manager.LockViewport(source, view, kVCLockWrite);
     std::copy(picture.begin(), picture.end(), view.pixels);
     manager.ReleaseViewport(view);
     manager.Blit(source, nullptr, target, nullptr, 0); // uploads the source once
@@ -200,15 +200,15 @@ int main()
                             }));
         eachKeyed =
             std::min(eachKeyed, GpuMilliseconds(40, [&](int i) {
-                         manager.Blit(source, nullptr, targets[i & 1], nullptr, VCBlitColorKey);
+                         manager.Blit(source, nullptr, targets[i & 1], nullptr, kVCBlitColorKey);
                      }));
         smallBlit = std::min(smallBlit, GpuMilliseconds(400, [&](int) {
                                             manager.Blit(source, &corner, target, &corner, 0);
                                         }) * 1000.0);
-        smallKeyed =
-            std::min(smallKeyed, GpuMilliseconds(400, [&](int) {
-                                     manager.Blit(source, &corner, target, &corner, VCBlitColorKey);
-                                 }) * 1000.0);
+        smallKeyed = std::min(smallKeyed, GpuMilliseconds(400, [&](int) {
+                                              manager.Blit(source, &corner, target, &corner,
+                                                           kVCBlitColorKey);
+                                          }) * 1000.0);
 
         quad = std::min(quad, GpuMilliseconds(60, [&](int) { bare.Quad(); }));
         keyedQuad = std::min(keyedQuad, GpuMilliseconds(60, [&](int) { bare.Quad(true); }));
@@ -217,13 +217,13 @@ int main()
                             manager.Blit(source, nullptr, target, nullptr, 0);
                         }));
         keyed = std::min(keyed, GpuMilliseconds(60, [&](int) {
-                             manager.Blit(source, nullptr, target, nullptr, VCBlitColorKey);
+                             manager.Blit(source, nullptr, target, nullptr, kVCBlitColorKey);
                          }));
         bareSync = std::min(bareSync, GpuMilliseconds(20, [&](int) { bare.ReadAndUpload(); }));
         bare.Leave();
         sync = std::min(sync, GpuMilliseconds(20, [&](int) {
                             manager.FindSurface(target)->gpuNewer = 1; // as after a GPU draw
-                            manager.LockViewport(target, view, VCLockRead | VCLockWrite);
+                            manager.LockViewport(target, view, kVCLockRead | kVCLockWrite);
                             manager.ReleaseViewport(view);
                             manager.FindSurface(target)->GetTexture();
                         }));
@@ -248,7 +248,7 @@ int main()
 
     // Thick lines on a CPU-current surface: the lock reads nothing back.
     const VCSurfaceId canvas = manager.CreateSurface(kWidth, kHeight, 0);
-    manager.LockViewport(canvas, view, VCLockRead | VCLockWrite);
+    manager.LockViewport(canvas, view, kVCLockRead | kVCLockWrite);
     manager.ReleaseViewport(view);
     struct Line {
         const char* name;

@@ -65,7 +65,7 @@ void ReadFields(benchmark::State& state, const std::string& name)
     PrepareFiles();
     for (auto _ : state) {
         VCFile file;
-        if (file.Open(name, VCFile::MODE_READ) != 0) {
+        if (file.Open(name, VCFile::ModeRead) != 0) {
             state.SkipWithError("open failed");
             return;
         }

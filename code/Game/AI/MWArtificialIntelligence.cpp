@@ -4,9 +4,9 @@
 #include "Elements/MWLocation.h"
 #include "World/MWSeekPoint.h"
 
-uint16_t MWArtificialIntelligence::alertTimeBase = 0;
-float MWArtificialIntelligence::hearingCoefficient = 1.0f;
-const uint32_t* MWArtificialIntelligence::tickCounter = nullptr;
+uint16_t MWArtificialIntelligence::gAlertTimeBase = 0;
+float MWArtificialIntelligence::gHearingCoefficient = 1.0f;
+const uint32_t* MWArtificialIntelligence::gTickCounter = nullptr;
 
 bool MWArtificialIntelligence::SerializeStatics(VCFile& file)
 {

@@ -18,10 +18,10 @@ public:
     virtual ~MWArtificialIntelligence() = default;
 
     // From the level's settings: the alert time base and the scale of every hearing range.
-    static uint16_t alertTimeBase;
-    static float hearingCoefficient;
+    static uint16_t gAlertTimeBase;
+    static float gHearingCoefficient;
     // The world's tick counter, for the NPC timers; null when no world runs.
-    static const uint32_t* tickCounter;
+    static const uint32_t* gTickCounter;
 
     // The behaviour code's global state in a save.
     static bool SerializeStatics(VCFile& file);

@@ -51,7 +51,7 @@ int FloorToInt16(float value)
 }
 bool IsBlocking(const MWLine& line)
 {
-    return (line.kindBits & MWLine::KindRepulsive) != 0 && line.enabled != 0;
+    return (line.kindBits & MWLine::kKindRepulsive) != 0 && line.enabled != 0;
 }
 
 // One side edge of a sweep with what the walk asks of it for every cell and line, worked out
@@ -169,7 +169,7 @@ bool MWPathFinder::IsClearOfAreaEdges(const VCGeoPoint2D& a, const VCGeoPoint2D&
     // same for every edge.
     const float ax0 = std::min(a.x, b.x), ay0 = std::min(a.y, b.y);
     const float ax1 = std::max(a.x, b.x), ay1 = std::max(a.y, b.y);
-    for (const AreaEdge& edge : areaEdges) {
+    for (const AreaEdge& edge : m_areaEdges) {
         if ((edge.x0 < ax0 && edge.x1 < ax0) || (edge.x0 > ax1 && edge.x1 > ax1) ||
             (edge.y0 < ay0 && edge.y1 < ay0) || (edge.y0 > ay1 && edge.y1 > ay1))
             continue;
@@ -186,17 +186,17 @@ bool MWPathFinder::IsPlaceFree(const VCGeoPoint2D& point) const
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
     const VCGeoVector2D inner(halfSize.x - 1, halfSize.y - 1);
     const VCGeoBoundingBox2D box(point.Minus(inner), point.Plus(inner));
-    const int cx0 = TruncateToInt16(box.min.x) >> MWFastFindGrid::CellShift;
-    const int cy0 = TruncateToInt16(box.min.y) >> MWFastFindGrid::CellShift;
-    const int cx1 = TruncateToInt16(box.max.x) >> MWFastFindGrid::CellShift;
-    const int cy1 = TruncateToInt16(box.max.y) >> MWFastFindGrid::CellShift;
-    if (grid == nullptr || searchLayer >= grid->GetLayerCount()) return false;
-    const int columns = grid->GetColumns();
-    const int rows = grid->GetRows();
+    const int cx0 = TruncateToInt16(box.min.x) >> MWFastFindGrid::kCellShift;
+    const int cy0 = TruncateToInt16(box.min.y) >> MWFastFindGrid::kCellShift;
+    const int cx1 = TruncateToInt16(box.max.x) >> MWFastFindGrid::kCellShift;
+    const int cy1 = TruncateToInt16(box.max.y) >> MWFastFindGrid::kCellShift;
+    if (m_grid == nullptr || searchLayer >= m_grid->GetLayerCount()) return false;
+    const int columns = m_grid->GetColumns();
+    const int rows = m_grid->GetRows();
     if (cx0 < 0 || cy0 < 0 || cx1 >= columns || cy1 >= rows) return false;
     for (int cy = cy0; cy <= cy1; ++cy)
         for (int cx = cx0; cx <= cx1; ++cx) {
-            const GridCell* cell = grid->GetCell((rows * searchLayer + cy) * columns + cx);
+            const GridCell* cell = m_grid->GetCell((rows * searchLayer + cy) * columns + cx);
             if (cell == nullptr) continue;
             for (const MWLine* line : cell->lines)
                 if (IsBlocking(*line) && line->IntersectsBox(box)) return false;
@@ -316,14 +316,14 @@ bool MWPathFinder::IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const
 {
     const VCGeoVector2D d = b.VectorFrom(a);
     if (d.x == 0 && d.y == 0) return true;
-    if (grid == nullptr || searchLayer >= grid->GetLayerCount()) return true;
-    const int columns = grid->GetColumns();
-    const SweepArea area(a, b, d, halfSize, columns, grid->GetRows());
+    if (m_grid == nullptr || searchLayer >= m_grid->GetLayerCount()) return true;
+    const int columns = m_grid->GetColumns();
+    const SweepArea area(a, b, d, halfSize, columns, m_grid->GetRows());
     SweepSide sideS(VCGeoSegment2D(area.s0, area.s1)), sideT(VCGeoSegment2D(area.t0, area.t1));
     Blocker* const blockers = BlockersFrom(a);
     if (MeetsRecentBlocker(area, sideS, sideT, blockers)) return false;
-    if (grid->GetCellCount() == 0 || columns == 0) return true;
-    m_sweepTable.Prepare(grid);
+    if (m_grid->GetCellCount() == 0 || columns == 0) return true;
+    m_sweepTable.Prepare(m_grid);
     sideS.PrepareRows();
     sideT.PrepareRows();
     return !MeetsTableLine(area, sideS, sideT, blockers);
@@ -333,21 +333,21 @@ MWPathFinder::Blocker* MWPathFinder::BlockersFrom(const VCGeoPoint2D& origin) co
 {
     // Sweeps from one point (the start while seeds are settled, the goal while nodes are
     // tested) keep their own lines.
-    BlockerSet* set = &blockerSets[0];
-    for (BlockerSet& candidate : blockerSets)
+    BlockerSet* set = &m_blockerSets[0];
+    for (BlockerSet& candidate : m_blockerSets)
         if (candidate.used && candidate.origin.x == origin.x && candidate.origin.y == origin.y) {
             set = &candidate;
             break;
         }
     if (!(set->used && set->origin.x == origin.x && set->origin.y == origin.y)) {
         // The set used least recently starts over for this point.
-        for (BlockerSet& candidate : blockerSets)
+        for (BlockerSet& candidate : m_blockerSets)
             if (candidate.stamp < set->stamp) set = &candidate;
         *set = {};
         set->used = true;
         set->origin = origin;
     }
-    set->stamp = ++blockerStamp;
+    set->stamp = ++m_blockerStamp;
     return set->blockers;
 }
 
@@ -377,9 +377,9 @@ bool MWPathFinder::MeetsRecentBlocker(const SweepArea& area, const SweepSide& si
 bool MWPathFinder::MeetsTableLine(const SweepArea& area, const SweepSide& sideS,
                                   const SweepSide& sideT, Blocker* blockers) const
 {
-    const int columns = grid->GetColumns();
-    const int rows = grid->GetRows();
-    const size_t tableRows = grid->GetCellCount() / static_cast<size_t>(columns);
+    const int columns = m_grid->GetColumns();
+    const int rows = m_grid->GetRows();
+    const size_t tableRows = m_grid->GetCellCount() / static_cast<size_t>(columns);
     const int firstWord = area.cx0 / 64, lastWord = area.cx1 / 64;
     // Most grids are one word wide.
     const uint64_t boxMask = WordMask(area.cx0, area.cx1, firstWord);

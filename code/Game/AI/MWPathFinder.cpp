@@ -29,7 +29,7 @@ constexpr uint16_t kCornerColour = 0xFFFF;
 
 } // namespace
 
-MWPathFinder::MWPathFinder() : grid(MWFastFindGrid::Instance) {}
+MWPathFinder::MWPathFinder() : m_grid(MWFastFindGrid::gInstance) {}
 
 MWPathFinder::~MWPathFinder()
 {
@@ -37,7 +37,7 @@ MWPathFinder::~MWPathFinder()
     // nor leave a thread running.
     StopThread();
     DeleteRequests();
-    for (Delivered& entry : delivered) delete entry.request;
+    for (Delivered& entry : m_delivered) delete entry.request;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -47,17 +47,17 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
 {
     if (request == nullptr) return false;
     // A request without its actor could never be delivered.
-    if (request->actor == nullptr || grid == nullptr) {
+    if (request->actor == nullptr || m_grid == nullptr) {
         delete request;
         return false;
     }
     const MWPositionInterface& position = *request->actor->sprite;
     VCGeoBoundingBox2D box = position.GetBoundingBox();
-    if (grid->IsBoxFree(box, request->layer)) {
+    if (m_grid->IsBoxFree(box, request->layer)) {
         request->startMoved = 0;
     } else {
         request->startMoved = 1;
-        if (!grid->PushBoxOutOfLines(box, request->layer)) {
+        if (!m_grid->PushBoxOutOfLines(box, request->layer)) {
             ReportMessage(0, kSourcePath, __LINE__,
                           "UNERHÖRT : Path request impossible, character cannot be "
                           "extracted from its obstacle (%f,%f) !",
@@ -70,40 +70,40 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
     }
     // Walking back from the last request to the second: behind the first of equal or smaller
     // priority value. The first request is never compared.
-    const size_t count = requests.size();
+    const size_t count = m_requests.size();
     if (count < 2) {
-        requests.push_back(request);
+        m_requests.push_back(request);
         return true;
     }
     for (size_t i = count - 1; i >= 1; --i)
-        if (requests[i]->priority <= request->priority) {
-            requests.insert(requests.begin() + static_cast<std::ptrdiff_t>(i + 1), request);
+        if (m_requests[i]->priority <= request->priority) {
+            m_requests.insert(m_requests.begin() + static_cast<std::ptrdiff_t>(i + 1), request);
             return true;
         }
-    const uint8_t now = state.load(std::memory_order_acquire);
+    const uint8_t now = m_state.load(std::memory_order_acquire);
     const bool inHands = now == PF_REQUEST_READY || now == PF_RESULT_READY || now == PF_SEARCHING;
-    requests.insert(requests.begin() + (inHands ? 1 : 0), request);
+    m_requests.insert(m_requests.begin() + (inHands ? 1 : 0), request);
     return true;
 }
 
 void MWPathFinder::CancelRequest(const MWElement* actor)
 {
     // Results queued for the world's delivery tests go with the requester too.
-    for (auto it = delivered.begin(); it != delivered.end();) {
+    for (auto it = m_delivered.begin(); it != m_delivered.end();) {
         if (it->request != nullptr && it->request->actor == actor) {
             delete it->request;
-            it = delivered.erase(it);
+            it = m_delivered.erase(it);
         } else {
             ++it;
         }
     }
-    if (requests.empty()) return;
+    if (m_requests.empty()) return;
     // The first stays in the list: its result is dropped when it is collected.
-    if (requests.front()->actor == actor) abortByte.store(1, std::memory_order_relaxed);
-    for (size_t i = 1; i < requests.size(); ++i)
-        if (requests[i]->actor == actor) {
-            delete requests[i];
-            requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));
+    if (m_requests.front()->actor == actor) m_abortByte.store(1, std::memory_order_relaxed);
+    for (size_t i = 1; i < m_requests.size(); ++i)
+        if (m_requests[i]->actor == actor) {
+            delete m_requests[i];
+            m_requests.erase(m_requests.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
 }
@@ -111,7 +111,7 @@ void MWPathFinder::CancelRequest(const MWElement* actor)
 void MWPathFinder::Restyle(const MWElementActor* actor, int32_t familyCode, int32_t otherCode,
                            uint32_t posture)
 {
-    for (MWPathRequest* request : requests) {
+    for (MWPathRequest* request : m_requests) {
         if (request->actor != actor) continue;
         const bool family = request->actionCode >= 195 && request->actionCode <= 197;
         request->actionCode = family ? familyCode : otherCode;
@@ -130,113 +130,113 @@ void MWPathFinder::RestyleToWalking(const MWElementActor* actor) { Restyle(actor
 
 void MWPathFinder::ForgetSteps(const std::function<bool(const MWSequenceElement*)>& gone)
 {
-    for (MWPathRequest* request : requests)
+    for (MWPathRequest* request : m_requests)
         if (request->step != nullptr && gone(request->step)) request->step = nullptr;
-    for (Delivered& entry : delivered)
+    for (Delivered& entry : m_delivered)
         if (entry.request != nullptr && entry.request->step != nullptr && gone(entry.request->step))
             entry.request->step = nullptr;
 }
 
 void MWPathFinder::HandOver()
 {
-    currentRequest = requests.front();
-    handed = {currentRequest->layer, currentRequest->sectorId, currentRequest->footprint,
-              currentRequest->start, currentRequest->goal,     currentRequest->startMoved};
+    m_currentRequest = m_requests.front();
+    m_handed = {m_currentRequest->layer, m_currentRequest->sectorId, m_currentRequest->footprint,
+                m_currentRequest->start, m_currentRequest->goal,     m_currentRequest->startMoved};
     // Published with the state: the worker sees the request once it sees 2.
-    state.store(PF_REQUEST_READY, std::memory_order_release);
-    if (synchronous)
+    m_state.store(PF_REQUEST_READY, std::memory_order_release);
+    if (m_synchronous)
         RunHandedSearch();
     else
-        wakeUp.Set();
+        m_wakeUp.Set();
 }
 
 void MWPathFinder::RunHandedSearch()
 {
     // The stop wins: 4 is stored only over 2, and 3 only over 4.
     {
-        std::lock_guard<std::mutex> lock(workerMutex);
+        std::lock_guard<std::mutex> lock(m_workerMutex);
         uint8_t expected = PF_REQUEST_READY;
-        if (!state.compare_exchange_strong(expected, PF_SEARCHING, std::memory_order_acq_rel))
+        if (!m_state.compare_exchange_strong(expected, PF_SEARCHING, std::memory_order_acq_rel))
             return;
     }
-    FindPath(handed.layer, handed.sectorId, handed.footprint, handed.start, handed.goal,
-             handed.startMoved, &abortByte);
-    std::lock_guard<std::mutex> lock(workerMutex);
+    FindPath(m_handed.layer, m_handed.sectorId, m_handed.footprint, m_handed.start, m_handed.goal,
+             m_handed.startMoved, &m_abortByte);
+    std::lock_guard<std::mutex> lock(m_workerMutex);
     uint8_t expected = PF_SEARCHING;
-    state.compare_exchange_strong(expected, PF_RESULT_READY, std::memory_order_acq_rel);
+    m_state.compare_exchange_strong(expected, PF_RESULT_READY, std::memory_order_acq_rel);
 }
 
 bool MWPathFinder::Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& request,
                           std::vector<VCGeoPoint2D>& points)
 {
     lastViewBox = viewBox;
-    if (!delivered.empty()) {
-        request = delivered.front().request;
-        points = std::move(delivered.front().points);
-        delivered.pop_front();
+    if (!m_delivered.empty()) {
+        request = m_delivered.front().request;
+        points = std::move(m_delivered.front().points);
+        m_delivered.pop_front();
         return true;
     }
-    const uint8_t now = state.load(std::memory_order_acquire);
+    const uint8_t now = m_state.load(std::memory_order_acquire);
     if (now == PF_IDLE) {
-        if (!requests.empty()) HandOver();
+        if (!m_requests.empty()) HandOver();
         return false;
     }
     if (now != PF_RESULT_READY) return false;
     // CopyResult.
     points.clear();
     for (int i = 0; i < result.GetPointCount(); ++i) points.push_back(*result.GetPoint(i));
-    state.store(PF_IDLE, std::memory_order_release);
-    const bool aborted = abortByte.load(std::memory_order_relaxed) != 0;
-    abortByte.store(0, std::memory_order_relaxed);
-    request = requests.front();
-    requests.erase(requests.begin());
-    currentRequest = nullptr;
-    if (!requests.empty()) HandOver();
+    m_state.store(PF_IDLE, std::memory_order_release);
+    const bool aborted = m_abortByte.load(std::memory_order_relaxed) != 0;
+    m_abortByte.store(0, std::memory_order_relaxed);
+    request = m_requests.front();
+    m_requests.erase(m_requests.begin());
+    m_currentRequest = nullptr;
+    if (!m_requests.empty()) HandOver();
     return !aborted;
 }
 
 void MWPathFinder::Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> points)
 {
-    delivered.push_back({request, std::move(points)});
+    m_delivered.push_back({request, std::move(points)});
 }
 
 bool MWPathFinder::StartThread()
 {
     if (running) return true;
-    state.store(PF_IDLE, std::memory_order_release);
-    if (!synchronous) worker.Attach(std::thread(&MWPathFinder::WorkerLoop, this));
+    m_state.store(PF_IDLE, std::memory_order_release);
+    if (!m_synchronous) m_worker.Attach(std::thread(&MWPathFinder::WorkerLoop, this));
     running = true;
     return true;
 }
 
 void MWPathFinder::StopThread()
 {
-    state.store(PF_STOPPED, std::memory_order_release);
+    m_state.store(PF_STOPPED, std::memory_order_release);
     // Set in every state, so that a worker about to wait leaves as well.
-    wakeUp.Set();
-    worker.Join();
+    m_wakeUp.Set();
+    m_worker.Join();
     running = false;
 }
 
 void MWPathFinder::WorkerLoop()
 {
     for (;;) {
-        const uint8_t now = state.load(std::memory_order_acquire);
+        const uint8_t now = m_state.load(std::memory_order_acquire);
         if (now == PF_STOPPED) return;
         if (now == PF_REQUEST_READY) {
             RunHandedSearch();
             continue;
         }
-        if (!wakeUp.Wait())
+        if (!m_wakeUp.Wait())
             ReportMessage(0, kSourcePath, __LINE__, "Pathfinder error : WaitForEvent failed");
     }
 }
 
 void MWPathFinder::DeleteRequests()
 {
-    for (MWPathRequest* request : requests) delete request;
-    requests.clear();
-    currentRequest = nullptr;
+    for (MWPathRequest* request : m_requests) delete request;
+    m_requests.clear();
+    m_currentRequest = nullptr;
 }
 
 bool MWPathFinder::Serialize(VCFile& file)
@@ -251,7 +251,7 @@ bool MWPathFinder::Serialize(VCFile& file)
         // A failed load leaves the worker stopped and nothing queued.
         if (!ok) {
             DeleteRequests();
-            abortByte.store(0, std::memory_order_relaxed);
+            m_abortByte.store(0, std::memory_order_relaxed);
             return false;
         }
         StartThread();
@@ -266,15 +266,15 @@ bool MWPathFinder::TransferRequests(VCFile& file)
     // abort byte, count, then per request the fields below and three references.
     constexpr uint32_t kRequestBytes = 4 + 1 + 1 + 4 + 1 + 2 + 2 + 2 + 2 + 16 + 4 + 4 + 4;
     MWSaveRecord record(file, kSourcePath);
-    uint8_t abortValue = abortByte.load(std::memory_order_relaxed);
-    uint16_t count = static_cast<uint16_t>(std::min<size_t>(requests.size(), 0xFFFF));
+    uint8_t abortValue = m_abortByte.load(std::memory_order_relaxed);
+    uint16_t count = static_cast<uint16_t>(std::min<size_t>(m_requests.size(), 0xFFFF));
     record.Field(abortValue).Field(count);
     if (!record.Ok()) return false;
     // Steps are found among the running world's sequences (none without a world).
     MWEngine* engine = MWEngine::Instance();
     const MWSequenceManager* steps = engine != nullptr ? &engine->sequenceManager : nullptr;
     if (file.IsReading()) {
-        abortByte.store(abortValue, std::memory_order_relaxed);
+        m_abortByte.store(abortValue, std::memory_order_relaxed);
         DeleteRequests();
         if (static_cast<uint64_t>(count) * kRequestBytes > MWRecordReader::BytesLeft(file)) {
             ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
@@ -289,7 +289,7 @@ bool MWPathFinder::TransferRequests(VCFile& file)
             loaded = std::make_unique<MWPathRequest>();
             request = loaded.get();
         } else {
-            request = requests[i];
+            request = m_requests[i];
         }
         record.Field(request->actionCode)
             .Field(request->flag)
@@ -322,7 +322,7 @@ bool MWPathFinder::TransferRequests(VCFile& file)
         request->actor = dynamic_cast<MWElementActor*>(actor);
         // A request whose step or requester is gone could never be delivered.
         if (request->actor == nullptr || request->step == nullptr) continue;
-        requests.push_back(loaded.release());
+        m_requests.push_back(loaded.release());
     }
     return record.EndWithMarker();
 }
@@ -340,7 +340,7 @@ void MWPathFinder::ClearGraph()
     ClearOpen();
     searchArea = nullptr;
     searchMotionArea = nullptr;
-    areaEdges.clear();
+    m_areaEdges.clear();
     bestNode = nullptr;
 }
 
@@ -374,7 +374,7 @@ void MWPathFinder::DrawGraphLinks(const VCGeoBoundingBox2D& viewBox, float zoom,
         const VCGeoIntersection2D clipped = viewBox.ClipSegment(segment);
         if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) return;
         const auto* part = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
-        drawManager->DrawLine(VCScreenSurfaceId,
+        drawManager->DrawLine(kVCScreenSurfaceId,
                               PointTimesScalar(part->p0.Minus(viewBox.min), zoom),
                               PointTimesScalar(part->p1.Minus(viewBox.min), zoom), kLinkColour);
     };
@@ -410,7 +410,7 @@ void MWPathFinder::DrawGraphCorners(const VCGeoBoundingBox2D& viewBox, float zoo
                         if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) continue;
                         const auto* part = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
                         drawManager->DrawLine(
-                            VCScreenSurfaceId, PointTimesScalar(part->p0.Minus(viewBox.min), zoom),
+                            kVCScreenSurfaceId, PointTimesScalar(part->p0.Minus(viewBox.min), zoom),
                             PointTimesScalar(part->p1.Minus(viewBox.min), zoom), kCornerColour);
                     }
                 }

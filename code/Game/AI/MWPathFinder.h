@@ -89,11 +89,11 @@ public:
     bool Serialize(VCFile& file);
     // For tests and replays, never the game: no worker thread; Update runs the search of the
     // request it hands over at once, and the next Update collects it.
-    void SetSynchronous(bool on) { synchronous = on; }
-    uint8_t GetState() const { return state.load(std::memory_order_acquire); }
+    void SetSynchronous(bool on) { m_synchronous = on; }
+    uint8_t GetState() const { return m_state.load(std::memory_order_acquire); }
     // For tests: while held, the worker cannot store its next state.
-    std::mutex& WorkerMutex() { return workerMutex; }
-    const std::vector<MWPathRequest*>& Requests() const { return requests; }
+    std::mutex& WorkerMutex() { return m_workerMutex; }
+    const std::vector<MWPathRequest*>& Requests() const { return m_requests; }
     // For tests of the world's delivery: a finished search the next Update hands out ahead of
     // the worker's (the finder owns the request until then).
     void Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> points);
@@ -222,7 +222,7 @@ public:
     // The grid the tests read (the global one by default).
     void SetGrid(const MWFastFindGrid* searchGrid)
     {
-        grid = searchGrid;
+        m_grid = searchGrid;
         ForgetBlockers();
     }
 
@@ -266,7 +266,7 @@ private:
     };
     static constexpr uint32_t kNoRank = 0xFFFFFFFFu;
     // Per node index: the place of its seed entry in the seeding order.
-    std::vector<uint32_t> seedRank;
+    std::vector<uint32_t> m_seedRank;
     // A seed settled as a true seed: its entry's block counts it among the standing.
     void CountSettledSeed(uint32_t index);
     // Standing entries and rank range of a block made anew from its entries.
@@ -279,21 +279,21 @@ private:
     static constexpr uint8_t kSeedSettled = 0;
     static constexpr uint8_t kSeedPending = 1;
     static constexpr uint8_t kSeedWithdrawn = 2;
-    std::vector<OpenBlock> openBlocks;
-    size_t openBlocksUsed = 0;
+    std::vector<OpenBlock> m_openBlocks;
+    size_t m_openBlocksUsed = 0;
     // Block numbers in list order; those before openFirst are used up. Their bounds beside
     // them, read in turn by every insertion.
-    std::vector<uint32_t> openOrder;
-    std::vector<float> openBounds;
-    size_t openFirst = 0;
+    std::vector<uint32_t> m_openOrder;
+    std::vector<float> m_openBounds;
+    size_t m_openFirst = 0;
     // Per node index of the searched area: its f as the list reads it, and its seed state.
-    std::vector<float> openF;
+    std::vector<float> m_openF;
     // Per node index of the searched area: its g, as the nodes hold it.
-    std::vector<float> nodeG;
-    std::vector<uint8_t> seedState;
+    std::vector<float> m_nodeG;
+    std::vector<uint8_t> m_seedState;
     // Per node index: start corners of a settled seed not yet swept (its first clear corner
     // settled it).
-    std::vector<uint8_t> startUnchecked;
+    std::vector<uint8_t> m_startUnchecked;
     // Sweeps the seed's remaining start corners: its startCorners are then exact.
     void FinishStartCorners(MWPathNode* node);
     void ClearOpen();
@@ -303,11 +303,11 @@ private:
     // An entry that is the withdrawn seed entry of its node: as if not in the list.
     bool IsWithdrawn(uint32_t item) const
     {
-        return (item & kSeedEntry) != 0 && seedState[item & ~kSeedEntry] == kSeedWithdrawn;
+        return (item & kSeedEntry) != 0 && m_seedState[item & ~kSeedEntry] == kSeedWithdrawn;
     }
     bool IsPending(uint32_t item) const
     {
-        return (item & kSeedEntry) != 0 && seedState[item & ~kSeedEntry] == kSeedPending;
+        return (item & kSeedEntry) != 0 && m_seedState[item & ~kSeedEntry] == kSeedPending;
     }
     // The first entry that stands (settling seeds on the way); false when none.
     bool FirstStanding(OpenPlace& place);
@@ -324,26 +324,26 @@ private:
     // The seeds of the latest search, kept to spare an allocation per search: f's bits above
     // the node index turned round. With f never negative, ascending keys are ascending f with
     // the later seed first.
-    std::vector<uint64_t> seedKeys;
+    std::vector<uint64_t> m_seedKeys;
     MWPathNode* SeedNode(uint64_t key) const
     {
         return searchArea->nodeTable[0xFFFFFFFFu - static_cast<uint32_t>(key)];
     }
     // Seeding's mark per node index of the searched area: in the zone.
-    std::vector<uint64_t> zoneNodes;
+    std::vector<uint64_t> m_zoneNodes;
     // Makes a node seeded on trust a true seed, or takes it back out of the search.
     void SettleSeed(MWPathNode* node);
     bool IsSeedPending(const MWPathNode* node) const
     {
-        return seedState[node->index] == kSeedPending;
+        return m_seedState[node->index] == kSeedPending;
     }
-    VCGeoPoint2D searchStart;
+    VCGeoPoint2D m_searchStart;
     // The searched motion area's edges with their boxes, made when the search is selected.
     struct AreaEdge {
         VCGeoPoint2D p, q;
         float x0, y0, x1, y1;
     };
-    std::vector<AreaEdge> areaEdges;
+    std::vector<AreaEdge> m_areaEdges;
     // The corner walk shared by the two Add operations; the entry corner reached, 0 for none.
     uint8_t WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits, bool linkWalk);
     // The corners from `from` to `to`, both included, added to the route.
@@ -353,7 +353,7 @@ private:
     uint8_t WalkFromExit(const MWPathNode& node, uint8_t entries, uint8_t exit, bool linkWalk);
     uint8_t WalkFromExits(const MWPathNode& node, uint8_t entries, uint8_t exits);
 
-    const MWFastFindGrid* grid = nullptr;
+    const MWFastFindGrid* m_grid = nullptr;
     // Lines that blocked the latest sweeps of the search, with the cell they were met in.
     struct Blocker {
         VCGeoPoint2D p0, p1;
@@ -375,12 +375,12 @@ private:
         Blocker blockers[kBlockerCount] = {};
     };
     static constexpr int kBlockerSets = 3;
-    mutable BlockerSet blockerSets[kBlockerSets];
-    mutable uint64_t blockerStamp = 0;
+    mutable BlockerSet m_blockerSets[kBlockerSets];
+    mutable uint64_t m_blockerStamp = 0;
     void ForgetBlockers()
     {
-        for (BlockerSet& set : blockerSets) set = {};
-        blockerStamp = 0;
+        for (BlockerSet& set : m_blockerSets) set = {};
+        m_blockerStamp = 0;
     }
     // The blockers kept for sweeps from the point (a set made anew when none is).
     Blocker* BlockersFrom(const VCGeoPoint2D& origin) const;
@@ -392,7 +392,7 @@ private:
                         Blocker* blockers) const;
     bool CellBlocks(const SweepArea& area, const SweepSide& sideS, const SweepSide& sideT,
                     size_t index, int cx, int cy, Blocker* blockers) const;
-    const std::atomic<uint8_t>* searchAbort = nullptr;
+    const std::atomic<uint8_t>* m_searchAbort = nullptr;
 
     // What the worker searches, copied from the request when it is handed over: the main
     // thread may restyle the request while the worker searches.
@@ -412,21 +412,21 @@ private:
     void DeleteRequests();
 
     // Service order; the first is the one in the worker's hands in states 2, 3 and 4.
-    std::vector<MWPathRequest*> requests;
-    std::atomic<uint8_t> state{PF_STOPPED};
-    std::atomic<uint8_t> abortByte{0};
-    MWPathRequest* currentRequest = nullptr;
-    SearchFields handed;
-    VCEvent wakeUp{kWakeUpEventName};
+    std::vector<MWPathRequest*> m_requests;
+    std::atomic<uint8_t> m_state{PF_STOPPED};
+    std::atomic<uint8_t> m_abortByte{0};
+    MWPathRequest* m_currentRequest = nullptr;
+    SearchFields m_handed;
+    VCEvent m_wakeUp{kWakeUpEventName};
     // Held by the worker around its own stores of the state.
-    std::mutex workerMutex;
-    VCThread worker;
-    bool synchronous = false;
+    std::mutex m_workerMutex;
+    VCThread m_worker;
+    bool m_synchronous = false;
     struct Delivered {
         MWPathRequest* request;
         std::vector<VCGeoPoint2D> points;
     };
-    std::deque<Delivered> delivered;
+    std::deque<Delivered> m_delivered;
 
     // ---------------------------------------------------------------------------------------
     // The motion half of the "MOVE" hunk, filled by the grid's reader.

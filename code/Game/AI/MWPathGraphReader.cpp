@@ -51,7 +51,7 @@ bool MWPathGraphReader::Read(VCFile& file, uint32_t& consumed, const char*& faul
     const uint32_t start = file.Tell();
     std::vector<uint8_t> data(std::min(MWRecordReader::BytesLeft(file), kMaxGraphBytes));
     bool ok = data.empty() ||
-              file.Serialize(data.data(), static_cast<uint32_t>(data.size())) == VCFILE_NO_ERROR;
+              file.Serialize(data.data(), static_cast<uint32_t>(data.size())) == VCFileNoError;
     if (!ok) Cut();
     Bytes bytes(data);
     ok = ok && ReadFootprints(bytes) && ReadLayers(bytes) && ReadLinks(bytes) &&
@@ -59,7 +59,7 @@ bool MWPathGraphReader::Read(VCFile& file, uint32_t& consumed, const char*& faul
     if (ok) {
         consumed = bytes.Consumed();
         // The file stays where the graph ends.
-        ok = file.Seek(static_cast<int32_t>(start + consumed), 0) == VCFILE_NO_ERROR || Cut();
+        ok = file.Seek(static_cast<int32_t>(start + consumed), 0) == VCFileNoError || Cut();
     }
     ok = ok && LinkCornerTables() && LinkNodes();
     if (!ok) {

@@ -62,7 +62,7 @@ bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprin
     ForgetBlockers();
     searchArea = nullptr;
     searchMotionArea = nullptr;
-    areaEdges.clear();
+    m_areaEdges.clear();
     if (layer >= layers.size() || area >= layers[layer].areas.size()) return false;
     if (layer >= motionAreas.size() || area >= motionAreas[layer].size()) return false;
     if (footprint >= footprints.size()) return false;
@@ -73,8 +73,8 @@ bool MWPathFinder::SelectSearch(uint16_t layer, uint16_t area, uint16_t footprin
         for (const VCGeoSegment2D& edge : searchMotionArea->segments) {
             const VCGeoPoint2D& p = edge.p0;
             const VCGeoPoint2D& q = edge.p1;
-            areaEdges.push_back({p, q, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                                 std::max(p.y, q.y)});
+            m_areaEdges.push_back({p, q, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                                   std::max(p.y, q.y)});
         }
     searchFootprint = footprint;
     halfSize = footprints[footprint];
@@ -145,7 +145,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
                             const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint8_t startMoved,
                             const std::atomic<uint8_t>* abort)
 {
-    searchAbort = abort != nullptr ? abort : &abortFlag;
+    m_searchAbort = abort != nullptr ? abort : &abortFlag;
     result.Clear();
     bestNode = nullptr;
     // A layer, area or class the graph does not hold has no route.
@@ -216,11 +216,11 @@ void MWPathFinder::ResetSearch()
             node.parent = nullptr;
             node.goalTested = 0;
         }
-    openF.assign(searchArea->nodeCount, kNoTotal);
-    nodeG.assign(searchArea->nodeCount, kNoCost);
-    seedState.assign(searchArea->nodeCount, kSeedSettled);
-    startUnchecked.assign(searchArea->nodeCount, 0);
-    seedRank.assign(searchArea->nodeCount, kNoRank);
+    m_openF.assign(searchArea->nodeCount, kNoTotal);
+    m_nodeG.assign(searchArea->nodeCount, kNoCost);
+    m_seedState.assign(searchArea->nodeCount, kSeedSettled);
+    m_startUnchecked.assign(searchArea->nodeCount, 0);
+    m_seedRank.assign(searchArea->nodeCount, kNoRank);
 }
 
 void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
@@ -245,7 +245,7 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
             if (seen == 0) continue;
             node.startCorners = seen;
             node.g = Distance(node.position, start);
-            nodeG[node.index] = node.g;
+            m_nodeG[node.index] = node.g;
             node.h = Distance(goal, node.position);
             node.parent = nullptr;
             node.visited = 1;
@@ -257,10 +257,10 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
 void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
 {
     if (searchArea == nullptr) return;
-    searchStart = start;
+    m_searchStart = start;
     const VCGeoBoundingBox2D zone(std::min(start.x, goal.x) - 200, std::min(start.y, goal.y) - 200,
                                   std::max(start.x, goal.x) + 200, std::max(start.y, goal.y) + 200);
-    std::vector<uint64_t>& seeds = seedKeys;
+    std::vector<uint64_t>& seeds = m_seedKeys;
     seeds.clear();
     bool ordered = true;
     const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
@@ -273,10 +273,10 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
         if (facing == 0) return;
         MWPathNode& node = *searchArea->nodeTable[index];
         if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
-        seedState[index] = kSeedPending;
+        m_seedState[index] = kSeedPending;
         node.startCorners = facing;
         node.g = Distance(node.position, start);
-        nodeG[index] = node.g;
+        m_nodeG[index] = node.g;
         node.h = Distance(goal, node.position);
         node.parent = nullptr;
         node.visited = 1;
@@ -299,7 +299,7 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
         for (uint32_t index = 0; index < positions.size(); ++index)
             if (zone.Contains(positions[index])) consider(index);
     } else {
-        zoneNodes.assign((positions.size() + 63) / 64, 0);
+        m_zoneNodes.assign((positions.size() + 63) / 64, 0);
         const int x0 = std::max(area.SquareColumn(zone.min.x), 0);
         const int x1 = std::min(area.SquareColumn(zone.max.x), area.squareColumns - 1);
         const int y0 = std::max(area.SquareRow(zone.min.y), 0);
@@ -310,11 +310,11 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
                 for (uint32_t k = area.squareStart[square]; k < area.squareStart[square + 1]; ++k) {
                     const uint32_t index = area.squareNodes[k];
                     if (zone.Contains(positions[index]))
-                        zoneNodes[index / 64] |= uint64_t{1} << (index % 64);
+                        m_zoneNodes[index / 64] |= uint64_t{1} << (index % 64);
                 }
             }
-        for (size_t w = 0; w < zoneNodes.size(); ++w)
-            for (uint64_t bits = zoneNodes[w]; bits != 0; bits &= bits - 1)
+        for (size_t w = 0; w < m_zoneNodes.size(); ++w)
+            for (uint64_t bits = m_zoneNodes[w]; bits != 0; bits &= bits - 1)
                 consider(static_cast<uint32_t>(w * 64 + __builtin_ctzll(bits)));
     }
     ListSeeds(ordered);
@@ -322,7 +322,7 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
 
 void MWPathFinder::ListSeeds(bool ordered)
 {
-    std::vector<uint64_t>& seeds = seedKeys;
+    std::vector<uint64_t>& seeds = m_seedKeys;
     if (!ordered) {
         // A total that is not a number has no place in the sort: the seeds are settled and
         // inserted one by one, as SeedSearch does.
@@ -339,34 +339,34 @@ void MWPathFinder::ListSeeds(bool ordered)
     uint32_t rank = 0;
     for (const uint64_t key : seeds) {
         const MWPathNode* const node = SeedNode(key);
-        openF[node->index] = node->f;
-        seedRank[node->index] = rank++;
+        m_openF[node->index] = node->f;
+        m_seedRank[node->index] = rank++;
         AppendOpen(node->index | kSeedEntry);
     }
 }
 
 void MWPathFinder::FinishStartCorners(MWPathNode* node)
 {
-    uint8_t& unchecked = startUnchecked[node->index];
+    uint8_t& unchecked = m_startUnchecked[node->index];
     for (uint8_t k = 1; k <= 8; k <<= 1)
-        if ((unchecked & k) != 0 && !IsSweepClear(searchStart, CornerPoint(*node, k, halfSize)))
+        if ((unchecked & k) != 0 && !IsSweepClear(m_searchStart, CornerPoint(*node, k, halfSize)))
             node->startCorners &= static_cast<uint8_t>(~k);
     unchecked = 0;
 }
 
 void MWPathFinder::SettleSeed(MWPathNode* node)
 {
-    uint8_t& seed = seedState[node->index];
+    uint8_t& seed = m_seedState[node->index];
     if (seed != kSeedPending) return;
     // One corner that sees the start makes the seed; the corners after it are swept only if
     // the route comes to start there (FinishStartCorners).
     for (uint8_t k = 1; k <= 8; k <<= 1) {
         if ((node->startCorners & k) == 0) continue;
-        if (!IsSweepClear(searchStart, CornerPoint(*node, k, halfSize))) {
+        if (!IsSweepClear(m_searchStart, CornerPoint(*node, k, halfSize))) {
             node->startCorners &= static_cast<uint8_t>(~k);
             continue;
         }
-        startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
+        m_startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
         seed = kSeedSettled;
         CountSettledSeed(node->index);
         return;
@@ -375,7 +375,7 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
     seed = kSeedWithdrawn;
     node->visited = 0;
     node->g = kNoCost;
-    nodeG[node->index] = kNoCost;
+    m_nodeG[node->index] = kNoCost;
     node->h = kNoCost;
     node->f = kNoTotal;
     node->parent = nullptr;
@@ -388,7 +388,7 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         // The list as SeedSearch would have left it begins with a true seed or a reached node.
         OpenPlace head{};
         if (!FirstStanding(head)) break;
-        if (searchAbort != nullptr && searchAbort->load(std::memory_order_relaxed) != 0)
+        if (m_searchAbort != nullptr && m_searchAbort->load(std::memory_order_relaxed) != 0)
             return nullptr;
         MWPathNode* node = TakeOpen();
         ++expansions;
@@ -416,18 +416,18 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         }
         const Area::ClassView& view = searchArea->classes[searchFootprint];
         const uint32_t linksEnd = view.linkStart[node->index + 1];
-        const float nodeCost = nodeG[node->index];
+        const float nodeCost = m_nodeG[node->index];
         for (uint32_t k = view.linkStart[node->index]; k < linksEnd; ++k) {
             const Area::ClassLink& open = view.links[k];
-            if (seedState[open.target] == kSeedPending)
+            if (m_seedState[open.target] == kSeedPending)
                 SettleSeed(searchArea->nodeTable[open.target]);
             const float g = open.cost + nodeCost;
             // The targets' g read from the table: a node is touched only when it is reached.
-            if (nodeG[open.target] > g && g < bestF) {
+            if (m_nodeG[open.target] > g && g < bestF) {
                 MWPathNode* target = searchArea->nodeTable[open.target];
                 target->parent = open.link;
                 target->g = g;
-                nodeG[open.target] = g;
+                m_nodeG[open.target] = g;
                 if (target->visited == 0) target->h = Distance(goal, target->position);
                 target->visited = 1;
                 target->f = target->h + g;
@@ -440,21 +440,21 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 
 void MWPathFinder::ClearOpen()
 {
-    openBlocksUsed = 0;
-    openOrder.clear();
-    openBounds.clear();
-    openFirst = 0;
+    m_openBlocksUsed = 0;
+    m_openOrder.clear();
+    m_openBounds.clear();
+    m_openFirst = 0;
 }
 
 uint32_t MWPathFinder::NewBlock()
 {
-    if (openBlocksUsed == openBlocks.size()) openBlocks.emplace_back();
-    OpenBlock& block = openBlocks[openBlocksUsed];
+    if (m_openBlocksUsed == m_openBlocks.size()) m_openBlocks.emplace_back();
+    OpenBlock& block = m_openBlocks[m_openBlocksUsed];
     block.begin = block.end = 0;
     block.standing = 0;
     block.firstRank = kNoRank;
     block.lastRank = 0;
-    return static_cast<uint32_t>(openBlocksUsed++);
+    return static_cast<uint32_t>(m_openBlocksUsed++);
 }
 
 void MWPathFinder::RecountBlock(OpenBlock& block)
@@ -469,17 +469,17 @@ void MWPathFinder::RecountBlock(OpenBlock& block)
             ++block.standing;
             continue;
         }
-        if (seedState[index] == kSeedSettled) ++block.standing;
-        block.firstRank = std::min(block.firstRank, seedRank[index]);
-        block.lastRank = std::max(block.lastRank, seedRank[index]);
+        if (m_seedState[index] == kSeedSettled) ++block.standing;
+        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
+        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
     }
 }
 
 void MWPathFinder::CountSettledSeed(uint32_t index)
 {
-    const uint32_t rank = seedRank[index];
-    for (size_t b = openFirst; b < openOrder.size(); ++b) {
-        OpenBlock& block = openBlocks[openOrder[b]];
+    const uint32_t rank = m_seedRank[index];
+    for (size_t b = m_openFirst; b < m_openOrder.size(); ++b) {
+        OpenBlock& block = m_openBlocks[m_openOrder[b]];
         if (block.firstRank <= rank && rank <= block.lastRank) {
             ++block.standing;
             return;
@@ -489,40 +489,41 @@ void MWPathFinder::CountSettledSeed(uint32_t index)
 
 void MWPathFinder::AppendOpen(uint32_t item)
 {
-    if (openOrder.size() == openFirst || openBlocks[openOrder.back()].end == kBlockCapacity) {
-        openOrder.push_back(NewBlock());
-        openBounds.push_back(-kNoTotal);
+    if (m_openOrder.size() == m_openFirst ||
+        m_openBlocks[m_openOrder.back()].end == kBlockCapacity) {
+        m_openOrder.push_back(NewBlock());
+        m_openBounds.push_back(-kNoTotal);
     }
-    OpenBlock& block = openBlocks[openOrder.back()];
+    OpenBlock& block = m_openBlocks[m_openOrder.back()];
     const uint32_t index = item & ~kSeedEntry;
-    block.keys[block.end] = openF[index];
+    block.keys[block.end] = m_openF[index];
     block.items[block.end++] = item;
-    openBounds.back() = std::max(openBounds.back(), openF[index]);
+    m_openBounds.back() = std::max(m_openBounds.back(), m_openF[index]);
     if ((item & kSeedEntry) == 0) {
         ++block.standing;
     } else {
-        block.firstRank = std::min(block.firstRank, seedRank[index]);
-        block.lastRank = std::max(block.lastRank, seedRank[index]);
+        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
+        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
     }
 }
 
 void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
 {
-    const float f = openF[item & ~kSeedEntry];
-    OpenBlock* block = &openBlocks[openOrder[place.block]];
+    const float f = m_openF[item & ~kSeedEntry];
+    OpenBlock* block = &m_openBlocks[m_openOrder[place.block]];
     // Only nodes reached by a link are inserted here: plain entries, all standing.
     if (place.slot == block->begin && block->begin > 0) {
         block->items[--block->begin] = item;
         block->keys[block->begin] = f;
-        openBounds[place.block] = std::max(openBounds[place.block], f);
+        m_openBounds[place.block] = std::max(m_openBounds[place.block], f);
         ++block->standing;
         return;
     }
     if (block->end - block->begin == kBlockCapacity) {
         // Full: the second half moves to a new block after it.
         const uint32_t fresh = NewBlock();
-        block = &openBlocks[openOrder[place.block]];
-        OpenBlock& second = openBlocks[fresh];
+        block = &m_openBlocks[m_openOrder[place.block]];
+        OpenBlock& second = m_openBlocks[fresh];
         const uint32_t middle = block->begin + kBlockCapacity / 2;
         second.end = block->end - middle;
         std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
@@ -531,9 +532,10 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
         block->end = middle;
         RecountBlock(*block);
         RecountBlock(second);
-        openOrder.insert(openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1), fresh);
-        openBounds.insert(openBounds.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
-                          openBounds[place.block]);
+        m_openOrder.insert(m_openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
+                           fresh);
+        m_openBounds.insert(m_openBounds.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
+                            m_openBounds[place.block]);
         if (place.slot >= middle) {
             place.block += 1;
             place.slot -= middle;
@@ -555,14 +557,14 @@ void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
     block->items[place.slot] = item;
     block->keys[place.slot] = f;
     ++block->end;
-    openBounds[place.block] = std::max(openBounds[place.block], f);
+    m_openBounds[place.block] = std::max(m_openBounds[place.block], f);
     ++block->standing;
 }
 
 bool MWPathFinder::FirstStanding(OpenPlace& place)
 {
-    for (size_t b = openFirst; b < openOrder.size(); ++b) {
-        const OpenBlock& block = openBlocks[openOrder[b]];
+    for (size_t b = m_openFirst; b < m_openOrder.size(); ++b) {
+        const OpenBlock& block = m_openBlocks[m_openOrder[b]];
         for (uint32_t i = block.begin; i < block.end; ++i) {
             const uint32_t item = block.items[i];
             if (IsPending(item)) SettleSeed(searchArea->nodeTable[item & ~kSeedEntry]);
@@ -578,24 +580,24 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
 {
     const uint32_t self = node->index;
     const float f = node->f;
-    openF[self] = f;
+    m_openF[self] = f;
     // A total that is not a number stops the walk only at the node itself (not first).
     const bool number = f == f;
     // The walk passes every entry whose f is smaller; the first entry with f as large or
     // larger takes the node before it, unless it is the node itself past the first entry.
-    size_t first = openFirst;
+    size_t first = m_openFirst;
     if (number) {
         // Runs of blocks whose bounds are all below f are passed eight at a time.
         constexpr size_t kRun = 8;
-        for (; first + kRun <= openBounds.size(); first += kRun) {
+        for (; first + kRun <= m_openBounds.size(); first += kRun) {
             bool stop = false;
-            for (size_t k = 0; k < kRun; ++k) stop |= !(openBounds[first + k] < f);
+            for (size_t k = 0; k < kRun; ++k) stop |= !(m_openBounds[first + k] < f);
             if (stop) break;
         }
     }
-    for (size_t b = first; b < openOrder.size(); ++b) {
-        if (number && openBounds[b] < f) continue;
-        OpenBlock& block = openBlocks[openOrder[b]];
+    for (size_t b = first; b < m_openOrder.size(); ++b) {
+        if (number && m_openBounds[b] < f) continue;
+        OpenBlock& block = m_openBlocks[m_openOrder[b]];
         float bound = -kNoTotal;
         for (uint32_t i = block.begin; i < block.end; ++i) {
             // An entry's f only drops while it is listed: one listed below f is passed on the
@@ -607,10 +609,10 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
             const uint32_t item = block.items[i];
             const uint32_t index = item & ~kSeedEntry;
             if ((item & kSeedEntry) != 0) {
-                const uint8_t seed = seedState[index];
+                const uint8_t seed = m_seedState[index];
                 if (seed == kSeedWithdrawn) continue;
                 if (seed == kSeedPending) {
-                    const float key = openF[index];
+                    const float key = m_openF[index];
                     if (!(key >= f)) {
                         bound = std::max(bound, key);
                         continue;
@@ -623,12 +625,12 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
                         return;
                     }
                     SettleSeed(searchArea->nodeTable[index]);
-                    if (seedState[index] == kSeedWithdrawn) continue;
+                    if (m_seedState[index] == kSeedWithdrawn) continue;
                     InsertOpenAt({b, i}, self);
                     return;
                 }
             }
-            const float key = openF[index];
+            const float key = m_openF[index];
             if (index == self) {
                 OpenPlace first{};
                 FirstStanding(first);
@@ -647,7 +649,7 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
             bound = std::max(bound, key);
         }
         // Every entry passed: the block's bound is now as tight as the listed f allow.
-        openBounds[b] = bound;
+        m_openBounds[b] = bound;
     }
     AppendOpen(self);
 }
@@ -655,14 +657,14 @@ void MWPathFinder::InsertOpen(MWPathNode* node)
 bool MWPathFinder::MustSettleBefore(size_t block, uint32_t slot, uint32_t self, float f)
 {
     // The next entry that stands and is not pending: blocks without one are passed whole.
-    for (size_t b = block; b < openOrder.size(); ++b) {
-        const OpenBlock& here = openBlocks[openOrder[b]];
+    for (size_t b = block; b < m_openOrder.size(); ++b) {
+        const OpenBlock& here = m_openBlocks[m_openOrder[b]];
         if (b != block && here.standing == 0) continue;
         for (uint32_t i = b == block ? slot + 1 : here.begin; i < here.end; ++i) {
             const uint32_t item = here.items[i];
             if (IsWithdrawn(item) || IsPending(item)) continue;
             const uint32_t index = item & ~kSeedEntry;
-            return index == self || !(openF[index] >= f);
+            return index == self || !(m_openF[index] >= f);
         }
     }
     return false;
@@ -672,12 +674,12 @@ MWPathNode* MWPathFinder::TakeOpen()
 {
     OpenPlace head{};
     if (!FirstStanding(head)) return nullptr;
-    OpenBlock& block = openBlocks[openOrder[head.block]];
+    OpenBlock& block = m_openBlocks[m_openOrder[head.block]];
     const uint32_t item = block.items[head.slot];
-    openFirst = head.block;
+    m_openFirst = head.block;
     block.begin = head.slot + 1;
     --block.standing;
-    if (block.begin == block.end) ++openFirst;
+    if (block.begin == block.end) ++m_openFirst;
     return searchArea->nodeTable[item & ~kSeedEntry];
 }
 

@@ -25,7 +25,7 @@ void MWPathSweepTable::Build(const MWFastFindGrid* grid)
         const GridCell* cell = grid->GetCell(static_cast<int>(i));
         if (cell == nullptr) continue;
         for (const MWLine* line : cell->lines)
-            if ((line->kindBits & MWLine::KindRepulsive) != 0) {
+            if ((line->kindBits & MWLine::kKindRepulsive) != 0) {
                 m_lines.push_back({line->p0, line->p1, line});
                 Box& box = m_cellBoxes[i];
                 for (const VCGeoPoint2D& end : {line->p0, line->p1}) {

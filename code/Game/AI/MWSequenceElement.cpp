@@ -58,8 +58,8 @@ bool ReportFailure(VCFile& file, int line)
 // A sector as its 16-bit id through the level's grid; without a grid only "none" is known.
 bool SerializeSector(VCFile& file, MWSector*& sector)
 {
-    if (MWFastFindGrid::Instance != nullptr)
-        return MWFastFindGrid::Instance->SerializeSectorRef(file, sector);
+    if (MWFastFindGrid::gInstance != nullptr)
+        return MWFastFindGrid::gInstance->SerializeSectorRef(file, sector);
     uint16_t value = kNoTableRef;
     if (!MWSaveRecord(file, kSourcePath).Field(value).Ok()) return false;
     if (file.IsReading()) sector = nullptr;
@@ -68,8 +68,8 @@ bool SerializeSector(VCFile& file, MWSector*& sector)
 
 bool SerializeConnection(VCFile& file, MWConnection*& connection)
 {
-    if (MWFastFindGrid::Instance != nullptr)
-        return MWFastFindGrid::Instance->SerializeDoorRef(file, connection);
+    if (MWFastFindGrid::gInstance != nullptr)
+        return MWFastFindGrid::gInstance->SerializeDoorRef(file, connection);
     uint16_t value = kNoTableRef;
     if (!MWSaveRecord(file, kSourcePath).Field(value).Ok()) return false;
     if (file.IsReading()) connection = nullptr;

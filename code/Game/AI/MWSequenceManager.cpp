@@ -148,7 +148,7 @@ bool MWSequenceManager::SerializeOrderRef(VCFile& file, MWOrder*& order)
     if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
     if (file.IsReading()) {
         order = nullptr;
-        if (serial != kNone) orderRefs.push_back({&order, serial});
+        if (serial != kNone) m_orderRefs.push_back({&order, serial});
     }
     return true;
 }
@@ -159,7 +159,7 @@ bool MWSequenceManager::SerializeElementRef(VCFile& file, MWSequenceElement*& st
     if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
     if (file.IsReading()) {
         step = nullptr;
-        if (serial != kNone) elementRefs.push_back({&step, serial});
+        if (serial != kNone) m_elementRefs.push_back({&step, serial});
     }
     return true;
 }
@@ -170,7 +170,7 @@ bool MWSequenceManager::SerializeSequenceRef(VCFile& file, MWSequence*& sequence
     if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
     if (file.IsReading()) {
         sequence = nullptr;
-        if (serial != kNone) sequenceRefs.push_back({&sequence, serial});
+        if (serial != kNone) m_sequenceRefs.push_back({&sequence, serial});
     }
     return true;
 }
@@ -195,9 +195,9 @@ bool MWSequenceManager::SerializeElementRefNow(VCFile& file, MWSequenceElement*&
 
 void MWSequenceManager::ClearPendingRefs()
 {
-    orderRefs.clear();
-    elementRefs.clear();
-    sequenceRefs.clear();
+    m_orderRefs.clear();
+    m_elementRefs.clear();
+    m_sequenceRefs.clear();
 }
 
 bool MWSequenceManager::Serialize(VCFile& file)
@@ -307,9 +307,9 @@ bool MWSequenceManager::FixUpPointers()
         }
         refs.clear();
     };
-    resolve(orderRefs, orderBySerial, kUnresolvedOrder);
-    resolve(elementRefs, stepBySerial, kUnresolvedElement);
-    resolve(sequenceRefs, sequenceBySerial, kUnresolvedSequence);
+    resolve(m_orderRefs, orderBySerial, kUnresolvedOrder);
+    resolve(m_elementRefs, stepBySerial, kUnresolvedElement);
+    resolve(m_sequenceRefs, sequenceBySerial, kUnresolvedSequence);
     RepairLinks();
     return true;
 }

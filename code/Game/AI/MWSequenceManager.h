@@ -71,7 +71,7 @@ private:
     void FreeSequences(std::vector<std::unique_ptr<MWSequence>>& doomed);
     void RepairLinks();
 
-    std::vector<PendingRef<MWOrder>> orderRefs;
-    std::vector<PendingRef<MWSequenceElement>> elementRefs;
-    std::vector<PendingRef<MWSequence>> sequenceRefs;
+    std::vector<PendingRef<MWOrder>> m_orderRefs;
+    std::vector<PendingRef<MWSequenceElement>> m_elementRefs;
+    std::vector<PendingRef<MWSequence>> m_sequenceRefs;
 };

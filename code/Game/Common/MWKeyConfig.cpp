@@ -43,11 +43,11 @@ bool MWKeyConfig::Serialize(VCFile& file)
         return true;
     }
     uint16_t count = 0;
-    if (file.Serialize(&count, 2) != VCFILE_NO_ERROR) count = 0;
+    if (file.Serialize(&count, 2) != VCFileNoError) count = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t value = 0;
         // A short record leaves the rest unbound instead of reading past its end.
-        if (file.Serialize(&value, 2) != VCFILE_NO_ERROR) {
+        if (file.Serialize(&value, 2) != VCFileNoError) {
             count = static_cast<uint16_t>(i);
             break;
         }
@@ -55,9 +55,9 @@ bool MWKeyConfig::Serialize(VCFile& file)
     }
     for (uint32_t i = count; i < kActionCount; ++i) codes[i] = 0;
     uint16_t marker = 0;
-    if (file.Serialize(&marker, 2) == VCFILE_NO_ERROR) {
+    if (file.Serialize(&marker, 2) == VCFileNoError) {
         if (marker == kMarker) {
-            if (file.Serialize(&setIndex, 2) != VCFILE_NO_ERROR) setIndex = kUnnamedSet;
+            if (file.Serialize(&setIndex, 2) != VCFileNoError) setIndex = kUnnamedSet;
             return true;
         }
         // The value belongs to whatever follows the record.
@@ -71,8 +71,8 @@ void MWKeyConfig::LoadKeySet(uint32_t set)
 {
     if (set > 1) return;
     VCFile file;
-    if (file.Open(std::string("data\\configuration\\") + kSetFiles[set], VCFile::MODE_READ) !=
-        VCFILE_NO_ERROR) {
+    if (file.Open(std::string("data\\configuration\\") + kSetFiles[set], VCFile::ModeRead) !=
+        VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__, "%s", kMissingSet[set]);
     } else {
         Serialize(file);

@@ -10,7 +10,7 @@
 
 class MWRecordReader {
 public:
-    explicit MWRecordReader(VCFile& file) : file(file) {}
+    explicit MWRecordReader(VCFile& file) : m_file(file) {}
 
     // Reads value at its own width; after the first failure nothing more is read and value is
     // left as it was.
@@ -18,29 +18,29 @@ public:
     bool Read(T& value)
     {
         static_assert(std::is_arithmetic_v<T>);
-        if (failed) return false;
+        if (m_failed) return false;
         if (!Fits(sizeof(T))) {
-            failed = true;
+            m_failed = true;
             return false;
         }
         T staged{};
-        if (file.Serialize(&staged, sizeof(T)) != VCFILE_NO_ERROR) {
-            failed = true;
+        if (m_file.Serialize(&staged, sizeof(T)) != VCFileNoError) {
+            m_failed = true;
             return false;
         }
         value = staged;
-        consumed += sizeof(T);
+        m_consumed += sizeof(T);
         return true;
     }
     // n raw bytes in one transfer (a run of fixed-size fields); same failure rules as Read.
     bool ReadBytes(void* out, uint32_t n)
     {
-        if (failed) return false;
-        if (!Fits(n) || (n != 0 && file.Serialize(out, n) != VCFILE_NO_ERROR)) {
-            failed = true;
+        if (m_failed) return false;
+        if (!Fits(n) || (n != 0 && m_file.Serialize(out, n) != VCFileNoError)) {
+            m_failed = true;
             return false;
         }
-        consumed += n;
+        m_consumed += n;
         return true;
     }
     // A signed 16-bit coordinate as a float.
@@ -52,8 +52,8 @@ public:
         return true;
     }
 
-    uint32_t Consumed() const { return consumed; }
-    bool Ok() const { return !failed; }
+    uint32_t Consumed() const { return m_consumed; }
+    bool Ok() const { return !m_failed; }
 
     // ---------------------------------------------------------------------------------------
     // The end of the payload being read.
@@ -63,28 +63,28 @@ public:
     // outer one.
     class Limit {
     public:
-        explicit Limit(uint32_t end) : previous(s_end) { s_end = end < s_end ? end : s_end; }
-        ~Limit() { s_end = previous; }
+        explicit Limit(uint32_t end) : m_previous(gEnd) { gEnd = end < gEnd ? end : gEnd; }
+        ~Limit() { gEnd = m_previous; }
         Limit(const Limit&) = delete;
         Limit& operator=(const Limit&) = delete;
 
     private:
-        uint32_t previous;
+        uint32_t m_previous;
     };
     // Bytes between the file's position and the active limit (the file's end when none).
     static uint32_t BytesLeft(VCFile& file)
     {
         const uint32_t position = file.Tell();
         const uint32_t size = file.GetSize();
-        const uint32_t end = size < s_end ? size : s_end;
+        const uint32_t end = size < gEnd ? size : gEnd;
         return position < end ? end - position : 0;
     }
 
 private:
-    VCFile& file;
-    uint32_t consumed = 0;
-    bool failed = false;
+    VCFile& m_file;
+    uint32_t m_consumed = 0;
+    bool m_failed = false;
 
-    bool Fits(uint32_t bytes) const { return bytes <= BytesLeft(file); }
-    static inline uint32_t s_end = 0xFFFFFFFFu;
+    bool Fits(uint32_t bytes) const { return bytes <= BytesLeft(m_file); }
+    static inline uint32_t gEnd = 0xFFFFFFFFu;
 };

@@ -5,18 +5,18 @@
 
 void MWSaveRecord::Fail()
 {
-    failed = true;
-    ReportMessage(0, sourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+    m_failed = true;
+    ReportMessage(0, m_sourcePath, __LINE__, kGeoSerializeFailed, m_file.GetErrorText().c_str());
 }
 
 bool MWSaveRecord::EndWithMarker()
 {
     uint16_t marker = kMarker;
     Field(marker);
-    if (failed) return false;
+    if (m_failed) return false;
     if (marker != kMarker) {
-        ReportMessage(0, sourcePath, __LINE__, kShifted);
-        failed = true;
+        ReportMessage(0, m_sourcePath, __LINE__, kShifted);
+        m_failed = true;
         return false;
     }
     return true;

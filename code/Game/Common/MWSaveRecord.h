@@ -14,16 +14,16 @@ public:
     static constexpr uint16_t kMarker = 0x7777;
     static constexpr const char* kShifted = "Read error: File has shifted.";
 
-    MWSaveRecord(VCFile& file, const char* sourcePath) : file(file), sourcePath(sourcePath) {}
+    MWSaveRecord(VCFile& file, const char* sourcePath) : m_file(file), m_sourcePath(sourcePath) {}
 
     // Integers and floats at their own width. A failed read leaves the field as it was.
     template <typename T>
     MWSaveRecord& Field(T& value)
     {
         static_assert(std::is_arithmetic_v<T>);
-        if (failed) return *this;
+        if (m_failed) return *this;
         T staged = value;
-        if (file.Serialize(&staged, sizeof(T)) != VCFILE_NO_ERROR) {
+        if (m_file.Serialize(&staged, sizeof(T)) != VCFileNoError) {
             Fail();
             return *this;
         }
@@ -34,13 +34,13 @@ public:
     // Writes the marker, or reads it and reports a wrong one: a shifted record answers false,
     // so that a load never goes on reading from the wrong place.
     bool EndWithMarker();
-    bool Ok() const { return !failed; }
-    bool IsReading() const { return file.IsReading(); }
+    bool Ok() const { return !m_failed; }
+    bool IsReading() const { return m_file.IsReading(); }
 
 private:
     void Fail();
 
-    VCFile& file;
-    const char* sourcePath;
-    bool failed = false;
+    VCFile& m_file;
+    const char* m_sourcePath;
+    bool m_failed = false;
 };

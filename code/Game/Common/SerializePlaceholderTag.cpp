@@ -13,7 +13,7 @@ bool SerializePlaceholderTag(VCFile& file, const char (&tag)[5])
 {
     char bytes[4];
     std::memcpy(bytes, tag, 4);
-    if (file.Serialize(bytes, 4) != VCFILE_NO_ERROR) {
+    if (file.Serialize(bytes, 4) != VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
                       file.GetErrorText().c_str());
         return false;

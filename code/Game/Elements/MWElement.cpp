@@ -65,13 +65,13 @@ MWElement::MWElement() : id(gElementCounter++), sprite(new MWSprite)
     auto& registry = Registry();
     do ++gLastHandle;
     while (gLastHandle == 0 || registry.contains(gLastHandle));
-    handle = gLastHandle;
-    registry.emplace(handle, this);
+    m_handle = gLastHandle;
+    registry.emplace(m_handle, this);
 }
 
 MWElement::~MWElement()
 {
-    Registry().erase(handle);
+    Registry().erase(m_handle);
     delete sprite;
     if (drawManager != nullptr) {
         if (outlineSurface != kNoSurface)
@@ -201,7 +201,7 @@ void MWElement::RegisterWithRailroadSectors()
     const int cell = grid->GetCellIndex(sprite->groundPoint, 0);
     if (cell < 0) return;
     CursorList<MWSector*> sectors;
-    grid->GatherCellSectors(sectors, cell, MWSector::KindRailroad);
+    grid->GatherCellSectors(sectors, cell, MWSector::kKindRailroad);
     for (int32_t i = 0; i < static_cast<int32_t>(sectors.GetCount()); ++i)
         static_cast<MWSectorRailroad*>(*sectors.GetAt(i))->AddElement(this);
 }

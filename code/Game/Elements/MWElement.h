@@ -96,7 +96,7 @@ public:
     float GetAvoidanceRadius() const;
 
     // Non-zero and stable for the element's life; scripts pass elements by this value.
-    uint32_t GetHandle() const { return handle; }
+    uint32_t GetHandle() const { return m_handle; }
     // The living element of a handle; null for 0, unknown or released handles.
     static MWElement* FromHandle(uint32_t handle);
 
@@ -129,7 +129,7 @@ public:
     uint16_t colour3 = 0;
 
 private:
-    uint32_t handle = 0;
+    uint32_t m_handle = 0;
 };
 
 // The element of that id in the main list, then the item list, skipping empty entries; null

@@ -72,7 +72,7 @@ uint32_t MWElementFX::LoadFromLevel(VCFile& file)
     sprite->previousGroundPoint = sprite->topLeft;
 
     uint8_t own[kOwnRecordBytes];
-    if (file.Serialize(own, sizeof own) != VCFILE_NO_ERROR) return 0;
+    if (file.Serialize(own, sizeof own) != VCFileNoError) return 0;
     drawMode = own[0] == 1 ? kDrawBlended : 0;
     active = own[1];
     alwaysDrawn = own[2];
@@ -80,7 +80,7 @@ uint32_t MWElementFX::LoadFromLevel(VCFile& file)
     if (drawManager != nullptr && sprite->frameWidth != 0 && sprite->frameHeight != 0) {
         const VCSurfaceId surface =
             drawManager->CreateSurface(sprite->frameWidth, sprite->frameHeight, 0);
-        if (surface != VCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(surface);
+        if (surface != kVCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(surface);
     }
 
     if ((kind & 7) == 0 && sprite->worldPoint.z == 0.0f) {
@@ -100,7 +100,7 @@ uint32_t MWElementFX::LoadFromLevel(VCFile& file)
             const auto width = static_cast<uint16_t>(box.max.x);
             const auto height = static_cast<uint16_t>(box.max.y);
             const VCSurfaceId surface = drawManager->CreateSurface(width, height, 0);
-            if (surface != VCInvalidSurfaceId) {
+            if (surface != kVCInvalidSurfaceId) {
                 savedBackground = static_cast<int32_t>(surface);
                 const VCGeoBoundingBox2D placed = PlacedBox();
                 if (LevelBackground() != 0)
@@ -183,9 +183,9 @@ void MWElementFX::BlitPicture(VCSurfaceId destination, const VCGeoBoundingBox2D&
     if (drawMode == kDrawBlended && tintOption == 1) {
         const uint16_t percent = frameHolder != nullptr ? frameHolder->cacheSetting : 0;
         drawManager->BlitBlended(picture, &source, destination, &destinationRect, tintColour,
-                                 percent, VCBlitColorKey);
+                                 percent, kVCBlitColorKey);
     } else {
-        drawManager->Blit(picture, &source, destination, &destinationRect, VCBlitColorKey);
+        drawManager->Blit(picture, &source, destination, &destinationRect, kVCBlitColorKey);
     }
 }
 
@@ -315,7 +315,7 @@ bool MWElementFX::Serialize(VCFile& file)
         if (!grid->SerializePatchRef(file, patch)) return false;
     } else {
         // No level: the reference is written as none and read past.
-        uint16_t none = MWFastFindGrid::NoReference;
+        uint16_t none = MWFastFindGrid::kNoReference;
         record.Field(none);
     }
     const uint32_t version = file.version;

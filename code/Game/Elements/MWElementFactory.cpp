@@ -94,11 +94,11 @@ const MWElementFactory& MWElementFactory::Default()
 
 MWElement* MWElementFactory::Create(uint16_t code) const
 {
-    const auto found = creators.find(code);
-    return found != creators.end() ? found->second() : nullptr;
+    const auto found = m_creators.find(code);
+    return found != m_creators.end() ? found->second() : nullptr;
 }
 
 MWElementMobile* MWElementFactory::CreateMobile() const
 {
-    return mobileCreator ? mobileCreator() : new MWElementMobile;
+    return m_mobileCreator ? m_mobileCreator() : new MWElementMobile;
 }

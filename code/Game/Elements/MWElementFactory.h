@@ -22,13 +22,13 @@ public:
 
     // Null for a code that creates nothing, and when the construction failed.
     MWElement* Create(uint16_t code) const;
-    bool Knows(uint16_t code) const { return creators.contains(code); }
-    void Set(uint16_t code, Creator creator) { creators[code] = std::move(creator); }
-    void Remove(uint16_t code) { creators.erase(code); }
+    bool Knows(uint16_t code) const { return m_creators.contains(code); }
+    void Set(uint16_t code, Creator creator) { m_creators[code] = std::move(creator); }
+    void Remove(uint16_t code) { m_creators.erase(code); }
     MWElementMobile* CreateMobile() const;
-    void SetMobileCreator(MobileCreator creator) { mobileCreator = std::move(creator); }
+    void SetMobileCreator(MobileCreator creator) { m_mobileCreator = std::move(creator); }
 
 private:
-    std::map<uint16_t, Creator> creators;
-    MobileCreator mobileCreator;
+    std::map<uint16_t, Creator> m_creators;
+    MobileCreator m_mobileCreator;
 };

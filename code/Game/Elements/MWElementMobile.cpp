@@ -5,7 +5,7 @@
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 
-MWElementMobile::MWElementMobile() : footprint(std::make_unique<MWSector>(MWSector::KindBlocking))
+MWElementMobile::MWElementMobile() : footprint(std::make_unique<MWSector>(MWSector::kKindBlocking))
 {}
 
 MWElementMobile::~MWElementMobile()

@@ -40,7 +40,7 @@ struct PictureHeader {
 bool ReadPictureHeader(VCFile& file, PictureHeader& header, uint32_t& left)
 {
     uint8_t bytes[MWFrameHolder::kPictureHeaderBytes];
-    if (file.Serialize(bytes, sizeof bytes) != VCFILE_NO_ERROR) return false;
+    if (file.Serialize(bytes, sizeof bytes) != VCFileNoError) return false;
     left -= sizeof bytes;
     header.length = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
                     (static_cast<uint32_t>(bytes[3]) << 24);
@@ -88,7 +88,7 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
         // The same file again: its picture block is passed over in one step.
         if (cached->second.blockBytes > left) return -1;
         if (cached->second.blockBytes != 0 &&
-            file.Seek(static_cast<int32_t>(cached->second.blockBytes), 1) != VCFILE_NO_ERROR)
+            file.Seek(static_cast<int32_t>(cached->second.blockBytes), 1) != VCFileNoError)
             return -1;
         return static_cast<int32_t>(cached->second.firstIndex);
     }
@@ -112,7 +112,7 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
         PictureHeader header;
         if (!ReadPictureHeader(file, header, left)) return fail();
         scratch.resize(header.length);
-        if (header.length != 0 && file.Serialize(scratch.data(), header.length) != VCFILE_NO_ERROR)
+        if (header.length != 0 && file.Serialize(scratch.data(), header.length) != VCFileNoError)
             return fail();
         if (!IsPictureWellFormed(scratch.data(), header.length, header.width, header.height))
             return fail();
@@ -254,7 +254,7 @@ int32_t MWFrameHolder::LoadFramesFromResource(VCResourceManager& resources, uint
         VCViewport viewport;
         uint16_t x = 0, y = 0, width = 0, height = 0;
         if (!resources.GetSurface(resourceId, static_cast<int32_t>(picture), surface) ||
-            manager == nullptr || !manager->LockViewport(surface, viewport, VCLockRead)) {
+            manager == nullptr || !manager->LockViewport(surface, viewport, kVCLockRead)) {
             ReportMessage(1, kHolderSource, __LINE__, "Unable to retrieve surface from resource");
         } else {
             std::vector<uint8_t> data;

@@ -229,12 +229,12 @@ void MWPositionInterface::SetViewAreaAndProjection(MWSightObstacle* obstacle)
         return;
     }
     projectionValue = 0;
-    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     if (grid == nullptr) return;
     const int cell = grid->GetCellIndex(groundPoint, layer);
     if (cell < 0) return;
     CursorList<MWSector*> sectors;
-    grid->GatherCellSectors(sectors, cell, MWSector::KindMaterial);
+    grid->GatherCellSectors(sectors, cell, MWSector::kKindMaterial);
     for (int32_t i = 0; i < static_cast<int32_t>(sectors.GetCount()); ++i) {
         const MWSector* sector = *sectors.GetAt(i);
         if (!sector->box.Contains(groundPoint) || !sector->Contains(groundPoint)) continue;
@@ -354,7 +354,7 @@ bool MWPositionInterface::HasArrived() const
     const bool alongMotion = screenMotionVector.Dot(remaining) <= arrivalDistance;
     if (avoiding == 0) return alongMotion;
     if (straightLineCheck != 0) {
-        const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+        const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
         if (grid == nullptr) return false;
         const VCGeoBoundingBox2D body = GetCurrentPosturePosition();
         const VCGeoPoint2D half = body.IsValid() ? VCGeoPoint2D((body.max.x - body.min.x) / 2.0f,
@@ -435,7 +435,7 @@ bool MWPositionInterface::Serialize(VCFile& file)
     }
 
     // References report their own failures; an unknown one reads as none.
-    MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     TransferSector(file, grid, motionArea);
     TransferSector(file, grid, destinationArea);
     if (grid != nullptr) {
@@ -584,7 +584,7 @@ bool MWPositionInterface::IsBlockedByMobile(const VCGeoPoint2D& from, const VCGe
     VCGeoBoundingBox2D swept = PlacedBox(posture, from);
     const VCGeoBoundingBox2D atEnd = PlacedBox(posture, to);
     if (atEnd.IsValid()) swept.IncludeBox(atEnd);
-    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     const VCGeoPoint2D half = HalfExtents(GetCurrentPosturePosition());
     auto& list = const_cast<CursorList<MWElementMobile*>&>(mobiles);
     for (int32_t i = 0; i < static_cast<int32_t>(list.GetCount()); ++i) {
@@ -601,7 +601,7 @@ bool MWPositionInterface::IsBlockedByMobile(const VCGeoPoint2D& from, const VCGe
 bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMobile)
 {
     blockedByMobile = false;
-    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     const VCGeoBoundingBox2D body = GetCurrentPosturePosition();
     const VCGeoPoint2D half = HalfExtents(body);
     VCGeoPoint2D step = groundPoint.Plus(VectorTimesScalar(screenMotionVector, stepLength));
@@ -670,7 +670,7 @@ bool MWPositionInterface::StepWithAvoidance(float stepLength, bool& blockedByMob
 bool MWPositionInterface::CanReachTargetFrom(const VCGeoPoint2D& from,
                                              const VCGeoPoint2D& half) const
 {
-    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     return grid != nullptr && grid->CanMoveStraight(from, targetPoint, layer, half);
 }
 
@@ -718,17 +718,17 @@ void MWPositionInterface::GatherLevelObstacles(const VCGeoBoundingBox2D& searchB
                                                CursorList<MWRepulsivePoint*>& points,
                                                CursorList<MWRepulsiveLine*>& lines) const
 {
-    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     if (grid == nullptr) return;
     CursorList<MWLine*> levelLines;
-    grid->GatherLinesInBox(levelLines, layer, searchBox, MWLine::KindRepulsiveBody);
+    grid->GatherLinesInBox(levelLines, layer, searchBox, MWLine::kKindRepulsiveBody);
     for (MWLine* line : ToVector(levelLines)) {
         auto* repulsive = static_cast<MWRepulsiveLine*>(line);
         const float d = groundPoint.VectorFrom(repulsive->p0).Dot(repulsive->normal);
         if (std::fabs(d) <= repulsive->outerRadius + radius) lines.AddTail(repulsive);
     }
     CursorList<MWPoint*> levelPoints;
-    grid->GatherPointsInBox(levelPoints, layer, searchBox, MWLine::KindRepulsive);
+    grid->GatherPointsInBox(levelPoints, layer, searchBox, MWLine::kKindRepulsive);
     for (MWPoint* point : ToVector(levelPoints)) {
         if ((point->kind & MWRepulsivePoint::kKind) != MWRepulsivePoint::kKind) continue;
         auto* repulsive = static_cast<MWRepulsivePoint*>(point);
@@ -764,7 +764,7 @@ bool MWPositionInterface::DetourObstacles(VCGeoPoint2D& step, float stepLength,
             MWRepulsiveLine* l = *lines.GetAt(0);
             lines.RemoveAt(0);
             const float fromGround = groundPoint.VectorFrom(l->p0).Dot(l->normal);
-            const bool inTheWay = (l->kindBits & MWLine::KindBothSides) != 0 || fromGround >= 0;
+            const bool inTheWay = (l->kindBits & MWLine::kKindBothSides) != 0 || fromGround >= 0;
             const float distance = step.VectorFrom(l->p0).Dot(l->normal);
             if (inTheWay && l->ComputeAvoidPoint(detour, heading, groundPoint, step, stepLength,
                                                  distance, radius)) {
@@ -785,7 +785,7 @@ bool MWPositionInterface::TakeFallbackStep(const VCGeoPoint2D& step, const VCGeo
                                            bool mobilesNear, float stepLength,
                                            VCGeoVector2D& stepVector)
 {
-    const MWFastFindGrid* grid = MWFastFindGrid::Instance;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     const bool reachable = grid != nullptr &&
                            grid->IsPlaceReachable(groundPoint, step, layer, body) &&
                            CanReachTargetFrom(step, half);

@@ -19,8 +19,8 @@
 #include "World/MWSectorRailroad.h"
 #include "World/MWSightObstacle.h"
 
-uint32_t MWSprite::movingMobileCount = 0;
-std::vector<std::string> MWSprite::sharedEntries;
+uint32_t MWSprite::gMovingMobileCount = 0;
+std::vector<std::string> MWSprite::gSharedEntries;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr char kSourcePath[] = "code/Game/Elements/MWSprite.cpp";
 
 MWSprite::MWSprite()
     : firstRows(kAnimationCount, kNoRow), alternateFirstRows(kAnimationCount, kNoRow),
-      frameHolder(MWFrameHolder::gInstance), grid(MWFastFindGrid::Instance)
+      frameHolder(MWFrameHolder::gInstance), grid(MWFastFindGrid::gInstance)
 {}
 
 int32_t MWSprite::OrderId(const MWOrder& order) { return static_cast<int32_t>(order.serial); }

@@ -177,7 +177,7 @@ public:
 
     // Rail-bound mobiles of the level, set by the mobile hunk; the display layer starts below
     // them.
-    static uint32_t movingMobileCount;
+    static uint32_t gMovingMobileCount;
 
 private:
     // One profile as read from a sprite file.
@@ -221,8 +221,8 @@ public:
     // ---------------------------------------------------------------------------------------
     // What the world code reads of the sprite until the element base takes these over.
     void SetAnimation(uint16_t id, bool fromStart);
-    static std::vector<std::string> sharedEntries;
-    static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(sharedEntries.size()); }
+    static std::vector<std::string> gSharedEntries;
+    static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(gSharedEntries.size()); }
     int32_t state = 0;
     uint8_t blend = 0;
     std::string name;

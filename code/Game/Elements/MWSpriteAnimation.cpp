@@ -343,12 +343,12 @@ void MWSprite::SetDepthNear(const MWElementActor* actor, bool behind)
 void MWSprite::ComputeDisplayLayer(int32_t mode)
 {
     ++displayLayerComputations;
-    int32_t level = -static_cast<int32_t>(movingMobileCount);
+    int32_t level = -static_cast<int32_t>(gMovingMobileCount);
     if (grid != nullptr) {
         // Display-order lines lie on layer 0 whatever the sprite's layer.
         CursorList<MWLine*> lines;
         const VCGeoSegment2D below(VCGeoPoint2D(groundPoint.x, 0.0f), groundPoint);
-        grid->GatherLinesAlongSegment(lines, 0, below, MWLine::KindDisplayOrder);
+        grid->GatherLinesAlongSegment(lines, 0, below, MWLine::kKindDisplayOrder);
         for (int32_t i = 0; i < static_cast<int32_t>(lines.GetCount()); ++i) {
             MWLine** line = lines.GetAt(i);
             if (line == nullptr || *line == nullptr) continue;

@@ -113,7 +113,7 @@ bool MWSprite::RenderFrame(const MWSpriteRenderRequest& request)
     MWFrameHolder* holder = HolderOf(frameHolder);
     if (manager == nullptr || holder == nullptr) return false;
     VCViewport viewport;
-    if (!manager->LockViewport(static_cast<VCSurfaceId>(request.surface), viewport, VCLockWrite))
+    if (!manager->LockViewport(static_cast<VCSurfaceId>(request.surface), viewport, kVCLockWrite))
         return false;
 
     uint16_t frame = currentFrame;
@@ -298,7 +298,7 @@ void PaintRuns(MWSprite& sprite, VCSurfaceId surface, uint16_t colour, uint16_t 
     VCDrawManager* manager = DrawManagerOf(sprite.drawManager);
     if (manager == nullptr) return;
     VCViewport viewport;
-    if (!manager->LockViewport(surface, viewport, VCLockRead | VCLockWrite)) return;
+    if (!manager->LockViewport(surface, viewport, kVCLockRead | kVCLockWrite)) return;
     int32_t shift = 0;
     if ((flags & 1u) != 0 && sprite.outlineLeft < thickness) {
         shift = thickness;
@@ -496,7 +496,7 @@ bool MWSprite::IsOpaqueAt(const VCGeoPoint2D& point, VCSurfaceId surface)
           point.y <= corner.y + float(height - 1)))
         return false;
     VCViewport viewport;
-    if (!manager->LockViewport(surface, viewport, VCLockRead | VCLockWrite)) return false;
+    if (!manager->LockViewport(surface, viewport, kVCLockRead | kVCLockWrite)) return false;
     bool opaque = false;
     if (viewport.pixels != nullptr) {
         if (masked != 0) holder->DrawFrame(viewport, picture);

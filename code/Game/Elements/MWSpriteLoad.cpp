@@ -28,7 +28,7 @@ template <typename T>
 bool Read(VCFile& file, T& value)
 {
     T staged{};
-    if (file.Serialize(&staged, sizeof(T)) != VCFILE_NO_ERROR) return false;
+    if (file.Serialize(&staged, sizeof(T)) != VCFileNoError) return false;
     value = staged;
     return true;
 }
@@ -48,7 +48,7 @@ bool ReadName(VCFile& file, std::string& name, uint32_t& consumed)
     uint16_t length = 0;
     if (!Read(file, length) || length > kMaxNameBytes) return false;
     char bytes[kMaxNameBytes];
-    if (length != 0 && file.Serialize(bytes, length) != VCFILE_NO_ERROR) return false;
+    if (length != 0 && file.Serialize(bytes, length) != VCFileNoError) return false;
     name.assign(bytes, length);
     consumed += 2u + length;
     return true;
@@ -125,14 +125,14 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
 {
     VCFile sprite;
     const std::string path = std::string(folder) + "\\" + name;
-    if (sprite.Open(path, VCFile::MODE_READ) != VCFILE_NO_ERROR) {
+    if (sprite.Open(path, VCFile::ModeRead) != VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
     }
     uint8_t header[kHeaderBytes];
-    if (sprite.Serialize(header, sizeof header) != VCFILE_NO_ERROR) {
+    if (sprite.Serialize(header, sizeof header) != VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
@@ -180,7 +180,7 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
                         ProfileTables& out)
 {
     uint8_t record[kProfileBytes];
-    if (sprite.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return false;
+    if (sprite.Serialize(record, sizeof record) != VCFileNoError) return false;
     out.hotX = I32At(record + 88);
     out.hotY = I32At(record + 92);
     const uint16_t rowCount = ProfileRowCount(record);
@@ -195,7 +195,7 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
     std::vector<uint8_t> entries;
     for (uint32_t r = 0; r < rowCount; ++r) {
         uint8_t rowRecord[kRowBytes];
-        if (sprite.Serialize(rowRecord, sizeof rowRecord) != VCFILE_NO_ERROR) return false;
+        if (sprite.Serialize(rowRecord, sizeof rowRecord) != VCFileNoError) return false;
         left -= kRowBytes;
         const uint16_t count = U16At(rowRecord + 4);
         const uint16_t animation = U16At(rowRecord + 20);
@@ -208,7 +208,7 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
                                      static_cast<float>(I32At(rowRecord + 14)));
         entries.resize(static_cast<size_t>(count) * kFrameBytes);
         if (count != 0 && sprite.Serialize(entries.data(), static_cast<uint32_t>(entries.size())) !=
-                              VCFILE_NO_ERROR)
+                              VCFileNoError)
             return false;
         row->frames.resize(count);
         for (uint16_t f = 0; f < count; ++f) {
@@ -238,21 +238,21 @@ bool MWSprite::FindProfile(VCFile& spriteFile, const std::string& profileName)
     uint32_t left = spriteFile.GetBytesLeft();
     for (uint32_t p = 0; p < count; ++p) {
         uint8_t record[kProfileBytes];
-        if (spriteFile.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return false;
+        if (spriteFile.Serialize(record, sizeof record) != VCFileNoError) return false;
         left -= kProfileBytes;
         const char* text = reinterpret_cast<const char*>(record);
         const std::string name(text, strnlen(text, kProfileNameBytes));
         if (name == profileName)
-            return spriteFile.Seek(-static_cast<int32_t>(kProfileBytes), 1) == VCFILE_NO_ERROR;
+            return spriteFile.Seek(-static_cast<int32_t>(kProfileBytes), 1) == VCFileNoError;
         const uint16_t rowCount = ProfileRowCount(record);
         for (uint32_t r = 0; r < rowCount; ++r) {
             uint8_t rowRecord[kRowBytes];
-            if (spriteFile.Serialize(rowRecord, sizeof rowRecord) != VCFILE_NO_ERROR) return false;
+            if (spriteFile.Serialize(rowRecord, sizeof rowRecord) != VCFileNoError) return false;
             left -= kRowBytes;
             const uint32_t skip = kFrameBytes * U16At(rowRecord + 4);
             if (skip > left) return false;
             left -= skip;
-            if (skip != 0 && spriteFile.Seek(static_cast<int32_t>(skip), 1) != VCFILE_NO_ERROR)
+            if (skip != 0 && spriteFile.Seek(static_cast<int32_t>(skip), 1) != VCFileNoError)
                 return false;
         }
     }
@@ -310,7 +310,7 @@ uint32_t MWSprite::ReadPlacement(VCFile& file, int32_t mode)
 uint32_t MWSprite::ReadActorPlacement(VCFile& file)
 {
     uint8_t record[30];
-    if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
+    if (file.Serialize(record, sizeof record) != VCFileNoError) return 0;
     const RawBox standing = CheckedPathBox(record, 0, "");
     standingBoxIndex = record[0];
     standingBox = standing.Centred();
@@ -343,7 +343,7 @@ uint32_t MWSprite::ReadActorPlacement(VCFile& file)
 uint32_t MWSprite::ReadEffectPlacement(VCFile& file)
 {
     uint8_t record[6];
-    if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
+    if (file.Serialize(record, sizeof record) != VCFileNoError) return 0;
     const float height = U16At(record + 4);
     worldPoint =
         MWVector3D(U16At(record) + hotPoint.x, U16At(record + 2) + hotPoint.y + height, height);
@@ -356,14 +356,14 @@ uint32_t MWSprite::ReadEffectPlacement(VCFile& file)
 uint32_t MWSprite::ReadObjectPlacement(VCFile& file)
 {
     uint8_t head[3];
-    if (file.Serialize(head, sizeof head) != VCFILE_NO_ERROR) return 0;
+    if (file.Serialize(head, sizeof head) != VCFileNoError) return 0;
     placed = head[0] == 0 ? 1 : 0;
     ownerIndex = U16At(head + 1);
     SetTopLeft(VCGeoPoint2D(0.0f, 0.0f));
     uint32_t consumed = sizeof head;
     if (placed != 0) {
         uint8_t record[14];
-        if (file.Serialize(record, sizeof record) != VCFILE_NO_ERROR) return 0;
+        if (file.Serialize(record, sizeof record) != VCFileNoError) return 0;
         consumed += sizeof record;
         SetTopLeft(VCGeoPoint2D(U16At(record), U16At(record + 2)));
         UpdateAnchor();

@@ -227,7 +227,7 @@ void MWSprite::PrepareJump(uint32_t animation, const MWLocation& target,
     if (target.area != nullptr && !target.area->Contains(landing)) landing = from;
 
     MWSightObstacle* obstacle = nullptr;
-    if (target.area != nullptr && (target.area->kindBits & MWSector::KindWalkable) != 0)
+    if (target.area != nullptr && (target.area->kindBits & MWSector::kKindWalkable) != 0)
         obstacle = static_cast<MWSectorMotionArea*>(target.area)->FindObstacleAt(landing);
     float landingZ = 0.0f;
     if (obstacle != nullptr) {

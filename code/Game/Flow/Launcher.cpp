@@ -83,12 +83,12 @@ class GameMission : public LauncherMission {
 public:
     GameMission(const std::string& levelName, VCThreadedInput* input, MWSound* sound,
                 VCResourceManager* resources)
-        : game(std::make_unique<MWGame>(levelName, input, sound, resources))
+        : m_game(std::make_unique<MWGame>(levelName, input, sound, resources))
     {}
-    uint32_t Run() override { return game->Run(); }
+    uint32_t Run() override { return m_game->Run(); }
 
 private:
-    std::unique_ptr<MWGame> game;
+    std::unique_ptr<MWGame> m_game;
 };
 
 std::unique_ptr<LauncherMission> MakeGameMission(const std::string& levelName,
@@ -199,8 +199,8 @@ void WaitForKeyPress(uint16_t key, VCSurfaceId surface)
         const bool pressed = key < keys.size() && keys[key] != 0;
         if (WindowFocused) {
             VCDrawManager* draw = VCDrawManager::gInstance;
-            if (redraw && draw != nullptr && surface != VCScreenSurfaceId)
-                draw->Blit(surface, nullptr, VCScreenSurfaceId, nullptr, 0);
+            if (redraw && draw != nullptr && surface != kVCScreenSurfaceId)
+                draw->Blit(surface, nullptr, kVCScreenSurfaceId, nullptr, 0);
             redraw = false;
             if (draw != nullptr)
                 draw->Flip();
@@ -230,7 +230,7 @@ public:
     int Main();
 
 private:
-    bool Quit() const { return settings.quitRequested != 0 || QuitRequested; }
+    bool Quit() const { return m_settings.quitRequested != 0 || QuitRequested; }
     void CreateCampaignAndSettings();
     void CreateLongLivedObjects();
     void LoadCampaignAndResources();
@@ -249,34 +249,34 @@ private:
     void FinishCampaign();
     void ShutDown();
 
-    LauncherMissionFactory makeMission = nullptr;
-    MWCampaign campaign;
-    GameSettings& settings = GameSettings::Current();
-    VCDrawManager* drawManager = nullptr;
-    VCResourceManager* resources = nullptr;
-    VCThreadedInput* input = nullptr;
-    MWMenu* menu = nullptr;
-    MWSound* sound = nullptr;
-    MWPlayerProfile* profile = nullptr;
-    bool menuMode = false;
-    bool playCinematic = true;
-    bool backToMainMenu = false;
-    bool exitSlideShow = true;
+    LauncherMissionFactory m_makeMission = nullptr;
+    MWCampaign m_campaign;
+    GameSettings& m_settings = GameSettings::Current();
+    VCDrawManager* m_drawManager = nullptr;
+    VCResourceManager* m_resources = nullptr;
+    VCThreadedInput* m_input = nullptr;
+    MWMenu* m_menu = nullptr;
+    MWSound* m_sound = nullptr;
+    MWPlayerProfile* m_profile = nullptr;
+    bool m_menuMode = false;
+    bool m_playCinematic = true;
+    bool m_backToMainMenu = false;
+    bool m_exitSlideShow = true;
 };
 
 int GameLauncher::Main()
 {
     ShellSetFocusHook(GameFocusRegained);
-    makeMission = gMissionFactory ? gMissionFactory : MakeGameMission;
+    m_makeMission = gMissionFactory ? gMissionFactory : MakeGameMission;
     CreateCampaignAndSettings();
     CreateLongLivedObjects();
     LoadCampaignAndResources();
     StartInputAndLogos();
     while (!Quit()) {
         // Main menu.
-        playCinematic = true;
-        if (menuMode && !menu->RunMainMenu()) settings.quitRequested = 1;
-        profile = MWPlayerProfileManager::GetActiveProfile();
+        m_playCinematic = true;
+        if (m_menuMode && !m_menu->RunMainMenu()) m_settings.quitRequested = 1;
+        m_profile = MWPlayerProfileManager::GetActiveProfile();
         if (Quit()) break;
         if (!ChooseMission()) continue;
         PlayMissions();
@@ -291,7 +291,7 @@ void GameLauncher::CreateCampaignAndSettings()
 {
     Note("create campaign");
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
-    settings.StoreStartValues(Edition, GetPrefPath());
+    m_settings.StoreStartValues(Edition, GetPrefPath());
     Note("store settings");
     SDL_Log("Launcher: edition %d, language %d", static_cast<int>(Edition), LauncherLanguageId());
     AddEditionSearchPaths(Edition, LauncherLanguageId());
@@ -300,83 +300,83 @@ void GameLauncher::CreateCampaignAndSettings()
 // 6 to 9: the long-lived objects and the screen.
 void GameLauncher::CreateLongLivedObjects()
 {
-    drawManager = new VCDrawManager();
+    m_drawManager = new VCDrawManager();
     Note("create draw manager");
     MWPlayerProfileManager::Load();
     Note("load profiles");
-    resources = new VCResourceManager();
+    m_resources = new VCResourceManager();
     Note("create resources");
-    input = new VCThreadedInput();
-    gInput = input;
+    m_input = new VCThreadedInput();
+    gInput = m_input;
     Note("create input");
-    menu = new MWMenu();
+    m_menu = new MWMenu();
     Note("create menu");
-    profile = MWPlayerProfileManager::GetActiveProfile();
-    const VCGeoVector2D resolution = profile->graphicConfig.resolution;
-    drawManager->Initialize(static_cast<uint16_t>(resolution.x),
-                            static_cast<uint16_t>(resolution.y), 1);
+    m_profile = MWPlayerProfileManager::GetActiveProfile();
+    const VCGeoVector2D resolution = m_profile->graphicConfig.resolution;
+    m_drawManager->Initialize(static_cast<uint16_t>(resolution.x),
+                              static_cast<uint16_t>(resolution.y), 1);
 }
 
 // 10 to 13: campaign file, first mission, sound, resource files.
 void GameLauncher::LoadCampaignAndResources()
 {
-    campaign.Load(Edition == 2 ? "Data\\Configuration\\demo.cpg"
-                               : "Data\\Configuration\\Ridge.cpg");
-    menuMode = settings.levelName == kNoLevel;
-    if (menuMode) campaign.SelectMission(MWCampaign::kFirstMission, settings.levelName);
-    sound = new MWSound();
+    m_campaign.Load(Edition == 2 ? "Data\\Configuration\\demo.cpg"
+                                 : "Data\\Configuration\\Ridge.cpg");
+    m_menuMode = m_settings.levelName == kNoLevel;
+    if (m_menuMode) m_campaign.SelectMission(MWCampaign::kFirstMission, m_settings.levelName);
+    m_sound = new MWSound();
     Note("create sound");
-    if (!sound->ApplyProfileSettings())
+    if (!m_sound->ApplyProfileSettings())
         ReportMessage(1, kSourcePath, 817, "WARNING: sound initialisation failed");
     for (const char* file : {"Data\\Interface\\default.res", "Data\\Interface\\Texts.res",
                              "Data\\Sounds\\Expressions\\Expressions.res"})
-        resources->LoadResourceFile(file);
+        m_resources->LoadResourceFile(file);
 }
 
 // 14 to 16: cursor, input, the logos.
 void GameLauncher::StartInputAndLogos()
 {
-    const VCGeoVector2D resolution = profile->graphicConfig.resolution;
-    input->SetCursorTarget(VCScreenSurfaceId);
-    input->SetCursorShown(settings.hideCursor == 0 ? 1 : 0);
-    input->SetCursorPoint(VCGeoPoint2D(0.0f, 0.0f), VCGeoPoint2D(0.0f, 0.0f));
-    input->Start();
-    input->SetCursor(kMenuCursor, 1);
+    const VCGeoVector2D resolution = m_profile->graphicConfig.resolution;
+    m_input->SetCursorTarget(kVCScreenSurfaceId);
+    m_input->SetCursorShown(m_settings.hideCursor == 0 ? 1 : 0);
+    m_input->SetCursorPoint(VCGeoPoint2D(0.0f, 0.0f), VCGeoPoint2D(0.0f, 0.0f));
+    m_input->Start();
+    m_input->SetCursor(kMenuCursor, 1);
     ScreenCentrePoint = VCGeoPoint2D(resolution.x * 0.5f, resolution.y * 0.5f);
-    settings.quitRequested = 0;
-    input->SetInputActive(0);
-    campaign.PlayPublisherLogo();
-    campaign.PlayDeveloperLogo();
-    campaign.PlayDemoCinematic();
-    input->SetInputActive(1);
+    m_settings.quitRequested = 0;
+    m_input->SetInputActive(0);
+    m_campaign.PlayPublisherLogo();
+    m_campaign.PlayDeveloperLogo();
+    m_campaign.PlayDemoCinematic();
+    m_input->SetInputActive(1);
 }
 
 // The mission menu picks the mission (or a save of one); false when it was left for the main
 // menu.
 bool GameLauncher::ChooseMission()
 {
-    if (menuMode && !menu->RunMissionMenu(0)) return false;
-    backToMainMenu = false;
-    if (!menuMode) return true;
+    if (m_menuMode && !m_menu->RunMissionMenu(0)) return false;
+    m_backToMainMenu = false;
+    if (!m_menuMode) return true;
     bool selected;
-    if (menu->saveRequest == MWMenu::kLoadRequest) {
-        selected =
-            campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName, menu->missionIndex);
-        profile->SetCurrentMission(menu->missionIndex);
-        playCinematic = false;
-        if (menu->saveFileName.empty()) menu->saveRequest = 0;
+    if (m_menu->saveRequest == MWMenu::kLoadRequest) {
+        selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
+                                            m_menu->missionIndex);
+        m_profile->SetCurrentMission(m_menu->missionIndex);
+        m_playCinematic = false;
+        if (m_menu->saveFileName.empty()) m_menu->saveRequest = 0;
     } else {
-        selected = campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName,
-                                          profile->currentMission);
+        selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
+                                            m_profile->currentMission);
     }
     // No such mission: nothing to play.
-    if (!selected) settings.levelName.clear();
+    if (!selected) m_settings.levelName.clear();
     return true;
 }
 
 void GameLauncher::PlayMissions()
 {
-    while (!backToMainMenu && !Quit()) {
+    while (!m_backToMainMenu && !Quit()) {
         const MissionStart start = StartMission();
         if (start == MissionStart::Stop) break;
         if (start == MissionStart::Play) RunMission();
@@ -385,25 +385,25 @@ void GameLauncher::PlayMissions()
 
 GameLauncher::MissionStart GameLauncher::StartMission()
 {
-    if (menuMode) {
+    if (m_menuMode) {
         const uint8_t wasActive = gInputActive;
-        input->SetInputActive(0);
-        if (playCinematic) campaign.PlayCurrentCinematic();
-        campaign.PlayCurrentSlideShow();
-        input->SetInputActive(wasActive);
+        m_input->SetInputActive(0);
+        if (m_playCinematic) m_campaign.PlayCurrentCinematic();
+        m_campaign.PlayCurrentSlideShow();
+        m_input->SetInputActive(wasActive);
     }
-    if (Edition == 2 && settings.levelName != kDemoLevel) {
-        settings.quitRequested = 1;
+    if (Edition == 2 && m_settings.levelName != kDemoLevel) {
+        m_settings.quitRequested = 1;
         return MissionStart::Stop;
     }
-    if (!settings.levelName.empty()) return MissionStart::Play;
+    if (!m_settings.levelName.empty()) return MissionStart::Play;
     // Past the last mission there is nothing to play: never spin here.
-    if (!campaign.SelectMission(MWCampaign::kNextMission, settings.levelName)) {
-        settings.levelName.clear();
-        if (menuMode)
-            backToMainMenu = true;
+    if (!m_campaign.SelectMission(MWCampaign::kNextMission, m_settings.levelName)) {
+        m_settings.levelName.clear();
+        if (m_menuMode)
+            m_backToMainMenu = true;
         else
-            settings.quitRequested = 1;
+            m_settings.quitRequested = 1;
     }
     return MissionStart::NextLevel;
 }
@@ -411,46 +411,47 @@ GameLauncher::MissionStart GameLauncher::StartMission()
 void GameLauncher::RunMission()
 {
     std::unique_ptr<LauncherMission> mission =
-        makeMission(std::string(settings.levelName), input, sound, resources);
-    Note("mission " + settings.levelName);
+        m_makeMission(std::string(m_settings.levelName), m_input, m_sound, m_resources);
+    Note("mission " + m_settings.levelName);
     if (MWGameInputTranslator* translator = MWGameInputTranslator::Current())
         translator->ResetKeys();
-    profile->StartPlayTime();
+    m_profile->StartPlayTime();
     const uint32_t result = mission->Run();
     Note("result " + std::to_string(result));
     ApplyMissionResult(result);
-    profile->StopPlayTime();
+    m_profile->StopPlayTime();
     MWPlayerProfileManager::Save();
     mission.reset();
     Note("delete mission");
-    menu->objectives.clear();
+    m_menu->objectives.clear();
 }
 
 void GameLauncher::ApplyMissionResult(uint32_t result)
 {
     switch (result) {
     case MWGame::kRestart:
-        if (menu->saveFileName.empty()) menu->saveRequest = 0;
-        playCinematic = false;
+        if (m_menu->saveFileName.empty()) m_menu->saveRequest = 0;
+        m_playCinematic = false;
         break;
     case MWGame::kWon:
-        profile->AdvanceMission();
-        if (profile->currentMission < campaign.missions.size()) {
-            campaign.SelectMission(MWCampaign::kNextMission, settings.levelName);
-            playCinematic = true;
+        m_profile->AdvanceMission();
+        if (m_profile->currentMission < m_campaign.missions.size()) {
+            m_campaign.SelectMission(MWCampaign::kNextMission, m_settings.levelName);
+            m_playCinematic = true;
         } else {
             FinishCampaign();
         }
         break;
     case MWGame::kQuit:
-        backToMainMenu = true;
-        if (!menuMode) settings.quitRequested = 1;
+        m_backToMainMenu = true;
+        if (!m_menuMode) m_settings.quitRequested = 1;
         break;
     case MWGame::kLoadOtherMission:
-        profile->SetCurrentMission(menu->missionIndex);
-        campaign.SelectMission(MWCampaign::kMissionAt, settings.levelName, menu->missionIndex);
-        if (menu->saveFileName.empty()) menu->saveRequest = 0;
-        playCinematic = false;
+        m_profile->SetCurrentMission(m_menu->missionIndex);
+        m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
+                                 m_menu->missionIndex);
+        if (m_menu->saveFileName.empty()) m_menu->saveRequest = 0;
+        m_playCinematic = false;
         break;
     default: break;
     }
@@ -459,31 +460,31 @@ void GameLauncher::ApplyMissionResult(uint32_t result)
 // The last mission won: the outro, the winners' slide show and the credits.
 void GameLauncher::FinishCampaign()
 {
-    input->SetInputActive(0);
-    campaign.PlayOutro();
-    campaign.PlaySlideShow(campaign.slideWin, campaign.finalSlideDelay);
-    campaign.PlayCredits();
-    input->SetInputActive(1);
-    backToMainMenu = true;
-    exitSlideShow = false;
-    playCinematic = true;
+    m_input->SetInputActive(0);
+    m_campaign.PlayOutro();
+    m_campaign.PlaySlideShow(m_campaign.slideWin, m_campaign.finalSlideDelay);
+    m_campaign.PlayCredits();
+    m_input->SetInputActive(1);
+    m_backToMainMenu = true;
+    m_exitSlideShow = false;
+    m_playCinematic = true;
 }
 
 void GameLauncher::ShutDown()
 {
-    input->SetInputActive(0);
-    if (exitSlideShow) campaign.PlaySlideShow(campaign.slideExit, campaign.finalSlideDelay);
-    input->Stop();
-    delete menu;
+    m_input->SetInputActive(0);
+    if (m_exitSlideShow) m_campaign.PlaySlideShow(m_campaign.slideExit, m_campaign.finalSlideDelay);
+    m_input->Stop();
+    delete m_menu;
     Note("delete menu");
     gInput = nullptr;
-    delete input;
+    delete m_input;
     Note("delete input");
-    delete resources;
+    delete m_resources;
     Note("delete resources");
-    delete sound;
+    delete m_sound;
     Note("delete sound");
-    delete drawManager;
+    delete m_drawManager;
     Note("delete draw manager");
     ShellSetFocusHook(nullptr);
 }

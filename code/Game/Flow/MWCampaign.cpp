@@ -50,7 +50,7 @@ bool MWCampaign::Load(const std::string& path)
     fileName = path;
     currentMission = 0;
     VCFile file;
-    if (file.Open(path, VCFile::MODE_READ) != VCFILE_NO_ERROR) {
+    if (file.Open(path, VCFile::ModeRead) != VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__, "Unable to open campaign file %s", path.c_str());
         return false;
     }

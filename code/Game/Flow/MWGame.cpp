@@ -87,9 +87,9 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     blinkActive = 0;
     blinkCount = blinkFrames = 0;
     if (settings.screenThumbnail != 0 && drawManager != nullptr)
-        screenThumbnail.Create(*drawManager, "Marshwind.avi", VCScreenSurfaceId,
+        screenThumbnail.Create(*drawManager, "Marshwind.avi", kVCScreenSurfaceId,
                                settings.thumbnailScale);
-    if (input != nullptr) input->SetCursorTarget(VCScreenSurfaceId);
+    if (input != nullptr) input->SetCursorTarget(kVCScreenSurfaceId);
     if (settings.createViewSurface != 0 && drawManager != nullptr)
         drawManager->CreateViewSurface(VCGeoBoundingBox2D(0.0f, 0.0f, screenWidth, screenHeight));
 
@@ -101,7 +101,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     ReportMessage(1, kSourcePath, __LINE__, "Using state file named %s", levelName.c_str());
     levelLoaded = engine->LoadLevel(levelName);
     if (input != nullptr) input->SetInputActive(1);
-    ui.SetDrawTarget(VCScreenSurfaceId);
+    ui.SetDrawTarget(kVCScreenSurfaceId);
 
     // The head-up display: selection buttons of absent members are disabled; the "Reload
     // Pannel" window starts hidden.
@@ -204,7 +204,7 @@ void MWGame::WriteScreenshot(GameInput& g, VCPicture& picture)
         // The demo leaves the whole-level picture empty.
         if (Edition != 2) engine->RenderWholeLevel(picture, g);
     } else if (drawManager != nullptr) {
-        picture.GrabSurface(*drawManager, VCScreenSurfaceId);
+        picture.GrabSurface(*drawManager, kVCScreenSurfaceId);
     }
     if (g.modifierHeld != 0) picture.MedianFilter(3, 3);
     char name[32];
@@ -492,7 +492,7 @@ void MWGame::ApplyMenuSettings(RunState& s)
     }
     engine->ApplyProfileSettings();
     engine->cursorBusy = 0;
-    ui.SetDrawTarget(VCScreenSurfaceId);
+    ui.SetDrawTarget(kVCScreenSurfaceId);
     SetInputActive(0);
     ui.SetMousePoint(ScreenCentrePoint);
     ClearInputEvents();
@@ -772,7 +772,7 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
     bool ok = true;
     const auto field = [&](auto& value) {
         if (!ok) return;
-        if (file.Serialize(&value, sizeof(value)) != VCFILE_NO_ERROR) {
+        if (file.Serialize(&value, sizeof(value)) != VCFileNoError) {
             ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
                           file.GetErrorText().c_str());
             ok = false;

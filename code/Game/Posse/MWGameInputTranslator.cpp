@@ -14,21 +14,21 @@ MWGameInputTranslator* gCurrent = nullptr;
 constexpr uint8_t kActionSlots[18] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 14, 13, 15, 23, 28, 29, 30};
 
 enum Slot : uint8_t {
-    kSelectAll = 11,
-    kDeselectAll = 12,
-    kRunPlans = 16,
-    kCancelPlans = 17,
-    kWatch = 18,
-    kCycleBeacon = 19,
-    kHudToggle = 20,
-    kDefaultMode = 21,
-    kModifier = 22,
-    kZoomIn = 24,
-    kZoomOut = 25,
-    kMenu = 26,
-    kQuickSave = 27,
-    kQuickLoad = 28,
-    kPause = 30,
+    SelectAll = 11,
+    DeselectAll = 12,
+    RunPlans = 16,
+    CancelPlans = 17,
+    Watch = 18,
+    CycleBeacon = 19,
+    HudToggle = 20,
+    DefaultMode = 21,
+    Modifier = 22,
+    ZoomIn = 24,
+    ZoomOut = 25,
+    Menu = 26,
+    QuickSave = 27,
+    QuickLoad = 28,
+    Pause = 30,
 };
 
 bool CutSceneRunning()
@@ -119,43 +119,43 @@ const GameInput& MWGameInputTranslator::TranslateKeys(uint8_t* keys)
     r.modifierHeld = r.watchMode = r.defaultModeHeld = 0;
     r.cycleBeacon = r.deselectAll = r.pauseToggle = 0;
 
-    if (Down(keys, slots[kMenu])) {
+    if (Down(keys, slots[Menu])) {
         r.menuKeyHeld = 1;
     } else {
-        if (Released(keys, slots[kMenu])) r.menuRequested ^= 1;
+        if (Released(keys, slots[Menu])) r.menuRequested ^= 1;
         r.menuKeyHeld = 0;
     }
     if (keys[kKeyF11] != 0 && keys[kKeyLeftShift] != 0) {
         r.commandLineOpen ^= 1;
         keys[kKeyF11] = keys[kKeyLeftShift] = 0;
     }
-    if (Released(keys, slots[kPause])) r.pauseToggle = 1;
+    if (Released(keys, slots[Pause])) r.pauseToggle = 1;
     if (CutSceneRunning()) {
         std::memcpy(previousKeys.data(), keys, kKeyCount);
         return r;
     }
-    if (Released(keys, slots[kHudToggle])) {
+    if (Released(keys, slots[HudToggle])) {
         hudToggleLatch ^= 1;
         r.hudToggle = hudToggleLatch;
     }
-    if (Down(keys, slots[kModifier])) r.modifierHeld = 1;
-    r.runPlans = Released(keys, slots[kRunPlans]);
-    r.quickSave = Released(keys, slots[kQuickSave]);
-    r.quickLoad = Released(keys, slots[kQuickLoad]);
-    r.cancelPlans = Released(keys, slots[kCancelPlans]);
+    if (Down(keys, slots[Modifier])) r.modifierHeld = 1;
+    r.runPlans = Released(keys, slots[RunPlans]);
+    r.quickSave = Released(keys, slots[QuickSave]);
+    r.quickLoad = Released(keys, slots[QuickLoad]);
+    r.cancelPlans = Released(keys, slots[CancelPlans]);
     r.screenshot = Released(keys, kKeySysRq);
-    r.cycleBeacon = Released(keys, slots[kCycleBeacon]);
-    if (Released(keys, slots[kDeselectAll])) r.deselectAll = 1;
-    r.selectAll = Released(keys, slots[kSelectAll]);
-    r.watchMode = Down(keys, slots[kWatch]) || r.watchLatched != 0;
-    if (Down(keys, slots[kDefaultMode])) r.defaultModeHeld = 1;
+    r.cycleBeacon = Released(keys, slots[CycleBeacon]);
+    if (Released(keys, slots[DeselectAll])) r.deselectAll = 1;
+    r.selectAll = Released(keys, slots[SelectAll]);
+    r.watchMode = Down(keys, slots[Watch]) || r.watchLatched != 0;
+    if (Down(keys, slots[DefaultMode])) r.defaultModeHeld = 1;
     if (Down(keys, kKeyLeft)) r.scrollLeft = 1;
     if (Down(keys, kKeyRight)) r.scrollRight = 1;
     if (Down(keys, kKeyUp)) r.scrollUp = 1;
     if (Down(keys, kKeyDown)) r.scrollDown = 1;
     zoomKeyDown = 0;
-    if (Down(keys, slots[kZoomOut])) r.zoomOut = zoomKeyDown = 1;
-    if (Down(keys, slots[kZoomIn])) r.zoomIn = zoomKeyDown = 1;
+    if (Down(keys, slots[ZoomOut])) r.zoomOut = zoomKeyDown = 1;
+    if (Down(keys, slots[ZoomIn])) r.zoomIn = zoomKeyDown = 1;
     std::memcpy(previousKeys.data(), keys, kKeyCount);
     return r;
 }

@@ -12,9 +12,9 @@ MWElement* CurrentScriptElement::GetElement() { return MWElement::FromHandle(gCu
 
 void CurrentScriptElement::Set(uint32_t handle) { gCurrent = handle; }
 
-CurrentScriptElement::Scope::Scope(const MWElement* element) : previous(gCurrent)
+CurrentScriptElement::Scope::Scope(const MWElement* element) : m_previous(gCurrent)
 {
     gCurrent = element != nullptr ? element->GetHandle() : 0;
 }
 
-CurrentScriptElement::Scope::~Scope() { gCurrent = previous; }
+CurrentScriptElement::Scope::~Scope() { gCurrent = m_previous; }

@@ -22,6 +22,6 @@ public:
         ~Scope();
 
     private:
-        uint32_t previous;
+        uint32_t m_previous;
     };
 };

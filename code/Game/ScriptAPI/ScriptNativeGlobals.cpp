@@ -3,8 +3,8 @@
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptStringTable.h"
 
-MWEngine* ScriptNativeGlobals::engine = nullptr;
-int32_t ScriptNativeGlobals::stepIndex = 0;
+MWEngine* ScriptNativeGlobals::gEngine = nullptr;
+int32_t ScriptNativeGlobals::gStepIndex = 0;
 
 void ScriptNativeGlobals::ClearTables()
 {

@@ -12,8 +12,8 @@ class MWEngine;
 
 class ScriptNativeGlobals {
 public:
-    static MWEngine* engine;
-    static int32_t stepIndex;
+    static MWEngine* gEngine;
+    static int32_t gStepIndex;
     // Empties the script strings and script actors (and later the API's other tables).
     static void ClearTables();
 };

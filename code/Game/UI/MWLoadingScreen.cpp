@@ -1,20 +1,20 @@
 #include "UI/MWLoadingScreen.h"
 
-uint16_t MWLoadingScreen::total = 0;
-float MWLoadingScreen::progress = 0.0f;
-uint16_t MWLoadingScreen::step = 0;
-bool MWLoadingScreen::open = false;
-uint32_t MWLoadingScreen::refreshCount = 0;
+uint16_t MWLoadingScreen::gTotal = 0;
+float MWLoadingScreen::gProgress = 0.0f;
+uint16_t MWLoadingScreen::gStep = 0;
+bool MWLoadingScreen::gOpen = false;
+uint32_t MWLoadingScreen::gRefreshCount = 0;
 
 void MWLoadingScreen::Open(uint16_t newTotal)
 {
-    total = newTotal;
-    progress = 0.0f;
-    step = 0;
-    open = true;
-    refreshCount = 0;
+    gTotal = newTotal;
+    gProgress = 0.0f;
+    gStep = 0;
+    gOpen = true;
+    gRefreshCount = 0;
 }
 
-void MWLoadingScreen::Refresh() { ++refreshCount; }
+void MWLoadingScreen::Refresh() { ++gRefreshCount; }
 
-void MWLoadingScreen::Finish() { open = false; }
+void MWLoadingScreen::Finish() { gOpen = false; }

@@ -13,9 +13,9 @@ public:
     static void Refresh();
     static void Finish();
 
-    static uint16_t total;
-    static float progress;
-    static uint16_t step;
-    static bool open;
-    static uint32_t refreshCount;
+    static uint16_t gTotal;
+    static float gProgress;
+    static uint16_t gStep;
+    static bool gOpen;
+    static uint32_t gRefreshCount;
 };

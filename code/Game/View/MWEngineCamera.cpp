@@ -208,7 +208,7 @@ void MWEngine::EndZoomTransition()
     const VCSurfaceId finished = viewState.fadeSurfaces[1];
     const VCSurfaceId own = viewState.fadeSurfaces[zoomingIn ? 0 : 1];
     if (drawManager != nullptr) {
-        if (finished != 0) drawManager->Blit(finished, nullptr, VCScreenSurfaceId, nullptr, 0);
+        if (finished != 0) drawManager->Blit(finished, nullptr, kVCScreenSurfaceId, nullptr, 0);
         if (own != 0 && own != viewSurface) drawManager->DeleteSurface(own);
     }
     viewState.fadeSurfaces = {};

@@ -47,7 +47,7 @@ constexpr uint32_t kNoText = 0xFFFFFFFFu;
 
 bool IsBuilding(const MWSector* sector)
 {
-    return sector != nullptr && (sector->kindBits & MWSector::KindBuilding) != 0;
+    return sector != nullptr && (sector->kindBits & MWSector::kKindBuilding) != 0;
 }
 
 bool IsPlayerCharacter(const MWElement& element) { return (element.kind & 0xF) == 0xF; }
@@ -122,10 +122,10 @@ void MWEngine::DrawFrame(GameInput& input)
         [[fallthrough]];
     case kViewRedraw:
         DrawBackground(viewSurface);
-        backgroundValid = FrameBlitTo(viewSurface, nullptr, VCScreenSurfaceId, nullptr) ? 1 : 0;
+        backgroundValid = FrameBlitTo(viewSurface, nullptr, kVCScreenSurfaceId, nullptr) ? 1 : 0;
         break;
     case kViewUnchanged:
-        FrameBlitTo(viewSurface, nullptr, VCScreenSurfaceId, nullptr);
+        FrameBlitTo(viewSurface, nullptr, kVCScreenSurfaceId, nullptr);
         backgroundValid = 1;
         break;
     case kViewZoomStart:
@@ -145,7 +145,7 @@ void MWEngine::DrawFrame(GameInput& input)
     if (drawn) {
         previousCamera = cameraPosition;
         savedZoom = zoom;
-        DrawWorld(VCScreenSurfaceId, input);
+        DrawWorld(kVCScreenSurfaceId, input);
     }
 
     if (sound != nullptr) {
@@ -179,7 +179,7 @@ void MWEngine::StartZoom(GameInput& input)
         // A: the picture as it stands; B: the view surface, with the new background.
         surfaceA = drawManager != nullptr
                        ? drawManager->CreateSurface(width, height, kViewSurfaceFlags)
-                       : VCInvalidSurfaceId;
+                       : kVCInvalidSurfaceId;
         surfaceB = viewSurface;
         DrawBackground(surfaceA);
         DrawWorld(surfaceA, input);
@@ -221,7 +221,7 @@ void MWEngine::StartZoom(GameInput& input)
         surfaceA = viewSurface;
         surfaceB = drawManager != nullptr
                        ? drawManager->CreateSurface(width, height, kViewSurfaceFlags)
-                       : VCInvalidSurfaceId;
+                       : kVCInvalidSurfaceId;
         DrawBackground(viewSurface);
         FrameBlitTo(viewSurface, nullptr, surfaceB, nullptr);
         DrawWorld(viewSurface, input);
@@ -264,13 +264,13 @@ void MWEngine::StepZoom(GameInput& input)
     }
     const VCGeoBoundingBox2D from(corner.x, corner.y, corner.x + map.x * t, corner.y + map.y * t);
     const VCGeoBoundingBox2D to(0.0f, 0.0f, map.x, map.y);
-    FrameBlitTo(surfaceA, &from, VCScreenSurfaceId, &to);
+    FrameBlitTo(surfaceA, &from, kVCScreenSurfaceId, &to);
 
     ++transitionStep;
     if (transitionStep != m_framePass.transitionStepCount) return;
 
     transitionRunning = 0;
-    FrameBlitTo(surfaceB, nullptr, VCScreenSurfaceId, nullptr);
+    FrameBlitTo(surfaceB, nullptr, kVCScreenSurfaceId, nullptr);
     if (zoomingIn) {
         if (drawManager != nullptr) drawManager->DeleteSurface(surfaceA);
         viewState.zoomPending[0] = 0;
@@ -281,7 +281,7 @@ void MWEngine::StepZoom(GameInput& input)
         backgroundValid = 0;
     }
     viewState.fadeSurfaces = {};
-    DrawWorld(VCScreenSurfaceId, input);
+    DrawWorld(kVCScreenSurfaceId, input);
     previousCamera = cameraPosition;
     savedZoom = zoom;
 }
@@ -357,7 +357,7 @@ bool MWEngine::DrawSelectionMarks(VCSurfaceId target, const VCGeoBoundingBox2D& 
         if (sprite.posture == MWPositionInterface::kPostureMounted) ridesHorse = true;
         // Inside a building the mark would be hidden: its doors light up instead.
         auto* area = dynamic_cast<MWSectorMotionArea*>(sprite.motionArea);
-        if (area != nullptr && (area->kindBits & MWSector::KindBuilding) != 0)
+        if (area != nullptr && (area->kindBits & MWSector::kKindBuilding) != 0)
             area->DrawOpenDoors();
         else if (sprite.posture != MWPositionInterface::kPostureLyingNoPathBox)
             selectionMark.Draw(target, zoom, box, sprite.GetPosition(), sprite.displayLayer, 0);
@@ -401,7 +401,7 @@ void MWEngine::DrawShotTraces(const VCGeoBoundingBox2D& box)
         if (!box.Contains(ground) || drawManager == nullptr) continue;
         const float x = zoom * (point.x - cameraPosition.x);
         const float y = zoom * (point.y - point.z - cameraPosition.y);
-        drawManager->DrawLine(VCScreenSurfaceId, VCGeoPoint2D(x - 1.0f, y),
+        drawManager->DrawLine(kVCScreenSurfaceId, VCGeoPoint2D(x - 1.0f, y),
                               VCGeoPoint2D(x + 1.0f, y), 0);
     }
     m_framePass.shotTraces = std::move(m_framePass.nextShotTraces);
@@ -413,11 +413,11 @@ void MWEngine::DrawHoverHighlight()
     MWSector* hovered = hoveredSector >= 0 && hoveredSector <= 0xFFFF
                             ? grid.GetSector(static_cast<uint16_t>(hoveredSector))
                             : nullptr;
-    if (hovered != nullptr && (hovered->kindBits & MWSector::KindDoor) != 0) {
+    if (hovered != nullptr && (hovered->kindBits & MWSector::kKindDoor) != 0) {
         auto* door = dynamic_cast<MWSectorDoor*>(hovered);
         MWConnection* connection = door != nullptr ? door->connection : nullptr;
-        if (connection != nullptr && (connection->kind == MWConnection::KindBuilding ||
-                                      connection->kind == MWConnection::KindBuildingNoCivilians)) {
+        if (connection != nullptr && (connection->kind == MWConnection::kKindBuilding ||
+                                      connection->kind == MWConnection::kKindBuildingNoCivilians)) {
             // A building door: the doors of the building it leads into or out of.
             if (IsBuilding(connection->sideB))
                 connection->sideB->DrawOpenDoors();
@@ -466,7 +466,7 @@ void MWEngine::DrawMarkedBox()
         } else {
             inside = a.x >= 0.0f && a.x <= viewSize.x && ClipSpan(a.y, b.y, 0.0f, viewSize.y);
         }
-        if (inside) drawManager->DrawLine(VCScreenSurfaceId, a, b, m_markedBoxValue);
+        if (inside) drawManager->DrawLine(kVCScreenSurfaceId, a, b, m_markedBoxValue);
     }
 }
 
@@ -498,7 +498,7 @@ void MWEngine::DrawTextLayer()
         const std::u16string text(narrow, narrow + std::strlen(narrow));
         NoteFrameText(0, text, 0);
         if (renderer != nullptr)
-            renderer->DrawText(text, VCScreenSurfaceId, VCGeoPoint2D(viewSize.x * 0.5f, 0.0f));
+            renderer->DrawText(text, kVCScreenSurfaceId, VCGeoPoint2D(viewSize.x * 0.5f, 0.0f));
     };
     auto fetch = [&](uint32_t resource, uint32_t textId) {
         std::u16string text;
@@ -520,7 +520,7 @@ void MWEngine::DrawTextLayer()
             NoteFrameText(titleId, title, resource);
             if (renderer != nullptr && !title.empty()) {
                 const float width = static_cast<float>(renderer->MeasureText(title));
-                renderer->DrawText(title, VCScreenSurfaceId,
+                renderer->DrawText(title, kVCScreenSurfaceId,
                                    VCGeoPoint2D((viewSize.x - width) * 0.5f, 240.0f));
             }
         }
@@ -552,7 +552,7 @@ void MWEngine::ShowFrameText(VCFontRenderer* renderer, uint32_t textId, const st
 {
     NoteFrameText(textId, text, resource);
     if (renderer != nullptr && !text.empty())
-        renderer->DrawTextInBox(text, VCScreenSurfaceId, box, 1, 0);
+        renderer->DrawTextInBox(text, kVCScreenSurfaceId, box, 1, 0);
 }
 
 // The game-saved or game-loaded message above the head-up display, for its countdown.
@@ -590,7 +590,7 @@ bool MWEngine::RenderWholeLevel(VCPicture& picture, GameInput& input)
             backgroundValid = 0;
             DrawFrame(input);
             const VCGeoBoundingBox2D at(origin.x, origin.y, origin.x + map.x, origin.y + map.y);
-            FrameBlitTo(VCScreenSurfaceId, &mapArea, level, &at);
+            FrameBlitTo(kVCScreenSurfaceId, &mapArea, level, &at);
         }
     }
     cameraPosition = savedOrigin;

@@ -21,18 +21,18 @@ MWTitBit::MWTitBit()
     auto loaded = std::make_unique<VCFont>();
     // A missing font leaves the texts undrawn; the mission goes on.
     if (!loaded->Load(kTooltipFont)) return;
-    font = std::move(loaded);
+    m_font = std::move(loaded);
     if (VCDrawManager::gInstance != nullptr)
-        renderer = std::make_unique<VCFontRenderer>(font.get(), 0);
+        m_renderer = std::make_unique<VCFontRenderer>(m_font.get(), 0);
 }
 
 MWTitBit::~MWTitBit()
 {
     // The renderer's surfaces go before its font.
-    renderer.reset();
+    m_renderer.reset();
 }
 
 uint16_t MWTitBit::GetLineHeight()
 {
-    return font != nullptr ? static_cast<uint16_t>(font->GetColorSheet().GetHeight()) : 0;
+    return m_font != nullptr ? static_cast<uint16_t>(m_font->GetColorSheet().GetHeight()) : 0;
 }

@@ -76,7 +76,7 @@ public:
     MWTitBit(const MWTitBit&) = delete;
     MWTitBit& operator=(const MWTitBit&) = delete;
     // Null when the font file could not be read or no draw manager lives.
-    VCFontRenderer* GetFontRenderer() const { return renderer.get(); }
+    VCFontRenderer* GetFontRenderer() const { return m_renderer.get(); }
     // The font's line height; 0 without a font.
     uint16_t GetLineHeight();
     void PrepareDrawOrder() { ++prepareCount; }
@@ -90,6 +90,6 @@ public:
     uint32_t drawUpToCount = 0;
 
 private:
-    std::unique_ptr<VCFont> font;
-    std::unique_ptr<VCFontRenderer> renderer;
+    std::unique_ptr<VCFont> m_font;
+    std::unique_ptr<VCFontRenderer> m_renderer;
 };

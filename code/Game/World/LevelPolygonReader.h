@@ -15,7 +15,7 @@ inline bool ReadWholePolygon(MWSector& sector, VCFile& file, uint32_t& bytes)
     uint16_t count = 0;
     {
         MWRecordReader peek(file);
-        if (!peek.Read(count) || file.Seek(-2, 1) != VCFILE_NO_ERROR) return false;
+        if (!peek.Read(count) || file.Seek(-2, 1) != VCFileNoError) return false;
     }
     bytes = sector.LoadPolygon(file);
     return bytes == 2u + 4u * count && sector.GetPointCount() == count;

@@ -33,10 +33,10 @@ struct DoorCodes {
 
 // By door type 0 to 3: only the inward door of type 2 walks in differently.
 constexpr DoorCodes kDoorTypes[] = {
-    {MWConnection::KindDefault, 3, 3, 3, 3},
-    {MWConnection::KindBuilding, 3, 3, 3, 3},
-    {MWConnection::KindBuildingNoCivilians, 3, 194, 12, 3},
-    {MWConnection::KindGate, 3, 3, 3, 3},
+    {MWConnection::kKindDefault, 3, 3, 3, 3},
+    {MWConnection::kKindBuilding, 3, 3, 3, 3},
+    {MWConnection::kKindBuildingNoCivilians, 3, 194, 12, 3},
+    {MWConnection::kKindGate, 3, 3, 3, 3},
 };
 
 bool IsPlayerCharacter(uint32_t kind) { return (kind & 0xF) == 0xF; }
@@ -75,14 +75,14 @@ uint16_t MWConnection::PlayerBit(uint32_t kind)
 bool MWConnection::PassAuthorisation(const MWElement* actor, uint8_t direction) const
 {
     if (actor == nullptr) return false;
-    const uint16_t bits = direction == DirectionAToB ? authorisationAToB : authorisationBToA;
+    const uint16_t bits = direction == kDirectionAToB ? authorisationAToB : authorisationBToA;
     return (bits & PlayerBit(actor->kind)) != 0;
 }
 
 void MWConnection::SetAuthorisation(const MWElement* playerCharacter, uint8_t direction)
 {
     if (playerCharacter == nullptr) return;
-    uint16_t& bits = direction == DirectionAToB ? authorisationAToB : authorisationBToA;
+    uint16_t& bits = direction == kDirectionAToB ? authorisationAToB : authorisationBToA;
     bits = static_cast<uint16_t>(bits | PlayerBit(playerCharacter->kind));
     authorisationOn = 1;
 }
@@ -108,25 +108,25 @@ bool MWConnection::CanPass(uint8_t direction, const MWElement* actor) const
     const bool player = IsPlayerCharacter(actorKind);
     if (lockedForPlayers && authorisationOn && player) return PassAuthorisation(actor, direction);
     if (!usable) return false;
-    if (kind > KindLiftGate5) return true;
+    if (kind > kKindLiftGate5) return true;
 
     switch (kind) {
-    case KindLiftGate4:
-    case KindLiftGate5: {
+    case kKindLiftGate4:
+    case kKindLiftGate5: {
         const auto* lift = dynamic_cast<const MWSectorLift*>(sideB);
         return lift != nullptr && lift->CanCarry(actor);
     }
-    case KindBuilding:
-    case KindBuildingNoCivilians: {
+    case kKindBuilding:
+    case kKindBuildingNoCivilians: {
         if (player) return PlayerMayPass(actor);
         if ((actorKind & 0xF) != 7) return false;
         // Only a building has a capacity: a building door read as a free-standing passage
         // joins two plain areas.
         const auto* building = dynamic_cast<const MWSectorBuilding*>(sideB);
-        if (direction == DirectionAToB && building != nullptr &&
+        if (direction == kDirectionAToB && building != nullptr &&
             building->actorsInside.GetCount() >= building->capacity)
             return false;
-        return HumanMayPass(actor, kind == KindBuilding);
+        return HumanMayPass(actor, kind == kKindBuilding);
     }
     default: // free-standing passages and gates
         if (actorKind == MWElementKind::kHorse) return !closedToCivilians;
@@ -147,14 +147,14 @@ uint32_t MWConnection::AdjustCode(uint32_t ownCode, uint32_t code, bool passCode
 
 uint32_t MWConnection::GetApproachCode(uint8_t direction, uint32_t code) const
 {
-    if ((kind == KindDefault || kind == KindGate) && (code == 9 || code == 197)) return 9;
-    return AdjustCode(direction == DirectionAToB ? approachAToB : approachBToA, code, false);
+    if ((kind == kKindDefault || kind == kKindGate) && (code == 9 || code == 197)) return 9;
+    return AdjustCode(direction == kDirectionAToB ? approachAToB : approachBToA, code, false);
 }
 
 uint32_t MWConnection::GetPassAnimation(uint8_t direction, uint32_t code) const
 {
-    if ((kind == KindDefault || kind == KindGate) && (code == 9 || code == 197)) return 9;
-    return AdjustCode(direction == DirectionAToB ? passAToB : passBToA, code, true);
+    if ((kind == kKindDefault || kind == kKindGate) && (code == 9 || code == 197)) return 9;
+    return AdjustCode(direction == kDirectionAToB ? passAToB : passBToA, code, true);
 }
 
 bool MWConnection::IsNearEndPoint(const MWLocation& location) const
@@ -191,7 +191,7 @@ void MWConnection::LinkTo(MWConnection* other)
         link->owner = this;
         link->sharedArea = pairing.ownSide;
         // Crossing a building costs a fixed amount: its doors are one room apart.
-        link->cost = (pairing.ownSide->kindBits & MWSector::KindBuilding)
+        link->cost = (pairing.ownSide->kindBits & MWSector::kKindBuilding)
                          ? kBuildingLinkCost
                          : pairing.ownPoint->VectorFrom(*pairing.otherPoint).Length();
         ConnectionLink::GlobalList().AddTail(link);
@@ -240,7 +240,7 @@ MWSectorMotionArea* SideArea(const MWFastFindGrid& grid, uint16_t id, uint16_t l
 {
     if (layer >= grid.GetLayerCount()) return nullptr;
     auto* area = dynamic_cast<MWSectorMotionArea*>(grid.GetSector(id));
-    return area != nullptr && (area->kindBits & MWSector::KindWalkable) != 0 ? area : nullptr;
+    return area != nullptr && (area->kindBits & MWSector::kKindWalkable) != 0 ? area : nullptr;
 }
 
 } // namespace
@@ -262,11 +262,11 @@ uint32_t MWConnection::Load(VCFile& file, MWFastFindGrid& grid, MWSectorBuilding
 
     // A record whose polygon has no point has no door polygon.
     uint16_t corners = 0;
-    if (!reader.Read(corners) || file.Seek(-2, 1) != VCFILE_NO_ERROR)
+    if (!reader.Read(corners) || file.Seek(-2, 1) != VCFileNoError)
         return MWFastFindGrid::kHunkFailed;
     uint32_t polygon = 2;
     if (corners == 0) {
-        if (file.Seek(2, 1) != VCFILE_NO_ERROR) return MWFastFindGrid::kHunkFailed;
+        if (file.Seek(2, 1) != VCFileNoError) return MWFastFindGrid::kHunkFailed;
     } else {
         auto* door = new MWSectorDoor();
         polygon = door->LoadPolygon(file);
@@ -304,7 +304,7 @@ uint32_t MWConnection::Load(VCFile& file, MWFastFindGrid& grid, MWSectorBuilding
     }
     if (sideA == nullptr || sideB == nullptr) return MWFastFindGrid::kHunkFailed;
 
-    if (patchIndex != MWFastFindGrid::NoReference) {
+    if (patchIndex != MWFastFindGrid::kNoReference) {
         uint8_t keep = 0;
         uint8_t link = 0;
         std::vector<MWPatch*>& patches = grid.GetPatchTable();

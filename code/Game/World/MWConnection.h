@@ -22,15 +22,15 @@ class MWConnection {
 public:
     // Kinds: 0 and 3 free-standing, 1 and 2 building doors (2 never lets civilians in),
     // 4 and 5 the gates of a lift.
-    static constexpr uint32_t KindDefault = 0;
-    static constexpr uint32_t KindBuilding = 1;
-    static constexpr uint32_t KindBuildingNoCivilians = 2;
-    static constexpr uint32_t KindGate = 3;
-    static constexpr uint32_t KindLiftGate4 = 4;
-    static constexpr uint32_t KindLiftGate5 = 5;
+    static constexpr uint32_t kKindDefault = 0;
+    static constexpr uint32_t kKindBuilding = 1;
+    static constexpr uint32_t kKindBuildingNoCivilians = 2;
+    static constexpr uint32_t kKindGate = 3;
+    static constexpr uint32_t kKindLiftGate4 = 4;
+    static constexpr uint32_t kKindLiftGate5 = 5;
     // Directions.
-    static constexpr uint8_t DirectionBToA = 0;
-    static constexpr uint8_t DirectionAToB = 1;
+    static constexpr uint8_t kDirectionBToA = 0;
+    static constexpr uint8_t kDirectionAToB = 1;
     // Movement code of a plain walk, every code's default.
     static constexpr uint32_t kWalkCode = 3;
     // Distance (larger of |dx| and |dy|) within which a location is near an end point.
@@ -38,7 +38,7 @@ public:
     // Cost of a door-graph link across a building.
     static constexpr float kBuildingLinkCost = 500.0f;
 
-    uint32_t kind = KindDefault;
+    uint32_t kind = kKindDefault;
     // 0: impassable for everybody but authorised player characters.
     uint8_t usable = 1;
     uint8_t lockedForPlayers = 0;

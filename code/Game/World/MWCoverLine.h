@@ -11,7 +11,7 @@ class VCFile;
 
 class MWCoverLine : public MWLine {
 public:
-    static constexpr uint32_t kKind = KindCover;
+    static constexpr uint32_t kKind = kKindCover;
 
     uint16_t layer = 0;
     MWSector* area = nullptr;

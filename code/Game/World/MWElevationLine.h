@@ -10,7 +10,7 @@ class VCFile;
 
 class MWElevationLine : public MWLine {
 public:
-    static constexpr uint32_t kKind = KindElevation | KindBond;
+    static constexpr uint32_t kKind = kKindElevation | kKindBond;
 
     // The surfaces on each side; null for the ground.
     MWSightObstacle* obstacleA = nullptr;

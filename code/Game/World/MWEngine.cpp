@@ -73,7 +73,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 {
     script = nullptr;
 
-    ScriptNativeGlobals::engine = this;
+    ScriptNativeGlobals::gEngine = this;
     MWElement::gElementCounter = 0;
     MWSector::ResetIdCounter();
     MWSightObstacle::ResetNumberCounter();
@@ -104,7 +104,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
         Report(__LINE__, "Structural error in MWD, a Level is missing its startup script.");
 
     gEngine = this;
-    MWArtificialIntelligence::tickCounter = &tickCounter;
+    MWArtificialIntelligence::gTickCounter = &tickCounter;
     gEngineTickCounter = &tickCounter;
     script = this;
 
@@ -116,7 +116,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
     if (settings.frameStatistics != 0) {
         RwRemove(kStatisticsFile);
-        if (m_statisticsFile.Open(kStatisticsFile, VCFile::MODE_WRITE) == 0)
+        if (m_statisticsFile.Open(kStatisticsFile, VCFile::ModeWrite) == 0)
             m_statisticsFile.Serialize(const_cast<char*>(kStatisticsHeader),
                                        static_cast<uint32_t>(std::strlen(kStatisticsHeader)));
     }
@@ -140,10 +140,10 @@ MWEngine::~MWEngine()
     }
     // Nothing reaches the world through either pointer from here on.
     gEngine = nullptr;
-    ScriptNativeGlobals::engine = nullptr;
+    ScriptNativeGlobals::gEngine = nullptr;
     if (gEngineTickCounter == &tickCounter) gEngineTickCounter = nullptr;
-    if (MWArtificialIntelligence::tickCounter == &tickCounter)
-        MWArtificialIntelligence::tickCounter = nullptr;
+    if (MWArtificialIntelligence::gTickCounter == &tickCounter)
+        MWArtificialIntelligence::gTickCounter = nullptr;
     ScriptNativeGlobals::ClearTables();
     pathFinder.reset();
     shadowPools.reset();

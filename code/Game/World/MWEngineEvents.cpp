@@ -57,7 +57,7 @@ void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
             const AnimalAlert& alert = *m_animalAlerts.GetAt(static_cast<int32_t>(i));
             if (alert.animal != actor) continue;
             auto* step = new MWSequenceElement;
-            step->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::stepIndex),
+            step->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::gStepIndex),
                            kCommandAnimalAlert, alert.master, alert.value, 0, kActionEngine, 0);
             sequenceManager.AddSingleStep(step);
         }

@@ -179,7 +179,7 @@ bool MWEngine::LoadLevel(const std::string& name)
     level25Flag = (name == "Level_25" || name == "level_25") ? 1 : 0;
 
     VCFile file;
-    if (file.Open(base + ".mwd", VCFile::MODE_READ) != 0) {
+    if (file.Open(base + ".mwd", VCFile::ModeRead) != 0) {
         Report(__LINE__, "Unable to locate state file");
         return false;
     }
@@ -221,8 +221,8 @@ bool MWEngine::ReadHunks(VCFile& file, uint64_t size)
         }
         if (kind->reader != HunkReader::Mobiles && kind->status != nullptr)
             ShowStatus(kind->status);
-        MWLoadingScreen::step = kind->step;
-        MWLoadingScreen::progress += kind->progress;
+        MWLoadingScreen::gStep = kind->step;
+        MWLoadingScreen::gProgress += kind->progress;
         MWLoadingScreen::Refresh();
         if (kind->reader == HunkReader::Mobiles) ShowStatus(kind->status);
 
@@ -275,7 +275,7 @@ bool MWEngine::ReadHunks(VCFile& file, uint64_t size)
 void MWEngine::RunPostLoadSteps(const std::string& base)
 {
     const GameSettings& settings = GameSettings::Current();
-    MWLoadingScreen::progress = MWLoadingScreen::total;
+    MWLoadingScreen::gProgress = MWLoadingScreen::gTotal;
     MWLoadingScreen::Refresh();
     grid.ValidateDoors(maskFlag != 0, brannock);
     for (MWElementActor* actor : actorList)
@@ -404,7 +404,7 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
             return kHunkFailed;
         }
         consumed += 2 + length;
-        MWLoadingScreen::progress += 10.0f / count;
+        MWLoadingScreen::gProgress += 10.0f / count;
         MWLoadingScreen::Refresh();
         RegisterScriptActor(element);
         element->typeCode = code;
@@ -512,12 +512,12 @@ uint32_t MWEngine::LoadMiscHunk(VCFile& file)
         !ReadU8(file, mask) || !ReadU8(file, levelByte) || !ReadU32(file, tintColour) ||
         !ReadU8(file, ambient))
         return kHunkFailed;
-    MWArtificialIntelligence::alertTimeBase = alertTimeBase;
+    MWArtificialIntelligence::gAlertTimeBase = alertTimeBase;
     if (hearing == 0.0f) {
         Report(__LINE__, "Hearing coeff imported as 0, forced to 0.75");
         hearing = 0.75f;
     }
-    MWArtificialIntelligence::hearingCoefficient = hearing;
+    MWArtificialIntelligence::gHearingCoefficient = hearing;
     maskFlag = mask;
     miscLevelByte = levelByte;
     tint = static_cast<uint16_t>(((tintColour >> 3) & 0x1F) << 11 |
@@ -552,7 +552,7 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         }
         if (file.Tell() > payloadEnd) return kHunkFailed;
     }
-    MWSprite::movingMobileCount = moving;
+    MWSprite::gMovingMobileCount = moving;
     for (MWElementMobile* mobile : mobileList) {
         MWSector* railroad = nullptr;
         MWLine* lines[2] = {nullptr, nullptr};

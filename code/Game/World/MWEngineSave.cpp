@@ -135,8 +135,8 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
     if (write) {
         ok = WriteSaveFile(rows, file, name);
     } else {
-        const int32_t error = file.Open(name, VCFile::MODE_READ);
-        if (error != VCFILE_NO_ERROR) {
+        const int32_t error = file.Open(name, VCFile::ModeRead);
+        if (error != VCFileNoError) {
             // Nothing was read and nothing changed.
             Report(__LINE__, kUnableToOpenSave, error);
             if (finderRunning) pathFinder->Start();
@@ -183,8 +183,8 @@ bool MWEngine::WriteSaveFile(MWSaveGame& rows, VCFile& file, const std::string& 
     sequenceManager.DeleteFinishedSequences();
     // Written aside and renamed over the old save only once every byte went out.
     const std::string temporary = name + kSaveTemporarySuffix;
-    const int32_t error = file.Open(temporary, VCFile::MODE_WRITE);
-    if (error != VCFILE_NO_ERROR) {
+    const int32_t error = file.Open(temporary, VCFile::ModeWrite);
+    if (error != VCFileNoError) {
         // The caller restarts the path finder as after any failed save.
         Report(__LINE__, kUnableToOpenSave, error);
         return false;
@@ -198,7 +198,7 @@ bool MWEngine::WriteSaveFile(MWSaveGame& rows, VCFile& file, const std::string& 
     bool ok = rows.WriteHeader(title);
     if (ok) FinishPendingZoom(*this);
     ok = ok && rows.TransferBody();
-    ok = file.Close() == VCFILE_NO_ERROR && ok;
+    ok = file.Close() == VCFileNoError && ok;
     const std::string from = PlatformPath(temporary), to = PlatformPath(name);
     ok = ok && !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
     if (!ok) RwRemove(temporary.c_str());
@@ -250,7 +250,7 @@ bool MWEngine::SaveBriefingGame()
 
 bool MWEngine::CaptureThumbnail()
 {
-    if (drawManager != nullptr && thumbnail.GrabSurface(*drawManager, VCScreenSurfaceId))
+    if (drawManager != nullptr && thumbnail.GrabSurface(*drawManager, kVCScreenSurfaceId))
         thumbnail.Scale(VCGeoPoint2D(MWSaveGame::kThumbnailWidth, MWSaveGame::kThumbnailHeight), 1);
     return true;
 }
@@ -265,15 +265,15 @@ bool MWEngine::SerializeString(VCFile& file, std::string& text)
         // The count holds the terminating zero too.
         if (text.size() >= 0xFFFF) return failed();
         uint16_t count = static_cast<uint16_t>(text.size() + 1);
-        if (file.Serialize(&count, 2) != VCFILE_NO_ERROR ||
-            file.Serialize(const_cast<char*>(text.c_str()), count) != VCFILE_NO_ERROR)
+        if (file.Serialize(&count, 2) != VCFileNoError ||
+            file.Serialize(const_cast<char*>(text.c_str()), count) != VCFileNoError)
             return failed();
         return true;
     }
     uint16_t count;
-    if (file.Serialize(&count, 2) != VCFILE_NO_ERROR) return failed();
+    if (file.Serialize(&count, 2) != VCFileNoError) return failed();
     std::string bytes(count, '\0');
-    if (count != 0 && file.Serialize(bytes.data(), count) != VCFILE_NO_ERROR) return failed();
+    if (count != 0 && file.Serialize(bytes.data(), count) != VCFileNoError) return failed();
     text.assign(bytes.c_str());
     return true;
 }
@@ -287,15 +287,15 @@ bool MWEngine::SerializeWideString(VCFile& file, std::u16string& text)
     if (!file.IsReading()) {
         if (text.size() > 0xFFFF) return failed();
         uint16_t count = static_cast<uint16_t>(text.size());
-        if (file.Serialize(&count, 2) != VCFILE_NO_ERROR ||
-            (count != 0 && file.Serialize(text.data(), uint32_t(count) * 2) != VCFILE_NO_ERROR))
+        if (file.Serialize(&count, 2) != VCFileNoError ||
+            (count != 0 && file.Serialize(text.data(), uint32_t(count) * 2) != VCFileNoError))
             return failed();
         return true;
     }
     uint16_t count;
-    if (file.Serialize(&count, 2) != VCFILE_NO_ERROR) return failed();
+    if (file.Serialize(&count, 2) != VCFileNoError) return failed();
     std::u16string characters(count, u'\0');
-    if (count != 0 && file.Serialize(characters.data(), uint32_t(count) * 2) != VCFILE_NO_ERROR)
+    if (count != 0 && file.Serialize(characters.data(), uint32_t(count) * 2) != VCFileNoError)
         return failed();
     text.assign(characters.c_str());
     return true;

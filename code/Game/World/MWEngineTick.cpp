@@ -181,11 +181,11 @@ void MWEngine::RunAmbientEvents()
     secondFlashTick = firstFlashTick + 1 + (2 * ShellRand()) / kShellRandMax;
     auto* sequence = new MWSequence;
     auto* wait = new MWSequenceElement;
-    wait->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::stepIndex), kCommandWait, nullptr,
+    wait->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::gStepIndex), kCommandWait, nullptr,
                    kAmbientWait, 0, kActionEngine, 0);
     wait->AppendTo(*sequence);
     auto* ambientSound = new MWSequenceElement;
-    ambientSound->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::stepIndex),
+    ambientSound->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::gStepIndex),
                            kCommandAmbientSound, nullptr, 0, 0, kActionEngine, 0);
     ambientSound->AppendTo(*sequence);
     sequenceManager.AddSequence(sequence);

@@ -40,7 +40,7 @@ int CellCoordinate(float value)
     const float limited = truncated < -32768.0f  ? -32768.0f
                           : truncated > 32767.0f ? 32767.0f
                                                  : truncated;
-    return static_cast<int16_t>(limited) >> MWFastFindGrid::CellShift;
+    return static_cast<int16_t>(limited) >> MWFastFindGrid::kCellShift;
 }
 
 int ClampCell(int value, int count) { return value < 0 ? 0 : value >= count ? count - 1 : value; }
@@ -97,7 +97,7 @@ void ForEachConvexCorner(const MWSector& sector, Corner corner)
 {
     const int count = sector.GetPointCount();
     if (count < 3) return;
-    const bool walkable = (sector.kindBits & MWSector::KindWalkable) != 0;
+    const bool walkable = (sector.kindBits & MWSector::kKindWalkable) != 0;
     for (int step = 1; step <= count; ++step) {
         const int i = step % count;
         const VCGeoPoint2D& previous = *sector.GetPoint((i + count - 1) % count);
@@ -115,7 +115,7 @@ MWRepulsiveLine* MakeRepulsiveLine(const MWSector& sector, const VCGeoPoint2D& f
 {
     auto* line = new MWRepulsiveLine();
     line->SetRadii(kRepulsiveInner, kRepulsiveWidth);
-    line->kindBits |= sector.kindBits & MWLine::KindSide;
+    line->kindBits |= sector.kindBits & MWLine::kKindSide;
     line->enabled = sector.active;
     line->p0 = from;
     line->p1 = to;
@@ -138,27 +138,27 @@ MWLine* MakeEdgeLine(MWSector& sector, const VCGeoPoint2D& from, const VCGeoPoin
 {
     const uint32_t kind = sector.kindBits;
     MWLine* line = nullptr;
-    if ((kind & MWSector::KindRepulsiveEdges) != 0) {
+    if ((kind & MWSector::kKindRepulsiveEdges) != 0) {
         auto* repulsive = MakeRepulsiveLine(sector, from, to);
         repulsive->ownerId = sector.id;
         repulsive->ComputeNormals();
         return repulsive;
     }
-    if ((kind & MWSector::KindPatch) != 0 && (kind & MWSector::KindMotionHunk) == 0) {
+    if ((kind & MWSector::kKindPatch) != 0 && (kind & MWSector::kKindMotionHunk) == 0) {
         auto* patchLine = new MWLinePatch(MWLinePatch::kEdgeKind);
-        patchLine->kindBits |= kind & MWLine::KindSide;
+        patchLine->kindBits |= kind & MWLine::kKindSide;
         auto* patchSector = dynamic_cast<MWSectorPatch*>(&sector);
         patchLine->patch = patchSector != nullptr ? patchSector->patch : nullptr;
         line = patchLine;
-    } else if ((kind & MWSector::KindMaterial) != 0) {
-        line = new MWLine(MWLine::KindMaterialEdgeLine);
+    } else if ((kind & MWSector::kKindMaterial) != 0) {
+        line = new MWLine(MWLine::kKindMaterialEdgeLine);
         line->link = &sector;
-    } else if ((kind & MWSector::KindScript) != 0) {
+    } else if ((kind & MWSector::kKindScript) != 0) {
         auto* scriptLine = new MWLineScript(MWLineScript::kEdgeKind);
         scriptLine->scriptSector = dynamic_cast<MWSectorScript*>(&sector);
         line = scriptLine;
-    } else if ((kind & MWSector::KindRailroad) != 0) {
-        line = new MWLine(MWLine::KindRailroadEdgeLine);
+    } else if ((kind & MWSector::kKindRailroad) != 0) {
+        line = new MWLine(MWLine::kKindRailroadEdgeLine);
         line->link = &sector;
     } else {
         return nullptr;
@@ -171,24 +171,24 @@ MWLine* MakeEdgeLine(MWSector& sector, const VCGeoPoint2D& from, const VCGeoPoin
 
 } // namespace
 
-MWFastFindGrid* MWFastFindGrid::Instance = nullptr;
+MWFastFindGrid* MWFastFindGrid::gInstance = nullptr;
 
-MWFastFindGrid::MWFastFindGrid() { Instance = this; }
+MWFastFindGrid::MWFastFindGrid() { gInstance = this; }
 
 MWFastFindGrid::~MWFastFindGrid()
 {
     DestroyContents();
     ClearTacticalTables();
-    if (Instance == this) Instance = nullptr;
+    if (gInstance == this) gInstance = nullptr;
 }
 
 void MWFastFindGrid::DestroyContents()
 {
-    delete groundObstacle;
-    groundObstacle = nullptr;
+    delete m_groundObstacle;
+    m_groundObstacle = nullptr;
     // The layer lists own points, lines, masks, obstacles and patches: the compact table after
     // finalisation, the build lists when the load stopped before it.
-    for (GridLayer& layer : layerTable) {
+    for (GridLayer& layer : m_layerTable) {
         DeleteEach(layer.points);
         DeleteEach(layer.lines);
         DeleteEach(layer.masks);
@@ -196,96 +196,99 @@ void MWFastFindGrid::DestroyContents()
         DeleteEach(layer.patches);
         layer = GridLayer();
     }
-    for (LayerBuild& layer : layerBuildLists) {
+    for (LayerBuild& layer : m_layerBuildLists) {
         DeleteEach(layer.points);
         DeleteEach(layer.lines);
         DeleteEach(layer.masks);
         DeleteEach(layer.obstacles);
         DeleteEach(layer.patches);
     }
-    for (MWSector*& sector : sectorTable) {
+    for (MWSector*& sector : m_sectorTable) {
         delete sector;
         sector = nullptr;
     }
-    for (MWConnection*& connection : connectionTable) {
+    for (MWConnection*& connection : m_connectionTable) {
         delete connection;
         connection = nullptr;
     }
     ConnectionLink::DeleteAll();
-    cellTable.clear();
-    layerTable.clear();
-    openList.RemoveAll();
-    disabledObstacles.RemoveAll();
-    Release(scriptObjectTable);
-    Release(buildingTable);
-    Release(patchTable);
-    Release(connectionTable);
-    Release(sectorTable);
-    Release(sightObstacleTable);
-    layerBuildLists.clear();
-    cellBuildLists.clear();
+    m_cellTable.clear();
+    m_layerTable.clear();
+    m_openList.RemoveAll();
+    m_disabledObstacles.RemoveAll();
+    Release(m_scriptObjectTable);
+    Release(m_buildingTable);
+    Release(m_patchTable);
+    Release(m_connectionTable);
+    Release(m_sectorTable);
+    Release(m_sightObstacleTable);
+    m_layerBuildLists.clear();
+    m_cellBuildLists.clear();
 }
 
 bool MWFastFindGrid::SetSize(uint16_t columnCount, uint16_t rowCount)
 {
-    if (layersSet) return false;
+    if (m_layersSet) return false;
     if (columnCount == 0 || rowCount == 0) return false;
-    if (columnCount * CellSize > MaxLevelPixels + 1 || rowCount * CellSize > MaxLevelPixels + 1)
+    if (columnCount * kCellSize > kMaxLevelPixels + 1 || rowCount * kCellSize > kMaxLevelPixels + 1)
         return false;
-    columns = columnCount;
-    rows = rowCount;
-    levelBox = VCGeoBoundingBox2D(0.0f, 0.0f, static_cast<float>(columns * CellSize - 1),
-                                  static_cast<float>(rows * CellSize - 1));
+    m_columns = columnCount;
+    m_rows = rowCount;
+    m_levelBox = VCGeoBoundingBox2D(0.0f, 0.0f, static_cast<float>(m_columns * kCellSize - 1),
+                                    static_cast<float>(m_rows * kCellSize - 1));
     return true;
 }
 
 bool MWFastFindGrid::SetLayerCount(uint16_t layers)
 {
-    if (layersSet || columns == 0 || rows == 0) return false;
+    if (m_layersSet || m_columns == 0 || m_rows == 0) return false;
     const size_t slots = static_cast<size_t>(layers) + 1;
-    const size_t cells = slots * rows * columns;
-    if (cells * sizeof(CellBuild) > MaxCellBuildBytes) return false;
-    layerCount = layers;
-    layerBuildLists.resize(slots);
-    cellBuildLists.resize(cells);
-    layersSet = true;
+    const size_t cells = slots * m_rows * m_columns;
+    if (cells * sizeof(CellBuild) > kMaxCellBuildBytes) return false;
+    m_layerCount = layers;
+    m_layerBuildLists.resize(slots);
+    m_cellBuildLists.resize(cells);
+    m_layersSet = true;
     return true;
 }
 
 int MWFastFindGrid::GetCellIndex(const VCGeoPoint2D& point, uint16_t layer) const
 {
-    if (!layersSet || layer > layerCount) return -1;
-    if (!(point.x >= 0.0f && point.y >= 0.0f && point.x < static_cast<float>(columns * CellSize) &&
-          point.y < static_cast<float>(rows * CellSize)))
+    if (!m_layersSet || layer > m_layerCount) return -1;
+    if (!(point.x >= 0.0f && point.y >= 0.0f &&
+          point.x < static_cast<float>(m_columns * kCellSize) &&
+          point.y < static_cast<float>(m_rows * kCellSize)))
         return -1;
     const int cx = CellCoordinate(point.x);
     const int cy = CellCoordinate(point.y);
-    return (layer * rows + cy) * columns + cx;
+    return (layer * m_rows + cy) * m_columns + cx;
 }
 
 bool MWFastFindGrid::CanRegister(uint16_t layer) const
 {
-    return layersSet && !compacted && layer <= layerCount;
+    return m_layersSet && !m_compacted && layer <= m_layerCount;
 }
 
 MWFastFindGrid::CellRange MWFastFindGrid::CellsOfBox(const VCGeoBoundingBox2D& box) const
 {
-    return CellRange{
-        ClampCell(CellCoordinate(box.min.x), columns), ClampCell(CellCoordinate(box.min.y), rows),
-        ClampCell(CellCoordinate(box.max.x), columns), ClampCell(CellCoordinate(box.max.y), rows)};
+    return CellRange{ClampCell(CellCoordinate(box.min.x), m_columns),
+                     ClampCell(CellCoordinate(box.min.y), m_rows),
+                     ClampCell(CellCoordinate(box.max.x), m_columns),
+                     ClampCell(CellCoordinate(box.max.y), m_rows)};
 }
 
 VCGeoBoundingBox2D MWFastFindGrid::CellBox(int cx, int cy)
 {
     // One unit wider than the cell: objects on a border belong to both neighbours.
-    return VCGeoBoundingBox2D(static_cast<float>(cx * CellSize), static_cast<float>(cy * CellSize),
-                              static_cast<float>(cx * CellSize + CellSize),
-                              static_cast<float>(cy * CellSize + CellSize));
+    return VCGeoBoundingBox2D(static_cast<float>(cx * kCellSize),
+                              static_cast<float>(cy * kCellSize),
+                              static_cast<float>(cx * kCellSize + kCellSize),
+                              static_cast<float>(cy * kCellSize + kCellSize));
 }
 
 size_t MWFastFindGrid::BuildIndex(uint16_t layer, int cx, int cy) const
 {
-    return (static_cast<size_t>(layer) * rows + static_cast<size_t>(cy)) * columns +
+    return (static_cast<size_t>(layer) * m_rows + static_cast<size_t>(cy)) * m_columns +
            static_cast<size_t>(cx);
 }
 
@@ -295,13 +298,13 @@ bool MWFastFindGrid::Append(T* object, uint16_t layer, bool layerList,
                             std::vector<T*> CellBuild::*cellMember,
                             const std::vector<size_t>& cells)
 {
-    std::vector<T*>& own = layerBuildLists[layer].*layerMember;
+    std::vector<T*>& own = m_layerBuildLists[layer].*layerMember;
     // Refuse before appending anything, so that a refused object is in no list at all.
-    if (layerList && own.size() >= MaxListEntries) return false;
+    if (layerList && own.size() >= kMaxListEntries) return false;
     for (size_t cell : cells)
-        if ((cellBuildLists[cell].*cellMember).size() >= MaxListEntries) return false;
+        if ((m_cellBuildLists[cell].*cellMember).size() >= kMaxListEntries) return false;
     if (layerList) own.push_back(object);
-    for (size_t cell : cells) (cellBuildLists[cell].*cellMember).push_back(object);
+    for (size_t cell : cells) (m_cellBuildLists[cell].*cellMember).push_back(object);
     return true;
 }
 
@@ -321,8 +324,8 @@ std::vector<size_t> MWFastFindGrid::CellsMeeting(const VCGeoBoundingBox2D& box, 
 bool MWFastFindGrid::RegisterPoint(MWPoint* point, uint16_t layer, bool layerList)
 {
     if (point == nullptr || !CanRegister(layer)) return false;
-    const int cx = ClampCell(CellCoordinate(point->x), columns);
-    const int cy = ClampCell(CellCoordinate(point->y), rows);
+    const int cx = ClampCell(CellCoordinate(point->x), m_columns);
+    const int cy = ClampCell(CellCoordinate(point->y), m_rows);
     return Append(point, layer, layerList, &LayerBuild::points, &CellBuild::points,
                   {BuildIndex(layer, cx, cy)});
 }
@@ -349,8 +352,8 @@ bool MWFastFindGrid::RegisterSector(MWSector* sector, uint16_t layer, bool layer
     if (placed &&
         !Append(sector, layer, layerList, &LayerBuild::sectors, &CellBuild::sectors, cells))
         return false;
-    if (sectorTable.size() <= sector->id) sectorTable.resize(sector->id + 1u, nullptr);
-    sectorTable[sector->id] = sector;
+    if (m_sectorTable.size() <= sector->id) m_sectorTable.resize(sector->id + 1u, nullptr);
+    m_sectorTable[sector->id] = sector;
     return true;
 }
 
@@ -374,8 +377,8 @@ bool MWFastFindGrid::RegisterMask(MWMask* mask, uint16_t layer, bool layerList)
 
 bool MWFastFindGrid::MakeGroundObstacle()
 {
-    if (!sightObstacleTable.empty() || groundObstacle != nullptr) return false;
-    auto* ground = new MWSightObstacle(MWSightObstacle::FlagHasArea);
+    if (!m_sightObstacleTable.empty() || m_groundObstacle != nullptr) return false;
+    auto* ground = new MWSightObstacle(MWSightObstacle::kFlagHasArea);
     ground->layer = 0;
     ground->areaId = 0;
     // The plane z = 0 under the whole level.
@@ -388,8 +391,8 @@ bool MWFastFindGrid::MakeGroundObstacle()
     ground->bottomTriangle.ComputePlane();
     ground->groundBox = VCGeoBoundingBox2D(0.0f, 0.0f, 2000.0f, 2000.0f);
     ground->drawnTopBox = ground->groundBox;
-    groundObstacle = ground;
-    sightObstacleTable.push_back(ground);
+    m_groundObstacle = ground;
+    m_sightObstacleTable.push_back(ground);
     return true;
 }
 
@@ -446,39 +449,39 @@ void MWFastFindGrid::MakeRepulsiveCornerPoints(CursorList<MWRepulsivePoint*>& po
 
 MWSightObstacle* MWFastFindGrid::GetBuildObstacle(uint16_t index) const
 {
-    if (layerBuildLists.empty()) return nullptr;
-    const auto& obstacles = layerBuildLists[0].obstacles;
+    if (m_layerBuildLists.empty()) return nullptr;
+    const auto& obstacles = m_layerBuildLists[0].obstacles;
     return index < obstacles.size() ? obstacles[index] : nullptr;
 }
 
 const GridLayer* MWFastFindGrid::GetLayer(uint16_t layer) const
 {
-    return layer < layerTable.size() ? &layerTable[layer] : nullptr;
+    return layer < m_layerTable.size() ? &m_layerTable[layer] : nullptr;
 }
 
 const GridCell* MWFastFindGrid::GetCell(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < cellTable.size() ? &cellTable[index]
-                                                                       : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_cellTable.size() ? &m_cellTable[index]
+                                                                         : nullptr;
 }
 
 bool MWFastFindGrid::CompactTables()
 {
-    if (!layersSet || compacted) return false;
-    cellTable.resize(cellBuildLists.size());
-    for (size_t i = 0; i < cellBuildLists.size(); ++i) {
-        CellBuild& build = cellBuildLists[i];
-        GridCell& cell = cellTable[i];
+    if (!m_layersSet || m_compacted) return false;
+    m_cellTable.resize(m_cellBuildLists.size());
+    for (size_t i = 0; i < m_cellBuildLists.size(); ++i) {
+        CellBuild& build = m_cellBuildLists[i];
+        GridCell& cell = m_cellTable[i];
         MoveInto(cell.points, build.points);
         MoveInto(cell.lines, build.lines);
         MoveInto(cell.sectors, build.sectors);
         MoveInto(cell.obstacles, build.obstacles);
         MoveInto(cell.masks, build.masks);
     }
-    layerTable.resize(layerBuildLists.size());
-    for (size_t i = 0; i < layerBuildLists.size(); ++i) {
-        LayerBuild& build = layerBuildLists[i];
-        GridLayer& layer = layerTable[i];
+    m_layerTable.resize(m_layerBuildLists.size());
+    for (size_t i = 0; i < m_layerBuildLists.size(); ++i) {
+        LayerBuild& build = m_layerBuildLists[i];
+        GridLayer& layer = m_layerTable[i];
         MoveInto(layer.points, build.points);
         MoveInto(layer.lines, build.lines);
         MoveInto(layer.sectors, build.sectors);
@@ -486,29 +489,29 @@ bool MWFastFindGrid::CompactTables()
         MoveInto(layer.masks, build.masks);
         MoveInto(layer.patches, build.patches);
     }
-    compacted = true;
+    m_compacted = true;
     static std::atomic<uint32_t> gCompactionCount{0};
-    compactSerial = ++gCompactionCount;
+    m_compactSerial = ++gCompactionCount;
     BuildSectorOccupancy();
     return true;
 }
 
 void MWFastFindGrid::DisableSightObstacle(uint16_t index, uint32_t updates)
 {
-    if (layerTable.empty()) return;
-    MWSightObstacle* obstacle = index >= 1 ? layerTable[0].obstacles.Get(index - 1) : nullptr;
+    if (m_layerTable.empty()) return;
+    MWSightObstacle* obstacle = index >= 1 ? m_layerTable[0].obstacles.Get(index - 1) : nullptr;
     if (obstacle == nullptr) return;
     obstacle->enabled = 0;
     obstaclesChanged = 1;
-    const int32_t count = static_cast<int32_t>(disabledObstacles.GetCount());
+    const int32_t count = static_cast<int32_t>(m_disabledObstacles.GetCount());
     for (int32_t i = 0; i < count; ++i) {
-        DisabledObstacle* entry = disabledObstacles.GetAt(i);
+        DisabledObstacle* entry = m_disabledObstacles.GetAt(i);
         if (entry->obstacle == obstacle) {
             entry->countdown = updates;
             return;
         }
     }
-    disabledObstacles.AddTail(DisabledObstacle{updates, obstacle});
+    m_disabledObstacles.AddTail(DisabledObstacle{updates, obstacle});
 }
 
 bool MWFastFindGrid::UpdateDisabledObstacles()
@@ -516,15 +519,15 @@ bool MWFastFindGrid::UpdateDisabledObstacles()
     bool result = obstaclesChanged != 0;
     obstaclesChanged = 0;
     int32_t i = 0;
-    while (i < static_cast<int32_t>(disabledObstacles.GetCount())) {
-        DisabledObstacle* entry = disabledObstacles.GetAt(i);
+    while (i < static_cast<int32_t>(m_disabledObstacles.GetCount())) {
+        DisabledObstacle* entry = m_disabledObstacles.GetAt(i);
         if (entry->countdown > 0) {
             --entry->countdown;
             ++i;
             continue;
         }
         entry->obstacle->enabled = 1;
-        disabledObstacles.RemoveAt(i);
+        m_disabledObstacles.RemoveAt(i);
         result = true;
     }
     return result;
@@ -535,7 +538,7 @@ void MWFastFindGrid::PlacePointOnSurface(MWVector3D& out, const MWLocation& loca
     float z = 0.0f;
     // Only a motion area (and its kinds) lists the obstacles standing on it.
     auto* area = dynamic_cast<MWSectorMotionArea*>(location.area);
-    if (area != nullptr && (area->kindBits & MWSector::KindRepulsiveEdges) != 0) {
+    if (area != nullptr && (area->kindBits & MWSector::kKindRepulsiveEdges) != 0) {
         if (const MWSightObstacle* obstacle = area->FindObstacleAt(location.GetPoint())) {
             const MWTriangle3D& top = obstacle->topTriangle;
             const float divisor = 1.0f - top.b;
@@ -565,29 +568,29 @@ bool MWFastFindGrid::GetHeightSlope(const MWVector3D& p, const MWVector3D& q, fl
 
 void MWFastFindGrid::InsertOpenConnection(MWConnection* connection)
 {
-    if (openList.IsEmpty()) {
-        openList.AddTail(connection);
+    if (m_openList.IsEmpty()) {
+        m_openList.AddTail(connection);
         return;
     }
     const float key = connection->total;
-    const int32_t count = static_cast<int32_t>(openList.GetCount());
+    const int32_t count = static_cast<int32_t>(m_openList.GetCount());
     int32_t at = 0;
     while (at < count) {
-        MWConnection* entry = *openList.GetAt(at);
+        MWConnection* entry = *m_openList.GetAt(at);
         if (at > 0 && entry == connection) return;
         if (!(key > entry->total)) break;
         ++at;
     }
     if (at < count)
-        openList.InsertAt(connection, at);
+        m_openList.InsertAt(connection, at);
     else
-        openList.AddTail(connection);
+        m_openList.AddTail(connection);
 }
 
 void MWFastFindGrid::ResetConnectionSearch()
 {
-    openList.RemoveAll();
-    for (MWConnection* connection : connectionTable) {
+    m_openList.RemoveAll();
+    for (MWConnection* connection : m_connectionTable) {
         if (connection == nullptr) continue;
         connection->reached = 0;
         connection->predecessor = nullptr;
@@ -601,18 +604,18 @@ bool MWFastFindGrid::RegisterPatch(MWPatch* patch, uint16_t layer, bool layerLis
 {
     if (patch == nullptr || !CanRegister(layer)) return false;
     if (layerList) {
-        auto& patches = layerBuildLists[layer].patches;
-        if (patches.size() >= MaxListEntries) return false;
+        auto& patches = m_layerBuildLists[layer].patches;
+        if (patches.size() >= kMaxListEntries) return false;
         patches.push_back(patch);
     }
-    patchTable.push_back(patch);
+    m_patchTable.push_back(patch);
 
     auto registerList = [&](CursorList<MWSector*>& sectors) {
         uint16_t wallLayer = 0;
         for (uint32_t i = 0; i < sectors.GetCount(); ++i) {
             MWSector* sector = *sectors.GetAt(static_cast<int32_t>(i));
-            const bool wall = (sector->kindBits & MWSector::KindRepulsiveEdges) != 0 &&
-                              (sector->kindBits & MWSector::KindMotionHunk) != 0;
+            const bool wall = (sector->kindBits & MWSector::kKindRepulsiveEdges) != 0 &&
+                              (sector->kindBits & MWSector::kKindMotionHunk) != 0;
             const uint16_t on = wall ? wallLayer++ : layer;
             if (!RegisterSector(sector, on, true)) return false;
             patch->HandOver(sector);
@@ -623,7 +626,7 @@ bool MWFastFindGrid::RegisterPatch(MWPatch* patch, uint16_t layer, bool layerLis
     if (MWSector* presence = patch->presencePolygon) {
         if (!RegisterSector(presence, layer, true)) return false;
         patch->HandOver(presence);
-        if ((presence->kindBits & MWSector::KindEdgeLines) != 0 &&
+        if ((presence->kindBits & MWSector::kKindEdgeLines) != 0 &&
             !AddSectorEdgeLines(presence, layer, true))
             return false;
     }
@@ -632,7 +635,7 @@ bool MWFastFindGrid::RegisterPatch(MWPatch* patch, uint16_t layer, bool layerLis
 
 MWMask* MWFastFindGrid::GetBuildMask(uint16_t layer, uint16_t index) const
 {
-    if (layer >= layerBuildLists.size()) return nullptr;
-    const auto& masks = layerBuildLists[layer].masks;
+    if (layer >= m_layerBuildLists.size()) return nullptr;
+    const auto& masks = m_layerBuildLists[layer].masks;
     return index < masks.size() ? masks[index] : nullptr;
 }

@@ -39,21 +39,21 @@ class MWSectorMotionArea;
 
 class MWFastFindGrid {
 public:
-    static constexpr int CellSize = 64;
-    static constexpr int CellShift = 6;
+    static constexpr int kCellSize = 64;
+    static constexpr int kCellShift = 6;
     // The cell diagonal.
-    static constexpr VCGeoVector2D CellDiagonal{64.0f, 64.0f};
+    static constexpr VCGeoVector2D kCellDiagonal{64.0f, 64.0f};
     // The longest compact list: counts are 16-bit.
-    static constexpr size_t MaxListEntries = 0xFFFF;
+    static constexpr size_t kMaxListEntries = 0xFFFF;
     // The largest level: cell coordinates are signed 16-bit values.
-    static constexpr int MaxLevelPixels = 32767;
+    static constexpr int kMaxLevelPixels = 32767;
     // The cell build lists of all layers together stay below this many bytes.
-    static constexpr size_t MaxCellBuildBytes = 64u * 1024u * 1024u;
+    static constexpr size_t kMaxCellBuildBytes = 64u * 1024u * 1024u;
     // The value every reference operation writes for no object.
-    static constexpr uint16_t NoReference = 0xFFFF;
+    static constexpr uint16_t kNoReference = 0xFFFF;
 
     // The global grid pointer: the grid under construction or alive last.
-    static MWFastFindGrid* Instance;
+    static MWFastFindGrid* gInstance;
 
     MWFastFindGrid();
     MWFastFindGrid(const MWFastFindGrid&) = delete;
@@ -94,10 +94,10 @@ public:
     // The first step of door validation: copies the build lists into the compact layer and cell
     // tables and empties them. Runs once; false when the layer count was never set.
     bool CompactTables();
-    bool IsCompacted() const { return compacted; }
+    bool IsCompacted() const { return m_compacted; }
     // Different for every compaction in the program's life (0 before it): tables derived from
     // the compact ones can tell whether they were made from this grid as it stands.
-    uint32_t GetCompactSerial() const { return compactSerial; }
+    uint32_t GetCompactSerial() const { return m_compactSerial; }
 
     // Play-time obstacle switching. The index is 1-based into layer 0's obstacle list.
     void DisableSightObstacle(uint16_t index, uint32_t updates);
@@ -122,26 +122,26 @@ public:
     bool SerializeObstacleNumberRef(VCFile& file, MWSightObstacle*& obstacle);
 
     // Read access for the readers and queries.
-    const VCGeoBoundingBox2D& GetLevelBox() const { return levelBox; }
-    uint16_t GetColumns() const { return columns; }
-    uint16_t GetRows() const { return rows; }
-    uint16_t GetLayerCount() const { return layerCount; }
+    const VCGeoBoundingBox2D& GetLevelBox() const { return m_levelBox; }
+    uint16_t GetColumns() const { return m_columns; }
+    uint16_t GetRows() const { return m_rows; }
+    uint16_t GetLayerCount() const { return m_layerCount; }
     // Compact tables (empty before compaction); null past the table.
     const GridLayer* GetLayer(uint16_t layer) const;
     const GridCell* GetCell(int index) const;
-    size_t GetCellCount() const { return cellTable.size(); }
+    size_t GetCellCount() const { return m_cellTable.size(); }
     // Layer 0's obstacle build list in registration order, for the readers that name SGHT
     // obstacles by index; null past the list.
     MWSightObstacle* GetBuildObstacle(uint16_t index) const;
 
-    std::vector<MWSightObstacle*>& GetSightObstacleTable() { return sightObstacleTable; }
-    std::vector<MWSector*>& GetSectorTable() { return sectorTable; }
-    std::vector<MWConnection*>& GetConnectionTable() { return connectionTable; }
-    std::vector<MWPatch*>& GetPatchTable() { return patchTable; }
-    std::vector<MWSectorBuilding*>& GetBuildingTable() { return buildingTable; }
-    std::vector<MWObjectScript*>& GetScriptObjectTable() { return scriptObjectTable; }
-    CursorList<DisabledObstacle>& GetDisabledObstacles() { return disabledObstacles; }
-    CursorList<MWConnection*>& GetOpenList() { return openList; }
+    std::vector<MWSightObstacle*>& GetSightObstacleTable() { return m_sightObstacleTable; }
+    std::vector<MWSector*>& GetSectorTable() { return m_sectorTable; }
+    std::vector<MWConnection*>& GetConnectionTable() { return m_connectionTable; }
+    std::vector<MWPatch*>& GetPatchTable() { return m_patchTable; }
+    std::vector<MWSectorBuilding*>& GetBuildingTable() { return m_buildingTable; }
+    std::vector<MWObjectScript*>& GetScriptObjectTable() { return m_scriptObjectTable; }
+    CursorList<DisabledObstacle>& GetDisabledObstacles() { return m_disabledObstacles; }
+    CursorList<MWConnection*>& GetOpenList() { return m_openList; }
     uint8_t obstaclesChanged = 0;
 
 private:
@@ -180,27 +180,27 @@ private:
                                      Test test) const;
     void DestroyContents();
 
-    VCGeoBoundingBox2D levelBox;
-    uint16_t columns = 0;
-    uint16_t rows = 0;
-    uint16_t layerCount = 0;
-    bool layersSet = false;
-    bool compacted = false;
-    uint32_t compactSerial = 0;
+    VCGeoBoundingBox2D m_levelBox;
+    uint16_t m_columns = 0;
+    uint16_t m_rows = 0;
+    uint16_t m_layerCount = 0;
+    bool m_layersSet = false;
+    bool m_compacted = false;
+    uint32_t m_compactSerial = 0;
     // Owned directly; also entry 0 of the sight obstacle table.
-    MWSightObstacle* groundObstacle = nullptr;
-    std::vector<LayerBuild> layerBuildLists;
-    std::vector<CellBuild> cellBuildLists;
-    std::vector<GridLayer> layerTable;
-    std::vector<GridCell> cellTable;
-    std::vector<MWSightObstacle*> sightObstacleTable;
-    std::vector<MWSector*> sectorTable;
-    std::vector<MWConnection*> connectionTable;
-    std::vector<MWPatch*> patchTable;
-    std::vector<MWSectorBuilding*> buildingTable;
-    std::vector<MWObjectScript*> scriptObjectTable;
-    CursorList<DisabledObstacle> disabledObstacles;
-    CursorList<MWConnection*> openList;
+    MWSightObstacle* m_groundObstacle = nullptr;
+    std::vector<LayerBuild> m_layerBuildLists;
+    std::vector<CellBuild> m_cellBuildLists;
+    std::vector<GridLayer> m_layerTable;
+    std::vector<GridCell> m_cellTable;
+    std::vector<MWSightObstacle*> m_sightObstacleTable;
+    std::vector<MWSector*> m_sectorTable;
+    std::vector<MWConnection*> m_connectionTable;
+    std::vector<MWPatch*> m_patchTable;
+    std::vector<MWSectorBuilding*> m_buildingTable;
+    std::vector<MWObjectScript*> m_scriptObjectTable;
+    CursorList<DisabledObstacle> m_disabledObstacles;
+    CursorList<MWConnection*> m_openList;
 
 public:
     // The grid's part of a save: what play changes of the level geometry (patches, doors,
@@ -247,7 +247,7 @@ public:
     // the world object hands them over (none: those parts gather nothing).
     void SetWorldLists(const std::vector<MWElementMobile*>* mobiles,
                        const std::vector<MWElementActor*>* actors);
-    const std::vector<MWElementActor*>* GetWorldActors() const { return worldActors; }
+    const std::vector<MWElementActor*>* GetWorldActors() const { return m_worldActors; }
 
     // Sector lookups at a map point. Each answers a sector id, kBlocked (-1: the point lies in a
     // non-walkable sector of the layer that answered) or kNothing (-2). Ids run to 65,534, so
@@ -369,9 +369,9 @@ private:
     int32_t LayerAnswer(const VCGeoPoint2D& point, int plane, uint16_t layer,
                         MWSector*& sector) const;
 
-    const std::vector<MWElementMobile*>* worldMobiles = nullptr;
-    const std::vector<MWElementActor*>* worldActors = nullptr;
-    std::vector<uint8_t> sectorOccupancy;
+    const std::vector<MWElementMobile*>* m_worldMobiles = nullptr;
+    const std::vector<MWElementActor*>* m_worldActors = nullptr;
+    std::vector<uint8_t> m_sectorOccupancy;
 
     // ---- Sight and ray tests, movement tests, door routes and door validation.
 public:
@@ -451,7 +451,7 @@ private:
     void CheckDoorSide(const MWConnection& connection, bool inSide,
                        const VCGeoBoundingBox2D& standing, const VCGeoBoundingBox2D& lying);
 
-    bool doorsValidated = false;
+    bool m_doorsValidated = false;
 
     // ---------------------------------------------------------------------------------------
     // Picture patches.

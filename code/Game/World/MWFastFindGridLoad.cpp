@@ -74,14 +74,14 @@ constexpr uint32_t kConnectionBytes = 40;
 constexpr uint32_t kLiftBytes = 37;
 // Tactical record types.
 enum TacticalType : uint8_t {
-    kRally = 0,
-    kSurround = 1,
-    kCover = 2,
-    kAmbush = 3,
-    kSiesta = 4,
-    kHotCorner = 5,
-    kSeek = 6,
-    kParking = 7,
+    Rally = 0,
+    Surround = 1,
+    Cover = 2,
+    Ambush = 3,
+    Siesta = 4,
+    HotCorner = 5,
+    Seek = 6,
+    Parking = 7,
 };
 constexpr uint16_t kCornerPoints = 3;
 // Script object record types; any other value begins a zone's polygon.
@@ -129,8 +129,8 @@ struct MWFastFindGrid::HunkReading {
 
 bool MWFastFindGrid::IsFreshSectorId(const MWSector& sector) const
 {
-    if (MWSector::IdsExhausted() || sector.id == NoReference) return false;
-    return sector.id >= sectorTable.size() || sectorTable[sector.id] == nullptr;
+    if (MWSector::IdsExhausted() || sector.id == kNoReference) return false;
+    return sector.id >= m_sectorTable.size() || m_sectorTable[sector.id] == nullptr;
 }
 
 bool MWFastFindGrid::AdoptSector(MWSector* sector, uint16_t layer)
@@ -153,8 +153,8 @@ bool MWFastFindGrid::KeepSector(MWSector* sector)
         delete sector;
         return false;
     }
-    if (sectorTable.size() <= sector->id) sectorTable.resize(sector->id + 1u, nullptr);
-    sectorTable[sector->id] = sector;
+    if (m_sectorTable.size() <= sector->id) m_sectorTable.resize(sector->id + 1u, nullptr);
+    m_sectorTable[sector->id] = sector;
     return true;
 }
 
@@ -169,8 +169,8 @@ uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
     HunkReading reading(file);
     uint16_t layers = 0;
     // The size comes from the background; the layers are set once.
-    if (layersSet || !reading.ReadVersion(kMotionVersion, "Hunk motion") || !reading.Read(layers) ||
-        !SetLayerCount(layers))
+    if (m_layersSet || !reading.ReadVersion(kMotionVersion, "Hunk motion") ||
+        !reading.Read(layers) || !SetLayerCount(layers))
         return kHunkFailed;
     for (uint16_t layer = 0; layer < layers; ++layer) {
         std::vector<std::unique_ptr<MWPathFinder::MotionAreaRecord>>* records = nullptr;
@@ -186,7 +186,7 @@ uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
         const bool lastLayer = layer + 1 == layers;
         for (uint16_t i = 0; i < areaCount; ++i) {
             MWSectorMotionArea* area = lastLayer ? new MWSectorLift() : new MWSectorMotionArea();
-            area->kindBits |= MWSector::KindMotionHunk;
+            area->kindBits |= MWSector::kKindMotionHunk;
             if (!ReadPolygonRecord(*area, reading)) {
                 delete area;
                 return kHunkFailed;
@@ -215,7 +215,7 @@ uint32_t MWFastFindGrid::LoadMotionHunk(VCFile& file, MWPathFinder* pathFinder)
         uint16_t sectorCount = 0;
         if (!reading.Read(sectorCount) || !reading.Fits(sectorCount, 2)) return kHunkFailed;
         for (uint16_t i = 0; i < sectorCount; ++i) {
-            auto* sector = new MWSector(MWSector::KindBlocking);
+            auto* sector = new MWSector(MWSector::kKindBlocking);
             if (!ReadPolygonRecord(*sector, reading)) {
                 delete sector;
                 return kHunkFailed;
@@ -237,12 +237,12 @@ uint32_t MWFastFindGrid::LoadBuildingHunk(VCFile& file)
         return kHunkFailed;
     for (uint16_t i = 0; i < buildingCount; ++i) {
         // Buildings live on the last layer: a level without layers has none to put them on.
-        if (!layersSet || layerCount == 0) return kHunkFailed;
+        if (!m_layersSet || m_layerCount == 0) return kHunkFailed;
         auto* building = new MWSectorBuilding();
         // A building has no polygon: it sits in the sector table only, which owns it from here
         // on, whatever its record holds.
-        if (!AdoptSector(building, static_cast<uint16_t>(layerCount - 1))) return kHunkFailed;
-        buildingTable.push_back(building);
+        if (!AdoptSector(building, static_cast<uint16_t>(m_layerCount - 1))) return kHunkFailed;
+        m_buildingTable.push_back(building);
         if (!reading.Count(building->Load(file, *this))) return kHunkFailed;
     }
     uint16_t connectionCount = 0;
@@ -250,10 +250,10 @@ uint32_t MWFastFindGrid::LoadBuildingHunk(VCFile& file)
         return kHunkFailed;
     for (uint16_t i = 0; i < connectionCount; ++i) {
         auto* connection = new MWConnection();
-        connectionTable.push_back(connection);
+        m_connectionTable.push_back(connection);
         if (!reading.Count(connection->Load(file, *this, nullptr))) return kHunkFailed;
-        if (connection->kind != MWConnection::KindDefault &&
-            connection->kind != MWConnection::KindGate)
+        if (connection->kind != MWConnection::kKindDefault &&
+            connection->kind != MWConnection::kKindGate)
             ReportMessage(0, kSourcePath, __LINE__,
                           "VERBOTEN : Non-building & non-lift doors must be of type DEFAULT or "
                           "GATE (%d,%d) !",
@@ -347,7 +347,7 @@ uint32_t MWFastFindGrid::LoadLiftHunk(VCFile& file)
         MWSector* sector = GetSector(id);
         if (sector == nullptr) return kHunkFailed;
         auto* lift = dynamic_cast<MWSectorLift*>(sector);
-        if (lift == nullptr || (sector->kindBits & MWSector::KindLift) == 0) {
+        if (lift == nullptr || (sector->kindBits & MWSector::kKindLift) == 0) {
             // Reading lift data into another kind of sector would overwrite what it is.
             ReportMessage(0, kSourcePath, __LINE__, "Illegal lift sector : %d !\n", id);
             if (!reading.Count(MWSectorLift::SkipRecord(file))) return kHunkFailed;
@@ -368,18 +368,18 @@ uint32_t MWFastFindGrid::LoadMaskHunk(VCFile& file)
     for (uint16_t layer = 0; layer < layers; ++layer) {
         uint16_t count = 0;
         if (!reading.Read(count) || !reading.Fits(count, 11)) return kHunkFailed;
-        if (count > 0 && (!layersSet || layer > layerCount)) return kHunkFailed;
+        if (count > 0 && (!m_layersSet || layer > m_layerCount)) return kHunkFailed;
         for (uint16_t i = 0; i < count; ++i) {
             auto* mask = new MWMask();
             const int bytes = mask->LoadFromLevel(file, *this);
-            if (bytes == MWMask::LoadFailed || !RegisterMask(mask, layer, true)) {
+            if (bytes == MWMask::kLoadFailed || !RegisterMask(mask, layer, true)) {
                 delete mask;
                 return kHunkFailed;
             }
             reading.Count(static_cast<uint32_t>(bytes));
             // A point-profile mask also hides what stands on the slot above the last layer.
-            if ((mask->flags & MWMask::FlagPointProfile) != 0 &&
-                !RegisterMask(mask, layerCount, false))
+            if ((mask->flags & MWMask::kFlagPointProfile) != 0 &&
+                !RegisterMask(mask, m_layerCount, false))
                 return kHunkFailed;
         }
     }
@@ -399,7 +399,7 @@ uint32_t MWFastFindGrid::LoadMaterialHunk(VCFile& file)
         if (!reading.Read(obstacleIndex) || !reading.Read(zoneCount) || !reading.Fits(zoneCount, 5))
             return kHunkFailed;
         MWSightObstacle* obstacle = nullptr;
-        if (obstacleIndex != NoReference) {
+        if (obstacleIndex != kNoReference) {
             obstacle = GetBuildObstacle(obstacleIndex);
             if (obstacle == nullptr) return kHunkFailed;
         }
@@ -431,7 +431,7 @@ uint32_t MWFastFindGrid::LoadMaterialHunk(VCFile& file)
                 if (!AdoptSector(zone, 0) || !AddSectorEdgeLines(zone, 0, true)) return kHunkFailed;
                 continue;
             }
-            if ((obstacle->flags & MWSightObstacle::FlagHasArea) == 0) {
+            if ((obstacle->flags & MWSightObstacle::kFlagHasArea) == 0) {
                 // Only the obstacle knows the zone; the sector table still owns it.
                 if (!KeepSector(zone)) return kHunkFailed;
             } else if (!AdoptSector(zone, obstacle->layer) ||
@@ -456,16 +456,16 @@ uint32_t MWFastFindGrid::LoadSightHunk(VCFile& file)
         auto* obstacle = new MWSightObstacle();
         const int bytes = obstacle->LoadFromLevel(file);
         // Registered first: from then on the layer list owns it, whatever follows.
-        if (bytes == MWSightObstacle::LoadFailed || !RegisterSightObstacle(obstacle, 0, true)) {
+        if (bytes == MWSightObstacle::kLoadFailed || !RegisterSightObstacle(obstacle, 0, true)) {
             delete obstacle;
             return kHunkFailed;
         }
         reading.Count(static_cast<uint32_t>(bytes));
-        if ((obstacle->flags & MWSightObstacle::FlagHasArea) == 0) continue;
+        if ((obstacle->flags & MWSightObstacle::kFlagHasArea) == 0) continue;
         MWSector* area = GetSector(obstacle->areaId);
         if (area == nullptr) return kHunkFailed;
-        sightObstacleTable.push_back(obstacle);
-        constexpr uint32_t kArea = MWSector::KindWalkable | MWSector::KindRepulsiveEdges;
+        m_sightObstacleTable.push_back(obstacle);
+        constexpr uint32_t kArea = MWSector::kKindWalkable | MWSector::kKindRepulsiveEdges;
         auto* motionArea = dynamic_cast<MWSectorMotionArea*>(area);
         if ((area->kindBits & kArea) == kArea && motionArea != nullptr)
             motionArea->obstacles.AddTail(obstacle);
@@ -486,7 +486,7 @@ uint32_t MWFastFindGrid::LoadScriptHunk(VCFile& file)
     if (!reading.ReadVersion(kScriptVersion, "Hunk script stuff") || !reading.Read(count) ||
         !reading.Fits(count, 2))
         return kHunkFailed;
-    scriptObjectTable.assign(count, nullptr);
+    m_scriptObjectTable.assign(count, nullptr);
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t type = 0;
         if (!reading.Read(type)) return kHunkFailed;
@@ -497,7 +497,7 @@ uint32_t MWFastFindGrid::LoadScriptHunk(VCFile& file)
                 delete point;
                 return kHunkFailed;
             }
-            scriptObjectTable[i] = point;
+            m_scriptObjectTable[i] = point;
         } else if (type == kScriptLineType) {
             auto* line = new MWLineScript();
             if (line->Load(file) != kScriptLineBytes || !reading.Count(kScriptLineBytes) ||
@@ -505,11 +505,11 @@ uint32_t MWFastFindGrid::LoadScriptHunk(VCFile& file)
                 delete line;
                 return kHunkFailed;
             }
-            scriptObjectTable[i] = line;
+            m_scriptObjectTable[i] = line;
         } else {
             // A zone has no type word: what was read is its polygon's point count, which the
             // zone reads again. Its two bytes are counted once.
-            if (file.Seek(-2, 1) != VCFILE_NO_ERROR) return kHunkFailed;
+            if (file.Seek(-2, 1) != VCFileNoError) return kHunkFailed;
             auto* zone = new MWSectorScript();
             const uint32_t bytes = zone->Load(file);
             if (bytes == kHunkFailed || bytes < 2) {
@@ -517,10 +517,10 @@ uint32_t MWFastFindGrid::LoadScriptHunk(VCFile& file)
                 return kHunkFailed;
             }
             reading.records += bytes - 2;
-            if (zone->hasScript == 0) zone->kindBits &= ~MWSector::KindEdgeLines;
+            if (zone->hasScript == 0) zone->kindBits &= ~MWSector::kKindEdgeLines;
             if (!AdoptSector(zone, zone->layer) || !AddSectorEdgeLines(zone, zone->layer, true))
                 return kHunkFailed;
-            scriptObjectTable[i] = zone;
+            m_scriptObjectTable[i] = zone;
         }
     }
     return reading.Total();
@@ -554,8 +554,8 @@ bool MWFastFindGrid::ReadLocation(HunkReading& reading, MWLocation& location, bo
 bool MWFastFindGrid::ResolveArea(uint16_t id, uint16_t layer, MWSector*& area) const
 {
     area = nullptr;
-    if (layer > layerCount) return false;
-    if (id == NoReference) return true;
+    if (layer > m_layerCount) return false;
+    if (id == kNoReference) return true;
     area = GetSector(id);
     return area != nullptr;
 }
@@ -572,13 +572,13 @@ uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
         uint8_t type = 0;
         if (!reading.Read(type)) return kHunkFailed;
         switch (type) {
-        case kRally: {
+        case Rally: {
             auto* point = new MWRallyPoint();
             MWRallyPoint::GlobalList().AddTail(point);
             if (!reading.Count(point->Load(file, *this))) return kHunkFailed;
             break;
         }
-        case kSurround: {
+        case Surround: {
             auto* path = new MWSectorSurround();
             if (!IsFreshSectorId(*path)) {
                 delete path;
@@ -588,25 +588,25 @@ uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
             if (!reading.Count(path->Load(file, *this))) return kHunkFailed;
             break;
         }
-        case kCover: {
+        case Cover: {
             auto* line = new MWCoverLine();
             MWCoverLine::GlobalList().AddTail(line);
             if (!reading.Count(line->Load(file, *this))) return kHunkFailed;
             break;
         }
-        case kAmbush: {
+        case Ambush: {
             auto* point = new MWAmbushPoint();
             MWAmbushPoint::GlobalList().AddTail(point);
             if (!reading.Count(point->Load(file, *this))) return kHunkFailed;
             break;
         }
-        case kSiesta: {
+        case Siesta: {
             auto* point = new MWSiestaPoint();
             MWSiestaPoint::GlobalList().AddTail(point);
             if (!reading.Count(point->Load(file, *this))) return kHunkFailed;
             break;
         }
-        case kHotCorner: {
+        case HotCorner: {
             uint16_t corners = 0;
             MWLocation points[kCornerPoints];
             if (!reading.Read(corners)) return kHunkFailed;
@@ -625,7 +625,7 @@ uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
             MWHotCorner::GlobalList().AddTail(second);
             break;
         }
-        case kSeek: {
+        case Seek: {
             MWLocation location;
             uint16_t direction = 0;
             if (!reading.Count(MWSeekPoint::LoadEntry(file, *this, location, direction)))
@@ -633,7 +633,7 @@ uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
             MWArtificialIntelligence::AddSeekPoint(location, direction);
             break;
         }
-        case kParking: {
+        case Parking: {
             uint16_t values[6] = {};
             for (uint16_t& value : values)
                 if (!reading.Read(value)) return kHunkFailed;

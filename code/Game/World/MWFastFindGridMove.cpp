@@ -44,7 +44,7 @@ void ReportDoor(int line, const char* format, ...)
 }
 
 // Blocking lines: walls and the repulsive edges of motion-layer polygons.
-constexpr uint32_t kWallMask = MWLine::KindRepulsive;
+constexpr uint32_t kWallMask = MWLine::kKindRepulsive;
 // Passes of a push before it gives up on a box caught between walls.
 constexpr int kPushPasses = 50;
 // A corner this close in front of a wall is still pushed clear of it.
@@ -62,7 +62,7 @@ float Distance(const VCGeoPoint2D& a, const VCGeoPoint2D& b) { return a.VectorFr
 
 bool IsBuilding(const MWSector* sector)
 {
-    return sector != nullptr && (sector->kindBits & MWSector::KindBuilding) != 0;
+    return sector != nullptr && (sector->kindBits & MWSector::kKindBuilding) != 0;
 }
 
 // A relative box placed at a point; an empty box stays empty.
@@ -94,18 +94,18 @@ void MWFastFindGrid::ValidateDoors()
 void MWFastFindGrid::ValidateDoors(bool maskFlag, const MWElement* brannock)
 {
     // Pairing twice would link every pair twice.
-    if (doorsValidated) return;
-    doorsValidated = true;
+    if (m_doorsValidated) return;
+    m_doorsValidated = true;
     CompactTables();
 
-    const size_t count = connectionTable.size();
+    const size_t count = m_connectionTable.size();
     for (size_t i = 0; i < count; ++i)
         for (size_t j = i + 1; j < count; ++j)
-            if (connectionTable[i] != nullptr) connectionTable[i]->LinkTo(connectionTable[j]);
+            if (m_connectionTable[i] != nullptr) m_connectionTable[i]->LinkTo(m_connectionTable[j]);
 
     if (maskFlag)
-        for (MWSector* sector : sectorTable)
-            if (sector != nullptr && (sector->kindBits & MWSector::KindShadow) != 0)
+        for (MWSector* sector : m_sectorTable)
+            if (sector != nullptr && (sector->kindBits & MWSector::kKindShadow) != 0)
                 if (auto* shadow = dynamic_cast<MWSectorShadow*>(sector))
                     shadow->ComputeCentre(*this);
 
@@ -114,13 +114,13 @@ void MWFastFindGrid::ValidateDoors(bool maskFlag, const MWElement* brannock)
     const VCGeoBoundingBox2D standing = brannock->sprite->GetPostureRect(0);
     const VCGeoBoundingBox2D lying =
         brannock->sprite->GetPostureRect(MWPositionInterface::kPostureLying);
-    for (const MWConnection* connection : connectionTable) {
+    for (const MWConnection* connection : m_connectionTable) {
         if (connection == nullptr) continue;
         switch (connection->kind) {
-        case MWConnection::KindBuilding:
-        case MWConnection::KindBuildingNoCivilians:
-        case MWConnection::KindLiftGate4:
-        case MWConnection::KindLiftGate5:
+        case MWConnection::kKindBuilding:
+        case MWConnection::kKindBuildingNoCivilians:
+        case MWConnection::kKindLiftGate4:
+        case MWConnection::kKindLiftGate5:
             if (!IsBuilding(connection->sideB) &&
                 !IsBoxFree(PlaceBox(standing, connection->pointB), connection->layerB))
                 ReportDoor(__LINE__, kDoorInUpright, double(connection->pointB.x),
@@ -130,8 +130,8 @@ void MWFastFindGrid::ValidateDoors(bool maskFlag, const MWElement* brannock)
                 ReportDoor(__LINE__, kDoorOutUpright, double(connection->pointA.x),
                            double(connection->pointA.y));
             break;
-        case MWConnection::KindDefault:
-        case MWConnection::KindGate:
+        case MWConnection::kKindDefault:
+        case MWConnection::kKindGate:
             CheckDoorSide(*connection, true, standing, lying);
             CheckDoorSide(*connection, false, standing, lying);
             break;
@@ -167,7 +167,7 @@ void MWFastFindGrid::CheckDoorSide(const MWConnection& connection, bool inSide,
 
 bool MWFastFindGrid::IsBoxFree(const VCGeoBoundingBox2D& box, uint16_t layer) const
 {
-    if (!box.Intersects(levelBox)) return false;
+    if (!box.Intersects(m_levelBox)) return false;
     CursorList<MWLine*> walls;
     GatherLinesInBox(walls, layer, box, kWallMask);
     return walls.IsEmpty();
@@ -306,14 +306,14 @@ bool MWFastFindGrid::PushBox(VCGeoBoundingBox2D& box, uint16_t layer,
 {
     // A box without extent or with coordinates beyond the floats has nowhere to go.
     if (!box.IsValid() || !IsFinite(box)) return false;
-    if (reference == nullptr && !box.Intersects(levelBox)) {
+    if (reference == nullptr && !box.Intersects(m_levelBox)) {
         auto back = [](float low, float high, float levelHigh) {
             if (high < 0.0f) return -low;
             if (low > levelHigh) return -(high - levelHigh);
             return 0.0f;
         };
-        box.AddInPlace(VCGeoPoint2D(back(box.min.x, box.max.x, levelBox.max.x),
-                                    back(box.min.y, box.max.y, levelBox.max.y)));
+        box.AddInPlace(VCGeoPoint2D(back(box.min.x, box.max.x, m_levelBox.max.x),
+                                    back(box.min.y, box.max.y, m_levelBox.max.y)));
     }
     for (int pass = 0; pass < kPushPasses; ++pass) {
         CursorList<MWLine*> walls;
@@ -359,7 +359,7 @@ void MWFastFindGrid::SeedDoorSearch(const MWElement* actor, const VCGeoPoint2D& 
         MWConnection* connection = *startArea->connections.GetAt(i);
         const uint8_t side = *startArea->sides.GetAt(i);
         if (connection == nullptr || !connection->CanPass(side, actor)) continue;
-        const bool aToB = side == MWConnection::DirectionAToB;
+        const bool aToB = side == MWConnection::kDirectionAToB;
         connection->reached = 1;
         connection->predecessor = nullptr;
         connection->searchDirection = side;
@@ -376,10 +376,10 @@ MWConnection* MWFastFindGrid::SearchDoorRoute(const MWElement* actor, const VCGe
                                               const MWSectorMotionArea* goalArea,
                                               const MWConnection* goalConnection)
 {
-    while (!openList.IsEmpty()) {
-        MWConnection* c = *openList.GetAt(0);
-        openList.RemoveAt(0);
-        const bool aToB = c->searchDirection == MWConnection::DirectionAToB;
+    while (!m_openList.IsEmpty()) {
+        MWConnection* c = *m_openList.GetAt(0);
+        m_openList.RemoveAt(0);
+        const bool aToB = c->searchDirection == MWConnection::kDirectionAToB;
         const MWSectorMotionArea* exitSide = aToB ? c->sideB : c->sideA;
         if (goalConnection != nullptr ? c == goalConnection : exitSide == goalArea) return c;
 
@@ -395,11 +395,11 @@ MWConnection* MWFastFindGrid::SearchDoorRoute(const MWElement* actor, const VCGe
             n->predecessor = link;
             n->costSoFar = g;
             n->searchDirection =
-                exitSide == n->sideB ? MWConnection::DirectionBToA : MWConnection::DirectionAToB;
+                exitSide == n->sideB ? MWConnection::kDirectionBToA : MWConnection::kDirectionAToB;
             // The estimate is taken once per search: a cheaper arrival from the other side
             // keeps it.
             if (n->reached == 0) {
-                const bool nAToB = n->searchDirection == MWConnection::DirectionAToB;
+                const bool nAToB = n->searchDirection == MWConnection::kDirectionAToB;
                 n->estimate = Distance(nAToB ? n->pointB : n->pointA, target);
             }
             n->reached = 1;
@@ -428,7 +428,7 @@ bool MWFastFindGrid::AppendDoorRoute(CursorList<MWConnection*>& route, MWConnect
 {
     if (last == nullptr) return false;
     // Every connection appears once on a route; the bound only guards against a broken chain.
-    size_t steps = connectionTable.size();
+    size_t steps = m_connectionTable.size();
     for (MWConnection* r = last; r != nullptr;) {
         route.AddTail(r);
         const ConnectionLink* link = r->predecessor;

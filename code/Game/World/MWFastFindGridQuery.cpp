@@ -115,41 +115,41 @@ bool SectorContains(const MWSector& sector, const VCGeoPoint2D& point)
 // The kinds that the first pass of a layer's sector test answers before any walkable area: a
 // patch, a lift, a door and (our choice) a lift landing, which stands for its lift.
 constexpr uint32_t kPriorityKinds =
-    MWSector::KindPatch | MWSector::KindLift | MWSector::KindDoor | MWSector::KindLiftLanding;
+    MWSector::kKindPatch | MWSector::kKindLift | MWSector::kKindDoor | MWSector::kKindLiftLanding;
 
 } // namespace
 
 MWSector* MWFastFindGrid::GetSector(uint16_t id) const
 {
-    return id < sectorTable.size() ? sectorTable[id] : nullptr;
+    return id < m_sectorTable.size() ? m_sectorTable[id] : nullptr;
 }
 
 void MWFastFindGrid::SetWorldLists(const std::vector<MWElementMobile*>* mobiles,
                                    const std::vector<MWElementActor*>* actors)
 {
-    worldMobiles = mobiles;
-    worldActors = actors;
+    m_worldMobiles = mobiles;
+    m_worldActors = actors;
 }
 
 void MWFastFindGrid::BuildSectorOccupancy()
 {
-    const size_t plane = static_cast<size_t>(columns) * rows;
-    sectorOccupancy.assign(plane, 0);
-    for (size_t i = 0; i < cellTable.size(); ++i)
-        if (cellTable[i].sectors.count != 0)
-            sectorOccupancy[i % plane] |=
+    const size_t plane = static_cast<size_t>(m_columns) * m_rows;
+    m_sectorOccupancy.assign(plane, 0);
+    for (size_t i = 0; i < m_cellTable.size(); ++i)
+        if (m_cellTable[i].sectors.count != 0)
+            m_sectorOccupancy[i % plane] |=
                 static_cast<uint8_t>(1u << std::min<size_t>(i / plane, 7));
 }
 
 int32_t MWFastFindGrid::LayerAnswer(const VCGeoPoint2D& point, int plane, uint16_t layer,
                                     MWSector*& sector) const
 {
-    if (plane < 0 || layer > layerCount || static_cast<size_t>(plane) >= sectorOccupancy.size())
+    if (plane < 0 || layer > m_layerCount || static_cast<size_t>(plane) >= m_sectorOccupancy.size())
         return kNothing;
-    if ((sectorOccupancy[static_cast<size_t>(plane)] & (1u << std::min<int>(layer, 7))) == 0)
+    if ((m_sectorOccupancy[static_cast<size_t>(plane)] & (1u << std::min<int>(layer, 7))) == 0)
         return kNothing;
-    const GridCell& cell =
-        cellTable[static_cast<size_t>(layer) * sectorOccupancy.size() + static_cast<size_t>(plane)];
+    const GridCell& cell = m_cellTable[static_cast<size_t>(layer) * m_sectorOccupancy.size() +
+                                       static_cast<size_t>(plane)];
     // One pass does the work of two: a patch, lift, door or landing holding the point answers at
     // once wherever it stands in the list; of the others, the walkable areas before the first
     // blocking sector count, the last of them answering.
@@ -157,7 +157,7 @@ int32_t MWFastFindGrid::LayerAnswer(const VCGeoPoint2D& point, int plane, uint16
     bool blocked = false;
     int32_t answer = kNothing;
     for (MWSector* candidate : cell.sectors) {
-        if (!Passes(*candidate, MWSector::KindMotionHunk)) continue;
+        if (!Passes(*candidate, MWSector::kKindMotionHunk)) continue;
         any = true;
         if (!SectorContains(*candidate, point)) continue;
         if ((candidate->kindBits & kPriorityKinds) != 0) {
@@ -165,7 +165,7 @@ int32_t MWFastFindGrid::LayerAnswer(const VCGeoPoint2D& point, int plane, uint16
             return candidate->id;
         }
         if (blocked) continue;
-        if ((candidate->kindBits & MWSector::KindWalkable) == 0) {
+        if ((candidate->kindBits & MWSector::kKindWalkable) == 0) {
             blocked = true;
             continue;
         }
@@ -184,13 +184,13 @@ int32_t MWFastFindGrid::FindSectorOnLayer(const VCGeoPoint2D& point, uint16_t la
 
 int32_t MWFastFindGrid::ApplyParentRule(int32_t answer, MWSector*& sector, int16_t& layer) const
 {
-    if (answer < 0 || sector == nullptr || (sector->kindBits & MWSector::KindLiftLanding) == 0)
+    if (answer < 0 || sector == nullptr || (sector->kindBits & MWSector::kKindLiftLanding) == 0)
         return answer;
     const auto* landing = dynamic_cast<const MWSectorAssociated*>(sector);
     if (landing == nullptr || landing->parent == nullptr) return answer;
     sector = landing->parent;
-    if ((sector->kindBits & MWSector::KindLift) == 0) return answer;
-    layer = static_cast<int16_t>(layerCount - 1);
+    if ((sector->kindBits & MWSector::kKindLift) == 0) return answer;
+    layer = static_cast<int16_t>(m_layerCount - 1);
     return sector->id;
 }
 
@@ -202,7 +202,7 @@ int32_t MWFastFindGrid::FindSectorAt(const VCGeoPoint2D& point, MWSector*& secto
         layer = -1;
         return kNothing;
     }
-    for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
+    for (int l = static_cast<int>(m_layerCount) - 1; l >= 0; --l) {
         const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
         if (answer == kNothing) continue;
         layer = static_cast<int16_t>(l);
@@ -217,19 +217,19 @@ int32_t MWFastFindGrid::FindWalkableSectorAt(const VCGeoPoint2D& point, MWSector
 {
     const int plane = GetCellIndex(point, 0);
     if (plane < 0) return kNothing;
-    constexpr uint32_t kArea = MWSector::KindWalkable | MWSector::KindRepulsiveEdges;
-    for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
+    constexpr uint32_t kArea = MWSector::kKindWalkable | MWSector::kKindRepulsiveEdges;
+    for (int l = static_cast<int>(m_layerCount) - 1; l >= 0; --l) {
         const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
         if (answer < 0) continue;
         if ((sector->kindBits & kArea) == kArea) {
             layer = static_cast<int16_t>(l);
             return answer;
         }
-        if ((sector->kindBits & MWSector::KindLiftLanding) != 0) {
+        if ((sector->kindBits & MWSector::kKindLiftLanding) != 0) {
             int16_t found = static_cast<int16_t>(l);
             MWSector* parent = sector;
             const int32_t lift = ApplyParentRule(answer, parent, found);
-            if (parent != sector && (parent->kindBits & MWSector::KindLift) != 0) {
+            if (parent != sector && (parent->kindBits & MWSector::kKindLift) != 0) {
                 sector = parent;
                 layer = found;
                 return lift;
@@ -245,7 +245,7 @@ int32_t MWFastFindGrid::FindSectorAtBelow(const VCGeoPoint2D& point, MWSector*& 
     const int plane = GetCellIndex(point, 0);
     if (plane < 0) return kNothing;
     int32_t remembered = kNothing;
-    for (int l = static_cast<int>(layerCount) - 1; l >= 0; --l) {
+    for (int l = static_cast<int>(m_layerCount) - 1; l >= 0; --l) {
         const int32_t answer = LayerAnswer(point, plane, static_cast<uint16_t>(l), sector);
         if (answer == kNothing) continue;
         layer = static_cast<int16_t>(l);
@@ -261,7 +261,7 @@ int32_t MWFastFindGrid::FindSectorAtBelow(const VCGeoPoint2D& point, MWSector*& 
 int32_t MWFastFindGrid::FindSectorNear(const VCGeoPoint2D& point, MWSector*& sector,
                                        int16_t& layer) const
 {
-    if (layer < 0 || layer > static_cast<int>(layerCount) || GetCellIndex(point, 0) < 0)
+    if (layer < 0 || layer > static_cast<int>(m_layerCount) || GetCellIndex(point, 0) < 0)
         return kNothing;
     const uint16_t given = static_cast<uint16_t>(layer);
     const int32_t answer = FindSectorOnLayer(point, given, sector);
@@ -276,7 +276,7 @@ int32_t MWFastFindGrid::FindSectorNear(const VCGeoPoint2D& point, MWSector*& sec
     };
     int32_t result = kBlocked;
     // The top layer holds the lifts and buildings: never a place to step aside to.
-    for (int l = given + 1; l <= static_cast<int>(layerCount) - 2; ++l)
+    for (int l = given + 1; l <= static_cast<int>(m_layerCount) - 2; ++l)
         if (tryLayer(l, result)) return result;
     for (int l = static_cast<int>(given) - 1; l >= 0; --l)
         if (tryLayer(l, result)) return result;
@@ -288,7 +288,7 @@ int32_t MWFastFindGrid::FindSectorNear(const VCGeoPoint2D& point, MWSector*& sec
 bool MWFastFindGrid::CellRangeOf(const VCGeoBoundingBox2D& box, uint16_t layer,
                                  CellRange& range) const
 {
-    if (!compacted || layer > layerCount || !box.IsValid()) return false;
+    if (!m_compacted || layer > m_layerCount || !box.IsValid()) return false;
     range = CellsOfBox(box);
     return range.minX <= range.maxX && range.minY <= range.maxY;
 }
@@ -301,7 +301,7 @@ void MWFastFindGrid::CollectBox(GatherResult<T>& result, GridItemList<T> GridCel
     if (!CellRangeOf(box, layer, range)) return;
     for (int cy = range.minY; cy <= range.maxY; ++cy)
         for (int cx = range.minX; cx <= range.maxX; ++cx)
-            result.AddAll(cellTable[BuildIndex(layer, cx, cy)].*member, mask);
+            result.AddAll(m_cellTable[BuildIndex(layer, cx, cy)].*member, mask);
 }
 
 template <typename T>
@@ -314,7 +314,7 @@ void MWFastFindGrid::CollectSegment(GatherResult<T>& result, GridItemList<T> Gri
     for (int cy = range.minY; cy <= range.maxY; ++cy)
         for (int cx = range.minX; cx <= range.maxX; ++cx)
             if (SegmentMeetsBox(segment, CellBox(cx, cy)))
-                result.AddAll(cellTable[BuildIndex(layer, cx, cy)].*member, mask);
+                result.AddAll(m_cellTable[BuildIndex(layer, cx, cy)].*member, mask);
 }
 
 template <typename T>
@@ -379,7 +379,7 @@ void MWFastFindGrid::GatherPointsInBox(CursorList<MWPoint*>& list, uint16_t laye
 {
     GatherResult<MWPoint> result;
     CollectBox(result, &GridCell::points, layer, box, mask);
-    if ((mask & MWLine::KindRepulsive) != 0)
+    if ((mask & MWLine::kKindRepulsive) != 0)
         ForEachMobile(layer, [&](const MWElementMobile& mobile) {
             if (!mobile.boundingBox.IsValid() || !mobile.boundingBox.Intersects(box)) return;
             const int32_t n = static_cast<int32_t>(mobile.points.GetCount());
@@ -405,7 +405,7 @@ void MWFastFindGrid::GatherSightObstaclesInBox(CursorList<MWSightObstacle*>& lis
 {
     GatherResult<MWSightObstacle> result;
     CollectBox(result, &GridCell::obstacles, layer, box, mask);
-    if ((mask & (MWSightObstacle::FlagStopsShots | MWSightObstacle::FlagStopsSight)) != 0)
+    if ((mask & (MWSightObstacle::kFlagStopsShots | MWSightObstacle::kFlagStopsSight)) != 0)
         CollectMobileObstacles(result, layer, [&](const VCGeoBoundingBox2D& bounds) {
             return bounds.Intersects(box);
         });
@@ -421,7 +421,7 @@ void MWFastFindGrid::GatherSightObstaclesAlongSegment(CursorList<MWSightObstacle
 {
     GatherResult<MWSightObstacle> result;
     CollectSegment(result, &GridCell::obstacles, layer, segment, mask);
-    if ((mask & (MWSightObstacle::FlagStopsShots | MWSightObstacle::FlagStopsSight)) != 0)
+    if ((mask & (MWSightObstacle::kFlagStopsShots | MWSightObstacle::kFlagStopsSight)) != 0)
         CollectMobileObstacles(result, layer, [&](const VCGeoBoundingBox2D& bounds) {
             return SegmentMeetsBox(segment, bounds);
         });
@@ -435,7 +435,7 @@ void MWFastFindGrid::GatherMasksInBox(CursorList<MWMask*>& list, uint16_t layer,
                                       const VCGeoBoundingBox2D& box) const
 {
     GatherResult<MWMask> result;
-    CollectBox(result, &GridCell::masks, layer, box, MWMask::FlagBox);
+    CollectBox(result, &GridCell::masks, layer, box, MWMask::kFlagBox);
     result.Filter([&](const MWMask* mask) { return mask->box.Intersects(box); });
     result.AppendTo(list);
 }
@@ -445,7 +445,7 @@ void MWFastFindGrid::GatherMasksCoveringFoot(CursorList<MWMask*>& list, uint16_t
                                              const VCGeoPoint2D& foot) const
 {
     GatherResult<MWMask> result;
-    CollectBox(result, &GridCell::masks, layer, box, MWMask::FlagFootProfile);
+    CollectBox(result, &GridCell::masks, layer, box, MWMask::kFlagFootProfile);
     result.Filter([&](const MWMask* mask) {
         return mask->box.Intersects(box) && mask->IsBehindFootProfile(foot);
     });
@@ -457,7 +457,7 @@ void MWFastFindGrid::GatherMasksCoveringPoint(CursorList<MWMask*>& list, uint16_
                                               const MWVector3D& point) const
 {
     GatherResult<MWMask> result;
-    CollectBox(result, &GridCell::masks, layer, box, MWMask::FlagPointProfile);
+    CollectBox(result, &GridCell::masks, layer, box, MWMask::kFlagPointProfile);
     result.Filter(
         [&](const MWMask* mask) { return mask->box.Intersects(box) && mask->HidesPoint(point); });
     result.AppendTo(list);
@@ -466,8 +466,8 @@ void MWFastFindGrid::GatherMasksCoveringPoint(CursorList<MWMask*>& list, uint16_
 template <typename Visit>
 void MWFastFindGrid::ForEachMobile(uint16_t layer, Visit visit) const
 {
-    if (worldMobiles == nullptr) return;
-    for (const MWElementMobile* mobile : *worldMobiles)
+    if (m_worldMobiles == nullptr) return;
+    for (const MWElementMobile* mobile : *m_worldMobiles)
         if (mobile != nullptr && mobile->sprite->layer == layer) visit(*mobile);
 }
 
@@ -542,8 +542,8 @@ bool MWFastFindGrid::GatherMobilePartsInBox(CursorList<MWElementMobile*>& mobile
                                             const VCGeoBoundingBox2D& box) const
 {
     bool appended = false;
-    if (worldMobiles == nullptr) return false;
-    for (MWElementMobile* mobile : *worldMobiles) {
+    if (m_worldMobiles == nullptr) return false;
+    for (MWElementMobile* mobile : *m_worldMobiles) {
         if (mobile == nullptr || mobile->sprite->layer != layer) continue;
         if (!mobile->boundingBox.IsValid() || !mobile->boundingBox.Intersects(box)) continue;
         bool taken = false;
@@ -571,14 +571,14 @@ bool MWFastFindGrid::GatherMobilePartsInBox(CursorList<MWElementMobile*>& mobile
 
 void MWFastFindGrid::RegisterActorsInScriptSectors()
 {
-    if (worldActors == nullptr) return;
-    for (MWElementActor* actor : *worldActors) {
+    if (m_worldActors == nullptr) return;
+    for (MWElementActor* actor : *m_worldActors) {
         if (actor == nullptr) continue;
         const VCGeoPoint2D at = actor->sprite->groundPoint;
         const uint16_t layer = actor->sprite->layer;
-        if (!levelBox.IsValid() || !levelBox.Contains(at)) continue;
+        if (!m_levelBox.IsValid() || !m_levelBox.Contains(at)) continue;
         CursorList<MWSector*> zones;
-        GatherCellSectors(zones, GetCellIndex(at, layer), MWSector::KindScript);
+        GatherCellSectors(zones, GetCellIndex(at, layer), MWSector::kKindScript);
         const int32_t n = static_cast<int32_t>(zones.GetCount());
         for (int32_t i = 0; i < n; ++i) {
             auto* zone = dynamic_cast<MWSectorScript*>(*zones.GetAt(i));

@@ -30,7 +30,7 @@ constexpr const char* kUnknownSector = "VERBOTEN : Serializing unknown sector.";
 
 bool TransferReference(VCFile& file, uint16_t& value)
 {
-    if (file.Serialize(&value, sizeof(value)) == VCFILE_NO_ERROR) return true;
+    if (file.Serialize(&value, sizeof(value)) == VCFileNoError) return true;
     ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
     return false;
 }
@@ -39,11 +39,11 @@ bool TransferReference(VCFile& file, uint16_t& value)
 template <typename T>
 uint16_t IndexOf(const std::vector<T*>& table, const T* item)
 {
-    if (item == nullptr) return MWFastFindGrid::NoReference;
-    const size_t limit = std::min<size_t>(table.size(), MWFastFindGrid::NoReference);
+    if (item == nullptr) return MWFastFindGrid::kNoReference;
+    const size_t limit = std::min<size_t>(table.size(), MWFastFindGrid::kNoReference);
     for (size_t i = 0; i < limit; ++i)
         if (table[i] == item) return static_cast<uint16_t>(i);
-    return MWFastFindGrid::NoReference;
+    return MWFastFindGrid::kNoReference;
 }
 
 // Writes the pointer's index, or reads one back; an index past the table or naming an empty
@@ -58,7 +58,7 @@ bool SerializeTableRef(VCFile& file, const std::vector<T*>& table, T*& item)
     }
     if (!TransferReference(file, value)) return false;
     item = nullptr;
-    if (value == MWFastFindGrid::NoReference) return true;
+    if (value == MWFastFindGrid::kNoReference) return true;
     if (value >= table.size() || table[value] == nullptr) return false;
     item = table[value];
     return true;
@@ -69,44 +69,45 @@ bool MWFastFindGrid::SerializeSectorRef(VCFile& file, MWSector*& sector)
 {
     uint16_t value = 0;
     if (!file.IsReading()) {
-        value = sector != nullptr ? sector->id : NoReference;
-        if (sector != nullptr && sector->id >= sectorTable.size())
+        value = sector != nullptr ? sector->id : kNoReference;
+        if (sector != nullptr && sector->id >= m_sectorTable.size())
             ReportMessage(0, kSourcePath, __LINE__, kUnknownSector);
         return TransferReference(file, value);
     }
     if (!TransferReference(file, value)) return false;
     sector = nullptr;
-    if (value == NoReference) return true;
-    if (value >= sectorTable.size()) {
+    if (value == kNoReference) return true;
+    if (value >= m_sectorTable.size()) {
         ReportMessage(0, kSourcePath, __LINE__, kUnknownSector);
         return false;
     }
-    sector = sectorTable[value];
+    sector = m_sectorTable[value];
     return sector != nullptr;
 }
 
 bool MWFastFindGrid::SerializeDoorRef(VCFile& file, MWConnection*& connection)
 {
-    return SerializeTableRef(file, connectionTable, connection);
+    return SerializeTableRef(file, m_connectionTable, connection);
 }
 
 bool MWFastFindGrid::SerializePatchRef(VCFile& file, MWPatch*& patch)
 {
-    return SerializeTableRef(file, patchTable, patch);
+    return SerializeTableRef(file, m_patchTable, patch);
 }
 
 bool MWFastFindGrid::SerializeSightObstacleRef(VCFile& file, MWSightObstacle*& obstacle)
 {
-    return SerializeTableRef(file, sightObstacleTable, obstacle);
+    return SerializeTableRef(file, m_sightObstacleTable, obstacle);
 }
 
 bool MWFastFindGrid::SerializeObstacleNumberRef(VCFile& file, MWSightObstacle*& obstacle)
 {
     static const GridItemList<MWSightObstacle> none;
-    const GridItemList<MWSightObstacle>& list = layerTable.empty() ? none : layerTable[0].obstacles;
+    const GridItemList<MWSightObstacle>& list =
+        m_layerTable.empty() ? none : m_layerTable[0].obstacles;
     uint16_t value = 0;
     if (!file.IsReading()) {
-        value = NoReference;
+        value = kNoReference;
         // An obstacle's number is its 1-based place in layer 0's list; one that is not there
         // (a carried obstacle, a foreign pointer) is written as none.
         if (obstacle != nullptr && obstacle->number >= 1 && obstacle->number <= list.count &&
@@ -116,7 +117,7 @@ bool MWFastFindGrid::SerializeObstacleNumberRef(VCFile& file, MWSightObstacle*& 
     }
     if (!TransferReference(file, value)) return false;
     obstacle = nullptr;
-    if (value == NoReference) return true;
+    if (value == kNoReference) return true;
     obstacle = list.Get(value);
     return obstacle != nullptr;
 }
@@ -136,7 +137,7 @@ constexpr uint32_t kNoDoorSectorsLast = 264;
 bool SaveMarker(VCFile& file)
 {
     uint16_t marker = kSaveMarker;
-    if (file.Serialize(&marker, 2) != VCFILE_NO_ERROR) {
+    if (file.Serialize(&marker, 2) != VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
         return false;
     }
@@ -150,7 +151,7 @@ template <typename T>
 bool SaveField(VCFile& file, T& value)
 {
     T staged = value;
-    if (file.Serialize(&staged, sizeof(T)) != VCFILE_NO_ERROR) {
+    if (file.Serialize(&staged, sizeof(T)) != VCFileNoError) {
         ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
         return false;
     }
@@ -167,10 +168,10 @@ bool MWFastFindGrid::Serialize(VCFile& file)
     if (!SaveMarker(file)) return false;
 
     if (reading)
-        for (GridLayer& layer : layerTable)
+        for (GridLayer& layer : m_layerTable)
             for (uint16_t i = layer.patches.count; i-- > 0;) layer.patches.Get(i)->Restore();
     const bool listOrder = version >= kPatchListOrderVersion;
-    for (GridLayer& layer : layerTable) {
+    for (GridLayer& layer : m_layerTable) {
         const uint16_t n = layer.patches.count;
         for (uint16_t k = 0; k < n; ++k) {
             MWPatch* patch = layer.patches.Get(listOrder ? k : static_cast<uint16_t>(n - 1 - k));
@@ -179,31 +180,31 @@ bool MWFastFindGrid::Serialize(VCFile& file)
     }
 
     if (!SaveMarker(file)) return false;
-    for (MWConnection* connection : connectionTable)
+    for (MWConnection* connection : m_connectionTable)
         if (connection != nullptr && !connection->Serialize(file)) return false;
 
     if (!SaveMarker(file)) return false;
-    for (MWObjectScript* object : scriptObjectTable) {
-        if (object == nullptr || object->objectKind != MWObjectScript::ObjectSector) continue;
+    for (MWObjectScript* object : m_scriptObjectTable) {
+        if (object == nullptr || object->objectKind != MWObjectScript::kObjectSector) continue;
         auto* zone = dynamic_cast<MWSectorScript*>(object);
         if (zone != nullptr && !zone->Serialize(file)) return false;
     }
 
     if (!SaveMarker(file)) return false;
     const bool doorSectors = version < kNoDoorSectorsFirst || version > kNoDoorSectorsLast;
-    for (MWSector* sector : sectorTable) {
+    for (MWSector* sector : m_sectorTable) {
         if (sector == nullptr) continue;
         bool ok = true;
-        if ((sector->kindBits & MWSector::KindDoor) != 0) {
+        if ((sector->kindBits & MWSector::kKindDoor) != 0) {
             if (doorSectors)
                 if (auto* door = dynamic_cast<MWSectorDoor*>(sector)) ok = door->Serialize(file);
-        } else if ((sector->kindBits & MWSector::KindBuilding) != 0) {
+        } else if ((sector->kindBits & MWSector::kKindBuilding) != 0) {
             if (auto* building = dynamic_cast<MWSectorBuilding*>(sector))
                 ok = building->Serialize(file);
-        } else if ((sector->kindBits & MWSector::KindRailroad) != 0) {
+        } else if ((sector->kindBits & MWSector::kKindRailroad) != 0) {
             if (auto* railroad = dynamic_cast<MWSectorRailroad*>(sector))
                 ok = railroad->Serialize(file);
-        } else if ((sector->kindBits & MWSector::KindLift) != 0) {
+        } else if ((sector->kindBits & MWSector::kKindLift) != 0) {
             if (auto* lift = dynamic_cast<MWSectorLift*>(sector)) ok = lift->Serialize(file);
         }
         if (!ok) return false;
@@ -211,13 +212,13 @@ bool MWFastFindGrid::Serialize(VCFile& file)
 
     if (version >= kDisabledListVersion) {
         uint8_t changed = obstaclesChanged;
-        uint16_t count = static_cast<uint16_t>(disabledObstacles.GetCount());
+        uint16_t count = static_cast<uint16_t>(m_disabledObstacles.GetCount());
         if (!SaveField(file, changed)) return false;
         if (reading) {
             obstaclesChanged = 1;
-            for (uint32_t i = 0; i < disabledObstacles.GetCount(); ++i)
-                disabledObstacles.GetAt(static_cast<int32_t>(i))->obstacle->enabled = 1;
-            disabledObstacles.RemoveAll();
+            for (uint32_t i = 0; i < m_disabledObstacles.GetCount(); ++i)
+                m_disabledObstacles.GetAt(static_cast<int32_t>(i))->obstacle->enabled = 1;
+            m_disabledObstacles.RemoveAll();
         }
         if (!SaveField(file, count)) return false;
         // Each entry is 6 bytes, and the marker follows.
@@ -228,7 +229,7 @@ bool MWFastFindGrid::Serialize(VCFile& file)
         }
         for (uint16_t i = 0; i < count; ++i) {
             DisabledObstacle entry;
-            if (!reading) entry = *disabledObstacles.GetAt(i);
+            if (!reading) entry = *m_disabledObstacles.GetAt(i);
             if (!SerializeObstacleNumberRef(file, entry.obstacle) ||
                 !SaveField(file, entry.countdown))
                 return false;
@@ -239,7 +240,7 @@ bool MWFastFindGrid::Serialize(VCFile& file)
                 return false;
             }
             entry.obstacle->enabled = 0;
-            disabledObstacles.AddTail(entry);
+            m_disabledObstacles.AddTail(entry);
         }
     }
     return SaveMarker(file);

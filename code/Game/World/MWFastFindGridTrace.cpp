@@ -67,23 +67,23 @@ VCGeoPoint2D Along(const MWVector3D& a, const MWVector3D& b, float t)
 // GetHeightSlope chose; computed on first use only.
 class LineHeight {
 public:
-    LineHeight(const MWVector3D& a, const MWVector3D& b) : a(a), b(b) {}
+    LineHeight(const MWVector3D& a, const MWVector3D& b) : m_a(a), m_b(b) {}
     float At(const VCGeoPoint2D& point)
     {
-        if (!known) {
-            alongX = MWFastFindGrid::GetHeightSlope(a, b, slope, intercept);
-            known = true;
+        if (!m_known) {
+            m_alongX = MWFastFindGrid::GetHeightSlope(m_a, m_b, m_slope, m_intercept);
+            m_known = true;
         }
-        return slope * (alongX ? point.x : point.y) + intercept;
+        return m_slope * (m_alongX ? point.x : point.y) + m_intercept;
     }
 
 private:
-    const MWVector3D& a;
-    const MWVector3D& b;
-    bool known = false;
-    bool alongX = false;
-    float slope = 0.0f;
-    float intercept = 0.0f;
+    const MWVector3D& m_a;
+    const MWVector3D& m_b;
+    bool m_known = false;
+    bool m_alongX = false;
+    float m_slope = 0.0f;
+    float m_intercept = 0.0f;
 };
 
 // Whether the obstacle stops the line A-B.
@@ -257,8 +257,8 @@ bool OutsideForHeights(const VCGeoPoint2D& point, int columns, int rows)
     };
     const int x = truncated(point.x);
     const int y = truncated(point.y);
-    return x < 0 || y < 0 || x >= columns * MWFastFindGrid::CellSize ||
-           y >= rows * MWFastFindGrid::CellSize;
+    return x < 0 || y < 0 || x >= columns * MWFastFindGrid::kCellSize ||
+           y >= rows * MWFastFindGrid::kCellSize;
 }
 
 } // namespace
@@ -272,8 +272,8 @@ bool MWFastFindGrid::IsLineClear3D(const MWVector3D& a, const MWVector3D& b,
     const VCGeoSegment2D segment(MapPoint(a), MapPoint(b));
     CursorList<MWSightObstacle*> obstacles;
     GatherSightObstaclesAlongSegment(obstacles, 0, segment,
-                                     sightFlag != 0 ? MWSightObstacle::FlagStopsSight
-                                                    : MWSightObstacle::FlagStopsShots);
+                                     sightFlag != 0 ? MWSightObstacle::kFlagStopsSight
+                                                    : MWSightObstacle::kFlagStopsShots);
     LineHeight height(a, b);
     const int32_t count = static_cast<int32_t>(obstacles.GetCount());
     for (int32_t i = 0; i < count; ++i) {
@@ -294,7 +294,8 @@ bool MWFastFindGrid::TraceRayWithNormal(const MWVector3D& start, const MWVector3
                                         MWVector3D& hit, MWVector3D& normal, int32_t& surfaceKind,
                                         MWSightObstacle*& obstacle) const
 {
-    return Trace(start, end, hit, obstacle, MWSightObstacle::FlagStopsShots, &normal, &surfaceKind);
+    return Trace(start, end, hit, obstacle, MWSightObstacle::kFlagStopsShots, &normal,
+                 &surfaceKind);
 }
 
 bool MWFastFindGrid::Trace(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
@@ -404,12 +405,12 @@ bool MWFastFindGrid::FindFloorBelow(const MWVector3D& p, float minimum, MWVector
         return false;
     }
     const VCGeoPoint2D at = MapPoint(p);
-    if (OutsideForHeights(at, columns, rows)) {
+    if (OutsideForHeights(at, m_columns, m_rows)) {
         out = MWVector3D(p.x, p.y, 0.0f);
         return false;
     }
     CursorList<MWSightObstacle*> cell;
-    GatherCellSightObstacles(cell, GetCellIndex(at, 0), MWSightObstacle::FlagStopsShots);
+    GatherCellSightObstacles(cell, GetCellIndex(at, 0), MWSightObstacle::kFlagStopsShots);
     float best = 0.0f;
     const int32_t count = static_cast<int32_t>(cell.GetCount());
     for (int32_t i = 0; i < count; ++i) {
@@ -441,12 +442,12 @@ bool MWFastFindGrid::FindCeilingAbove(const MWVector3D& p, float maximum, MWVect
         return false;
     }
     const VCGeoPoint2D at = MapPoint(p);
-    if (OutsideForHeights(at, columns, rows)) {
+    if (OutsideForHeights(at, m_columns, m_rows)) {
         out = MWVector3D(p.x, p.y, 0.0f);
         return false;
     }
     CursorList<MWSightObstacle*> cell;
-    GatherCellSightObstacles(cell, GetCellIndex(at, 0), MWSightObstacle::FlagStopsShots);
+    GatherCellSightObstacles(cell, GetCellIndex(at, 0), MWSightObstacle::kFlagStopsShots);
     if (cell.IsEmpty()) return true;
     float best = kNoCeiling;
     const int32_t count = static_cast<int32_t>(cell.GetCount());
@@ -471,7 +472,7 @@ bool MWFastFindGrid::FindCeilingAbove(const MWVector3D& p, float maximum, MWVect
 bool MWFastFindGrid::PickScreenPoint(MWVector3D& out, const VCGeoPoint2D& screen,
                                      uint32_t kindMask) const
 {
-    const float height = static_cast<float>(rows * CellSize);
+    const float height = static_cast<float>(m_rows * kCellSize);
     const MWVector3D top(screen.x, height, height - screen.y);
     const MWVector3D ground(screen.x, screen.y, 0.0f);
     MWSightObstacle* obstacle = nullptr;

@@ -17,22 +17,22 @@ class VCGeoBoundingBox2D;
 class MWLine : public VCGeoSegment2D {
 public:
     // Kind bits.
-    static constexpr uint32_t KindSide = 0x1;
-    static constexpr uint32_t KindRepulsive = 0x2;
-    static constexpr uint32_t KindElevation = 0x4;
-    static constexpr uint32_t KindBond = 0x8;
-    static constexpr uint32_t KindZoneEdge = 0x10;
-    static constexpr uint32_t KindMaterialEdge = 0x20;
-    static constexpr uint32_t KindPatchEdge = 0x40;
-    static constexpr uint32_t KindRepulsiveBody = 0x80;
-    static constexpr uint32_t KindBothSides = 0x100;
-    static constexpr uint32_t KindCover = 0x200;
-    static constexpr uint32_t KindJump = 0x400;
-    static constexpr uint32_t KindRailroadEdge = 0x800;
-    static constexpr uint32_t KindDisplayOrder = 0x1000;
+    static constexpr uint32_t kKindSide = 0x1;
+    static constexpr uint32_t kKindRepulsive = 0x2;
+    static constexpr uint32_t kKindElevation = 0x4;
+    static constexpr uint32_t kKindBond = 0x8;
+    static constexpr uint32_t kKindZoneEdge = 0x10;
+    static constexpr uint32_t kKindMaterialEdge = 0x20;
+    static constexpr uint32_t kKindPatchEdge = 0x40;
+    static constexpr uint32_t kKindRepulsiveBody = 0x80;
+    static constexpr uint32_t kKindBothSides = 0x100;
+    static constexpr uint32_t kKindCover = 0x200;
+    static constexpr uint32_t kKindJump = 0x400;
+    static constexpr uint32_t kKindRailroadEdge = 0x800;
+    static constexpr uint32_t kKindDisplayOrder = 0x1000;
     // Edge lines of material and railroad sectors.
-    static constexpr uint32_t KindMaterialEdgeLine = KindMaterialEdge | KindBond;
-    static constexpr uint32_t KindRailroadEdgeLine = KindRailroadEdge | KindBond;
+    static constexpr uint32_t kKindMaterialEdgeLine = kKindMaterialEdge | kKindBond;
+    static constexpr uint32_t kKindRailroadEdgeLine = kKindRailroadEdge | kKindBond;
 
     uint32_t kindBits = 0;
     // Read by the path finder's worker while patches switch it.

@@ -10,7 +10,7 @@ class MWElementMobile;
 
 class MWLineDisplayOrder : public MWLine {
 public:
-    static constexpr uint32_t kKind = KindDisplayOrder | KindBond;
+    static constexpr uint32_t kKind = kKindDisplayOrder | kKindBond;
 
     int32_t level = 0;
     // 1 front, 0 back.

@@ -8,7 +8,7 @@ class MWSectorJump;
 
 class MWLineJump : public MWLine {
 public:
-    static constexpr uint32_t kKind = KindJump;
+    static constexpr uint32_t kKind = kKindJump;
 
     MWSectorJump* jumpSector = nullptr;
     MWSector* area = nullptr;

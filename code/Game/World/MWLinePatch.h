@@ -8,8 +8,8 @@ class MWPatch;
 
 class MWLinePatch : public MWLine {
 public:
-    static constexpr uint32_t kKind = KindPatchEdge;
-    static constexpr uint32_t kEdgeKind = KindPatchEdge | KindBond;
+    static constexpr uint32_t kKind = kKindPatchEdge;
+    static constexpr uint32_t kEdgeKind = kKindPatchEdge | kKindBond;
 
     MWPatch* patch = nullptr;
 

@@ -11,15 +11,15 @@ class MWSectorScript;
 
 class MWLineScript : public MWLine, public MWObjectScript {
 public:
-    static constexpr uint32_t kKind = KindZoneEdge;
-    static constexpr uint32_t kEdgeKind = KindZoneEdge | KindBond;
+    static constexpr uint32_t kKind = kKindZoneEdge;
+    static constexpr uint32_t kEdgeKind = kKindZoneEdge | kKindBond;
 
     uint16_t layer = 0;
     uint16_t areaId = 0;
     // The zone of an edge line; null for a scripted line.
     MWSectorScript* scriptSector = nullptr;
 
-    explicit MWLineScript(uint32_t kind = kKind) : MWLine(kind), MWObjectScript(ObjectLine) {}
+    explicit MWLineScript(uint32_t kind = kKind) : MWLine(kind), MWObjectScript(kObjectLine) {}
 
     // i16 x0, y0, x1, y1, u16 layer, u16 area id, has-script byte: 13 bytes.
     uint32_t Load(VCFile& file);

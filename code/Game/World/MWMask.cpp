@@ -33,18 +33,18 @@ int MWMask::LoadFromLevel(VCFile& file, MWFastFindGrid& grid)
 {
     MWRecordReader reader(file);
     uint8_t flagByte = 0;
-    if (!reader.Read(flagByte)) return LoadFailed;
+    if (!reader.Read(flagByte)) return kLoadFailed;
     flags = flagByte;
-    if ((flags & FlagFootProfile) != 0 && !ReadProfile(file, reader, footProfile))
-        return LoadFailed;
-    if ((flags & FlagPointProfile) != 0) {
-        if (!ReadProfile(file, reader, pointProfile)) return LoadFailed;
-        if ((flags & FlagElevated) != 0) {
+    if ((flags & kFlagFootProfile) != 0 && !ReadProfile(file, reader, footProfile))
+        return kLoadFailed;
+    if ((flags & kFlagPointProfile) != 0) {
+        if (!ReadProfile(file, reader, pointProfile)) return kLoadFailed;
+        if ((flags & kFlagElevated) != 0) {
             uint16_t index = 0;
-            if (!reader.Read(index)) return LoadFailed;
+            if (!reader.Read(index)) return kLoadFailed;
             // Only obstacles the sight hunk has already read can carry a mask.
             obstacle = grid.GetBuildObstacle(index);
-            if (obstacle == nullptr) return LoadFailed;
+            if (obstacle == nullptr) return kLoadFailed;
         }
     }
     uint16_t x = 0;
@@ -54,18 +54,18 @@ int MWMask::LoadFromLevel(VCFile& file, MWFastFindGrid& grid)
     uint16_t size = 0;
     if (!reader.Read(x) || !reader.Read(y) || !reader.Read(width) || !reader.Read(height) ||
         !reader.Read(size))
-        return LoadFailed;
+        return kLoadFailed;
     box = VCGeoBoundingBox2D(VCGeoPoint2D(x, y), VCGeoPoint2D(static_cast<float>(x + width),
                                                               static_cast<float>(y + height)));
-    if (size > BytesLeft(file)) return LoadFailed;
+    if (size > BytesLeft(file)) return kLoadFailed;
     std::unique_ptr<uint8_t[]> bytes;
     if (size > 0) {
         bytes = std::make_unique<uint8_t[]>(size);
-        if (file.Serialize(bytes.get(), size) != VCFILE_NO_ERROR) return LoadFailed;
+        if (file.Serialize(bytes.get(), size) != VCFileNoError) return kLoadFailed;
     }
     // The sprite drawing decodes rows without bounds: refuse a bitmap that would lead it astray.
     if (!IsBitmapSound(bytes.get(), size, height, (static_cast<uint32_t>(width) + 7u) / 8u))
-        return LoadFailed;
+        return kLoadFailed;
     data = std::move(bytes);
     dataSize = size;
     return static_cast<int>(reader.Consumed()) + size;
@@ -127,7 +127,7 @@ bool MWMask::HidesPoint(const MWVector3D& point) const
 {
     const VCGeoPoint2D ground(point.x, point.y);
     if (IsBehindPointProfile(ground)) return true;
-    if ((flags & FlagElevated) == 0 || obstacle == nullptr) return false;
+    if ((flags & kFlagElevated) == 0 || obstacle == nullptr) return false;
     if (!obstacle->groundBox.Contains(ground) || !obstacle->outline.Contains(ground)) return false;
-    return point.z + ElevatedHideMargin <= obstacle->topTriangle.HeightAt(point.x, point.y);
+    return point.z + kElevatedHideMargin <= obstacle->topTriangle.HeightAt(point.x, point.y);
 }

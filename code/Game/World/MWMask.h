@@ -17,14 +17,14 @@ class MWFastFindGrid;
 class MWMask {
 public:
     // Flag bits of the record.
-    static constexpr uint32_t FlagFootProfile = 0x1;
-    static constexpr uint32_t FlagPointProfile = 0x2;
-    static constexpr uint32_t FlagBox = 0x4;
-    static constexpr uint32_t FlagElevated = 0x10;
+    static constexpr uint32_t kFlagFootProfile = 0x1;
+    static constexpr uint32_t kFlagPointProfile = 0x2;
+    static constexpr uint32_t kFlagBox = 0x4;
+    static constexpr uint32_t kFlagElevated = 0x10;
     // What LoadFromLevel answers for a record that is truncated or does not hold together.
-    static constexpr int LoadFailed = -1;
+    static constexpr int kLoadFailed = -1;
     // A point this far (or more) below an elevated mask's obstacle top is hidden by it.
-    static constexpr float ElevatedHideMargin = 0.1f;
+    static constexpr float kElevatedHideMargin = 0.1f;
 
     uint8_t enabled = 1;
     uint32_t flags = 0;

@@ -7,12 +7,12 @@
 
 class MWObjectScript {
 public:
-    static constexpr uint32_t ObjectPoint = 0;
-    static constexpr uint32_t ObjectLine = 1;
-    static constexpr uint32_t ObjectSector = 2;
+    static constexpr uint32_t kObjectPoint = 0;
+    static constexpr uint32_t kObjectLine = 1;
+    static constexpr uint32_t kObjectSector = 2;
 
     uint8_t hasScript = 0;
-    uint32_t objectKind = ObjectPoint;
+    uint32_t objectKind = kObjectPoint;
     // Empty until a record names a class.
     std::string className;
 

@@ -55,7 +55,7 @@ void SetActive(CursorList<MWSector*>& list, bool on)
 bool PeekJpegSize(VCFile& file, uint16_t& width, uint16_t& height)
 {
     const uint32_t start = file.Tell();
-    auto readByte = [&](uint8_t& b) { return file.Serialize(&b, 1) == VCFILE_NO_ERROR; };
+    auto readByte = [&](uint8_t& b) { return file.Serialize(&b, 1) == VCFileNoError; };
     bool found = false;
     uint8_t b0 = 0, b1 = 0;
     if (readByte(b0) && readByte(b1) && b0 == 0xFF && b1 == 0xD8) {
@@ -67,14 +67,14 @@ bool PeekJpegSize(VCFile& file, uint16_t& width, uint16_t& height)
             } while (marker == 0xFF);
             if (marker == 0xD9 || marker == 0xDA || marker == 0xFF) break;
             uint8_t lengthBytes[2];
-            if (file.Serialize(lengthBytes, 2) != VCFILE_NO_ERROR) break;
+            if (file.Serialize(lengthBytes, 2) != VCFileNoError) break;
             const uint16_t length = static_cast<uint16_t>(lengthBytes[0] << 8 | lengthBytes[1]);
             if (length < 2) break;
             const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
                                marker != 0xC8 && marker != 0xCC;
             if (frame) {
                 uint8_t header[5];
-                if (length < 7 || file.Serialize(header, 5) != VCFILE_NO_ERROR) break;
+                if (length < 7 || file.Serialize(header, 5) != VCFileNoError) break;
                 height = static_cast<uint16_t>(header[1] << 8 | header[2]);
                 width = static_cast<uint16_t>(header[3] << 8 | header[4]);
                 found = true;
@@ -119,12 +119,13 @@ MWPatch::~MWPatch()
 {
     if (picture != 0 && VCDrawManager::gInstance != nullptr)
         VCDrawManager::gInstance->DeleteSurface(picture);
-    for (MWSector* sector : ownSectors) delete sector;
+    for (MWSector* sector : m_ownSectors) delete sector;
 }
 
 void MWPatch::HandOver(MWSector* sector)
 {
-    ownSectors.erase(std::remove(ownSectors.begin(), ownSectors.end(), sector), ownSectors.end());
+    m_ownSectors.erase(std::remove(m_ownSectors.begin(), m_ownSectors.end(), sector),
+                       m_ownSectors.end());
 }
 
 uint32_t MWPatch::Load(VCFile& file, MWFastFindGrid& grid)
@@ -259,7 +260,7 @@ bool MWPatch::ReadPolygons(VCFile& file, MWFastFindGrid& grid)
         if (sector == nullptr) return;
         sector->kindBits = kind;
         sector->active = active ? 1 : 0;
-        ownSectors.push_back(sector);
+        m_ownSectors.push_back(sector);
     };
     bool ok = ReadPolygon(file, pictureA, true, this);
     keep(pictureA, kPictureKind, true);
@@ -297,7 +298,7 @@ bool MWPatch::ReadPolygons(VCFile& file, MWFastFindGrid& grid)
         list.AddTail(wall);
         for (uint16_t i = 1; i < copies; ++i) {
             auto* copy = new MWSector(*wall);
-            ownSectors.push_back(copy);
+            m_ownSectors.push_back(copy);
             list.AddTail(copy);
         }
     };

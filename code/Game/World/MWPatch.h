@@ -121,7 +121,7 @@ private:
     void ShowElement(uint16_t animation, bool lastFrame);
     void HideElement();
 
-    std::vector<MWSector*> ownSectors;
+    std::vector<MWSector*> m_ownSectors;
 
 public:
     // Effect drawing: the debug display of the patch's sectors over its effect.

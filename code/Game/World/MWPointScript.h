@@ -17,7 +17,7 @@ public:
     uint16_t layer = 0;
     MWSector* area = nullptr;
 
-    MWPointScript() : MWPoint(kKind), MWObjectScript(ObjectPoint) {}
+    MWPointScript() : MWPoint(kKind), MWObjectScript(kObjectPoint) {}
 
     // ---------------------------------------------------------------------------------------
     // Level record.

@@ -34,14 +34,14 @@ void MWRepulsiveLine::ComputeNormals()
         return;
     }
     direction = along.DividedBy(length);
-    normal = direction.Perpendicular((kindBits & KindSide) != 0);
+    normal = direction.Perpendicular((kindBits & kKindSide) != 0);
 }
 
 bool MWRepulsiveLine::IsInRange(const VCGeoPoint2D& point, float& distance) const
 {
     if (normal.IsZero()) return false;
     distance = normal.Dot(point.VectorFrom(p0));
-    if (!(kindBits & KindBothSides) && distance < 0.0f) return false;
+    if (!(kindBits & kKindBothSides) && distance < 0.0f) return false;
     return std::fabs(distance) < outerRadius && ProjectionFallsInside(point);
 }
 
@@ -49,32 +49,32 @@ bool MWRepulsiveLine::ComputeAvoidPoint(VCGeoVector2D& out, const VCGeoVector2D&
                                         const VCGeoPoint2D& position, const VCGeoPoint2D&,
                                         float stepRadius, float distance, float margin) const
 {
-    const float R = stepRadius;
-    const float D = distance;
+    const float radius = stepRadius;
+    const float dist = distance;
     const float e = innerRadius + margin;
     const float d0 = normal.Dot(position.VectorFrom(p0));
     float d;
-    if (D > 0.0f) {
-        if (e > D) {
-            d = e > d0 ? -0.95f * R : d0 - e;
+    if (dist > 0.0f) {
+        if (e > dist) {
+            d = e > d0 ? -0.95f * radius : d0 - e;
         } else {
-            if (D >= outerRadius + margin) return false;
-            const float l = (D - margin) * falloffFactor + falloffOffset;
-            d = d0 - ((1.0f - l) * d0 + D * l);
+            if (dist >= outerRadius + margin) return false;
+            const float l = (dist - margin) * falloffFactor + falloffOffset;
+            d = d0 - ((1.0f - l) * d0 + dist * l);
         }
     } else {
-        if (D > -e) {
-            d = d0 > -e ? 0.95f * R : d0 + e;
+        if (dist > -e) {
+            d = d0 > -e ? 0.95f * radius : d0 + e;
         } else {
-            if (-D >= outerRadius + margin) return false;
-            const float l = (-D - margin) * falloffFactor + falloffOffset;
-            d = d0 - ((1.0f - l) * d0 + D * l);
+            if (-dist >= outerRadius + margin) return false;
+            const float l = (-dist - margin) * falloffFactor + falloffOffset;
+            d = d0 - ((1.0f - l) * d0 + dist * l);
         }
     }
-    if (std::fabs(d) > R) return false;
+    if (std::fabs(d) > radius) return false;
     const float s = heading.Dot(direction) > 0.0f ? 1.0f : -1.0f;
     out = VectorTimesScalar(normal, -d);
-    out.AddInPlace(VectorTimesScalar(direction, s * std::sqrt(R * R - d * d)));
+    out.AddInPlace(VectorTimesScalar(direction, s * std::sqrt(radius * radius - d * d)));
     return true;
 }
 

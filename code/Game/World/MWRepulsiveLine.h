@@ -9,7 +9,7 @@
 
 class MWRepulsiveLine : public MWMotionLine {
 public:
-    static constexpr uint32_t kKind = KindRepulsive | KindRepulsiveBody;
+    static constexpr uint32_t kKind = kKindRepulsive | kKindRepulsiveBody;
     static constexpr uint16_t kNoOwner = 0xFFFF;
 
     // The sector whose edge it is.

@@ -21,7 +21,7 @@ void MWRepulsivePoint::SetSector(const VCGeoVector2D& e1, const VCGeoVector2D& e
 {
     edge1 = e1;
     edge2 = e2;
-    kind &= ~KindFullCircle;
+    kind &= ~kKindFullCircle;
     reflex = e1.Cross(e2) < 0.0f ? 1 : 0;
 }
 
@@ -30,7 +30,7 @@ bool MWRepulsivePoint::IsInRange(const VCGeoPoint2D& point, float& distance) con
     const VCGeoVector2D s = point.VectorFrom(*this);
     distance = s.Length();
     if (distance > outerRadius) return false;
-    if (kind & KindFullCircle) return true;
+    if (kind & kKindFullCircle) return true;
     const float c1 = edge1.Cross(s);
     const float c2 = edge2.Cross(s);
     if (!reflex) return c1 >= 0.0f && c2 < 0.0f;
@@ -41,25 +41,26 @@ bool MWRepulsivePoint::ComputeAvoidPoint(VCGeoVector2D& out, const VCGeoVector2D
                                          const VCGeoPoint2D& position, const VCGeoPoint2D&,
                                          float stepRadius, float distance, float margin) const
 {
-    const float R = stepRadius;
-    const float D = distance;
-    const float delta = D - margin;
+    const float radius = stepRadius;
+    const float dist = distance;
+    const float delta = dist - margin;
     const VCGeoVector2D toCentre = VectorFrom(position);
     const float g = toCentre.Length();
     float rho;
     if (delta < innerRadius) {
-        rho = g - margin - innerRadius < 0.0f ? 0.99f * R + std::min(g, D) : innerRadius + margin;
+        rho = g - margin - innerRadius < 0.0f ? 0.99f * radius + std::min(g, dist)
+                                              : innerRadius + margin;
     } else if (delta < outerRadius) {
         const float l = falloffFactor * delta + falloffOffset;
-        rho = (1.0f - l) * g + D * l;
+        rho = (1.0f - l) * g + dist * l;
     } else {
         return false;
     }
     if (g < 1e-15f) return false;
     const VCGeoVector2D r = toCentre.DividedBy(g);
-    const float m = ((R * R - rho * rho) / g + g) / 2.0f;
-    if (std::fabs(m) > R) return false;
-    const float k = std::sqrt(R * R - m * m);
+    const float m = ((radius * radius - rho * rho) / g + g) / 2.0f;
+    if (std::fabs(m) > radius) return false;
+    const float k = std::sqrt(radius * radius - m * m);
     const VCGeoVector2D p = r.Perpendicular(!(heading.Cross(r) > 0.0f));
     out = VectorTimesScalar(r, m);
     out.AddInPlace(VectorTimesScalar(p, k));

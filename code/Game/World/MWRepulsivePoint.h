@@ -11,7 +11,7 @@ class MWRepulsivePoint : public MWPoint {
 public:
     static constexpr uint32_t kKind = 6;
     // Acts all round instead of between its edges.
-    static constexpr uint32_t KindFullCircle = 0x4;
+    static constexpr uint32_t kKindFullCircle = 0x4;
 
     VCGeoVector2D edge1;
     VCGeoVector2D edge2;

@@ -80,10 +80,10 @@ bool IsAppearanceCopy(const MWElement* element)
 
 } // namespace
 
-MWSaveGame::DateSource MWSaveGame::dateSource = LocalDateTime;
+MWSaveGame::DateSource MWSaveGame::gDateSource = LocalDateTime;
 
 MWSaveGame::MWSaveGame(MWEngine& engineArgument, VCFile& fileArgument, GameInput* inputArgument)
-    : engine(engineArgument), file(fileArgument), input(inputArgument)
+    : m_engine(engineArgument), m_file(fileArgument), m_input(inputArgument)
 {}
 
 int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
@@ -106,12 +106,12 @@ int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
 
 void MWSaveGame::ReportTransferFailure(int line)
 {
-    ReportMessage(0, kSourcePath, line, kSerializeFailed, file.GetErrorText().c_str());
+    ReportMessage(0, kSourcePath, line, kSerializeFailed, m_file.GetErrorText().c_str());
 }
 
 bool MWSaveGame::Bytes(void* data, uint32_t size)
 {
-    if (size == 0 || file.Serialize(data, size) == VCFILE_NO_ERROR) return true;
+    if (size == 0 || m_file.Serialize(data, size) == VCFileNoError) return true;
     ReportTransferFailure(__LINE__);
     return false;
 }
@@ -136,17 +136,17 @@ bool MWSaveGame::Marker()
     return false;
 }
 
-bool MWSaveGame::ElementRef(MWElement*& element) { return SerializeElementRef(file, element); }
+bool MWSaveGame::ElementRef(MWElement*& element) { return SerializeElementRef(m_file, element); }
 
 uint32_t MWSaveGame::BytesLeft()
 {
-    const uint32_t at = file.Tell();
-    return file.GetSize() > at ? file.GetSize() - at : 0;
+    const uint32_t at = m_file.Tell();
+    return m_file.GetSize() > at ? m_file.GetSize() - at : 0;
 }
 
 bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
 {
-    if (!file.IsReading() || count * entryBytes <= BytesLeft()) return true;
+    if (!m_file.IsReading() || count * entryBytes <= BytesLeft()) return true;
     ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "count past the end of the file");
     return false;
 }
@@ -156,9 +156,9 @@ bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
 
 bool MWSaveGame::Thumbnail()
 {
-    VCPictureSixteen& picture = engine.thumbnail;
-    if (file.IsReading()) {
-        if (picture.ReadFrom(file)) return true;
+    VCPictureSixteen& picture = m_engine.thumbnail;
+    if (m_file.IsReading()) {
+        if (picture.ReadFrom(m_file)) return true;
         ReportTransferFailure(__LINE__);
         return false;
     }
@@ -166,7 +166,7 @@ bool MWSaveGame::Thumbnail()
         picture.HasPixels()) {
         // Stored plain, so that a save read and written again gives the same bytes.
         picture.SetCompression(VCPictureSixteen::kCompressionNone);
-        return picture.WriteTo(file);
+        return picture.WriteTo(m_file);
     }
     // No picture was captured: a black one of the right size keeps the record readable.
     uint16_t width = kThumbnailWidth, height = kThumbnailHeight;
@@ -181,17 +181,17 @@ bool MWSaveGame::WriteHeader(const std::u16string& titleArgument)
     char magic[4];
     std::memcpy(magic, kMagic, 4);
     uint32_t version = MWEngine::kSaveVersion;
-    engine.saveVersion = version;
-    file.version = version;
-    std::string level = engine.levelName;
+    m_engine.saveVersion = version;
+    m_file.version = version;
+    std::string level = m_engine.levelName;
     SystemTime date{};
-    dateSource(date);
+    gDateSource(date);
     std::u16string title = titleArgument;
     uint16_t marker = kMarker;
-    return Bytes(magic, 4) && Field(version) && engine.SerializeString(file, level) &&
+    return Bytes(magic, 4) && Field(version) && m_engine.SerializeString(m_file, level) &&
            Thumbnail() && Field(date.year) && Field(date.month) && Field(date.dayOfWeek) &&
            Field(date.day) && Field(date.hour) && Field(date.minute) && Field(date.second) &&
-           Field(date.milliseconds) && engine.SerializeWideString(file, title) && Field(marker);
+           Field(date.milliseconds) && m_engine.SerializeWideString(m_file, title) && Field(marker);
 }
 
 bool MWSaveGame::ReadHeader(bool& sameLevel)
@@ -206,22 +206,22 @@ bool MWSaveGame::ReadHeader(bool& sameLevel)
     }
     if (!Field(version)) return false;
     std::string level;
-    if (!engine.SerializeString(file, level)) return false;
-    if (level != engine.levelName) return true;
+    if (!m_engine.SerializeString(m_file, level)) return false;
+    if (level != m_engine.levelName) return true;
     sameLevel = true;
     if (version < MWEngine::kSaveVersion)
         ReportMessage(0, kSourcePath, __LINE__,
                       "Warning: Loading savegame with older version number %u. Some new stuff "
                       "may not work correctly.",
                       version);
-    engine.saveVersion = version;
-    file.version = version;
-    engine.startTime = 0;
+    m_engine.saveVersion = version;
+    m_file.version = version;
+    m_engine.startTime = 0;
     if (!Thumbnail()) return false;
     uint16_t date[8];
     uint16_t titleLength;
     if (!Bytes(date, sizeof date) || !Field(titleLength)) return false;
-    if (!CountFits(titleLength, 2) || file.Seek(int32_t(titleLength) * 2, 1) != 0) return false;
+    if (!CountFits(titleLength, 2) || m_file.Seek(int32_t(titleLength) * 2, 1) != 0) return false;
     return Marker();
 }
 
@@ -230,7 +230,7 @@ bool MWSaveGame::ReadHeader(bool& sameLevel)
 
 bool MWSaveGame::ViewStateBlock()
 {
-    MWEngine::ViewState& view = engine.viewState;
+    MWEngine::ViewState& view = m_engine.viewState;
     SavedViewState block{};
     for (int i = 0; i < 2; ++i) {
         block.fadeSurfaces[i] = view.fadeSurfaces[i];
@@ -244,7 +244,7 @@ bool MWSaveGame::ViewStateBlock()
     block.zoomStep = view.zoomStep;
     for (int i = 0; i < 3; ++i) block.zoomLevels[i] = view.zoomLevels[i];
     if (!Bytes(&block, sizeof block)) return false;
-    if (!file.IsReading()) return true;
+    if (!m_file.IsReading()) return true;
     for (int i = 0; i < 2; ++i) {
         // Surfaces of the writing session mean nothing now.
         view.fadeSurfaces[i] = 0;
@@ -263,16 +263,16 @@ bool MWSaveGame::ViewStateBlock()
 
 bool MWSaveGame::DebugMarkers()
 {
-    uint16_t count = static_cast<uint16_t>(engine.debugMarkers.GetCount());
+    uint16_t count = static_cast<uint16_t>(m_engine.debugMarkers.GetCount());
     if (!Field(count) || !CountFits(count, 14)) return false;
-    if (file.IsReading()) engine.debugMarkers.RemoveAll();
+    if (m_file.IsReading()) m_engine.debugMarkers.RemoveAll();
     for (uint16_t i = 0; i < count; ++i) {
         MWEngine::DebugMarker marker;
-        if (!file.IsReading()) marker = *engine.debugMarkers.GetAt(i);
+        if (!m_file.IsReading()) marker = *m_engine.debugMarkers.GetAt(i);
         if (!Field(marker.point.x) || !Field(marker.point.y) || !Field(marker.point.z) ||
             !Field(marker.value))
             return false;
-        if (file.IsReading()) engine.debugMarkers.AddTail(marker);
+        if (m_file.IsReading()) m_engine.debugMarkers.AddTail(marker);
     }
     return true;
 }
@@ -280,13 +280,13 @@ bool MWSaveGame::DebugMarkers()
 bool MWSaveGame::FailedPathRequests()
 {
     constexpr uint32_t kRequestBytes = 51;
-    CursorList<MWPathRequest*>& list = engine.failedPathRequests;
+    CursorList<MWPathRequest*>& list = m_engine.failedPathRequests;
     uint16_t count = static_cast<uint16_t>(list.GetCount());
     if (!Field(count) || !CountFits(count, kRequestBytes)) return false;
-    if (file.IsReading()) list.DeleteAll();
+    if (m_file.IsReading()) list.DeleteAll();
     for (uint16_t i = 0; i < count; ++i) {
         MWPathRequest* request = nullptr;
-        if (file.IsReading()) {
+        if (m_file.IsReading()) {
             request = new MWPathRequest;
             list.AddTail(request);
         } else {
@@ -301,7 +301,7 @@ bool MWSaveGame::FailedPathRequests()
             !Field(request->failureTick) || !Field(request->start.x) || !Field(request->start.y) ||
             !Field(request->goal.x) || !Field(request->goal.y) || !ElementRef(actor) ||
             !ElementRef(request->target) ||
-            !engine.sequenceManager.SerializeElementRef(file, request->step))
+            !m_engine.sequenceManager.SerializeElementRef(m_file, request->step))
             return false;
         request->actionCode = static_cast<int32_t>(actionCode);
         request->sectorId = sectorId;
@@ -312,13 +312,13 @@ bool MWSaveGame::FailedPathRequests()
 
 bool MWSaveGame::CameraRows(int firstRow)
 {
-    MWEngine& e = engine;
+    MWEngine& e = m_engine;
     if (firstRow <= 28 && !Field(e.scriptTextId)) return false;
     if (firstRow <= 29 && !Field(e.orderModeWord)) return false;
     if (firstRow <= 30 && !(Field(e.travelEnd.x) && Field(e.travelEnd.y))) return false;
-    if (firstRow <= 31 && !e.hikingGuide.SerializeWaypointScripts(file))
+    if (firstRow <= 31 && !e.hikingGuide.SerializeWaypointScripts(m_file))
         ReportMessage(0, kSourcePath, __LINE__, kPathsFailed);
-    if (firstRow <= 32 && !e.spareProjectile->Serialize(file)) return false;
+    if (firstRow <= 32 && !e.spareProjectile->Serialize(m_file)) return false;
     if (firstRow <= 33 && !(ElementRef(e.orderTargets[0]) && ElementRef(e.orderTargets[1])))
         return false;
     if (firstRow <= 34 && !DebugMarkers()) return false;
@@ -328,7 +328,7 @@ bool MWSaveGame::CameraRows(int firstRow)
         MWMinimap* minimap = MWMinimap::Instance();
         std::unique_ptr<MWMinimap> stand;
         if (minimap == nullptr) minimap = (stand = std::make_unique<MWMinimap>()).get();
-        if (!minimap->Serialize(file)) return false;
+        if (!minimap->Serialize(m_file)) return false;
     }
     if (firstRow <= 37 && !Field(e.orderByte)) return false;
     if (firstRow <= 38 && !Field(e.followFlag)) return false;
@@ -338,30 +338,30 @@ bool MWSaveGame::CameraRows(int firstRow)
 
 bool MWSaveGame::CommandRecord()
 {
-    uint16_t mode = input->defaultModeHeld != 0 ? 0 : input->actionMode;
+    uint16_t mode = m_input->defaultModeHeld != 0 ? 0 : m_input->actionMode;
     if (!Field(mode)) return false;
-    if (file.IsReading()) input->actionMode = mode;
+    if (m_file.IsReading()) m_input->actionMode = mode;
     for (uint8_t GameInput::*field : kSavedCommandBytes)
-        if (!Field(input->*field)) return false;
+        if (!Field(m_input->*field)) return false;
     return true;
 }
 
 bool MWSaveGame::Elements()
 {
-    std::vector<MWElement*>& list = engine.elementList;
+    std::vector<MWElement*>& list = m_engine.elementList;
     const auto byId = [](const MWElement* a, const MWElement* b) { return a->id < b->id; };
     std::stable_sort(list.begin(), list.end(), byId);
-    const uint32_t loaded = engine.loadedElementCount;
-    if (file.IsReading()) {
+    const uint32_t loaded = m_engine.loadedElementCount;
+    if (m_file.IsReading()) {
         while (list.size() > loaded && IsAppearanceCopy(list.back())) {
             delete list.back();
             list.pop_back();
         }
-        engine.elementListChanged = 1;
+        m_engine.elementListChanged = 1;
     }
     uint32_t count = static_cast<uint32_t>(list.size());
     if (!Field(count)) return false;
-    if (file.IsReading()) {
+    if (m_file.IsReading()) {
         if (count < list.size()) {
             ReportMessage(0, kSourcePath, __LINE__, kNotEnoughElements);
             return false;
@@ -377,7 +377,7 @@ bool MWSaveGame::Elements()
         uint16_t code = 0;
         uint32_t id = 0;
         MWElement* source = nullptr;
-        if (!file.IsReading()) {
+        if (!m_file.IsReading()) {
             MWElement* element = list[index];
             code = element->typeCode;
             id = element->id;
@@ -385,7 +385,7 @@ bool MWSaveGame::Elements()
                 source = const_cast<MWElement*>(object->appearanceSource);
         }
         if (!Field(code) || !Field(id) || !ElementRef(source)) return false;
-        if (!file.IsReading()) continue;
+        if (!m_file.IsReading()) continue;
         MWElementObject* made = nullptr;
         if (IsRecreatedProjectile(code))
             made = new MWElementProjectile;
@@ -405,24 +405,25 @@ bool MWSaveGame::Elements()
     MWElement::gElementCounter = idCounter;
     if (!Marker()) return false;
     for (MWElement* element : list)
-        if (!element->Serialize(file)) return false;
+        if (!element->Serialize(m_file)) return false;
     return true;
 }
 
 bool MWSaveGame::Selection()
 {
-    CursorList<MWElementActorPC*>& selection = engine.selection;
+    CursorList<MWElementActorPC*>& selection = m_engine.selection;
     uint32_t count = selection.GetCount();
     if (!Field(count) || !CountFits(count, 4)) return false;
-    if (file.IsReading()) {
+    if (m_file.IsReading()) {
         for (uint32_t i = 0; i < selection.GetCount(); ++i)
             (*selection.GetAt(static_cast<int32_t>(i)))->selected = 0;
         selection.RemoveAll();
     }
     for (uint32_t i = 0; i < count; ++i) {
-        MWElement* element = file.IsReading() ? nullptr : *selection.GetAt(static_cast<int32_t>(i));
+        MWElement* element =
+            m_file.IsReading() ? nullptr : *selection.GetAt(static_cast<int32_t>(i));
         if (!ElementRef(element)) return false;
-        if (!file.IsReading()) continue;
+        if (!m_file.IsReading()) continue;
         auto* member = dynamic_cast<MWElementActorPC*>(element);
         if (member == nullptr || selection.IndexOf(member, true) >= 0) continue;
         member->selected = 1;
@@ -433,14 +434,14 @@ bool MWSaveGame::Selection()
 
 bool MWSaveGame::ScriptState()
 {
-    MWEngine& e = engine;
-    if (GameSettings::Current().scriptOptions != 0 && !e.VMCore::Serialize(file)) {
+    MWEngine& e = m_engine;
+    if (GameSettings::Current().scriptOptions != 0 && !e.VMCore::Serialize(m_file)) {
         ReportTransferFailure(__LINE__);
         return false;
     }
     uint32_t count = static_cast<uint32_t>(e.scriptGlobals.size());
     if (!Field(count) || !CountFits(count, 4)) return false;
-    if (file.IsReading()) {
+    if (m_file.IsReading()) {
         e.scriptGlobals.assign(count, 0);
         e.scriptGlobalsChanged = 1;
     }
@@ -449,34 +450,34 @@ bool MWSaveGame::ScriptState()
 
 bool MWSaveGame::WaitListAndTravelStep()
 {
-    MWEngine& e = engine;
+    MWEngine& e = m_engine;
     MWSequenceManager& manager = e.sequenceManager;
     uint32_t count = e.waitList.GetCount();
     if (!Field(count) || !CountFits(count, 4)) return false;
-    if (file.IsReading()) e.waitList.RemoveAll();
+    if (m_file.IsReading()) e.waitList.RemoveAll();
     for (uint32_t i = 0; i < count; ++i) {
         MWSequenceElement* step =
-            file.IsReading() ? nullptr : *e.waitList.GetAt(static_cast<int32_t>(i));
-        if (!manager.SerializeElementRefNow(file, step)) return false;
-        if (file.IsReading() && step != nullptr) e.waitList.AddTail(step);
+            m_file.IsReading() ? nullptr : *e.waitList.GetAt(static_cast<int32_t>(i));
+        if (!manager.SerializeElementRefNow(m_file, step)) return false;
+        if (m_file.IsReading() && step != nullptr) e.waitList.AddTail(step);
     }
-    if (!file.IsReading() && !manager.ContainsElement(e.cameraTravelStep))
+    if (!m_file.IsReading() && !manager.ContainsElement(e.cameraTravelStep))
         e.cameraTravelStep = nullptr;
     uint8_t present = e.cameraTravelStep != nullptr ? 1 : 0;
     if (!Field(present)) return false;
-    if (file.IsReading()) e.cameraTravelStep = nullptr;
-    return present != 1 || manager.SerializeElementRefNow(file, e.cameraTravelStep);
+    if (m_file.IsReading()) e.cameraTravelStep = nullptr;
+    return present != 1 || manager.SerializeElementRefNow(m_file, e.cameraTravelStep);
 }
 
 bool MWSaveGame::ViewRows()
 {
-    MWEngine& e = engine;
+    MWEngine& e = m_engine;
     if (!Field(e.flashFlag) || !Field(e.firstFlashTick) || !Field(e.secondFlashTick) ||
         !Field(e.viewCounter))
         return false;
     uint32_t count = static_cast<uint32_t>(e.viewList.size());
     if (!Field(count) || !CountFits(count, 2)) return false;
-    if (file.IsReading()) {
+    if (m_file.IsReading()) {
         e.viewList.assign(count, 0);
         e.viewListChanged = 1;
     }
@@ -486,8 +487,8 @@ bool MWSaveGame::ViewRows()
 
 bool MWSaveGame::TransferBody()
 {
-    MWEngine& e = engine;
-    const int firstRow = file.IsReading() ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
+    MWEngine& e = m_engine;
+    const int firstRow = m_file.IsReading() ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
     uint32_t elementIds = MWElement::gElementCounter;
     if (!Field(e.cameraPosition.x) || !Field(e.cameraPosition.y) || !Field(e.zoom) ||
         !Field(e.cameraTarget.x) || !Field(e.cameraTarget.y) || !Field(e.travelDuration) ||
@@ -497,46 +498,46 @@ bool MWSaveGame::TransferBody()
         !Field(e.savedCutSceneByte) || !Field(e.actionReset))
         return false;
     MWElement::gElementCounter = elementIds;
-    uint16_t mode = input != nullptr && input->defaultModeHeld != 0 ? 0 : e.actionMode;
+    uint16_t mode = m_input != nullptr && m_input->defaultModeHeld != 0 ? 0 : e.actionMode;
     if (!Field(mode) || !Field(e.cursorSecond) || !Field(e.cursorId) || !Field(e.scriptTextShown))
         return false;
     e.actionMode = mode;
     if (!CameraRows(firstRow)) return false;
-    if (e.scriptTextShown == 1 && !e.SerializeWideString(file, e.scriptText)) return false;
+    if (e.scriptTextShown == 1 && !e.SerializeWideString(m_file, e.scriptText)) return false;
     if (!Field(e.savedCutSceneByte) || !Field(e.normalPlay) ||
-        !e.SerializeString(file, e.reservedText))
+        !e.SerializeString(m_file, e.reservedText))
         return false;
-    if (input != nullptr && !CommandRecord()) return false;
-    if (!e.grid.Serialize(file)) return false;
+    if (m_input != nullptr && !CommandRecord()) return false;
+    if (!e.grid.Serialize(m_file)) return false;
     {
         MWGame* game = MWGame::Instance();
         std::unique_ptr<MWGame> stand;
         if (game == nullptr) game = (stand = std::make_unique<MWGame>()).get();
-        if (!game->Serialize(file, input)) return false;
+        if (!game->Serialize(m_file, m_input)) return false;
     }
     {
         MWSound* sound = e.sound;
         std::unique_ptr<MWSound> stand;
         if (sound == nullptr) sound = (stand = std::make_unique<MWSound>()).get();
-        if (!sound->Serialize(file)) return false;
+        if (!sound->Serialize(m_file)) return false;
     }
     if (!Elements() || !Selection()) return false;
     if (!ElementRef(e.viewConeElement) || !ElementRef(e.secondViewElement) ||
         !ElementRef(e.trackedElement))
         return false;
-    if (!e.sequenceManager.Serialize(file)) return false;
-    if (!e.beacon.Serialize(file) || !e.groundMarks.Serialize(file) ||
-        !e.powderMarks.Serialize(file) || !e.titBits.Serialize(file))
+    if (!e.sequenceManager.Serialize(m_file)) return false;
+    if (!e.beacon.Serialize(m_file) || !e.groundMarks.Serialize(m_file) ||
+        !e.powderMarks.Serialize(m_file) || !e.titBits.Serialize(m_file))
         return false;
-    if (!e.dialogue.Serialize(file)) return false;
+    if (!e.dialogue.Serialize(m_file)) return false;
     {
         MWMenu* menu = MWMenu::Current();
         std::unique_ptr<MWMenu> stand;
         if (menu == nullptr) menu = (stand = std::make_unique<MWMenu>()).get();
-        if (!menu->Serialize(file)) return false;
+        if (!menu->Serialize(m_file)) return false;
     }
     if (!ScriptState() || !WaitListAndTravelStep() || !ViewRows()) return false;
-    if (!MWArtificialIntelligence::SerializeStatics(file)) return false;
-    if (file.IsReading()) e.sequenceManager.FixUpPointers();
-    return e.pathFinder->Serialize(file);
+    if (!MWArtificialIntelligence::SerializeStatics(m_file)) return false;
+    if (m_file.IsReading()) e.sequenceManager.FixUpPointers();
+    return e.pathFinder->Serialize(m_file);
 }

@@ -25,7 +25,7 @@ public:
 
     // The local date written into saves; tests install their own.
     using DateSource = void (*)(SystemTime& out);
-    static DateSource dateSource;
+    static DateSource gDateSource;
 
     // Rows 1 to 7. Writing: the title given. Reading: false on a bad magic or a transfer
     // failure; otherwise sameLevel tells whether the file belongs to the running level, and only
@@ -61,7 +61,7 @@ private:
     bool WaitListAndTravelStep();
     bool ViewRows();
 
-    MWEngine& engine;
-    VCFile& file;
-    GameInput* input;
+    MWEngine& m_engine;
+    VCFile& m_file;
+    GameInput* m_input;
 };

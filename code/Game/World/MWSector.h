@@ -14,25 +14,25 @@ class VCFile;
 class MWSector : public VCGeoPolygon2DArray {
 public:
     // Kind bits.
-    static constexpr uint32_t KindWalkable = 0x1;
-    static constexpr uint32_t KindRepulsiveEdges = 0x2;
-    static constexpr uint32_t KindPatch = 0x4;
-    static constexpr uint32_t KindScript = 0x8;
-    static constexpr uint32_t KindMaterial = 0x10;
-    static constexpr uint32_t KindPlane = 0x20;
-    static constexpr uint32_t KindMotionHunk = 0x40;
-    static constexpr uint32_t KindEdgeLines = 0x80;
-    static constexpr uint32_t KindPatchPresence = 0x100;
-    static constexpr uint32_t KindLift = 0x200;
-    static constexpr uint32_t KindLiftLanding = 0x400;
-    static constexpr uint32_t KindSurround = 0x800;
-    static constexpr uint32_t KindDoor = 0x1000;
-    static constexpr uint32_t KindBuilding = 0x2000;
-    static constexpr uint32_t KindShadow = 0x4000;
-    static constexpr uint32_t KindJump = 0x8000;
-    static constexpr uint32_t KindRailroad = 0x10000;
+    static constexpr uint32_t kKindWalkable = 0x1;
+    static constexpr uint32_t kKindRepulsiveEdges = 0x2;
+    static constexpr uint32_t kKindPatch = 0x4;
+    static constexpr uint32_t kKindScript = 0x8;
+    static constexpr uint32_t kKindMaterial = 0x10;
+    static constexpr uint32_t kKindPlane = 0x20;
+    static constexpr uint32_t kKindMotionHunk = 0x40;
+    static constexpr uint32_t kKindEdgeLines = 0x80;
+    static constexpr uint32_t kKindPatchPresence = 0x100;
+    static constexpr uint32_t kKindLift = 0x200;
+    static constexpr uint32_t kKindLiftLanding = 0x400;
+    static constexpr uint32_t kKindSurround = 0x800;
+    static constexpr uint32_t kKindDoor = 0x1000;
+    static constexpr uint32_t kKindBuilding = 0x2000;
+    static constexpr uint32_t kKindShadow = 0x4000;
+    static constexpr uint32_t kKindJump = 0x8000;
+    static constexpr uint32_t kKindRailroad = 0x10000;
     // The kind bits of the blocking polygons of the motion hunk.
-    static constexpr uint32_t KindBlocking = 0x42;
+    static constexpr uint32_t kKindBlocking = 0x42;
 
     // Colour, value and flag with which doors are highlighted.
     static constexpr uint16_t kDoorColour = 0x60D0;

@@ -6,7 +6,7 @@
 
 class MWSectorAssociated : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindLiftLanding;
+    static constexpr uint32_t kKind = kKindLiftLanding;
 
     // The lift it belongs to.
     MWSector* parent = nullptr;

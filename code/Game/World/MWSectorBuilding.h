@@ -2,7 +2,6 @@
 // the actors inside. Owned by the geometry database.
 #pragma once
 
-
 #include <cstdint>
 
 #include "World/MWSectorMotionArea.h"
@@ -13,7 +12,7 @@ class VCFile;
 
 class MWSectorBuilding : public MWSectorMotionArea {
 public:
-    static constexpr uint32_t kKind = KindWalkable | KindRepulsiveEdges | KindBuilding;
+    static constexpr uint32_t kKind = kKindWalkable | kKindRepulsiveEdges | kKindBuilding;
     static constexpr uint16_t kCapacity = 100;
 
     uint16_t capacity = kCapacity;

@@ -9,7 +9,7 @@ class VCFile;
 
 class MWSectorDoor : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindDoor | KindMotionHunk;
+    static constexpr uint32_t kKind = kKindDoor | kKindMotionHunk;
 
     MWConnection* connection = nullptr;
 

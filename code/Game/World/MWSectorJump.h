@@ -12,7 +12,7 @@ class VCFile;
 
 class MWSectorJump : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindJump;
+    static constexpr uint32_t kKind = kKindJump;
 
     // Owned.
     std::vector<MWLineJump*> lines;

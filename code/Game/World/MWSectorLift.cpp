@@ -167,7 +167,7 @@ uint32_t MWSectorLift::SkipRecord(VCFile& file)
     if (!reader.Read(corners)) return MWFastFindGrid::kHunkFailed;
     const uint32_t rest = 4u * corners + kTailBytes;
     if (rest > MWRecordReader::BytesLeft(file) ||
-        file.Seek(static_cast<int32_t>(rest), 1) != VCFILE_NO_ERROR)
+        file.Seek(static_cast<int32_t>(rest), 1) != VCFileNoError)
         return MWFastFindGrid::kHunkFailed;
     return reader.Consumed() + rest;
 }
@@ -182,7 +182,7 @@ uint32_t MWSectorLift::Load(VCFile& file, MWFastFindGrid& grid)
         if (!reader.Read(floor.id) || !reader.Read(floor.layer)) return MWFastFindGrid::kHunkFailed;
         floor.area = dynamic_cast<MWSectorMotionArea*>(grid.GetSector(floor.id));
         // A gate leads onto walkable ground of a layer that exists.
-        if (floor.area == nullptr || (floor.area->kindBits & KindWalkable) == 0 ||
+        if (floor.area == nullptr || (floor.area->kindBits & kKindWalkable) == 0 ||
             floor.layer >= grid.GetLayerCount())
             return MWFastFindGrid::kHunkFailed;
     }
@@ -197,7 +197,7 @@ uint32_t MWSectorLift::Load(VCFile& file, MWFastFindGrid& grid)
         delete landing;
         return MWFastFindGrid::kHunkFailed;
     }
-    landing->kindBits |= KindMotionHunk;
+    landing->kindBits |= kKindMotionHunk;
     landing->parent = this;
     if (!grid.AdoptSectorOnLayers(landing, floors[0].layer, floors[1].layer))
         return MWFastFindGrid::kHunkFailed;
@@ -210,7 +210,7 @@ uint32_t MWSectorLift::Load(VCFile& file, MWFastFindGrid& grid)
     liftType = row.liftType;
 
     const uint16_t ownLayer = static_cast<uint16_t>(grid.GetLayerCount() - 1);
-    const uint32_t kinds[2] = {MWConnection::KindLiftGate5, MWConnection::KindLiftGate4};
+    const uint32_t kinds[2] = {MWConnection::kKindLiftGate5, MWConnection::kKindLiftGate4};
     const LiftGateCodes* codes[2] = {&row.gate5, &row.gate4};
     for (int g = 0; g < 2; ++g) {
         auto* gate = new MWConnection();

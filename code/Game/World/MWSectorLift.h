@@ -12,7 +12,7 @@ class MWFastFindGrid;
 
 class MWSectorLift : public MWSectorMotionArea {
 public:
-    static constexpr uint32_t kKind = KindWalkable | KindRepulsiveEdges | KindLift;
+    static constexpr uint32_t kKind = kKindWalkable | kKindRepulsiveEdges | kKindLift;
     // Departure delays, in readiness checks, after boarding through each gate.
     static constexpr uint32_t kDelayGate4 = 100;
     static constexpr uint32_t kDelayGate5 = 80;

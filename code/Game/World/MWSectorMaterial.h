@@ -8,7 +8,7 @@
 
 class MWSectorMaterial : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindMaterial | KindEdgeLines;
+    static constexpr uint32_t kKind = kKindMaterial | kKindEdgeLines;
 
     // The material record's values, kept as read.
     float value1 = 0.0f;

@@ -10,7 +10,7 @@ class MWSightObstacle;
 
 class MWSectorMotionArea : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindWalkable | KindRepulsiveEdges;
+    static constexpr uint32_t kKind = kKindWalkable | kKindRepulsiveEdges;
 
     // The connections leading off the area and, beside each, 1 when the area is its side A,
     // 0 when side B. Not owned.

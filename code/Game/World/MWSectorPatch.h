@@ -7,7 +7,7 @@ class MWPatch;
 
 class MWSectorPatch : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindPatch;
+    static constexpr uint32_t kKind = kKindPatch;
 
     MWPatch* patch = nullptr;
 

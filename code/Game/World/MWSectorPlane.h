@@ -8,7 +8,7 @@ class MWSightObstacle;
 
 class MWSectorPlane : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindPlane;
+    static constexpr uint32_t kKind = kKindPlane;
 
     MWSightObstacle* obstacle = nullptr;
 

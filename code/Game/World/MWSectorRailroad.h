@@ -13,7 +13,7 @@ class MWLineDisplayOrder;
 
 class MWSectorRailroad : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindRailroad | KindEdgeLines;
+    static constexpr uint32_t kKind = kKindRailroad | kKindEdgeLines;
 
     MWElementMobile* train = nullptr;
     MWLineDisplayOrder* frontLine = nullptr;

@@ -37,11 +37,11 @@ uint32_t MWSectorScript::Load(VCFile& file)
     if (!VCSimpleVirtualMachine::IsLoaded()) {
         // Without level scripts the zone only keeps its actors.
         hasScript = 0;
-        if (file.Seek(length, 1) != VCFILE_NO_ERROR) return MWFastFindGrid::kHunkFailed;
+        if (file.Seek(length, 1) != VCFileNoError) return MWFastFindGrid::kHunkFailed;
         return polygon + reader.Consumed() + length;
     }
     std::string name(length, '\0');
-    if (length != 0 && file.Serialize(name.data(), length) != VCFILE_NO_ERROR)
+    if (length != 0 && file.Serialize(name.data(), length) != VCFileNoError)
         return MWFastFindGrid::kHunkFailed;
     className = name;
     if (!Bind(className))

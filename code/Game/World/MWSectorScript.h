@@ -2,12 +2,11 @@
 // leave it, with its own script machine. Owned by the geometry database.
 #pragma once
 
-
 #include <cstdint>
 
-#include "VCLIBNG/Containers/CursorList.h"
 #include "ScriptAPI/IZoneScript.h"
 #include "ScriptAPI/VMCoreCustom.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "World/MWObjectScript.h"
 #include "World/MWSector.h"
 
@@ -19,7 +18,7 @@ class MWSectorScript : public MWSector,
                        public IZoneScript,
                        public VMCoreCustom {
 public:
-    static constexpr uint32_t kKind = KindScript | KindEdgeLines;
+    static constexpr uint32_t kKind = kKindScript | kKindEdgeLines;
 
     uint16_t layer = 0;
     // Id of the motion area the zone lies in.
@@ -27,7 +26,7 @@ public:
     // In order of entry; not owned.
     CursorList<MWElement*> actorsInside;
 
-    MWSectorScript() : MWSector(kKind), MWObjectScript(ObjectSector) {}
+    MWSectorScript() : MWSector(kKind), MWObjectScript(kObjectSector) {}
     // ---------------------------------------------------------------------------------------
     // Level record.
 public:

@@ -27,7 +27,7 @@ void MWSectorShadow::ComputeCentre(const MWFastFindGrid& grid)
     const int cell = grid.GetCellIndex(centroid, layer);
     if (cell >= 0) {
         CursorList<MWSector*> planes;
-        grid.GatherCellSectors(planes, cell, KindPlane);
+        grid.GatherCellSectors(planes, cell, kKindPlane);
         const int32_t found = static_cast<int32_t>(planes.GetCount());
         for (int32_t i = 0; i < found; ++i) {
             const auto* plane = dynamic_cast<const MWSectorPlane*>(*planes.GetAt(i));

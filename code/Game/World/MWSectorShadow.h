@@ -11,7 +11,7 @@ class MWFastFindGrid;
 
 class MWSectorShadow : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindShadow;
+    static constexpr uint32_t kKind = kKindShadow;
 
     uint16_t layer = 0;
     // Mean distance of the corners from the centroid.

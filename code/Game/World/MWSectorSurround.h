@@ -14,7 +14,7 @@ class VCFile;
 
 class MWSectorSurround : public MWSector {
 public:
-    static constexpr uint32_t kKind = KindSurround;
+    static constexpr uint32_t kKind = kKindSurround;
     // Bytes of one entry of the level record.
     static constexpr uint32_t kEntryBytes = 9;
     // Ends this close (larger of |dx| and |dy|) make the path a loop.

@@ -98,11 +98,11 @@ bool MWSeekPoint::Serialize(VCFile& file)
     MWSaveRecord record(file, kSourcePath);
     record.Field(location.x).Field(location.y).Field(location.layer);
     if (!record.Ok()) return false;
-    if (MWFastFindGrid* grid = MWFastFindGrid::Instance) {
+    if (MWFastFindGrid* grid = MWFastFindGrid::gInstance) {
         if (!grid->SerializeSectorRef(file, location.area)) return false;
     } else {
         // No grid to name the area by: none.
-        uint16_t none = MWFastFindGrid::NoReference;
+        uint16_t none = MWFastFindGrid::kNoReference;
         record.Field(none);
         location.area = nullptr;
     }

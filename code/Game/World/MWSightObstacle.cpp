@@ -11,23 +11,23 @@
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorPlane.h"
 
-uint32_t MWSightObstacle::s_numberCounter = 0;
-MWSightObstacle::Memo MWSightObstacle::s_groundMemo;
+uint32_t MWSightObstacle::gNumberCounter = 0;
+MWSightObstacle::Memo MWSightObstacle::gGroundMemo;
 
-MWSightObstacle::MWSightObstacle() : MWSightObstacle(DefaultFlags) {}
+MWSightObstacle::MWSightObstacle() : MWSightObstacle(kDefaultFlags) {}
 
 MWSightObstacle::MWSightObstacle(uint32_t initialFlags)
-    : flags(initialFlags), number(s_numberCounter++)
+    : flags(initialFlags), number(gNumberCounter++)
 {}
 
 int MWSightObstacle::LoadFromLevel(VCFile& file)
 {
     MWRecordReader reader(file);
     uint16_t count = 0;
-    if (!reader.Read(count)) return LoadFailed;
+    if (!reader.Read(count)) return kLoadFailed;
     // An outline needs a triangle; and the vertices must be in the file before any is stored.
     const uint32_t left = MWRecordReader::BytesLeft(file);
-    if (count < 3 || static_cast<uint32_t>(count) * RecordVertexBytes > left) return LoadFailed;
+    if (count < 3 || static_cast<uint32_t>(count) * kRecordVertexBytes > left) return kLoadFailed;
 
     MWVector3D tops[3];
     MWVector3D bottoms[3];
@@ -39,7 +39,7 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
         float bottom = 0.0f;
         float top = 0.0f;
         if (!reader.Read(x) || !reader.Read(y) || !reader.Read(bottom) || !reader.Read(top))
-            return LoadFailed;
+            return kLoadFailed;
         vertices.AddTail(Vertex{x, y, top, bottom});
         outline.AddPoint(VCGeoPoint2D(x, y));
         const float drawnY = y - top;
@@ -69,7 +69,7 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
     float minX = 0.0f, minZ = 0.0f, minY = 0.0f, maxX = 0.0f, maxZ = 0.0f, maxY = 0.0f;
     if (!reader.Read(minX) || !reader.Read(minZ) || !reader.Read(minY) || !reader.Read(maxX) ||
         !reader.Read(maxZ) || !reader.Read(maxY))
-        return LoadFailed;
+        return kLoadFailed;
     volumeBox.SetMin(minX, minY, minZ);
     volumeBox.SetMax(maxX, maxY, maxZ);
     groundBox.IncludePoint(VCGeoPoint2D(minX, minY));
@@ -77,12 +77,12 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
     drawnTopBox = VCGeoBoundingBox2D(VCGeoPoint2D(minX, lowest), VCGeoPoint2D(maxX, highest));
 
     uint8_t hasArea = 0;
-    if (!reader.Read(hasArea)) return LoadFailed;
-    layer = NoArea;
-    areaId = NoArea;
+    if (!reader.Read(hasArea)) return kLoadFailed;
+    layer = kNoArea;
+    areaId = kNoArea;
     if (hasArea != 0) {
-        flags |= FlagHasArea;
-        if (!reader.Read(layer) || !reader.Read(areaId)) return LoadFailed;
+        flags |= kFlagHasArea;
+        if (!reader.Read(layer) || !reader.Read(areaId)) return kLoadFailed;
     }
     uint8_t stopsSight = 0;
     uint8_t stopsShots = 0;
@@ -92,12 +92,12 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
     if (!reader.Read(stopsSight) || !reader.Read(stopsShots) || !reader.Read(further) ||
         !reader.Read(kind) || !reader.Read(value1) || !reader.Read(value2) ||
         !reader.Read(value3) || !reader.Read(unused))
-        return LoadFailed;
-    flags = stopsSight != 0 ? flags | FlagStopsSight : flags & ~FlagStopsSight;
-    flags = stopsShots != 0 ? flags | FlagStopsShots : flags & ~FlagStopsShots;
+        return kLoadFailed;
+    flags = stopsSight != 0 ? flags | kFlagStopsSight : flags & ~kFlagStopsSight;
+    flags = stopsShots != 0 ? flags | kFlagStopsShots : flags & ~kFlagStopsShots;
     // The further property only means something for obstacles that stop shots.
     if (stopsShots != 0)
-        flags = further != 0 ? flags | FlagFurtherProperty : flags & ~FlagFurtherProperty;
+        flags = further != 0 ? flags | kFlagFurtherProperty : flags & ~kFlagFurtherProperty;
     kindValue = kind;
     return static_cast<int>(reader.Consumed());
 }
@@ -173,28 +173,28 @@ uint32_t MWSightObstacle::CurrentTick()
 
 void MWSightObstacle::SetMemo(const MWElementActor* actor, float value)
 {
-    memo = Memo{actor, value, CurrentTick()};
+    m_memo = Memo{actor, value, CurrentTick()};
 }
 
 float MWSightObstacle::GetMemo(const MWElementActor* actor) const
 {
-    return memo.actor == actor && memo.tick == CurrentTick() ? memo.value : 0.0f;
+    return m_memo.actor == actor && m_memo.tick == CurrentTick() ? m_memo.value : 0.0f;
 }
 
-void MWSightObstacle::ClearMemo() { memo = Memo{}; }
+void MWSightObstacle::ClearMemo() { m_memo = Memo{}; }
 
 void MWSightObstacle::SetGroundMemo(const MWElementActor* actor, float value)
 {
-    s_groundMemo = Memo{actor, value, CurrentTick()};
+    gGroundMemo = Memo{actor, value, CurrentTick()};
 }
 
 float MWSightObstacle::GetGroundMemo(const MWElementActor* actor)
 {
-    return s_groundMemo.actor == actor && s_groundMemo.tick == CurrentTick() ? s_groundMemo.value
-                                                                             : 0.0f;
+    return gGroundMemo.actor == actor && gGroundMemo.tick == CurrentTick() ? gGroundMemo.value
+                                                                           : 0.0f;
 }
 
-void MWSightObstacle::ClearGroundMemo() { s_groundMemo = Memo{}; }
+void MWSightObstacle::ClearGroundMemo() { gGroundMemo = Memo{}; }
 
 MWSightObstacle* MWSectorMotionArea::FindObstacleAt(const VCGeoPoint2D& point)
 {

@@ -22,21 +22,21 @@ class MWElementActor;
 class MWSightObstacle {
 public:
     // Flag bits.
-    static constexpr uint32_t FlagStopsShots = 0x1;
-    static constexpr uint32_t FlagStopsSight = 0x2;
-    static constexpr uint32_t FlagHasArea = 0x4;
-    static constexpr uint32_t FlagFurtherProperty = 0x8;
-    static constexpr uint32_t DefaultFlags = FlagStopsShots | FlagStopsSight;
+    static constexpr uint32_t kFlagStopsShots = 0x1;
+    static constexpr uint32_t kFlagStopsSight = 0x2;
+    static constexpr uint32_t kFlagHasArea = 0x4;
+    static constexpr uint32_t kFlagFurtherProperty = 0x8;
+    static constexpr uint32_t kDefaultFlags = kFlagStopsShots | kFlagStopsSight;
     // Layer and area id of an obstacle whose top belongs to no motion area.
-    static constexpr uint16_t NoArea = 0xFFFF;
+    static constexpr uint16_t kNoArea = 0xFFFF;
     // What LoadFromLevel answers for a record that is truncated or has fewer than 3 vertices.
-    static constexpr int LoadFailed = -1;
+    static constexpr int kLoadFailed = -1;
     // Record sizes: count, per vertex, box, has-area byte, area part, trailing fields.
-    static constexpr int RecordCountBytes = 2;
-    static constexpr int RecordVertexBytes = 16;
-    static constexpr int RecordBoxBytes = 24;
-    static constexpr int RecordAreaBytes = 4;
-    static constexpr int RecordTailBytes = 17;
+    static constexpr int kRecordCountBytes = 2;
+    static constexpr int kRecordVertexBytes = 16;
+    static constexpr int kRecordBoxBytes = 24;
+    static constexpr int kRecordAreaBytes = 4;
+    static constexpr int kRecordTailBytes = 17;
 
     struct Vertex {
         float x = 0.0f;
@@ -45,7 +45,7 @@ public:
         float bottom = 0.0f;
     };
 
-    uint32_t flags = DefaultFlags;
+    uint32_t flags = kDefaultFlags;
     uint32_t number = 0;
     uint8_t enabled = 1;
     MWBox3D volumeBox;
@@ -56,8 +56,8 @@ public:
     MWTriangle3D topTriangle;
     MWTriangle3D bottomTriangle;
     uint8_t onGround = 1;
-    uint16_t layer = NoArea;
-    uint16_t areaId = NoArea;
+    uint16_t layer = kNoArea;
+    uint16_t areaId = kNoArea;
     float value1 = 0.0f;
     float value2 = 0.0f;
     uint32_t kindValue = 0;
@@ -76,8 +76,8 @@ public:
 
     // The program-wide number counter: every obstacle takes the next value; the world object
     // sets it back to 0 when a mission starts, so numbers follow the level's order of creation.
-    static void ResetNumberCounter() { s_numberCounter = 0; }
-    static uint32_t GetNumberCounter() { return s_numberCounter; }
+    static void ResetNumberCounter() { gNumberCounter = 0; }
+    static uint32_t GetNumberCounter() { return gNumberCounter; }
 
     // Reads one obstacle record and answers its length, or LoadFailed.
     int LoadFromLevel(VCFile& file);
@@ -108,7 +108,7 @@ private:
     };
     static uint32_t CurrentTick();
 
-    Memo memo;
-    static Memo s_groundMemo;
-    static uint32_t s_numberCounter;
+    Memo m_memo;
+    static Memo gGroundMemo;
+    static uint32_t gNumberCounter;
 };

@@ -7,20 +7,20 @@
 
 class RelaxedByte {
 public:
-    constexpr RelaxedByte(uint8_t initial = 0) : value(initial) {}
-    RelaxedByte(const RelaxedByte& other) : value(static_cast<uint8_t>(other)) {}
+    constexpr RelaxedByte(uint8_t initial = 0) : m_value(initial) {}
+    RelaxedByte(const RelaxedByte& other) : m_value(static_cast<uint8_t>(other)) {}
     RelaxedByte& operator=(const RelaxedByte& other)
     {
-        value.store(static_cast<uint8_t>(other), std::memory_order_relaxed);
+        m_value.store(static_cast<uint8_t>(other), std::memory_order_relaxed);
         return *this;
     }
     RelaxedByte& operator=(uint8_t next)
     {
-        value.store(next, std::memory_order_relaxed);
+        m_value.store(next, std::memory_order_relaxed);
         return *this;
     }
-    operator uint8_t() const { return value.load(std::memory_order_relaxed); }
+    operator uint8_t() const { return m_value.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<uint8_t> value;
+    std::atomic<uint8_t> m_value;
 };

@@ -21,9 +21,9 @@ public:
     }
 
     // data + offset, unchecked: callers check offsets against Size() first.
-    uint8_t* At(int32_t offset) { return data.get() + offset; }
-    const uint8_t* At(int32_t offset) const { return data.get() + offset; }
-    int32_t Size() const { return size; }
+    uint8_t* At(int32_t offset) { return m_data.get() + offset; }
+    const uint8_t* At(int32_t offset) const { return m_data.get() + offset; }
+    int32_t Size() const { return m_size; }
 
     // n <= 0 empties the block. Otherwise the block holds n bytes: with keep the first
     // min(n, old size) are kept; every other byte is zero, so nothing reads stale memory.
@@ -40,7 +40,7 @@ public:
     bool Serialize(VCFile& file);
 
 private:
-    std::unique_ptr<uint8_t[]> data;
-    int32_t size = 0;
+    std::unique_ptr<uint8_t[]> m_data;
+    int32_t m_size = 0;
     int32_t m_capacity = 0;
 };

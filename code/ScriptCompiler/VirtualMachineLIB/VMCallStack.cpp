@@ -9,7 +9,7 @@ void VMCallStack::PushFrame(int32_t returnPc, int32_t volatileSize)
     frame->parameters.Swap(pending);
     frame->volatileArea.Resize(volatileSize, false);
     m_frames.AddTail(frame);
-    current = frame;
+    m_current = frame;
 }
 
 int32_t VMCallStack::PopFrame()
@@ -20,7 +20,7 @@ int32_t VMCallStack::PopFrame()
     const int32_t returnPc = frame->returnPc;
     m_frames.RemoveAt(depth - 1);
     delete frame;
-    current = depth > 1 ? *m_frames.GetAt(depth - 2) : nullptr;
+    m_current = depth > 1 ? *m_frames.GetAt(depth - 2) : nullptr;
     return returnPc;
 }
 
@@ -32,7 +32,7 @@ VMFrame* VMCallStack::Caller()
 
 uint8_t* VMCallStack::ParamAddress(uint32_t offset)
 {
-    if (current == nullptr || uint64_t(offset) + 4 > uint64_t(current->parameters.Size()))
+    if (m_current == nullptr || uint64_t(offset) + 4 > uint64_t(m_current->parameters.Size()))
         return nullptr;
-    return current->parameters.At(static_cast<int32_t>(offset));
+    return m_current->parameters.At(static_cast<int32_t>(offset));
 }

@@ -23,7 +23,7 @@ public:
     // there would not lie inside them, or when there is no frame.
     uint8_t* ParamAddress(uint32_t offset);
 
-    VMFrame* Current() { return current; }
+    VMFrame* Current() { return m_current; }
     // The frame below the current one; null when the current one is the only frame.
     VMFrame* Caller();
     int32_t Depth() const { return static_cast<int32_t>(m_frames.GetCount()); }
@@ -32,5 +32,5 @@ public:
 
 private:
     CursorList<VMFrame*> m_frames;
-    VMFrame* current = nullptr;
+    VMFrame* m_current = nullptr;
 };

@@ -83,7 +83,7 @@ protected:
     }
     MWLine* Line(VCGeoPoint2D from, VCGeoPoint2D to)
     {
-        auto* line = new MWLine(MWLine::KindRepulsive, from, to);
+        auto* line = new MWLine(MWLine::kKindRepulsive, from, to);
         EXPECT_TRUE(grid.RegisterLine(line, 0, true));
         return line;
     }
@@ -202,7 +202,7 @@ TEST_F(PathClearance, SweepCases)
         MWFastFindGrid local;
         ASSERT_TRUE(local.SetSize(16, 11));
         ASSERT_TRUE(local.SetLayerCount(1));
-        auto* line = new MWLine(MWLine::KindRepulsive, c.line.p0, c.line.p1);
+        auto* line = new MWLine(MWLine::kKindRepulsive, c.line.p0, c.line.p1);
         line->enabled = c.enabled ? 1 : 0;
         ASSERT_TRUE(local.RegisterLine(line, 0, true));
         ASSERT_TRUE(local.CompactTables());

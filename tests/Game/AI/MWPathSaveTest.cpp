@@ -65,9 +65,9 @@ protected:
     static bool Save(MWPathFinder& finder)
     {
         VCFile file;
-        if (file.Open(Name(), VCFile::MODE_WRITE) != VCFILE_NO_ERROR) return false;
+        if (file.Open(Name(), VCFile::ModeWrite) != VCFileNoError) return false;
         const bool ok = finder.Serialize(file);
-        return file.Close() == VCFILE_NO_ERROR && ok;
+        return file.Close() == VCFileNoError && ok;
     }
     static bool Load(MWPathFinder& finder, const std::vector<uint8_t>* bytes = nullptr)
     {
@@ -77,7 +77,7 @@ protected:
                       static_cast<std::streamsize>(bytes->size()));
         }
         VCFile file;
-        if (file.Open(Name(), VCFile::MODE_READ) != VCFILE_NO_ERROR) return false;
+        if (file.Open(Name(), VCFile::ModeRead) != VCFileNoError) return false;
         const bool ok = finder.Serialize(file);
         file.Close();
         return ok;

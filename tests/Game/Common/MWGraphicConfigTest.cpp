@@ -48,7 +48,7 @@ TEST_F(GraphicConfigTest, WritesOptionBytesCrossed)
     config.optionByte3 = 0;
     {
         VCFile file;
-        ASSERT_EQ(file.Open("out.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(file.Open("out.bin", VCFile::ModeWrite), 0);
         EXPECT_TRUE(config.Serialize(file));
     }
     std::ifstream in("out.bin", std::ios::binary);
@@ -73,7 +73,7 @@ TEST_F(GraphicConfigTest, ReadsOnlyTheThreeResolutions)
         SCOPED_TRACE(c.width);
         Record({0, 1, 0, 1}, c.width, c.height).WriteTo("in.bin");
         VCFile file;
-        ASSERT_EQ(file.Open("in.bin", VCFile::MODE_READ), 0);
+        ASSERT_EQ(file.Open("in.bin", VCFile::ModeRead), 0);
         MWGraphicConfig config;
         config.SetResolution(VCGeoVector2D(1.0f, 1.0f));
         EXPECT_TRUE(config.Serialize(file));
@@ -94,7 +94,7 @@ TEST_F(GraphicConfigTest, ShortRecordStopsAtTheFailingByte)
     two.WriteTo("short.bin");
     ReportCollector reports;
     VCFile file;
-    ASSERT_EQ(file.Open("short.bin", VCFile::MODE_READ), 0);
+    ASSERT_EQ(file.Open("short.bin", VCFile::ModeRead), 0);
     MWGraphicConfig config;
     EXPECT_FALSE(config.Serialize(file));
     EXPECT_EQ(config.optionByte0, 0);
@@ -108,7 +108,7 @@ TEST_F(GraphicConfigTest, ShortRecordStopsAtTheFailingByte)
     four.Raw("\x01\x01\x01\x01\x00\x00", 6);
     four.WriteTo("noresolution.bin");
     VCFile second;
-    ASSERT_EQ(second.Open("noresolution.bin", VCFile::MODE_READ), 0);
+    ASSERT_EQ(second.Open("noresolution.bin", VCFile::ModeRead), 0);
     EXPECT_TRUE(config.Serialize(second));
     EXPECT_EQ(config.resolution, VCGeoPoint2D(1024.0f, 768.0f));
 }

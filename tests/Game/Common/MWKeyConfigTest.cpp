@@ -31,7 +31,7 @@ protected:
     {
         bytes.WriteTo("record.bin");
         VCFile file;
-        EXPECT_EQ(file.Open("record.bin", VCFile::MODE_READ), 0);
+        EXPECT_EQ(file.Open("record.bin", VCFile::ModeRead), 0);
         EXPECT_TRUE(keys.Serialize(file));
         return file.Tell();
     }
@@ -83,7 +83,7 @@ TEST_F(KeyConfigTest, WriteReadWriteGivesTheSameBytes)
     keys.setIndex = 1;
     {
         VCFile file;
-        ASSERT_EQ(file.Open("out.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(file.Open("out.bin", VCFile::ModeWrite), 0);
         EXPECT_TRUE(keys.Serialize(file));
     }
     MWKeyConfig back;

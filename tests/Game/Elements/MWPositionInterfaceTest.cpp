@@ -377,7 +377,7 @@ public:
     {
         line.p0 = VCGeoPoint2D(80.0f, y);
         line.p1 = VCGeoPoint2D(130.0f, y);
-        if (bothSides) line.kindBits |= MWLine::KindBothSides;
+        if (bothSides) line.kindBits |= MWLine::kKindBothSides;
         line.ComputeNormals();
     }
     void AddRepulsivePoints(CursorList<MWRepulsivePoint*>&, CursorList<MWRepulsiveLine*>& lines,

@@ -344,7 +344,7 @@ TEST(SpriteDisplayLayerTest, LargestLevelOfTheLinesAboveTheGroundPoint)
         ASSERT_TRUE(grid.RegisterLine(line, 0, true));
     }
     ASSERT_TRUE(grid.CompactTables());
-    MWSprite::movingMobileCount = 2;
+    MWSprite::gMovingMobileCount = 2;
     struct Case {
         float x, y;
         uint16_t layer;
@@ -364,7 +364,7 @@ TEST(SpriteDisplayLayerTest, LargestLevelOfTheLinesAboveTheGroundPoint)
         sprite.ComputeDisplayLayer(0);
         EXPECT_EQ(sprite.displayLayer, c.expected) << c.x << ", " << c.y << " layer " << c.layer;
     }
-    MWSprite::movingMobileCount = 0;
+    MWSprite::gMovingMobileCount = 0;
 }
 
 } // namespace

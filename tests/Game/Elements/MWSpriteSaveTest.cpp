@@ -38,7 +38,7 @@ protected:
     static bool Save(MWSprite& sprite, const std::string& path, uint32_t version = 295)
     {
         VCFile file;
-        if (file.Open(path, VCFile::MODE_WRITE) != VCFILE_NO_ERROR) return false;
+        if (file.Open(path, VCFile::ModeWrite) != VCFileNoError) return false;
         file.version = version;
         const bool ok = sprite.Serialize(file);
         file.Close();

@@ -51,7 +51,7 @@ protected:
     {
         {
             VCFile file;
-            EXPECT_EQ(file.Open("block.bin", VCFile::MODE_WRITE), 0);
+            EXPECT_EQ(file.Open("block.bin", VCFile::ModeWrite), 0);
             EXPECT_TRUE(game.Serialize(file, input));
         }
         std::ifstream in("block.bin", std::ios::binary);
@@ -62,7 +62,7 @@ protected:
         std::ofstream("read.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         VCFile file;
-        EXPECT_EQ(file.Open("read.bin", VCFile::MODE_READ), 0);
+        EXPECT_EQ(file.Open("read.bin", VCFile::ModeRead), 0);
         file.version = version;
         return game.Serialize(file, nullptr);
     }

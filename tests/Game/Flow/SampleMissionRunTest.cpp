@@ -58,7 +58,7 @@ protected:
     int DifferencesFromTheLevel(const MWEngine& world)
     {
         VCViewport view;
-        EXPECT_TRUE(drawManager->LockViewport(VCScreenSurfaceId, view, VCLockRead));
+        EXPECT_TRUE(drawManager->LockViewport(kVCScreenSurfaceId, view, kVCLockRead));
         const int ox = static_cast<int>(world.cameraPosition.x);
         const int oy = static_cast<int>(world.cameraPosition.y);
         int differing = 0;

@@ -68,7 +68,7 @@ LevelBytes Entry(const std::function<void(LevelBytes&)>& write)
 MaskRecord ElevatedMask(uint16_t obstacleIndex)
 {
     MaskRecord m;
-    m.flags = MWMask::FlagPointProfile | MWMask::FlagElevated;
+    m.flags = MWMask::kFlagPointProfile | MWMask::kFlagElevated;
     m.pointProfile = {{0, 10}, {8, 10}};
     m.obstacleIndex = obstacleIndex;
     m.width = 8;

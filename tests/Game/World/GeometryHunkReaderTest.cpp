@@ -243,7 +243,7 @@ TEST_F(GeometryHunkReaderTest, BuildingHunkMakesDoorsAndPlacesTheActorsInside)
     EXPECT_EQ(actors[2]->enteredSector, grid.GetBuildingTable()[1]);
     // The free-standing gate keeps its picture, which points back with the alternate locks.
     MWConnection* gate = connections[2];
-    EXPECT_EQ(gate->kind, MWConnection::KindGate);
+    EXPECT_EQ(gate->kind, MWConnection::kKindGate);
     EXPECT_EQ(gate->sideB, grid.GetSector(kUpperArea));
     EXPECT_EQ(gate->doorPicture, &picture);
     EXPECT_EQ(picture.door, gate);
@@ -270,8 +270,8 @@ TEST_F(GeometryHunkReaderTest, LiftHunkMakesBothGatesAndLandsOnBothFloors)
     EXPECT_EQ(lift->riderFacing, 5);
     auto& gates = grid.GetConnectionTable();
     ASSERT_EQ(gates.size(), 2u);
-    EXPECT_EQ(gates[0]->kind, MWConnection::KindLiftGate5);
-    EXPECT_EQ(gates[1]->kind, MWConnection::KindLiftGate4);
+    EXPECT_EQ(gates[0]->kind, MWConnection::kKindLiftGate5);
+    EXPECT_EQ(gates[1]->kind, MWConnection::kKindLiftGate4);
     EXPECT_EQ(gates[0]->sideA, grid.GetSector(kGroundArea));
     EXPECT_EQ(gates[1]->sideA, grid.GetSector(kUpperArea));
     EXPECT_EQ(gates[1]->layerA, 1);
@@ -334,7 +334,7 @@ TEST_F(GeometryHunkReaderTest, SightBondMaterialAndMaskHunksKeepTheirObstaclesAp
     EXPECT_EQ((*raised->materialZones.GetAt(0))->value1, 1.5f);
 
     MaskRecord pointMask;
-    pointMask.flags = MWMask::FlagPointProfile;
+    pointMask.flags = MWMask::kFlagPointProfile;
     pointMask.pointProfile = {{300, 320}, {340, 320}};
     pointMask.x = 300;
     pointMask.y = 280;
@@ -624,7 +624,7 @@ TEST_F(GeometryHunkReaderTest, SeekPointSaveRoundTripsAndBoundsItsDirections)
     const std::string name = "seek_point_" + std::to_string(::getpid()) + ".bin";
     {
         VCFile out;
-        ASSERT_EQ(out.Open(name, VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open(name, VCFile::ModeWrite), 0);
         ASSERT_TRUE(saved.Serialize(out));
     }
     std::vector<uint8_t> bytes = LevelBytes::ReadFile(name);

@@ -209,7 +209,7 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
     }
     engine->hollis->sprite->state = 9; // blocks only Brannock
     engine->brannock->sprite->state = 9;
-    MWSector building(MWSector::KindBuilding);
+    MWSector building(MWSector::kKindBuilding);
     engine->opal->sprite->motionArea = &building;
     EXPECT_FALSE(engine->IsMemberBlocked(kH));
     EXPECT_TRUE(engine->IsActionBlockedFor(engine->hollis));

@@ -136,7 +136,7 @@ TEST_F(BuilderGrid, CornerPointsAtConvexCornersOnly)
         EXPECT_EQ(static_cast<VCGeoPoint2D>(*last), *sector->GetPoint(0));
         const VCGeoVector2D incoming = sector->GetPoint(1)->VectorFrom(*sector->GetPoint(0));
         EXPECT_EQ(first->outerRadius, 5.0f);
-        EXPECT_EQ(first->kind & MWRepulsivePoint::KindFullCircle, 0u) << "acts between its edges";
+        EXPECT_EQ(first->kind & MWRepulsivePoint::kKindFullCircle, 0u) << "acts between its edges";
         EXPECT_EQ(first->edge1.Normalized(), incoming.Perpendicular(false).Normalized());
     }
 

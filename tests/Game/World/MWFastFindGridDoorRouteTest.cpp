@@ -38,7 +38,7 @@ protected:
     MWSectorMotionArea* Area(uint32_t kind = MWSectorMotionArea::kKind)
     {
         auto* area =
-            kind & MWSector::KindBuilding ? new MWSectorBuilding() : new MWSectorMotionArea();
+            kind & MWSector::kKindBuilding ? new MWSectorBuilding() : new MWSectorMotionArea();
         area->kindBits = kind;
         EXPECT_TRUE(Grid().RegisterSector(area, 0, true));
         return area;
@@ -54,8 +54,8 @@ protected:
         door->pointA = a;
         door->pointB = b;
         door->middlePoint = VCGeoPoint2D((a.x + b.x) / 2, (a.y + b.y) / 2);
-        sideA->AddConnection(door, MWConnection::DirectionAToB);
-        sideB->AddConnection(door, MWConnection::DirectionBToA);
+        sideA->AddConnection(door, MWConnection::kDirectionAToB);
+        sideB->AddConnection(door, MWConnection::kDirectionBToA);
         Grid().GetConnectionTable().push_back(door);
         return door;
     }
@@ -98,7 +98,7 @@ TEST_F(DoorGraph, RouteRunsFromTheGoalBackToTheStart)
     EXPECT_EQ(Route(areas[0], {50, 100}, areas[3], {400, 100}), (Doors{d2, d1, d0}));
     // Backwards every door is crossed from B to A.
     EXPECT_EQ(Route(areas[3], {400, 100}, areas[0], {50, 100}), (Doors{d0, d1, d2}));
-    EXPECT_EQ(d1->searchDirection, MWConnection::DirectionBToA);
+    EXPECT_EQ(d1->searchDirection, MWConnection::kDirectionBToA);
 
     // The connection variant ends on the goal door itself, measured to its middle point.
     CursorList<MWConnection*> route;
@@ -182,7 +182,7 @@ TEST_F(DoorGraph, CheaperSecondArrivalFlipsTheDirectionAndKeepsTheEstimate)
     Pair();
 
     Route(start, {0, 5}, unreachable, goal);
-    EXPECT_EQ(x->searchDirection, MWConnection::DirectionBToA);
+    EXPECT_EQ(x->searchDirection, MWConnection::kDirectionBToA);
     EXPECT_FLOAT_EQ(x->costSoFar, 15.0f);
     // The estimate of the first arrival: from point B, where the A-to-B crossing came out.
     EXPECT_FLOAT_EQ(x->estimate, VCGeoPoint2D(0, 30).VectorFrom(goal).Length());
@@ -206,7 +206,7 @@ TEST_F(DoorGraph, StartAreaAsGoalNeedsADoorBackIn)
     out = Door(home, {100, 100}, yard, {120, 100});
     MWConnection* back = Door(yard, {120, 200}, home, {100, 200});
     back->lockedForPlayers = 1;
-    back->SetAuthorisation(&walker, MWConnection::DirectionAToB);
+    back->SetAuthorisation(&walker, MWConnection::kDirectionAToB);
     Pair();
     EXPECT_EQ(Route(home, {50, 100}, home, {60, 150}), (Doors{back, out}));
 }

@@ -54,7 +54,7 @@ TEST_F(DoorChecks, PairsEveryConnectionWithEveryLaterOne)
 {
     MWConnection* doors[3];
     for (int i = 0; i < 3; ++i)
-        doors[i] = Door(MWConnection::KindDefault, &yard, {100.0f + 50 * i, 100}, &street,
+        doors[i] = Door(MWConnection::kKindDefault, &yard, {100.0f + 50 * i, 100}, &street,
                         {100.0f + 50 * i, 140});
     grid.ValidateDoors(false, nullptr);
     // Each pair shares both areas: one link per shared side, side B first.
@@ -85,14 +85,14 @@ TEST_F(DoorChecks, ReportsDoorsWhereBrannockDoesNotFit)
     };
     const Case cases[] = {
         {"point B outside the level",
-         MWConnection::KindBuilding,
+         MWConnection::kKindBuilding,
          false,
          {100, 100},
          {2000, 100},
          {},
          {"Door invalid (IN, UPRIGHT) (2000.000000,100.000000) !"}},
         {"DEFAULT door into a building; side A on a wall",
-         MWConnection::KindDefault,
+         MWConnection::kKindDefault,
          true,
          {100, 100},
          {300, 100},
@@ -101,21 +101,21 @@ TEST_F(DoorChecks, ReportsDoorsWhereBrannockDoesNotFit)
           "Door invalid (OUT, UPRIGHT) (100.000000,100.000000) !",
           "Door invalid (OUT, LYING) (100.000000,100.000000) Try : (86.000000,100.000000) !"}},
         {"lying only: the push finds a place",
-         MWConnection::KindGate,
+         MWConnection::kKindGate,
          false,
          {100, 100},
          {300, 100},
          {{290, true}},
          {"Door invalid (IN, LYING) (300.000000,100.000000) Try : (306.000000,100.000000) !"}},
         {"lying only between two walls: no place, no report",
-         MWConnection::KindDefault,
+         MWConnection::kKindDefault,
          false,
          {100, 100},
          {300, 100},
          {{295, true}, {305, false}},
          {}},
         {"lift gate into a building: only side A",
-         MWConnection::KindLiftGate4,
+         MWConnection::kKindLiftGate4,
          true,
          {2000, 100},
          {300, 100},
@@ -153,7 +153,7 @@ TEST_F(DoorChecks, ReportsDoorsWhereBrannockDoesNotFit)
 
 TEST_F(DoorChecks, WithoutBrannockNothingIsChecked)
 {
-    Door(MWConnection::KindBuilding, &yard, {-50, 100}, &street, {2000, 100});
+    Door(MWConnection::kKindBuilding, &yard, {-50, 100}, &street, {2000, 100});
     grid.ValidateDoors(false, nullptr);
     EXPECT_TRUE(gReports.empty());
     EXPECT_TRUE(grid.IsCompacted());

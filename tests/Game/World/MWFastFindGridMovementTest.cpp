@@ -191,7 +191,7 @@ TEST_F(WallGrid, MobileLinesCountOnlyAmongMobiles)
     side->p0 = VCGeoPoint2D(150, 90);
     side->p1 = VCGeoPoint2D(150, 110);
     // A mobile's lines block whatever their kind.
-    side->kindBits = MWLine::KindBond;
+    side->kindBits = MWLine::kKindBond;
     train.lines.AddTail(side);
     std::vector<MWElementMobile*> mobiles{&train};
     grid.SetWorldLists(&mobiles, nullptr);

@@ -52,12 +52,12 @@ protected:
     {
         {
             VCFile out;
-            ASSERT_EQ(out.Open(name, VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+            ASSERT_EQ(out.Open(name, VCFile::ModeWrite), VCFileNoError);
             write(out);
             out.Close();
         }
         VCFile in;
-        ASSERT_EQ(in.Open(name, VCFile::MODE_READ), VCFILE_NO_ERROR);
+        ASSERT_EQ(in.Open(name, VCFile::ModeRead), VCFileNoError);
         read(in);
     }
 
@@ -100,7 +100,7 @@ TEST_F(ReferenceGrid, EachKindRoundTrips)
         [&](VCFile& in) {
             for (int i = 0; i < 10; ++i) {
                 uint16_t value = 0;
-                ASSERT_EQ(in.Serialize(&value, 2), VCFILE_NO_ERROR);
+                ASSERT_EQ(in.Serialize(&value, 2), VCFileNoError);
                 written.push_back(value);
             }
         });

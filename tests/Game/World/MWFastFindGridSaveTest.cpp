@@ -33,10 +33,10 @@ protected:
             ASSERT_TRUE(grid.RegisterSightObstacle(obstacle, 0, true));
         }
         // A door sector with its connection, and a lift: sector ids 0 and 1.
-        door = MakeSector<MWSectorDoor>(MWSector::KindDoor | 0x40, {{0, 0}, {10, 0}, {10, 10}});
+        door = MakeSector<MWSectorDoor>(MWSector::kKindDoor | 0x40, {{0, 0}, {10, 0}, {10, 10}});
         door->id = 0;
         ASSERT_TRUE(grid.RegisterSector(door, 0, true));
-        lift = MakeSector<MWSectorLift>(MWSector::KindLift, {{0, 0}, {20, 0}, {20, 20}});
+        lift = MakeSector<MWSectorLift>(MWSector::kKindLift, {{0, 0}, {20, 0}, {20, 20}});
         lift->id = 1;
         ASSERT_TRUE(grid.RegisterSector(lift, 0, true));
         grid.GetConnectionTable().push_back(new MWConnection());
@@ -48,7 +48,7 @@ protected:
     std::vector<uint8_t> Write(uint32_t version)
     {
         VCFile out;
-        EXPECT_EQ(out.Open(name, VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+        EXPECT_EQ(out.Open(name, VCFile::ModeWrite), VCFileNoError);
         out.version = version;
         EXPECT_TRUE(grid.Serialize(out));
         out.Close();
@@ -58,7 +58,7 @@ protected:
     {
         EXPECT_TRUE(LevelBytes::WriteFile(name, bytes));
         VCFile in;
-        EXPECT_EQ(in.Open(name, VCFile::MODE_READ), VCFILE_NO_ERROR);
+        EXPECT_EQ(in.Open(name, VCFile::ModeRead), VCFileNoError);
         in.version = version;
         return grid.Serialize(in);
     }

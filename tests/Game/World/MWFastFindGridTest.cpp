@@ -29,11 +29,11 @@ TEST(MWFastFindGrid, SizeAndLayerSetUp)
                           {513, 1, false}, {1, 513, false}, {512, 512, true}};
     for (const Case& c : cases) {
         MWFastFindGrid grid;
-        EXPECT_EQ(MWFastFindGrid::Instance, &grid);
+        EXPECT_EQ(MWFastFindGrid::gInstance, &grid);
         EXPECT_EQ(grid.SetSize(c.columns, c.rows), c.ok) << c.columns << "x" << c.rows;
         EXPECT_EQ(grid.GetColumns(), c.ok ? c.columns : 0);
     }
-    EXPECT_EQ(MWFastFindGrid::Instance, nullptr);
+    EXPECT_EQ(MWFastFindGrid::gInstance, nullptr);
 
     MWFastFindGrid grid;
     EXPECT_FALSE(grid.SetLayerCount(2)) << "before the size";

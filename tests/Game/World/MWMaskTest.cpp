@@ -55,7 +55,7 @@ protected:
 MaskRecord ElevatedMask()
 {
     MaskRecord r;
-    r.flags = MWMask::FlagPointProfile | MWMask::FlagElevated;
+    r.flags = MWMask::kFlagPointProfile | MWMask::kFlagElevated;
     // Far up the picture: the profile hides nothing by itself.
     r.pointProfile = {{0, 0}, {300, 0}};
     r.obstacleIndex = 0;
@@ -134,7 +134,7 @@ TEST_F(MaskGrid, ElevatedMaskHidesPointsBelowTheObstacleTop)
     EXPECT_FALSE(mask.HidesPoint(MWVector3D(150, 150, 10.0f - 0.05f)));
     EXPECT_TRUE(mask.HidesPoint(MWVector3D(150, 150, 10.0f - 0.2f)));
     EXPECT_FALSE(mask.HidesPoint(MWVector3D(250, 150, 0))) << "off the obstacle";
-    mask.flags &= ~MWMask::FlagElevated;
+    mask.flags &= ~MWMask::kFlagElevated;
     EXPECT_FALSE(mask.HidesPoint(MWVector3D(150, 150, 0))) << "not elevated";
     // The point profile alone hides what lies above it.
     EXPECT_TRUE(mask.HidesPoint(MWVector3D(150, -5, 0)));
@@ -204,31 +204,31 @@ TEST_F(MaskGrid, HostileRecordsFailThroughTheReader)
         LevelBytes bytes;
         r.Write(bytes);
         MWMask mask;
-        EXPECT_EQ(Load(mask, bytes.Data()).first, MWMask::LoadFailed) << c.label;
+        EXPECT_EQ(Load(mask, bytes.Data()).first, MWMask::kLoadFailed) << c.label;
     }
 
     // A record cut at every byte fails; the whole one loads.
     LevelBytes whole;
     MaskRecord full = ElevatedMask();
-    full.flags |= MWMask::FlagFootProfile;
+    full.flags |= MWMask::kFlagFootProfile;
     full.footProfile = {{0, 0}, {10, 10}};
     full.Write(whole);
     for (size_t cut = 0; cut < whole.Size(); ++cut) {
         MWMask mask;
-        EXPECT_EQ(Load(mask, whole.Prefix(cut)).first, MWMask::LoadFailed) << cut;
+        EXPECT_EQ(Load(mask, whole.Prefix(cut)).first, MWMask::kLoadFailed) << cut;
     }
     MWMask mask;
     EXPECT_EQ(Load(mask, whole.Data()).first, static_cast<int>(whole.Size()));
 
     // A profile count of 65,535 in a short file is refused before anything is stored.
     MaskRecord huge;
-    huge.flags = MWMask::FlagFootProfile;
+    huge.flags = MWMask::kFlagFootProfile;
     LevelBytes bytes;
     huge.Write(bytes);
     bytes.bytes[1] = 0xFF;
     bytes.bytes[2] = 0xFF;
     MWMask hugeMask;
-    EXPECT_EQ(Load(hugeMask, bytes.Data()).first, MWMask::LoadFailed);
+    EXPECT_EQ(Load(hugeMask, bytes.Data()).first, MWMask::kLoadFailed);
     EXPECT_EQ(hugeMask.footProfile.GetPointCount(), 0);
 }
 

@@ -79,7 +79,7 @@ protected:
     void WriteSurface(VCSurfaceId id, F value)
     {
         VCViewport view;
-        ASSERT_TRUE(manager->LockViewport(id, view, VCLockWrite));
+        ASSERT_TRUE(manager->LockViewport(id, view, kVCLockWrite));
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x)
                 view.pixels[y * (view.pitch / 2) + x] = value(x, y);
@@ -88,7 +88,7 @@ protected:
     std::vector<uint16_t> ReadSurface(VCSurfaceId id)
     {
         VCViewport view;
-        EXPECT_TRUE(manager->LockViewport(id, view, VCLockRead));
+        EXPECT_TRUE(manager->LockViewport(id, view, kVCLockRead));
         std::vector<uint16_t> out(view.pixels, view.pixels + size_t(view.width) * view.height);
         manager->ReleaseViewport(view);
         return out;
@@ -326,7 +326,7 @@ TEST_F(PatchTest, RegisterPutsOneWallPerLayerAndEdgesOnlyForKindVariant0)
             for (MWSector* sector : entry->sectors)
                 if (sector->kindBits == MWPatch::kWallKind) ++walls;
             for (MWLine* line : entry->lines)
-                if ((line->kindBits & MWLine::KindPatchEdge) != 0) ++edges;
+                if ((line->kindBits & MWLine::kKindPatchEdge) != 0) ++edges;
             // Each layer below the interior one gets the released and the applied wall.
             EXPECT_EQ(walls, layer < kLayers ? 2 : 0) << layer;
             EXPECT_EQ(edges, layer == record.layer && c.edgeLines ? 4 : 0) << layer;
@@ -352,7 +352,7 @@ TEST_F(PatchTest, LoadingASaveReappliesAnAppliedPatchAndLeavesItReacting)
 
     const std::string name = "patch_save_" + std::to_string(::getpid()) + ".bin";
     VCFile out;
-    ASSERT_EQ(out.Open(name, VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+    ASSERT_EQ(out.Open(name, VCFile::ModeWrite), VCFileNoError);
     ASSERT_TRUE(patch->Serialize(out));
     out.Close();
     const std::vector<uint8_t> bytes = LevelBytes::ReadFile(name);

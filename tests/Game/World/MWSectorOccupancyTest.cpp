@@ -75,7 +75,7 @@ std::vector<uint8_t> Saved(Save save)
 {
     const std::string name = "occupancy_" + std::to_string(::getpid()) + ".bin";
     VCFile out;
-    EXPECT_EQ(out.Open(name, VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+    EXPECT_EQ(out.Open(name, VCFile::ModeWrite), VCFileNoError);
     EXPECT_TRUE(save(out));
     out.Close();
     std::vector<uint8_t> bytes = LevelBytes::ReadFile(name);
@@ -133,7 +133,7 @@ protected:
             zone->hasScript = 1;
             EXPECT_TRUE(zone->Bind("Zone"));
         } else {
-            zone->kindBits &= ~MWSector::KindEdgeLines;
+            zone->kindBits &= ~MWSector::kKindEdgeLines;
         }
         zone->IZoneScript::script = zone;
         return zone;

@@ -33,7 +33,7 @@ protected:
         manager->Fill(surface, nullptr, 0, 0);
         obstacle->DrawOutline(*manager, surface, view, zoom, 0xFFFF);
         VCViewport port;
-        EXPECT_TRUE(manager->LockViewport(surface, port, VCLockRead));
+        EXPECT_TRUE(manager->LockViewport(surface, port, kVCLockRead));
         VCGeoBoundingBox2D drawn;
         for (int y = 0; y < port.height; ++y)
             for (int x = 0; x < port.width; ++x)

@@ -63,7 +63,7 @@ TEST(MWSightObstacle, RecordLengthAndArea)
         EXPECT_EQ(length, 2 + 16 * c.vertices + 42 + (c.hasArea ? 4 : 0));
         EXPECT_EQ(obstacle->vertices.GetCount(), static_cast<uint32_t>(c.vertices));
         EXPECT_EQ(obstacle->outline.GetPointCount(), c.vertices);
-        EXPECT_EQ((obstacle->flags & MWSightObstacle::FlagHasArea) != 0, c.hasArea != 0);
+        EXPECT_EQ((obstacle->flags & MWSightObstacle::kFlagHasArea) != 0, c.hasArea != 0);
         EXPECT_EQ(obstacle->layer, c.hasArea ? 2 : 0xFFFF);
         EXPECT_EQ(obstacle->areaId, c.hasArea ? 7 : 0xFFFF);
     }
@@ -136,9 +136,9 @@ TEST(MWSightObstacle, NumbersFollowTheGroundObstacle)
     ASSERT_TRUE(grid.MakeGroundObstacle());
     EXPECT_FALSE(grid.MakeGroundObstacle());
     EXPECT_EQ(grid.GetSightObstacleTable()[0]->number, 0u);
-    EXPECT_EQ(grid.GetSightObstacleTable()[0]->flags, MWSightObstacle::FlagHasArea);
+    EXPECT_EQ(grid.GetSightObstacleTable()[0]->flags, MWSightObstacle::kFlagHasArea);
     for (uint32_t n = 1; n <= 3; ++n) EXPECT_EQ(Read(Ramp(false))->number, n);
-    EXPECT_EQ(MWSightObstacle().flags, MWSightObstacle::DefaultFlags);
+    EXPECT_EQ(MWSightObstacle().flags, MWSightObstacle::kDefaultFlags);
 }
 
 TEST(MWSightObstacle, MemoLastsOneTick)
@@ -198,7 +198,7 @@ TEST(MWSightObstacle, HostileRecordsFailThroughTheReader)
         r.vertexCount = count;
         int length = 0;
         const auto o = Read(r, &length);
-        EXPECT_EQ(length, MWSightObstacle::LoadFailed) << count;
+        EXPECT_EQ(length, MWSightObstacle::kLoadFailed) << count;
         EXPECT_EQ(o->vertices.GetCount(), 0u) << count;
     }
     // Cut at every byte.
@@ -209,7 +209,7 @@ TEST(MWSightObstacle, HostileRecordsFailThroughTheReader)
     for (size_t cut = 0; cut < whole.Size(); ++cut) {
         LevelBytesFile in(whole.Prefix(cut));
         MWSightObstacle o;
-        EXPECT_EQ(o.LoadFromLevel(in.file), MWSightObstacle::LoadFailed) << cut;
+        EXPECT_EQ(o.LoadFromLevel(in.file), MWSightObstacle::kLoadFailed) << cut;
     }
 }
 

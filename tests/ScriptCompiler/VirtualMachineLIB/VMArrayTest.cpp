@@ -94,7 +94,7 @@ TEST_F(SavedStateTest, MachineStateRoundTripsByteForByte)
     ASSERT_TRUE(saved.ObjectVariables().CopyIn(0, vars, 12));
     {
         VCFile out;
-        ASSERT_EQ(out.Open("machine_state.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("machine_state.bin", VCFile::ModeWrite), 0);
         EXPECT_TRUE(saved.Serialize(out));
         out.Close();
     }
@@ -107,13 +107,13 @@ TEST_F(SavedStateTest, MachineStateRoundTripsByteForByte)
     ASSERT_TRUE(loaded.BindClass("Saved"));
     {
         VCFile in;
-        ASSERT_EQ(in.Open("machine_state.bin", VCFile::MODE_READ), 0);
+        ASSERT_EQ(in.Open("machine_state.bin", VCFile::ModeRead), 0);
         EXPECT_TRUE(loaded.Serialize(in));
     }
     EXPECT_EQ(Contents(loaded.ObjectVariables()), std::vector<uint8_t>(vars, vars + 12));
     {
         VCFile out;
-        ASSERT_EQ(out.Open("machine_state_again.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("machine_state_again.bin", VCFile::ModeWrite), 0);
         EXPECT_TRUE(loaded.Serialize(out));
     }
     EXPECT_EQ(FileBytes("machine_state_again.bin"), first);
@@ -156,7 +156,7 @@ TEST_F(SavedStateTest, StoredSizeThatDisagreesNeverOverrunsTheArea)
         const std::vector<uint8_t> fill(8, 0xAA);
         area.CopyIn(0, fill.data(), 8);
         VCFile in;
-        ASSERT_EQ(in.Open("area_case.bin", VCFile::MODE_READ), 0);
+        ASSERT_EQ(in.Open("area_case.bin", VCFile::ModeRead), 0);
         EXPECT_EQ(area.Serialize(in), c.ok) << c.what;
         EXPECT_EQ(area.Size(), 8) << c.what;
         if (!c.area.empty()) {
@@ -170,7 +170,7 @@ TEST_F(SavedStateTest, StoredSizeThatDisagreesNeverOverrunsTheArea)
     VMCore machine(&program, &globals);
     ASSERT_TRUE(machine.BindClass("Eight"));
     VCFile in;
-    ASSERT_EQ(in.Open("area_case.bin", VCFile::MODE_READ), 0);
+    ASSERT_EQ(in.Open("area_case.bin", VCFile::ModeRead), 0);
     EXPECT_FALSE(machine.Serialize(in));
     EXPECT_EQ(in.Tell(), 24u);
     EXPECT_EQ(globals.Size(), 0);

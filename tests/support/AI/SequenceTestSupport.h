@@ -121,7 +121,7 @@ public:
                                      uint32_t version = kCurrentVersion, bool* ok = nullptr)
     {
         VCFile out;
-        EXPECT_EQ(out.Open("save.bin", VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+        EXPECT_EQ(out.Open("save.bin", VCFile::ModeWrite), VCFileNoError);
         out.version = version;
         const bool result = transfer(out);
         if (ok != nullptr) *ok = result;
@@ -142,7 +142,7 @@ public:
                       static_cast<std::streamsize>(bytes.size()));
         }
         VCFile in;
-        if (in.Open("load.bin", VCFile::MODE_READ) != VCFILE_NO_ERROR) return false;
+        if (in.Open("load.bin", VCFile::ModeRead) != VCFileNoError) return false;
         in.version = version;
         const bool result = transfer(in);
         in.Close();

@@ -180,7 +180,7 @@ protected:
         const std::string path = std::string(kLevelsFolder) + "/payload.bin";
         EXPECT_TRUE(payload.WriteFile(path));
         VCFile file;
-        EXPECT_EQ(file.Open(path, VCFile::MODE_READ), 0);
+        EXPECT_EQ(file.Open(path, VCFile::ModeRead), 0);
         const uint32_t consumed = (engine.get()->*reader)(file);
         lastPosition = file.Tell();
         return consumed;

@@ -58,7 +58,7 @@ protected:
     {
         const VCSurfaceId id = manager->CreateSurface(width, height, 0);
         VCViewport view;
-        ASSERT_TRUE(manager->LockViewport(id, view, VCLockWrite));
+        ASSERT_TRUE(manager->LockViewport(id, view, kVCLockWrite));
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) view.pixels[y * (view.pitch / 2) + x] = Bg(x, y);
         manager->ReleaseViewport(view);
@@ -70,7 +70,7 @@ protected:
     std::vector<uint16_t> Read(VCSurfaceId id)
     {
         VCViewport view;
-        EXPECT_TRUE(manager->LockViewport(id, view, VCLockRead));
+        EXPECT_TRUE(manager->LockViewport(id, view, kVCLockRead));
         std::vector<uint16_t> out;
         for (int y = 0; y < view.height; ++y)
             out.insert(out.end(), view.pixels + y * (view.pitch / 2),
@@ -81,7 +81,7 @@ protected:
     // The map area of the screen, row by row.
     std::vector<uint16_t> ReadMapArea()
     {
-        std::vector<uint16_t> all = Read(VCScreenSurfaceId);
+        std::vector<uint16_t> all = Read(kVCScreenSurfaceId);
         const size_t width = static_cast<size_t>(engine->viewSize.x);
         all.resize(width * static_cast<size_t>(engine->viewSize.y - MWEngine::kHudHeight));
         return all;

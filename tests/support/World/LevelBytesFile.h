@@ -27,7 +27,7 @@ public:
         }
         // Reads look under the search paths: the working folder is one (a repeat is refused).
         AddSearchPath("");
-        opened = file.Open(name, VCFile::MODE_READ) == VCFILE_NO_ERROR;
+        opened = file.Open(name, VCFile::ModeRead) == VCFileNoError;
     }
     ~LevelBytesFile()
     {

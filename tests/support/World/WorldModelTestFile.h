@@ -37,14 +37,14 @@ public:
     {
         file.Close();
         EXPECT_TRUE(LevelBytes::WriteFile(name, bytes));
-        EXPECT_EQ(file.Open(name, VCFile::MODE_READ), VCFILE_NO_ERROR);
+        EXPECT_EQ(file.Open(name, VCFile::ModeRead), VCFileNoError);
         file.version = version;
         return file;
     }
     VCFile& Writing(uint32_t version = 0)
     {
         file.Close();
-        EXPECT_EQ(file.Open(name, VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+        EXPECT_EQ(file.Open(name, VCFile::ModeWrite), VCFileNoError);
         file.version = version;
         return file;
     }

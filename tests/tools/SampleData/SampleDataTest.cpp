@@ -169,7 +169,7 @@ TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsAndTheTexts)
         ASSERT_TRUE(resources.GetSurface(id, 0, surface));
         // The picture drawn by code is the surface's.
         VCViewport view;
-        ASSERT_TRUE(draw.LockViewport(surface, view, VCLockRead));
+        ASSERT_TRUE(draw.LockViewport(surface, view, kVCLockRead));
         const SampleCanvas expected = SampleResources::Cursor(id);
         int differences = 0;
         for (int y = 0; y < expected.Height(); ++y)

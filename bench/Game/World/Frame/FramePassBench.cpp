@@ -74,7 +74,7 @@ int main()
 
     engine.backgroundSurface = manager.CreateSurface(kLevelWidth, kLevelHeight, 0);
     VCViewport view;
-    manager.LockViewport(engine.backgroundSurface, view, VCLockWrite);
+    manager.LockViewport(engine.backgroundSurface, view, kVCLockWrite);
     for (uint32_t i = 0; i < uint32_t(kLevelWidth) * kLevelHeight; ++i)
         view.pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
     manager.ReleaseViewport(view);
@@ -96,7 +96,7 @@ int main()
 
     // Still frame: the cached background and the world.
     const double stillBaseline = Milliseconds(
-        [&](int) { manager.Blit(engine.viewSurface, nullptr, VCScreenSurfaceId, nullptr, 0); });
+        [&](int) { manager.Blit(engine.viewSurface, nullptr, kVCScreenSurfaceId, nullptr, 0); });
     const uint64_t drawsBefore = RecordingElement::draws;
     const double still = Milliseconds([&](int) {
         engine.viewRequest = MWEngine::kViewUnchanged;
@@ -109,7 +109,7 @@ int main()
         const float x = 512.0f + (i % 2 == 0 ? 6.0f : 0.0f);
         const VCGeoBoundingBox2D from(x, 384.0f, x + kWidth, 384.0f + mapHeight);
         manager.Blit(engine.backgroundSurface, &from, engine.viewSurface, &mapArea, 0);
-        manager.Blit(engine.viewSurface, nullptr, VCScreenSurfaceId, nullptr, 0);
+        manager.Blit(engine.viewSurface, nullptr, kVCScreenSurfaceId, nullptr, 0);
     });
     const double scroll = Milliseconds([&](int i) {
         engine.cameraMove = VCGeoPoint2D(i % 2 == 0 ? 6.0f : -6.0f, 0.0f);
@@ -126,7 +126,7 @@ int main()
     const double zoomBaseline = Milliseconds([&](int) {
         const VCGeoBoundingBox2D from(96.0f, 68.0f, 96.0f + kWidth * 13.0f / 16.0f,
                                       68.0f + mapHeight * 13.0f / 16.0f);
-        manager.Blit(a, &from, VCScreenSurfaceId, &mapArea, 0);
+        manager.Blit(a, &from, kVCScreenSurfaceId, &mapArea, 0);
     });
     const double zoom = Milliseconds([&](int) {
         engine.transitionStep = 3;

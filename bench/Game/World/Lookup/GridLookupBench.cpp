@@ -280,7 +280,7 @@ void LoadBench()
             MWPathFinder finder;
             grid.SetSize(128, 128);
             VCFile file;
-            file.Open(name, VCFile::MODE_READ);
+            file.Open(name, VCFile::ModeRead);
             while (file.Tell() < file.GetSize()) {
                 char tag[4];
                 uint32_t length = 0;
@@ -303,7 +303,7 @@ void LoadBench()
     std::vector<uint8_t> bytes(size);
     const double readTime = Seconds([&] {
         VCFile file;
-        file.Open(name, VCFile::MODE_READ);
+        file.Open(name, VCFile::ModeRead);
         file.Serialize(bytes.data(), static_cast<uint32_t>(size));
     });
     std::remove(name.c_str());

@@ -46,7 +46,7 @@ double Time(F f)
 void Fill(VCDrawManager& manager, VCSurfaceId id, uint16_t width, uint16_t height, uint32_t seed)
 {
     VCViewport view;
-    manager.LockViewport(id, view, VCLockWrite);
+    manager.LockViewport(id, view, kVCLockWrite);
     for (uint32_t i = 0; i < uint32_t(width) * height; ++i)
         view.pixels[i] = static_cast<uint16_t>((i + seed) * 2654435761u >> 16);
     manager.ReleaseViewport(view);

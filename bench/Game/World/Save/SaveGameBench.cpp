@@ -24,7 +24,7 @@ public:
     bool Serialize(VCFile& file) override
     {
         for (uint32_t& field : fields)
-            if (file.Serialize(&field, 4) != VCFILE_NO_ERROR) return false;
+            if (file.Serialize(&field, 4) != VCFileNoError) return false;
         return true;
     }
     uint32_t fields[kFields] = {};
@@ -64,7 +64,7 @@ int main()
 
         start = std::chrono::steady_clock::now();
         VCFile file;
-        if (file.Open("data/bench_bare", VCFile::MODE_WRITE) != 0) return 1;
+        if (file.Open("data/bench_bare", VCFile::ModeWrite) != 0) return 1;
         for (MWElement* element : engine.elementList) {
             auto* e = static_cast<FieldElement*>(element);
             for (uint32_t& field : e->fields) file.Serialize(&field, 4);

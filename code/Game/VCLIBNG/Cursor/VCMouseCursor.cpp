@@ -59,7 +59,7 @@ VCMouseCursor::~VCMouseCursor()
     VCDrawManager* draw = VCDrawManager::gInstance;
     if (!m_workMade || !draw || draw != m_drawManager) return;
     for (VCSurfaceId surface : m_work)
-        if (surface != VCInvalidSurfaceId) draw->DeleteSurface(surface);
+        if (surface != kVCInvalidSurfaceId) draw->DeleteSurface(surface);
 }
 
 uint32_t VCMouseCursor::Now() const { return m_clock ? m_clock() : SystemClock(); }
@@ -228,12 +228,12 @@ bool VCMouseCursor::DrawCursor()
         draw.Blit(m_target, &destination, m_work[B], &source, 0);
         if (!pulseMode) {
             draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, tintPercent,
-                             VCBlitColorKey);
+                             kVCBlitColorKey);
         } else {
-            draw.Blit(frame, &source, m_work[B], &source, VCBlitColorKey);
+            draw.Blit(frame, &source, m_work[B], &source, kVCBlitColorKey);
             ShadeKeyPixels(m_work[B], source, pulseShade);
         }
-        draw.Blit(m_work[B], &source, m_target, &destination, VCBlitColorKey);
+        draw.Blit(m_work[B], &source, m_target, &destination, kVCBlitColorKey);
         StepPulse();
         break;
     case 3:
@@ -241,7 +241,7 @@ bool VCMouseCursor::DrawCursor()
             Blur5(m_work[A], source, m_work[B], source, 0, lensKernel);
             Blur5(m_work[B], source, m_work[C], source, 0, lensKernel);
             ModulateBySource(frame, source, m_work[C], source, 0);
-            draw.Blit(m_work[C], &source, m_target, &destination, VCBlitColorKey);
+            draw.Blit(m_work[C], &source, m_target, &destination, kVCBlitColorKey);
             draw.Fill(m_work[B], nullptr, 0, 0);
             draw.Fill(m_work[C], nullptr, 0, 0);
         }
@@ -255,7 +255,7 @@ bool VCMouseCursor::DrawCursor()
         BlurColumns(m_work[B], source, m_work[C], source, 0, weights);
         BlurRows(m_work[C], source, m_work[B], source, 0, weights);
         draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, 0, 0);
-        draw.Blit(m_work[B], &source, m_target, &destination, VCBlitColorKey);
+        draw.Blit(m_work[B], &source, m_target, &destination, kVCBlitColorKey);
         break;
     }
     default: break;
@@ -272,15 +272,15 @@ void VCMouseCursor::DrawMenuCursor()
     m_menuDestination = destination;
     m_menuSource = source;
     if (!IsEmpty(destination) && m_workMade)
-        m_drawManager->Blit(VCScreenSurfaceId, &destination, m_work[F], &source, 0);
-    m_drawManager->BlitBlended(frame, &source, VCScreenSurfaceId, &destination, kMenuTint,
-                               kMenuTintPercent, VCBlitColorKey);
+        m_drawManager->Blit(kVCScreenSurfaceId, &destination, m_work[F], &source, 0);
+    m_drawManager->BlitBlended(frame, &source, kVCScreenSurfaceId, &destination, kMenuTint,
+                               kMenuTintPercent, kVCBlitColorKey);
 }
 
 void VCMouseCursor::RestoreUnderCursor()
 {
     if (!m_drawManager || !m_workMade || IsEmpty(m_menuDestination)) return;
-    m_drawManager->Blit(m_work[F], &m_menuSource, VCScreenSurfaceId, &m_menuDestination, 0);
+    m_drawManager->Blit(m_work[F], &m_menuSource, kVCScreenSurfaceId, &m_menuDestination, 0);
 }
 
 void VCMouseCursor::ResetCursorRects()
@@ -297,8 +297,8 @@ bool VCMouseCursor::OnPixels(VCSurfaceId source, const VCGeoBoundingBox2D& sourc
     if (!m_drawManager) return false;
     VCViewport sourceView, destinationView;
     VCPixelArea from, to;
-    if (!Lock(*m_drawManager, source, sourceView, VCLockRead, sourceRect, from)) return false;
-    if (!Lock(*m_drawManager, destination, destinationView, VCLockWrite, destinationRect, to)) {
+    if (!Lock(*m_drawManager, source, sourceView, kVCLockRead, sourceRect, from)) return false;
+    if (!Lock(*m_drawManager, destination, destinationView, kVCLockWrite, destinationRect, to)) {
         m_drawManager->ReleaseViewport(sourceView);
         return false;
     }
@@ -363,7 +363,7 @@ void VCMouseCursor::ShadeKeyPixels(VCSurfaceId surface, const VCGeoBoundingBox2D
     if (!m_drawManager) return;
     VCViewport view;
     VCPixelArea area;
-    if (!Lock(*m_drawManager, surface, view, VCLockRead | VCLockWrite, rect, area)) return;
+    if (!Lock(*m_drawManager, surface, view, kVCLockRead | kVCLockWrite, rect, area)) return;
     VCCursorEffects::ShadeKeyPixels(area, percent);
     m_drawManager->ReleaseViewport(view);
 }

@@ -47,7 +47,7 @@ bool SurfaceThumbnail::Update(bool averaged)
 {
     if (m_drawManager == nullptr) return false;
     VCViewport view;
-    if (!m_drawManager->LockViewport(m_surface, view, VCLockRead)) return false;
+    if (!m_drawManager->LockViewport(m_surface, view, kVCLockRead)) return false;
     // The surface may have shrunk since: only whole squares inside it are read.
     const uint32_t rows = std::min<uint32_t>(m_height, view.height / m_step);
     const uint32_t columns = std::min<uint32_t>(m_width, view.width / m_step);
@@ -81,6 +81,6 @@ void SurfaceThumbnail::Release()
 {
     m_pixels.clear();
     m_drawManager = nullptr;
-    m_surface = VCInvalidSurfaceId;
+    m_surface = kVCInvalidSurfaceId;
     m_width = m_height = m_step = 0;
 }

@@ -37,7 +37,7 @@ private:
 
     VCDrawManager* m_drawManager = nullptr;
     std::string m_name;
-    VCSurfaceId m_surface = VCInvalidSurfaceId;
+    VCSurfaceId m_surface = kVCInvalidSurfaceId;
     uint16_t m_step = 0;
     uint16_t m_width = 0;
     uint16_t m_height = 0;

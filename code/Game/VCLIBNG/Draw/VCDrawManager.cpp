@@ -50,7 +50,7 @@ constexpr std::uint32_t kAlphaSourceBits = 0x100 | 0x200 | 0x400 | 0x4000;
 
 VCSurfaceId MainIfScreen(VCSurfaceId id)
 {
-    return id == VCScreenSurfaceId ? VCBackBufferSurfaceId : id;
+    return id == kVCScreenSurfaceId ? kVCBackBufferSurfaceId : id;
 }
 
 VCRectF RectOf(const VCGeoBoundingBox2D& box)
@@ -106,29 +106,29 @@ VCDrawManager::~VCDrawManager()
 {
     // Textures and framebuffers go with their records while a context still exists to take them.
     if (SDL_GL_GetCurrentContext()) {
-        for (auto& [id, record] : surfaces) {
+        for (auto& [id, record] : m_surfaces) {
             if (record.texture != 0 || record.framebuffer != 0)
                 DeleteRenderTarget(
                     RenderTarget{record.framebuffer, record.texture, record.width, record.height});
         }
     }
-    surfaces.clear();
+    m_surfaces.clear();
     if (gInstance == this) gInstance = nullptr;
 }
 
 bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::uint32_t initFlags)
 {
-    screenWidth = width;
-    screenHeight = height;
-    flags = initFlags;
-    depth = 16;
+    m_screenWidth = width;
+    m_screenHeight = height;
+    m_flags = initFlags;
+    m_depth = 16;
     VCSurfaceRecord screen;
     screen.width = width;
     screen.height = height;
-    screen.counters = &counters;
-    surfaces.emplace(VCScreenSurfaceId, std::move(screen));
-    CreateSurfaceWithId(VCBackBufferSurfaceId, width, height, initFlags);
-    nextFreeId = 2;
+    screen.counters = &m_counters;
+    m_surfaces.emplace(kVCScreenSurfaceId, std::move(screen));
+    CreateSurfaceWithId(kVCBackBufferSurfaceId, width, height, initFlags);
+    m_nextFreeId = 2;
     return true;
 }
 
@@ -136,11 +136,11 @@ VCSurfaceId VCDrawManager::CreateSurface(std::uint16_t width, std::uint16_t heig
                                          std::uint32_t createFlags)
 {
     // Ids taken through CreateSurfaceWithId are stepped over, so no two surfaces share one.
-    while (nextFreeId != VCInvalidSurfaceId && surfaces.count(nextFreeId)) ++nextFreeId;
-    if (nextFreeId == VCInvalidSurfaceId) return VCInvalidSurfaceId;
-    const VCSurfaceId id = nextFreeId;
-    if (!CreateSurfaceWithId(id, width, height, createFlags)) return VCInvalidSurfaceId;
-    ++nextFreeId;
+    while (m_nextFreeId != kVCInvalidSurfaceId && m_surfaces.count(m_nextFreeId)) ++m_nextFreeId;
+    if (m_nextFreeId == kVCInvalidSurfaceId) return kVCInvalidSurfaceId;
+    const VCSurfaceId id = m_nextFreeId;
+    if (!CreateSurfaceWithId(id, width, height, createFlags)) return kVCInvalidSurfaceId;
+    ++m_nextFreeId;
     return id;
 }
 
@@ -148,38 +148,38 @@ bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std
                                         std::uint32_t)
 {
     // An id in use keeps its record; making a texture first would only leak it.
-    if (surfaces.count(id)) return true;
+    if (m_surfaces.count(id)) return true;
 
     VCSurfaceRecord record;
     record.width = width;
     record.height = height;
-    record.colorKey = depth == 16 ? VCDefaultColorKey : 0x03E0;
-    record.counters = &counters;
+    record.colorKey = m_depth == 16 ? kVCDefaultColorKey : 0x03E0;
+    record.counters = &m_counters;
 
-    const GLint filter = id <= VCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
+    const GLint filter = id <= kVCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
     const std::vector<std::uint16_t> black(static_cast<std::size_t>(width) * height, 0);
     record.texture =
         CreateTexture565(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                          filter, black.empty() ? nullptr : black.data());
 
-    surfaces.emplace(id, std::move(record));
+    m_surfaces.emplace(id, std::move(record));
     return true;
 }
 
 bool VCDrawManager::CreateViewSurface(const VCGeoBoundingBox2D& box)
 {
-    if (viewSurfaceMade) return false;
-    viewSurfaceId = CreateSurface(screenWidth, screenHeight, 0);
-    viewBox = box;
-    viewSurfaceMade = 1;
+    if (m_viewSurfaceMade) return false;
+    m_viewSurfaceId = CreateSurface(m_screenWidth, m_screenHeight, 0);
+    m_viewBox = box;
+    m_viewSurfaceMade = 1;
     return true;
 }
 
 bool VCDrawManager::DeleteSurface(VCSurfaceId id)
 {
-    if (id == VCScreenSurfaceId) ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMain);
-    auto found = surfaces.find(id);
-    if (found == surfaces.end()) {
+    if (id == kVCScreenSurfaceId) ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMain);
+    auto found = m_surfaces.find(id);
+    if (found == m_surfaces.end()) {
         ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMissing, static_cast<int>(id));
         return false;
     }
@@ -189,24 +189,24 @@ bool VCDrawManager::DeleteSurface(VCSurfaceId id)
     if (record.texture != 0 || record.framebuffer != 0)
         DeleteRenderTarget(
             RenderTarget{record.framebuffer, record.texture, record.width, record.height});
-    surfaces.erase(found);
+    m_surfaces.erase(found);
     return true;
 }
 
 bool VCDrawManager::ResizeBackBuffer(std::uint16_t width, std::uint16_t height)
 {
-    if (width == screenWidth && height == screenHeight) return false;
-    screenWidth = width;
-    screenHeight = height;
-    DeleteSurface(VCBackBufferSurfaceId);
-    CreateSurfaceWithId(VCBackBufferSurfaceId, width, height, flags);
+    if (width == m_screenWidth && height == m_screenHeight) return false;
+    m_screenWidth = width;
+    m_screenHeight = height;
+    DeleteSurface(kVCBackBufferSurfaceId);
+    CreateSurfaceWithId(kVCBackBufferSurfaceId, width, height, m_flags);
     return true;
 }
 
 VCSurfaceRecord* VCDrawManager::FindSurface(VCSurfaceId id)
 {
-    auto found = surfaces.find(MainIfScreen(id));
-    return found == surfaces.end() ? nullptr : &found->second;
+    auto found = m_surfaces.find(MainIfScreen(id));
+    return found == m_surfaces.end() ? nullptr : &found->second;
 }
 
 bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint32_t lockFlags)
@@ -219,7 +219,7 @@ bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint
     }
     record->locked = 1;
     viewport.locked = 1;
-    if (lockFlags & (VCLockRead | VCLockWrite)) {
+    if (lockFlags & (kVCLockRead | kVCLockWrite)) {
         record->pixels.resize(static_cast<std::size_t>(record->width) * record->height, 0);
         viewport.pixels = record->pixels.data();
     } else {
@@ -229,14 +229,14 @@ bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint
     viewport.width = record->width;
     viewport.height = record->height;
     viewport.pitch = static_cast<std::uint32_t>(record->width) * 2;
-    viewport.bitsPerPixel = depth;
+    viewport.bitsPerPixel = m_depth;
     viewport.colorKey = static_cast<std::uint16_t>(record->colorKey);
-    if ((lockFlags & VCLockRead) && record->gpuNewer) {
+    if ((lockFlags & kVCLockRead) && record->gpuNewer) {
         record->GetTexture();
         record->ReadBack();
         record->gpuNewer = 0;
     }
-    if (lockFlags & VCLockWrite) record->pixelsDirty = 1;
+    if (lockFlags & kVCLockWrite) record->pixelsDirty = 1;
     return true;
 }
 
@@ -279,7 +279,7 @@ std::uint16_t VCDrawManager::GetSurfaceHeight(VCSurfaceId id)
 
 std::uint16_t VCDrawManager::GetColorKey(VCSurfaceId id)
 {
-    if (id == VCScreenSurfaceId) return VCDefaultColorKey;
+    if (id == kVCScreenSurfaceId) return kVCDefaultColorKey;
     const VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
         ReportMessage(kError, kSourcePath, __LINE__, kGetKeyMissing);
@@ -307,14 +307,14 @@ std::uint16_t VCDrawManager::MakeColor(std::uint32_t red, std::uint32_t green, s
 
 bool VCDrawManager::SetBlankFlag(bool on)
 {
-    if (!blankFlag && on) Fill(viewSurfaceId, nullptr, 0, 0);
-    blankFlag = on ? 1 : 0;
+    if (!m_blankFlag && on) Fill(m_viewSurfaceId, nullptr, 0, 0);
+    m_blankFlag = on ? 1 : 0;
     return true;
 }
 
 bool VCDrawManager::Flip()
 {
-    VCSurfaceRecord* back = FindSurface(VCBackBufferSurfaceId);
+    VCSurfaceRecord* back = FindSurface(kVCBackBufferSurfaceId);
     if (!back) return true;
     const GLuint texture = back->GetTexture();
     PresentFrame(RenderTarget{0, texture, back->width, back->height}, nullptr, true);
@@ -332,11 +332,11 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
     VCSurfaceRecord* mask = alpha != 0 ? FindSurface(alpha) : nullptr;
     if (!from || !to || (alpha != 0 && !mask)) return;
 
-    const bool keyed = (blitFlags & VCBlitColorKey) != 0;
+    const bool keyed = (blitFlags & kVCBlitColorKey) != 0;
     std::uint32_t program = keyed ? kShaderKeyColorKey : kShaderKeyOpaque;
-    if (blitFlags & VCBlitAlphaRed)
+    if (blitFlags & kVCBlitAlphaRed)
         program = keyed ? kShaderKeyAlphaRedColorKey : kShaderKeyAlphaRed;
-    else if (blitFlags & VCBlitAlphaBlue)
+    else if (blitFlags & kVCBlitAlphaBlue)
         program = keyed ? kShaderKeyAlphaBlueColorKey : kShaderKeyAlphaBlue;
     ShaderProgram& record = UseShaderProgram(program);
 
@@ -344,22 +344,22 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
         const Rgb key = Channels565(colorKey);
         SetProgramUniform(record, kShaderColorKey, key.r, key.g, key.b, alpha1);
     }
-    const bool tinted = (blitFlags & VCBlitTint) != 0;
+    const bool tinted = (blitFlags & kVCBlitTint) != 0;
     if (tinted) {
         const Rgb tone = Channels565(tint);
         SetProgramUniform(record, kShaderAlphaKey, tone.r, tone.g, tone.b, alpha1);
     } else {
         SetProgramUniform(record, kShaderAlphaKey, 2.0f, 2.0f, 2.0f, 1.0f);
     }
-    if (blitFlags & VCBlitInvertAlpha)
+    if (blitFlags & kVCBlitInvertAlpha)
         SetProgramUniform(record, kShaderAlphaConstants, -1.0f, 1.0f, alpha2, 0.0f);
     else
         SetProgramUniform(record, kShaderAlphaConstants, 1.0f, 0.0f, alpha2, 0.0f);
-    const float c = (blitFlags & VCBlitBlackColor) ? 0.0f : 1.0f;
+    const float c = (blitFlags & kVCBlitBlackColor) ? 0.0f : 1.0f;
     SetProgramUniform(record, kShaderConstantColor, c, c, c, tinted ? 1.0f : alpha1);
     // Every fragment of an untinted blit without alpha source at full opacity has alpha 1:
     // blending would give the source exactly, at several times the cost of a plain write.
-    if (!tinted && !(blitFlags & (VCBlitAlphaRed | VCBlitAlphaBlue)) && alpha1 >= 1.0f)
+    if (!tinted && !(blitFlags & (kVCBlitAlphaRed | kVCBlitAlphaBlue)) && alpha1 >= 1.0f)
         glDisable(GL_BLEND);
 
     SetProgramSampler(record, kShaderSamplerRgb, from->GetTexture());
@@ -454,16 +454,16 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
 
     const std::uint16_t key = static_cast<std::uint16_t>(from.colorKey);
     if (withAlpha) {
-        if ((blitFlags & kAlphaSourceBits) == 0) blitFlags |= VCBlitAlphaBlue;
+        if ((blitFlags & kAlphaSourceBits) == 0) blitFlags |= kVCBlitAlphaBlue;
         GpuBlit(source, alpha, &plan.source, destination, &plan.destination, blitFlags,
-                (blitFlags & VCBlitColorKey) ? key : 0, 0, 1.0f, 1.0f);
+                (blitFlags & kVCBlitColorKey) ? key : 0, 0, 1.0f, 1.0f);
         ReportReleases(locks.ReleaseAll());
         return true;
     }
-    if (plan.scaled || blitFlags != VCBlitSkipUnscaled) {
+    if (plan.scaled || blitFlags != kVCBlitSkipUnscaled) {
         const bool blended = kind == LockedBlitKind::Blended;
         GpuBlit(source, 0, &plan.source, destination, &plan.destination,
-                blended ? (blitFlags | VCBlitTint) : blitFlags, key, blended ? tint : 0, alpha1,
+                blended ? (blitFlags | kVCBlitTint) : blitFlags, key, blended ? tint : 0, alpha1,
                 1.0f);
     }
     switch (locks.ReleaseUntilFailure()) {
@@ -506,7 +506,7 @@ bool VCDrawManager::ClipRects(VCGeoBoundingBox2D& screenRect, VCGeoBoundingBox2D
 {
     VCRectF screen = RectOf(screenRect);
     VCRectF other = RectOf(companion);
-    const bool left = VCBlitGeometry::ClipRects(screen, other, screenWidth, screenHeight);
+    const bool left = VCBlitGeometry::ClipRects(screen, other, m_screenWidth, m_screenHeight);
     StoreRect(screenRect, screen);
     StoreRect(companion, other);
     // Nothing left on screen: both are marked empty (and collapsed, so no blit can mirror them).
@@ -606,7 +606,7 @@ bool VCDrawManager::DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first,
 {
     if (first.x == second.x && first.y == second.y) return false;
     VCViewport viewport;
-    if (!LockViewport(id, viewport, VCLockRead | VCLockWrite)) {
+    if (!LockViewport(id, viewport, kVCLockRead | kVCLockWrite)) {
         ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
         return false;
     }

@@ -16,17 +16,17 @@
 #include <map>
 
 // Lock flags.
-inline constexpr std::uint32_t VCLockRead = 0x40000;  // the pixel store must show what the GPU drew
-inline constexpr std::uint32_t VCLockWrite = 0x80000; // the caller will change pixels
+inline constexpr std::uint32_t kVCLockRead = 0x40000; // the pixel store must show what the GPU drew
+inline constexpr std::uint32_t kVCLockWrite = 0x80000; // the caller will change pixels
 
 // Blit flags.
-inline constexpr std::uint32_t VCBlitColorKey = 0x1;
-inline constexpr std::uint32_t VCBlitAlphaRed = 0x100;
-inline constexpr std::uint32_t VCBlitAlphaBlue = 0x400;
-inline constexpr std::uint32_t VCBlitSkipUnscaled = 0x800;
-inline constexpr std::uint32_t VCBlitInvertAlpha = 0x1000;
-inline constexpr std::uint32_t VCBlitBlackColor = 0x2000;
-inline constexpr std::uint32_t VCBlitTint = 0x100000;
+inline constexpr std::uint32_t kVCBlitColorKey = 0x1;
+inline constexpr std::uint32_t kVCBlitAlphaRed = 0x100;
+inline constexpr std::uint32_t kVCBlitAlphaBlue = 0x400;
+inline constexpr std::uint32_t kVCBlitSkipUnscaled = 0x800;
+inline constexpr std::uint32_t kVCBlitInvertAlpha = 0x1000;
+inline constexpr std::uint32_t kVCBlitBlackColor = 0x2000;
+inline constexpr std::uint32_t kVCBlitTint = 0x100000;
 
 class VCDrawManager {
 public:
@@ -84,12 +84,12 @@ public:
 
     // The record of a surface (0 taken as 1), or null.
     VCSurfaceRecord* FindSurface(VCSurfaceId id);
-    const VCDrawCounters& GetCounters() const { return counters; }
-    VCSurfaceId GetViewSurfaceId() const { return viewSurfaceId; }
-    const VCGeoBoundingBox2D& GetViewBox() const { return viewBox; }
-    bool GetBlankFlag() const { return blankFlag != 0; }
-    std::uint16_t GetScreenWidth() const { return screenWidth; }
-    std::uint16_t GetScreenHeight() const { return screenHeight; }
+    const VCDrawCounters& GetCounters() const { return m_counters; }
+    VCSurfaceId GetViewSurfaceId() const { return m_viewSurfaceId; }
+    const VCGeoBoundingBox2D& GetViewBox() const { return m_viewBox; }
+    bool GetBlankFlag() const { return m_blankFlag != 0; }
+    std::uint16_t GetScreenWidth() const { return m_screenWidth; }
+    std::uint16_t GetScreenHeight() const { return m_screenHeight; }
 
 private:
     void GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect,
@@ -108,15 +108,15 @@ private:
     void DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices, int count,
                      std::uint16_t color);
 
-    std::uint32_t nextFreeId = 0;
-    std::map<VCSurfaceId, VCSurfaceRecord> surfaces;
-    std::uint32_t flags = 0;
-    VCSurfaceId viewSurfaceId = VCInvalidSurfaceId;
-    std::uint16_t depth = 0;
-    std::uint16_t screenWidth = 0;
-    std::uint16_t screenHeight = 0;
-    std::uint8_t blankFlag = 0;
-    std::uint8_t viewSurfaceMade = 0;
-    VCGeoBoundingBox2D viewBox;
-    VCDrawCounters counters;
+    std::uint32_t m_nextFreeId = 0;
+    std::map<VCSurfaceId, VCSurfaceRecord> m_surfaces;
+    std::uint32_t m_flags = 0;
+    VCSurfaceId m_viewSurfaceId = kVCInvalidSurfaceId;
+    std::uint16_t m_depth = 0;
+    std::uint16_t m_screenWidth = 0;
+    std::uint16_t m_screenHeight = 0;
+    std::uint8_t m_blankFlag = 0;
+    std::uint8_t m_viewSurfaceMade = 0;
+    VCGeoBoundingBox2D m_viewBox;
+    VCDrawCounters m_counters;
 };

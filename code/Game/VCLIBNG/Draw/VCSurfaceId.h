@@ -7,6 +7,6 @@
 using VCSurfaceId = std::uint32_t;
 
 // What CreateSurface answers when it could not make a surface.
-inline constexpr VCSurfaceId VCInvalidSurfaceId = 0xFFFFFFFFu;
-inline constexpr VCSurfaceId VCScreenSurfaceId = 0;
-inline constexpr VCSurfaceId VCBackBufferSurfaceId = 1;
+inline constexpr VCSurfaceId kVCInvalidSurfaceId = 0xFFFFFFFFu;
+inline constexpr VCSurfaceId kVCScreenSurfaceId = 0;
+inline constexpr VCSurfaceId kVCBackBufferSurfaceId = 1;

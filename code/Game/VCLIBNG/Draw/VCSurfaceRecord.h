@@ -8,7 +8,7 @@
 #include <vector>
 
 // The colour that colour-keyed blits skip, given to every new 16-bit surface (pure green).
-inline constexpr std::uint16_t VCDefaultColorKey = 0x07C0;
+inline constexpr std::uint16_t kVCDefaultColorKey = 0x07C0;
 
 class VCSurfaceRecord {
 public:
@@ -22,7 +22,7 @@ public:
 
     std::uint16_t width = 0;
     std::uint16_t height = 0;
-    std::uint32_t colorKey = VCDefaultColorKey;
+    std::uint32_t colorKey = kVCDefaultColorKey;
     std::uint8_t locked = 0; // bookkeeping only
     std::vector<std::uint16_t>
         pixels; // RGB565, row after row; empty until a reading or writing lock

@@ -56,24 +56,24 @@ int32_t Refuse(RwFile* stream, const std::string& name, int32_t code)
 
 int32_t MountArchive(const std::string& name)
 {
-    if (MountedTable().count(name) != 0) return VCFILE_NO_ERROR;
+    if (MountedTable().count(name) != 0) return VCFileNoError;
 
     RwFile* stream = RwOpen(name.c_str(), "rb");
-    if (!stream) return VCFILE_NOT_FOUND;
+    if (!stream) return VCFileNotFound;
 
     unsigned char header[kArchiveHeaderSize];
     if (RwRead(header, sizeof header, 1, stream) != 1)
-        return Refuse(stream, name, VCFILE_NOT_AN_ARCHIVE);
+        return Refuse(stream, name, VCFileNotAnArchive);
     // The magic is compared as a zero-terminated text: "VELARC" and its zero byte.
     if (std::memcmp(header, kArchiveMagic, std::strlen(kArchiveMagic) + 1) != 0)
-        return Refuse(stream, name, VCFILE_NOT_AN_ARCHIVE);
+        return Refuse(stream, name, VCFileNotAnArchive);
 
     // The directory must fit in the file: a hostile count is refused before any allocation.
     const uint32_t count = ReadU32(header + 12);
     const int32_t fileSize = RwSize(stream);
     const uint64_t directoryBytes = static_cast<uint64_t>(count) * kArchiveRecordSize;
     if (fileSize < 0 || directoryBytes > static_cast<uint64_t>(fileSize) - kArchiveHeaderSize)
-        return Refuse(stream, name, VCFILE_INCOHERENT_ARCHIVE);
+        return Refuse(stream, name, VCFileIncoherentArchive);
 
     std::vector<unsigned char> raw;
     std::vector<DirectoryRecord> directory;
@@ -81,11 +81,11 @@ int32_t MountArchive(const std::string& name)
         raw.resize(directoryBytes);
         directory.reserve(count);
     } catch (const std::bad_alloc&) {
-        return Refuse(stream, name, VCFILE_NO_MEMORY);
+        return Refuse(stream, name, VCFileNoMemory);
     }
     if (count != 0 &&
         RwRead(raw.data(), kArchiveRecordSize, count, stream) != static_cast<int32_t>(count))
-        return Refuse(stream, name, VCFILE_INCOHERENT_ARCHIVE);
+        return Refuse(stream, name, VCFileIncoherentArchive);
 
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* record = raw.data() + static_cast<size_t>(i) * kArchiveRecordSize;
@@ -101,7 +101,7 @@ int32_t MountArchive(const std::string& name)
     for (const DirectoryRecord& record : directory)
         entries.try_emplace(record.name, VCArchiveEntry{name, shared, record.offset, record.size});
     MountedTable().emplace(name, MountedArchive{shared, count, std::move(directory)});
-    return VCFILE_NO_ERROR;
+    return VCFileNoError;
 }
 
 int32_t CloseAllArchives()
@@ -117,7 +117,7 @@ int32_t CloseAllArchives()
         // Readers still holding an entry keep the stream open until they let go.
         mounted.erase(first);
     }
-    return VCFILE_NO_ERROR;
+    return VCFileNoError;
 }
 
 const VCArchiveEntry* FindArchiveEntry(const std::string& name)

@@ -27,13 +27,13 @@ int32_t VCFile::Open(const std::string& name, uint32_t mode)
 {
     // An object opened twice lets go of its earlier file first.
     Forget();
-    if (mode == MODE_READ) {
+    if (mode == ModeRead) {
         m_stream = OpenOnSearchPath(name, "rb");
-        if (!m_stream && OpenArchiveEntry(name) != VCFILE_NO_ERROR) return Fail(VCFILE_NOT_FOUND);
+        if (!m_stream && OpenArchiveEntry(name) != VCFileNoError) return Fail(VCFileNotFound);
         m_readFlag = 1;
-    } else if (mode == MODE_WRITE || mode == MODE_WRITE_ALT || mode == MODE_APPEND) {
-        m_stream = RwOpen(name.c_str(), mode == MODE_APPEND ? "ab" : "wb");
-        if (!m_stream) return Fail(VCFILE_NOT_FOUND);
+    } else if (mode == ModeWrite || mode == ModeWriteAlt || mode == ModeAppend) {
+        m_stream = RwOpen(name.c_str(), mode == ModeAppend ? "ab" : "wb");
+        if (!m_stream) return Fail(VCFileNotFound);
         m_readFlag = 0;
     }
     m_position = 0;
@@ -41,20 +41,20 @@ int32_t VCFile::Open(const std::string& name, uint32_t mode)
         const int32_t streamSize = m_stream ? RwSize(m_stream) : 0;
         m_size = streamSize > 0 ? static_cast<uint32_t>(streamSize) : 0;
     }
-    return Fail(VCFILE_NO_ERROR);
+    return Fail(VCFileNoError);
 }
 
 int32_t VCFile::OpenArchiveEntry(const std::string& name)
 {
     const VCArchiveEntry* entry = FindArchiveEntry(name);
-    if (!entry) return Fail(VCFILE_NOT_FOUND);
+    if (!entry) return Fail(VCFileNotFound);
     m_archive = entry->stream;
     m_base = entry->offset;
     m_size = entry->size;
     m_position = 0;
     m_inArchive = 1;
     m_readFlag = 1;
-    return Fail(VCFILE_NO_ERROR);
+    return Fail(VCFileNoError);
 }
 
 int32_t VCFile::Close()
@@ -67,13 +67,13 @@ int32_t VCFile::Close()
 
 int32_t VCFile::Serialize(void* buffer, uint32_t n)
 {
-    if (!m_stream && !m_inArchive) return Fail(VCFILE_NOT_OPENED);
+    if (!m_stream && !m_inArchive) return Fail(VCFileNotOpened);
     if (m_inArchive) {
         // Reads stop at the entry's end: never the next entry's bytes.
         const uint32_t wanted = std::min(n, m_size - std::min(m_position, m_size));
         const uint32_t got =
             m_archive->ReadAt(static_cast<uint64_t>(m_base) + m_position, buffer, wanted);
-        if (got < n) return Fail(VCFILE_READ_ERROR);
+        if (got < n) return Fail(VCFileReadError);
     } else if (n != 0) {
         if (m_readFlag) {
             // A short read fails; the stream has moved on over what it did read, and Tell
@@ -81,20 +81,20 @@ int32_t VCFile::Serialize(void* buffer, uint32_t n)
             const int32_t got = RwRead(buffer, 1, n, m_stream);
             if (got != static_cast<int32_t>(n)) {
                 if (got > 0) m_position += static_cast<uint32_t>(got);
-                return Fail(VCFILE_READ_ERROR);
+                return Fail(VCFileReadError);
             }
         } else if (RwWrite(buffer, 1, n, m_stream) != static_cast<int32_t>(n)) {
-            return Fail(VCFILE_WRITE_ERROR);
+            return Fail(VCFileWriteError);
         }
     }
     m_position += n;
-    return Fail(VCFILE_NO_ERROR);
+    return Fail(VCFileNoError);
 }
 
 uint32_t VCFile::Transfer(void* buffer, uint32_t n, int32_t /*direction*/)
 {
     if (!m_stream && !m_inArchive) {
-        Fail(VCFILE_NOT_OPENED);
+        Fail(VCFileNotOpened);
         return 0;
     }
     uint32_t moved = 0;
@@ -107,13 +107,13 @@ uint32_t VCFile::Transfer(void* buffer, uint32_t n, int32_t /*direction*/)
         moved = got > 0 ? static_cast<uint32_t>(got) : 0;
     }
     m_position += moved;
-    Fail(VCFILE_NO_ERROR);
+    Fail(VCFileNoError);
     return moved;
 }
 
 int32_t VCFile::Seek(int32_t offset, int32_t origin)
 {
-    if (!m_stream && !m_inArchive) return Fail(VCFILE_NOT_OPENED);
+    if (!m_stream && !m_inArchive) return Fail(VCFileNotOpened);
     if (m_inArchive) {
         // Within the entry only; the next transfer moves the shared stream there.
         int64_t target;
@@ -121,15 +121,15 @@ int32_t VCFile::Seek(int32_t offset, int32_t origin)
         case 0: target = offset; break;
         case 1: target = static_cast<int64_t>(m_position) + offset; break;
         case 2: target = static_cast<int64_t>(m_size) + offset; break;
-        default: return Fail(VCFILE_SEEK_ERROR);
+        default: return Fail(VCFileSeekError);
         }
-        if (target < 0 || target > static_cast<int64_t>(m_size)) return Fail(VCFILE_SEEK_ERROR);
+        if (target < 0 || target > static_cast<int64_t>(m_size)) return Fail(VCFileSeekError);
         m_position = static_cast<uint32_t>(target);
-        return Fail(VCFILE_NO_ERROR);
+        return Fail(VCFileNoError);
     }
-    if (RwSeek(m_stream, offset, origin) != 0) return Fail(VCFILE_SEEK_ERROR);
+    if (RwSeek(m_stream, offset, origin) != 0) return Fail(VCFileSeekError);
     m_position = static_cast<uint32_t>(RwTell(m_stream));
-    return Fail(VCFILE_NO_ERROR);
+    return Fail(VCFileNoError);
 }
 
 uint32_t VCFile::Tell()

@@ -16,10 +16,10 @@ class VCArchiveStream;
 class VCFile {
 public:
     enum Mode : uint32_t {
-        MODE_READ = 1,
-        MODE_WRITE = 2,
-        MODE_APPEND = 4,
-        MODE_WRITE_ALT = 8,
+        ModeRead = 1,
+        ModeWrite = 2,
+        ModeAppend = 4,
+        ModeWriteAlt = 8,
     };
 
     VCFile() = default;
@@ -68,7 +68,7 @@ private:
     uint8_t m_readFlag = 0;
     uint32_t m_size = 0;
     uint32_t m_position = 0;
-    int32_t m_lastError = VCFILE_NO_ERROR;
+    int32_t m_lastError = VCFileNoError;
     std::string m_errorText;
     uint8_t m_inArchive = 0;
     uint32_t m_base = 0;

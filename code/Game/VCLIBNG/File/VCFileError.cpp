@@ -14,6 +14,6 @@ const char* VCFileErrorText(int32_t code)
         "not enough memory to perform the operation",
     };
     static constexpr const char* kUnknown = "unknown error";
-    if (code > 0 || code < VCFILE_NO_MEMORY) return kUnknown;
+    if (code > 0 || code < VCFileNoMemory) return kUnknown;
     return kTexts[-code];
 }

@@ -19,7 +19,7 @@ int32_t AddSearchPath(const std::string& prefix)
 {
     auto& prefixes = Prefixes();
     for (const std::string& listed : prefixes)
-        if (listed == prefix) return VCFILE_DUPLICATE_SEARCH_PATH;
+        if (listed == prefix) return kVCFileDuplicateSearchPath;
     prefixes.push_back(prefix);
     return 0;
 }

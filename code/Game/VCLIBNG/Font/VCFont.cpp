@@ -138,7 +138,7 @@ bool VCFont::WriteTo(VCFile& file)
 bool VCFont::Load(const std::string& fileName)
 {
     VCFile file;
-    if (file.Open(fileName, VCFile::MODE_READ) != 0) return false;
+    if (file.Open(fileName, VCFile::ModeRead) != 0) return false;
     return ReadFrom(file);
 }
 

@@ -2,12 +2,15 @@
 
 #include <cmath>
 
-float MWTriangle3D::HighestVertex() const { return std::fmax(A.z, std::fmax(B.z, C.z)); }
+float MWTriangle3D::HighestVertex() const
+{
+    return std::fmax(vertexA.z, std::fmax(vertexB.z, vertexC.z));
+}
 
 void MWTriangle3D::ComputePlane()
 {
-    e1 = B.Minus(A);
-    e2 = C.Minus(A);
+    e1 = vertexB.Minus(vertexA);
+    e2 = vertexC.Minus(vertexA);
     const MWVector3D cross = e1.Cross(e2);
     const float length = static_cast<float>(std::sqrt(static_cast<double>(cross.Dot(cross))));
     if (!(length > 0.0f) || !std::isfinite(length)) {
@@ -20,7 +23,7 @@ void MWTriangle3D::ComputePlane()
         return;
     }
     n = MWVector3D(cross.x / length, cross.y / length, cross.z / length);
-    d = -(n.x * A.x + n.y * A.y + n.z * A.z);
+    d = -(n.x * vertexA.x + n.y * vertexA.y + n.z * vertexA.z);
     const float k = -1.0f / n.z;
     if (!std::isfinite(k)) {
         // Vertical: the plane gives no height; keep the normal, use the top.
@@ -36,16 +39,16 @@ void MWTriangle3D::ComputePlane()
 
 void MWTriangle3D::TranslateXY(float dx, float dy)
 {
-    A.x += dx;
-    A.y += dy;
-    B.x += dx;
-    B.y += dy;
-    C.x += dx;
-    C.y += dy;
+    vertexA.x += dx;
+    vertexA.y += dy;
+    vertexB.x += dx;
+    vertexB.y += dy;
+    vertexC.x += dx;
+    vertexC.y += dy;
     // A level plane keeps its height under a move on the ground, and so does the flat height
     // given to a triangle without area; recomputing would only move the latter to A's height.
     if (n.x == 0.0f && n.y == 0.0f) return;
-    d = -(n.x * A.x + n.y * A.y + n.z * A.z);
+    d = -(n.x * vertexA.x + n.y * vertexA.y + n.z * vertexA.z);
     // A vertical triangle keeps its flat height.
     if (std::isfinite(-1.0f / n.z)) c = -d / n.z;
 }

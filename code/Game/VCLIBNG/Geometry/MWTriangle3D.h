@@ -7,9 +7,9 @@
 class MWTriangle3D {
 public:
     // Vertices.
-    MWVector3D A;
-    MWVector3D B;
-    MWVector3D C;
+    MWVector3D vertexA;
+    MWVector3D vertexB;
+    MWVector3D vertexC;
     // Edges B - A and C - A.
     MWVector3D e1;
     MWVector3D e2;
@@ -24,9 +24,9 @@ public:
     // Copies the vertices; the plane is left as it was until ComputePlane.
     void SetVertices(const MWVector3D& va, const MWVector3D& vb, const MWVector3D& vc)
     {
-        A = va;
-        B = vb;
-        C = vc;
+        vertexA = va;
+        vertexB = vb;
+        vertexC = vc;
     }
     // The normal points to the side from which A, B, C run counter-clockwise. A triangle of no
     // area or a vertical one has no height function: it gets the flat height of its highest

@@ -12,7 +12,7 @@ const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoPoint2D";
 bool VCGeoPoint2D::TransferFloat(VCFile& file, float& value)
 {
     float staged = value;
-    if (file.Serialize(&staged, sizeof(staged)) != VCFILE_NO_ERROR) return false;
+    if (file.Serialize(&staged, sizeof(staged)) != VCFileNoError) return false;
     value = staged;
     return true;
 }

@@ -148,7 +148,7 @@ float VCGeoPolygon2DArray::DistanceTo(const VCGeoPoint2D& p, float yFactor) cons
     const int n = GetPointCount();
     float best = kNoDistance;
     if (n == 0) return best;
-    constexpr float farAway = std::numeric_limits<float>::max();
+    constexpr float kFarAway = std::numeric_limits<float>::max();
     const float px = p.x;
     const float py = p.y * yFactor;
 
@@ -166,7 +166,7 @@ float VCGeoPolygon2DArray::DistanceTo(const VCGeoPoint2D& p, float yFactor) cons
         const float ex = bx - ax, ey = by - ay;
         const float bx0 = std::fmin(ax, bx), bx1 = std::fmax(ax, bx);
         const float by0 = std::fmin(ay, by), by1 = std::fmax(ay, by);
-        float d = farAway;
+        float d = kFarAway;
         // Strict range tests keep the divisor non-zero: a zero-length edge never measures.
         if (std::fabs(ex) <= std::fabs(ey)) {
             if (by0 < py && py < by1 && bx0 - best < px && px < bx1 + best)

@@ -25,17 +25,17 @@ float VCGeoVector2D::AngleTo(const VCGeoVector2D& other) const
 
 int VCGeoVector2D::GetDirection16(float xFactor) const
 {
-    const float X = xFactor * x;
-    const float Y = y;
+    const float scaledX = xFactor * x;
+    const float scaledY = y;
     // Turn by 11.25 degrees so that each compass sector starts on an axis or a diagonal.
-    float u = X * kCos11_25 - Y * kSin11_25;
-    float v = X * kSin11_25 + Y * kCos11_25;
+    float u = scaledX * kCosHalfSector - scaledY * kSinHalfSector;
+    float v = scaledX * kSinHalfSector + scaledY * kCosHalfSector;
     const int s = (u < 0.0f) ? 1 : 0;
     const int t = (v > 0.0f) ? 1 : 0;
     u = std::fabs(u);
     v = std::fabs(v);
     const int a = (u > v) ? 1 : 0;
-    const int b = a ? ((v > u * kTan22_5) ? 1 : 0) : ((u > v * kTan22_5) ? 1 : 0);
+    const int b = a ? ((v > u * kTanSector) ? 1 : 0) : ((u > v * kTanSector) ? 1 : 0);
     return 8 * s + 4 * (s ^ t) + 2 * (s ^ t ^ a) + (s ^ t ^ a ^ b);
 }
 

@@ -15,9 +15,9 @@ public:
                                             0.0f,  0.38268343f,  0.70710678f,  0.92387953f,
                                             1.0f,  0.92387953f,  0.70710678f,  0.38268343f,
                                             0.0f,  -0.38268343f, -0.70710678f, -0.92387953f};
-    static constexpr float kSin11_25 = 0.19509032f;
-    static constexpr float kTan22_5 = 0.41421357f;
-    static constexpr float kCos11_25 = 0.98078525f;
+    static constexpr float kSinHalfSector = 0.19509032f;
+    static constexpr float kTanSector = 0.41421357f;
+    static constexpr float kCosHalfSector = 0.98078525f;
 
     constexpr VCGeoVector2D() = default;
     constexpr VCGeoVector2D(float vx, float vy) : VCGeoPoint2D(vx, vy) {}

@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<uint32_t, kKeyIndexCount> BuildKeyTable()
 {
     std::array<uint32_t, kKeyIndexCount> table{};
-    constexpr uint32_t rows[][2] = {
+    constexpr uint32_t kRows[][2] = {
         {1, 41},    {2, 30},    {3, 31},    {4, 32},    {5, 33},    {6, 34},    {7, 35},
         {8, 36},    {9, 37},    {10, 38},   {11, 39},   {12, 45},   {13, 46},   {14, 42},
         {15, 43},   {16, 20},   {17, 26},   {18, 8},    {19, 21},   {20, 23},   {21, 28},
@@ -29,7 +29,7 @@ constexpr std::array<uint32_t, kKeyIndexCount> BuildKeyTable()
         {203, 80},  {205, 79},  {207, 77},  {208, 81},  {209, 78},  {210, 73},  {211, 76},
         {219, 227}, {220, 231}, {221, 101}, {222, 102}, {223, 282}, {236, 265}, {237, 263},
     };
-    for (const auto& row : rows) table[row[0]] = row[1];
+    for (const auto& row : kRows) table[row[0]] = row[1];
     return table;
 }
 

@@ -173,7 +173,7 @@ int32_t VCThreadedInput::TakeWheelStep()
 bool VCThreadedInput::Start()
 {
     CreateCursorSurfaces();
-    m_Started = true;
+    m_started = true;
     return true;
 }
 

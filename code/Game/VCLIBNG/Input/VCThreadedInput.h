@@ -52,7 +52,7 @@ public:
     bool Stop();
 
     const VCMouseInput& GetOwnMouse() const;
-    bool IsStarted() const { return m_Started; }
+    bool IsStarted() const { return m_started; }
 
 private:
     static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown,

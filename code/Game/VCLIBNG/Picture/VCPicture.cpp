@@ -230,7 +230,7 @@ bool VCPicture::ReadFrom(VCFile&) { return false; }
 bool VCPicture::GrabSurface(VCDrawManager& drawManager, VCSurfaceId id)
 {
     VCViewport view;
-    if (!drawManager.LockViewport(id, view, VCLockRead)) return false;
+    if (!drawManager.LockViewport(id, view, kVCLockRead)) return false;
     FreePixels();
     m_palette.reset();
     const uint32_t width = view.width, height = view.height;
@@ -265,7 +265,7 @@ bool VCPicture::CopyToSurface(VCDrawManager& drawManager, VCSurfaceId id)
         m_dataSize < uint64_t(rowBytes) * m_height)
         return false;
     VCViewport view;
-    if (!drawManager.LockViewport(id, view, VCLockWrite)) return false;
+    if (!drawManager.LockViewport(id, view, kVCLockWrite)) return false;
     if (!view.pixels || view.pitch < rowBytes || view.width != m_width || view.height != m_height) {
         drawManager.ReleaseViewport(view);
         return false;
@@ -297,7 +297,7 @@ bool VCPicture::HasPixels() { return m_dataSize != 0; }
 bool VCPicture::LoadFile(const std::string& fileName)
 {
     VCFile file;
-    if (file.Open(fileName, VCFile::MODE_READ) != 0) return false;
+    if (file.Open(fileName, VCFile::ModeRead) != 0) return false;
     const bool ok = ReadFrom(file);
     file.Close();
     return ok;
@@ -306,7 +306,7 @@ bool VCPicture::LoadFile(const std::string& fileName)
 bool VCPicture::SaveFile(const std::string& fileName)
 {
     VCFile file;
-    if (file.Open(fileName, VCFile::MODE_WRITE) != 0) return false;
+    if (file.Open(fileName, VCFile::ModeWrite) != 0) return false;
     const bool ok = WriteTo(file);
     file.Close();
     return ok;

@@ -169,7 +169,7 @@ VCPictureInfo VCPictureSixteen::ReadHeader(const std::string& fileName)
 {
     m_info = VCPictureInfo{};
     VCFile file;
-    if (file.Open(fileName, VCFile::MODE_READ) != 0) return m_info;
+    if (file.Open(fileName, VCFile::ModeRead) != 0) return m_info;
     uint16_t width = 0, height = 0;
     uint32_t compression = 0, size = 0;
     const bool read = file.Serialize(&width, 2) == 0 && file.Serialize(&height, 2) == 0 &&

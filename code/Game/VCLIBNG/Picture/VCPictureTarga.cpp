@@ -31,7 +31,7 @@ VCPictureInfo VCPictureTarga::ReadHeader(const std::string& fileName)
 {
     m_info = VCPictureInfo{};
     VCFile file;
-    if (file.Open(fileName, VCFile::MODE_READ) != 0) return m_info;
+    if (file.Open(fileName, VCFile::ModeRead) != 0) return m_info;
     Header header;
     const bool read = SerializeHeader(file, header);
     file.Close();

@@ -117,7 +117,7 @@ VCResourceManager::~VCResourceManager()
 bool VCResourceManager::LoadResourceFile(const std::string& name)
 {
     auto file = std::make_unique<VCFile>();
-    if (file->Open(name, VCFile::MODE_READ) != 0) return false;
+    if (file->Open(name, VCFile::ModeRead) != 0) return false;
     uint32_t magic = 0;
     if (!Read(*file, magic) || !Read(*file, file->version)) return false;
     if (magic != kMagic) {
@@ -190,7 +190,7 @@ bool VCResourceManager::ReadPictures(VCFile& file, uint32_t id, uint32_t slots, 
             }
             if (makeSurfaces && m_drawManager) {
                 surface = m_drawManager->CreateSurface(picture.GetWidth(), picture.GetHeight(), 0);
-                if (surface == VCInvalidSurfaceId)
+                if (surface == kVCInvalidSurfaceId)
                     surface = 0;
                 else
                     picture.CopyToSurface(*m_drawManager, surface);

@@ -53,7 +53,7 @@ bool VCSettings::Save()
     // Written aside and renamed over the old file only when every byte went out, so a failed
     // write never destroys the previous settings.
     const std::string temporary = m_fileName + kTemporarySuffix;
-    m_file.Open(temporary, VCFile::MODE_WRITE);
+    m_file.Open(temporary, VCFile::ModeWrite);
     const bool created = m_file.IsOpen();
     bool complete = created;
     std::string line;
@@ -64,7 +64,7 @@ bool VCSettings::Save()
         line += kAssignment;
         line += value;
         line += kLineEnd;
-        if (m_file.Serialize(line.data(), static_cast<uint32_t>(line.size())) != VCFILE_NO_ERROR)
+        if (m_file.Serialize(line.data(), static_cast<uint32_t>(line.size())) != VCFileNoError)
             complete = false;
     }
     if (m_file.IsOpen() && m_file.Close() != 0) complete = false;

@@ -43,8 +43,8 @@ VCFontRenderer::~VCFontRenderer() { ReleaseSurfaces(); }
 void VCFontRenderer::KeyUncoveredPixels()
 {
     VCViewport color, alpha;
-    if (!m_drawManager->LockViewport(m_colorSurface, color, VCLockRead | VCLockWrite)) return;
-    if (!m_drawManager->LockViewport(m_alphaSurface, alpha, VCLockRead)) {
+    if (!m_drawManager->LockViewport(m_colorSurface, color, kVCLockRead | kVCLockWrite)) return;
+    if (!m_drawManager->LockViewport(m_alphaSurface, alpha, kVCLockRead)) {
         m_drawManager->ReleaseViewport(color);
         return;
     }
@@ -65,13 +65,13 @@ bool VCFontRenderer::AlphaBlit(const VCGeoBoundingBox2D& source, VCSurfaceId tar
                                const VCGeoBoundingBox2D& destination)
 {
     return m_drawManager->BlitWithAlphaSurface(m_colorSurface, &source, target, &destination,
-                                               m_alphaSurface, VCBlitColorKey);
+                                               m_alphaSurface, kVCBlitColorKey);
 }
 
 bool VCFontRenderer::ColorKeyBlit(const VCGeoBoundingBox2D& source, VCSurfaceId target,
                                   const VCGeoBoundingBox2D& destination)
 {
-    return m_drawManager->Blit(m_colorSurface, &source, target, &destination, VCBlitColorKey);
+    return m_drawManager->Blit(m_colorSurface, &source, target, &destination, kVCBlitColorKey);
 }
 
 bool VCFontRenderer::DrawChar(uint16_t code, VCSurfaceId target, VCGeoPoint2D& pen,

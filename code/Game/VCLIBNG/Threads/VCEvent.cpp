@@ -9,17 +9,17 @@ VCEvent::~VCEvent() = default;
 
 bool VCEvent::Set()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Signalled = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signalled = true;
     // Woken while the mutex is still held, so the waiter cannot miss the flag.
-    m_Condition.notify_one();
+    m_condition.notify_one();
     return true;
 }
 
 bool VCEvent::Wait()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    while (!m_Signalled) m_Condition.wait(lock);
-    m_Signalled = false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_signalled) m_condition.wait(lock);
+    m_signalled = false;
     return true;
 }

@@ -19,9 +19,9 @@ public:
     bool Wait();
 
 private:
-    std::condition_variable m_Condition;
-    std::mutex m_Mutex;
-    bool m_Signalled = false;
+    std::condition_variable m_condition;
+    std::mutex m_mutex;
+    bool m_signalled = false;
 };
 
 constexpr const char* kWakeUpEventName = "Wake up";

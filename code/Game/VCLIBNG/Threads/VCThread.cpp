@@ -10,10 +10,10 @@ VCThread::~VCThread() { Join(); }
 void VCThread::Attach(std::thread thread)
 {
     Join();
-    m_Thread = std::move(thread);
+    m_thread = std::move(thread);
 }
 
 void VCThread::Join()
 {
-    if (m_Thread.joinable()) m_Thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }

@@ -13,11 +13,11 @@ public:
 
     // Takes ownership of a running thread; an earlier one is joined first.
     void Attach(std::thread thread);
-    bool HasThread() const { return m_Thread.joinable(); }
+    bool HasThread() const { return m_thread.joinable(); }
     // Waits for the attached thread to end; nothing when none is attached.
     void Join();
 
 protected:
-    std::thread m_Thread;
-    bool m_Started = false;
+    std::thread m_thread;
+    bool m_started = false;
 };

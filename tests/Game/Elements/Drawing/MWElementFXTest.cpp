@@ -120,7 +120,7 @@ protected:
     void Write(VCSurfaceId id, F value)
     {
         VCViewport v;
-        ASSERT_TRUE(manager->LockViewport(id, v, VCLockWrite));
+        ASSERT_TRUE(manager->LockViewport(id, v, kVCLockWrite));
         for (int y = 0; y < v.height; ++y)
             for (int x = 0; x < v.width; ++x) v.pixels[y * (v.pitch / 2) + x] = value(x, y);
         manager->ReleaseViewport(v);
@@ -128,7 +128,7 @@ protected:
     std::vector<uint16_t> Read(VCSurfaceId id)
     {
         VCViewport v;
-        EXPECT_TRUE(manager->LockViewport(id, v, VCLockRead));
+        EXPECT_TRUE(manager->LockViewport(id, v, kVCLockRead));
         std::vector<uint16_t> out;
         for (int y = 0; y < v.height; ++y)
             out.insert(out.end(), v.pixels + y * (v.pitch / 2),
@@ -165,7 +165,7 @@ protected:
         const std::string path = "record" + std::to_string(effects.size()) + ".bin";
         EXPECT_TRUE(bytes.WriteFile(path));
         VCFile file;
-        EXPECT_EQ(file.Open(path, VCFile::MODE_READ), VCFILE_NO_ERROR);
+        EXPECT_EQ(file.Open(path, VCFile::ModeRead), VCFileNoError);
         effects.push_back(std::make_unique<MWElementFX>());
         MWElementFX* effect = effects.back().get();
         const uint32_t read = effect->LoadFromLevel(file);
@@ -455,7 +455,7 @@ protected:
     std::vector<uint8_t> Save(MWElementFX& effect, uint32_t version)
     {
         VCFile file;
-        EXPECT_EQ(file.Open("save.bin", VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+        EXPECT_EQ(file.Open("save.bin", VCFile::ModeWrite), VCFileNoError);
         file.version = version;
         EXPECT_TRUE(effect.Serialize(file));
         file.Close();
@@ -465,7 +465,7 @@ protected:
     {
         EXPECT_TRUE(LevelBytes::WriteFile("restore.bin", bytes));
         VCFile file;
-        EXPECT_EQ(file.Open("restore.bin", VCFile::MODE_READ), VCFILE_NO_ERROR);
+        EXPECT_EQ(file.Open("restore.bin", VCFile::ModeRead), VCFileNoError);
         file.version = version;
         return effect.Serialize(file);
     }

@@ -62,7 +62,7 @@ TEST_F(FrameHolderResourceTest, PicturesAreCroppedCodedAndTinted)
         VCSurfaceId surface = 0;
         ASSERT_TRUE(resources->GetSurface(40, index, surface));
         VCViewport view;
-        ASSERT_TRUE(draw->LockViewport(surface, view, VCLockRead | VCLockWrite));
+        ASSERT_TRUE(draw->LockViewport(surface, view, kVCLockRead | kVCLockWrite));
         fill(view);
         draw->ReleaseViewport(view);
     };

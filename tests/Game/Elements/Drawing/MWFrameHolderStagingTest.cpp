@@ -128,7 +128,7 @@ TEST_F(FrameHolderTest, StagedPicturesPageInOnDrawAndOutOnRequest)
     const std::string name = "cache_" + std::to_string(::getpid()) + ".csv";
     {
         VCFile out;
-        ASSERT_EQ(out.Open(name, VCFile::MODE_WRITE), VCFILE_NO_ERROR);
+        ASSERT_EQ(out.Open(name, VCFile::ModeWrite), VCFileNoError);
         EXPECT_TRUE(holder.WriteStatistics(out));
     }
     std::ifstream in(name);

@@ -106,7 +106,7 @@ TEST_F(SpriteRenderTest, GridMasksCutThePicture)
     ASSERT_TRUE(grid.SetLayerCount(1));
     // Hides the picture's left half where the foot lies behind its profile.
     auto* mask = new MWMask();
-    mask->flags = MWMask::FlagFootProfile;
+    mask->flags = MWMask::kFlagFootProfile;
     mask->footProfile.AddPoint({0, 100});
     mask->footProfile.AddPoint({200, 100});
     mask->box = VCGeoBoundingBox2D(10, 20, 18, 24);
@@ -198,7 +198,7 @@ protected:
         frametest::ShowPictures(sprite, holder, {figure}, {0, 0}, {0, 0});
         VCViewport view;
         const VCSurfaceId picture = manager->CreateSurface(8, 4, 0);
-        ASSERT_TRUE(manager->LockViewport(picture, view, VCLockWrite));
+        ASSERT_TRUE(manager->LockViewport(picture, view, kVCLockWrite));
         holder.DrawFrame(view, figure);
         sprite.BuildOutlineRuns(view, 8, 4);
         manager->ReleaseViewport(view);
@@ -285,7 +285,7 @@ TEST_F(SpriteRenderTest, TintedBlitAtTheHoldersPercentage)
     const VCSurfaceId view = MakeFilled(64, 48, kGreen);
     ASSERT_EQ(holder.cacheSetting, 40);
     ASSERT_TRUE(manager->BlitBlended(surface, &source, view, &destination, T, holder.cacheSetting,
-                                     VCBlitColorKey));
+                                     kVCBlitColorKey));
     const std::vector<uint16_t> out = Read(view);
     const auto at = [&](int x, int y) { return out[size_t(y) * 64 + size_t(x)]; };
     // Pixels of the tint colour are mixed in at 40 % (102 of 256); the rest are copied.

@@ -113,7 +113,7 @@ protected:
     uint16_t Pixel(VCSurfaceId id, uint16_t x, uint16_t y)
     {
         VCViewport view;
-        EXPECT_TRUE(draw->LockViewport(id, view, VCLockRead));
+        EXPECT_TRUE(draw->LockViewport(id, view, kVCLockRead));
         const uint16_t p = view.GetPixel(x, y);
         draw->ReleaseViewport(view);
         return p;

@@ -83,7 +83,7 @@ TEST_F(BlitTest, ColourKeyedSourceLeavesKeyPixelsUntouched)
     const VCSurfaceId destination = manager->CreateSurface(16, 16, 0);
     Write(destination, Pattern);
     const VCSurfaceId allKey = MakeFilled(16, 16, kKey);
-    ASSERT_TRUE(manager->Blit(allKey, nullptr, destination, nullptr, VCBlitColorKey));
+    ASSERT_TRUE(manager->Blit(allKey, nullptr, destination, nullptr, kVCBlitColorKey));
     std::vector<std::uint16_t> out = Read(destination);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], Pattern(i % 16, i / 16));
 
@@ -94,7 +94,7 @@ TEST_F(BlitTest, ColourKeyedSourceLeavesKeyPixelsUntouched)
                                                       : (x % 3 == 0 ? kKey + 0x20 : kKey + 1));
     };
     Write(checker, cell);
-    ASSERT_TRUE(manager->Blit(checker, nullptr, destination, nullptr, VCBlitColorKey));
+    ASSERT_TRUE(manager->Blit(checker, nullptr, destination, nullptr, kVCBlitColorKey));
     out = Read(destination);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -102,7 +102,7 @@ TEST_F(BlitTest, ColourKeyedSourceLeavesKeyPixelsUntouched)
 
     // Another key set on the source is the one that counts.
     ASSERT_TRUE(manager->SetColorKey(checker, kKey + 1));
-    ASSERT_TRUE(manager->Blit(checker, nullptr, destination, nullptr, VCBlitColorKey));
+    ASSERT_TRUE(manager->Blit(checker, nullptr, destination, nullptr, kVCBlitColorKey));
     out = Read(destination);
     EXPECT_EQ(out[0], kKey + 0x20);       // (0, 0): not the new key, drawn
     EXPECT_EQ(out[1 * 16 + 1], kKey + 1); // (1, 1): the new key, left as it was
@@ -151,12 +151,12 @@ TEST_F(BlitTest, CopySurfaceRefusesMismatchedWholeSurfacesAndSkipsOnFlag0x800)
     EXPECT_FALSE(manager->CopySurface(source, nullptr, 99, nullptr, 100, 0));
 
     const VCSurfaceId same = MakeFilled(20, 10, kGrey);
-    EXPECT_TRUE(manager->CopySurface(source, nullptr, same, nullptr, 100, VCBlitSkipUnscaled));
+    EXPECT_TRUE(manager->CopySurface(source, nullptr, same, nullptr, 100, kVCBlitSkipUnscaled));
     EXPECT_EQ(Read(same)[0], kGrey);
     // A scaled copy is drawn even then.
     const VCGeoBoundingBox2D half(0, 0, 10, 5);
     const VCGeoBoundingBox2D whole(0, 0, 20, 10);
-    EXPECT_TRUE(manager->CopySurface(source, &half, same, &whole, 100, VCBlitSkipUnscaled));
+    EXPECT_TRUE(manager->CopySurface(source, &half, same, &whole, 100, kVCBlitSkipUnscaled));
     EXPECT_EQ(Read(same)[0], kRed);
     for (std::uint16_t p : Read(other)) ASSERT_EQ(p, kGrey);
 }
@@ -176,7 +176,7 @@ TEST_F(BlitTest, BlitBlendedDrawsTintColouredPixelsAtItsPercentage)
     for (const Case& c : cases) {
         const VCSurfaceId destination = MakeFilled(12, 4, kGreen);
         ASSERT_TRUE(manager->BlitBlended(source, nullptr, destination, nullptr, kBlue, c.percent,
-                                         VCBlitColorKey));
+                                         kVCBlitColorKey));
         const std::vector<std::uint16_t> out = Read(destination);
         for (int x = 0; x < 12; ++x) {
             if (x % 3 == 0)
@@ -207,17 +207,17 @@ TEST_F(BlitTest, AlphaSurfaceChannelsDriveTheOpacity)
     };
     const Case cases[] = {
         {"blue by default", 0, {0.0f, 1.0f, 16.0f / 31.0f, 1.0f}, kWhite},
-        {"red", VCBlitAlphaRed, {1.0f, 0.0f, 8.0f / 31.0f, 1.0f}, kWhite},
+        {"red", kVCBlitAlphaRed, {1.0f, 0.0f, 8.0f / 31.0f, 1.0f}, kWhite},
         {"red wins over blue",
-         VCBlitAlphaRed | VCBlitAlphaBlue,
+         kVCBlitAlphaRed | kVCBlitAlphaBlue,
          {1.0f, 0.0f, 8.0f / 31.0f, 1.0f},
          kWhite},
         {"inverted blue",
-         VCBlitAlphaBlue | VCBlitInvertAlpha,
+         kVCBlitAlphaBlue | kVCBlitInvertAlpha,
          {1.0f, 0.0f, 15.0f / 31.0f, 0.0f},
          kWhite},
         {"black through blue",
-         VCBlitAlphaBlue | VCBlitBlackColor,
+         kVCBlitAlphaBlue | kVCBlitBlackColor,
          {0.0f, 1.0f, 16.0f / 31.0f, 1.0f},
          0},
     };

@@ -72,7 +72,7 @@ TEST_F(SurfaceTest, UnknownIdsAnswerFalseOrZeroAndCreateNothing)
 {
     const VCSurfaceId unknown = 77;
     VCViewport view;
-    EXPECT_FALSE(manager->LockViewport(unknown, view, VCLockRead | VCLockWrite));
+    EXPECT_FALSE(manager->LockViewport(unknown, view, kVCLockRead | kVCLockWrite));
     EXPECT_FALSE(manager->ReleaseSurface(unknown));
     view.surfaceId = unknown;
     EXPECT_FALSE(manager->ReleaseViewport(view));
@@ -148,7 +148,7 @@ TEST_F(SurfaceTest, LocksMovePixelsOnlyWhenTheOtherSideIsNeeded)
     ASSERT_TRUE(manager->LockViewport(b, view, 0));
     EXPECT_EQ(view.pixels, nullptr);
     manager->ReleaseViewport(view);
-    ASSERT_TRUE(manager->LockViewport(b, view, VCLockWrite));
+    ASSERT_TRUE(manager->LockViewport(b, view, kVCLockWrite));
     EXPECT_EQ(counts.readBacks, 1u); // neither lock read anything back
     EXPECT_EQ(view.pixels[0], 0);    // the store is stale: it lacks the fill
     EXPECT_EQ(view.pixels[2 * 16 + 3], kRed);
@@ -166,7 +166,7 @@ TEST_F(SurfaceTest, WritingWithoutReadingOverwritesNewerGpuDrawing)
     Write(id, [](int, int) { return kRed; });
     ASSERT_TRUE(manager->Fill(id, nullptr, kGreen, 0)); // uploads red, then draws green
     VCViewport view;
-    ASSERT_TRUE(manager->LockViewport(id, view, VCLockWrite));
+    ASSERT_TRUE(manager->LockViewport(id, view, kVCLockWrite));
     EXPECT_EQ(view.pixels[0], kRed); // stale store, as designed
     view.pixels[1] = kBlue;
     manager->ReleaseViewport(view);
@@ -274,7 +274,7 @@ TEST_F(SurfaceTest, ViewportPixelAddressing)
     const VCSurfaceId id = manager->CreateSurface(10, 4, 0);
     Write(id, [](int x, int y) { return static_cast<std::uint16_t>(y * 100 + x); });
     VCViewport view;
-    ASSERT_TRUE(manager->LockViewport(id, view, VCLockRead));
+    ASSERT_TRUE(manager->LockViewport(id, view, kVCLockRead));
     EXPECT_EQ(view.GetPixel(7, 3), 307);
     EXPECT_EQ(*view.PixelAt(VCGeoPoint2D(7.9f, 3.99f)), 307);
     EXPECT_EQ(*view.PixelAt(VCGeoPoint2D(0.0f, 0.0f)), 0);

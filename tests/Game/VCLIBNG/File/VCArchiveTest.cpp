@@ -36,7 +36,7 @@ namespace {
 std::string ReadEntry(const std::string& name)
 {
     VCFile file;
-    if (file.Open(name, VCFile::MODE_READ) != 0) return "<open -1>";
+    if (file.Open(name, VCFile::ModeRead) != 0) return "<open -1>";
     std::string out(file.GetSize(), '\0');
     const int32_t result = file.Serialize(out.data(), file.GetSize());
     return result == 0 ? out : "<error " + std::to_string(result) + ">";
@@ -96,20 +96,20 @@ TEST_F(VCArchiveTest, HostileArchivesFailCleanly)
     Bytes hundred = withCount(truncated(100), 0x02000000);
 
     std::vector<Case> cases = {
-        {"empty file", Bytes{}, VCFILE_NOT_AN_ARCHIVE},
-        {"header cut after the magic", truncated(7), VCFILE_NOT_AN_ARCHIVE},
-        {"header cut before the count ends", truncated(15), VCFILE_NOT_AN_ARCHIVE},
-        {"magic without its zero byte", noZero, VCFILE_NOT_AN_ARCHIVE},
-        {"other magic", otherMagic, VCFILE_NOT_AN_ARCHIVE},
-        {"shorter magic", shortMagic, VCFILE_NOT_AN_ARCHIVE},
-        {"no directory at all", truncated(16), VCFILE_INCOHERENT_ARCHIVE},
-        {"directory cut inside a record", truncated(16 + 88 + 40), VCFILE_INCOHERENT_ARCHIVE},
-        {"directory cut at a record boundary", truncated(16 + 88), VCFILE_INCOHERENT_ARCHIVE},
-        {"count one too many", withCount(truncated(directoryEnd), 3), VCFILE_INCOHERENT_ARCHIVE},
-        {"count 0x02000000 in a 100-byte file", hundred, VCFILE_INCOHERENT_ARCHIVE},
-        {"count 0xFFFFFFFF", withCount(good, 0xFFFFFFFFu), VCFILE_INCOHERENT_ARCHIVE},
+        {"empty file", Bytes{}, VCFileNotAnArchive},
+        {"header cut after the magic", truncated(7), VCFileNotAnArchive},
+        {"header cut before the count ends", truncated(15), VCFileNotAnArchive},
+        {"magic without its zero byte", noZero, VCFileNotAnArchive},
+        {"other magic", otherMagic, VCFileNotAnArchive},
+        {"shorter magic", shortMagic, VCFileNotAnArchive},
+        {"no directory at all", truncated(16), VCFileIncoherentArchive},
+        {"directory cut inside a record", truncated(16 + 88 + 40), VCFileIncoherentArchive},
+        {"directory cut at a record boundary", truncated(16 + 88), VCFileIncoherentArchive},
+        {"count one too many", withCount(truncated(directoryEnd), 3), VCFileIncoherentArchive},
+        {"count 0x02000000 in a 100-byte file", hundred, VCFileIncoherentArchive},
+        {"count 0xFFFFFFFF", withCount(good, 0xFFFFFFFFu), VCFileIncoherentArchive},
         {"count 0x2E8BA2E9 (88 x count wraps 32 bits)", withCount(good, 0x2E8BA2E9u),
-         VCFILE_INCOHERENT_ARCHIVE},
+         VCFileIncoherentArchive},
     };
     for (const Case& c : cases) {
         Put("bad.pak", c.bytes);
@@ -120,7 +120,7 @@ TEST_F(VCArchiveTest, HostileArchivesFailCleanly)
         VCFile file;
         EXPECT_EQ(file.GetErrorText(), "No error reported");
     }
-    EXPECT_EQ(MountArchive("no_such.pak"), VCFILE_NOT_FOUND);
+    EXPECT_EQ(MountArchive("no_such.pak"), VCFileNotFound);
     EXPECT_STREQ(VCFileErrorText(MountArchive("no_such.pak")), "file not found");
     // Nothing was mounted: the good archive can still be mounted under that name.
     Put("bad.pak", good);
@@ -184,9 +184,9 @@ TEST_F(VCArchiveTest, EntriesPastTheEndFailOnRead)
         {"long", 6}, {"far", 0}, {"huge", 0}, {"wraps", 0}};
     for (const auto& [name, available] : cases) {
         VCFile file;
-        ASSERT_EQ(file.Open(name, VCFile::MODE_READ), 0) << name;
+        ASSERT_EQ(file.Open(name, VCFile::ModeRead), 0) << name;
         std::vector<uint8_t> buffer(file.GetSize());
-        EXPECT_EQ(file.Serialize(buffer.data(), file.GetSize()), VCFILE_READ_ERROR) << name;
+        EXPECT_EQ(file.Serialize(buffer.data(), file.GetSize()), VCFileReadError) << name;
         EXPECT_EQ(file.Tell(), 0u) << name;
         EXPECT_EQ(file.Transfer(buffer.data(), file.GetSize(), 0), available) << name;
         EXPECT_EQ(file.Tell(), available) << name;

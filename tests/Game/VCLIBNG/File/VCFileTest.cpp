@@ -24,7 +24,7 @@ std::string Content(VCFile& file)
 std::string OpenAndRead(const std::string& name)
 {
     VCFile file;
-    const int32_t result = file.Open(name, VCFile::MODE_READ);
+    const int32_t result = file.Open(name, VCFile::ModeRead);
     if (result != 0) return "<open " + std::to_string(result) + ">";
     return Content(file);
 }
@@ -120,10 +120,10 @@ TEST_F(VCFileTest, SearchPathPrecedence)
 TEST_F(VCFileTest, SearchPathListAndHelpers)
 {
     EXPECT_EQ(AddSearchPath("lang\\"), 0);
-    EXPECT_EQ(AddSearchPath("lang\\"), VCFILE_DUPLICATE_SEARCH_PATH);
+    EXPECT_EQ(AddSearchPath("lang\\"), kVCFileDuplicateSearchPath);
     EXPECT_EQ(AddSearchPath("LANG\\"), 0); // case matters for the list itself
     EXPECT_EQ(AddSearchPath(""), 0);
-    EXPECT_EQ(AddSearchPath(""), VCFILE_DUPLICATE_SEARCH_PATH);
+    EXPECT_EQ(AddSearchPath(""), kVCFileDuplicateSearchPath);
 
     Put("lang/here.txt", ArchiveWriter::Text("x"));
     Put("work.txt", ArchiveWriter::Text("y"));
@@ -172,8 +172,8 @@ TEST_F(VCFileTest, NoFileActuallyOpened)
         {"never opened", "", 0, 0},
         {"mode 3", "a.bin", 3, 0},
         {"mode 0", "a.bin", 0, 0},
-        {"failed read open", "missing.bin", VCFile::MODE_READ, -1},
-        {"failed write open", "no/such/folder/x.bin", VCFile::MODE_WRITE, -1},
+        {"failed read open", "missing.bin", VCFile::ModeRead, -1},
+        {"failed write open", "no/such/folder/x.bin", VCFile::ModeWrite, -1},
     };
     for (const Case& c : cases) {
         VCFile file;
@@ -185,11 +185,11 @@ TEST_F(VCFileTest, NoFileActuallyOpened)
         }
         EXPECT_FALSE(file.IsOpen()) << c.label;
         uint32_t value = 0;
-        EXPECT_EQ(file.Serialize(&value, 4), VCFILE_NOT_OPENED) << c.label;
+        EXPECT_EQ(file.Serialize(&value, 4), VCFileNotOpened) << c.label;
         EXPECT_EQ(file.GetErrorText(), "no file actually opened") << c.label;
         EXPECT_EQ(file.Transfer(&value, 4, 0), 0u) << c.label;
-        EXPECT_EQ(file.GetLastError(), VCFILE_NOT_OPENED) << c.label;
-        EXPECT_EQ(file.Seek(0, 0), VCFILE_NOT_OPENED) << c.label;
+        EXPECT_EQ(file.GetLastError(), VCFileNotOpened) << c.label;
+        EXPECT_EQ(file.Seek(0, 0), VCFileNotOpened) << c.label;
         EXPECT_EQ(file.Tell(), 0u) << c.label;
         EXPECT_EQ(file.Close(), -1) << c.label;
     }
@@ -218,7 +218,7 @@ TEST_F(VCFileTest, SerializeRoundTripsFields)
     Record written;
     {
         VCFile out;
-        ASSERT_EQ(out.Open("rec.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("rec.bin", VCFile::ModeWrite), 0);
         EXPECT_FALSE(out.IsReading());
         EXPECT_EQ(transfer(out, written), 0);
         EXPECT_EQ(out.Tell(), 15u);
@@ -230,7 +230,7 @@ TEST_F(VCFileTest, SerializeRoundTripsFields)
 
     AddSearchPath("");
     VCFile in;
-    ASSERT_EQ(in.Open("rec.bin", VCFile::MODE_READ), 0);
+    ASSERT_EQ(in.Open("rec.bin", VCFile::ModeRead), 0);
     EXPECT_TRUE(in.IsReading());
     EXPECT_EQ(in.GetSize(), 15u);
     Record read{0, 0, 0, 0.0f, 0};
@@ -250,14 +250,14 @@ TEST_F(VCFileTest, WriteAndAppendIgnoreSearchPaths)
     std::filesystem::create_directories("sub");
     const uint8_t one[2] = {1, 2};
     const uint8_t two[1] = {3};
-    for (uint32_t mode : {VCFile::MODE_WRITE, VCFile::MODE_WRITE_ALT}) {
+    for (uint32_t mode : {VCFile::ModeWrite, VCFile::ModeWriteAlt}) {
         VCFile out;
         ASSERT_EQ(out.Open("out.bin", mode), 0);
         EXPECT_EQ(out.Serialize(const_cast<uint8_t*>(one), 2), 0);
     }
     {
         VCFile app;
-        ASSERT_EQ(app.Open("out.bin", VCFile::MODE_APPEND), 0);
+        ASSERT_EQ(app.Open("out.bin", VCFile::ModeAppend), 0);
         EXPECT_EQ(app.Serialize(const_cast<uint8_t*>(two), 1), 0);
     }
     EXPECT_EQ(ReadBytes("out.bin"), (Bytes{1, 2, 3}));
@@ -282,16 +282,16 @@ TEST_F(VCFileTest, ShortReadsFailAndOnlyEntriesKeepTheirPosition)
         int32_t nextRead; // of the last two bytes
     };
     const Case cases[] = {
-        {"six.bin", 6, VCFILE_READ_ERROR},
+        {"six.bin", 6, VCFileReadError},
         {"six", 4, 0},
     };
     for (const Case& c : cases) {
         VCFile file;
-        ASSERT_EQ(file.Open(c.name, VCFile::MODE_READ), 0) << c.name;
+        ASSERT_EQ(file.Open(c.name, VCFile::ModeRead), 0) << c.name;
         uint32_t value = 0;
         ASSERT_EQ(file.Serialize(&value, 4), 0) << c.name;
         EXPECT_EQ(file.Tell(), 4u) << c.name;
-        EXPECT_EQ(file.Serialize(&value, 4), VCFILE_READ_ERROR) << c.name;
+        EXPECT_EQ(file.Serialize(&value, 4), VCFileReadError) << c.name;
         EXPECT_EQ(file.GetErrorText(), "read error") << c.name;
         EXPECT_EQ(file.Tell(), c.tellAfterShortRead) << c.name;
         uint16_t tail = 0;
@@ -334,15 +334,15 @@ TEST_F(VCFileTest, SeekAndTellInsideEntries)
         {5, 2, 1, 0, 7},
         {5, -5, 1, 0, 0},
         {0, -3, 2, 0, 7},
-        {3, -1, 0, VCFILE_SEEK_ERROR, 3}, // before the entry
-        {3, 11, 0, VCFILE_SEEK_ERROR, 3}, // past its end
-        {8, 3, 1, VCFILE_SEEK_ERROR, 8},
-        {0, 1, 2, VCFILE_SEEK_ERROR, 0},
-        {2, 0, 7, VCFILE_SEEK_ERROR, 2}, // no such origin
+        {3, -1, 0, VCFileSeekError, 3}, // before the entry
+        {3, 11, 0, VCFileSeekError, 3}, // past its end
+        {8, 3, 1, VCFileSeekError, 8},
+        {0, 1, 2, VCFileSeekError, 0},
+        {2, 0, 7, VCFileSeekError, 2}, // no such origin
     };
     for (const Case& c : cases) {
         VCFile file;
-        ASSERT_EQ(file.Open("ten", VCFile::MODE_READ), 0);
+        ASSERT_EQ(file.Open("ten", VCFile::ModeRead), 0);
         EXPECT_TRUE(file.IsArchiveEntry());
         ASSERT_EQ(file.Seek(c.start, 0), 0);
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.result)
@@ -353,7 +353,7 @@ TEST_F(VCFileTest, SeekAndTellInsideEntries)
             EXPECT_EQ(file.Serialize(&byte, 1), 0);
             EXPECT_EQ(byte, c.position);
         } else {
-            EXPECT_EQ(file.Serialize(&byte, 1), VCFILE_READ_ERROR);
+            EXPECT_EQ(file.Serialize(&byte, 1), VCFileReadError);
         }
     }
 }
@@ -363,12 +363,12 @@ TEST_F(VCFileTest, LooseFileSeek)
     Put("l.bin", Bytes{0, 1, 2, 3, 4, 5, 6, 7});
     AddSearchPath("");
     VCFile file;
-    ASSERT_EQ(file.Open("l.bin", VCFile::MODE_READ), 0);
+    ASSERT_EQ(file.Open("l.bin", VCFile::ModeRead), 0);
     EXPECT_EQ(file.Seek(0, 2), 0);
     EXPECT_EQ(file.Tell(), 8u);
     EXPECT_EQ(file.Seek(-3, 1), 0);
     EXPECT_EQ(file.Tell(), 5u);
-    EXPECT_EQ(file.Seek(-1, 0), VCFILE_SEEK_ERROR);
+    EXPECT_EQ(file.Seek(-1, 0), VCFileSeekError);
     EXPECT_EQ(file.GetErrorText(), "seek error");
     EXPECT_EQ(file.Tell(), 5u);
 }
@@ -388,8 +388,8 @@ TEST_F(VCFileTest, InterleavedEntryReads)
     ASSERT_EQ(MountArchive("i.pak"), 0);
 
     VCFile a, b;
-    ASSERT_EQ(a.Open("first", VCFile::MODE_READ), 0);
-    ASSERT_EQ(b.Open("second", VCFile::MODE_READ), 0);
+    ASSERT_EQ(a.Open("first", VCFile::ModeRead), 0);
+    ASSERT_EQ(b.Open("second", VCFile::ModeRead), 0);
     for (int i = 0; i < 64; i += 4) {
         uint8_t fromA[4], fromB[4];
         ASSERT_EQ(a.Serialize(fromA, 4), 0);
@@ -402,7 +402,7 @@ TEST_F(VCFileTest, InterleavedEntryReads)
     // Closing one entry leaves the archive readable through the others.
     EXPECT_EQ(a.Close(), 0);
     VCFile c;
-    ASSERT_EQ(c.Open("first", VCFile::MODE_READ), 0);
+    ASSERT_EQ(c.Open("first", VCFile::ModeRead), 0);
     EXPECT_EQ(Content(c), std::string(first.begin(), first.end()));
 }
 
@@ -417,21 +417,21 @@ TEST_F(VCFileTest, OpenAgainClosesTheEarlierFile)
     AddSearchPath("");
 
     VCFile file;
-    ASSERT_EQ(file.Open("first.bin", VCFile::MODE_WRITE), 0);
+    ASSERT_EQ(file.Open("first.bin", VCFile::ModeWrite), 0);
     uint8_t bytes[3] = {7, 8, 9};
     ASSERT_EQ(file.Serialize(bytes, 3), 0);
-    ASSERT_EQ(file.Open("entry", VCFile::MODE_READ), 0);
+    ASSERT_EQ(file.Open("entry", VCFile::ModeRead), 0);
     EXPECT_EQ(ReadBytes("first.bin"), (Bytes{7, 8, 9}));
     EXPECT_TRUE(file.IsArchiveEntry());
     EXPECT_EQ(Content(file), "packed");
 
-    ASSERT_EQ(file.Open("loose.txt", VCFile::MODE_READ), 0);
+    ASSERT_EQ(file.Open("loose.txt", VCFile::ModeRead), 0);
     EXPECT_FALSE(file.IsArchiveEntry());
     EXPECT_EQ(Content(file), "loose");
 
-    EXPECT_EQ(file.Open("missing", VCFile::MODE_READ), -1);
+    EXPECT_EQ(file.Open("missing", VCFile::ModeRead), -1);
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(file.Serialize(bytes, 1), VCFILE_NOT_OPENED);
+    EXPECT_EQ(file.Serialize(bytes, 1), VCFileNotOpened);
 }
 
 // A reader still on an entry when the archives close keeps reading its own bytes.
@@ -443,14 +443,14 @@ TEST_F(VCFileTest, EntryOutlivesCloseAllArchives)
     ASSERT_EQ(MountArchive("k.pak"), 0);
 
     VCFile file;
-    ASSERT_EQ(file.Open("keep", VCFile::MODE_READ), 0);
+    ASSERT_EQ(file.Open("keep", VCFile::ModeRead), 0);
     char part[4];
     ASSERT_EQ(file.Serialize(part, 4), 0);
     EXPECT_EQ(CloseAllArchives(), 0);
     ASSERT_EQ(file.Serialize(part, 4), 0);
     EXPECT_EQ(std::string(part, 4), "efgh");
-    EXPECT_EQ(file.Serialize(part, 1), VCFILE_READ_ERROR);
+    EXPECT_EQ(file.Serialize(part, 1), VCFileReadError);
 
     VCFile late;
-    EXPECT_EQ(late.Open("keep", VCFile::MODE_READ), -1);
+    EXPECT_EQ(late.Open("keep", VCFile::ModeRead), -1);
 }

@@ -150,7 +150,7 @@ TEST_F(FontFileTest, WritesTheCurrentVersionAndRoundTrips)
     ASSERT_TRUE(old.Load(Put(FontFile(0x100, kSampleGlyphs).data)));
     {
         VCFile out;
-        ASSERT_EQ(out.Open("font_written.fnt", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("font_written.fnt", VCFile::ModeWrite), 0);
         ASSERT_TRUE(old.WriteTo(out));
     }
     const std::vector<uint8_t> first = Slurp("font_written.fnt");
@@ -166,7 +166,7 @@ TEST_F(FontFileTest, WritesTheCurrentVersionAndRoundTrips)
     ExpectSampleGlyphs(again);
     {
         VCFile out;
-        ASSERT_EQ(out.Open("font_rewritten.fnt", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("font_rewritten.fnt", VCFile::ModeWrite), 0);
         ASSERT_TRUE(again.WriteTo(out));
     }
     EXPECT_EQ(Slurp("font_rewritten.fnt"), first);
@@ -182,7 +182,7 @@ TEST_F(FontFileTest, DuplicateCodesReadBackAfterWriting)
     EXPECT_EQ(font.FindGlyph(u'A')->x, 9u);
     {
         VCFile out;
-        ASSERT_EQ(out.Open("font_dup.fnt", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("font_dup.fnt", VCFile::ModeWrite), 0);
         ASSERT_TRUE(font.WriteTo(out));
     }
     VCFont back;

@@ -66,7 +66,7 @@ TEST_F(GeometrySerialize, WritesTheFieldsInOrderAndReadsThemBack)
     MWVector3D vector(0.1f, -7.0f, 65536.5f);
     {
         VCFile out;
-        ASSERT_EQ(out.Open("geo.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open("geo.bin", VCFile::ModeWrite), 0);
         EXPECT_TRUE(point.Serialize(out));
         EXPECT_TRUE(box.Serialize(out));
         EXPECT_TRUE(vector.Serialize(out));
@@ -79,7 +79,7 @@ TEST_F(GeometrySerialize, WritesTheFieldsInOrderAndReadsThemBack)
     VCGeoBoundingBox2D readBox; // empty: loading keeps the flag it had
     MWVector3D readVector;
     VCFile in;
-    ASSERT_EQ(in.Open("geo.bin", VCFile::MODE_READ), 0);
+    ASSERT_EQ(in.Open("geo.bin", VCFile::ModeRead), 0);
     EXPECT_TRUE(readPoint.Serialize(in));
     EXPECT_TRUE(readBox.Serialize(in));
     EXPECT_TRUE(readVector.Serialize(in));
@@ -95,7 +95,7 @@ TEST_F(GeometrySerialize, WritesTheFieldsInOrderAndReadsThemBack)
     // Writing the loaded values again gives the same bytes.
     {
         VCFile again;
-        ASSERT_EQ(again.Open("again.bin", VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(again.Open("again.bin", VCFile::ModeWrite), 0);
         EXPECT_TRUE(readPoint.Serialize(again));
         EXPECT_TRUE(readBox.Serialize(again));
         EXPECT_TRUE(readVector.Serialize(again));
@@ -113,7 +113,7 @@ TEST_F(GeometrySerialize, FailsOnAFileNeverOpened)
     EXPECT_FALSE(box.Serialize(never));
     // The transfer's real result, not an unconditional success.
     EXPECT_FALSE(vector.Serialize(never));
-    EXPECT_EQ(never.GetLastError(), VCFILE_NOT_OPENED);
+    EXPECT_EQ(never.GetLastError(), VCFileNotOpened);
     EXPECT_EQ(never.GetErrorText(), "no file actually opened");
     // Nothing was changed.
     EXPECT_EQ(point, VCGeoPoint2D(1.0f, 2.0f));
@@ -121,7 +121,7 @@ TEST_F(GeometrySerialize, FailsOnAFileNeverOpened)
     EXPECT_EQ(vector.z, 3.0f);
 
     VCFile missing;
-    EXPECT_NE(missing.Open("absent.bin", VCFile::MODE_READ), 0);
+    EXPECT_NE(missing.Open("absent.bin", VCFile::ModeRead), 0);
     EXPECT_FALSE(point.Serialize(missing));
     EXPECT_FALSE(vector.Serialize(missing));
 }
@@ -138,9 +138,9 @@ TEST_F(GeometrySerialize, TruncatedFilesFailAtTheMissingField)
 
         VCGeoBoundingBox2D box(-1.0f, -1.0f, -1.0f, -1.0f);
         VCFile boxFile;
-        ASSERT_EQ(boxFile.Open("cut.bin", VCFile::MODE_READ), 0);
+        ASSERT_EQ(boxFile.Open("cut.bin", VCFile::ModeRead), 0);
         EXPECT_FALSE(box.Serialize(boxFile)) << length;
-        EXPECT_EQ(boxFile.GetLastError(), VCFILE_READ_ERROR) << length;
+        EXPECT_EQ(boxFile.GetLastError(), VCFileReadError) << length;
         // The fields before the cut were read; the first failing one stopped the routine.
         const float read[4] = {box.min.x, box.min.y, box.max.x, box.max.y};
         for (size_t i = 0; i < 4; ++i)
@@ -149,13 +149,13 @@ TEST_F(GeometrySerialize, TruncatedFilesFailAtTheMissingField)
         boxFile.Close();
 
         VCFile pointFile;
-        ASSERT_EQ(pointFile.Open("cut.bin", VCFile::MODE_READ), 0);
+        ASSERT_EQ(pointFile.Open("cut.bin", VCFile::ModeRead), 0);
         VCGeoPoint2D point;
         EXPECT_EQ(point.Serialize(pointFile), length >= 8) << length;
         pointFile.Close();
 
         VCFile vectorFile;
-        ASSERT_EQ(vectorFile.Open("cut.bin", VCFile::MODE_READ), 0);
+        ASSERT_EQ(vectorFile.Open("cut.bin", VCFile::ModeRead), 0);
         MWVector3D vector;
         EXPECT_EQ(vector.Serialize(vectorFile), length >= 12) << length;
         vectorFile.Close();

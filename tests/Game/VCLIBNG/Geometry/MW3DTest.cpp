@@ -97,14 +97,14 @@ TEST(MWTriangle3D, PlaneAndHeights)
     EXPECT_NEAR(slope.HeightAt(0, 5), 10.0f, 1e-5f);
     EXPECT_NEAR(slope.n.x * slope.n.x + slope.n.y * slope.n.y + slope.n.z * slope.n.z, 1.0f, 1e-6f);
     // Every vertex satisfies the plane equation.
-    for (const MWVector3D& v : {slope.A, slope.B, slope.C})
+    for (const MWVector3D& v : {slope.vertexA, slope.vertexB, slope.vertexC})
         EXPECT_NEAR(slope.n.Dot(v) + slope.d, 0.0f, 1e-5f);
     const float aBefore = slope.a;
     slope.TranslateXY(10, 0);
     EXPECT_NEAR(slope.HeightAt(15, 0), 15.0f, 1e-5f);
     EXPECT_EQ(slope.a, aBefore);
-    ExpectVector(slope.A, 10, 0, 10);
-    ExpectVector(slope.C, 10, 10, 10);
+    ExpectVector(slope.vertexA, 10, 0, 10);
+    ExpectVector(slope.vertexC, 10, 10, 10);
 
     // Clockwise seen from above: the normal points down, the heights are the same.
     const MWTriangle3D clockwise = Triangle({0, 0, 10}, {0, 10, 10}, {10, 0, 20});

@@ -23,7 +23,7 @@ protected:
     std::vector<uint16_t> ReadSurface(VCSurfaceId id)
     {
         VCViewport view;
-        EXPECT_TRUE(m_manager->LockViewport(id, view, VCLockRead));
+        EXPECT_TRUE(m_manager->LockViewport(id, view, kVCLockRead));
         std::vector<uint16_t> out;
         for (uint32_t y = 0; y < view.height; ++y)
             for (uint32_t x = 0; x < view.width; ++x)
@@ -129,7 +129,7 @@ TEST_F(PictureSurfaceFiles, ScreenshotAndThumbnailOfTheBackBuffer)
     // The back buffer: a left half of one colour, a right half of another, one stray pixel.
     {
         VCViewport view;
-        ASSERT_TRUE(m_manager->LockViewport(1, view, VCLockWrite));
+        ASSERT_TRUE(m_manager->LockViewport(1, view, kVCLockWrite));
         for (uint32_t y = 0; y < view.height; ++y)
             for (uint32_t x = 0; x < view.width; ++x)
                 view.pixels[y * (view.pitch / 2) + x] = x < 32 ? 0x001F : 0xF800;

@@ -180,7 +180,7 @@ TEST_F(VCPictureJpegFile, ImagesBackToBackInAFileAndInAnArchiveEntry)
                                {20, 45, large.size() + first.size() + second.size()}};
     for (const char* name : {"joined.bin", "levels\\joined.bin"}) {
         VCFile file;
-        ASSERT_EQ(file.Open(name, VCFile::MODE_READ), 0) << name;
+        ASSERT_EQ(file.Open(name, VCFile::ModeRead), 0) << name;
         for (const Expect& e : expected) {
             VCPictureJpeg picture;
             ASSERT_TRUE(picture.ReadFrom(file)) << name << " " << e.width;

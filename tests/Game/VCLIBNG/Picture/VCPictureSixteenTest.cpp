@@ -152,7 +152,7 @@ TEST_F(VCPictureSixteenFile, RecordsFollowOneAnotherInOneFileAndInAnArchive)
 
     for (const char* name : {"joined.pic", "joined.pic.entry"}) {
         VCFile file;
-        ASSERT_EQ(file.Open(name, VCFile::MODE_READ), 0) << name;
+        ASSERT_EQ(file.Open(name, VCFile::ModeRead), 0) << name;
         for (uint32_t compression : {0u, 1u, 2u}) {
             VCPictureSixteen picture;
             ASSERT_TRUE(picture.ReadFrom(file)) << name << " record " << compression;

@@ -43,7 +43,7 @@ protected:
         VCSurfaceId surface = 0;
         EXPECT_TRUE(resources->GetSurface(id, index, surface)) << id << "/" << index;
         VCViewport view;
-        if (surface == 0 || !draw->LockViewport(surface, view, VCLockRead)) return {};
+        if (surface == 0 || !draw->LockViewport(surface, view, kVCLockRead)) return {};
         std::vector<uint16_t> out;
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) out.push_back(view.GetPixel(x, y));

@@ -128,7 +128,7 @@ TEST_F(ResourceManagerTest, StateRecordsKeepASlotPerState)
 
     // The pixels reach the surface.
     VCViewport view;
-    ASSERT_TRUE(draw->LockViewport(Surface(12, 6), view, VCLockRead));
+    ASSERT_TRUE(draw->LockViewport(Surface(12, 6), view, kVCLockRead));
     EXPECT_EQ(view.GetPixel(0, 0), 0x106);
     draw->ReleaseViewport(view);
 }

@@ -84,7 +84,7 @@ protected:
     std::vector<uint16_t> Pixels()
     {
         VCViewport view;
-        EXPECT_TRUE(draw->LockViewport(target, view, VCLockRead));
+        EXPECT_TRUE(draw->LockViewport(target, view, kVCLockRead));
         std::vector<uint16_t> out(view.pixels, view.pixels + view.width * view.height);
         draw->ReleaseViewport(view);
         return out;

@@ -321,7 +321,7 @@ TEST_F(EngineEventTest, ElementReferencesRoundTrip)
     const std::string path = std::string(kLevelsFolder) + "/refs.bin";
     {
         VCFile out;
-        ASSERT_EQ(out.Open(path, VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open(path, VCFile::ModeWrite), 0);
         for (MWElement* element :
              {static_cast<MWElement*>(listed), static_cast<MWElement*>(carried),
               static_cast<MWElement*>(nullptr)})
@@ -330,7 +330,7 @@ TEST_F(EngineEventTest, ElementReferencesRoundTrip)
         out.Serialize(const_cast<uint32_t*>(&unknown), 4);
     }
     VCFile in;
-    ASSERT_EQ(in.Open(path, VCFile::MODE_READ), 0);
+    ASSERT_EQ(in.Open(path, VCFile::ModeRead), 0);
     std::vector<MWElement*> read(5, listed);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(SerializeElementRef(in, read[i]));
     EXPECT_EQ(read, (std::vector<MWElement*>{listed, carried, nullptr, nullptr, listed}));

@@ -65,7 +65,7 @@ TEST_F(EngineHunkTest, MiscSettings)
         EXPECT_EQ(ReadPayload(MiscPayload(c.fields), &MWEngine::LoadMiscHunk), c.consumed);
         EXPECT_EQ(lastPosition, c.consumed);
         EXPECT_EQ(engine->tint, c.tint);
-        EXPECT_FLOAT_EQ(MWArtificialIntelligence::hearingCoefficient, c.hearing);
+        EXPECT_FLOAT_EQ(MWArtificialIntelligence::gHearingCoefficient, c.hearing);
         EXPECT_EQ(Reported("Hearing coeff imported as 0, forced to 0.75"), c.hearing == 0.75f);
         EXPECT_EQ(engine->ambientSwitch, c.fields.ambient);
         EXPECT_EQ(engine->maskFlag, c.fields.mask);
@@ -77,7 +77,7 @@ TEST_F(EngineHunkTest, MiscSettings)
     EXPECT_FLOAT_EQ(engine->levelVector.x, -2.5f);
     EXPECT_FLOAT_EQ(engine->levelVector.y, 1.3f);
     EXPECT_EQ(engine->spareProjectile->levelVector, engine->levelVector);
-    EXPECT_EQ(MWArtificialIntelligence::alertTimeBase, 300);
+    EXPECT_EQ(MWArtificialIntelligence::gAlertTimeBase, 300);
     EXPECT_EQ(LastViewConeColours(),
               (std::array<uint32_t, 4>{0x102030, 0x405060, 0x708090, 0xFFA0FF}));
     EXPECT_EQ(LastAlertColours(), (std::array<uint32_t, 3>{0xAFFFAF, 0xA0F8FF, 0x618EFF}));
@@ -170,7 +170,7 @@ TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
     EXPECT_EQ(world.elementList[0], world.mobileList[0]);
     EXPECT_EQ(world.elementList[2], world.mobileList[1]);
     EXPECT_EQ(world.mainMobile, world.mobileList[1]);
-    EXPECT_EQ(MWSprite::movingMobileCount, 2u);
+    EXPECT_EQ(MWSprite::gMovingMobileCount, 2u);
     EXPECT_EQ(world.elementList[4], world.parson);
     EXPECT_EQ(world.elementList[5], world.brannock);
     EXPECT_EQ(Posse(), (std::vector<MWElementActorPC*>{world.brannock, world.parson}));

@@ -51,12 +51,12 @@ TEST_F(EngineLoadTest, LevelOfUnknownHunksLoadsWithoutProgress)
     WriteLevel("unknown", level);
     MWEngine& world = MakeEngine();
     EXPECT_TRUE(world.LoadLevel("unknown"));
-    EXPECT_EQ(MWLoadingScreen::total, 3);
+    EXPECT_EQ(MWLoadingScreen::gTotal, 3);
     // Only the post-load redraw: skipped hunks add nothing.
-    EXPECT_EQ(MWLoadingScreen::refreshCount, 1u);
+    EXPECT_EQ(MWLoadingScreen::gRefreshCount, 1u);
     EXPECT_TRUE(Reported("Skipping unknow hunk XXXX\n"));
     EXPECT_TRUE(Reported("Skipping unknow hunk ab  \n"));
-    EXPECT_FALSE(MWLoadingScreen::open);
+    EXPECT_FALSE(MWLoadingScreen::gOpen);
     EXPECT_EQ(world.levelName, "unknown");
     EXPECT_EQ(ScriptStringTable::LoadedFiles(), std::vector<std::string>{"levels\\unknown.stf"});
 }
@@ -73,8 +73,8 @@ TEST_F(EngineLoadTest, ProgressTotalWeighsElementsAndSoundBanks)
     WriteLevel("weights", level);
     MWEngine& world = MakeEngine();
     EXPECT_TRUE(world.LoadLevel("weights"));
-    EXPECT_EQ(MWLoadingScreen::total, 28);
-    EXPECT_FLOAT_EQ(MWLoadingScreen::progress, 28.0f);
+    EXPECT_EQ(MWLoadingScreen::gTotal, 28);
+    EXPECT_FLOAT_EQ(MWLoadingScreen::gProgress, 28.0f);
 }
 
 TEST_F(EngineLoadTest, LengthMismatchStopsTheLoadBeforeLaterReaders)
@@ -114,7 +114,7 @@ TEST_F(EngineLoadTest, LengthMismatchStopsTheLoadBeforeLaterReaders)
         for (MWElement* element : world.elementList)
             EXPECT_EQ(dynamic_cast<RecordObject*>(element), nullptr) << c.name;
         // A failed load leaves the loading screen open.
-        EXPECT_TRUE(MWLoadingScreen::open) << c.name;
+        EXPECT_TRUE(MWLoadingScreen::gOpen) << c.name;
     }
 }
 
@@ -193,8 +193,8 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
         std::vector<std::string> seen;
         OnScriptEvent() = [&](const std::string& event) {
             // Steps 1 to 13 are done when the script starts.
-            EXPECT_FALSE(MWLoadingScreen::open) << event;
-            EXPECT_FLOAT_EQ(MWLoadingScreen::progress, MWLoadingScreen::total) << event;
+            EXPECT_FALSE(MWLoadingScreen::gOpen) << event;
+            EXPECT_FLOAT_EQ(MWLoadingScreen::gProgress, MWLoadingScreen::gTotal) << event;
             EXPECT_EQ(world.loadedElementCount, 3u) << event;
             EXPECT_EQ(ScriptStringTable::LoadedFiles().size(), 1u) << event;
             EXPECT_EQ(minimap.companion, world.fenwu->companion) << event;
@@ -275,7 +275,7 @@ TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
     EXPECT_EQ(moving->rider->sprite->displayLayerComputations, 0u);
     EXPECT_EQ(world.loadedElementCount, 4u);
     EXPECT_EQ(world.focusElement, nullptr);
-    EXPECT_EQ(MWSprite::movingMobileCount, 1u);
+    EXPECT_EQ(MWSprite::gMovingMobileCount, 1u);
 }
 
 TEST_F(EngineLoadTest, HostileElementHunks)

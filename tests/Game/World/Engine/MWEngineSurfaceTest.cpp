@@ -45,7 +45,7 @@ protected:
     uint16_t PixelAt(VCSurfaceId id, uint32_t x, uint32_t y)
     {
         VCViewport view;
-        EXPECT_TRUE(manager->LockViewport(id, view, VCLockRead));
+        EXPECT_TRUE(manager->LockViewport(id, view, kVCLockRead));
         const uint16_t pixel = view.pixels[y * (view.pitch / 2) + x];
         manager->ReleaseViewport(view);
         return pixel;

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        MWSaveGame::dateSource = FixedDate;
+        MWSaveGame::gDateSource = FixedDate;
         suffix = std::to_string(::getpid());
         // Brannock, Parson, a projectile and an object that play copies.
         HunkFile level;
@@ -80,7 +80,7 @@ protected:
     void TearDown() override
     {
         for (const std::string& name : written) std::filesystem::remove_all(name);
-        MWSaveGame::dateSource = LocalDateTime;
+        MWSaveGame::gDateSource = LocalDateTime;
         EngineFixture::TearDown();
     }
 
@@ -395,14 +395,14 @@ TEST_F(SaveGameTest, RailroadRidersByIdUnknownOnesSkipped)
     const std::string name = SaveName("rail");
     {
         VCFile out;
-        ASSERT_EQ(out.Open(name, VCFile::MODE_WRITE), 0);
+        ASSERT_EQ(out.Open(name, VCFile::ModeWrite), 0);
         ASSERT_TRUE(railroad.Serialize(out));
     }
     delete stranger;
     railroad.elements.RemoveAll();
     railroad.AddElement(world.parson);
     VCFile in;
-    ASSERT_EQ(in.Open(name, VCFile::MODE_READ), 0);
+    ASSERT_EQ(in.Open(name, VCFile::ModeRead), 0);
     ASSERT_TRUE(railroad.Serialize(in));
     ASSERT_EQ(railroad.elements.GetCount(), 2u);
     EXPECT_EQ(*railroad.elements.GetAt(0), world.brannock);

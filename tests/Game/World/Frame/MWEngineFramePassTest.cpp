@@ -43,7 +43,7 @@ protected:
     std::vector<VCGeoBoundingBox2D> StepBoxes(VCSurfaceId a) const
     {
         std::vector<VCGeoBoundingBox2D> out;
-        for (const MWEngine::FrameBlit& blit : BlitsFrom(a, VCScreenSurfaceId))
+        for (const MWEngine::FrameBlit& blit : BlitsFrom(a, kVCScreenSurfaceId))
             if (blit.sourceBox.IsValid()) out.push_back(blit.sourceBox);
         return out;
     }
@@ -75,7 +75,7 @@ TEST_F(FramePassTest, StillCameraBlitsTheCachedBackgroundOnceAScrollRedrawsIt)
         engine->DrawFrame(input);
         ASSERT_EQ(blits.size(), 1u) << frame;
         EXPECT_EQ(blits[0].source, engine->viewSurface);
-        EXPECT_EQ(blits[0].destination, VCScreenSurfaceId);
+        EXPECT_EQ(blits[0].destination, kVCScreenSurfaceId);
         EXPECT_FALSE(blits[0].sourceBox.IsValid()) << "the whole view surface";
         EXPECT_TRUE(blits[0].done);
         EXPECT_EQ(engine->backgroundValid, 1);
@@ -314,13 +314,13 @@ TEST_F(FramePassTest, MarkedBoxShowsOnlyWhenSetAndIsClippedToTheView)
         return false;
     };
     engine->DrawFrame(input);
-    EXPECT_FALSE(coloured(Read(VCScreenSurfaceId), 150, 50));
+    EXPECT_FALSE(coloured(Read(kVCScreenSurfaceId), 150, 50));
 
     // Corners given in any order; the right and bottom edges lie outside the view.
     engine->SetMarkedBox(VCGeoPoint2D(400.0f, 300.0f), VCGeoPoint2D(100.0f, 50.0f), kColour);
     ExpectBox(engine->markedBox, 100, 50, 400, 300, "marked box");
     engine->DrawFrame(input);
-    std::vector<uint16_t> screen = Read(VCScreenSurfaceId);
+    std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
     EXPECT_TRUE(coloured(screen, 150, 50)) << "top edge";
     EXPECT_TRUE(coloured(screen, 318, 50)) << "top edge up to the view's side";
     EXPECT_TRUE(coloured(screen, 100, 150)) << "left edge";
@@ -330,7 +330,7 @@ TEST_F(FramePassTest, MarkedBoxShowsOnlyWhenSetAndIsClippedToTheView)
     // is gone.
     engine->markedBoxShown = 0;
     engine->DrawFrame(input);
-    screen = Read(VCScreenSurfaceId);
+    screen = Read(kVCScreenSurfaceId);
     EXPECT_FALSE(coloured(screen, 150, 50));
     EXPECT_FALSE(coloured(screen, 100, 150));
 }
@@ -346,7 +346,7 @@ TEST_F(FramePassTest, WholeLevelIsRenderedInViewSizedTilesAndTheCameraIsRestored
 
     std::vector<VCGeoPoint2D> tiles;
     for (const MWEngine::FrameBlit& blit : blits)
-        if (blit.source == VCScreenSurfaceId) tiles.push_back(blit.destinationBox.min);
+        if (blit.source == kVCScreenSurfaceId) tiles.push_back(blit.destinationBox.min);
     const std::vector<VCGeoPoint2D> expected = {
         {0.0f, 0.0f}, {200.0f, 0.0f}, {0.0f, 140.0f}, {200.0f, 140.0f}};
     EXPECT_EQ(tiles, expected);
@@ -416,7 +416,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     EXPECT_EQ(e.titBits.drawUpToCount, 5u + 1u)
         << "before each element of the main pass, once after";
     EXPECT_EQ(shapes.setUps, 1u);
-    EXPECT_EQ(shapes.target, VCScreenSurfaceId);
+    EXPECT_EQ(shapes.target, kVCScreenSurfaceId);
     ExpectBox(shapes.clip, 100, 60, 100 + 319, 60 + 201, "clip box");
     EXPECT_EQ(sound.listener, VCGeoPoint2D(260.0f, 160.0f));
     EXPECT_EQ(sound.listenerZoom, 1.0f);
@@ -624,12 +624,12 @@ TEST_F(FrameHoverTest, ASelectedCharacterInABuildingLightsItsDoorsInsteadOfAMark
 
 TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarSide)
 {
-    constexpr uint32_t KindBuilding = MWConnection::KindBuilding;
-    constexpr uint32_t KindBuildingNoCivilians = MWConnection::KindBuildingNoCivilians;
+    constexpr uint32_t KindBuilding = MWConnection::kKindBuilding;
+    constexpr uint32_t KindBuildingNoCivilians = MWConnection::kKindBuildingNoCivilians;
     MWConnection& intoB = HoverDoor(KindBuilding, outside, inside);
     MWConnection& intoA = HoverDoor(KindBuildingNoCivilians, inside, outside);
     MWConnection& between = HoverDoor(KindBuilding, otherBuilding, inside);
-    MWConnection& gate = HoverDoor(MWConnection::KindGate, outside, inside);
+    MWConnection& gate = HoverDoor(MWConnection::kKindGate, outside, inside);
     MWConnection& open = HoverDoor(KindBuilding, outside, outside);
     MWPatch* patch = &hoverPatch;
     engine->grid.GetPatchTable().push_back(patch);

@@ -147,7 +147,7 @@ protected:
         engine->zoom = zoom;
         engine->backgroundValid = 0;
         engine->DrawFrame(input);
-        return Read(VCScreenSurfaceId);
+        return Read(kVCScreenSurfaceId);
     }
     // Whether a level point lies in any element's rectangle.
     static bool Covered(float x, float y)

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr uint8_t AToB = MWConnection::DirectionAToB;
-constexpr uint8_t BToA = MWConnection::DirectionBToA;
+constexpr uint8_t AToB = MWConnection::kDirectionAToB;
+constexpr uint8_t BToA = MWConnection::kDirectionBToA;
 
 struct PassCase {
     const char* name;
@@ -61,9 +61,9 @@ protected:
     {
         connection.kind = kind;
         connection.sideA = &area;
-        if (kind == MWConnection::KindBuilding || kind == MWConnection::KindBuildingNoCivilians)
+        if (kind == MWConnection::kKindBuilding || kind == MWConnection::kKindBuildingNoCivilians)
             connection.sideB = &building;
-        else if (kind == MWConnection::KindLiftGate4 || kind == MWConnection::KindLiftGate5)
+        else if (kind == MWConnection::kKindLiftGate4 || kind == MWConnection::kKindLiftGate5)
             connection.sideB = &lift;
         else
             connection.sideB = &otherArea;
@@ -120,7 +120,7 @@ TEST_F(ConnectionPass, WhoMayPassByKindLocksAndAuthorisation)
 TEST_F(ConnectionPass, AFullBuildingTakesNoMoreHumansButLetsThemOut)
 {
     MWConnection door;
-    Join(door, MWConnection::KindBuilding);
+    Join(door, MWConnection::kKindBuilding);
     std::vector<TestElement> inside(100);
     for (MWElement& actor : inside) building.actorsInside.AddTail(&actor);
     const MWElement* civilian = actors.Get(6);
@@ -136,17 +136,17 @@ TEST_F(ConnectionPass, AFullBuildingTakesNoMoreHumansButLetsThemOut)
 
 TEST_F(ConnectionPass, ABuildingDoorBesideAPlainAreaHasNoCapacityToTest)
 {
-    for (uint32_t kind : {MWConnection::KindBuilding, MWConnection::KindBuildingNoCivilians}) {
+    for (uint32_t kind : {MWConnection::kKindBuilding, MWConnection::kKindBuildingNoCivilians}) {
         MWConnection passage;
         passage.kind = kind;
         passage.sideA = &area;
         passage.sideB = &otherArea;
-        EXPECT_EQ(passage.CanPass(AToB, actors.Get(6)), kind == MWConnection::KindBuilding);
+        EXPECT_EQ(passage.CanPass(AToB, actors.Get(6)), kind == MWConnection::kKindBuilding);
         EXPECT_TRUE(passage.CanPass(AToB, actors.Get(7)));
     }
     // A lift gate whose side B is no lift carries nobody.
     MWConnection gate;
-    gate.kind = MWConnection::KindLiftGate4;
+    gate.kind = MWConnection::kKindLiftGate4;
     gate.sideB = &otherArea;
     EXPECT_FALSE(gate.CanPass(AToB, actors.Get(0)));
 }
@@ -154,7 +154,7 @@ TEST_F(ConnectionPass, ABuildingDoorBesideAPlainAreaHasNoCapacityToTest)
 TEST_F(ConnectionPass, SetAuthorisationLetsOnePlayerThroughOneWay)
 {
     MWConnection door;
-    Join(door, MWConnection::KindDefault);
+    Join(door, MWConnection::kKindDefault);
     door.lockedForPlayers = 1;
     door.SetAuthorisation(actors.Get(2), BToA); // Parson
     door.SetAuthorisation(actors.Get(6), BToA); // a civilian has no bit

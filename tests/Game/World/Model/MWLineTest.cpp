@@ -42,8 +42,8 @@ TEST(MWLine, ScriptedLineRecordReadsThirteenBytesAndFailsShortWhenCut)
         EXPECT_EQ(line.layer, 2);
         EXPECT_EQ(line.areaId, 17);
         EXPECT_EQ(line.hasScript, 1);
-        EXPECT_EQ(line.kindBits, MWLine::KindZoneEdge);
-        EXPECT_EQ(line.objectKind, MWObjectScript::ObjectLine);
+        EXPECT_EQ(line.kindBits, MWLine::kKindZoneEdge);
+        EXPECT_EQ(line.objectKind, MWObjectScript::kObjectLine);
         EXPECT_EQ(line.GetMinX(), -3.0f);
         EXPECT_EQ(line.GetMaxX(), 250.0f);
         EXPECT_EQ(line.GetMinY(), -70.0f);
@@ -102,9 +102,9 @@ TEST(MWRepulsiveLine, RangeIsInFrontUnlessBothSidedAndAlongTheSegment)
         {"at the outer radius", 0, {50, -30}, false, 30},
         {"behind", 0, {50, 20}, false, -20},
         {"past the end", 0, {101, -5}, false, 5},
-        {"other side picked", MWLine::KindSide, {50, 20}, true, 20},
-        {"both sides, behind", MWLine::KindBothSides, {50, 20}, true, -20},
-        {"both sides, too far behind", MWLine::KindBothSides, {50, 31}, false, -31},
+        {"other side picked", MWLine::kKindSide, {50, 20}, true, 20},
+        {"both sides, behind", MWLine::kKindBothSides, {50, 20}, true, -20},
+        {"both sides, too far behind", MWLine::kKindBothSides, {50, 31}, false, -31},
     };
     for (const auto& c : cases) {
         const MWRepulsiveLine line = Wall(c.extraKind);
@@ -113,7 +113,7 @@ TEST(MWRepulsiveLine, RangeIsInFrontUnlessBothSidedAndAlongTheSegment)
         EXPECT_FLOAT_EQ(distance, c.distance) << c.name;
     }
 
-    MWRepulsiveLine point(MWRepulsiveLine::kKind | MWLine::KindBothSides);
+    MWRepulsiveLine point(MWRepulsiveLine::kKind | MWLine::kKindBothSides);
     point.p0 = point.p1 = {5, 5};
     point.SetRadii(10, 20);
     point.ComputeNormals();
@@ -147,7 +147,7 @@ TEST(MWRepulsiveLine, AvoidPointLiesOnTheStepCircleAndIsPlainAtItsEdge)
     EXPECT_FALSE(wall.ComputeAvoidPoint(out, {1, 0}, {50, -32}, {50, -32}, 10, 32, 2));
     EXPECT_FALSE(wall.ComputeAvoidPoint(out, {1, 0}, {50, -25}, {50, -5}, 4, 5, 0));
     // Behind a two-sided line, mirrored.
-    const MWRepulsiveLine both = Wall(MWLine::KindBothSides);
+    const MWRepulsiveLine both = Wall(MWLine::kKindBothSides);
     ASSERT_TRUE(both.ComputeAvoidPoint(out, {1, 0}, {50, 15}, {50, 5}, 5, -5, 0));
     EXPECT_EQ(out, VCGeoPoint2D(0, -5));
 }

@@ -48,7 +48,7 @@ TEST(MWRepulsivePoint, RangeByCornerKind)
     for (const auto& c : cases) {
         MWRepulsivePoint point = Corner(c.e1, c.e2);
         EXPECT_EQ(point.reflex, c.e1.Cross(c.e2) < 0 ? 1 : 0) << c.name;
-        if (c.fullCircle) point.kind |= MWRepulsivePoint::KindFullCircle;
+        if (c.fullCircle) point.kind |= MWRepulsivePoint::kKindFullCircle;
         float distance = -1;
         EXPECT_EQ(point.IsInRange(point.Plus(c.offset), distance), c.inRange) << c.name;
         EXPECT_FLOAT_EQ(distance, c.offset.Length()) << c.name;
@@ -59,7 +59,7 @@ TEST(MWRepulsivePoint, RangeByCornerKind)
     float distance = 0;
     EXPECT_TRUE(body.IsInRange({-20, 20}, distance));
     body.SetSector({1, 0}, {0, 1});
-    EXPECT_EQ(body.kind, MWRepulsivePoint::kKind & ~MWRepulsivePoint::KindFullCircle);
+    EXPECT_EQ(body.kind, MWRepulsivePoint::kKind & ~MWRepulsivePoint::kKindFullCircle);
     EXPECT_FALSE(body.IsInRange({-20, 20}, distance));
 }
 

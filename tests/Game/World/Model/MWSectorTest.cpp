@@ -75,7 +75,7 @@ TEST(MWSector, EachKindConstructsWithItsOwnKindBits)
         uint32_t bits;
     } cases[] = {
         {"plain", [] { return std::make_unique<MWSector>(); }, 0},
-        {"blocking", [] { return std::make_unique<MWSector>(MWSector::KindBlocking); }, 0x42},
+        {"blocking", [] { return std::make_unique<MWSector>(MWSector::kKindBlocking); }, 0x42},
         {"motion area", [] { return std::make_unique<MWSectorMotionArea>(); }, 0x3},
         {"lift", [] { return std::make_unique<MWSectorLift>(); }, 0x203},
         {"building", [] { return std::make_unique<MWSectorBuilding>(); }, 0x2003},
@@ -96,7 +96,7 @@ TEST(MWSector, EachKindConstructsWithItsOwnKindBits)
         EXPECT_EQ(sector->active, 1) << c.name;
     }
     EXPECT_EQ(MWSectorBuilding().capacity, 100);
-    EXPECT_EQ(MWSectorScript().objectKind, MWObjectScript::ObjectSector);
+    EXPECT_EQ(MWSectorScript().objectKind, MWObjectScript::kObjectSector);
 }
 
 TEST(MWSector, LoadPolygonReadsCornersAndGrowsTheBox)
