@@ -337,7 +337,7 @@ void MWPathFinder::ClearGraph()
     links.clear();
     cornerTables.clear();
     areaTable.clear();
-    ClearOpen();
+    m_open.ClearOpen();
     searchArea = nullptr;
     searchMotionArea = nullptr;
     m_areaEdges.clear();

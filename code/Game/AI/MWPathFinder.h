@@ -14,6 +14,7 @@
 #include "AI/MWPathCornerTable.h"
 #include "AI/MWPathLink.h"
 #include "AI/MWPathNode.h"
+#include "AI/MWPathOpenList.h"
 #include "AI/MWPathRequest.h"
 #include "AI/MWPathSweepTable.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
@@ -33,7 +34,7 @@ class MWFastFindGrid;
 class MWLine;
 class MWSectorMotionArea;
 
-class MWPathFinder {
+class MWPathFinder final : private MWPathOpenList::Seeds {
 public:
     struct MotionAreaRecord;
     // What LoadGraph answers for a graph it refuses: never a payload length, so the level load
@@ -244,77 +245,20 @@ public:
     uint64_t expansions = 0;
 
 private:
-    // The open list: node indices of the searched area in list order, held in blocks of a few
-    // dozen so that an insertion passes whole blocks at once. Each block has a bound on the f of
-    // its live entries (f only drops while a node is listed), so a block whose bound is below
-    // the f inserted holds nothing the walk stops at. Entries of seeds not yet settled carry
-    // kSeedEntry and read the seed's state.
-    static constexpr uint32_t kSeedEntry = 0x80000000u;
-    static constexpr uint32_t kBlockCapacity = 16;
-    struct OpenBlock {
-        uint32_t begin;
-        uint32_t end;
-        // Entries that stand and are not pending seeds.
-        uint32_t standing;
-        // Ranks of the seed entries held: seed entries keep their seeding order, so the ranges
-        // of the blocks follow one another.
-        uint32_t firstRank;
-        uint32_t lastRank;
-        uint32_t items[kBlockCapacity];
-        // The f of each entry when it was listed: never below the f the list reads for it.
-        float keys[kBlockCapacity];
-    };
-    static constexpr uint32_t kNoRank = 0xFFFFFFFFu;
-    // Per node index: the place of its seed entry in the seeding order.
-    std::vector<uint32_t> m_seedRank;
-    // A seed settled as a true seed: its entry's block counts it among the standing.
-    void CountSettledSeed(uint32_t index);
-    // Standing entries and rank range of a block made anew from its entries.
-    void RecountBlock(OpenBlock& block);
-    struct OpenPlace {
-        size_t block;
-        uint32_t slot;
-    };
-    // Seed states, per node index.
-    static constexpr uint8_t kSeedSettled = 0;
-    static constexpr uint8_t kSeedPending = 1;
-    static constexpr uint8_t kSeedWithdrawn = 2;
-    std::vector<OpenBlock> m_openBlocks;
-    size_t m_openBlocksUsed = 0;
-    // Block numbers in list order; those before openFirst are used up. Their bounds beside
-    // them, read in turn by every insertion.
-    std::vector<uint32_t> m_openOrder;
-    std::vector<float> m_openBounds;
-    size_t m_openFirst = 0;
-    // Per node index of the searched area: its f as the list reads it, and its seed state.
-    std::vector<float> m_openF;
+    // Seed states, per node index, as the open list reads them.
+    static constexpr uint8_t kSeedSettled = MWPathOpenList::kSeedSettled;
+    static constexpr uint8_t kSeedPending = MWPathOpenList::kSeedPending;
+    static constexpr uint8_t kSeedWithdrawn = MWPathOpenList::kSeedWithdrawn;
+    std::vector<uint8_t> m_seedState;
     // Per node index of the searched area: its g, as the nodes hold it.
     std::vector<float> m_nodeG;
-    std::vector<uint8_t> m_seedState;
+    MWPathOpenList m_open{m_seedState, *this};
+    void SettlePendingSeed(uint32_t index) override { SettleSeed(searchArea->nodeTable[index]); }
     // Per node index: start corners of a settled seed not yet swept (its first clear corner
     // settled it).
     std::vector<uint8_t> m_startUnchecked;
     // Sweeps the seed's remaining start corners: its startCorners are then exact.
     void FinishStartCorners(MWPathNode* node);
-    void ClearOpen();
-    uint32_t NewBlock();
-    void AppendOpen(uint32_t item);
-    void InsertOpenAt(OpenPlace place, uint32_t item);
-    // An entry that is the withdrawn seed entry of its node: as if not in the list.
-    bool IsWithdrawn(uint32_t item) const
-    {
-        return (item & kSeedEntry) != 0 && m_seedState[item & ~kSeedEntry] == kSeedWithdrawn;
-    }
-    bool IsPending(uint32_t item) const
-    {
-        return (item & kSeedEntry) != 0 && m_seedState[item & ~kSeedEntry] == kSeedPending;
-    }
-    // The first entry that stands (settling seeds on the way); false when none.
-    bool FirstStanding(OpenPlace& place);
-    // True when the walk of an insertion ending at the pending seed entry in place (block,
-    // slot) might end elsewhere once the seed is settled.
-    bool MustSettleBefore(size_t block, uint32_t slot, uint32_t self, float f);
-    MWPathNode* TakeOpen();
     // Seeding that leaves the sweeps of each node that passes the cheap tests until the search
     // first needs the node (taken off the list, relaxed, or compared in an insertion): the list
     // and the routes are those of SeedSearch.

@@ -203,7 +203,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
 void MWPathFinder::ResetSearch()
 {
     ForgetBlockers();
-    ClearOpen();
+    m_open.ClearOpen();
     bestF = kNoTotal;
     bestNode = nullptr;
     if (searchArea == nullptr) return;
@@ -216,11 +216,10 @@ void MWPathFinder::ResetSearch()
             node.parent = nullptr;
             node.goalTested = 0;
         }
-    m_openF.assign(searchArea->nodeCount, kNoTotal);
+    m_open.ResetNodes(searchArea->nodeCount);
     m_nodeG.assign(searchArea->nodeCount, kNoCost);
     m_seedState.assign(searchArea->nodeCount, kSeedSettled);
     m_startUnchecked.assign(searchArea->nodeCount, 0);
-    m_seedRank.assign(searchArea->nodeCount, kNoRank);
 }
 
 void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goal)
@@ -339,9 +338,7 @@ void MWPathFinder::ListSeeds(bool ordered)
     uint32_t rank = 0;
     for (const uint64_t key : seeds) {
         const MWPathNode* const node = SeedNode(key);
-        m_openF[node->index] = node->f;
-        m_seedRank[node->index] = rank++;
-        AppendOpen(node->index | kSeedEntry);
+        m_open.AppendSeed(node->index, node->f, rank++);
     }
 }
 
@@ -368,7 +365,7 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
         }
         m_startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
         seed = kSeedSettled;
-        CountSettledSeed(node->index);
+        m_open.CountSettledSeed(node->index);
         return;
     }
     // Not a seed after all: as if never reached, and its entry as if never made.
@@ -381,16 +378,18 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
     node->parent = nullptr;
 }
 
+void MWPathFinder::InsertOpen(MWPathNode* node) { m_open.InsertOpen(node->index, node->f); }
+
 MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 {
     int toFind = candidateLimit;
     for (;;) {
         // The list as SeedSearch would have left it begins with a true seed or a reached node.
-        OpenPlace head{};
-        if (!FirstStanding(head)) break;
+        MWPathOpenList::OpenPlace head{};
+        if (!m_open.FirstStanding(head)) break;
         if (m_searchAbort != nullptr && m_searchAbort->load(std::memory_order_relaxed) != 0)
             return nullptr;
-        MWPathNode* node = TakeOpen();
+        MWPathNode* node = searchArea->nodeTable[m_open.TakeOpen()];
         ++expansions;
         const uint8_t free = searchArea->classes[searchFootprint].freeCorners[node->index];
         // A diagonal pair of free corners is never the end of a route nor expanded.
@@ -436,251 +435,6 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         }
     }
     return bestNode;
-}
-
-void MWPathFinder::ClearOpen()
-{
-    m_openBlocksUsed = 0;
-    m_openOrder.clear();
-    m_openBounds.clear();
-    m_openFirst = 0;
-}
-
-uint32_t MWPathFinder::NewBlock()
-{
-    if (m_openBlocksUsed == m_openBlocks.size()) m_openBlocks.emplace_back();
-    OpenBlock& block = m_openBlocks[m_openBlocksUsed];
-    block.begin = block.end = 0;
-    block.standing = 0;
-    block.firstRank = kNoRank;
-    block.lastRank = 0;
-    return static_cast<uint32_t>(m_openBlocksUsed++);
-}
-
-void MWPathFinder::RecountBlock(OpenBlock& block)
-{
-    block.standing = 0;
-    block.firstRank = kNoRank;
-    block.lastRank = 0;
-    for (uint32_t i = block.begin; i < block.end; ++i) {
-        const uint32_t item = block.items[i];
-        const uint32_t index = item & ~kSeedEntry;
-        if ((item & kSeedEntry) == 0) {
-            ++block.standing;
-            continue;
-        }
-        if (m_seedState[index] == kSeedSettled) ++block.standing;
-        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
-        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
-    }
-}
-
-void MWPathFinder::CountSettledSeed(uint32_t index)
-{
-    const uint32_t rank = m_seedRank[index];
-    for (size_t b = m_openFirst; b < m_openOrder.size(); ++b) {
-        OpenBlock& block = m_openBlocks[m_openOrder[b]];
-        if (block.firstRank <= rank && rank <= block.lastRank) {
-            ++block.standing;
-            return;
-        }
-    }
-}
-
-void MWPathFinder::AppendOpen(uint32_t item)
-{
-    if (m_openOrder.size() == m_openFirst ||
-        m_openBlocks[m_openOrder.back()].end == kBlockCapacity) {
-        m_openOrder.push_back(NewBlock());
-        m_openBounds.push_back(-kNoTotal);
-    }
-    OpenBlock& block = m_openBlocks[m_openOrder.back()];
-    const uint32_t index = item & ~kSeedEntry;
-    block.keys[block.end] = m_openF[index];
-    block.items[block.end++] = item;
-    m_openBounds.back() = std::max(m_openBounds.back(), m_openF[index]);
-    if ((item & kSeedEntry) == 0) {
-        ++block.standing;
-    } else {
-        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
-        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
-    }
-}
-
-void MWPathFinder::InsertOpenAt(OpenPlace place, uint32_t item)
-{
-    const float f = m_openF[item & ~kSeedEntry];
-    OpenBlock* block = &m_openBlocks[m_openOrder[place.block]];
-    // Only nodes reached by a link are inserted here: plain entries, all standing.
-    if (place.slot == block->begin && block->begin > 0) {
-        block->items[--block->begin] = item;
-        block->keys[block->begin] = f;
-        m_openBounds[place.block] = std::max(m_openBounds[place.block], f);
-        ++block->standing;
-        return;
-    }
-    if (block->end - block->begin == kBlockCapacity) {
-        // Full: the second half moves to a new block after it.
-        const uint32_t fresh = NewBlock();
-        block = &m_openBlocks[m_openOrder[place.block]];
-        OpenBlock& second = m_openBlocks[fresh];
-        const uint32_t middle = block->begin + kBlockCapacity / 2;
-        second.end = block->end - middle;
-        std::memcpy(second.items, block->items + middle, second.end * sizeof(uint32_t));
-        std::memcpy(second.keys, block->keys + middle, second.end * sizeof(float));
-
-        block->end = middle;
-        RecountBlock(*block);
-        RecountBlock(second);
-        m_openOrder.insert(m_openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
-                           fresh);
-        m_openBounds.insert(m_openBounds.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
-                            m_openBounds[place.block]);
-        if (place.slot >= middle) {
-            place.block += 1;
-            place.slot -= middle;
-            block = &second;
-        }
-    } else if (block->end == kBlockCapacity) {
-        // Room only at the front: the entries move down to it.
-        const uint32_t shift = block->begin;
-        std::memmove(block->items, block->items + shift, (block->end - shift) * sizeof(uint32_t));
-        std::memmove(block->keys, block->keys + shift, (block->end - shift) * sizeof(float));
-        block->begin = 0;
-        block->end -= shift;
-        place.slot -= shift;
-    }
-    std::memmove(block->items + place.slot + 1, block->items + place.slot,
-                 (block->end - place.slot) * sizeof(uint32_t));
-    std::memmove(block->keys + place.slot + 1, block->keys + place.slot,
-                 (block->end - place.slot) * sizeof(float));
-    block->items[place.slot] = item;
-    block->keys[place.slot] = f;
-    ++block->end;
-    m_openBounds[place.block] = std::max(m_openBounds[place.block], f);
-    ++block->standing;
-}
-
-bool MWPathFinder::FirstStanding(OpenPlace& place)
-{
-    for (size_t b = m_openFirst; b < m_openOrder.size(); ++b) {
-        const OpenBlock& block = m_openBlocks[m_openOrder[b]];
-        for (uint32_t i = block.begin; i < block.end; ++i) {
-            const uint32_t item = block.items[i];
-            if (IsPending(item)) SettleSeed(searchArea->nodeTable[item & ~kSeedEntry]);
-            if (IsWithdrawn(item)) continue;
-            place = {b, i};
-            return true;
-        }
-    }
-    return false;
-}
-
-void MWPathFinder::InsertOpen(MWPathNode* node)
-{
-    const uint32_t self = node->index;
-    const float f = node->f;
-    m_openF[self] = f;
-    // A total that is not a number stops the walk only at the node itself (not first).
-    const bool number = f == f;
-    // The walk passes every entry whose f is smaller; the first entry with f as large or
-    // larger takes the node before it, unless it is the node itself past the first entry.
-    size_t first = m_openFirst;
-    if (number) {
-        // Runs of blocks whose bounds are all below f are passed eight at a time.
-        constexpr size_t kRun = 8;
-        for (; first + kRun <= m_openBounds.size(); first += kRun) {
-            bool stop = false;
-            for (size_t k = 0; k < kRun; ++k) stop |= !(m_openBounds[first + k] < f);
-            if (stop) break;
-        }
-    }
-    for (size_t b = first; b < m_openOrder.size(); ++b) {
-        if (number && m_openBounds[b] < f) continue;
-        OpenBlock& block = m_openBlocks[m_openOrder[b]];
-        float bound = -kNoTotal;
-        for (uint32_t i = block.begin; i < block.end; ++i) {
-            // An entry's f only drops while it is listed: one listed below f is passed on the
-            // f it was listed with, whatever it is (the node itself is listed at f or above).
-            if (number && block.keys[i] < f) {
-                bound = std::max(bound, block.keys[i]);
-                continue;
-            }
-            const uint32_t item = block.items[i];
-            const uint32_t index = item & ~kSeedEntry;
-            if ((item & kSeedEntry) != 0) {
-                const uint8_t seed = m_seedState[index];
-                if (seed == kSeedWithdrawn) continue;
-                if (seed == kSeedPending) {
-                    const float key = m_openF[index];
-                    if (!(key >= f)) {
-                        bound = std::max(bound, key);
-                        continue;
-                    }
-                    // Ending the walk at a seed not yet settled is ending it where the settled
-                    // list would, unless the next entry that stands would let the walk go on or
-                    // is the node itself: then the seed is settled first.
-                    if (!MustSettleBefore(b, i, self, f)) {
-                        InsertOpenAt({b, i}, self);
-                        return;
-                    }
-                    SettleSeed(searchArea->nodeTable[index]);
-                    if (m_seedState[index] == kSeedWithdrawn) continue;
-                    InsertOpenAt({b, i}, self);
-                    return;
-                }
-            }
-            const float key = m_openF[index];
-            if (index == self) {
-                OpenPlace first{};
-                FirstStanding(first);
-                const bool atFront = first.block == b && first.slot == i;
-                if (!atFront) return;
-                if (number) {
-                    InsertOpenAt({b, i}, self);
-                    return;
-                }
-                continue;
-            }
-            if (key >= f) {
-                InsertOpenAt({b, i}, self);
-                return;
-            }
-            bound = std::max(bound, key);
-        }
-        // Every entry passed: the block's bound is now as tight as the listed f allow.
-        m_openBounds[b] = bound;
-    }
-    AppendOpen(self);
-}
-
-bool MWPathFinder::MustSettleBefore(size_t block, uint32_t slot, uint32_t self, float f)
-{
-    // The next entry that stands and is not pending: blocks without one are passed whole.
-    for (size_t b = block; b < m_openOrder.size(); ++b) {
-        const OpenBlock& here = m_openBlocks[m_openOrder[b]];
-        if (b != block && here.standing == 0) continue;
-        for (uint32_t i = b == block ? slot + 1 : here.begin; i < here.end; ++i) {
-            const uint32_t item = here.items[i];
-            if (IsWithdrawn(item) || IsPending(item)) continue;
-            const uint32_t index = item & ~kSeedEntry;
-            return index == self || !(m_openF[index] >= f);
-        }
-    }
-    return false;
-}
-
-MWPathNode* MWPathFinder::TakeOpen()
-{
-    OpenPlace head{};
-    if (!FirstStanding(head)) return nullptr;
-    OpenBlock& block = m_openBlocks[m_openOrder[head.block]];
-    const uint32_t item = block.items[head.slot];
-    m_openFirst = head.block;
-    block.begin = head.slot + 1;
-    --block.standing;
-    if (block.begin == block.end) ++m_openFirst;
-    return searchArea->nodeTable[item & ~kSeedEntry];
 }
 
 uint8_t MWPathFinder::WalkCorners(const MWPathNode& node, uint8_t entries, uint8_t exits,
