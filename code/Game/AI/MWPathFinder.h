@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "AI/MWPathClassView.h"
 #include "AI/MWPathCornerTable.h"
 #include "AI/MWPathLink.h"
 #include "AI/MWPathNode.h"
@@ -121,21 +122,8 @@ public:
         uint32_t nodeCount = 0;
         // Every node of the groups in order; a node's index is its place here.
         std::vector<MWPathNode*> nodeTable;
-        // Per footprint class, made by the first search of the class in the area: each node's
-        // free corners by index, and its links open to the class in list order (those of node i
-        // from linkStart[i] to linkStart[i + 1]), read by the search in place of the links' own
-        // tables. The graph does not change once loaded.
-        struct ClassLink {
-            uint32_t target;
-            float cost;
-            MWPathLink* link;
-        };
-        struct ClassView {
-            std::vector<uint8_t> freeCorners;
-            std::vector<uint32_t> linkStart;
-            std::vector<ClassLink> links;
-        };
-        std::vector<ClassView> classes;
+        // Per footprint class, made by the first search of the class in the area.
+        std::vector<MWPathClassView> classes;
         // Made with the first class view: each node's position by index, and the nodes filed
         // by square (those of square s, ascending, from squareStart[s] to squareStart[s + 1]),
         // so that seeding reads only the squares its zone meets.

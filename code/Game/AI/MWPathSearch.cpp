@@ -86,21 +86,9 @@ void MWPathFinder::PrepareClassView()
 {
     Area& area = *searchArea;
     if (area.classes.size() < footprints.size()) area.classes.resize(footprints.size());
-    Area::ClassView& view = area.classes[searchFootprint];
-    if (!view.linkStart.empty()) return;
-    size_t linkCount = 0;
-    for (const MWPathNode* node : area.nodeTable) linkCount += node->links.size();
-    view.freeCorners.reserve(area.nodeTable.size());
-    view.linkStart.reserve(area.nodeTable.size() + 1);
-    view.links.reserve(linkCount);
-    for (const MWPathNode* node : area.nodeTable) {
-        view.freeCorners.push_back(node->freeCorners[searchFootprint]);
-        view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
-        for (MWPathLink* link : node->links)
-            if (link->corners[searchFootprint] != nullptr)
-                view.links.push_back({link->target->index, link->cost, link});
-    }
-    view.linkStart.push_back(static_cast<uint32_t>(view.links.size()));
+    MWPathClassView& view = area.classes[searchFootprint];
+    if (view.IsMade()) return;
+    view.Make(area.nodeTable, searchFootprint);
     if (area.positions.size() != area.nodeTable.size()) area.FileNodes();
 }
 
@@ -262,10 +250,10 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
     std::vector<uint64_t>& seeds = m_seedKeys;
     seeds.clear();
     bool ordered = true;
-    const std::vector<uint8_t>& freeTable = searchArea->classes[searchFootprint].freeCorners;
+    const MWPathClassView& view = searchArea->classes[searchFootprint];
     auto consider = [&](uint32_t index) {
         // The same tests as SeedSearch, the cheapest first.
-        const uint8_t free = freeTable[index];
+        const uint8_t free = view.FreeCorners(index);
         if (free == 0) return;
         const VCGeoPoint2D& position = searchArea->positions[index];
         const uint8_t facing = free & FacingAt(start, position, halfSize);
@@ -391,7 +379,8 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             return nullptr;
         MWPathNode* node = searchArea->nodeTable[m_open.TakeOpen()];
         ++expansions;
-        const uint8_t free = searchArea->classes[searchFootprint].freeCorners[node->index];
+        const MWPathClassView& view = searchArea->classes[searchFootprint];
+        const uint8_t free = view.FreeCorners(node->index);
         // A diagonal pair of free corners is never the end of a route nor expanded.
         if (IsDiagonalPair(free)) continue;
         if (node->goalTested == 0) {
@@ -413,11 +402,10 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             bestNode = node;
             if (--toFind == 0) return bestNode;
         }
-        const Area::ClassView& view = searchArea->classes[searchFootprint];
-        const uint32_t linksEnd = view.linkStart[node->index + 1];
+        const uint32_t linksEnd = view.LinksEnd(node->index);
         const float nodeCost = m_nodeG[node->index];
-        for (uint32_t k = view.linkStart[node->index]; k < linksEnd; ++k) {
-            const Area::ClassLink& open = view.links[k];
+        for (uint32_t k = view.LinksBegin(node->index); k < linksEnd; ++k) {
+            const MWPathClassView::ClassLink& open = view.Link(k);
             if (m_seedState[open.target] == kSeedPending)
                 SettleSeed(searchArea->nodeTable[open.target]);
             const float g = open.cost + nodeCost;
