@@ -29,7 +29,7 @@ ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 CONFIG = os.path.join(ROOT, ".clang-tidy")
 CODE = os.path.join(ROOT, "code") + os.sep
 # Bumped when what this script reports changes, so that old clean results are not trusted.
-CACHE_VERSION = "1"
+CACHE_VERSION = "2"
 
 DIAG = re.compile(r"^(?P<file>/[^:]+):(?P<line>\d+):(?P<col>\d+): (?P<sev>warning|error): "
                   r"(?P<msg>.*?)(?: \[(?P<check>[\w.,-]+)\])?$")
@@ -125,6 +125,19 @@ def dependencies(entry):
     return sorted({os.path.realpath(os.path.join(entry["directory"], f)) for f in rule.split()})
 
 
+# The cache holds paths below the checkout as "<root>/...", so that another clone of the same
+# sources (a CI run in a fresh folder) finds what this one checked.
+ROOT_MARK = "<root>" + os.sep
+
+
+def portable(text):
+    return text.replace(ROOT + os.sep, ROOT_MARK)
+
+
+def local(path):
+    return os.path.join(ROOT, path[len(ROOT_MARK):]) if path.startswith(ROOT_MARK) else path
+
+
 class FileStamps:
     """Each file's size, time and content hash; the content is read only when the time or size
     differs from the remembered one (a checkout that rewrites a file unchanged stays clean)."""
@@ -134,7 +147,7 @@ class FileStamps:
 
     def stamp(self, path):
         st = os.stat(path)
-        return [path, st.st_mtime_ns, st.st_size, self.content(path)]
+        return [portable(path), st.st_mtime_ns, st.st_size, self.content(path)]
 
     def content(self, path):
         if path not in self.hashes:
@@ -144,6 +157,7 @@ class FileStamps:
 
     def unchanged(self, stamp):
         path, mtime, size, digest = stamp
+        path = local(path)
         try:
             st = os.stat(path)
         except OSError:
@@ -184,8 +198,9 @@ def check(args):
     def one(unit):
         build, entry, path = unit
         args = entry.get("arguments") or entry["command"]
-        key = hashlib.sha256("\0".join([CACHE_VERSION, tidy_version, config_text, CODE,
-                                        json.dumps(args), path]).encode()).hexdigest()
+        key = hashlib.sha256("\0".join([CACHE_VERSION, tidy_version, config_text,
+                                        portable(json.dumps(args)), portable(path)]).encode()
+                             ).hexdigest()
         manifest = os.path.join(cache, key + ".json")
         try:
             with open(manifest) as f:
