@@ -220,26 +220,26 @@ bool MWEngine::IsActionAvailable(uint16_t type)
 uint32_t MWEngine::QueryState(uint16_t index)
 {
     switch (index) {
-    case 0: return beacon.active == 0 ? 1 : 0;
-    case 3: {
+    case kStateBeaconOff: return beacon.active == 0 ? 1 : 0;
+    case kStateBeaconHumans: {
         uint32_t humans = 0;
         for (const MWElement* element : beacon.humans)
             if (element != nullptr && (element->kind & 0xF) == 0x7) ++humans;
         return humans;
     }
-    case 4: return beacon.GetCycleNumber();
-    case 5: return trackedElement != nullptr && followFlag != 0 ? 1 : 0;
-    case 11: return viewState.zoomPending[0] != 0 ? 1 : 0;
-    case 12: return viewState.zoomPending[1] != 0 ? 1 : 0;
-    case 13: {
+    case kStateBeaconCycle: return beacon.GetCycleNumber();
+    case kStateFollowing: return trackedElement != nullptr && followFlag != 0 ? 1 : 0;
+    case kStateZoomInPending: return viewState.zoomPending[0] != 0 ? 1 : 0;
+    case kStateZoomOutPending: return viewState.zoomPending[1] != 0 ? 1 : 0;
+    case kStateFirstSelectedReloading: {
         const MWElementActorPC* first = FirstSelected();
         if (first == nullptr) return 0;
         const uint16_t code = first->GetActionCode();
         return code >= kReportedActionFirst && code <= kReportedActionLast ? 1 : 0;
     }
-    case 14: return miscLevelByte;
-    case 15: return tint;
-    case 16: return orderByte != 0 ? 1 : 0;
+    case kStateLevelDarkening: return miscLevelByte;
+    case kStateTintColour: return tint;
+    case kStateOrderByteSet: return orderByte != 0 ? 1 : 0;
     default: return 0;
     }
 }
@@ -411,17 +411,17 @@ void MWEngine::RunSpecialActionsOfSelection()
 bool MWEngine::ExecuteViewCommand(uint16_t command)
 {
     switch (command) {
-    case 0: beacon.SetActive(false); return true;
-    case 1: viewConeElement = beacon.NextElement(); return true;
-    case 2: viewConeElement = beacon.PreviousElement(); return true;
-    case 5: FocusOnElement(focusElement); return true;
-    case 6: followFlag = 0; return true;
-    case 7: return true;
-    case 8:
+    case kViewBeaconOff: beacon.SetActive(false); return true;
+    case kViewNextBeaconElement: viewConeElement = beacon.NextElement(); return true;
+    case kViewPreviousBeaconElement: viewConeElement = beacon.PreviousElement(); return true;
+    case kViewFocusRemembered: FocusOnElement(focusElement); return true;
+    case kViewStopFollowing: followFlag = 0; return true;
+    case kViewNothing: return true;
+    case kViewForgetInspected:
         viewConeElement = nullptr;
         followFlag = 0;
         return true;
-    case 17: orderByte = 0; return true;
+    case kViewClearOrderByte: orderByte = 0; return true;
     default: return false;
     }
 }
