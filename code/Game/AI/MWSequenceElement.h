@@ -97,6 +97,10 @@ public:
     void DispatchWaiter();
     // For a step waiting for its path: cancels the request and turns it back into a plain move.
     void DropPathRequest();
+    // Re-codes the step's movement for a style (1 low, 2 walk, 3 run) and passes the call on.
+    // Until the movement re-coding is built, only the last style asked for is kept.
+    void ChangeMoveStyle(uint16_t style) { lastMoveStyle = style; }
+    uint16_t lastMoveStyle = 0;
 
     // Delivery. Carries the step out at once when its command is one that the acting element
     // or the engine does on the spot; false for every other command, which is then queued.
