@@ -71,6 +71,15 @@ function(mw_test_environment out)
   set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
+# mw_test_code(TARGET): in the sanitizer tree, test code compiles at -O0. The code under test keeps
+# the tree's -O1, and the sanitizers check both; the tests' own sources are most of the tree's
+# compile time and gain nothing from the optimiser.
+function(mw_test_code target)
+  if(MW_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # mw_add_test(NAME SOURCES ... LIBS ... [GL] [AUDIO] [TSAN] [PER_CASE] [TIMEOUT s]) : one
 # GoogleTest program. GL tests share one window per program (tests/support/GLTestFixture); CTest
 # runs under Xvfb from the test script. TSAN builds the program with ThreadSanitizer (list the
@@ -83,6 +92,7 @@ function(mw_add_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  mw_test_code(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mw_testsupport GTest::gtest GTest::gmock
                                         GTest::gtest_main)
   if(ARG_GL)
