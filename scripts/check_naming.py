@@ -6,7 +6,10 @@ Check: every translation unit under code/ in BUILD_DIR/compile_commands.json, in
 headers under code/ included; prints FILE:LINE: message and fails on any. A unit found clean is
 remembered under ${XDG_CACHE_HOME:-~/.cache}/marshwind/naming/ with the files it read (as the
 preprocessor lists them), keyed by its command and the configuration; a warm run only compares
-those files' times, sizes and, where those moved, contents.
+those files' times, sizes and, where those moved, contents. Units still to check are checked
+GROUP at a time (same command, one clang-tidy run over a file that includes them all), since
+most of a run is parsing the headers they share; a group that does not compile as one (two
+files with a file-local name in common) is checked unit by unit.
 
 Fix: runs the check on every unit of the given build folders (tests, benchmarks and tools too,
 so that their uses follow), keeps the renames of names declared under code/, gives each the
@@ -30,6 +33,8 @@ CONFIG = os.path.join(ROOT, ".clang-tidy")
 CODE = os.path.join(ROOT, "code") + os.sep
 # Bumped when what this script reports changes, so that old clean results are not trusted.
 CACHE_VERSION = "2"
+# Units checked by one clang-tidy run.
+GROUP = 8
 
 DIAG = re.compile(r"^(?P<file>/[^:]+):(?P<line>\d+):(?P<col>\d+): (?P<sev>warning|error): "
                   r"(?P<msg>.*?)(?: \[(?P<check>[\w.,-]+)\])?$")
@@ -106,8 +111,8 @@ def load_units(build_dirs, only_code):
     return units
 
 
-def dependencies(entry):
-    """The files a unit reads, as the preprocessor lists them (None when it fails)."""
+def compile_flags(entry, path):
+    """The unit's compiler options: no compiler, source, output or dependency file."""
     args = entry.get("arguments") or shlex.split(entry["command"])
     rest, skip = [], False
     for a in args[1:]:
@@ -115,14 +120,21 @@ def dependencies(entry):
             skip = False
         elif a in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
-        elif a not in ("-c", "-MD", "-MMD") and not a.startswith("-o"):
+        elif a in ("-c", "-MD", "-MMD") or a.startswith("-o"):
+            continue
+        elif os.path.realpath(os.path.join(entry["directory"], a)) != path:
             rest.append(a)
-    out = subprocess.run(["clang++", *rest, "-M", "-w", "-o", "-"], cwd=entry["directory"],
+    return rest
+
+
+def dependencies(directory, flags, source):
+    """The files a source reads, as the preprocessor lists them (None when it fails)."""
+    out = subprocess.run(["clang++", *flags, "-M", "-w", "-o", "-", source], cwd=directory,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=False)
     if out.returncode != 0:
         return None
     rule = out.stdout.replace("\\\n", " ").split(":", 1)[1]
-    return sorted({os.path.realpath(os.path.join(entry["directory"], f)) for f in rule.split()})
+    return sorted({os.path.realpath(os.path.join(directory, f)) for f in rule.split()})
 
 
 # The cache holds paths below the checkout as "<root>/...", so that another clone of the same
@@ -165,13 +177,37 @@ class FileStamps:
         return (st.st_mtime_ns, st.st_size) == (mtime, size) or self.content(path) == digest
 
 
-def run_tidy(build, path, fixes=None):
-    cmd = ["clang-tidy", "-p", build, "--quiet", f"--config-file={CONFIG}",
-           f"--header-filter=^{re.escape(CODE)}"]
+# Names a source file may define for itself at file level: constants, functions, globals. Two
+# files that share one cannot be read as one unit; a name found by mistake only splits a group.
+LOCAL_NAME = re.compile(r"\b(k[A-Z]\w*)\s*(?:\[\s*\])?\s*=|^[A-Za-z_][\w<>,*& ]*?\b([A-Za-z_]\w*)\s*[(=;{\[]",
+                        re.M)
+
+
+def grouped(units):
+    """Units in groups of at most GROUP whose files define no file-level name in common."""
+    groups = []
+    for unit in units:
+        with open(unit[2], errors="replace") as f:
+            names = {a or b for a, b in LOCAL_NAME.findall(f.read())}
+        for group in groups:
+            if len(group[0]) < GROUP and not group[1] & names:
+                group[0].append(unit)
+                group[1].update(names)
+                break
+        else:
+            groups.append(([unit], set(names)))
+    return [units for units, _ in groups]
+
+
+def run_tidy(build, path, fixes=None, flags=None, directory=None):
+    """clang-tidy on one source: with its entry in BUILD's compile commands, or with FLAGS run
+    in DIRECTORY."""
+    cmd = ["clang-tidy", "--quiet", f"--config-file={CONFIG}", f"--header-filter=^{re.escape(CODE)}"]
     if fixes:
         cmd.append(f"--export-fixes={fixes}")
-    out = subprocess.run([*cmd, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                         check=False)
+    cmd = [*cmd, path, "--", *flags] if flags is not None else [*cmd, "-p", build, path]
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                         check=False, cwd=directory)
     diags = []
     for line in out.stdout.splitlines():
         m = DIAG.match(line)
@@ -194,35 +230,76 @@ def check(args):
                          "marshwind", "naming")
     os.makedirs(cache, exist_ok=True)
     stamps = FileStamps()
+    work = tempfile.mkdtemp(prefix="mw-naming-")
 
-    def one(unit):
+    def manifest_of(unit):
         build, entry, path = unit
         args = entry.get("arguments") or entry["command"]
         key = hashlib.sha256("\0".join([CACHE_VERSION, tidy_version, config_text,
                                         portable(json.dumps(args)), portable(path)]).encode()
                              ).hexdigest()
-        manifest = os.path.join(cache, key + ".json")
+        return os.path.join(cache, key + ".json")
+
+    def clean_before(unit):
         try:
-            with open(manifest) as f:
-                if all(stamps.unchanged(s) for s in json.load(f)):
-                    return [], True
+            with open(manifest_of(unit)) as f:
+                return all(stamps.unchanged(s) for s in json.load(f))
         except (OSError, ValueError):
-            pass
-        deps = dependencies(entry)
+            return False
+
+    def remember(units, seen):
+        for unit in units:
+            manifest = manifest_of(unit)
+            with open(manifest + ".tmp", "w") as f:
+                json.dump(seen, f)
+            os.replace(manifest + ".tmp", manifest)
+
+    def one(unit):
+        build, entry, path = unit
+        deps = dependencies(entry["directory"], compile_flags(entry, path), path)
         # Stamped before the check runs, so that an edit made meanwhile is seen next time.
         seen = [stamps.stamp(d) for d in deps] if deps else None
         diags = run_tidy(build, path)
         if seen and not diags:
-            with open(manifest + ".tmp", "w") as f:
-                json.dump(seen, f)
-            os.replace(manifest + ".tmp", manifest)
-        return diags, False
+            remember([unit], seen)
+        return diags
 
-    found, cached = set(), 0
+    def group(item):
+        index, (directory, flags, units) = item
+        if len(units) == 1:
+            return one(units[0])
+        source = os.path.join(work, f"group{index}.cpp")
+        with open(source, "w") as f:
+            f.writelines(f'#include "{path}"\n' for _, _, path in units)
+        # What the group reads covers what each of its units reads.
+        deps = dependencies(directory, flags, source)
+        seen = [stamps.stamp(d) for d in deps if d != source] if deps else None
+        diags = run_tidy(None, source, flags=flags, directory=directory)
+        if any(msg.startswith("clang-tidy failed") or not STYLE.search(msg)
+               for _, _, _, msg in diags):
+            return [d for unit in units for d in one(unit)]
+        if seen and not diags:
+            remember(units, seen)
+        return diags
+
+    todo = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for diags, hit in pool.map(one, units):
-            found.update(diags)
-            cached += hit
+        for unit, clean in zip(units, pool.map(clean_before, units)):
+            if not clean:
+                build, entry, path = unit
+                flags = compile_flags(entry, path)
+                todo.setdefault((entry["directory"], json.dumps(flags)), []).append(unit)
+    groups = [(directory, json.loads(flags), batch)
+              for (directory, flags), units_alike in sorted(todo.items())
+              for batch in grouped(units_alike)]
+    found = set()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            for diags in pool.map(group, enumerate(groups)):
+                found.update(diags)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    cached = len(units) - sum(len(batch) for _, _, batch in groups)
     for file, line, _, msg in sorted(found):
         print(f"{shown(file)}:{line}: {msg}")
     log(f"check-naming: {len(units)} units ({cached} unchanged since a clean run), "
