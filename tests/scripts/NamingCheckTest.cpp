@@ -1,6 +1,7 @@
 // Runs the naming check on a scratch tree of one header and one source that uses it: the check
 // must name each misnamed declaration, pass the well-named spelling, forget a clean result once
-// a header changes, and its fix mode must rename a declaration together with its uses.
+// a header changes, and its fix mode must rename a declaration together with its uses. Sources
+// of one command are checked in groups: a group whose files clash must still be checked whole.
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -54,6 +56,21 @@ protected:
             << R"([{"directory": ")" << code << R"(", "file": ")" << code
             << R"(/Scratch.cpp", "command": "clang++ -std=c++20 -c )" << code
             << R"(/Scratch.cpp -o Scratch.o"}])";
+    }
+
+    // The compile commands of the given sources, all with the same options.
+    void WriteCommands(std::initializer_list<const char*> names)
+    {
+        const std::string code = (folder / "code").string();
+        std::ofstream commands(folder / "compile_commands.json");
+        const char* separator = "[";
+        for (const char* name : names) {
+            commands << separator << R"({"directory": ")" << code << R"(", "file": ")" << code
+                     << "/" << name << R"(", "command": "clang++ -std=c++20 -c )" << code << "/"
+                     << name << R"( -o x.o"})";
+            separator = ",";
+        }
+        commands << "]";
     }
 
     void WriteTree(const char* header, const char* use)
@@ -129,6 +146,42 @@ TEST_F(NamingCheckTest, FixRenamesTheDeclarationAndEveryUse)
         << Read("Scratch.cpp");
     const CheckRun check = Run("");
     EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST_F(NamingCheckTest, ChecksGroupedSourcesWholeEvenWhenTheirFileLocalNamesClash)
+{
+    // Two sources define the same file-local helper where the grouping cannot see it (inside a
+    // namespace), so that their group does not compile; a third shares only its constant.
+    const char* clash = "namespace {\n    int Twice(int value) { return 2 * value; }\n}\n";
+    std::ofstream(folder / "code/One.cpp")
+        << "constexpr int kShared = 1;\n"
+        << clash << "int One() { int Bad_One = Twice(kShared); return Bad_One; }\n";
+    std::ofstream(folder / "code/Two.cpp")
+        << clash << "int Two() { int Bad_Two = Twice(2); return Bad_Two; }\n";
+    std::ofstream(folder / "code/Three.cpp")
+        << "constexpr int kShared = 3;\nint Three() { return kShared; }\n";
+    WriteCommands({"One.cpp", "Two.cpp", "Three.cpp"});
+    CheckRun run = Run("");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("One.cpp:5: invalid case style for local variable 'Bad_One'"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Two.cpp:4: invalid case style for local variable 'Bad_Two'"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("3 units (0 unchanged since a clean run), 2 findings"),
+              std::string::npos)
+        << run.output;
+
+    // Once mended, every source of the groups is remembered clean.
+    std::ofstream(folder / "code/One.cpp") << "constexpr int kShared = 1;\n"
+                                           << clash << "int One() { return Twice(kShared); }\n";
+    std::ofstream(folder / "code/Two.cpp") << clash << "int Two() { return Twice(2); }\n";
+    run = Run("");
+    EXPECT_EQ(run.status, 0) << run.output;
+    run = Run("");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("3 units (3 unchanged"), std::string::npos) << run.output;
 }
 
 } // namespace
