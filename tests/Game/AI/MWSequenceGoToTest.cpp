@@ -340,6 +340,49 @@ TEST_F(Rider, DismountsOnceAtAFreePlaceNearTheTarget)
               (Steps{"23 #0 a3/0 n12 f0/0 (205,100) v0 c-1 s:- r:- t:-"}));
 }
 
+TEST_F(Rider, DismountsOnlyOnceAndNearTheTargetOnlyWhileStillMounted)
+{
+    MWSectorMotionArea* yard = level.Area("yard");
+    MWSectorMotionArea* hall = level.Area("hall");
+    MWSectorMotionArea* street = level.Area("street");
+    MWConnection* d1 = level.Door("d1", hall, {200, 100}, street, {220, 100});
+    level.Door("d0", yard, {100, 100}, hall, {120, 100}, MWConnection::kKindBuilding);
+    MWSectorDoor* front = level.DoorSector("front", d1);
+    level.Finish();
+    MWElementActorHuman stranger;
+    level.names[&stranger] = "stranger";
+    stranger.sprite->SetPosition({400, 100});
+
+    // Two doors a horse cannot pass: one dismount, before the first; then on foot to the
+    // stranger, with no second dismount near him.
+    d1->kind = MWConnection::kKindBuilding;
+    Steps steps = Build({{50, 100}, yard, {400, 100}, street, 3, &stranger, 12.0f});
+    EXPECT_EQ(steps, (Steps{StartCheck(0, "yard"),
+                            "23 #1 a3/0 n30 f0/0 (100,100) v0 c-1 s:- r:- t:stranger",
+                            "52 #2 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-",
+                            "23 #3 a3/0 n0 f0/0 (100,100) v0 c-1 s:- r:- t:stranger",
+                            "2 #4 a0/0 n0 f0/0 (100,100) v10 c-1 s:- r:- t:walker",
+                            "22 #5 a3/185 n0 f0/0 (0,0) v0 c-1 s:- r:d0 t:-",
+                            "2 #6 a0/0 n0 f0/0 (120,100) v10 c-1 s:- r:- t:walker",
+                            "23 #7 a3/0 n0 f0/0 (200,100) v0 c-1 s:- r:- t:stranger",
+                            "2 #8 a0/0 n0 f0/0 (200,100) v10 c-1 s:- r:- t:walker",
+                            "22 #9 a3/185 n0 f0/0 (0,0) v0 c-1 s:- r:d1 t:-",
+                            "2 #10 a0/0 n0 f0/0 (220,100) v10 c-1 s:- r:- t:walker",
+                            "23 #11 a3/0 n12 f0/0 (400,100) v0 c-1 s:- r:- t:stranger"}));
+
+    // Riding through the hall's passage, the rider dismounts near the stranger instead.
+    d1->kind = MWConnection::kKindDefault;
+    steps = Build({{150, 100}, hall, {400, 100}, street, 3, &stranger, 12.0f});
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[5], "23 #5 a3/0 n30 f0/0 (400,100) v0 c-1 s:- r:- t:stranger");
+    EXPECT_EQ(steps[6], "52 #6 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-");
+    EXPECT_EQ(steps[7], "23 #7 a3/0 n12 f0/0 (400,100) v0 c-1 s:- r:- t:stranger");
+
+    // To a door by its sector: the route ends at the door's far check, still mounted.
+    steps = Build({{150, 100}, hall, {210, 100}, front, 3, &stranger});
+    EXPECT_EQ(steps.back(), "2 #4 a0/0 n0 f0/0 (220,100) v10 c-1 s:- r:- t:walker");
+}
+
 TEST_F(Rider, AFailedDismountAnswersFalseAndKeepsTheStepsBuilt)
 {
     MWSectorMotionArea* yard = level.Area("yard");

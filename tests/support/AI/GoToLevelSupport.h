@@ -1,6 +1,6 @@
 // Levels for the go-to builder, built in code as the door-route tests of the grid build theirs:
 // areas (open, building, lift) and door sectors registered on layer 0, connections listed in
-// both areas and in the grid's table, walls as repulsive lines; Finish pairs the doors into the
+// both areas and in the grid's table (support/World/DoorGraphSupport.h), walls as repulsive lines; Finish pairs the doors into the
 // door graph. Also the actors that walk them, with standing and lying bodies, and a readable
 // form of a step for golden step lists. Free of the test framework, so the benchmarks use it too.
 #pragma once
@@ -18,6 +18,7 @@
 #include "World/MWSectorDoor.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/World/DoorGraphSupport.h"
 
 #include <cstdio>
 #include <map>
@@ -55,16 +56,8 @@ public:
                        MWSectorMotionArea* sideB, VCGeoPoint2D b,
                        uint32_t kind = MWConnection::kKindDefault)
     {
-        auto* door = new MWConnection();
+        MWConnection* door = MakeListedDoor(*grid, sideA, a, sideB, b);
         door->kind = kind;
-        door->sideA = sideA;
-        door->sideB = sideB;
-        door->pointA = a;
-        door->pointB = b;
-        door->middlePoint = VCGeoPoint2D((a.x + b.x) / 2, (a.y + b.y) / 2);
-        sideA->AddConnection(door, MWConnection::kDirectionAToB);
-        sideB->AddConnection(door, MWConnection::kDirectionBToA);
-        grid->GetConnectionTable().push_back(door);
         names[door] = name;
         return door;
     }
