@@ -20,11 +20,11 @@ using namespace MWActionCode;
 
 // What a pending step's re-coding does besides changing the code.
 enum class Placing : uint8_t {
-    kNone,
+    None,
     // Change the code, then re-place the step for the go-to commands only.
-    kAfterForGoTo,
+    AfterForGoTo,
     // Re-place the step for any command; only a success changes the code.
-    kFirst,
+    First,
 };
 
 struct PendingRule {
@@ -39,19 +39,19 @@ constexpr int32_t kStanding = 0;
 constexpr int32_t kLying = 2;
 
 const PendingRule kPendingRules[] = {
-    {MWMoveStyle::kRun, {kWalk, kRun2, kCarryBody, kMove79, kMove89}, kRun, Placing::kNone, 0},
-    {MWMoveStyle::kRun, {kMoveLow}, kRun, Placing::kAfterForGoTo, kStanding},
-    {MWMoveStyle::kRun, {kWalk2}, kRun2, Placing::kNone, 0},
-    {MWMoveStyle::kRun, {kWalk3}, kRun3, Placing::kNone, 0},
-    {MWMoveStyle::kRun, {kLow3}, kRun3, Placing::kFirst, kStanding},
-    {MWMoveStyle::kWalk, {kRun, kWalk2}, kWalk, Placing::kNone, 0},
-    {MWMoveStyle::kWalk, {kMoveLow}, kWalk, Placing::kAfterForGoTo, kStanding},
-    {MWMoveStyle::kWalk, {kRun2}, kWalk2, Placing::kNone, 0},
-    {MWMoveStyle::kWalk, {kRun3}, kWalk3, Placing::kNone, 0},
-    {MWMoveStyle::kWalk, {kLow3}, kWalk3, Placing::kFirst, kStanding},
-    {MWMoveStyle::kLow, {kWalk, kRun, kMove79}, kMoveLow, Placing::kAfterForGoTo, kLying},
-    {MWMoveStyle::kLow, {kWalk2, kRun2}, kWalk, Placing::kNone, 0},
-    {MWMoveStyle::kLow, {kWalk3, kRun3}, kLow3, Placing::kFirst, kLying},
+    {MWMoveStyle::kRun, {kWalk, kRun2, kCarryBody, kMove79, kMove89}, kRun, Placing::None, 0},
+    {MWMoveStyle::kRun, {kMoveLow}, kRun, Placing::AfterForGoTo, kStanding},
+    {MWMoveStyle::kRun, {kWalk2}, kRun2, Placing::None, 0},
+    {MWMoveStyle::kRun, {kWalk3}, kRun3, Placing::None, 0},
+    {MWMoveStyle::kRun, {kLow3}, kRun3, Placing::First, kStanding},
+    {MWMoveStyle::kWalk, {kRun, kWalk2}, kWalk, Placing::None, 0},
+    {MWMoveStyle::kWalk, {kMoveLow}, kWalk, Placing::AfterForGoTo, kStanding},
+    {MWMoveStyle::kWalk, {kRun2}, kWalk2, Placing::None, 0},
+    {MWMoveStyle::kWalk, {kRun3}, kWalk3, Placing::None, 0},
+    {MWMoveStyle::kWalk, {kLow3}, kWalk3, Placing::First, kStanding},
+    {MWMoveStyle::kLow, {kWalk, kRun, kMove79}, kMoveLow, Placing::AfterForGoTo, kLying},
+    {MWMoveStyle::kLow, {kWalk2, kRun2}, kWalk, Placing::None, 0},
+    {MWMoveStyle::kLow, {kWalk3, kRun3}, kLow3, Placing::First, kLying},
 };
 
 // A code re-coding of a running (or otherwise not pending) step or of its orders.
@@ -120,12 +120,12 @@ bool MWSequenceElement::ApplyMoveStyle(uint16_t style)
             if (!matches) continue;
             bool placed = true;
             switch (rule.placing) {
-            case Placing::kNone: actionCode = rule.after; break;
-            case Placing::kAfterForGoTo:
+            case Placing::None: actionCode = rule.after; break;
+            case Placing::AfterForGoTo:
                 actionCode = rule.after;
                 if (IsGoToCommand(command)) placed = RePlace(rule.posture);
                 break;
-            case Placing::kFirst:
+            case Placing::First:
                 placed = RePlace(rule.posture);
                 if (placed) actionCode = rule.after;
                 break;
