@@ -10,6 +10,8 @@
 #include <vector>
 
 class MWElement;
+class MWElementActor;
+class MWSector;
 class VCFile;
 
 class MWSequence {
@@ -36,6 +38,24 @@ public:
     // Lets incoming run right after running and running resume after it: running keeps its
     // place but loses its orders, and a copy of it waits behind incoming.
     void InterruptAndResume(MWSequenceElement* running, MWSequenceElement* incoming);
+
+    // Appends the steps that bring the actor from the start to the destination: a route of
+    // doors and passages, each approached, passed and checked, then the final go-to. Each step
+    // takes *stepCounter as its index and the counter grows by one. False when no route (or,
+    // mounted, no place to dismount) exists; the steps appended until then stay. A human on a
+    // horse is handed to BuildGoToMounted.
+    bool BuildGoTo(uint16_t* stepCounter, MWElementActor* actor, int32_t style,
+                   const VCGeoPoint2D& startPoint, MWSector* startSector, uint16_t startLayer,
+                   const VCGeoPoint2D& destination, MWSector* destinationSector,
+                   uint16_t destinationLayer, MWElement* target, float amount, uint8_t approachFlag,
+                   uint8_t checkStartOnlyElsewhere);
+    // The same for a rider, who dismounts once: before the first door a horse cannot ride
+    // through, or near the target.
+    bool BuildGoToMounted(uint16_t* stepCounter, MWElementActor* actor, int32_t style,
+                          const VCGeoPoint2D& startPoint, MWSector* startSector,
+                          uint16_t startLayer, const VCGeoPoint2D& destination,
+                          MWSector* destinationSector, uint16_t destinationLayer, MWElement* target,
+                          float amount, uint8_t checkStartOnlyElsewhere);
 
     // Saves or loads the sequence and its steps; links between steps only with withLinks.
     bool Serialize(VCFile& file, bool withLinks);

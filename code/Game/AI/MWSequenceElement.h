@@ -97,10 +97,10 @@ public:
     void DispatchWaiter();
     // For a step waiting for its path: cancels the request and turns it back into a plain move.
     void DropPathRequest();
-    // Re-codes the step's movement for a style (1 low, 2 walk, 3 run) and passes the call on.
-    // Until the movement re-coding is built, only the last style asked for is kept.
-    void ChangeMoveStyle(uint16_t style) { lastMoveStyle = style; }
-    uint16_t lastMoveStyle = 0;
+    // Re-codes the step's movement for a style (1 low, 2 walk, 3 run; any other only passes
+    // on), and the same for the later and waiting steps of its actor or of the rider of its
+    // horse, each step once.
+    void ChangeMoveStyle(uint16_t style);
 
     // Delivery. Carries the step out at once when its command is one that the acting element
     // or the engine does on the spot; false for every other command, which is then queued.
@@ -150,6 +150,11 @@ public:
     int32_t acceptState = 0;
 
 private:
+    // The style switch of this step alone; false when the switch must go no further.
+    bool ApplyMoveStyle(uint16_t style);
+    // Moves the body of the posture to the step's point, clear of the walls; false when no
+    // clear place is found.
+    bool RePlace(int32_t posture);
     // Ends or cancels the step itself: orders, path request, the actor told.
     void StopWork();
     // The first successor outside this step's group.

@@ -13,6 +13,7 @@
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorMotionArea.h"
 #include "support/TestElement.h"
+#include "support/World/DoorGraphSupport.h"
 
 namespace {
 
@@ -48,16 +49,7 @@ protected:
     MWConnection* Door(MWSectorMotionArea* sideA, VCGeoPoint2D a, MWSectorMotionArea* sideB,
                        VCGeoPoint2D b)
     {
-        auto* door = new MWConnection();
-        door->sideA = sideA;
-        door->sideB = sideB;
-        door->pointA = a;
-        door->pointB = b;
-        door->middlePoint = VCGeoPoint2D((a.x + b.x) / 2, (a.y + b.y) / 2);
-        sideA->AddConnection(door, MWConnection::kDirectionAToB);
-        sideB->AddConnection(door, MWConnection::kDirectionBToA);
-        Grid().GetConnectionTable().push_back(door);
-        return door;
+        return MakeListedDoor(Grid(), sideA, a, sideB, b);
     }
 
     MWFastFindGrid& Grid() { return *owned; }
