@@ -20,10 +20,9 @@ public:
     // Answered by the readers for a hunk that cannot be read: never a real length, so the
     // loader's length check fails the load.
     static constexpr uint32_t kHunkFailed = 0xFFFFFFFFu;
-    // The smallest way (its count) and waypoint record, to check counts against the bytes left
-    // before anything is made for them.
+    // The smallest way (its count), to check the way count against the bytes left before
+    // anything is made for the ways.
     static constexpr uint32_t kWayBytes = 2;
-    static constexpr uint32_t kHunkHeadBytes = 6;
 
     // Publishes this guide through Instance.
     MWHikingGuide();
