@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "AI/MWHikingGuide.h"
@@ -312,6 +314,27 @@ TEST_F(WaysLoadTest, LevelLoadReadsTheWaysAndRefusesAHostileHunk)
                                                       "matching in hunk WAYS.");
         EXPECT_TRUE(mismatch);
     }
+}
+
+TEST_F(WaysLoadTest, SavedGameBringsBackTheWaypointScripts)
+{
+    ReportCollector reports;
+    LoadWaypointScript();
+    WriteLevel("ways_saved", HunkFile().Hunk("WAYS", WaysHunkWriter::Ways(ThreeWays())));
+    ASSERT_TRUE(MakeEngine().LoadLevel("ways_saved"));
+    *PostVariable(*engine->hikingGuide.ways[1]->at(0)) = 777;
+    const std::string name = "ways_saved_game_" + std::to_string(::getpid());
+    ASSERT_TRUE(engine->SaveOrLoadGame(name, nullptr, true));
+
+    // The level read again runs the waypoint's "Initialize"; the save then restores its state.
+    ASSERT_TRUE(MakeEngine().LoadLevel("ways_saved"));
+    MWWaypoint& post = *engine->hikingGuide.ways[1]->at(0);
+    EXPECT_EQ(*PostVariable(post), kPostValue);
+    EXPECT_TRUE(engine->SaveOrLoadGame(name, nullptr, false));
+    EXPECT_EQ(*PostVariable(post), 777);
+    EXPECT_EQ(reports.Count("Serialization of pathes failed!"), 0);
+    std::filesystem::remove(name);
+    std::filesystem::remove(name + ".tmp");
 }
 
 } // namespace
