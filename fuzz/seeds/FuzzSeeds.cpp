@@ -11,6 +11,7 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/WaysHunkWriter.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "SampleData/SampleBackground.h"
@@ -457,6 +458,48 @@ void BackgroundLevelSeeds(const LevelBytes& misc)
          HunkFile().Hunk("BGND", background).Hunk("MOVE", areas).Data());
 }
 
+// Way hunks: sound ones (commands, a script name, a sector of the motion hunk before them, a
+// second hunk that replaces the first) and hostile ones (counts far past the payload, data past
+// the end, a sector id past the table, a cut record).
+void WaysLevelSeeds(const LevelBytes& misc)
+{
+    WayRecord patrol;
+    patrol.waypoints = {WaypointRecord::Commands(40, 40, {1, 2, 3}),
+                        WaypointRecord::Scripted(200, 40, "Sentinel"),
+                        WaypointRecord::Commands(200, 200, {})};
+    patrol.waypoints[0].sector = 0;
+    WayRecord single;
+    single.waypoints = {WaypointRecord::Commands(300, 300, {9})};
+    const LevelBytes sound = WaysHunkWriter::Ways({patrol, single, WayRecord{}});
+    const RectangleLevel ground = RectangleLevel::FromRectangles(512, 512, {}, {{8.0f, 8.0f}});
+    Save("level", "ways", HunkFile().Hunk("MOVE", ground.MoveHunk()).Hunk("WAYS", sound).Data());
+    Save("level", "ways-twice",
+         HunkFile()
+             .Hunk("MISC", misc)
+             .Hunk("WAYS", sound)
+             .Hunk("WAYS", WaysHunkWriter::Ways({single}, 2))
+             .Data());
+
+    LevelBytes huge;
+    huge.U32(WaysHunkWriter::kVersion).U16(0xFFFF).U16(0xFFFF);
+    while (huge.Size() < 100) huge.U8(0);
+    Save("level", "ways-huge-counts", HunkFile().Hunk("WAYS", huge).Data());
+    WayRecord longData = single;
+    longData.waypoints[0].declaredLength = 0xFFFF;
+    Save("level", "ways-data-past-end",
+         HunkFile().Hunk("WAYS", WaysHunkWriter::Ways({longData})).Data());
+    WayRecord badSector = single;
+    badSector.waypoints[0].sector = 0x7FFF;
+    Save("level", "ways-bad-sector",
+         HunkFile()
+             .Hunk("MOVE", ground.MoveHunk())
+             .Hunk("WAYS", WaysHunkWriter::Ways({badSector}))
+             .Data());
+    LevelBytes cut;
+    cut.Append(sound.Prefix(sound.Size() - 3));
+    Save("level", "ways-cut", HunkFile().Hunk("WAYS", cut).Data());
+}
+
 void LevelSeeds()
 {
     // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
@@ -487,6 +530,7 @@ void LevelSeeds()
         effects.U16(EffectRecord::kTypeCode).Append(record->Write());
     Save("level", "effects", HunkFile().Hunk("MISC", misc).Hunk("ELEM", effects).Data());
     BackgroundLevelSeeds(misc);
+    WaysLevelSeeds(misc);
 }
 
 void CampaignSeeds()

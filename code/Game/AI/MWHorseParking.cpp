@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Elements/MWLocation.h"
+
 namespace {
 
 // A map y in ground measure, kept as the 16-bit value it was stored in.
@@ -43,4 +45,14 @@ void MWHorseParking::Init(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
     outline.AddPoint(VCGeoPoint2D(p2.x + across.x, p2.y + across.y));
     outline.AddPoint(VCGeoPoint2D(p1.x + across.x, p1.y + across.y));
     origin = p1;
+}
+
+MWLocation MWHorseParking::SnapToPlace(const MWLocation& location) const
+{
+    const float tx = location.x - origin.x;
+    const float ty = location.y - origin.y;
+    MWLocation snapped = location;
+    snapped.x = origin.x + depth.x + tx * row1.x + ty * row2.x;
+    snapped.y = origin.y + depth.y + tx * row1.y + ty * row2.y;
+    return snapped;
 }

@@ -1,7 +1,6 @@
 // A horse parking place of the level: a strip of ground 70 units deep along a line the level
 // designer drew, where a parked horse faces the line. Made by the level's tactical hunk and
-// owned by the parking attendant. Only the set-up exists yet; the behaviour subsystem adds the
-// queries.
+// owned by the parking attendant.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,8 @@
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
+
+class MWLocation;
 
 class MWHorseParking {
 public:
@@ -34,4 +35,8 @@ public:
     // A line of no length has no normal: the place is then left empty and faces 0.
     void Init(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t sectorNumber,
               uint16_t placeLayer);
+
+    // The point of the strip's centre line nearest to the location's point in ground measure,
+    // with the location's area and layer.
+    MWLocation SnapToPlace(const MWLocation& location) const;
 };

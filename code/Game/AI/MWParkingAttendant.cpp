@@ -1,10 +1,20 @@
 #include "AI/MWParkingAttendant.h"
 
 #include "AI/MWHorseParking.h"
+#include "Elements/MWLocation.h"
+#include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
+#include "View/MWDrawManager.h"
 
 namespace {
 
 MWParkingAttendant* gAttendant = nullptr;
+
+void FillPlace(const MWHorseParking& place)
+{
+    if (MWDrawManager* overlay = MWDrawManager::Instance())
+        overlay->FillPolygon(VCGeoPolygon2DList(place.outline), MWParkingAttendant::kPlaceColour,
+                             MWParkingAttendant::kPlaceAlpha, 0);
+}
 
 } // namespace
 
@@ -17,3 +27,26 @@ MWParkingAttendant::~MWParkingAttendant()
 }
 
 MWParkingAttendant* MWParkingAttendant::Instance() { return gAttendant; }
+
+MWHorseParking* MWParkingAttendant::FindParkingAt(const MWLocation& location) const
+{
+    const VCGeoPoint2D point = location.GetPoint();
+    for (const auto& place : places)
+        if (place->layer == location.layer && place->outline.Contains(point)) return place.get();
+    return nullptr;
+}
+
+void MWParkingAttendant::DrawPlaces() const
+{
+    for (const auto& place : places) FillPlace(*place);
+}
+
+bool MWParkingAttendant::HighlightPlaceAt(const VCGeoPoint2D& point) const
+{
+    for (const auto& place : places)
+        if (place->outline.Contains(point)) {
+            FillPlace(*place);
+            return true;
+        }
+    return false;
+}

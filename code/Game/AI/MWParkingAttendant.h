@@ -1,22 +1,23 @@
-// Placeholder for the keeper of a level's horse parking places: the world owns one, the tactical
-// hunk of the level fills its list, and the horse code will ask it where horses may park. Only
-// the list and its global pointer exist yet; the behaviour subsystem completes the class.
-// Replaced by: the horse parking keeper, which hands horses their parking places and frees them
-//   again.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The keeper of a level's horse parking places: the world owns one, the level's tactical hunk
+// fills its list, and the horse code asks it whether a location lies on a place. Its debug
+// overlays fill the places through the overlay draw manager.
 #pragma once
 
-#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
-
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-class MWHorseParking;
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
-class VCGeoBoundingBox2D;
+class MWHorseParking;
+class MWLocation;
 
 class MWParkingAttendant {
 public:
+    // The overlay fill of a place: orange, a little more than a third opaque.
+    static constexpr uint32_t kPlaceColour = 0xFFC000;
+    static constexpr uint32_t kPlaceAlpha = 96;
+
     // Publishes this attendant through Instance.
     MWParkingAttendant();
     virtual ~MWParkingAttendant();
@@ -29,17 +30,12 @@ public:
     // The places in hunk order, owned.
     std::vector<std::unique_ptr<MWHorseParking>> places;
 
-    // ---------------------------------------------------------------------------------------
-    // The frame pass: the parking place under the pointer while a rider is selected. Not drawn
-    // yet; the calls are counted.
-    void DrawPlaceAt(uint32_t target, float zoom, const VCGeoBoundingBox2D& visibleBox,
-                     const VCGeoPoint2D& point)
-    {
-        (void)target;
-        (void)zoom;
-        (void)visibleBox;
-        (void)point;
-        ++placeDraws;
-    }
-    uint32_t placeDraws = 0;
+    // The first place, in list order, on the location's layer whose outline holds its point;
+    // null when none does.
+    MWHorseParking* FindParkingAt(const MWLocation& location) const;
+
+    // Debug overlays, drawn while the overlay draw manager lives: every place, or the first
+    // place that holds the map point (true when there is one).
+    void DrawPlaces() const;
+    bool HighlightPlaceAt(const VCGeoPoint2D& point) const;
 };

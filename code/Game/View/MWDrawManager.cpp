@@ -15,7 +15,7 @@ MWDrawManager::~MWDrawManager()
 
 MWDrawManager* MWDrawManager::Instance() { return gInstance; }
 
-void MWDrawManager::FillPolygon(const VCGeoPolygon2DList& polygon, uint16_t colour, uint32_t value,
+void MWDrawManager::FillPolygon(const VCGeoPolygon2DList& polygon, uint32_t colour, uint32_t value,
                                 uint32_t flag)
 {
     filled.push_back({polygon, colour, value, flag});

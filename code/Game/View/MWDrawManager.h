@@ -17,7 +17,8 @@ public:
     // One recorded FillPolygon call.
     struct FilledPolygon {
         VCGeoPolygon2DList polygon;
-        uint16_t colour = 0;
+        // 24-bit 0xRRGGBB.
+        uint32_t colour = 0;
         uint32_t value = 0;
         uint32_t flag = 0;
     };
@@ -32,7 +33,7 @@ public:
     static MWDrawManager* Instance();
 
     // Fills a map polygon on the view surface; here it only records the call.
-    void FillPolygon(const VCGeoPolygon2DList& polygon, uint16_t colour, uint32_t value,
+    void FillPolygon(const VCGeoPolygon2DList& polygon, uint32_t colour, uint32_t value,
                      uint32_t flag);
 
     std::vector<FilledPolygon> filled;

@@ -316,9 +316,9 @@ void MWEngine::DrawWorld(VCSurfaceId target, GameInput& input)
         DrawHoverHighlight();
 
     if (input.actionMode == 0 && ridesHorse && cursorId == kDefaultCursor)
-        m_parkingAttendant.DrawPlaceAt(target, zoom, box,
-                                       VCGeoPoint2D(cameraPosition.x + input.mousePoint.x / zoom,
-                                                    cameraPosition.y + input.mousePoint.y / zoom));
+        m_parkingAttendant.HighlightPlaceAt(
+            VCGeoPoint2D(cameraPosition.x + input.mousePoint.x / zoom,
+                         cameraPosition.y + input.mousePoint.y / zoom));
 
     groundMarks.UpdateAndDraw(target, zoom, box);
     powderMarks.Draw(target, zoom, box);

@@ -1,6 +1,8 @@
 // The frame pass carries out the camera's view request: a still camera costs one blit of the
 // cached background, a scroll redraws it, a zoom plays its eight transition frames from the two
 // pictures; marks, shot dashes, timed texts and the whole-level picture.
+#include "AI/MWHorseParking.h"
+#include "AI/MWParkingAttendant.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementMobile.h"
@@ -420,6 +422,33 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     ExpectBox(shapes.clip, 100, 60, 100 + 319, 60 + 201, "clip box");
     EXPECT_EQ(sound.listener, VCGeoPoint2D(260.0f, 160.0f));
     EXPECT_EQ(sound.listenerZoom, 1.0f);
+}
+
+TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
+{
+    MakeBackground(1000, 800);
+    MWDrawManager shapes;
+    auto* rider = new MWElementActorPC(0xF);
+    rider->sprite->posture = MWPositionInterface::kPostureMounted;
+    engine->elementList.push_back(rider);
+    engine->selection.AddTail(rider);
+    auto place = std::make_unique<MWHorseParking>();
+    place->Init(200, 200, 400, 200, 0, 0);
+    const VCGeoPoint2D inside(300.0f, place->origin.y + 10.0f);
+    ASSERT_NE(MWParkingAttendant::Instance(), nullptr);
+    MWParkingAttendant::Instance()->places.push_back(std::move(place));
+    engine->cameraPosition = VCGeoPoint2D(100.0f, 60.0f);
+
+    // The pointer over the place: it is filled; elsewhere nothing is.
+    input.mousePoint = VCGeoPoint2D(inside.x - 100.0f, inside.y - 60.0f);
+    ASSERT_EQ(engine->cursorId, MWEngine::kDefaultCursor);
+    engine->DrawFrame(input);
+    ASSERT_EQ(shapes.filled.size(), 1u);
+    EXPECT_EQ(shapes.filled[0].colour, MWParkingAttendant::kPlaceColour);
+    EXPECT_EQ(shapes.filled[0].value, MWParkingAttendant::kPlaceAlpha);
+    input.mousePoint = VCGeoPoint2D(5.0f, 5.0f);
+    engine->DrawFrame(input);
+    EXPECT_EQ(shapes.filled.size(), 1u);
 }
 
 TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
