@@ -141,7 +141,12 @@ bool MWElementActor::AcceptSequence(MWSequenceElement* step)
 {
     step->acceptPosture = sprite->posture;
     step->acceptState = actorState;
-    if (step->state == MWSequenceElement::kEnded || !CheckOrderRequirements(step)) {
+    if (step->state == MWSequenceElement::kEnded) {
+        // Already ended: only its waiting chain goes back to the manager.
+        step->DispatchWaiter();
+        return false;
+    }
+    if (!CheckOrderRequirements(step)) {
         // Ending it hands its waiting chain back to the manager.
         step->SetState(MWSequenceElement::kEnded, MWSequenceElement::kCarryToNextGroup);
         return false;

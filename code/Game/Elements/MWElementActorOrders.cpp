@@ -96,9 +96,11 @@ bool MWElementActor::Update()
     if (sprite->groundPoint != sprite->previousGroundPoint && sprite->posture != 8 &&
         RiddenHorse() == nullptr) {
         RelinkBonds();
+        // Upright for lack of room, a lying human lies down again once its lying box fits.
+        const VCGeoBoundingBox2D& lying = sprite->lyingBox;
         if (IsHuman() && sprite->posture == MWPositionInterface::kPostureLying && IsUpright() &&
-            grid != nullptr &&
-            grid->IsBoxFree(sprite->lyingBox.Plus(sprite->groundPoint), sprite->layer))
+            grid != nullptr && lying.IsValid() &&
+            grid->IsBoxFree(lying.Plus(sprite->groundPoint), sprite->layer))
             sprite->upright = 0;
     }
     switch (orderStatus) {
@@ -107,7 +109,9 @@ bool MWElementActor::Update()
         break;
     case kStatusDone: AdvanceOrder(); break;
     case kStatusFailed:
-        if (startStep != nullptr)
+        // A step that ended during the tick stays ended as it did.
+        if (startStep != nullptr && startStep->state >= MWSequenceElement::kRunning &&
+            startStep->state <= MWSequenceElement::kWaiting)
             startStep->SetState(MWSequenceElement::kEnded, MWSequenceElement::kCarryToNextGroup);
         break;
     default: break;
@@ -261,7 +265,9 @@ void MWElementActor::StartGoTo(MWSequenceElement* step)
         const float reach = sprite->GetAnimationDistance(kAnimationLieDown);
         const VCGeoPoint2D ahead =
             sprite->groundPoint.Plus(VectorTimesScalar(GetFacingVector(), reach));
-        VCGeoBoundingBox2D box = sprite->lyingBox.Plus(ahead);
+        const VCGeoBoundingBox2D lying = sprite->GetPostureRect(MWPositionInterface::kPostureLying);
+        // A body without a lying box has no place to lie.
+        VCGeoBoundingBox2D box = lying.IsValid() ? lying.Plus(ahead) : lying;
         if (grid == nullptr ||
             !grid->PushBoxOutOfLinesFacing(box, sprite->groundPoint, sprite->layer)) {
             step->SetState(MWSequenceElement::kEnded, MWSequenceElement::kCarryToNextGroup);
@@ -499,7 +505,7 @@ int32_t MWElementActor::ExecuteLeaveLevelOrder(MWOrder* order, MWOrder* nextOrde
     const int32_t mode = kind == 199 ? 2 : 1;
     const int32_t status = sprite->PlayAnimationMoving(order, nextOrder, animation, mode, 0, false);
     // An actor that walked off the level drops out of play.
-    if (grid != nullptr) active = GetSpriteBounds().Intersects(grid->GetLevelBox()) ? 1 : 0;
+    if (grid != nullptr) active = sprite->GetBoundingBox().Intersects(grid->GetLevelBox()) ? 1 : 0;
     if (status == kStatusStarted) SetPostureAndState(low ? 2 : 0, kind == 198 ? 1 : 2);
     if (status == kStatusDone) {
         SetPostureAndState(low ? 2 : 0, 0);
