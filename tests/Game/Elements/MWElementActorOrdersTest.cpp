@@ -12,6 +12,7 @@
 #include "Posse/MWOlmedo.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
+#include "World/MWSectorMotionArea.h"
 #include "support/AI/PathRequestSupport.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/SpriteTestSupport.h"
@@ -684,6 +685,162 @@ TEST_F(ActorOrdersTest, StyleSwitchesRestyleTheRequestAndTheHorseFirst)
         EXPECT_EQ(horseStep->lastMoveStyle, c.which == 0 ? 2 : (c.which == 1 ? 3 : 0));
         level.finder.CancelRequest(rider);
         rider->currentStep = nullptr;
+    }
+}
+
+TEST_F(ActorOrdersTest, TickBookkeeping)
+{
+    // A pending relocation is carried out first.
+    ProbeActor* actor = ActorOnLevel({200, 200});
+    actor->relocationPending = 1;
+    actor->relocationPoint = VCGeoPoint2D(150, 130);
+    actor->Update();
+    EXPECT_EQ(actor->relocationPending, 0);
+    EXPECT_EQ(actor->sprite->groundPoint, VCGeoPoint2D(150, 130));
+    EXPECT_EQ(actor->sprite->previousGroundPoint, VCGeoPoint2D(150, 130));
+
+    // A mobile's record in the sprite is cleared after the tick.
+    MWElementMobile train;
+    train.boarding = 1;
+    actor->sprite->blockingElement = &train;
+    actor->Update();
+    EXPECT_EQ(actor->sprite->blockingElement, nullptr);
+
+    // A human lying upright for lack of room lies flat again once moved where its box fits.
+    struct Case {
+        const char* name;
+        VCGeoPoint2D to;
+        uint8_t upright;
+    };
+    const Case cases[] = {{"room", {250, 250}, 0}, {"against the block", {392, 350}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* human = ActorOnLevel<MWBrannock>({200, 200});
+        GiveAnimation(*human->sprite, 184, {1, 1});
+        human->sprite->posture = MWPositionInterface::kPostureLying;
+        human->sprite->upright = 1;
+        S* step = OwnedStep(Cmd::kAnimationOnce, human);
+        auto* place = Order(184);
+        place->point = c.to;
+        step->AddOrder(place);
+        step->SetState(S::kRunning, 0);
+        human->currentStep = step;
+        human->Update();
+        EXPECT_EQ(human->sprite->groundPoint, c.to);
+        EXPECT_EQ(human->sprite->upright, c.upright);
+    }
+}
+
+TEST_F(ActorOrdersTest, SmallAccessorsOfThePosition)
+{
+    ProbeActor* actor = NewActor();
+    MWPositionInterface& position = *actor->sprite;
+    EXPECT_TRUE(actor->IsActiveOutsideBuilding());
+    MWSector building(MWSector::kKindWalkable | MWSector::kKindBuilding);
+    MWSector street(MWSector::kKindWalkable);
+    position.motionArea = &building;
+    EXPECT_FALSE(actor->IsActiveOutsideBuilding());
+    position.motionArea = &street;
+    EXPECT_TRUE(actor->IsActiveOutsideBuilding());
+    actor->active = 0;
+    EXPECT_FALSE(actor->IsActiveOutsideBuilding());
+    position.motionArea = nullptr;
+
+    position.direction = 4;
+    EXPECT_NEAR(actor->GetFacingVector().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(actor->GetFacingVector().y, 0.0f, 1e-5f);
+    position.direction = 8;
+    EXPECT_NEAR(actor->GetFacingVector().y, 1.0f, 1e-5f);
+    EXPECT_EQ(actor->GetPosturePosition().max, VCGeoPoint2D(8, 8));
+    position.posture = 2;
+    EXPECT_EQ(actor->GetPosturePosition().max, VCGeoPoint2D(12, 4));
+    EXPECT_FALSE(actor->IsUpright());
+    position.upright = 1;
+    EXPECT_TRUE(actor->IsUpright());
+
+    position.worldPoint = MWVector3D(1, 2, 3);
+    position.groundPoint = VCGeoPoint2D(1, -1);
+    actor->SavePreviousPosition();
+    EXPECT_EQ(position.previousGroundPoint, VCGeoPoint2D(1, -1));
+    EXPECT_EQ(position.previousWorldPoint.z, 3.0f);
+}
+
+TEST_F(ActorOrdersTest, EndOfAStepClearsTheBondAndTheMove)
+{
+    ProbeActor* actor = NewActor();
+    MWElementMobile carriage;
+    S* bond = RunningStep(*actor, 9, 267);
+    actor->bondedElement = &carriage;
+    S* other = OwnedStep(Cmd::kWait, actor);
+    actor->OnSequenceEnded(other);
+    // While the current step rides, the bond stays.
+    EXPECT_EQ(actor->bondedElement, &carriage);
+    EXPECT_EQ(actor->currentStep, bond);
+    actor->sprite->targetPoint = VCGeoPoint2D(5, 5);
+    actor->sprite->motionFlags = 3;
+    bond->ClearOrders();
+    actor->OnSequenceEnded(bond);
+    EXPECT_EQ(actor->bondedElement, nullptr);
+    EXPECT_EQ(actor->currentStep, nullptr);
+    EXPECT_EQ(actor->currentOrder, nullptr);
+    EXPECT_EQ(actor->sprite->targetPoint, VCGeoPoint2D());
+    EXPECT_EQ(actor->sprite->motionFlags, 0u);
+}
+
+TEST_F(ActorOrdersTest, MovementAnimationsAndTheBond)
+{
+    ProbeActor* actor = NewActor();
+    GiveAnimation(*actor->sprite, 0, {1, 1});
+    GiveAnimation(*actor->sprite, 3, {1, 1}, 2);
+    MWOrder order;
+    order.point = VCGeoPoint2D(300, 100);
+    EXPECT_EQ(actor->AnimateMove(&order, nullptr, 3), 5);
+    EXPECT_EQ(actor->AnimateMove(&order, nullptr, 195), 1);
+    EXPECT_EQ(actor->sprite->currentAnimation, 3);
+    EXPECT_EQ(actor->AnimateStand(&order, nullptr, 195), 1);
+    EXPECT_EQ(actor->sprite->currentAnimation, 0);
+    // A bond step gets its order with the step's target.
+    MWElementMobile carriage;
+    S* ride = OwnedStep(40, actor);
+    ride->target = &carriage;
+    actor->StartAction(ride, MWElementActor::kStepCommand);
+    ASSERT_EQ(ride->GetOrderCount(), 1u);
+    EXPECT_EQ(ride->GetFirstOrder()->kind, 267);
+    EXPECT_EQ(ride->GetFirstOrder()->target, &carriage);
+}
+
+TEST_F(ActorOrdersTest, WaitingForALift)
+{
+    struct Case {
+        const char* name;
+        uint32_t gate;
+        bool atTheGate;
+        int32_t state;
+        uint16_t riders;
+    };
+    const Case cases[] = {
+        {"gate 4", 4, true, S::kDone, 1},
+        {"gate 5", 5, true, S::kDone, 1},
+        {"elsewhere", 4, false, S::kRunning, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MWSectorLift lift;
+        MWSectorMotionArea landing;
+        MWSectorMotionArea elsewhere;
+        MWConnection gate;
+        gate.kind = c.gate;
+        gate.sideA = &lift;
+        gate.sideB = &landing;
+        ProbeActor* actor = NewActor();
+        GiveAnimation(*actor->sprite, 0, {1, 1});
+        actor->sprite->motionArea = c.atTheGate ? &landing : &elsewhere;
+        S* step = OwnedStep(Cmd::kUseLift, actor);
+        step->connection = &gate;
+        EXPECT_EQ(Run(*actor, step, 2), c.state);
+        EXPECT_EQ(lift.riders, c.riders);
+        actor->sprite->motionArea = nullptr;
+        if (c.state == S::kRunning) step->SetState(S::kCancelled, 0);
     }
 }
 
