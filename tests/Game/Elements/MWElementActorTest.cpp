@@ -468,6 +468,10 @@ TEST_F(ActorAcceptTest, CancellingTakesTheHorseAndTheChainFromAClass)
     EXPECT_EQ(rider->GetCurrentCommand(), 99);
     rider->CancelSequence(0);
     EXPECT_EQ(rider->GetCurrentCommand(), 27);
+    // A class below 0 counts as 0.
+    S* negative = RunningStep(*rider, -1, 3);
+    rider->CancelSequence(0);
+    EXPECT_EQ(negative->state, S::kCancelled);
 }
 
 TEST_F(ActorAcceptTest, SmallAccessors)
