@@ -11,8 +11,11 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
 #include "World/MWConnection.h"
+#include "World/MWFastFindGrid.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
+#include "World/MWSectorPlane.h"
+#include "World/MWSightObstacle.h"
 #include "support/AI/PathRequestSupport.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/SpriteTestSupport.h"
@@ -600,6 +603,91 @@ TEST_F(ActorOrdersTest, PlacingACharacterAtAPoint)
         // The chain is cancelled from class 8, and the step itself is released.
         EXPECT_EQ(running->state, S::kCancelled);
         EXPECT_EQ(place->state, S::kDone);
+    }
+}
+
+// A grid of two layers drawn by hand: the ground (0, 0)-(900, 600) on layer 0, an upper floor
+// (100, 100)-(300, 300) on layer 1, and over (150, 150)-(250, 250) the top of an obstacle on
+// each layer's cells, standing on its own layer.
+class PlacementGrid {
+public:
+    PlacementGrid()
+    {
+        MWSector::ResetIdCounter();
+        EXPECT_TRUE(grid.SetSize(1000 / 64, 700 / 64));
+        EXPECT_TRUE(grid.SetLayerCount(2));
+        constexpr uint32_t kArea = MWSectorMotionArea::kKind | MWSector::kKindMotionHunk;
+        // The grid owns its sectors.
+        ground = Shape(new MWSectorMotionArea(kArea), 0, 0, 900, 600);
+        upper = Shape(new MWSectorMotionArea(kArea), 100, 100, 300, 300);
+        auto* groundTop = Shape(new MWSectorPlane, 150, 150, 250, 250);
+        auto* upperTop = Shape(new MWSectorPlane, 150, 150, 250, 250);
+        groundObstacle.layer = 0;
+        upperObstacle.layer = 1;
+        groundTop->obstacle = &groundObstacle;
+        upperTop->obstacle = &upperObstacle;
+        EXPECT_TRUE(grid.RegisterSector(ground, 0, true));
+        EXPECT_TRUE(grid.RegisterSector(upper, 1, true));
+        EXPECT_TRUE(grid.RegisterSector(groundTop, 0, true));
+        EXPECT_TRUE(grid.RegisterSector(upperTop, 1, true));
+        EXPECT_TRUE(grid.CompactTables());
+    }
+    template <class T>
+    static T* Shape(T* sector, float x0, float y0, float x1, float y1)
+    {
+        for (const VCGeoPoint2D& corner : {VCGeoPoint2D(x0, y0), VCGeoPoint2D(x1, y0),
+                                           VCGeoPoint2D(x1, y1), VCGeoPoint2D(x0, y1)}) {
+            sector->AddPoint(corner);
+            sector->box.IncludePoint(corner);
+        }
+        return sector;
+    }
+    MWSightObstacle groundObstacle;
+    MWSightObstacle upperObstacle;
+    MWFastFindGrid grid;
+    MWSectorMotionArea* ground = nullptr;
+    MWSectorMotionArea* upper = nullptr;
+};
+
+TEST_F(ActorOrdersTest, PlacingFindsTheViewAreaOnTheFoundLayer)
+{
+    struct Case {
+        const char* name;
+        VCGeoPoint2D to;
+        bool moved;
+        uint16_t layer;
+        int area;     // 0 ground, 1 upper
+        int viewArea; // -1 none, 0 ground obstacle, 1 upper obstacle
+    };
+    const Case cases[] = {
+        // The upper layer's own cell holds the obstacle that stands on it.
+        {"upper floor, over the obstacle", {200, 200}, true, 1, 1, 1},
+        {"upper floor, beside it", {120, 280}, true, 1, 1, -1},
+        {"ground, no obstacle", {500, 400}, true, 0, 0, -1},
+        {"off the grid", {5000, 400}, false, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementGrid level;
+        ProbeActor* actor = NewActor();
+        actor->grid = &level.grid;
+        actor->sprite->SetPosition(VCGeoPoint2D(600, 500));
+        actor->sprite->Update();
+        S* place = OwnedStep(Cmd::kPlaceAtPoint, actor);
+        place->point = c.to;
+        actor->HandleSequenceCommand(place);
+        EXPECT_EQ(place->state, S::kDone);
+        EXPECT_EQ(actor->sprite->groundPoint, c.moved ? c.to : VCGeoPoint2D(600, 500));
+        if (!c.moved) continue;
+        EXPECT_EQ(actor->sprite->layer, c.layer);
+        EXPECT_EQ(actor->sprite->motionArea,
+                  c.area == 1 ? static_cast<MWSector*>(level.upper) : level.ground);
+        const MWSightObstacle* expected = c.viewArea == 1   ? &level.upperObstacle
+                                          : c.viewArea == 0 ? &level.groundObstacle
+                                                            : nullptr;
+        EXPECT_EQ(actor->sprite->viewArea, expected);
+        actor->sprite->viewArea = nullptr;
+        actor->sprite->motionArea = nullptr;
     }
 }
 
