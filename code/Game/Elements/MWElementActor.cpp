@@ -191,8 +191,11 @@ bool MWElement::IsTargetOfNPCBehaviour()
 
 MWElementActor* MWElementActor::RiddenHorse() const
 {
+    // Asked every tick: the kind bits spare the casts for everyone but humans.
+    if (!IsHuman()) return nullptr;
     const auto* human = dynamic_cast<const MWElementActorHuman*>(this);
-    return human != nullptr ? dynamic_cast<MWElementActor*>(human->horse) : nullptr;
+    if (human == nullptr || human->horse == nullptr) return nullptr;
+    return dynamic_cast<MWElementActor*>(human->horse);
 }
 
 void MWElementActor::CancelSequence(int32_t priority, bool keepHorse)

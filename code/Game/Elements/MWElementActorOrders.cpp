@@ -12,6 +12,7 @@
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
@@ -472,7 +473,8 @@ int32_t MWElementActor::ExecuteOrder(MWOrder* order)
 
 int32_t MWElementActor::ExecuteMoveOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind)
 {
-    if (dynamic_cast<const MWElementActorHorse*>(this) != nullptr)
+    // A horse turns one step only every third tick.
+    if (kind == MWElementKind::kHorse)
         sprite->TurnStepDelayed(2);
     else
         sprite->TurnStep();
