@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+class MWConnection;
 class MWOrder;
 class MWSector;
 class MWSequenceElement;
@@ -37,11 +38,10 @@ public:
     static constexpr float kNoZonePoint = 19841984.0f;
     // Which point of the body a point operation gives.
     enum class BodyPoint {
-        kChest,
-        kBody,
-        kFoot,
-        kAim,
-        kHead
+        Chest,
+        Body,
+        Foot,
+        Aim
     };
     // GetBodyPoint's posture meaning the current one.
     static constexpr int32_t kCurrentPosture = 15;

@@ -571,10 +571,9 @@ int32_t MWElementActor::AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t 
 
 int32_t MWElementActor::AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode)
 {
-    (void)order;
     (void)nextOrder;
     (void)moveCode;
-    return sprite->PlayAnimation(nullptr, 0, 0, false);
+    return sprite->PlayAnimation(order, 0, 0, false);
 }
 
 void MWElementActor::TurnTowards(const MWElementActor* other, const VCGeoPoint2D& point)

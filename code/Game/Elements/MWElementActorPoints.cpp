@@ -31,16 +31,16 @@ bool IsLow(int32_t posture)
 float MWElementActor::PointHeight(BodyPoint which, int32_t posture) const
 {
     switch (which) {
-    case BodyPoint::kChest:
+    case BodyPoint::Chest:
         if (posture == 1 || posture == 6) return 30.0f;
         if (IsLying(posture)) return 2.0f;
         if (IsLow(posture)) return 8.0f;
         return 16.0f;
-    case BodyPoint::kFoot:
+    case BodyPoint::Foot:
         if (posture == 1) return 16.0f;
         if (posture == 6) return 20.0f;
         return 2.0f;
-    case BodyPoint::kAim:
+    case BodyPoint::Aim:
         if (posture == 1) return 46.0f;
         if (posture == 2) return 2.0f;
         if (posture == 13) return 20.0f;
@@ -59,10 +59,10 @@ void MWElementActor::MakePoint(MWVector3D& out, BodyPoint which, int32_t posture
     const bool twice = DoubleSize();
     const float scale = twice ? 2.0f : 1.0f;
     out.z += PointHeight(which, posture) * scale;
-    if (!IsLying(posture) || (which != BodyPoint::kBody && which != BodyPoint::kFoot)) return;
+    if (!IsLying(posture) || (which != BodyPoint::Body && which != BodyPoint::Foot)) return;
     // A body lying upright for lack of room takes half the length.
     float stepScale = twice ? 2.0f : (IsUpright() ? 0.5f : 1.0f);
-    if (which == BodyPoint::kFoot) stepScale = -stepScale;
+    if (which == BodyPoint::Foot) stepScale = -stepScale;
     const uint16_t d = sprite->direction & 15;
     out.x += kDirectionStepX[d] * stepScale;
     out.y += kDirectionStepY[d] * stepScale;
@@ -70,27 +70,27 @@ void MWElementActor::MakePoint(MWVector3D& out, BodyPoint which, int32_t posture
 
 void MWElementActor::GetChestPoint(MWVector3D& out) const
 {
-    MakePoint(out, BodyPoint::kChest, sprite->posture);
+    MakePoint(out, BodyPoint::Chest, sprite->posture);
 }
 
 void MWElementActor::GetBodyPoint(MWVector3D& out, int32_t posture) const
 {
-    MakePoint(out, BodyPoint::kBody, posture == kCurrentPosture ? sprite->posture : posture);
+    MakePoint(out, BodyPoint::Body, posture == kCurrentPosture ? sprite->posture : posture);
 }
 
 void MWElementActor::GetFootPoint(MWVector3D& out) const
 {
-    MakePoint(out, BodyPoint::kFoot, sprite->posture);
+    MakePoint(out, BodyPoint::Foot, sprite->posture);
 }
 
 void MWElementActor::GetAimPoint(MWVector3D& out) const
 {
-    MakePoint(out, BodyPoint::kAim, sprite->posture);
+    MakePoint(out, BodyPoint::Aim, sprite->posture);
 }
 
 void MWElementActor::GetAimPointFor(MWVector3D& out, int32_t posture) const
 {
-    MakePoint(out, BodyPoint::kAim, posture);
+    MakePoint(out, BodyPoint::Aim, posture);
 }
 
 void MWElementActor::GetHeadPoint(MWVector3D& out) const

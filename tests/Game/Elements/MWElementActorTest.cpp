@@ -31,12 +31,12 @@ constexpr int32_t kPlays = MWStepCommand::kAnimationOnce;
 TEST_F(ActorAcceptTest, ConflictWithTheCurrentStep)
 {
     enum Outcome {
-        kRejected,
-        kQueued,
-        kReplaced,
-        kSplit,
-        kPreempted,
-        kPreemptWaits
+        Rejected,
+        Queued,
+        Replaced,
+        Split,
+        Preempted,
+        PreemptWaits
     };
     struct Case {
         const char* name;
@@ -46,21 +46,21 @@ TEST_F(ActorAcceptTest, ConflictWithTheCurrentStep)
         Outcome outcome;
     };
     const Case cases[] = {
-        {"class 2 rejects 5", 2, 3, 5, kRejected},
-        {"class 0 queues 1", 0, 3, 1, kQueued},
-        {"class 1 queues 5", 1, 3, 5, kQueued},
-        {"class 6 lets 5 replace it", 6, 3, 5, kReplaced},
-        {"class 6 split by 5 during an uninterruptible order", 6, 12, 5, kSplit},
-        {"class 7 pre-empted by 0", 7, 3, 0, kPreempted},
-        {"class 7 rejects 12", 7, 3, 12, kRejected},
-        {"class 9 pre-empted by 8", 9, 3, 8, kPreempted},
-        {"pre-empting waits for order 12", 9, 12, 8, kPreemptWaits},
-        {"pre-empting waits for order 15", 9, 15, 8, kPreemptWaits},
-        {"pre-empting waits for order 20", 9, 20, 8, kPreemptWaits},
-        {"pre-empting waits for order 46", 9, 46, 8, kPreemptWaits},
-        {"pre-empting waits for order 47", 9, 47, 8, kPreemptWaits},
-        {"pre-empting waits for order 119", 9, 119, 8, kPreemptWaits},
-        {"pre-empting waits for order 194", 9, 194, 8, kPreemptWaits},
+        {"class 2 rejects 5", 2, 3, 5, Rejected},
+        {"class 0 queues 1", 0, 3, 1, Queued},
+        {"class 1 queues 5", 1, 3, 5, Queued},
+        {"class 6 lets 5 replace it", 6, 3, 5, Replaced},
+        {"class 6 split by 5 during an uninterruptible order", 6, 12, 5, Split},
+        {"class 7 pre-empted by 0", 7, 3, 0, Preempted},
+        {"class 7 rejects 12", 7, 3, 12, Rejected},
+        {"class 9 pre-empted by 8", 9, 3, 8, Preempted},
+        {"pre-empting waits for order 12", 9, 12, 8, PreemptWaits},
+        {"pre-empting waits for order 15", 9, 15, 8, PreemptWaits},
+        {"pre-empting waits for order 20", 9, 20, 8, PreemptWaits},
+        {"pre-empting waits for order 46", 9, 46, 8, PreemptWaits},
+        {"pre-empting waits for order 47", 9, 47, 8, PreemptWaits},
+        {"pre-empting waits for order 119", 9, 119, 8, PreemptWaits},
+        {"pre-empting waits for order 194", 9, 194, 8, PreemptWaits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,26 +77,26 @@ TEST_F(ActorAcceptTest, ConflictWithTheCurrentStep)
 
         const bool accepted = actor->AcceptSequence(step);
         switch (c.outcome) {
-        case kRejected:
+        case Rejected:
             EXPECT_FALSE(accepted);
             EXPECT_EQ(step->state, S::kEnded);
             EXPECT_EQ(actor->currentStep, old);
             // The newcomer's waiters wait behind the current step's.
             EXPECT_EQ(oldWaiter->waiting, newWaiter);
             break;
-        case kQueued:
+        case Queued:
             EXPECT_TRUE(accepted);
             EXPECT_EQ(step->state, S::kWaiting);
             EXPECT_EQ(actor->currentStep, old);
             break;
-        case kReplaced:
+        case Replaced:
             EXPECT_TRUE(accepted);
             EXPECT_EQ(actor->currentStep, step);
             EXPECT_EQ(step->state, S::kRunning);
             EXPECT_EQ(old->state, S::kWaiting);
             EXPECT_EQ(actor->starts, std::vector<int32_t>{MWElementActor::kStepCommand});
             break;
-        case kSplit:
+        case Split:
             EXPECT_FALSE(accepted);
             EXPECT_EQ(actor->currentStep, old);
             EXPECT_EQ(old->GetOrderCount(), 0u);
@@ -104,21 +104,21 @@ TEST_F(ActorAcceptTest, ConflictWithTheCurrentStep)
             ASSERT_NE(step->waiting, nullptr);
             EXPECT_EQ(step->waiting->command, 99); // the copy of the old step
             break;
-        case kPreempted:
+        case Preempted:
             EXPECT_TRUE(accepted);
             EXPECT_EQ(actor->currentStep, step);
             EXPECT_EQ(old->state, S::kCancelled);
             // The old step's waiters follow the newcomer's.
             EXPECT_EQ(newWaiter->waiting, oldWaiter);
             break;
-        case kPreemptWaits:
+        case PreemptWaits:
             EXPECT_FALSE(accepted);
             EXPECT_EQ(actor->currentStep, old);
             EXPECT_EQ(old->GetOrderCount(), 0u);
             EXPECT_EQ(step->state, S::kWaiting);
             break;
         }
-        if (c.outcome == kSplit || c.outcome == kPreemptWaits) {
+        if (c.outcome == Split || c.outcome == PreemptWaits) {
             // The old step, without orders, ends at the next tick and the newcomer is sent on.
             actor->Update();
             EXPECT_EQ(old->state, S::kDone);
