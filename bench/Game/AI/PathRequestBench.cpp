@@ -14,6 +14,7 @@
 
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWSprite.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -170,7 +171,7 @@ int main()
         std::printf("level did not load\n");
         return 1;
     }
-    MWElementActor actor;
+    MWElementActorAnimal actor;
     actor.sprite->standingBox = VCGeoBoundingBox2D(-7, -7, 7, 7);
     actor.sprite->standingBoxIndex = 0;
     actor.sprite->lyingBoxIndex = 0;

@@ -21,6 +21,12 @@ namespace {
 // Takes each delivered step and does nothing else, so the manager's own work is measured.
 class QuietActor : public MWElementActor {
 public:
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
     bool AcceptSequence(MWSequenceElement*) override
     {
         ++accepted;

@@ -56,9 +56,10 @@ public:
     MWSequenceElement* owner = nullptr;
 
     // ---------------------------------------------------------------------------------------
-    // What the sprite's moving play reads of an order besides its point and serial. Which flag
-    // bytes carry the last three is decided where the actors start their orders; until then
-    // they are read as below.
+    // What the sprite's moving play reads of an order besides its point and serial: the
+    // arrival distance (the step's distance), the followed element (the step's target), the
+    // set-direction flag (1 in a new order). No order start sets a backwards or no-avoidance
+    // byte, so those two keep their plain defaults.
     float ArrivalDistance() const { return value; }
     MWElement* FollowedElement() const { return target; }
     bool SetsTargetDirection() const { return flagC != 0; }

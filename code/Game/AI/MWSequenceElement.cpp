@@ -354,7 +354,9 @@ void MWSequenceElement::CancelFromPriority(int32_t threshold)
 {
     // The waiter is not dispatched: a cancellation never carries on to the waiting steps
     // other than through this walk.
-    if (priority >= threshold && state != kCancelled) SetState(kCancelled, kCarryToNextGroup);
+    // A class below 0 (a priority step's raw count) counts as 0.
+    const int32_t own = priority < 0 ? 0 : priority;
+    if (own >= threshold && state != kCancelled) SetState(kCancelled, kCarryToNextGroup);
     if (waiting != nullptr) {
         waiting->CancelFromPriority(threshold);
         if (waiting->state == kCancelled) waiting = nullptr;

@@ -99,7 +99,12 @@ bool MWElement::ReservedQuery5() { return false; }
 int MWElement::GetSizeClass() { return kNoSizeClass; }
 uint8_t MWElement::GetIndex() { return kNoIndex; }
 VCGeoVector2D MWElement::GetReferencePoint() { return {}; }
-float MWElement::GetFrameStep() { return 0.0f; }
+float MWElement::GetFrameStep()
+{
+    // The step length of the current animation row: what the row moves per tick.
+    const MWSpriteRow* row = sprite->GetRow(sprite->currentRow);
+    return row != nullptr ? row->stepLength : 0.0f;
+}
 
 void MWElement::GetSightPoints(MWVector3D& first, MWVector3D& second, MWVector3D& third)
 {

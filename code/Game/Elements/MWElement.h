@@ -92,6 +92,8 @@ public:
     const VCGeoPoint2D& GetPosition() const;
     bool IsHuman() const { return (kind & 7) == 7; }
     bool IsOpalSpecialActive() const;
+    // True when some NPC's behaviour is aimed at this element; defined with the actor.
+    bool IsTargetOfNPCBehaviour();
     void SyncSpriteFrame(const MWSprite& other);
     float GetAvoidanceRadius() const;
 

@@ -1,92 +1,224 @@
-// Placeholder for an element that acts (humans, animals, horses): the near-marker flag, attach
-// point and current priority that positions read, the health and bytes the world reads, its
-// action code and the operations the world calls. Constructing one lists it in the world's
-// actor list. The actor base replaces it; until then an actor draws nothing and reads no record.
-// Replaced by: the actor base that humans, animals and horses share: health, actions, drawing and
-//   its level record.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The base of every element that acts on its own: animals, horses and humans. Everything an
+// actor does comes to it as a step of a sequence; it accepts, queues, lets a step replace what
+// it does or refuses it, turns the step into orders and carries the first order out each tick.
+// Constructing one lists it in the world's actor list.
 #pragma once
 
 #include "AI/MWSequence.h"
 #include "Elements/MWElement.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoPolyLine2DList.h"
 
 #include <cstdint>
+#include <memory>
 
+class MWConnection;
+class MWOrder;
 class MWSector;
 class MWSequenceElement;
 
 class MWElementActor : public MWElement {
 public:
-    // The priority of an actor without a current step.
-    static constexpr uint16_t kIdlePriority = 9;
+    // Results of ExecuteOrder.
+    static constexpr int32_t kStatusAtLoop = 0;
+    static constexpr int32_t kStatusStarted = 1;
+    static constexpr int32_t kStatusRunning = 2;
+    static constexpr int32_t kStatusDone = 3;
+    static constexpr int32_t kStatusFailed = 4;
+    static constexpr int32_t kStatusWaiting = 5;
+    // The action code that asks for the idle action to be chosen from the posture.
+    static constexpr int32_t kChooseIdle = 187;
+    // StartAction's code standing for the step's own command.
+    static constexpr int32_t kStepCommand = 175;
+    // The class of a step to be computed, and of an actor without a step.
+    static constexpr int32_t kComputedPriority = 10;
+    static constexpr int32_t kIdlePriority = 9;
+    // The zone distance point before the first computation.
+    static constexpr float kNoZonePoint = 19841984.0f;
+    // Which point of the body a point operation gives.
+    enum class BodyPoint {
+        Chest,
+        Body,
+        Foot,
+        Aim
+    };
+    // GetBodyPoint's posture meaning the current one.
+    static constexpr int32_t kCurrentPosture = 15;
 
     MWElementActor();
+    ~MWElementActor() override;
 
+    VCGeoVector2D GetReferencePoint() override;
     MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
     void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
-    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
-    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-    bool Update() override { return true; }
-    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+    bool Update() override;
+    void OnSequenceEnded(MWSequenceElement* step) override;
+    bool AcceptSequence(MWSequenceElement* step) override;
+    void HandleSequenceCommand(MWSequenceElement* step) override;
 
-    // The kind of the current order, or the actor's own action code when it has none.
-    virtual uint16_t GetActionCode() const { return actionCode; }
-    // True while the actor's action code is a dying one (210 or 239).
+    // Slots 28 to 43.
+    virtual int32_t OrderPriority(const MWSequenceElement* step);
+    virtual bool IsIgnoredByPerception() { return false; }
+    virtual void AttachProjectile(MWElement* projectile) { (void)projectile; }
+    virtual bool HasDestination();
+    virtual void StartAction(MWSequenceElement* step, int32_t code);
+    virtual void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode,
+                                      uint32_t& postureCode, uint32_t& stanceCode);
+    virtual bool CheckStateRequirement(uint32_t code, MWSequenceElement* step);
+    virtual bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step);
+    virtual bool CheckStanceRequirement(uint32_t code, MWSequenceElement* step);
+    virtual int32_t ExecuteOrder(MWOrder* order);
+    // A non-lethal blow; the base takes none.
+    virtual void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag)
+    {
+        (void)strength;
+        (void)source;
+        (void)flag;
+    }
+    // Called with a step once the orders of a straight move are attached.
+    virtual void AdjustMoveSequence(MWSequenceElement* step) { (void)step; }
+    virtual bool RefusesSequences() { return false; }
+    virtual void OnSpeechEnded() {}
+    virtual int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode);
+    virtual int32_t AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode);
+
+    // Acceptance.
+    bool CheckOrderRequirements(MWSequenceElement* step);
+    void CancelSequence(int32_t priority, bool keepHorse = false);
+    int32_t GetCurrentCommand() const;
+    // The class of the current step; kIdlePriority without one.
+    int32_t GetCurrentPriority() const;
+    void SetPostureAndState(int32_t posture, int32_t state);
+    void SetBasicActionCode(int32_t code);
+    // Keeps a sequence of the actor's own, deleting the one kept before.
+    void SetRecordedSequence(MWSequence* sequence) { recordedSequence.reset(sequence); }
+    void ChooseIdleAction(bool force);
+    float GetDistanceToZone();
+    bool HasSecondCarried() const;
+    bool IsInPassage() const;
+    bool IsUpright() const;
+
+    // Orders.
+    void AdvanceOrder();
+    void SwitchToWalking(bool flag);
+    void SwitchToRunning();
+    void SwitchToSneaking(bool flag);
+    void TurnTowards(const MWElementActor* other, const VCGeoPoint2D& point);
+    // Leaves a fading image of a player character at a point; whether a fade was running.
+    bool StoreLastPlacement(const VCGeoPoint2D& point, int32_t countdown);
+
+    // What passages and bonds do; nothing until they are built.
+    void PassThroughConnection(MWConnection* connection, uint8_t side)
+    {
+        (void)connection;
+        (void)side;
+    }
+    void RelinkBonds() {}
+    void BoardMovingElement(MWSector* railroad) { (void)railroad; }
+
+    // Small accessors.
+    // The kind of the current order when there is one, else the actor's own action code.
+    int32_t GetActionCode() const;
+    // True while the action code is a dying one (210 or 239).
     bool IsDying() const;
+    VCGeoPoint2D GetPosition2D() const;
+    VCGeoVector2D GetLastStep() const;
+    VCGeoPoint2D GetPostureExtent(int32_t posture) const;
+    VCGeoPoint2D GetPostureBoxCorner() const;
+    VCGeoBoundingBox2D GetPosturePosition() const;
+    VCGeoVector2D GetFacingVector() const;
+    void SavePreviousPosition();
+    bool IsActiveOutsideBuilding() const;
     // The top-left of the sprite's picture.
     virtual VCGeoPoint2D GetDrawOrigin() const;
     // Where a carried element is held: top-left plus the current row's hot point.
     VCGeoPoint2D GetAttachPoint() const;
-    // The priority of the current step; actors have no steps yet.
-    uint16_t GetCurrentPriority() const { return kIdlePriority; }
-    // Called with a step once its movement orders are attached.
-    virtual void AdjustMoveSequence(MWSequenceElement* step) { lastAdjustedStep = step; }
 
-    // Set while other movers should not count the actor as near (the avoidance leaves it out).
+    // Points of the body.
+    void GetChestPoint(MWVector3D& out) const;
+    void GetBodyPoint(MWVector3D& out, int32_t posture = kCurrentPosture) const;
+    void GetFootPoint(MWVector3D& out) const;
+    void GetAimPoint(MWVector3D& out) const;
+    void GetAimPointFor(MWVector3D& out, int32_t posture) const;
+    void GetHeadPoint(MWVector3D& out) const;
+
+    // Fields, in the order the design gives them.
+    // Other movers do not avoid an actor with this set.
     uint8_t nearMarker = 0;
-    // The building or zone the actor stands in.
-    MWSector* enteredSector = nullptr;
-    int16_t health = 100;
-    uint8_t stunned = 0;
+    int32_t lastOrderSerial = -1;
+    uint16_t noiseCountdown = 0;
+    int16_t noiseStrength = 0;
+    // Non-zero while held prisoner: taken by a hostile, or paired with a guard at the start.
+    uint8_t captiveTaken = 0;
+    uint8_t captivePaired = 0;
+    MWElement* linkedActor = nullptr;
+    MWSector* zone = nullptr;
+    float zoneDistance = 0.0f;
+    VCGeoPoint2D zoneDistancePoint{kNoZonePoint, kNoZonePoint};
+    uint8_t hitChance = 255;
+    // The ready byte of a posse member (1 ready).
     uint8_t actorActive = 1;
-    uint8_t selected = 0;
+    MWSequenceElement* currentStep = nullptr;
+    MWOrder* currentOrder = nullptr;
+    int32_t orderStatus = 0;
+    int32_t actorState = 0;
+    uint8_t newOrder = 1;
+    int32_t actionCode = 0;
+    int32_t rememberedAnimation = 0;
+    // The tick countdown of wait orders and following.
+    int32_t moveState = 0;
+    // The element being followed.
+    MWElement* moveTarget = nullptr;
+    VCGeoPoint2D followedPosition;
+    std::unique_ptr<MWSequence> recordedSequence;
+    float followDistance = 0.0f;
+    uint8_t followAttachPoint = 0;
+    uint8_t followReplan = 0;
+    uint8_t pointFollow = 0;
+    MWSector* followGoalArea = nullptr;
+    uint16_t followGoalLayer = 0;
+    uint8_t bondReplan = 0;
+    uint8_t onBoard = 0;
+    MWElement* bondedElement = nullptr;
+    VCGeoPoint2D bondEntryPoint;
+    VCGeoPolyLine2DList bondPath;
+    VCGeoPoint2D sparePoint;
+
+    // What the world's buildings and the level's holders keep on an actor until their own
+    // classes carry it: the building or zone it stands in, an NPC's marked hit, a held object.
+    MWSector* enteredSector = nullptr;
     uint8_t markedHit = 0;
-    uint16_t actionCode = 0;
     MWElement* heldObject = nullptr;
     uint8_t holdsObject = 0;
-    MWElement* moveTarget = nullptr;
-    uint16_t moveState = 0;
-    MWSequenceElement* lastAdjustedStep = nullptr;
 
-    // Sneaking and walking on or off, and dropping the current sequence.
-    void SwitchToSneaking(bool on) { sneaking = on ? 1 : 0; }
-    void SwitchToWalking(bool on) { walking = on ? 1 : 0; }
-    void CancelSequence(uint32_t reason) { lastCancelReason = reason; }
-    uint8_t sneaking = 0;
-    uint8_t walking = 0;
-    uint32_t lastCancelReason = 0;
-
-    // ---------------------------------------------------------------------------------------
-    // What the step delivery needs of an actor; smallest forms until the actor base exists.
-public:
-    // A non-lethal blow of that strength from the source.
-    virtual void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag)
-    {
-        (void)flag;
-        lastBlow = strength;
-        lastBlowSource = source;
-        ++blowCount;
-    }
-    // Adds to the 16-bit health; it stays within the 16-bit limits.
-    void ChangeHealth(int32_t amount);
-    // Keeps a sequence of the actor's own, deleting the one kept before.
-    void SetRecordedSequence(MWSequence* sequence) { recordedSequence.reset(sequence); }
-    std::unique_ptr<MWSequence> recordedSequence;
-    int32_t lastBlow = 0;
-    MWElement* lastBlowSource = nullptr;
-    uint32_t blowCount = 0;
+private:
+    int32_t ExecuteMoveOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind);
+    int32_t ExecuteLeaveLevelOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind);
+    int32_t ExecuteWaitOrder(MWOrder* order, uint32_t animation, int32_t mode, int32_t posture);
+    int32_t ExecuteTurnOrder(MWOrder* order);
+    int32_t ExecuteLiftOrder(MWOrder* order);
+    void StartGoTo(MWSequenceElement* step);
+    void StartWait(MWSequenceElement* step, int32_t command);
+    void StartTurn(MWSequenceElement* step);
+    void StartStepAside(MWSequenceElement* step);
+    void StartPlace(MWSequenceElement* step);
+    int32_t AdaptMoveCode(const MWSequenceElement* step, int32_t code) const;
+    int32_t ClimbMoveCode(int32_t code, bool ruleB) const;
+    MWOrder* NewMoveOrder(const MWSequenceElement* step, int32_t kind) const;
+    void HandleProximityCheck(MWSequenceElement* step);
+    void HandlePlaceAtPoint(MWSequenceElement* step);
+    void PlaceMarkers() const;
+    // The step's new sequence of the style switches, added to the manager.
+    void AddStyleSequence(int32_t first, int32_t second);
+    // The horse a human rides; null for everyone else.
+    MWElementActor* RiddenHorse() const;
+    float PointHeight(BodyPoint which, int32_t posture) const;
+    void MakePoint(MWVector3D& out, BodyPoint which, int32_t posture) const;
 };
+
+// The class of a step as every rule reads it: below 0 counts as 0, above 9 as 10.
+inline int32_t ClampPriority(int32_t priority)
+{
+    return priority < 0 ? 0 : (priority > 9 ? 10 : priority);
+}

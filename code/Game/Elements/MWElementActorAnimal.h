@@ -19,4 +19,12 @@ public:
         const auto* animal = dynamic_cast<const MWElementActorAnimal*>(element);
         return animal != nullptr ? animal->subtype : 0;
     }
+
+    // What every element family answers; drawing, actions and the record come later.
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
 };

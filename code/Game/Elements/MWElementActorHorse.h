@@ -12,4 +12,12 @@ public:
 
     // The human riding it; null when none.
     MWElement* rider = nullptr;
+
+    // What every element family answers; drawing, actions and the record come later.
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
 };

@@ -26,9 +26,8 @@ public:
     uint16_t lastVoiceLine = 0;
     uint32_t voiceLineCount = 0;
 
-    // What a building reads when Brannock or Olmedo comes in: the actor state, whether a script
-    // lets the human be taken into a building even dead, and a projectile stuck in it.
-    uint8_t actorState = 0;
+    // What a building reads when Brannock or Olmedo comes in: whether a script lets the human be
+    // taken into a building even dead, and a projectile stuck in it.
     uint8_t mayEnterBuildingDead = 0;
     MWElement* stuckProjectile = nullptr;
     // Leaving the building or zone it stands in.
@@ -38,4 +37,25 @@ public:
     // The horse the human rides (null on foot); smallest form until the human actor exists.
 public:
     MWElement* horse = nullptr;
+
+    // ---------------------------------------------------------------------------------------
+    // Health and stun; smallest form until the human's health and stun exist.
+public:
+    int16_t health = 100;
+    uint8_t stunned = 0;
+    // Adds to the 16-bit health; it stays within the 16-bit limits.
+    void ChangeHealth(int32_t amount)
+    {
+        const int32_t changed = static_cast<int32_t>(health) + amount;
+        health = static_cast<int16_t>(
+            changed > INT16_MAX ? INT16_MAX : (changed < INT16_MIN ? INT16_MIN : changed));
+    }
+
+    // What every element family answers; a human's drawing, actions and record come later.
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
+    {
+        return nullptr;
+    }
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
 };

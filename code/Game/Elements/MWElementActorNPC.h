@@ -21,4 +21,11 @@ public:
         ++viewConeDraws;
     }
     uint32_t viewConeDraws = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // The behaviour the NPC runs and the element it runs it on; smallest form until the
+    // behaviour base exists.
+public:
+    int32_t behaviourCode = 0;
+    MWElement* behaviourObject = nullptr;
 };

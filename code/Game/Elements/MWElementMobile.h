@@ -62,6 +62,8 @@ public:
     std::vector<MWElement*> parts;
     uint8_t stopped = 0;
     uint8_t moving = 0;
+    // Set while actors that it records in their sprites board the train.
+    uint8_t boarding = 0;
     VCGeoPoint2D previousPosition;
     // Around all parts, and the outline of the floor they cover.
     VCGeoBoundingBox2D boundingBox;

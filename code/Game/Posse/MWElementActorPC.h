@@ -68,4 +68,19 @@ public:
         ++visibilityHighlights;
     }
     uint32_t visibilityHighlights = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // What the actor base reads and writes of a character; smallest form until the character
+    // base exists.
+public:
+    uint8_t selected = 0;
+    // The kind of weapon stance the character takes (1, 3, 4), and the variant of kind 1.
+    uint8_t stanceKind = 0;
+    uint8_t stanceVariant = 0;
+    // Where the character was last placed; its image there fades out over the countdown.
+    VCGeoPoint2D placementPoint;
+    int32_t fadeCountdown = 0;
+    int32_t fadeStart = 0;
+    // A second element carried besides the first.
+    MWElement* secondCarried = nullptr;
 };

@@ -88,8 +88,8 @@ constexpr uint16_t kLastZoomIndex = 2;
 bool IsDeadOrStunned(const MWElement& element)
 {
     if (element.sprite->posture == MWPositionInterface::kPostureDead) return true;
-    const auto* actor = dynamic_cast<const MWElementActor*>(&element);
-    return actor != nullptr && actor->stunned != 0;
+    const auto* human = dynamic_cast<const MWElementActorHuman*>(&element);
+    return human != nullptr && human->stunned != 0;
 }
 
 // One step of a browse index over `count` entries, wrapping at both ends to `wrapTo` going

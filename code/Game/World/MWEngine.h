@@ -270,6 +270,8 @@ public:
     CursorList<MWElementActorPC*> posseList;
     std::vector<MWElementActorNPC*> npcList;
     std::vector<MWElementActor*> actorList;
+    // Sets the actor list's changed byte; actors call it as they join or leave.
+    void NoteActorListChanged() { m_listChanged.actorList = 1; }
     std::vector<MWElementActorHorse*> horseList;
     std::vector<MWElementMobile*> mobileList;
     MWElementMobile* mainMobile = nullptr;

@@ -70,8 +70,9 @@ uint8_t MWEngine::Tick()
     ApplyMobileCollisions();
     powderMarks.UpdateBurning();
     for (size_t i = 0; i < elementList.size(); ++i) {
+        // Inactive elements are updated too: an actor that walked off the level or that its
+        // building shut away still has to finish its step.
         MWElement* element = elementList[i];
-        if (element->active == 0) continue;
         if (!element->Update()) element->active = 0;
     }
     titBits.UpdateAll();

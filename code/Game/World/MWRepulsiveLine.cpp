@@ -49,6 +49,8 @@ bool MWRepulsiveLine::ComputeAvoidPoint(VCGeoVector2D& out, const VCGeoVector2D&
                                         const VCGeoPoint2D& position, const VCGeoPoint2D&,
                                         float stepRadius, float distance, float margin) const
 {
+    // A line of no length has no side to keep to: a mover near it is not turned aside.
+    if (normal.IsZero()) return false;
     const float radius = stepRadius;
     const float dist = distance;
     const float e = innerRadius + margin;

@@ -9,6 +9,15 @@ void MWSectorMotionArea::AddConnection(MWConnection* connection, uint8_t side)
     sides.AddTail(side);
 }
 
+VCGeoPoint2D MWSectorMotionArea::GetConnectionPoint(uint32_t index)
+{
+    if (index >= connections.GetCount() || index >= sides.GetCount()) return {};
+    const MWConnection* connection = *connections.GetAt(static_cast<int32_t>(index));
+    if (connection == nullptr) return {};
+    const uint8_t onSideA = *sides.GetAt(static_cast<int32_t>(index));
+    return onSideA != 0 ? connection->pointA : connection->pointB;
+}
+
 void MWSectorMotionArea::DrawOpenDoors()
 {
     const int32_t n = static_cast<int32_t>(connections.GetCount());

@@ -25,6 +25,11 @@ public:
     explicit MWSectorMotionArea(uint32_t kind) : MWSector(kind) {}
 
     void AddConnection(MWConnection* connection, uint8_t side);
+    // The end on this area's side of the first and of the second connection (the climbing
+    // area's bottom and top); (0, 0) when there is no such connection.
+    VCGeoPoint2D GetFirstConnectionPoint() { return GetConnectionPoint(0); }
+    VCGeoPoint2D GetSecondConnectionPoint() { return GetConnectionPoint(1); }
+    VCGeoPoint2D GetConnectionPoint(uint32_t index);
     // The obstacle whose top lies under the point, or null; defined with the sight obstacles.
     MWSightObstacle* FindObstacleAt(const VCGeoPoint2D& point);
     // Highlights the usable doors of the area; a wagon door only asks its train for a refresh.

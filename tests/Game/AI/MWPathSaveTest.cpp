@@ -12,6 +12,7 @@
 
 #include "AI/MWSequenceElement.h"
 #include "support/AI/PathRequestSupport.h"
+#include "support/Elements/TestActor.h"
 #include "support/ReportCollector.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
     }
     MWElementActor* AddActor(const VCGeoPoint2D& at)
     {
-        auto* actor = new MWElementActor;
+        auto* actor = new TestActor;
         actor->sprite->standingBox = VCGeoBoundingBox2D(-8, -8, 8, 8);
         actor->sprite->standingBoxIndex = 0;
         actor->sprite->lyingBoxIndex = 0;

@@ -161,7 +161,10 @@ TEST_F(ManagerTest, RiderSteps)
     struct Rider : MWElementActorHuman {
         explicit Rider(uint32_t k) { kind = k; }
         bool GetSettingFlag() override { return immune; }
+        // The blows the step delivery hands over, counted.
+        void ReceiveBlow(int32_t, MWElement*, int32_t) override { ++blowCount; }
         bool immune = false;
+        uint32_t blowCount = 0;
     };
     struct Villain : Rider, MWArtificialIntelligence {
         Villain() : Rider(0x17) {}

@@ -31,6 +31,29 @@ public:
     int deaths = 0;
 };
 
+TEST(ElementFrameStepTest, TheStepLengthOfTheCurrentRow)
+{
+    // The camera follows a walker by this: steps 6, 0, 4 over durations 3, 0 (one tick), 2.
+    TestElement element;
+    auto row = std::make_unique<MWSpriteRow>();
+    for (const auto& [duration, step] : {std::pair<uint16_t, uint16_t>{3, 6}, {0, 0}, {2, 4}}) {
+        MWSpriteFrame frame;
+        frame.duration = duration;
+        frame.step = step;
+        row->frames.push_back(frame);
+    }
+    row->ComputeStepLength();
+    element.sprite->rows.push_back(std::make_unique<MWSpriteRow>());
+    element.sprite->rows.push_back(std::move(row));
+    element.sprite->currentRow = 1;
+    EXPECT_FLOAT_EQ(element.GetFrameStep(), 10.0f / 6.0f);
+    element.sprite->currentRow = 0;
+    EXPECT_EQ(element.GetFrameStep(), 0.0f);
+    // A row past the table has no step.
+    element.sprite->currentRow = 7;
+    EXPECT_EQ(element.GetFrameStep(), 0.0f);
+}
+
 TEST(ElementKindTest, EveryKindAgainstEveryMaskedTest)
 {
     // Columns: actor, object, mobile, animal, projectile, human, NPC, player character, target,

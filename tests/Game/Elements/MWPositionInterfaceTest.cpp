@@ -373,10 +373,10 @@ public:
         kind = 0x001;
         line.SetRadii(1.0f, 6.0f);
     }
-    void Place(float y, bool bothSides)
+    void Place(float y, bool bothSides, float length = 50.0f)
     {
         line.p0 = VCGeoPoint2D(80.0f, y);
-        line.p1 = VCGeoPoint2D(130.0f, y);
+        line.p1 = VCGeoPoint2D(80.0f + length, y);
         if (bothSides) line.kindBits |= MWLine::kKindBothSides;
         line.ComputeNormals();
     }
@@ -477,6 +477,24 @@ TEST_F(AvoidanceTest, OnlyNearHumansAreAsked)
     bool blocked = false;
     EXPECT_TRUE(mover.StepWithAvoidance(5.0f, blocked));
     EXPECT_EQ(engine->sequenceManager.sequences.size(), before);
+}
+
+TEST_F(AvoidanceTest, ALineWithoutLengthNeverStopsAMover)
+{
+    // A level file may hold a wall whose ends are equal; a mover right beside it walks on.
+    ASSERT_TRUE(engine->grid.SetSize(16, 11));
+    ASSERT_TRUE(engine->grid.SetLayerCount(1));
+    MWSprite& mover = Mover({100.0f, 100.0f}, {200.0f, 100.0f});
+    auto* wall = Put<Wall>({103.0f, 100.0f});
+    wall->line.kindBits |= MWLine::kKindBothSides;
+    wall->Place(100.0f, true, 0.0f);
+    wall->line.p0 = wall->line.p1 = VCGeoPoint2D(103.0f, 100.0f);
+    bool blocked = true;
+    for (int step = 1; step <= 3; ++step) {
+        EXPECT_FALSE(mover.StepWithAvoidance(5.0f, blocked));
+        EXPECT_FALSE(blocked);
+        EXPECT_EQ(mover.groundPoint, VCGeoPoint2D(100.0f + 5.0f * step, 100.0f));
+    }
 }
 
 TEST_F(AvoidanceTest, DetoursOnOpenGroundThenBackToTheStraightMove)

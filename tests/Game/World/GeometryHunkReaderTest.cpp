@@ -33,6 +33,7 @@
 #include "World/MWSeekPoint.h"
 #include "World/MWSiestaPoint.h"
 #include "World/MWSightObstacle.h"
+#include "support/Elements/TestActor.h"
 #include "support/TestElement.h"
 #include "support/World/GeometryLevelSupport.h"
 
@@ -195,7 +196,7 @@ TEST_F(GeometryHunkReaderTest, MotionHunkMakesAreasLiftsAndPathRecords)
 TEST_F(GeometryHunkReaderTest, BuildingHunkMakesDoorsAndPlacesTheActorsInside)
 {
     ReadStandardMotion();
-    actors = {new MWElementActor(), new MWElementActor(), new MWElementActor()};
+    actors = {new TestActor(), new TestActor(), new TestActor()};
     PlaceAtWorldPoint(*actors[2], 7, 0);
     BuildingRecord shop;
     shop.capacity = 5;

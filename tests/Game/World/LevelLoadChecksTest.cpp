@@ -9,6 +9,7 @@
 #include "Elements/MWSprite.h"
 #include "Posse/MWBrannock.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "support/Elements/TestActor.h"
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 #include "support/World/GeometryLevelSupport.h"
@@ -59,7 +60,7 @@ protected:
         MWFastFindGrid::SetReportObserver(
             [](const std::string& text) { enginetest::Reports().push_back(text); });
         factory.Set(0x0001, [] { return new PlacedActor<MWBrannock>(); });
-        factory.Set(0x0301, [] { return new PlacedActor<MWElementActor>(); });
+        factory.Set(0x0301, [] { return new PlacedActor<TestActor>(); });
     }
     void TearDown() override
     {

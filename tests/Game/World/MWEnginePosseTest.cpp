@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
@@ -320,14 +322,39 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     AddFullPosse();
     engine->SelectByMask(kB | kO);
     engine->actionMode = 10;
+    // Opal runs a step of class 8; Brannock lies.
+    MWSequenceElement running;
+    running.actor = engine->opal;
+    running.priority = 8;
+    running.state = MWSequenceElement::kRunning;
+    engine->opal->currentStep = &running;
+    engine->brannock->sprite->posture = MWPositionInterface::kPostureLying;
+    // The commands of the steps the switches queued, in order.
+    const auto queued = [this] {
+        std::vector<int32_t> commands;
+        for (const MWSequenceElement* step : engine->sequenceManager.queue)
+            commands.push_back(step->command);
+        return commands;
+    };
     GameInput record;
     engine->SetSelectionPosture(record, true);
     EXPECT_EQ(engine->actionMode, 0);
-    EXPECT_EQ(engine->opal->lastCancelReason, 8u);
-    EXPECT_EQ(engine->opal->sneaking, 0);
+    // The sneak key cancels Opal's steps from class 8 and lays her down, without the stance
+    // step while the mode is off; Brannock already lies.
+    EXPECT_EQ(running.state, MWSequenceElement::kCancelled);
+    EXPECT_EQ(engine->opal->currentStep, nullptr);
+    EXPECT_EQ(queued(), std::vector<int32_t>{71});
+    EXPECT_EQ(engine->sequenceManager.queue.front()->actor, engine->opal);
+    EXPECT_EQ(engine->sequenceManager.queue.front()->priority, 1);
+    engine->sequenceManager.queue.clear();
     engine->actionMode = 1;
     engine->SetSelectionPosture(record, false);
-    EXPECT_EQ(engine->brannock->walking, 1);
+    // Walking with the mode on: Brannock stands up, then takes the stance (the second group
+    // waits for the first).
+    EXPECT_EQ(queued(), std::vector<int32_t>{70});
+    EXPECT_EQ(engine->sequenceManager.sequences.back()->GetElementCount(), 2u);
+    EXPECT_EQ(engine->sequenceManager.sequences.back()->GetElementAt(1)->command, 58);
+    engine->sequenceManager.queue.clear();
 
     record.planMode = 1;
     engine->SetSelectionPosture(record, true);

@@ -16,6 +16,7 @@
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSectorScript.h"
+#include "support/Elements/TestActor.h"
 #include "support/TestElement.h"
 #include "support/World/GridTestSupport.h"
 
@@ -289,7 +290,7 @@ TEST(GridZoneRegistrationTest, ActorsJoinTheZonesTheyStandIn)
                             {-10, 150, 0}, {150, 150, 7}, {150, 1e9f, 0}};
     std::vector<MWElementActor*> actors;
     for (const Place& p : places) {
-        actors.push_back(new MWElementActor());
+        actors.push_back(new TestActor());
         PlaceAtWorldPoint(*actors.back(), p.x, p.y);
         actors.back()->sprite->layer = p.layer;
     }

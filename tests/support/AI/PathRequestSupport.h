@@ -9,12 +9,13 @@
 #include "Elements/MWElementActor.h"
 #include "Elements/MWSprite.h"
 #include "support/AI/PathTestSupport.h"
+#include "support/Elements/TestActor.h"
 
 inline VCGeoPoint2D P(float x, float y) { return VCGeoPoint2D(x, y); }
 
 namespace pathrequest {
 
-using Actor = MWElementActor;
+using Actor = TestActor;
 
 struct RequestWorld {
     PathWorld world;
@@ -49,15 +50,15 @@ struct RequestWorld {
 };
 
 // A request of the actor from where it stands to the goal; the tag goes into the parameter.
-inline MWPathRequest* MakeRequest(const Actor& actor, const VCGeoPoint2D& goal, uint8_t priority,
-                                  int tag, uint16_t footprint = 0)
+inline MWPathRequest* MakeRequest(const MWElementActor& actor, const VCGeoPoint2D& goal,
+                                  uint8_t priority, int tag, uint16_t footprint = 0)
 {
     auto* request = new MWPathRequest;
     request->layer = 0;
     request->sectorId = 0;
     request->start = actor.sprite->GetPosition();
     request->goal = goal;
-    request->actor = const_cast<Actor*>(&actor);
+    request->actor = const_cast<MWElementActor*>(&actor);
     request->footprint = footprint;
     request->actionCode = 3;
     request->priority = priority;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "support/Elements/TestActor.h"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,7 +35,7 @@ constexpr uint32_t kVersion260 = 260;
 constexpr uint32_t kVersion268 = 268;
 
 // An actor that records every call of the step code; what it does on acceptance is the test's.
-class RecordingActor : public MWElementActor {
+class RecordingActor : public TestActor {
 public:
     explicit RecordingActor(uint32_t actorKind = 0x3) { kind = actorKind; }
 

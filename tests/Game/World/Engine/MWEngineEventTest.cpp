@@ -167,7 +167,12 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
 
 TEST_F(EngineEventTest, PathsAreDeliveredOrGivenUp)
 {
-    auto* member = Add<MWBrannock>();
+    // Remembers the step whose move orders the delivery handed over.
+    struct AdjustingMember : MWBrannock {
+        void AdjustMoveSequence(MWSequenceElement* step) override { lastAdjustedStep = step; }
+        MWSequenceElement* lastAdjustedStep = nullptr;
+    };
+    auto* member = Add<AdjustingMember>();
     auto* target = Add<RecordObject>();
     struct Case {
         uint8_t startMoved;

@@ -246,9 +246,11 @@ TEST_F(EngineTickTest, UpdatesSortAndCleanUp)
     EXPECT_EQ(engine->selection.GetCount(), 1u);
     member->health = 0;
     engine->Tick();
-    // The quitter stays listed but is no longer updated; a dead member leaves the selection.
+    // The quitter stays listed, inactive, and is still updated; a dead member leaves the
+    // selection.
     EXPECT_EQ(engine->elementList.size(), 4u);
-    EXPECT_EQ(quitter->updates, 1u);
+    EXPECT_EQ(quitter->active, 0);
+    EXPECT_EQ(quitter->updates, 2u);
     EXPECT_EQ(early->updates, 2u);
     EXPECT_EQ(engine->selection.GetCount(), 0u);
     EXPECT_EQ(member->selected, 0);

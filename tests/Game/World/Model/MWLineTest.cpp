@@ -121,6 +121,12 @@ TEST(MWRepulsiveLine, RangeIsInFrontUnlessBothSidedAndAlongTheSegment)
     EXPECT_TRUE(point.direction.IsZero());
     float distance = 0;
     EXPECT_FALSE(point.IsInRange({5, 5}, distance)) << "a line without length is never in range";
+    // Nor does it give an avoid point, at any distance, heading or radius.
+    for (float at : {-30.0f, -5.0f, 0.0f, 5.0f, 30.0f}) {
+        VCGeoVector2D out(9, 9);
+        EXPECT_FALSE(point.ComputeAvoidPoint(out, {1, 0}, {5, 5 + at}, {5, 10}, 5, at, 0)) << at;
+        EXPECT_EQ(out, VCGeoPoint2D(9, 9));
+    }
 }
 
 TEST(MWRepulsiveLine, AvoidPointLiesOnTheStepCircleAndIsPlainAtItsEdge)
