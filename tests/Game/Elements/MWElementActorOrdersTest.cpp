@@ -723,14 +723,17 @@ TEST_F(ActorOrdersTest, StyleSwitchesByPosture)
         ProbeActor* actor = NewActor();
         actor->sprite->posture = c.posture;
         actor->actionCode = 500;
-        S* running = RunningStep(*actor, 8, 3);
+        // The running step walks, or runs when the switch is to walking, so that a re-coded
+        // order shows; a low switch re-codes go-to steps only, so this one keeps its order.
+        S* running = RunningStep(*actor, 8, c.which == 0 ? 5 : 3);
         if (c.which == 0) actor->SwitchToWalking(c.flag);
         if (c.which == 1) actor->SwitchToRunning();
         if (c.which == 2) actor->SwitchToSneaking(c.flag);
         EXPECT_EQ(actor->actionCode, c.actionCode < 0 ? 500 : c.actionCode);
         const bool restyled = !(c.which == 1 && c.posture == 11);
-        EXPECT_EQ(running->lastMoveStyle,
-                  restyled ? (c.which == 0 ? 2 : (c.which == 1 ? 3 : 1)) : 0);
+        const int32_t before = c.which == 0 ? 5 : 3;
+        EXPECT_EQ(running->GetFirstOrder()->kind,
+                  restyled ? (c.which == 0 ? 3 : (c.which == 1 ? 5 : 3)) : before);
         std::vector<int32_t> commands;
         for (const auto& sequence : Manager().sequences)
             if (sequence.get() != running->sequence)
@@ -756,7 +759,8 @@ TEST_F(ActorOrdersTest, StyleSwitchesRestyleTheRequestAndTheHorseFirst)
         auto* horse = ActorOnLevel<MWElementActorHorse>({300, 350});
         rider->horse = horse;
         horse->rider = rider;
-        S* horseStep = RunningStep(*horse, 8, 3);
+        // The horse walks, or runs when the switch is to walking, so that a re-coded order shows.
+        S* horseStep = RunningStep(*horse, 8, c.which == 0 ? 5 : 3);
         // The rider waits for a path across the block, asked at a run along a route.
         S* step = OwnedStep(Cmd::kGoTo, rider);
         step->point = VCGeoPoint2D(600, 350);
@@ -770,7 +774,7 @@ TEST_F(ActorOrdersTest, StyleSwitchesRestyleTheRequestAndTheHorseFirst)
         ASSERT_FALSE(level.finder.Requests().empty());
         EXPECT_EQ(level.finder.Requests().back()->actionCode, c.code);
         // Sneaking is the rider's own; walking and running go to the horse first.
-        EXPECT_EQ(horseStep->lastMoveStyle, c.which == 0 ? 2 : (c.which == 1 ? 3 : 0));
+        EXPECT_EQ(horseStep->GetFirstOrder()->kind, c.which == 0 ? 3 : (c.which == 1 ? 5 : 3));
         level.finder.CancelRequest(rider);
         rider->currentStep = nullptr;
     }
