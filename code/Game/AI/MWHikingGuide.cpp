@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWHikingGuide";
+constexpr const char* kHikingGuideSource = "..\\code\\Game\\AI\\MWHikingGuide";
 constexpr const char* kVersionFailed =
     "Version Check Failed on %s (file version %u, expected version %u).";
 // Max-norm distance from a door's first side within which a waypoint goes through it.
@@ -49,7 +49,7 @@ uint32_t MWHikingGuide::ReadWaysHunk(VCFile& file)
     MWRecordReader reader(file);
     if (!reader.Read(file.version)) return kHunkFailed;
     if (file.version != kVersion)
-        ReportMessage(1, kSourcePath, __LINE__, kVersionFailed, "Hunk Ways", file.version,
+        ReportMessage(1, kHikingGuideSource, __LINE__, kVersionFailed, "Hunk Ways", file.version,
                       kVersion);
     ClearWays();
     uint16_t wayCount = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWOrder";
+constexpr const char* kOrderSource = "..\\code\\Game\\AI\\MWOrder";
 
 int32_t TakeSerial()
 {
@@ -34,7 +34,7 @@ int32_t MWOrder::Renumber() { return serial = TakeSerial(); }
 bool MWOrder::Serialize(VCFile& file, MWSequenceElement* ownerStep)
 {
     // The flag bytes go out in the order A, C, D, E, B, F.
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kOrderSource);
     record.Field(kind).Field(flagA).Field(flagC).Field(flagD).Field(flagE).Field(flagB);
     record.Field(flagF).Field(value).Field(serial);
     if (!record.Ok()) return false;
@@ -42,10 +42,10 @@ bool MWOrder::Serialize(VCFile& file, MWSequenceElement* ownerStep)
         !SerializeElementRef(file, target))
         return false;
     owner = ownerStep;
-    return MWSaveRecord(file, kSourcePath).EndWithMarker();
+    return MWSaveRecord(file, kOrderSource).EndWithMarker();
 }
 
 bool MWOrder::SerializeCounter(VCFile& file)
 {
-    return MWSaveRecord(file, kSourcePath).Field(gCounter).Ok();
+    return MWSaveRecord(file, kOrderSource).Field(gCounter).Ok();
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWPath";
+constexpr const char* kPathSource = "..\\code\\Game\\AI\\MWPath";
 constexpr const char* kScriptFailed =
     "WARNING: Serialization of the script of the waypoint at (%d, %d) failed.";
 constexpr const char* kBadWay = "the way index names no way";
@@ -33,7 +33,7 @@ VCGeoPoint2D PointOf(const MWWaypoint& waypoint)
 
 void ReportSegment(const char* format, const MWWaypoint& a, const MWWaypoint& b)
 {
-    ReportMessage(0, kSourcePath, __LINE__, format, unsigned(uint16_t(a.x)),
+    ReportMessage(0, kPathSource, __LINE__, format, unsigned(uint16_t(a.x)),
                   unsigned(uint16_t(a.y)), unsigned(uint16_t(b.x)), unsigned(uint16_t(b.y)));
 }
 
@@ -118,7 +118,7 @@ bool MWPath::Serialize(VCFile& file)
         if (const MWHikingGuide::Way* way = GetWay())
             for (MWWaypoint* waypoint : *way)
                 if (waypoint->hasScript == 1 && !waypoint->SerializeScriptState(file)) {
-                    ReportMessage(1, kSourcePath, __LINE__, kScriptFailed, int(waypoint->x),
+                    ReportMessage(1, kPathSource, __LINE__, kScriptFailed, int(waypoint->x),
                                   int(waypoint->y));
                     return false;
                 }
@@ -126,7 +126,7 @@ bool MWPath::Serialize(VCFile& file)
     uint8_t savedCurrent = current;
     uint8_t savedPrevious = previous;
     uint8_t savedForward = forward;
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kPathSource);
     record.Field(savedCurrent).Field(savedPrevious).Field(savedForward).Field(savedIndex);
     if (!record.Ok()) return false;
     if (!file.IsReading()) return true;
@@ -135,11 +135,11 @@ bool MWPath::Serialize(VCFile& file)
     const MWHikingGuide::Way* way =
         guide != nullptr && savedIndex != kNoWay ? guide->GetWay(savedIndex) : nullptr;
     if (savedIndex != kNoWay && way == nullptr) {
-        ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, kBadWay);
+        ReportMessage(0, kPathSource, __LINE__, kGeoSerializeFailed, kBadWay);
         return false;
     }
     if (way != nullptr && !way->empty() && savedCurrent >= way->size()) {
-        ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, kBadWaypoint);
+        ReportMessage(0, kPathSource, __LINE__, kGeoSerializeFailed, kBadWaypoint);
         return false;
     }
     current = savedCurrent;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWPathFinder";
+constexpr const char* kPathFinderSource = "..\\code\\Game\\AI\\MWPathFinder";
 constexpr uint16_t kLinkColour = 0x4BBA;
 constexpr uint16_t kCornerColour = 0xFFFF;
 
@@ -58,7 +58,7 @@ bool MWPathFinder::RequestPath(MWPathRequest* request)
     } else {
         request->startMoved = 1;
         if (!m_grid->PushBoxOutOfLines(box, request->layer)) {
-            ReportMessage(0, kSourcePath, __LINE__,
+            ReportMessage(0, kPathFinderSource, __LINE__,
                           "UNERHÖRT : Path request impossible, character cannot be "
                           "extracted from its obstacle (%f,%f) !",
                           static_cast<double>(position.GetPosition().x),
@@ -228,7 +228,7 @@ void MWPathFinder::WorkerLoop()
             continue;
         }
         if (!m_wakeUp.Wait())
-            ReportMessage(0, kSourcePath, __LINE__, "Pathfinder error : WaitForEvent failed");
+            ReportMessage(0, kPathFinderSource, __LINE__, "Pathfinder error : WaitForEvent failed");
     }
 }
 
@@ -265,7 +265,7 @@ bool MWPathFinder::TransferRequests(VCFile& file)
 {
     // abort byte, count, then per request the fields below and three references.
     constexpr uint32_t kRequestBytes = 4 + 1 + 1 + 4 + 1 + 2 + 2 + 2 + 2 + 16 + 4 + 4 + 4;
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kPathFinderSource);
     uint8_t abortValue = m_abortByte.load(std::memory_order_relaxed);
     uint16_t count = static_cast<uint16_t>(std::min<size_t>(m_requests.size(), 0xFFFF));
     record.Field(abortValue).Field(count);
@@ -277,7 +277,7 @@ bool MWPathFinder::TransferRequests(VCFile& file)
         m_abortByte.store(abortValue, std::memory_order_relaxed);
         DeleteRequests();
         if (static_cast<uint64_t>(count) * kRequestBytes > MWRecordReader::BytesLeft(file)) {
-            ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
+            ReportMessage(0, kPathFinderSource, __LINE__, "Serialize failed reason is %s",
                           "more path requests than the file holds");
             return false;
         }
@@ -350,7 +350,7 @@ uint32_t MWPathFinder::LoadGraph(VCFile& file)
     uint32_t consumed = 0;
     const char* fault = nullptr;
     if (!MWPathGraphReader(*this).Read(file, consumed, fault)) {
-        ReportMessage(0, kSourcePath, __LINE__, "Path graph refused: %s", fault);
+        ReportMessage(0, kPathFinderSource, __LINE__, "Path graph refused: %s", fault);
         ClearGraph();
         return kGraphRefused;
     }
@@ -361,7 +361,7 @@ uint16_t MWPathFinder::ConvertSector(uint16_t sectorId)
 {
     for (const AreaKey& entry : areaTable)
         if (entry.key == sectorId) return entry.area;
-    ReportMessage(0, kSourcePath, __LINE__, "ConvertSector failed (sector %d)",
+    ReportMessage(0, kPathFinderSource, __LINE__, "ConvertSector failed (sector %d)",
                   static_cast<int>(sectorId));
     return 0;
 }

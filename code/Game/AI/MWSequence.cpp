@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWSequence";
+constexpr const char* kSequenceSource = "..\\code\\Game\\AI\\MWSequence";
 
 // The first stream version that saves the running count.
 constexpr uint32_t kVersionWithRunning = 269;
@@ -120,7 +120,7 @@ void MWSequence::InterruptAndResume(MWSequenceElement* running, MWSequenceElemen
 bool MWSequence::Serialize(VCFile& file, bool withLinks)
 {
     uint32_t stepCount = GetElementCount();
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSequenceSource);
     record.Field(started).Field(groupStep).Field(outstanding).Field(nextIndex).Field(serial);
     if (!record.Field(stepCount).Ok()) return false;
 
@@ -128,7 +128,7 @@ bool MWSequence::Serialize(VCFile& file, bool withLinks)
     if (file.IsReading()) {
         elements.clear();
         if (stepCount > file.GetBytesLeft() / kSmallestStepBytes || nextIndex > stepCount) {
-            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "bad step count");
+            ReportMessage(0, kSequenceSource, __LINE__, kGeoSerializeFailed, "bad step count");
             return false;
         }
         elements.reserve(stepCount);
@@ -151,7 +151,7 @@ bool MWSequence::Serialize(VCFile& file, bool withLinks)
     }
 
     if (file.version >= kVersionWithRunning) {
-        if (!MWSaveRecord(file, kSourcePath).Field(running).Ok()) {
+        if (!MWSaveRecord(file, kSequenceSource).Field(running).Ok()) {
             if (file.IsReading()) elements.clear();
             return false;
         }
@@ -162,7 +162,7 @@ bool MWSequence::Serialize(VCFile& file, bool withLinks)
         for (size_t i = 0; i < elements.size(); ++i)
             elements[i]->next = i + 1 < elements.size() ? elements[i + 1].get() : nullptr;
     }
-    if (!MWSaveRecord(file, kSourcePath).EndWithMarker()) {
+    if (!MWSaveRecord(file, kSequenceSource).EndWithMarker()) {
         if (file.IsReading()) elements.clear();
         return false;
     }
@@ -171,5 +171,5 @@ bool MWSequence::Serialize(VCFile& file, bool withLinks)
 
 bool MWSequence::SerializeCounter(VCFile& file)
 {
-    return MWSaveRecord(file, kSourcePath).Field(gCounter).Ok();
+    return MWSaveRecord(file, kSequenceSource).Field(gCounter).Ok();
 }

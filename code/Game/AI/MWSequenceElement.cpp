@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWSequenceElement";
+constexpr const char* kSequenceElementSource = "..\\code\\Game\\AI\\MWSequenceElement";
 
 constexpr int32_t kCommandGoTo = MWStepCommand::kGoTo;
 constexpr int32_t kCommandFollowPath = MWStepCommand::kFollowPath;
@@ -51,7 +51,8 @@ int32_t TakeSerial()
 
 bool ReportFailure(VCFile& file, int line)
 {
-    ReportMessage(0, kSourcePath, line, kGeoSerializeFailed, file.GetErrorText().c_str());
+    ReportMessage(0, kSequenceElementSource, line, kGeoSerializeFailed,
+                  file.GetErrorText().c_str());
     return false;
 }
 
@@ -61,7 +62,7 @@ bool SerializeSector(VCFile& file, MWSector*& sector)
     if (MWFastFindGrid::gInstance != nullptr)
         return MWFastFindGrid::gInstance->SerializeSectorRef(file, sector);
     uint16_t value = kNoTableRef;
-    if (!MWSaveRecord(file, kSourcePath).Field(value).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceElementSource).Field(value).Ok()) return false;
     if (file.IsReading()) sector = nullptr;
     return value == kNoTableRef;
 }
@@ -71,7 +72,7 @@ bool SerializeConnection(VCFile& file, MWConnection*& connection)
     if (MWFastFindGrid::gInstance != nullptr)
         return MWFastFindGrid::gInstance->SerializeDoorRef(file, connection);
     uint16_t value = kNoTableRef;
-    if (!MWSaveRecord(file, kSourcePath).Field(value).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceElementSource).Field(value).Ok()) return false;
     if (file.IsReading()) connection = nullptr;
     return value == kNoTableRef;
 }
@@ -568,7 +569,7 @@ void MWSequenceElement::ApplyElementCommand()
 
 bool MWSequenceElement::Serialize(VCFile& file, bool withLinks)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSequenceElementSource);
     record.Field(actionCode2).Field(actionCode).Field(extraFlag).Field(flagB).Field(flagA);
     record.Field(command).Field(amount).Field(state).Field(wordA).Field(wordB).Field(count);
     record.Field(stepIndex).Field(valueA).Field(valueB).Field(valueC).Field(valueD);
@@ -580,7 +581,7 @@ bool MWSequenceElement::Serialize(VCFile& file, bool withLinks)
         return false;
 
     uint32_t orderCount = GetOrderCount();
-    if (!MWSaveRecord(file, kSourcePath).Field(orderCount).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceElementSource).Field(orderCount).Ok()) return false;
     if (file.IsReading()) {
         // Checked against what the file still holds before anything is made.
         if (orderCount > file.GetBytesLeft() / kOrderRecordBytes)
@@ -606,13 +607,13 @@ bool MWSequenceElement::Serialize(VCFile& file, bool withLinks)
             return false;
     }
     if (file.version < kFirstVersionWithoutAccept || file.version > kLastVersionWithoutAccept) {
-        MWSaveRecord accept(file, kSourcePath);
+        MWSaveRecord accept(file, kSequenceElementSource);
         if (!accept.Field(acceptPosture).Field(acceptState).Ok()) return false;
     }
-    return MWSaveRecord(file, kSourcePath).EndWithMarker();
+    return MWSaveRecord(file, kSequenceElementSource).EndWithMarker();
 }
 
 bool MWSequenceElement::SerializeCounter(VCFile& file)
 {
-    return MWSaveRecord(file, kSourcePath).Field(gCounter).Ok();
+    return MWSaveRecord(file, kSequenceElementSource).Field(gCounter).Ok();
 }

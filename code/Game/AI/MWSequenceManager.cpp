@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWSequenceManager";
+constexpr const char* kSequenceManagerSource = "..\\code\\Game\\AI\\MWSequenceManager";
 constexpr const char* kCountersFailed = "Serialization failed";
 constexpr const char* kUnresolvedOrder = "Unable to set pre-serialized order pointer (%d).";
 constexpr const char* kUnresolvedElement =
@@ -145,7 +145,7 @@ bool MWSequenceManager::ContainsElement(const MWSequenceElement* step) const
 bool MWSequenceManager::SerializeOrderRef(VCFile& file, MWOrder*& order)
 {
     int32_t serial = order != nullptr ? order->serial : kNone;
-    if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceManagerSource).Field(serial).Ok()) return false;
     if (file.IsReading()) {
         order = nullptr;
         if (serial != kNone) m_orderRefs.push_back({&order, serial});
@@ -156,7 +156,7 @@ bool MWSequenceManager::SerializeOrderRef(VCFile& file, MWOrder*& order)
 bool MWSequenceManager::SerializeElementRef(VCFile& file, MWSequenceElement*& step)
 {
     int32_t serial = step != nullptr ? step->serial : kNone;
-    if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceManagerSource).Field(serial).Ok()) return false;
     if (file.IsReading()) {
         step = nullptr;
         if (serial != kNone) m_elementRefs.push_back({&step, serial});
@@ -167,7 +167,7 @@ bool MWSequenceManager::SerializeElementRef(VCFile& file, MWSequenceElement*& st
 bool MWSequenceManager::SerializeSequenceRef(VCFile& file, MWSequence*& sequence)
 {
     int32_t serial = sequence != nullptr ? sequence->serial : kNone;
-    if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceManagerSource).Field(serial).Ok()) return false;
     if (file.IsReading()) {
         sequence = nullptr;
         if (serial != kNone) m_sequenceRefs.push_back({&sequence, serial});
@@ -178,7 +178,7 @@ bool MWSequenceManager::SerializeSequenceRef(VCFile& file, MWSequence*& sequence
 bool MWSequenceManager::SerializeElementRefNow(VCFile& file, MWSequenceElement*& step)
 {
     int32_t serial = step != nullptr ? step->serial : kNone;
-    if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
+    if (!MWSaveRecord(file, kSequenceManagerSource).Field(serial).Ok()) return false;
     if (!file.IsReading()) return true;
     if (serial == kNone) {
         step = nullptr;
@@ -202,27 +202,27 @@ void MWSequenceManager::ClearPendingRefs()
 
 bool MWSequenceManager::Serialize(VCFile& file)
 {
-    MWSaveRecord counters(file, kSourcePath);
+    MWSaveRecord counters(file, kSequenceManagerSource);
     counters.Field(MWOrder::gCounter)
         .Field(MWSequence::gCounter)
         .Field(MWSequenceElement::gCounter);
     if (!counters.Ok()) {
-        ReportMessage(1, kSourcePath, __LINE__, kCountersFailed);
+        ReportMessage(1, kSequenceManagerSource, __LINE__, kCountersFailed);
         return false;
     }
 
     if (!file.IsReading()) {
         uint32_t count = static_cast<uint32_t>(sequences.size());
-        if (!MWSaveRecord(file, kSourcePath).Field(count).Ok()) return false;
+        if (!MWSaveRecord(file, kSequenceManagerSource).Field(count).Ok()) return false;
         for (const auto& sequence : sequences)
             if (!sequence->Serialize(file, true)) return false;
         uint32_t queued = static_cast<uint32_t>(queue.size());
-        if (!MWSaveRecord(file, kSourcePath).Field(queued).Ok()) return false;
+        if (!MWSaveRecord(file, kSequenceManagerSource).Field(queued).Ok()) return false;
         for (MWSequenceElement* step : queue) {
             int32_t serial = step->serial;
-            if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return false;
+            if (!MWSaveRecord(file, kSequenceManagerSource).Field(serial).Ok()) return false;
         }
-        return MWSaveRecord(file, kSourcePath).EndWithMarker();
+        return MWSaveRecord(file, kSequenceManagerSource).EndWithMarker();
     }
 
     // Loading replaces everything held; a failure leaves the manager empty.
@@ -241,9 +241,10 @@ bool MWSequenceManager::Serialize(VCFile& file)
     };
 
     uint32_t count = 0;
-    if (!MWSaveRecord(file, kSourcePath).Field(count).Ok()) return fail();
+    if (!MWSaveRecord(file, kSequenceManagerSource).Field(count).Ok()) return fail();
     if (count > file.GetBytesLeft() / kSmallestSequenceBytes) {
-        ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "sequence count too large");
+        ReportMessage(0, kSequenceManagerSource, __LINE__, kGeoSerializeFailed,
+                      "sequence count too large");
         return fail();
     }
     sequences.reserve(count);
@@ -255,14 +256,15 @@ bool MWSequenceManager::Serialize(VCFile& file)
     }
 
     uint32_t queued = 0;
-    if (!MWSaveRecord(file, kSourcePath).Field(queued).Ok()) return fail();
+    if (!MWSaveRecord(file, kSequenceManagerSource).Field(queued).Ok()) return fail();
     if (queued > file.GetBytesLeft() / 4) {
-        ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "queue count too large");
+        ReportMessage(0, kSequenceManagerSource, __LINE__, kGeoSerializeFailed,
+                      "queue count too large");
         return fail();
     }
     for (uint32_t i = 0; i < queued; ++i) {
         int32_t serial = kNone;
-        if (!MWSaveRecord(file, kSourcePath).Field(serial).Ok()) return fail();
+        if (!MWSaveRecord(file, kSequenceManagerSource).Field(serial).Ok()) return fail();
         MWSequenceElement* step = nullptr;
         for (const auto& sequence : sequences) {
             for (const auto& held : sequence->elements)
@@ -274,12 +276,12 @@ bool MWSequenceManager::Serialize(VCFile& file)
         }
         // Every queued entry is delivered: one that names no step is left out.
         if (step == nullptr) {
-            ReportMessage(0, kSourcePath, __LINE__, kUnknownQueued, serial);
+            ReportMessage(0, kSequenceManagerSource, __LINE__, kUnknownQueued, serial);
             continue;
         }
         queue.push_back(step);
     }
-    if (!MWSaveRecord(file, kSourcePath).EndWithMarker()) return fail();
+    if (!MWSaveRecord(file, kSequenceManagerSource).EndWithMarker()) return fail();
     return true;
 }
 
@@ -303,7 +305,7 @@ bool MWSequenceManager::FixUpPointers()
             if (found != index.end())
                 *ref.slot = found->second;
             else
-                ReportMessage(0, kSourcePath, __LINE__, text, ref.serial);
+                ReportMessage(0, kSequenceManagerSource, __LINE__, text, ref.serial);
         }
         refs.clear();
     };
@@ -323,16 +325,16 @@ void MWSequenceManager::RepairLinks()
             MWSequenceElement* step = steps[i].get();
             MWSequenceElement* successor = i + 1 < steps.size() ? steps[i + 1].get() : nullptr;
             if (step->next != successor) {
-                ReportMessage(0, kSourcePath, __LINE__, kBadLinkage);
+                ReportMessage(0, kSequenceManagerSource, __LINE__, kBadLinkage);
                 step->next = successor;
             }
             if (step->sequence != sequence.get()) {
-                ReportMessage(0, kSourcePath, __LINE__, kBadOwner);
+                ReportMessage(0, kSequenceManagerSource, __LINE__, kBadOwner);
                 step->sequence = sequence.get();
             }
             // A step waits behind one step at most.
             if (step->waiting != nullptr && !claimed.insert(step->waiting).second) {
-                ReportMessage(0, kSourcePath, __LINE__, kBadWaiting);
+                ReportMessage(0, kSequenceManagerSource, __LINE__, kBadWaiting);
                 step->waiting = nullptr;
             }
         }
@@ -357,7 +359,7 @@ void MWSequenceManager::RepairLinks()
                 onPath.insert(at);
             }
             if (at->waiting != nullptr) {
-                ReportMessage(0, kSourcePath, __LINE__, kBadWaiting);
+                ReportMessage(0, kSequenceManagerSource, __LINE__, kBadWaiting);
                 at->waiting = nullptr;
             }
         }

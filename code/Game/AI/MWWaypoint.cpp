@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\AI\\MWWaypoint";
+constexpr const char* kWaypointSource = "..\\code\\Game\\AI\\MWWaypoint";
 constexpr const char* kMissingClass =
     "Structural error in MWD, a Waypoint has got a script reference that does not exist !";
 
@@ -55,7 +55,7 @@ uint32_t MWWaypoint::ReadFromLevel(VCFile& file)
     scriptName[dataLength] = '\0';
     if (LevelScriptsInUse() &&
         !Bind(std::string_view(scriptName.get(), std::strlen(scriptName.get()))))
-        ReportMessage(1, kSourcePath, __LINE__, kMissingClass);
+        ReportMessage(1, kWaypointSource, __LINE__, kMissingClass);
     // Attached whatever the binding answered: an unbound machine runs nothing.
     script = this;
     RaiseInitialize();

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWGraphicConfig";
+constexpr const char* kGraphicConfigSource = "..\\code\\Game\\MWGraphicConfig";
 
 bool IsKnownResolution(const VCGeoVector2D& size)
 {
@@ -27,7 +27,7 @@ bool MWGraphicConfig::Serialize(VCFile& file)
     // Bytes 3 and 2 are stored crossed.
     for (uint8_t* option : {&optionByte0, &optionByte1, &optionByte3, &optionByte2}) {
         if (file.Serialize(option, 1) != VCFileNoError) {
-            ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
+            ReportMessage(0, kGraphicConfigSource, __LINE__, "Serialize failed reason is %s",
                           file.GetErrorText().c_str());
             return false;
         }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWKeyConfig";
+constexpr const char* kKeyConfigSource = "..\\code\\Game\\MWKeyConfig";
 constexpr const char* kSetFiles[2] = {"keyset1.cfg", "keyset2.cfg"};
 constexpr const char* kMissingSet[2] = {"Unable to locate file Data\\Configuration\\keyset1.cfg",
                                         "Unable to locate file Data\\Configuration\\keyset2.cfg"};
@@ -73,7 +73,7 @@ void MWKeyConfig::LoadKeySet(uint32_t set)
     VCFile file;
     if (file.Open(std::string("data\\configuration\\") + kSetFiles[set], VCFile::ModeRead) !=
         VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__, "%s", kMissingSet[set]);
+        ReportMessage(0, kKeyConfigSource, __LINE__, "%s", kMissingSet[set]);
     } else {
         Serialize(file);
         file.Close();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace {
-constexpr const char* kSourcePath = "..\\code\\Game\\SerializePlaceholderTag";
+constexpr const char* kSerializePlaceholderTagSource = "..\\code\\Game\\SerializePlaceholderTag";
 }
 
 bool SerializePlaceholderTag(VCFile& file, const char (&tag)[5])
@@ -14,12 +14,12 @@ bool SerializePlaceholderTag(VCFile& file, const char (&tag)[5])
     char bytes[4];
     std::memcpy(bytes, tag, 4);
     if (file.Serialize(bytes, 4) != VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
+        ReportMessage(0, kSerializePlaceholderTagSource, __LINE__, "Serialize failed reason is %s",
                       file.GetErrorText().c_str());
         return false;
     }
     if (file.IsReading() && std::memcmp(bytes, tag, 4) != 0) {
-        ReportMessage(0, kSourcePath, __LINE__, "Read error: File has shifted.");
+        ReportMessage(0, kSerializePlaceholderTagSource, __LINE__, "Read error: File has shifted.");
         return false;
     }
     return true;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "code/Game/Elements/MWElement.cpp";
+constexpr const char* kElementSource = "code/Game/Elements/MWElement.cpp";
 constexpr const char* kCreationOrderError = "STRENG VERBOTEN ! Creation order error !";
 constexpr uint16_t kNoMaskSectorId = 0xFFFF;
 // Deaths count only once the level runs: ticks 0 and 1 are the load.
@@ -234,13 +234,13 @@ float MWElement::GetAvoidanceRadius() const { return sprite->radius; }
 
 bool MWElement::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kElementSource);
     const SavedFrom from = FirstSavedField(file.version);
     if (from == SavedFrom::Id) {
         uint32_t savedId = id;
         record.Field(savedId);
         if (!record.Ok()) return false;
-        if (savedId != id) ReportMessage(0, kSourcePath, __LINE__, kCreationOrderError);
+        if (savedId != id) ReportMessage(0, kElementSource, __LINE__, kCreationOrderError);
     }
     if (from == SavedFrom::Id || from == SavedFrom::Colour3)
         record.Field(colour3).Field(colour1).Field(colour2);

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\Elements\\MWElementActor";
+const char* const kElementActorOrdersSource = "..\\code\\Game\\Elements\\MWElementActor";
 
 // Directions are taken with the vertical axis squeezed to the view's.
 constexpr float kDirectionYFactor = 0.57357645f;
@@ -249,13 +249,14 @@ int32_t MWElementActor::AdaptMoveCode(const MWSequenceElement* step, int32_t cod
 void MWElementActor::StartGoTo(MWSequenceElement* step)
 {
     if (step->point == VCGeoPoint2D()) {
-        ReportMessage(0, kSourcePath, __LINE__, "VERBOTEN: Actor trying to go to (0,0)!");
+        ReportMessage(0, kElementActorOrdersSource, __LINE__,
+                      "VERBOTEN: Actor trying to go to (0,0)!");
         return;
     }
     const auto* human = dynamic_cast<const MWElementActorHuman*>(this);
     if (sprite->posture == MWPositionInterface::kPostureDead ||
         (human != nullptr && human->health == 0)) {
-        ReportMessage(0, kSourcePath, __LINE__, "VERBOTEN: Dead man walking!");
+        ReportMessage(0, kElementActorOrdersSource, __LINE__, "VERBOTEN: Dead man walking!");
         step->SetState(MWSequenceElement::kEnded, MWSequenceElement::kCarryToNextGroup);
         return;
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "code/Game/Elements/MWElementFX.cpp";
+constexpr const char* kElementFXSource = "code/Game/Elements/MWElementFX.cpp";
 
 // Save versions that hold the always-drawn byte, the background-saved byte, or neither.
 constexpr uint32_t kFirstWithoutFlags = 0x100;
@@ -95,7 +95,7 @@ uint32_t MWElementFX::LoadFromLevel(VCFile& file)
             box.Clear();
         // Outside the level, the box's size would wrap to a huge surface: no saved background.
         if (!WellFormed(box) || box.min.x < 0.0f || box.min.y < 0.0f) {
-            ReportMessage(1, kSourcePath, __LINE__, kLeftLevel);
+            ReportMessage(1, kElementFXSource, __LINE__, kLeftLevel);
         } else if (drawManager != nullptr) {
             const auto width = static_cast<uint16_t>(box.max.x);
             const auto height = static_cast<uint16_t>(box.max.y);
@@ -310,7 +310,7 @@ MWElementEvent* MWElementFX::Draw(int32_t surface, float zoom, const VCGeoBoundi
 
 bool MWElementFX::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kElementFXSource);
     if (grid != nullptr) {
         if (!grid->SerializePatchRef(file, patch)) return false;
     } else {

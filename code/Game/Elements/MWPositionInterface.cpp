@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "code/Game/Elements/MWPositionInterface.cpp";
+constexpr const char* kPositionInterfaceSource = "code/Game/Elements/MWPositionInterface.cpp";
 // Half the side of the box in which a step counts as no progress.
 constexpr float kProgressHalfSide = 0.49f;
 constexpr float kRadiusShrink = 0.2f;
@@ -419,7 +419,7 @@ void TransferSector(VCFile& file, MWFastFindGrid* grid, MWSector*& sector)
 
 bool MWPositionInterface::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kPositionInterfaceSource);
     record.Field(validFlags).Field(motionFlags).Field(projectionValue);
     record.Field(posture).Field(previousPosture).Field(direction).Field(targetDirection);
     record.Field(turnDelay).Field(layer).Field(destinationLayer).Field(arrivalDistance);

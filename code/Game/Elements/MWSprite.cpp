@@ -24,7 +24,7 @@ std::vector<std::string> MWSprite::gSharedEntries;
 
 namespace {
 
-constexpr char kSourcePath[] = "code/Game/Elements/MWSprite.cpp";
+constexpr char kSpriteSource[] = "code/Game/Elements/MWSprite.cpp";
 
 } // namespace
 
@@ -232,7 +232,7 @@ float MWSprite::DistanceToHotPoint(uint32_t animation) const
 
 bool MWSprite::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSpriteSource);
     uint8_t savedAlternate = alternateProfile;
     record.Field(currentRow).Field(currentFrame).Field(tick).Field(frameHeight).Field(frameWidth);
     record.Field(currentAnimation).Field(rendered).Field(savedAlternate).Field(masked);
@@ -252,7 +252,7 @@ bool MWSprite::Serialize(VCFile& file)
         const uint32_t at = file.Tell();
         const uint32_t left = at < file.GetSize() ? file.GetSize() - at : 0;
         if (count > left / 8) {
-            ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
+            ReportMessage(0, kSpriteSource, __LINE__, "Serialize failed reason is %s",
                           "substitution count past the end of the record");
             return false;
         }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSourcePath[] = "code/Game/Elements/MWSpriteAnimation.cpp";
+constexpr char kSpriteAnimationSource[] = "code/Game/Elements/MWSpriteAnimation.cpp";
 // A loop point that play never reaches.
 constexpr uint16_t kUnreachableLoopFrame = 255;
 // Mode 4 and 5 start a waiting row when a draw lies below these.
@@ -209,7 +209,7 @@ bool MWSprite::ResolvePlayableRow(uint32_t& animation)
     }
     const MWSpriteRow* row = GetAnimationRow(animation, direction);
     if (animation >= kAnimationCount || firstRows[animation] == kNoRow) {
-        ReportMessage(1, kSourcePath, __LINE__,
+        ReportMessage(1, kSpriteAnimationSource, __LINE__,
                       "Trying to play non-existing animation %u of sprite %s", animation,
                       (alternateProfile ? alternateFileName : fileName).c_str());
         return false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSourcePath[] = "code/Game/Elements/MWSpriteLoad.cpp";
+constexpr char kSpriteLoadSource[] = "code/Game/Elements/MWSpriteLoad.cpp";
 // Longest file or profile name of a level record.
 constexpr uint16_t kMaxNameBytes = 63;
 constexpr char kCharactersFolder[] = "Data\\Characters";
@@ -99,8 +99,9 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
     rows = std::move(main.rows);
     firstRows = std::move(main.firstRows);
     hotPoint = VCGeoVector2D(static_cast<float>(main.hotX), static_cast<float>(main.hotY));
-    ReportMessage(1, kSourcePath, __LINE__, "Loading file %s profile %s nb row %d nb frame %d",
-                  fileName.c_str(), profile.c_str(), static_cast<int>(rows.size()),
+    ReportMessage(1, kSpriteLoadSource, __LINE__,
+                  "Loading file %s profile %s nb row %d nb frame %d", fileName.c_str(),
+                  profile.c_str(), static_cast<int>(rows.size()),
                   static_cast<int>(main.frameCount));
 
     if (hasAlternate) {
@@ -112,7 +113,7 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
         alternateRows = std::move(alternate.rows);
         alternateFirstRows = std::move(alternate.firstRows);
         ReportMessage(
-            1, kSourcePath, __LINE__, "Loading file %s altprofile %s nb row %d nb frame %d",
+            1, kSpriteLoadSource, __LINE__, "Loading file %s altprofile %s nb row %d nb frame %d",
             alternateFileName.c_str(), alternateProfileName.c_str(),
             static_cast<int>(alternateRows.size()), static_cast<int>(alternate.frameCount));
     }
@@ -126,20 +127,20 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
     VCFile sprite;
     const std::string path = std::string(folder) + "\\" + name;
     if (sprite.Open(path, VCFile::ModeRead) != VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
     }
     uint8_t header[kHeaderBytes];
     if (sprite.Serialize(header, sizeof header) != VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
     }
     if (U16At(header) != kSpriteFileVersion) {
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Incompatible mwf version please check, error on %s", name.c_str());
         return false;
     }
@@ -157,18 +158,18 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
     if (frameHolder == nullptr) return false;
     const int32_t first = frameHolder->LoadFrames(sprite, pictureCount, path, false, skipDarkening);
     if (first < 0) {
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
     }
     if (!FindProfile(sprite, profile)) {
-        ReportMessage(0, kSourcePath, __LINE__, "Unable to read profile named %s from the mwf file",
-                      profile.c_str());
+        ReportMessage(0, kSpriteLoadSource, __LINE__,
+                      "Unable to read profile named %s from the mwf file", profile.c_str());
         return false;
     }
     if (!ReadRows(sprite, pictureCount, static_cast<uint32_t>(first), out)) {
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
@@ -291,7 +292,7 @@ RawBox CheckedPathBox(const uint8_t* record, size_t indexAt, const char* which)
 {
     const RawBox box = BoxAt(record + indexAt + 1);
     if (record[indexAt] >= PathBodyBoxCount())
-        ReportMessage(1, kSourcePath, __LINE__,
+        ReportMessage(1, kSpriteLoadSource, __LINE__,
                       "VERBOTEN : Pathfinder graph does not contain the %sindex %d corresponding "
                       "to box ((%d,%d),(%d,%d)) !",
                       which, record[indexAt], box.x1, box.y1, box.x2, box.y2);
@@ -325,7 +326,7 @@ uint32_t MWSprite::ReadActorPlacement(VCFile& file)
     layer = U16At(record + 22);
     motionArea = grid != nullptr ? grid->GetSector(U16At(record + 24)) : nullptr;
     if (motionArea == nullptr || (motionArea->kindBits & 3) != 3)
-        ReportMessage(1, kSourcePath, __LINE__,
+        ReportMessage(1, kSpriteLoadSource, __LINE__,
                       "VERBOTEN : Character not lying on motion area (%f,%f) !",
                       static_cast<double>(groundPoint.x), static_cast<double>(groundPoint.y));
     PlaceOnViewArea(U16At(record + 26), false);
@@ -401,10 +402,10 @@ void MWSprite::PlaceOnViewArea(uint16_t index, bool object)
     if (obstacle == nullptr || (obstacle->flags & 4) == 0) {
         const double x = groundPoint.x, y = groundPoint.y;
         if (object)
-            ReportMessage(1, kSourcePath, __LINE__,
+            ReportMessage(1, kSpriteLoadSource, __LINE__,
                           "VERBOTEN : Object not lying on view area (%f,%f) !", x, y);
         else
-            ReportMessage(1, kSourcePath, __LINE__,
+            ReportMessage(1, kSpriteLoadSource, __LINE__,
                           "VERBOTEN : Character not lying on view area (%f,%f) !", x, y);
         if (obstacle == nullptr) return;
     }
@@ -414,11 +415,11 @@ void MWSprite::PlaceOnViewArea(uint16_t index, bool object)
         obstacle->drawnTopBox.IsValid() ? obstacle->drawnTopBox : obstacle->groundBox;
     if (box.Contains(ground)) return;
     if (object)
-        ReportMessage(1, kSourcePath, __LINE__,
+        ReportMessage(1, kSpriteLoadSource, __LINE__,
                       "VERBOTEN : Object lying on wrong view area (%f,%f) !",
                       static_cast<double>(ground.x), static_cast<double>(ground.y));
     else
-        ReportMessage(1, kSourcePath, __LINE__,
+        ReportMessage(1, kSpriteLoadSource, __LINE__,
                       "VERBOTEN : Character lying on wrong view area (%f,%f) !",
                       static_cast<double>(ground.x), static_cast<double>(ground.y));
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kSourcePath[] = "code/Game/Elements/MWSpriteMoving.cpp";
+constexpr char kSpriteMovingSource[] = "code/Game/Elements/MWSpriteMoving.cpp";
 
 } // namespace
 
@@ -129,7 +129,7 @@ bool MWSprite::MoveOneStep(const MWOrder* order, uint32_t animation, int32_t mov
         if (blocked) ShowBlocked(animation, stepMode);
         if (IsStuck()) {
             Update();
-            ReportMessage(1, kSourcePath, __LINE__,
+            ReportMessage(1, kSpriteMovingSource, __LINE__,
                           "Caramba ! Anticollision error : Blocked (%f,%f) !",
                           static_cast<double>(groundPoint.x), static_cast<double>(groundPoint.y));
             return false;

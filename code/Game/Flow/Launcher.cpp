@@ -26,7 +26,7 @@ VCGeoPoint2D ScreenCentrePoint;
 
 namespace {
 
-constexpr const char* kSourcePath = "Launcher";
+constexpr const char* kLauncherSource = "Launcher";
 constexpr const char* kNoLevel = "NoLevelSpecified";
 constexpr const char* kDemoLevel = "Level_00";
 constexpr uint16_t kMenuCursor = 110;
@@ -327,7 +327,7 @@ void GameLauncher::LoadCampaignAndResources()
     m_sound = new MWSound();
     Note("create sound");
     if (!m_sound->ApplyProfileSettings())
-        ReportMessage(1, kSourcePath, 817, "WARNING: sound initialisation failed");
+        ReportMessage(1, kLauncherSource, 817, "WARNING: sound initialisation failed");
     for (const char* file : {"Data\\Interface\\default.res", "Data\\Interface\\Texts.res",
                              "Data\\Sounds\\Expressions\\Expressions.res"})
         m_resources->LoadResourceFile(file);

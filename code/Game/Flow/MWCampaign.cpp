@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWCampaign";
+constexpr const char* kCampaignSource = "..\\code\\Game\\MWCampaign";
 constexpr const char* kFinalSection = "Final";
 constexpr const char* kDebriefingFolder = "Data\\Interface\\Debriefing\\";
 
@@ -51,7 +51,8 @@ bool MWCampaign::Load(const std::string& path)
     currentMission = 0;
     VCFile file;
     if (file.Open(path, VCFile::ModeRead) != VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__, "Unable to open campaign file %s", path.c_str());
+        ReportMessage(0, kCampaignSource, __LINE__, "Unable to open campaign file %s",
+                      path.c_str());
         return false;
     }
     bool inSection = false;

@@ -30,7 +30,7 @@ namespace {
 
 MWGame* gGame = nullptr;
 MWGame::FrameObserver gFrameObserver = nullptr;
-constexpr const char* kSourcePath = "..\\code\\Game\\MWGame";
+constexpr const char* kGameSource = "..\\code\\Game\\MWGame";
 constexpr const char* kQuickSaveName = "quicksave";
 constexpr uint16_t kMenuCursor = 110;
 constexpr uint16_t kWatchCursor = 115;
@@ -46,7 +46,7 @@ constexpr int kLastScreenshot = 998;
 
 void Report(int level, int line, const char* text)
 {
-    ReportMessage(level, kSourcePath, line, "%s", text);
+    ReportMessage(level, kGameSource, line, "%s", text);
 }
 
 constexpr const char* kLoadFailed = "STRENG VERBOTEN : Load failed !";
@@ -98,7 +98,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     overlayDrawer = new MWDrawManager();
     if (input != nullptr) input->SetInputActive(0);
     engine = new MWEngine(drawManager, sound);
-    ReportMessage(1, kSourcePath, __LINE__, "Using state file named %s", levelName.c_str());
+    ReportMessage(1, kGameSource, __LINE__, "Using state file named %s", levelName.c_str());
     levelLoaded = engine->LoadLevel(levelName);
     if (input != nullptr) input->SetInputActive(1);
     ui.SetDrawTarget(kVCScreenSurfaceId);
@@ -400,10 +400,10 @@ void MWGame::ReadInputRecord(RunState& s)
     VCMouseInput& record = s.record;
     if (input != nullptr) input->PopEvent(record, s.keys.data());
     if (s.settings.logMouseMotion != 0) {
-        if (record.dx != 0) ReportMessage(1, kSourcePath, __LINE__, "Mouse X change %d", record.dx);
-        if (record.dy != 0) ReportMessage(1, kSourcePath, __LINE__, "Mouse Y change %d", record.dy);
+        if (record.dx != 0) ReportMessage(1, kGameSource, __LINE__, "Mouse X change %d", record.dx);
+        if (record.dy != 0) ReportMessage(1, kGameSource, __LINE__, "Mouse Y change %d", record.dy);
         if (record.wheel != 0)
-            ReportMessage(1, kSourcePath, __LINE__, "Mouse Z change %d", record.wheel);
+            ReportMessage(1, kGameSource, __LINE__, "Mouse Z change %d", record.wheel);
     }
     s.g = translator->TranslateKeys(s.keys.data());
     s.g = translator->TranslateMouse(ui.mousePoint, record.wheel);
@@ -504,7 +504,7 @@ MWGame::RunExit MWGame::HandleMenuRequest(RunState& s, uint32_t currentMission)
         return LoadOrRestartFromMenu(s, currentMission, false);
     s.menu->saveRequest = 0;
     if (!FileExists(engine->skipSaveName)) {
-        ReportMessage(1, kSourcePath, 1125, "No skip data found, name was %s",
+        ReportMessage(1, kGameSource, 1125, "No skip data found, name was %s",
                       engine->skipSaveName.c_str());
         return std::nullopt;
     }
@@ -773,7 +773,7 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
     const auto field = [&](auto& value) {
         if (!ok) return;
         if (file.Serialize(&value, sizeof(value)) != VCFileNoError) {
-            ReportMessage(0, kSourcePath, __LINE__, "Serialize failed reason is %s",
+            ReportMessage(0, kGameSource, __LINE__, "Serialize failed reason is %s",
                           file.GetErrorText().c_str());
             ok = false;
         }
@@ -821,7 +821,7 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
         actionType = type;
         // A game saved with the other script option holds, or lacks, the script's state.
         if (scriptOptions != settings.scriptOptions) {
-            ReportMessage(1, kSourcePath, __LINE__,
+            ReportMessage(1, kGameSource, __LINE__,
                           "HALT ! VERBOTEN ! : Inconsistent global options (script) in game & "
                           "saved game !");
             return false;

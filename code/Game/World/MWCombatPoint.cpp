@@ -5,13 +5,13 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWCombatPoint";
+const char* const kCombatPointSource = "..\\code\\Game\\World\\MWCombatPoint";
 
 } // namespace
 
 bool MWCombatPoint::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kCombatPointSource);
     record.Field(inUse);
     return record.EndWithMarker();
 }

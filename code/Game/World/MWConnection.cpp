@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWConnection";
+const char* const kConnectionSource = "..\\code\\Game\\World\\MWConnection";
 
 struct DoorCodes {
     uint32_t kind;
@@ -202,7 +202,7 @@ void MWConnection::LinkTo(MWConnection* other)
 
 bool MWConnection::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kConnectionSource);
     record.Field(lockedForPlayers)
         .Field(closedToHostiles)
         .Field(closedToCivilians)
@@ -287,7 +287,7 @@ uint32_t MWConnection::Load(VCFile& file, MWFastFindGrid& grid, MWSectorBuilding
         if (!ReadDoorPoint(reader, point)) return MWFastFindGrid::kHunkFailed;
     if (!reader.Read(patchIndex)) return MWFastFindGrid::kHunkFailed;
     if (pointCount != kDoorPoints)
-        ReportMessage(0, kSourcePath, __LINE__, "A door is not valid (%d points) (%d,%d) !",
+        ReportMessage(0, kConnectionSource, __LINE__, "A door is not valid (%d points) (%d,%d) !",
                       pointCount, static_cast<int>(points[0].point.x),
                       static_cast<int>(points[0].point.y));
     pointA = points[0].point;

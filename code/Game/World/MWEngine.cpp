@@ -47,7 +47,7 @@ namespace {
 MWEngine* gEngine = nullptr;
 MWEngine::ReportObserver gReportObserver = nullptr;
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWEngine";
+constexpr const char* kEngineSource = "..\\code\\Game\\MWEngine";
 constexpr const char* kStartUpClass = "StartUp";
 constexpr const char* kStatisticsFile = "cache.csv";
 constexpr const char* kStatisticsHeader =
@@ -62,7 +62,7 @@ void MWEngineShared::Report(int line, const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    ReportMessage(0, kSourcePath, line, "%s", text);
+    ReportMessage(0, kEngineSource, line, "%s", text);
     if (gReportObserver != nullptr) gReportObserver(text);
 }
 

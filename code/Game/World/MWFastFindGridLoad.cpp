@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWFastFindGrid";
+constexpr const char* kFastFindGridLoadSource = "..\\code\\Game\\MWFastFindGrid";
 
 } // namespace
 
@@ -105,7 +105,8 @@ struct MWFastFindGrid::HunkReading {
     {
         if (!reader.Read(file.version)) return false;
         if (name != nullptr && file.version != expected)
-            ReportMessage(0, kSourcePath, __LINE__, kVersionFailed, name, file.version, expected);
+            ReportMessage(0, kFastFindGridLoadSource, __LINE__, kVersionFailed, name, file.version,
+                          expected);
         return true;
     }
     // Adds a record reader's answer; false for a failed record.
@@ -254,7 +255,7 @@ uint32_t MWFastFindGrid::LoadBuildingHunk(VCFile& file)
         if (!reading.Count(connection->Load(file, *this, nullptr))) return kHunkFailed;
         if (connection->kind != MWConnection::kKindDefault &&
             connection->kind != MWConnection::kKindGate)
-            ReportMessage(0, kSourcePath, __LINE__,
+            ReportMessage(0, kFastFindGridLoadSource, __LINE__,
                           "VERBOTEN : Non-building & non-lift doors must be of type DEFAULT or "
                           "GATE (%d,%d) !",
                           static_cast<int>(connection->middlePoint.x),
@@ -349,7 +350,7 @@ uint32_t MWFastFindGrid::LoadLiftHunk(VCFile& file)
         auto* lift = dynamic_cast<MWSectorLift*>(sector);
         if (lift == nullptr || (sector->kindBits & MWSector::kKindLift) == 0) {
             // Reading lift data into another kind of sector would overwrite what it is.
-            ReportMessage(0, kSourcePath, __LINE__, "Illegal lift sector : %d !\n", id);
+            ReportMessage(0, kFastFindGridLoadSource, __LINE__, "Illegal lift sector : %d !\n", id);
             if (!reading.Count(MWSectorLift::SkipRecord(file))) return kHunkFailed;
             continue;
         }
@@ -470,7 +471,7 @@ uint32_t MWFastFindGrid::LoadSightHunk(VCFile& file)
         if ((area->kindBits & kArea) == kArea && motionArea != nullptr)
             motionArea->obstacles.AddTail(obstacle);
         else
-            ReportMessage(0, kSourcePath, __LINE__,
+            ReportMessage(0, kFastFindGridLoadSource, __LINE__,
                           "Illegal sight obstacle/motion area association !\n");
         MWSectorPlane* top = obstacle->MakeTopSector();
         if (!AdoptSector(top, 0)) return kHunkFailed;
@@ -613,7 +614,7 @@ uint32_t MWFastFindGrid::LoadTacticalHunk(VCFile& file)
             for (MWLocation& point : points)
                 if (!ReadLocation(reading, point, true)) return kHunkFailed;
             if (corners != kCornerPoints)
-                ReportMessage(0, kSourcePath, __LINE__,
+                ReportMessage(0, kFastFindGridLoadSource, __LINE__,
                               "VERBOTEN : Tactical corner points should have 3 points (%d,%d) !",
                               static_cast<int>(points[2].x), static_cast<int>(points[2].y));
             // Point 1 is the corner both arms share.

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWFastFindGrid";
+constexpr const char* kFastFindGridMoveSource = "..\\code\\Game\\MWFastFindGrid";
 
 MWFastFindGrid::ReportObserver gGridReportObserver = nullptr;
 
@@ -39,7 +39,7 @@ void ReportDoor(int line, const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    ReportMessage(0, kSourcePath, line, "%s", text);
+    ReportMessage(0, kFastFindGridMoveSource, line, "%s", text);
     if (gGridReportObserver != nullptr) gGridReportObserver(text);
 }
 

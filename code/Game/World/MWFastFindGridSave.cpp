@@ -25,13 +25,14 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWFastFindGrid";
+constexpr const char* kFastFindGridSaveSource = "..\\code\\Game\\MWFastFindGrid";
 constexpr const char* kUnknownSector = "VERBOTEN : Serializing unknown sector.";
 
 bool TransferReference(VCFile& file, uint16_t& value)
 {
     if (file.Serialize(&value, sizeof(value)) == VCFileNoError) return true;
-    ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+    ReportMessage(0, kFastFindGridSaveSource, __LINE__, kGeoSerializeFailed,
+                  file.GetErrorText().c_str());
     return false;
 }
 
@@ -71,14 +72,14 @@ bool MWFastFindGrid::SerializeSectorRef(VCFile& file, MWSector*& sector)
     if (!file.IsReading()) {
         value = sector != nullptr ? sector->id : kNoReference;
         if (sector != nullptr && sector->id >= m_sectorTable.size())
-            ReportMessage(0, kSourcePath, __LINE__, kUnknownSector);
+            ReportMessage(0, kFastFindGridSaveSource, __LINE__, kUnknownSector);
         return TransferReference(file, value);
     }
     if (!TransferReference(file, value)) return false;
     sector = nullptr;
     if (value == kNoReference) return true;
     if (value >= m_sectorTable.size()) {
-        ReportMessage(0, kSourcePath, __LINE__, kUnknownSector);
+        ReportMessage(0, kFastFindGridSaveSource, __LINE__, kUnknownSector);
         return false;
     }
     sector = m_sectorTable[value];
@@ -138,12 +139,13 @@ bool SaveMarker(VCFile& file)
 {
     uint16_t marker = kSaveMarker;
     if (file.Serialize(&marker, 2) != VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+        ReportMessage(0, kFastFindGridSaveSource, __LINE__, kGeoSerializeFailed,
+                      file.GetErrorText().c_str());
         return false;
     }
     if (marker == kSaveMarker) return true;
     // Reading on from a shifted place would load a damaged world.
-    ReportMessage(0, kSourcePath, __LINE__, "Read error: File has shifted.");
+    ReportMessage(0, kFastFindGridSaveSource, __LINE__, "Read error: File has shifted.");
     return false;
 }
 
@@ -152,7 +154,8 @@ bool SaveField(VCFile& file, T& value)
 {
     T staged = value;
     if (file.Serialize(&staged, sizeof(T)) != VCFileNoError) {
-        ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, file.GetErrorText().c_str());
+        ReportMessage(0, kFastFindGridSaveSource, __LINE__, kGeoSerializeFailed,
+                      file.GetErrorText().c_str());
         return false;
     }
     value = staged;
@@ -224,7 +227,8 @@ bool MWFastFindGrid::Serialize(VCFile& file)
         // Each entry is 6 bytes, and the marker follows.
         const uint32_t at = file.Tell();
         if (reading && uint64_t(count) * 6 + 2 > (file.GetSize() > at ? file.GetSize() - at : 0)) {
-            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "count past the end");
+            ReportMessage(0, kFastFindGridSaveSource, __LINE__, kGeoSerializeFailed,
+                          "count past the end");
             return false;
         }
         for (uint16_t i = 0; i < count; ++i) {
@@ -236,7 +240,8 @@ bool MWFastFindGrid::Serialize(VCFile& file)
             if (!reading) continue;
             // An entry without its obstacle would be switched back on through a null pointer.
             if (entry.obstacle == nullptr) {
-                ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed, "no obstacle");
+                ReportMessage(0, kFastFindGridSaveSource, __LINE__, kGeoSerializeFailed,
+                              "no obstacle");
                 return false;
             }
             entry.obstacle->enabled = 0;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWPatch";
+const char* const kPatchSource = "..\\code\\Game\\World\\MWPatch";
 constexpr const char* kEnteringTwice = "VERBOTEN : Actor entering a patch sector twice !";
 constexpr const char* kLeavingUnentered =
     "VERBOTEN : Actor leaving a script sector he hadn't entered !";
@@ -449,7 +449,7 @@ void MWPatch::OnActorEnter(MWElement* actor)
 {
     if (actor == nullptr) return;
     if (FindActor(actor))
-        ReportMessage(0, kSourcePath, __LINE__, kEnteringTwice);
+        ReportMessage(0, kPatchSource, __LINE__, kEnteringTwice);
     else
         actorsInside.AddTail(actor);
     if (actor->kind == MWElementKind::kHorse)
@@ -462,7 +462,7 @@ void MWPatch::OnActorLeave(MWElement* actor)
     if (actor == nullptr) return;
     const int32_t at = actorsInside.IndexOf(actor, true);
     if (at < 0)
-        ReportMessage(0, kSourcePath, __LINE__, kLeavingUnentered);
+        ReportMessage(0, kPatchSource, __LINE__, kLeavingUnentered);
     else
         actorsInside.RemoveAt(at);
     if (actor->kind == MWElementKind::kHorse)
@@ -473,7 +473,7 @@ void MWPatch::OnActorLeave(MWElement* actor)
 bool MWPatch::Serialize(VCFile& file)
 {
     MWEngine* engine = MWEngine::Instance();
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kPatchSource);
     record.Field(reacting);
     // Four bytes that carry nothing: zeros in the written file.
     uint8_t gap[kSavedGapBytes] = {0, 0, 0, 0};
@@ -491,7 +491,7 @@ bool MWPatch::Serialize(VCFile& file)
     if (!record.Ok()) return false;
     if (marker != MWSaveRecord::kMarker) {
         // A shifted record is never read on as success: the rest of the save would be garbage.
-        ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+        ReportMessage(0, kPatchSource, __LINE__, MWSaveRecord::kShifted);
         return false;
     }
     if (!file.IsReading()) return true;

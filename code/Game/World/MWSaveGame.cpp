@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\MWEngine";
+constexpr const char* kSaveGameSource = "..\\code\\Game\\MWEngine";
 constexpr const char* kShifted = "Read error: File has shifted.";
 constexpr const char* kSerializeFailed = "Serialize failed reason is %s";
 constexpr const char* kNotEnoughElements = "Not enough element in savegame, aborting";
@@ -106,7 +106,7 @@ int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
 
 void MWSaveGame::ReportTransferFailure(int line)
 {
-    ReportMessage(0, kSourcePath, line, kSerializeFailed, m_file.GetErrorText().c_str());
+    ReportMessage(0, kSaveGameSource, line, kSerializeFailed, m_file.GetErrorText().c_str());
 }
 
 bool MWSaveGame::Bytes(void* data, uint32_t size)
@@ -132,7 +132,7 @@ bool MWSaveGame::Marker()
     if (!Field(marker)) return false;
     if (marker == kMarker) return true;
     // A shifted file would be read on from the wrong place: the load stops here.
-    ReportMessage(0, kSourcePath, __LINE__, kShifted);
+    ReportMessage(0, kSaveGameSource, __LINE__, kShifted);
     return false;
 }
 
@@ -147,7 +147,7 @@ uint32_t MWSaveGame::BytesLeft()
 bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
 {
     if (!m_file.IsReading() || count * entryBytes <= BytesLeft()) return true;
-    ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "count past the end of the file");
+    ReportMessage(0, kSaveGameSource, __LINE__, kSerializeFailed, "count past the end of the file");
     return false;
 }
 
@@ -201,7 +201,7 @@ bool MWSaveGame::ReadHeader(bool& sameLevel)
     uint32_t version = 0;
     if (!Bytes(magic, 4)) return false;
     if (std::memcmp(magic, kMagic, 4) != 0) {
-        ReportMessage(0, kSourcePath, __LINE__, "The file is corrupt");
+        ReportMessage(0, kSaveGameSource, __LINE__, "The file is corrupt");
         return false;
     }
     if (!Field(version)) return false;
@@ -210,7 +210,7 @@ bool MWSaveGame::ReadHeader(bool& sameLevel)
     if (level != m_engine.levelName) return true;
     sameLevel = true;
     if (version < MWEngine::kSaveVersion)
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSaveGameSource, __LINE__,
                       "Warning: Loading savegame with older version number %u. Some new stuff "
                       "may not work correctly.",
                       version);
@@ -317,7 +317,7 @@ bool MWSaveGame::CameraRows(int firstRow)
     if (firstRow <= 29 && !Field(e.orderModeWord)) return false;
     if (firstRow <= 30 && !(Field(e.travelEnd.x) && Field(e.travelEnd.y))) return false;
     if (firstRow <= 31 && !e.hikingGuide.SerializeWaypointScripts(m_file))
-        ReportMessage(0, kSourcePath, __LINE__, kPathsFailed);
+        ReportMessage(0, kSaveGameSource, __LINE__, kPathsFailed);
     if (firstRow <= 32 && !e.spareProjectile->Serialize(m_file)) return false;
     if (firstRow <= 33 && !(ElementRef(e.orderTargets[0]) && ElementRef(e.orderTargets[1])))
         return false;
@@ -363,7 +363,7 @@ bool MWSaveGame::Elements()
     if (!Field(count)) return false;
     if (m_file.IsReading()) {
         if (count < list.size()) {
-            ReportMessage(0, kSourcePath, __LINE__, kNotEnoughElements);
+            ReportMessage(0, kSaveGameSource, __LINE__, kNotEnoughElements);
             return false;
         }
         // Play-made elements that are not copies cannot be matched with the saved ones.
@@ -395,7 +395,7 @@ bool MWSaveGame::Elements()
             // A slot that nothing fills would leave the state pass without an element.
             delete made;
             MWElement::gElementCounter = idCounter;
-            ReportMessage(0, kSourcePath, __LINE__, kSerializeFailed, "element not re-created");
+            ReportMessage(0, kSaveGameSource, __LINE__, kSerializeFailed, "element not re-created");
             return false;
         }
         made->CopyAppearance(true, source);

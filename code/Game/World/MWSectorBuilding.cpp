@@ -60,7 +60,7 @@ uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWSectorBuilding";
+const char* const kSectorBuildingSource = "..\\code\\Game\\World\\MWSectorBuilding";
 // An actor state in which a human inside stays asleep.
 constexpr uint8_t kActorStateOut = 6;
 
@@ -148,7 +148,7 @@ int MWSectorBuilding::CountOccupants(uint16_t& count) const
 
 bool MWSectorBuilding::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSectorBuildingSource);
     if (!SerializeElementList(file, record, actorsInside)) return false;
     if (!SerializeElementRef(file, thrownItem)) return false;
     uint16_t marker = MWSaveRecord::kMarker;
@@ -156,7 +156,7 @@ bool MWSectorBuilding::Serialize(VCFile& file)
     if (!record.Ok()) return false;
     if (marker != MWSaveRecord::kMarker) {
         // A shifted record is never read on as success: the rest of the save would be garbage.
-        ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+        ReportMessage(0, kSectorBuildingSource, __LINE__, MWSaveRecord::kShifted);
         return false;
     }
     return true;

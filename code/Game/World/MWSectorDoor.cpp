@@ -4,12 +4,12 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWSectorDoor";
+const char* const kSectorDoorSource = "..\\code\\Game\\World\\MWSectorDoor";
 
 } // namespace
 
 bool MWSectorDoor::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSectorDoorSource);
     return record.Field(active).Ok();
 }

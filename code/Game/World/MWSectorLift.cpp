@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWSectorLift";
+const char* const kSectorLiftSource = "..\\code\\Game\\World\\MWSectorLift";
 
 bool IsPlayerCharacter(const MWElement* actor) { return (actor->kind & 0xF) == 0xF; }
 
@@ -112,7 +112,7 @@ uint32_t MWSectorLift::GetStepCodeBackward(uint32_t code) const
 
 bool MWSectorLift::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSectorLiftSource);
     if (file.version >= kPlayerRidersVersion) record.Field(playerRiders);
     record.Field(riders).Field(calledFrom5).Field(calledFrom4).Field(departureDelay);
     return record.Ok();

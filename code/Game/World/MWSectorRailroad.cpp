@@ -8,7 +8,7 @@
 #include "World/MWLineDisplayOrder.h"
 
 namespace {
-constexpr const char* kSourcePath = "..\\code\\Game\\MWSectorRailroad";
+constexpr const char* kSectorRailroadSource = "..\\code\\Game\\MWSectorRailroad";
 }
 
 void MWSectorRailroad::AddElement(MWElement* element) { elements.AddTail(element); }
@@ -78,7 +78,7 @@ void MWSectorRailroad::UpdateRiderDisplayLevels()
 
 bool MWSectorRailroad::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSectorRailroadSource);
     uint16_t count = static_cast<uint16_t>(elements.GetCount());
     if (!record.Field(count).Ok()) return false;
     if (file.IsReading()) {

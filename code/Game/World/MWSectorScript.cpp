@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\World\\MWSectorScript";
+constexpr const char* kSectorScriptSource = "..\\code\\Game\\World\\MWSectorScript";
 
 } // namespace
 
@@ -45,7 +45,7 @@ uint32_t MWSectorScript::Load(VCFile& file)
         return MWFastFindGrid::kHunkFailed;
     className = name;
     if (!Bind(className))
-        ReportMessage(0, kSourcePath, __LINE__,
+        ReportMessage(0, kSectorScriptSource, __LINE__,
                       "Structural error in MWD, a Sector has got a script reference that does "
                       "not exist !");
     IZoneScript::script = this;
@@ -93,7 +93,7 @@ void MWSectorScript::OnActorEnter(MWElement* actor)
 {
     if (actor == nullptr) return;
     if (FindActor(actor))
-        ReportMessage(0, kSourcePath, __LINE__, kEnteringTwice,
+        ReportMessage(0, kSectorScriptSource, __LINE__, kEnteringTwice,
                       double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
     else
         actorsInside.AddTail(actor);
@@ -109,7 +109,7 @@ void MWSectorScript::OnActorLeave(MWElement* actor)
     if (actor == nullptr) return;
     const int32_t at = actorsInside.IndexOf(actor, true);
     if (at < 0)
-        ReportMessage(0, kSourcePath, __LINE__, kLeavingUnentered,
+        ReportMessage(0, kSectorScriptSource, __LINE__, kLeavingUnentered,
                       double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
     else
         actorsInside.RemoveAt(at);
@@ -130,7 +130,7 @@ bool MWSectorScript::ContainsActor(const MWElement* actor) const
 
 bool MWSectorScript::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSectorScriptSource);
     if (!SerializeElementList(file, record, actorsInside)) return false;
     if (LevelScriptsInUse() && !VMCore::Serialize(file)) return false;
     uint16_t marker = MWSaveRecord::kMarker;
@@ -138,7 +138,7 @@ bool MWSectorScript::Serialize(VCFile& file)
     if (!record.Ok()) return false;
     if (marker != MWSaveRecord::kMarker) {
         // A shifted record is never read on as success: the rest of the save would be garbage.
-        ReportMessage(0, kSourcePath, __LINE__, MWSaveRecord::kShifted);
+        ReportMessage(0, kSectorScriptSource, __LINE__, MWSaveRecord::kShifted);
         return false;
     }
     return true;

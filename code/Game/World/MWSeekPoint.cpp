@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWSeekPoint";
+const char* const kSeekPointSource = "..\\code\\Game\\World\\MWSeekPoint";
 
 // The direction sets a seek point made without a direction picks from.
 const std::vector<uint16_t> kPatterns[4] = {
@@ -70,7 +70,7 @@ bool MWSeekPoint::MergeIfNear(const MWLocation& where, uint16_t direction)
 
 bool MWSeekPoint::SerializeState(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSeekPointSource);
     record.Field(timeStamp).Field(weight).Field(flag);
     return record.EndWithMarker();
 }
@@ -95,7 +95,7 @@ uint32_t MWSeekPoint::LoadEntry(VCFile& file, const MWFastFindGrid& grid, MWLoca
 
 bool MWSeekPoint::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSeekPointSource);
     record.Field(location.x).Field(location.y).Field(location.layer);
     if (!record.Ok()) return false;
     if (MWFastFindGrid* grid = MWFastFindGrid::gInstance) {

@@ -5,13 +5,13 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\World\\MWSiestaPoint";
+const char* const kSiestaPointSource = "..\\code\\Game\\World\\MWSiestaPoint";
 
 } // namespace
 
 bool MWSiestaPoint::Serialize(VCFile& file)
 {
-    MWSaveRecord record(file, kSourcePath);
+    MWSaveRecord record(file, kSiestaPointSource);
     // The occupied state is saved as one byte.
     uint8_t saved = static_cast<uint8_t>(occupied);
     record.Field(saved);

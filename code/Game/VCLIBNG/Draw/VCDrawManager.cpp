@@ -19,7 +19,7 @@ VCDrawManager* VCDrawManager::gInstance = nullptr;
 
 namespace {
 
-constexpr const char* kSourcePath = "..\\code\\Game\\VCLIBNG\\VCDrawManager";
+constexpr const char* kDrawManagerSource = "..\\code\\Game\\VCLIBNG\\VCDrawManager";
 constexpr int kError = 0;
 constexpr int kWarning = 1;
 
@@ -95,7 +95,7 @@ void ReportReleases(unsigned failed)
     constexpr const char* kReleaseFailures[] = {kReleaseSource, kReleaseDestination, kReleaseAlpha};
     for (int role = VCBlitLocks::Source; role <= VCBlitLocks::Alpha; ++role)
         if (failed & (1u << role))
-            ReportMessage(kError, kSourcePath, __LINE__, "%s", kReleaseFailures[role]);
+            ReportMessage(kError, kDrawManagerSource, __LINE__, "%s", kReleaseFailures[role]);
 }
 
 } // namespace
@@ -177,10 +177,11 @@ bool VCDrawManager::CreateViewSurface(const VCGeoBoundingBox2D& box)
 
 bool VCDrawManager::DeleteSurface(VCSurfaceId id)
 {
-    if (id == kVCScreenSurfaceId) ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMain);
+    if (id == kVCScreenSurfaceId)
+        ReportMessage(kWarning, kDrawManagerSource, __LINE__, kDeleteMain);
     auto found = m_surfaces.find(id);
     if (found == m_surfaces.end()) {
-        ReportMessage(kWarning, kSourcePath, __LINE__, kDeleteMissing, static_cast<int>(id));
+        ReportMessage(kWarning, kDrawManagerSource, __LINE__, kDeleteMissing, static_cast<int>(id));
         return false;
     }
     VCSurfaceRecord& record = found->second;
@@ -214,7 +215,7 @@ bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint
     id = MainIfScreen(id);
     VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kLockMissing);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kLockMissing);
         return false;
     }
     record->locked = 1;
@@ -250,7 +251,7 @@ bool VCDrawManager::ReleaseSurface(VCSurfaceId id)
 {
     VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kReleaseMissing);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kReleaseMissing);
         return false;
     }
     record->locked = 0;
@@ -261,7 +262,7 @@ std::uint16_t VCDrawManager::GetSurfaceWidth(VCSurfaceId id)
 {
     const VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kAccessMissing);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kAccessMissing);
         return 0;
     }
     return record->width;
@@ -271,7 +272,7 @@ std::uint16_t VCDrawManager::GetSurfaceHeight(VCSurfaceId id)
 {
     const VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kAccessMissing);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kAccessMissing);
         return 0;
     }
     return record->height;
@@ -282,7 +283,7 @@ std::uint16_t VCDrawManager::GetColorKey(VCSurfaceId id)
     if (id == kVCScreenSurfaceId) return kVCDefaultColorKey;
     const VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kGetKeyMissing);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kGetKeyMissing);
         return 0;
     }
     return static_cast<std::uint16_t>(record->colorKey);
@@ -292,7 +293,7 @@ bool VCDrawManager::SetColorKey(VCSurfaceId id, std::uint16_t key)
 {
     VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kSetKeyMissing);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kSetKeyMissing);
         return false;
     }
     record->colorKey = key;
@@ -389,7 +390,7 @@ bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRec
     destination = MainIfScreen(destination);
     const VCSurfaceRecord* from = FindSurface(source);
     if (!from || !FindSurface(destination)) {
-        ReportMessage(kError, kSourcePath, __LINE__, kInvalidBlit);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kInvalidBlit);
         return false;
     }
     VCBlitRect src, dst;
@@ -422,22 +423,22 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
     VCViewport from, to, mask;
     if (!locks.Lock(source, from)) {
         if (copy)
-            ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewportId,
+            ReportMessage(kError, kDrawManagerSource, __LINE__, kNoSourceViewportId,
                           static_cast<int>(source));
         else
-            ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
+            ReportMessage(kError, kDrawManagerSource, __LINE__, kNoSourceViewport);
         return false;
     }
     if (!locks.Lock(destination, to)) {
         if (copy)
-            ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewportId,
+            ReportMessage(kError, kDrawManagerSource, __LINE__, kNoDestinationViewportId,
                           static_cast<int>(destination));
         else
-            ReportMessage(kError, kSourcePath, __LINE__, kNoDestinationViewport);
+            ReportMessage(kError, kDrawManagerSource, __LINE__, kNoDestinationViewport);
         return false;
     }
     if (withAlpha && !locks.Lock(alpha, mask)) {
-        ReportMessage(kError, kSourcePath, __LINE__, kNoAlphaViewport);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kNoAlphaViewport);
         return false;
     }
 
@@ -447,7 +448,7 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
         return false;
     }
     if (copy && !sourceRect && plan.scaled) {
-        ReportMessage(kError, kSourcePath, __LINE__, kSizeMismatch);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kSizeMismatch);
         ReportReleases(locks.ReleaseAll());
         return false;
     }
@@ -468,10 +469,10 @@ bool VCDrawManager::LockedBlit(LockedBlitKind kind, VCSurfaceId source,
     }
     switch (locks.ReleaseUntilFailure()) {
     case VCBlitLocks::Source:
-        ReportMessage(kError, kSourcePath, __LINE__, kSourceReleaseFailed);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kSourceReleaseFailed);
         return false;
     case VCBlitLocks::Destination:
-        ReportMessage(kError, kSourcePath, __LINE__, kDestinationReleaseFailed);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kDestinationReleaseFailed);
         return false;
     default: return true;
     }
@@ -520,7 +521,7 @@ bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::ui
 {
     VCSurfaceRecord* record = FindSurface(id);
     if (!record) {
-        ReportMessage(kError, kSourcePath, __LINE__, kInvalidFill);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kInvalidFill);
         return false;
     }
     VCBlitRect area{0, 0, record->width, record->height};
@@ -607,7 +608,7 @@ bool VCDrawManager::DrawThickLine(VCSurfaceId id, const VCGeoPoint2D& first,
     if (first.x == second.x && first.y == second.y) return false;
     VCViewport viewport;
     if (!LockViewport(id, viewport, kVCLockRead | kVCLockWrite)) {
-        ReportMessage(kError, kSourcePath, __LINE__, kNoSourceViewport);
+        ReportMessage(kError, kDrawManagerSource, __LINE__, kNoSourceViewport);
         return false;
     }
     const bool drawn =

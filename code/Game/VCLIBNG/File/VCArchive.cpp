@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCFile";
+const char* const kArchiveSource = "..\\code\\Game\\VCLIBNG\\VCFile";
 constexpr char kArchiveRefused[] = "MountArchive: Refused archive %s: %s.\n";
 
 struct DirectoryRecord {
@@ -48,7 +48,8 @@ uint32_t ReadU32(const unsigned char* p)
 int32_t Refuse(RwFile* stream, const std::string& name, int32_t code)
 {
     RwClose(stream);
-    ReportMessage(0, kSourcePath, __LINE__, kArchiveRefused, name.c_str(), VCFileErrorText(code));
+    ReportMessage(0, kArchiveSource, __LINE__, kArchiveRefused, name.c_str(),
+                  VCFileErrorText(code));
     return code;
 }
 
@@ -112,7 +113,7 @@ int32_t CloseAllArchives()
         auto first = mounted.begin();
         for (const DirectoryRecord& record : first->second.directory) {
             if (entries.erase(record.name) == 0)
-                ReportMessage(0, kSourcePath, __LINE__, kArchiveEntryMissingWarning);
+                ReportMessage(0, kArchiveSource, __LINE__, kArchiveEntryMissingWarning);
         }
         // Readers still holding an entry keep the stream open until they let go.
         mounted.erase(first);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kSourcePath[] = "..\\code\\Game\\VCLIBNG\\VCFont";
+constexpr char kFontSource[] = "..\\code\\Game\\VCLIBNG\\VCFont";
 constexpr char kMagic[6] = {'V', 'C', 'F', 'O', 'N', 'T'};
 constexpr char kWrongFileType[] = "Wrong file type : not a valid VCFont file";
 constexpr char kWrongVersion[] =
@@ -80,7 +80,7 @@ bool VCFont::ReadHeader(VCFile& file)
     char magic[sizeof(kMagic)];
     if (file.Serialize(magic, sizeof(magic)) != 0) return false;
     if (std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
-        ReportMessage(0, kSourcePath, __LINE__, kWrongFileType);
+        ReportMessage(0, kFontSource, __LINE__, kWrongFileType);
         return false;
     }
     if (!Transfer(file, m_header.version) || file.Serialize(m_header.name, kNameBytes) != 0 ||
@@ -89,7 +89,7 @@ bool VCFont::ReadHeader(VCFile& file)
     if (m_header.version >= kCurrentVersion && !Transfer(file, m_header.letterSpacing))
         return false;
     if (m_header.version > kCurrentVersion) {
-        ReportMessage(0, kSourcePath, __LINE__, kWrongVersion, kCurrentVersion, m_header.version);
+        ReportMessage(0, kFontSource, __LINE__, kWrongVersion, kCurrentVersion, m_header.version);
         return false;
     }
     return true;
@@ -149,7 +149,7 @@ const VCFontGlyph* VCFont::FindGlyph(uint16_t code)
     const std::string name = GetName();
     if (ReportedMissing()[name].insert(code).second) {
         ++MissingReports();
-        ReportMessage(0, kSourcePath, __LINE__, kMissingCharacter, static_cast<unsigned>(code),
+        ReportMessage(0, kFontSource, __LINE__, kMissingCharacter, static_cast<unsigned>(code),
                       name.c_str());
     }
     return nullptr;

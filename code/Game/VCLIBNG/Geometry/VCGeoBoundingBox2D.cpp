@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoBoundingBox2D";
+const char* const kGeoBoundingBox2DSource = "..\\code\\Game\\VCLIBNG\\VCGeoBoundingBox2D";
 
 // A coordinate of an axis-parallel segment's end pulled onto the box: below low gives low, above
 // high gives high. Not std::clamp, which needs low <= high; a box's corners are not reordered.
@@ -380,7 +380,7 @@ bool VCGeoBoundingBox2D::Serialize(VCFile& file)
     // The valid flag is not stored: a loaded box keeps the flag it had.
     for (float* field : {&min.x, &min.y, &max.x, &max.y}) {
         if (!VCGeoPoint2D::TransferFloat(file, *field)) {
-            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed,
+            ReportMessage(0, kGeoBoundingBox2DSource, __LINE__, kGeoSerializeFailed,
                           file.GetErrorText().c_str());
             return false;
         }

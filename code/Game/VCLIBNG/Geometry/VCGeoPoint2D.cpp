@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const kSourcePath = "..\\code\\Game\\VCLIBNG\\VCGeoPoint2D";
+const char* const kGeoPoint2DSource = "..\\code\\Game\\VCLIBNG\\VCGeoPoint2D";
 
 } // namespace
 
@@ -21,7 +21,7 @@ bool VCGeoPoint2D::Serialize(VCFile& file)
 {
     for (float* field : {&x, &y}) {
         if (!TransferFloat(file, *field)) {
-            ReportMessage(0, kSourcePath, __LINE__, kGeoSerializeFailed,
+            ReportMessage(0, kGeoPoint2DSource, __LINE__, kGeoSerializeFailed,
                           file.GetErrorText().c_str());
             return false;
         }

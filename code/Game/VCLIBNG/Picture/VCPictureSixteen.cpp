@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kSourcePath[] = "..\\code\\Game\\VCLIBNG\\VCPictureSixteen";
+constexpr char kPictureSixteenSource[] = "..\\code\\Game\\VCLIBNG\\VCPictureSixteen";
 constexpr char kRecordRefused[] = "VCPictureSixteen::ReadFrom: Refused picture record: %s.\n";
 constexpr char kTruncatedHeader[] = "truncated header";
 constexpr char kUnknownCompression[] = "unknown compression";
@@ -192,7 +192,7 @@ bool VCPictureSixteen::ReadFrom(VCFile& file)
 {
     const char* why = ReadRecord(file);
     if (why == nullptr) return true;
-    ReportMessage(0, kSourcePath, __LINE__, kRecordRefused, why);
+    ReportMessage(0, kPictureSixteenSource, __LINE__, kRecordRefused, why);
     return false;
 }
 

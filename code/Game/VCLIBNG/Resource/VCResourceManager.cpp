@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSourcePath[] = "..\\code\\Game\\VCLIBNG\\VCResourceManager";
+constexpr char kResourceManagerSource[] = "..\\code\\Game\\VCLIBNG\\VCResourceManager";
 constexpr char kNotAResource[] =
     "Tried to add a file which is not a resource to the resource manager";
 constexpr char kUnsupportedVersion[] = "Unsupported version of the resource file";
@@ -76,7 +76,7 @@ bool ReadStrings(VCFile& file, const char* tooLong, std::vector<String>& strings
         if (!Read(file, length)) return false;
         uint32_t kept = length;
         if (kept > VCResourceManager::kMaxStringLength) {
-            ReportMessage(0, kSourcePath, __LINE__, "%s", tooLong);
+            ReportMessage(0, kResourceManagerSource, __LINE__, "%s", tooLong);
             kept = VCResourceManager::kMaxStringLength;
         }
         String text(kept, Unit(0));
@@ -121,11 +121,11 @@ bool VCResourceManager::LoadResourceFile(const std::string& name)
     uint32_t magic = 0;
     if (!Read(*file, magic) || !Read(*file, file->version)) return false;
     if (magic != kMagic) {
-        ReportMessage(0, kSourcePath, __LINE__, kNotAResource);
+        ReportMessage(0, kResourceManagerSource, __LINE__, kNotAResource);
         return false;
     }
     if (file->version != kFileVersion) {
-        ReportMessage(0, kSourcePath, __LINE__, kUnsupportedVersion);
+        ReportMessage(0, kResourceManagerSource, __LINE__, kUnsupportedVersion);
         return false;
     }
     VCFile* held = file.get();
@@ -238,7 +238,7 @@ bool VCResourceManager::LoadDeferred(uint32_t id)
 {
     const auto it = m_storedPositions.find(id);
     if (it == m_storedPositions.end()) {
-        ReportMessage(0, kSourcePath, __LINE__, kUnknownId);
+        ReportMessage(0, kResourceManagerSource, __LINE__, kUnknownId);
         return false;
     }
     const StoredPosition stored = it->second;
@@ -280,7 +280,7 @@ typename Table::mapped_type* VCResourceManager::Find(Table& table, uint32_t id, 
         if (ofKind && LoadDeferred(id)) it = table.find(id);
     }
     if (it == table.end()) {
-        ReportMessage(0, kSourcePath, __LINE__, kNotRecovered);
+        ReportMessage(0, kResourceManagerSource, __LINE__, kNotRecovered);
         return nullptr;
     }
     return &it->second;
@@ -295,7 +295,7 @@ bool VCResourceManager::AddReference(uint32_t id)
 {
     const auto it = m_referenceCounts.find(id);
     if (it == m_referenceCounts.end()) {
-        ReportMessage(0, kSourcePath, __LINE__, kNoReference);
+        ReportMessage(0, kResourceManagerSource, __LINE__, kNoReference);
         return false;
     }
     ++it->second;
@@ -312,7 +312,7 @@ void VCResourceManager::UnloadPictures(uint32_t id)
 {
     const auto stored = m_storedPositions.find(id);
     if (stored == m_storedPositions.end()) {
-        ReportMessage(0, kSourcePath, __LINE__, kUnknownId);
+        ReportMessage(0, kResourceManagerSource, __LINE__, kUnknownId);
         return;
     }
     const uint32_t tag = stored->second.tag;
