@@ -205,6 +205,8 @@ private:
     void StartPlace(MWSequenceElement* step);
     int32_t AdaptMoveCode(const MWSequenceElement* step, int32_t code) const;
     int32_t ClimbMoveCode(int32_t code, bool ruleB) const;
+    // The climb kind of the area the actor stands in: its lift type, 0 off a lift.
+    uint32_t ClimbKind() const;
     MWOrder* NewMoveOrder(const MWSequenceElement* step, int32_t kind) const;
     void HandleProximityCheck(MWSequenceElement* step);
     void HandlePlaceAtPoint(MWSequenceElement* step);

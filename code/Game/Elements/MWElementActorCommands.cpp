@@ -9,7 +9,6 @@
 #include "View/MWTitBit.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWSectorLift.h"
 #include "World/MWSectorPlane.h"
 #include "World/MWSightObstacle.h"
 
@@ -136,8 +135,7 @@ void MWElementActor::HandlePlaceAtPoint(MWSequenceElement* step)
         sprite->Update();
         sprite->ComputeDisplayLayer(0);
         sprite->SetDepthNear(nullptr, false);
-        const auto* lift = dynamic_cast<const MWSectorLift*>(sprite->motionArea);
-        if (lift != nullptr && lift->liftType == 2) SetPostureAndState(4, 0);
+        if (ClimbKind() == 2) SetPostureAndState(4, 0);
         if (marked) PlaceMarkers();
     }
     CancelSequence(8);

@@ -206,10 +206,15 @@ void MWElementActor::StartAction(MWSequenceElement* step, int32_t code)
     }
 }
 
-int32_t MWElementActor::ClimbMoveCode(int32_t code, bool ruleB) const
+uint32_t MWElementActor::ClimbKind() const
 {
     const auto* lift = dynamic_cast<const MWSectorLift*>(sprite->motionArea);
-    const uint32_t climb = lift != nullptr ? lift->liftType : 0;
+    return lift != nullptr ? lift->liftType : 0;
+}
+
+int32_t MWElementActor::ClimbMoveCode(int32_t code, bool ruleB) const
+{
+    const uint32_t climb = ClimbKind();
     const bool keeps = code == MWActionCode::kRun || code == MWActionCode::kRun3;
     switch (climb) {
     case 0: return keeps ? code : 3;
