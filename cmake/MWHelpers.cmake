@@ -5,7 +5,7 @@
 # standard headers and of what the library names in PCH; the test programs share one
 # precompiled header (tests/). Libraries added later get it through mw_add_library.
 # CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without, to check that each file includes what it
-# uses. (No unity builds: many sources keep file-local constants of the same name.)
+# uses. MW_UNITY=ON compiles a library's sources a group at a time (mw_unity).
 set(MW_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
     <limits> <memory> <string> <string_view> <utility> <vector>)
 
@@ -15,6 +15,66 @@ function(mw_precompile target count)
   if(count GREATER 2)
     target_precompile_headers(${target} PRIVATE ${MW_PCH_STD} ${ARGN})
   endif()
+endfunction()
+
+# mw_unity(TARGET SOURCES...) : with MW_UNITY, the target compiles its C++ sources in groups of
+# eight that define no file-level name in common (scripts/source_groups.py), since most of a
+# source's compile time is parsing the headers it shares with its neighbours. A file that must
+# stand alone (a macro before an include, a using-directive, a source that a ThreadSanitizer
+# program compiles again) is compiled by itself. The groups are formed at configure time, for
+# every target at once by mw_unity_groups (one run of the script: starting Python is not free):
+# a name added later that two files of a group share breaks the build until the next configure,
+# which the test script runs every time.
+function(mw_unity target)
+  list(FILTER ARGN INCLUDE REGEX "\\.cpp$")
+  list(LENGTH ARGN count)
+  if(NOT MW_UNITY OR count LESS 2)
+    return()
+  endif()
+  list(TRANSFORM ARGN PREPEND "${target} ")
+  set_property(GLOBAL APPEND PROPERTY MW_UNITY_SOURCES ${ARGN})
+endfunction()
+
+# mw_unity_groups() : called once at the end of the top folder's list, after every target. Each
+# group is a source of ours in build/mw_unity/ that includes its members by relative path (not
+# CMake's unity build, whose absolute paths would differ in every clone and miss the compiler
+# cache); the members stay in the target as headers.
+function(mw_unity_groups)
+  get_property(entries GLOBAL PROPERTY MW_UNITY_SOURCES)
+  get_property(alone GLOBAL PROPERTY MW_UNITY_ALONE)
+  foreach(source IN LISTS alone)
+    list(FILTER entries EXCLUDE REGEX " ${source}$")
+  endforeach()
+  if(NOT entries)
+    return()
+  endif()
+  set(folder ${CMAKE_BINARY_DIR}/mw_unity)
+  list(JOIN entries "\n" text)
+  file(WRITE ${folder}/sources.txt "${text}\n")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/source_groups.py 8
+                          --targets ${folder}/sources.txt
+                  OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(groups)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+) ([0-9]+) (.+)$")
+      set(group ${CMAKE_MATCH_1}_${CMAKE_MATCH_2})
+      file(RELATIVE_PATH path ${folder} ${CMAKE_MATCH_3})
+      string(APPEND text_${group} "#include \"${path}\"\n")
+      set_source_files_properties(${CMAKE_MATCH_3} TARGET_DIRECTORY ${CMAKE_MATCH_1}
+                                  PROPERTIES HEADER_FILE_ONLY ON)
+      if(NOT group IN_LIST groups)
+        list(APPEND groups ${group})
+        set(target_${group} ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  foreach(group IN LISTS groups)
+    # Written only when it changes, so that a configure rebuilds nothing by itself.
+    file(CONFIGURE OUTPUT ${folder}/${group}.cpp
+         CONTENT "// Sources of ${target_${group}} compiled as one (MW_UNITY).\n${text_${group}}" @ONLY)
+    target_sources(${target_${group}} PRIVATE ${folder}/${group}.cpp)
+  endforeach()
 endfunction()
 
 # mw_add_library(NAME DIRS ... [EXCLUDE ...] [LINKS ...] [PCH ...]) : a static library of every
@@ -45,6 +105,7 @@ function(mw_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   list(LENGTH srcs count)
   mw_precompile(${name} ${count} ${ARG_PCH})
+  mw_unity(${name} ${srcs})
 endfunction()
 
 # mw_add_subdirectories(DIR): add every folder below DIR that holds a CMakeLists.txt.
@@ -101,6 +162,12 @@ function(mw_add_test name)
   if(ARG_TSAN)
     target_compile_options(${name} PRIVATE -fsanitize=thread)
     target_link_options(${name} PRIVATE -fsanitize=thread)
+    # The program compiles these sources itself and takes the rest from the libraries: each must
+    # stay an archive member of its own there, or the linker would find it twice.
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(source ${source} ABSOLUTE)
+      set_property(GLOBAL APPEND PROPERTY MW_UNITY_ALONE ${source})
+    endforeach()
   elseif(TARGET mw_testpch)
     # The header shared by every test built with the tree's own flags.
     target_precompile_headers(${name} REUSE_FROM mw_testpch)

@@ -28,6 +28,8 @@ import subprocess
 import sys
 import tempfile
 
+from source_groups import grouped
+
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 CONFIG = os.path.join(ROOT, ".clang-tidy")
 CODE = os.path.join(ROOT, "code") + os.sep
@@ -99,15 +101,36 @@ def shown(path):
     return os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
 
 
+# A group of sources compiled as one (MW_UNITY, cmake/MWHelpers.cmake) and its includes, each
+# relative to the group's file.
+UNITY_SOURCE = re.compile(r"/mw_unity/[^/]+\.cpp$")
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"$', re.M)
+
+
+def unity_members(entry, path):
+    """The entries of the sources a unity source includes, each with the group's command minus
+    its output (so that a unit's cache key does not change with the group it falls in)."""
+    with open(path, errors="replace") as f:
+        members = [os.path.normpath(os.path.join(os.path.dirname(path), member))
+                   for member in UNITY_INCLUDE.findall(f.read())]
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    flags = compile_flags(entry, path)
+    return [{"directory": entry["directory"], "file": member,
+             "arguments": [args[0], *flags, "-c", member]} for member in members]
+
+
 def load_units(build_dirs, only_code):
     units = []
     for build in build_dirs:
         with open(os.path.join(build, "compile_commands.json")) as f:
-            for entry in json.load(f):
-                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            entries = json.load(f)
+        for entry in entries:
+            path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            for one in unity_members(entry, path) if UNITY_SOURCE.search(path) else [entry]:
+                path = os.path.realpath(os.path.join(one["directory"], one["file"]))
                 if only_code and not path.startswith(CODE):
                     continue
-                units.append((os.path.realpath(build), entry, path))
+                units.append((os.path.realpath(build), one, path))
     return units
 
 
@@ -177,35 +200,12 @@ class FileStamps:
         return (st.st_mtime_ns, st.st_size) == (mtime, size) or self.content(path) == digest
 
 
-# Names a source file may define for itself at file level: constants, functions, globals. Two
-# files that share one cannot be read as one unit; a name found by mistake only splits a group.
-LOCAL_NAME = re.compile(r"\b(k[A-Z]\w*)\s*(?:\[\s*\])?\s*=|^[A-Za-z_][\w<>,*& ]*?\b([A-Za-z_]\w*)\s*[(=;{\[]",
-                        re.M)
-
-
-def grouped(units):
-    """Units in groups of at most GROUP whose files define no file-level name in common."""
-    groups = []
-    for unit in units:
-        with open(unit[2], errors="replace") as f:
-            names = {a or b for a, b in LOCAL_NAME.findall(f.read())}
-        for group in groups:
-            if len(group[0]) < GROUP and not group[1] & names:
-                group[0].append(unit)
-                group[1].update(names)
-                break
-        else:
-            groups.append(([unit], set(names)))
-    return [units for units, _ in groups]
-
-
-def run_tidy(build, path, fixes=None, flags=None, directory=None):
-    """clang-tidy on one source: with its entry in BUILD's compile commands, or with FLAGS run
-    in DIRECTORY."""
+def run_tidy(path, flags, directory, fixes=None):
+    """clang-tidy on one source, compiled with FLAGS in DIRECTORY."""
     cmd = ["clang-tidy", "--quiet", f"--config-file={CONFIG}", f"--header-filter=^{re.escape(CODE)}"]
     if fixes:
         cmd.append(f"--export-fixes={fixes}")
-    cmd = [*cmd, path, "--", *flags] if flags is not None else [*cmd, "-p", build, path]
+    cmd = [*cmd, path, "--", *flags]
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                          check=False, cwd=directory)
     diags = []
@@ -256,10 +256,11 @@ def check(args):
 
     def one(unit):
         build, entry, path = unit
-        deps = dependencies(entry["directory"], compile_flags(entry, path), path)
+        flags = compile_flags(entry, path)
+        deps = dependencies(entry["directory"], flags, path)
         # Stamped before the check runs, so that an edit made meanwhile is seen next time.
         seen = [stamps.stamp(d) for d in deps] if deps else None
-        diags = run_tidy(build, path)
+        diags = run_tidy(path, flags, entry["directory"])
         if seen and not diags:
             remember([unit], seen)
         return diags
@@ -274,7 +275,7 @@ def check(args):
         # What the group reads covers what each of its units reads.
         deps = dependencies(directory, flags, source)
         seen = [stamps.stamp(d) for d in deps if d != source] if deps else None
-        diags = run_tidy(None, source, flags=flags, directory=directory)
+        diags = run_tidy(source, flags, directory)
         if any(msg.startswith("clang-tidy failed") or not STYLE.search(msg)
                for _, _, _, msg in diags):
             return [d for unit in units for d in one(unit)]
@@ -291,7 +292,7 @@ def check(args):
                 todo.setdefault((entry["directory"], json.dumps(flags)), []).append(unit)
     groups = [(directory, json.loads(flags), batch)
               for (directory, flags), units_alike in sorted(todo.items())
-              for batch in grouped(units_alike)]
+              for batch in grouped(units_alike, lambda unit: unit[2], GROUP)]
     found = set()
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -313,16 +314,16 @@ def fix(args):
     units = load_units(args.build, only_code=False)
     # One run per source file, even when two build folders list it.
     seen, todo = set(), []
-    for build, entry, path in units:
+    for _, entry, path in units:
         if path not in seen:
             seen.add(path)
-            todo.append((build, path))
+            todo.append((entry, path))
     work = tempfile.mkdtemp(prefix="mw-naming-")
     try:
         def one(item):
-            i, (build, path) = item
+            i, (entry, path) = item
             out = os.path.join(work, f"{i}.yaml")
-            return run_tidy(build, path, out), out
+            return run_tidy(path, compile_flags(entry, path), entry["directory"], out), out
 
         renames, unfixable, replacements = {}, set(), {}
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:

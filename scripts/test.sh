@@ -28,14 +28,16 @@ step() {
   timings+=("$(printf '%-36s %5d s' "$name" $((SECONDS - start)))")
 }
 
-# File by file, without precompiled headers: GCC's warnings differ with them (GCC 12 finds a
-# false -Warray-bounds in std::string through the tests' header), and this tree is the one
-# that checks warnings; it also checks that every file includes what it uses. Line tables only
-# (-g1): stack traces keep their lines, and GCC spends a fifth less time than with -g.
+# Without precompiled headers: GCC's warnings differ with them (GCC 12 finds a false
+# -Warray-bounds in std::string through the tests' header), and this tree is the one that checks
+# warnings. The libraries compile their sources in groups (MW_UNITY, a third of the time of file
+# by file); test programs, tools and benchmarks compile file by file, and the sanitizer tree
+# compiles every file alone. Line tables only (-g1): stack traces keep their lines, and GCC spends
+# a fifth less time than with -g.
 configure_werror_tree() {
   cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON >/dev/null
 }
 
 bash scripts/install-deps.sh

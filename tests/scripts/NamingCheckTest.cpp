@@ -2,6 +2,8 @@
 // must name each misnamed declaration, pass the well-named spelling, forget a clean result once
 // a header changes, and its fix mode must rename a declaration together with its uses. Sources
 // of one command are checked in groups: a group whose files clash must still be checked whole.
+// The same grouping forms the unity builds of the -Werror tree, whose compile commands name a
+// group's unity source: the check must read the sources it includes.
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,13 +82,17 @@ protected:
             << "#include \"Scratch.h\"\nint Scratch::Get() const { return " << use << "; }\n";
     }
 
-    CheckRun Run(const std::string& mode)
+    static std::string SourceDir()
     {
         const char* source = std::getenv("MW_SOURCE_DIR");
+        return source ? source : ".";
+    }
+
+    CheckRun Run(const std::string& mode)
+    {
         std::string command = "XDG_CACHE_HOME='" + (folder / "cache").string() + "' MW_JOBS=1 '" +
-                              std::string(source ? source : ".") + "/scripts/check-naming.sh' " +
-                              mode + " --code '" + (folder / "code").string() + "' '" +
-                              folder.string() + "' 2>&1";
+                              SourceDir() + "/scripts/check-naming.sh' " + mode + " --code '" +
+                              (folder / "code").string() + "' '" + folder.string() + "' 2>&1";
         CheckRun run{-1, {}};
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -95,6 +101,18 @@ protected:
         const int status = pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
+    }
+
+    // The output of a shell command run in the scratch folder.
+    std::string Shell(const std::string& command)
+    {
+        std::string output;
+        FILE* pipe = popen(("cd '" + folder.string() + "' && " + command + " 2>&1").c_str(), "r");
+        if (!pipe) return output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof(buffer), pipe)) output += buffer;
+        pclose(pipe);
+        return output;
     }
 
     std::string Read(const char* name)
@@ -182,6 +200,57 @@ TEST_F(NamingCheckTest, ChecksGroupedSourcesWholeEvenWhenTheirFileLocalNamesClas
     run = Run("");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("3 units (3 unchanged"), std::string::npos) << run.output;
+}
+
+TEST_F(NamingCheckTest, ChecksEverySourceThatAUnitySourceIncludes)
+{
+    const std::string code = (folder / "code").string();
+    std::ofstream(folder / "code/One.cpp") << "int One() { int Bad_One = 1; return Bad_One; }\n";
+    std::ofstream(folder / "code/Two.cpp") << "int Two() { int Bad_Two = 2; return Bad_Two; }\n";
+    // A group's file includes its members by paths relative to itself.
+    std::filesystem::create_directories(folder / "build/mw_unity");
+    std::ofstream(folder / "build/mw_unity/mw_scratch_0.cpp")
+        << "// Sources of mw_scratch compiled as one.\n#include \"../../code/One.cpp\"\n"
+        << "#include \"../../code/Two.cpp\"\n";
+    const std::string unity = (folder / "build/mw_unity/mw_scratch_0.cpp").string();
+    std::ofstream(folder / "compile_commands.json")
+        << R"([{"directory": ")" << code << R"(", "file": ")" << unity
+        << R"(", "command": "clang++ -std=c++20 -o unity.o -c )" << unity << R"("}])";
+    const CheckRun run = Run("");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("One.cpp:1: invalid case style for local variable 'Bad_One'"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Two.cpp:1: invalid case style for local variable 'Bad_Two'"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("2 units (0 unchanged"), std::string::npos) << run.output;
+}
+
+TEST_F(NamingCheckTest, GroupsOnlySourcesThatShareNoFileLevelName)
+{
+    // Each shape of file-level name keeps two files apart; a macro before an include or a
+    // using-directive makes a file stand alone.
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"A.cpp", "constexpr int kLimit = 1;\nint A() { return kLimit; }\n"},
+        {"B.cpp", "static const int kLimit = 2;\n"},
+        {"C.cpp", "namespace {\nclass Helper : public Base {\n};\n}\n"},
+        {"D.cpp", "struct Helper;\n"},
+        {"E.cpp", "#define SCRATCH_OPTION 1\n#include <vector>\n"},
+        {"F.cpp", "using namespace std;\n"},
+        {"G.cpp", "#define LOCAL_MACRO 1\n"},
+        {"H.cpp", "#define LOCAL_MACRO 2\n"},
+    };
+    std::string command = "python3 '" + SourceDir() + "/scripts/source_groups.py' 8";
+    for (const auto& file : files) {
+        std::ofstream(folder / file.name) << file.text;
+        command += std::string(" ") + file.name;
+    }
+    EXPECT_EQ(Shell(command), "0 A.cpp\n0 C.cpp\n0 G.cpp\n1 B.cpp\n1 D.cpp\n1 H.cpp\n"
+                              "- E.cpp\n- F.cpp\n");
 }
 
 } // namespace
