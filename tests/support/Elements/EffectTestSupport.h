@@ -13,6 +13,7 @@
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 
@@ -33,6 +34,15 @@ constexpr uint16_t kViewWidth = 64;
 constexpr uint16_t kViewHeight = 48;
 constexpr uint16_t kViewColour = 0x1111;
 constexpr uint16_t kSound = 33;
+
+// A picture of given pixels, saved as a level's background and minimap are.
+class PlainPicture : public VCPictureSixteen {
+public:
+    PlainPicture(uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels)
+    {
+        SetPixels(kFormatRGB565, width, height, pixels.data(), pixels.size() * 2);
+    }
+};
 
 inline uint16_t BackgroundPixel(int x, int y)
 {
@@ -144,6 +154,24 @@ protected:
         int drawn = 0;
         for (uint16_t pixel : Read(view)) drawn += pixel != kViewColour ? 1 : 0;
         return drawn;
+    }
+
+    // The BGND hunk of a level whose background is the known pattern, written into the folder
+    // "levels", which becomes the game's levels folder.
+    LevelBytes BackgroundHunk()
+    {
+        std::filesystem::create_directories("levels");
+        GameSettings::Current().levelsFolder = "levels";
+        std::vector<uint16_t> pixels;
+        for (int y = 0; y < kLevelHeight; ++y)
+            for (int x = 0; x < kLevelWidth; ++x) pixels.push_back(BackgroundPixel(x, y));
+        EXPECT_TRUE(PlainPicture(kLevelWidth, kLevelHeight, pixels).Save("levels/ground.mwm"));
+        EXPECT_TRUE(PlainPicture(2, 2, {1, 2, 3, 4}).Save("levels/minimap.bin"));
+        LevelBytes bgnd;
+        bgnd.U32(4).U16(6);
+        for (char ch : std::string("ground")) bgnd.U8(static_cast<uint8_t>(ch));
+        bgnd.Append(LevelBytes::ReadFile("levels/minimap.bin"));
+        return bgnd;
     }
 
     // Reads the record through the file layer into a new effect; null when it was refused.

@@ -17,6 +17,7 @@
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWEngine.h"
 #include "World/MWPatch.h"
+#include "support/Elements/EffectTestSupport.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
 
@@ -28,20 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "support/Elements/EffectTestSupport.h"
-
 namespace {
 
 using namespace effecttest;
-
-// A picture of given pixels, saved as a level's background and minimap are.
-class PlainPicture : public VCPictureSixteen {
-public:
-    PlainPicture(uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels)
-    {
-        SetPixels(kFormatRGB565, width, height, pixels.data(), pixels.size() * 2);
-    }
-};
 
 TEST_F(EffectTest, LevelRecordPlacesTheEffectAndSavesTheBackgroundUnderIt)
 {
@@ -394,18 +384,8 @@ TEST_F(EffectSaveTest, ShiftedMarkerOrUnknownPatchAnswersFalse)
 // the default element table makes it an effect and the hunk's length matches exactly.
 TEST_F(EffectTest, LevelLoadCreatesEffectsFromTheirTypeCode)
 {
-    std::filesystem::create_directories("levels");
     GameSettings::Current() = GameSettings{};
-    GameSettings::Current().levelsFolder = "levels";
-    std::vector<uint16_t> pixels;
-    for (int y = 0; y < kLevelHeight; ++y)
-        for (int x = 0; x < kLevelWidth; ++x) pixels.push_back(BackgroundPixel(x, y));
-    ASSERT_TRUE(PlainPicture(kLevelWidth, kLevelHeight, pixels).Save("levels/ground.mwm"));
-    ASSERT_TRUE(PlainPicture(2, 2, {1, 2, 3, 4}).Save("levels/minimap.bin"));
-    LevelBytes bgnd;
-    bgnd.U32(4).U16(6);
-    for (char ch : std::string("ground")) bgnd.U8(static_cast<uint8_t>(ch));
-    bgnd.Append(LevelBytes::ReadFile("levels/minimap.bin"));
+    const LevelBytes bgnd = BackgroundHunk();
 
     EffectRecord ground = Record(100, 50);
     EffectRecord raised = Record(30, 20, 12);

@@ -9,6 +9,7 @@
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementProjectile.h"
+#include "LevelWriter/HunkFile.h"
 #include "LevelWriter/TargetRecord.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
@@ -234,6 +235,38 @@ TEST_F(TargetTest, RecordLengthIsTheEffectsPlusSixteenPlusTheName)
     lost.motionArea = 9;
     ReportCollector reports;
     EXPECT_EQ(LoadTarget(lost), nullptr);
+}
+
+// A whole level: the default element table makes type code 0x0800 a target that reads its
+// record, and the hunk's length matches exactly; a name a byte too long fails the hunk.
+TEST_F(TargetTest, LevelLoadCreatesTargetsFromTheirTypeCode)
+{
+    GameSettings::Current().scriptOptions = 0;
+    const LevelBytes bgnd = BackgroundHunk();
+    for (size_t length : {32u, 33u}) {
+        SCOPED_TRACE(length);
+        TargetRecord record = Bell(0x4F);
+        record.motionArea = 0xFFFF;
+        record.className = std::string(length, 'B');
+        LevelBytes elem;
+        elem.U32(28).U16(2);
+        elem.U16(TargetRecord::kTypeCode).Append(record.Write());
+        elem.U16(EffectRecord::kTypeCode).Append(Record(30, 20, 12).Write());
+        ASSERT_TRUE(HunkFile().Hunk("BGND", bgnd).Hunk("ELEM", elem).Save("levels/bells.mwd"));
+        ReportCollector reports;
+        engine.reset();
+        engine = std::make_unique<MWEngine>(manager.get(), &sound);
+        const bool loaded = engine->LoadLevel("bells");
+        ASSERT_EQ(loaded, length == 32) << reports.Texts();
+        if (!loaded) continue;
+        ASSERT_EQ(engine->elementList.size(), 2u);
+        MWElement* first = engine->elementList[0];
+        EXPECT_EQ(first->typeCode, TargetRecord::kTypeCode);
+        ASSERT_EQ(first->kind, MWElementKind::kTarget);
+        EXPECT_EQ(static_cast<MWElementTarget*>(first)->targetFlags, 0x4Fu);
+        EXPECT_EQ(MWElementTarget::gTargets,
+                  std::vector<MWElementTarget*>{static_cast<MWElementTarget*>(first)});
+    }
 }
 
 TEST_F(TargetTest, PlacementReportsTable)
