@@ -11,6 +11,7 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
@@ -39,6 +40,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -529,6 +531,34 @@ void LevelSeeds()
     for (const EffectRecord* record : {&ground, &raised, &missing})
         effects.U16(EffectRecord::kTypeCode).Append(record->Write());
     Save("level", "effects", HunkFile().Hunk("MISC", misc).Hunk("ELEM", effects).Data());
+    // Script target records (type code 0x0800) on the same sprite: clickable with a class name
+    // of the longest length, one on a view area with an empty name, one whose name is a byte
+    // too long, and one whose motion area names no sector.
+    TargetRecord clickable;
+    clickable.effect = ground;
+    clickable.x = 12;
+    clickable.y = 23;
+    clickable.flags = 0x4F;
+    clickable.className = std::string(32, 'T');
+    TargetRecord viewed = clickable;
+    viewed.effect = raised;
+    viewed.viewArea = 1;
+    viewed.flags = 0x40;
+    viewed.className.clear();
+    TargetRecord longName = clickable;
+    longName.className.push_back('x');
+    TargetRecord lost = clickable;
+    lost.motionArea = 7;
+    for (const auto& [name, records] :
+         {std::pair{"targets", std::vector{&clickable, &viewed}},
+          std::pair{"target-long-name", std::vector{&clickable, &longName}},
+          std::pair{"target-unknown-area", std::vector{&lost}}}) {
+        LevelBytes targets;
+        targets.U32(28).U16(static_cast<uint16_t>(records.size()));
+        for (const TargetRecord* record : records)
+            targets.U16(TargetRecord::kTypeCode).Append(record->Write());
+        Save("level", name, HunkFile().Hunk("MISC", misc).Hunk("ELEM", targets).Data());
+    }
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
 }

@@ -165,14 +165,28 @@ VCSurfaceId MWElementFX::LevelBackground() const
     return engine != nullptr ? engine->backgroundSurface : 0;
 }
 
-bool MWElementFX::RenderIntoPicture()
+bool MWElementFX::RenderIntoPicture(bool applyMasks)
 {
     if (pictureSurface == kNoSurface) return false;
     MWSpriteRenderRequest request;
     request.surface = pictureSurface;
     request.eraseMasked = 1;
-    request.applyMasks = 0;
+    request.applyMasks = applyMasks ? 1 : 0;
     return sprite->RenderFrame(request);
+}
+
+MWElementEvent* MWElementFX::PollSoundEvent()
+{
+    const uint16_t sound = sprite->PollFrameSound();
+    if (sound == 0) return nullptr;
+    eventRecord.SetSound(sound, sprite->groundPoint, 0, nullptr);
+    return &eventRecord;
+}
+
+bool MWElementFX::HitsVisiblePixel(const VCGeoPoint2D& point)
+{
+    if (pictureSurface == kNoSurface) return false;
+    return sprite->IsOpaqueAt(point, static_cast<VCSurfaceId>(pictureSurface));
 }
 
 void MWElementFX::BlitPicture(VCSurfaceId destination, const VCGeoBoundingBox2D& source,
@@ -222,7 +236,7 @@ void MWElementFX::PaintIntoBackground(VCSurfaceId background, float zoom,
         return;
     }
     if (!sprite->UpdateFrameRect(visibleBox)) return;
-    RenderIntoPicture();
+    RenderIntoPicture(false);
     VCGeoBoundingBox2D source, destination;
     if (!sprite->ComputeBlitRects(visibleBox, 1.0f, source, destination)) return;
     destination.AddInPlace(visibleBox.min);
@@ -274,11 +288,7 @@ MWElementEvent* MWElementFX::Draw(int32_t surface, float zoom, const VCGeoBoundi
     if ((kind & 7) == 0 && alwaysDrawn == 0 && IsOptionalGroundEffect() && !DetailOptionOn())
         return nullptr;
 
-    MWElementEvent* result = nullptr;
-    if (const uint16_t sound = sprite->PollFrameSound(); sound != 0) {
-        eventRecord.SetSound(sound, sprite->groundPoint, 0, nullptr);
-        result = &eventRecord;
-    }
+    MWElementEvent* result = PollSoundEvent();
 
     const auto destination = static_cast<VCSurfaceId>(surface);
     if (backgroundSaved != 0 && savedBackground != kNoSurface && sprite->IsSinglePixelFrame()) {
@@ -292,7 +302,7 @@ MWElementEvent* MWElementFX::Draw(int32_t surface, float zoom, const VCGeoBoundi
     }
 
     if (!sprite->UpdateFrameRect(visibleBox)) return result;
-    RenderIntoPicture();
+    RenderIntoPicture(false);
     VCGeoBoundingBox2D source, target;
     if (!sprite->ComputeBlitRects(visibleBox, zoom, source, target)) return result;
     BlitPicture(destination, source, target);

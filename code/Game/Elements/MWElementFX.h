@@ -25,7 +25,6 @@
 
 #include <cstdint>
 
-class MWElementMobile;
 class MWPatch;
 class MWShadowPolygon;
 
@@ -88,21 +87,24 @@ public:
     int32_t savedBackground = kNoSurface;
     uint8_t alwaysDrawn = 0;
 
-    // Until masked effects are built: a part of a mobile element takes its display layer from
-    // the mobile.
-    uint8_t masked = 0;
-    MWElementMobile* linkedMobile = nullptr;
+protected:
+    // The frame into the picture surface, masked parts erased; the level masks only when asked
+    // (the background never carries them).
+    bool RenderIntoPicture(bool applyMasks);
+    // The picture surface onto a destination, blended or plain.
+    void BlitPicture(VCSurfaceId destination, const VCGeoBoundingBox2D& source,
+                     const VCGeoBoundingBox2D& destinationRect);
+    // The element's own record as a sound event when the sprite reached a frame with a sound;
+    // null otherwise.
+    MWElementEvent* PollSoundEvent();
+    // Whether the point hits a visible pixel of the current frame in the picture surface.
+    bool HitsVisiblePixel(const VCGeoPoint2D& point);
 
 private:
     // Detail option of the active profile: ground effects are optional decoration.
     static bool DetailOptionOn();
     // A ground effect that nothing drives, and so only drawn with the detail option on.
     bool IsOptionalGroundEffect() const;
-    // The frame into the picture surface, masked parts erased, no level masks.
-    bool RenderIntoPicture();
-    // The picture surface onto a destination, blended or plain.
-    void BlitPicture(VCSurfaceId destination, const VCGeoBoundingBox2D& source,
-                     const VCGeoBoundingBox2D& destinationRect);
     // The box placed at the position's top-left.
     VCGeoBoundingBox2D PlacedBox() const;
     // The saved background back into the level's background picture.

@@ -27,6 +27,8 @@ public:
     void SetSubtype(uint16_t value) { subtype = value; }
 
     uint16_t subtype = 0;
+    // An explosive that a loud noise sets off.
+    uint8_t armed = 0;
     uint16_t quantity = 0;
     uint8_t preload = 0;
     int16_t ownerIndex = -1;

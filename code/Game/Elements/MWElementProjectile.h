@@ -12,5 +12,7 @@ public:
     void ClearFlightPath() { flightPathCleared = true; }
 
     VCGeoVector2D levelVector;
+    // The compass direction of the flight, 0 to 15; blows it deals come from there.
+    uint16_t direction = 0;
     bool flightPathCleared = false;
 };

@@ -6,12 +6,14 @@
 // Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
+#include "AI/MWSequence.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Posse/GameInput.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class MWElementActorPC : public MWElementActorHuman {
 public:
@@ -48,6 +50,25 @@ public:
         abilities.fill(0);
         abilitiesDisabled = 1;
     }
+    // Gives back the six ability bytes that DisableAbilities kept, when it kept them.
+    void RestoreAbilities()
+    {
+        if (abilitiesDisabled == 0) return;
+        abilities = savedAbilities;
+        abilitiesDisabled = 0;
+    }
+    // Keeps a planned sequence, deleting the one kept before; whether the character may act
+    // now (the plan is complete).
+    bool SetPlannedAction(MWSequence* sequence)
+    {
+        plannedAction.reset(sequence);
+        return true;
+    }
+    // The same for a plan whose steps other elements carry out with the character.
+    void SetPlannedJointAction(MWSequence* sequence) { plannedJointAction.reset(sequence); }
+    std::unique_ptr<MWSequence> plannedAction;
+    std::unique_ptr<MWSequence> plannedJointAction;
+
     // Carries out the prepared special action with the command record.
     void ExecutePlannedAction(const GameInput&) { ++plannedActionsExecuted; }
     void ClearPlannedAction() { preparedActions.fill(nullptr); }

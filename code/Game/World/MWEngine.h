@@ -297,6 +297,8 @@ public:
     uint8_t loadedNotice = 0;
     uint16_t noticeCountdown = 0;
     uint8_t maskFlag = 0;
+    // Set while the parts of mobile elements are not to be drawn (masked effects ask it).
+    uint8_t hideMobileParts = 0;
     uint8_t miscLevelByte = 0;
     uint16_t tint = 0;
     uint8_t ambientSwitch = 0;

@@ -5,8 +5,9 @@
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
 #include "Common/MWRecordReader.h"
-#include "Elements/MWElementFX.h"
+#include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementFactory.h"
+#include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
@@ -288,11 +289,12 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
         element->sprite->SetDepthNear(nullptr, false);
         if (maskFlag != 0) element->RefreshMaskSector();
         const auto* mobile = dynamic_cast<const MWElementMobile*>(element);
-        const auto* effect = dynamic_cast<const MWElementFX*>(element);
+        const auto* part = (element->kind & 7) == MWElementKind::kMaskedEffect
+                               ? static_cast<const MWElementFXMasked*>(element)
+                               : nullptr;
         const bool movingMobile = mobile != nullptr && mobile->moving != 0;
-        const bool onMovingMobile = effect != nullptr && effect->masked != 0 &&
-                                    effect->linkedMobile != nullptr &&
-                                    effect->linkedMobile->moving != 0;
+        const bool onMovingMobile =
+            part != nullptr && part->owner != nullptr && part->owner->moving != 0;
         if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
     }
     shadowPools->Initialize(profile->shadowOption, profile->graphicConfig.resolution.x,

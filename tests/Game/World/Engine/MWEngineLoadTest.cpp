@@ -3,7 +3,7 @@
 #include "Elements/MWSprite.h"
 #include "support/World/EngineTestSupport.h"
 
-#include "Elements/MWElementFX.h"
+#include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -235,14 +235,13 @@ TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
         {
             if (file.Serialize(&moving, 1) != 0) return 0;
             if (moving != 0) {
-                rider = new MWElementFX;
-                rider->masked = 1;
-                rider->linkedMobile = this;
+                rider = new MWElementFXMasked;
+                rider->owner = this;
                 parts.push_back(rider);
             }
             return 1;
         }
-        MWElementFX* rider = nullptr;
+        MWElementFXMasked* rider = nullptr;
     };
     factory.Set(0x0301, [] { return new Masked; });
     factory.SetMobileCreator([] { return new Cart; });
