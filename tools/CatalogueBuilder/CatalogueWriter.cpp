@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace CatalogueWriter {
 
@@ -26,6 +27,19 @@ LevelBytes FileBytes(const std::vector<Record>& records, uint16_t version,
     bytes.U16(version).U16(count.value_or(static_cast<uint16_t>(records.size())));
     for (const Record& record : records) bytes.Append(recordBytes(record));
     return bytes;
+}
+
+// Test programs that share a folder may write the same pair while another reads it: the file
+// appears whole, by a rename, or not at all.
+bool WriteWhole(const std::filesystem::path& path, const LevelBytes& bytes)
+{
+    const std::filesystem::path staged = path.string() + "." + std::to_string(::getpid()) + ".part";
+    if (!bytes.WriteFile(staged.string())) return false;
+    std::error_code error;
+    std::filesystem::rename(staged, path, error);
+    if (!error) return true;
+    std::filesystem::remove(staged, error);
+    return false;
 }
 
 // Reads the next number of a table line into a field of type T, refusing values it cannot hold.
@@ -186,6 +200,11 @@ Catalogue SampleCatalogue()
     std::string error;
     ParseCatalogueTable(kSampleTable, catalogue, error);
     return catalogue;
+}
+
+bool WriteSampleCatalogueFiles(const std::string& folder)
+{
+    return WriteCatalogueFiles(folder, SampleCatalogue());
 }
 
 } // namespace CatalogueWriter

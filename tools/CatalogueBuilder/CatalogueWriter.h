@@ -72,5 +72,7 @@ bool ParseCatalogueTable(const std::string& text, Catalogue& catalogue, std::str
 // posse's and the villains' weapons; the six posse profiles -2 to -7 and two villains.
 const char* SampleCatalogueTable();
 Catalogue SampleCatalogue();
+// Our sample pair under FOLDER/data/: what a level load needs before it reads a level.
+bool WriteSampleCatalogueFiles(const std::string& folder);
 
 } // namespace CatalogueWriter

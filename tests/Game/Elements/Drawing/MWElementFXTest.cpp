@@ -3,6 +3,7 @@
 // rectangles, the single-pixel frame that puts the background back, the tick with and without
 // a patch, saves per version range, effects outside the level and a whole level load.
 #include "Elements/MWElementFX.h"
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "Common/MWSaveRecord.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -535,6 +536,7 @@ TEST_F(EffectSaveTest, ShiftedMarkerOrUnknownPatchAnswersFalse)
 TEST_F(EffectTest, LevelLoadCreatesEffectsFromTheirTypeCode)
 {
     std::filesystem::create_directories("levels");
+    ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
     GameSettings::Current() = GameSettings{};
     GameSettings::Current().levelsFolder = "levels";
     std::vector<uint16_t> pixels;
