@@ -159,8 +159,8 @@ bool WriteCatalogueFiles(const std::string& folder, const Catalogue& catalogue)
     const std::filesystem::path root = folder.empty() ? "." : folder;
     std::error_code error;
     std::filesystem::create_directories(root / "data" / "configuration", error);
-    return WeaponsFileBytes(catalogue.weapons).WriteFile((root / kWeaponsPath).string()) &&
-           CharactersFileBytes(catalogue.characters).WriteFile((root / kCharactersPath).string());
+    return WriteWhole(root / kWeaponsPath, WeaponsFileBytes(catalogue.weapons)) &&
+           WriteWhole(root / kCharactersPath, CharactersFileBytes(catalogue.characters));
 }
 
 bool ParseCatalogueTable(const std::string& text, Catalogue& catalogue, std::string& error)

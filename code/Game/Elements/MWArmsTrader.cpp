@@ -57,13 +57,10 @@ bool MWArmsTrader::LoadWeaponProfiles()
 
 MWFirearm* MWArmsTrader::FindFirearm(int32_t id)
 {
-    const int32_t count = static_cast<int32_t>(m_profiles.GetCount());
-    for (int32_t i = 0; i < count; ++i) {
-        MWFirearm* profile = *m_profiles.GetAt(i);
-        if (profile->id == id) return profile;
-    }
+    MWFirearm* profile = MWCatalogueFile::FindFirst(m_profiles, id, UINT32_MAX);
+    if (profile != nullptr) return profile;
     ReportMessage(1, kArmsTraderSource, __LINE__, "Firearm could not be found in catalog.");
-    return count == 0 ? nullptr : *m_profiles.GetAt(0);
+    return m_profiles.IsEmpty() ? nullptr : *m_profiles.GetAt(0);
 }
 
 MWFirearm* MWArmsTrader::GetSpecialFirearm(int32_t id) const

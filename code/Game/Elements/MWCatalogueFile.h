@@ -16,6 +16,37 @@ inline constexpr const char* kVersionFailed =
     "Version Check Failed on %s (file version %u, expected version %u).";
 inline constexpr const char* kTransferFailed = "Serialize failed reason is %s";
 
+// The bytes every record of both files holds that the program does not use.
+inline constexpr uint32_t kUnusedBytes = 16;
+
+// One field of a record; a transfer error is reported on behalf of source.
+template <typename T>
+bool ReadField(VCFile& file, T& value, const char* source)
+{
+    if (file.Serialize(&value, sizeof value) == VCFileNoError) return true;
+    ReportMessage(0, source, __LINE__, kTransferFailed, file.GetErrorText().c_str());
+    return false;
+}
+
+// The unused bytes of a record; a failure answers false without a message.
+inline bool SkipUnused(VCFile& file)
+{
+    uint8_t unused[kUnusedBytes];
+    return file.Serialize(unused, kUnusedBytes) == VCFileNoError;
+}
+
+// The first of the first `limit` items whose id matches; null when none does.
+template <typename T>
+T* FindFirst(CursorList<T*>& list, int32_t id, uint32_t limit)
+{
+    const uint32_t count = list.GetCount() < limit ? list.GetCount() : limit;
+    for (uint32_t i = 0; i < count; ++i) {
+        T* item = *list.GetAt(static_cast<int32_t>(i));
+        if (item->id == id) return item;
+    }
+    return nullptr;
+}
+
 struct Texts {
     const char* source;
     const char* fileName;

@@ -1,31 +1,22 @@
 #include "Elements/MWCharacterProfile.h"
 
-#include "Platform/Shell.h"
+#include "Elements/MWCatalogueFile.h"
 #include "VCLIBNG/File/VCFile.h"
 
 namespace {
 
 constexpr const char* kCharacterProfileSource = "..\\code\\Game\\Elements\\MWCharacterProfile";
-constexpr uint32_t kUnusedBytes = 16;
-
-template <typename T>
-bool ReadField(VCFile& file, T& value)
-{
-    if (file.Serialize(&value, sizeof value) == VCFileNoError) return true;
-    ReportMessage(0, kCharacterProfileSource, __LINE__, "Serialize failed reason is %s",
-                  file.GetErrorText().c_str());
-    return false;
-}
 
 } // namespace
 
 bool MWCharacterProfile::Load(VCFile& file)
 {
-    if (!ReadField(file, id)) return false;
-    uint8_t unused[kUnusedBytes];
-    if (file.Serialize(unused, kUnusedBytes) != VCFileNoError) return false;
-    return ReadField(file, attributes) && ReadField(file, reserved) && ReadField(file, weaponId) &&
-           ReadField(file, traits);
+    const auto read = [&file](auto& field) {
+        return MWCatalogueFile::ReadField(file, field, kCharacterProfileSource);
+    };
+    if (!read(id)) return false;
+    if (!MWCatalogueFile::SkipUnused(file)) return false;
+    return read(attributes) && read(reserved) && read(weaponId) && read(traits);
 }
 
 uint8_t MWCharacterProfile::GetAttribute(uint32_t index) const

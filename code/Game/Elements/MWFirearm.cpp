@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Platform/Shell.h"
+#include "Elements/MWCatalogueFile.h"
 #include "Platform/ShellRandom.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kFirearmSource = "..\\code\\Game\\Elements\\MWFirearm";
-constexpr uint32_t kUnusedBytes = 16;
 // Damage tables grow band by band by this share of a percent.
 constexpr float kBandStep = 0.01f;
 
@@ -28,34 +27,25 @@ uint16_t TruncateTo16(Real value)
 // (rand() & 255) / 255: one draw of the generator scaled to 0 ... 1.
 double DrawShare() { return double(ShellRand() & 255) / 255.0; }
 
-template <typename T>
-bool ReadField(VCFile& file, T& value)
-{
-    if (file.Serialize(&value, sizeof value) == VCFileNoError) return true;
-    ReportMessage(0, kFirearmSource, __LINE__, "Serialize failed reason is %s",
-                  file.GetErrorText().c_str());
-    return false;
-}
-
 } // namespace
 
 bool MWFirearm::LoadProfile(VCFile& file)
 {
-    if (!ReadField(file, id)) return false;
-    uint8_t unused[kUnusedBytes];
-    if (file.Serialize(unused, kUnusedBytes) != VCFileNoError) return false;
+    const auto read = [&file](auto& field) {
+        return MWCatalogueFile::ReadField(file, field, kFirearmSource);
+    };
+    if (!read(id)) return false;
+    if (!MWCatalogueFile::SkipUnused(file)) return false;
     uint16_t fileRange = 0;
-    if (!ReadField(file, fileRange) || !ReadField(file, lethalPercent) ||
-        !ReadField(file, roundsPerLoad) || !ReadField(file, pelletsPerShot) ||
-        !ReadField(file, spreadFactor) || !ReadField(file, loadThreshold) ||
-        !ReadField(file, shotLoad) || !ReadField(file, loadRecovery))
+    if (!read(fileRange) || !read(lethalPercent) || !read(roundsPerLoad) || !read(pelletsPerShot) ||
+        !read(spreadFactor) || !read(loadThreshold) || !read(shotLoad) || !read(loadRecovery))
         return false;
     range = fileRange;
     shotLoad = static_cast<uint16_t>(shotLoad * 5);
     loadThreshold = static_cast<uint16_t>(loadThreshold * 5);
     for (uint32_t i = 0; i < kDamagePoints; ++i) {
         uint8_t triple[3];
-        if (!ReadField(file, triple)) return false;
+        if (!read(triple)) return false;
         minDamage[i] = triple[0];
         maxDamage[i] = triple[1];
         meanDamage[i] = triple[2];

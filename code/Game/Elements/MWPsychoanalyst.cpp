@@ -40,12 +40,9 @@ bool MWPsychoanalyst::LoadProfiles()
 
 MWCharacterProfile* MWPsychoanalyst::FindProfile(int32_t id)
 {
-    // The walk counts in 16 bits, as the catalogue's count does.
-    const uint16_t count = static_cast<uint16_t>(m_profiles.GetCount());
-    for (uint16_t i = 0; i < count; ++i) {
-        MWCharacterProfile* profile = *m_profiles.GetAt(i);
-        if (profile->id == id) return profile;
-    }
+    // The walk counts in 16 bits, as the file's count does.
+    MWCharacterProfile* profile = MWCatalogueFile::FindFirst(m_profiles, id, UINT16_MAX);
+    if (profile != nullptr) return profile;
     ReportMessage(1, kPsychoanalystSource, __LINE__, "Character could not be found in catalog.");
     return nullptr;
 }
