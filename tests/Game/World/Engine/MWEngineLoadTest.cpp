@@ -80,15 +80,20 @@ TEST_F(EngineLoadTest, ALevelLoadsOnlyWithACatalogueLoadThatSucceeds)
         ScratchDirectory folder("catalogues_");
         std::filesystem::create_directories(kLevelsFolder);
         std::filesystem::create_directories("data/configuration");
-        if (!c.weapons.empty()) ASSERT_TRUE(LevelBytes::WriteFile(kWeaponsPath, c.weapons));
-        if (!c.characters.empty())
+        if (!c.weapons.empty()) {
+            ASSERT_TRUE(LevelBytes::WriteFile(kWeaponsPath, c.weapons));
+        }
+        if (!c.characters.empty()) {
             ASSERT_TRUE(LevelBytes::WriteFile(kCharactersPath, c.characters));
+        }
         WriteLevel("small", SmallLevel());
         ReportCollector reports;
         MWEngine& world = MakeEngine();
         EXPECT_EQ(world.LoadLevel("small"), c.loads) << reports.Texts();
         EXPECT_EQ(world.levelName, c.loads ? "small" : "");
-        if (!c.loads) EXPECT_GE(reports.Count(c.report), 1) << reports.Texts();
+        if (!c.loads) {
+            EXPECT_GE(reports.Count(c.report), 1) << reports.Texts();
+        }
         EXPECT_EQ(MWArmsTrader::Instance()->FindFirearm(1) == nullptr,
                   c.loads || c.weapons != weapons.Data());
         EXPECT_EQ(MWPsychoanalyst::Instance()->FindProfile(-2) == nullptr,
