@@ -11,8 +11,8 @@
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWFirearm.h"
+#include "support/Elements/CatalogueFolder.h"
 #include "support/ReportCollector.h"
-#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -26,21 +26,11 @@ WeaponRecord Weapon(int32_t id, uint16_t range = 300)
     return r;
 }
 
-class ArmsTraderTest : public WorkingFolder {
+class ArmsTraderTest : public CatalogueFolder<WeaponRecord> {
 protected:
-    void SetUp() override
-    {
-        WorkingFolder::SetUp();
-        std::filesystem::create_directories("data/configuration");
-    }
-    static void Put(const LevelBytes& bytes)
-    {
-        ASSERT_TRUE(bytes.WriteFile(CatalogueWriter::kWeaponsPath));
-    }
-    static void Put(const std::vector<WeaponRecord>& records)
-    {
-        Put(CatalogueWriter::WeaponsFileBytes(records));
-    }
+    ArmsTraderTest()
+        : CatalogueFolder(CatalogueWriter::kWeaponsPath, CatalogueWriter::WeaponsFileBytes)
+    {}
     void ExpectEmpty()
     {
         EXPECT_EQ(trader.GetProfiles().GetCount(), 0u);

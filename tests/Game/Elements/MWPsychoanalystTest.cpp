@@ -9,8 +9,8 @@
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Elements/MWCharacterProfile.h"
 #include "Elements/MWPsychoanalyst.h"
+#include "support/Elements/CatalogueFolder.h"
 #include "support/ReportCollector.h"
-#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -24,21 +24,11 @@ CharacterRecord Character(int32_t id, int32_t weaponId = 1)
     return r;
 }
 
-class PsychoanalystTest : public WorkingFolder {
+class PsychoanalystTest : public CatalogueFolder<CharacterRecord> {
 protected:
-    void SetUp() override
-    {
-        WorkingFolder::SetUp();
-        std::filesystem::create_directories("data/configuration");
-    }
-    static void Put(const LevelBytes& bytes)
-    {
-        ASSERT_TRUE(bytes.WriteFile(CatalogueWriter::kCharactersPath));
-    }
-    static void Put(const std::vector<CharacterRecord>& records)
-    {
-        Put(CatalogueWriter::CharactersFileBytes(records));
-    }
+    PsychoanalystTest()
+        : CatalogueFolder(CatalogueWriter::kCharactersPath, CatalogueWriter::CharactersFileBytes)
+    {}
 
     ReportCollector reports;
     MWPsychoanalyst catalogue;
