@@ -85,7 +85,10 @@ int main()
     elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
     HunkFile().Hunk("ELEM", elements).Save("levels/benchlevel.mwd");
     // The level load reads the weapon and character catalogues first.
-    CatalogueWriter::WriteSampleCatalogueFiles(".");
+    if (!CatalogueWriter::WriteSampleCatalogueFiles(".")) {
+        std::fprintf(stderr, "cannot write the catalogues\n");
+        return 1;
+    }
 
     VCDrawManager drawManager;
     drawManager.Initialize(1024, 768, 1);
