@@ -3,6 +3,7 @@
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "ArchiveBuilder/ArchiveWriter.h"
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
 #include "LevelFuzzBackground.h"
@@ -672,6 +673,22 @@ void SpriteSeeds()
     Save("sprite", "row-count", SpriteInput(part, hostile));
 }
 
+// The sample catalogues as the game reads them, an empty one, another version, and hostile ones:
+// a cut record and a count past the end.
+void CatalogueSeeds()
+{
+    using namespace CatalogueWriter;
+    const Catalogue sample = SampleCatalogue();
+    const LevelBytes weapons = WeaponsFileBytes(sample.weapons);
+    Save("catalogue", "sample-weapons", weapons.Data());
+    Save("catalogue", "sample-characters", CharactersFileBytes(sample.characters).Data());
+    Save("catalogue", "empty", WeaponsFileBytes({}).Data());
+    Save("catalogue", "version-3", CharactersFileBytes({sample.characters.front()}, 3).Data());
+    Save("catalogue", "cut-record", weapons.Prefix(kHeaderBytes + kWeaponRecordBytes + 20));
+    Save("catalogue", "count-past-end",
+         WeaponsFileBytes({sample.weapons.front()}, kVersion, 65535).Data());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -698,5 +715,6 @@ int main(int argc, char** argv)
     CampaignSeeds();
     KeySetSeeds();
     SpriteSeeds();
+    CatalogueSeeds();
     return 0;
 }

@@ -1,10 +1,12 @@
 // Fuzz target: level files. The input is written as data/levels/input.mwd and loaded by a fresh
 // world object through both passes of the level load, every hunk reader included. One effect
 // sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records, and one
-// background picture, data/levels/ground.mwm, for background hunks that name it.
+// background picture, data/levels/ground.mwm, for background hunks that name it. Our sample
+// weapon and character catalogues lie in data/configuration, which every level load reads first.
 #include "FuzzScratch.h"
 #include "LevelFuzzBackground.h"
 
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
 #include "Sound/MWSound.h"
@@ -35,6 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     sprite.profiles = {profile};
     const SpriteBytes bytes = WriteSpriteFile(sprite);
     FuzzScratch::Put("data/animations/fx.mwf", bytes.bytes.data(), bytes.bytes.size());
+    if (!CatalogueWriter::WriteSampleCatalogueFiles(FuzzScratch::Path(""))) {
+        std::fprintf(stderr, "fuzz: cannot write the catalogues\n");
+        std::abort();
+    }
     // The grid takes its size from the background: without it no hunk after that one is read.
     const SampleCanvas ground(levelfuzz::kBackgroundWidth, levelfuzz::kBackgroundHeight, 0x07E0);
     const std::string name = std::string("data/levels/") + levelfuzz::kBackgroundName + ".mwm";

@@ -9,6 +9,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/LevelBytes.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
@@ -77,6 +78,17 @@ std::vector<Writer> Writers()
          [](const std::string& path) { return SampleConfiguration::WriteKeySet(0, path); }},
         {"data/configuration/keyset2.cfg",
          [](const std::string& path) { return SampleConfiguration::WriteKeySet(1, path); }},
+        {CatalogueWriter::kWeaponsPath,
+         [](const std::string& path) {
+             return CatalogueWriter::WeaponsFileBytes(CatalogueWriter::SampleCatalogue().weapons)
+                 .WriteFile(path);
+         }},
+        {CatalogueWriter::kCharactersPath,
+         [](const std::string& path) {
+             return CatalogueWriter::CharactersFileBytes(
+                        CatalogueWriter::SampleCatalogue().characters)
+                 .WriteFile(path);
+         }},
         {"data/interface/default.res", SampleResources::WriteCursors},
         {"data/interface/texts.res", SampleResources::WriteTexts},
         {"data/interface/fonts/tooltips.fnt", SampleFont::Write},

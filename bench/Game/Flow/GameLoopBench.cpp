@@ -3,6 +3,7 @@
 // the loop's own work is the difference (target under 0.5 ms). Then 250 frames on the real
 // clock: frames per second (target 25 +- 0.25) and the shortest frame (target 40 ms or more).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/GameLoopBench
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
@@ -83,6 +84,11 @@ int main()
     LevelBytes elements;
     elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
     HunkFile().Hunk("ELEM", elements).Save("levels/benchlevel.mwd");
+    // The level load reads the weapon and character catalogues first.
+    if (!CatalogueWriter::WriteSampleCatalogueFiles(".")) {
+        std::fprintf(stderr, "cannot write the catalogues\n");
+        return 1;
+    }
 
     VCDrawManager drawManager;
     drawManager.Initialize(1024, 768, 1);

@@ -171,8 +171,11 @@ bool MWEngine::LoadLevel(const std::string& name)
 {
     scriptGlobals.clear();
     scriptGlobalsChanged = 1;
-    m_armsTrader.LoadWeaponProfiles();
-    m_psychoanalyst.LoadProfiles();
+    // Both catalogues are read, so that each reports its own fault; the level's elements take
+    // their weapons and profiles from them, so a level without them does not load.
+    const bool weaponsLoaded = m_armsTrader.LoadWeaponProfiles();
+    const bool profilesLoaded = m_psychoanalyst.LoadProfiles();
+    if (!weaponsLoaded || !profilesLoaded) return false;
 
     const GameSettings& settings = GameSettings::Current();
     levelName = name;

@@ -2,6 +2,7 @@
 // builder, under an injected clock, with keys pushed through the input queue: the restart save,
 // quick save and load and when they are refused, screenshots, focus loss, the ways a mission
 // ends, and the path finder stopped on every return.
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Flow/MWGame.h"
 
 #include "AI/MWPathFinder.h"
@@ -59,6 +60,7 @@ protected:
         profile->activeKeys.codes[28] = KeyIndex(SDL_SCANCODE_F9);
         profile->activeKeys.codes[22] = KeyIndex(SDL_SCANCODE_LCTRL);
         std::filesystem::create_directories("levels");
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         HunkFile level;
         LevelBytes elements;
         elements.U32(28).U16(2).U16(0x0001).U16(0x0002);

@@ -1,6 +1,7 @@
 // The mission object's block of a save game: written and read back, the layouts of versions
 // 270 and 271, an older save that kept only minutes, the script option, and a selection that
 // names a member the level does not have.
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Flow/MWGame.h"
 
 #include "Common/GameSettings.h"
@@ -31,6 +32,7 @@ protected:
         GameSettings::Current().levelsFolder = "levels";
         GameSettings::Current().scriptOptions = 1;
         std::filesystem::create_directories("levels");
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         // Brannock and Parson only.
         HunkFile level;
         LevelBytes elements;

@@ -1,6 +1,7 @@
 // The whole program started from outside: the start-up's log, the one-copy guard, a missing
 // shaders folder, an unusable audio driver, the language file, and a campaign whose first
 // mission is played until the window is closed.
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Platform/InstanceGuard.h"
@@ -63,6 +64,7 @@ protected:
     {
         fs::create_directories(m_folder / "data" / "configuration");
         fs::create_directories(m_folder / "data" / "levels");
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles(m_folder.string()));
         std::ofstream(m_folder / "data" / "configuration" / "ridge.cpg", std::ios::binary)
             << "[Mission1]\r\nlevel=Level_01\r\n[Final]\r\nslideexit=bye\r\n";
         LevelBytes elements;

@@ -3,6 +3,7 @@
 // our level writer, and reading of surfaces.
 #pragma once
 
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementFX.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -157,9 +158,11 @@ protected:
     }
 
     // The BGND hunk of a level whose background is the known pattern, written into the folder
-    // "levels", which becomes the game's levels folder.
+    // "levels", which becomes the game's levels folder; with the catalogue pair every level load
+    // reads.
     LevelBytes BackgroundHunk()
     {
+        EXPECT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         std::filesystem::create_directories("levels");
         GameSettings::Current().levelsFolder = "levels";
         std::vector<uint16_t> pixels;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementObject.h"
@@ -143,6 +144,8 @@ protected:
         ClearSearchPaths();
         AddSearchPath("");
         std::filesystem::create_directories(kLevelsFolder);
+        // Every level load reads the weapon and character catalogues first.
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         GameSettings::Current() = GameSettings{};
         GameSettings::Current().levelsFolder = kLevelsFolder;
         Reports().clear();

@@ -1,5 +1,5 @@
 // The sample mission's data: written twice it gives the same bytes, and every file reads back
-// through the game's own reader (campaign, key sets, resource files, font, background picture,
+// through the game's own reader (campaign, key sets, catalogues, resource files, font, background picture,
 // the level with exact hunk lengths and its effect sprites, the script).
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
@@ -11,9 +11,14 @@
 #include "SampleData/SampleScript.h"
 
 #include "BootMenuAssets/PixelFont.h"
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "Common/MWKeyConfig.h"
+#include "Elements/MWArmsTrader.h"
+#include "Elements/MWCharacterProfile.h"
 #include "Elements/MWElementFX.h"
+#include "Elements/MWFirearm.h"
+#include "Elements/MWPsychoanalyst.h"
 #include "Flow/MWCampaign.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
@@ -28,6 +33,7 @@
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
 #include "support/GLTestFixture.h"
+#include "support/ReportCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +98,7 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    EXPECT_EQ(files.size(), 9 + SampleLayout::Effects().size());
+    EXPECT_EQ(files.size(), 11 + SampleLayout::Effects().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -127,6 +133,34 @@ TEST_F(SampleDataTest, CampaignHasOneMissionAndAnEmptyFinalSection)
     std::string level;
     EXPECT_TRUE(campaign.SelectMission(MWCampaign::kFirstMission, level));
     EXPECT_EQ(level, SampleLayout::kLevelName);
+}
+
+// The special weapons are there, the fallback weapon comes first, every profile's weapon is in
+// the weapon catalogue, and nothing warns.
+TEST_F(SampleDataTest, CataloguesReadBackWithEveryWeaponTheProfilesName)
+{
+    ReportCollector reports;
+    MWArmsTrader weapons;
+    MWPsychoanalyst profiles;
+    ASSERT_TRUE(weapons.LoadWeaponProfiles());
+    ASSERT_TRUE(profiles.LoadProfiles());
+    for (int32_t id : {-2, -3, -4}) EXPECT_NE(weapons.GetSpecialFirearm(id), nullptr) << id;
+    EXPECT_EQ(weapons.GetSpecialFirearm(-2)->range, MWArmsTrader::kPreciseRange);
+    const CatalogueWriter::Catalogue table = CatalogueWriter::SampleCatalogue();
+    EXPECT_EQ(weapons.GetProfiles().GetCount(), table.weapons.size());
+    EXPECT_EQ(weapons.FindFirearm(table.weapons.front().id), weapons.FindFirearm(12345));
+    EXPECT_EQ(reports.Count("Firearm could not be found in catalog."), 1);
+    reports.Clear();
+
+    ASSERT_EQ(profiles.GetProfiles().GetCount(), 8u);
+    for (const CatalogueWriter::CharacterRecord& record : table.characters) {
+        const MWCharacterProfile* profile = profiles.FindProfile(record.id);
+        ASSERT_NE(profile, nullptr) << record.id;
+        EXPECT_EQ(weapons.FindFirearm(profile->weaponId)->id, profile->weaponId) << record.id;
+        EXPECT_GT(profile->GetAttribute(MWCharacterProfile::kHealthAttribute), 0) << record.id;
+    }
+    for (int32_t id = -7; id <= -2; ++id) EXPECT_NE(profiles.FindProfile(id), nullptr) << id;
+    EXPECT_EQ(reports.Reports().size(), 0u) << reports.Texts();
 }
 
 TEST_F(SampleDataTest, KeySetsReadBackWithEscapeOnTheMenuKey)

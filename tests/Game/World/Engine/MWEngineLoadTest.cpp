@@ -3,13 +3,17 @@
 #include "Elements/MWSprite.h"
 #include "support/World/EngineTestSupport.h"
 
+#include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWPsychoanalyst.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
+#include "support/ReportCollector.h"
+#include "support/ScratchFolder.h"
 
 using namespace enginetest;
 
@@ -43,6 +47,60 @@ protected:
         return ends;
     }
 };
+
+// The catalogues are read before the level: an empty but valid pair loads the level, a pair that
+// a catalogue refuses fails it, with the catalogue's report, and leaves that catalogue empty.
+// Each case writes its pair in a folder of its own, apart from the sample pair other programs
+// read.
+TEST_F(EngineLoadTest, ALevelLoadsOnlyWithACatalogueLoadThatSucceeds)
+{
+    using namespace CatalogueWriter;
+    const Catalogue sample = SampleCatalogue();
+    const LevelBytes weapons = WeaponsFileBytes(sample.weapons);
+    const LevelBytes characters = CharactersFileBytes(sample.characters);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> weapons;
+        std::vector<uint8_t> characters;
+        bool loads;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"empty pair", WeaponsFileBytes({}).Data(), CharactersFileBytes({}).Data(), true, ""},
+        {"no weapons", {}, characters.Data(), false, "Unable to locate weapon profile file"},
+        {"no characters", weapons.Data(), {}, false, "Unable to locate character profile file"},
+        {"cut weapon record", weapons.Prefix(kHeaderBytes + kWeaponRecordBytes + 9),
+         characters.Data(), false, "Serialize failed reason is"},
+        {"character count past the end", weapons.Data(),
+         CharactersFileBytes(sample.characters, kVersion, 65535).Data(), false,
+         "Serialize failed reason is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory folder("catalogues_");
+        std::filesystem::create_directories(kLevelsFolder);
+        std::filesystem::create_directories("data/configuration");
+        if (!c.weapons.empty()) {
+            ASSERT_TRUE(LevelBytes::WriteFile(kWeaponsPath, c.weapons));
+        }
+        if (!c.characters.empty()) {
+            ASSERT_TRUE(LevelBytes::WriteFile(kCharactersPath, c.characters));
+        }
+        WriteLevel("small", SmallLevel());
+        ReportCollector reports;
+        MWEngine& world = MakeEngine();
+        EXPECT_EQ(world.LoadLevel("small"), c.loads) << reports.Texts();
+        EXPECT_EQ(world.levelName, c.loads ? "small" : "");
+        if (!c.loads) {
+            EXPECT_GE(reports.Count(c.report), 1) << reports.Texts();
+        }
+        EXPECT_EQ(MWArmsTrader::Instance()->FindFirearm(1) == nullptr,
+                  c.loads || c.weapons != weapons.Data());
+        EXPECT_EQ(MWPsychoanalyst::Instance()->FindProfile(-2) == nullptr,
+                  c.loads || c.characters != characters.Data());
+        engine.reset();
+    }
+}
 
 TEST_F(EngineLoadTest, LevelOfUnknownHunksLoadsWithoutProgress)
 {

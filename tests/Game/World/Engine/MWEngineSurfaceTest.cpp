@@ -1,6 +1,7 @@
 // The world's surfaces on a real draw manager: the view surface of the profile's size, the
 // background and minimap surfaces of the background hunk with their pixels, all released when
 // the world ends.
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "LevelWriter/HunkFile.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -34,6 +35,7 @@ protected:
         ClearSearchPaths();
         AddSearchPath("");
         std::filesystem::create_directories(kFolder);
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         GameSettings::Current().levelsFolder = kFolder;
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // the background exact at zooms 1 and 2 and sampled at 0.5, elements filling rectangles in
 // layer, depth and id order, a ground effect under all of them, and no background on the strip
 // under the head-up display (which covers whatever elements reach into it).
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWSprite.h"
 #include "LevelWriter/HunkFile.h"
@@ -98,6 +99,7 @@ protected:
     {
         FrameFixture::SetUp();
         std::filesystem::create_directories(kFolder);
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         GameSettings::Current().levelsFolder = kFolder;
         factory = MWElementFactory::Default();
         for (uint16_t code : {kObjectCode, kEffectCode})
