@@ -18,14 +18,14 @@ struct GameSettings {
     std::string levelName;
     // Prefix of the profile archive and of every save file.
     std::string profilePath;
-    // Worlds are made without the launcher in tests and tools, so the levels folder has its
-    // value from the start.
+    // Worlds are made without the launcher in tests and tools, so the levels and configuration
+    // folders have their values from the start.
     std::string levelsFolder = "Data\\Levels";
     std::string soundsFolder;
     std::string musicsFolder;
     std::string charactersFolder;
     std::string animationsFolder;
-    std::string configurationFolder;
+    std::string configurationFolder = "Data\\Configuration";
     uint8_t quitRequested = 0;
     uint8_t createViewSurface = 0;
     uint8_t screenThumbnail = 0;
