@@ -2,8 +2,10 @@
 // own order code exists, holding, riding, the machine gun and the building it stands in.
 #include "Elements/MWElementActorHuman.h"
 
+#include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
@@ -175,6 +177,18 @@ bool MWElementActorHuman::CanActOnTarget(MWSequenceElement* step, bool checkDist
 
 // ---------------------------------------------------------------------------------------------
 // Weapon and voice.
+
+uint16_t MWElementActorHuman::GetWeaponRange() const
+{
+    const MWFirearm* firearm = weapon;
+    if (gun != nullptr) {
+        // At the machine gun the gun's own weapon counts.
+        const MWArmsTrader* catalogue = MWArmsTrader::Instance();
+        firearm = catalogue != nullptr ? catalogue->GetSpecialFirearm(MWArmsTrader::kMachineGunId)
+                                       : nullptr;
+    }
+    return firearm != nullptr ? static_cast<uint16_t>(firearm->range) : 0;
+}
 
 void MWElementActorHuman::SayCharacterLine()
 {

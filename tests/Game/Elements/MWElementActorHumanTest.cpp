@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
+#include "CatalogueBuilder/CatalogueWriter.h"
+#include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
@@ -604,6 +607,35 @@ TEST_F(HumanTest, RefusesStepsWhileThrownOff)
     EXPECT_TRUE(human->RefusesSequences());
     human->actionCode = 16;
     EXPECT_FALSE(human->RefusesSequences());
+}
+
+TEST_F(HumanTest, WeaponRange)
+{
+    std::filesystem::create_directories("data/configuration");
+    CatalogueWriter::WeaponRecord machineGun;
+    machineGun.id = MWArmsTrader::kMachineGunId;
+    machineGun.range = 420;
+    CatalogueWriter::WeaponRecord rifle;
+    rifle.id = 3;
+    rifle.range = 700;
+    ASSERT_TRUE(CatalogueWriter::WeaponsFileBytes({rifle, machineGun})
+                    .WriteFile(CatalogueWriter::kWeaponsPath));
+    MWArmsTrader* catalogue = MWArmsTrader::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_TRUE(catalogue->LoadWeaponProfiles());
+
+    Human* human = NewHuman();
+    MWElementObject gun;
+    EXPECT_EQ(human->GetWeaponRange(), 0) << "no weapon";
+    human->weapon = catalogue->FindFirearm(3);
+    EXPECT_EQ(human->GetWeaponRange(), 700);
+    human->gun = &gun;
+    EXPECT_EQ(human->GetWeaponRange(), 420) << "the machine gun's weapon";
+    ASSERT_TRUE(
+        CatalogueWriter::WeaponsFileBytes({rifle}).WriteFile(CatalogueWriter::kWeaponsPath));
+    ASSERT_TRUE(catalogue->LoadWeaponProfiles());
+    human->weapon = nullptr;
+    EXPECT_EQ(human->GetWeaponRange(), 0) << "a catalogue without the machine gun's weapon";
 }
 
 TEST_F(HumanTest, CharacterLines)
