@@ -51,8 +51,7 @@ uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
         actorsInside.AddTail(actor);
         actor->active = 0;
         actor->sprite->layer = lastLayer;
-        if (MWElementKind::IsHuman(actor->kind))
-            static_cast<MWElementActorHuman*>(actor)->SetEnteredSector(this);
+        if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->SetEnteredSector(this);
         if (lastDoor != nullptr) actor->sprite->SetPosition(lastDoor->pointB);
         actor->sprite->Update();
     }
@@ -79,8 +78,7 @@ void MWSectorBuilding::AddActor(MWElement* actor)
 {
     if (actor == nullptr) return;
     actorsInside.AddTail(actor);
-    if (MWElementKind::IsHuman(actor->kind))
-        static_cast<MWElementActorHuman*>(actor)->SetEnteredSector(this);
+    if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->SetEnteredSector(this);
     if (!IsBrannockOrOlmedo(actor)) return;
 
     for (uint32_t i = 0; i < actorsInside.GetCount(); ++i) {
@@ -103,8 +101,7 @@ void MWSectorBuilding::AddActor(MWElement* actor)
 void MWSectorBuilding::RemoveActor(MWElement* actor)
 {
     if (actor == nullptr) return;
-    if (MWElementKind::IsHuman(actor->kind))
-        static_cast<MWElementActorHuman*>(actor)->OnSectorLeft();
+    if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->OnSectorLeft();
     const int32_t at = actorsInside.IndexOf(actor, true);
     if (at >= 0) actorsInside.RemoveAt(at);
     if (!IsBrannockOrOlmedo(actor)) return;
@@ -114,9 +111,8 @@ void MWSectorBuilding::RemoveActor(MWElement* actor)
     if (engine != nullptr)
         other = actor->kind == MWElementKind::kBrannock ? static_cast<MWElement*>(engine->olmedo)
                                                         : static_cast<MWElement*>(engine->brannock);
-    if (other != nullptr && other != actor && MWElementKind::IsHuman(other->kind) &&
-        static_cast<const MWElementActorHuman*>(other)->enteredSector == this)
-        return;
+    const auto* otherHuman = dynamic_cast<const MWElementActorHuman*>(other);
+    if (otherHuman != nullptr && other != actor && otherHuman->enteredSector == this) return;
     for (uint32_t i = 0; i < actorsInside.GetCount(); ++i)
         (*actorsInside.GetAt(int32_t(i)))->active = 0;
 }

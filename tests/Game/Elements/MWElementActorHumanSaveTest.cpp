@@ -108,7 +108,9 @@ TEST_F(HumanSaveTest, RoundTripByVersion)
         const size_t marker = own + kLinkBytes + kPointBytes + kSectorBytes;
         ASSERT_EQ(bytes.size(), marker + 2 + BaseBytes(c.version));
         EXPECT_EQ(WordAt(bytes, marker), 0x7777);
-        if (c.recovery) EXPECT_EQ(WordAt(bytes, 0), 9);
+        if (c.recovery) {
+            EXPECT_EQ(WordAt(bytes, 0), 9);
+        }
         // health right after three bytes.
         EXPECT_EQ(static_cast<int16_t>(WordAt(bytes, (c.recovery ? 2 : 0) + 3)), -12);
 

@@ -523,8 +523,12 @@ TEST_F(HumanTest, CanActOnTargetForMounting)
         step.command = c.command;
         step.target = horse;
         EXPECT_EQ(human->CanActOnTarget(&step, c.checkDistance), c.answer);
-        if (c.command == 51 && c.answer) EXPECT_EQ(horse->reservedRider, human);
-        if (!c.answer) EXPECT_NE(horse->reservedRider, human);
+        if (c.command == 51 && c.answer) {
+            EXPECT_EQ(horse->reservedRider, human);
+        }
+        if (!c.answer) {
+            EXPECT_NE(horse->reservedRider, human);
+        }
         horse->rider = nullptr;
         horse->saddleElement = nullptr;
     }
