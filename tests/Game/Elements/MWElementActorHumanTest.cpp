@@ -12,6 +12,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWSpriteRow.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
@@ -602,6 +603,37 @@ TEST_F(HumanTest, RidingAsksTheHorseForItsDestination)
     EXPECT_TRUE(human->HasDestination()) << "on foot its own";
     human->sprite->targetPoint = human->sprite->groundPoint;
     EXPECT_FALSE(human->HasDestination());
+}
+
+// One row of two frames stepping 7 and 3 in two ticks each: the row steps 2.5 a tick.
+void GiveSteppingRow(MWSprite& sprite)
+{
+    auto row = std::make_unique<MWSpriteRow>();
+    for (uint16_t step : {7, 3}) {
+        MWSpriteFrame frame;
+        frame.duration = 2;
+        frame.step = step;
+        row->frames.push_back(frame);
+    }
+    row->ComputeStepLength();
+    sprite.rows.clear();
+    sprite.rows.push_back(std::move(row));
+    sprite.currentRow = 0;
+    sprite.currentFrame = 1;
+}
+
+TEST_F(HumanTest, FrameStepOfTheFrameOrOfTheHorse)
+{
+    Human* human = NewHuman();
+    GiveSteppingRow(*human->sprite);
+    EXPECT_FLOAT_EQ(human->GetFrameStep(), 3.0f) << "the current frame's own step";
+    auto* horse = NewActor<MWElementActorHorse>();
+    GiveSteppingRow(*horse->sprite);
+    human->horse = horse;
+    EXPECT_FLOAT_EQ(human->GetFrameStep(), 3.0f) << "not riding";
+    human->sprite->posture = 1;
+    EXPECT_FLOAT_EQ(human->GetFrameStep(), horse->GetFrameStep());
+    EXPECT_FLOAT_EQ(human->GetFrameStep(), 2.5f) << "the horse's row step";
 }
 
 TEST_F(HumanTest, RefusesStepsWhileThrownOff)
