@@ -185,10 +185,7 @@ public:
     VCGeoPolyLine2DList bondPath;
     VCGeoPoint2D sparePoint;
 
-    // What the world's buildings and the level's holders keep on an actor until their own
-    // classes carry it: the building or zone it stands in, an NPC's marked hit, a held object.
-    MWSector* enteredSector = nullptr;
-    uint8_t markedHit = 0;
+    // What the level's holders keep on an actor until their own classes carry it: a held object.
     MWElement* heldObject = nullptr;
     uint8_t holdsObject = 0;
 

@@ -6,12 +6,27 @@
 
 #include "Elements/MWElementActor.h"
 
+class MWElementActorHuman;
+
 class MWElementActorHorse : public MWElementActor {
 public:
     MWElementActorHorse();
 
     // The human riding it; null when none.
     MWElement* rider = nullptr;
+    // The saddle it wears; null when none.
+    MWElement* saddleElement = nullptr;
+    // The actor it waits for, and the human ordered to mount it; null when none.
+    MWElementActor* reservedUser = nullptr;
+    MWElementActorHuman* reservedRider = nullptr;
+
+    // The actor becomes the one the horse waits for.
+    void ReserveFor(MWElementActor* actor) { reservedUser = actor; }
+    // True when another human is the reserved rider.
+    bool IsBookedByOther(const MWElementActorHuman* human) const
+    {
+        return reservedRider != nullptr && reservedRider != human;
+    }
 
     // What every element family answers; drawing, actions and the record come later.
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }

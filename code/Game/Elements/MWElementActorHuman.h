@@ -1,61 +1,167 @@
-// Placeholder for human actors (player characters and NPCs): the voice line the world asks
-// for. The element subsystem replaces it.
-// Replaced by: the human actor base of the player characters and NPCs, with its voice, postures and
-//   weapons.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The actor every person of a level is built on, player characters and NPCs alike: health, a stun
+// level that knocks the person out and wears off, a weapon with loaded rounds, riding, being held,
+// operating a machine gun, fading as a silhouette, the building the person stands in, and the
+// body points and sight tests that perception and shooting use.
 #pragma once
 
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementKind.h"
 
 #include <cstdint>
+#include <memory>
+
+class MWElementActorHorse;
+class MWFirearm;
+class MWRepulsivePoint;
+class MWSightObstacle;
 
 class MWElementActorHuman : public MWElementActor {
 public:
-    MWElementActorHuman() { kind = MWElementKind::kHuman; }
+    static constexpr int16_t kStartHealth = 666;
+    static constexpr uint16_t kMaxStun = 300;
+    // Knocked out at this level or above; recovered below kStunAwake.
+    static constexpr uint16_t kStunKnockOut = 70;
+    static constexpr uint16_t kStunAwake = 30;
+    // SayVoiceLine's variant meaning none.
+    static constexpr uint8_t kNoVariant = 255;
 
-    // Plays a voice line; player characters only.
-    virtual void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t volume)
-    {
-        (void)flags;
-        (void)volume;
-        lastVoiceLine = type;
-        ++voiceLineCount;
-    }
+    MWElementActorHuman();
+    ~MWElementActorHuman() override;
 
-    uint16_t lastVoiceLine = 0;
-    uint32_t voiceLineCount = 0;
-
-    // What a building reads when Brannock or Olmedo comes in: whether a script lets the human be
-    // taken into a building even dead, and a projectile stuck in it.
-    uint8_t mayEnterBuildingDead = 0;
-    MWElement* stuckProjectile = nullptr;
-    // Leaving the building or zone it stands in.
-    void LeaveSector() { enteredSector = nullptr; }
-
-    // ---------------------------------------------------------------------------------------
-    // The horse the human rides (null on foot); smallest form until the human actor exists.
-public:
-    MWElement* horse = nullptr;
-
-    // ---------------------------------------------------------------------------------------
-    // Health and stun; smallest form until the human's health and stun exist.
-public:
-    int16_t health = 100;
-    uint8_t stunned = 0;
-    // Adds to the 16-bit health; it stays within the 16-bit limits.
-    void ChangeHealth(int32_t amount)
-    {
-        const int32_t changed = static_cast<int32_t>(health) + amount;
-        health = static_cast<int16_t>(
-            changed > INT16_MAX ? INT16_MAX : (changed < INT16_MIN ? INT16_MIN : changed));
-    }
-
-    // What every element family answers; a human's drawing, actions and record come later.
+    // What every element family answers; a human's drawing, actions and level record come with
+    // the player characters and NPCs.
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
     MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
     {
         return nullptr;
     }
     uint32_t LoadFromLevel(VCFile&) override { return 0; }
+
+    // Overrides of the element's and the actor's slots.
+    bool Update() override;
+    float GetFrameStep() override;
+    void GetSightPoints(MWVector3D& first, MWVector3D& second, MWVector3D& third) override;
+    bool Serialize(VCFile& file) override;
+    void OnSequenceEnded(MWSequenceElement* step) override;
+    void HandleSequenceCommand(MWSequenceElement* step) override;
+    bool IsElementInFront(MWElement* other) override;
+    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points,
+                            CursorList<MWRepulsiveLine*>& lines,
+                            const MWPositionInterface* asker) override;
+    int32_t GetMaskSector() override;
+    int32_t RefreshMaskSector() override;
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    bool HasDestination() override;
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
+    bool CheckStateRequirement(uint32_t code, MWSequenceElement* step) override;
+    bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    // True while being thrown off a horse.
+    bool RefusesSequences() override { return actionCode == 21; }
+    int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+    int32_t AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+
+    // Slots 44 to 53.
+    virtual void GetSightPointsLarge(MWVector3D& first, MWVector3D& second, MWVector3D& third);
+    // Shooting comes with the combat code; until then a shot does nothing.
+    virtual void ShootAt(MWElement* target, MWFirearm* firearm)
+    {
+        (void)target;
+        (void)firearm;
+    }
+    virtual int32_t GetAccuracy() { return 100; }
+    virtual int32_t GetSecondaryAccuracy() { return 100; }
+    virtual void LeaveGun();
+    virtual void SetStunLevel(uint16_t value, bool keep);
+    virtual void SayPhrase(uint16_t code, uint32_t flags)
+    {
+        (void)code;
+        (void)flags;
+    }
+    // Player characters play their own lines; the variant kNoVariant asks for none.
+    virtual void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t variant)
+    {
+        (void)type;
+        (void)flags;
+        (void)variant;
+    }
+    virtual bool HasLethalShots() { return false; }
+    virtual bool CanActOnTarget(MWSequenceElement* step, bool checkDistance);
+
+    // Stun.
+    bool WouldBeStunned(int32_t amount) const;
+    void AddStun(int32_t amount);
+    // Adds to the 16-bit health; it stays within the 16-bit limits.
+    void ChangeHealth(int32_t amount);
+
+    // Weapon and voice.
+    uint16_t GetWeaponRange() const;
+    // A player character's empty-weapon line.
+    void SayCharacterLine();
+
+    // Holding, riding, the machine gun.
+    void SetHeldBy(MWElementActor* pc);
+    void MountHorse(MWElementActorHorse* mount);
+    bool IsInVisibleAction() const;
+
+    // The building the person stands in.
+    void SetEnteredSector(MWSector* sector);
+    void OnSectorLeft();
+    void UpdateSectorEntry();
+    // The entry handling; until it is built it only marks the entry handled.
+    void HandleSectorEntry();
+
+    // Fading as a silhouette.
+    void StartFade(float seconds, bool falling);
+    void UpdateFade();
+    bool DrawSilhouette(const VCGeoBoundingBox2D& viewBox, float zoom, uint16_t outlineColour,
+                        uint16_t paintColour, bool force);
+
+    // Body points and sight, in the form the grid's 3-D tests read: y holds the height as the
+    // world point does, z is the height itself.
+    void GetEyePoint(MWVector3D& out) const;
+    void GetEyePointFor(MWVector3D& out, uint16_t direction, uint32_t animation,
+                        int32_t posture) const;
+    bool HasLineOfSightToPoint(const MWVector3D& point, float distance);
+    bool HasLineOfSightToElement(MWElement* element, float distance);
+    void UpdateNearPointFlag();
+
+    // Fields, in the order the design gives them.
+    uint16_t stunLevel = 0;
+    uint8_t stunned = 0;
+    uint8_t mayUseHorses = 1;
+    int16_t health = kStartHealth;
+    MWElement* horse = nullptr;
+    MWElement* holder = nullptr;
+    MWElement* gun = nullptr;
+    uint8_t burstCount = 0;
+    MWSector* enteredSector = nullptr;
+    uint8_t sectorHandled = 0;
+    int16_t roundsLoaded = 0;
+    MWFirearm* weapon = nullptr;
+    std::unique_ptr<MWRepulsivePoint> repulsivePoint;
+    int32_t fadeTicksLeft = 0;
+    int32_t fadeTicks = 0;
+    uint16_t fadePercent = 0;
+    uint8_t fadeFalling = 1;
+    float fadeSeconds = 1.0f;
+    uint8_t killedByMarkedHit = 0;
+    uint16_t stunRecovery = 4;
+
+private:
+    // The viewer's eye of both sight tests.
+    void GetViewerEye(MWVector3D& out) const;
+    bool IsClearTo(const MWVector3D& eye, const MWVector3D& target) const;
+    // The mask sector's steps after the cache test.
+    int32_t ComputeMaskSector();
+    // The sight points at a scale (1 or 2); lying steps halved when upright only at scale 1.
+    void MakeSightPoints(MWVector3D& first, MWVector3D& second, MWVector3D& third,
+                         float scale) const;
+    // The eye at a screen hot point for a posture.
+    void EyeAt(MWVector3D& out, const VCGeoPoint2D& hot, int32_t posture) const;
+    // The position and posture the cached mask sector was computed for.
+    VCGeoPoint2D m_maskPoint{kNoZonePoint, kNoZonePoint};
+    int32_t m_maskPosture = -1;
 };

@@ -8,6 +8,9 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorHuman.h"
 
+#include <cstdint>
+#include <vector>
+
 class MWElementActorNPC : public MWElementActorHuman, public virtual MWArtificialIntelligence {
 public:
     MWElementActorNPC();
@@ -28,4 +31,23 @@ public:
 public:
     int32_t behaviourCode = 0;
     MWElement* behaviourObject = nullptr;
+    // Set while a script holds the behaviour.
+    uint8_t behaviourLocked = 0;
+    // A behaviour event: its code, source element and source kind; recorded until the behaviour
+    // exists.
+    struct ReceivedEvent {
+        uint16_t code;
+        MWElement* source;
+        uint8_t sourceKind;
+    };
+    virtual void HandleEvent(uint16_t code, MWElement* source, uint8_t sourceKind)
+    {
+        receivedEvents.push_back({code, source, sourceKind});
+    }
+    std::vector<ReceivedEvent> receivedEvents;
+
+    // What a building reads when Brannock or Olmedo comes in: whether a script lets the NPC be
+    // taken into a building even dead, and a projectile stuck in it.
+    uint8_t mayEnterBuildingDead = 0;
+    MWElement* stuckProjectile = nullptr;
 };

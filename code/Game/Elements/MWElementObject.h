@@ -6,12 +6,16 @@
 #pragma once
 
 #include "Elements/MWElement.h"
+#include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 
 #include <cstdint>
 
 class MWElementObject : public MWElement {
 public:
+    // Humans tell a machine gun and the things they look at by this kind.
+    MWElementObject() { kind = MWElementKind::kObject; }
+
     // Until the class is built: draws nothing, reads no record.
     MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
     void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}

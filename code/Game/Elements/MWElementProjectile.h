@@ -9,6 +9,8 @@
 
 class MWElementProjectile : public MWElementObject {
 public:
+    MWElementProjectile() { kind = MWElementKind::kProjectile; }
+
     void ClearFlightPath() { flightPathCleared = true; }
 
     VCGeoVector2D levelVector;

@@ -32,7 +32,6 @@ public:
     static constexpr size_t kActionCount = 64;
     std::array<uint8_t, kAbilityCount> abilities{};
     uint16_t selectedAction = 0;
-    uint16_t loadedRounds = 0;
     uint16_t weaponCapacity = 0;
     // Prepared special actions and the alternate action; null when none.
     std::array<const void*, 2> preparedActions{};
@@ -104,4 +103,17 @@ public:
     int32_t fadeStart = 0;
     // A second element carried besides the first.
     MWElement* secondCarried = nullptr;
+    // The element the character is merged with (hiding in it); null when none.
+    MWElement* mergedElement = nullptr;
+
+    // The voice lines the character was asked to play, counted; played with the sound system.
+    void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t variant) override
+    {
+        (void)flags;
+        (void)variant;
+        lastVoiceLine = type;
+        ++voiceLineCount;
+    }
+    uint16_t lastVoiceLine = 0;
+    uint32_t voiceLineCount = 0;
 };

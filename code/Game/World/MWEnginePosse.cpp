@@ -141,7 +141,7 @@ uint16_t MWEngine::GetMemberActionCode(uint16_t bit) const
 bool MWEngine::CanReloadSelected()
 {
     const MWElementActorPC* first = FirstSelected();
-    return first != nullptr && first->loadedRounds < first->weaponCapacity;
+    return first != nullptr && first->roundsLoaded < first->weaponCapacity;
 }
 
 bool MWEngine::AnySelectedHasAbility0()
@@ -156,7 +156,7 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
     MWElementActorPC* first = FirstSelected();
     switch (index) {
     case 0: return hollis != nullptr ? hollis->itemCounts[0] : 0;
-    case 1: return first != nullptr ? first->loadedRounds : 0;
+    case 1: return first != nullptr ? static_cast<uint16_t>(first->roundsLoaded) : 0;
     case 2: return parson != nullptr ? parson->itemCounts[1] : 0;
     case 3: {
         if (first == nullptr) return 0;

@@ -134,7 +134,7 @@ bool MWEngine::HasMissionFailed()
     }
     for (MWElementActorNPC* npc : npcList) {
         if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
-            npc->markedHit == 0) {
+            npc->killedByMarkedHit == 0) {
             endText = static_cast<uint32_t>(dialogue.textIds.size()) + 2;
             HideScriptTextAndMinimap();
             CenterCameraOnElement(npc);

@@ -5,6 +5,7 @@
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Platform/Shell.h"
 #include "Posse/MWBrannock.h"
@@ -50,8 +51,7 @@ uint32_t MWSectorBuilding::Load(VCFile& file, MWFastFindGrid& grid)
         actorsInside.AddTail(actor);
         actor->active = 0;
         actor->sprite->layer = lastLayer;
-        if (MWElementKind::IsActor(actor->kind))
-            static_cast<MWElementActor*>(actor)->enteredSector = this;
+        if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->SetEnteredSector(this);
         if (lastDoor != nullptr) actor->sprite->SetPosition(lastDoor->pointB);
         actor->sprite->Update();
     }
@@ -78,8 +78,7 @@ void MWSectorBuilding::AddActor(MWElement* actor)
 {
     if (actor == nullptr) return;
     actorsInside.AddTail(actor);
-    if (MWElementKind::IsHuman(actor->kind))
-        static_cast<MWElementActor*>(actor)->enteredSector = this;
+    if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->SetEnteredSector(this);
     if (!IsBrannockOrOlmedo(actor)) return;
 
     for (uint32_t i = 0; i < actorsInside.GetCount(); ++i) {
@@ -88,8 +87,9 @@ void MWSectorBuilding::AddActor(MWElement* actor)
         if (human->stunned != 0 && human->sprite->posture != MWPositionInterface::kPostureDead &&
             human->actorState != kActorStateOut)
             human->active = 1;
-        if (IsNonPlayerHuman(human->kind) &&
-            (human->mayEnterBuildingDead != 0 || human->stuckProjectile != nullptr))
+        const auto* npc = dynamic_cast<const MWElementActorNPC*>(human);
+        if (npc != nullptr && IsNonPlayerHuman(npc->kind) &&
+            (npc->mayEnterBuildingDead != 0 || npc->stuckProjectile != nullptr))
             human->active = 1;
     }
     if (actor->kind == MWElementKind::kBrannock && thrownItem != nullptr) {
@@ -101,7 +101,7 @@ void MWSectorBuilding::AddActor(MWElement* actor)
 void MWSectorBuilding::RemoveActor(MWElement* actor)
 {
     if (actor == nullptr) return;
-    if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->LeaveSector();
+    if (auto* human = dynamic_cast<MWElementActorHuman*>(actor)) human->OnSectorLeft();
     const int32_t at = actorsInside.IndexOf(actor, true);
     if (at >= 0) actorsInside.RemoveAt(at);
     if (!IsBrannockOrOlmedo(actor)) return;
@@ -111,9 +111,8 @@ void MWSectorBuilding::RemoveActor(MWElement* actor)
     if (engine != nullptr)
         other = actor->kind == MWElementKind::kBrannock ? static_cast<MWElement*>(engine->olmedo)
                                                         : static_cast<MWElement*>(engine->brannock);
-    if (other != nullptr && other != actor && MWElementKind::IsActor(other->kind) &&
-        static_cast<const MWElementActor*>(other)->enteredSector == this)
-        return;
+    const auto* otherHuman = dynamic_cast<const MWElementActorHuman*>(other);
+    if (otherHuman != nullptr && other != actor && otherHuman->enteredSector == this) return;
     for (uint32_t i = 0; i < actorsInside.GetCount(); ++i)
         (*actorsInside.GetAt(int32_t(i)))->active = 0;
 }

@@ -159,8 +159,15 @@ TEST_F(ManagerTest, QueueDeliveryAndAbort)
 TEST_F(ManagerTest, RiderSteps)
 {
     struct Rider : MWElementActorHuman {
-        explicit Rider(uint32_t k) { kind = k; }
+        // Health 100, as the characters and NPCs of these cases start.
+        explicit Rider(uint32_t k)
+        {
+            kind = k;
+            health = 100;
+        }
         bool GetSettingFlag() override { return immune; }
+        void SayVoiceLine(uint16_t type, uint32_t, uint8_t) override { lastVoiceLine = type; }
+        uint16_t lastVoiceLine = 0;
         // The blows the step delivery hands over, counted.
         void ReceiveBlow(int32_t, MWElement*, int32_t) override { ++blowCount; }
         bool immune = false;

@@ -9,6 +9,7 @@
 
 #include "AI/MWHorseParking.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWAmbushPoint.h"
@@ -196,7 +197,8 @@ TEST_F(GeometryHunkReaderTest, MotionHunkMakesAreasLiftsAndPathRecords)
 TEST_F(GeometryHunkReaderTest, BuildingHunkMakesDoorsAndPlacesTheActorsInside)
 {
     ReadStandardMotion();
-    actors = {new TestActor(), new TestActor(), new TestActor()};
+    // Buildings register the humans inside.
+    actors = {new MWElementActorHuman(), new MWElementActorHuman(), new MWElementActorHuman()};
     PlaceAtWorldPoint(*actors[2], 7, 0);
     BuildingRecord shop;
     shop.capacity = 5;
@@ -236,12 +238,13 @@ TEST_F(GeometryHunkReaderTest, BuildingHunkMakesDoorsAndPlacesTheActorsInside)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(actors[i]->active, 0);
         EXPECT_EQ(actors[i]->sprite->layer, 2);
-        EXPECT_EQ(actors[i]->enteredSector, building);
+        EXPECT_EQ(static_cast<MWElementActorHuman*>(actors[i])->enteredSector, building);
         EXPECT_EQ(actors[i]->sprite->groundPoint, VCGeoPoint2D(160, 150));
     }
     // Without a door they stay where their records put them.
     EXPECT_EQ(actors[2]->GetPosition().x, 7);
-    EXPECT_EQ(actors[2]->enteredSector, grid.GetBuildingTable()[1]);
+    EXPECT_EQ(static_cast<MWElementActorHuman*>(actors[2])->enteredSector,
+              grid.GetBuildingTable()[1]);
     // The free-standing gate keeps its picture, which points back with the alternate locks.
     MWConnection* gate = connections[2];
     EXPECT_EQ(gate->kind, MWConnection::kKindGate);

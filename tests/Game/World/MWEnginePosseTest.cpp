@@ -162,7 +162,7 @@ TEST_F(PosseTest, ItemCountsByIndexAndZeroForAbsentMembers)
         auto* held = Add<MWElementObject>();
         held->quantity = 5;
         engine->opal->heldObject = held;
-        engine->opal->loadedRounds = 12;
+        engine->opal->roundsLoaded = 12;
         Select(kO);
         EXPECT_EQ(engine->GetItemCount(c.index), c.count);
         if (c.member != 0) {

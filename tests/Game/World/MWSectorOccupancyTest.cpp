@@ -11,6 +11,7 @@
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "LevelWriter/GeometryRecordWriter.h"
 #include "LevelWriter/LevelBytes.h"
@@ -124,6 +125,13 @@ protected:
         auto* human = Add<MWElementActorHuman>();
         human->kind = kind;
         return human;
+    }
+    // A non-player human as the world makes it.
+    MWElementActorNPC* AddNPC(uint32_t kind)
+    {
+        auto* npc = Add<MWElementActorNPC>();
+        npc->kind = kind;
+        return npc;
     }
     MWSectorScript* MakeZone(bool scripted)
     {
@@ -364,13 +372,16 @@ TEST_F(OccupancyTest, BrannockOrOlmedoComingInWakesTheHumansThatMayAct)
     };
     std::vector<MWElementActorHuman*> humans;
     for (const Case& c : cases) {
-        MWElementActorHuman* human = AddHuman(c.kind);
+        const bool npc = MWElementKind::IsNPC(c.kind);
+        MWElementActorHuman* human = npc ? AddNPC(c.kind) : AddHuman(c.kind);
         human->active = 0;
         human->stunned = c.stunned;
         human->sprite->posture = c.posture;
         human->actorState = c.state;
-        human->mayEnterBuildingDead = c.mayEnterDead;
-        human->stuckProjectile = c.stuck ? human : nullptr;
+        if (npc) {
+            static_cast<MWElementActorNPC*>(human)->mayEnterBuildingDead = c.mayEnterDead;
+            static_cast<MWElementActorNPC*>(human)->stuckProjectile = c.stuck ? human : nullptr;
+        }
         building.actorsInside.AddTail(human);
         humans.push_back(human);
     }

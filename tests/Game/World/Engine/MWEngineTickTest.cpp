@@ -154,7 +154,7 @@ TEST_F(EngineTickTest, FailureTests)
         opal->actionCode = c.memberAction;
         auto* civilian = Add<MWElementActorNPCCivilian>();
         civilian->sprite->state = c.civilianState;
-        civilian->markedHit = c.marked;
+        civilian->killedByMarkedHit = c.marked;
         EXPECT_EQ(engine->Tick(), c.result) << c.name;
         EXPECT_EQ(engine->endText, c.endText) << c.name;
     }

@@ -310,12 +310,16 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<size_t> states = ElementStates(good);
     ASSERT_EQ(states.size(), 7u); // the spare, four of the level, two made during play
     const size_t spare = states[0];
-    const size_t stateBytes = states[2] - states[1];
+    // Brannock and Parson come first; a human's record opens with the human's own part (its
+    // fields, links, repulsive point, sector and marker) before the element's.
+    constexpr size_t kHumanPart = 52;
+    const size_t stateBytes = states[2] - states[1] - kHumanPart;
     const size_t firstState = states[1];
-    patched("element marker", firstState - 2, {0x76});
+    patched("element marker", firstState - kHumanPart - 2, {0x76});
+    patched("human's marker", firstState - 2, {0x76});
     patched("element's own marker", firstState + 29, {0x76});
     // Rows 48 and 49: n and the two play-made elements of 10 bytes.
-    const size_t row48 = firstState - 2 - 20 - 4;
+    const size_t row48 = firstState - kHumanPart - 2 - 20 - 4;
     patched("element count", row48, all);
     patched("type code not made again", row48 + 4, {0x02, 0x11});
     patched("debug markers", spare + stateBytes + 8, {0xFF, 0xFF});
