@@ -108,12 +108,20 @@ public:
     // Leaves a fading image of a player character at a point; whether a fade was running.
     bool StoreLastPlacement(const VCGeoPoint2D& point, int32_t countdown);
 
-    // What passages and bonds do; nothing until they are built.
-    void PassThroughConnection(MWConnection* connection, uint8_t side)
-    {
-        (void)connection;
-        (void)side;
-    }
+    // Following a point or an element: each replaces the current step by a route.
+    void FollowPoint(const VCGeoPoint2D& point, int32_t code);
+    void FollowElement(MWElement* element, int32_t code);
+    // Walk, run and sneak as the follow codes 195 to 197; any other code becomes the current move.
+    int32_t NormaliseFollowCode(int32_t code) const;
+    // Whether the jump test finds a point from which the actor jumps onto the target; the point
+    // it lands on comes out. The horses' own test answers no until horses jump.
+    bool FindJumpTo(MWElement* target, VCGeoPoint2D& landing, MWVector3D& apex);
+
+    // Passages: the move into the area beyond a connection, the transit the position keeps
+    // meanwhile, and the orders a carrying actor walks instead.
+    void PassThroughConnection(MWConnection* connection, uint8_t side);
+    void SetSpritePassage(MWConnection* connection, uint8_t side);
+    void AdaptPassageOrder(MWOrder* order, const MWSequenceElement* step) const;
     void RelinkBonds() {}
     void BoardMovingElement(MWSector* railroad) { (void)railroad; }
 
@@ -198,6 +206,14 @@ private:
     int32_t ExecuteWaitOrder(MWOrder* order, uint32_t animation, int32_t mode, int32_t posture);
     int32_t ExecuteTurnOrder(MWOrder* order);
     int32_t ExecuteLiftOrder(MWOrder* order);
+    int32_t ExecuteFollowOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind);
+    void StartFollow(MWSequenceElement* step);
+    void StartPassage(MWSequenceElement* step);
+    // Links the current step to the route's first step, releases it and hands the route on.
+    void TakeOverWithRoute(MWSequence* route);
+    // The recorded sequence goes to the sequence manager.
+    void HandOnRecordedSequence();
+    bool IsFollowedNear(bool unmovedCountsAsNear) const;
     void StartGoTo(MWSequenceElement* step);
     void StartWait(MWSequenceElement* step, int32_t command);
     void StartTurn(MWSequenceElement* step);
@@ -205,6 +221,8 @@ private:
     void StartPlace(MWSequenceElement* step);
     int32_t AdaptMoveCode(const MWSequenceElement* step, int32_t code) const;
     int32_t ClimbMoveCode(int32_t code, bool ruleB) const;
+    // The same for the climb kind of a given lift.
+    static int32_t ClimbMoveCodeFor(uint32_t climb, int32_t code, bool ruleB);
     // The climb kind of the area the actor stands in: its lift type, 0 off a lift.
     uint32_t ClimbKind() const;
     MWOrder* NewMoveOrder(const MWSequenceElement* step, int32_t kind) const;

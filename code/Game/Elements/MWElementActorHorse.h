@@ -12,6 +12,8 @@ public:
 
     // The human riding it; null when none.
     MWElement* rider = nullptr;
+    // Held for a user: a horse that a character runs to, or one that follows, does not wander.
+    uint8_t parked = 0;
 
     // What every element family answers; drawing, actions and the record come later.
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }

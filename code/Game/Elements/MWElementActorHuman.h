@@ -51,6 +51,14 @@ public:
             changed > INT16_MAX ? INT16_MAX : (changed < INT16_MIN ? INT16_MIN : changed));
     }
 
+    // ---------------------------------------------------------------------------------------
+    // The silhouette fade that a passage prepares; smallest form until the human's fade exists.
+public:
+    int32_t fadeTicksLeft = 0;
+    int32_t fadeTicks = 0;
+    uint8_t fadeFalling = 1;
+    float fadeSeconds = 1.0f;
+
     // What every element family answers; a human's drawing, actions and record come later.
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
     MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
