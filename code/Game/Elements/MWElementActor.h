@@ -53,6 +53,8 @@ public:
     MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
     void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
     bool Update() override;
+    // The actor's record, then the element's.
+    bool Serialize(VCFile& file) override;
     void OnSequenceEnded(MWSequenceElement* step) override;
     bool AcceptSequence(MWSequenceElement* step) override;
     void HandleSequenceCommand(MWSequenceElement* step) override;
