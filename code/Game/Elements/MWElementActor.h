@@ -14,6 +14,9 @@
 #include <memory>
 
 class MWConnection;
+class MWElevationLine;
+class MWLine;
+class MWSectorRailroad;
 class MWOrder;
 class MWSector;
 class MWSequenceElement;
@@ -124,8 +127,13 @@ public:
     void PassThroughConnection(MWConnection* connection, uint8_t side);
     void SetSpritePassage(MWConnection* connection, uint8_t side);
     void AdaptPassageOrder(MWOrder* order, const MWSequenceElement* step) const;
-    void RelinkBonds() {}
-    void BoardMovingElement(MWSector* railroad) { (void)railroad; }
+
+    // Bonds: after every move, what the lines the move crossed ask of the actor.
+    void RelinkBonds();
+    // Into the view area on the other side of an elevation bond.
+    void CheckBondCrossing(MWElevationLine& line);
+    // A straight move across a track takes the actor round the back of the train.
+    void BoardMovingElement(MWSectorRailroad* railroad);
 
     // Small accessors.
     // The kind of the current order when there is one, else the actor's own action code.
@@ -208,6 +216,9 @@ private:
     int32_t ExecuteWaitOrder(MWOrder* order, uint32_t animation, int32_t mode, int32_t posture);
     int32_t ExecuteTurnOrder(MWOrder* order);
     int32_t ExecuteLiftOrder(MWOrder* order);
+    int32_t ExecuteBondOrder(MWOrder* order, MWOrder* nextOrder);
+    // What a crossed line other than a bond asks of the actor.
+    void HandleCrossedLine(MWLine& line);
     int32_t ExecuteFollowOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind);
     void StartFollow(MWSequenceElement* step);
     void StartPassage(MWSequenceElement* step);

@@ -482,6 +482,7 @@ int32_t MWElementActor::ExecuteOrder(MWOrder* order)
         return status;
     }
     case kOrderWaitForLift: return ExecuteLiftOrder(order);
+    case kOrderBond: return ExecuteBondOrder(order, next);
     default: return kStatusFailed;
     }
 }
