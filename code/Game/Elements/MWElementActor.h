@@ -17,6 +17,7 @@ class MWConnection;
 class MWElevationLine;
 class MWLine;
 class MWSectorRailroad;
+class MWSeekPoint;
 class MWOrder;
 class MWSector;
 class MWSequenceElement;
@@ -135,6 +136,14 @@ public:
     // A straight move across a track takes the actor round the back of the train.
     void BoardMovingElement(MWSectorRailroad* railroad);
 
+    // Around the actor: a loud noise the humans near its source react to, bumps into the
+    // humans just ahead, blows to everyone within range, and the farthest seek point in range
+    // that the actor can reach (null when none is, even within 10000).
+    void AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b, uint16_t range);
+    void BumpActorsAhead(const MWElement* excluded);
+    void StrikeAround(uint16_t range, uint16_t strength, uint16_t duration);
+    MWSeekPoint* FindFarthestSeekPoint(const VCGeoPoint2D& point, uint16_t range);
+
     // Small accessors.
     // The kind of the current order when there is one, else the actor's own action code.
     int32_t GetActionCode() const;
@@ -249,6 +258,10 @@ private:
     float PointHeight(BodyPoint which, int32_t posture) const;
     void MakePoint(MWVector3D& out, BodyPoint which, int32_t posture) const;
 };
+
+// A noise at a point: every human outside buildings within range gets a countdown (the earliest
+// noise wins) and a strength (the last noise wins); the animals are alerted too.
+void MakeNoise(const MWVector3D& point, uint16_t range, uint16_t base, float factor);
 
 // The class of a step as every rule reads it: below 0 counts as 0, above 9 as 10.
 inline int32_t ClampPriority(int32_t priority)
