@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 namespace {
 
@@ -45,7 +44,8 @@ constexpr float kSeekMinimum = 10.0f;
 constexpr uint16_t kSeekFallbackRange = 10000;
 
 // Every non-player human, then every posse member.
-void ForEachHuman(const std::function<void(MWElementActor&)>& visit)
+template <typename Visit>
+void ForEachHuman(Visit&& visit)
 {
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return;
@@ -62,14 +62,6 @@ float SquaredDistance3D(const MWVector3D& a, const MWVector3D& b)
     const float dy = a.y - b.y;
     const float dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
-}
-
-// The squared distance as an unsigned integer: past 32 bits it saturates, since the conversion
-// would be undefined there.
-uint32_t SaturatedSquare(float value)
-{
-    if (!(value < 4294967296.0f)) return UINT32_MAX;
-    return value <= 0.0f ? 0u : static_cast<uint32_t>(value);
 }
 
 // A float truncated to an integer and kept in 16 bits; beyond 32 bits it saturates first.
@@ -108,12 +100,15 @@ uint16_t DirectionOf(const VCGeoVector2D& vector)
 
 void MakeNoise(const MWVector3D& point, uint16_t range, uint16_t base, float factor)
 {
-    const uint32_t limit = static_cast<uint32_t>(range) * range;
+    const double limit = static_cast<double>(range) * range;
     ForEachHuman([&](MWElementActor& actor) {
         if (!actor.IsActiveOutsideBuilding()) return;
-        const uint32_t q = SaturatedSquare(SquaredDistance3D(point, actor.sprite->worldPoint));
-        if (q >= limit) return;
-        const auto d = static_cast<uint16_t>(std::sqrt(static_cast<double>(q)));
+        // q is the squared distance as an unsigned integer: q < limit exactly when the float is
+        // below it, and the root of q and of the float floor alike. Beyond 32 bits (where the
+        // conversion would be undefined) or NaN, nothing is heard.
+        const double q = SquaredDistance3D(point, actor.sprite->worldPoint);
+        if (!(q < limit)) return;
+        const auto d = static_cast<uint16_t>(std::sqrt(q));
         const uint16_t delay = TruncatedTo16(static_cast<float>(d) * factor + base);
         // The earliest noise sets the countdown; the last one made, the strength.
         if (actor.noiseCountdown == 0 || actor.noiseCountdown > delay) actor.noiseCountdown = delay;

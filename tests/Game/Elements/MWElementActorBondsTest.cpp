@@ -8,7 +8,9 @@
 #include "Posse/MWOpal.h"
 #include "World/MWElevationLine.h"
 #include "World/MWLineDisplayOrder.h"
+#include "World/MWLinePatch.h"
 #include "World/MWLineScript.h"
+#include "World/MWPatch.h"
 #include "World/MWSectorMaterial.h"
 #include "World/MWSectorRailroad.h"
 #include "World/MWSectorScript.h"
@@ -228,8 +230,18 @@ TEST_F(BondsTest, EachOtherLineKindOnce)
     railLine->link = railroad;
     auto* displayLine = new MWLineDisplayOrder;
     displayLine->level = 7;
-    for (MWLine* line :
-         std::initializer_list<MWLine*>{scriptLine, materialLine, railLine, displayLine}) {
+    // An applied patch that someone else stands in: neither a step in nor out switches it.
+    auto* patchSector = PlacementGrid::Shape(new MWSector, 200, 0, 400, 600);
+    MWPatch patch;
+    patch.reacting = 1;
+    patch.applied = 1;
+    ProbeActor* occupant = NewActor();
+    patch.actorsInside.AddTail(occupant);
+    auto* patchLine = new MWLinePatch(MWLinePatch::kEdgeKind);
+    patchLine->patch = &patch;
+    patchLine->link = patchSector;
+    for (MWLine* line : std::initializer_list<MWLine*>{scriptLine, materialLine, railLine,
+                                                       displayLine, patchLine}) {
         line->p0 = VCGeoPoint2D(200, 0);
         line->p1 = VCGeoPoint2D(200, 600);
         EXPECT_TRUE(level.grid.RegisterLine(line, 0, true));
@@ -243,6 +255,7 @@ TEST_F(BondsTest, EachOtherLineKindOnce)
     EXPECT_EQ(opal->onBoard, 1);
     EXPECT_EQ(railroad->elements.GetCount(), 1u);
     EXPECT_EQ(opal->sprite->displayLayer, 7);
+    EXPECT_TRUE(patch.FindActor(opal));
     // And out again.
     opal->sprite->previousGroundPoint = opal->sprite->groundPoint;
     opal->sprite->SetPosition(VCGeoPoint2D(150, 300));
@@ -252,6 +265,9 @@ TEST_F(BondsTest, EachOtherLineKindOnce)
     EXPECT_EQ(opal->sprite->projectionValue, 0);
     EXPECT_EQ(opal->onBoard, 0);
     EXPECT_EQ(railroad->elements.GetCount(), 0u);
+    EXPECT_FALSE(patch.FindActor(opal));
+    EXPECT_EQ(patch.applied, 1);
+    delete patchSector;
     delete script;
     delete material;
     delete railroad;
