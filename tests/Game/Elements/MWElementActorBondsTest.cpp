@@ -11,6 +11,7 @@
 #include "World/MWLinePatch.h"
 #include "World/MWLineScript.h"
 #include "World/MWPatch.h"
+#include "World/MWRepulsiveLine.h"
 #include "World/MWSectorMaterial.h"
 #include "World/MWSectorRailroad.h"
 #include "World/MWSectorScript.h"
@@ -55,6 +56,15 @@ public:
         area.layer = layer;
         plane->obstacle = &area;
         EXPECT_TRUE(grid.RegisterSector(plane, layer, true));
+    }
+    // A wall (a repulsive line) from p0 to p1.
+    void Wall(const VCGeoPoint2D& p0, const VCGeoPoint2D& p1)
+    {
+        auto* wall = new MWRepulsiveLine;
+        wall->p0 = p0;
+        wall->p1 = p1;
+        wall->ComputeNormals();
+        EXPECT_TRUE(grid.RegisterLine(wall, 0, true));
     }
     void Finish() { EXPECT_TRUE(grid.CompactTables()); }
 
@@ -374,6 +384,30 @@ TEST_F(BoardingTest, TheBondOrderWalksThePathAndThenPlansAnew)
     EXPECT_EQ(actor->ExecuteOrder(&order), MWElementActor::kStatusRunning);
     EXPECT_EQ(actor->bondReplan, 0);
     EXPECT_EQ(actor->starts.size(), starts + 1);
+}
+
+TEST_F(BoardingTest, TheBondOrderWalksTowardsThePathOrStands)
+{
+    // The path leads to (340, 170), then to (240, 170); a wall at y 200 cuts the way to the
+    // second point. With a second wall the first is cut off too, and the actor stands.
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        BondLevel level;
+        level.Wall({200, 200}, {260, 200});
+        if (blocked) level.Wall({280, 200}, {360, 200});
+        level.Finish();
+        ProbeActor* actor = Walker({250, 300}, {350, 300});
+        actor->grid = &level.grid;
+        actor->BoardMovingElement(&railroad);
+        MWOrder* bond = step->GetFirstOrder();
+        const int32_t serial = bond->serial;
+        EXPECT_EQ(actor->ExecuteOrder(bond), MWElementActor::kStatusRunning);
+        EXPECT_EQ(actor->bondPath.GetPointCount(), 2);
+        EXPECT_EQ(bond->point, VCGeoPoint2D(340, 170));
+        EXPECT_EQ(actor->bondReplan, blocked ? 0 : 1);
+        // A move restarts the animation under a new serial.
+        EXPECT_EQ(bond->serial != serial, !blocked);
+    }
 }
 
 } // namespace
