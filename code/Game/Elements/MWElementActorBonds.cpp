@@ -289,6 +289,8 @@ int32_t MWElementActor::ExecuteBondOrder(MWOrder* order, MWOrder* nextOrder)
         currentStep->command = MWStepCommand::kGoTo;
         currentStep->ClearOrders();
         StartAction(currentStep, kStepCommand);
+        // The bond order is gone with the others: nothing may read it later in this tick.
+        currentOrder = currentStep != nullptr ? currentStep->GetFirstOrder() : nullptr;
     };
     if (bondPath.GetPointCount() == 0 &&
         (onBoard == 0 || (railroad != nullptr && railroad->CanBoardAt(ground)))) {

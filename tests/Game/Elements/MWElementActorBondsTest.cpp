@@ -374,6 +374,8 @@ TEST_F(BoardingTest, TheBondOrderWalksThePathAndThenPlansAnew)
     EXPECT_EQ(actor->bondPath.GetPointCount(), 0);
     EXPECT_EQ(step->command, MWStepCommand::kFollowPath);
     EXPECT_EQ(actor->starts.back(), MWElementActor::kStepCommand);
+    // The bond order went with the step's other orders; the actor holds the new first one.
+    EXPECT_EQ(actor->currentOrder, step->GetFirstOrder());
     // An empty path off the train ends the bond; with re-plan set the walk is planned anew.
     actor->bondReplan = 1;
     actor->onBoard = 0;
