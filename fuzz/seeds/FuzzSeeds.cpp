@@ -2,10 +2,12 @@
 // from the real shapes of each format: valid files of every kind a writer makes, and a few
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
+#include "ActorSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
+#include "Elements/MWElementActorHuman.h"
 #include "LevelFuzzBackground.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
@@ -689,6 +691,48 @@ void CatalogueSeeds()
          WeaponsFileBytes({sample.weapons.front()}, kVersion, 65535).Data());
 }
 
+// Actor records at every version: a plain actor, and one working on the world's step with a
+// recorded sequence and a bond path; a record cut short and one with a huge bond path count.
+void ActorSaveSeeds()
+{
+    ActorSaveFuzzWorld world;
+    MWElementActorHuman plain;
+    MWElementActorHuman busy;
+    busy.currentStep = world.step;
+    busy.currentOrder = world.step->orders[1].get();
+    busy.followDistance = 6.5f;
+    auto* recorded = new MWSequence;
+    auto* first = new MWSequenceElement;
+    first->command = 23;
+    first->stepIndex = 1;
+    first->AppendTo(*recorded);
+    busy.SetRecordedSequence(recorded);
+    for (float x : {10.0f, 20.0f}) busy.bondPath.AddPoint(VCGeoPoint2D(x, -x));
+    const auto record = [](MWElementActorHuman& actor, uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = ActorSaveFuzzWorld::kVersions[choice];
+                   return actor.MWElementActor::Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 4; ++choice) {
+        const std::string version = std::to_string(ActorSaveFuzzWorld::kVersions[choice]);
+        Save("actorsave", "plain-" + version, record(plain, choice));
+        Save("actorsave", "busy-" + version, record(busy, choice));
+    }
+    const Bytes busyCurrent = record(busy, 3);
+    Save("actorsave", "cut", Bytes(busyCurrent.begin(), busyCurrent.begin() + 60));
+    // The plain record's bond path count (its last four bytes: count and marker) made huge.
+    Bytes huge = record(plain, 3);
+    constexpr size_t kCountAt = 1 + 102;
+    huge[kCountAt] = 0xFF;
+    huge[kCountAt + 1] = 0xFF;
+    Save("actorsave", "huge-bond-path", huge);
+    busy.currentStep = nullptr;
+    busy.currentOrder = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -701,6 +745,8 @@ int main(int argc, char** argv)
     fs::create_directories(gOut);
     fs::current_path(gOut);
     AddSearchPath("");
+    // First: the serials its records name are those the target's own world hands out.
+    ActorSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

@@ -14,6 +14,10 @@
 #include <memory>
 
 class MWConnection;
+class MWElevationLine;
+class MWLine;
+class MWSectorRailroad;
+class MWSeekPoint;
 class MWOrder;
 class MWSector;
 class MWSequenceElement;
@@ -53,6 +57,8 @@ public:
     MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
     void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
     bool Update() override;
+    // The actor's record, then the element's.
+    bool Serialize(VCFile& file) override;
     void OnSequenceEnded(MWSequenceElement* step) override;
     bool AcceptSequence(MWSequenceElement* step) override;
     void HandleSequenceCommand(MWSequenceElement* step) override;
@@ -108,14 +114,35 @@ public:
     // Leaves a fading image of a player character at a point; whether a fade was running.
     bool StoreLastPlacement(const VCGeoPoint2D& point, int32_t countdown);
 
-    // What passages and bonds do; nothing until they are built.
-    void PassThroughConnection(MWConnection* connection, uint8_t side)
-    {
-        (void)connection;
-        (void)side;
-    }
-    void RelinkBonds() {}
-    void BoardMovingElement(MWSector* railroad) { (void)railroad; }
+    // Following a point or an element: each replaces the current step by a route.
+    void FollowPoint(const VCGeoPoint2D& point, int32_t code);
+    void FollowElement(MWElement* element, int32_t code);
+    // Walk, run and sneak as the follow codes 195 to 197; any other code becomes the current move.
+    int32_t NormaliseFollowCode(int32_t code) const;
+    // Whether the jump test finds a point from which the actor jumps onto the target; the point
+    // it lands on comes out. The horses' own test answers no until horses jump.
+    bool FindJumpTo(MWElement* target, VCGeoPoint2D& landing, MWVector3D& apex);
+
+    // Passages: the move into the area beyond a connection, the transit the position keeps
+    // meanwhile, and the orders a carrying actor walks instead.
+    void PassThroughConnection(MWConnection* connection, uint8_t side);
+    void SetSpritePassage(MWConnection* connection, uint8_t side);
+    void AdaptPassageOrder(MWOrder* order, const MWSequenceElement* step) const;
+
+    // Bonds: after every move, what the lines the move crossed ask of the actor.
+    void RelinkBonds();
+    // Into the view area on the other side of an elevation bond.
+    void CheckBondCrossing(MWElevationLine& line);
+    // A straight move across a track takes the actor round the back of the train.
+    void BoardMovingElement(MWSectorRailroad* railroad);
+
+    // Around the actor: a loud noise the humans near its source react to, bumps into the
+    // humans just ahead, blows to everyone within range, and the farthest seek point in range
+    // that the actor can reach (null when none is, even within 10000).
+    void AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b, uint16_t range);
+    void BumpActorsAhead(const MWElement* excluded);
+    void StrikeAround(uint16_t range, uint16_t strength, uint16_t duration);
+    MWSeekPoint* FindFarthestSeekPoint(const VCGeoPoint2D& point, uint16_t range);
 
     // Small accessors.
     // The kind of the current order when there is one, else the actor's own action code.
@@ -195,6 +222,17 @@ private:
     int32_t ExecuteWaitOrder(MWOrder* order, uint32_t animation, int32_t mode, int32_t posture);
     int32_t ExecuteTurnOrder(MWOrder* order);
     int32_t ExecuteLiftOrder(MWOrder* order);
+    int32_t ExecuteBondOrder(MWOrder* order, MWOrder* nextOrder);
+    // What a crossed line other than a bond asks of the actor.
+    void HandleCrossedLine(MWLine& line);
+    int32_t ExecuteFollowOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind);
+    void StartFollow(MWSequenceElement* step);
+    void StartPassage(MWSequenceElement* step);
+    // Links the current step to the route's first step, releases it and hands the route on.
+    void TakeOverWithRoute(MWSequence* route);
+    // The recorded sequence goes to the sequence manager.
+    void HandOnRecordedSequence();
+    bool IsFollowedNear(bool unmovedCountsAsNear) const;
     void StartGoTo(MWSequenceElement* step);
     void StartWait(MWSequenceElement* step, int32_t command);
     void StartTurn(MWSequenceElement* step);
@@ -202,6 +240,8 @@ private:
     void StartPlace(MWSequenceElement* step);
     int32_t AdaptMoveCode(const MWSequenceElement* step, int32_t code) const;
     int32_t ClimbMoveCode(int32_t code, bool ruleB) const;
+    // The same for the climb kind of a given lift.
+    static int32_t ClimbMoveCodeFor(uint32_t climb, int32_t code, bool ruleB);
     // The climb kind of the area the actor stands in: its lift type, 0 off a lift.
     uint32_t ClimbKind() const;
     MWOrder* NewMoveOrder(const MWSequenceElement* step, int32_t kind) const;
@@ -215,6 +255,10 @@ private:
     float PointHeight(BodyPoint which, int32_t posture) const;
     void MakePoint(MWVector3D& out, BodyPoint which, int32_t posture) const;
 };
+
+// A noise at a point: every human outside buildings within range gets a countdown (the earliest
+// noise wins) and a strength (the last noise wins); the animals are alerted too.
+void MakeNoise(const MWVector3D& point, uint16_t range, uint16_t base, float factor);
 
 // The class of a step as every rule reads it: below 0 counts as 0, above 9 as 10.
 inline int32_t ClampPriority(int32_t priority)

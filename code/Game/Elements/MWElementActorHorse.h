@@ -27,6 +27,8 @@ public:
     {
         return reservedRider != nullptr && reservedRider != human;
     }
+    // Held for a user: a horse that a character runs to, or one that follows, does not wander.
+    uint8_t parked = 0;
 
     // What every element family answers; drawing, actions and the record come later.
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }

@@ -9,4 +9,14 @@
 class MWElementActorNPCVillain : public MWElementActorNPC {
 public:
     MWElementActorNPCVillain() { kind = MWElementKind::kVillain; }
+
+    // The hostile behaviour is told that its NPC entered (1) or left (0) a building; smallest
+    // form until the hostile behaviour exists: the last answer and the count are kept.
+    void OnBuildingTransition(uint8_t entered)
+    {
+        lastBuildingTransition = entered;
+        ++buildingTransitions;
+    }
+    uint8_t lastBuildingTransition = 0;
+    uint32_t buildingTransitions = 0;
 };

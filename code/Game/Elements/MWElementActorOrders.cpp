@@ -182,6 +182,8 @@ void MWElementActor::StartAction(MWSequenceElement* step, int32_t code)
         break;
     }
     case MWStepCommand::kWait: StartWait(step, code); break;
+    case MWStepCommand::kPassage: StartPassage(step); break;
+    case MWStepCommand::kApproach: StartFollow(step); break;
     case MWStepCommand::kTurnAtPoint: StartPlace(step); break;
     case MWStepCommand::kTurn: StartTurn(step); break;
     case MWStepCommand::kStepAside: StartStepAside(step); break;
@@ -214,7 +216,11 @@ uint32_t MWElementActor::ClimbKind() const
 
 int32_t MWElementActor::ClimbMoveCode(int32_t code, bool ruleB) const
 {
-    const uint32_t climb = ClimbKind();
+    return ClimbMoveCodeFor(ClimbKind(), code, ruleB);
+}
+
+int32_t MWElementActor::ClimbMoveCodeFor(uint32_t climb, int32_t code, bool ruleB)
+{
     const bool keeps = code == MWActionCode::kRun || code == MWActionCode::kRun3;
     switch (climb) {
     case 0: return keeps ? code : 3;
@@ -446,6 +452,9 @@ int32_t MWElementActor::ExecuteOrder(MWOrder* order)
         }
         return sprite->PlayAnimation(order, kOrderPlaceAndPlay, 0, false);
     case 189: return kStatusRunning;
+    case MWActionCode::kWalk3:
+    case MWActionCode::kRun3:
+    case MWActionCode::kLow3: return ExecuteFollowOrder(order, next, kind);
     case 198:
     case 199:
     case 200: return ExecuteLeaveLevelOrder(order, next, kind);
@@ -473,6 +482,7 @@ int32_t MWElementActor::ExecuteOrder(MWOrder* order)
         return status;
     }
     case kOrderWaitForLift: return ExecuteLiftOrder(order);
+    case kOrderBond: return ExecuteBondOrder(order, next);
     default: return kStatusFailed;
     }
 }

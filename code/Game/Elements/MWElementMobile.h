@@ -101,4 +101,9 @@ public:
     // The frame pass refreshes the buildings the mobile carries; none are attached yet.
     void RefreshWaggonBuildings() { ++waggonRefreshes; }
     uint32_t waggonRefreshes = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // The back point: where the track line through the ground point leaves the outline behind
+    // the mobile (against the track direction); the ground point when the outline has none.
+    VCGeoPoint2D GetBackPoint(const VCGeoVector2D& trackDirection) const;
 };

@@ -15,6 +15,9 @@ public:
     // The surfaces on each side; null for the ground.
     MWSightObstacle* obstacleA = nullptr;
     MWSightObstacle* obstacleB = nullptr;
+    // The debug drawing shows a recently crossed line: ticks left and colour.
+    uint16_t highlightCountdown = 0;
+    uint16_t highlightColour = 0;
 
     MWElevationLine() : MWLine(kKind) {}
 

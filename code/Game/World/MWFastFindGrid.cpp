@@ -149,6 +149,7 @@ MWLine* MakeEdgeLine(MWSector& sector, const VCGeoPoint2D& from, const VCGeoPoin
         patchLine->kindBits |= kind & MWLine::kKindSide;
         auto* patchSector = dynamic_cast<MWSectorPatch*>(&sector);
         patchLine->patch = patchSector != nullptr ? patchSector->patch : nullptr;
+        patchLine->link = &sector;
         line = patchLine;
     } else if ((kind & MWSector::kKindMaterial) != 0) {
         line = new MWLine(MWLine::kKindMaterialEdgeLine);

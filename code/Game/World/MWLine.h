@@ -37,7 +37,7 @@ public:
     uint32_t kindBits = 0;
     // Read by the path finder's worker while patches switch it.
     RelaxedByte enabled = 1;
-    // The material or railroad sector of an edge line; null otherwise.
+    // The material, railroad or patch sector of an edge line; null otherwise.
     MWSector* link = nullptr;
 
     MWLine() = default;

@@ -46,7 +46,7 @@ TEST_F(BuilderGrid, OneEdgeLinePerEdgeByKindRow)
     const Case cases[] = {
         {"motion area", 0x43, typeid(MWRepulsiveLine), 0x83, false},
         {"blocking polygon", 0x42, typeid(MWRepulsiveLine), 0x82, false},
-        {"patch sector", 0x4, typeid(MWLinePatch), 0x48, false},
+        {"patch sector", 0x4, typeid(MWLinePatch), 0x48, true},
         {"patch picture polygon", 0x44, typeid(void), 0, false},
         {"material zone", 0x90, typeid(MWLine), 0x28, true},
         {"script zone", 0x88, typeid(MWLineScript), 0x18, false},

@@ -47,9 +47,10 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
     std::memcpy(bytes.data() + at, &value, 4);
 }
 
-// Where each element's save record starts, in file order (the spare projectile's first). An
-// element record ends with its reserved flag and word, the empty mask sector and the marker; it
-// starts 24 bytes before that tail.
+// Where each element's save record starts, in file order (the spare projectile's first); for an
+// actor, the element's part after the actor's own record. An element record ends with its
+// reserved flag and word, the empty mask sector and the marker; it starts 24 bytes before that
+// tail.
 std::vector<size_t> ElementStates(const std::vector<uint8_t>& bytes)
 {
     const std::vector<uint8_t> tail = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0x77, 0x77};
@@ -310,16 +311,22 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<size_t> states = ElementStates(good);
     ASSERT_EQ(states.size(), 7u); // the spare, four of the level, two made during play
     const size_t spare = states[0];
-    // Brannock and Parson come first; a human's record opens with the human's own part (its
-    // fields, links, repulsive point, sector and marker) before the element's.
-    constexpr size_t kHumanPart = 52;
-    const size_t stateBytes = states[2] - states[1] - kHumanPart;
+    // The state of an element that is no actor (the projectile of the level).
+    const size_t stateBytes = states[4] - states[3];
     const size_t firstState = states[1];
-    patched("element marker", firstState - kHumanPart - 2, {0x76});
-    patched("human's marker", firstState - 2, {0x76});
+    // Brannock's record opens with the human's own part (its fields, links, repulsive point,
+    // sector and marker), then the actor's (no recorded sequence, no bond path), then the
+    // element's state.
+    constexpr size_t kHumanPart = 52;
+    constexpr size_t kActorRecordBytes = 106;
+    const size_t actorRecord = firstState - kActorRecordBytes;
+    const size_t brannockRecord = actorRecord - kHumanPart;
+    patched("element marker", brannockRecord - 2, {0x76});
+    patched("human's marker", actorRecord - 2, {0x76});
+    patched("actor's own marker", firstState - 2, {0x76});
     patched("element's own marker", firstState + 29, {0x76});
     // Rows 48 and 49: n and the two play-made elements of 10 bytes.
-    const size_t row48 = firstState - kHumanPart - 2 - 20 - 4;
+    const size_t row48 = brannockRecord - 2 - 20 - 4;
     patched("element count", row48, all);
     patched("type code not made again", row48 + 4, {0x02, 0x11});
     patched("debug markers", spare + stateBytes + 8, {0xFF, 0xFF});
