@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+class MWElementProjectile;
 class MWConnection;
 class MWElevationLine;
 class MWLine;
@@ -142,6 +143,8 @@ public:
     void AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b, uint16_t range);
     void BumpActorsAhead(const MWElement* excluded);
     void StrikeAround(uint16_t range, uint16_t strength, uint16_t duration);
+    // A thrown stone's pass: blows to the NPCs beside it (Olmedo's stone only).
+    static void HitNPCsAround(const MWElementProjectile& projectile);
     MWSeekPoint* FindFarthestSeekPoint(const VCGeoPoint2D& point, uint16_t range);
 
     // Small accessors.

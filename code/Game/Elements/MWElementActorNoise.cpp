@@ -9,6 +9,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWHollis.h"
@@ -18,8 +19,10 @@
 #include "World/MWSectorMotionArea.h"
 #include "World/MWSeekPoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -36,9 +39,18 @@ constexpr int32_t kStrikablePostures[] = {0, 1, 4, 7, 10, 11, 12, 13};
 // The striker's voice line after a blow.
 constexpr uint16_t kStrikeVoiceLine = 10;
 constexpr uint8_t kFullVolume = 255;
-// Hollis's snake, and what a loud noise makes it do.
+// Hollis's snake and explosive, and what a loud noise makes them do.
 constexpr uint16_t kSubtypeSnake = 7;
+constexpr uint16_t kSubtypeExplosive = 5;
 constexpr int32_t kSnakeCommand = 47;
+// A thrown stone (Olmedo's) knocks the NPCs it passes: reach, blow, actions it spares, and the
+// behaviour event it raises.
+constexpr uint16_t kSubtypeStone = 15;
+constexpr float kStoneReach = 15.0f;
+constexpr uint16_t kStoneStrength = 30;
+constexpr uint16_t kStoneDuration = 20;
+constexpr int32_t kStoneSparedActions[] = {32, 44, 211};
+constexpr uint16_t kStoneEvent = 17;
 // Seek points nearer than this are never chosen; beyond the range the search tries this far.
 constexpr float kSeekMinimum = 10.0f;
 constexpr uint16_t kSeekFallbackRange = 10000;
@@ -139,16 +151,41 @@ void MWElementActor::AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return;
     engine->AlertAnimalsByNoise(at.x, at.y, at.z, range);
-    // Hollis's snake wakes up when the noise reaches it.
+    // Hollis's snake wakes up when the noise reaches it, and his explosive goes off while armed.
     MWHollis* hollis = engine->hollis;
     if (hollis == nullptr) return;
     for (MWElement* item : hollis->items) {
         const auto* object = dynamic_cast<const MWElementObject*>(item);
-        if (object == nullptr || object->subtype != kSubtypeSnake) continue;
+        if (object == nullptr || !(object->subtype == kSubtypeSnake ||
+                                   (object->subtype == kSubtypeExplosive && object->armed != 0)))
+            continue;
         if (!(SquaredDistance3D(at, item->sprite->worldPoint) < limit)) continue;
         auto* step = new MWSequenceElement;
         step->SetTargetAction(1, kSnakeCommand, item, nullptr, MWActionCode::kFromCommand, 0.0f);
         AddSingleStep(step);
+    }
+}
+
+void MWElementActor::HitNPCsAround(const MWElementProjectile& projectile)
+{
+    MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr || projectile.subtype != kSubtypeStone || engine->olmedo == nullptr)
+        return;
+    const MWVector3D& at = projectile.sprite->worldPoint;
+    for (MWElementActorNPC* npc : engine->npcList) {
+        if (npc == nullptr) continue;
+        const int32_t action = npc->GetActionCode();
+        if (std::find(std::begin(kStoneSparedActions), std::end(kStoneSparedActions), action) !=
+            std::end(kStoneSparedActions))
+            continue;
+        MWVector3D body;
+        npc->GetBodyPoint(body);
+        if (std::fabs(body.x - at.x) > kStoneReach || std::fabs(body.y - at.y) > kStoneReach ||
+            std::fabs(body.z - at.z) > kStoneReach)
+            continue;
+        AddSingleStep(
+            NewBlow(1, npc, nullptr, kStoneStrength, kStoneDuration, projectile.direction));
+        npc->HandleEvent(kStoneEvent, nullptr, 0);
     }
 }
 

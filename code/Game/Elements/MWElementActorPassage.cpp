@@ -52,10 +52,7 @@ std::array<MWElement*, 2> CarriedElements(MWElementActor& actor)
 // A character's abilities come back once it is out of a building or off a lift.
 void RestoreAbilitiesOf(MWElementActor& actor)
 {
-    auto* pc = dynamic_cast<MWElementActorPC*>(&actor);
-    if (pc == nullptr || pc->abilitiesDisabled == 0) return;
-    pc->abilities = pc->savedAbilities;
-    pc->abilitiesDisabled = 0;
+    if (auto* pc = dynamic_cast<MWElementActorPC*>(&actor)) pc->RestoreAbilities();
 }
 
 void DisableAbilitiesOf(MWElementActor& actor)

@@ -1,11 +1,12 @@
 // Around an actor: noises (earliest delay, last strength, the silent edge, buildings, saturation),
-// loud noises with Hollis's snake, bumps ahead, blows sweeping round the striker, and the far
-// seek point.
+// loud noises with Hollis's snake and explosive, bumps ahead, blows sweeping round the striker, a
+// thrown stone's blows, and the far seek point.
 #include <gtest/gtest.h>
 
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
@@ -130,6 +131,72 @@ TEST_F(NoiseTest, ALoudNoiseStepsTheHumansInRangeAndWakesTheSnake)
     const size_t again = Manager().sequences.size();
     source->AnnounceLoudNoise(source, 11, 22, 80);
     EXPECT_EQ(StepsSince(again).size(), 2u);
+}
+
+TEST_F(NoiseTest, ALoudNoiseSetsOffHollissExplosiveOnlyWhileArmed)
+{
+    auto* source = HumanAt({100, 100});
+    auto* hollis = MemberAt<MWHollis>({400, 400});
+    engine->hollis = hollis;
+    auto* explosive = new MWElementObject;
+    engine->elementList.push_back(explosive);
+    explosive->subtype = 5;
+    explosive->sprite->SetPosition(VCGeoPoint2D(100, 150));
+    explosive->sprite->Update();
+    hollis->items[0] = explosive;
+
+    size_t before = Manager().sequences.size();
+    source->AnnounceLoudNoise(source, 1, 2, 80);
+    EXPECT_EQ(StepsSince(before).size(), 1u); // the source only
+    explosive->armed = 1;
+    before = Manager().sequences.size();
+    source->AnnounceLoudNoise(source, 1, 2, 80);
+    const std::vector<S*> steps = StepsSince(before);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1]->actor, explosive);
+    EXPECT_EQ(steps[1]->command, 47);
+    EXPECT_EQ(steps[1]->actionCode, 185);
+}
+
+TEST_F(NoiseTest, OlmedosStoneKnocksTheNPCsBesideItFromItsDirection)
+{
+    auto* hit = HumanAt({100, 100});
+    auto* busy = HumanAt({105, 100});
+    busy->actionCode = 44;
+    HumanAt({130, 100});                             // beyond the box
+    auto* member = MemberAt<MWBrannock>({102, 100}); // beside the stone, but no NPC
+    auto* stone = new MWElementProjectile;
+    engine->elementList.push_back(stone);
+    stone->subtype = 15;
+    stone->direction = 6;
+    MWVector3D body;
+    hit->GetBodyPoint(body);
+    stone->sprite->worldPoint = MWVector3D(body.x + 10.0f, body.y, body.z);
+
+    // Without Olmedo in the posse, or for another subtype, nothing happens.
+    size_t before = Manager().sequences.size();
+    MWElementActor::HitNPCsAround(*stone);
+    EXPECT_EQ(StepsSince(before).size(), 0u);
+    engine->olmedo = MemberAt<MWOlmedo>({400, 400});
+    stone->subtype = 8;
+    MWElementActor::HitNPCsAround(*stone);
+    EXPECT_EQ(StepsSince(before).size(), 0u);
+
+    stone->subtype = 15;
+    MWElementActor::HitNPCsAround(*stone);
+    const std::vector<S*> steps = StepsSince(before);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0]->command, Cmd::kHit);
+    EXPECT_EQ(steps[0]->actor, hit);
+    EXPECT_EQ(steps[0]->target, nullptr);
+    EXPECT_EQ(steps[0]->valueA, 30);
+    EXPECT_EQ(steps[0]->valueB, 20);
+    EXPECT_EQ(steps[0]->valueC, 6);
+    ASSERT_EQ(hit->receivedEvents.size(), 1u);
+    EXPECT_EQ(hit->receivedEvents[0].code, 17);
+    EXPECT_EQ(hit->receivedEvents[0].source, nullptr);
+    EXPECT_TRUE(busy->receivedEvents.empty());
+    (void)member;
 }
 
 TEST_F(NoiseTest, BlowsSweepRoundTheStrikerFromItsFacing)
