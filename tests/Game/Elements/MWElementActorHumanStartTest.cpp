@@ -190,12 +190,16 @@ TEST_F(HumanStartTest, PostureCheckWithAndWithoutEachBit)
         EXPECT_EQ(Kinds(*step), c.orders);
         EXPECT_EQ(step->acceptPosture, c.cleared ? 0 : c.posture);
         for (const auto& order : step->orders)
-            if (order->kind != 20 && order->kind != 90) EXPECT_EQ(order->flagC, 0);
+            if (order->kind != 20 && order->kind != 90) {
+                EXPECT_EQ(order->flagC, 0);
+            }
         if (c.posture == 1 && c.cleared) {
             EXPECT_EQ(human->starts, std::vector<int32_t>{52});
             EXPECT_EQ(step->orders[0]->target, horse);
         }
-        if (c.posture == 13 && c.cleared) EXPECT_EQ(human->starts, std::vector<int32_t>{62});
+        if (c.posture == 13 && c.cleared) {
+            EXPECT_EQ(human->starts, std::vector<int32_t>{62});
+        }
     }
 }
 
@@ -295,7 +299,9 @@ TEST_F(HumanStartTest, PriorityByCommand)
         if (c.characterAttacker) {
             auto* pc = static_cast<MWElementActorPC*>(attacker);
             EXPECT_EQ(pc->voiceLineCount, c.lines);
-            if (c.lines != 0) EXPECT_EQ(pc->lastVoiceLine, 3);
+            if (c.lines != 0) {
+                EXPECT_EQ(pc->lastVoiceLine, 3);
+            }
         }
     }
     // A class already given is kept.
@@ -846,7 +852,9 @@ TEST_F(HumanStartTest, BlowsMakeBrannockAndOpalSpeak)
         S* step = HitStep(c.command, victim, 5, attacker);
         victim->StartAction(step, Human::kStepCommand);
         EXPECT_EQ(attacker->voiceLineCount, c.lines);
-        if (c.lines != 0) EXPECT_EQ(attacker->lastVoiceLine, 10);
+        if (c.lines != 0) {
+            EXPECT_EQ(attacker->lastVoiceLine, 10);
+        }
     }
 }
 
@@ -1115,10 +1123,16 @@ TEST_F(HumanStartTest, OtherCommandsBecomeTheirOrders)
         EXPECT_EQ(step->state, c.state);
         if (!step->orders.empty()) {
             EXPECT_EQ(step->orders[0]->flagC, c.byte);
-            if (c.withPoint) EXPECT_EQ(step->orders[0]->point, step->point);
+            if (c.withPoint) {
+                EXPECT_EQ(step->orders[0]->point, step->point);
+            }
         }
-        if (c.command == 65) EXPECT_EQ(human->nearMarker, c.orders.empty() ? 1 : 0);
-        if (c.command == 170) EXPECT_EQ(step->flagA, c.posture == 2 ? 1 : 0);
+        if (c.command == 65) {
+            EXPECT_EQ(human->nearMarker, c.orders.empty() ? 1 : 0);
+        }
+        if (c.command == 170) {
+            EXPECT_EQ(step->flagA, c.posture == 2 ? 1 : 0);
+        }
     }
 }
 
