@@ -548,8 +548,9 @@ void MWSequenceElement::ApplyElementCommand()
         break;
     case MWStepCommand::kChangeHealth:
         if (mounted) {
+            // A stun blow, as everywhere: the rider's stun rises, the health stays.
             command = MWStepCommand::kRiderHitFollowUp;
-            human->ChangeHealth(static_cast<int16_t>(count & 0xFFFF));
+            human->AddStun(count);
             actor = horse;
         }
         break;

@@ -1,5 +1,5 @@
 // The human's construction, its per-tick update, the slots it forwards to the actor's until its
-// own order code exists, holding, riding, the machine gun and the building it stands in.
+// own code for them exists, holding, riding, the machine gun and the building it stands in.
 #include "Elements/MWElementActorHuman.h"
 
 #include "Elements/MWArmsTrader.h"
@@ -87,32 +87,6 @@ void MWElementActorHuman::OnSequenceEnded(MWSequenceElement* step)
 void MWElementActorHuman::HandleSequenceCommand(MWSequenceElement* step)
 {
     MWElementActor::HandleSequenceCommand(step);
-}
-
-int32_t MWElementActorHuman::OrderPriority(const MWSequenceElement* step)
-{
-    return MWElementActor::OrderPriority(step);
-}
-
-void MWElementActorHuman::StartAction(MWSequenceElement* step, int32_t code)
-{
-    MWElementActor::StartAction(step, code);
-}
-
-void MWElementActorHuman::GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode,
-                                               uint32_t& postureCode, uint32_t& stanceCode)
-{
-    MWElementActor::GetOrderRequirements(step, stateCode, postureCode, stanceCode);
-}
-
-bool MWElementActorHuman::CheckStateRequirement(uint32_t code, MWSequenceElement* step)
-{
-    return MWElementActor::CheckStateRequirement(code, step);
-}
-
-bool MWElementActorHuman::CheckPostureRequirement(uint32_t code, MWSequenceElement* step)
-{
-    return MWElementActor::CheckPostureRequirement(code, step);
 }
 
 int32_t MWElementActorHuman::ExecuteOrder(MWOrder* order)

@@ -128,6 +128,15 @@ public:
     bool HasLineOfSightToElement(MWElement* element, float distance);
     void UpdateNearPointFlag();
 
+    // Steps the human starts itself: hits, shots, horses, the machine gun. An attack seen by
+    // civilians turns those who see a player-character attacker, and an NPC victim, hostile.
+    static void AlertWitnessesOfAttack(MWElement* attacker, MWElement* victim);
+    // Lowers the health by the damage unless the setting flag holds: to 0 at the health or
+    // more. Answers the loss, the whole damage when the health was not touched.
+    int32_t ReduceHealth(uint32_t damage);
+    // The damage number over the person.
+    void ShowDamage(int32_t value);
+
     // Fields, in the order the design gives them.
     uint16_t stunLevel = 0;
     uint8_t stunned = 0;

@@ -46,6 +46,15 @@ public:
     }
     std::vector<ReceivedEvent> receivedEvents;
 
+    // How the NPC stands towards the posse; 4 once it has seen or suffered an attack.
+    uint8_t attitude = 0;
+    // Whether the NPC sees the element: smallest form until the NPC's perception exists, a clear
+    // line within the level's sight range.
+    virtual bool CanSeeElement(MWElement* element)
+    {
+        return HasLineOfSightToElement(element, static_cast<float>(gAlertTimeBase));
+    }
+
     // What a building reads when Brannock or Olmedo comes in: whether a script lets the NPC be
     // taken into a building even dead, and a projectile stuck in it.
     uint8_t mayEnterBuildingDead = 0;

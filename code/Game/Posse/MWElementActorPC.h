@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class MWElementActorPC : public MWElementActorHuman {
 public:
@@ -116,4 +117,21 @@ public:
     }
     uint16_t lastVoiceLine = 0;
     uint32_t voiceLineCount = 0;
+
+    // While set, hits do not lower the character's health.
+    bool GetSettingFlag() override { return settingFlag != 0; }
+    uint8_t settingFlag = 0;
+    // The blows the character took, recorded until the character reacts to them.
+    struct ReceivedBlow {
+        int32_t strength;
+        MWElement* source;
+        int32_t flag;
+    };
+    void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag) override
+    {
+        receivedBlows.push_back({strength, source, flag});
+    }
+    std::vector<ReceivedBlow> receivedBlows;
+    // Set to 4 when the character takes a machine gun.
+    uint8_t gunValue = 0;
 };

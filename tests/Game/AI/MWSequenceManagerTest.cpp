@@ -202,9 +202,10 @@ TEST_F(ManagerTest, RiderSteps)
         {"falling-off hit beyond its range", 69, 40, 10, 25, 0, false, 1, true, 43, 100, 0, 1, 0},
         {"hit of 64870 with a blow cannot wrap", 45, 64870, 0, 0, 0, false, 1, true, 43, -32768,
          64870, 0, 0},
-        {"health change", 60, 0, 0, 0, -20, false, 1, true, 43, 80, -1, 0, 0},
-        {"unmounted rider's hit goes to the rider", 45, 30, 0, 0, 0, false, 0, false, 45, 100, -1,
-         0, 0},
+        {"stun blow leaves the health", 60, 0, 0, 0, 20, false, 1, true, 43, 100, -1, 0, 0},
+        // The rider's own step start takes the hit then.
+        {"unmounted rider's hit goes to the rider", 45, 30, 0, 0, 0, false, 0, false, 45, 70, 30, 1,
+         0},
         {"hit of 0 left pending", 45, 0, 0, 0, 0, false, 1, false, 45, 100, -1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -236,6 +237,8 @@ TEST_F(ManagerTest, RiderSteps)
         EXPECT_EQ(rider->health, c.health);
         EXPECT_EQ(rider->blowCount, c.blows);
         EXPECT_EQ(rider->lastVoiceLine, c.voiceLine);
+        // Only the stun blow stuns, by its count.
+        EXPECT_EQ(rider->stunLevel, c.command == 60 ? c.count : 0);
         if (c.shown < 0) {
             EXPECT_TRUE(engine->titBits.added.empty());
         } else {
