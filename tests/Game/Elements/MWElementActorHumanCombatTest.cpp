@@ -606,3 +606,201 @@ TEST_F(HumanCombatTest, TwentyShotGoldenRun)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Entering an occupied building.
+
+class OccupiedBuildingTest : public HumanCombatTest {
+protected:
+    void SetUp() override
+    {
+        HumanCombatTest::SetUp();
+        building = std::make_unique<MWSectorBuilding>();
+    }
+    template <class T>
+    T* Inside(float x = 100, float y = 100)
+    {
+        T* person = At<T>(x, y);
+        building->actorsInside.PushBack(person);
+        return person;
+    }
+    void Door(float x, float y)
+    {
+        auto& door = doors.emplace_back(std::make_unique<MWConnection>());
+        door->pointA = VCGeoPoint2D(x, y);
+        building->AddConnection(door.get(), 1);
+    }
+    bool Enter(Human& human)
+    {
+        human.enteredSector = building.get();
+        return human.HandleSectorEntry();
+    }
+    // The steps of the sequence the entry made; empty when it made none.
+    std::vector<MWSequenceElement*> Steps(size_t sequencesBefore) const
+    {
+        std::vector<MWSequenceElement*> steps;
+        const auto& sequences = engine->sequenceManager.sequences;
+        if (sequences.size() <= sequencesBefore) return steps;
+        EXPECT_EQ(sequences.size(), sequencesBefore + 1);
+        for (const auto& step : sequences.back()->elements) steps.push_back(step.get());
+        return steps;
+    }
+    std::unique_ptr<MWSectorBuilding> building;
+    std::vector<std::unique_ptr<MWConnection>> doors;
+};
+
+TEST_F(OccupiedBuildingTest, CiviliansOnlyAreToldAndNothingIsScheduled)
+{
+    auto* member = Inside<Posse>();
+    auto* first = Inside<Civilian>();
+    auto* dead = Inside<Civilian>();
+    dead->SetPosture(14);
+    auto* second = Inside<Civilian>();
+    const size_t before = engine->sequenceManager.sequences.size();
+    EXPECT_TRUE(Enter(*member));
+    EXPECT_EQ(member->sectorHandled, 1);
+    EXPECT_TRUE(Steps(before).empty());
+    for (auto* civilian : {first, second}) {
+        ASSERT_EQ(civilian->receivedEvents.size(), 1u);
+        EXPECT_EQ(civilian->receivedEvents[0].code, 0);
+        EXPECT_EQ(civilian->receivedEvents[0].source, member);
+        EXPECT_EQ(civilian->receivedEvents[0].sourceKind, 3);
+    }
+    EXPECT_TRUE(dead->receivedEvents.empty());
+    EXPECT_EQ(first->sectorIndex, 0);
+    EXPECT_EQ(second->sectorIndex, 1);
+}
+
+TEST_F(OccupiedBuildingTest, NPCsOnlyAnswerFalse)
+{
+    auto* villain = Inside<Villain>();
+    auto* civilian = Inside<Civilian>();
+    const size_t before = engine->sequenceManager.sequences.size();
+    EXPECT_FALSE(Enter(*villain));
+    EXPECT_EQ(villain->sectorHandled, 1);
+    EXPECT_TRUE(Steps(before).empty());
+    EXPECT_TRUE(civilian->receivedEvents.empty());
+    EXPECT_EQ(villain->alarmResets, 0u);
+}
+
+TEST_F(OccupiedBuildingTest, ShootOutTakesA61HealthMemberDownInThreeRounds)
+{
+    auto* member = Inside<Posse>();
+    member->health = 61;
+    auto* gunman = Inside<Villain>();
+    auto* stunnedOne = Inside<Villain>();
+    stunnedOne->stunned = 1;
+    const size_t before = engine->sequenceManager.sequences.size();
+    ShellSeedRandom(4242);
+    std::vector<int32_t> waits;
+    ShellRand();
+    for (int round = 0; round < 3; ++round) {
+        ShellRand();
+        waits.push_back((ShellRand() - 12) & 31);
+    }
+    ShellSeedRandom(4242);
+    EXPECT_TRUE(Enter(*member));
+    EXPECT_EQ(gunman->alarmResets, 1u);
+    EXPECT_EQ(stunnedOne->alarmResets, 0u);
+    ASSERT_EQ(stunnedOne->receivedEvents.size(), 1u);
+
+    struct Expected {
+        int32_t command;
+        MWElement* actor;
+        int32_t count;
+        uint16_t damage;
+    };
+    std::vector<Expected> expected = {{171, gunman, 21, 0}};
+    for (int32_t wait : waits) {
+        expected.push_back({47, member, -1, 30});
+        expected.push_back({171, gunman, 49, 0});
+        expected.push_back({27, member, wait, 0});
+    }
+    expected.push_back({164, gunman, 0, 0});
+    const auto steps = Steps(before);
+    ASSERT_EQ(steps.size(), expected.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i]->stepIndex, i + 1);
+        EXPECT_EQ(steps[i]->command, expected[i].command);
+        EXPECT_EQ(steps[i]->actor, expected[i].actor);
+        if (expected[i].command == 47) {
+            EXPECT_EQ(steps[i]->valueA, expected[i].damage);
+            EXPECT_EQ(steps[i]->target, nullptr);
+        } else {
+            EXPECT_EQ(steps[i]->count, expected[i].count);
+            EXPECT_EQ(steps[i]->actionCode, 185);
+            EXPECT_EQ(steps[i]->flagA, expected[i].command == 171 ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(OccupiedBuildingTest, OlmedoTakesOnThreeAwakeVillainsWithKnives)
+{
+    struct Case {
+        const char* name;
+        std::vector<VCGeoPoint2D> doors;
+        int chosen; // -1 none
+    };
+    const Case cases[] = {
+        {"first near door", {{300, 300}, {109, 91}, {105, 100}}, 1},
+        {"none near: the last", {{300, 300}, {110, 100}}, 1},
+        {"no door at all", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        building = std::make_unique<MWSectorBuilding>();
+        doors.clear();
+        for (const VCGeoPoint2D& door : c.doors) Door(door.x, door.y);
+        auto* olmedo = Inside<Olmedo>();
+        std::vector<Villain*> villains;
+        for (int i = 0; i < 3; ++i) villains.push_back(Inside<Villain>());
+        const size_t before = engine->sequenceManager.sequences.size();
+        ShellSeedRandom(99);
+        std::vector<int32_t> waits;
+        for (int i = 0; i < 3; ++i) waits.push_back((ShellRand() & 63) + 10);
+        ShellSeedRandom(99);
+        EXPECT_TRUE(Enter(*olmedo));
+        const auto steps = Steps(before);
+        ASSERT_EQ(steps.size(), 9u);
+        MWConnection* door = c.chosen < 0 ? nullptr : doors[size_t(c.chosen)].get();
+        for (size_t v = 0; v < 3; ++v) {
+            MWSequenceElement* const* group = &steps[v * 3];
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(group[k]->actor, olmedo);
+                EXPECT_EQ(group[k]->actionCode, 185);
+                EXPECT_EQ(group[k]->stepIndex, v * 3 + k + 1);
+            }
+            EXPECT_EQ(group[0]->command, 2);
+            EXPECT_EQ(group[0]->target, olmedo);
+            EXPECT_EQ(group[0]->sector, olmedo->sprite->motionArea);
+            EXPECT_EQ(group[1]->command, 27);
+            EXPECT_EQ(group[1]->count, waits[v]);
+            EXPECT_EQ(group[2]->command, 177);
+            EXPECT_EQ(group[2]->target, villains[v]);
+            EXPECT_EQ(group[2]->connection, door);
+        }
+        olmedo->enteredSector = nullptr;
+    }
+}
+
+TEST_F(OccupiedBuildingTest, OlmedoFacesAShootOutWhenOutnumberedOrStunned)
+{
+    for (bool stunned : {false, true}) {
+        SCOPED_TRACE(stunned);
+        building = std::make_unique<MWSectorBuilding>();
+        auto* olmedo = Inside<Olmedo>();
+        olmedo->health = 20;
+        olmedo->stunned = stunned ? 1 : 0;
+        for (int i = 0; i < (stunned ? 3 : 4); ++i) Inside<Villain>();
+        const size_t before = engine->sequenceManager.sequences.size();
+        EXPECT_TRUE(Enter(*olmedo));
+        const auto steps = Steps(before);
+        // One shot, one round of three, a stand per villain.
+        ASSERT_EQ(steps.size(), 1u + 3u + (stunned ? 3u : 4u));
+        EXPECT_EQ(steps[0]->command, 171);
+        EXPECT_EQ(steps[1]->command, 47);
+        EXPECT_EQ(steps.back()->command, 164);
+        olmedo->enteredSector = nullptr;
+    }
+}
