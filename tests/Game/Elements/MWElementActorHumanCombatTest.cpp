@@ -440,6 +440,19 @@ TEST_F(HumanCombatTest, ScatteringVillainAnswersRangeAndSays49)
     EXPECT_EQ(shooter->lastShotFlag, 0);
 }
 
+TEST_F(HumanCombatTest, SpreadsBeyondSixteenBitsSaturate)
+{
+    auto* shooter = At<Posse>(0, 100);
+    MWFirearm wide;
+    Weapon(wide, std::numeric_limits<int32_t>::max(), 1, std::numeric_limits<int16_t>::max());
+    // 32,767 x 1e7 x 0.0005 is far past 65,535; a point without a distance spreads nothing.
+    EXPECT_FALSE(shooter->FireWeapon(MWVector3D(1.0e7f, 100, 16), &wide, false));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(shooter->FireWeapon(MWVector3D(nan, nan, nan), &wide, false));
+    EXPECT_FALSE(shooter->FireMissedShot(MWVector3D(nan, 100, 16), &wide, false, false));
+    EXPECT_EQ(Marks(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shots at humans.
 
