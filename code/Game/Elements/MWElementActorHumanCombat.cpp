@@ -229,6 +229,11 @@ void MWElementActorHuman::DisableMaskSector()
     maskSector = kNoMaskSector;
 }
 
+uint16_t MWElementActorHuman::GetWeaponSpread(int16_t spreadFactor, float distance)
+{
+    return SaturateU16(float(spreadFactor) * distance * 0.0005f);
+}
+
 bool MWElementActorHuman::FirePellet(const MWVector3D& muzzle, MWVector3D v, MWFirearm& firearm,
                                      bool secondary, bool exact)
 {
@@ -238,7 +243,7 @@ bool MWElementActorHuman::FirePellet(const MWVector3D& muzzle, MWVector3D v, MWF
     float spreadX = 0.0f;
     float spreadY = 0.0f;
     if (firearm.spreadFactor > 0) {
-        spreadX = spreadY = SaturateU16(float(firearm.spreadFactor) * d * 0.0005f);
+        spreadX = spreadY = GetWeaponSpread(firearm.spreadFactor, d);
     } else if (firearm.id != MWArmsTrader::kPreciseId) {
         const float miss =
             float(100 - (secondary ? GetSecondaryAccuracy() : GetAccuracy())) * 0.01f;
