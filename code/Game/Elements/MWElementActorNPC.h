@@ -59,4 +59,11 @@ public:
     // taken into a building even dead, and a projectile stuck in it.
     uint8_t mayEnterBuildingDead = 0;
     MWElement* stuckProjectile = nullptr;
+
+    // What shots and buildings read of the behaviour until it exists: its state (11 lets the
+    // NPC's shots hit anyone), the farthest it sees in the end, and its running index among the
+    // NPCs inside a building.
+    int32_t behaviourState = 0;
+    float finalVisionRange = 65535.0f;
+    uint16_t sectorIndex = 0;
 };
