@@ -115,11 +115,6 @@ bool MWElementActorHuman::CheckPostureRequirement(uint32_t code, MWSequenceEleme
     return MWElementActor::CheckPostureRequirement(code, step);
 }
 
-int32_t MWElementActorHuman::ExecuteOrder(MWOrder* order)
-{
-    return MWElementActor::ExecuteOrder(order);
-}
-
 int32_t MWElementActorHuman::AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode)
 {
     return MWElementActor::AnimateMove(order, nextOrder, moveCode);

@@ -50,4 +50,14 @@ public:
     // taken into a building even dead, and a projectile stuck in it.
     uint8_t mayEnterBuildingDead = 0;
     MWElement* stuckProjectile = nullptr;
+
+    // What the order code of people reads and calls: the behaviour state (11 in a fight), the
+    // registration with the other NPCs (counted until they keep attention lists), a posted
+    // behaviour event (recorded as a received one) and the look jitter.
+    int32_t behaviourState = 0;
+    void RegisterWithOtherNPCs() { ++registrations; }
+    uint32_t registrations = 0;
+    void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }
+    void RandomiseLookAngle();
+    float lookJitter = 0.0f;
 };
