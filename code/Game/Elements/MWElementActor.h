@@ -14,6 +14,7 @@
 #include <memory>
 
 class MWElementProjectile;
+class MWFirearm;
 class MWConnection;
 class MWElevationLine;
 class MWLine;
@@ -146,6 +147,10 @@ public:
     // A thrown stone's pass: blows to the NPCs beside it (Olmedo's stone only).
     static void HitNPCsAround(const MWElementProjectile& projectile);
     MWSeekPoint* FindFarthestSeekPoint(const VCGeoPoint2D& point, uint16_t range);
+
+    // Fires every pellet of a weapon at a point; whether any pellet hit a human on its way (a
+    // trail weapon's always do).
+    bool FireWeapon(const MWVector3D& point, MWFirearm* firearm, bool secondary);
 
     // Small accessors.
     // The kind of the current order when there is one, else the actor's own action code.

@@ -302,5 +302,3 @@ void MWElementActorHuman::UpdateSectorEntry()
     if (currentStep != nullptr && currentStep->command == kPassageCommand) return;
     HandleSectorEntry();
 }
-
-void MWElementActorHuman::HandleSectorEntry() { sectorHandled = 1; }

@@ -66,12 +66,8 @@ public:
 
     // Slots 44 to 53.
     virtual void GetSightPointsLarge(MWVector3D& first, MWVector3D& second, MWVector3D& third);
-    // Shooting comes with the combat code; until then a shot does nothing.
-    virtual void ShootAt(MWElement* target, MWFirearm* firearm)
-    {
-        (void)target;
-        (void)firearm;
-    }
+    // A shot at an element; whether the target could be seen for shooting.
+    virtual bool ShootAt(MWElement* target, MWFirearm* firearm, bool secondary);
     virtual int32_t GetAccuracy() { return 100; }
     virtual int32_t GetSecondaryAccuracy() { return 100; }
     virtual void LeaveGun();
@@ -102,6 +98,14 @@ public:
     // A player character's empty-weapon line.
     void SayCharacterLine();
 
+    // Combat: one pellet meant to miss (whether it hit a human on its way), the chance to hit
+    // at a fraction of the range (written to hitChance too), the damage of a hit on an element,
+    // and the human nearest to `from` on the line between two points.
+    bool FireMissedShot(const MWVector3D& point, MWFirearm* firearm, bool secondary, bool exact);
+    uint8_t GetHitChance(float fraction, bool lowTarget, bool secondary);
+    uint16_t RollHitDamage(MWElement* target, MWFirearm* firearm);
+    MWElementActorHuman* FindHumanOnLine(const MWVector3D& from, const MWVector3D& to);
+
     // Holding, riding, the machine gun.
     void SetHeldBy(MWElementActor* pc);
     void MountHorse(MWElementActorHorse* mount);
@@ -111,8 +115,8 @@ public:
     void SetEnteredSector(MWSector* sector);
     void OnSectorLeft();
     void UpdateSectorEntry();
-    // The entry handling; until it is built it only marks the entry handled.
-    void HandleSectorEntry();
+    // The entry handling: true when posse members met NPCs inside.
+    bool HandleSectorEntry();
 
     // Fading as a silhouette.
     void StartFade(float seconds, bool falling);
