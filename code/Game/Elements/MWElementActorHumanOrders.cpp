@@ -1041,7 +1041,7 @@ int32_t MWElementActorHuman::ExecuteHandsUpOrder(MWOrder* order)
             sprite->GetRowFrameCount(sprite->currentRow) > 1)
             sprite->currentFrame = 1;
         SetPostureAndState(0, 0);
-    } else if (sprite->currentFrame > 0) {
+    } else if (sprite->currentFrame > 0 && holder != nullptr) {
         sprite->TurnStepFast();
     }
     // Without a target, or once it no longer holds the person up, the hands come down.
