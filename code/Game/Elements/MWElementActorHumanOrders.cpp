@@ -912,7 +912,15 @@ int32_t MWElementActorHuman::ExecuteThrownBackOrder(MWOrder* order, int32_t orde
 int32_t MWElementActorHuman::ExecuteTurnInPlace(MWOrder* order)
 {
     const int32_t posture = sprite->posture;
-    if (posture != 10 && posture != 13) return MWElementActor::ExecuteOrder(order);
+    if (posture != 10 && posture != 13) {
+        // The actor's turn on the spot, also for kind 29 that stands in for it.
+        int32_t& kindField = order != nullptr ? order->kind : actionCode;
+        const int32_t kept = kindField;
+        kindField = 224;
+        const int32_t status = MWElementActor::ExecuteOrder(order);
+        kindField = kept;
+        return status;
+    }
     const bool turning = sprite->TurnStepFast();
     if (posture == 10) {
         sprite->PlayAnimation(order, 7, 12, false);

@@ -176,6 +176,91 @@ TEST_F(HumanOrdersTest, KindsSetPostureStateAndNextAction)
     }
 }
 
+TEST_F(HumanOrdersTest, MoreKindsThroughStartAndEnd)
+{
+    struct Case {
+        int32_t kind;
+        int32_t startPosture;
+        const char* statuses;
+        int32_t postureAtEnd;
+        int32_t stateAtEnd;
+        int32_t actionAtEnd;
+    };
+    // Modes 7 and 8 loop from the action frame on, 10 to 12 hold; kind 29 in a low posture
+    // is the actor's turn on the spot, which waits outside posture 0.
+    const char* const looped = "122022222222";
+    const char* const held = "122222222222";
+    const Case cases[] = {
+        {24, 0, held, 0, 0, 0},   {67, 0, looped, 0, 0, 0},
+        {82, 0, looped, 0, 0, 0}, {108, 2, held, 6, 0, 0},
+        {109, 2, held, 6, 0, 0},  {110, 2, held, 6, 0, 0},
+        {210, 2, held, 14, 0, 0}, {211, 0, held, 2, 0, 0},
+        {213, 0, held, 0, 4, 0},  {268, 0, "3", 14, 0, 210},
+        {29, 1, "3", 1, 0, 0},    {29, 2, "3", 2, 0, 0},
+        {224, 10, "3", 10, 0, 0}, {29, 5, "555555555555", 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " in posture " << c.startPosture);
+        Person* person = NewPerson();
+        person->sprite->posture = c.startPosture;
+        MWOrder order;
+        order.kind = c.kind;
+        EXPECT_EQ(Run(*person, &order), c.statuses);
+        EXPECT_EQ(person->sprite->posture, c.postureAtEnd);
+        EXPECT_EQ(person->actorState, c.stateAtEnd);
+        EXPECT_EQ(person->actionCode, c.actionAtEnd);
+        EXPECT_EQ(order.kind, c.kind);
+    }
+}
+
+TEST_F(HumanOrdersTest, TurningAtTheGuns)
+{
+    MWElementObject gun;
+    Person* gunner = NewPerson();
+    gunner->gun = &gun;
+    gunner->sprite->posture = 13;
+    gunner->sprite->targetDirection = 8;
+    MWOrder turn;
+    turn.kind = 224;
+    EXPECT_EQ(Run(*gunner, &turn), "223");
+    EXPECT_EQ(gun.sprite->direction, 8);
+    EXPECT_EQ(gunner->actionCode, 0) << "no big gun in the level";
+    MWElementMobile bigGun;
+    engine->mainMobile = &bigGun;
+    gunner->sprite->targetDirection = 12;
+    EXPECT_EQ(Run(*gunner, &turn), "223");
+    EXPECT_EQ(gunner->actionCode, 154);
+    engine->mainMobile = nullptr;
+}
+
+TEST_F(HumanOrdersTest, CountdownAtTheGun)
+{
+    Person* gunner = NewPerson();
+    gunner->moveState = 3;
+    MWOrder wait;
+    wait.kind = 229;
+    EXPECT_EQ(Run(*gunner, &wait), "123");
+    EXPECT_EQ(gunner->sprite->posture, 13);
+}
+
+TEST_F(HumanOrdersTest, RidingFollowsTheHorsesStatus)
+{
+    auto* mount = NewActor<MWElementActorHorse>();
+    Person* rider = NewPerson();
+    rider->horse = mount;
+    for (int32_t kind : {18, 19}) {
+        MWOrder ride;
+        ride.kind = kind;
+        mount->orderStatus = 1;
+        EXPECT_EQ(rider->ExecuteOrder(&ride), 1);
+        EXPECT_EQ(rider->sprite->posture, 1);
+        EXPECT_EQ(rider->actorState, kind == 18 ? 1 : 2);
+        mount->orderStatus = 3;
+        EXPECT_EQ(rider->ExecuteOrder(&ride), 3);
+        EXPECT_EQ(rider->actorState, 0);
+    }
+}
+
 TEST_F(HumanOrdersTest, LowPostureKeepsRunningAndFadeEndsAtOnce)
 {
     Person* person = NewPerson();
