@@ -105,6 +105,19 @@ public:
     uint8_t GetHitChance(float fraction, bool lowTarget, bool secondary);
     uint16_t RollHitDamage(MWElement* target, MWFirearm* firearm);
     MWElementActorHuman* FindHumanOnLine(const MWVector3D& from, const MWVector3D& to);
+    // What every shot does first: the sight obstacle that masks the shooter is lifted for a
+    // while and the cache forgotten.
+    void DisableMaskSector();
+    // One pellet from the muzzle along v (before its spread): whether it hit a human. Not exact:
+    // a pellet that reaches its point still falls to the floor (a miss).
+    bool FirePellet(const MWVector3D& muzzle, MWVector3D v, MWFirearm& firearm, bool secondary,
+                    bool exact);
+    // The one-step hit sequence that carries the damage to the victim.
+    void SendHitStep(MWElement* victim, uint16_t damage);
+    // The updates a lifted mask obstacle stays lifted.
+    static constexpr uint32_t kMaskSectorUpdates = 5;
+    // The largest damage a shot's pellets add up to.
+    static constexpr int32_t kMaxHitDamage = 32767;
 
     // Holding, riding, the machine gun.
     void SetHeldBy(MWElementActor* pc);
@@ -164,6 +177,11 @@ private:
     // The sight points at a scale (1 or 2); lying steps halved when upright only at scale 1.
     void MakeSightPoints(MWVector3D& first, MWVector3D& second, MWVector3D& third,
                          float scale) const;
+    // Shots: whether nothing that stops shots lies between two points, whether a target at a
+    // distance can be made out at night, and a shot at an element other than a human.
+    bool IsShotClear(const MWVector3D& from, const MWVector3D& to) const;
+    bool IsSeenAtNight(float distance, bool secondary) const;
+    bool ShootAtThing(MWElement& target, MWFirearm& firearm, bool secondary);
     // The eye at a screen hot point for a posture.
     void EyeAt(MWVector3D& out, const VCGeoPoint2D& hot, int32_t posture) const;
     // The position and posture the cached mask sector was computed for.

@@ -51,10 +51,16 @@ public:
     uint8_t mayEnterBuildingDead = 0;
     MWElement* stuckProjectile = nullptr;
 
-    // What the order code of people reads and calls: the behaviour state (11 in a fight), the
-    // registration with the other NPCs (counted until they keep attention lists), a posted
-    // behaviour event (recorded as a received one) and the look jitter.
+    // What shots and buildings read of the behaviour until it exists: its state (11 lets the
+    // NPC's shots hit anyone), the farthest it sees in the end, and its running index among the
+    // NPCs inside a building.
     int32_t behaviourState = 0;
+    float finalVisionRange = 65535.0f;
+    uint16_t sectorIndex = 0;
+
+    // What the order code of people calls: the registration with the other NPCs (counted until
+    // they keep attention lists), a posted behaviour event (recorded as a received one) and the
+    // look jitter.
     void RegisterWithOtherNPCs() { ++registrations; }
     uint32_t registrations = 0;
     void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }

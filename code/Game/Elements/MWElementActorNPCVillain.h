@@ -19,4 +19,11 @@ public:
     }
     uint8_t lastBuildingTransition = 0;
     uint32_t buildingTransitions = 0;
+
+    // Whether the last shot could hit, which the hostile event handling reads.
+    uint8_t lastShotFlag = 0;
+    // Stops the villain's action and sequences and alarms it; until the hostile behaviour
+    // exists only the calls are counted.
+    void ResetToAlarm() { ++alarmResets; }
+    uint32_t alarmResets = 0;
 };
