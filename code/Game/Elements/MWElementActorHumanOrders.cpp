@@ -859,7 +859,7 @@ int32_t MWElementActorHuman::ExecuteGunHitOrder(MWOrder* order)
         return kStatusStarted;
     }
     if (status != kStatusDone) return status;
-    if (gun == nullptr || gun->active != 0) {
+    if (gun == nullptr || gun->active == 0) {
         // Someone else took the gun meanwhile.
         gun = nullptr;
         SetPostureAndState(0, 0);

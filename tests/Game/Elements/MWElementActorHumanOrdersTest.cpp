@@ -727,4 +727,142 @@ TEST_F(HumanOrdersTest, StrikeHitsTheFirstHumanInFront)
     EXPECT_EQ(hit->valueC, 4);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Climbing.
+
+TEST_F(HumanOrdersTest, ClimbingStepsSetPosturesAndMarkThePassageEnd)
+{
+    MWSectorLift ladder;
+    ladder.riderFacing = 0x2C;
+    struct Case {
+        int32_t kind;
+        bool onLadder;
+        int32_t firstPosture;
+        int32_t firstState;
+        int32_t postureAtEnd;
+        int32_t stateAtEnd;
+        uint8_t passageEnd;
+    } cases[] = {
+        {4, false, 0, 1, 0, 0, 1},  {11, true, 4, 1, 4, 0, 0},  {14, true, 4, 1, 4, 0, 1},
+        {12, false, 4, 1, 0, 0, 1}, {194, true, 0, 1, 4, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Person* climber = NewPerson();
+        if (c.onLadder) climber->sprite->motionArea = &ladder;
+        MWOrder* order = StepOrder(*climber, c.kind, MWStepCommand::kPassage);
+        order->point = VCGeoPoint2D(100, 60);
+        const std::string statuses = Run(*climber, order, 40);
+        EXPECT_EQ(statuses.back(), '3') << statuses;
+        EXPECT_EQ(firstPosture, c.firstPosture);
+        EXPECT_EQ(firstState, c.firstState);
+        EXPECT_EQ(climber->sprite->posture, c.postureAtEnd);
+        EXPECT_EQ(climber->actorState, c.stateAtEnd);
+        EXPECT_EQ(climber->sprite->spareByte, c.passageEnd);
+        if (c.onLadder) EXPECT_EQ(climber->sprite->direction, 12) << "the ladder's facing";
+        if (c.kind != 4 && c.kind != 194) EXPECT_EQ(order->flagC, 0);
+        if (c.kind == 194) {
+            EXPECT_EQ(climber->relocationPending, 1);
+            EXPECT_EQ(climber->relocationPoint, VCGeoPoint2D(100, 60));
+        }
+    }
+}
+
+TEST_F(HumanOrdersTest, WaitingOnALadderHoldsTheClimb)
+{
+    Person* climber = NewPerson();
+    MWOrder* order = StepOrder(*climber, 11, MWStepCommand::kWait);
+    order->point = VCGeoPoint2D(100, 60);
+    EXPECT_EQ(Run(*climber, order, 6), "122222");
+    EXPECT_EQ(climber->sprite->groundPoint, VCGeoPoint2D(100, 100));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pushes and the machine gun.
+
+TEST_F(HumanOrdersTest, KnockedBackAlongTheBlow)
+{
+    Person* person = NewPerson();
+    MWOrder* order = StepOrder(*person, 32, MWStepCommand::kHit);
+    person->currentStep->valueB = 12;
+    person->currentStep->valueC = 4;
+    const std::string statuses = Run(*person, order, 30);
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(firstPosture, 8);
+    EXPECT_EQ(person->sprite->posture, 2);
+    EXPECT_EQ(person->actionCode, 211);
+    EXPECT_NEAR(person->sprite->groundPoint.x, 112.0f, 0.01f);
+    EXPECT_NEAR(person->sprite->groundPoint.y, 100.0f, 0.01f);
+    // Facing the blow while thrown, then turned round to lie.
+    EXPECT_EQ(person->sprite->direction, 4);
+    EXPECT_EQ(person->said.phrases, std::vector<uint16_t>{3});
+    EXPECT_EQ(person->said.lines, std::vector<uint16_t>{9});
+}
+
+TEST_F(HumanOrdersTest, ThrownBackDeadAlongTheVector)
+{
+    Person* person = NewPerson();
+    MWOrder order;
+    order.kind = 223;
+    order.direction = VCGeoVector2D(0, 16);
+    const std::string statuses = Run(*person, &order, 30);
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(firstPosture, 14);
+    EXPECT_EQ(person->actionCode, 210);
+    EXPECT_NEAR(person->sprite->groundPoint.y, 116.0f, 0.01f);
+}
+
+TEST_F(HumanOrdersTest, HitAtTheMachineGunReturnsToItUnlessTaken)
+{
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken);
+        MWElementObject gun;
+        gun.active = 0;
+        gun.sprite->SetPosition(VCGeoPoint2D(150, 100));
+        gun.sprite->Update();
+        Person* gunner = NewPerson();
+        gunner->gun = &gun;
+        MWOrder hit;
+        hit.kind = 91;
+        gunner->newOrder = 1;
+        EXPECT_EQ(gunner->ExecuteOrder(&hit), 1);
+        EXPECT_EQ(gun.active, 1);
+        EXPECT_EQ(gunner->sprite->posture, 13);
+        if (taken) gun.active = 0;
+        gunner->newOrder = 0;
+        int32_t status = 0;
+        for (int tick = 0; tick < 12 && status != 3; ++tick) status = gunner->ExecuteOrder(&hit);
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(gunner->gun, taken ? nullptr : &gun);
+        EXPECT_EQ(gunner->sprite->posture, taken ? 0 : 13);
+        EXPECT_EQ(gun.active, 0);
+        if (!taken) EXPECT_EQ(gunner->relocationPoint, VCGeoPoint2D(150, 100));
+    }
+}
+
+TEST_F(HumanOrdersTest, WhoIsHeardShooting)
+{
+    MWFirearm rifle;
+    engine->eventLogSwitch = 1;
+    struct Case {
+        uint32_t kind;
+        int32_t behaviourCode;
+        int32_t type;
+    } cases[] = {{MWElementKind::kFenwu, 0, -1},
+                 {MWElementKind::kHollis, 0, 0},
+                 {MWElementKind::kVillain, 0, 2},
+                 {MWElementKind::kVillain, 112, -1},
+                 {MWElementKind::kCivilian, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        engine->eventLog.RemoveAll();
+        Villain* shooter = NewPerson<Villain>();
+        shooter->kind = c.kind;
+        shooter->behaviourCode = c.behaviourCode;
+        shooter->BroadcastShot(&rifle);
+        ASSERT_EQ(engine->eventLog.GetCount(), c.type < 0 ? 0u : 1u);
+        if (c.type >= 0) EXPECT_EQ(engine->eventLog.GetAt(0)->type, c.type);
+    }
+}
+
 } // namespace
