@@ -41,6 +41,8 @@ constexpr int32_t kLowerHands = 272;
 constexpr int32_t kHoldsUp = 112;
 // A villain running this behaviour code does not give its shots away.
 constexpr int32_t kQuietBehaviour = 112;
+// The hit step of a lethal shot: the dying person says the shot-dead phrase.
+constexpr int32_t kShotDeadCommand = 48;
 // The behaviour state of a fight, and the event a thrown NPC gets when it stays awake.
 constexpr int32_t kFightState = 11;
 constexpr uint16_t kThrownEvent = 6;
@@ -280,8 +282,8 @@ int32_t MWElementActorHuman::ExecuteOrder(MWOrder* order)
         const int32_t status = play(33, 0);
         if (status == kStatusStarted) {
             SetPostureAndState(MWPositionInterface::kPostureDead, 0);
-            const bool shot = kind == 201 || (currentStep != nullptr &&
-                                              currentStep->command == MWStepCommand::kHit + 3);
+            const bool shot =
+                kind == 201 || (currentStep != nullptr && currentStep->command == kShotDeadCommand);
             SayPhrase(shot ? 2 : 1, 2);
             SayVoiceLine(7, 2, kNoVariant);
             if (kind == 33) OnDeath();

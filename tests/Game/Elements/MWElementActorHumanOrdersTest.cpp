@@ -58,7 +58,9 @@ public:
     }
     void SayPhrase(uint16_t code, uint32_t) override { said.phrases.push_back(code); }
     void SayVoiceLine(uint16_t type, uint32_t, uint8_t) override { said.lines.push_back(type); }
+    void OnDeath() override { ++deaths; }
     Record said;
+    int deaths = 0;
 };
 
 class Villain : public MWElementActorNPC {
@@ -258,6 +260,31 @@ TEST_F(HumanOrdersTest, RidingFollowsTheHorsesStatus)
         mount->orderStatus = 3;
         EXPECT_EQ(rider->ExecuteOrder(&ride), 3);
         EXPECT_EQ(rider->actorState, 0);
+    }
+}
+
+TEST_F(HumanOrdersTest, DyingSaysWhatKilledAndDiesOnce)
+{
+    struct Case {
+        int32_t kind;
+        int32_t command;
+        uint16_t phrase;
+    } cases[] = {{33, MWStepCommand::kHit, 1}, {33, 48, 2}, {201, MWStepCommand::kHit, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " after " << c.command);
+        Person* person = NewPerson();
+        MWOrder* order = StepOrder(*person, c.kind, c.command);
+        person->newOrder = 1;
+        EXPECT_EQ(person->ExecuteOrder(order), 1);
+        // Killed by a step: the death counts at once, shot dead when the play ends.
+        EXPECT_EQ(person->deaths, c.kind == 33 ? 1 : 0);
+        EXPECT_EQ(person->said.phrases, std::vector<uint16_t>{c.phrase});
+        EXPECT_EQ(person->said.lines, std::vector<uint16_t>{7});
+        person->newOrder = 0;
+        int32_t status = 0;
+        for (int tick = 0; tick < 12 && status != 3; ++tick) status = person->ExecuteOrder(order);
+        EXPECT_EQ(person->deaths, 1);
+        EXPECT_EQ(person->actionCode, 210);
     }
 }
 
@@ -759,8 +786,12 @@ TEST_F(HumanOrdersTest, ClimbingStepsSetPosturesAndMarkThePassageEnd)
         EXPECT_EQ(climber->sprite->posture, c.postureAtEnd);
         EXPECT_EQ(climber->actorState, c.stateAtEnd);
         EXPECT_EQ(climber->sprite->spareByte, c.passageEnd);
-        if (c.onLadder) EXPECT_EQ(climber->sprite->direction, 12) << "the ladder's facing";
-        if (c.kind != 4 && c.kind != 194) EXPECT_EQ(order->flagC, 0);
+        if (c.onLadder) {
+            EXPECT_EQ(climber->sprite->direction, 12) << "the ladder's facing";
+        }
+        if (c.kind != 4 && c.kind != 194) {
+            EXPECT_EQ(order->flagC, 0);
+        }
         if (c.kind == 194) {
             EXPECT_EQ(climber->relocationPending, 1);
             EXPECT_EQ(climber->relocationPoint, VCGeoPoint2D(100, 60));
@@ -836,7 +867,9 @@ TEST_F(HumanOrdersTest, HitAtTheMachineGunReturnsToItUnlessTaken)
         EXPECT_EQ(gunner->gun, taken ? nullptr : &gun);
         EXPECT_EQ(gunner->sprite->posture, taken ? 0 : 13);
         EXPECT_EQ(gun.active, 0);
-        if (!taken) EXPECT_EQ(gunner->relocationPoint, VCGeoPoint2D(150, 100));
+        if (!taken) {
+            EXPECT_EQ(gunner->relocationPoint, VCGeoPoint2D(150, 100));
+        }
     }
 }
 
@@ -861,7 +894,9 @@ TEST_F(HumanOrdersTest, WhoIsHeardShooting)
         shooter->behaviourCode = c.behaviourCode;
         shooter->BroadcastShot(&rifle);
         ASSERT_EQ(engine->eventLog.GetCount(), c.type < 0 ? 0u : 1u);
-        if (c.type >= 0) EXPECT_EQ(engine->eventLog.GetAt(0)->type, c.type);
+        if (c.type >= 0) {
+            EXPECT_EQ(engine->eventLog.GetAt(0)->type, c.type);
+        }
     }
 }
 
