@@ -116,6 +116,8 @@ public:
     void SendHitStep(MWElement* victim, uint16_t damage);
     // The updates a lifted mask obstacle stays lifted.
     static constexpr uint32_t kMaskSectorUpdates = 5;
+    // The spread of a scattering weapon's pellet over a distance, in each axis; saturating.
+    static uint16_t GetWeaponSpread(int16_t spreadFactor, float distance);
     // The largest damage a shot's pellets add up to.
     static constexpr int32_t kMaxHitDamage = 32767;
 

@@ -43,6 +43,8 @@ constexpr int32_t kFreeFireState = 11;
 // Object subtypes that take a shot: the explosive, the snake and the thrown item.
 constexpr std::array<uint16_t, 3> kShootableSubtypes = {5, 7, 10};
 constexpr float kObjectAimHeight = 3.0f;
+// The posture whose sight points may lie at another element's place.
+constexpr int32_t kMergedPosture = 3;
 // Chance bands: the first value of g of each band, then per band the chance at its start and
 // its end, at 0 % and at 100 % accuracy, for a standing and a low target.
 constexpr std::array<uint16_t, 8> kBandStart = {0, 12, 25, 37, 50, 62, 75, 87};
@@ -187,6 +189,13 @@ MWElementActorHuman* MWElementActorHuman::FindHumanOnLine(const MWVector3D& from
         if (element == nullptr || element == this || !MWElementKind::IsHuman(element->kind))
             continue;
         if (!mayHitAny && !MWElementKind::IsPlayerCharacter(element->kind)) continue;
+        if (element->active == 0) continue;
+        // The first sight point stands above the sprite's own point, except for a character
+        // merged into another element: the rest of the list is passed by on the map test.
+        const MWVector3D& at = element->sprite->worldPoint;
+        if (element->sprite->posture != kMergedPosture &&
+            (at.x < low.x || at.x > high.x || at.y < low.y || at.y > high.y))
+            continue;
         auto* human = dynamic_cast<MWElementActorHuman*>(element);
         if (human == nullptr || !human->IsActiveOutsideBuilding()) continue;
         MWVector3D first;
@@ -220,6 +229,11 @@ void MWElementActorHuman::DisableMaskSector()
     maskSector = kNoMaskSector;
 }
 
+uint16_t MWElementActorHuman::GetWeaponSpread(int16_t spreadFactor, float distance)
+{
+    return SaturateU16(float(spreadFactor) * distance * 0.0005f);
+}
+
 bool MWElementActorHuman::FirePellet(const MWVector3D& muzzle, MWVector3D v, MWFirearm& firearm,
                                      bool secondary, bool exact)
 {
@@ -229,7 +243,7 @@ bool MWElementActorHuman::FirePellet(const MWVector3D& muzzle, MWVector3D v, MWF
     float spreadX = 0.0f;
     float spreadY = 0.0f;
     if (firearm.spreadFactor > 0) {
-        spreadX = spreadY = SaturateU16(float(firearm.spreadFactor) * d * 0.0005f);
+        spreadX = spreadY = GetWeaponSpread(firearm.spreadFactor, d);
     } else if (firearm.id != MWArmsTrader::kPreciseId) {
         const float miss =
             float(100 - (secondary ? GetSecondaryAccuracy() : GetAccuracy())) * 0.01f;

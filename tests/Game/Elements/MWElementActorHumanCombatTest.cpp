@@ -18,6 +18,7 @@
 #include "World/MWSectorBuilding.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/GridTestSupport.h"
 
 using namespace actortest;
 
@@ -440,6 +441,36 @@ TEST_F(HumanCombatTest, ScatteringVillainAnswersRangeAndSays49)
     EXPECT_EQ(shooter->lastShotFlag, 0);
 }
 
+TEST_F(HumanCombatTest, WeaponSpreadByDistance)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int16_t factor;
+        float distance;
+        uint16_t spread;
+    };
+    const Case cases[] = {
+        {10, 200, 1},  {10, 199, 0}, {100, 1000, 50}, {32767, 1.0e7f, 65535},
+        {-5, 1000, 0}, {10, nan, 0}, {10, -200, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Human::GetWeaponSpread(c.factor, c.distance), c.spread)
+            << c.factor << " at " << c.distance;
+}
+
+TEST_F(HumanCombatTest, SpreadsBeyondSixteenBitsSaturate)
+{
+    auto* shooter = At<Posse>(0, 100);
+    MWFirearm wide;
+    Weapon(wide, std::numeric_limits<int32_t>::max(), 1, std::numeric_limits<int16_t>::max());
+    // 32,767 x 1e7 x 0.0005 is far past 65,535; a point without a distance spreads nothing.
+    EXPECT_FALSE(shooter->FireWeapon(MWVector3D(1.0e7f, 100, 16), &wide, false));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(shooter->FireWeapon(MWVector3D(nan, nan, nan), &wide, false));
+    EXPECT_FALSE(shooter->FireMissedShot(MWVector3D(nan, 100, 16), &wide, false, false));
+    EXPECT_EQ(Marks(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shots at humans.
 
@@ -541,6 +572,50 @@ TEST_F(HumanCombatTest, NightAndVisionRangeLimitVisibility)
     MWArtificialIntelligence::gAlertTimeBase = 300;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     MWArtificialIntelligence::gAlertTimeBase = sightRange;
+}
+
+TEST_F(HumanCombatTest, VisibilityTriesTheBodyThenTheHeadThenTheFeet)
+{
+    // A floating block between shooter and target blocks the lines above its bottom: the line
+    // to the second sight point runs at 32, to the first at 24 and to the third at 17 there.
+    struct Case {
+        const char* name;
+        float bottom; // < 0: no block
+        bool visible;
+        int chance;
+    };
+    const Case cases[] = {
+        {"clear", -1, true, 5},
+        {"body hidden: rated low", 28, true, 2},
+        {"only the feet seen", 20, true, 2},
+        {"hidden", 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MWFastFindGrid level;
+        ASSERT_TRUE(level.SetSize(1000 / 64, 700 / 64));
+        ASSERT_TRUE(level.SetLayerCount(1));
+        if (c.bottom >= 0) {
+            SightObstacleRecord record = BlockRecord(190, 50, 210, 150, 100);
+            for (auto& vertex : record.vertices) vertex.bottom = c.bottom;
+            record.boxMin[1] = c.bottom;
+            ASSERT_TRUE(level.RegisterSightObstacle(ReadObstacle(record), 0, true));
+        }
+        ASSERT_TRUE(level.CompactTables());
+        auto* shooter = At<Person<Human>>(100, 100);
+        shooter->accuracy = 0;
+        shooter->grid = &level;
+        auto* victim = At<Posse>(300, 100);
+        FixedFirearm firearm;
+        // About 80 % of the range: 5 standing, 2 low at 0 % accuracy.
+        Weapon(firearm, 250, 1, 0);
+        shooter->hitChance = 255;
+        EXPECT_EQ(shooter->ShootAt(victim, &firearm, false), c.visible);
+        EXPECT_EQ(int(shooter->hitChance), c.chance < 0 ? 255 : c.chance);
+        shooter->grid = nullptr;
+        shooter->active = 0;
+        victim->active = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
