@@ -29,6 +29,10 @@ public:
     }
     // Held for a user: a horse that a character runs to, or one that follows, does not wander.
     uint8_t parked = 0;
+    // Set when a rider mounts or leaves the horse.
+    uint8_t markByte = 0;
+    // Parked := whether the parking attendant finds a place at the horse's location.
+    void CheckParking();
 
     // What every element family answers; drawing, actions and the record come later.
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }

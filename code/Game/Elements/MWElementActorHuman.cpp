@@ -77,7 +77,7 @@ float MWElementActorHuman::GetFrameStep()
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the actor does until the human's own order code exists.
+// Overrides that keep the actor's handling.
 
 void MWElementActorHuman::OnSequenceEnded(MWSequenceElement* step)
 {
@@ -87,11 +87,6 @@ void MWElementActorHuman::OnSequenceEnded(MWSequenceElement* step)
 void MWElementActorHuman::HandleSequenceCommand(MWSequenceElement* step)
 {
     MWElementActor::HandleSequenceCommand(step);
-}
-
-int32_t MWElementActorHuman::ExecuteOrder(MWOrder* order)
-{
-    return MWElementActor::ExecuteOrder(order);
 }
 
 int32_t MWElementActorHuman::AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode)

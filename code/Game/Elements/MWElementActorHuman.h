@@ -12,6 +12,7 @@
 
 class MWElementActorHorse;
 class MWFirearm;
+class MWOrder;
 class MWRepulsivePoint;
 class MWSightObstacle;
 
@@ -197,4 +198,47 @@ private:
     // The position and posture the cached mask sector was computed for.
     VCGeoPoint2D m_maskPoint{kNoZonePoint, kNoZonePoint};
     int32_t m_maskPosture = -1;
+
+    // ---------------------------------------------------------------------------------------
+    // Carrying out the orders of people.
+public:
+    // The level's big gun is taken over again when an order that throws its gunner off starts.
+    void ReleaseBigGun(const MWOrder* order);
+    // The NPCs hear a shot of this weapon at the shooter's place.
+    void BroadcastShot(const MWFirearm* firearm);
+    // Two marks along a trail weapon's shot, at 30 % this frame and at 70 % the next.
+    void AddTrailMarks(const MWOrder& order);
+
+private:
+    int32_t ExecuteFireOrder(MWOrder* order, int32_t orderKind);
+    int32_t ExecuteGunOrder(MWOrder* order, int32_t orderKind);
+    int32_t ExecuteBigGunOrder(MWOrder* order);
+    int32_t ExecuteClimbOrder(MWOrder* order, MWOrder* nextOrder, int32_t orderKind);
+    int32_t ExecuteMountOrder(MWOrder* order);
+    int32_t ExecuteRideOrder(MWOrder* order, int32_t orderKind);
+    int32_t ExecuteKnockBackOrder(MWOrder* order);
+    int32_t ExecuteGunHitOrder(MWOrder* order);
+    int32_t ExecuteThrownBackOrder(MWOrder* order, int32_t orderKind);
+    int32_t ExecuteFallOrder(MWOrder* order, int32_t orderKind);
+    int32_t ExecuteTurnInPlace(MWOrder* order);
+    int32_t ExecuteStrikeOrder(MWOrder* order);
+    int32_t ExecuteHandsUpOrder(MWOrder* order);
+    // The shot of a firing kind at the order's target, else at its point.
+    void FireAt(MWOrder& order, MWFirearm* firearm);
+    // The NPCs hear a shot of the guns: type 0 for a player character; for an NPC 3 in a
+    // fight, else 2.
+    void BroadcastGunShot();
+    // A villain's look wanders anew after a burst.
+    void DrawLookJitter();
+    // The passage handling at the end of a climbing step.
+    void FinishClimbStep(MWOrder* nextOrder);
+    // The fall of kinds 226 and 227 starts at the area's first connection; false when the area
+    // is no climbing area or has none, and the person falls in place.
+    bool StartFallPath(MWOrder& order);
+    // A lying NPC registers again and gives back a projectile stuck in it.
+    void SettleFallenNPC();
+    // The horse the person leaves: links cleared.
+    void LeaveHorse();
+    // The horse a dismount started from; it checks its parking when the dismount ends.
+    MWElementActorHorse* m_leftHorse = nullptr;
 };

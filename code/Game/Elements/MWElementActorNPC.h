@@ -66,4 +66,13 @@ public:
     int32_t behaviourState = 0;
     float finalVisionRange = 65535.0f;
     uint16_t sectorIndex = 0;
+
+    // What the order code of people calls: the registration with the other NPCs (counted until
+    // they keep attention lists), a posted behaviour event (recorded as a received one) and the
+    // look jitter.
+    void RegisterWithOtherNPCs() { ++registrations; }
+    uint32_t registrations = 0;
+    void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }
+    void RandomiseLookAngle();
+    float lookJitter = 0.0f;
 };

@@ -8,6 +8,7 @@
 
 #include "AI/MWSequence.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWFirearm.h"
 #include "Posse/GameInput.h"
 
 #include <array>
@@ -134,4 +135,16 @@ public:
     std::vector<ReceivedBlow> receivedBlows;
     // Set to 4 when the character takes a machine gun.
     uint8_t gunValue = 0;
+    // Every shot adds the weapon's load; above kOverloadLimit the character is overloaded.
+    static constexpr uint32_t kOverloadLimit = 1200;
+    void AddShotLoad()
+    {
+        if (weapon == nullptr) return;
+        shotLoad += weapon->GetShotLoad();
+        if (shotLoad > kOverloadLimit) overloaded = 1;
+    }
+    uint32_t shotLoad = 0;
+    uint8_t overloaded = 0;
+    // The element the character carries; null when none.
+    MWElement* carriedElement = nullptr;
 };

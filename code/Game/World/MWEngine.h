@@ -537,6 +537,11 @@ public:
     bool RenderWholeLevel(VCPicture& picture, GameInput& input);
     // A point along a shot, drawn as a dash this frame or the next.
     void AddShotTrace(const MWVector3D& point, bool nextFrame);
+    // The points of this frame's or the next frame's shot traces.
+    const std::vector<MWVector3D>& GetShotTraces(bool nextFrame) const
+    {
+        return nextFrame ? m_framePass.nextShotTraces : m_framePass.shotTraces;
+    }
 
     // The two pictures of a zoom transition live in the view-state block,
     // viewState.fadeSurfaces[kSurfaceA] and [kSurfaceB] (0 when none; one of them is the view

@@ -30,6 +30,11 @@ public:
     VCGeoPoint2D GetFirstConnectionPoint() { return GetConnectionPoint(0); }
     VCGeoPoint2D GetSecondConnectionPoint() { return GetConnectionPoint(1); }
     VCGeoPoint2D GetConnectionPoint(uint32_t index);
+    // Where the first connection leads: its end on the other side, that side's area and layer.
+    // A fall from the area starts there. (0, 0), null and 0 without a first connection.
+    VCGeoPoint2D GetFirstConnectionSpot();
+    MWSectorMotionArea* GetFirstConnectionArea();
+    uint16_t GetFirstConnectionLayer();
     // The obstacle whose top lies under the point, or null; defined with the sight obstacles.
     MWSightObstacle* FindObstacleAt(const VCGeoPoint2D& point);
     // Highlights the usable doors of the area; a wagon door only asks its train for a refresh.
