@@ -77,6 +77,100 @@ function(mw_unity_groups)
   endforeach()
 endfunction()
 
+# mw_unity_program_groups() : the shared compilations of the test programs
+# (mw_test_program_group), made at the end of the tests' folder, where GoogleTest's targets are
+# known. Programs are grouped only with programs that link the same libraries
+# and compile with the same options; one with definitions or include folders of its own stays
+# alone.
+function(mw_unity_program_groups)
+  get_property(entries GLOBAL PROPERTY MW_UNITY_PROGRAMS)
+  set(lines)
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "^([^ ]+) (.+)$" _ "${entry}")
+    set(program ${CMAKE_MATCH_1})
+    set(source ${CMAKE_MATCH_2})
+    get_target_property(definitions ${program} COMPILE_DEFINITIONS)
+    get_target_property(includes ${program} INCLUDE_DIRECTORIES)
+    if(definitions OR includes)
+      continue()
+    endif()
+    # The libraries of our tools (fixture writers) do not part programs: a group links them all.
+    get_target_property(libraries ${program} LINK_LIBRARIES)
+    set(core)
+    set(tools_${program})
+    foreach(library IN LISTS libraries)
+      if(TARGET ${library})
+        get_target_property(imported ${library} IMPORTED)
+        get_target_property(dir ${library} SOURCE_DIR)
+        if(NOT imported AND dir MATCHES "^${CMAKE_SOURCE_DIR}/tools/")
+          list(APPEND tools_${program} ${library})
+          continue()
+        endif()
+      endif()
+      list(APPEND core ${library})
+    endforeach()
+    list(SORT core)
+    get_target_property(options ${program} COMPILE_OPTIONS)
+    string(MAKE_C_IDENTIFIER "${core}${options}" key)
+    set(libraries_${key} "${core}")
+    list(APPEND lines "${key} ${program} ${source}")
+  endforeach()
+  if(NOT lines)
+    return()
+  endif()
+  set(folder ${CMAKE_BINARY_DIR}/mw_unity)
+  list(JOIN lines "\n" text)
+  file(WRITE ${folder}/programs.txt "${text}\n")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/source_groups.py 8
+                          --programs ${folder}/programs.txt
+                  OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(groups)
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([^ ]+) ([0-9]+) ([^ ]+) (.+)$")
+      continue()
+    endif()
+    set(key ${CMAKE_MATCH_1})
+    set(program ${CMAKE_MATCH_3})
+    set(source ${CMAKE_MATCH_4})
+    if(NOT DEFINED group_${key}_${CMAKE_MATCH_2})
+      set(group_${key}_${CMAKE_MATCH_2} mw_tests_${count})
+      set(library_${count} ${key})
+      list(APPEND groups ${count})
+      math(EXPR count "${count} + 1")
+    endif()
+    set(group ${group_${key}_${CMAKE_MATCH_2}})
+    file(RELATIVE_PATH path ${folder} ${source})
+    string(APPEND text_${group} "#include \"${path}\"\n")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${program}
+                                PROPERTIES HEADER_FILE_ONLY ON)
+    if(NOT program IN_LIST programs_${group})
+      list(APPEND programs_${group} ${program})
+      list(APPEND tools_${group} ${tools_${program}})
+    endif()
+  endforeach()
+  foreach(index IN LISTS groups)
+    set(group mw_tests_${index})
+    file(CONFIGURE OUTPUT ${folder}/${group}.cpp
+         CONTENT "// Test programs ${programs_${group}} compiled as one (MW_UNITY).\n${text_${group}}"
+         @ONLY)
+    add_library(${group} OBJECT ${folder}/${group}.cpp)
+    mw_test_code(${group})
+    # GCC takes an included source for a header, shared by several units, and warns of its
+    # classes built on a type of its anonymous namespace; here each is read once.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${group} PRIVATE -Wno-subobject-linkage)
+    endif()
+    list(REMOVE_DUPLICATES tools_${group})
+    target_link_libraries(${group} PRIVATE ${libraries_${library_${index}}} ${tools_${group}})
+    foreach(program IN LISTS programs_${group})
+      target_sources(${program} PRIVATE $<TARGET_OBJECTS:${group}>)
+      target_link_libraries(${program} PRIVATE ${tools_${group}})
+    endforeach()
+  endforeach()
+endfunction()
+
 # mw_add_library(NAME DIRS ... [EXCLUDE ...] [LINKS ...] [PCH ...]) : a static library of every
 # .cpp below DIRS, leaving out any folder given by EXCLUDE; a folder of headers only gives an
 # INTERFACE library. LINKS are the libraries its headers and sources use, and nothing else. PCH
@@ -141,6 +235,36 @@ function(mw_test_code target)
   endif()
 endfunction()
 
+# mw_test_program_group(NAME FILTER_VAR SOURCES...) : with MW_UNITY, test programs that link the
+# same libraries share their compilations: mw_unity_groups compiles the sources of up to eight
+# such programs as one (no two with a file-level name or a test suite in common) and links the
+# one object into each of them. Each program then holds its neighbours' tests too, so its CTest
+# entry runs only its own suites (FILTER_VAR). A test case written in a form that the suite
+# pattern does not see would be left out of the filter without a word, so it stops the configure.
+function(mw_test_program_group name filter_var)
+  set(suites)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source ${source} ABSOLUTE)
+    file(READ ${source} text)
+    string(REGEX MATCHALL "(^|\n)TEST(_F)?\\([ \t]*[A-Za-z0-9_]+[ \t]*," found "${text}")
+    string(REGEX MATCHALL "[^A-Za-z0-9_\"]TEST(_F|_P)?[ \t]*\\(" uses "\n${text}")
+    list(LENGTH found found_count)
+    list(LENGTH uses use_count)
+    if(NOT found_count EQUAL use_count)
+      message(FATAL_ERROR "${source}: a test case not at the start of a line as TEST(Suite, "
+                          "...) or TEST_F(Suite, ...); the grouped test programs would miss it")
+    endif()
+    foreach(case IN LISTS found)
+      string(REGEX REPLACE "^\n?TEST(_F)?\\([ \t]*([A-Za-z0-9_]+).*" "\\2" suite "${case}")
+      list(APPEND suites ${suite})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY MW_UNITY_PROGRAMS "${name} ${source}")
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(JOIN suites ".*:" filter)
+  set(${filter_var} "--gtest_filter=${filter}.*" PARENT_SCOPE)
+endfunction()
+
 # mw_add_test(NAME SOURCES ... LIBS ... [GL] [AUDIO] [TSAN] [PER_CASE] [TIMEOUT s]) : one
 # GoogleTest program. GL tests share one window per program (tests/support/GLTestFixture); CTest
 # runs under Xvfb from the test script. TSAN builds the program with ThreadSanitizer (list the
@@ -178,7 +302,11 @@ function(mw_add_test name)
   if(ARG_PER_CASE)
     gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} TEST_LIST entries)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(filter)
+    if(MW_UNITY AND NOT ARG_TSAN)
+      mw_test_program_group(${name} filter ${ARG_SOURCES})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${filter})
     set(entries ${name})
   endif()
   # Every entry runs in a folder of its own: CTest runs entries in parallel, and tests write

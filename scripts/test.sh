@@ -30,10 +30,9 @@ step() {
 
 # Without precompiled headers: GCC's warnings differ with them (GCC 12 finds a false
 # -Warray-bounds in std::string through the tests' header), and this tree is the one that checks
-# warnings. The libraries compile their sources in groups (MW_UNITY, a third of the time of file
-# by file); test programs, tools and benchmarks compile file by file, and the sanitizer tree
-# compiles every file alone. Line tables only (-g1): stack traces keep their lines, and GCC spends
-# a fifth less time than with -g.
+# warnings. Like the sanitizer tree it compiles libraries and test programs in groups (MW_UNITY,
+# about half the time of file by file; the ThreadSanitizer programs' sources stand alone). Line
+# tables only (-g1): stack traces keep their lines, and GCC spends a fifth less time than with -g.
 configure_werror_tree() {
   cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \

@@ -229,8 +229,10 @@ TEST_F(NamingCheckTest, ChecksEverySourceThatAUnitySourceIncludes)
 
 TEST_F(NamingCheckTest, GroupsOnlySourcesThatShareNoFileLevelName)
 {
-    // Each shape of file-level name keeps two files apart; a macro before an include or a
-    // using-directive makes a file stand alone.
+    // Each shape of file-level name keeps two files apart (a qualified return type too, a
+    // member's definition not); a test suite is a name; a macro before an include makes a file
+    // stand alone; files with using-directives come last and share a group only where they name
+    // the same namespaces.
     const struct {
         const char* name;
         const char* text;
@@ -243,14 +245,47 @@ TEST_F(NamingCheckTest, GroupsOnlySourcesThatShareNoFileLevelName)
         {"F.cpp", "using namespace std;\n"},
         {"G.cpp", "#define LOCAL_MACRO 1\n"},
         {"H.cpp", "#define LOCAL_MACRO 2\n"},
+        {"I.cpp", "using namespace other;\n"},
+        {"J.cpp", "TEST(Suite, One)\n"},
+        {"K.cpp", "TEST_F(Suite, Two)\n"},
+        {"L.cpp", "std::vector<int> Items();\nvoid Holder::Item();\n"},
+        {"M.cpp", "static std::vector<int> Items();\nvoid Holder::Item();\n"},
+        {"N.cpp", "using namespace std;\nint N();\n"},
     };
     std::string command = "python3 '" + SourceDir() + "/scripts/source_groups.py' 8";
     for (const auto& file : files) {
         std::ofstream(folder / file.name) << file.text;
         command += std::string(" ") + file.name;
     }
-    EXPECT_EQ(Shell(command), "0 A.cpp\n0 C.cpp\n0 G.cpp\n1 B.cpp\n1 D.cpp\n1 H.cpp\n"
-                              "- E.cpp\n- F.cpp\n");
+    EXPECT_EQ(Shell(command), "0 A.cpp\n0 C.cpp\n0 G.cpp\n0 J.cpp\n0 L.cpp\n0 F.cpp\n0 N.cpp\n"
+                              "1 B.cpp\n1 D.cpp\n1 H.cpp\n1 K.cpp\n1 M.cpp\n1 I.cpp\n- E.cpp\n");
+}
+
+TEST_F(NamingCheckTest, GroupsTestProgramsWhole)
+{
+    // A program's files share one group; a program whose files name different namespaces in
+    // using-directives, or that has a macro before an include, stands alone; programs of
+    // different keys never meet.
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"One.cpp", "TEST(One, Case)\n"},
+        {"OneMore.cpp", "using namespace fixtures;\nTEST(OneMore, Case)\n"},
+        {"Two.cpp", "using namespace fixtures;\nTEST(Two, Case)\n"},
+        {"Mixed.cpp", "using namespace fixtures;\n"},
+        {"MixedMore.cpp", "using namespace other;\n"},
+        {"Macro.cpp", "#define OPTION 1\n#include <vector>\n"},
+        {"Apart.cpp", "TEST(Apart, Case)\n"},
+    };
+    for (const auto& file : files)
+        std::ofstream(folder / file.name) << file.text;
+    std::ofstream(folder / "programs.txt") << "k P1 One.cpp\nk P1 OneMore.cpp\nk P2 Two.cpp\n"
+                                              "k P3 Mixed.cpp\nk P3 MixedMore.cpp\nk P4 Macro.cpp\n"
+                                              "j P5 Apart.cpp\n";
+    EXPECT_EQ(Shell("python3 '" + SourceDir() + "/scripts/source_groups.py' 8 --programs programs.txt"),
+              "k 0 P1 One.cpp\nk 0 P1 OneMore.cpp\nk 0 P2 Two.cpp\nk - P3 Mixed.cpp\n"
+              "k - P3 MixedMore.cpp\nk - P4 Macro.cpp\nj - P5 Apart.cpp\n");
 }
 
 } // namespace
