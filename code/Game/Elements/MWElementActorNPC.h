@@ -75,4 +75,23 @@ public:
     void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }
     void RandomiseLookAngle();
     float lookJitter = 0.0f;
+
+    // ---------------------------------------------------------------------------------------
+    // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
+    // the cone's colour and drawing, and the look states that steer the gaze.
+public:
+    // Nothing while stunned; modes above 17 only store the mode.
+    void SetVisionMode(uint32_t mode);
+    void UpdateGaze();
+    // The cone's colour now: flash, fading, or the alert row of the NPC's kind, dimmed by daze.
+    void GetViewConeColour(uint8_t& r, uint8_t& g, uint8_t& b);
+    // The aiming mode's flag: such an NPC's shots always kill.
+    bool HasLethalShots() override;
+    // During a glance the state goes to the saved vision; while the attention is diverted
+    // (unless forced) it becomes the behaviour's saved look state.
+    void SetLookState(uint8_t state, bool force);
+    void ClearLookState();
+    // Turning states become their following states (5 to 4, 7 to 6) and answer 0; any other
+    // state stays and answers state - 7.
+    int32_t SettleLookState();
 };

@@ -15,3 +15,11 @@ void BuildAlertColourRamps(uint32_t a, uint32_t b, uint32_t c) { gAlertColours =
 const std::array<uint32_t, 4>& LastViewConeColours() { return gConeColours; }
 
 const std::array<uint32_t, 3>& LastAlertColours() { return gAlertColours; }
+
+void GetViewConeBaseColour(uint8_t& r, uint8_t& g, uint8_t& b, int32_t type)
+{
+    (void)r;
+    (void)g;
+    (void)b;
+    (void)type;
+}
