@@ -140,33 +140,8 @@ public:
     // taken into a building even dead.
     uint8_t mayEnterBuildingDead = 0;
 
-    // ---------------------------------------------------------------------------------------
-    // The behaviour the NPC runs and the element it runs it on; smallest form until the
-    // behaviour base exists.
-public:
-    int32_t behaviourCode = 0;
-    MWElement* behaviourObject = nullptr;
-    // Set while a script holds the behaviour.
-    uint8_t behaviourLocked = 0;
-    // A behaviour event: its code, source element and source kind; recorded until the behaviour
-    // exists.
-    struct ReceivedEvent {
-        uint16_t code;
-        MWElement* source;
-        uint8_t sourceKind;
-    };
-    virtual void HandleEvent(uint16_t code, MWElement* source, uint8_t sourceKind)
-    {
-        receivedEvents.push_back({code, source, sourceKind});
-    }
-    std::vector<ReceivedEvent> receivedEvents;
-    void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }
-
-    // How the NPC stands towards the posse; 4 once it has seen or suffered an attack.
-    uint8_t attitude = 0;
-    // What shots and buildings read of the behaviour until it exists: its state (11 lets the
-    // NPC's shots hit anyone) and its running index among the NPCs inside a building.
-    int32_t behaviourState = 0;
+    // What buildings read until the NPC's place in its building area exists: its running index
+    // among the NPCs inside a building.
     uint16_t sectorIndex = 0;
     // Registrations with the other NPCs, counted until they keep attention lists.
     uint32_t registrations = 0;

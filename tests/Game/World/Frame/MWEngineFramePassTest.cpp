@@ -13,6 +13,7 @@
 #include "World/MWPatch.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorDoor.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/TestElement.h"
 #include "support/World/FramePassSupport.h"
 
@@ -389,7 +390,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     auto* member = new MWElementActorPC(0xF);
     auto* lying = new MWElementActorPC(0xF);
     lying->sprite->posture = MWPositionInterface::kPostureLyingNoPathBox;
-    auto* npc = new MWElementActorNPC;
+    auto* npc = new RecordingNPC<>;
     auto* mobile = new MWElementMobile;
     for (MWElement* element :
          std::initializer_list<MWElement*>{ground, raised, member, lying, npc, mobile})
