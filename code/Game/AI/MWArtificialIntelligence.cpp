@@ -14,7 +14,13 @@ const uint32_t* MWArtificialIntelligence::gTickCounter = nullptr;
 
 MWArtificialIntelligence::MWArtificialIntelligence() : stepManager(MWSequenceManager::gInstance) {}
 
-MWArtificialIntelligence::~MWArtificialIntelligence() = default;
+MWArtificialIntelligence::~MWArtificialIntelligence()
+{
+    // A deferred event must never reach an NPC that is gone.
+    if (owner == nullptr) return;
+    for (int32_t i = static_cast<int32_t>(gDeferredEvents.GetCount()) - 1; i >= 0; --i)
+        if (gDeferredEvents.GetAt(i)->recipient == owner) gDeferredEvents.RemoveAt(i);
+}
 
 bool MWArtificialIntelligence::SerializeStatics(VCFile& file)
 {

@@ -19,8 +19,10 @@
 
 class MWElement;
 class MWElementActor;
+class MWCombatPoint;
 class MWElementActorNPC;
 class MWSequenceManager;
+class MWSiestaPoint;
 class MWWaypoint;
 class VCFile;
 
@@ -238,9 +240,9 @@ public:
     uint8_t breakCounter = 0;
     uint8_t daze = 0;
     uint16_t spareWord2 = 0;
-    void* siestaPoint = nullptr;
-    void* combatPoint = nullptr;
-    void* combatPoint2 = nullptr;
+    MWSiestaPoint* siestaPoint = nullptr;
+    MWCombatPoint* combatPoint = nullptr;
+    MWCombatPoint* combatPoint2 = nullptr;
     MWElement* operatedObject = nullptr;
     uint8_t spareByte10 = 0;
     uint8_t inBuildingStart = 0;
@@ -271,7 +273,8 @@ public:
     uint16_t buildingOccupant = 0;
     int32_t spareInt1 = 0;
     int32_t spareInt2 = 10;
-    void* areaItem = nullptr;
+    // Hostile use; its type comes with the grid's area items.
+    const void* areaItem = nullptr;
     uint8_t scriptBound = 0;
     CursorList<MWElement*> horsesOnTheWay;
     CursorList<MWElement*> attentionList2;

@@ -655,6 +655,24 @@ TEST_F(BehaviourTest, TheDeferredQueueIsEmptiedWhenAWorldIsMadeAndDestroyed)
     EXPECT_TRUE(AI::gDeferredEvents.IsEmpty());
 }
 
+TEST_F(BehaviourTest, AnNPCThatIsGoneTakesItsDeferredEventsWithIt)
+{
+    auto* kept = NewNPC();
+    auto* gone = new NPC;
+    for (NPC* recipient : {gone, kept, gone}) {
+        MWAIEvent event = MWAIEvent::Bare(3);
+        event.recipient = recipient;
+        AI::gDeferredEvents.AddTail(event);
+    }
+    std::erase(engine->npcList, gone);
+    delete gone;
+    ASSERT_EQ(AI::gDeferredEvents.GetCount(), 1u);
+    EXPECT_EQ(AI::gDeferredEvents.GetAt(0)->recipient, kept);
+    NextTick();
+    AI::DispatchDeferredEvents();
+    EXPECT_EQ(kept->receivedEvents.size(), 1u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The smallest operations.
 
