@@ -43,4 +43,23 @@ public:
     }
     VCGeoPoint2D lookPoint;
     uint32_t lookCount = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // What the NPC's view cone reads and writes of the behaviour; smallest form until the
+    // behaviour base exists.
+public:
+    int32_t alertState = 0;
+    // The alert countdowns, words 1..5.
+    uint16_t alertWords[5] = {};
+    uint8_t attentionDiverted = 0;
+    uint8_t daze = 0;
+    uint8_t bloodAlcohol = 0;
+    uint16_t visionMode = 0;
+    uint8_t savedLookState = 0;
+    uint8_t glanceTimerOn = 0;
+    void SetAlertState(int32_t newState, int32_t flag)
+    {
+        (void)flag;
+        alertState = newState;
+    }
 };

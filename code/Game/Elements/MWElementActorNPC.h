@@ -7,6 +7,7 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWVisionSettings.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,6 +78,17 @@ public:
     float lookJitter = 0.0f;
 
     // ---------------------------------------------------------------------------------------
+    // What the view cone reads of the NPC; smallest form until the NPC actor exists.
+public:
+    MWVisionSettings vision;
+    MWVisionSettings savedVision;
+    uint16_t lastBodyDirection = 0;
+    uint8_t coneFlash = 0;
+    virtual uint8_t GetVigilance() { return 50; }
+    virtual float GetSweepDamping() { return 0.0f; }
+    virtual float GetSweepHaste() { return 0.0f; }
+
+    // ---------------------------------------------------------------------------------------
     // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
     // the cone's colour and drawing, and the look states that steer the gaze.
 public:
@@ -94,4 +106,14 @@ public:
     // Turning states become their following states (5 to 4, 7 to 6) and answer 0; any other
     // state stays and answers state - 7.
     int32_t SettleLookState();
+
+private:
+    // The gaze's turn by the look state, one tick of it; body is the body's unit vector.
+    void FollowLookState(const VCGeoVector2D& body);
+    // The offset one turn step nearer 0; true once the gaze is back on the body.
+    bool ReturnGazeToBody(const VCGeoVector2D& body);
+    // Turns the gaze towards the look point within the state's limit.
+    void LookTowardsPoint(const VCGeoVector2D& body);
+    // Turns the body one step towards the look point and looks straight at it.
+    void TurnBodyTowardsLookPoint(const VCGeoVector2D& body);
 };

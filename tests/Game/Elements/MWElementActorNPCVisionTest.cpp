@@ -7,10 +7,18 @@
 #include <numbers>
 
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
 #include "Elements/MWVisionSettings.h"
 #include "Elements/ViewConeColourTables.h"
+#include "World/MWSector.h"
+#include "support/Elements/ActorTestSupport.h"
 
 namespace {
+
+using actortest::ActorFixture;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kSquash = 0.57357645f;
+constexpr uint16_t kLevelRange = 300;
 
 using Rgb = std::array<int, 3>;
 
@@ -89,6 +97,238 @@ TEST(ViewConeColourTableTest, BaseColourOfEachRowType)
         uint8_t r = 99, g = 99, b = 99;
         GetViewConeBaseColour(r, g, b, type);
         EXPECT_EQ((Rgb{r, g, b}), expected) << "type " << type;
+    }
+}
+
+// An NPC whose vigilance and sweep haste the test sets.
+class VisionNPC : public MWElementActorNPC {
+public:
+    uint8_t GetVigilance() override { return vigilance; }
+    float GetSweepHaste() override { return haste; }
+    uint8_t vigilance = 50;
+    float haste = 0.0f;
+};
+
+// One NPC at (100, 100) facing up the screen (direction 0), in a level of vision range 300.
+class NPCVisionTest : public ActorFixture {
+protected:
+    void SetUp() override
+    {
+        ActorFixture::SetUp();
+        savedRange = MWArtificialIntelligence::gAlertTimeBase;
+        MWArtificialIntelligence::gAlertTimeBase = kLevelRange;
+        npc = NewActor<VisionNPC>();
+    }
+    void TearDown() override
+    {
+        ActorFixture::TearDown();
+        MWArtificialIntelligence::gAlertTimeBase = savedRange;
+    }
+    void Tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) npc->UpdateGaze();
+    }
+    // A look state in place, with the gaze on the body and nothing to re-aim.
+    void Look(uint8_t state)
+    {
+        npc->vision.lookState = state;
+        npc->vision.reAim = 0;
+        npc->vision.gaze = npc->GetFacingVector();
+    }
+    MWVisionSettings& V() { return npc->vision; }
+
+    VisionNPC* npc = nullptr;
+    uint16_t savedRange = 0;
+};
+
+TEST_F(NPCVisionTest, NewRecordHasTheStartingCone)
+{
+    const MWVisionSettings& v = npc->vision;
+    EXPECT_EQ(v.lookState, 2);
+    EXPECT_EQ(v.reAim, 1);
+    EXPECT_EQ(v.coneStrength, 154);
+    EXPECT_FLOAT_EQ(v.sweepSpeed, 0.03927f);
+    EXPECT_FLOAT_EQ(v.dazePhaseStep, 1.4f);
+    EXPECT_EQ(v.baseRange, kLevelRange);
+    EXPECT_EQ(v.effectiveRange, kLevelRange);
+    EXPECT_EQ(v.finalRange, kLevelRange);
+    EXPECT_EQ(v.wakeUpRamp, 1000);
+    EXPECT_EQ(v.fadeStep, 10);
+    EXPECT_FLOAT_EQ(v.rangeFactor, 1.0f);
+    EXPECT_FLOAT_EQ(v.halfAngleFactor, 1.0f);
+    EXPECT_EQ(v.trackedActor, nullptr);
+}
+
+// Fields set to values no mode uses, so that a kept field shows.
+void Scramble(MWVisionSettings& v)
+{
+    v.targetHalfAngle = v.halfAngleStep = v.sweepAmplitude = v.sweepSpeed = v.turnStep = 9.0f;
+    v.gazeOffset = 0.25f;
+    v.baseRange = 77;
+    v.coneStrength = 3;
+    v.lookState = 5;
+    v.reAim = 0;
+    v.halfAngleMoving = 0;
+}
+
+TEST_F(NPCVisionTest, VisionModeTable)
+{
+    constexpr float K = 9.0f; // kept
+    struct Case {
+        uint32_t mode;
+        float target, step, amplitude, speed, turn, offset;
+        uint16_t range;
+        uint8_t look;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 0.1f, 0.8f, 0.03927f, 0.19635f, 0.25f, 300, 2},
+        {1, 0.5f, 0.1f, 0.8f, 0.03927f, 0.19635f, 0.25f, 300, 2},
+        {2, 0.5f, 0.1f, 0.8f, 0.19635f, 0.19635f, 0.25f, 300, 2},
+        {3, 0.8f, 0.3f, 1.5f, 0.3927f, 0.19635f, 0.0f, 300, 2},
+        {4, 0.8f, 0.3f, K, K, 0.19635f, 0.0f, 300, 5},
+        {5, 0.8f, 0.1f, 1.5f, 0.03927f, 0.19635f, 0.0f, 300, 2},
+        {6, 0.5f, 0.3f, 1.5f, K, 0.19635f, 0.25f, 300, 1},
+        {7, 0.5f, K, 0.8f, 0.03927f, 0.19635f, 0.25f, 120, 5},
+        {8, 0.3f, 0.1f, 1.5f, 0.03927f, 0.7854f, 0.25f, 300, 5},
+        {10, 0.3f, 0.1f, 0.1f, 0.0157f, 0.19635f, 0.25f, 300, 2},
+        {11, 0.15f, 0.1f, 0.8f, 0.03927f, 0.7854f, 0.25f, 300, 5},
+        {12, 0.22f, 0.1f, 0.8f, 0.03927f, 0.7854f, 0.25f, 300, 5},
+        {13, 0.5f, 0.1f, 0.5f, 0.0157f, 0.19635f, 0.25f, 180, 2},
+        {14, 0.5f, 0.1f, 0.8f, 0.00628f, 0.19635f, 0.25f, 300, 2},
+        {15, 0.15f, 0.1f, 1.5f, 0.00628f, 0.19635f, 0.25f, 300, 2},
+        {16, 0.5f, 0.1f, 0.5f, 0.00628f, 0.19635f, 0.25f, 300, 2},
+        {17, 0.5f, 0.1f, 1.0f, 0.10472f, 0.19635f, 0.25f, 300, 2},
+    };
+    for (const Case& c : cases) {
+        Scramble(V());
+        npc->SetVisionMode(c.mode);
+        const MWVisionSettings& v = V();
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        EXPECT_FLOAT_EQ(v.targetHalfAngle, c.target);
+        EXPECT_FLOAT_EQ(v.halfAngleStep, c.step);
+        EXPECT_FLOAT_EQ(v.sweepAmplitude, c.amplitude);
+        EXPECT_FLOAT_EQ(v.sweepSpeed, c.speed);
+        EXPECT_FLOAT_EQ(v.turnStep, c.turn);
+        EXPECT_FLOAT_EQ(v.gazeOffset, c.offset);
+        EXPECT_EQ(v.baseRange, c.range);
+        EXPECT_EQ(v.coneStrength, 154);
+        EXPECT_EQ(v.lookState, c.look);
+        EXPECT_EQ(v.reAim, c.look != 5 ? 1 : 0);
+        EXPECT_EQ(v.halfAngleMoving, 1);
+        EXPECT_EQ(npc->visionMode, c.mode);
+    }
+}
+
+TEST_F(NPCVisionTest, ModesAboveTheTableOnlyStoreTheModeAndStartTheEasing)
+{
+    Scramble(V());
+    npc->SetVisionMode(18);
+    EXPECT_EQ(npc->visionMode, 18);
+    EXPECT_EQ(V().halfAngleMoving, 1);
+    EXPECT_FLOAT_EQ(V().targetHalfAngle, 9.0f);
+    EXPECT_EQ(V().coneStrength, 3);
+    EXPECT_EQ(V().lookState, 5);
+}
+
+TEST_F(NPCVisionTest, ModeNineFollowsVigilance)
+{
+    struct Case {
+        uint8_t vigilance;
+        float target, speed, turn;
+        uint8_t look;
+    };
+    // Below 30 the narrow alert cone without a look change, else the quick sweep.
+    for (const Case& c :
+         {Case{29, 0.3f, 0.03927f, 0.7854f, 5}, Case{30, 0.5f, 0.19635f, 0.19635f, 2}}) {
+        Scramble(V());
+        npc->vigilance = c.vigilance;
+        npc->SetVisionMode(9);
+        SCOPED_TRACE(testing::Message() << "vigilance " << int(c.vigilance));
+        EXPECT_EQ(npc->visionMode, 9);
+        EXPECT_FLOAT_EQ(V().targetHalfAngle, c.target);
+        EXPECT_FLOAT_EQ(V().sweepSpeed, c.speed);
+        EXPECT_FLOAT_EQ(V().turnStep, c.turn);
+        EXPECT_EQ(V().lookState, c.look);
+    }
+}
+
+TEST_F(NPCVisionTest, ModeElevenNeverShortensALongerRange)
+{
+    for (const auto& [before, after] : {std::pair<uint16_t, uint16_t>{500, 500}, {100, 300}}) {
+        V().baseRange = before;
+        npc->SetVisionMode(11);
+        EXPECT_EQ(V().baseRange, after) << "from " << before;
+    }
+}
+
+TEST_F(NPCVisionTest, FarSightFactorsOutliveTheNextMode)
+{
+    npc->SetVisionMode(15);
+    npc->SetVisionMode(0);
+    EXPECT_FLOAT_EQ(V().rangeFactor, 2.0f);
+    EXPECT_FLOAT_EQ(V().halfAngleFactor, 1.0f);
+    EXPECT_FALSE(npc->HasLethalShots());
+    npc->SetVisionMode(16);
+    npc->SetVisionMode(2);
+    EXPECT_FLOAT_EQ(V().rangeFactor, 2.0f);
+    EXPECT_FLOAT_EQ(V().halfAngleFactor, 0.1f);
+    EXPECT_TRUE(npc->HasLethalShots());
+}
+
+TEST_F(NPCVisionTest, StunnedNPCKeepsItsMode)
+{
+    npc->SetVisionMode(3);
+    Scramble(V());
+    npc->stunned = 1;
+    npc->SetVisionMode(8);
+    EXPECT_EQ(npc->visionMode, 3);
+    EXPECT_FLOAT_EQ(V().targetHalfAngle, 9.0f);
+    EXPECT_EQ(V().halfAngleMoving, 0);
+}
+
+TEST_F(NPCVisionTest, SetLookStateGoesWhereTheGlanceAndAttentionSay)
+{
+    struct Case {
+        uint8_t glance, diverted;
+        bool force;
+        uint8_t current, saved, savedVision, reAim;
+    };
+    // From look state 2 with the flag set, asking for state 4.
+    const Case cases[] = {
+        {1, 0, false, 2, 0, 4, 1}, {1, 1, true, 2, 0, 4, 1},  {0, 1, false, 2, 4, 0, 1},
+        {0, 1, true, 4, 0, 0, 1},  {0, 0, false, 4, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        V().lookState = 2;
+        V().reAim = 1;
+        npc->savedVision.lookState = 0;
+        npc->savedLookState = 0;
+        npc->glanceTimerOn = c.glance;
+        npc->attentionDiverted = c.diverted;
+        npc->SetLookState(4, c.force);
+        SCOPED_TRACE(testing::Message() << "glance " << int(c.glance) << " diverted "
+                                        << int(c.diverted) << " force " << c.force);
+        EXPECT_EQ(V().lookState, c.current);
+        EXPECT_EQ(npc->savedLookState, c.saved);
+        EXPECT_EQ(npc->savedVision.lookState, c.savedVision);
+        EXPECT_EQ(V().reAim, c.reAim);
+    }
+    // The same state again needs no re-aim.
+    npc->SetLookState(4, false);
+    EXPECT_EQ(V().reAim, 0);
+    npc->ClearLookState();
+    EXPECT_EQ(V().lookState, 0);
+    EXPECT_EQ(V().reAim, 0);
+}
+
+TEST_F(NPCVisionTest, SettleLookStateEndsTheTurningStates)
+{
+    for (uint8_t state = 0; state <= 9; ++state) {
+        V().lookState = state;
+        const int32_t answer = npc->SettleLookState();
+        const uint8_t settled = state == 5 ? 4 : state == 7 ? 6 : state;
+        EXPECT_EQ(V().lookState, settled) << "state " << int(state);
+        EXPECT_EQ(answer, state == 5 || state == 7 ? 0 : state - 7) << "state " << int(state);
     }
 }
 
