@@ -332,4 +332,332 @@ TEST_F(NPCVisionTest, SettleLookStateEndsTheTurningStates)
     }
 }
 
+TEST_F(NPCVisionTest, BodyTurnMovesTheOffsetAndClampsAtAQuarter)
+{
+    struct Case {
+        uint16_t to;
+        float offset;
+        bool perpendicular;
+    };
+    // From direction 0 with look state 0, so that only the compensation runs.
+    const Case cases[] = {
+        {1, -kPi / 8.0f, false}, {15, kPi / 8.0f, false}, {4, -kPi / 2.0f, false},
+        {8, -kPi / 2.0f, true},  {9, kPi / 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        npc->sprite->direction = 0;
+        npc->lastBodyDirection = 0;
+        Look(0);
+        V().gazeOffset = 0.0f;
+        const VCGeoVector2D before = V().gaze;
+        npc->sprite->direction = c.to;
+        Tick();
+        SCOPED_TRACE(testing::Message() << "turn to " << c.to);
+        EXPECT_NEAR(V().gazeOffset, c.offset, 1e-6f);
+        EXPECT_EQ(V().reAim, 1);
+        EXPECT_EQ(npc->lastBodyDirection, c.to);
+        if (c.perpendicular) {
+            EXPECT_NEAR(V().gaze.Dot(npc->GetFacingVector()), 0.0f, 1e-6f);
+            EXPECT_NEAR(V().gaze.Cross(npc->GetFacingVector()), c.offset > 0 ? -1.0f : 1.0f, 1e-6f);
+        } else {
+            EXPECT_EQ(V().gaze, before) << "the gaze keeps its direction";
+        }
+    }
+}
+
+TEST_F(NPCVisionTest, HalfAngleEasesToItsTarget)
+{
+    Look(1);
+    V().halfAngle = 0.5f;
+    V().targetHalfAngle = 0.8f;
+    V().halfAngleStep = 0.1f;
+    V().halfAngleMoving = 1;
+    Tick(2);
+    EXPECT_NEAR(V().halfAngle, 0.7f, 1e-6f);
+    EXPECT_EQ(V().halfAngleMoving, 1);
+    Tick();
+    EXPECT_FLOAT_EQ(V().halfAngle, 0.8f);
+    EXPECT_EQ(V().halfAngleMoving, 0);
+    V().targetHalfAngle = 0.15f;
+    V().halfAngleMoving = 1;
+    Tick(7);
+    EXPECT_FLOAT_EQ(V().halfAngle, 0.15f);
+    EXPECT_EQ(V().halfAngleMoving, 0);
+}
+
+TEST_F(NPCVisionTest, SweepCompletesACycleIn160Ticks)
+{
+    Look(2);
+    Tick(40);
+    EXPECT_NEAR(V().gazeOffset, 0.8f, 1e-3f) << "a quarter cycle: the full amplitude";
+    Tick(119);
+    EXPECT_GT(V().sweepPhase, 2.0f * kPi - 0.03927f);
+    Tick();
+    EXPECT_LT(V().sweepPhase, 0.03927f);
+    // Haste doubles the speed, the fifth alert word quickens it once more.
+    npc->haste = 0.5f;
+    npc->alertWords[4] = 1000;
+    V().sweepPhase = 0.0f;
+    Tick();
+    EXPECT_NEAR(V().sweepPhase, 0.03927f * 2.0f * (1.0f + 1000 * 0.00020345053f), 1e-6f);
+}
+
+TEST_F(NPCVisionTest, ReAimBringsTheGazeBackBeforeSweeping)
+{
+    // Offset 0.5 comes back in three turn steps; the sweep goes on from the side it was on.
+    for (const auto& [offset, phase] : {std::pair{0.5f, kPi}, std::pair{-0.5f, 0.0f}}) {
+        Look(2);
+        V().reAim = 1;
+        V().gazeOffset = offset;
+        Tick(2);
+        EXPECT_EQ(V().reAim, 1);
+        EXPECT_NEAR(std::fabs(V().gazeOffset), 0.5f - 2 * 0.19635f, 1e-6f);
+        Tick();
+        EXPECT_EQ(V().reAim, 0);
+        EXPECT_EQ(V().gazeOffset, 0.0f);
+        EXPECT_EQ(V().sweepPhase, phase);
+        EXPECT_EQ(V().gaze, npc->GetFacingVector());
+    }
+}
+
+TEST_F(NPCVisionTest, LookAtPointTurnsTheGazeWithinTheLimit)
+{
+    const VCGeoVector2D body = npc->GetFacingVector();
+    // Ahead and to the right: the gaze reaches the point and stays on it.
+    Look(4);
+    V().lookPoint = VCGeoPoint2D(150, 0);
+    Tick(10);
+    VCGeoVector2D expected(50 * kSquash, -100);
+    expected.Normalize();
+    EXPECT_NEAR(V().gaze.x, expected.x, 1e-5f);
+    EXPECT_NEAR(V().gaze.y, expected.y, 1e-5f);
+    EXPECT_NEAR(V().gazeOffset, std::atan2(body.Cross(expected), body.Dot(expected)), 1e-5f);
+    // Square to the side: steps while inside the sweep amplitude 0.8, then stops.
+    Look(4);
+    V().gazeOffset = 0.0f;
+    V().lookPoint = VCGeoPoint2D(300, 100);
+    Tick(20);
+    EXPECT_NEAR(V().gazeOffset, 5 * 0.19635f, 1e-5f);
+    // The alarm look turns a quarter, by 0.7854 a tick.
+    Look(9);
+    V().gazeOffset = 0.0f;
+    Tick();
+    EXPECT_NEAR(V().gazeOffset, 0.7854f, 1e-6f);
+    Tick(3);
+    EXPECT_NEAR(V().gazeOffset, kPi / 2.0f, 1e-4f);
+}
+
+TEST_F(NPCVisionTest, LookAtPointBehindReturnsToStraightAhead)
+{
+    Look(4);
+    V().lookPoint = VCGeoPoint2D(120, 300);
+    V().gaze = VCGeoVector2D(1, 0);
+    Tick();
+    EXPECT_EQ(V().gaze, npc->GetFacingVector()) << "offset 0: simply ahead";
+    V().gazeOffset = 0.3f;
+    Tick();
+    EXPECT_NEAR(V().gazeOffset, 0.3f - 0.19635f, 1e-6f);
+    Tick();
+    EXPECT_EQ(V().gazeOffset, 0.0f);
+    EXPECT_EQ(V().gaze, npc->GetFacingVector());
+    // The alarm look follows a point behind as far as a quarter.
+    Look(9);
+    Tick(3);
+    EXPECT_NEAR(std::fabs(V().gazeOffset), kPi / 2.0f, 1e-4f);
+}
+
+TEST_F(NPCVisionTest, TurningStatesTurnTheBodyAndLookStraightAtTheTarget)
+{
+    auto* other = NewActor<actortest::ProbeActor>();
+    other->sprite->SetPosition(VCGeoPoint2D(200, 100));
+    other->sprite->Update();
+    for (uint8_t state : {uint8_t{5}, uint8_t{7}}) {
+        npc->sprite->direction = 0;
+        npc->lastBodyDirection = 0;
+        Look(state);
+        V().gazeOffset = 0.4f;
+        V().trackedActor = other;
+        V().lookPoint = state == 5 ? VCGeoPoint2D(200, 100) : VCGeoPoint2D(0, 0);
+        Tick();
+        SCOPED_TRACE(testing::Message() << "state " << int(state));
+        EXPECT_EQ(npc->sprite->targetDirection, 4);
+        EXPECT_NE(npc->sprite->direction, 0) << "one turn step";
+        EXPECT_EQ(V().lookPoint, VCGeoPoint2D(200, 100));
+        EXPECT_EQ(V().gazeOffset, 0.0f);
+        EXPECT_NEAR(V().gaze.x, 1.0f, 1e-6f);
+        EXPECT_NEAR(V().gaze.y, 0.0f, 1e-6f);
+    }
+    // Tracking with the gaze alone leaves the body.
+    npc->sprite->direction = npc->sprite->targetDirection = 0;
+    npc->lastBodyDirection = 0;
+    Look(6);
+    V().gazeOffset = 0.0f;
+    other->sprite->SetPosition(VCGeoPoint2D(140, 20));
+    other->sprite->Update();
+    Tick(6);
+    EXPECT_EQ(V().lookPoint, VCGeoPoint2D(140, 20));
+    EXPECT_EQ(npc->sprite->direction, 0);
+    EXPECT_GT(V().gazeOffset, 0.0f);
+}
+
+TEST_F(NPCVisionTest, SpinningWrapsTheOffset)
+{
+    Look(3);
+    V().gazeOffset = 2.0f * kPi - 0.1f;
+    Tick();
+    EXPECT_NEAR(V().gazeOffset, 0.19635f - 0.1f, 1e-5f);
+}
+
+TEST_F(NPCVisionTest, WakeUpRampGrowsUnlessAttentionIsDiverted)
+{
+    struct Case {
+        uint16_t ramp;
+        uint8_t diverted;
+        int ticks;
+        uint16_t after;
+    };
+    // By 5 below 150, else by 2: 500 is full after 250 ticks.
+    const Case cases[] = {
+        {500, 0, 249, 998}, {500, 0, 250, 1000}, {500, 1, 250, 500},
+        {100, 0, 10, 150},  {100, 0, 11, 152},   {1000, 0, 5, 1000},
+    };
+    for (const Case& c : cases) {
+        Look(1);
+        V().wakeUpRamp = c.ramp;
+        npc->attentionDiverted = c.diverted;
+        Tick(c.ticks);
+        EXPECT_EQ(V().wakeUpRamp, c.after) << c.ramp << " for " << c.ticks;
+    }
+    V().wakeUpRamp = 500;
+    npc->attentionDiverted = 0;
+    Tick();
+    EXPECT_EQ(V().effectiveRange, 150);
+    Tick(250);
+    EXPECT_EQ(V().effectiveRange, kLevelRange);
+    EXPECT_EQ(V().finalRange, kLevelRange);
+}
+
+TEST_F(NPCVisionTest, NoConeNoRampInsideOrInactive)
+{
+    MWSector building;
+    building.kindBits = MWSector::kKindBuilding;
+    struct Case {
+        const char* what;
+        uint8_t look;
+        uint8_t active;
+        MWSector* area;
+    };
+    const Case cases[] = {
+        {"blind", 0, 1, nullptr}, {"inactive", 1, 0, nullptr}, {"inside", 1, 1, &building}};
+    for (const Case& c : cases) {
+        Look(c.look);
+        V().wakeUpRamp = 500;
+        V().halfAngleMoving = 1;
+        V().targetHalfAngle = 0.8f;
+        V().halfAngle = 0.5f;
+        V().firstSide = VCGeoVector2D();
+        npc->active = c.active;
+        npc->sprite->motionArea = c.area;
+        Tick();
+        EXPECT_EQ(V().wakeUpRamp, 500) << c.what;
+        EXPECT_EQ(V().firstSide, VCGeoVector2D()) << c.what;
+        EXPECT_NEAR(V().halfAngle, 0.6f, 1e-6f) << c.what << ": the easing still runs";
+    }
+    npc->sprite->motionArea = nullptr;
+}
+
+TEST_F(NPCVisionTest, StunnedHeldOrDeadNPCStopsLooking)
+{
+    struct Case {
+        const char* what;
+        uint8_t stunned;
+        int32_t state;
+        int32_t posture;
+        uint8_t look, after;
+    };
+    const Case cases[] = {
+        {"stunned", 1, 0, 0, 2, 0},
+        {"held", 0, 6, 0, 3, 0},
+        {"dead", 0, 0, MWPositionInterface::kPostureDead, 1, 0},
+        {"dead and fading", 0, 0, MWPositionInterface::kPostureDead, 8, 8},
+        {"awake", 0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Look(c.look);
+        npc->stunned = c.stunned;
+        npc->actorState = c.state;
+        npc->sprite->posture = c.posture;
+        Tick();
+        EXPECT_EQ(V().lookState, c.after) << c.what;
+    }
+}
+
+TEST_F(NPCVisionTest, FadingShrinksTheConeAndEndsTheAlarm)
+{
+    Look(8);
+    npc->alertState = 3;
+    // The range falls by 10, 15, 20, ...: 270 after nine ticks, below zero at the tenth.
+    Tick(9);
+    EXPECT_EQ(V().lookState, 8);
+    EXPECT_EQ(V().baseRange, 30);
+    EXPECT_EQ(V().coneStrength, 154 - 45);
+    Tick();
+    EXPECT_EQ(V().lookState, 0);
+    EXPECT_EQ(npc->alertState, 0);
+    EXPECT_EQ(V().fadeStep, 60);
+    EXPECT_NEAR(V().halfAngle, 0.5f * std::pow(0.95f, 10.0f), 1e-5f);
+}
+
+TEST_F(NPCVisionTest, FinalConeAndSides)
+{
+    Look(1);
+    V().halfAngle = 0.4f;
+    V().halfAngleFactor = 0.5f;
+    V().rangeFactor = 2.0f;
+    Tick();
+    EXPECT_FLOAT_EQ(V().finalHalfAngle, 0.2f);
+    EXPECT_EQ(V().finalRange, 2 * kLevelRange);
+    const VCGeoVector2D body = npc->GetFacingVector();
+    const VCGeoVector2D first = body.Rotated(-0.2f);
+    const VCGeoVector2D second = body.Rotated(0.2f);
+    EXPECT_FLOAT_EQ(V().firstSide.x, first.x);
+    EXPECT_FLOAT_EQ(V().firstSide.y, first.y * kSquash);
+    EXPECT_FLOAT_EQ(V().secondSide.x, second.x);
+    EXPECT_FLOAT_EQ(V().secondSide.y, second.y * kSquash);
+    // A doubled range past the field's reach stays at the longest range instead of wrapping.
+    V().baseRange = 40000;
+    Tick();
+    EXPECT_EQ(V().finalRange, 65535);
+}
+
+TEST_F(NPCVisionTest, DazeWobblesTheGaze)
+{
+    Look(1);
+    npc->daze = 50;
+    Tick();
+    EXPECT_FLOAT_EQ(V().dazePhase, 1.4f);
+    EXPECT_NEAR(V().gazeOffset, 50 * (0.15f * std::sin(1.4f)) * 0.01f, 1e-6f);
+    EXPECT_NEAR(V().gaze.AngleTo(npc->GetFacingVector()), V().gazeOffset, 1e-5f);
+}
+
+TEST_F(NPCVisionTest, DrunkConeNeverWiderThanTheCap)
+{
+    Look(1);
+    npc->bloodAlcohol = 100;
+    V().halfAngle = V().targetHalfAngle = 1.5f;
+    float widest = 0.0f;
+    uint16_t shortest = 0xFFFF, longest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Tick();
+        widest = std::max(widest, V().finalHalfAngle);
+        shortest = std::min(shortest, V().finalRange);
+        longest = std::max(longest, V().finalRange);
+    }
+    EXPECT_FLOAT_EQ(widest, 0.95f);
+    // The two range phases run apart: the range swings between none and 1.2 times.
+    EXPECT_LT(shortest, 0.05f * kLevelRange);
+    EXPECT_GT(longest, 1.15f * kLevelRange);
+    EXPECT_LE(longest, 1.2f * kLevelRange);
+}
+
 } // namespace
