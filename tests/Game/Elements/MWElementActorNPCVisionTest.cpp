@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "Elements/MWElementActorNPC.h"
@@ -658,6 +659,185 @@ TEST_F(NPCVisionTest, DrunkConeNeverWiderThanTheCap)
     EXPECT_LT(shortest, 0.05f * kLevelRange);
     EXPECT_GT(longest, 1.15f * kLevelRange);
     EXPECT_LE(longest, 1.2f * kLevelRange);
+}
+
+// Every entry its own value (mod 251), so that a colour names the entries it came from.
+void FillTableWithIndexes()
+{
+    for (size_t i = 0; i < gViewConeColourTable.size(); ++i)
+        gViewConeColourTable[i] = static_cast<uint8_t>(i % 251);
+}
+
+Rgb EntriesOf(size_t red, size_t plane) { return Entries(red, red + plane, red + 2 * plane); }
+
+TEST_F(NPCVisionTest, ColourByAlertCopyAndKind)
+{
+    FillTableWithIndexes();
+    constexpr Rgb kUnset{1, 2, 3};
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint32_t copy;
+        std::array<uint16_t, 5> words;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        // Hostile rows: the larger of word 1 / 256 and word 5 / 512 on the a-b ramp.
+        {"villain 0", MWElementKind::kVillain, 0, {0x0500, 0, 0, 0, 0x0C00}, EntriesOf(6, 32)},
+        {"villain 0, word past the row",
+         MWElementKind::kVillain,
+         0,
+         {0xFFFF, 0, 0, 0, 0},
+         EntriesOf(31, 32)},
+        // The blend at (i, j) from words 2 and 4; j is kept within the triangle i + j < 32.
+        {"villain 1",
+         MWElementKind::kVillain,
+         1,
+         {0, 0x0300, 0, 0x0400, 0},
+         EntriesOf(96 + 32 * 3 + 4, 1024)},
+        {"villain 1, j clamped",
+         MWElementKind::kVillain,
+         1,
+         {0, 0x1400, 0, 0x1F00, 0},
+         EntriesOf(96 + 32 * 20 + 11, 1024)},
+        {"villain 1, both past",
+         MWElementKind::kVillain,
+         1,
+         {0, 0xFFFF, 0, 0xFFFF, 0},
+         EntriesOf(96 + 32 * 31, 1024)},
+        {"villain 2", MWElementKind::kVillain, 2, {}, EntriesOf(3168, 1)},
+        {"villain 3", MWElementKind::kVillain, 3, {}, EntriesOf(96 + 32 * 20, 1024)},
+        {"villain 4", MWElementKind::kVillain, 4, {}, EntriesOf(96 + 32 * 20, 1024)},
+        // The d-c ramp backwards from entry 3203.
+        {"villain 5", MWElementKind::kVillain, 5, {0, 0, 0, 0x0300, 0}, EntriesOf(3200, 32)},
+        {"villain 5, word 32",
+         MWElementKind::kVillain,
+         5,
+         {0, 0, 0, 0x2000, 0},
+         EntriesOf(3172, 32)},
+        {"villain 6", MWElementKind::kVillain, 6, {}, kUnset},
+        {"civilian 0", MWElementKind::kCivilian, 0, {0x0700, 0, 0, 0, 0}, EntriesOf(3364 + 7, 32)},
+        {"civilian 1", MWElementKind::kCivilian, 1, {0, 0xFFFF, 0, 0, 0}, EntriesOf(3460 + 31, 32)},
+        {"civilian 2", MWElementKind::kCivilian, 2, {}, Entries(3171, 3556, 3557)},
+        {"civilian 3", MWElementKind::kCivilian, 3, {}, EntriesOf(3460 + 20, 32)},
+        {"civilian 4", MWElementKind::kCivilian, 4, {}, EntriesOf(3460 + 20, 32)},
+        {"civilian 5", MWElementKind::kCivilian, 5, {}, kUnset},
+    };
+    for (const Case& c : cases) {
+        npc->kind = c.kind;
+        V().alertCopy = c.copy;
+        std::copy(c.words.begin(), c.words.end(), npc->alertWords);
+        uint8_t r = 1, g = 2, b = 3;
+        npc->GetViewConeColour(r, g, b);
+        EXPECT_EQ((Rgb{r, g, b}), c.expected) << c.what;
+    }
+}
+
+TEST_F(NPCVisionTest, FlashFadingAndDaze)
+{
+    BuildViewConeColourTables(0, 0, 0x2864C8, 0);
+    npc->kind = MWElementKind::kVillain;
+    struct Case {
+        const char* what;
+        uint8_t flash, look, daze;
+        uint16_t effective, levelRange;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"flash", 1, 8, 0, 0, 300, {255, 255, 255}},
+        {"flash, dazed", 1, 1, 50, 0, 300, {127, 127, 127}},
+        // Colour c by (150 / 300) squared.
+        {"fading", 0, 8, 0, 150, 300, {50, 25, 10}},
+        {"fading, dazed", 0, 8, 50, 150, 300, {25, 12, 5}},
+        {"fading, no level range", 0, 8, 0, 150, 0, {0, 0, 0}},
+        {"alert copy 2, dazed 25", 0, 1, 25, 0, 300, {150, 75, 30}},
+    };
+    for (const Case& c : cases) {
+        npc->coneFlash = c.flash;
+        V().lookState = c.look;
+        V().alertCopy = 2;
+        npc->daze = c.daze;
+        V().effectiveRange = c.effective;
+        MWArtificialIntelligence::gAlertTimeBase = c.levelRange;
+        uint8_t r = 0, g = 0, b = 0;
+        npc->GetViewConeColour(r, g, b);
+        EXPECT_EQ((Rgb{r, g, b}), c.expected) << c.what;
+    }
+}
+
+TEST_F(NPCVisionTest, RecordSavesAtItsOffsets)
+{
+    MWVisionSettings v;
+    v.alertCopy = 0x01020304;
+    v.lookState = 9;
+    v.reAim = 1;
+    v.coneStrength = 0xBEEF;
+    v.halfAngleMoving = 1;
+    v.spare = 0x5A;
+    v.gaze = VCGeoVector2D(0.25f, -0.5f);
+    v.lookPoint = VCGeoPoint2D(12.0f, 34.0f);
+    v.trackedActor = npc;
+    v.baseRange = 0x1234;
+    v.finalRange = 0x4321;
+    v.halfAngleFactor = 0.1f;
+    v.alcoholPhases[3] = 2.5f;
+    v.aimed = 1;
+    const std::vector<uint8_t> bytes = Save([&](VCFile& file) { return v.Serialize(file); });
+    ASSERT_EQ(bytes.size(), MWVisionSettings::kSavedSize);
+    auto at = [&bytes](size_t offset, auto value) {
+        std::memcpy(&value, &bytes[offset], sizeof value);
+        return value;
+    };
+    EXPECT_EQ(at(0, uint32_t{}), 0x01020304u);
+    EXPECT_EQ(bytes[4], 9);
+    EXPECT_EQ(at(6, uint16_t{}), 0xBEEF);
+    EXPECT_FLOAT_EQ(at(8, float{}), 0.8f);
+    EXPECT_EQ(bytes[40], 1);
+    EXPECT_FLOAT_EQ(at(48, float{}), 1.4f);
+    EXPECT_EQ(bytes[52], 0x5A);
+    EXPECT_FLOAT_EQ(at(60, float{}), 0.25f);
+    EXPECT_FLOAT_EQ(at(64, float{}), -0.5f);
+    EXPECT_FLOAT_EQ(at(84, float{}), 12.0f);
+    EXPECT_EQ(at(92, uint32_t{}), 0u) << "the tracked actor's slot";
+    EXPECT_EQ(at(96, uint16_t{}), 0x1234);
+    EXPECT_EQ(at(100, uint16_t{}), 1000);
+    EXPECT_EQ(at(112, uint16_t{}), 0x4321);
+    EXPECT_FLOAT_EQ(at(116, float{}), 0.1f);
+    EXPECT_FLOAT_EQ(at(132, float{}), 2.5f);
+    EXPECT_EQ(bytes[136], 1);
+    for (size_t pad : {41, 42, 43, 53, 54, 55, 114, 115, 137, 138, 139})
+        EXPECT_EQ(bytes[pad], 0) << "padding at " << pad;
+
+    // Read back and written again: the same bytes; the tracked actor is the owner's to restore.
+    MWVisionSettings loaded;
+    loaded.trackedActor = npc;
+    ASSERT_TRUE(Load(bytes, [&](VCFile& file) { return loaded.Serialize(file); }));
+    EXPECT_EQ(loaded.trackedActor, npc);
+    EXPECT_EQ(loaded.coneStrength, 0xBEEF);
+    EXPECT_EQ(Save([&](VCFile& file) { return loaded.Serialize(file); }), bytes);
+
+    // Every cut fails.
+    for (size_t length = 0; length < bytes.size(); length += 7) {
+        MWVisionSettings cut;
+        EXPECT_FALSE(Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length),
+                          [&](VCFile& file) { return cut.Serialize(file); }))
+            << "cut at " << length;
+    }
+}
+
+TEST_F(NPCVisionTest, AssignmentCopiesEveryField)
+{
+    MWVisionSettings v;
+    v.lookState = 6;
+    v.trackedActor = npc;
+    v.alcoholPhases[2] = 1.0f;
+    v.aimed = 1;
+    v.secondSide = VCGeoVector2D(0.5f, 0.5f);
+    MWVisionSettings copy;
+    copy = v;
+    const std::vector<uint8_t> original = Save([&](VCFile& file) { return v.Serialize(file); });
+    EXPECT_EQ(Save([&](VCFile& file) { return copy.Serialize(file); }), original);
+    EXPECT_EQ(copy.trackedActor, npc);
 }
 
 } // namespace
