@@ -87,7 +87,8 @@ public:
     // Called with a step once the orders of a straight move are attached.
     virtual void AdjustMoveSequence(MWSequenceElement* step) { (void)step; }
     virtual bool RefusesSequences() { return false; }
-    virtual void OnSpeechEnded() {}
+    // The phrase the actor spoke has ended (or could not be played).
+    virtual void OnSpeechEnded(int32_t phrase) { (void)phrase; }
     virtual int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode);
     virtual int32_t AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode);
 

@@ -388,7 +388,7 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
     visible = visible && IsSeenAtNight(d, secondary);
     MWEngine* engine = MWEngine::Instance();
     if (villain != nullptr && (engine == nullptr || engine->level25Flag == 0)) {
-        visible = visible && d <= villain->finalVisionRange;
+        visible = visible && d <= villain->vision.finalRange;
         villain->lastShotFlag = visible ? 1 : 0;
     }
 

@@ -944,12 +944,12 @@ void MWElementActorHuman::SettleFallenNPC()
     auto* npc = dynamic_cast<MWElementActorNPC*>(this);
     if (npc == nullptr) return;
     if (stunned != 0) npc->RegisterWithOtherNPCs();
-    if (MWElement* projectile = npc->stuckProjectile) {
+    if (MWElement* projectile = npc->attachedProjectile) {
         projectile->PlaceAtActor(this, false);
         projectile->active = 1;
         projectile->sprite->SetDepthNear(nullptr, false);
         projectile->sprite->SetAnimation(kLyingProjectileAnimation, true);
-        npc->stuckProjectile = nullptr;
+        npc->attachedProjectile = nullptr;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWSector.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void MWElementActorNPC::UpdateGaze()
             v.gaze = body.Rotated(v.gazeOffset);
         }
         v.reAim = 1;
-        lastBodyDirection = sprite->direction;
+        lastBodyDirection = static_cast<int16_t>(sprite->direction);
     }
 
     if (v.halfAngleMoving != 0) {
@@ -437,4 +438,24 @@ int32_t MWElementActorNPC::SettleLookState()
     case kTurnToActor: vision.lookState = kTrackActor; return 0;
     default: return vision.lookState - 7;
     }
+}
+
+void MWElementActorNPC::DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom,
+                                     uint32_t target)
+{
+    if (sprite->posture == MWPositionInterface::kPostureDead || vision.lookState == kLookNone ||
+        vision.lookState == kLookFading || !IsActiveOutsideBuilding() || shadowPolygon == nullptr)
+        return;
+    MWVector3D eye;
+    GetEyePoint(eye);
+    if (eye.z < 0.0f) return;
+    // An alert copy without a colour leaves the drawer's colour as it was.
+    uint8_t r = static_cast<uint8_t>(shadowPolygon->red);
+    uint8_t g = static_cast<uint8_t>(shadowPolygon->green);
+    uint8_t b = static_cast<uint8_t>(shadowPolygon->blue);
+    GetViewConeColour(r, g, b);
+    shadowPolygon->red = r;
+    shadowPolygon->green = g;
+    shadowPolygon->blue = b;
+    shadowPolygon->Draw(visibleBox, zoom, this, eye, vision, static_cast<VCSurfaceId>(target));
 }

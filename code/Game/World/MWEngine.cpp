@@ -25,6 +25,7 @@
 #include "Platform/Shell.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "View/MWShadowPolygon.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWConnection.h"
 #include "World/MWEngineShared.h"
@@ -111,6 +112,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     const GameSettings& settings = GameSettings::Current();
     eventLogSwitch = settings.eventLog;
     shadowPools = std::make_unique<MWShadowPolygonPools>();
+    shadowPolygon = std::make_unique<MWShadowPolygon>();
     pathFinder = std::make_unique<MWPathFinder>();
     spareProjectile = std::make_unique<MWElementProjectile>();
 

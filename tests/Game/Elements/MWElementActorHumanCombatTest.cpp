@@ -540,7 +540,7 @@ TEST_F(HumanCombatTest, TargetBeyondRangeIsMissedByEveryPellet)
     // An NPC with lethal shots still sees it.
     auto* villain = At<Villain>(100, 100);
     villain->lethal = true;
-    villain->finalVisionRange = 1000;
+    villain->vision.finalRange = 1000;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     ASSERT_EQ(HitsOn(victim).size(), 1u);
     EXPECT_EQ(HitsOn(victim)[0].damage, MWFirearm::kLethalDamage);
@@ -552,18 +552,18 @@ TEST_F(HumanCombatTest, NightAndVisionRangeLimitVisibility)
     auto* victim = At<Posse>(200, 100);
     FixedFirearm firearm;
     Weapon(firearm, 1000, 1, 0);
-    villain->finalVisionRange = 150;
+    villain->vision.finalRange = 150;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     EXPECT_EQ(villain->lastShotFlag, 1);
     EXPECT_EQ(villain->phrases, std::vector<uint16_t>{49});
-    villain->finalVisionRange = 50;
+    villain->vision.finalRange = 50;
     EXPECT_FALSE(villain->ShootAt(victim, &firearm, false));
     EXPECT_EQ(villain->lastShotFlag, 0);
     // The double-size mode lifts the vision limit.
     engine->level25Flag = 1;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     engine->level25Flag = 0;
-    villain->finalVisionRange = 1000;
+    villain->vision.finalRange = 1000;
     // At night only within half the sight range.
     const uint16_t sightRange = MWArtificialIntelligence::gAlertTimeBase;
     engine->maskFlag = 1;

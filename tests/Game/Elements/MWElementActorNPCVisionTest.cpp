@@ -11,6 +11,7 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWVisionSettings.h"
 #include "Elements/ViewConeColourTables.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWSector.h"
 #include "support/Elements/ActorTestSupport.h"
 
@@ -838,6 +839,61 @@ TEST_F(NPCVisionTest, AssignmentCopiesEveryField)
     const std::vector<uint8_t> original = Save([&](VCFile& file) { return v.Serialize(file); });
     EXPECT_EQ(Save([&](VCFile& file) { return copy.Serialize(file); }), original);
     EXPECT_EQ(copy.trackedActor, npc);
+}
+
+TEST_F(NPCVisionTest, ConeIsDrawnOnlyWhenTheNPCLooksFromAboveGround)
+{
+    MWShadowPolygon& drawer = *engine->shadowPolygon;
+    ASSERT_EQ(npc->shadowPolygon, &drawer);
+    BuildViewConeColourTables(0, 0, 0x2864C8, 0);
+    MWSector building;
+    building.kindBits = MWSector::kKindBuilding;
+    struct Case {
+        const char* what;
+        uint8_t look;
+        int32_t posture;
+        uint8_t active;
+        MWSector* area;
+        float height;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"looking", 2, 0, 1, nullptr, 0.0f, true},
+        {"eye just at the ground", 2, 0, 1, nullptr, -20.0f, true},
+        {"eye below the ground", 2, 0, 1, nullptr, -21.0f, false},
+        {"blind", 0, 0, 1, nullptr, 0.0f, false},
+        {"fading", 8, 0, 1, nullptr, 0.0f, false},
+        {"dead", 2, MWPositionInterface::kPostureDead, 1, nullptr, 0.0f, false},
+        {"inactive", 2, 0, 0, nullptr, 0.0f, false},
+        {"inside", 2, 0, 1, &building, 0.0f, false},
+    };
+    const VCGeoBoundingBox2D view(10, 20, 650, 500);
+    for (const Case& c : cases) {
+        drawer.draws.clear();
+        npc->kind = MWElementKind::kVillain;
+        V().alertCopy = 2;
+        V().lookState = c.look;
+        npc->sprite->posture = c.posture;
+        npc->active = c.active;
+        npc->sprite->motionArea = c.area;
+        npc->sprite->worldPoint.z = c.height;
+        npc->DrawViewCone(view, 2.0f, 7);
+        ASSERT_EQ(drawer.draws.size(), c.drawn ? 1u : 0u) << c.what;
+        if (!c.drawn) continue;
+        const MWShadowPolygon::DrawCall& call = drawer.draws[0];
+        MWVector3D eye;
+        npc->GetEyePoint(eye);
+        EXPECT_EQ(call.view.min, view.min);
+        EXPECT_EQ(call.view.max, view.max);
+        EXPECT_EQ(call.zoom, 2.0f);
+        EXPECT_EQ(call.viewer, npc);
+        EXPECT_EQ((std::array{call.eye.x, call.eye.y, call.eye.z}),
+                  (std::array{eye.x, eye.y, eye.z}));
+        EXPECT_EQ(call.settings, &npc->vision);
+        EXPECT_EQ(call.target, 7u);
+        EXPECT_EQ((Rgb{call.red, call.green, call.blue}), (Rgb{200, 100, 40})) << c.what;
+    }
+    npc->sprite->motionArea = nullptr;
 }
 
 } // namespace

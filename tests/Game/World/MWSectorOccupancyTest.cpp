@@ -380,7 +380,7 @@ TEST_F(OccupancyTest, BrannockOrOlmedoComingInWakesTheHumansThatMayAct)
         human->actorState = c.state;
         if (npc) {
             static_cast<MWElementActorNPC*>(human)->mayEnterBuildingDead = c.mayEnterDead;
-            static_cast<MWElementActorNPC*>(human)->stuckProjectile = c.stuck ? human : nullptr;
+            static_cast<MWElementActorNPC*>(human)->attachedProjectile = c.stuck ? human : nullptr;
         }
         building.actorsInside.AddTail(human);
         humans.push_back(human);
