@@ -122,7 +122,7 @@ void ReadBlend(size_t i, size_t j, uint8_t& r, uint8_t& g, uint8_t& b)
 void MWElementActorNPC::SetVisionMode(uint32_t mode)
 {
     if (stunned != 0) return;
-    visionMode = static_cast<uint16_t>(mode);
+    visionMode = static_cast<decltype(visionMode)>(mode);
     uint32_t row = mode;
     if (mode == kModeByVigilance) row = GetVigilance() < kAlertVigilance ? 8 : 2;
     if (row < std::size(kVisionModes)) {
@@ -154,7 +154,7 @@ void MWElementActorNPC::SetVisionMode(uint32_t mode)
         if (m.after == After::ConeLookAhead) SetLookState(kLookAhead, false);
     }
     vision.halfAngleMoving = 1;
-    visionMode = static_cast<uint16_t>(mode);
+    visionMode = static_cast<decltype(visionMode)>(mode);
 }
 
 void MWElementActorNPC::UpdateGaze()
