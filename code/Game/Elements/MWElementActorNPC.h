@@ -146,16 +146,6 @@ public:
     // Registrations with the other NPCs, counted until they keep attention lists.
     uint32_t registrations = 0;
 
-    // The frame pass shows the inspected NPC's view cone; not drawn yet, the calls are counted.
-    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target)
-    {
-        (void)visibleBox;
-        (void)zoom;
-        (void)target;
-        ++viewConeDraws;
-    }
-    uint32_t viewConeDraws = 0;
-
     // ---------------------------------------------------------------------------------------
     // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
     // the cone's colour and drawing, and the look states that steer the gaze.
@@ -174,6 +164,18 @@ public:
     // Turning states become their following states (5 to 4, 7 to 6) and answer 0; any other
     // state stays and answers state - 7.
     int32_t SettleLookState();
+    // The shown NPC's cone over the visible box, in its colour, through the engine's drawer.
+    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target);
+
+private:
+    // The gaze's turn by the look state, one tick of it; body is the body's unit vector.
+    void FollowLookState(const VCGeoVector2D& body);
+    // The offset one turn step nearer 0; true once the gaze is back on the body.
+    bool ReturnGazeToBody(const VCGeoVector2D& body);
+    // Turns the gaze towards the look point within the state's limit.
+    void LookTowardsPoint(const VCGeoVector2D& body);
+    // Turns the body one step towards the look point and looks straight at it.
+    void TurnBodyTowardsLookPoint(const VCGeoVector2D& body);
 
 private:
     // The "ActionChange" report of the tick.
