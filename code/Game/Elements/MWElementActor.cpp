@@ -185,7 +185,7 @@ bool MWElement::IsTargetOfNPCBehaviour()
     if (engine == nullptr) return false;
     return std::any_of(
         engine->npcList.begin(), engine->npcList.end(), [this](const MWElementActorNPC* npc) {
-            return npc->behaviourObject == this && IsOneOf(npc->behaviourCode, kTargetingCodes);
+            return npc->targetActor == this && IsOneOf(npc->behaviourCode, kTargetingCodes);
         });
 }
 

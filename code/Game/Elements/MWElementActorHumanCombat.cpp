@@ -177,7 +177,7 @@ MWElementActorHuman* MWElementActorHuman::FindHumanOnLine(const MWVector3D& from
     bool mayHitAny = MWElementKind::IsPlayerCharacter(kind);
     if (!mayHitAny && MWElementKind::IsNPC(kind)) {
         const auto* npc = dynamic_cast<const MWElementActorNPC*>(this);
-        mayHitAny = npc != nullptr && npc->behaviourState == kFreeFireState;
+        mayHitAny = npc != nullptr && npc->state == kFreeFireState;
     }
     const auto& elements = engine->elementList;
     const bool backwards = (ShellRand() & 7) < 5;

@@ -111,7 +111,7 @@ void MWElementActorHuman::BroadcastShot(const MWFirearm* firearm)
         if ((firearm != nullptr && firearm->IsCode42Pair()) ||
             (npc != nullptr && npc->behaviourCode == kQuietBehaviour))
             return;
-        type = npc != nullptr && npc->behaviourState == kFightState ? kFightShot : kVillainShot;
+        type = npc != nullptr && npc->state == kFightState ? kFightShot : kVillainShot;
     } else if (kind == MWElementKind::kFenwu) {
         return;
     }
@@ -537,7 +537,7 @@ void MWElementActorHuman::BroadcastGunShot()
 {
     uint8_t type = kShotHeard;
     if (const auto* npc = dynamic_cast<const MWElementActorNPC*>(this))
-        type = npc->behaviourState == kFightState ? kFightShot : kVillainShot;
+        type = npc->state == kFightState ? kFightShot : kVillainShot;
     MWLocation location;
     sprite->GetLocation(location);
     BroadcastEventToNPCs(type, location.GetPoint(), 0, this);

@@ -140,46 +140,11 @@ public:
     // taken into a building even dead.
     uint8_t mayEnterBuildingDead = 0;
 
-    // ---------------------------------------------------------------------------------------
-    // The behaviour the NPC runs and the element it runs it on; smallest form until the
-    // behaviour base exists.
-public:
-    int32_t behaviourCode = 0;
-    MWElement* behaviourObject = nullptr;
-    // Set while a script holds the behaviour.
-    uint8_t behaviourLocked = 0;
-    // A behaviour event: its code, source element and source kind; recorded until the behaviour
-    // exists.
-    struct ReceivedEvent {
-        uint16_t code;
-        MWElement* source;
-        uint8_t sourceKind;
-    };
-    virtual void HandleEvent(uint16_t code, MWElement* source, uint8_t sourceKind)
-    {
-        receivedEvents.push_back({code, source, sourceKind});
-    }
-    std::vector<ReceivedEvent> receivedEvents;
-    void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }
-
-    // How the NPC stands towards the posse; 4 once it has seen or suffered an attack.
-    uint8_t attitude = 0;
-    // What shots and buildings read of the behaviour until it exists: its state (11 lets the
-    // NPC's shots hit anyone) and its running index among the NPCs inside a building.
-    int32_t behaviourState = 0;
+    // What buildings read until the NPC's place in its building area exists: its running index
+    // among the NPCs inside a building.
     uint16_t sectorIndex = 0;
     // Registrations with the other NPCs, counted until they keep attention lists.
     uint32_t registrations = 0;
-
-    // The frame pass shows the inspected NPC's view cone; not drawn yet, the calls are counted.
-    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target)
-    {
-        (void)visibleBox;
-        (void)zoom;
-        (void)target;
-        ++viewConeDraws;
-    }
-    uint32_t viewConeDraws = 0;
 
     // ---------------------------------------------------------------------------------------
     // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
@@ -199,6 +164,18 @@ public:
     // Turning states become their following states (5 to 4, 7 to 6) and answer 0; any other
     // state stays and answers state - 7.
     int32_t SettleLookState();
+    // The shown NPC's cone over the visible box, in its colour, through the engine's drawer.
+    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target);
+
+private:
+    // The gaze's turn by the look state, one tick of it; body is the body's unit vector.
+    void FollowLookState(const VCGeoVector2D& body);
+    // The offset one turn step nearer 0; true once the gaze is back on the body.
+    bool ReturnGazeToBody(const VCGeoVector2D& body);
+    // Turns the gaze towards the look point within the state's limit.
+    void LookTowardsPoint(const VCGeoVector2D& body);
+    // Turns the body one step towards the look point and looks straight at it.
+    void TurnBodyTowardsLookPoint(const VCGeoVector2D& body);
 
 private:
     // The "ActionChange" report of the tick.

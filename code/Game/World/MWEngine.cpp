@@ -106,6 +106,8 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
     gEngine = this;
     MWArtificialIntelligence::gTickCounter = &tickCounter;
+    // Events of an earlier world name NPCs that are gone.
+    MWArtificialIntelligence::ClearDeferredEvents();
     gEngineTickCounter = &tickCounter;
     script = this;
 
@@ -146,6 +148,7 @@ MWEngine::~MWEngine()
     if (gEngineTickCounter == &tickCounter) gEngineTickCounter = nullptr;
     if (MWArtificialIntelligence::gTickCounter == &tickCounter)
         MWArtificialIntelligence::gTickCounter = nullptr;
+    MWArtificialIntelligence::ClearDeferredEvents();
     ScriptNativeGlobals::ClearTables();
     pathFinder.reset();
     shadowPools.reset();

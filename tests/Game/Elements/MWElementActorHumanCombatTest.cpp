@@ -9,6 +9,7 @@
 
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
@@ -17,6 +18,7 @@
 #include "World/MWConnection.h"
 #include "World/MWSectorBuilding.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/TestElement.h"
 #include "support/World/GridTestSupport.h"
 
@@ -52,8 +54,8 @@ public:
     std::vector<uint16_t> phrases;
 };
 
-using Civilian = Person<MWElementActorNPC>;
-using Villain = Person<MWElementActorNPCVillain>;
+using Civilian = Person<UnfilteredNPC<MWElementActorNPCCivilian>>;
+using Villain = Person<UnfilteredNPC<MWElementActorNPCVillain>>;
 class Posse : public Person<MWElementActorPC> {
 public:
     Posse() : Person(MWElementKind::kBrannock) {}
@@ -265,7 +267,7 @@ TEST_F(HumanCombatTest, HumanOnLineWhomTheShooterMayHit)
     auto* member = At<Posse>(200, 100);
     // A villain hits player characters only, unless in state 11.
     EXPECT_EQ(villain->FindHumanOnLine(from, to), member);
-    villain->behaviourState = 11;
+    villain->state = 11;
     EXPECT_EQ(villain->FindHumanOnLine(from, to), civilian);
     // Inactive humans and humans in a building area are passed by.
     MWSectorBuilding building;
@@ -738,7 +740,7 @@ TEST_F(OccupiedBuildingTest, CiviliansOnlyAreToldAndNothingIsScheduled)
     for (auto* civilian : {first, second}) {
         ASSERT_EQ(civilian->receivedEvents.size(), 1u);
         EXPECT_EQ(civilian->receivedEvents[0].code, 0);
-        EXPECT_EQ(civilian->receivedEvents[0].source, member);
+        EXPECT_EQ(civilian->receivedEvents[0].element, member);
         EXPECT_EQ(civilian->receivedEvents[0].sourceKind, 3);
     }
     EXPECT_TRUE(dead->receivedEvents.empty());

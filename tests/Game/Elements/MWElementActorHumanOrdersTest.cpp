@@ -21,6 +21,7 @@
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 
 using namespace actortest;
@@ -63,7 +64,7 @@ public:
     int deaths = 0;
 };
 
-class Villain : public MWElementActorNPC {
+class Villain : public UnfilteredNPC<> {
 public:
     Villain() { kind = MWElementKind::kVillain; }
     bool ShootAt(MWElement* target, MWFirearm*, bool) override
@@ -374,7 +375,7 @@ TEST_F(HumanOrdersTest, FiringOnFootTakesARoundAndIsHeard)
     // An NPC fires whatever its rounds; a villain in a fight is heard as type 3.
     Villain* villain = NewPerson<Villain>();
     villain->weapon = &rifle;
-    villain->behaviourState = 11;
+    villain->state = 11;
     MWOrder third;
     third.kind = 28;
     third.target = target;

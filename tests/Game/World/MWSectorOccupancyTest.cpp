@@ -24,6 +24,7 @@
 #include "World/MWEngine.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorScript.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestElement.h"
 #include "support/World/LevelBytesFile.h"
@@ -129,7 +130,7 @@ protected:
     // A non-player human as the world makes it.
     MWElementActorNPC* AddNPC(uint32_t kind)
     {
-        auto* npc = Add<MWElementActorNPC>();
+        auto* npc = Add<RecordingNPC<>>();
         npc->kind = kind;
         return npc;
     }
