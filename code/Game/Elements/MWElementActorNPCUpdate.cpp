@@ -234,7 +234,8 @@ uint16_t MWElementActorNPC::GetDeafness()
 {
     const uint32_t now = CurrentTick();
     if (heardNoiseTick != now) {
-        // One step of decay for every tick missed; the level stops at 0.
+        // One step of decay for every tick missed; the level stops at 0. The placed sound
+        // sources that cover other noises join in with the NPC's hearing.
         while (heardNoiseTick < now && heardNoiseLevel != 0) {
             const int32_t decayed = DecayedNoise(heardNoiseLevel);
             heardNoiseLevel = decayed > 0 ? static_cast<uint16_t>(decayed) : 0;

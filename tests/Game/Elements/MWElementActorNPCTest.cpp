@@ -361,6 +361,23 @@ TEST_F(NPCTest, TheNoiseLevelDecays)
     }
 }
 
+TEST_F(NPCTest, TheHeardNoiseDecaysOnceForEveryTickMissed)
+{
+    TickNPC* npc = NewNPC();
+    npc->heardNoiseLevel = 320;
+    npc->heardNoiseTick = 10;
+    npc->noiseLevel = 5;
+    engine->tickCounter = 10;
+    EXPECT_EQ(npc->GetDeafness(), 325);
+    // 320 - 50, then 270 - 10; the level stops at 0.
+    engine->tickCounter = 12;
+    EXPECT_EQ(npc->GetDeafness(), 265);
+    EXPECT_EQ(npc->heardNoiseTick, 12u);
+    engine->tickCounter = 100;
+    EXPECT_EQ(npc->GetDeafness(), 5);
+    EXPECT_EQ(npc->heardNoiseLevel, 0);
+}
+
 TEST_F(NPCTest, APrisonerIsToldWhenItsWaitEndsOrItsGuardLooksAway)
 {
     TickNPC* guard = NewNPC();
