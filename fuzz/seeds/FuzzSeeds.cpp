@@ -533,11 +533,13 @@ void NpcLevelSeeds(const LevelBytes& misc)
     civilian.way = 0xFFFF;
     NpcRecord longName = civilian;
     longName.className = std::string(32, 'N');
-    const auto hunk = [&misc](std::vector<std::pair<uint16_t, LevelBytes>> records) {
+    // After the background, without which the load never reaches the elements.
+    const LevelBytes background = BackgroundHunk();
+    const auto hunk = [&](std::vector<std::pair<uint16_t, LevelBytes>> records) {
         LevelBytes elements;
         elements.U32(28).U16(static_cast<uint16_t>(records.size()));
         for (const auto& [code, bytes] : records) elements.U16(code).Append(bytes);
-        return HunkFile().Hunk("MISC", misc).Hunk("ELEM", elements).Data();
+        return HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", elements).Data();
     };
     Save("level", "npcs",
          hunk({{NpcRecord::kVillainTypeCode, villain.Write()},
