@@ -422,7 +422,7 @@ TEST_F(BehaviourTest, CodesTheBaseDecidesByState)
     }
     // Code 23 is for villains only.
     auto* civilian = NewNPC<RecordingNPC<MWElementActorNPCCivilian>>();
-    civilian->PostEvent(MWAIEvent::kVillainOnly);
+    civilian->PostEvent(MWAIEvent::kObjectAlert);
     EXPECT_TRUE(civilian->receivedEvents.empty());
 }
 
