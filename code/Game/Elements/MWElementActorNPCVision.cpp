@@ -292,7 +292,7 @@ void MWElementActorNPC::FollowLookState(const VCGeoVector2D& body)
         v.halfAngle *= 0.95f;
         if (static_cast<int16_t>(v.baseRange) < 0) {
             v.lookState = kLookNone;
-            SetAlertState(0, 0);
+            SetAlertState(0, false);
         }
         break;
     default: break;

@@ -14,6 +14,7 @@
 #include "View/MWShadowPolygon.h"
 #include "World/MWSector.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(ViewConeColourTableTest, BaseColourOfEachRowType)
 }
 
 // An NPC whose vigilance and sweep haste the test sets.
-class VisionNPC : public MWElementActorNPC {
+class VisionNPC : public RecordingNPC<> {
 public:
     uint8_t GetVigilance() override { return vigilance; }
     float GetSweepHaste() override { return haste; }
