@@ -947,4 +947,19 @@ TEST_F(NPCVisionTest, TurningAtAMachineGunKeepsToItsArc)
     npc->gun = nullptr;
 }
 
+TEST_F(NPCVisionTest, JitteringBehaviourTurnsTheLookByTheJitter)
+{
+    // The point lies square to the right; a quarter turn of jitter makes it straight down.
+    npc->lookJitter = kPi / 2.0f;
+    for (const auto& [code, target] : {std::pair{181, 8}, std::pair{180, 4}}) {
+        npc->behaviourCode = code;
+        npc->sprite->direction = npc->sprite->targetDirection = 0;
+        npc->lastBodyDirection = 0;
+        Look(5);
+        V().lookPoint = VCGeoPoint2D(200, 100);
+        Tick();
+        EXPECT_EQ(npc->sprite->targetDirection, target) << "behaviour " << code;
+    }
+}
+
 } // namespace
