@@ -204,12 +204,12 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
             SetState(kVillainHitState, kVillainHitBehaviour);
         else
             SetState(kFlightState, kFlightBehaviour);
-        if (owner != nullptr) owner->SetLookState(kLookStateFading, true);
+        if (owner != nullptr) owner->SetLookState(kLookStateFading, false);
         return false;
     case MWAIEvent::kPostureSet:
         StopReaction();
         SetState(kPassiveState, kBehaviourPassive);
-        if (owner != nullptr) owner->SetLookState(kLookStateFading, true);
+        if (owner != nullptr) owner->SetLookState(kLookStateFading, false);
         SetAlertState(0, true);
         alertWords[0] = 0;
         alertWords[1] = 0;
