@@ -215,6 +215,14 @@ int32_t MWElementActor::GetActionCode() const
 
 bool MWElementActor::IsDying() const { return IsOneOf(GetActionCode(), kDyingCodes); }
 
+bool MWElementActor::IsInPauseState() const
+{
+    static constexpr int32_t kPauseStates[] = {4, 8};
+    static constexpr int32_t kPauseCommands[] = {22, 51, 52, 54};
+    return IsOneOf(sprite->state, kPauseStates) ||
+           (currentStep != nullptr && IsOneOf(currentStep->command, kPauseCommands));
+}
+
 VCGeoPoint2D MWElementActor::GetPosition2D() const
 {
     return {sprite->worldPoint.x, sprite->worldPoint.y};

@@ -158,6 +158,8 @@ public:
     int32_t GetActionCode() const;
     // True while the action code is a dying one (210 or 239).
     bool IsDying() const;
+    // Standing still (sprite states 4 and 8) or in a passage, mount or wait step.
+    bool IsInPauseState() const;
     // True while either captive byte is set.
     bool IsHeld() const { return captiveTaken != 0 || captivePaired != 0; }
     VCGeoPoint2D GetPosition2D() const;

@@ -81,7 +81,7 @@ bool MWElementActorHuman::HandleSectorEntry()
                 posse.push_back(member);
                 if (element->kind == MWElementKind::kOlmedo) olmedo = member;
             } else if (auto* npc = dynamic_cast<MWElementActorNPC*>(element)) {
-                npc->sectorIndex = npcIndex++;
+                npc->buildingOccupant = npcIndex++;
                 auto* villain = MWElementKind::IsVillain(element->kind)
                                     ? dynamic_cast<MWElementActorNPCVillain*>(element)
                                     : nullptr;

@@ -140,12 +140,6 @@ public:
     // taken into a building even dead.
     uint8_t mayEnterBuildingDead = 0;
 
-    // What buildings read until the NPC's place in its building area exists: its running index
-    // among the NPCs inside a building.
-    uint16_t sectorIndex = 0;
-    // Registrations with the other NPCs, counted until they keep attention lists.
-    uint32_t registrations = 0;
-
     // ---------------------------------------------------------------------------------------
     // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
     // the cone's colour and drawing, and the look states that steer the gaze.

@@ -744,8 +744,8 @@ TEST_F(OccupiedBuildingTest, CiviliansOnlyAreToldAndNothingIsScheduled)
         EXPECT_EQ(civilian->receivedEvents[0].sourceKind, 3);
     }
     EXPECT_TRUE(dead->receivedEvents.empty());
-    EXPECT_EQ(first->sectorIndex, 0);
-    EXPECT_EQ(second->sectorIndex, 1);
+    EXPECT_EQ(first->buildingOccupant, 0);
+    EXPECT_EQ(second->buildingOccupant, 1);
 }
 
 TEST_F(OccupiedBuildingTest, NPCsOnlyAnswerFalse)
