@@ -33,7 +33,7 @@ struct MWAIEvent {
     static constexpr int32_t kStimulus = 3;
     static constexpr int32_t kMovementDone = 4;
     static constexpr int32_t kMovementFailed = 5;
-    static constexpr int32_t kMovementCancelled = 6;
+    static constexpr int32_t kStepEnded = 6;
     static constexpr int32_t kReactionTimer = 8;
     static constexpr int32_t kRecovered = 15;
     static constexpr int32_t kHitByBlow = 16;
@@ -42,12 +42,12 @@ struct MWAIEvent {
     static constexpr int32_t kWaitEnded = 19;
     static constexpr int32_t kWatchedActorChanged = 20;
     static constexpr int32_t kComradeAlarm = 22;
-    static constexpr int32_t kVillainOnly = 23;
+    static constexpr int32_t kObjectAlert = 23;
     static constexpr int32_t kScriptState11 = 26;
     static constexpr int32_t kDeferredPerception = 27;
     static constexpr int32_t kWorkOffQueue = 33;
     static constexpr int32_t kResumeRoutine = 34;
-    static constexpr int32_t kGuardOnly = 38;
+    static constexpr int32_t kGuardingCall = 38;
     static constexpr int32_t kLastCode = 47;
 
     // Payload: a place (stimulus, location and kinds 5 and 7), an element (kinds 3 to 7 and 9)

@@ -140,7 +140,7 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
 
     if (locked != 0) {
         if (keepEventsWhileLocked != 0 && event.code != MWAIEvent::kMovementDone &&
-            event.code != MWAIEvent::kMovementCancelled)
+            event.code != MWAIEvent::kStepEnded)
             eventQueue.AddTail(event);
         return false;
     }
@@ -204,12 +204,12 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
             SetState(kVillainHitState, kVillainHitBehaviour);
         else
             SetState(kFlightState, kFlightBehaviour);
-        if (owner != nullptr) owner->SetLookState(kLookStateFading, true);
+        if (owner != nullptr) owner->SetLookState(kLookStateFading, false);
         return false;
     case MWAIEvent::kPostureSet:
         StopReaction();
         SetState(kPassiveState, kBehaviourPassive);
-        if (owner != nullptr) owner->SetLookState(kLookStateFading, true);
+        if (owner != nullptr) owner->SetLookState(kLookStateFading, false);
         SetAlertState(0, true);
         alertWords[0] = 0;
         alertWords[1] = 0;
@@ -220,10 +220,10 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
         if (alertWords[2] >= kAlarmWord) return false;
         alertWords[2] = kAlarmWord;
         return true;
-    case MWAIEvent::kVillainOnly: return owner != nullptr && MWElementKind::IsVillain(owner->kind);
+    case MWAIEvent::kObjectAlert: return owner != nullptr && MWElementKind::IsVillain(owner->kind);
     case MWAIEvent::kWorkOffQueue: return WorkOffQueue();
     case MWAIEvent::kResumeRoutine: ResumeRoutine(); return false;
-    case MWAIEvent::kGuardOnly: return state == kStateGuarding;
+    case MWAIEvent::kGuardingCall: return state == kStateGuarding;
     default: return true;
     }
 }

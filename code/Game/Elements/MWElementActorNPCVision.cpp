@@ -3,6 +3,7 @@
 #include "Elements/MWElementActorNPC.h"
 
 #include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
 #include "View/MWShadowPolygon.h"
@@ -32,6 +33,8 @@ constexpr uint8_t kLookFading = 8;
 constexpr uint8_t kLookAlarm = 9;
 // The behaviour code under which the look wanders by the NPC's jitter.
 constexpr int32_t kJitteringBehaviour = 181;
+// The animation of a person at a machine gun.
+constexpr uint32_t kAnimationAtGun = 68;
 // Held prisoner.
 constexpr int32_t kActorStateHeld = 6;
 
@@ -292,7 +295,7 @@ void MWElementActorNPC::FollowLookState(const VCGeoVector2D& body)
         v.halfAngle *= 0.95f;
         if (static_cast<int16_t>(v.baseRange) < 0) {
             v.lookState = kLookNone;
-            SetAlertState(0, 0);
+            SetAlertState(0, false);
         }
         break;
     default: break;
@@ -341,7 +344,12 @@ void MWElementActorNPC::TurnBodyTowardsLookPoint(const VCGeoVector2D& body)
     if (towards.IsZero()) {
         towards = body;
     } else {
-        sprite->SetDirection(static_cast<uint16_t>(towards.GetDirection16(1.0f)));
+        uint16_t direction = static_cast<uint16_t>(towards.GetDirection16(1.0f));
+        // At a machine gun the body keeps within the gun's arc.
+        if (operatedObject != nullptr && MWElementKind::IsObject(operatedObject->kind) &&
+            gun != nullptr && sprite->firstRows[kAnimationAtGun] != MWSprite::kNoRow)
+            static_cast<MWElementObject*>(operatedObject)->IsDirectionAllowed(direction);
+        sprite->SetDirection(direction);
         sprite->TurnStep();
     }
     towards.x *= kAngleSquash;

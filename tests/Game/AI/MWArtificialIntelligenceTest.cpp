@@ -416,11 +416,13 @@ TEST_F(BehaviourTest, CodesTheBaseDecidesByState)
             EXPECT_EQ(npc->moving, 0);
             EXPECT_EQ(npc->routeFlag, 0);
         }
-        if (c.code == 22) EXPECT_EQ(npc->alertWords[2], 8192);
+        if (c.code == 22) {
+            EXPECT_EQ(npc->alertWords[2], 8192);
+        }
     }
     // Code 23 is for villains only.
     auto* civilian = NewNPC<RecordingNPC<MWElementActorNPCCivilian>>();
-    civilian->PostEvent(MWAIEvent::kVillainOnly);
+    civilian->PostEvent(MWAIEvent::kObjectAlert);
     EXPECT_TRUE(civilian->receivedEvents.empty());
 }
 
@@ -438,6 +440,8 @@ TEST_F(BehaviourTest, ABlowSendsVillainsIntoTheFightAndOthersIntoFlight)
     EXPECT_EQ(civilian->states[0].state, 8);
     EXPECT_EQ(civilian->states[0].behaviourCode, 197);
     // The reaction stops; the cone fades.
+    EXPECT_EQ(villain->vision.lookState, 8);
+    EXPECT_EQ(civilian->vision.lookState, 8);
     EXPECT_EQ(villain->commandsRunning, 0);
     EXPECT_EQ(villain->standIns.reactionStops, 1u);
     EXPECT_TRUE(villain->receivedEvents.empty());
@@ -457,6 +461,7 @@ TEST_F(BehaviourTest, APostureEventCalmsTheNPCAndClearsAllButTheThirdAlertWord)
     EXPECT_EQ(std::vector<uint16_t>(npc->alertWords, npc->alertWords + 5),
               std::vector<uint16_t>({0, 0, 500, 0, 0}));
     EXPECT_EQ(npc->standIns.reactionStops, 1u);
+    EXPECT_EQ(npc->vision.lookState, 8);
     EXPECT_TRUE(npc->receivedEvents.empty());
 }
 
@@ -747,12 +752,16 @@ TEST_F(BehaviourTest, TheKindsReadTheirPartOfTheLevelRecord)
             auto* villain = NewActor<MWElementActorNPCVillain>();
             behaviour = villain;
             EXPECT_EQ(behaviour->LoadBehaviourFromLevel(in), c.answer);
-            if (c.answer != 0) EXPECT_EQ(villain->profileId, 12u);
+            if (c.answer != 0) {
+                EXPECT_EQ(villain->profileId, 12u);
+            }
         } else {
             auto* civilian = NewActor<MWElementActorNPCCivilian>();
             behaviour = civilian;
             EXPECT_EQ(behaviour->LoadBehaviourFromLevel(in), c.answer);
-            if (c.answer != 0) EXPECT_EQ(behaviour->GetVoiceSet(), 3);
+            if (c.answer != 0) {
+                EXPECT_EQ(behaviour->GetVoiceSet(), 3);
+            }
         }
         EXPECT_EQ(behaviour->attitude, c.attitude);
         EXPECT_EQ(behaviour->bloodAlcohol, c.alcohol);

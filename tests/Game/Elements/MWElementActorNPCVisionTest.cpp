@@ -9,6 +9,7 @@
 
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWVisionSettings.h"
 #include "Elements/ViewConeColourTables.h"
 #include "View/MWShadowPolygon.h"
@@ -895,6 +896,70 @@ TEST_F(NPCVisionTest, ConeIsDrawnOnlyWhenTheNPCLooksFromAboveGround)
         EXPECT_EQ((Rgb{call.red, call.green, call.blue}), (Rgb{200, 100, 40})) << c.what;
     }
     npc->sprite->motionArea = nullptr;
+}
+
+TEST(MachineGunArcTest, DirectionOutsideTheArcGoesToTheNearerEnd)
+{
+    struct Case {
+        uint16_t minimum, maximum, direction;
+        bool allowed;
+        uint16_t after;
+    };
+    const Case cases[] = {
+        {2, 5, 2, true, 2},     {2, 5, 5, true, 5},    {2, 5, 6, false, 5},
+        {2, 5, 1, false, 2},    {2, 5, 12, false, 5},  {14, 18, 1, true, 1},
+        {14, 18, 15, true, 15}, {14, 18, 4, false, 2}, {14, 18, 8, false, 14},
+    };
+    for (const Case& c : cases) {
+        MWElementObject gun;
+        gun.directionMinimum = c.minimum;
+        gun.directionMaximum = c.maximum;
+        uint16_t direction = c.direction;
+        EXPECT_EQ(gun.IsDirectionAllowed(direction), c.allowed)
+            << c.minimum << ".." << c.maximum << " at " << c.direction;
+        EXPECT_EQ(direction, c.after) << c.minimum << ".." << c.maximum << " at " << c.direction;
+    }
+}
+
+TEST_F(NPCVisionTest, TurningAtAMachineGunKeepsToItsArc)
+{
+    auto* machineGun = new MWElementObject;
+    engine->elementList.push_back(machineGun);
+    machineGun->directionMinimum = 14;
+    machineGun->directionMaximum = 18;
+    npc->operatedObject = machineGun;
+    npc->sprite->firstRows[68] = 0;
+    struct Case {
+        const char* what;
+        bool atGun;
+        uint16_t target;
+    };
+    // The point lies square to the right (direction 4); the arc ends at 2.
+    for (const Case& c : {Case{"at the gun", true, 2}, Case{"away from it", false, 4}}) {
+        npc->gun = c.atGun ? machineGun : nullptr;
+        npc->sprite->direction = npc->sprite->targetDirection = 0;
+        npc->lastBodyDirection = 0;
+        Look(5);
+        V().lookPoint = VCGeoPoint2D(200, 100);
+        Tick();
+        EXPECT_EQ(npc->sprite->targetDirection, c.target) << c.what;
+    }
+    npc->gun = nullptr;
+}
+
+TEST_F(NPCVisionTest, JitteringBehaviourTurnsTheLookByTheJitter)
+{
+    // The point lies square to the right; a quarter turn of jitter makes it straight down.
+    npc->lookJitter = kPi / 2.0f;
+    for (const auto& [code, target] : {std::pair{181, 8}, std::pair{180, 4}}) {
+        npc->behaviourCode = code;
+        npc->sprite->direction = npc->sprite->targetDirection = 0;
+        npc->lastBodyDirection = 0;
+        Look(5);
+        V().lookPoint = VCGeoPoint2D(200, 100);
+        Tick();
+        EXPECT_EQ(npc->sprite->targetDirection, target) << "behaviour " << code;
+    }
 }
 
 } // namespace
