@@ -140,8 +140,7 @@ void MWElementActorNPC::ReceiveBlow(int32_t strength, MWElement* source, int32_t
     if (!wasStunned && stunned != 0) {
         PostEvent(kEventStunned);
         reRegisterRequest = 1;
-        vision.lookState = kLookNone;
-        vision.reAim = 0;
+        ClearLookState();
         return;
     }
     // Who hit the NPC, as the behaviour answers it: a player character, an object or whatever is
