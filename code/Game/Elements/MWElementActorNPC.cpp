@@ -132,10 +132,10 @@ void MWElementActorNPC::ReceiveBlow(int32_t strength, MWElement* source, int32_t
     if (flag != 0 && behaviourCode == kIgnoresFlaggedBlows) return;
     const bool wasStunned = stunned != 0;
     // A blow against no health at all would divide by zero or less: it stuns no more.
-    const int32_t resistance = strength + static_cast<int32_t>(health);
+    const int64_t resistance = int64_t{strength} + health;
     if (resistance > 0) {
-        const int32_t added = strength * 1000 / resistance;
-        SetStunLevel(static_cast<uint16_t>(added + static_cast<int32_t>(stunLevel)), false);
+        const int64_t added = int64_t{strength} * 1000 / resistance;
+        SetStunLevel(static_cast<uint16_t>(added + stunLevel), false);
     }
     if (!wasStunned && stunned != 0) {
         PostEvent(kEventStunned);
