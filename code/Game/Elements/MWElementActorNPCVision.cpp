@@ -40,6 +40,10 @@ constexpr int32_t kActorStateHeld = 6;
 
 float WrapAngle(float angle) { return angle >= kTwoPi ? angle - kTwoPi : angle; }
 
+// A scaled range, truncated and kept within the field: a doubled or drunkenly lengthened range
+// must not wrap round to a short one.
+uint16_t RangeOf(float range) { return static_cast<uint16_t>(std::clamp(range, 0.0f, 65535.0f)); }
+
 // One row of the vision modes. A negative value keeps the field as it was.
 constexpr float kKeep = -1.0f;
 enum class RangeRule : uint8_t {
@@ -208,9 +212,7 @@ void MWElementActorNPC::UpdateGaze()
     }
 
     v.finalHalfAngle = v.halfAngleFactor * v.halfAngle;
-    // Kept within the field: a doubled range must not wrap round to a short one.
-    v.finalRange = static_cast<uint16_t>(
-        std::min(static_cast<float>(v.effectiveRange) * v.rangeFactor, 65535.0f));
+    v.finalRange = RangeOf(static_cast<float>(v.effectiveRange) * v.rangeFactor);
 
     if (bloodAlcohol != 0) {
         const float s = static_cast<float>(bloodAlcohol) * 0.01f;
@@ -218,9 +220,8 @@ void MWElementActorNPC::UpdateGaze()
         for (int i = 0; i < 4; ++i)
             v.alcoholPhases[i] = WrapAngle(v.alcoholPhases[i] + kPhaseSteps[i]);
         const float* p = v.alcoholPhases;
-        v.finalRange = static_cast<uint16_t>(
-            static_cast<float>(v.finalRange) *
-            (1.0f - (0.3f * std::sin(p[1]) + 0.3f * std::cos(p[0]) + 0.4f) * s));
+        v.finalRange = RangeOf(static_cast<float>(v.finalRange) *
+                               (1.0f - (0.3f * std::sin(p[1]) + 0.3f * std::cos(p[0]) + 0.4f) * s));
         v.finalHalfAngle *= 1.0f - (0.3f * std::cos(p[3]) + 0.3f * std::sin(p[2]) + 0.3f) * s;
         if (v.finalHalfAngle > 0.95f) v.finalHalfAngle = 0.95f;
     }

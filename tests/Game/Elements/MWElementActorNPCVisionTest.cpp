@@ -632,6 +632,14 @@ TEST_F(NPCVisionTest, FinalConeAndSides)
     V().baseRange = 40000;
     Tick();
     EXPECT_EQ(V().finalRange, 65535);
+    // So does a drunkenly lengthened one: with these phases the range grows by a fifth.
+    V().baseRange = 60000;
+    V().rangeFactor = 1.0f;
+    npc->bloodAlcohol = 100;
+    V().alcoholPhases[0] = kPi - 0.1f;
+    V().alcoholPhases[1] = 1.5f * kPi - 0.07634f;
+    Tick();
+    EXPECT_EQ(V().finalRange, 65535);
 }
 
 TEST_F(NPCVisionTest, DazeWobblesTheGaze)
