@@ -963,6 +963,18 @@ TEST_F(NPCSaveTest, EveryFieldComesBackAtEachVersion)
     }
 }
 
+TEST_F(NPCSaveTest, ALoadedPauseBitClearsWhenThePauseIsOver)
+{
+    Fill();
+    const std::vector<uint8_t> bytes = SaveNPC();
+    // The NPC has seen no pause; the behaviour's record brings the pause bit back.
+    TickAt(*npc, 41);
+    npc->distractionFlags = 0x02;
+    ASSERT_TRUE(LoadInto(*npc, bytes));
+    TickAt(*npc, 42);
+    EXPECT_EQ(npc->distractionFlags, 0) << "a saved pause must not hold the NPC forever";
+}
+
 TEST_F(NPCSaveTest, AShiftedMarkerFails)
 {
     Fill();
