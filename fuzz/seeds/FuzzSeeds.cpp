@@ -12,10 +12,12 @@
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
+#include "LevelWriter/NpcRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
+#include "NpcSaveFuzzWorld.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "SampleData/SampleBackground.h"
@@ -34,6 +36,7 @@
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -505,6 +508,49 @@ void WaysLevelSeeds(const LevelBytes& misc)
     Save("level", "ways-cut", HunkFile().Hunk("WAYS", cut).Data());
 }
 
+// NPC records (type codes 0x0101 and 0x0102) on the target's person "npc": a villain with a
+// patrol way and a script class, a civilian without one; a civilian whose class name is a byte
+// too long, and one cut inside its behaviour bytes.
+void NpcLevelSeeds(const LevelBytes& misc)
+{
+    NpcRecord villain;
+    villain.sprite.fileName = "npc";
+    villain.sprite.profileName = "npc";
+    villain.sprite.standingBox = {0, 0, 8, 12};
+    villain.sprite.lyingBox = {0, 0, 12, 6};
+    villain.sprite.left = 40;
+    villain.sprite.top = 60;
+    villain.sprite.direction = 4;
+    villain.className = "Guard";
+    // Character profile -2, exit turn 1, attention choice 2, no drink.
+    villain.behaviour = {0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 2, 0};
+    villain.way = 0;
+    villain.initialAction = 3;
+    NpcRecord civilian = villain;
+    civilian.className.clear();
+    // Voice set 4, reserved word, attitude choice 1, blood alcohol 30.
+    civilian.behaviour = {4, 0, 0, 0, 1, 30};
+    civilian.way = 0xFFFF;
+    NpcRecord longName = civilian;
+    longName.className = std::string(32, 'N');
+    // After the background, without which the load never reaches the elements.
+    const LevelBytes background = BackgroundHunk();
+    const auto hunk = [&](std::vector<std::pair<uint16_t, LevelBytes>> records) {
+        LevelBytes elements;
+        elements.U32(28).U16(static_cast<uint16_t>(records.size()));
+        for (const auto& [code, bytes] : records) elements.U16(code).Append(bytes);
+        return HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", elements).Data();
+    };
+    Save("level", "npcs",
+         hunk({{NpcRecord::kVillainTypeCode, villain.Write()},
+               {NpcRecord::kCivilianTypeCode, civilian.Write()}}));
+    Save("level", "npc-long-name", hunk({{NpcRecord::kCivilianTypeCode, longName.Write()}}));
+    const LevelBytes whole = civilian.Write();
+    LevelBytes cut;
+    cut.Append(whole.Prefix(whole.Size() - 6));
+    Save("level", "npc-cut", hunk({{NpcRecord::kCivilianTypeCode, cut}}));
+}
+
 void LevelSeeds()
 {
     // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
@@ -562,6 +608,7 @@ void LevelSeeds()
             targets.U16(TargetRecord::kTypeCode).Append(record->Write());
         Save("level", name, HunkFile().Hunk("MISC", misc).Hunk("ELEM", targets).Data());
     }
+    NpcLevelSeeds(misc);
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
 }
@@ -733,6 +780,50 @@ void ActorSaveSeeds()
     busy.currentOrder = nullptr;
 }
 
+// NPC records at every version: one watching both other NPCs, with a tracked actor, a post and
+// heard noise; a record cut short and one whose unseen watch list count is huge.
+void NpcSaveSeeds()
+{
+    NpcSaveFuzzWorld world;
+    MWElementActorNPCCivilian& npc = *world.npcs[0];
+    npc.lastBodyDirection = 5;
+    npc.finderCount = 2;
+    npc.vision.lookState = 6;
+    npc.vision.trackedActor = world.npcs[1];
+    npc.postLocation.x = 30.0f;
+    npc.postLocation.y = 40.0f;
+    npc.postFacing = VCGeoVector2D(1.0f, 0.0f);
+    npc.composure = 3;
+    npc.army = 2;
+    npc.watchedUnseen = {{world.npcs[1], 12}};
+    npc.watchedSeen = {{world.npcs[2], 14}};
+    npc.heardNoiseLevel = 90;
+    npc.heardNoiseTick = 7;
+    const auto record = [&npc](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = NpcSaveFuzzWorld::kVersions[choice];
+                   return npc.Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 4; ++choice)
+        Save("npcsave", "watching-" + std::to_string(NpcSaveFuzzWorld::kVersions[choice]),
+             record(choice));
+    const Bytes current = record(3);
+    Save("npcsave", "cut", Bytes(current.begin(), current.begin() + 200));
+    // The unseen count follows the record's marker, the reported action code and the army.
+    const uint8_t marker[] = {0x77, 0x77, 189, 0, 0, 0};
+    const auto at =
+        std::search(current.begin(), current.end(), std::begin(marker), std::end(marker));
+    if (at != current.end()) {
+        Bytes huge = current;
+        const auto count = static_cast<size_t>(at - current.begin()) + 8;
+        for (size_t i = 0; i < 4 && count + i < huge.size(); ++i) huge[count + i] = 0xFF;
+        Save("npcsave", "huge-watch-count", huge);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -747,6 +838,7 @@ int main(int argc, char** argv)
     AddSearchPath("");
     // First: the serials its records name are those the target's own world hands out.
     ActorSaveSeeds();
+    NpcSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

@@ -1,6 +1,7 @@
 // Fuzz target: level files. The input is written as data/levels/input.mwd and loaded by a fresh
 // world object through both passes of the level load, every hunk reader included. One effect
-// sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records, and one
+// sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records, one person,
+// data/characters/npc.mwf (profile "npc"), for NPC records, and one
 // background picture, data/levels/ground.mwm, for background hunks that name it. Our sample
 // weapon and character catalogues lie in data/configuration, which every level load reads first.
 #include "FuzzScratch.h"
@@ -37,6 +38,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     sprite.profiles = {profile};
     const SpriteBytes bytes = WriteSpriteFile(sprite);
     FuzzScratch::Put("data/animations/fx.mwf", bytes.bytes.data(), bytes.bytes.size());
+    // A person for NPC records: profile "npc" with both weapon animations (3 and 5).
+    std::filesystem::create_directories(FuzzScratch::Path("data/characters"));
+    SpriteFileProfile person = profile;
+    person.name = "npc";
+    person.rows = {row, row};
+    person.rows[0].animation = 3;
+    person.rows[1].animation = 5;
+    person.firstFactor = 2;
+    sprite.profiles = {person};
+    const SpriteBytes people = WriteSpriteFile(sprite);
+    FuzzScratch::Put("data/characters/npc.mwf", people.bytes.data(), people.bytes.size());
     if (!CatalogueWriter::WriteSampleCatalogueFiles(FuzzScratch::Path(""))) {
         std::fprintf(stderr, "fuzz: cannot write the catalogues\n");
         std::abort();

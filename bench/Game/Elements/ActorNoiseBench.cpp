@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Elements/MWElementActor.h"
-#include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
@@ -35,9 +35,9 @@ void Place(MWElement& element, float x, float y)
 
 double NoiseRatio(MWEngine& engine)
 {
-    std::vector<std::unique_ptr<MWElementActorNPC>> npcs;
+    std::vector<std::unique_ptr<MWElementActorNPCCivilian>> npcs;
     for (int i = 0; i < kNPCs; ++i) {
-        npcs.push_back(std::make_unique<MWElementActorNPC>());
+        npcs.push_back(std::make_unique<MWElementActorNPCCivilian>());
         Place(*npcs.back(), 100.0f + 2.0f * static_cast<float>(i), 300.0f);
     }
     std::vector<std::unique_ptr<MWElementActorPC>> members;

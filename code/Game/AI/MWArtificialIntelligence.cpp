@@ -1,12 +1,26 @@
 #include "AI/MWArtificialIntelligence.h"
 
+#include "AI/MWSequenceManager.h"
+#include "AI/MWWaypoint.h"
+#include "Common/MWSaveRecord.h"
 #include "Common/SerializePlaceholderTag.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWLocation.h"
 #include "World/MWSeekPoint.h"
 
 uint16_t MWArtificialIntelligence::gAlertTimeBase = 0;
 float MWArtificialIntelligence::gHearingCoefficient = 1.0f;
 const uint32_t* MWArtificialIntelligence::gTickCounter = nullptr;
+
+MWArtificialIntelligence::MWArtificialIntelligence() : stepManager(MWSequenceManager::gInstance) {}
+
+MWArtificialIntelligence::~MWArtificialIntelligence()
+{
+    // A deferred event must never reach an NPC that is gone.
+    if (owner == nullptr) return;
+    for (int32_t i = static_cast<int32_t>(gDeferredEvents.GetCount()) - 1; i >= 0; --i)
+        if (gDeferredEvents.GetAt(i)->recipient == owner) gDeferredEvents.RemoveAt(i);
+}
 
 bool MWArtificialIntelligence::SerializeStatics(VCFile& file)
 {
@@ -19,4 +33,54 @@ void MWArtificialIntelligence::AddSeekPoint(const MWLocation& location, uint16_t
     for (auto it = points.rbegin(); it != points.rend(); ++it)
         if ((*it)->MergeIfNear(location, direction)) return;
     points.push_back(new MWSeekPoint(location, direction));
+}
+
+uint32_t MWArtificialIntelligence::Now() { return gTickCounter != nullptr ? *gTickCounter : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Smallest forms.
+
+void MWArtificialIntelligence::SetAlertState(int32_t newState, bool atOnce)
+{
+    (void)atOnce;
+    alertState = newState;
+    if (owner != nullptr) owner->vision.alertCopy = newState;
+}
+
+bool MWArtificialIntelligence::Serialize(VCFile& file)
+{
+    MWSaveRecord record(file, __FILE__);
+    if (!record.EndWithMarker()) return false;
+    return SerializeDerived(file);
+}
+
+void MWArtificialIntelligence::Say(int32_t phrase, uint16_t flags)
+{
+    (void)flags;
+    standIns.phrases.push_back(phrase);
+    currentPhrase = phrase;
+}
+
+void MWArtificialIntelligence::RenewTimedDistraction() { ++standIns.distractionRenewals; }
+
+void MWArtificialIntelligence::StopReaction()
+{
+    commandsRunning = 0;
+    waypointWaitTimerOn = 0;
+    threeElements[1] = nullptr;
+    ++standIns.reactionStops;
+}
+
+void MWArtificialIntelligence::ExecuteWaypointCommands(bool keepIndex)
+{
+    // The stream counts as a handling of its own, so that what it posts is bounded the same way.
+    ++gNestingDepth;
+    standIns.waypointCommandRuns.push_back(keepIndex);
+    if (gNestingDepth > 0) --gNestingDepth;
+}
+
+void MWArtificialIntelligence::GoToWaypoint(const MWWaypoint* waypoint, uint16_t flags)
+{
+    standIns.waypointGoTos.push_back(waypoint);
+    standIns.waypointGoToFlags.push_back(flags);
 }

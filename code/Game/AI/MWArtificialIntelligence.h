@@ -1,22 +1,295 @@
-// Placeholder for the behaviour base of every NPC, holding only the behaviour code's global
-// values that the level load sets and the tick counter it reads. The behaviour subsystem
-// replaces it with the virtual base and its operations.
-// Replaced by: the NPC behaviour virtual base with its civilian and hostile kinds, their states,
-//   alert levels, events and reactions, driven from the NPC's update.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The behaviour base of every NPC: a virtual base of the NPC and of the civilian and hostile
+// behaviours. It keeps what both kinds share (state, behaviour code, alert state, timers,
+// awareness of the posse, actor lists, its own event queue, the patrol walker), declares the
+// operations through which the NPC, the level start, the script and the kinds talk to each
+// other, and runs the common front and end of every event's handling: the script's veto, the
+// queuing while locked or distracted and the few events the base handles itself.
+// The behaviour never moves its NPC: it hands steps to the sequence manager.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "AI/MWAIEvent.h"
+#include "AI/MWPath.h"
+#include "Elements/MWLocation.h"
+#include "Elements/MWVisionSettings.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
+class MWElement;
+class MWElementActor;
+class MWCombatPoint;
+class MWElementActorNPC;
+class MWSequenceManager;
+class MWSiestaPoint;
+class MWWaypoint;
 class VCFile;
-class MWLocation;
 
 class MWArtificialIntelligence {
 public:
-    virtual ~MWArtificialIntelligence() = default;
+    // Posse places the per-member fields keep.
+    static constexpr int32_t kPosseSize = 6;
+    // The routine state, and the behaviour codes the base relies on.
+    static constexpr int32_t kStateRoutine = 2;
+    static constexpr int32_t kStateGuarding = 5;
+    static constexpr int32_t kStateAnyTarget = 11;
+    static constexpr int32_t kBehaviourPassive = 2;
+    static constexpr int32_t kBehaviourToWaypoint = 122;
+    static constexpr int32_t kBehaviourAtWaypoint = 133;
+    static constexpr int32_t kTimerBehaviourNone = 128;
+    static constexpr int32_t kNoPhrase = 59;
+    // Nesting depths from which FinishEvent stops posting movement events.
+    static constexpr uint8_t kDepthResumeInstead = 100;
+    static constexpr uint8_t kDepthDoNothing = 110;
 
+    MWArtificialIntelligence();
+    MWArtificialIntelligence(const MWArtificialIntelligence&) = delete;
+    MWArtificialIntelligence& operator=(const MWArtificialIntelligence&) = delete;
+
+    // ---------------------------------------------------------------------------------------
+    // The operations, in slot order.
+public:
+    // Back to the routine: the patrol path or the post.
+    virtual void ResumeRoutine() {}
+    // The kind's own save data.
+    virtual bool SerializeDerived(VCFile& file) = 0;
+    // The kind's part of the NPC's level record; answers the bytes read. The element's own
+    // LoadFromLevel shares the object, hence the name.
+    virtual uint32_t LoadBehaviourFromLevel(VCFile& file) = 0;
+    virtual void SetState(int32_t newState, int32_t newBehaviourCode) = 0;
+    virtual void StartLevelForNPC() {}
+    // Every 16 ticks, with the NPC's phase.
+    virtual void PeriodicUpdate(uint8_t phase) { (void)phase; }
+    virtual bool IsBusy() { return false; }
+    virtual bool IsBehaviour99Or100() { return false; }
+    // Every tick.
+    virtual void TickUpdate() {}
+    virtual void RaiseTension(uint8_t amount) { (void)amount; }
+    // The voice set for speech; 0 none.
+    virtual uint16_t GetVoiceSet() { return 0; }
+    virtual ~MWArtificialIntelligence();
+    // The kinds call PreHandleEvent first and FinishEvent at the end.
+    virtual bool HandleEvent(const MWAIEvent& event)
+    {
+        (void)event;
+        return true;
+    }
+    virtual bool PickIdleActivity() { return false; }
+    virtual bool IsEngaged() { return false; }
+    virtual bool IsOnDuty() { return false; }
+    virtual void SetCivilianFlag(bool flag) { (void)flag; }
+    virtual bool IsAtUsableTarget() { return false; }
+    virtual void LookAt(const VCGeoPoint2D& point) { (void)point; }
+    virtual void SeekHidingPlace(const MWLocation& location) { (void)location; }
+    // Waypoint commands 8 and 9.
+    virtual void CheckFor(uint16_t a, uint16_t b, uint16_t c)
+    {
+        (void)a;
+        (void)b;
+        (void)c;
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // The common handling of events.
+public:
+    // A bare event handed to HandleEvent at once.
+    void PostEvent(int32_t code);
+    // True lets the kind react; false: handled, queued or dropped here.
+    bool PreHandleEvent(const MWAIEvent& event);
+    // Ends the handling of one event: movement results become events 4 and 5.
+    void FinishEvent();
+    // Hands out the shared deferred queue within this tick's budget; once a tick by the first
+    // NPC.
+    static void DispatchDeferredEvents();
+    // The shared queue is emptied when a world is made and destroyed.
+    static void ClearDeferredEvents();
+    // The script id of an internal event code: -1 never raised, -2 not known to scripts.
+    static int32_t ScriptEventId(int32_t code);
+
+    // Shared by every NPC: the deferred queue (each record names its recipient), how deeply
+    // event handling is nested, and how many events passed the filters this tick.
+    static CursorList<MWAIEvent> gDeferredEvents;
+    static uint8_t gNestingDepth;
+    static uint16_t gEventsThisTick;
+    // The tick the counter belongs to.
+    static uint32_t gLastCountedTick;
+    // The state the outermost handling began with, which its state change report compares.
+    static int32_t gOutermostStartState;
+
+    // ---------------------------------------------------------------------------------------
+    // Smallest forms of operations that later behaviour work completes.
+public:
+    // The alert state, mirrored into the NPC's vision settings.
+    void SetAlertState(int32_t newState, bool atOnce);
+    // One behaviour's save record: the marker, then the kind's own record.
+    bool Serialize(VCFile& file);
+    void Say(int32_t phrase, uint16_t flags);
+    void RenewTimedDistraction();
+    // Ends a running waypoint stream.
+    void StopReaction();
+    void ExecuteWaypointCommands(bool keepIndex);
+    void GoToWaypoint(const MWWaypoint* waypoint, uint16_t flags);
+    // What the calls above were given, until the speech, distraction, waypoint and go-to code
+    // exists.
+    struct StandInCalls {
+        std::vector<int32_t> phrases;
+        uint32_t distractionRenewals = 0;
+        uint32_t reactionStops = 0;
+        std::vector<bool> waypointCommandRuns;
+        std::vector<const MWWaypoint*> waypointGoTos;
+        std::vector<uint16_t> waypointGoToFlags;
+    };
+    StandInCalls standIns;
+
+    // ---------------------------------------------------------------------------------------
+    // Fields, in the order of the design; bytes without a known use keep their place.
+public:
+    struct InterruptedContext {
+        int32_t state = 0;
+        int32_t behaviourCode = 0;
+        MWLocation target;
+        uint16_t flags = 0;
+        uint16_t arrivalDistance = 0;
+        uint8_t reactionTimerOn = 0;
+        uint16_t ticksLeft = 0;
+        MWVisionSettings vision;
+    };
+
+    MWElementActorNPC* owner = nullptr;
+    int32_t state = 0;
+    int32_t stateAtEventStart = 0;
+    int32_t behaviourCode = 0;
+    int32_t alertState = 0;
+    int32_t timerBehaviour = kTimerBehaviourNone;
+    int32_t attitude = 0;
+    uint8_t bloodAlcohol = 0;
+    int32_t initialAction = 0;
+    InterruptedContext interruptedContext;
+    uint8_t investigationKind = 0;
+    MWPath patrolWalker;
+    uint8_t hasPatrolPath = 0;
+    // The go-to bytes: the waypoint walk keeps the vision mode; the sprite has the weapon
+    // postures' animations; the last two are GoToLocation's.
+    uint8_t keepVisionOnWalk = 0;
+    uint8_t hasWeaponAnimations = 0;
+    uint8_t goToByte3 = 0;
+    uint8_t goToByte4 = 0;
+    uint16_t arrivalDistance = 0;
+    const uint8_t* commandCursor = nullptr;
+    uint16_t commandsLeft = 0;
+    uint8_t commandsRunning = 0;
+    // The global sequence manager (the element's own field has the plain name).
+    MWSequenceManager* stepManager = nullptr;
+    CursorList<MWElementActor*> watchers;
+    CursorList<MWElement*> attentionList;
+    CursorList<MWElement*> targetsInRange;
+    CursorList<MWElement*> orderedElements;
+    int32_t awareness[kPosseSize] = {};
+    uint8_t reported[kPosseSize] = {};
+    MWLocation lastKnownPlaces[kPosseSize];
+    CursorList<uint8_t> perceptionRecords;
+    uint8_t spareByte1 = 0;
+    MWElement* targetActor = nullptr;
+    MWElement* watchedActor = nullptr;
+    // The element that hit the NPC, and one without a known use.
+    MWElement* attacker = nullptr;
+    MWElement* spareElement = nullptr;
+    MWElement* eventSource = nullptr;
+    uint8_t reactionTimerOn = 0;
+    uint32_t reactionDeadline = 0;
+    uint8_t waypointWaitTimerOn = 0;
+    uint32_t waypointWaitDeadline = 0;
+    uint8_t glanceTimerOn = 0;
+    uint32_t glanceDeadline = 0;
+    uint8_t spareByte2 = 0;
+    uint8_t distractionTimerOn = 0;
+    uint32_t distractionDeadline = 0;
+    uint16_t countedMarker = 0;
+    // The alert countdowns, words 1 to 5.
+    uint16_t alertWords[5] = {};
+    uint8_t sightingByte = 0;
+    uint8_t spareByte3 = 0;
+    uint8_t spareByte4 = 0;
+    uint16_t spareWord1 = 0;
+    int32_t historyCodes[5] = {48, 48, 48, 48, 48};
+    uint16_t historyCounts[5] = {1, 1, 1, 1, 1};
+    uint8_t callerForHelpByte = 0;
+    MWElement* callerForHelp = nullptr;
+    MWLocation pointOfInterest;
+    MWLocation dismountPlace;
+    uint8_t spareByte5 = 0;
+    VCGeoPoint2D searchPoint;
+    uint8_t flightLevel = 0;
+    uint8_t useSearchPoint = 0;
+    CursorList<MWElementActor*> groupLists[3];
+    uint8_t movementFailed = 0;
+    uint8_t movementDone = 0;
+    uint8_t spareByte6 = 0;
+    // The horse the NPC uses (the rider's horse is the human's field).
+    MWElement* usedHorse = nullptr;
+    uint8_t horseAssigned = 0;
+    uint8_t speakOnRide = 1;
+    uint8_t postFlag = 0;
+    uint8_t waitForAction = 0;
+    uint8_t spareByte7 = 0;
+    uint8_t routeFlag = 0;
+    uint8_t spareBytes8[5] = {};
+    uint8_t orderDirection = 0;
+    uint8_t spareByte9 = 0;
+    uint8_t breakCounter = 0;
+    uint8_t daze = 0;
+    uint16_t spareWord2 = 0;
+    MWSiestaPoint* siestaPoint = nullptr;
+    MWCombatPoint* combatPoint = nullptr;
+    MWCombatPoint* combatPoint2 = nullptr;
+    MWElement* operatedObject = nullptr;
+    uint8_t spareByte10 = 0;
+    uint8_t inBuildingStart = 0;
+    uint8_t combatPointStart = 0;
+    MWLocation goToTarget;
+    uint16_t goToDistance = 0;
+    uint8_t savedLookState = 0;
+    uint8_t spareByte11 = 0;
+    uint16_t goToFlags = 0;
+    uint8_t moving = 0;
+    int32_t visionMode = 0;
+    // The two per-tick bytes, cleared by the NPC every tick.
+    uint8_t attentionDiverted = 0;
+    uint8_t charmedThisTick = 0;
+    uint8_t charmRated = 0;
+    // Bit 0: a timed distraction with an action runs; bit 1: the NPC pauses.
+    uint8_t distractionFlags = 0;
+    uint8_t pauseByte = 0;
+    CursorList<MWAIEvent> eventQueue;
+    uint8_t locked = 0;
+    uint8_t keepEventsWhileLocked = 0;
+    uint8_t spareByte12 = 0;
+    MWLocation goToStart;
+    int32_t sixWords[6] = {};
+    uint8_t spareByte13 = 0;
+    uint16_t spareWord3 = 0;
+    uint16_t noiseLevel = 0;
+    uint16_t buildingOccupant = 0;
+    int32_t spareInt1 = 0;
+    int32_t spareInt2 = 10;
+    // Hostile use; its type comes with the grid's area items.
+    const void* areaItem = nullptr;
+    uint8_t scriptBound = 0;
+    CursorList<MWElement*> horsesOnTheWay;
+    CursorList<MWElement*> attentionList2;
+    MWElement* threeElements[3] = {};
+    uint8_t refuseFailure = 0;
+    uint8_t waitPending = 0;
+    CursorList<MWElementActor*> humanList;
+    uint16_t walkFlags = 0;
+    uint8_t spareByte14 = 0;
+    int32_t routineVisionMode = 0;
+    int32_t currentPhrase = kNoPhrase;
+
+    // ---------------------------------------------------------------------------------------
+    // The behaviour code's shared values.
+public:
     // From the level's settings: the alert time base and the scale of every hearing range.
     static uint16_t gAlertTimeBase;
     static float gHearingCoefficient;
@@ -32,15 +305,17 @@ public:
     // the first within reach merges it, else it becomes a new seek point at the vector's end.
     static void AddSeekPoint(const MWLocation& location, uint16_t direction);
 
-    // ---------------------------------------------------------------------------------------
-    // Looking at a place; smallest form until the behaviour base exists.
-public:
-    // The NPC looks towards the point for a while.
-    virtual void LookAt(const VCGeoPoint2D& point)
-    {
-        lookPoint = point;
-        ++lookCount;
-    }
-    VCGeoPoint2D lookPoint;
-    uint32_t lookCount = 0;
+private:
+    // The engine's tick now; 0 without a world.
+    static uint32_t Now();
+    // The element an event came from, by its source kind; set is false for kinds that leave
+    // the event source as it was.
+    static MWElement* ResolveSource(const MWAIEvent& event, bool& set);
+    // Code 33: the own queue into HandleEvent; see PreHandleEvent.
+    bool WorkOffQueue();
+    // Events 4 and 5 from FinishEvent, bounded by the nesting depth.
+    void PostMovementEvent(int32_t code);
+    // Whether the script has taken the event (only an answer of 0 from a run refuses it).
+    bool ScriptRefuses(int32_t scriptId);
+    void ReportStateChange();
 };

@@ -185,7 +185,7 @@ bool MWElement::IsTargetOfNPCBehaviour()
     if (engine == nullptr) return false;
     return std::any_of(
         engine->npcList.begin(), engine->npcList.end(), [this](const MWElementActorNPC* npc) {
-            return npc->behaviourObject == this && IsOneOf(npc->behaviourCode, kTargetingCodes);
+            return npc->targetActor == this && IsOneOf(npc->behaviourCode, kTargetingCodes);
         });
 }
 
@@ -214,6 +214,14 @@ int32_t MWElementActor::GetActionCode() const
 }
 
 bool MWElementActor::IsDying() const { return IsOneOf(GetActionCode(), kDyingCodes); }
+
+bool MWElementActor::IsInPauseState() const
+{
+    static constexpr int32_t kPauseStates[] = {4, 8};
+    static constexpr int32_t kPauseCommands[] = {22, 51, 52, 54};
+    return IsOneOf(sprite->state, kPauseStates) ||
+           (currentStep != nullptr && IsOneOf(currentStep->command, kPauseCommands));
+}
 
 VCGeoPoint2D MWElementActor::GetPosition2D() const
 {

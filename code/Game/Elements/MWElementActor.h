@@ -87,7 +87,8 @@ public:
     // Called with a step once the orders of a straight move are attached.
     virtual void AdjustMoveSequence(MWSequenceElement* step) { (void)step; }
     virtual bool RefusesSequences() { return false; }
-    virtual void OnSpeechEnded() {}
+    // The phrase the actor spoke has ended (or could not be played).
+    virtual void OnSpeechEnded(int32_t phrase) { (void)phrase; }
     virtual int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode);
     virtual int32_t AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode);
 
@@ -157,6 +158,10 @@ public:
     int32_t GetActionCode() const;
     // True while the action code is a dying one (210 or 239).
     bool IsDying() const;
+    // Standing still (sprite states 4 and 8) or in a passage, mount or wait step.
+    bool IsInPauseState() const;
+    // True while either captive byte is set.
+    bool IsHeld() const { return captiveTaken != 0 || captivePaired != 0; }
     VCGeoPoint2D GetPosition2D() const;
     VCGeoVector2D GetLastStep() const;
     VCGeoPoint2D GetPostureExtent(int32_t posture) const;

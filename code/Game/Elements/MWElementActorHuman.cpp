@@ -35,7 +35,6 @@ constexpr int32_t kPassageCommand = 22;
 // receive then.
 constexpr int32_t kWaitsForLeaving = 185;
 constexpr uint16_t kLeftSectorEvent = 2;
-constexpr uint8_t kSourcePlayerCharacter = 3;
 
 bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
 {
@@ -264,7 +263,8 @@ void MWElementActorHuman::OnSectorLeft()
             if (other == nullptr || !MWElementKind::IsVillain(other->kind)) continue;
             auto* npc = dynamic_cast<MWElementActorNPC*>(other);
             if (npc != nullptr && npc->behaviourCode == kWaitsForLeaving)
-                npc->HandleEvent(kLeftSectorEvent, this, kSourcePlayerCharacter);
+                npc->HandleEvent(MWAIEvent::FromElement(kLeftSectorEvent,
+                                                        MWAIEvent::kSourcePlayerCharacter, this));
         }
     }
     enteredSector = nullptr;

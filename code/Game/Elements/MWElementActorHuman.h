@@ -156,6 +156,8 @@ public:
     int32_t ReduceHealth(uint32_t damage);
     // The damage number over the person.
     void ShowDamage(int32_t value);
+    // A sector of a save record through the level's grid; without a level only none.
+    bool SerializeAreaRef(VCFile& file, MWSector*& sector);
 
     // Fields, in the order the design gives them.
     uint16_t stunLevel = 0;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t kDeadPosture = 14;
 constexpr uint16_t kMeetingEvent = 0;
-constexpr uint8_t kSourcePosseMember = 3;
 constexpr int32_t kInsideAction = 185;
 constexpr int32_t kVillainCommand = 171;
 constexpr int32_t kShootCount = 21;
@@ -82,7 +81,7 @@ bool MWElementActorHuman::HandleSectorEntry()
                 posse.push_back(member);
                 if (element->kind == MWElementKind::kOlmedo) olmedo = member;
             } else if (auto* npc = dynamic_cast<MWElementActorNPC*>(element)) {
-                npc->sectorIndex = npcIndex++;
+                npc->buildingOccupant = npcIndex++;
                 auto* villain = MWElementKind::IsVillain(element->kind)
                                     ? dynamic_cast<MWElementActorNPCVillain*>(element)
                                     : nullptr;
@@ -95,7 +94,8 @@ bool MWElementActorHuman::HandleSectorEntry()
     }
     if (posse.empty() || npcIndex == 0) return false;
     for (MWElementActorNPC* npc : others)
-        npc->HandleEvent(kMeetingEvent, posse[0], kSourcePosseMember);
+        npc->HandleEvent(
+            MWAIEvent::FromElement(kMeetingEvent, MWAIEvent::kSourcePlayerCharacter, posse[0]));
     if (armed.empty()) return true;
 
     MWSequenceManager* manager = MWSequenceManager::gInstance;

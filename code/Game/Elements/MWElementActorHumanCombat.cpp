@@ -177,7 +177,7 @@ MWElementActorHuman* MWElementActorHuman::FindHumanOnLine(const MWVector3D& from
     bool mayHitAny = MWElementKind::IsPlayerCharacter(kind);
     if (!mayHitAny && MWElementKind::IsNPC(kind)) {
         const auto* npc = dynamic_cast<const MWElementActorNPC*>(this);
-        mayHitAny = npc != nullptr && npc->behaviourState == kFreeFireState;
+        mayHitAny = npc != nullptr && npc->state == kFreeFireState;
     }
     const auto& elements = engine->elementList;
     const bool backwards = (ShellRand() & 7) < 5;
@@ -388,7 +388,7 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
     visible = visible && IsSeenAtNight(d, secondary);
     MWEngine* engine = MWEngine::Instance();
     if (villain != nullptr && (engine == nullptr || engine->level25Flag == 0)) {
-        visible = visible && d <= villain->finalVisionRange;
+        visible = visible && d <= villain->vision.finalRange;
         villain->lastShotFlag = visible ? 1 : 0;
     }
 

@@ -111,7 +111,7 @@ void MWElementActorHuman::BroadcastShot(const MWFirearm* firearm)
         if ((firearm != nullptr && firearm->IsCode42Pair()) ||
             (npc != nullptr && npc->behaviourCode == kQuietBehaviour))
             return;
-        type = npc != nullptr && npc->behaviourState == kFightState ? kFightShot : kVillainShot;
+        type = npc != nullptr && npc->state == kFightState ? kFightShot : kVillainShot;
     } else if (kind == MWElementKind::kFenwu) {
         return;
     }
@@ -537,7 +537,7 @@ void MWElementActorHuman::BroadcastGunShot()
 {
     uint8_t type = kShotHeard;
     if (const auto* npc = dynamic_cast<const MWElementActorNPC*>(this))
-        type = npc->behaviourState == kFightState ? kFightShot : kVillainShot;
+        type = npc->state == kFightState ? kFightShot : kVillainShot;
     MWLocation location;
     sprite->GetLocation(location);
     BroadcastEventToNPCs(type, location.GetPoint(), 0, this);
@@ -944,12 +944,12 @@ void MWElementActorHuman::SettleFallenNPC()
     auto* npc = dynamic_cast<MWElementActorNPC*>(this);
     if (npc == nullptr) return;
     if (stunned != 0) npc->RegisterWithOtherNPCs();
-    if (MWElement* projectile = npc->stuckProjectile) {
+    if (MWElement* projectile = npc->attachedProjectile) {
         projectile->PlaceAtActor(this, false);
         projectile->active = 1;
         projectile->sprite->SetDepthNear(nullptr, false);
         projectile->sprite->SetAnimation(kLyingProjectileAnimation, true);
-        npc->stuckProjectile = nullptr;
+        npc->attachedProjectile = nullptr;
     }
 }
 

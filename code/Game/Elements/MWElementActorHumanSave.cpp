@@ -68,18 +68,25 @@ bool MWElementActorHuman::Serialize(VCFile& file)
 
     record.Field(repulsivePoint->x).Field(repulsivePoint->y);
     if (!record.Ok()) return false;
-    MWFastFindGrid* sectors = grid != nullptr ? grid : MWFastFindGrid::gInstance;
-    if (sectors != nullptr) {
-        MWSector* sector = enteredSector;
-        if (!sectors->SerializeSectorRef(file, sector)) return false;
-        enteredSector = sector;
-    } else {
-        // Without a level no sector exists: only none can be written or read.
-        uint16_t none = MWFastFindGrid::kNoReference;
-        record.Field(none);
-        if (!record.Ok() || none != MWFastFindGrid::kNoReference) return false;
-        enteredSector = nullptr;
-    }
+    if (!SerializeAreaRef(file, enteredSector)) return false;
     if (!record.EndWithMarker()) return false;
     return MWElementActor::Serialize(file);
+}
+
+bool MWElementActorHuman::SerializeAreaRef(VCFile& file, MWSector*& sector)
+{
+    MWFastFindGrid* sectors = grid != nullptr ? grid : MWFastFindGrid::gInstance;
+    if (sectors != nullptr) {
+        MWSector* transferred = sector;
+        if (!sectors->SerializeSectorRef(file, transferred)) return false;
+        sector = transferred;
+        return true;
+    }
+    // Without a level no sector exists: only none can be written or read.
+    MWSaveRecord record(file, kHumanSaveSource);
+    uint16_t none = MWFastFindGrid::kNoReference;
+    record.Field(none);
+    if (!record.Ok() || none != MWFastFindGrid::kNoReference) return false;
+    sector = nullptr;
+    return true;
 }

@@ -43,7 +43,6 @@ constexpr uint32_t kNoDamageFrom = 32768;
 // Behaviour events, their source kind, broadcast and voice lines.
 constexpr uint16_t kEventAttacked = 32;
 constexpr uint16_t kEventAttackSeen = 47;
-constexpr uint8_t kSourcePlayerCharacter = 3;
 constexpr uint8_t kBroadcastHit = 20;
 constexpr uint8_t kAttitudeHostile = 4;
 constexpr uint16_t kLineBlowDealt = 10;
@@ -285,7 +284,8 @@ void MWElementActorHuman::AlertWitnessesOfAttack(MWElement* attacker, MWElement*
             if (npc == nullptr || !MWElementKind::IsCivilian(npc->kind)) continue;
             if (!npc->CanSeeElement(attacker)) continue;
             npc->attitude = kAttitudeHostile;
-            npc->HandleEvent(kEventAttackSeen, attacker, kSourcePlayerCharacter);
+            npc->HandleEvent(MWAIEvent::FromElement(kEventAttackSeen,
+                                                    MWAIEvent::kSourcePlayerCharacter, attacker));
         }
     }
     if (MWElementActorNPC* npc = AsNPC(victim)) npc->attitude = kAttitudeHostile;
@@ -382,7 +382,8 @@ void StartShotHit(Human& human, S* step)
     MWElementActorNPC* npc = AsNPC(&human);
     const auto tellAttacked = [&] {
         if (npc != nullptr && attacker != nullptr)
-            npc->HandleEvent(kEventAttacked, attacker, kSourcePlayerCharacter);
+            npc->HandleEvent(MWAIEvent::FromElement(kEventAttacked,
+                                                    MWAIEvent::kSourcePlayerCharacter, attacker));
     };
     const bool alive = human.health >= 1;
     const int32_t posture = step->acceptPosture;

@@ -56,7 +56,7 @@ void MWElementActorHuman::SetStunLevel(uint16_t value, bool keep)
     uint16_t level = (value & 0x8000u) != 0 ? 0 : std::min(value, kMaxStun);
     const auto* npc =
         MWElementKind::IsNPC(kind) ? dynamic_cast<const MWElementActorNPC*>(this) : nullptr;
-    const bool locked = npc != nullptr && npc->behaviourLocked != 0;
+    const bool locked = npc != nullptr && npc->locked != 0;
     if (actorState == kOutState || sprite->posture == kHeldPosture ||
         (locked && old >= kStunAwake && !keep))
         level = std::max(level, kStunAwake);

@@ -1,78 +1,191 @@
-// Placeholder for the non-player humans: a human with its behaviour base; constructing one lists
-// it in the world's NPC list. The element subsystem replaces it.
-// Replaced by: the NPC human, whose update drives its behaviour object and which binds to the
-//   script class that the level file names.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The non-player human of a level: a soldier, bandit, guard or townsperson. A human actor that
+// also carries its behaviour object (the one virtual behaviour base that the civilian and
+// villain kinds share), its own script machine bound to a class of the level script, and its
+// senses: the view cone, the noise it heard and the elements it watches. Its tick drives the
+// behaviour: the deferred events (first NPC only), gaze, perception, the behaviour's own tick,
+// timers, the periodic update once in 16 ticks and the behaviour's queued events.
+//
+// Level record (read by LoadFromLevel), little-endian, after the sprite part (s bytes):
+//   u16    script class name length n (at most 31)
+//   n      script class name, no terminator
+//   b      the behaviour kind's part (6 bytes for civilians, 8 for villains)
+//   u16    patrol way index (0xFFFF none)
+//   u16    initial action
+// LoadFromLevel answers s + 2 + n + b + 2 + 2 (0 when the record cannot be used).
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWLocation.h"
+#include "Elements/MWVisionSettings.h"
+#include "ScriptAPI/IActorNPCScript.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <cstdint>
 #include <vector>
 
-class MWElementActorNPC : public MWElementActorHuman, public virtual MWArtificialIntelligence {
-public:
-    MWElementActorNPC();
+class MWShadowPolygon;
 
-    // The frame pass shows the inspected NPC's view cone; not drawn yet, the calls are counted.
-    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target)
-    {
-        (void)visibleBox;
-        (void)zoom;
-        (void)target;
-        ++viewConeDraws;
-    }
-    uint32_t viewConeDraws = 0;
-
-    // ---------------------------------------------------------------------------------------
-    // The behaviour the NPC runs and the element it runs it on; smallest form until the
-    // behaviour base exists.
+class MWElementActorNPC : public MWElementActorHuman,
+                          public virtual MWArtificialIntelligence,
+                          public VMCoreCustom,
+                          public IActorNPCScript {
 public:
-    int32_t behaviourCode = 0;
-    MWElement* behaviourObject = nullptr;
-    // Set while a script holds the behaviour.
-    uint8_t behaviourLocked = 0;
-    // A behaviour event: its code, source element and source kind; recorded until the behaviour
-    // exists.
-    struct ReceivedEvent {
-        uint16_t code;
-        MWElement* source;
-        uint8_t sourceKind;
+    // The longest script class name a record may give.
+    static constexpr uint16_t kMaxClassName = 31;
+    // The most NPCs a level may hold: the NPC index is a byte.
+    static constexpr size_t kMaxNPCs = 256;
+    // What the reported action code starts as.
+    static constexpr int32_t kNoReportedAction = 189;
+    static constexpr const char* kMissingClass =
+        "Structural error in MWD, an NPC has got a script reference that does not exist !";
+
+    // An element the NPC watches and the tick it was last seen or lost.
+    struct WatchedElement {
+        MWElement* element = nullptr;
+        uint32_t tick = 0;
     };
-    virtual void HandleEvent(uint16_t code, MWElement* source, uint8_t sourceKind)
-    {
-        receivedEvents.push_back({code, source, sourceKind});
-    }
-    std::vector<ReceivedEvent> receivedEvents;
 
-    // How the NPC stands towards the posse; 4 once it has seen or suffered an attack.
-    uint8_t attitude = 0;
-    // Whether the NPC sees the element: smallest form until the NPC's perception exists, a clear
-    // line within the level's sight range.
+    // The language builds a virtual base once, from the most derived class: the kinds pass
+    // false, as they build the behaviour base themselves, and either way the NPC sets the
+    // behaviour's owner and the values below.
+    explicit MWElementActorNPC(bool buildsBehaviour = true);
+    ~MWElementActorNPC() override;
+
+    // Overridden slots of the element, the actor and the human.
+    uint8_t GetIndex() override { return npcIndex; }
+    bool Update() override;
+    uint32_t LoadFromLevel(VCFile& file) override;
+    bool Serialize(VCFile& file) override;
+    void OnDeath() override;
+    void AttachProjectile(MWElement* projectile) override;
+    void ReceiveBlow(int32_t strength, MWElement* attacker, int32_t flag) override;
+    void OnSpeechEnded(int32_t phrase) override;
+    void SetStunLevel(uint16_t value, bool keep) override;
+    void SayPhrase(uint16_t code, uint32_t flags) override;
+
+    // Slots 54 to 70; the villain answers most of them from its profile.
+    virtual CursorList<MWElementActor*>* GetSquadList() { return nullptr; }
+    virtual uint8_t GetVigilance() { return 50; }
+    virtual uint8_t GetAttribute1() { return 50; }
+    virtual uint8_t GetFixedAttribute57() { return 50; }
+    virtual uint8_t GetAttribute3() { return 50; }
+    virtual uint8_t GetAttribute4() { return 50; }
+    virtual uint8_t GetAttribute5() { return 50; }
+    virtual uint8_t GetMaxHealth() { return 50; }
+    virtual uint8_t GetFixedAttribute62() { return 30; }
+    virtual uint8_t GetFixedAttribute63() { return 50; }
+    virtual float GetSweepDamping() { return 0.0f; }
+    virtual float GetSweepHaste() { return 0.0f; }
+    virtual void TakePlaceAt(MWElement* element) { (void)element; }
+    virtual void ReleaseHeldElement(bool setNearMarker) { (void)setNearMarker; }
+    virtual void SetTiredness(uint8_t value) { (void)value; }
+    virtual void SetBloodAlcohol(uint8_t value) { (void)value; }
+    // The next draw paints the NPC once in the highlight colour.
+    virtual void RequestFlash() { flashRequest = 1; }
+
+    // The behaviour's timers: the reaction timer (false) or the waypoint-wait timer (true).
+    void StartAITimer(uint32_t delay, bool waypointWait);
+    void StopAITimer(bool waypointWait);
+    // Puts this NPC on the attention list of every other NPC's behaviour.
+    void RegisterWithOtherNPCs();
+    // The post becomes the NPC's place and body direction.
+    void SetPostHere();
+    // A new look jitter.
+    void RandomiseLookAngle();
+
+    // The perception tick; the NPC's senses fill it in.
+    void UpdatePerception() {}
+    // The loudest covering noise heard at the NPC's place, decayed to now.
+    uint16_t GetDeafness();
+
+    // Whether the NPC sees the element: a clear line within the level's sight range until the
+    // NPC's perception exists.
     virtual bool CanSeeElement(MWElement* element)
     {
         return HasLineOfSightToElement(element, static_cast<float>(gAlertTimeBase));
     }
 
-    // What a building reads when Brannock or Olmedo comes in: whether a script lets the NPC be
-    // taken into a building even dead, and a projectile stuck in it.
-    uint8_t mayEnterBuildingDead = 0;
-    MWElement* stuckProjectile = nullptr;
-
-    // What shots and buildings read of the behaviour until it exists: its state (11 lets the
-    // NPC's shots hit anyone), the farthest it sees in the end, and its running index among the
-    // NPCs inside a building.
-    int32_t behaviourState = 0;
-    float finalVisionRange = 65535.0f;
-    uint16_t sectorIndex = 0;
-
-    // What the order code of people calls: the registration with the other NPCs (counted until
-    // they keep attention lists), a posted behaviour event (recorded as a received one) and the
-    // look jitter.
-    void RegisterWithOtherNPCs() { ++registrations; }
-    uint32_t registrations = 0;
-    void PostEvent(uint16_t code) { HandleEvent(code, nullptr, 0); }
-    void RandomiseLookAngle();
+    // Fields, in the order the design gives them.
+    int16_t lastBodyDirection = 0;
+    VCGeoVector2D postFacing;
+    MWLocation postLocation;
+    uint8_t npcIndex = 0;
+    uint8_t flashRequest = 0;
+    uint8_t coneFlash = 0;
+    uint8_t coneFlashUsed = 0;
+    uint8_t reRegisterRequest = 0;
+    uint16_t finderCount = 0;
+    int32_t reportedActionCode = kNoReportedAction;
+    uint16_t idleCounter = 0;
+    uint16_t heardNoiseLevel = 0;
+    uint32_t heardNoiseTick = 0;
+    int16_t army = 0;
+    std::vector<WatchedElement> watchedUnseen;
+    std::vector<WatchedElement> watchedSeen;
+    uint8_t spareByte = 0;
+    MWVisionSettings vision;
+    MWVisionSettings savedVision;
+    MWShadowPolygon* shadowPolygon = nullptr;
+    MWElement* attachedProjectile = nullptr;
+    uint8_t savedDirection = 0;
+    uint8_t composure = 0;
     float lookJitter = 0.0f;
+    uint8_t spareFlag = 0;
+    uint8_t turnedOver = 0;
+
+    // What a building reads when Brannock or Olmedo comes in: whether a script lets the NPC be
+    // taken into a building even dead.
+    uint8_t mayEnterBuildingDead = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
+    // the cone's colour and drawing, and the look states that steer the gaze.
+public:
+    // Nothing while stunned; modes above 17 only store the mode.
+    void SetVisionMode(uint32_t mode);
+    void UpdateGaze();
+    // The cone's colour now: flash, fading, or the alert row of the NPC's kind, dimmed by daze.
+    void GetViewConeColour(uint8_t& r, uint8_t& g, uint8_t& b);
+    // The aiming mode's flag: such an NPC's shots always kill.
+    bool HasLethalShots() override;
+    // During a glance the state goes to the saved vision; while the attention is diverted
+    // (unless forced) it becomes the behaviour's saved look state.
+    void SetLookState(uint8_t state, bool force);
+    void ClearLookState();
+    // Turning states become their following states (5 to 4, 7 to 6) and answer 0; any other
+    // state stays and answers state - 7.
+    int32_t SettleLookState();
+    // The shown NPC's cone over the visible box, in its colour, through the engine's drawer.
+    void DrawViewCone(const VCGeoBoundingBox2D& visibleBox, float zoom, uint32_t target);
+
+private:
+    // The gaze's turn by the look state, one tick of it; body is the body's unit vector.
+    void FollowLookState(const VCGeoVector2D& body);
+    // The offset one turn step nearer 0; true once the gaze is back on the body.
+    bool ReturnGazeToBody(const VCGeoVector2D& body);
+    // Turns the gaze towards the look point within the state's limit.
+    void LookTowardsPoint(const VCGeoVector2D& body);
+    // Turns the body one step towards the look point and looks straight at it.
+    void TurnBodyTowardsLookPoint(const VCGeoVector2D& body);
+
+private:
+    // The "ActionChange" report of the tick.
+    void ReportActionChange();
+    // The delayed stun of a loud noise.
+    void UpdateNoiseStun();
+    // The pause bit of the distraction flags follows the actor's pause state.
+    void UpdatePauseBit();
+    void UpdateIdleCounter();
+    // Steps 12 to 20 of the tick, run while the behaviour is neither distracted nor locked.
+    bool RunBehaviourTimers();
+    void DecayNoiseLevel();
+    void CheckPrisoner();
+    // A watch list of a save: a count, then tick and element per entry.
+    bool SerializeWatchList(VCFile& file, std::vector<WatchedElement>& list);
+
+    // The actor's pause state as the last tick saw it.
+    uint8_t m_wasInPause = 0;
 };

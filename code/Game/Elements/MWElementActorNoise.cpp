@@ -185,7 +185,7 @@ void MWElementActor::HitNPCsAround(const MWElementProjectile& projectile)
             continue;
         AddSingleStep(
             NewBlow(1, npc, nullptr, kStoneStrength, kStoneDuration, projectile.direction));
-        npc->HandleEvent(kStoneEvent, nullptr, 0);
+        npc->PostEvent(kStoneEvent);
     }
 }
 

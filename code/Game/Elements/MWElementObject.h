@@ -10,6 +10,7 @@
 #include "Elements/MWSprite.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 class MWElementObject : public MWElement {
 public:
@@ -50,4 +51,24 @@ public:
     }
     // The element whose appearance this one copies; null for the level's own objects.
     const MWElement* appearanceSource = nullptr;
+
+    // ---------------------------------------------------------------------------------------
+    // A machine gun's firing arc in 16-step directions, the maximum stored plus 16 when the arc
+    // wraps; smallest form until the object's level record reads it.
+public:
+    uint16_t directionMinimum = 0;
+    uint16_t directionMaximum = 15;
+    // True when the direction (0..15), or it plus 16, lies within the arc; otherwise false, and
+    // the direction becomes the nearer end of the arc.
+    bool IsDirectionAllowed(uint16_t& direction) const
+    {
+        const int32_t d = direction;
+        if ((d >= directionMinimum && d <= directionMaximum) ||
+            (d + 16 >= directionMinimum && d + 16 <= directionMaximum))
+            return true;
+        const int32_t upper = directionMaximum % 16;
+        direction = static_cast<uint16_t>(
+            std::abs(upper - d) < std::abs(directionMinimum - d) ? upper : directionMinimum % 16);
+        return false;
+    }
 };

@@ -6,12 +6,20 @@
 int32_t ScriptEventCall::Raise(VMCore* machine, std::string_view function,
                                std::initializer_list<int32_t> cells)
 {
-    if (machine == nullptr) return 0;
-    for (int32_t cell : cells) machine->PushParam(&cell, 4);
-    if (!machine->Call(function)) return 0;
     int32_t result = 0;
-    machine->GetResult(&result);
-    return result;
+    return TryRaise(machine, function, cells, result) ? result : 0;
+}
+
+bool ScriptEventCall::TryRaise(VMCore* machine, std::string_view function,
+                               std::initializer_list<int32_t> cells, int32_t& result)
+{
+    if (machine == nullptr) return false;
+    for (int32_t cell : cells) machine->PushParam(&cell, 4);
+    if (!machine->Call(function)) return false;
+    int32_t answer = 0;
+    machine->GetResult(&answer);
+    result = answer;
+    return true;
 }
 
 int32_t ScriptEventCall::HandleOf(const MWElement* element)

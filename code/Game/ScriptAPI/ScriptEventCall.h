@@ -18,6 +18,10 @@ public:
     // function, or no class bound), so that a stale result never counts as an answer.
     static int32_t Raise(VMCore* machine, std::string_view function,
                          std::initializer_list<int32_t> cells = {});
+    // The same for callers that must tell a result of 0 from no run: whether the function ran;
+    // its result in result only then.
+    static bool TryRaise(VMCore* machine, std::string_view function,
+                         std::initializer_list<int32_t> cells, int32_t& result);
     // Elements travel as their handles; none as 0.
     static int32_t HandleOf(const MWElement* element);
 };

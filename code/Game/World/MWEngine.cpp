@@ -25,6 +25,7 @@
 #include "Platform/Shell.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "View/MWShadowPolygon.h"
 #include "View/MWShadowPolygonPools.h"
 #include "World/MWConnection.h"
 #include "World/MWEngineShared.h"
@@ -105,12 +106,15 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
     gEngine = this;
     MWArtificialIntelligence::gTickCounter = &tickCounter;
+    // Events of an earlier world name NPCs that are gone.
+    MWArtificialIntelligence::ClearDeferredEvents();
     gEngineTickCounter = &tickCounter;
     script = this;
 
     const GameSettings& settings = GameSettings::Current();
     eventLogSwitch = settings.eventLog;
     shadowPools = std::make_unique<MWShadowPolygonPools>();
+    shadowPolygon = std::make_unique<MWShadowPolygon>();
     pathFinder = std::make_unique<MWPathFinder>();
     spareProjectile = std::make_unique<MWElementProjectile>();
 
@@ -144,6 +148,7 @@ MWEngine::~MWEngine()
     if (gEngineTickCounter == &tickCounter) gEngineTickCounter = nullptr;
     if (MWArtificialIntelligence::gTickCounter == &tickCounter)
         MWArtificialIntelligence::gTickCounter = nullptr;
+    MWArtificialIntelligence::ClearDeferredEvents();
     ScriptNativeGlobals::ClearTables();
     pathFinder.reset();
     shadowPools.reset();

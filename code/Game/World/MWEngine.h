@@ -219,6 +219,8 @@ public:
     MWSequenceElement* cameraTravelStep = nullptr;
     // View-cone pools, marks and beacons, order state, the spare projectile (owned).
     std::unique_ptr<MWShadowPolygonPools> shadowPools;
+    // The one view-cone drawer of the world; every NPC keeps its pointer.
+    std::unique_ptr<MWShadowPolygon> shadowPolygon;
     MWSelectionMark selectionMark;
     MWGroundMark groundMarks;
     MWBeacon beacon;
@@ -272,6 +274,9 @@ public:
     std::vector<MWElementActor*> actorList;
     // Sets the actor list's changed byte; actors call it as they join or leave.
     void NoteActorListChanged() { m_listChanged.actorList = 1; }
+    // The same for the NPC list, which NPCs join on construction and empty on destruction.
+    void NoteNpcListChanged() { m_listChanged.npcList = 1; }
+    bool HasNpcListChanged() const { return m_listChanged.npcList != 0; }
     std::vector<MWElementActorHorse*> horseList;
     std::vector<MWElementMobile*> mobileList;
     MWElementMobile* mainMobile = nullptr;

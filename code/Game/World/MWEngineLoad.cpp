@@ -5,6 +5,7 @@
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
 #include "Common/MWRecordReader.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementKind.h"
@@ -388,6 +389,14 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         if (element == nullptr) {
             if (!elementFactory->Knows(code) && !IsObjectlessCode(code))
                 Report(__LINE__, "Unknow object in hunk elem index=%d", index);
+            return kHunkFailed;
+        }
+        // The NPC index is a byte: a 257th NPC would share index 0 and drain the deferred
+        // events a second time each tick.
+        if (npcList.size() > MWElementActorNPC::kMaxNPCs) {
+            elementList.push_back(element);
+            Report(__LINE__, "Too many NPCs in hunk elem index=%d, at most %d", index,
+                   static_cast<int>(MWElementActorNPC::kMaxNPCs));
             return kHunkFailed;
         }
         switch (code) {

@@ -89,7 +89,7 @@ void MWSectorBuilding::AddActor(MWElement* actor)
             human->active = 1;
         const auto* npc = dynamic_cast<const MWElementActorNPC*>(human);
         if (npc != nullptr && IsNonPlayerHuman(npc->kind) &&
-            (npc->mayEnterBuildingDead != 0 || npc->stuckProjectile != nullptr))
+            (npc->mayEnterBuildingDead != 0 || npc->attachedProjectile != nullptr))
             human->active = 1;
     }
     if (actor->kind == MWElementKind::kBrannock && thrownItem != nullptr) {

@@ -173,8 +173,14 @@ TEST_F(ManagerTest, RiderSteps)
         bool immune = false;
         uint32_t blowCount = 0;
     };
+    // A behaviour that records where it is told to look.
     struct Villain : Rider, MWArtificialIntelligence {
         Villain() : Rider(0x17) {}
+        bool SerializeDerived(VCFile&) override { return true; }
+        uint32_t LoadBehaviourFromLevel(VCFile&) override { return 0; }
+        void SetState(int32_t, int32_t) override {}
+        void LookAt(const VCGeoPoint2D& point) override { lookPoints.push_back(point); }
+        std::vector<VCGeoPoint2D> lookPoints;
     };
     struct Case {
         const char* name;
@@ -249,8 +255,7 @@ TEST_F(ManagerTest, RiderSteps)
         }
         if (c.villain) {
             auto* villain = static_cast<Villain*>(rider);
-            EXPECT_EQ(villain->lookCount, 1u);
-            EXPECT_EQ(villain->lookPoint, VCGeoPoint2D(5, 6));
+            EXPECT_EQ(villain->lookPoints, std::vector<VCGeoPoint2D>{VCGeoPoint2D(5, 6)});
         }
         if (!c.horseDelivered && c.posture == 1) {
             EXPECT_EQ(step->state, S::kPending);

@@ -9,6 +9,7 @@
 
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
@@ -17,6 +18,7 @@
 #include "World/MWConnection.h"
 #include "World/MWSectorBuilding.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/TestElement.h"
 #include "support/World/GridTestSupport.h"
 
@@ -52,8 +54,8 @@ public:
     std::vector<uint16_t> phrases;
 };
 
-using Civilian = Person<MWElementActorNPC>;
-using Villain = Person<MWElementActorNPCVillain>;
+using Civilian = Person<UnfilteredNPC<MWElementActorNPCCivilian>>;
+using Villain = Person<UnfilteredNPC<MWElementActorNPCVillain>>;
 class Posse : public Person<MWElementActorPC> {
 public:
     Posse() : Person(MWElementKind::kBrannock) {}
@@ -265,7 +267,7 @@ TEST_F(HumanCombatTest, HumanOnLineWhomTheShooterMayHit)
     auto* member = At<Posse>(200, 100);
     // A villain hits player characters only, unless in state 11.
     EXPECT_EQ(villain->FindHumanOnLine(from, to), member);
-    villain->behaviourState = 11;
+    villain->state = 11;
     EXPECT_EQ(villain->FindHumanOnLine(from, to), civilian);
     // Inactive humans and humans in a building area are passed by.
     MWSectorBuilding building;
@@ -540,7 +542,7 @@ TEST_F(HumanCombatTest, TargetBeyondRangeIsMissedByEveryPellet)
     // An NPC with lethal shots still sees it.
     auto* villain = At<Villain>(100, 100);
     villain->lethal = true;
-    villain->finalVisionRange = 1000;
+    villain->vision.finalRange = 1000;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     ASSERT_EQ(HitsOn(victim).size(), 1u);
     EXPECT_EQ(HitsOn(victim)[0].damage, MWFirearm::kLethalDamage);
@@ -552,18 +554,18 @@ TEST_F(HumanCombatTest, NightAndVisionRangeLimitVisibility)
     auto* victim = At<Posse>(200, 100);
     FixedFirearm firearm;
     Weapon(firearm, 1000, 1, 0);
-    villain->finalVisionRange = 150;
+    villain->vision.finalRange = 150;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     EXPECT_EQ(villain->lastShotFlag, 1);
     EXPECT_EQ(villain->phrases, std::vector<uint16_t>{49});
-    villain->finalVisionRange = 50;
+    villain->vision.finalRange = 50;
     EXPECT_FALSE(villain->ShootAt(victim, &firearm, false));
     EXPECT_EQ(villain->lastShotFlag, 0);
     // The double-size mode lifts the vision limit.
     engine->level25Flag = 1;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
     engine->level25Flag = 0;
-    villain->finalVisionRange = 1000;
+    villain->vision.finalRange = 1000;
     // At night only within half the sight range.
     const uint16_t sightRange = MWArtificialIntelligence::gAlertTimeBase;
     engine->maskFlag = 1;
@@ -738,12 +740,12 @@ TEST_F(OccupiedBuildingTest, CiviliansOnlyAreToldAndNothingIsScheduled)
     for (auto* civilian : {first, second}) {
         ASSERT_EQ(civilian->receivedEvents.size(), 1u);
         EXPECT_EQ(civilian->receivedEvents[0].code, 0);
-        EXPECT_EQ(civilian->receivedEvents[0].source, member);
+        EXPECT_EQ(civilian->receivedEvents[0].element, member);
         EXPECT_EQ(civilian->receivedEvents[0].sourceKind, 3);
     }
     EXPECT_TRUE(dead->receivedEvents.empty());
-    EXPECT_EQ(first->sectorIndex, 0);
-    EXPECT_EQ(second->sectorIndex, 1);
+    EXPECT_EQ(first->buildingOccupant, 0);
+    EXPECT_EQ(second->buildingOccupant, 1);
 }
 
 TEST_F(OccupiedBuildingTest, NPCsOnlyAnswerFalse)

@@ -21,6 +21,7 @@
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 
 using namespace actortest;
@@ -63,7 +64,7 @@ public:
     int deaths = 0;
 };
 
-class Villain : public MWElementActorNPC {
+class Villain : public UnfilteredNPC<> {
 public:
     Villain() { kind = MWElementKind::kVillain; }
     bool ShootAt(MWElement* target, MWFirearm*, bool) override
@@ -374,7 +375,7 @@ TEST_F(HumanOrdersTest, FiringOnFootTakesARoundAndIsHeard)
     // An NPC fires whatever its rounds; a villain in a fight is heard as type 3.
     Villain* villain = NewPerson<Villain>();
     villain->weapon = &rifle;
-    villain->behaviourState = 11;
+    villain->state = 11;
     MWOrder third;
     third.kind = 28;
     third.target = target;
@@ -624,8 +625,10 @@ TEST_F(HumanOrdersTest, ThrownOffTheHorseFollowsTheHorsesPlay)
         int32_t action;
         int32_t posture;
         size_t events;
-        uint32_t registrations;
-    } cases[] = {{20, 0, 211, 2, 1, 0}, {20, 1, 211, 2, 0, 1}, {0, 0, 210, 14, 0, 0}};
+        bool registered;
+    } cases[] = {{20, 0, 211, 2, 1, false}, {20, 1, 211, 2, 0, true}, {0, 0, 210, 14, 0, false}};
+    // Another NPC, on whose attention list a registered rider goes.
+    Villain* watcher = NewPerson<Villain>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.health);
         auto* mount = NewActor<MWElementActorHorse>();
@@ -647,7 +650,7 @@ TEST_F(HumanOrdersTest, ThrownOffTheHorseFollowsTheHorsesPlay)
         EXPECT_EQ(rider->horse, nullptr);
         EXPECT_EQ(mount->rider, nullptr);
         EXPECT_EQ(rider->receivedEvents.size(), c.events);
-        EXPECT_EQ(rider->registrations, c.registrations);
+        EXPECT_EQ(watcher->attentionList.IndexOf(rider, true) >= 0, c.registered);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 
 using namespace actortest;
 
@@ -34,9 +35,9 @@ public:
     std::vector<int32_t> starts;
 };
 
-// NPC stand-ins whose sight the test sets and whose blows are recorded.
+// NPC stand-ins whose sight the test sets and whose blows and events are recorded.
 template <class Base>
-class RecordingNPC : public Base {
+class SightedNPC : public UnfilteredNPC<Base> {
 public:
     bool CanSeeElement(MWElement*) override { return sees; }
     void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag) override
@@ -46,8 +47,8 @@ public:
     bool sees = false;
     std::vector<MWElementActorPC::ReceivedBlow> blows;
 };
-using Civilian = RecordingNPC<MWElementActorNPCCivilian>;
-using Villain = RecordingNPC<MWElementActorNPCVillain>;
+using Civilian = SightedNPC<MWElementActorNPCCivilian>;
+using Villain = SightedNPC<MWElementActorNPCVillain>;
 
 std::vector<int32_t> Kinds(const S& step)
 {
@@ -780,12 +781,12 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
             }
             uint32_t attacked = 0;
             for (const auto& event : npc->receivedEvents)
-                if (event.code == 32 && event.source == attacker && event.sourceKind == 3)
+                if (event.code == 32 && event.element == attacker && event.sourceKind == 3)
                     ++attacked;
             EXPECT_EQ(attacked, c.npcEvents);
             // The blow marker makes a living NPC look where the shot came from.
             const bool looks = c.damage == 64870 && c.command == 47 && c.healthAfter > 0;
-            EXPECT_EQ(npc->lookCount, looks ? 1u : 0u);
+            EXPECT_EQ(npc->lookPoints.size(), looks ? 1u : 0u);
         } else {
             auto* pc = static_cast<MWElementActorPC*>(victim);
             ASSERT_EQ(pc->receivedBlows.size(), c.blows);
@@ -921,7 +922,7 @@ TEST_F(HumanStartTest, WitnessesOfAnAttackOnACivilian)
         EXPECT_EQ(civilian->attitude, 4);
         ASSERT_FALSE(civilian->receivedEvents.empty());
         EXPECT_EQ(civilian->receivedEvents[0].code, 47);
-        EXPECT_EQ(civilian->receivedEvents[0].source, brannock);
+        EXPECT_EQ(civilian->receivedEvents[0].element, brannock);
         EXPECT_EQ(civilian->receivedEvents[0].sourceKind, 3);
     }
     EXPECT_EQ(blind->attitude, 0);

@@ -22,6 +22,7 @@
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSectorBuilding.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 
 using namespace actortest;
 
@@ -154,8 +155,8 @@ TEST_F(HumanTest, LockedNPCKeepsItsStunUnlessAskedToKeep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* npc = NewActor<MWElementActorNPC>();
-        npc->behaviourLocked = c.locked;
+        auto* npc = NewActor<RecordingNPC<>>();
+        npc->locked = c.locked;
         npc->stunLevel = c.start;
         npc->SetStunLevel(10, c.keep);
         EXPECT_EQ(npc->stunLevel, c.level);
@@ -702,13 +703,13 @@ TEST_F(HumanTest, CharacterLines)
 TEST_F(HumanTest, LeavingABuildingTellsTheWaitingVillains)
 {
     MWSectorBuilding building;
-    auto* waiting = NewActor<MWElementActorNPC>();
+    auto* waiting = NewActor<UnfilteredNPC<>>();
     waiting->kind = MWElementKind::kVillain;
     waiting->behaviourCode = 185;
-    auto* busy = NewActor<MWElementActorNPC>();
+    auto* busy = NewActor<UnfilteredNPC<>>();
     busy->kind = MWElementKind::kVillain;
     busy->behaviourCode = 122;
-    auto* civilian = NewActor<MWElementActorNPC>();
+    auto* civilian = NewActor<UnfilteredNPC<>>();
     civilian->behaviourCode = 185;
     for (MWElement* npc : {static_cast<MWElement*>(waiting), static_cast<MWElement*>(busy),
                            static_cast<MWElement*>(civilian)})
@@ -727,7 +728,7 @@ TEST_F(HumanTest, LeavingABuildingTellsTheWaitingVillains)
     EXPECT_EQ(opal->enteredSector, nullptr);
     ASSERT_EQ(waiting->receivedEvents.size(), 1u);
     EXPECT_EQ(waiting->receivedEvents[0].code, 2);
-    EXPECT_EQ(waiting->receivedEvents[0].source, opal);
+    EXPECT_EQ(waiting->receivedEvents[0].element, opal);
     EXPECT_EQ(waiting->receivedEvents[0].sourceKind, 3);
     EXPECT_TRUE(busy->receivedEvents.empty());
     EXPECT_TRUE(civilian->receivedEvents.empty());

@@ -14,6 +14,7 @@
 #include "World/MWSeekPoint.h"
 #include "support/AI/GoToLevelSupport.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,7 +28,7 @@ namespace Cmd = MWStepCommand;
 
 class NoiseTest : public ActorFixture {
 protected:
-    template <class T = MWElementActorNPCVillain>
+    template <class T = UnfilteredNPC<MWElementActorNPCVillain>>
     T* HumanAt(const VCGeoPoint2D& at)
     {
         T* human = NewActor<T>();
@@ -194,7 +195,7 @@ TEST_F(NoiseTest, OlmedosStoneKnocksTheNPCsBesideItFromItsDirection)
     EXPECT_EQ(steps[0]->valueC, 6);
     ASSERT_EQ(hit->receivedEvents.size(), 1u);
     EXPECT_EQ(hit->receivedEvents[0].code, 17);
-    EXPECT_EQ(hit->receivedEvents[0].source, nullptr);
+    EXPECT_EQ(hit->receivedEvents[0].element, nullptr);
     EXPECT_TRUE(busy->receivedEvents.empty());
     (void)member;
 }

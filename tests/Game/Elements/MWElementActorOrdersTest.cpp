@@ -19,6 +19,7 @@
 #include "support/AI/PathRequestSupport.h"
 #include "support/Elements/ActorGridSupport.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
 
@@ -188,7 +189,7 @@ TEST_F(ActorOrdersTest, WaitOrderByPosture)
         SCOPED_TRACE(testing::Message() << "posture " << c.posture << " kind " << c.kind);
         MWElementActor* actor = c.kind == 0 ? static_cast<MWElementActor*>(NewActor())
                                 : c.kind == 1
-                                    ? static_cast<MWElementActor*>(NewActor<MWElementActorNPC>())
+                                    ? static_cast<MWElementActor*>(NewActor<RecordingNPC<>>())
                                     : NewActor<MWOlmedo>();
         S* step = OwnedStep(Cmd::kWait, actor);
         step->acceptPosture = c.posture;

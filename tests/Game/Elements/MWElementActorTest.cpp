@@ -11,6 +11,7 @@
 #include "World/MWConnection.h"
 #include "World/MWSector.h"
 #include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 
 using namespace actortest;
 
@@ -413,7 +414,7 @@ TEST_F(ActorAcceptTest, IdleActionByPosture)
         MWElementActor* actor = c.kind == 0   ? static_cast<MWElementActor*>(NewActor())
                                 : c.kind == 1 ? NewActor<MWBrannock>()
                                 : c.kind == 2 ? static_cast<MWElementActor*>(NewActor<MWOlmedo>())
-                                              : NewActor<MWElementActorNPC>();
+                                              : NewActor<RecordingNPC<>>();
         if (auto* pc = dynamic_cast<MWElementActorPC*>(actor)) {
             pc->stanceKind = c.stanceKind;
             pc->stanceVariant = c.variant;
@@ -528,8 +529,8 @@ TEST_F(ActorAcceptTest, SmallAccessors)
     EXPECT_TRUE(brannock->HasSecondCarried());
 
     // An NPC's behaviour aimed at the element.
-    auto* npc = NewActor<MWElementActorNPC>();
-    npc->behaviourObject = actor;
+    auto* npc = NewActor<RecordingNPC<>>();
+    npc->targetActor = actor;
     for (int32_t code : {152, 156, 157, 175, 176, 178, 151, 0}) {
         npc->behaviourCode = code;
         EXPECT_EQ(actor->IsTargetOfNPCBehaviour(), code >= 152) << code;

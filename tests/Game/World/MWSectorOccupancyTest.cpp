@@ -24,6 +24,7 @@
 #include "World/MWEngine.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorScript.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestElement.h"
 #include "support/World/LevelBytesFile.h"
@@ -129,7 +130,7 @@ protected:
     // A non-player human as the world makes it.
     MWElementActorNPC* AddNPC(uint32_t kind)
     {
-        auto* npc = Add<MWElementActorNPC>();
+        auto* npc = Add<RecordingNPC<>>();
         npc->kind = kind;
         return npc;
     }
@@ -380,7 +381,7 @@ TEST_F(OccupancyTest, BrannockOrOlmedoComingInWakesTheHumansThatMayAct)
         human->actorState = c.state;
         if (npc) {
             static_cast<MWElementActorNPC*>(human)->mayEnterBuildingDead = c.mayEnterDead;
-            static_cast<MWElementActorNPC*>(human)->stuckProjectile = c.stuck ? human : nullptr;
+            static_cast<MWElementActorNPC*>(human)->attachedProjectile = c.stuck ? human : nullptr;
         }
         building.actorsInside.AddTail(human);
         humans.push_back(human);

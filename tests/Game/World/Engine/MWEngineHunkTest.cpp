@@ -78,9 +78,20 @@ TEST_F(EngineHunkTest, MiscSettings)
     EXPECT_FLOAT_EQ(engine->levelVector.y, 1.3f);
     EXPECT_EQ(engine->spareProjectile->levelVector, engine->levelVector);
     EXPECT_EQ(MWArtificialIntelligence::gAlertTimeBase, 300);
-    EXPECT_EQ(LastViewConeColours(),
-              (std::array<uint32_t, 4>{0x102030, 0x405060, 0x708090, 0xFFA0FF}));
-    EXPECT_EQ(LastAlertColours(), (std::array<uint32_t, 3>{0xAFFFAF, 0xA0F8FF, 0x618EFF}));
+    // The level's three colours and the fixed fourth start the cone colour rows; the fixed
+    // civilian colours end theirs.
+    const std::array<std::array<uint8_t, 3>, 4> rowStarts{
+        {{0x30, 0x20, 0x10}, {0x60, 0x50, 0x40}, {0x90, 0x80, 0x70}, {0xFF, 0xA0, 0xFF}}};
+    const int32_t rowTypes[4] = {0, 1, 2, 5};
+    for (size_t row = 0; row < rowStarts.size(); ++row) {
+        std::array<uint8_t, 3> rgb{};
+        GetViewConeBaseColour(rgb[0], rgb[1], rgb[2], rowTypes[row]);
+        EXPECT_EQ(rgb, rowStarts[row]) << "row type " << rowTypes[row];
+    }
+    EXPECT_EQ(gViewConeColourTable[ViewConeColours::kRampCivilianAToB], 0xAF);
+    EXPECT_EQ(gViewConeColourTable[ViewConeColours::kCivilianCRed], 0xFF);
+    EXPECT_EQ(gViewConeColourTable[ViewConeColours::kCivilianCGreen], 0x8E);
+    EXPECT_EQ(gViewConeColourTable[ViewConeColours::kCivilianCBlue], 0x61);
     // A short hunk fails instead of reading past it.
     const std::vector<uint8_t> whole = MiscPayload(ambient).Data();
     LevelBytes cut;

@@ -9,10 +9,12 @@
 #include "Posse/MWElementActorPC.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "View/MWDrawManager.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWConnection.h"
 #include "World/MWPatch.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorDoor.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/TestElement.h"
 #include "support/World/FramePassSupport.h"
 
@@ -389,7 +391,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     auto* member = new MWElementActorPC(0xF);
     auto* lying = new MWElementActorPC(0xF);
     lying->sprite->posture = MWPositionInterface::kPostureLyingNoPathBox;
-    auto* npc = new MWElementActorNPC;
+    auto* npc = new RecordingNPC<>;
     auto* mobile = new MWElementMobile;
     for (MWElement* element :
          std::initializer_list<MWElement*>{ground, raised, member, lying, npc, mobile})
@@ -406,7 +408,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     EXPECT_EQ(ground->drawFlags, std::vector<uint32_t>{0});
     EXPECT_EQ(raised->drawFlags, std::vector<uint32_t>{0});
     EXPECT_EQ(e.cursorId, 121) << "the main pass's record comes last";
-    EXPECT_EQ(npc->viewConeDraws, 1u);
+    EXPECT_EQ(e.shadowPolygon->draws.size(), 1u);
     EXPECT_EQ(e.selectionMark.drawCalls, 1u) << "not under a character lying without a box";
     EXPECT_EQ(member->visibilityHighlights, 1u);
     EXPECT_EQ(lying->visibilityHighlights, 1u);
