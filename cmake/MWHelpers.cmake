@@ -157,6 +157,8 @@ function(mw_unity_program_groups)
          @ONLY)
     add_library(${group} OBJECT ${folder}/${group}.cpp)
     mw_test_code(${group})
+    # Test code, like the programs' own sources: no fuzzer coverage hooks.
+    set_target_properties(${group} PROPERTIES MW_NO_FUZZ_HOOKS ON)
     # GCC takes an included source for a header, shared by several units, and warns of its
     # classes built on a type of its anonymous namespace; here each is read once.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -14,14 +14,19 @@ source_groups.py SIZE --programs LIST reads "KEY PROGRAM FILE" lines and groups 
 "KEY GROUP PROGRAM FILE" (or "KEY - PROGRAM FILE").
 """
 
+import functools
+import glob
+import os
 import re
 import sys
 
 # Names a source file may define for itself at file level (the house layout does not indent a
-# namespace's contents): constants, functions, globals, types, aliases and macros.
+# namespace's contents): constants, types, names brought in by using-declarations, functions,
+# globals, aliases and macros.
 LOCAL_NAME = re.compile(
     r"\b(k[A-Z]\w*)\s*(?:\[\s*\])?\s*="
     r"|^(?:class|struct|union|enum(?:\s+class)?)\s+(?:\[\[\w+\]\]\s*)?([A-Za-z_]\w*)"
+    r"|^using\s+(?!namespace\b)(?:typename\s+)?(?:\w+::)+(\w+)\s*;"
     r"|^[A-Za-z_][\w<>,*&: ]*?(?<!::)\b([A-Za-z_]\w*)\s*[(=;{\[]"
     r"|^\s*#\s*define\s+([A-Za-z_]\w*)", re.M)
 # A macro defined before the last include can change what a header means for this file alone
@@ -29,8 +34,14 @@ LOCAL_NAME = re.compile(
 ALONE = re.compile(r"^\s*#\s*define\b[\s\S]*^\s*#\s*include\b", re.M)
 # A file-level using-directive reaches the files after it: a group reads the files that have one
 # last, and takes them only where they all name the same namespaces (each of those files would
-# see the others' directives, which are its own).
+# see the others' directives, which are its own). The names such a directive brings in must not
+# be defined at file level by another file of the group either: a name of the shared anonymous
+# namespace would hide them. Those names are read from our headers' blocks of that namespace; a
+# file that uses a namespace found in none stands alone.
 USING = re.compile(r"^using\s+namespace\s+([\w:]+)", re.M)
+NAMESPACE_BLOCK = re.compile(r"^namespace\s+(\w+)\s*\{", re.M)
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+HEADER_FOLDERS = ("code", "tools", "tests")
 # A test case defines its suite's name for the whole program (GoogleTest joins the suite's cases
 # from every file): two files with a suite in common stay apart. The macro itself is no name.
 TEST_CASE = re.compile(r"^(?:TEST|TEST_F)\(\s*(\w+)\s*,", re.M)
@@ -42,14 +53,69 @@ def read(path):
         return f.read()
 
 
-def local_names(path):
-    text = read(path)
+def names_in(text):
     names = {next(n for n in found if n) for found in LOCAL_NAME.findall(USING.sub("", text))}
     return (names - TEST_MACROS) | set(TEST_CASE.findall(text))
 
 
+def local_names(path):
+    return names_in(read(path))
+
+
+@functools.lru_cache(maxsize=None)
+def headers(folder):
+    """Our headers, and those beside a file in FOLDER."""
+    return [path for root in HEADER_FOLDERS
+            for path in glob.glob(os.path.join(ROOT, root, "**", "*.h"), recursive=True)
+            ] + glob.glob(os.path.join(folder, "*.h"))
+
+
+@functools.lru_cache(maxsize=None)
+def namespace_names(namespace, folder):
+    """The file-level names of NAMESPACE's blocks in the headers, or None where no header has
+    one."""
+    names = None
+    for header in headers(folder):
+        text = read(header)
+        for block in NAMESPACE_BLOCK.finditer(text):
+            if block.group(1) == namespace:
+                names = (names or set()) | names_in(text[block.end():block_end(text, block.end())])
+    return names
+
+
+CODE_NOISE = re.compile(r'//[^\n]*|/\*[\s\S]*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
+
+
+def block_end(text, start):
+    """Where the block whose opening brace ends just before START closes (comments and literals
+    skipped)."""
+    depth = 1
+    position = start
+    for match in re.finditer(r"[{}]|" + CODE_NOISE.pattern, text[start:]):
+        token = match.group(0)
+        position = start + match.start()
+        if token == "{":
+            depth += 1
+        elif token == "}":
+            depth -= 1
+            if depth == 0:
+                return position
+    return len(text)
+
+
+def imported_names(path):
+    """The names that the file's using-directives bring in (None when one is not known)."""
+    names = set()
+    for namespace in used_namespaces(path):
+        found = namespace_names(namespace, os.path.dirname(os.path.abspath(path)))
+        if found is None:
+            return None
+        names |= found
+    return names
+
+
 def must_stand_alone(path):
-    return ALONE.search(read(path)) is not None
+    return ALONE.search(read(path)) is not None or imported_names(path) is None
 
 
 def has_using(path):
@@ -72,17 +138,20 @@ def grouped(items, path_of=lambda item: item, size=8, paths_of=None):
         paths = paths_of(item)
         names = set().union(*(local_names(p) for p in paths))
         using = {used_namespaces(p) for p in paths if has_using(p)}
+        imported = set().union(*(imported_names(p) or set() for p in paths))
         for group in groups:
             if (group["files"] + len(paths) <= size and not group["names"] & names
-                    and len(group["using"] | using) <= 1):
+                    and len(group["using"] | using) <= 1
+                    and not group["names"] & imported and not group["imported"] & names):
                 break
         else:
-            group = {"items": [], "files": 0, "names": set(), "using": set()}
+            group = {"items": [], "files": 0, "names": set(), "using": set(), "imported": set()}
             groups.append(group)
         group["items"].append(item)
         group["files"] += len(paths)
         group["names"].update(names)
         group["using"] |= using
+        group["imported"] |= imported
     return [sorted(g["items"], key=lambda item: any(has_using(p) for p in paths_of(item)))
             for g in groups]
 

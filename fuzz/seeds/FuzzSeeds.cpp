@@ -579,7 +579,10 @@ void LevelSeeds()
     effects.U32(28).U16(3);
     for (const EffectRecord* record : {&ground, &raised, &missing})
         effects.U16(EffectRecord::kTypeCode).Append(record->Write());
-    Save("level", "effects", HunkFile().Hunk("MISC", misc).Hunk("ELEM", effects).Data());
+    // After the background, without which the load never reaches the elements.
+    const LevelBytes background = BackgroundHunk();
+    Save("level", "effects",
+         HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", effects).Data());
     // Script target records (type code 0x0800) on the same sprite: clickable with a class name
     // of the longest length, one on a view area with an empty name, one whose name is a byte
     // too long, and one whose motion area names no sector.
@@ -606,7 +609,8 @@ void LevelSeeds()
         targets.U32(28).U16(static_cast<uint16_t>(records.size()));
         for (const TargetRecord* record : records)
             targets.U16(TargetRecord::kTypeCode).Append(record->Write());
-        Save("level", name, HunkFile().Hunk("MISC", misc).Hunk("ELEM", targets).Data());
+        Save("level", name,
+             HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", targets).Data());
     }
     NpcLevelSeeds(misc);
     BackgroundLevelSeeds(misc);

@@ -229,10 +229,11 @@ TEST_F(NamingCheckTest, ChecksEverySourceThatAUnitySourceIncludes)
 
 TEST_F(NamingCheckTest, GroupsOnlySourcesThatShareNoFileLevelName)
 {
-    // Each shape of file-level name keeps two files apart (a qualified return type too, a
-    // member's definition not); a test suite is a name; a macro before an include makes a file
-    // stand alone; files with using-directives come last and share a group only where they name
-    // the same namespaces.
+    // Each shape of file-level name keeps two files apart (a qualified return type and a
+    // using-declaration too, a member's definition not); a test suite is a name; a macro before
+    // an include makes a file stand alone. Files with using-directives come last, share a group
+    // only where they name the same namespaces, and not with a file that defines a name those
+    // namespaces hold (read from the headers beside them); an unknown namespace stands alone.
     const struct {
         const char* name;
         const char* text;
@@ -242,23 +243,28 @@ TEST_F(NamingCheckTest, GroupsOnlySourcesThatShareNoFileLevelName)
         {"C.cpp", "namespace {\nclass Helper : public Base {\n};\n}\n"},
         {"D.cpp", "struct Helper;\n"},
         {"E.cpp", "#define SCRATCH_OPTION 1\n#include <vector>\n"},
-        {"F.cpp", "using namespace std;\n"},
+        {"F.cpp", "using namespace first;\n"},
         {"G.cpp", "#define LOCAL_MACRO 1\n"},
         {"H.cpp", "#define LOCAL_MACRO 2\n"},
-        {"I.cpp", "using namespace other;\n"},
+        {"I.cpp", "using namespace second;\n"},
         {"J.cpp", "TEST(Suite, One)\n"},
         {"K.cpp", "TEST_F(Suite, Two)\n"},
         {"L.cpp", "std::vector<int> Items();\nvoid Holder::Item();\n"},
-        {"M.cpp", "static std::vector<int> Items();\nvoid Holder::Item();\n"},
-        {"N.cpp", "using namespace std;\nint N();\n"},
+        {"M.cpp", "static std::vector<int> Items();\nusing other::Bytes;\n"},
+        {"N.cpp", "using namespace first;\nint N();\n"},
+        {"O.cpp", "int Shared();\nint Bytes();\n"},
+        {"P.cpp", "using namespace unknown;\n"},
     };
+    std::ofstream(folder / "Spaces.h") << "namespace first {\nint Shared()\n{\n    return 1;\n}\n"
+                                          "} // namespace first\nnamespace second {\nint Other();\n}\n";
     std::string command = "python3 '" + SourceDir() + "/scripts/source_groups.py' 8";
     for (const auto& file : files) {
         std::ofstream(folder / file.name) << file.text;
         command += std::string(" ") + file.name;
     }
     EXPECT_EQ(Shell(command), "0 A.cpp\n0 C.cpp\n0 G.cpp\n0 J.cpp\n0 L.cpp\n0 F.cpp\n0 N.cpp\n"
-                              "1 B.cpp\n1 D.cpp\n1 H.cpp\n1 K.cpp\n1 M.cpp\n1 I.cpp\n- E.cpp\n");
+                              "1 B.cpp\n1 D.cpp\n1 H.cpp\n1 K.cpp\n1 M.cpp\n1 I.cpp\n"
+                              "- E.cpp\n- P.cpp\n- O.cpp\n");
 }
 
 TEST_F(NamingCheckTest, GroupsTestProgramsWhole)
@@ -280,6 +286,7 @@ TEST_F(NamingCheckTest, GroupsTestProgramsWhole)
     };
     for (const auto& file : files)
         std::ofstream(folder / file.name) << file.text;
+    std::ofstream(folder / "Fixtures.h") << "namespace fixtures {\n}\nnamespace other {\n}\n";
     std::ofstream(folder / "programs.txt") << "k P1 One.cpp\nk P1 OneMore.cpp\nk P2 Two.cpp\n"
                                               "k P3 Mixed.cpp\nk P3 MixedMore.cpp\nk P4 Macro.cpp\n"
                                               "j P5 Apart.cpp\n";
