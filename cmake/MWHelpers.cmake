@@ -143,8 +143,6 @@ function(mw_unity_program_groups)
     set(group ${group_${key}_${CMAKE_MATCH_2}})
     file(RELATIVE_PATH path ${folder} ${source})
     string(APPEND text_${group} "#include \"${path}\"\n")
-    set_source_files_properties(${source} TARGET_DIRECTORY ${program}
-                                PROPERTIES HEADER_FILE_ONLY ON)
     if(NOT program IN_LIST programs_${group})
       list(APPEND programs_${group} ${program})
       list(APPEND tools_${group} ${tools_${program}})
@@ -155,10 +153,8 @@ function(mw_unity_program_groups)
     file(CONFIGURE OUTPUT ${folder}/${group}.cpp
          CONTENT "// Test programs ${programs_${group}} compiled as one (MW_UNITY).\n${text_${group}}"
          @ONLY)
-    add_library(${group} OBJECT ${folder}/${group}.cpp)
+    add_executable(${group} ${folder}/${group}.cpp)
     mw_test_code(${group})
-    # Test code, like the programs' own sources: no fuzzer coverage hooks.
-    set_target_properties(${group} PROPERTIES MW_NO_FUZZ_HOOKS ON)
     # GCC takes an included source for a header, shared by several units, and warns of its
     # classes built on a type of its anonymous namespace; here each is read once.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -166,9 +162,10 @@ function(mw_unity_program_groups)
     endif()
     list(REMOVE_DUPLICATES tools_${group})
     target_link_libraries(${group} PRIVATE ${libraries_${library_${index}}} ${tools_${group}})
+    # The members stay programs of their own, built only when asked for; their CTest entries
+    # run the group's program.
     foreach(program IN LISTS programs_${group})
-      target_sources(${program} PRIVATE $<TARGET_OBJECTS:${group}>)
-      target_link_libraries(${program} PRIVATE ${tools_${group}})
+      set_target_properties(${program} PROPERTIES EXCLUDE_FROM_ALL ON MW_RUNNER ${group})
     endforeach()
   endforeach()
 endfunction()
@@ -239,9 +236,9 @@ endfunction()
 
 # mw_test_program_group(NAME FILTER_VAR SOURCES...) : with MW_UNITY, test programs that link the
 # same libraries share their compilations: mw_unity_groups compiles the sources of up to eight
-# such programs as one (no two with a file-level name or a test suite in common) and links the
-# one object into each of them. Each program then holds its neighbours' tests too, so its CTest
-# entry runs only its own suites (FILTER_VAR). A test case written in a form that the suite
+# such programs as one program (no two with a file-level name or a test suite in common), which
+# each member's CTest entry runs with only that member's suites (FILTER_VAR); the members are
+# built only when asked for. A test case written in a form that the suite
 # pattern does not see would be left out of the filter without a word, so it stops the configure.
 function(mw_test_program_group name filter_var)
   set(suites)
@@ -308,7 +305,13 @@ function(mw_add_test name)
     if(MW_UNITY AND NOT ARG_TSAN)
       mw_test_program_group(${name} filter ${ARG_SOURCES})
     endif()
-    add_test(NAME ${name} COMMAND ${name} ${filter})
+    if(MW_UNITY AND NOT ARG_TSAN)
+      # The program that runs the entry: this one, or the group's (mw_unity_program_groups).
+      set_target_properties(${name} PROPERTIES MW_RUNNER ${name})
+      add_test(NAME ${name} COMMAND $<TARGET_FILE:$<TARGET_PROPERTY:${name},MW_RUNNER>> ${filter})
+    else()
+      add_test(NAME ${name} COMMAND ${name} ${filter})
+    endif()
     set(entries ${name})
   endif()
   # Every entry runs in a folder of its own: CTest runs entries in parallel, and tests write
