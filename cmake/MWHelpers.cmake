@@ -35,6 +35,19 @@ function(mw_unity target)
   set_property(GLOBAL APPEND PROPERTY MW_UNITY_SOURCES ${ARGN})
 endfunction()
 
+# mw_source_groups(MODE ENTRIES OUT_VAR) : scripts/source_groups.py --MODE over ENTRIES (its
+# input lines, kept in build/mw_unity/MODE.txt); OUT_VAR gets its output lines.
+function(mw_source_groups mode entries out_var)
+  set(list_file ${CMAKE_BINARY_DIR}/mw_unity/${mode}.txt)
+  list(JOIN entries "\n" text)
+  file(WRITE ${list_file} "${text}\n")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/source_groups.py 8
+                          --${mode} ${list_file}
+                  OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(${out_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
 # mw_unity_groups() : called once at the end of the top folder's list, after every target. Each
 # group is a source of ours in build/mw_unity/ that includes its members by relative path (not
 # CMake's unity build, whose absolute paths would differ in every clone and miss the compiler
@@ -49,12 +62,7 @@ function(mw_unity_groups)
     return()
   endif()
   set(folder ${CMAKE_BINARY_DIR}/mw_unity)
-  list(JOIN entries "\n" text)
-  file(WRITE ${folder}/sources.txt "${text}\n")
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/source_groups.py 8
-                          --targets ${folder}/sources.txt
-                  OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" lines "${lines}")
+  mw_source_groups(targets "${entries}" lines)
   set(groups)
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ ]+) ([0-9]+) (.+)$")
@@ -119,12 +127,7 @@ function(mw_unity_program_groups)
     return()
   endif()
   set(folder ${CMAKE_BINARY_DIR}/mw_unity)
-  list(JOIN lines "\n" text)
-  file(WRITE ${folder}/programs.txt "${text}\n")
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/source_groups.py 8
-                          --programs ${folder}/programs.txt
-                  OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" lines "${lines}")
+  mw_source_groups(programs "${lines}" lines)
   set(groups)
   set(count 0)
   foreach(line IN LISTS lines)
