@@ -7,7 +7,9 @@ MWFramePageAllocator::MWFramePageAllocator() { AddPage(); }
 void MWFramePageAllocator::AddPage()
 {
     Page page;
-    page.memory = std::make_unique<uint8_t[]>(kPageSize);
+    // Frames overwrite the blocks they take; zeroing two megabytes per page would only cost
+    // page faults.
+    page.memory = std::make_unique_for_overwrite<uint8_t[]>(kPageSize);
     const Block block{page.memory.get(), kPageSize, static_cast<uint32_t>(m_pages.size())};
     m_pages.push_back(std::move(page));
     InsertFreeBlock(block);
