@@ -39,6 +39,29 @@ configure_werror_tree() {
     -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON >/dev/null
 }
 
+# CTest starts the longest tests first only when it knows their times from an earlier run of the
+# same tree; a fresh clone knows none, and its longest tests would start last and run alone. The
+# times of each tree's last run are kept in the user's cache folder, beside the compiler cache,
+# and handed to the next fresh tree.
+ctest_times="${XDG_CACHE_HOME:-$HOME/.cache}/marshwind/ctest"
+# run_tests TREE ARGS...: the tree's tests under Xvfb with the kept times.
+run_tests() {
+  local tree=$1
+  shift
+  local own="$tree/Testing/Temporary/CTestCostData.txt" kept="$ctest_times/${tree##*/}.txt"
+  if [[ ! -f $own && -f $kept ]]; then
+    mkdir -p "${own%/*}"
+    cp "$kept" "$own"
+  fi
+  local status=0
+  "${xvfb[@]}" ctest --test-dir "$tree" --output-on-failure -j "$jobs" "$@" || status=$?
+  if [[ -f $own ]]; then
+    mkdir -p "$ctest_times"
+    cp "$own" "$kept"
+  fi
+  return $status
+}
+
 bash scripts/install-deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 ccache --zero-stats >/dev/null
@@ -49,12 +72,12 @@ step "ASan+UBSan build (clang, fuzzers)" cmake --build "$asan_tree" -j "$jobs"
 # so clang-tidy sees each file as it is written, before anything of that tree is built.
 configure_werror_tree
 step "Naming check" env MW_JOBS="$jobs" bash scripts/check-naming.sh build-werror
-step "ASan+UBSan tests" "${xvfb[@]}" ctest --test-dir "$asan_tree" --output-on-failure -j "$jobs" "$@"
+step "ASan+UBSan tests" run_tests "$asan_tree" "$@"
 step "Fuzz replay (seeds + reproducers)" bash scripts/fuzz-replay.sh
 
 step "-Werror build with benchmarks" cmake --build build-werror -j "$jobs" --target all bench
-step "RelWithDebInfo tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -LE tsan "$@"
-step "ThreadSanitizer tests" "${xvfb[@]}" ctest --test-dir build-werror --output-on-failure -j "$jobs" -L tsan "$@"
+step "RelWithDebInfo tests" run_tests build-werror -LE tsan "$@"
+step "ThreadSanitizer tests" run_tests build-werror -L tsan "$@"
 
 printf '%s\n' "${timings[@]}"
 # The compiler cache: how many compilations it answered.
