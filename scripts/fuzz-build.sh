@@ -6,5 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/asan-tree.sh
 
-configure_asan_tree
+# The test script has configured the tree just before; configure only a tree that lacks the
+# fuzz targets.
+if ! grep -qs '^MW_FUZZ:BOOL=ON' "$asan_tree/CMakeCache.txt"; then configure_asan_tree; fi
 cmake --build "$asan_tree" --target fuzz

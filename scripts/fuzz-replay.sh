@@ -15,21 +15,38 @@ if ! bash scripts/fuzz-build.sh >"$build_log" 2>&1; then
 fi
 rm -f "$build_log"
 source scripts/fuzz-env.sh
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# replay TARGET_PATH: one target over its seeds and reproducers; its output goes to its log.
+replay() {
+  local target_path=$1 target
+  target=$(basename "$target_path")
+  local inputs=("$fuzz_seeds/$target")
+  if [ -d "$fuzz_reproducers/$target" ]; then inputs+=("$fuzz_reproducers/$target"); fi
+  # -runs=0: every input of the folders runs once and nothing is mutated.
+  if fuzz_run "$target" "$target_path" -runs=0 "${fuzz_limits[@]}" "${inputs[@]}" \
+    >"$logs/$target.log" 2>&1; then
+    touch "$logs/$target.passed"
+  fi
+}
+
+# The targets are independent: as many run at once as there are jobs.
+jobs="${MW_JOBS:-$(nproc)}"
+for target_path in "$fuzz_bin"/*; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  replay "$target_path" &
+done
+wait
 
 failed=()
 for target_path in "$fuzz_bin"/*; do
   target=$(basename "$target_path")
-  inputs=("$fuzz_seeds/$target")
-  if [ -d "$fuzz_reproducers/$target" ]; then inputs+=("$fuzz_reproducers/$target"); fi
-  # -runs=0: every input of the folders runs once and nothing is mutated.
-  if fuzz_run "$target" "$target_path" -runs=0 "${fuzz_limits[@]}" "${inputs[@]}" \
-    >"$log" 2>&1; then
-    echo "fuzz replay: $target: $(grep -m1 -oE '^#[0-9]+' "$log" | tr -d '#') inputs passed"
+  if [ -f "$logs/$target.passed" ]; then
+    echo "fuzz replay: $target: $(grep -m1 -oE '^#[0-9]+' "$logs/$target.log" | tr -d '#') inputs passed"
   else
     echo "fuzz replay: $target FAILED"
-    tail -n 40 "$log"
+    tail -n 40 "$logs/$target.log"
     failed+=("$target")
   fi
 done
