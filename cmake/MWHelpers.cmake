@@ -225,6 +225,11 @@ function(mw_test_environment out)
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  # The game program for the tests that start it: through the environment, so that their objects
+  # do not depend on where the tree lies and a fresh clone finds them in the compiler cache.
+  if(TARGET marshwind)
+    list(APPEND env "MW_PROGRAM=$<TARGET_FILE:marshwind>")
+  endif()
   set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 

@@ -21,6 +21,14 @@ public:
     ChildPrograms& operator=(const ChildPrograms&) = delete;
     ~ChildPrograms() { KillAll(); }
 
+    // The game program, as CTest's environment names it (MW_PROGRAM); empty without one, so that
+    // Start reports that the program did not start.
+    static const char* GameProgram()
+    {
+        const char* program = std::getenv("MW_PROGRAM");
+        return program != nullptr ? program : "";
+    }
+
     // Runs the program with the arguments in the folder; the variables are set in the child
     // only. Exit status 126: the folder could not be entered; 127: the program did not start.
     pid_t Start(const std::filesystem::path& folder, const char* program,

@@ -89,7 +89,7 @@ protected:
 
     pid_t Start(std::vector<std::string> arguments, const char* audioDriver = "dummy")
     {
-        return m_programs.Start(m_folder, MW_PROGRAM, std::move(arguments),
+        return m_programs.Start(m_folder, ChildPrograms::GameProgram(), std::move(arguments),
                                 {{"XDG_RUNTIME_DIR", (m_folder / "run").string()},
                                  {"XDG_DATA_HOME", (m_folder / "data").string()},
                                  {"SDL_AUDIODRIVER", audioDriver}});

@@ -144,7 +144,7 @@ protected:
 
     pid_t Start()
     {
-        return m_programs.Start(m_folder, MW_PROGRAM, {"ridge"},
+        return m_programs.Start(m_folder, ChildPrograms::GameProgram(), {"ridge"},
                                 {{"XDG_RUNTIME_DIR", (m_folder / "run").string()},
                                  {"XDG_DATA_HOME", (m_folder / "prefs").string()},
                                  {"SDL_AUDIODRIVER", "dummy"},
