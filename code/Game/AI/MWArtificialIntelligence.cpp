@@ -92,6 +92,41 @@ MWVector3D MWArtificialIntelligence::GetElevatedPoint(const MWLocation& location
     return point;
 }
 
+void MWArtificialIntelligence::StartTimedDistraction(uint16_t ticks, bool withAction)
+{
+    distractionStandIns.distractions.push_back({ticks, withAction});
+}
+
+void MWArtificialIntelligence::ForgetActor(MWElement* element)
+{
+    for (CursorList<MWElement*>* list : {&attentionList, &attentionList2}) {
+        for (uint32_t i = 0; i < list->GetCount(); ++i) {
+            if (*list->GetAt(static_cast<int32_t>(i)) != element) continue;
+            list->RemoveAt(static_cast<int32_t>(i));
+            break;
+        }
+    }
+    if (owner != nullptr) owner->StopTrackingActor(element);
+}
+
+void MWArtificialIntelligence::LockAI(bool keepEvents)
+{
+    locked = 1;
+    keepEventsWhileLocked = keepEvents ? 1 : 0;
+    distractionStandIns.locks.push_back(keepEvents);
+}
+
+void MWArtificialIntelligence::UnlockAI()
+{
+    locked = 0;
+    ++distractionStandIns.unlocks;
+}
+
+void MWArtificialIntelligence::RenewDistractionAtStepEnd()
+{
+    ++distractionStandIns.stepEndRenewals;
+}
+
 void MWArtificialIntelligence::StopReaction()
 {
     commandsRunning = 0;

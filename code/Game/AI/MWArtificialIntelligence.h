@@ -164,6 +164,27 @@ public:
     };
     PerceptionStandIns perceptionStandIns;
 
+    // A timed distraction (with the NPC stepping aside when withAction), the lock of the
+    // behaviour and the distraction's renewal when a step ends: smallest forms that record
+    // their calls; the lock also sets the locked bytes. ForgetActor takes the element off both
+    // attention lists and stops tracking it.
+    void StartTimedDistraction(uint16_t ticks, bool withAction);
+    void ForgetActor(MWElement* element);
+    void LockAI(bool keepEvents);
+    void UnlockAI();
+    void RenewDistractionAtStepEnd();
+    struct DistractionStandIns {
+        struct Distraction {
+            uint16_t ticks = 0;
+            bool withAction = false;
+        };
+        std::vector<Distraction> distractions;
+        std::vector<bool> locks;
+        uint32_t unlocks = 0;
+        uint32_t stepEndRenewals = 0;
+    };
+    DistractionStandIns distractionStandIns;
+
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design; bytes without a known use keep their place.
 public:

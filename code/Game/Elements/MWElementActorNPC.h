@@ -15,6 +15,7 @@
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWBroadcastEvent.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWVisionSettings.h"
@@ -86,6 +87,34 @@ public:
     // The next draw paints the NPC once in the highlight colour.
     virtual void RequestFlash() { flashRequest = 1; }
 
+    // Hearing, looks, distraction and the alarm's rank.
+    // How loud the happening is at the NPC, less its deafness; 0 when not heard.
+    uint16_t GetHeardLevel(const MWBroadcastEvent& event);
+    // The loudest covering noise heard at the NPC's place, decayed to now, plus its own noise.
+    uint16_t GetDeafness();
+    // Each ends a glance and looks at the place, the point or the actor; turn also turns the
+    // body (not on horseback), interrupting what the NPC does.
+    void FaceEventPoint(const MWLocation& location, bool turn);
+    void FacePoint(const VCGeoPoint2D& point, bool turn);
+    void FaceActor(MWElement* actor, bool turn);
+    // An actor no longer tracked leaves its last position as the look point.
+    void StopTrackingActor(MWElement* actor);
+    // The look state the diversion put aside comes back.
+    void RestoreLookState();
+    // A watching NPC turns round.
+    void LookBehind();
+    // A glance of that many ticks at the place of a happening.
+    void AlertToEvent(const MWLocation& location, uint32_t ticks);
+    // Stops what the NPC and its horse do, short of the most urgent steps.
+    void InterruptActions();
+    // Charmed by Opal (true) or startled by a projectile (false).
+    void Distract(bool byOpal);
+    void RegainComposure();
+    void ResetComposure();
+    bool IsAwareOfPC(MWElement* pc);
+    // Whether this NPC's alarm ranks above the other's, for the cone shown to the player.
+    bool OutranksNPC(MWElementActorNPC* other);
+
     // The behaviour's timers: the reaction timer (false) or the waypoint-wait timer (true).
     void StartAITimer(uint32_t delay, bool waypointWait);
     void StopAITimer(bool waypointWait);
@@ -96,8 +125,6 @@ public:
     // A new look jitter.
     void RandomiseLookAngle();
 
-    // The loudest covering noise heard at the NPC's place, decayed to now.
-    uint16_t GetDeafness();
 
     // Fields, in the order the design gives them.
     int16_t lastBodyDirection = 0;
