@@ -67,6 +67,24 @@ public:
     void SetStunLevel(uint16_t value, bool keep) override;
     void SayPhrase(uint16_t code, uint32_t flags) override;
 
+    // Orders and the player's actions on the NPC: where they depart from the human's.
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
+    bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step) override;
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    void HandleSequenceCommand(MWSequenceElement* step) override;
+    void OnSequenceEnded(MWSequenceElement* step) override;
+    MWElementEvent* GetCursorEvent(MWElementActor* actor) override;
+    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor, int type) override;
+    void PerformAction(uint16_t order, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor) override;
+    MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                         int32_t pass, uint32_t drawFlags) override;
+    // Whether every step after this one in its chain is a wait step (codes 2 or 27).
+    bool HasOnlyWaitSteps(MWSequenceElement* step);
+
     // Slots 54 to 70; the villain answers most of them from its profile.
     virtual CursorList<MWElementActor*>* GetSquadList() { return nullptr; }
     virtual uint8_t GetVigilance() { return 50; }
