@@ -143,7 +143,6 @@ public:
     // A new look jitter.
     void RandomiseLookAngle();
 
-
     // Fields, in the order the design gives them.
     int16_t lastBodyDirection = 0;
     VCGeoVector2D postFacing;
@@ -242,6 +241,12 @@ public:
     void UpdatePerception();
     // The alert words made consistent with the alert state.
     void NormaliseAlertCountdowns();
+    // The fleeing animals a villain saw at its last look, so that each is reported once.
+    std::vector<MWElement*> seenAnimals;
+
+private:
+    // One run of the perception tick with its running best sighting.
+    class PerceptionTick;
 
 private:
     // The "ActionChange" report of the tick.

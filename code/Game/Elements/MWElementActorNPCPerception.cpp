@@ -1,6 +1,809 @@
-// The NPC's perception tick: what it sees and hears goes to its behaviour, and the alert words
-// move one step.
+// The NPC's perception tick: what it hears and sees goes to its behaviour as events or into the
+// alert words, which then move one step. Every list the tick walks may change under it (a handler
+// of a posted event, or the script's "FilterEvent", may add or remove entries): each is walked
+// over a copy taken first, and an entry that has left the list meanwhile is skipped.
 #include "Elements/MWElementActorNPC.h"
 
-void MWElementActorNPC::UpdatePerception() {}
-void MWElementActorNPC::NormaliseAlertCountdowns() {}
+#include "AI/BroadcastEventToNPCs.h"
+#include "AI/MWArtificialMalignity.h"
+#include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWSprite.h"
+#include "Posse/MWCheatConsole.h"
+#include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
+#include "ScriptAPI/CurrentScriptElement.h"
+#include "ScriptAPI/ScriptEventCall.h"
+#include "World/MWEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kFull = 8192;
+constexpr uint16_t kAlmostFull = 8191;
+// Above this the calm word grows three times as fast.
+constexpr uint16_t kSuspicious = 6656;
+constexpr int32_t kStateAnyTarget = 11;
+// Sighting kinds.
+enum Kind : int32_t {
+    kMember = 0,
+    kBody = 1,
+    kToCheck = 2,
+    kExtra = 3,
+    kAnimal = 4,
+    kWatched = 5,
+    kTrail = 6,
+    kNone = 7
+};
+// Events the tick posts.
+constexpr int32_t kEventNoise = 3;
+constexpr int32_t kEventBody = 10;
+constexpr int32_t kEventThing = 11;
+constexpr int32_t kEventTarget = 12;
+constexpr int32_t kEventAnimal = 13;
+constexpr int32_t kEventComrades = 22;
+constexpr int32_t kEventAnimalGone = 25;
+constexpr int32_t kEventFollowed = 27;
+constexpr int32_t kEventFleeingAnimal = 29;
+constexpr int32_t kEventBurningTrail = 31;
+constexpr int32_t kEventOpalAlarm = 35;
+constexpr int32_t kEventOpalSeenThrough = 36;
+// "FilterEvent" codes of a watched element that came into sight and that was lost.
+constexpr int32_t kWatchedSeen = 500;
+constexpr int32_t kWatchedLost = 501;
+// Actions and states.
+constexpr int32_t kOpalSpecialState = 7;
+constexpr int32_t kPlantingAction = 85;
+constexpr int32_t kCrawlingAction = 84;
+constexpr int32_t kAnimalCharmed = 74;
+constexpr int32_t kWalking = 3;
+constexpr int32_t kRunning = 5;
+constexpr int32_t kBodyStates[] = {2, 6, 8, 14};
+constexpr uint16_t kSnakeObject = 7;
+// The snake's animations: at rest, and the two of a bite.
+constexpr uint32_t kSnakeResting = 33;
+constexpr uint32_t kSnakeBiting[] = {125, 126};
+// How readily Opal's approach alarms, by the direction from her to the NPC against her facing.
+constexpr float kApproachTable[16] = {0.25f, 0.25f, 0.1f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f,
+                                      0.7f,  0.7f,  0.7f, 0.7f, 0.6f, 0.5f, 0.3f, 0.25f};
+constexpr float kAngleSquash = 0.57357645f;
+
+uint16_t Saturated(int64_t value)
+{
+    return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF));
+}
+
+// A word falling by a step, to 0 when at most the step.
+uint16_t Lowered(uint16_t word, uint16_t step)
+{
+    return word <= step ? 0 : static_cast<uint16_t>(word - step);
+}
+
+template <class T>
+bool Holds(CursorList<T>& list, const T& value)
+{
+    return list.IndexOf(value, true) >= 0;
+}
+
+template <class T>
+void RemoveFrom(CursorList<T>& list, const T& value)
+{
+    const int32_t index = list.IndexOf(value, true);
+    if (index >= 0) list.RemoveAt(index);
+}
+
+template <class T>
+std::vector<T> Snapshot(CursorList<T>& list)
+{
+    std::vector<T> copy;
+    copy.reserve(list.GetCount());
+    for (int32_t i = 0; i < static_cast<int32_t>(list.GetCount()); ++i)
+        copy.push_back(*list.GetAt(i));
+    return copy;
+}
+
+using WatchList = std::vector<MWElementActorNPC::WatchedElement>;
+
+bool Watches(const WatchList& list, const MWElement* element)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const auto& entry) { return entry.element == element; });
+}
+
+// Moves the element's entry to the other list, stamped with the tick; false when it was gone.
+bool MoveWatched(WatchList& from, WatchList& to, MWElement* element, uint32_t tick)
+{
+    const auto found = std::find_if(from.begin(), from.end(),
+                                    [&](const auto& entry) { return entry.element == element; });
+    if (found == from.end()) return false;
+    from.erase(found);
+    to.push_back({element, tick});
+    return true;
+}
+
+int32_t ActionOf(const MWElement* element)
+{
+    if (element == nullptr || !MWElementKind::IsActor(element->kind)) return -1;
+    return static_cast<const MWElementActor*>(element)->GetActionCode();
+}
+
+bool Alive(const MWElementActor* actor)
+{
+    if (actor->sprite->posture == MWPositionInterface::kPostureDead) return false;
+    return !actor->IsHuman() || static_cast<const MWElementActorHuman*>(actor)->health > 0;
+}
+
+template <size_t N>
+bool IsOneOf(int32_t value, const int32_t (&values)[N])
+{
+    return std::find(std::begin(values), std::end(values), value) != std::end(values);
+}
+
+} // namespace
+
+// The state of one perception tick: the best sighting so far, the extra sum of the alert step
+// and what the steps leave for later ones.
+class MWElementActorNPC::PerceptionTick {
+public:
+    explicit PerceptionTick(MWElementActorNPC& npc)
+        : npc(npc), engine(MWEngine::Instance()),
+          villain(dynamic_cast<MWArtificialMalignity*>(&npc)),
+          tick(engine != nullptr ? engine->tickCounter : 0)
+    {}
+
+    void Run();
+
+private:
+    struct Sighting {
+        uint16_t score = 0;
+        int32_t kind = kNone;
+        int32_t index = -1;
+        int32_t category = 0;
+        MWElement* element = nullptr;
+    };
+
+    void Hear();
+    void RatePosse();
+    void RateBodies();
+    void RateWatched();
+    void RateCompanion();
+    void RateTrail();
+    void RateElementsToCheck();
+    void RateTargets();
+    void RateFollowed();
+    void RateHollisElement();
+    void RateFleeingAnimals();
+    void Conclude();
+    void StepAlert();
+    void StepAlarmed();
+    void StepOpalNear();
+
+    // Counting: the calm word grows; a better score becomes the best sighting.
+    void Count(uint16_t score, int32_t kind, int32_t index, MWElement* element, int32_t category);
+    void Beat(uint16_t score, int32_t kind, int32_t index, MWElement* element, int32_t category);
+    // What the NPC does on noticing each kind when not calm.
+    void ReportBest();
+    void ReportBody(MWElement* body);
+    void ReportToCheck(MWElement* element);
+    void ReportAnimal(MWElement* animal);
+    void ReportWatched(MWElement* element);
+    void ReportTrail();
+    void GiveFlash();
+    void PostWith(int32_t code, int32_t sourceKind, MWElement* element);
+    void RaiseFilterEvent(MWElement* element, int32_t code);
+    // A rating of any element: actors by the actor rating, the rest by the element rating.
+    int32_t Rate(MWElement* element, uint16_t& score, uint32_t flags);
+    int32_t OpalIndex() const;
+
+    MWElementActorNPC& npc;
+    MWEngine* engine;
+    MWArtificialMalignity* villain;
+    uint32_t tick;
+    Sighting best;
+    int32_t extraSum = 0;
+    int32_t opalClass = 3;
+    // The score variable of the tick: the trail counts whatever was written last.
+    uint16_t score = 0;
+    bool unseenSnake = false;
+    std::vector<MWElement*> ratedBodies;
+};
+
+void MWElementActorNPC::UpdatePerception()
+{
+    if (stunned != 0 || !Alive(this)) return;
+    PerceptionTick(*this).Run();
+}
+
+void MWElementActorNPC::PerceptionTick::Run()
+{
+    Hear();
+    npc.vision.alertCopy = 0;
+    npc.coneFlash = 0;
+    if (engine != nullptr) RatePosse();
+    if (npc.state != kStateAnyTarget) RateBodies();
+    if (npc.scriptBound != 0 && !npc.IsInPauseState()) RateWatched();
+    if (engine != nullptr) {
+        RateCompanion();
+        RateTrail();
+    }
+    RateElementsToCheck();
+    RateTargets();
+    RateFollowed();
+    if (engine != nullptr) {
+        RateHollisElement();
+        RateFleeingAnimals();
+    }
+    Conclude();
+    StepAlert();
+    const MWElement* companion =
+        engine != nullptr && engine->fenwu != nullptr ? engine->fenwu->companion : nullptr;
+    npc.animalRepeat = ActionOf(companion) == kAnimalCharmed ? 1 : 0;
+    npc.vision.alertCopy = static_cast<uint32_t>(npc.alertState);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counting and reporting.
+
+void MWElementActorNPC::PerceptionTick::Beat(uint16_t s, int32_t kind, int32_t index,
+                                             MWElement* element, int32_t category)
+{
+    if (s <= best.score) return;
+    best = {s, kind, index, category, element};
+}
+
+void MWElementActorNPC::PerceptionTick::Count(uint16_t s, int32_t kind, int32_t index,
+                                              MWElement* element, int32_t category)
+{
+    if (npc.alertState == 0) {
+        const int32_t add = npc.alertWords[0] > kSuspicious ? 3 * s : s;
+        npc.alertWords[0] = Saturated(npc.alertWords[0] + add);
+    }
+    Beat(s, kind, index, element, category);
+}
+
+void MWElementActorNPC::PerceptionTick::PostWith(int32_t code, int32_t sourceKind,
+                                                 MWElement* element)
+{
+    npc.HandleEvent(MWAIEvent::FromElement(code, sourceKind, element));
+}
+
+void MWElementActorNPC::PerceptionTick::RaiseFilterEvent(MWElement* element, int32_t code)
+{
+    CurrentScriptElement::Scope scope(&npc);
+    npc.IActorNPCScript::RaiseFilterEvent(ScriptEventCall::HandleOf(element), code);
+}
+
+void MWElementActorNPC::PerceptionTick::GiveFlash()
+{
+    if (npc.coneFlashUsed != 0) return;
+    npc.coneFlash = 1;
+    npc.coneFlashUsed = 1;
+}
+
+void MWElementActorNPC::PerceptionTick::ReportBody(MWElement* body)
+{
+    auto* actor = static_cast<MWElementActor*>(body);
+    if (!Holds(npc.bodiesToCheck, actor)) return;
+    RemoveFrom(npc.bodiesToCheck, actor);
+    if (villain != nullptr) villain->foundBodies.AddTail(body);
+    PostWith(kEventBody, MWAIEvent::kSourceElement, body);
+}
+
+void MWElementActorNPC::PerceptionTick::ReportToCheck(MWElement* element)
+{
+    if (!Holds(npc.attentionList, element)) return;
+    RemoveFrom(npc.attentionList, element);
+    PostWith(kEventThing, MWAIEvent::kSourceElement6, element);
+}
+
+void MWElementActorNPC::PerceptionTick::ReportAnimal(MWElement* animal)
+{
+    if (npc.seenAnimal == 0) {
+        npc.seenAnimal = 1;
+        npc.PostEvent(kEventAnimal);
+    } else if (ActionOf(animal) == kAnimalCharmed && npc.animalRepeat == 0) {
+        npc.PostEvent(kEventAnimal);
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::ReportWatched(MWElement* element)
+{
+    if (MoveWatched(npc.watchedUnseen, npc.watchedSeen, element, tick))
+        RaiseFilterEvent(element, kWatchedSeen);
+}
+
+void MWElementActorNPC::PerceptionTick::ReportTrail()
+{
+    if (npc.trailSeen != 0 || engine == nullptr) return;
+    npc.trailSeen = 1;
+    npc.trailReported = 1;
+    const MWPowderMark& marks = engine->powderMarks;
+    if (marks.burningCount != 0)
+        npc.PostEvent(kEventBurningTrail);
+    else
+        PostWith(kEventThing, MWAIEvent::kSourceElement6, marks.trailEndElement);
+}
+
+void MWElementActorNPC::PerceptionTick::ReportBest()
+{
+    switch (best.kind) {
+    case kMember: npc.SetPCAwareness(best.index, best.category); break;
+    case kBody: ReportBody(best.element); break;
+    case kToCheck: ReportToCheck(best.element); break;
+    case kAnimal: ReportAnimal(best.element); break;
+    case kWatched: ReportWatched(best.element); break;
+    case kTrail: ReportTrail(); break;
+    default: break;
+    }
+}
+
+int32_t MWElementActorNPC::PerceptionTick::Rate(MWElement* element, uint16_t& s, uint32_t flags)
+{
+    if (element != nullptr && MWElementKind::IsActor(element->kind))
+        return npc.RateActorVisibility(static_cast<MWElementActor*>(element), &s, nullptr, flags);
+    return npc.RateElementVisibility(element, &s);
+}
+
+int32_t MWElementActorNPC::PerceptionTick::OpalIndex() const
+{
+    if (engine == nullptr || engine->opal == nullptr) return -1;
+    for (uint32_t i = 0; i < engine->posseList.GetCount(); ++i)
+        if (engine->GetPlayerCharacter(i) == engine->opal) return static_cast<int32_t>(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps 1 to 12: what the NPC hears and sees.
+
+void MWElementActorNPC::PerceptionTick::Hear()
+{
+    if (engine != nullptr) {
+        for (uint32_t i = 0; i < engine->posseList.GetCount(); ++i)
+            if (MWElementActorPC* member = engine->GetPlayerCharacter(i))
+                npc.SetPCInSight(static_cast<int32_t>(i), npc.GetHeardLevel(member->noiseRecord));
+    }
+    const uint16_t level = npc.GetHeardLevel(gCoveringNoise);
+    const uint8_t was = npc.heardCoveringNoise;
+    npc.heardCoveringNoise = level != 0 ? 1 : 0;
+    if (was != 0 || level == 0) return;
+    MWAIEvent event = MWAIEvent::Bare(kEventNoise);
+    event.sourceKind = MWAIEvent::kSourceStimulus;
+    event.location = gCoveringNoise.place;
+    event.stimulusType = static_cast<int32_t>(gCoveringNoise.type);
+    event.range = level;
+    event.intensity = gCoveringNoise.height;
+    event.index = gCoveringNoise.posseIndex;
+    event.actorVisible = gCoveringNoise.sourceHidden;
+    npc.HandleEvent(event);
+}
+
+void MWElementActorNPC::PerceptionTick::RatePosse()
+{
+    const auto count = static_cast<int32_t>(engine->posseList.GetCount());
+    const uint16_t vigilance = npc.GetVigilance();
+    for (int32_t i = PosseInvisibilitySwitch() != 0 ? count : 0; i <= count; ++i) {
+        MWElement* member = nullptr;
+        int32_t category = 0;
+        score = 0;
+        if (i < count) {
+            MWElementActorPC* pc = engine->GetPlayerCharacter(static_cast<uint32_t>(i));
+            if (pc == nullptr) continue;
+            member = pc;
+            const bool isOpal = pc == engine->opal;
+            const bool counts =
+                (Alive(pc) && !pc->IsIgnoredByPerception() &&
+                 (npc.attentionLevel != 1 || (villain != nullptr && pc->IsInAlertingAction()))) ||
+                (isOpal && (pc->actorState == kOpalSpecialState || npc.alertWords[3] != 0));
+            if (counts) category = npc.RateActorVisibility(pc, &score, nullptr, 0);
+            if (pc->GetActionCode() == kPlantingAction && pc->orderStatus == kStatusStarted) {
+                category = 0;
+                score = 0;
+            }
+            if (category != 0) {
+                if (i < kPosseSize) pc->sprite->GetLocation(npc.lastKnownPlaces[i]);
+                if (pc->IsInAlertingAction() && npc.attentionLevel >= 1 && npc.attentionLevel <= 3)
+                    npc.attentionLevel = 4;
+                if (opalClass == 3 && isOpal && npc.IsBusy())
+                    opalClass = pc->actorState == kOpalSpecialState ? 1 : 0;
+                else
+                    opalClass = 2;
+                const int32_t action = pc->GetActionCode();
+                if (action == 51 || action == 52) npc.alertWords[2] = kFull;
+                if (action == 100 || action == 238) npc.seesState3 = 1;
+                if (isOpal && pc->IsOpalSpecialActive() && pc->IsInAlertingAction())
+                    npc.seesThroughOpal = 1;
+            }
+        } else {
+            member = engine->parson != nullptr ? engine->parson->carriedElement : nullptr;
+            if (member != nullptr && npc.alertWords[2] < kFull && npc.attentionLevel != 1)
+                category = npc.RateElementVisibility(member, &score);
+            if (category != 0) {
+                opalClass = 2;
+                if (npc.alertState != 0) {
+                    const auto grown = static_cast<int64_t>(static_cast<float>(vigilance) *
+                                                            static_cast<float>(score) * 0.005f);
+                    npc.alertWords[2] = Saturated(npc.alertWords[2] + grown);
+                    if (npc.alertWords[2] >= kFull) {
+                        npc.alertWords[2] = kFull;
+                        npc.PostEvent(kEventComrades);
+                        npc.AlertVillainsInRange();
+                    }
+                }
+            }
+        }
+        if (npc.alertState == 0) {
+            Count(score, kMember, i, member, category);
+            if (category == 0) npc.SetPCAwareness(i, 0);
+            continue;
+        }
+        if ((npc.alertState == 1 || npc.alertState == 5) && category == 2) {
+            npc.SetPCAwareness(i, 1);
+            if (ActionOf(member) == kCrawlingAction) {
+                extraSum += static_cast<int32_t>(static_cast<float>(vigilance) * 0.1f + 60.0f);
+            } else {
+                extraSum += (vigilance + 400) * 2;
+                score = Saturated(score + 1999);
+            }
+        } else {
+            npc.SetPCAwareness(i, category);
+        }
+        Beat(score, kMember, i, member, category);
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::RateBodies()
+{
+    for (MWElementActor* body : Snapshot(npc.bodiesToCheck)) {
+        if (!Holds(npc.bodiesToCheck, body)) continue;
+        if (!IsOneOf(body->sprite->state, kBodyStates)) {
+            const auto* human = body->IsHuman() ? static_cast<MWElementActorHuman*>(body) : nullptr;
+            if (human == nullptr || (human->stunned == 0 && human->health > 0))
+                RemoveFrom(npc.bodiesToCheck, body);
+            continue;
+        }
+        ratedBodies.push_back(body);
+        const int32_t category = npc.RateActorVisibility(body, &score, nullptr, 1);
+        if (category == 0) continue;
+        if (opalClass != 3) opalClass = 2;
+        if (npc.alertState == 0)
+            Count(score, kBody, -1, body, category);
+        else
+            ReportBody(body);
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::RateWatched()
+{
+    std::vector<MWElement*> unseen;
+    for (const WatchedElement& entry : npc.watchedUnseen) unseen.push_back(entry.element);
+    for (MWElement* element : unseen) {
+        if (element == nullptr || !Watches(npc.watchedUnseen, element)) continue;
+        const int32_t category = Rate(element, score, 0);
+        if (category == 0) continue;
+        if (npc.alertState == 0)
+            Count(score, kWatched, -1, element, category);
+        else
+            ReportWatched(element);
+    }
+    if (best.kind == kWatched) return;
+    std::vector<MWElement*> seen;
+    for (const WatchedElement& entry : npc.watchedSeen) seen.push_back(entry.element);
+    for (MWElement* element : seen) {
+        if (!Watches(npc.watchedSeen, element)) continue;
+        uint16_t ignored = 0;
+        if (element != nullptr && Rate(element, ignored, 0) != 0) continue;
+        if (MoveWatched(npc.watchedSeen, npc.watchedUnseen, element, tick))
+            RaiseFilterEvent(element, kWatchedLost);
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::RateCompanion()
+{
+    MWElement* animal = engine->fenwu != nullptr ? engine->fenwu->companion : nullptr;
+    if (animal == nullptr || animal->active == 0) return;
+    if (npc.RateAnimalVisibility(animal, &score)) {
+        if (npc.alertState == 0)
+            Count(score, kAnimal, -1, animal, 1);
+        else
+            ReportAnimal(animal);
+    } else if (npc.seenAnimal != 0) {
+        npc.seenAnimal = 0;
+        npc.PostEvent(kEventAnimalGone);
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::RateTrail()
+{
+    const MWPowderMark& marks = engine->powderMarks;
+    const MWPowderMark::TrailPoint* point = nullptr;
+    if (marks.burningCount == 0) {
+        if (npc.trailReported == 0 && marks.GetTrailPointCount() != 0)
+            point = &marks.trailPoints.front();
+    } else if (marks.burningReported == 0) {
+        point = marks.burningPoint;
+    }
+    if (point == nullptr) return;
+    if (!npc.RatePointVisibility(point->lookPosition)) {
+        npc.trailSeen = 0;
+        return;
+    }
+    if (npc.alertState == 0)
+        Count(score, kTrail, -1, marks.trailEndElement, 1);
+    else
+        ReportTrail();
+}
+
+void MWElementActorNPC::PerceptionTick::RateElementsToCheck()
+{
+    for (MWElement* element : Snapshot(npc.attentionList)) {
+        if (!Holds(npc.attentionList, element)) continue;
+        const int32_t category = npc.RateElementVisibility(element, &score);
+        if (category == 0) {
+            const auto* object = element != nullptr && MWElementKind::IsObject(element->kind)
+                                     ? dynamic_cast<const MWElementObject*>(element)
+                                     : nullptr;
+            if (object != nullptr && object->subtype == kSnakeObject) unseenSnake = true;
+            continue;
+        }
+        if (npc.alertState == 0)
+            Count(score, kToCheck, -1, element, category);
+        else
+            ReportToCheck(element);
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::RateTargets()
+{
+    for (MWElement* target : Snapshot(npc.targetsInRange)) {
+        if (!Holds(npc.targetsInRange, target)) continue;
+        if (target == nullptr || !MWElementKind::IsActor(target->kind)) continue;
+        if (npc.RateActorVisibility(static_cast<MWElementActor*>(target), &score, nullptr, 0) == 0)
+            continue;
+        RemoveFrom(npc.targetsInRange, target);
+        PostWith(kEventTarget, MWAIEvent::kSourceElement, target);
+        return;
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::RateFollowed()
+{
+    MWElement* followed = npc.followedActor;
+    if (followed == nullptr ||
+        std::find(ratedBodies.begin(), ratedBodies.end(), followed) != ratedBodies.end())
+        return;
+    if (Rate(followed, score, 0) == 0) return;
+    MWAIEvent event = MWAIEvent::FromElement(kEventFollowed, MWAIEvent::kSourceElement, followed);
+    event.recipient = &npc;
+    gDeferredEvents.AddTail(event);
+    GiveFlash();
+    npc.followedActor = nullptr;
+}
+
+void MWElementActorNPC::PerceptionTick::RateHollisElement()
+{
+    MWElement* snake = engine->hollis != nullptr ? engine->hollis->carriedElement : nullptr;
+    if (snake == nullptr || snake->active == 0 || unseenSnake || npc.alertState != 1) return;
+    if (npc.RateElementVisibility(snake, &score) == 0) return;
+    const auto* object = dynamic_cast<const MWElementObject*>(snake);
+    const uint32_t animation = object != nullptr ? object->animationId : 0;
+    int32_t amount = static_cast<int32_t>((npc.GetVigilance() + 10) * 2);
+    if (animation == kSnakeResting) amount = 0;
+    if (animation == kSnakeBiting[0] || animation == kSnakeBiting[1]) amount = kFull;
+    extraSum += amount;
+    Beat(Saturated(amount), kExtra, -1, snake, 1);
+}
+
+void MWElementActorNPC::PerceptionTick::RateFleeingAnimals()
+{
+    if (villain == nullptr || npc.skipAnimals != 0) return;
+    std::vector<MWElement*>& seen = npc.seenAnimals;
+    for (MWElementActorAnimal* animal : std::vector<MWElementActorAnimal*>(engine->animalList)) {
+        if (animal == nullptr || animal->fleeing == 0) continue;
+        uint16_t ignored = 0;
+        const bool sees = npc.RateAnimalVisibility(animal, &ignored);
+        const auto at = std::find(seen.begin(), seen.end(), animal);
+        if (sees && at == seen.end()) {
+            seen.push_back(animal);
+            PostWith(kEventFleeingAnimal, MWAIEvent::kSourceElement9, animal);
+        } else if (!sees && at != seen.end()) {
+            seen.erase(at);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps 13 and 14: the best sighting and the alert step.
+
+void MWElementActorNPC::PerceptionTick::Conclude()
+{
+    npc.bestScore = best.score;
+    if (npc.IsBusy()) return;
+    npc.alertWords[3] = 0;
+    if (opalClass != 3) opalClass = 2;
+}
+
+void MWElementActorNPC::PerceptionTick::StepAlert()
+{
+    uint16_t* words = npc.alertWords;
+    switch (npc.alertState) {
+    case 0:
+        if (words[0] >= kFull) {
+            words[0] = kAlmostFull;
+            GiveFlash();
+            ReportBest();
+        } else {
+            npc.coneFlashUsed = 0;
+            if (best.score == 0) {
+                if (words[0] <= 8)
+                    words[0] = 0;
+                else
+                    words[0] = static_cast<uint16_t>(words[0] - (words[0] <= 4096 ? 8 : 3));
+            } else {
+                npc.rePlan = 0;
+                npc.sightingByte = 1;
+            }
+        }
+        break;
+    case 1:
+    case 3:
+    case 4: StepAlarmed(); break;
+    case 5: StepOpalNear(); break;
+    default: return;
+    }
+    npc.NormaliseAlertCountdowns();
+}
+
+void MWElementActorNPC::PerceptionTick::StepAlarmed()
+{
+    const uint16_t second = npc.alertWords[1];
+    const uint16_t fourth = npc.alertWords[3];
+    if (best.kind == kExtra) {
+        if (fourth != 0) npc.alertWords[3] = Lowered(fourth, 256);
+        npc.coneFlashUsed = 0;
+        return;
+    }
+    MWOpal* opal = engine != nullptr ? engine->opal : nullptr;
+    auto raiseAlarm = [&] {
+        npc.SetPCAwareness(best.index, best.category);
+        npc.SetAlertState(5, false);
+        PostWith(kEventOpalAlarm, MWAIEvent::kSourcePlayerCharacter, opal);
+        npc.alarmReport = 0;
+    };
+    switch (opalClass) {
+    case 0: {
+        const bool disguised =
+            opal != nullptr && opal->IsOpalSpecialActive() && npc.seesThroughOpal == 0;
+        const int32_t extra = npc.attentionLevel == 1 || disguised ? 0 : extraSum;
+        const int32_t s = second + extra;
+        const int32_t f = fourth != 0 ? fourth + 2048 : 0;
+        if (s >= kFull) {
+            npc.SetAlertCountdowns(kAlmostFull, 0);
+            GiveFlash();
+            ReportBest();
+        } else if (s + f >= kFull) {
+            npc.SetAlertCountdowns(static_cast<uint16_t>(s),
+                                   static_cast<uint16_t>(kAlmostFull - s));
+            raiseAlarm();
+            npc.coneFlashUsed = 0;
+        } else {
+            npc.SetAlertCountdowns(static_cast<uint16_t>(s), static_cast<uint16_t>(f));
+            npc.coneFlashUsed = 0;
+        }
+        break;
+    }
+    case 1:
+        if (fourth + 2048 + second < kFull) {
+            npc.SetAlertCountdowns(second, static_cast<uint16_t>(fourth + 2048));
+            npc.coneFlashUsed = 0;
+        } else {
+            GiveFlash();
+            raiseAlarm();
+        }
+        break;
+    case 2:
+        if (fourth != 0) {
+            npc.SetAlertCountdowns(second, Lowered(fourth, 256));
+            npc.coneFlashUsed = 0;
+        } else if (second + extraSum >= kFull) {
+            npc.SetAlertCountdowns(kAlmostFull, 0);
+            GiveFlash();
+            ReportBest();
+        } else {
+            npc.SetAlertCountdowns(static_cast<uint16_t>(second + extraSum), 0);
+            npc.coneFlashUsed = 0;
+        }
+        break;
+    default:
+        npc.coneFlashUsed = 0;
+        npc.SetAlertCountdowns(Lowered(second, 20), Lowered(fourth, 20));
+        break;
+    }
+}
+
+void MWElementActorNPC::PerceptionTick::StepOpalNear()
+{
+    const uint16_t second = npc.alertWords[1];
+    const uint16_t fourth = npc.alertWords[3];
+    if (opalClass == 2) {
+        npc.SetAlertState(1, false);
+        npc.SetAlertCountdowns(second, Lowered(fourth, 256));
+        npc.coneFlashUsed = 0;
+        return;
+    }
+    if (opalClass == 3) {
+        if (!npc.IsBehaviour99Or100()) npc.SetAlertState(1, false);
+        return;
+    }
+    MWOpal* opal = engine != nullptr ? engine->opal : nullptr;
+    npc.SetPCAwareness(OpalIndex(), best.category);
+    float a = 8.0f;
+    if (npc.alarmReport != 0) {
+        a = 256.0f;
+    } else if (opal != nullptr && opalClass == 0) {
+        const int32_t action = opal->GetActionCode();
+        const VCGeoVector2D towards = npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
+        if (action == kWalking)
+            a = opal->GetFacingVector().Dot(towards) > 0.0f ? 21.0f : 8.0f;
+        else if (action == kRunning)
+            a = 112.0f;
+    } else if (opal != nullptr && npc.attentionMultiplier < 2) {
+        const VCGeoVector2D towards = npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
+        const int32_t direction = towards.GetDirection16(kAngleSquash);
+        a = 8.0f *
+            kApproachTable[(direction - static_cast<int32_t>(opal->sprite->direction) + 32) % 16];
+    }
+    if (npc.attentionMultiplier > 1) a *= static_cast<float>(npc.attentionMultiplier);
+    if (npc.attentionLevel == 1) a = 0.0f;
+    if (npc.attentionLevel == 2) a /= 2.0f;
+    const bool disguised =
+        opal != nullptr && opal->IsOpalSpecialActive() && npc.seesThroughOpal == 0;
+    if (disguised) a = 0.0f;
+    const auto amount = static_cast<int32_t>(a);
+    if (amount < fourth) {
+        npc.SetAlertCountdowns(Saturated(second + amount), static_cast<uint16_t>(fourth - amount));
+        return;
+    }
+    npc.SetAlertState(2, false);
+    npc.SetAlertCountdowns(kFull, 0);
+    if (opal != nullptr && opal->IsOpalSpecialActive()) npc.seesThroughOpal = 1;
+    npc.PostEvent(kEventOpalSeenThrough);
+}
+
+void MWElementActorNPC::NormaliseAlertCountdowns()
+{
+    uint16_t* w = alertWords;
+    switch (alertState) {
+    case 0:
+        w[0] = std::min(w[0], kAlmostFull);
+        w[1] = 0;
+        w[3] = 0;
+        break;
+    case 1:
+        w[0] = kFull;
+        if (w[1] + w[3] >= kFull) w[1] = Lowered(kAlmostFull, w[3]);
+        break;
+    case 2:
+        w[0] = kFull;
+        w[1] = kFull;
+        w[3] = 0;
+        break;
+    case 3:
+        w[0] = kFull;
+        w[1] = std::min(w[1], kAlmostFull);
+        w[3] = 0;
+        break;
+    case 5:
+        w[0] = kFull;
+        w[1] = std::min(w[1], kAlmostFull);
+        w[3] = static_cast<uint16_t>(kFull - w[1]);
+        break;
+    default: break;
+    }
+}
