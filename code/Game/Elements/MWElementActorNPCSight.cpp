@@ -273,7 +273,7 @@ bool MWElementActorNPC::IsPointInViewCone(const MWVector3D& point, MWSector* flo
 
 bool MWElementActorNPC::IsPointVisible(const MWVector3D& point, bool full)
 {
-    if (InsideBuilding(this)) return false;
+    if (!Looking(vision) || InsideBuilding(this)) return false;
     MWVector3D eye;
     GetEyePoint(eye);
     const Offset d = OffsetFrom(eye, point);
