@@ -19,7 +19,9 @@
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
 #include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
@@ -274,6 +276,73 @@ TEST_F(NPCPerceptionTest, TheInvisibilitySwitchHidesThePosse)
     Tick();
     EXPECT_EQ(npc->alertWords[0], 92);
     EXPECT_EQ(npc->bestScore, 0);
+}
+
+TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
+{
+    auto* parson = Place<MWParson>(-200, 0);
+    engine->parson = parson;
+    auto* thing = Place<MWElementObject>(100, 0);
+    parson->carriedElement = thing;
+    uint16_t s = 0;
+    ASSERT_EQ(npc->RateElementVisibility(thing, &s), 1);
+    const auto grown = static_cast<uint16_t>(50.0f * static_cast<float>(s) * 0.005f);
+    ASSERT_GT(grown, 0);
+    struct Case {
+        int32_t alert;
+        uint16_t third, thirdAfter;
+        int32_t alarms;
+    } cases[] = {
+        {1, 1000, static_cast<uint16_t>(1000 + grown), 0},
+        {1, static_cast<uint16_t>(8192 - grown), 8192, 1},
+        {0, 1000, 1000, 0},
+        {1, 8192, 8192, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alert " << c.alert << ", third " << c.third);
+        npc->handed.clear();
+        npc->perceptionStandIns.villainAlerts = 0;
+        npc->alertState = c.alert;
+        npc->alertWords[2] = c.third;
+        Tick();
+        EXPECT_EQ(npc->alertWords[2], c.thirdAfter);
+        EXPECT_EQ(CountOf(npc->handed, 22), c.alarms);
+        EXPECT_EQ(npc->perceptionStandIns.villainAlerts, static_cast<uint32_t>(c.alarms));
+    }
+}
+
+TEST_F(NPCPerceptionTest, HollissSnakeAlarmsByItsAnimation)
+{
+    auto* hollis = Place<MWHollis>(-200, 0);
+    engine->hollis = hollis;
+    auto* snake = Place<MWElementObject>(100, 0);
+    snake->subtype = 7;
+    hollis->carriedElement = snake;
+    auto* hidden = Place<MWElementObject>(-100, 0);
+    hidden->subtype = 7;
+    struct Case {
+        const char* name;
+        uint32_t animation;
+        int32_t alert;
+        bool unseenSnakeToCheck;
+        uint16_t best;
+    } cases[] = {
+        {"resting", 33, 1, false, 0},
+        {"biting", 125, 1, false, 8192},
+        {"biting, second half", 126, 1, false, 8192},
+        {"crawling", 7, 1, false, 120},
+        {"crawling, another snake unseen", 7, 1, true, 0},
+        {"crawling, calm", 7, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        snake->animationId = c.animation;
+        npc->alertState = c.alert;
+        npc->attentionList.RemoveAll();
+        if (c.unseenSnakeToCheck) npc->attentionList.AddTail(hidden);
+        Tick();
+        EXPECT_EQ(npc->bestScore, c.best);
+    }
 }
 
 TEST_F(NPCPerceptionTest, AwarenessIsWrittenOnlyWithinThePosse)
