@@ -32,16 +32,14 @@ constexpr uint16_t kAlmostFull = 8191;
 constexpr uint16_t kSuspicious = 6656;
 constexpr int32_t kStateAnyTarget = 11;
 // Sighting kinds.
-enum Kind : int32_t {
-    kMember = 0,
-    kBody = 1,
-    kToCheck = 2,
-    kExtra = 3,
-    kAnimal = 4,
-    kWatched = 5,
-    kTrail = 6,
-    kNone = 7
-};
+constexpr int32_t kMember = 0;
+constexpr int32_t kBody = 1;
+constexpr int32_t kToCheck = 2;
+constexpr int32_t kExtra = 3;
+constexpr int32_t kAnimal = 4;
+constexpr int32_t kWatched = 5;
+constexpr int32_t kTrail = 6;
+constexpr int32_t kNone = 7;
 // Events the tick posts.
 constexpr int32_t kEventNoise = 3;
 constexpr int32_t kEventBody = 10;
@@ -118,13 +116,13 @@ bool Watches(const WatchList& list, const MWElement* element)
 }
 
 // Moves the element's entry to the other list, stamped with the tick; false when it was gone.
-bool MoveWatched(WatchList& from, WatchList& to, MWElement* element, uint32_t tick)
+bool MoveWatched(WatchList& from, WatchList& to, MWElement* element, uint32_t stamp)
 {
     const auto found = std::find_if(from.begin(), from.end(),
                                     [&](const auto& entry) { return entry.element == element; });
     if (found == from.end()) return false;
     from.erase(found);
-    to.push_back({element, tick});
+    to.push_back({element, stamp});
     return true;
 }
 
@@ -153,9 +151,9 @@ bool IsOneOf(int32_t value, const int32_t (&values)[N])
 class MWElementActorNPC::PerceptionTick {
 public:
     explicit PerceptionTick(MWElementActorNPC& npc)
-        : npc(npc), engine(MWEngine::Instance()),
-          villain(dynamic_cast<MWArtificialMalignity*>(&npc)),
-          tick(engine != nullptr ? engine->tickCounter : 0)
+        : m_npc(npc), m_engine(MWEngine::Instance()),
+          m_villain(dynamic_cast<MWArtificialMalignity*>(&npc)),
+          m_tick(m_engine != nullptr ? m_engine->tickCounter : 0)
     {}
 
     void Run();
@@ -186,8 +184,8 @@ private:
     void StepOpalNear();
 
     // Counting: the calm word grows; a better score becomes the best sighting.
-    void Count(uint16_t score, int32_t kind, int32_t index, MWElement* element, int32_t category);
-    void Beat(uint16_t score, int32_t kind, int32_t index, MWElement* element, int32_t category);
+    void Count(uint16_t s, int32_t kind, int32_t index, MWElement* element, int32_t category);
+    void Beat(uint16_t s, int32_t kind, int32_t index, MWElement* element, int32_t category);
     // What the NPC does on noticing each kind when not calm.
     void ReportBest();
     void ReportBody(MWElement* body);
@@ -199,20 +197,20 @@ private:
     void PostWith(int32_t code, int32_t sourceKind, MWElement* element);
     void RaiseFilterEvent(MWElement* element, int32_t code);
     // A rating of any element: actors by the actor rating, the rest by the element rating.
-    int32_t Rate(MWElement* element, uint16_t& score, uint32_t flags);
+    int32_t Rate(MWElement* element, uint16_t& s, uint32_t flags);
     int32_t OpalIndex() const;
 
-    MWElementActorNPC& npc;
-    MWEngine* engine;
-    MWArtificialMalignity* villain;
-    uint32_t tick;
-    Sighting best;
-    int32_t extraSum = 0;
-    int32_t opalClass = 3;
+    MWElementActorNPC& m_npc;
+    MWEngine* m_engine;
+    MWArtificialMalignity* m_villain;
+    uint32_t m_tick;
+    Sighting m_best;
+    int32_t m_extraSum = 0;
+    int32_t m_opalClass = 3;
     // The score variable of the tick: the trail counts whatever was written last.
-    uint16_t score = 0;
-    bool unseenSnake = false;
-    std::vector<MWElement*> ratedBodies;
+    uint16_t m_score = 0;
+    bool m_unseenSnake = false;
+    std::vector<MWElement*> m_ratedBodies;
 };
 
 void MWElementActorNPC::UpdatePerception()
@@ -224,28 +222,28 @@ void MWElementActorNPC::UpdatePerception()
 void MWElementActorNPC::PerceptionTick::Run()
 {
     Hear();
-    npc.vision.alertCopy = 0;
-    npc.coneFlash = 0;
-    if (engine != nullptr) RatePosse();
-    if (npc.state != kStateAnyTarget) RateBodies();
-    if (npc.scriptBound != 0 && !npc.IsInPauseState()) RateWatched();
-    if (engine != nullptr) {
+    m_npc.vision.alertCopy = 0;
+    m_npc.coneFlash = 0;
+    if (m_engine != nullptr) RatePosse();
+    if (m_npc.state != kStateAnyTarget) RateBodies();
+    if (m_npc.scriptBound != 0 && !m_npc.IsInPauseState()) RateWatched();
+    if (m_engine != nullptr) {
         RateCompanion();
         RateTrail();
     }
     RateElementsToCheck();
     RateTargets();
     RateFollowed();
-    if (engine != nullptr) {
+    if (m_engine != nullptr) {
         RateHollisElement();
         RateFleeingAnimals();
     }
     Conclude();
     StepAlert();
     const MWElement* companion =
-        engine != nullptr && engine->fenwu != nullptr ? engine->fenwu->companion : nullptr;
-    npc.animalRepeat = ActionOf(companion) == kAnimalCharmed ? 1 : 0;
-    npc.vision.alertCopy = static_cast<uint32_t>(npc.alertState);
+        m_engine != nullptr && m_engine->fenwu != nullptr ? m_engine->fenwu->companion : nullptr;
+    m_npc.animalRepeat = ActionOf(companion) == kAnimalCharmed ? 1 : 0;
+    m_npc.vision.alertCopy = static_cast<uint32_t>(m_npc.alertState);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,16 +252,16 @@ void MWElementActorNPC::PerceptionTick::Run()
 void MWElementActorNPC::PerceptionTick::Beat(uint16_t s, int32_t kind, int32_t index,
                                              MWElement* element, int32_t category)
 {
-    if (s <= best.score) return;
-    best = {s, kind, index, category, element};
+    if (s <= m_best.score) return;
+    m_best = {s, kind, index, category, element};
 }
 
 void MWElementActorNPC::PerceptionTick::Count(uint16_t s, int32_t kind, int32_t index,
                                               MWElement* element, int32_t category)
 {
-    if (npc.alertState == 0) {
-        const int32_t add = npc.alertWords[0] > kSuspicious ? 3 * s : s;
-        npc.alertWords[0] = Saturated(npc.alertWords[0] + add);
+    if (m_npc.alertState == 0) {
+        const int32_t add = m_npc.alertWords[0] > kSuspicious ? 3 * s : s;
+        m_npc.alertWords[0] = Saturated(m_npc.alertWords[0] + add);
     }
     Beat(s, kind, index, element, category);
 }
@@ -271,74 +269,74 @@ void MWElementActorNPC::PerceptionTick::Count(uint16_t s, int32_t kind, int32_t 
 void MWElementActorNPC::PerceptionTick::PostWith(int32_t code, int32_t sourceKind,
                                                  MWElement* element)
 {
-    npc.HandleEvent(MWAIEvent::FromElement(code, sourceKind, element));
+    m_npc.HandleEvent(MWAIEvent::FromElement(code, sourceKind, element));
 }
 
 void MWElementActorNPC::PerceptionTick::RaiseFilterEvent(MWElement* element, int32_t code)
 {
-    CurrentScriptElement::Scope scope(&npc);
-    npc.IActorNPCScript::RaiseFilterEvent(ScriptEventCall::HandleOf(element), code);
+    CurrentScriptElement::Scope scope(&m_npc);
+    m_npc.IActorNPCScript::RaiseFilterEvent(ScriptEventCall::HandleOf(element), code);
 }
 
 void MWElementActorNPC::PerceptionTick::GiveFlash()
 {
-    if (npc.coneFlashUsed != 0) return;
-    npc.coneFlash = 1;
-    npc.coneFlashUsed = 1;
+    if (m_npc.coneFlashUsed != 0) return;
+    m_npc.coneFlash = 1;
+    m_npc.coneFlashUsed = 1;
 }
 
 void MWElementActorNPC::PerceptionTick::ReportBody(MWElement* body)
 {
     auto* actor = static_cast<MWElementActor*>(body);
-    if (!Holds(npc.bodiesToCheck, actor)) return;
-    RemoveFrom(npc.bodiesToCheck, actor);
-    if (villain != nullptr) villain->foundBodies.AddTail(body);
+    if (!Holds(m_npc.bodiesToCheck, actor)) return;
+    RemoveFrom(m_npc.bodiesToCheck, actor);
+    if (m_villain != nullptr) m_villain->foundBodies.AddTail(body);
     PostWith(kEventBody, MWAIEvent::kSourceElement, body);
 }
 
 void MWElementActorNPC::PerceptionTick::ReportToCheck(MWElement* element)
 {
-    if (!Holds(npc.attentionList, element)) return;
-    RemoveFrom(npc.attentionList, element);
+    if (!Holds(m_npc.attentionList, element)) return;
+    RemoveFrom(m_npc.attentionList, element);
     PostWith(kEventThing, MWAIEvent::kSourceElement6, element);
 }
 
 void MWElementActorNPC::PerceptionTick::ReportAnimal(MWElement* animal)
 {
-    if (npc.seenAnimal == 0) {
-        npc.seenAnimal = 1;
-        npc.PostEvent(kEventAnimal);
-    } else if (ActionOf(animal) == kAnimalCharmed && npc.animalRepeat == 0) {
-        npc.PostEvent(kEventAnimal);
+    if (m_npc.seenAnimal == 0) {
+        m_npc.seenAnimal = 1;
+        m_npc.PostEvent(kEventAnimal);
+    } else if (ActionOf(animal) == kAnimalCharmed && m_npc.animalRepeat == 0) {
+        m_npc.PostEvent(kEventAnimal);
     }
 }
 
 void MWElementActorNPC::PerceptionTick::ReportWatched(MWElement* element)
 {
-    if (MoveWatched(npc.watchedUnseen, npc.watchedSeen, element, tick))
+    if (MoveWatched(m_npc.watchedUnseen, m_npc.watchedSeen, element, m_tick))
         RaiseFilterEvent(element, kWatchedSeen);
 }
 
 void MWElementActorNPC::PerceptionTick::ReportTrail()
 {
-    if (npc.trailSeen != 0 || engine == nullptr) return;
-    npc.trailSeen = 1;
-    npc.trailReported = 1;
-    const MWPowderMark& marks = engine->powderMarks;
+    if (m_npc.trailSeen != 0 || m_engine == nullptr) return;
+    m_npc.trailSeen = 1;
+    m_npc.trailReported = 1;
+    const MWPowderMark& marks = m_engine->powderMarks;
     if (marks.burningCount != 0)
-        npc.PostEvent(kEventBurningTrail);
+        m_npc.PostEvent(kEventBurningTrail);
     else
         PostWith(kEventThing, MWAIEvent::kSourceElement6, marks.trailEndElement);
 }
 
 void MWElementActorNPC::PerceptionTick::ReportBest()
 {
-    switch (best.kind) {
-    case kMember: npc.SetPCAwareness(best.index, best.category); break;
-    case kBody: ReportBody(best.element); break;
-    case kToCheck: ReportToCheck(best.element); break;
-    case kAnimal: ReportAnimal(best.element); break;
-    case kWatched: ReportWatched(best.element); break;
+    switch (m_best.kind) {
+    case kMember: m_npc.SetPCAwareness(m_best.index, m_best.category); break;
+    case kBody: ReportBody(m_best.element); break;
+    case kToCheck: ReportToCheck(m_best.element); break;
+    case kAnimal: ReportAnimal(m_best.element); break;
+    case kWatched: ReportWatched(m_best.element); break;
     case kTrail: ReportTrail(); break;
     default: break;
     }
@@ -347,15 +345,15 @@ void MWElementActorNPC::PerceptionTick::ReportBest()
 int32_t MWElementActorNPC::PerceptionTick::Rate(MWElement* element, uint16_t& s, uint32_t flags)
 {
     if (element != nullptr && MWElementKind::IsActor(element->kind))
-        return npc.RateActorVisibility(static_cast<MWElementActor*>(element), &s, nullptr, flags);
-    return npc.RateElementVisibility(element, &s);
+        return m_npc.RateActorVisibility(static_cast<MWElementActor*>(element), &s, nullptr, flags);
+    return m_npc.RateElementVisibility(element, &s);
 }
 
 int32_t MWElementActorNPC::PerceptionTick::OpalIndex() const
 {
-    if (engine == nullptr || engine->opal == nullptr) return -1;
-    for (uint32_t i = 0; i < engine->posseList.GetCount(); ++i)
-        if (engine->GetPlayerCharacter(i) == engine->opal) return static_cast<int32_t>(i);
+    if (m_engine == nullptr || m_engine->opal == nullptr) return -1;
+    for (uint32_t i = 0; i < m_engine->posseList.GetCount(); ++i)
+        if (m_engine->GetPlayerCharacter(i) == m_engine->opal) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -364,14 +362,15 @@ int32_t MWElementActorNPC::PerceptionTick::OpalIndex() const
 
 void MWElementActorNPC::PerceptionTick::Hear()
 {
-    if (engine != nullptr) {
-        for (uint32_t i = 0; i < engine->posseList.GetCount(); ++i)
-            if (MWElementActorPC* member = engine->GetPlayerCharacter(i))
-                npc.SetPCInSight(static_cast<int32_t>(i), npc.GetHeardLevel(member->noiseRecord));
+    if (m_engine != nullptr) {
+        for (uint32_t i = 0; i < m_engine->posseList.GetCount(); ++i)
+            if (MWElementActorPC* member = m_engine->GetPlayerCharacter(i))
+                m_npc.SetPCInSight(static_cast<int32_t>(i),
+                                   m_npc.GetHeardLevel(member->noiseRecord));
     }
-    const uint16_t level = npc.GetHeardLevel(gCoveringNoise);
-    const uint8_t was = npc.heardCoveringNoise;
-    npc.heardCoveringNoise = level != 0 ? 1 : 0;
+    const uint16_t level = m_npc.GetHeardLevel(gCoveringNoise);
+    const uint8_t was = m_npc.heardCoveringNoise;
+    m_npc.heardCoveringNoise = level != 0 ? 1 : 0;
     if (was != 0 || level == 0) return;
     MWAIEvent event = MWAIEvent::Bare(kEventNoise);
     event.sourceKind = MWAIEvent::kSourceStimulus;
@@ -381,99 +380,101 @@ void MWElementActorNPC::PerceptionTick::Hear()
     event.intensity = gCoveringNoise.height;
     event.index = gCoveringNoise.posseIndex;
     event.actorVisible = gCoveringNoise.sourceHidden;
-    npc.HandleEvent(event);
+    m_npc.HandleEvent(event);
 }
 
 void MWElementActorNPC::PerceptionTick::RatePosse()
 {
-    const auto count = static_cast<int32_t>(engine->posseList.GetCount());
-    const uint16_t vigilance = npc.GetVigilance();
+    const auto count = static_cast<int32_t>(m_engine->posseList.GetCount());
+    const uint16_t vigilance = m_npc.GetVigilance();
     for (int32_t i = PosseInvisibilitySwitch() != 0 ? count : 0; i <= count; ++i) {
         MWElement* member = nullptr;
         int32_t category = 0;
-        score = 0;
+        m_score = 0;
         if (i < count) {
-            MWElementActorPC* pc = engine->GetPlayerCharacter(static_cast<uint32_t>(i));
+            MWElementActorPC* pc = m_engine->GetPlayerCharacter(static_cast<uint32_t>(i));
             if (pc == nullptr) continue;
             member = pc;
-            const bool isOpal = pc == engine->opal;
+            const bool isOpal = pc == m_engine->opal;
             const bool counts =
                 (Alive(pc) && !pc->IsIgnoredByPerception() &&
-                 (npc.attentionLevel != 1 || (villain != nullptr && pc->IsInAlertingAction()))) ||
-                (isOpal && (pc->actorState == kOpalSpecialState || npc.alertWords[3] != 0));
-            if (counts) category = npc.RateActorVisibility(pc, &score, nullptr, 0);
+                 (m_npc.attentionLevel != 1 ||
+                  (m_villain != nullptr && pc->IsInAlertingAction()))) ||
+                (isOpal && (pc->actorState == kOpalSpecialState || m_npc.alertWords[3] != 0));
+            if (counts) category = m_npc.RateActorVisibility(pc, &m_score, nullptr, 0);
             if (pc->GetActionCode() == kPlantingAction && pc->orderStatus == kStatusStarted) {
                 category = 0;
-                score = 0;
+                m_score = 0;
             }
             if (category != 0) {
-                if (i < kPosseSize) pc->sprite->GetLocation(npc.lastKnownPlaces[i]);
-                if (pc->IsInAlertingAction() && npc.attentionLevel >= 1 && npc.attentionLevel <= 3)
-                    npc.attentionLevel = 4;
-                if (opalClass == 3 && isOpal && npc.IsBusy())
-                    opalClass = pc->actorState == kOpalSpecialState ? 1 : 0;
+                if (i < kPosseSize) pc->sprite->GetLocation(m_npc.lastKnownPlaces[i]);
+                if (pc->IsInAlertingAction() && m_npc.attentionLevel >= 1 &&
+                    m_npc.attentionLevel <= 3)
+                    m_npc.attentionLevel = 4;
+                if (m_opalClass == 3 && isOpal && m_npc.IsBusy())
+                    m_opalClass = pc->actorState == kOpalSpecialState ? 1 : 0;
                 else
-                    opalClass = 2;
+                    m_opalClass = 2;
                 const int32_t action = pc->GetActionCode();
-                if (action == 51 || action == 52) npc.alertWords[2] = kFull;
-                if (action == 100 || action == 238) npc.seesState3 = 1;
+                if (action == 51 || action == 52) m_npc.alertWords[2] = kFull;
+                if (action == 100 || action == 238) m_npc.seesState3 = 1;
                 if (isOpal && pc->IsOpalSpecialActive() && pc->IsInAlertingAction())
-                    npc.seesThroughOpal = 1;
+                    m_npc.seesThroughOpal = 1;
             }
         } else {
-            member = engine->parson != nullptr ? engine->parson->carriedElement : nullptr;
-            if (member != nullptr && npc.alertWords[2] < kFull && npc.attentionLevel != 1)
-                category = npc.RateElementVisibility(member, &score);
+            member = m_engine->parson != nullptr ? m_engine->parson->carriedElement : nullptr;
+            if (member != nullptr && m_npc.alertWords[2] < kFull && m_npc.attentionLevel != 1)
+                category = m_npc.RateElementVisibility(member, &m_score);
             if (category != 0) {
-                opalClass = 2;
-                if (npc.alertState != 0) {
+                m_opalClass = 2;
+                if (m_npc.alertState != 0) {
                     const auto grown = static_cast<int64_t>(static_cast<float>(vigilance) *
-                                                            static_cast<float>(score) * 0.005f);
-                    npc.alertWords[2] = Saturated(npc.alertWords[2] + grown);
-                    if (npc.alertWords[2] >= kFull) {
-                        npc.alertWords[2] = kFull;
-                        npc.PostEvent(kEventComrades);
-                        npc.AlertVillainsInRange();
+                                                            static_cast<float>(m_score) * 0.005f);
+                    m_npc.alertWords[2] = Saturated(m_npc.alertWords[2] + grown);
+                    if (m_npc.alertWords[2] >= kFull) {
+                        m_npc.alertWords[2] = kFull;
+                        m_npc.PostEvent(kEventComrades);
+                        m_npc.AlertVillainsInRange();
                     }
                 }
             }
         }
-        if (npc.alertState == 0) {
-            Count(score, kMember, i, member, category);
-            if (category == 0) npc.SetPCAwareness(i, 0);
+        if (m_npc.alertState == 0) {
+            Count(m_score, kMember, i, member, category);
+            if (category == 0) m_npc.SetPCAwareness(i, 0);
             continue;
         }
-        if ((npc.alertState == 1 || npc.alertState == 5) && category == 2) {
-            npc.SetPCAwareness(i, 1);
+        if ((m_npc.alertState == 1 || m_npc.alertState == 5) && category == 2) {
+            m_npc.SetPCAwareness(i, 1);
             if (ActionOf(member) == kCrawlingAction) {
-                extraSum += static_cast<int32_t>(static_cast<float>(vigilance) * 0.1f + 60.0f);
+                m_extraSum += static_cast<int32_t>(static_cast<float>(vigilance) * 0.1f + 60.0f);
             } else {
-                extraSum += (vigilance + 400) * 2;
-                score = Saturated(score + 1999);
+                m_extraSum += (vigilance + 400) * 2;
+                m_score = Saturated(m_score + 1999);
             }
         } else {
-            npc.SetPCAwareness(i, category);
+            m_npc.SetPCAwareness(i, category);
         }
-        Beat(score, kMember, i, member, category);
+        Beat(m_score, kMember, i, member, category);
     }
 }
 
 void MWElementActorNPC::PerceptionTick::RateBodies()
 {
-    for (MWElementActor* body : Snapshot(npc.bodiesToCheck)) {
-        if (!Holds(npc.bodiesToCheck, body)) continue;
+    for (MWElementActor* body : Snapshot(m_npc.bodiesToCheck)) {
+        if (!Holds(m_npc.bodiesToCheck, body)) continue;
         if (!IsOneOf(body->sprite->state, kBodyStates)) {
             const auto* human = body->IsHuman() ? static_cast<MWElementActorHuman*>(body) : nullptr;
             if (human == nullptr || (human->stunned == 0 && human->health > 0))
-                RemoveFrom(npc.bodiesToCheck, body);
+                RemoveFrom(m_npc.bodiesToCheck, body);
             continue;
         }
-        ratedBodies.push_back(body);
-        const int32_t category = npc.RateActorVisibility(body, &score, nullptr, 1);
+        m_ratedBodies.push_back(body);
+        const int32_t category = m_npc.RateActorVisibility(body, &m_score, nullptr, 1);
         if (category == 0) continue;
-        if (opalClass != 3) opalClass = 2;
-        if (npc.alertState == 0)
-            Count(score, kBody, -1, body, category);
+        if (m_opalClass != 3) m_opalClass = 2;
+        if (m_npc.alertState == 0)
+            Count(m_score, kBody, -1, body, category);
         else
             ReportBody(body);
     }
@@ -482,78 +483,78 @@ void MWElementActorNPC::PerceptionTick::RateBodies()
 void MWElementActorNPC::PerceptionTick::RateWatched()
 {
     std::vector<MWElement*> unseen;
-    for (const WatchedElement& entry : npc.watchedUnseen) unseen.push_back(entry.element);
+    for (const WatchedElement& entry : m_npc.watchedUnseen) unseen.push_back(entry.element);
     for (MWElement* element : unseen) {
-        if (element == nullptr || !Watches(npc.watchedUnseen, element)) continue;
-        const int32_t category = Rate(element, score, 0);
+        if (element == nullptr || !Watches(m_npc.watchedUnseen, element)) continue;
+        const int32_t category = Rate(element, m_score, 0);
         if (category == 0) continue;
-        if (npc.alertState == 0)
-            Count(score, kWatched, -1, element, category);
+        if (m_npc.alertState == 0)
+            Count(m_score, kWatched, -1, element, category);
         else
             ReportWatched(element);
     }
-    if (best.kind == kWatched) return;
+    if (m_best.kind == kWatched) return;
     std::vector<MWElement*> seen;
-    for (const WatchedElement& entry : npc.watchedSeen) seen.push_back(entry.element);
+    for (const WatchedElement& entry : m_npc.watchedSeen) seen.push_back(entry.element);
     for (MWElement* element : seen) {
-        if (!Watches(npc.watchedSeen, element)) continue;
+        if (!Watches(m_npc.watchedSeen, element)) continue;
         uint16_t ignored = 0;
         if (element != nullptr && Rate(element, ignored, 0) != 0) continue;
-        if (MoveWatched(npc.watchedSeen, npc.watchedUnseen, element, tick))
+        if (MoveWatched(m_npc.watchedSeen, m_npc.watchedUnseen, element, m_tick))
             RaiseFilterEvent(element, kWatchedLost);
     }
 }
 
 void MWElementActorNPC::PerceptionTick::RateCompanion()
 {
-    MWElement* animal = engine->fenwu != nullptr ? engine->fenwu->companion : nullptr;
+    MWElement* animal = m_engine->fenwu != nullptr ? m_engine->fenwu->companion : nullptr;
     if (animal == nullptr || animal->active == 0) return;
-    if (npc.RateAnimalVisibility(animal, &score)) {
-        if (npc.alertState == 0)
-            Count(score, kAnimal, -1, animal, 1);
+    if (m_npc.RateAnimalVisibility(animal, &m_score)) {
+        if (m_npc.alertState == 0)
+            Count(m_score, kAnimal, -1, animal, 1);
         else
             ReportAnimal(animal);
-    } else if (npc.seenAnimal != 0) {
-        npc.seenAnimal = 0;
-        npc.PostEvent(kEventAnimalGone);
+    } else if (m_npc.seenAnimal != 0) {
+        m_npc.seenAnimal = 0;
+        m_npc.PostEvent(kEventAnimalGone);
     }
 }
 
 void MWElementActorNPC::PerceptionTick::RateTrail()
 {
-    const MWPowderMark& marks = engine->powderMarks;
+    const MWPowderMark& marks = m_engine->powderMarks;
     const MWPowderMark::TrailPoint* point = nullptr;
     if (marks.burningCount == 0) {
-        if (npc.trailReported == 0 && marks.GetTrailPointCount() != 0)
+        if (m_npc.trailReported == 0 && marks.GetTrailPointCount() != 0)
             point = &marks.trailPoints.front();
     } else if (marks.burningReported == 0) {
         point = marks.burningPoint;
     }
     if (point == nullptr) return;
-    if (!npc.RatePointVisibility(point->lookPosition)) {
-        npc.trailSeen = 0;
+    if (!m_npc.RatePointVisibility(point->lookPosition)) {
+        m_npc.trailSeen = 0;
         return;
     }
-    if (npc.alertState == 0)
-        Count(score, kTrail, -1, marks.trailEndElement, 1);
+    if (m_npc.alertState == 0)
+        Count(m_score, kTrail, -1, marks.trailEndElement, 1);
     else
         ReportTrail();
 }
 
 void MWElementActorNPC::PerceptionTick::RateElementsToCheck()
 {
-    for (MWElement* element : Snapshot(npc.attentionList)) {
-        if (!Holds(npc.attentionList, element)) continue;
-        const int32_t category = npc.RateElementVisibility(element, &score);
+    for (MWElement* element : Snapshot(m_npc.attentionList)) {
+        if (!Holds(m_npc.attentionList, element)) continue;
+        const int32_t category = m_npc.RateElementVisibility(element, &m_score);
         if (category == 0) {
             const auto* object = element != nullptr && MWElementKind::IsObject(element->kind)
                                      ? dynamic_cast<const MWElementObject*>(element)
                                      : nullptr;
-            if (object != nullptr && object->subtype == kSnakeObject) unseenSnake = true;
+            if (object != nullptr && object->subtype == kSnakeObject) m_unseenSnake = true;
             continue;
         }
-        if (npc.alertState == 0)
-            Count(score, kToCheck, -1, element, category);
+        if (m_npc.alertState == 0)
+            Count(m_score, kToCheck, -1, element, category);
         else
             ReportToCheck(element);
     }
@@ -561,12 +562,13 @@ void MWElementActorNPC::PerceptionTick::RateElementsToCheck()
 
 void MWElementActorNPC::PerceptionTick::RateTargets()
 {
-    for (MWElement* target : Snapshot(npc.targetsInRange)) {
-        if (!Holds(npc.targetsInRange, target)) continue;
+    for (MWElement* target : Snapshot(m_npc.targetsInRange)) {
+        if (!Holds(m_npc.targetsInRange, target)) continue;
         if (target == nullptr || !MWElementKind::IsActor(target->kind)) continue;
-        if (npc.RateActorVisibility(static_cast<MWElementActor*>(target), &score, nullptr, 0) == 0)
+        if (m_npc.RateActorVisibility(static_cast<MWElementActor*>(target), &m_score, nullptr, 0) ==
+            0)
             continue;
-        RemoveFrom(npc.targetsInRange, target);
+        RemoveFrom(m_npc.targetsInRange, target);
         PostWith(kEventTarget, MWAIEvent::kSourceElement, target);
         return;
     }
@@ -574,40 +576,40 @@ void MWElementActorNPC::PerceptionTick::RateTargets()
 
 void MWElementActorNPC::PerceptionTick::RateFollowed()
 {
-    MWElement* followed = npc.followedActor;
+    MWElement* followed = m_npc.followedActor;
     if (followed == nullptr ||
-        std::find(ratedBodies.begin(), ratedBodies.end(), followed) != ratedBodies.end())
+        std::find(m_ratedBodies.begin(), m_ratedBodies.end(), followed) != m_ratedBodies.end())
         return;
-    if (Rate(followed, score, 0) == 0) return;
+    if (Rate(followed, m_score, 0) == 0) return;
     MWAIEvent event = MWAIEvent::FromElement(kEventFollowed, MWAIEvent::kSourceElement, followed);
-    event.recipient = &npc;
+    event.recipient = &m_npc;
     gDeferredEvents.AddTail(event);
     GiveFlash();
-    npc.followedActor = nullptr;
+    m_npc.followedActor = nullptr;
 }
 
 void MWElementActorNPC::PerceptionTick::RateHollisElement()
 {
-    MWElement* snake = engine->hollis != nullptr ? engine->hollis->carriedElement : nullptr;
-    if (snake == nullptr || snake->active == 0 || unseenSnake || npc.alertState != 1) return;
-    if (npc.RateElementVisibility(snake, &score) == 0) return;
+    MWElement* snake = m_engine->hollis != nullptr ? m_engine->hollis->carriedElement : nullptr;
+    if (snake == nullptr || snake->active == 0 || m_unseenSnake || m_npc.alertState != 1) return;
+    if (m_npc.RateElementVisibility(snake, &m_score) == 0) return;
     const auto* object = dynamic_cast<const MWElementObject*>(snake);
     const uint32_t animation = object != nullptr ? object->animationId : 0;
-    int32_t amount = static_cast<int32_t>((npc.GetVigilance() + 10) * 2);
+    int32_t amount = static_cast<int32_t>((m_npc.GetVigilance() + 10) * 2);
     if (animation == kSnakeResting) amount = 0;
     if (animation == kSnakeBiting[0] || animation == kSnakeBiting[1]) amount = kFull;
-    extraSum += amount;
+    m_extraSum += amount;
     Beat(Saturated(amount), kExtra, -1, snake, 1);
 }
 
 void MWElementActorNPC::PerceptionTick::RateFleeingAnimals()
 {
-    if (villain == nullptr || npc.skipAnimals != 0) return;
-    std::vector<MWElement*>& seen = npc.seenAnimals;
-    for (MWElementActorAnimal* animal : std::vector<MWElementActorAnimal*>(engine->animalList)) {
+    if (m_villain == nullptr || m_npc.skipAnimals != 0) return;
+    std::vector<MWElement*>& seen = m_npc.seenAnimals;
+    for (MWElementActorAnimal* animal : std::vector<MWElementActorAnimal*>(m_engine->animalList)) {
         if (animal == nullptr || animal->fleeing == 0) continue;
         uint16_t ignored = 0;
-        const bool sees = npc.RateAnimalVisibility(animal, &ignored);
+        const bool sees = m_npc.RateAnimalVisibility(animal, &ignored);
         const auto at = std::find(seen.begin(), seen.end(), animal);
         if (sees && at == seen.end()) {
             seen.push_back(animal);
@@ -623,31 +625,31 @@ void MWElementActorNPC::PerceptionTick::RateFleeingAnimals()
 
 void MWElementActorNPC::PerceptionTick::Conclude()
 {
-    npc.bestScore = best.score;
-    if (npc.IsBusy()) return;
-    npc.alertWords[3] = 0;
-    if (opalClass != 3) opalClass = 2;
+    m_npc.bestScore = m_best.score;
+    if (m_npc.IsBusy()) return;
+    m_npc.alertWords[3] = 0;
+    if (m_opalClass != 3) m_opalClass = 2;
 }
 
 void MWElementActorNPC::PerceptionTick::StepAlert()
 {
-    uint16_t* words = npc.alertWords;
-    switch (npc.alertState) {
+    uint16_t* words = m_npc.alertWords;
+    switch (m_npc.alertState) {
     case 0:
         if (words[0] >= kFull) {
             words[0] = kAlmostFull;
             GiveFlash();
             ReportBest();
         } else {
-            npc.coneFlashUsed = 0;
-            if (best.score == 0) {
+            m_npc.coneFlashUsed = 0;
+            if (m_best.score == 0) {
                 if (words[0] <= 8)
                     words[0] = 0;
                 else
                     words[0] = static_cast<uint16_t>(words[0] - (words[0] <= 4096 ? 8 : 3));
             } else {
-                npc.rePlan = 0;
-                npc.sightingByte = 1;
+                m_npc.rePlan = 0;
+                m_npc.sightingByte = 1;
             }
         }
         break;
@@ -657,51 +659,51 @@ void MWElementActorNPC::PerceptionTick::StepAlert()
     case 5: StepOpalNear(); break;
     default: return;
     }
-    npc.NormaliseAlertCountdowns();
+    m_npc.NormaliseAlertCountdowns();
 }
 
 void MWElementActorNPC::PerceptionTick::StepAlarmed()
 {
-    const uint16_t second = npc.alertWords[1];
-    const uint16_t fourth = npc.alertWords[3];
-    if (best.kind == kExtra) {
-        if (fourth != 0) npc.alertWords[3] = Lowered(fourth, 256);
-        npc.coneFlashUsed = 0;
+    const uint16_t second = m_npc.alertWords[1];
+    const uint16_t fourth = m_npc.alertWords[3];
+    if (m_best.kind == kExtra) {
+        if (fourth != 0) m_npc.alertWords[3] = Lowered(fourth, 256);
+        m_npc.coneFlashUsed = 0;
         return;
     }
-    MWOpal* opal = engine != nullptr ? engine->opal : nullptr;
+    MWOpal* opal = m_engine != nullptr ? m_engine->opal : nullptr;
     auto raiseAlarm = [&] {
-        npc.SetPCAwareness(best.index, best.category);
-        npc.SetAlertState(5, false);
+        m_npc.SetPCAwareness(m_best.index, m_best.category);
+        m_npc.SetAlertState(5, false);
         PostWith(kEventOpalAlarm, MWAIEvent::kSourcePlayerCharacter, opal);
-        npc.alarmReport = 0;
+        m_npc.alarmReport = 0;
     };
-    switch (opalClass) {
+    switch (m_opalClass) {
     case 0: {
         const bool disguised =
-            opal != nullptr && opal->IsOpalSpecialActive() && npc.seesThroughOpal == 0;
-        const int32_t extra = npc.attentionLevel == 1 || disguised ? 0 : extraSum;
+            opal != nullptr && opal->IsOpalSpecialActive() && m_npc.seesThroughOpal == 0;
+        const int32_t extra = m_npc.attentionLevel == 1 || disguised ? 0 : m_extraSum;
         const int32_t s = second + extra;
         const int32_t f = fourth != 0 ? fourth + 2048 : 0;
         if (s >= kFull) {
-            npc.SetAlertCountdowns(kAlmostFull, 0);
+            m_npc.SetAlertCountdowns(kAlmostFull, 0);
             GiveFlash();
             ReportBest();
         } else if (s + f >= kFull) {
-            npc.SetAlertCountdowns(static_cast<uint16_t>(s),
-                                   static_cast<uint16_t>(kAlmostFull - s));
+            m_npc.SetAlertCountdowns(static_cast<uint16_t>(s),
+                                     static_cast<uint16_t>(kAlmostFull - s));
             raiseAlarm();
-            npc.coneFlashUsed = 0;
+            m_npc.coneFlashUsed = 0;
         } else {
-            npc.SetAlertCountdowns(static_cast<uint16_t>(s), static_cast<uint16_t>(f));
-            npc.coneFlashUsed = 0;
+            m_npc.SetAlertCountdowns(static_cast<uint16_t>(s), static_cast<uint16_t>(f));
+            m_npc.coneFlashUsed = 0;
         }
         break;
     }
     case 1:
         if (fourth + 2048 + second < kFull) {
-            npc.SetAlertCountdowns(second, static_cast<uint16_t>(fourth + 2048));
-            npc.coneFlashUsed = 0;
+            m_npc.SetAlertCountdowns(second, static_cast<uint16_t>(fourth + 2048));
+            m_npc.coneFlashUsed = 0;
         } else {
             GiveFlash();
             raiseAlarm();
@@ -709,71 +711,72 @@ void MWElementActorNPC::PerceptionTick::StepAlarmed()
         break;
     case 2:
         if (fourth != 0) {
-            npc.SetAlertCountdowns(second, Lowered(fourth, 256));
-            npc.coneFlashUsed = 0;
-        } else if (second + extraSum >= kFull) {
-            npc.SetAlertCountdowns(kAlmostFull, 0);
+            m_npc.SetAlertCountdowns(second, Lowered(fourth, 256));
+            m_npc.coneFlashUsed = 0;
+        } else if (second + m_extraSum >= kFull) {
+            m_npc.SetAlertCountdowns(kAlmostFull, 0);
             GiveFlash();
             ReportBest();
         } else {
-            npc.SetAlertCountdowns(static_cast<uint16_t>(second + extraSum), 0);
-            npc.coneFlashUsed = 0;
+            m_npc.SetAlertCountdowns(static_cast<uint16_t>(second + m_extraSum), 0);
+            m_npc.coneFlashUsed = 0;
         }
         break;
     default:
-        npc.coneFlashUsed = 0;
-        npc.SetAlertCountdowns(Lowered(second, 20), Lowered(fourth, 20));
+        m_npc.coneFlashUsed = 0;
+        m_npc.SetAlertCountdowns(Lowered(second, 20), Lowered(fourth, 20));
         break;
     }
 }
 
 void MWElementActorNPC::PerceptionTick::StepOpalNear()
 {
-    const uint16_t second = npc.alertWords[1];
-    const uint16_t fourth = npc.alertWords[3];
-    if (opalClass == 2) {
-        npc.SetAlertState(1, false);
-        npc.SetAlertCountdowns(second, Lowered(fourth, 256));
-        npc.coneFlashUsed = 0;
+    const uint16_t second = m_npc.alertWords[1];
+    const uint16_t fourth = m_npc.alertWords[3];
+    if (m_opalClass == 2) {
+        m_npc.SetAlertState(1, false);
+        m_npc.SetAlertCountdowns(second, Lowered(fourth, 256));
+        m_npc.coneFlashUsed = 0;
         return;
     }
-    if (opalClass == 3) {
-        if (!npc.IsBehaviour99Or100()) npc.SetAlertState(1, false);
+    if (m_opalClass == 3) {
+        if (!m_npc.IsBehaviour99Or100()) m_npc.SetAlertState(1, false);
         return;
     }
-    MWOpal* opal = engine != nullptr ? engine->opal : nullptr;
-    npc.SetPCAwareness(OpalIndex(), best.category);
+    MWOpal* opal = m_engine != nullptr ? m_engine->opal : nullptr;
+    m_npc.SetPCAwareness(OpalIndex(), m_best.category);
     float a = 8.0f;
-    if (npc.alarmReport != 0) {
+    if (m_npc.alarmReport != 0) {
         a = 256.0f;
-    } else if (opal != nullptr && opalClass == 0) {
+    } else if (opal != nullptr && m_opalClass == 0) {
         const int32_t action = opal->GetActionCode();
-        const VCGeoVector2D towards = npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
+        const VCGeoVector2D towards = m_npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
         if (action == kWalking)
             a = opal->GetFacingVector().Dot(towards) > 0.0f ? 21.0f : 8.0f;
         else if (action == kRunning)
             a = 112.0f;
-    } else if (opal != nullptr && npc.attentionMultiplier < 2) {
-        const VCGeoVector2D towards = npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
+    } else if (opal != nullptr && m_npc.attentionMultiplier < 2) {
+        const VCGeoVector2D towards = m_npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
         const int32_t direction = towards.GetDirection16(kAngleSquash);
         a = 8.0f *
             kApproachTable[(direction - static_cast<int32_t>(opal->sprite->direction) + 32) % 16];
     }
-    if (npc.attentionMultiplier > 1) a *= static_cast<float>(npc.attentionMultiplier);
-    if (npc.attentionLevel == 1) a = 0.0f;
-    if (npc.attentionLevel == 2) a /= 2.0f;
+    if (m_npc.attentionMultiplier > 1) a *= static_cast<float>(m_npc.attentionMultiplier);
+    if (m_npc.attentionLevel == 1) a = 0.0f;
+    if (m_npc.attentionLevel == 2) a /= 2.0f;
     const bool disguised =
-        opal != nullptr && opal->IsOpalSpecialActive() && npc.seesThroughOpal == 0;
+        opal != nullptr && opal->IsOpalSpecialActive() && m_npc.seesThroughOpal == 0;
     if (disguised) a = 0.0f;
     const auto amount = static_cast<int32_t>(a);
     if (amount < fourth) {
-        npc.SetAlertCountdowns(Saturated(second + amount), static_cast<uint16_t>(fourth - amount));
+        m_npc.SetAlertCountdowns(Saturated(second + amount),
+                                 static_cast<uint16_t>(fourth - amount));
         return;
     }
-    npc.SetAlertState(2, false);
-    npc.SetAlertCountdowns(kFull, 0);
-    if (opal != nullptr && opal->IsOpalSpecialActive()) npc.seesThroughOpal = 1;
-    npc.PostEvent(kEventOpalSeenThrough);
+    m_npc.SetAlertState(2, false);
+    m_npc.SetAlertCountdowns(kFull, 0);
+    if (opal != nullptr && opal->IsOpalSpecialActive()) m_npc.seesThroughOpal = 1;
+    m_npc.PostEvent(kEventOpalSeenThrough);
 }
 
 void MWElementActorNPC::NormaliseAlertCountdowns()
