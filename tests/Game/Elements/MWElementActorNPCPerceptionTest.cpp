@@ -229,17 +229,22 @@ TEST_F(NPCPerceptionTest, EachMemberIsHeardAndACoveringNoiseIsReportedOnce)
     gCoveringNoise.range = 1000;
     gCoveringNoise.height = 7;
     npc->sprite->GetLocation(gCoveringNoise.place);
+    // What the NPC hears in this tick, before anything it hears can deafen it.
+    ++engine->tickCounter;
+    const uint16_t nearLevel = npc->GetHeardLevel(near->noiseRecord);
+    const uint16_t farLevel = npc->GetHeardLevel(far->noiseRecord);
     const uint16_t level = npc->GetHeardLevel(gCoveringNoise);
-    Tick();
-    Tick();
+    npc->UpdatePerception();
     const auto& heard = npc->perceptionStandIns.inSightCalls;
-    ASSERT_EQ(heard.size(), 4u);
+    ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].index, 0);
-    EXPECT_EQ(heard[0].value, npc->GetHeardLevel(near->noiseRecord));
+    EXPECT_EQ(heard[0].value, nearLevel);
     EXPECT_EQ(heard[1].index, 1);
-    EXPECT_EQ(heard[1].value, npc->GetHeardLevel(far->noiseRecord));
+    EXPECT_EQ(heard[1].value, farLevel);
     EXPECT_EQ(npc->heardCoveringNoise, level != 0 ? 1 : 0);
-    EXPECT_EQ(CountOf(npc->handed, 3), level != 0 ? 1 : 0);
+    Tick();
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(CountOf(npc->handed, 3), level != 0 ? 1 : 0) << "only when it turns on";
     for (const MWAIEvent& event : npc->handed) {
         if (event.code != 3) continue;
         EXPECT_EQ(event.sourceKind, MWAIEvent::kSourceStimulus);
