@@ -66,14 +66,15 @@ void MWArtificialIntelligence::RenewTimedDistraction() { ++standIns.distractionR
 
 void MWArtificialIntelligence::SetPCAwareness(int32_t index, int32_t value)
 {
-    perceptionStandIns.awarenessCalls.push_back({index, value});
+    ++perceptionStandIns.awarenessCalls;
     // A posse place outside the array (0xFFFF stands for none) changes nothing.
     if (index >= 0 && index < kPosseSize) awareness[index] = value;
 }
 
 void MWArtificialIntelligence::SetPCInSight(int32_t index, uint16_t level)
 {
-    perceptionStandIns.inSightCalls.push_back({index, level});
+    ++perceptionStandIns.inSightCalls;
+    if (index >= 0 && index < kPosseSize) perceptionStandIns.inSight[index] = level;
 }
 
 void MWArtificialIntelligence::AlertVillainsInRange() { ++perceptionStandIns.villainAlerts; }

@@ -153,13 +153,12 @@ public:
     // The location's point raised onto the top of the obstacle it stands on (the level's grid
     // places it); at height 0 without a level.
     static MWVector3D GetElevatedPoint(const MWLocation& location);
+    // Counted, and the last level per posse place kept: perception calls them every tick, so a
+    // record of every call would grow without end.
     struct PerceptionStandIns {
-        struct Call {
-            int32_t index;
-            int32_t value;
-        };
-        std::vector<Call> awarenessCalls;
-        std::vector<Call> inSightCalls;
+        uint32_t awarenessCalls = 0;
+        uint32_t inSightCalls = 0;
+        uint16_t inSight[kPosseSize] = {};
         uint32_t villainAlerts = 0;
     };
     PerceptionStandIns perceptionStandIns;

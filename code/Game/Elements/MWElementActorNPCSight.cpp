@@ -398,7 +398,8 @@ int32_t MWElementActorNPC::RateActorVisibility(MWElementActor* actor, uint16_t* 
     }
     if (actor->active == 0 || InsideBuilding(actor)) return 0;
     if (actor->sprite->state == kHiddenState && seesState3 == 0) return 0;
-    const bool isOpal = dynamic_cast<MWOpal*>(actor) != nullptr;
+    const bool isPC = MWElementKind::IsPlayerCharacter(actor->kind);
+    const bool isOpal = isPC && dynamic_cast<MWOpal*>(actor) != nullptr;
     if (isOpal && actor->IsOpalSpecialActive() && seesThroughOpal == 0 &&
         !actor->IsInAlertingAction() && actor->GetActionCode() != kOpalCharmAction &&
         alertWords[3] == 0)
@@ -425,7 +426,7 @@ int32_t MWElementActorNPC::RateActorVisibility(MWElementActor* actor, uint16_t* 
 
     MWVector3D points[3];
     actor->GetSightPoints(points[0], points[1], points[2]);
-    auto* pc = dynamic_cast<MWElementActorPC*>(actor);
+    auto* pc = isPC ? dynamic_cast<MWElementActorPC*>(actor) : nullptr;
     const MWEngine* engine = MWEngine::Instance();
     bool seen = false;
     if (pc != nullptr && engine != nullptr && engine->viewConeElement == this) {

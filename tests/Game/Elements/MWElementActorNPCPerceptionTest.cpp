@@ -212,7 +212,7 @@ TEST_F(NPCPerceptionTest, NothingWhileDeadOrStunned)
     npc->health = 0;
     Tick();
     EXPECT_EQ(npc->alertWords[0], 500);
-    EXPECT_TRUE(npc->perceptionStandIns.awarenessCalls.empty());
+    EXPECT_EQ(npc->perceptionStandIns.awarenessCalls, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,15 +235,13 @@ TEST_F(NPCPerceptionTest, EachMemberIsHeardAndACoveringNoiseIsReportedOnce)
     const uint16_t farLevel = npc->GetHeardLevel(far->noiseRecord);
     const uint16_t level = npc->GetHeardLevel(gCoveringNoise);
     npc->UpdatePerception();
-    const auto& heard = npc->perceptionStandIns.inSightCalls;
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].index, 0);
-    EXPECT_EQ(heard[0].value, nearLevel);
-    EXPECT_EQ(heard[1].index, 1);
-    EXPECT_EQ(heard[1].value, farLevel);
+    const auto& heard = npc->perceptionStandIns;
+    EXPECT_EQ(heard.inSightCalls, 2u);
+    EXPECT_EQ(heard.inSight[0], nearLevel);
+    EXPECT_EQ(heard.inSight[1], farLevel);
     EXPECT_EQ(npc->heardCoveringNoise, level != 0 ? 1 : 0);
     Tick();
-    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard.inSightCalls, 4u);
     EXPECT_EQ(CountOf(npc->handed, 3), level != 0 ? 1 : 0) << "only when it turns on";
     for (const MWAIEvent& event : npc->handed) {
         if (event.code != 3) continue;
