@@ -12,6 +12,7 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWElementActorPC.h"
+#include "World/MWSectorPlane.h"
 #include "World/MWSectorShadow.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
@@ -223,6 +224,23 @@ TEST_F(NPCSightTest, TheRangeIsKeptForOneTickOnly)
     // An eye as high as the range sees no ground at all.
     ++engine->tickCounter;
     EXPECT_EQ(npc->GetEffectiveSightRange(FromEye(0, 0, 100 - eye.z), nullptr), 0.0f);
+}
+
+TEST_F(NPCSightTest, EachFloorKeepsItsOwnRange)
+{
+    // The flat top of an obstacle 10 high: the eye stands 10 above it.
+    MWSightObstacle obstacle;
+    obstacle.topTriangle.SetVertices({0, 0, 10}, {100, 0, 10}, {0, 100, 10});
+    obstacle.topTriangle.ComputePlane();
+    MWSectorPlane top;
+    top.obstacle = &obstacle;
+    const float overTop =
+        std::sqrt(static_cast<float>(kRange * kRange) - (eye.z - 10.0f) * (eye.z - 10.0f));
+    EXPECT_NEAR(npc->GetEffectiveSightRange(eye, &top), overTop, 0.01f);
+    EXPECT_NEAR(npc->GetEffectiveSightRange(eye, nullptr), Base(), 0.01f);
+    npc->vision.finalRange = 100;
+    EXPECT_NEAR(npc->GetEffectiveSightRange(eye, &top), overTop, 0.01f);
+    EXPECT_NEAR(npc->GetEffectiveSightRange(eye, nullptr), Base(), 0.01f);
 }
 
 // ---------------------------------------------------------------------------------------------
