@@ -15,6 +15,7 @@
 #include "World/DisabledObstacle.h"
 #include "World/GridCell.h"
 #include "World/GridLayer.h"
+#include "World/MWSightRangeCache.h"
 
 class VCFile;
 class MWVector3D;
@@ -143,6 +144,8 @@ public:
     CursorList<DisabledObstacle>& GetDisabledObstacles() { return m_disabledObstacles; }
     CursorList<MWConnection*>& GetOpenList() { return m_openList; }
     uint8_t obstaclesChanged = 0;
+    // The NPCs' effective sight ranges of the current tick.
+    MWSightRangeCache sightRanges;
 
 private:
     struct LayerBuild {
