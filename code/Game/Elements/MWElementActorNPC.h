@@ -67,6 +67,24 @@ public:
     void SetStunLevel(uint16_t value, bool keep) override;
     void SayPhrase(uint16_t code, uint32_t flags) override;
 
+    // Orders and the player's actions on the NPC: where they depart from the human's.
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
+    bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step) override;
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    void HandleSequenceCommand(MWSequenceElement* step) override;
+    void OnSequenceEnded(MWSequenceElement* step) override;
+    MWElementEvent* GetCursorEvent(MWElementActor* actor) override;
+    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor, int type) override;
+    void PerformAction(uint16_t order, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor) override;
+    MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                         int32_t pass, uint32_t drawFlags) override;
+    // Whether every step after this one in its chain is a wait step (codes 2 or 27).
+    bool HasOnlyWaitSteps(MWSequenceElement* step);
+
     // Slots 54 to 70; the villain answers most of them from its profile.
     virtual CursorList<MWElementActor*>* GetSquadList() { return nullptr; }
     virtual uint8_t GetVigilance() { return 50; }
@@ -125,15 +143,6 @@ public:
     // A new look jitter.
     void RandomiseLookAngle();
 
-    // The perception tick; the NPC's senses fill it in.
-    void UpdatePerception() {}
-
-    // Whether the NPC sees the element: a clear line within the level's sight range until the
-    // NPC's perception exists.
-    virtual bool CanSeeElement(MWElement* element)
-    {
-        return HasLineOfSightToElement(element, static_cast<float>(gAlertTimeBase));
-    }
 
     // Fields, in the order the design gives them.
     int16_t lastBodyDirection = 0;
@@ -197,6 +206,42 @@ private:
     void LookTowardsPoint(const VCGeoVector2D& body);
     // Turns the body one step towards the look point and looks straight at it.
     void TurnBodyTowardsLookPoint(const VCGeoVector2D& body);
+
+    // ---------------------------------------------------------------------------------------
+    // Sight and perception: the sight tests against the view cone, the visibility ratings of
+    // what the NPC may notice, and the perception tick that feeds the behaviour.
+public:
+    // Plain sight within range from the eye, no cone; false inside a building.
+    bool CanSeePoint(const MWVector3D& point);
+    // CanSeePoint of the element's sprite position raised by 15.
+    bool CanSeeElementPosition(MWElement* element);
+    // In range, in front of the gaze, within the effective range, any sight point in clear line.
+    virtual bool CanSeeElement(MWElement* element);
+    // Both outside buildings, in range, any sight point in clear line; no cone test.
+    bool CanSeeActor(MWElementActor* actor);
+    // The whole cone test the world view asks for.
+    bool IsPointInViewCone(const MWVector3D& point, MWSector* floor);
+    // Between the cone sides and in clear line; with full also the range and front tests.
+    bool IsPointVisible(const MWVector3D& point, bool full);
+    // The sight range over a floor (null: the ground) as darkness and height leave it; kept
+    // for the tick in the grid's sight-range cache.
+    float GetEffectiveSightRange(const MWVector3D& eye, MWSector* floor);
+
+    // Ratings. Categories: 0 not seen, 1 seen far, 2 seen near.
+    // The distance score of a squared distance divided by the squared range.
+    int32_t RateByDistance(float ratio);
+    // Flags bit 0: a lying body is rated (its hidden position lowers the score). The spare
+    // pointer is not written.
+    int32_t RateActorVisibility(MWElementActor* actor, uint16_t* score, uint16_t* spare,
+                                uint32_t flags);
+    int32_t RateElementVisibility(MWElement* element, uint16_t* score);
+    bool RateAnimalVisibility(MWElement* animal, uint16_t* score);
+    bool RatePointVisibility(const MWVector3D& point);
+
+    // Once a tick: rate everything the NPC may notice, tell the behaviour, step the alert words.
+    void UpdatePerception();
+    // The alert words made consistent with the alert state.
+    void NormaliseAlertCountdowns();
 
 private:
     // The "ActionChange" report of the tick.

@@ -8,9 +8,11 @@
 #include "Elements/MWElement.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 class MWElementObject : public MWElement {
 public:
@@ -32,6 +34,9 @@ public:
     void SetSubtype(uint16_t value) { subtype = value; }
 
     uint16_t subtype = 0;
+    // The object's current animation.
+    uint32_t animationId = kDefaultAnimation;
+    static constexpr uint32_t kDefaultAnimation = 123;
     // An explosive that a loud noise sets off.
     uint8_t armed = 0;
     uint16_t quantity = 0;
@@ -51,6 +56,23 @@ public:
     }
     // The element whose appearance this one copies; null for the level's own objects.
     const MWElement* appearanceSource = nullptr;
+
+    // ---------------------------------------------------------------------------------------
+    // A stone thrown by an NPC: launched from a point with a velocity, a speed and a gravity
+    // factor. Smallest form until the projectile flies: the throw's arguments are recorded.
+public:
+    struct ThrowCall {
+        MWVector3D from;
+        MWVector3D velocity;
+        float speed = 0.0f;
+        float factor = 0.0f;
+    };
+    void Throw(const MWVector3D& from, const MWVector3D& velocity, float speed, float factor)
+    {
+        active = 1;
+        throws.push_back({from, velocity, speed, factor});
+    }
+    std::vector<ThrowCall> throws;
 
     // ---------------------------------------------------------------------------------------
     // A machine gun's firing arc in 16-step directions, the maximum stored plus 16 when the arc

@@ -1,0 +1,72 @@
+// Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
+// the hostile part of the level record, the shot count that reloads refill, the bodies the
+// NPC's perception found and the reaction to being knocked down, in their smallest forms.
+// Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
+// Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
+#pragma once
+
+#include "AI/MWArtificialIntelligence.h"
+#include "Common/MWRecordReader.h"
+#include "Common/SerializePlaceholderTag.h"
+#include "VCLIBNG/Containers/CursorList.h"
+
+#include <cstdint>
+
+class MWElement;
+
+class MWArtificialMalignity : public virtual MWArtificialIntelligence {
+public:
+    // The shots a full load gives before the NPC must reload.
+    static constexpr uint8_t kRoundsAtStart = 6;
+
+    bool SerializeDerived(VCFile& file) override { return SerializePlaceholderTag(file, "VILB"); }
+    // The hostile part of the level record, 8 bytes: character profile id, exit turn, the
+    // attention choice (1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte. Answers 0
+    // when they are not there.
+    uint32_t LoadBehaviourFromLevel(VCFile& file) override
+    {
+        MWRecordReader reader(file);
+        uint8_t choice = 0;
+        uint8_t alcohol = 0;
+        reader.Read(profileId);
+        reader.Read(exitTurn);
+        reader.Read(choice);
+        reader.Read(alcohol);
+        if (!reader.Ok()) return 0;
+        static constexpr int32_t kAttitudes[] = {1, 2, 4};
+        if (choice >= 1 && choice <= 3) attitude = kAttitudes[choice - 1];
+        bloodAlcohol = alcohol;
+        return reader.Consumed();
+    }
+    void SetState(int32_t newState, int32_t newBehaviourCode) override
+    {
+        state = newState;
+        behaviourCode = newBehaviourCode;
+    }
+
+    // The NPC entered (1) or left (0) a building; the last answer and the count are kept.
+    void OnBuildingTransition(uint8_t entered)
+    {
+        lastBuildingTransition = entered;
+        ++buildingTransitions;
+    }
+    // Stops the NPC's action and sequences and alarms it; only the calls are counted.
+    void ResetToAlarm() { ++alarmResets; }
+    // The NPC was knocked down and now lies; only the calls are counted.
+    void OnKnockedDown() { ++knockDowns; }
+
+    uint32_t profileId = 0;
+    uint16_t exitTurn = 0;
+    // Whether the last shot could hit, which the hostile event handling reads.
+    uint8_t lastShotFlag = 0;
+    // Shots left before the NPC must reload.
+    uint8_t roundsLeft = kRoundsAtStart;
+    // The bodies the NPC's perception found.
+    CursorList<MWElement*> foundBodies;
+
+    // What the smallest forms above were told.
+    uint8_t lastBuildingTransition = 0;
+    uint32_t buildingTransitions = 0;
+    uint32_t alarmResets = 0;
+    uint32_t knockDowns = 0;
+};
