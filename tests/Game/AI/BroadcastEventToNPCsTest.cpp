@@ -12,6 +12,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWLocation.h"
 #include "Posse/MWOpal.h"
+#include "World/MWSector.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 
@@ -232,6 +233,128 @@ TEST_F(BroadcastTest, ScriptNoiseHasNoSource)
     EXPECT_EQ(listener->handed[0].index, MWAIEvent::kNoIndex);
     EXPECT_EQ(listener->handed[0].range, 650 - 50);
     EXPECT_EQ(Logged(0).range, 650);
+}
+
+TEST_F(BroadcastTest, AnElementIsPutOnceOnEveryLivingNPCsListAndForgottenByAll)
+{
+    NPC* first = NewNPCAt(0, 0);
+    NPC* dead = NewNPCAt(0, 0);
+    NPC* tracking = NewNPCAt(0, 0);
+    dead->sprite->posture = MWPositionInterface::kPostureDead;
+    auto* stone = new MWElementObject;
+    engine->elementList.push_back(stone);
+    BroadcastElementToNPCs(stone);
+    BroadcastElementToNPCs(stone);
+    EXPECT_EQ(first->attentionList.GetCount(), 1u);
+    EXPECT_EQ(dead->attentionList.GetCount(), 0u);
+    ASSERT_EQ(tracking->attentionList.GetCount(), 1u);
+
+    tracking->attentionList2.AddTail(stone);
+    tracking->attentionList2.AddTail(stone);
+    tracking->vision.trackedActor = stone;
+    tracking->vision.lookState = 6;
+    RemoveElementFromNPCs(stone);
+    EXPECT_EQ(first->attentionList.GetCount(), 0u);
+    EXPECT_EQ(tracking->attentionList.GetCount(), 0u);
+    // The first equal entry of each list goes.
+    EXPECT_EQ(tracking->attentionList2.GetCount(), 1u);
+    EXPECT_EQ(tracking->vision.lookState, 4);
+    EXPECT_EQ(tracking->vision.trackedActor, nullptr);
+}
+
+TEST_F(BroadcastTest, AnObjectOfSubtype4CountsOnlyWhereItLiesOnALayer)
+{
+    NPC* npc = NewNPCAt(0, 0);
+    MWSector area;
+    struct Case {
+        const char* name;
+        uint16_t subtype;
+        bool inArea;
+        uint16_t layer;
+        size_t listed;
+    };
+    const Case cases[] = {
+        {"in an area", 4, true, 0, 1},
+        {"nowhere", 4, false, 0, 0},
+        {"negative layer", 4, true, 0xFFFF, 0},
+        {"another subtype nowhere", 5, false, 0xFFFF, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* object = new MWElementObject;
+        engine->elementList.push_back(object);
+        object->SetSubtype(c.subtype);
+        object->sprite->motionArea = c.inArea ? &area : nullptr;
+        object->sprite->layer = c.layer;
+        npc->attentionList.RemoveAll();
+        BroadcastElementToNPCs(object);
+        EXPECT_EQ(npc->attentionList.GetCount(), c.listed);
+        object->sprite->motionArea = nullptr;
+    }
+    npc->attentionList.RemoveAll();
+}
+
+std::vector<MWElement*> Seen(const MWElementActorNPC& npc)
+{
+    std::vector<MWElement*> seen;
+    for (const auto& entry : npc.watchedSeen) seen.push_back(entry.element);
+    return seen;
+}
+
+TEST_F(BroadcastTest, ASoldierSeesASoldier)
+{
+    NPC* a = NewNPCAt(0, 0);
+    NPC* b = NewNPCAt(0, 0);
+    ApplySoldierSeesSoldier(a, b, true);
+    ApplySoldierSeesSoldier(a, b, true);
+    ApplySoldierSeesSoldier(a, a, true);
+    ASSERT_EQ(Seen(*a), (std::vector<MWElement*>{b}));
+    EXPECT_EQ(a->watchedSeen[0].tick, static_cast<uint32_t>(-1000));
+    EXPECT_TRUE(b->watchedSeen.empty());
+    // Seeing no longer takes the unseen entry first, then the seen one.
+    a->watchedUnseen.push_back({b, 5});
+    ApplySoldierSeesSoldier(a, b, false);
+    EXPECT_TRUE(a->watchedUnseen.empty());
+    EXPECT_EQ(a->watchedSeen.size(), 1u);
+    ApplySoldierSeesSoldier(a, b, false);
+    EXPECT_TRUE(a->watchedSeen.empty());
+    ApplySoldierSeesSoldier(a, b, false);
+    ApplySoldierSeesSoldier(nullptr, b, true);
+}
+
+TEST_F(BroadcastTest, ArmyRelations)
+{
+    NPC* a1 = NewNPCAt(0, 0);
+    NPC* a2 = NewNPCAt(0, 0);
+    NPC* a3 = NewNPCAt(0, 0);
+    NPC* b1 = NewNPCAt(0, 0);
+    NPC* loner = NewNPCAt(0, 0);
+    for (NPC* npc : {a1, a2, a3}) npc->army = 1;
+    b1->army = 2;
+
+    // An army with itself: every pair of different soldiers.
+    ApplyArmySeesArmy(1, 1, true);
+    EXPECT_EQ(Seen(*a1), (std::vector<MWElement*>{a2, a3}));
+    EXPECT_EQ(Seen(*a2), (std::vector<MWElement*>{a1, a3}));
+    EXPECT_EQ(Seen(*a3), (std::vector<MWElement*>{a1, a2}));
+    EXPECT_TRUE(Seen(*b1).empty());
+
+    ApplyArmySeesArmy(2, 1, true);
+    EXPECT_EQ(Seen(*b1), (std::vector<MWElement*>{a1, a2, a3}));
+    ApplyArmySeesArmy(2, 1, false);
+    EXPECT_TRUE(Seen(*b1).empty());
+
+    // An army and a soldier of its own: the soldier is left out.
+    ApplyArmySeesSoldier(1, a1, false);
+    EXPECT_EQ(Seen(*a1), (std::vector<MWElement*>{a2, a3}));
+    EXPECT_EQ(Seen(*a2), (std::vector<MWElement*>{a3}));
+    EXPECT_EQ(Seen(*a3), (std::vector<MWElement*>{a2}));
+    ApplySoldierSeesArmy(loner, 1, true);
+    EXPECT_EQ(Seen(*loner), (std::vector<MWElement*>{a1, a2, a3}));
+    ApplySoldierSeesArmy(a2, 1, false);
+    EXPECT_TRUE(Seen(*a2).empty());
+    ApplyArmySeesSoldier(2, loner, true);
+    EXPECT_EQ(Seen(*b1), (std::vector<MWElement*>{loner}));
 }
 
 } // namespace
