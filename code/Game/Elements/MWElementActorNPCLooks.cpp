@@ -93,14 +93,18 @@ void MWElementActorNPC::FaceActor(MWElement* actor, bool turn)
 
 void MWElementActorNPC::StopTrackingActor(MWElement* actor)
 {
-    if (actor == nullptr || actor != vision.trackedActor) return;
-    if (vision.lookState == kTrackActor || vision.lookState == kTurnToActor) {
-        actor->sprite->Update();
-        vision.lookPoint = actor->GetPosition();
-        vision.lookState = vision.lookState == kTrackActor ? kLookAtPoint : kTurnToPoint;
+    if (actor == nullptr) return;
+    // The actor may be on its way out of the level: neither the cone nor the one a glance
+    // returns to may keep it, nor may a save.
+    for (MWVisionSettings* v : {&vision, &savedVision}) {
+        if (actor != v->trackedActor) continue;
+        if (v->lookState == kTrackActor || v->lookState == kTurnToActor) {
+            actor->sprite->Update();
+            v->lookPoint = actor->GetPosition();
+            v->lookState = v->lookState == kTrackActor ? kLookAtPoint : kTurnToPoint;
+        }
+        v->trackedActor = nullptr;
     }
-    // The actor may be on its way out of the level: the cone and the save must not keep it.
-    vision.trackedActor = nullptr;
 }
 
 void MWElementActorNPC::RestoreLookState()

@@ -128,6 +128,14 @@ TEST_F(NPCLooksTest, AnActorNoLongerTrackedLeavesItsPlaceAsTheLookPoint)
         EXPECT_EQ(npc->vision.lookPoint, before >= 6 ? VCGeoPoint2D(40, 60) : VCGeoPoint2D(0, 0));
         EXPECT_EQ(npc->vision.trackedActor, nullptr);
     }
+    // Nor does the vision a glance returns to keep it.
+    npc->vision.trackedActor = actor;
+    npc->vision.lookState = 6;
+    npc->AlertToEvent(At(0, 0), 10);
+    npc->StopTrackingActor(actor);
+    EXPECT_EQ(npc->savedVision.trackedActor, nullptr);
+    EXPECT_EQ(npc->savedVision.lookState, 4);
+    EXPECT_EQ(npc->savedVision.lookPoint, VCGeoPoint2D(40, 60));
 }
 
 TEST_F(NPCLooksTest, SetLookStateInAGlanceAndWhileDiverted)
