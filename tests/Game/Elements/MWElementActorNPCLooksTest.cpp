@@ -98,8 +98,11 @@ TEST_F(NPCLooksTest, FacingAPointOrAnActor)
         // Towards +x, and the turn interrupts what the NPC did.
         EXPECT_EQ(npc->sprite->targetDirection, c.turned ? 4 : 0);
         EXPECT_EQ(npc->busyStep, c.turned ? 0 : 1);
-        if (c.toActor) EXPECT_EQ(npc->vision.trackedActor, actor);
-        if (!c.toActor) EXPECT_EQ(npc->vision.lookPoint, VCGeoPoint2D(300, 100));
+        if (c.toActor) {
+            EXPECT_EQ(npc->vision.trackedActor, actor);
+        } else {
+            EXPECT_EQ(npc->vision.lookPoint, VCGeoPoint2D(300, 100));
+        }
     }
     // No actor: only the glance ends.
     npc->glanceTimerOn = 1;
