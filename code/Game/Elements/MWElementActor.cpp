@@ -13,6 +13,7 @@
 #include "World/MWSector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -266,9 +267,15 @@ bool MWElementActor::IsActiveOutsideBuilding() const
 
 bool MWElementActor::IsWithinDistanceOf(MWElementActor* actor, float distance)
 {
-    (void)actor;
-    (void)distance;
-    return false;
+    if (actor == nullptr || sprite->posture == MWPositionInterface::kPostureDead) return false;
+    if (sprite->motionArea != nullptr &&
+        (sprite->motionArea->kindBits & MWSector::kKindBuilding) != 0)
+        return false;
+    if (const auto* human = dynamic_cast<const MWElementActorHuman*>(this))
+        if (human->stunned != 0) return false;
+    const VCGeoVector2D offset = actor->GetPosition2D().VectorFrom(GetPosition2D());
+    return std::max(std::fabs(offset.x), std::fabs(offset.y)) <= distance &&
+           offset.x * offset.x + offset.y * offset.y <= distance * distance;
 }
 
 VCGeoPoint2D MWElementActor::GetDrawOrigin() const { return sprite->topLeft; }

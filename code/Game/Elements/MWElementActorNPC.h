@@ -259,6 +259,8 @@ private:
     // Steps 12 to 20 of the tick, run while the behaviour is neither distracted nor locked.
     bool RunBehaviourTimers();
     void DecayNoiseLevel();
+    // One step of a noise level's decay: 10 up to 300, else 50 for each whole 300.
+    static int32_t DecayedNoise(uint16_t level);
     void CheckPrisoner();
     // A watch list of a save: a count, then tick and element per entry.
     bool SerializeWatchList(VCFile& file, std::vector<WatchedElement>& list);

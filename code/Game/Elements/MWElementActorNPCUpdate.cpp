@@ -62,13 +62,6 @@ uint32_t CurrentTick()
 
 bool IsDue(uint32_t deadline, uint32_t now) { return deadline <= now; }
 
-// One step of a noise level's decay: 10 up to 300, else 50 for each whole 300.
-int32_t DecayedNoise(uint16_t level)
-{
-    const int32_t step = level <= 300 ? 10 : level / 300 * 50;
-    return static_cast<int32_t>(level) - step;
-}
-
 // The action of an element that may be an actor; -1 for anything else.
 int32_t ActionOf(MWElement* element)
 {
@@ -211,6 +204,12 @@ void MWElementActorNPC::UpdateIdleCounter()
     }
 }
 
+int32_t MWElementActorNPC::DecayedNoise(uint16_t level)
+{
+    const int32_t step = level <= 300 ? 10 : level / 300 * 50;
+    return static_cast<int32_t>(level) - step;
+}
+
 void MWElementActorNPC::DecayNoiseLevel()
 {
     if (noiseLevel == 0) return;
@@ -228,22 +227,6 @@ void MWElementActorNPC::CheckPrisoner()
     if (attacker != nullptr && MWElementKind::IsHuman(attacker->kind) &&
         !attacker->IsElementInFront(this))
         PostEvent(kEventWaitOver);
-}
-
-uint16_t MWElementActorNPC::GetDeafness()
-{
-    const uint32_t now = CurrentTick();
-    if (heardNoiseTick != now) {
-        // One step of decay for every tick missed; the level stops at 0. The placed sound
-        // sources that cover other noises join in with the NPC's hearing.
-        while (heardNoiseTick < now && heardNoiseLevel != 0) {
-            const int32_t decayed = DecayedNoise(heardNoiseLevel);
-            heardNoiseLevel = decayed > 0 ? static_cast<uint16_t>(decayed) : 0;
-            ++heardNoiseTick;
-        }
-        heardNoiseTick = now;
-    }
-    return static_cast<uint16_t>(heardNoiseLevel + noiseLevel);
 }
 
 // ---------------------------------------------------------------------------------------------
