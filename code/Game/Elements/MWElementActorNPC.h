@@ -84,6 +84,18 @@ public:
     // Whether every step after this one in its chain is a wait step (codes 2 or 27).
     bool HasOnlyWaitSteps(MWSequenceElement* step);
 
+protected:
+    // A walk along the sprite's path once the caller turned: the look state settles, the move
+    // plays at the speed, and an arrival at a passage step goes through its connection.
+    int32_t ExecuteWalkOrder(MWOrder* order, MWOrder* nextOrder, uint32_t animation, int32_t speed);
+
+private:
+    int32_t ExecuteThrowOrder(MWOrder* order);
+    int32_t ExecuteKnockDownOrder(MWOrder* order);
+    // Whether the running knock-down carries the NPC out of a doorway.
+    uint8_t m_knockDownFalls = 0;
+
+public:
     // Slots 54 to 70; the villain answers most of them from its profile.
     virtual CursorList<MWElementActor*>* GetSquadList() { return nullptr; }
     virtual uint8_t GetVigilance() { return 50; }

@@ -28,21 +28,6 @@ using namespace actortest;
 
 namespace {
 
-// Every animation a person's orders play: 16 rows of three frames of one tick each, loop frame
-// 1, so that a play starts (1), reaches the action frame (0), runs (2) and ends (3).
-void GiveRows(MWSprite& sprite)
-{
-    for (uint32_t animation = 0; animation < MWSprite::kAnimationCount; ++animation) {
-        sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.size());
-        for (int d = 0; d < 16; ++d) {
-            auto row = spritetest::CodeRow({1, 1, 1}, 1);
-            for (MWSpriteFrame& frame : row->frames) frame.step = 4;
-            sprite.rows.push_back(std::move(row));
-        }
-    }
-    sprite.avoidanceEnabled = 0;
-}
-
 // What a person said and shot at, for each family.
 struct Record {
     std::vector<MWElement*> shotAt;
@@ -93,7 +78,7 @@ protected:
     T* NewPerson()
     {
         T* person = NewActor<T>();
-        GiveRows(*person->sprite);
+        spritetest::GiveActionRows(*person->sprite);
         person->sprite->direction = person->sprite->targetDirection = 4;
         return person;
     }

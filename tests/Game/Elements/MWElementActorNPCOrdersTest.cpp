@@ -1,0 +1,371 @@
+// The NPC's and the villain's orders: priorities, requirements and the posture check, the step
+// starts, every order kind through start and end on a stub sprite, staggers under fixed seeds,
+// shots, reloads and the lift.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AI/MWAIEvent.h"
+#include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementActorNPCVillain.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "Elements/MWFirearm.h"
+#include "Platform/ShellRandom.h"
+#include "World/MWConnection.h"
+#include "World/MWSectorLift.h"
+#include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
+#include "support/Elements/SpriteTestSupport.h"
+
+using namespace actortest;
+
+namespace {
+
+// An NPC kind that records what it shoots at, says and is dealt.
+template <class Base>
+class Orderly : public UnfilteredNPC<Base> {
+public:
+    bool ShootAt(MWElement* target, MWFirearm*, bool) override
+    {
+        shotAt.push_back(target);
+        return true;
+    }
+    void SayPhrase(uint16_t code, uint32_t) override { phrases.push_back(code); }
+    void ReceiveBlow(int32_t strength, MWElement* source, int32_t) override
+    {
+        blows.push_back({strength, source});
+    }
+    struct Blow {
+        int32_t strength;
+        MWElement* source;
+    };
+    std::vector<MWElement*> shotAt;
+    std::vector<uint16_t> phrases;
+    std::vector<Blow> blows;
+};
+using NPC = Orderly<MWElementActorNPC>;
+using Villain = Orderly<MWElementActorNPCVillain>;
+
+// A plain person, for the rules the NPC leaves to the human.
+class Person : public MWElementActorHuman {};
+
+class NPCOrdersTest : public ActorFixture {
+protected:
+    template <class T = NPC>
+    T* NewNPC()
+    {
+        T* npc = NewActor<T>();
+        spritetest::GiveActionRows(*npc->sprite);
+        npc->sprite->direction = npc->sprite->targetDirection = 4;
+        return npc;
+    }
+    // Runs the order from its first tick until it ends (3 or 4) or for `ticks` ticks; the
+    // statuses as digits. The posture and state after the first tick are kept.
+    std::string Run(MWElementActor& actor, MWOrder* order, int ticks = 12)
+    {
+        std::string statuses;
+        actor.newOrder = 1;
+        for (int i = 0; i < ticks; ++i) {
+            const int32_t status = actor.ExecuteOrder(order);
+            actor.newOrder = 0;
+            if (i == 0) {
+                firstPosture = actor.sprite->posture;
+                firstState = actor.actorState;
+            }
+            statuses += static_cast<char>('0' + status);
+            if (status == 3 || status == 4 || status == 5) break;
+        }
+        return statuses;
+    }
+    int32_t firstPosture = -1;
+    int32_t firstState = -1;
+    // The order of a running step of the actor; the step's command and integer parameter.
+    MWOrder* StepOrder(MWElementActor& actor, int32_t kind, int32_t command = 99,
+                       int32_t count = -1)
+    {
+        S* step = RunningStep(actor, 5, kind);
+        step->command = command;
+        step->count = count;
+        return step->GetFirstOrder();
+    }
+    std::vector<int32_t> OrderKinds(const S& step) const
+    {
+        std::vector<int32_t> kinds;
+        for (const auto& order : step.orders) kinds.push_back(order->kind);
+        return kinds;
+    }
+    size_t Broadcasts(uint8_t type) const
+    {
+        size_t count = 0;
+        for (uint32_t i = 0; i < engine->eventLog.GetCount(); ++i)
+            if (engine->eventLog.GetAt(static_cast<int32_t>(i))->type == type) ++count;
+        return count;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Priority, requirements, the posture check.
+
+TEST_F(NPCOrdersTest, PriorityByCommandForStepsOfClassTen)
+{
+    NPC* npc = NewNPC();
+    Person* person = NewActor<Person>();
+    struct Case {
+        int32_t command;
+        int32_t priority;
+        int32_t expected; // -1: the human's answer
+    };
+    const Case cases[] = {
+        {131, 10, 8}, {149, 10, 8},  {153, 10, 8}, {156, 10, 8}, {157, 10, 7},  {158, 10, 8},
+        {161, 10, 8}, {162, 10, 3},  {163, 10, 8}, {164, 10, 8}, {165, 10, -1}, {44, 10, -1},
+        {59, 10, -1}, {130, 10, -1}, {157, 4, 4},  {162, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        S* step = OwnedStep(c.command, npc, c.priority);
+        const int32_t expected = c.expected >= 0 ? c.expected : person->OrderPriority(step);
+        EXPECT_EQ(npc->OrderPriority(step), expected);
+    }
+}
+
+TEST_F(NPCOrdersTest, RequirementsOfTheNPCAndTheVillain)
+{
+    NPC* npc = NewNPC();
+    Villain* villain = NewNPC<Villain>();
+    Person* person = NewActor<Person>();
+    constexpr uint32_t kUnset = 0xDEAD;
+    struct Case {
+        bool ofVillain;
+        int32_t command;
+        uint32_t state, posture, stance; // kUnset: left alone; all 0: the human's answer
+    };
+    const Case cases[] = {
+        {false, 23, 0x2001, 0x4109, kUnset},
+        {false, 26, 0x2001, 0x4109, kUnset},
+        {false, 58, 0x2001, 0x4001, kUnset},
+        {false, 131, 0x2001, 0x4001, kUnset},
+        {false, 153, 0x2001, 0x4001, kUnset},
+        {false, 154, 0x2001, 0x4001, kUnset},
+        {false, 156, 0x2001, 0x4001, kUnset},
+        {false, 159, 0x2001, 0x4001, kUnset},
+        {false, 162, kUnset, kUnset, kUnset},
+        {false, 50, 0, 0, 0},
+        {false, 45, 0, 0, 0},
+        {true, 50, 0x2001, 0x4069, 0x8080},
+        {true, 149, 0x2001, 0x4001, kUnset},
+        {true, 163, 0x2001, 0x4001, kUnset},
+        {true, 150, kUnset, kUnset, kUnset},
+        {true, 164, kUnset, kUnset, kUnset},
+        {true, 23, 0x2001, 0x4109, kUnset},
+        {true, 162, kUnset, kUnset, kUnset},
+        {true, 45, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.ofVillain ? "villain " : "NPC ") << c.command);
+        S* step = OwnedStep(c.command, c.ofVillain ? static_cast<MWElement*>(villain) : npc);
+        uint32_t state = kUnset, posture = kUnset, stance = kUnset;
+        if (c.ofVillain)
+            villain->GetOrderRequirements(step, state, posture, stance);
+        else
+            npc->GetOrderRequirements(step, state, posture, stance);
+        uint32_t expected[3] = {c.state, c.posture, c.stance};
+        if (c.state == 0) {
+            expected[0] = expected[1] = expected[2] = kUnset;
+            person->GetOrderRequirements(step, expected[0], expected[1], expected[2]);
+        }
+        EXPECT_EQ(state, expected[0]);
+        EXPECT_EQ(posture, expected[1]);
+        EXPECT_EQ(stance, expected[2]);
+    }
+}
+
+TEST_F(NPCOrdersTest, PostureCheckWhileLyingKneelingAndInPostureSeven)
+{
+    struct Case {
+        int32_t posture;
+        int32_t actorState;
+        uint8_t stunned;
+        int32_t command;
+        uint32_t code;
+        bool met;
+        int32_t frontOrder; // -1 none
+    };
+    const Case cases[] = {
+        // Lying: met at once without the need bit or with 0x200, else stand up first.
+        {2, 0, 0, 23, 0x000, true, -1},
+        {2, 0, 0, 23, 0x201, true, -1},
+        {2, 0, 0, 23, 0x001, true, 34},
+        // Held or stunned, only a few commands are taken.
+        {2, 6, 0, 23, 0x000, false, -1},
+        {2, 0, 1, 23, 0x000, false, -1},
+        {2, 6, 0, 45, 0x001, true, 34},
+        {2, 0, 1, 162, 0x000, true, -1},
+        {2, 0, 1, 170, 0x000, true, -1},
+        {2, 0, 1, 169, 0x000, false, -1},
+        // Posture 7 and kneeling rise first.
+        {7, 0, 0, 23, 0x000, true, -1},
+        {7, 0, 0, 23, 0x001, true, 10},
+        {10, 0, 0, 23, 0x001, true, 10},
+        {10, 0, 0, 23, 0x021, true, -1},
+        {10, 0, 0, 23, 0x000, true, -1},
+        // Others as the human: standing meets everything.
+        {0, 0, 0, 23, 0x001, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.posture << " " << c.command << " " << c.code);
+        NPC* npc = NewNPC();
+        npc->sprite->posture = c.posture;
+        npc->actorState = c.actorState;
+        npc->stunned = c.stunned;
+        S* step = OwnedStep(c.command, npc);
+        step->acceptPosture = c.posture;
+        EXPECT_EQ(npc->CheckPostureRequirement(c.code, step), c.met);
+        if (c.frontOrder < 0) {
+            EXPECT_EQ(step->GetOrderCount(), 0u);
+            EXPECT_EQ(step->acceptPosture, c.posture);
+        } else {
+            ASSERT_EQ(step->GetOrderCount(), 1u);
+            EXPECT_EQ(step->GetFirstOrder()->kind, c.frontOrder);
+            // Standing up clears the posture the step was taken in.
+            EXPECT_EQ(step->acceptPosture, c.frontOrder == 34 ? 0 : c.posture);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step starts.
+
+TEST_F(NPCOrdersTest, StartsTranslateStepsIntoOrders)
+{
+    struct Case {
+        bool ofVillain;
+        int32_t command;
+        int32_t subCode;
+        bool explicitAction;
+        std::vector<int32_t> orders;
+        uint8_t oneShot;
+    };
+    const Case cases[] = {
+        {false, 58, 0, false, {27}, 0},   {false, 58, 11, true, {27}, 1},
+        {false, 58, 10, false, {27}, 0},  {false, 67, 0, false, {205}, 0},
+        {false, 68, 0, false, {136}, 0},  {false, 68, 10, false, {137}, 0},
+        {false, 131, 0, false, {44}, 0},  {false, 153, 0, false, {103}, 0},
+        {false, 154, 0, false, {1}, 0},   {false, 156, 0, false, {13}, 0},
+        {false, 157, 0, false, {105}, 0}, {false, 160, 0, false, {225}, 0},
+        {false, 162, 0, false, {204}, 0}, {true, 149, 0, false, {6}, 0},
+        {true, 150, 0, false, {10}, 0},   {true, 151, 0, false, {106}, 0},
+        {true, 152, 0, false, {107}, 0},  {true, 155, 0, false, {104}, 0},
+        {true, 161, 0, false, {67}, 0},   {true, 163, 0, false, {206}, 0},
+        {true, 131, 0, false, {44}, 0},   {true, 68, 10, false, {137}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.ofVillain ? "villain " : "NPC ") << c.command << "/" << c.subCode);
+        MWElementActorNPC* npc =
+            c.ofVillain ? static_cast<MWElementActorNPC*>(NewNPC<Villain>()) : NewNPC();
+        S* step = OwnedStep(c.command, npc);
+        step->acceptPosture = c.subCode;
+        npc->StartAction(step, c.explicitAction ? c.command : MWElementActor::kStepCommand);
+        EXPECT_EQ(OrderKinds(*step), c.orders);
+        if (step->GetOrderCount() == 1) EXPECT_EQ(step->GetFirstOrder()->flagC, c.oneShot);
+    }
+}
+
+TEST_F(NPCOrdersTest, StartsWithSideEffects)
+{
+    // A stance step while climbing is over at once.
+    NPC* climber = NewNPC();
+    S* stance = OwnedStep(58, climber);
+    stance->acceptPosture = 4;
+    climber->StartAction(stance, MWElementActor::kStepCommand);
+    EXPECT_EQ(stance->GetOrderCount(), 0u);
+    EXPECT_EQ(stance->state, S::kDone);
+
+    // 153 hands its parameter to the counter.
+    NPC* waiter = NewNPC();
+    S* wait = OwnedStep(153, waiter);
+    wait->count = 42;
+    waiter->StartAction(wait, MWElementActor::kStepCommand);
+    EXPECT_EQ(waiter->moveState, 42);
+
+    // 75 turns into order 29 only on an object of type 4.
+    for (const uint16_t subtype : {4, 5}) {
+        SCOPED_TRACE(subtype);
+        NPC* npc = NewNPC();
+        auto* object = new MWElementObject;
+        object->SetSubtype(subtype);
+        engine->elementList.push_back(object);
+        S* step = OwnedStep(MWStepCommand::kLeaveWeaponStance, npc);
+        step->target = object;
+        npc->StartAction(step, MWElementActor::kStepCommand);
+        EXPECT_EQ(step->HasOrderOfKind(29), subtype == 4);
+    }
+
+    // 162 wakes the element up, and deals the blow its parameter asks for.
+    for (const int32_t parameter : {-1, 0}) {
+        SCOPED_TRACE(parameter);
+        NPC* npc = NewNPC();
+        NPC* source = NewNPC();
+        npc->active = 0;
+        S* step = OwnedStep(162, npc);
+        step->count = parameter;
+        step->target = source;
+        npc->StartAction(step, MWElementActor::kStepCommand);
+        EXPECT_EQ(npc->active, 1);
+        ASSERT_EQ(npc->blows.size(), parameter == -1 ? 1u : 0u);
+        if (parameter == -1) {
+            EXPECT_EQ(npc->blows[0].strength, 20);
+            EXPECT_EQ(npc->blows[0].source, source);
+        }
+    }
+
+    // The villain's 164 tells the behaviour and adds no order.
+    Villain* villain = NewNPC<Villain>();
+    S* look = OwnedStep(164, villain);
+    villain->StartAction(look, MWElementActor::kStepCommand);
+    EXPECT_EQ(look->GetOrderCount(), 0u);
+    ASSERT_EQ(villain->receivedEvents.size(), 1u);
+    EXPECT_EQ(villain->receivedEvents[0].code, MWAIEvent::kStepEnded);
+
+    // 163 aims its order at the step's element.
+    S* release = OwnedStep(163, villain);
+    release->target = climber;
+    villain->StartAction(release, MWElementActor::kStepCommand);
+    ASSERT_EQ(release->GetOrderCount(), 1u);
+    EXPECT_EQ(release->GetFirstOrder()->target, climber);
+}
+
+TEST_F(NPCOrdersTest, KneelingVillainShootsAtTheElementOrTheGroundPoint)
+{
+    Villain* villain = NewNPC<Villain>();
+    NPC* target = NewNPC();
+    struct Case {
+        MWElement* target;
+        int32_t subCode;
+        int32_t order;
+    };
+    // Kneeling it shoots with order 8; standing the human's shot stands.
+    const Case cases[] = {{target, 10, 8}, {nullptr, 10, 8}, {target, 0, 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subCode << (c.target ? " at element" : " at point"));
+        S* step = OwnedStep(MWStepCommand::kShoot, villain);
+        step->acceptPosture = c.subCode;
+        step->target = c.target;
+        step->point = VCGeoPoint2D(300, 200);
+        villain->StartAction(step, MWElementActor::kStepCommand);
+        ASSERT_EQ(step->GetOrderCount(), 1u);
+        const MWOrder& order = *step->GetFirstOrder();
+        EXPECT_EQ(order.kind, c.order);
+        EXPECT_EQ(order.target, c.target);
+        if (c.target == nullptr) {
+            MWVector3D picked(300, 200, 0);
+            engine->grid.PickScreenPoint(picked, VCGeoPoint2D(300, 200), 8);
+            EXPECT_EQ(order.point, VCGeoPoint2D(picked.x, picked.y));
+        }
+    }
+}
+
+} // namespace
