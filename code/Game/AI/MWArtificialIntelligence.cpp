@@ -6,6 +6,7 @@
 #include "Common/SerializePlaceholderTag.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWLocation.h"
+#include "World/MWFastFindGrid.h"
 #include "World/MWSeekPoint.h"
 
 uint16_t MWArtificialIntelligence::gAlertTimeBase = 0;
@@ -62,6 +63,69 @@ void MWArtificialIntelligence::Say(int32_t phrase, uint16_t flags)
 }
 
 void MWArtificialIntelligence::RenewTimedDistraction() { ++standIns.distractionRenewals; }
+
+void MWArtificialIntelligence::SetPCAwareness(int32_t index, int32_t value)
+{
+    perceptionStandIns.awarenessCalls.push_back({index, value});
+    // A posse place outside the array (0xFFFF stands for none) changes nothing.
+    if (index >= 0 && index < kPosseSize) awareness[index] = value;
+}
+
+void MWArtificialIntelligence::SetPCInSight(int32_t index, uint16_t level)
+{
+    perceptionStandIns.inSightCalls.push_back({index, level});
+}
+
+void MWArtificialIntelligence::AlertVillainsInRange() { ++perceptionStandIns.villainAlerts; }
+
+void MWArtificialIntelligence::SetAlertCountdowns(uint16_t second, uint16_t fourth)
+{
+    alertWords[1] = second;
+    alertWords[3] = fourth;
+}
+
+MWVector3D MWArtificialIntelligence::GetElevatedPoint(const MWLocation& location)
+{
+    MWVector3D point(location.x, location.y, 0.0f);
+    if (const MWFastFindGrid* grid = MWFastFindGrid::gInstance)
+        grid->PlacePointOnSurface(point, location);
+    return point;
+}
+
+void MWArtificialIntelligence::StartTimedDistraction(uint16_t ticks, bool withAction)
+{
+    distractionStandIns.distractions.push_back({ticks, withAction});
+}
+
+void MWArtificialIntelligence::ForgetActor(MWElement* element)
+{
+    for (CursorList<MWElement*>* list : {&attentionList, &attentionList2}) {
+        for (uint32_t i = 0; i < list->GetCount(); ++i) {
+            if (*list->GetAt(static_cast<int32_t>(i)) != element) continue;
+            list->RemoveAt(static_cast<int32_t>(i));
+            break;
+        }
+    }
+    if (owner != nullptr) owner->StopTrackingActor(element);
+}
+
+void MWArtificialIntelligence::LockAI(bool keepEvents)
+{
+    locked = 1;
+    keepEventsWhileLocked = keepEvents ? 1 : 0;
+    distractionStandIns.locks.push_back(keepEvents);
+}
+
+void MWArtificialIntelligence::UnlockAI()
+{
+    locked = 0;
+    ++distractionStandIns.unlocks;
+}
+
+void MWArtificialIntelligence::RenewDistractionAtStepEnd()
+{
+    ++distractionStandIns.stepEndRenewals;
+}
 
 void MWArtificialIntelligence::StopReaction()
 {

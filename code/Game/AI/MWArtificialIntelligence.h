@@ -15,6 +15,7 @@
 #include "Elements/MWLocation.h"
 #include "Elements/MWVisionSettings.h"
 #include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class MWElement;
@@ -142,6 +143,48 @@ public:
     };
     StandInCalls standIns;
 
+    // Perception's calls into the alert code, in their smallest form until the alert handling
+    // exists. SetPCAwareness writes the awareness entry of a posse place (0 to 5; any other index
+    // changes nothing); SetAlertCountdowns writes the second and fourth alert words.
+    void SetPCAwareness(int32_t index, int32_t value);
+    void SetPCInSight(int32_t index, uint16_t level);
+    void AlertVillainsInRange();
+    void SetAlertCountdowns(uint16_t second, uint16_t fourth);
+    // The location's point raised onto the top of the obstacle it stands on (the level's grid
+    // places it); at height 0 without a level.
+    static MWVector3D GetElevatedPoint(const MWLocation& location);
+    struct PerceptionStandIns {
+        struct Call {
+            int32_t index;
+            int32_t value;
+        };
+        std::vector<Call> awarenessCalls;
+        std::vector<Call> inSightCalls;
+        uint32_t villainAlerts = 0;
+    };
+    PerceptionStandIns perceptionStandIns;
+
+    // A timed distraction (with the NPC stepping aside when withAction), the lock of the
+    // behaviour and the distraction's renewal when a step ends: smallest forms that record
+    // their calls; the lock also sets the locked bytes. ForgetActor takes the element off both
+    // attention lists and stops tracking it.
+    void StartTimedDistraction(uint16_t ticks, bool withAction);
+    void ForgetActor(MWElement* element);
+    void LockAI(bool keepEvents);
+    void UnlockAI();
+    void RenewDistractionAtStepEnd();
+    struct DistractionStandIns {
+        struct Distraction {
+            uint16_t ticks = 0;
+            bool withAction = false;
+        };
+        std::vector<Distraction> distractions;
+        std::vector<bool> locks;
+        uint32_t unlocks = 0;
+        uint32_t stepEndRenewals = 0;
+    };
+    DistractionStandIns distractionStandIns;
+
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design; bytes without a known use keep their place.
 public:
@@ -189,12 +232,12 @@ public:
     uint8_t reported[kPosseSize] = {};
     MWLocation lastKnownPlaces[kPosseSize];
     CursorList<uint8_t> perceptionRecords;
-    uint8_t spareByte1 = 0;
+    uint8_t heardCoveringNoise = 0;
     MWElement* targetActor = nullptr;
     MWElement* watchedActor = nullptr;
-    // The element that hit the NPC, and one without a known use.
+    // The element that hit the NPC, and the actor the behaviour follows.
     MWElement* attacker = nullptr;
-    MWElement* spareElement = nullptr;
+    MWElement* followedActor = nullptr;
     MWElement* eventSource = nullptr;
     uint8_t reactionTimerOn = 0;
     uint32_t reactionDeadline = 0;
@@ -209,34 +252,41 @@ public:
     // The alert countdowns, words 1 to 5.
     uint16_t alertWords[5] = {};
     uint8_t sightingByte = 0;
-    uint8_t spareByte3 = 0;
-    uint8_t spareByte4 = 0;
-    uint16_t spareWord1 = 0;
+    uint8_t attentionLevel = 0;
+    uint8_t attentionMultiplier = 0;
+    // The best sighting score of the last perception tick.
+    uint16_t bestScore = 0;
     int32_t historyCodes[5] = {48, 48, 48, 48, 48};
     uint16_t historyCounts[5] = {1, 1, 1, 1, 1};
     uint8_t callerForHelpByte = 0;
     MWElement* callerForHelp = nullptr;
     MWLocation pointOfInterest;
     MWLocation dismountPlace;
-    uint8_t spareByte5 = 0;
+    uint8_t seenAnimal = 0;
     VCGeoPoint2D searchPoint;
     uint8_t flightLevel = 0;
     uint8_t useSearchPoint = 0;
     CursorList<MWElementActor*> groupLists[3];
     uint8_t movementFailed = 0;
     uint8_t movementDone = 0;
-    uint8_t spareByte6 = 0;
+    uint8_t trailSeen = 0;
     // The horse the NPC uses (the rider's horse is the human's field).
     MWElement* usedHorse = nullptr;
     uint8_t horseAssigned = 0;
     uint8_t speakOnRide = 1;
     uint8_t postFlag = 0;
     uint8_t waitForAction = 0;
-    uint8_t spareByte7 = 0;
+    uint8_t trailReported = 0;
     uint8_t routeFlag = 0;
-    uint8_t spareBytes8[5] = {};
+    // Perception: the NPC sees a member in animation state 3, sees through Opal's disguise,
+    // the alarm is to be reported, the companion animal's repeat report, a new plan is due.
+    uint8_t seesState3 = 0;
+    uint8_t seesThroughOpal = 0;
+    uint8_t alarmReport = 0;
+    uint8_t animalRepeat = 0;
+    uint8_t rePlan = 0;
     uint8_t orderDirection = 0;
-    uint8_t spareByte9 = 0;
+    uint8_t skipAnimals = 0;
     uint8_t breakCounter = 0;
     uint8_t daze = 0;
     uint16_t spareWord2 = 0;
@@ -244,7 +294,7 @@ public:
     MWCombatPoint* combatPoint = nullptr;
     MWCombatPoint* combatPoint2 = nullptr;
     MWElement* operatedObject = nullptr;
-    uint8_t spareByte10 = 0;
+    uint8_t busyStep = 0;
     uint8_t inBuildingStart = 0;
     uint8_t combatPointStart = 0;
     MWLocation goToTarget;
@@ -281,7 +331,8 @@ public:
     MWElement* threeElements[3] = {};
     uint8_t refuseFailure = 0;
     uint8_t waitPending = 0;
-    CursorList<MWElementActor*> humanList;
+    // The bodies the NPC has yet to look at.
+    CursorList<MWElementActor*> bodiesToCheck;
     uint16_t walkFlags = 0;
     uint8_t spareByte14 = 0;
     int32_t routineVisionMode = 0;

@@ -264,6 +264,13 @@ bool MWElementActor::IsActiveOutsideBuilding() const
                            (sprite->motionArea->kindBits & MWSector::kKindBuilding) == 0);
 }
 
+bool MWElementActor::IsWithinDistanceOf(MWElementActor* actor, float distance)
+{
+    (void)actor;
+    (void)distance;
+    return false;
+}
+
 VCGeoPoint2D MWElementActor::GetDrawOrigin() const { return sprite->topLeft; }
 
 VCGeoPoint2D MWElementActor::GetAttachPoint() const

@@ -170,6 +170,9 @@ public:
     VCGeoVector2D GetFacingVector() const;
     void SavePreviousPosition();
     bool IsActiveOutsideBuilding() const;
+    // Within the distance of the other actor (by the larger coordinate difference and by the
+    // straight line); never while this actor is dead, stunned or inside a building.
+    bool IsWithinDistanceOf(MWElementActor* actor, float distance);
     // The top-left of the sprite's picture.
     virtual VCGeoPoint2D GetDrawOrigin() const;
     // Where a carried element is held: top-left plus the current row's hot point.

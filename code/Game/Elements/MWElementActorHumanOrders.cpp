@@ -117,7 +117,7 @@ void MWElementActorHuman::BroadcastShot(const MWFirearm* firearm)
     }
     MWLocation location;
     sprite->GetLocation(location);
-    BroadcastEventToNPCs(type, location.GetPoint(), 0, this);
+    BroadcastEventToNPCs(type, location, 0.0f, this);
 }
 
 void MWElementActorHuman::AddTrailMarks(const MWOrder& order)
@@ -540,7 +540,7 @@ void MWElementActorHuman::BroadcastGunShot()
         type = npc->state == kFightState ? kFightShot : kVillainShot;
     MWLocation location;
     sprite->GetLocation(location);
-    BroadcastEventToNPCs(type, location.GetPoint(), 0, this);
+    BroadcastEventToNPCs(type, location, 0.0f, this);
 }
 
 void MWElementActorHuman::DrawLookJitter()

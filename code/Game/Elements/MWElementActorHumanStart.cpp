@@ -300,7 +300,9 @@ using Human = MWElementActorHuman;
 
 void BroadcastHit(Human& human)
 {
-    BroadcastEventToNPCs(kBroadcastHit, human.sprite->groundPoint, 0, &human);
+    MWLocation location;
+    human.sprite->GetLocation(location);
+    BroadcastEventToNPCs(kBroadcastHit, location, 0.0f, &human);
 }
 
 void FaceElement(Human& human, const MWElement* element)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWBroadcastEvent.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWVisionSettings.h"
@@ -116,6 +117,34 @@ public:
     // The next draw paints the NPC once in the highlight colour.
     virtual void RequestFlash() { flashRequest = 1; }
 
+    // Hearing, looks, distraction and the alarm's rank.
+    // How loud the happening is at the NPC, less its deafness; 0 when not heard.
+    uint16_t GetHeardLevel(const MWBroadcastEvent& event);
+    // The loudest covering noise heard at the NPC's place, decayed to now, plus its own noise.
+    uint16_t GetDeafness();
+    // Each ends a glance and looks at the place, the point or the actor; turn also turns the
+    // body (not on horseback), interrupting what the NPC does.
+    void FaceEventPoint(const MWLocation& location, bool turn);
+    void FacePoint(const VCGeoPoint2D& point, bool turn);
+    void FaceActor(MWElement* actor, bool turn);
+    // An actor no longer tracked leaves its last position as the look point.
+    void StopTrackingActor(MWElement* actor);
+    // The look state the diversion put aside comes back.
+    void RestoreLookState();
+    // A watching NPC turns round.
+    void LookBehind();
+    // A glance of that many ticks at the place of a happening.
+    void AlertToEvent(const MWLocation& location, uint32_t ticks);
+    // Stops what the NPC and its horse do, short of the most urgent steps.
+    void InterruptActions();
+    // Charmed by Opal (true) or startled by a projectile (false).
+    void Distract(bool byOpal);
+    void RegainComposure();
+    void ResetComposure();
+    bool IsAwareOfPC(MWElement* pc);
+    // Whether this NPC's alarm ranks above the other's, for the cone shown to the player.
+    bool OutranksNPC(MWElementActorNPC* other);
+
     // The behaviour's timers: the reaction timer (false) or the waypoint-wait timer (true).
     void StartAITimer(uint32_t delay, bool waypointWait);
     void StopAITimer(bool waypointWait);
@@ -126,17 +155,6 @@ public:
     // A new look jitter.
     void RandomiseLookAngle();
 
-    // The perception tick; the NPC's senses fill it in.
-    void UpdatePerception() {}
-    // The loudest covering noise heard at the NPC's place, decayed to now.
-    uint16_t GetDeafness();
-
-    // Whether the NPC sees the element: a clear line within the level's sight range until the
-    // NPC's perception exists.
-    virtual bool CanSeeElement(MWElement* element)
-    {
-        return HasLineOfSightToElement(element, static_cast<float>(gAlertTimeBase));
-    }
 
     // Fields, in the order the design gives them.
     int16_t lastBodyDirection = 0;
@@ -200,6 +218,42 @@ private:
     void LookTowardsPoint(const VCGeoVector2D& body);
     // Turns the body one step towards the look point and looks straight at it.
     void TurnBodyTowardsLookPoint(const VCGeoVector2D& body);
+
+    // ---------------------------------------------------------------------------------------
+    // Sight and perception: the sight tests against the view cone, the visibility ratings of
+    // what the NPC may notice, and the perception tick that feeds the behaviour.
+public:
+    // Plain sight within range from the eye, no cone; false inside a building.
+    bool CanSeePoint(const MWVector3D& point);
+    // CanSeePoint of the element's sprite position raised by 15.
+    bool CanSeeElementPosition(MWElement* element);
+    // In range, in front of the gaze, within the effective range, any sight point in clear line.
+    virtual bool CanSeeElement(MWElement* element);
+    // Both outside buildings, in range, any sight point in clear line; no cone test.
+    bool CanSeeActor(MWElementActor* actor);
+    // The whole cone test the world view asks for.
+    bool IsPointInViewCone(const MWVector3D& point, MWSector* floor);
+    // Between the cone sides and in clear line; with full also the range and front tests.
+    bool IsPointVisible(const MWVector3D& point, bool full);
+    // The sight range over a floor (null: the ground) as darkness and height leave it; kept
+    // for the tick in the grid's sight-range cache.
+    float GetEffectiveSightRange(const MWVector3D& eye, MWSector* floor);
+
+    // Ratings. Categories: 0 not seen, 1 seen far, 2 seen near.
+    // The distance score of a squared distance divided by the squared range.
+    int32_t RateByDistance(float ratio);
+    // Flags bit 0: a lying body is rated (its hidden position lowers the score). The spare
+    // pointer is not written.
+    int32_t RateActorVisibility(MWElementActor* actor, uint16_t* score, uint16_t* spare,
+                                uint32_t flags);
+    int32_t RateElementVisibility(MWElement* element, uint16_t* score);
+    bool RateAnimalVisibility(MWElement* animal, uint16_t* score);
+    bool RatePointVisibility(const MWVector3D& point);
+
+    // Once a tick: rate everything the NPC may notice, tell the behaviour, step the alert words.
+    void UpdatePerception();
+    // The alert words made consistent with the alert state.
+    void NormaliseAlertCountdowns();
 
 private:
     // The "ActionChange" report of the tick.

@@ -6,6 +6,7 @@
 // Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
+#include "AI/MWBroadcastEvent.h"
 #include "AI/MWSequence.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWFirearm.h"
@@ -147,4 +148,9 @@ public:
     uint8_t overloaded = 0;
     // The element the character carries; null when none.
     MWElement* carriedElement = nullptr;
+
+    // What the NPCs' perception reads and writes: the noise the character makes, which NPCs
+    // hear, and whether the NPC whose cone is shown sees each of the three sight points.
+    MWBroadcastEvent noiseRecord;
+    std::array<uint8_t, 3> seenBytes{};
 };

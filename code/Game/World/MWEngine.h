@@ -50,6 +50,7 @@ class MWElementActor;
 class MWElementEvent;
 class MWElementActorPC;
 class MWElementActorNPC;
+class MWElementActorAnimal;
 class MWElementActorHorse;
 class MWElementMobile;
 class MWElementProjectile;
@@ -278,6 +279,10 @@ public:
     void NoteNpcListChanged() { m_listChanged.npcList = 1; }
     bool HasNpcListChanged() const { return m_listChanged.npcList != 0; }
     std::vector<MWElementActorHorse*> horseList;
+    // The animals of the level; each animal joins on construction and leaves on destruction.
+    std::vector<MWElementActorAnimal*> animalList;
+    void NoteAnimalListChanged() { m_listChanged.animalList = 1; }
+    bool HasAnimalListChanged() const { return m_listChanged.animalList != 0; }
     std::vector<MWElementMobile*> mobileList;
     MWElementMobile* mainMobile = nullptr;
     // Action state, path finder (owned), sound, waypoints.
@@ -680,6 +685,7 @@ private:
         uint8_t npcList = 0;
         uint8_t actorList = 0;
         uint8_t horseList = 0;
+        uint8_t animalList = 0;
         uint8_t mobileList = 0;
         uint8_t eventLog = 0;
         uint8_t animalAlerts = 0;

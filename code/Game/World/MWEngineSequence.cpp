@@ -90,7 +90,7 @@ void MWEngine::ExecuteSequenceCommand(MWSequenceElement* step)
         } else {
             delete source;
         }
-        BroadcastEventToNPCs(kAmbientEventType, VCGeoPoint2D(0.0f, 0.0f), 0, nullptr);
+        BroadcastEventToNPCs(kAmbientEventType, MWLocation(), 0.0f, nullptr);
         ReleaseStep(step);
         break;
     }

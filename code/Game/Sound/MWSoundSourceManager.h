@@ -1,0 +1,22 @@
+// Placeholder for the manager of the sound sources placed in the level, as NPC hearing asks it:
+// how many sources there are and how loud one is at a world point. It holds no sources yet.
+// Replaced by: the sound system's source manager, which keeps the level's placed sources, plays
+//   them while audible and answers each one's audible level at a point from its range.
+// Stands since 2026-12-15, when the NPCs' hearing and broadcasts landed.
+#pragma once
+
+#include <cstdint>
+
+#include "VCLIBNG/Geometry/MWVector3D.h"
+
+class MWSoundSourceManager {
+public:
+    static uint16_t GetSourceCount() { return 0; }
+    // The audible level of source index at the point; 0 for an index without a source.
+    static uint16_t GetAudibleLevel(uint16_t index, const MWVector3D& point)
+    {
+        (void)index;
+        (void)point;
+        return 0;
+    }
+};
