@@ -3,6 +3,7 @@
 // a step ends.
 #include "Elements/MWElementActorNPC.h"
 
+#include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialMalignity.h"
 #include "AI/MWOrder.h"
 #include "AI/MWSequenceElement.h"
@@ -11,7 +12,10 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
+#include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
+#include "ScriptAPI/CurrentScriptElement.h"
+#include "ScriptAPI/ScriptEventCall.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
@@ -22,6 +26,9 @@
 namespace {
 
 using S = MWSequenceElement;
+
+constexpr const char* kNPCOrdersSource = "code/Game/Elements/MWElementActorNPCOrders.cpp";
+constexpr const char* kUnscriptedEvent = "Sending an custom event to a non scripted NPC";
 
 constexpr uint32_t kNeeded = 0x001;
 constexpr uint32_t kMayStayKneeling = 0x020;
@@ -87,8 +94,8 @@ void PutInFront(S* step, int32_t kind)
 // The commands a held or stunned NPC lying down still takes.
 bool IsTakenWhileHelpless(int32_t command)
 {
-    return InRange(command, 32, 34) || InRange(command, 45, 49) || IsAmong(command, {59, 60, 69, 162}) ||
-           InRange(command, 164, 168) || command == 170;
+    return InRange(command, 32, 34) || InRange(command, 45, 49) ||
+           IsAmong(command, {59, 60, 69, 162}) || InRange(command, 164, 168) || command == 170;
 }
 
 bool IsInBuilding(const MWSprite& sprite)
@@ -106,8 +113,8 @@ int32_t MWElementActorNPC::OrderPriority(const MWSequenceElement* step)
 {
     if (step->priority != S::kPriorityByActor) return step->priority;
     const int32_t command = step->command;
-    if (command == 131 || InRange(command, 149, 156) || InRange(command, 158, 161) || command == 163 ||
-        command == 164)
+    if (command == 131 || InRange(command, 149, 156) || InRange(command, 158, 161) ||
+        command == 163 || command == 164)
         return 8;
     if (command == 157) return 7;
     if (command == 162) return 3;
@@ -295,6 +302,7 @@ int32_t MWElementActorNPC::ExecuteOrder(MWOrder* order)
         if (status == kStatusDone) {
             SetPostureAndState(0, 0);
         } else if (MWElement* picked = step != nullptr ? step->target : nullptr) {
+            RemoveElementFromNPCs(picked);
             if (MWEngine* engine = MWEngine::Instance()) engine->DeactivateElement(picked);
         }
         return status;
@@ -467,16 +475,50 @@ int32_t MWElementActorNPC::ExecuteKnockDownOrder(MWOrder* order)
 
 void MWElementActorNPC::HandleSequenceCommand(MWSequenceElement* step)
 {
-    MWElementActorHuman::HandleSequenceCommand(step);
+    switch (step->command) {
+    case MWStepCommand::kLockBehaviour: LockAI(false); break;
+    case MWStepCommand::kUnlockBehaviour: UnlockAI(); break;
+    case MWStepCommand::kScriptEvent: {
+        // A step naming no NPC is warned about as one naming an NPC without a script.
+        auto* npc = dynamic_cast<MWElementActorNPC*>(step->target);
+        if (npc != nullptr && npc->scriptBound != 0) {
+            CurrentScriptElement::Scope scope(npc);
+            ScriptEventCall::Raise(npc->script, IActorNPCScript::kFilterEvent,
+                                   {ScriptEventCall::HandleOf(npc), step->valueA});
+        } else {
+            ReportMessage(1, kNPCOrdersSource, __LINE__, kUnscriptedEvent);
+        }
+        break;
+    }
+    case MWStepCommand::kSpeak:
+        SayPhrase(step->valueA, static_cast<uint32_t>(step->flagA) | (step->flagB << 8));
+        break;
+    default: MWElementActorHuman::HandleSequenceCommand(step); return;
+    }
+    step->SetState(S::kDone, 0);
 }
 
 void MWElementActorNPC::OnSequenceEnded(MWSequenceElement* step)
 {
     MWElementActorHuman::OnSequenceEnded(step);
+    if (step->waiting != nullptr || !HasOnlyWaitSteps(step)) return;
+    const int32_t command = step->command;
+    if (InRange(command, 18, 24) || command == 154) {
+        if (step->state == S::kDone) PostEvent(MWAIEvent::kMovementDone);
+        if (step->state == S::kEnded) PostEvent(MWAIEvent::kMovementFailed);
+    } else if (IsAmong(command, {28, 44, 45, 46, 48, 155, 156}) || InRange(command, 50, 52) ||
+               InRange(command, 54, 69) || InRange(command, 149, 152) ||
+               InRange(command, 161, 163)) {
+        PostEvent(MWAIEvent::kStepEnded);
+    } else if (command == 157) {
+        RenewDistractionAtStepEnd();
+    }
 }
 
 bool MWElementActorNPC::HasOnlyWaitSteps(MWSequenceElement* step)
 {
-    (void)step;
+    for (const MWSequenceElement* later = step->next; later != nullptr; later = later->next)
+        if (later->command != MWStepCommand::kCheck && later->command != MWStepCommand::kWait)
+            return false;
     return true;
 }

@@ -265,7 +265,7 @@ int32_t MWElementActorNPCVillain::ExecuteShootOrder(MWOrder* order)
     } else {
         MWLocation location;
         sprite->GetLocation(location);
-        BroadcastEventToNPCs(kVillainNoise, location.GetPoint(), 0, this);
+        BroadcastEventToNPCs(kVillainNoise, location, 0.0f, this);
     }
     return status;
 }
@@ -293,7 +293,7 @@ int32_t MWElementActorNPCVillain::ExecuteLiftWaitOrder(MWOrder* order)
     if (moveState == kLiftShoutAt) {
         MWLocation location;
         sprite->GetLocation(location);
-        BroadcastEventToNPCs(kVillainNoise, location.GetPoint(), 0, this);
+        BroadcastEventToNPCs(kVillainNoise, location, 0.0f, this);
         moveState = kLiftWaitAfterShout;
     }
     return kStatusRunning;
