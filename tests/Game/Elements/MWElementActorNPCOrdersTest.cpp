@@ -3,6 +3,7 @@
 // shots, reloads and the lift.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ protected:
         for (const auto& order : step.orders) kinds.push_back(order->kind);
         return kinds;
     }
+    static S* currentStepOf(MWElementActor& actor) { return actor.currentStep; }
     size_t Broadcasts(uint8_t type) const
     {
         size_t count = 0;
@@ -366,6 +368,234 @@ TEST_F(NPCOrdersTest, KneelingVillainShootsAtTheElementOrTheGroundPoint)
             EXPECT_EQ(order.point, VCGeoPoint2D(picked.x, picked.y));
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The NPC's order kinds.
+
+TEST_F(NPCOrdersTest, NPCKindsThroughStartAndEnd)
+{
+    struct Case {
+        int32_t kind;
+        int32_t startPosture;
+        const char* statuses;
+        int32_t postureAtStart;
+        int32_t stateAtStart;
+        int32_t postureAtEnd;
+        int32_t stateAtEnd;
+        int32_t actionAtEnd;
+    };
+    // A play: started, two ticks, the action frame, two ticks, ended; modes 8 loop from the
+    // action frame on, 4 too, 11 to 13 hold.
+    const char* const once = "1220223";
+    const char* const looped = "122022222222";
+    const char* const held = "122222222222";
+    // 105 and 207 wait for the NPC to stand.
+    const char* const waits = "222222222222";
+    const Case cases[] = {
+        {0, 2, looped, 0, 0, 0, 0, 0},   {1, 0, "3", 7, 0, 7, 0, 0},
+        {2, 2, once, 0, 0, 0, 0, 0},     {6, 0, once, 10, 0, 10, 0, 0},
+        {10, 7, "3", 0, 0, 0, 0, 0},     {10, 2, once, 0, 0, 0, 0, 0},
+        {13, 2, once, 0, 0, 0, 0, 13},   {105, 0, looped, 0, 0, 0, 0, 0},
+        {105, 2, waits, 2, 0, 2, 0, 0},  {117, 0, held, 10, 0, 10, 0, 0},
+        {139, 0, once, 2, 6, 2, 6, 0},   {207, 0, held, 0, 0, 0, 0, 0},
+        {207, 2, waits, 2, 0, 2, 0, 0},  {208, 2, "3", 2, 0, 2, 0, 0},
+        {225, 2, looped, 0, 0, 0, 0, 0}, {108, 2, held, 6, 0, 6, 0, 0},
+        {109, 2, held, 6, 0, 6, 0, 0},   {110, 2, held, 6, 0, 6, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " from " << c.startPosture);
+        NPC* npc = NewNPC();
+        npc->sprite->posture = c.startPosture;
+        MWOrder* order = StepOrder(*npc, c.kind, 99, 4);
+        EXPECT_EQ(Run(*npc, order), c.statuses);
+        EXPECT_EQ(firstPosture, c.postureAtStart);
+        EXPECT_EQ(firstState, c.stateAtStart);
+        EXPECT_EQ(npc->sprite->posture, c.postureAtEnd);
+        EXPECT_EQ(npc->actorState, c.stateAtEnd);
+        EXPECT_EQ(npc->actionCode, c.actionAtEnd);
+    }
+}
+
+TEST_F(NPCOrdersTest, EndedPlaysThatResetTheAnimationStartAfresh)
+{
+    for (const int32_t kind : {2, 10, 206}) {
+        SCOPED_TRACE(kind);
+        NPC* npc = NewNPC();
+        MWOrder* order = StepOrder(*npc, kind);
+        EXPECT_EQ(Run(*npc, order), "1220223");
+        EXPECT_EQ(npc->sprite->currentAnimation, static_cast<int32_t>(MWSprite::kAnimationCount));
+    }
+}
+
+TEST_F(NPCOrdersTest, StandingPlaysFollowTheAlertState)
+{
+    // Alert, the idle play holds; calm, it waits a random while and then plays on.
+    ShellSeedRandom(1);
+    for (const int32_t alert : {0, 1}) {
+        SCOPED_TRACE(alert);
+        NPC* npc = NewNPC();
+        npc->alertState = alert;
+        const std::string statuses = Run(*npc, StepOrder(*npc, 0), 200);
+        EXPECT_EQ(statuses.find('0') != std::string::npos, alert == 0);
+    }
+}
+
+TEST_F(NPCOrdersTest, CountedOrdersRunTheirCounterDown)
+{
+    struct Case {
+        int32_t kind;
+        int32_t counter;
+        const char* statuses;
+        int32_t postureAtStart;
+    };
+    // 103 ends when the counter reaches 0, 228 when it reaches 1; 205 keeps running while
+    // its counter (the step's parameter) falls, then plays on to its end.
+    const Case cases[] = {
+        {103, 3, "123", 0},
+        {103, 1, "3", 0},
+        {228, 4, "123", 10},
+        {205, 3, "1222223", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        NPC* npc = NewNPC();
+        npc->sprite->posture = 2;
+        npc->moveState = c.counter;
+        MWOrder* order = StepOrder(*npc, c.kind, 99, c.counter);
+        npc->orderStatus = 1;
+        EXPECT_EQ(Run(*npc, order), c.statuses);
+        EXPECT_EQ(firstPosture, c.postureAtStart);
+    }
+}
+
+TEST_F(NPCOrdersTest, WithoutAnAnimationOf105TheNPCStands)
+{
+    for (const int32_t kind : {105, 207}) {
+        SCOPED_TRACE(kind);
+        NPC* npc = NewNPC();
+        npc->sprite->firstRows[105] = MWSprite::kNoRow;
+        MWOrder* order = StepOrder(*npc, kind);
+        Run(*npc, order, 3);
+        EXPECT_EQ(npc->sprite->currentAnimation, 0);
+    }
+}
+
+TEST_F(NPCOrdersTest, WalkOffAfterADistractionByTheRangeRamp)
+{
+    struct Case {
+        uint16_t ramp;
+        int32_t animation;
+    };
+    const Case cases[] = {{100, 0}, {149, 0}, {150, 3}, {1000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ramp);
+        NPC* npc = NewNPC();
+        npc->vision.wakeUpRamp = c.ramp;
+        npc->attentionDiverted = 1;
+        npc->actionCode = 208;
+        npc->sprite->targetDirection = 6;
+        MWOrder* order = StepOrder(*npc, 208);
+        // Two steps to turn, then done.
+        EXPECT_EQ(Run(*npc, order), "223");
+        EXPECT_EQ(npc->sprite->currentAnimation, c.animation);
+        EXPECT_EQ(npc->actionCode, 0);
+        EXPECT_EQ(npc->attentionDiverted, 0);
+    }
+}
+
+TEST_F(NPCOrdersTest, TurningOrderTakesTheStepsDirection)
+{
+    NPC* npc = NewNPC();
+    MWOrder* order = StepOrder(*npc, 13, 99, 6);
+    // Turning it holds the play; facing the direction the play goes on to its end.
+    EXPECT_EQ(Run(*npc, order), "12220223");
+    EXPECT_EQ(npc->sprite->direction, 6);
+    EXPECT_EQ(npc->actionCode, 13);
+}
+
+TEST_F(NPCOrdersTest, PickingUpTakesTheElementOutOfTheLevel)
+{
+    NPC* npc = NewNPC();
+    auto* thing = new MWElementObject;
+    engine->elementList.push_back(thing);
+    MWOrder* order = StepOrder(*npc, 87);
+    currentStepOf(*npc)->target = thing;
+    EXPECT_EQ(Run(*npc, order), "1220223");
+    EXPECT_EQ(firstPosture, 10);
+    EXPECT_EQ(npc->sprite->posture, 0);
+    EXPECT_EQ(thing->active, 0);
+}
+
+TEST_F(NPCOrdersTest, FreeingAHeldElement)
+{
+    for (const int32_t heldState : {6, 0}) {
+        SCOPED_TRACE(heldState);
+        NPC* npc = NewNPC();
+        NPC* prisoner = NewNPC();
+        prisoner->actorState = heldState;
+        MWOrder* order = StepOrder(*npc, 206);
+        currentStepOf(*npc)->target = prisoner;
+        Run(*npc, order);
+        EXPECT_EQ(prisoner->actionCode, heldState == 6 ? 211 : 0);
+        const bool told = !prisoner->receivedEvents.empty() &&
+                          prisoner->receivedEvents.back().code == MWAIEvent::kRecovered;
+        EXPECT_EQ(told, heldState == 6);
+    }
+}
+
+TEST_F(NPCOrdersTest, StuckProjectileGoesWithTheNPC)
+{
+    struct Case {
+        int32_t kind;
+        bool flyingAfter;
+    };
+    // Dying and 268 carry it along; being carried clears its flying flag.
+    const Case cases[] = {{33, true}, {268, true}, {108, false}, {110, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        NPC* npc = NewNPC();
+        auto* knife = new MWElementProjectile;
+        engine->elementList.push_back(knife);
+        knife->flying = c.flyingAfter ? 0 : 1;
+        npc->attachedProjectile = knife;
+        MWOrder* order = StepOrder(*npc, c.kind);
+        Run(*npc, order);
+        EXPECT_EQ(knife->flying, c.flyingAfter ? 1 : 0);
+        if (c.flyingAfter) {
+            EXPECT_EQ(knife->animationId, 113u);
+            EXPECT_EQ(knife->sprite->groundPoint, npc->sprite->groundPoint);
+        }
+    }
+}
+
+TEST_F(NPCOrdersTest, StoneThrowNeedsAStone)
+{
+    NPC* bare = NewNPC();
+    MWOrder* none = StepOrder(*bare, 44, 131, 2);
+    EXPECT_EQ(Run(*bare, none), "3") << "without a stone the throw ends at once";
+
+    auto* pebble = new MWElementObject;
+    pebble->SetSubtype(3);
+    auto* stone = new MWElementObject;
+    stone->SetSubtype(15);
+    engine->elementList.push_back(pebble);
+    engine->elementList.push_back(stone);
+    NPC* thrower = NewNPC();
+    MWOrder* order = StepOrder(*thrower, 44, 131, 2);
+    EXPECT_EQ(Run(*thrower, order), "1220223");
+    EXPECT_EQ(thrower->sprite->direction, 2);
+    EXPECT_TRUE(pebble->throws.empty());
+    ASSERT_EQ(stone->throws.size(), 1u);
+    const MWElementObject::ThrowCall& thrown = stone->throws[0];
+    EXPECT_NEAR(std::hypot(thrown.velocity.x, thrown.velocity.y), 200.0f, 0.01f);
+    EXPECT_FLOAT_EQ(thrown.velocity.z, 0.0f);
+    EXPECT_FLOAT_EQ(thrown.speed, 40.0f);
+    EXPECT_FLOAT_EQ(thrown.factor, 0.6f);
+    MWVector3D body;
+    thrower->GetBodyPoint(body);
+    EXPECT_FLOAT_EQ(thrown.from.z, body.z);
+    EXPECT_EQ(stone->active, 1);
 }
 
 } // namespace
