@@ -448,7 +448,8 @@ int32_t MWElementActorNPC::ExecuteKnockDownOrder(MWOrder* order)
         const uint16_t towards = static_cast<uint16_t>(step->count + ShellRand() % 5 - 2);
         const float length = kFallBase + static_cast<float>(ShellRand() & 31) * kFallStep;
         VCGeoVector2D way;
-        way.SetDirection16(static_cast<uint16_t>(towards & 15), length);
+        way.SetDirection16(towards & 15, 1.0f);
+        way = VCGeoVector2D(way.x * length, way.y * length);
         sprite->SetPosition(connection->middlePoint);
         sprite->Update();
         order->point = connection->middlePoint.Plus(VCGeoPoint2D(way.x, way.y));

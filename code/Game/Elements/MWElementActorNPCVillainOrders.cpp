@@ -233,7 +233,8 @@ void MWElementActorNPCVillain::Stagger()
 {
     const auto towards = static_cast<uint16_t>((sprite->direction + StaggerTurn(ShellRand())) & 15);
     VCGeoVector2D way;
-    way.SetDirection16(towards, kStaggerLength);
+    way.SetDirection16(towards, 1.0f);
+    way = VCGeoVector2D(way.x * kStaggerLength, way.y * kStaggerLength);
     const VCGeoPoint2D from = sprite->groundPoint;
     const VCGeoPoint2D to = from.Plus(VCGeoPoint2D(way.x, way.y));
     const MWEngine* engine = MWEngine::Instance();

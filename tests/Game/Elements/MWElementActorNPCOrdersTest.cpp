@@ -17,6 +17,7 @@
 #include "Platform/ShellRandom.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
+#include "World/MWSectorMotionArea.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
@@ -596,6 +597,278 @@ TEST_F(NPCOrdersTest, StoneThrowNeedsAStone)
     thrower->GetBodyPoint(body);
     EXPECT_FLOAT_EQ(thrown.from.z, body.z);
     EXPECT_EQ(stone->active, 1);
+}
+
+TEST_F(NPCOrdersTest, KnockedDownInPlaceOrOutOfADoorway)
+{
+    MWSectorMotionArea building(MWSector::kKindWalkable | MWSector::kKindBuilding);
+    MWSectorMotionArea street(MWSector::kKindWalkable);
+    MWConnection door;
+    door.middlePoint = VCGeoPoint2D(150, 100);
+    struct Case {
+        MWSector* area;
+        MWConnection* connection;
+        bool outOfTheDoorway;
+    };
+    // Only inside a building and at a connection does the NPC fall from the doorway; a step
+    // without a connection falls in place.
+    const Case cases[] = {
+        {&street, &door, false}, {&building, nullptr, false}, {&building, &door, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.area == &building ? "building" : "street")
+                                        << (c.connection != nullptr ? " door" : ""));
+        ShellSeedRandom(7);
+        Villain* villain = NewNPC<Villain>();
+        villain->sprite->motionArea = c.area;
+        MWOrder* order = StepOrder(*villain, 204, 162, 4);
+        currentStepOf(*villain)->connection = c.connection;
+        const std::string statuses = Run(*villain, order, 200);
+        EXPECT_EQ(statuses.back(), '3');
+        EXPECT_EQ(firstPosture, 8);
+        EXPECT_EQ(villain->sprite->posture, 2);
+        EXPECT_EQ(villain->turnedOver, 1);
+        EXPECT_EQ(villain->sprite->direction, 12) << "the facing flips";
+        EXPECT_EQ(villain->actionCode, 211);
+        EXPECT_EQ(villain->knockDowns, 1u);
+        const VCGeoPoint2D at = villain->sprite->groundPoint;
+        if (c.outOfTheDoorway) {
+            const float fallen = std::hypot(at.x - 150.0f, at.y - 100.0f);
+            EXPECT_GT(fallen, 5.0f);
+            EXPECT_LE(fallen, 10.0f + 31 * 3.125f + 1.0f);
+        } else {
+            EXPECT_EQ(at, VCGeoPoint2D(100, 100));
+        }
+    }
+}
+
+TEST_F(NPCOrdersTest, WalkArrivesAtItsPoint)
+{
+    NPC* npc = NewNPC();
+    MWOrder* order = StepOrder(*npc, 3);
+    order->point = VCGeoPoint2D(140, 100);
+    const std::string statuses = Run(*npc, order, 100);
+    EXPECT_EQ(statuses.back(), '3');
+    EXPECT_EQ(npc->sprite->posture, 0);
+    EXPECT_NEAR(npc->sprite->groundPoint.x, 140.0f, 4.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The villain's order kinds.
+
+TEST_F(NPCOrdersTest, DrunkVillainsStaggerSoberOnesNever)
+{
+    struct Case {
+        uint8_t alcohol;
+        uint32_t least, most;
+    };
+    // Over 4096 idle ticks about the alcohol's number of staggers.
+    const Case cases[] = {{0, 0, 0}, {100, 60, 140}, {255, 180, 330}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alcohol));
+        ShellSeedRandom(3);
+        Villain* villain = NewNPC<Villain>();
+        villain->bloodAlcohol = c.alcohol;
+        const size_t before = Manager().sequences.size();
+        for (int tick = 0; tick < 4096; ++tick) {
+            villain->newOrder = tick == 0 ? 1 : 0;
+            villain->ExecuteOrder(nullptr);
+        }
+        const size_t staggers = Manager().sequences.size() - before;
+        EXPECT_GE(staggers, c.least);
+        EXPECT_LE(staggers, c.most);
+        if (staggers == 0) continue;
+        const MWSequenceElement& step = *Manager().sequences.back()->elements.front();
+        EXPECT_EQ(step.command, MWStepCommand::kGoTo);
+        EXPECT_EQ(step.actionCode, 133);
+        EXPECT_NEAR(std::hypot(step.point.x - 100.0f, step.point.y - 100.0f), 10.0f, 0.01f);
+    }
+    // A villain with an order of its own does not stagger.
+    ShellSeedRandom(3);
+    Villain* busy = NewNPC<Villain>();
+    busy->bloodAlcohol = 255;
+    MWOrder* order = StepOrder(*busy, 0);
+    const size_t before = Manager().sequences.size();
+    for (int tick = 0; tick < 256; ++tick) busy->ExecuteOrder(order);
+    EXPECT_EQ(Manager().sequences.size(), before);
+}
+
+TEST_F(NPCOrdersTest, DrunkVillainsTurnInBiggerSteps)
+{
+    struct Case {
+        uint8_t alcohol;
+        uint16_t target;
+        uint16_t after;
+    };
+    const Case cases[] = {{0, 11, 5}, {60, 11, 6}, {60, 6, 5}, {0, 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.alcohol) << " to " << c.target);
+        Villain* villain = NewNPC<Villain>();
+        villain->bloodAlcohol = c.alcohol;
+        MWOrder* order = StepOrder(*villain, 3);
+        order->point = VCGeoPoint2D(300, 300);
+        villain->sprite->targetDirection = c.target;
+        villain->newOrder = 1;
+        villain->ExecuteOrder(order);
+        EXPECT_EQ(villain->sprite->direction, c.after);
+    }
+}
+
+TEST_F(NPCOrdersTest, VillainShotIsCountedAndMarkedOrHeard)
+{
+    engine->eventLogSwitch = 1;
+    MWFirearm rifle;
+    MWFirearm trail;
+    trail.maxDamage[0] = MWFirearm::kTrailMark;
+    trail.minDamage[MWFirearm::kDamagePoints - 1] = MWFirearm::kTrailMark;
+    NPC* target = NewNPC();
+    target->sprite->SetPosition(VCGeoPoint2D(200, 100));
+    target->sprite->Update();
+    struct Case {
+        MWFirearm* weapon;
+        bool atElement;
+        size_t heard;
+        size_t traces;
+    };
+    const Case cases[] = {
+        {&rifle, true, 1, 0}, {&rifle, false, 1, 0}, {&trail, true, 0, 1}, {nullptr, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.weapon == &trail ? "trail " : "rifle ")
+                                        << (c.atElement ? "element" : "point"));
+        engine->eventLog.RemoveAll();
+        const size_t tracesBefore = engine->GetShotTraces(false).size();
+        Villain* villain = NewNPC<Villain>();
+        villain->weapon = c.weapon;
+        MWOrder* order = StepOrder(*villain, 8);
+        if (c.atElement)
+            order->target = target;
+        else
+            order->point = VCGeoPoint2D(200, 150);
+        EXPECT_EQ(Run(*villain, order), "1220223");
+        const bool fired = c.weapon != nullptr;
+        EXPECT_EQ(villain->roundsLeft, fired ? 5 : 6);
+        EXPECT_EQ(villain->shotAt.size(), fired && c.atElement ? 1u : 0u);
+        EXPECT_EQ(Broadcasts(2), c.heard);
+        EXPECT_EQ(engine->GetShotTraces(false).size() - tracesBefore, c.traces);
+    }
+}
+
+TEST_F(NPCOrdersTest, StrikeHitsOnlyAVictimWithinReach)
+{
+    for (const float distance : {20.0f, 40.0f}) {
+        SCOPED_TRACE(distance);
+        Villain* villain = NewNPC<Villain>();
+        NPC* victim = NewNPC();
+        victim->sprite->SetPosition(VCGeoPoint2D(100 + distance, 100));
+        victim->sprite->Update();
+        MWOrder* order = StepOrder(*villain, 36);
+        currentStepOf(*villain)->target = victim;
+        const size_t before = Manager().sequences.size();
+        EXPECT_EQ(Run(*villain, order), "1220223");
+        EXPECT_EQ(villain->sprite->direction, 4) << "faces the victim";
+        ASSERT_EQ(Manager().sequences.size() - before, distance < 30 ? 1u : 0u);
+        if (distance >= 30) continue;
+        const MWSequenceElement& hit = *Manager().sequences.back()->elements.front();
+        EXPECT_EQ(hit.command, MWStepCommand::kHit);
+        EXPECT_EQ(hit.actor, victim);
+        EXPECT_EQ(hit.target, villain);
+        EXPECT_EQ(hit.valueA, 50);
+        EXPECT_EQ(hit.priority, S::kPriorityByActor);
+    }
+}
+
+TEST_F(NPCOrdersTest, VillainTakesTheGun)
+{
+    Villain* villain = NewNPC<Villain>();
+    auto* gun = new MWElementObject;
+    engine->elementList.push_back(gun);
+    gun->active = 0;
+    gun->sprite->SetPosition(VCGeoPoint2D(300, 300));
+    gun->sprite->Update();
+    villain->gun = gun;
+    MWOrder* order = StepOrder(*villain, 90);
+    EXPECT_EQ(Run(*villain, order), "3");
+    EXPECT_EQ(villain->sprite->posture, 13);
+    EXPECT_EQ(villain->actionCode, 67);
+    EXPECT_EQ(gun->active, 1);
+    EXPECT_EQ(villain->sprite->groundPoint.x, 300.0f);
+}
+
+TEST_F(NPCOrdersTest, VillainPlaysAndReloads)
+{
+    MWFirearm rifle;
+    rifle.roundsPerLoad = 8;
+    struct Case {
+        int32_t kind;
+        int32_t postureAtStart;
+        int32_t postureAtEnd;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {104, 0, 0, false},   {136, 10, 0, true}, {137, 2, 10, true}, {138, 1, 1, true},
+        {154, 13, 13, false}, {106, 3, 3, false}, {107, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Villain* villain = NewNPC<Villain>();
+        villain->sprite->posture = 3;
+        villain->weapon = &rifle;
+        villain->roundsLeft = 1;
+        MWOrder* order = StepOrder(*villain, c.kind);
+        EXPECT_EQ(Run(*villain, order), "1220223") << "ends with the animation";
+        EXPECT_EQ(firstPosture, c.postureAtStart);
+        EXPECT_EQ(villain->sprite->posture, c.postureAtEnd);
+        EXPECT_EQ(villain->roundsLeft, c.reloads ? 8 : 1);
+    }
+}
+
+TEST_F(NPCOrdersTest, HotCornerStepEndsFacingTheStepsDirection)
+{
+    Villain* villain = NewNPC<Villain>();
+    MWOrder* order = StepOrder(*villain, 214, 23, 9);
+    order->point = VCGeoPoint2D(130, 100);
+    const std::string statuses = Run(*villain, order, 100);
+    EXPECT_EQ(statuses.back(), '3');
+    EXPECT_EQ(villain->sprite->direction, 9);
+    EXPECT_EQ(villain->sprite->targetDirection, 9);
+}
+
+TEST_F(NPCOrdersTest, LiftWaitCallsThenShoutsThenRides)
+{
+    engine->eventLogSwitch = 1;
+    MWSectorLift lift;
+    MWSectorMotionArea landing;
+    MWSectorMotionArea elsewhere;
+    MWConnection gate;
+    gate.kind = MWConnection::kKindLiftGate4;
+    gate.sideA = &lift;
+    gate.sideB = &landing;
+
+    // A busy lift: the phrase at 11, the shout at 1 with the counter back at 500.
+    Villain* waiting = NewNPC<Villain>();
+    waiting->sprite->motionArea = &landing;
+    lift.departureDelay = 1000;
+    MWOrder* order = StepOrder(*waiting, 237);
+    currentStepOf(*waiting)->connection = &gate;
+    EXPECT_EQ(Run(*waiting, order, 60), std::string(60, '2'));
+    EXPECT_EQ(waiting->phrases, std::vector<uint16_t>{28});
+    EXPECT_EQ(Broadcasts(2), 1u);
+    EXPECT_EQ(waiting->moveState, 500 - 11);
+
+    // A ready lift takes the villain on.
+    lift.departureDelay = 0;
+    Villain* rider = NewNPC<Villain>();
+    rider->sprite->motionArea = &landing;
+    MWOrder* boarding = StepOrder(*rider, 237);
+    currentStepOf(*rider)->connection = &gate;
+    EXPECT_EQ(Run(*rider, boarding), "3");
+    EXPECT_EQ(lift.riders, 1);
+
+    // Standing in another sector ends the order.
+    Villain* astray = NewNPC<Villain>();
+    astray->sprite->motionArea = &elsewhere;
+    MWOrder* lost = StepOrder(*astray, 237);
+    currentStepOf(*astray)->connection = &gate;
+    EXPECT_EQ(Run(*astray, lost), "5");
 }
 
 } // namespace
