@@ -21,6 +21,7 @@
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
+#include "support/ReportCollector.h"
 
 using namespace actortest;
 
@@ -869,6 +870,135 @@ TEST_F(NPCOrdersTest, LiftWaitCallsThenShoutsThenRides)
     MWOrder* lost = StepOrder(*astray, 237);
     currentStepOf(*astray)->connection = &gate;
     EXPECT_EQ(Run(*astray, lost), "5");
+}
+
+TEST_F(NPCOrdersTest, VillainMovesArriveAtTheirPoints)
+{
+    struct Case {
+        int32_t kind;
+        uint8_t alcohol;
+        int32_t animation;
+    };
+    // Walk, run, the passage walk (slow when drunk) and the stagger step.
+    const Case cases[] = {{3, 0, 3},   {3, 60, 3},   {5, 0, 5},
+                          {240, 0, 3}, {240, 60, 3}, {133, 0, 133}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " alcohol " << int(c.alcohol));
+        Villain* villain = NewNPC<Villain>();
+        villain->bloodAlcohol = c.alcohol;
+        MWOrder* order = StepOrder(*villain, c.kind);
+        order->point = VCGeoPoint2D(140, 100);
+        villain->newOrder = 1;
+        villain->ExecuteOrder(order);
+        EXPECT_EQ(villain->sprite->currentAnimation, c.animation);
+        if (c.kind == 133) EXPECT_EQ(order->flagC, 0) << "the one-shot byte is cleared";
+        villain->newOrder = 0;
+        std::string statuses = Run(*villain, order, 100);
+        EXPECT_EQ(statuses.back(), '3');
+        EXPECT_NEAR(villain->sprite->groundPoint.x, 140.0f, 4.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequence commands and step ends.
+
+TEST_F(NPCOrdersTest, CommandsTheNPCCarriesOutItselfFinishTheirSteps)
+{
+    ReportCollector reports;
+    NPC* npc = NewNPC();
+    NPC* unscripted = NewNPC();
+
+    S* lock = OwnedStep(MWStepCommand::kLockBehaviour, npc);
+    npc->HandleSequenceCommand(lock);
+    EXPECT_EQ(npc->distractionStandIns.locks, std::vector<bool>{false});
+
+    S* unlock = OwnedStep(MWStepCommand::kUnlockBehaviour, npc);
+    npc->HandleSequenceCommand(unlock);
+    EXPECT_EQ(npc->distractionStandIns.unlocks, 1u);
+
+    S* speak = OwnedStep(MWStepCommand::kSpeak, npc);
+    speak->valueA = 33;
+    npc->HandleSequenceCommand(speak);
+    EXPECT_EQ(npc->phrases, std::vector<uint16_t>{33});
+
+    // A custom event to an NPC without a script, or naming no NPC at all, is only warned of.
+    S* toUnscripted = OwnedStep(MWStepCommand::kScriptEvent, npc);
+    toUnscripted->target = unscripted;
+    toUnscripted->valueA = 7;
+    npc->HandleSequenceCommand(toUnscripted);
+    S* toNobody = OwnedStep(MWStepCommand::kScriptEvent, npc);
+    npc->HandleSequenceCommand(toNobody);
+    EXPECT_EQ(reports.Count("Sending an custom event to a non scripted NPC"), 2);
+
+    for (S* step : {lock, unlock, speak, toUnscripted, toNobody}) {
+        SCOPED_TRACE(step->command);
+        EXPECT_EQ(step->state, S::kDone);
+    }
+
+    // Others are the human's: an animation substitute.
+    S* substitute = OwnedStep(MWStepCommand::kReplaceAnimation, npc);
+    substitute->actionCode = 3;
+    substitute->actionCode2 = 5;
+    npc->HandleSequenceCommand(substitute);
+    EXPECT_EQ(npc->sprite->substitutedAnimations.GetCount(), 1u);
+}
+
+TEST_F(NPCOrdersTest, StepEndsReportedToTheBehaviour)
+{
+    enum Tail {
+        kNone,
+        kWaits,
+        kOther,
+        kQueued
+    };
+    struct Case {
+        int32_t command;
+        int32_t endState;
+        Tail tail;
+        int32_t event; // -1 none; 99 the distraction renewed
+    };
+    const Case cases[] = {
+        {23, S::kDone, kNone, MWAIEvent::kMovementDone},
+        {18, S::kEnded, kNone, MWAIEvent::kMovementFailed},
+        {154, S::kDone, kWaits, MWAIEvent::kMovementDone},
+        {24, S::kCancelled, kNone, -1},
+        {23, S::kDone, kOther, -1},
+        {23, S::kDone, kQueued, -1},
+        {28, S::kDone, kNone, MWAIEvent::kStepEnded},
+        {50, S::kEnded, kWaits, MWAIEvent::kStepEnded},
+        {69, S::kDone, kNone, MWAIEvent::kStepEnded},
+        {149, S::kDone, kNone, MWAIEvent::kStepEnded},
+        {163, S::kDone, kNone, MWAIEvent::kStepEnded},
+        {47, S::kDone, kNone, -1},
+        {53, S::kDone, kNone, -1},
+        {153, S::kDone, kNone, -1},
+        {157, S::kDone, kWaits, 99},
+        {157, S::kDone, kNone, 99},
+        {157, S::kDone, kOther, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.command << " state " << c.endState << " tail " << c.tail);
+        NPC* npc = NewNPC();
+        S* step = OwnedStep(c.command, npc);
+        S* later = nullptr;
+        if (c.tail == kWaits || c.tail == kOther) {
+            later = Step(c.tail == kWaits ? MWStepCommand::kWait : MWStepCommand::kGoTo, npc, 2);
+            later->AppendTo(*step->sequence);
+            step->SetNext(later);
+            S* last = Step(MWStepCommand::kCheck, npc, 3);
+            last->AppendTo(*step->sequence);
+            later->SetNext(last);
+        }
+        if (c.tail == kQueued) step->waiting = OwnedStep(MWStepCommand::kWait, npc);
+        step->state = c.endState;
+        npc->OnSequenceEnded(step);
+        std::vector<int32_t> events;
+        for (const MWAIEvent& event : npc->receivedEvents) events.push_back(event.code);
+        if (npc->distractionStandIns.stepEndRenewals != 0) events.push_back(99);
+        EXPECT_EQ(events, c.event < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.event});
+        step->waiting = nullptr;
+    }
 }
 
 } // namespace
