@@ -25,9 +25,11 @@
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class MWShadowPolygon;
+struct GameInput;
 
 class MWElementActorNPC : public MWElementActorHuman,
                           public virtual MWArtificialIntelligence,
@@ -84,8 +86,15 @@ public:
                          int32_t pass, uint32_t drawFlags) override;
     // Whether every step after this one in its chain is a wait step (codes 2 or 27).
     bool HasOnlyWaitSteps(MWSequenceElement* step);
+    // The player character acts on the lying NPC, planned when the command record asks for it.
+    void PerformAction(GameInput& input, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor);
+    // The cursor record every NPC shares; freed when the NPCs go with their level.
+    static std::unique_ptr<MWElementEvent> gSharedCursor;
 
 protected:
+    // Whether the NPC's picture covers the point on the screen.
+    virtual bool IsHitAt(const VCGeoPoint2D& point);
     // A walk along the sprite's path once the caller turned: the look state settles, the move
     // plays at the speed, and an arrival at a passage step goes through its connection.
     int32_t ExecuteWalkOrder(MWOrder* order, MWOrder* nextOrder, uint32_t animation, int32_t speed);
@@ -154,7 +163,6 @@ public:
     void SetPostHere();
     // A new look jitter.
     void RandomiseLookAngle();
-
 
     // Fields, in the order the design gives them.
     int16_t lastBodyDirection = 0;

@@ -11,10 +11,15 @@
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCVillain.h"
+#include "Elements/MWElementEvent.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWFirearm.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWElementActorPC.h"
+#include "Posse/MWOlmedo.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
@@ -45,12 +50,20 @@ public:
         int32_t strength;
         MWElement* source;
     };
+    bool IsHitAt(const VCGeoPoint2D&) override { return hit; }
+    bool hit = true;
     std::vector<MWElement*> shotAt;
     std::vector<uint16_t> phrases;
     std::vector<Blow> blows;
 };
 using NPC = Orderly<MWElementActorNPC>;
 using Villain = Orderly<MWElementActorNPCVillain>;
+
+// Olmedo answering that he carries a person.
+class LoadedOlmedo : public MWOlmedo {
+public:
+    bool ReservedQuery5() override { return true; }
+};
 
 // A plain person, for the rules the NPC leaves to the human.
 class Person : public MWElementActorHuman {};
@@ -999,6 +1012,259 @@ TEST_F(NPCOrdersTest, StepEndsReportedToTheBehaviour)
         EXPECT_EQ(events, c.event < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.event});
         step->waiting = nullptr;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's actions on NPCs.
+
+TEST_F(NPCOrdersTest, CursorOverALyingNPC)
+{
+    NPC* npc = NewNPC();
+    auto* brannock = NewActor<MWBrannock>();
+    auto* olmedo = NewActor<MWOlmedo>();
+    auto* knife = new MWElementProjectile;
+    engine->elementList.push_back(knife);
+    struct Case {
+        int32_t posture;
+        int32_t action;
+        bool knifeStuck;
+        MWElementActor* actor;
+        uint16_t cursor; // 0: the record as it was
+    };
+    const Case cases[] = {
+        {14, 210, false, brannock, 116}, {2, 211, false, olmedo, 116},
+        {2, 271, true, olmedo, 116},     {2, 139, true, brannock, 179},
+        {14, 210, true, brannock, 179},  {0, 0, true, brannock, 0},
+        {14, 210, false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.posture << "/" << c.action << (c.knifeStuck ? " knife" : ""));
+        if (MWElementActorNPC::gSharedCursor != nullptr)
+            MWElementActorNPC::gSharedCursor->SetCursor(0, nullptr, nullptr);
+        npc->sprite->posture = c.posture;
+        npc->actionCode = c.action;
+        npc->attachedProjectile = c.knifeStuck ? knife : nullptr;
+        MWElementEvent* record = npc->GetCursorEvent(c.actor);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record, MWElementActorNPC::gSharedCursor.get()) << "one record for all NPCs";
+        EXPECT_EQ(record->cursorId, c.cursor);
+    }
+}
+
+TEST_F(NPCOrdersTest, ActionsPossibleByType)
+{
+    auto* brannock = NewActor<MWBrannock>();
+    auto* laden = NewActor<MWBrannock>();
+    laden->carried = brannock;
+    auto* olmedo = NewActor<MWOlmedo>();
+    auto* loaded = NewActor<LoadedOlmedo>();
+    Person* stranger = NewActor<Person>();
+    enum Who {
+        kNobody,
+        kBrannock,
+        kLaden,
+        kOlmedo,
+        kLoaded,
+        kStranger
+    };
+    struct Case {
+        int type;
+        int32_t posture;
+        int32_t action;
+        Who who;
+        bool hit;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, kNobody, true, true},
+        {15, 0, 0, kNobody, false, false},
+        // Acting on a body: dead or lying, then by who acts.
+        {1, 14, 210, kBrannock, true, true},
+        {2, 2, 211, kBrannock, true, true},
+        {4, 2, 271, kBrannock, false, false},
+        {1, 0, 0, kBrannock, true, false},
+        {1, 14, 210, kNobody, true, false},
+        {1, 14, 210, kLaden, true, false},
+        {1, 14, 108, kBrannock, true, false},
+        {1, 14, 210, kStranger, true, false},
+        {1, 2, 139, kOlmedo, true, true},
+        {1, 2, 139, kOlmedo, false, false},
+        {1, 14, 108, kOlmedo, false, true},
+        {1, 14, 109, kOlmedo, true, false},
+        {1, 14, 210, kLoaded, true, false},
+        // A dead body with health left.
+        {3, 14, 210, kNobody, true, true},
+        {3, 0, 0, kNobody, true, false},
+        // The living.
+        {5, 0, 0, kNobody, true, true},
+        {6, 14, 210, kNobody, true, false},
+        {7, 0, 0, kNobody, false, false},
+        // Stunned and free.
+        {12, 2, 139, kNobody, true, false},
+        {12, 14, 139, kNobody, true, true},
+        {12, 0, 0, kNobody, true, true},
+        {13, 0, 0, kNobody, true, false},
+        {8, 0, 0, kNobody, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.posture << "/" << c.action
+                                        << " who " << c.who << " hit " << c.hit);
+        NPC* npc = NewNPC();
+        npc->sprite->posture = c.posture;
+        npc->actionCode = c.action;
+        npc->hit = c.hit;
+        MWElementActor* const actors[] = {nullptr, brannock, laden, olmedo, loaded, stranger};
+        EXPECT_EQ(npc->CanPerformAction(VCGeoPoint2D(100, 80), actors[c.who], c.type), c.expected);
+    }
+
+    // Nothing on an inactive or held NPC.
+    NPC* held = NewNPC();
+    held->actorState = 6;
+    EXPECT_FALSE(held->CanPerformAction(VCGeoPoint2D(), nullptr, 0));
+    held->actorState = 0;
+    held->active = 0;
+    EXPECT_FALSE(held->CanPerformAction(VCGeoPoint2D(), nullptr, 0));
+}
+
+TEST_F(NPCOrdersTest, StunnedAndLookingNPCs)
+{
+    struct Case {
+        int type;
+        uint8_t stunned;
+        uint8_t lookState;
+        uint8_t showAll;
+        uint8_t lookRequired;
+        bool captive;
+        bool expected;
+    };
+    const Case cases[] = {
+        // Type 9: a looking NPC always; others when everything is shown or looks are not needed.
+        {9, 0, 2, 0, 1, false, true},
+        {9, 1, 2, 0, 1, false, false},
+        {9, 0, 0, 0, 1, false, false},
+        {9, 0, 0, 1, 1, false, true},
+        {9, 1, 0, 0, 0, false, true},
+        // Type 11: stunned and not held prisoner.
+        {11, 1, 2, 0, 0, false, true},
+        {11, 0, 2, 0, 0, false, false},
+        {11, 1, 2, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " stunned " << int(c.stunned)
+                                        << " look " << int(c.lookState));
+        engine->npcShowAll = c.showAll;
+        engine->npcLookRequired = c.lookRequired;
+        NPC* npc = NewNPC();
+        npc->stunned = c.stunned;
+        npc->vision.lookState = c.lookState;
+        npc->captiveTaken = c.captive ? 1 : 0;
+        EXPECT_EQ(npc->CanPerformAction(VCGeoPoint2D(), nullptr, c.type), c.expected);
+    }
+}
+
+TEST_F(NPCOrdersTest, LookAtTheEyeWithinFifteenUnits)
+{
+    NPC* npc = NewNPC();
+    npc->hit = false;
+    MWVector3D eye;
+    npc->GetEyePoint(eye);
+    const VCGeoPoint2D onScreen(eye.x, eye.y - eye.z);
+    struct Case {
+        float dx, dy;
+        bool expected;
+    };
+    const Case cases[] = {{0, 0, true}, {15, -15, true}, {15.5f, 0, false}, {0, -16, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        EXPECT_EQ(npc->CanPerformAction(onScreen.Plus(VCGeoPoint2D(c.dx, c.dy)), nullptr, 14),
+                  c.expected);
+    }
+}
+
+TEST_F(NPCOrdersTest, ActingOnALyingNPCDirectOrPlanned)
+{
+    struct Case {
+        bool knifeStuck;
+        bool byOlmedo;
+        bool planned;
+        bool run;
+        int32_t command;
+        int32_t parameter;
+        uint16_t icon;
+    };
+    // A stuck knife is pulled out first (95); Olmedo and a body without one get step 79, its
+    // parameter -1 when a knife is still stuck.
+    const Case cases[] = {
+        {true, false, false, false, 95, -1, 19}, {true, false, true, true, 95, -1, 19},
+        {false, false, false, true, 79, 0, 22},  {false, false, true, false, 79, 0, 22},
+        {true, true, false, false, 79, -1, 22},  {true, true, true, false, 79, -1, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.knifeStuck ? "knife " : "") << (c.byOlmedo ? "Olmedo " : "Brannock ")
+                     << (c.planned ? "planned" : "direct") << (c.run ? " running" : ""));
+        NPC* npc = NewNPC();
+        npc->sprite->posture = 14;
+        npc->actionCode = 210;
+        auto* knife = new MWElementProjectile;
+        engine->elementList.push_back(knife);
+        npc->attachedProjectile = c.knifeStuck ? knife : nullptr;
+        MWElementActorPC* character = c.byOlmedo
+                                          ? static_cast<MWElementActorPC*>(NewActor<MWOlmedo>())
+                                          : NewActor<MWBrannock>();
+        GameInput input;
+        input.planMode = c.planned ? 1 : 0;
+        const size_t sequencesBefore = Manager().sequences.size();
+        const size_t iconsBefore = engine->titBits.added.size();
+        npc->PerformAction(input, VCGeoPoint2D(), c.run ? 0x8 : 0, character);
+        const int32_t mode = c.run ? 5 : 3;
+        const MWSequence* sequence = nullptr;
+        if (c.planned) {
+            sequence = character->plannedAction.get();
+            ASSERT_NE(sequence, nullptr);
+            ASSERT_EQ(sequence->elements.size(), 2u);
+            EXPECT_EQ(sequence->elements[0]->command, MWStepCommand::kApproach);
+            EXPECT_EQ(sequence->elements[0]->actionCode, mode);
+            ASSERT_EQ(engine->titBits.added.size(), iconsBefore + 1);
+            EXPECT_EQ(engine->titBits.added.back().subtype, c.icon);
+            EXPECT_EQ(engine->titBits.added.back().element, npc);
+            EXPECT_EQ(input.planMode, 0);
+            EXPECT_EQ(Manager().sequences.size(), sequencesBefore);
+        } else {
+            ASSERT_EQ(Manager().sequences.size(), sequencesBefore + 1);
+            sequence = Manager().sequences.back().get();
+            EXPECT_EQ(character->lastVoiceLine, 1);
+            EXPECT_EQ(engine->titBits.added.size(), iconsBefore);
+        }
+        const MWSequenceElement& act = *sequence->elements.back();
+        EXPECT_EQ(act.command, c.command);
+        EXPECT_EQ(act.actor, character);
+        EXPECT_EQ(act.target, npc);
+        if (c.command == 79) EXPECT_EQ(act.count, c.parameter);
+    }
+}
+
+TEST_F(NPCOrdersTest, ActingOnAStandingNPCOrWithoutAWayDoesNothing)
+{
+    NPC* standing = NewNPC();
+    auto* brannock = NewActor<MWBrannock>();
+    GameInput input;
+    const size_t before = Manager().sequences.size();
+    standing->PerformAction(input, VCGeoPoint2D(), 0, brannock);
+    EXPECT_EQ(Manager().sequences.size(), before);
+    EXPECT_EQ(brannock->lastVoiceLine, 0);
+
+    // No way from one area to another without doors: the character says so.
+    MWSectorMotionArea here;
+    MWSectorMotionArea there;
+    NPC* body = NewNPC();
+    body->sprite->posture = 14;
+    body->sprite->motionArea = &there;
+    brannock->sprite->motionArea = &here;
+    body->PerformAction(input, VCGeoPoint2D(), 0, brannock);
+    EXPECT_EQ(Manager().sequences.size(), before);
+    EXPECT_EQ(brannock->lastVoiceLine, 5);
 }
 
 } // namespace
