@@ -22,6 +22,7 @@
 #include "ScriptAPI/IActorNPCScript.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <cstdint>
@@ -100,6 +101,8 @@ protected:
     int32_t ExecuteWalkOrder(MWOrder* order, MWOrder* nextOrder, uint32_t animation, int32_t speed);
 
 private:
+    // The picture into the view, cut by the level's masks in a mask region.
+    void DrawPicture(VCSurfaceId destination, float zoom, const VCGeoBoundingBox2D& visibleBox);
     int32_t ExecuteThrowOrder(MWOrder* order);
     int32_t ExecuteKnockDownOrder(MWOrder* order);
     // Whether the running knock-down carries the NPC out of a doorway.

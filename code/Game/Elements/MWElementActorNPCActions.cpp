@@ -9,11 +9,14 @@
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
+#include "Elements/MWSpriteRenderRequest.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOlmedo.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWEngine.h"
+#include "World/MWSector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +49,9 @@ constexpr uint16_t kIconBody = 22;
 constexpr uint16_t kLineOnTheWay = 1;
 constexpr uint16_t kLineNoWay = 5;
 constexpr uint8_t kLineVolume = 255;
+// The highlight colours of a flash and of a fading NPC.
+constexpr uint16_t kFlashColour = 70;
+constexpr uint16_t kFadeColour = 69;
 
 bool IsLyingAction(int32_t action)
 {
@@ -180,8 +186,48 @@ void MWElementActorNPC::PerformAction(GameInput& input, const VCGeoPoint2D&, uin
 }
 
 MWElementEvent* MWElementActorNPC::Draw(int32_t surface, float zoom,
-                                        const VCGeoBoundingBox2D& visibleBox, int32_t pass,
-                                        uint32_t drawFlags)
+                                        const VCGeoBoundingBox2D& visibleBox, int32_t, uint32_t)
 {
-    return MWElementActorHuman::Draw(surface, zoom, visibleBox, pass, drawFlags);
+    if (active == 0) return nullptr;
+    UpdateFade();
+    MWElementEvent* result = nullptr;
+    if (const uint16_t sound = sprite->PollFrameSound(); sound != 0) {
+        eventRecord.SetSound(sound, sprite->groundPoint, 0, nullptr);
+        result = &eventRecord;
+    }
+    const int32_t action = GetActionCode();
+    if (sprite->motionArea != nullptr &&
+        (sprite->motionArea->kindBits & MWSector::kKindBuilding) != 0) {
+        // Inside only the outline shows, and nothing of a body being carried.
+        if (action < kCarriedFirst || action > kCarriedLast)
+            DrawSilhouette(visibleBox, zoom, colour3, colour1, true);
+        return result;
+    }
+    DrawPicture(static_cast<VCSurfaceId>(surface), zoom, visibleBox);
+    if (flashRequest != 0) {
+        DrawSilhouette(visibleBox, zoom, kFlashColour, kFlashColour, true);
+        flashRequest = 0;
+    } else {
+        DrawSilhouette(visibleBox, zoom, kFadeColour, kFadeColour, false);
+    }
+    return result;
+}
+
+void MWElementActorNPC::DrawPicture(VCSurfaceId destination, float zoom,
+                                    const VCGeoBoundingBox2D& visibleBox)
+{
+    if (drawManager == nullptr || pictureSurface == kNoSurface) return;
+    if (!sprite->UpdateFrameRect(visibleBox)) return;
+    const MWEngine* engine = MWEngine::Instance();
+    MWSpriteRenderRequest request;
+    request.surface = pictureSurface;
+    request.eraseMasked = 1;
+    // In a mask region the level's masks cut the picture as the engine's flag says.
+    request.applyMasks =
+        GetMaskSector() != kNoMaskSector && engine != nullptr ? engine->maskFlag : 0;
+    sprite->RenderFrame(request);
+    VCGeoBoundingBox2D source, target;
+    if (!sprite->ComputeBlitRects(visibleBox, zoom, source, target)) return;
+    drawManager->Blit(static_cast<VCSurfaceId>(pictureSurface), &source, destination, &target,
+                      kVCBlitColorKey);
 }

@@ -485,18 +485,20 @@ void MWElementActorNPC::HandleSequenceCommand(MWSequenceElement* step)
         if (npc != nullptr && npc->scriptBound != 0) {
             CurrentScriptElement::Scope scope(npc);
             ScriptEventCall::Raise(npc->script, IActorNPCScript::kFilterEvent,
-                                   {ScriptEventCall::HandleOf(npc), step->valueA});
+                                   {ScriptEventCall::HandleOf(npc),
+                                    static_cast<int32_t>(static_cast<uint16_t>(step->count))});
         } else {
-            ReportMessage(1, kNPCOrdersSource, __LINE__, kUnscriptedEvent);
+            ReportMessage(0, kNPCOrdersSource, __LINE__, kUnscriptedEvent);
         }
         break;
     }
     case MWStepCommand::kSpeak:
-        SayPhrase(step->valueA, static_cast<uint32_t>(step->flagA) | (step->flagB << 8));
+        SayPhrase(static_cast<uint16_t>(step->count),
+                  static_cast<uint32_t>(step->flagA) | (static_cast<uint32_t>(step->flagB) << 8));
         break;
     default: MWElementActorHuman::HandleSequenceCommand(step); return;
     }
-    step->SetState(S::kDone, 0);
+    step->SetState(S::kDone, S::kCarryToNextGroup);
 }
 
 void MWElementActorNPC::OnSequenceEnded(MWSequenceElement* step)

@@ -930,14 +930,14 @@ TEST_F(NPCOrdersTest, CommandsTheNPCCarriesOutItselfFinishTheirSteps)
     EXPECT_EQ(npc->distractionStandIns.unlocks, 1u);
 
     S* speak = OwnedStep(MWStepCommand::kSpeak, npc);
-    speak->valueA = 33;
+    speak->count = 33;
     npc->HandleSequenceCommand(speak);
     EXPECT_EQ(npc->phrases, std::vector<uint16_t>{33});
 
     // A custom event to an NPC without a script, or naming no NPC at all, is only warned of.
     S* toUnscripted = OwnedStep(MWStepCommand::kScriptEvent, npc);
     toUnscripted->target = unscripted;
-    toUnscripted->valueA = 7;
+    toUnscripted->count = 7;
     npc->HandleSequenceCommand(toUnscripted);
     S* toNobody = OwnedStep(MWStepCommand::kScriptEvent, npc);
     npc->HandleSequenceCommand(toNobody);
@@ -1265,6 +1265,32 @@ TEST_F(NPCOrdersTest, ActingOnAStandingNPCOrWithoutAWayDoesNothing)
     body->PerformAction(input, VCGeoPoint2D(), 0, brannock);
     EXPECT_EQ(Manager().sequences.size(), before);
     EXPECT_EQ(brannock->lastVoiceLine, 5);
+}
+
+TEST_F(NPCOrdersTest, DrawingFadesAndFlashesOutsideOnly)
+{
+    MWSectorMotionArea building(MWSector::kKindWalkable | MWSector::kKindBuilding);
+    const VCGeoBoundingBox2D view(0, 0, 640, 480);
+    struct Case {
+        bool inside;
+        uint8_t active;
+        uint8_t flashAfter;
+        int32_t fadeAfter;
+    };
+    // Each drawn frame advances the fade; a flash is spent outside; an inactive NPC is not drawn.
+    const Case cases[] = {{false, 1, 0, 4}, {true, 1, 1, 4}, {false, 0, 1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.inside ? "inside" : "outside") << " active " << int(c.active));
+        NPC* npc = NewNPC();
+        npc->active = c.active;
+        if (c.inside) npc->sprite->motionArea = &building;
+        npc->RequestFlash();
+        npc->fadeTicks = npc->fadeTicksLeft = 5;
+        EXPECT_EQ(npc->Draw(0, 1.0f, view, 0, 0), nullptr);
+        EXPECT_EQ(npc->flashRequest, c.flashAfter);
+        EXPECT_EQ(npc->fadeTicksLeft, c.fadeAfter);
+    }
 }
 
 } // namespace
