@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "AI/MWAIEvent.h"
 #include "AI/MWStepCommands.h"
+#include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementEvent.h"
@@ -20,6 +22,8 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOlmedo.h"
+#include "ScriptAPI/VMCoreCustom.h"
+#include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
@@ -27,8 +31,10 @@
 #include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
+#include "support/ScriptTestSupport.h"
 
 using namespace actortest;
+using namespace scripttest;
 
 namespace {
 
@@ -287,7 +293,9 @@ TEST_F(NPCOrdersTest, StartsTranslateStepsIntoOrders)
         step->acceptPosture = c.subCode;
         npc->StartAction(step, c.explicitAction ? c.command : MWElementActor::kStepCommand);
         EXPECT_EQ(OrderKinds(*step), c.orders);
-        if (step->GetOrderCount() == 1) EXPECT_EQ(step->GetFirstOrder()->flagC, c.oneShot);
+        if (step->GetOrderCount() == 1) {
+            EXPECT_EQ(step->GetFirstOrder()->flagC, c.oneShot);
+        }
     }
 }
 
@@ -764,6 +772,15 @@ TEST_F(NPCOrdersTest, VillainShotIsCountedAndMarkedOrHeard)
         EXPECT_EQ(Broadcasts(2), c.heard);
         EXPECT_EQ(engine->GetShotTraces(false).size() - tracesBefore, c.traces);
     }
+    // A villain out of rounds still fires as ordered; its count does not wrap round.
+    Villain* empty = NewNPC<Villain>();
+    empty->weapon = &rifle;
+    empty->roundsLeft = 0;
+    MWOrder* order = StepOrder(*empty, 8);
+    order->target = target;
+    Run(*empty, order);
+    EXPECT_EQ(empty->shotAt.size(), 1u);
+    EXPECT_EQ(empty->roundsLeft, 0);
 }
 
 TEST_F(NPCOrdersTest, StrikeHitsOnlyAVictimWithinReach)
@@ -904,7 +921,9 @@ TEST_F(NPCOrdersTest, VillainMovesArriveAtTheirPoints)
         villain->newOrder = 1;
         villain->ExecuteOrder(order);
         EXPECT_EQ(villain->sprite->currentAnimation, c.animation);
-        if (c.kind == 133) EXPECT_EQ(order->flagC, 0) << "the one-shot byte is cleared";
+        if (c.kind == 133) {
+            EXPECT_EQ(order->flagC, 0) << "the one-shot byte is cleared";
+        }
         villain->newOrder = 0;
         std::string statuses = Run(*villain, order, 100);
         EXPECT_EQ(statuses.back(), '3');
@@ -1241,7 +1260,9 @@ TEST_F(NPCOrdersTest, ActingOnALyingNPCDirectOrPlanned)
         EXPECT_EQ(act.command, c.command);
         EXPECT_EQ(act.actor, character);
         EXPECT_EQ(act.target, npc);
-        if (c.command == 79) EXPECT_EQ(act.count, c.parameter);
+        if (c.command == 79) {
+            EXPECT_EQ(act.count, c.parameter);
+        }
     }
 }
 
@@ -1291,6 +1312,62 @@ TEST_F(NPCOrdersTest, DrawingFadesAndFlashesOutsideOnly)
         EXPECT_EQ(npc->flashRequest, c.flashAfter);
         EXPECT_EQ(npc->fadeTicksLeft, c.fadeAfter);
     }
+}
+
+// A script class whose FilterEvent keeps its two arguments (at 0 and 4) and counts its calls
+// (at 8).
+class ScriptedEventTest : public NPCOrdersTest {
+protected:
+    void SetUp() override
+    {
+        NPCOrdersTest::SetUp();
+        m_scriptOptions = GameSettings::Current().scriptOptions;
+        GameSettings::Current().scriptOptions = 1;
+        ProgramBuilder program;
+        program.Class("Recorder", 12)
+            .Function("FilterEvent", 4)
+            .Op(Q_GETPARAM, Obj(0), 0, 0)
+            .Op(Q_GETPARAM, Obj(4), 0, 4)
+            .Op(Q_LOADI, Vol(0), 0, 1)
+            .Op(Q_ADDI, Obj(8), Obj(8), Vol(0))
+            .Op(Q_RETURNVALUE, Vol(0));
+        ASSERT_TRUE(SCBWriter::SaveFile("orders.scb", program.Write()));
+        ASSERT_TRUE(VCSimpleVirtualMachine::Initialize("orders"));
+    }
+    void TearDown() override
+    {
+        NPCOrdersTest::TearDown();
+        VCSimpleVirtualMachine::Shutdown();
+        GameSettings::Current().scriptOptions = m_scriptOptions;
+    }
+    static int32_t Cell(VMCore& machine, int32_t offset)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, machine.ObjectVariables().At(offset), 4);
+        return value;
+    }
+
+private:
+    uint8_t m_scriptOptions = 0;
+};
+
+TEST_F(ScriptedEventTest, CustomEventReachesTheNamedNPCsScript)
+{
+    ReportCollector reports;
+    NPC* sender = NewNPC();
+    NPC* receiver = NewNPC();
+    ASSERT_TRUE(receiver->Bind("Recorder"));
+    receiver->script = receiver;
+    receiver->scriptBound = 1;
+    S* step = OwnedStep(MWStepCommand::kScriptEvent, sender);
+    step->target = receiver;
+    step->count = 0x12345;
+    sender->HandleSequenceCommand(step);
+    EXPECT_EQ(Cell(*receiver, 8), 1);
+    EXPECT_EQ(Cell(*receiver, 0), static_cast<int32_t>(receiver->GetHandle()));
+    EXPECT_EQ(Cell(*receiver, 4), 0x2345) << "the value travels as 16 bits";
+    EXPECT_EQ(reports.Count("non scripted"), 0);
+    EXPECT_EQ(step->state, S::kDone);
 }
 
 } // namespace
