@@ -27,7 +27,7 @@
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
-#include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/OrderTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
@@ -74,44 +74,12 @@ public:
 // A plain person, for the rules the NPC leaves to the human.
 class Person : public MWElementActorHuman {};
 
-class NPCOrdersTest : public ActorFixture {
+class NPCOrdersTest : public OrderFixture {
 protected:
     template <class T = NPC>
     T* NewNPC()
     {
-        T* npc = NewActor<T>();
-        spritetest::GiveActionRows(*npc->sprite);
-        npc->sprite->direction = npc->sprite->targetDirection = 4;
-        return npc;
-    }
-    // Runs the order from its first tick until it ends (3 or 4) or for `ticks` ticks; the
-    // statuses as digits. The posture and state after the first tick are kept.
-    std::string Run(MWElementActor& actor, MWOrder* order, int ticks = 12)
-    {
-        std::string statuses;
-        actor.newOrder = 1;
-        for (int i = 0; i < ticks; ++i) {
-            const int32_t status = actor.ExecuteOrder(order);
-            actor.newOrder = 0;
-            if (i == 0) {
-                firstPosture = actor.sprite->posture;
-                firstState = actor.actorState;
-            }
-            statuses += static_cast<char>('0' + status);
-            if (status == 3 || status == 4 || status == 5) break;
-        }
-        return statuses;
-    }
-    int32_t firstPosture = -1;
-    int32_t firstState = -1;
-    // The order of a running step of the actor; the step's command and integer parameter.
-    MWOrder* StepOrder(MWElementActor& actor, int32_t kind, int32_t command = 99,
-                       int32_t count = -1)
-    {
-        S* step = RunningStep(actor, 5, kind);
-        step->command = command;
-        step->count = count;
-        return step->GetFirstOrder();
+        return NewOrderedActor<T>();
     }
     std::vector<int32_t> OrderKinds(const S& step) const
     {
@@ -119,14 +87,7 @@ protected:
         for (const auto& order : step.orders) kinds.push_back(order->kind);
         return kinds;
     }
-    static S* currentStepOf(MWElementActor& actor) { return actor.currentStep; }
-    size_t Broadcasts(uint8_t type) const
-    {
-        size_t count = 0;
-        for (uint32_t i = 0; i < engine->eventLog.GetCount(); ++i)
-            if (engine->eventLog.GetAt(static_cast<int32_t>(i))->type == type) ++count;
-        return count;
-    }
+    static S* CurrentStepOf(MWElementActor& actor) { return actor.currentStep; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -543,7 +504,7 @@ TEST_F(NPCOrdersTest, PickingUpTakesTheElementOutOfTheLevel)
     auto* thing = new MWElementObject;
     engine->elementList.push_back(thing);
     MWOrder* order = StepOrder(*npc, 87);
-    currentStepOf(*npc)->target = thing;
+    CurrentStepOf(*npc)->target = thing;
     EXPECT_EQ(Run(*npc, order), "1220223");
     EXPECT_EQ(firstPosture, 10);
     EXPECT_EQ(npc->sprite->posture, 0);
@@ -558,7 +519,7 @@ TEST_F(NPCOrdersTest, FreeingAHeldElement)
         NPC* prisoner = NewNPC();
         prisoner->actorState = heldState;
         MWOrder* order = StepOrder(*npc, 206);
-        currentStepOf(*npc)->target = prisoner;
+        CurrentStepOf(*npc)->target = prisoner;
         Run(*npc, order);
         EXPECT_EQ(prisoner->actionCode, heldState == 6 ? 211 : 0);
         const bool told = !prisoner->receivedEvents.empty() &&
@@ -643,7 +604,7 @@ TEST_F(NPCOrdersTest, KnockedDownInPlaceOrOutOfADoorway)
         Villain* villain = NewNPC<Villain>();
         villain->sprite->motionArea = c.area;
         MWOrder* order = StepOrder(*villain, 204, 162, 4);
-        currentStepOf(*villain)->connection = c.connection;
+        CurrentStepOf(*villain)->connection = c.connection;
         const std::string statuses = Run(*villain, order, 200);
         EXPECT_EQ(statuses.back(), '3');
         EXPECT_EQ(firstPosture, 8);
@@ -792,7 +753,7 @@ TEST_F(NPCOrdersTest, StrikeHitsOnlyAVictimWithinReach)
         victim->sprite->SetPosition(VCGeoPoint2D(100 + distance, 100));
         victim->sprite->Update();
         MWOrder* order = StepOrder(*villain, 36);
-        currentStepOf(*villain)->target = victim;
+        CurrentStepOf(*villain)->target = victim;
         const size_t before = Manager().sequences.size();
         EXPECT_EQ(Run(*villain, order), "1220223");
         EXPECT_EQ(villain->sprite->direction, 4) << "faces the victim";
@@ -879,7 +840,7 @@ TEST_F(NPCOrdersTest, LiftWaitCallsThenShoutsThenRides)
     waiting->sprite->motionArea = &landing;
     lift.departureDelay = 1000;
     MWOrder* order = StepOrder(*waiting, 237);
-    currentStepOf(*waiting)->connection = &gate;
+    CurrentStepOf(*waiting)->connection = &gate;
     EXPECT_EQ(Run(*waiting, order, 60), std::string(60, '2'));
     EXPECT_EQ(waiting->phrases, std::vector<uint16_t>{28});
     EXPECT_EQ(Broadcasts(2), 1u);
@@ -890,7 +851,7 @@ TEST_F(NPCOrdersTest, LiftWaitCallsThenShoutsThenRides)
     Villain* rider = NewNPC<Villain>();
     rider->sprite->motionArea = &landing;
     MWOrder* boarding = StepOrder(*rider, 237);
-    currentStepOf(*rider)->connection = &gate;
+    CurrentStepOf(*rider)->connection = &gate;
     EXPECT_EQ(Run(*rider, boarding), "3");
     EXPECT_EQ(lift.riders, 1);
 
@@ -898,8 +859,8 @@ TEST_F(NPCOrdersTest, LiftWaitCallsThenShoutsThenRides)
     Villain* astray = NewNPC<Villain>();
     astray->sprite->motionArea = &elsewhere;
     MWOrder* lost = StepOrder(*astray, 237);
-    currentStepOf(*astray)->connection = &gate;
-    EXPECT_EQ(Run(*astray, lost), "5");
+    CurrentStepOf(*astray)->connection = &gate;
+    EXPECT_EQ(Run(*astray, lost, 1), "5");
 }
 
 TEST_F(NPCOrdersTest, VillainMovesArriveAtTheirPoints)
