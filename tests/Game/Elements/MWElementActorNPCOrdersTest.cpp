@@ -377,15 +377,26 @@ TEST_F(NPCOrdersTest, NPCKindsThroughStartAndEnd)
     // 105 and 207 wait for the NPC to stand.
     const char* const waits = "222222222222";
     const Case cases[] = {
-        {0, 2, looped, 0, 0, 0, 0, 0},   {1, 0, "3", 7, 0, 7, 0, 0},
-        {2, 2, once, 0, 0, 0, 0, 0},     {6, 0, once, 10, 0, 10, 0, 0},
-        {10, 7, "3", 0, 0, 0, 0, 0},     {10, 2, once, 0, 0, 0, 0, 0},
-        {13, 2, once, 0, 0, 0, 0, 13},   {105, 0, looped, 0, 0, 0, 0, 0},
-        {105, 2, waits, 2, 0, 2, 0, 0},  {117, 0, held, 10, 0, 10, 0, 0},
-        {139, 0, once, 2, 6, 2, 6, 0},   {207, 0, held, 0, 0, 0, 0, 0},
-        {207, 2, waits, 2, 0, 2, 0, 0},  {208, 2, "3", 2, 0, 2, 0, 0},
-        {225, 2, looped, 0, 0, 0, 0, 0}, {108, 2, held, 6, 0, 6, 0, 0},
-        {109, 2, held, 6, 0, 6, 0, 0},   {110, 2, held, 6, 0, 6, 0, 0},
+        {0, 2, looped, 0, 0, 0, 0, 0},
+        {1, 0, "3", 7, 0, 7, 0, 0},
+        {2, 2, once, 0, 0, 0, 0, 0},
+        {6, 0, once, 10, 0, 10, 0, 0},
+        {10, 7, "3", 0, 0, 0, 0, 0},
+        {10, 2, once, 0, 0, 0, 0, 0},
+        {13, 2, once, 0, 0, 0, 0, 13},
+        {105, 0, looped, 0, 0, 0, 0, 0},
+        {105, 2, waits, 2, 0, 2, 0, 0},
+        {117, 0, held, 10, 0, 10, 0, 0},
+        {139, 0, once, 2, 6, 2, 6, 0},
+        {207, 0, held, 0, 0, 0, 0, 0},
+        {207, 2, waits, 2, 0, 2, 0, 0},
+        {208, 2, "3", 2, 0, 2, 0, 0},
+        {225, 2, looped, 0, 0, 0, 0, 0},
+        {108, 2, held, 6, 0, 6, 0, 0},
+        {109, 2, held, 6, 0, 6, 0, 0},
+        {110, 2, held, 6, 0, 6, 0, 0},
+        // Others are the human's: raising the hands.
+        {22, 0, once, 0, 3, 0, 3, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " from " << c.startPosture);
@@ -626,13 +637,18 @@ TEST_F(NPCOrdersTest, KnockedDownInPlaceOrOutOfADoorway)
 
 TEST_F(NPCOrdersTest, WalkArrivesAtItsPoint)
 {
-    NPC* npc = NewNPC();
-    MWOrder* order = StepOrder(*npc, 3);
-    order->point = VCGeoPoint2D(140, 100);
-    const std::string statuses = Run(*npc, order, 100);
-    EXPECT_EQ(statuses.back(), '3');
-    EXPECT_EQ(npc->sprite->posture, 0);
-    EXPECT_NEAR(npc->sprite->groundPoint.x, 140.0f, 4.0f);
+    // At the end of a passage step without a connection to go through, the arrival is marked.
+    for (const int32_t command : {99, MWStepCommand::kPassage}) {
+        SCOPED_TRACE(command);
+        NPC* npc = NewNPC();
+        MWOrder* order = StepOrder(*npc, 3, command);
+        order->point = VCGeoPoint2D(140, 100);
+        const std::string statuses = Run(*npc, order, 100);
+        EXPECT_EQ(statuses.back(), '3');
+        EXPECT_EQ(npc->sprite->posture, 0);
+        EXPECT_NEAR(npc->sprite->groundPoint.x, 140.0f, 4.0f);
+        EXPECT_EQ(npc->sprite->spareByte, command == MWStepCommand::kPassage ? 1 : 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -890,6 +906,11 @@ TEST_F(NPCOrdersTest, VillainMovesArriveAtTheirPoints)
         EXPECT_EQ(statuses.back(), '3');
         EXPECT_NEAR(villain->sprite->groundPoint.x, 140.0f, 4.0f);
     }
+    // The kinds the villain leaves to the NPC: kneeling turn.
+    Villain* kneeling = NewNPC<Villain>();
+    EXPECT_EQ(Run(*kneeling, StepOrder(*kneeling, 117), 3), "122");
+    EXPECT_EQ(kneeling->sprite->posture, 10);
+    EXPECT_EQ(kneeling->sprite->currentAnimation, 7);
 }
 
 // ---------------------------------------------------------------------------------------------
