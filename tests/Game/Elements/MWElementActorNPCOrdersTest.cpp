@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1350,6 +1351,17 @@ TEST_F(ScriptedEventTest, CustomEventReachesTheNamedNPCsScript)
     EXPECT_EQ(Cell(*receiver, 4), 0x2345) << "the value travels as 16 bits";
     EXPECT_EQ(reports.Count("non scripted"), 0);
     EXPECT_EQ(step->state, S::kDone);
+}
+
+// Outside a world: the shared cursor record goes with the NPCs.
+TEST(NPCCursorTest, SharedRecordIsFreedWithTheNPCs)
+{
+    auto npc = std::make_unique<NPC>();
+    MWElementEvent* record = npc->GetCursorEvent(nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(npc->GetCursorEvent(nullptr), record);
+    npc.reset();
+    EXPECT_EQ(MWElementActorNPC::gSharedCursor, nullptr);
 }
 
 } // namespace
