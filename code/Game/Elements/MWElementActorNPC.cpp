@@ -70,6 +70,7 @@ MWElementActorNPC::~MWElementActorNPC()
         engine->npcList.clear();
         engine->NoteNpcListChanged();
     }
+    gSharedCursor.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

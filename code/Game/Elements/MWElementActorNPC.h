@@ -22,12 +22,15 @@
 #include "ScriptAPI/IActorNPCScript.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class MWShadowPolygon;
+struct GameInput;
 
 class MWElementActorNPC : public MWElementActorHuman,
                           public virtual MWArtificialIntelligence,
@@ -84,7 +87,28 @@ public:
                          int32_t pass, uint32_t drawFlags) override;
     // Whether every step after this one in its chain is a wait step (codes 2 or 27).
     bool HasOnlyWaitSteps(MWSequenceElement* step);
+    // The player character acts on the lying NPC, planned when the command record asks for it.
+    void PerformAction(GameInput& input, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor);
+    // The cursor record every NPC shares; freed when the NPCs go with their level.
+    static std::unique_ptr<MWElementEvent> gSharedCursor;
 
+protected:
+    // Whether the NPC's picture covers the point on the screen.
+    virtual bool IsHitAt(const VCGeoPoint2D& point);
+    // A walk along the sprite's path once the caller turned: the look state settles, the move
+    // plays at the speed, and an arrival at a passage step goes through its connection.
+    int32_t ExecuteWalkOrder(MWOrder* order, MWOrder* nextOrder, uint32_t animation, int32_t speed);
+
+private:
+    // The picture into the view, cut by the level's masks in a mask region.
+    void DrawPicture(VCSurfaceId destination, float zoom, const VCGeoBoundingBox2D& visibleBox);
+    int32_t ExecuteThrowOrder(MWOrder* order);
+    int32_t ExecuteKnockDownOrder(MWOrder* order);
+    // Whether the running knock-down carries the NPC out of a doorway.
+    uint8_t m_knockDownFalls = 0;
+
+public:
     // Slots 54 to 70; the villain answers most of them from its profile.
     virtual CursorList<MWElementActor*>* GetSquadList() { return nullptr; }
     virtual uint8_t GetVigilance() { return 50; }

@@ -16,4 +16,10 @@ public:
     void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
                               uint32_t& stanceCode) override;
     int32_t ExecuteOrder(MWOrder* order) override;
+
+private:
+    // A drunk villain's idle stumble: a short step aside when the way is free.
+    void Stagger();
+    int32_t ExecuteShootOrder(MWOrder* order);
+    int32_t ExecuteLiftWaitOrder(MWOrder* order);
 };

@@ -30,6 +30,14 @@ public:
     bool Update() override { return true; }
     uint32_t LoadFromLevel(VCFile&) override { return 0; }
 
+    // A changed animation lets the sprite release the working copies of its current row.
+    void SetAnimationId(uint32_t animation)
+    {
+        if (animation == animationId) return;
+        animationId = animation;
+        sprite->ReleaseCurrentRow();
+    }
+
     // Sets the subtype and its default animation.
     void SetSubtype(uint16_t value) { subtype = value; }
 

@@ -17,4 +17,6 @@ public:
     // The compass direction of the flight, 0 to 15; blows it deals come from there.
     uint16_t direction = 0;
     bool flightPathCleared = false;
+    // Set while the projectile flies; one stuck in an NPC flies with it.
+    uint8_t flying = 0;
 };

@@ -449,6 +449,10 @@ public:
     std::string skipSaveName;
     uint8_t uiBlocking = 0;
     uint8_t showAllObjectives = 0;
+    // Switches of the player's look at NPCs (action type 9): every NPC may be looked at; and,
+    // while the other is on, only those that are awake and look about.
+    uint8_t npcShowAll = 0;
+    uint8_t npcLookRequired = 0;
     uint8_t cursorBusy = 0;
 
     // Step lifetimes: before the sequence manager frees steps, every step pointer the world

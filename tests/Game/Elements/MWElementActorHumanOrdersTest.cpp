@@ -20,28 +20,13 @@
 #include "Posse/MWElementActorPC.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
-#include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/OrderTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 
 using namespace actortest;
 
 namespace {
-
-// Every animation a person's orders play: 16 rows of three frames of one tick each, loop frame
-// 1, so that a play starts (1), reaches the action frame (0), runs (2) and ends (3).
-void GiveRows(MWSprite& sprite)
-{
-    for (uint32_t animation = 0; animation < MWSprite::kAnimationCount; ++animation) {
-        sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.size());
-        for (int d = 0; d < 16; ++d) {
-            auto row = spritetest::CodeRow({1, 1, 1}, 1);
-            for (MWSpriteFrame& frame : row->frames) frame.step = 4;
-            sprite.rows.push_back(std::move(row));
-        }
-    }
-    sprite.avoidanceEnabled = 0;
-}
 
 // What a person said and shot at, for each family.
 struct Record {
@@ -87,50 +72,12 @@ public:
     Record said;
 };
 
-class HumanOrdersTest : public ActorFixture {
+class HumanOrdersTest : public OrderFixture {
 protected:
     template <class T = Person>
     T* NewPerson()
     {
-        T* person = NewActor<T>();
-        GiveRows(*person->sprite);
-        person->sprite->direction = person->sprite->targetDirection = 4;
-        return person;
-    }
-    // Runs the order from its first tick until it ends (3 or 4) or for `ticks` ticks; the
-    // statuses as digits.
-    // The posture and state after the first tick are kept.
-    std::string Run(MWElementActorHuman& person, MWOrder* order, int ticks = 12)
-    {
-        std::string statuses;
-        person.newOrder = 1;
-        for (int i = 0; i < ticks; ++i) {
-            const int32_t status = person.ExecuteOrder(order);
-            person.newOrder = 0;
-            if (i == 0) {
-                firstPosture = person.sprite->posture;
-                firstState = person.actorState;
-            }
-            statuses += static_cast<char>('0' + status);
-            if (status == 3 || status == 4) break;
-        }
-        return statuses;
-    }
-    int32_t firstPosture = -1;
-    int32_t firstState = -1;
-    // An order of the kind held by a running step of the person.
-    MWOrder* StepOrder(MWElementActorHuman& person, int32_t kind, int32_t command = 99)
-    {
-        MWSequenceElement* step = RunningStep(person, 5, kind);
-        step->command = command;
-        return step->GetFirstOrder();
-    }
-    size_t Broadcasts(uint8_t type) const
-    {
-        size_t count = 0;
-        for (uint32_t i = 0; i < engine->eventLog.GetCount(); ++i)
-            if (engine->eventLog.GetAt(static_cast<int32_t>(i))->type == type) ++count;
-        return count;
+        return NewOrderedActor<T>();
     }
 };
 

@@ -317,6 +317,8 @@ TEST_F(NPCTest, TheDistractedBitStaysOnlyWithADistractedAction)
         SCOPED_TRACE(c.action);
         TickNPC* npc = NewNPC();
         npc->actionCode = c.action;
+        // Walking off after a distraction lasts while the NPC still turns.
+        if (c.action == 208) npc->sprite->targetDirection = (npc->sprite->direction + 8) & 15;
         npc->distractionTimerOn = c.timer;
         npc->distractionDeadline = 1000;
         npc->distractionFlags = 0x01;

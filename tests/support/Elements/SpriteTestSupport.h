@@ -80,6 +80,22 @@ inline std::unique_ptr<MWSpriteRow> CodeRow(std::initializer_list<uint16_t> dura
     return row;
 }
 
+// Every animation a person's orders play: 16 rows of three frames of one tick each (each a
+// walk step of 4), loop frame 1, so that a play starts (1), reaches the action frame (0), runs
+// (2) and ends (3).
+inline void GiveActionRows(MWSprite& sprite)
+{
+    for (uint32_t animation = 0; animation < MWSprite::kAnimationCount; ++animation) {
+        sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.size());
+        for (int d = 0; d < 16; ++d) {
+            auto row = CodeRow({1, 1, 1}, 1);
+            for (MWSpriteFrame& frame : row->frames) frame.step = 4;
+            sprite.rows.push_back(std::move(row));
+        }
+    }
+    sprite.avoidanceEnabled = 0;
+}
+
 // Each test in a fresh folder with data/characters and data/animations, a frame holder, and
 // the working folder as the one search path.
 class SpriteFolder : public ScratchFolder {
