@@ -217,7 +217,9 @@ endfunction()
 # The environment of every test program. In a sanitizer build it carries the sanitizer options
 # and the leak suppressions, so that a bare `ctest` in that build runs as the test script does.
 function(mw_test_environment out)
-  set(env "SDL_AUDIODRIVER=dummy" "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Mesa's software renderer draws with one thread: CTest already runs a test per core, and a
+  # rasteriser thread per core in every GL test only adds switching between them.
+  set(env "SDL_AUDIODRIVER=dummy" "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "LP_NUM_THREADS=1")
   if(MW_SANITIZE)
     list(APPEND env
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"

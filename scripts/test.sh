@@ -33,10 +33,11 @@ step() {
 # warnings. Like the sanitizer tree it compiles libraries and test programs in groups (MW_UNITY,
 # about half the time of file by file; the ThreadSanitizer programs' sources stand alone). Line
 # tables only (-g1): stack traces keep their lines, and GCC spends a fifth less time than with -g.
+# The scripts' own tests run in the sanitizer tree only: they check no compiled code.
 configure_werror_tree() {
   cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON >/dev/null
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON -DMW_SCRIPT_TESTS=OFF >/dev/null
 }
 
 # CTest starts the longest tests first only when it knows their times from an earlier run of the
