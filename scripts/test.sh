@@ -4,7 +4,7 @@
 #     the tests and the fuzz targets (scripts/asan-tree.sh); the fuzz replay of every seed and
 #     stored reproducer runs on it after the tests;
 #  2. GCC RelWithDebInfo with -Werror, in build-werror/, which also holds the ThreadSanitizer
-#     programs (they cannot share a program with the address sanitizer), run last, and the
+#     programs (they cannot share a program with the address sanitizer), and the
 #     benchmarks (built only, so that they keep up with the code; they are run by hand).
 # Every tree compiles through ccache (set up by CMakeLists.txt); its hit rate is printed at the
 # end. CCACHE_DIR picks the cache (default: ~/.cache/ccache).
@@ -25,7 +25,7 @@ step() {
   shift
   local start=$SECONDS
   "$@"
-  timings+=("$(printf '%-36s %5d s' "$name" $((SECONDS - start)))")
+  timings+=("$(printf '%-42s %5d s' "$name" $((SECONDS - start)))")
 }
 
 # Without precompiled headers: GCC's warnings differ with them (GCC 12 finds a false
@@ -77,8 +77,8 @@ step "ASan+UBSan tests" run_tests "$asan_tree" "$@"
 step "Fuzz replay (seeds + reproducers)" bash scripts/fuzz-replay.sh
 
 step "-Werror build with benchmarks" cmake --build build-werror -j "$jobs" --target all bench
-step "RelWithDebInfo tests" run_tests build-werror -LE tsan "$@"
-step "ThreadSanitizer tests" run_tests build-werror -L tsan "$@"
+# The ThreadSanitizer programs run beside the others: their entries carry the label tsan.
+step "RelWithDebInfo and ThreadSanitizer tests" run_tests build-werror "$@"
 
 printf '%s\n' "${timings[@]}"
 # The compiler cache: how many compilations it answered.
