@@ -404,4 +404,6 @@ private:
     // Renews a running distraction while the NPC is still diverted and composed; otherwise
     // ends its action bit and answers false.
     bool RenewDistraction();
+    // Whether the NPC is a villain; false without one.
+    bool OwnerIsVillain() const;
 };

@@ -3,11 +3,35 @@
 // the housekeeping several kinds share.
 #include "AI/MWArtificialIntelligence.h"
 
+#include "AI/MWArtificialMalignity.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
+#include "AI/MWSpeechStimulus.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
+#include "Sound/MWSound.h"
+#include "World/MWEngine.h"
 
 namespace {
+
+// Say's flags.
+constexpr uint16_t kSayInSector = 0x1;
+constexpr uint16_t kSayInterrupting = 0x2;
+constexpr uint16_t kSayEvenIfHeard = 0x4;
+constexpr uint8_t kSpeakerVillain = 1;
+constexpr uint8_t kSpeakerOther = 2;
+// Only the phrases of this range are remembered. The two about bodies are heard by everyone;
+// the speaker's own remarks are kept from the speaker for longer than from its kind.
+constexpr int32_t kFirstRememberedPhrase = 4;
+constexpr int32_t kLastRememberedPhrase = 57;
+constexpr int32_t kPhraseBody = 5;
+constexpr int32_t kPhraseDeadBody = 6;
+constexpr int32_t kFirstOwnPhrase = 39;
+constexpr int32_t kLastOwnPhrase = 41;
+constexpr uint16_t kHeardTicks = 200;
+constexpr uint16_t kOwnPhraseTicks = 1000;
+// An emitter's flag: the speaker's own kind hears it.
+constexpr uint16_t kHeardByOwnKind = 0x1000;
 
 // The phrase of a distracted NPC, and its attitude meanwhile.
 constexpr int32_t kPhraseDistracted = 4;
@@ -24,27 +48,87 @@ constexpr uint32_t kRenewalTicks = 20;
 // The lock leaves this command running and cancels every other from this priority on.
 constexpr int32_t kCommandKeptOnLock = 166;
 constexpr int32_t kLockCancelPriority = 8;
+// The behaviours that watch an actor lying before them.
+constexpr int32_t kBehaviourNearBody = 9;
+constexpr int32_t kBehaviourAtBody = 11;
+constexpr int32_t kBehaviourAtStunned = 84;
 
 } // namespace
 
 void MWArtificialIntelligence::Say(int32_t phrase, uint16_t flags)
 {
-    (void)flags;
+    if ((flags & kSayEvenIfHeard) == 0 && WasPhraseHeard(phrase)) return;
+    if ((flags & kSayInSector) == 0 && owner != nullptr && owner->enteredSector != nullptr) return;
+    MWEngine* engine = MWEngine::Instance();
+    MWSound* sound = engine != nullptr ? engine->sound : nullptr;
+    if (currentPhrase != kNoPhrase) {
+        if ((flags & kSayInterrupting) == 0) return;
+        if (sound != nullptr) sound->StopExpressionOf(owner);
+    }
+    const uint16_t voiceSet = GetVoiceSet();
+    if (voiceSet != 0 && sound != nullptr && owner != nullptr)
+        sound->PlayExpression(OwnerIsVillain() ? kSpeakerVillain : kSpeakerOther, voiceSet, phrase,
+                              owner->sprite->GetPosition(), owner);
+    // Without a voice set the phrase still counts as spoken, and is remembered.
     currentPhrase = phrase;
+    if (phrase < kFirstRememberedPhrase || phrase > kLastRememberedPhrase) return;
+    if (phrase == kPhraseBody || phrase == kPhraseDeadBody) {
+        EmitSpeechStimulus(phrase, kHeardTicks,
+                           MWSpeechStimulus::kCivilians | MWSpeechStimulus::kVillains);
+    } else if (phrase >= kFirstOwnPhrase && phrase <= kLastOwnPhrase) {
+        EmitSpeechStimulus(phrase, kHeardTicks, MWSpeechStimulus::kSameVoice);
+        EmitSpeechStimulus(phrase, kOwnPhraseTicks, MWSpeechStimulus::kSpeaker);
+    } else {
+        EmitSpeechStimulus(phrase, kHeardTicks, MWSpeechStimulus::kSameVoice);
+    }
 }
 
 void MWArtificialIntelligence::EmitSpeechStimulus(int32_t phrase, uint16_t lifetime,
                                                   uint16_t hearingFlags)
 {
-    (void)phrase;
-    (void)lifetime;
-    (void)hearingFlags;
+    const bool villain = OwnerIsVillain();
+    if ((hearingFlags & kHeardByOwnKind) != 0)
+        hearingFlags = static_cast<uint16_t>(
+            hearingFlags | (villain ? MWSpeechStimulus::kVillains : MWSpeechStimulus::kCivilians));
+    MWSpeechStimulus record;
+    record.phrase = phrase;
+    record.hearingFlags = hearingFlags;
+    record.voiceSet = GetVoiceSet();
+    record.speakerIndex = owner != nullptr ? owner->GetIndex() : 0;
+    record.villain = villain ? 1 : 0;
+    record.expiry = Now() + lifetime;
+    MWSpeechStimulus::gRecords.AddTail(record);
 }
 
 bool MWArtificialIntelligence::WasPhraseHeard(int32_t phrase)
 {
-    (void)phrase;
+    CursorList<MWSpeechStimulus>& records = MWSpeechStimulus::gRecords;
+    const uint32_t now = Now();
+    const bool villain = OwnerIsVillain();
+    const uint16_t voiceSet = GetVoiceSet();
+    const uint16_t index = owner != nullptr ? owner->GetIndex() : 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(records.GetCount());) {
+        const MWSpeechStimulus& record = *records.GetAt(i);
+        if (record.expiry < now) {
+            records.RemoveAt(i);
+            continue;
+        }
+        ++i;
+        if (record.phrase != phrase) continue;
+        const uint16_t flags = record.hearingFlags;
+        if ((flags & MWSpeechStimulus::kSameVoice) != 0 && (record.villain != 0) == villain &&
+            record.voiceSet == voiceSet)
+            return true;
+        if ((flags & MWSpeechStimulus::kSpeaker) != 0 && record.speakerIndex == index) return true;
+        if ((flags & (villain ? MWSpeechStimulus::kVillains : MWSpeechStimulus::kCivilians)) != 0)
+            return true;
+    }
     return false;
+}
+
+bool MWArtificialIntelligence::OwnerIsVillain() const
+{
+    return owner != nullptr && MWElementKind::IsVillain(owner->kind);
 }
 
 void MWArtificialIntelligence::StartTimedDistraction(uint16_t ticks, bool withAction)
@@ -132,9 +216,33 @@ void MWArtificialIntelligence::StartReactionTimer(uint16_t ticks)
     if (owner != nullptr) owner->StartAITimer(ticks != 0 ? ticks : 1, false);
 }
 
-void MWArtificialIntelligence::NotifyWatchersOfChange() {}
+void MWArtificialIntelligence::NotifyWatchersOfChange()
+{
+    MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr || owner == nullptr) return;
+    // By index: an NPC's reaction may change the list.
+    for (size_t i = 0; i < engine->npcList.size(); ++i) {
+        MWElementActorNPC* npc = engine->npcList[i];
+        if (npc != nullptr && npc != owner) npc->UnwatchActor(owner);
+    }
+}
 
-void MWArtificialIntelligence::UnwatchActor(MWElementActor* actor) { (void)actor; }
+void MWArtificialIntelligence::UnwatchActor(MWElementActor* actor)
+{
+    if (owner == nullptr || actor == owner) return;
+    const int32_t index = watchers.IndexOf(actor, true);
+    const bool found = index >= 0;
+    if (found) watchers.RemoveAt(index);
+    if (auto* hostile = dynamic_cast<MWArtificialMalignity*>(this))
+        hostile->RemoveLevelStartActor(actor);
+    if (found || actor != watchedActor) return;
+    if (behaviourCode != kBehaviourNearBody && behaviourCode != kBehaviourAtBody &&
+        behaviourCode != kBehaviourAtStunned)
+        return;
+    uint16_t score = 0;
+    if (owner->RateActorVisibility(actor, &score, nullptr, 0) != 0)
+        PostEvent(MWAIEvent::kWatchedActorChanged);
+}
 
 void MWArtificialIntelligence::ForgetActor(MWElement* element)
 {
