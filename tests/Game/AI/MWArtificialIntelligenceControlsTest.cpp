@@ -3,6 +3,7 @@
 // recording kind in a world built in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -423,8 +424,45 @@ TEST_F(ControlsTest, TheReactionTimerRunsAtLeastOneTick)
     }
 }
 
+TEST_F(ControlsTest, StoppingTheReactionEndsTheStreamAndItsWait)
+{
+    Villain* npc = NewNPC();
+    MWElement* elements[3] = {NewNPC(), NewNPC(), NewNPC()};
+    std::copy(elements, elements + 3, npc->threeElements);
+    npc->commandsRunning = 1;
+    npc->waypointWaitTimerOn = 1;
+    npc->reactionTimerOn = 1;
+    npc->StopReaction();
+    EXPECT_EQ(npc->commandsRunning, 0);
+    EXPECT_EQ(npc->waypointWaitTimerOn, 0);
+    EXPECT_EQ(npc->reactionTimerOn, 1);
+    EXPECT_EQ(npc->threeElements[0], elements[0]);
+    EXPECT_EQ(npc->threeElements[1], nullptr);
+    EXPECT_EQ(npc->threeElements[2], elements[2]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Watchers and forgetting.
+
+TEST_F(ControlsTest, AForgottenActorLeavesBothAttentionListsAndTheCone)
+{
+    Villain* npc = NewNPC();
+    Villain* actor = NewNPC();
+    Villain* other = NewNPC();
+    for (CursorList<MWElement*>* list : {&npc->attentionList, &npc->attentionList2}) {
+        list->AddTail(actor);
+        list->AddTail(other);
+        list->AddTail(actor);
+    }
+    npc->vision.trackedActor = actor;
+    npc->ForgetActor(actor);
+    for (CursorList<MWElement*>* list : {&npc->attentionList, &npc->attentionList2}) {
+        ASSERT_EQ(list->GetCount(), 2u);
+        EXPECT_EQ(*list->GetAt(0), other);
+        EXPECT_EQ(*list->GetAt(1), actor);
+    }
+    EXPECT_EQ(npc->vision.trackedActor, nullptr);
+}
 
 TEST_F(ControlsTest, AWatchedActorThatChangedInSightWakesTheWatcher)
 {
