@@ -9,6 +9,7 @@
 #include "AI/MWSpeechStimulus.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWSprite.h"
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 
