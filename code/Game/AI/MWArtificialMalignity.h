@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class MWElement;
+class MWElementActor;
 
 class MWArtificialMalignity : public virtual MWArtificialIntelligence {
 public:
@@ -69,4 +70,13 @@ public:
     uint32_t buildingTransitions = 0;
     uint32_t alarmResets = 0;
     uint32_t knockDowns = 0;
+
+    // The actors the NPC noted at the level start; an actor that changed is taken off (its
+    // first entry; nothing when it is absent).
+    CursorList<MWElementActor*> levelStartActors;
+    void RemoveLevelStartActor(MWElementActor* actor)
+    {
+        const int32_t index = levelStartActors.IndexOf(actor, true);
+        if (index >= 0) levelStartActors.RemoveAt(index);
+    }
 };

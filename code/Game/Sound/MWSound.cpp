@@ -56,3 +56,12 @@ void MWSound::StopAll(uint32_t) { ++stopAllCalls; }
 void MWSound::Update() { ++updateCalls; }
 
 void MWSound::StartLevelSounds() { ++levelSoundStarts; }
+
+bool MWSound::PlayExpression(uint8_t speakerKind, uint16_t voiceSet, int32_t phrase,
+                             const VCGeoPoint2D& point, MWElementActor* speaker)
+{
+    playedExpressions.push_back({speakerKind, voiceSet, phrase, point, speaker});
+    return true;
+}
+
+void MWSound::StopExpressionOf(MWElementActor* actor) { stoppedExpressions.push_back(actor); }

@@ -11,6 +11,7 @@
 
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
+class MWElementActor;
 class VCFile;
 class MWSoundSource;
 
@@ -71,4 +72,21 @@ public:
     VCGeoPoint2D listener;
     float listenerZoom = 1.0f;
     uint32_t listenerSets = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Voiced phrases: recorded, and every phrase plays. Speaker kind 1 is a villain, 2 any other
+    // speaker.
+    bool PlayExpression(uint8_t speakerKind, uint16_t voiceSet, int32_t phrase,
+                        const VCGeoPoint2D& point, MWElementActor* speaker);
+    // Stops the phrase the actor speaks; recorded.
+    void StopExpressionOf(MWElementActor* actor);
+    struct PlayedExpression {
+        uint8_t speakerKind = 0;
+        uint16_t voiceSet = 0;
+        int32_t phrase = 0;
+        VCGeoPoint2D point;
+        MWElementActor* speaker = nullptr;
+    };
+    std::vector<PlayedExpression> playedExpressions;
+    std::vector<MWElementActor*> stoppedExpressions;
 };

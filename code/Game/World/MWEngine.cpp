@@ -4,6 +4,7 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "AI/MWSpeechStimulus.h"
 #include "Common/MWSaveRecord.h"
 
 #include "AI/BroadcastEventToNPCs.h"
@@ -106,8 +107,9 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
     gEngine = this;
     MWArtificialIntelligence::gTickCounter = &tickCounter;
-    // Events of an earlier world name NPCs that are gone.
+    // Events of an earlier world name NPCs that are gone; what they said is forgotten too.
     MWArtificialIntelligence::ClearDeferredEvents();
+    MWSpeechStimulus::gRecords.RemoveAll();
     gEngineTickCounter = &tickCounter;
     script = this;
 
@@ -149,6 +151,7 @@ MWEngine::~MWEngine()
     if (MWArtificialIntelligence::gTickCounter == &tickCounter)
         MWArtificialIntelligence::gTickCounter = nullptr;
     MWArtificialIntelligence::ClearDeferredEvents();
+    MWSpeechStimulus::gRecords.RemoveAll();
     ScriptNativeGlobals::ClearTables();
     pathFinder.reset();
     shadowPools.reset();

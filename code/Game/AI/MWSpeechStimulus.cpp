@@ -1,0 +1,3 @@
+#include "AI/MWSpeechStimulus.h"
+
+CursorList<MWSpeechStimulus> MWSpeechStimulus::gRecords;
