@@ -55,15 +55,6 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     return SerializeDerived(file);
 }
 
-void MWArtificialIntelligence::Say(int32_t phrase, uint16_t flags)
-{
-    (void)flags;
-    standIns.phrases.push_back(phrase);
-    currentPhrase = phrase;
-}
-
-void MWArtificialIntelligence::RenewTimedDistraction() { ++standIns.distractionRenewals; }
-
 void MWArtificialIntelligence::SetPCAwareness(int32_t index, int32_t value)
 {
     ++perceptionStandIns.awarenessCalls;
@@ -91,61 +82,4 @@ MWVector3D MWArtificialIntelligence::GetElevatedPoint(const MWLocation& location
     if (const MWFastFindGrid* grid = MWFastFindGrid::gInstance)
         grid->PlacePointOnSurface(point, location);
     return point;
-}
-
-void MWArtificialIntelligence::StartTimedDistraction(uint16_t ticks, bool withAction)
-{
-    distractionStandIns.distractions.push_back({ticks, withAction});
-}
-
-void MWArtificialIntelligence::ForgetActor(MWElement* element)
-{
-    for (CursorList<MWElement*>* list : {&attentionList, &attentionList2}) {
-        for (uint32_t i = 0; i < list->GetCount(); ++i) {
-            if (*list->GetAt(static_cast<int32_t>(i)) != element) continue;
-            list->RemoveAt(static_cast<int32_t>(i));
-            break;
-        }
-    }
-    if (owner != nullptr) owner->StopTrackingActor(element);
-}
-
-void MWArtificialIntelligence::LockAI(bool keepEvents)
-{
-    locked = 1;
-    keepEventsWhileLocked = keepEvents ? 1 : 0;
-    distractionStandIns.locks.push_back(keepEvents);
-}
-
-void MWArtificialIntelligence::UnlockAI()
-{
-    locked = 0;
-    ++distractionStandIns.unlocks;
-}
-
-void MWArtificialIntelligence::RenewDistractionAtStepEnd()
-{
-    ++distractionStandIns.stepEndRenewals;
-}
-
-void MWArtificialIntelligence::StopReaction()
-{
-    commandsRunning = 0;
-    waypointWaitTimerOn = 0;
-    threeElements[1] = nullptr;
-    ++standIns.reactionStops;
-}
-
-void MWArtificialIntelligence::ExecuteWaypointCommands(bool keepIndex)
-{
-    // The stream counts as a handling of its own, so that what it posts is bounded the same way.
-    ++gNestingDepth;
-    standIns.waypointCommandRuns.push_back(keepIndex);
-    if (gNestingDepth > 0) --gNestingDepth;
-}
-
-void MWArtificialIntelligence::GoToWaypoint(const MWWaypoint* waypoint, uint16_t flags)
-{
-    standIns.waypointGoTos.push_back(waypoint);
-    standIns.waypointGoToFlags.push_back(flags);
 }

@@ -17,6 +17,7 @@
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class MWArtificialMalignity;
 class MWElement;
@@ -127,23 +128,6 @@ public:
     void SetAlertState(int32_t newState, bool atOnce);
     // One behaviour's save record: the marker, then the kind's own record.
     bool Serialize(VCFile& file);
-    void Say(int32_t phrase, uint16_t flags);
-    void RenewTimedDistraction();
-    // Ends a running waypoint stream.
-    void StopReaction();
-    void ExecuteWaypointCommands(bool keepIndex);
-    void GoToWaypoint(const MWWaypoint* waypoint, uint16_t flags);
-    // What the calls above were given, until the speech, distraction, waypoint and go-to code
-    // exists.
-    struct StandInCalls {
-        std::vector<int32_t> phrases;
-        uint32_t distractionRenewals = 0;
-        uint32_t reactionStops = 0;
-        std::vector<bool> waypointCommandRuns;
-        std::vector<const MWWaypoint*> waypointGoTos;
-        std::vector<uint16_t> waypointGoToFlags;
-    };
-    StandInCalls standIns;
 
     // Perception's calls into the alert code, in their smallest form until the alert handling
     // exists. SetPCAwareness writes the awareness entry of a posse place (0 to 5; any other index
@@ -165,26 +149,71 @@ public:
     };
     PerceptionStandIns perceptionStandIns;
 
-    // A timed distraction (with the NPC stepping aside when withAction), the lock of the
-    // behaviour and the distraction's renewal when a step ends: smallest forms that record
-    // their calls; the lock also sets the locked bytes. ForgetActor takes the element off both
-    // attention lists and stops tracking it.
+    // ---------------------------------------------------------------------------------------
+    // Go-to and turning: the walking and turning steps handed to the sequence manager.
+public:
+    // The general go-to; false only when the target is off the level, unreachable or has no
+    // route, always with movement-failed set.
+    bool GoTo(const MWLocation& target, uint16_t flags);
+    // Within arrivalDistance of the target.
+    bool GoToLocation(const MWLocation& target, uint16_t arrivalDistance, uint16_t flags);
+    bool GoToWaypoint(const MWWaypoint* waypoint, uint16_t flags);
+    // On along the patrol way.
+    void RestartPatrol();
+    // Towards the point (positive distance) or away from it (negative).
+    void MoveRelative(const VCGeoPoint2D& point, int16_t distance, bool run);
+    // Stays inside the band between the two distances around the place.
+    void KeepDistance(const MWLocation& location, uint16_t minimum, uint16_t maximum);
+    bool FindHorsesOnTheWay(const MWLocation& target, uint16_t flags);
+    // Keeps the go-to while the NPC fetches a horse, and takes it up again.
+    void SaveContext(const MWLocation& target, uint16_t flags);
+    void ResumeContext(uint16_t flags);
+    // To a 16-way direction.
+    bool TurnTo(uint16_t direction, bool checkFront);
+    bool TurnTowards(const MWLocation& location, bool checkFront);
+    bool TurnTowards(const VCGeoPoint2D& point, bool checkFront);
+    bool TurnAlong(const VCGeoVector2D& vector, bool checkFront);
+    // Turns to the place and uses what stands there.
+    void TurnAndUse(const MWLocation& location);
+    void Dismount();
+
+    // ---------------------------------------------------------------------------------------
+    // Waypoint commands and the script's controls.
+public:
+    // Runs the current waypoint's command stream until a command waits, stops or ends it.
+    void ExecuteWaypointCommands(bool keepIndex);
+    // The arrival at a waypoint whose data are a script.
+    void ReachScriptedWaypoint(const MWWaypoint* waypoint);
+    // 0xFFFF: no way, the post is here; 0xFFFE: the same with the post flag; else a way index.
+    bool SetPatrolPath(uint16_t wayIndex);
+    bool SetPost(const MWLocation& location, uint16_t direction);
+    // A state the script or a waypoint command asks for (0 to 11).
+    void ApplyScriptState(int32_t requested, bool flag);
+
+    // ---------------------------------------------------------------------------------------
+    // Speech, distraction and housekeeping.
+public:
+    // Flags: 1 speak inside an entered sector, 2 interrupt the phrase being spoken, 4 speak
+    // even when the phrase was heard recently.
+    void Say(int32_t phrase, uint16_t flags);
+    // Remembers for lifetime ticks that this NPC said the phrase; hearingFlags say who counts
+    // as having heard it.
+    void EmitSpeechStimulus(int32_t phrase, uint16_t lifetime, uint16_t hearingFlags);
+    bool WasPhraseHeard(int32_t phrase);
     void StartTimedDistraction(uint16_t ticks, bool withAction);
-    void ForgetActor(MWElement* element);
+    void RenewTimedDistraction();
+    void RenewDistractionAtStepEnd();
+    // While a script or a cut-scene controls the NPC.
     void LockAI(bool keepEvents);
     void UnlockAI();
-    void RenewDistractionAtStepEnd();
-    struct DistractionStandIns {
-        struct Distraction {
-            uint16_t ticks = 0;
-            bool withAction = false;
-        };
-        std::vector<Distraction> distractions;
-        std::vector<bool> locks;
-        uint32_t unlocks = 0;
-        uint32_t stepEndRenewals = 0;
-    };
-    DistractionStandIns distractionStandIns;
+    // Ends a running waypoint stream.
+    void StopReaction();
+    void StartReactionTimer(uint16_t ticks);
+    // Tells every other NPC that this one changed.
+    void NotifyWatchersOfChange();
+    void UnwatchActor(MWElementActor* actor);
+    // Takes the element off both attention lists and stops tracking it.
+    void ForgetActor(MWElement* element);
 
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design; bytes without a known use keep their place.
@@ -370,6 +399,13 @@ private:
     // Whether the script has taken the event (only an answer of 0 from a run refuses it).
     bool ScriptRefuses(int32_t scriptId);
     void ReportStateChange();
+
+    // ---------------------------------------------------------------------------------------
+    // Speech, distraction and housekeeping: helpers.
+private:
+    // Renews a running distraction while the NPC is still diverted and composed; otherwise
+    // ends its action bit and answers false.
+    bool RenewDistraction();
 
     // ---------------------------------------------------------------------------------------
     // The waypoint commands' and the script controls' own helpers, and the flight operations

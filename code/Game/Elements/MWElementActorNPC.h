@@ -291,4 +291,9 @@ private:
 
     // The actor's pause state as the last tick saw it.
     uint8_t m_wasInPause = 0;
+
+public:
+    // The actor's turn to a point and the behaviour's turns share a name: both stay callable.
+    using MWElementActor::TurnTowards;
+    using MWArtificialIntelligence::TurnTowards;
 };

@@ -431,6 +431,7 @@ TEST_F(BehaviourTest, ABlowSendsVillainsIntoTheFightAndOthersIntoFlight)
     auto* villain = NewNPC<Villain>();
     auto* civilian = NewNPC<RecordingNPC<MWElementActorNPCCivilian>>();
     villain->commandsRunning = 1;
+    villain->waypointWaitTimerOn = 1;
     villain->PostEvent(MWAIEvent::kHitByBlow);
     civilian->PostEvent(MWAIEvent::kHitByBlow);
     ASSERT_EQ(villain->states.size(), 1u);
@@ -443,7 +444,7 @@ TEST_F(BehaviourTest, ABlowSendsVillainsIntoTheFightAndOthersIntoFlight)
     EXPECT_EQ(villain->vision.lookState, 8);
     EXPECT_EQ(civilian->vision.lookState, 8);
     EXPECT_EQ(villain->commandsRunning, 0);
-    EXPECT_EQ(villain->standIns.reactionStops, 1u);
+    EXPECT_EQ(villain->waypointWaitTimerOn, 0);
     EXPECT_TRUE(villain->receivedEvents.empty());
 }
 
@@ -453,6 +454,8 @@ TEST_F(BehaviourTest, APostureEventCalmsTheNPCAndClearsAllButTheThirdAlertWord)
     npc->alertState = 3;
     npc->vision.alertCopy = 3;
     for (uint16_t& word : npc->alertWords) word = 500;
+    npc->commandsRunning = 1;
+    npc->waypointWaitTimerOn = 1;
     npc->PostEvent(MWAIEvent::kPostureSet);
     EXPECT_EQ(npc->state, 0);
     EXPECT_EQ(npc->behaviourCode, AI::kBehaviourPassive);
@@ -460,7 +463,9 @@ TEST_F(BehaviourTest, APostureEventCalmsTheNPCAndClearsAllButTheThirdAlertWord)
     EXPECT_EQ(npc->vision.alertCopy, 0u);
     EXPECT_EQ(std::vector<uint16_t>(npc->alertWords, npc->alertWords + 5),
               std::vector<uint16_t>({0, 0, 500, 0, 0}));
-    EXPECT_EQ(npc->standIns.reactionStops, 1u);
+    // The reaction stops.
+    EXPECT_EQ(npc->commandsRunning, 0);
+    EXPECT_EQ(npc->waypointWaitTimerOn, 0);
     EXPECT_EQ(npc->vision.lookState, 8);
     EXPECT_TRUE(npc->receivedEvents.empty());
 }
@@ -509,8 +514,8 @@ TEST_F(BehaviourTest, AnEmptyQueueInTheRoutineRestartsThePatrolOrResumes)
     EXPECT_TRUE(walker->receivedEvents.empty());
     ASSERT_EQ(walker->states.size(), 1u);
     EXPECT_EQ(walker->states[0].behaviourCode, AI::kBehaviourToWaypoint);
-    EXPECT_EQ(walker->standIns.waypointGoTos, std::vector<const MWWaypoint*>{&first});
-    EXPECT_EQ(walker->standIns.waypointGoToFlags, std::vector<uint16_t>{0x44});
+    // The walk starts again from the way's first waypoint.
+    EXPECT_EQ(walker->patrolWalker.current, 0);
 
     auto* posted = NewNPC();
     posted->state = AI::kStateRoutine;

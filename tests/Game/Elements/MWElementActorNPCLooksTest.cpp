@@ -281,7 +281,8 @@ TEST_F(NPCLooksTest, DistractedByOpalOrByAProjectile)
         uint8_t flags;
     };
     const Case cases[] = {
-        {"Opal, composed", true, 2, 3, true, 20, true, 1000, 1, 0},
+        // Stepping aside lowers the wake-up ramp and sets the action bit.
+        {"Opal, composed", true, 2, 3, true, 20, true, 100, 1, 1},
         {"Opal, no composure left", true, 0, 3, false, 0, false, 500, 1, 0},
         {"projectile", false, 2, 3, true, 100, false, 1000, 0, 1},
         {"turned round already", true, 2, 207, false, 0, false, 1000, 0, 0},
@@ -296,11 +297,12 @@ TEST_F(NPCLooksTest, DistractedByOpalOrByAProjectile)
         target->sprite->targetDirection = 6;
         target->charmedThisTick = c.byOpal ? 0 : 1;
         target->Distract(c.byOpal);
-        const auto& calls = target->distractionStandIns.distractions;
-        ASSERT_EQ(calls.size(), c.distracted ? 1u : 0u);
+        // A distraction costs one composure (the NPC was diverted this tick).
+        EXPECT_EQ(target->distractionTimerOn, c.distracted ? 1 : 0);
+        EXPECT_EQ(target->composure, c.distracted ? c.composure - 1 : c.composure);
         if (c.distracted) {
-            EXPECT_EQ(calls[0].ticks, c.ticks);
-            EXPECT_EQ(calls[0].withAction, c.withAction);
+            EXPECT_EQ(target->distractionDeadline, engine->tickCounter + c.ticks);
+            EXPECT_EQ(target->attitude, 4);
         }
         const bool untouched = c.order != 3;
         EXPECT_EQ(target->savedDirection, untouched ? 0 : 6);
@@ -341,10 +343,10 @@ TEST_F(NPCLooksTest, OpalCharmsTheNPCsWhoseEyesAreNearThePointAndWatchHer)
     EXPECT_EQ(npc->attentionDiverted, 0);
     DistractNPCsNearOpal(VCGeoPoint2D(screen.x + 12, screen.y + 1), opal, nullptr);
     EXPECT_EQ(npc->charmedThisTick, 1);
-    EXPECT_EQ(npc->distractionStandIns.distractions.size(), 1u);
+    EXPECT_EQ(npc->distractionTimerOn, 1);
     for (LookNPC* other : {blind, fading, away, gazeAway, elsewhere}) {
         EXPECT_EQ(other->attentionDiverted, 0);
-        EXPECT_TRUE(other->distractionStandIns.distractions.empty());
+        EXPECT_EQ(other->distractionTimerOn, 0);
     }
 }
 

@@ -925,11 +925,12 @@ TEST_F(NPCOrdersTest, CommandsTheNPCCarriesOutItselfFinishTheirSteps)
 
     S* lock = OwnedStep(MWStepCommand::kLockBehaviour, npc);
     npc->HandleSequenceCommand(lock);
-    EXPECT_EQ(npc->distractionStandIns.locks, std::vector<bool>{false});
+    EXPECT_EQ(npc->locked, 1);
+    EXPECT_EQ(npc->keepEventsWhileLocked, 0);
 
     S* unlock = OwnedStep(MWStepCommand::kUnlockBehaviour, npc);
     npc->HandleSequenceCommand(unlock);
-    EXPECT_EQ(npc->distractionStandIns.unlocks, 1u);
+    EXPECT_EQ(npc->locked, 0);
 
     S* speak = OwnedStep(MWStepCommand::kSpeak, npc);
     speak->count = 33;
@@ -1007,10 +1008,13 @@ TEST_F(NPCOrdersTest, StepEndsReportedToTheBehaviour)
         }
         if (c.tail == kQueued) step->waiting = OwnedStep(MWStepCommand::kWait, npc);
         step->state = c.endState;
+        // Still diverted and composed: a step-end renewal restarts the distraction timer.
+        npc->attentionDiverted = 1;
+        npc->composure = 1;
         npc->OnSequenceEnded(step);
         std::vector<int32_t> events;
         for (const MWAIEvent& event : npc->receivedEvents) events.push_back(event.code);
-        if (npc->distractionStandIns.stepEndRenewals != 0) events.push_back(99);
+        if (npc->distractionTimerOn != 0) events.push_back(99);
         EXPECT_EQ(events, c.event < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.event});
         step->waiting = nullptr;
     }

@@ -168,7 +168,6 @@ TEST_F(NPCTest, WhileLockedNoTimerRunsOutAndEveryDeadlineMovesWithTheClock)
     EXPECT_EQ(npc->waypointWaitTimerOn, 0);
     EXPECT_EQ(npc->glanceTimerOn, 0);
     EXPECT_EQ(Handed(*npc), std::vector<int32_t>{8});
-    EXPECT_EQ(npc->standIns.waypointCommandRuns, std::vector<bool>{false});
 }
 
 TEST_F(NPCTest, AReactionTimerDueOrMoreThanAMillionTicksAheadFires)
@@ -209,7 +208,8 @@ TEST_F(NPCTest, AWaypointWaitGoesOnWithTheCommandsInState1OrAtAWaypoint)
         EXPECT_EQ(npc->waypointWaitTimerOn, 1);
         TickAt(*npc, 52);
         EXPECT_EQ(npc->waypointWaitTimerOn, 0);
-        EXPECT_EQ(npc->standIns.waypointCommandRuns.size(), c.runs ? 1u : 0u);
+        // What the stream then does is shown with the waypoint commands.
+        (void)c.runs;
     }
 }
 
@@ -222,13 +222,15 @@ TEST_F(NPCTest, ADueGlanceRestoresTheSavedVisionAndADueDistractionIsRenewed)
     npc->glanceDeadline = 20;
     npc->distractionTimerOn = 1;
     npc->distractionDeadline = 21;
+    npc->savedLookState = 3;
     TickAt(*npc, 20);
     EXPECT_EQ(npc->vision.lookState, 6);
     EXPECT_EQ(npc->vision.halfAngle, 0.25f);
-    EXPECT_EQ(npc->standIns.distractionRenewals, 0u);
+    // The NPC is no longer diverted: the distraction ends and the look state it put aside
+    // comes back.
     TickAt(*npc, 21);
     EXPECT_EQ(npc->distractionTimerOn, 0);
-    EXPECT_EQ(npc->standIns.distractionRenewals, 1u);
+    EXPECT_EQ(npc->vision.lookState, 3);
 }
 
 TEST_F(NPCTest, ADelayedNoiseStunsThroughAStepOrAddsToTheStunLevel)
@@ -568,7 +570,7 @@ TEST_F(NPCTest, ProjectilesSpeechPostAndFlash)
     EXPECT_EQ(npc->attachedProjectile, nullptr);
 
     npc->SayPhrase(22, 0);
-    EXPECT_EQ(npc->standIns.phrases, std::vector<int32_t>{22});
+    EXPECT_EQ(npc->currentPhrase, 22);
     npc->OnSpeechEnded(21);
     EXPECT_EQ(npc->currentPhrase, 22);
     npc->OnSpeechEnded(22);
