@@ -182,8 +182,8 @@ public:
 public:
     // Runs the current waypoint's command stream until a command waits, stops or ends it.
     void ExecuteWaypointCommands(bool keepIndex);
-    // The arrival at a waypoint whose data are a script.
-    void ReachScriptedWaypoint(const MWWaypoint* waypoint);
+    // The arrival at a waypoint whose data are a script; raising its event runs its machine.
+    void ReachScriptedWaypoint(MWWaypoint* waypoint);
     // 0xFFFF: no way, the post is here; 0xFFFE: the same with the post flag; else a way index.
     bool SetPatrolPath(uint16_t wayIndex);
     bool SetPost(const MWLocation& location, uint16_t direction);
