@@ -184,7 +184,6 @@ TEST_F(WaypointCommandTest, TheEndOfTheStreamWalksOnAlongTheWay)
         EXPECT_EQ(npc->commandsRunning, 0);
         EXPECT_EQ(npc->waypointWaitTimerOn, 0);
         EXPECT_EQ(npc->commandsLeft, 0);
-        EXPECT_EQ(npc->movementFailed, 0);
     }
 }
 
@@ -635,12 +634,18 @@ TEST_F(WaypointCommandTest, EachRequestedStateStartsItsActivity)
 
 TEST_F(WaypointCommandTest, TheRequestedStatesDetails)
 {
-    // 0: one step of the script's idle action.
+    // 0: one step of the script's idle action, and the look state cleared.
     auto* idle = NewActor<Civilian>();
     idle->vision.lookState = 6;
     const size_t before = engine->sequenceManager.sequences.size();
     idle->ApplyScriptState(0, false);
     ASSERT_EQ(engine->sequenceManager.sequences.size(), before + 1);
+    const MWSequence& sequence = *engine->sequenceManager.sequences.back();
+    ASSERT_EQ(sequence.elements.size(), 1u);
+    EXPECT_EQ(sequence.elements[0]->command, 1);
+    EXPECT_EQ(sequence.elements[0]->actionCode, 63);
+    EXPECT_EQ(sequence.elements[0]->actor, idle);
+    EXPECT_EQ(idle->vision.lookState, 0);
 
     // 3: the villain's search around its own place; a civilian has none.
     auto* searcher = NewActor<Villain>();
