@@ -452,7 +452,9 @@ TEST_F(ScriptedWaypointTest, ReachPointIsRaisedOnlyWithScriptEventsOn)
         npc->behaviourCode = c.behaviour;
         npc->ReachScriptedWaypoint(&gate);
         EXPECT_EQ(Cell(gate, 4), c.raised);
-        if (c.raised != 0) EXPECT_EQ(Cell(gate, 0), static_cast<int32_t>(npc->GetHandle()));
+        if (c.raised != 0) {
+            EXPECT_EQ(Cell(gate, 0), static_cast<int32_t>(npc->GetHandle()));
+        }
         // Event 33 works off the queue; outside the routine it reaches the kind.
         EXPECT_EQ(npc->receivedEvents.size(), c.events);
     }
