@@ -29,19 +29,17 @@ constexpr const char* kWaypointPastWay =
 constexpr const char* kIllegalPath = "Assigned illegal path on point (%f,%f) !";
 
 // The opcodes of a waypoint's command stream.
-enum Opcode : uint8_t {
-    kReverse = 0,
-    kSkipWaypoint = 1,
-    kJumpToWaypoint = 2,
-    kStop = 3,
-    kScriptState = 4,
-    kTurnToPoint = 5,
-    kLookAtPoint = 6,
-    kWait = 7,
-    kCheckFor = 8,
-    kCheckForSynchronised = 9,
-    kTurnToDirection = 10,
-};
+constexpr uint8_t kReverse = 0;
+constexpr uint8_t kSkipWaypoint = 1;
+constexpr uint8_t kJumpToWaypoint = 2;
+constexpr uint8_t kStop = 3;
+constexpr uint8_t kScriptState = 4;
+constexpr uint8_t kTurnToPoint = 5;
+constexpr uint8_t kLookAtPoint = 6;
+constexpr uint8_t kWait = 7;
+constexpr uint8_t kCheckFor = 8;
+constexpr uint8_t kCheckForSynchronised = 9;
+constexpr uint8_t kTurnToDirection = 10;
 
 // The bytes of each opcode's arguments; opcodes past the table have none.
 constexpr uint16_t kArgumentBytes[] = {0, 0, 2, 0, 1, 4, 4, 2, 4, 6, 2};
