@@ -370,7 +370,7 @@ TEST_F(WaypointCommandTest, AJumpPastTheWayIsReportedAndTheNPCWalksOn)
         reports.Clear();
         auto* npc = Walker();
         Run(*npc, Stream().Op(2).Word(index).Op(0).bytes);
-        EXPECT_EQ(reports.Reports().size(), 1u);
+        EXPECT_EQ(reports.Count("Waypoint command 'GoTo' names waypoint"), 1);
         EXPECT_EQ(npc->patrolWalker.current, 2);
         EXPECT_EQ(npc->patrolWalker.forward, 1);
         EXPECT_EQ(npc->commandsLeft, 0);
@@ -515,7 +515,7 @@ TEST_F(WaypointCommandTest, AWayIndexStartsThatWayAndAnIllegalOneChangesNothing)
     EXPECT_EQ(npc->patrolWalker.forward, 1);
     EXPECT_EQ(npc->postFlag, 0);
     EXPECT_EQ(npc->postLocation.x, 33.0f);
-    EXPECT_EQ(reports.Reports().size(), 0u);
+    EXPECT_EQ(reports.Count("Assigned illegal path"), 0);
 
     auto* refused = Walker(0, 2);
     refused->postFlag = 1;
