@@ -12,6 +12,7 @@
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
@@ -35,6 +36,7 @@
 #include "VCLIBNG/Picture/VCPictureJpeg.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
+#include "WaypointsFuzzWorld.h"
 
 #include <algorithm>
 #include <climits>
@@ -828,6 +830,37 @@ void NpcSaveSeeds()
     }
 }
 
+// Waypoint command streams behind their set-up byte: every command with its arguments on either
+// kind, the shapes the behaviour's tests run (a turn and a wait, a reversal, a jump, a way of one
+// waypoint with a wait pending, a kept index), and hostile ones: a command cut short, a jump past
+// the way and the longest run of reversals.
+void WaypointSeeds()
+{
+    using World = WaypointsFuzzWorld;
+    const auto save = [](const std::string& name, uint8_t setup, const LevelBytes& stream) {
+        Bytes input{setup};
+        Append(input, stream.Data());
+        Save("waypoints", name, input);
+    };
+    LevelBytes every;
+    every.U8(0).U8(4).U8(4).U8(5).U16(100).U16(60).U8(6).U16(80).U16(90).U8(10).U16(3);
+    every.U8(7).U16(40).U8(8).U16(1).U16(2).U8(9).U16(1).U16(2).U16(3).U8(3).U8(1);
+    every.U8(2).U16(3).U8(11);
+    save("every-command", 1 << World::kWaypointShift, every);
+    save("every-command-villain", World::kVillain | (2 << World::kWaypointShift), every);
+    save("turn-and-wait", 0, LevelBytes().U8(5).U16(130).U16(60).U8(7).U16(40));
+    save("reverse", 1 << World::kWaypointShift, LevelBytes().U8(0));
+    save("jump", 0, LevelBytes().U8(2).U16(3));
+    save("one-waypoint-waiting", World::kShortWay | World::kWaitPending, LevelBytes());
+    save("keep-index", World::kKeepIndex, LevelBytes().U8(0).U8(0));
+    save("states", World::kVillain, LevelBytes().U8(4).U8(3).U8(4).U8(6).U8(4).U8(11).U8(4).U8(8));
+    save("cut-inside-a-command", 0, LevelBytes().U8(0).U8(9).U16(1));
+    save("jump-past-the-way", 0, LevelBytes().U8(2).U16(200));
+    LevelBytes reversals;
+    for (uint32_t i = 0; i < 0xFFFF; ++i) reversals.U8(0);
+    save("longest-reversals", 0, reversals);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -858,5 +891,6 @@ int main(int argc, char** argv)
     KeySetSeeds();
     SpriteSeeds();
     CatalogueSeeds();
+    WaypointSeeds();
     return 0;
 }

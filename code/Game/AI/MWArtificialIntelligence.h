@@ -19,10 +19,12 @@
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
+class MWArtificialMalignity;
 class MWElement;
 class MWElementActor;
 class MWCombatPoint;
 class MWElementActorNPC;
+class MWRallyPoint;
 class MWSequenceManager;
 class MWSiestaPoint;
 class MWWaypoint;
@@ -180,8 +182,8 @@ public:
 public:
     // Runs the current waypoint's command stream until a command waits, stops or ends it.
     void ExecuteWaypointCommands(bool keepIndex);
-    // The arrival at a waypoint whose data are a script.
-    void ReachScriptedWaypoint(const MWWaypoint* waypoint);
+    // The arrival at a waypoint whose data are a script; raising its event runs its machine.
+    void ReachScriptedWaypoint(MWWaypoint* waypoint);
     // 0xFFFF: no way, the post is here; 0xFFFE: the same with the post flag; else a way index.
     bool SetPatrolPath(uint16_t wayIndex);
     bool SetPost(const MWLocation& location, uint16_t direction);
@@ -406,4 +408,45 @@ private:
     bool RenewDistraction();
     // Whether the NPC is a villain; false without one.
     bool OwnerIsVillain() const;
+
+    // ---------------------------------------------------------------------------------------
+    // The waypoint commands' and the script controls' own helpers, and the flight operations
+    // they call in their smallest form.
+public:
+    // The rally point near enough with at least that many companions; atPlace tells whether
+    // the NPC stands in its circle. Records its calls and answers none until the flight code
+    // exists.
+    MWRallyPoint* FindRallyPoint(bool& atPlace, bool acceptAtPlace, uint16_t minimumCompanions);
+    // The flight to a door; records its calls and answers false until the flight code exists.
+    bool FleeToDoor(uint8_t level, bool useSearchPoint, int32_t alert);
+    struct FlightStandIns {
+        struct RallySearch {
+            bool acceptAtPlace = false;
+            uint16_t minimumCompanions = 0;
+        };
+        struct Flight {
+            uint8_t level = 0;
+            bool useSearchPoint = false;
+            int32_t alert = 0;
+        };
+        std::vector<RallySearch> rallySearches;
+        std::vector<Flight> flights;
+    };
+    FlightStandIns flightStandIns;
+
+private:
+    // One command of the stream with its arguments (all present); false when the stream
+    // pauses. keepIndex is set when the walk on must not advance the walker.
+    bool RunWaypointCommand(uint8_t opcode, const uint8_t* arguments, bool& keepIndex);
+    // The stream is used up: an idle activity, the walk to the next waypoint, or the arrival
+    // on a way of one waypoint.
+    void FinishWaypointStream(bool keepIndex);
+    // The NPC's place now; the origin without an NPC.
+    MWLocation OwnLocation() const;
+    // The hostile behaviour of a villain; null for any other NPC.
+    MWArtificialMalignity* Hostile();
+    // A script's new patrol or post: a villain counts as out of its start building, and the
+    // routine resumes when it runs and nothing holds the behaviour.
+    void MarkLeftBuilding();
+    void ResumeAfterScriptControl();
 };

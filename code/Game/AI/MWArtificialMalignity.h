@@ -1,6 +1,7 @@
 // Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
 // the hostile part of the level record, the shot count that reloads refill, the bodies the
-// NPC's perception found and the reaction to being knocked down, in their smallest forms.
+// NPC's perception found, the reaction to being knocked down and the search a script starts,
+// in their smallest forms.
 // Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
 // Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
 #pragma once
@@ -11,6 +12,7 @@
 #include "VCLIBNG/Containers/CursorList.h"
 
 #include <cstdint>
+#include <vector>
 
 class MWElement;
 class MWElementActor;
@@ -79,4 +81,23 @@ public:
         const int32_t index = levelStartActors.IndexOf(actor, true);
         if (index >= 0) levelStartActors.RemoveAt(index);
     }
+
+    // ---------------------------------------------------------------------------------------
+    // What the script controls need of the hostile behaviour, in their smallest form.
+public:
+    // The search of the seek points around a place; only the calls are recorded.
+    void StartSearch(const MWLocation& place, uint16_t radius, uint16_t flags, uint16_t value)
+    {
+        searches.push_back({place, radius, flags, value});
+    }
+    struct Search {
+        MWLocation place;
+        uint16_t radius = 0;
+        uint16_t flags = 0;
+        uint16_t value = 0;
+    };
+    std::vector<Search> searches;
+    // Set once the NPC no longer counts as in its start building: a script gave it a new
+    // patrol or post.
+    uint8_t leftBuilding = 0;
 };
