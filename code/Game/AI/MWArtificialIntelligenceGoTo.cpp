@@ -83,6 +83,7 @@ constexpr float kHorseSearchMinimumSquared = 90000.0f;
 constexpr int32_t kBehaviourRidingPatrol = 127;
 // Nearer than this MoveRelative does not move.
 constexpr uint16_t kMoveRelativeMinimum = 20;
+constexpr float kLargestOffset = 2147483520.0f;
 
 MWLocation LocationOf(const MWElement& element)
 {
@@ -290,7 +291,10 @@ void MWArtificialIntelligence::MoveRelative(const VCGeoPoint2D& point, int16_t d
 {
     const MWLocation here = LocationOf(*owner);
     VCGeoVector2D step = point.VectorFrom(here.GetPoint());
-    const auto larger = static_cast<uint16_t>(static_cast<int32_t>(step.MaxNorm()));
+    // A point beyond any level (or not a number) counts as here rather than overflowing.
+    const float norm = step.MaxNorm();
+    const auto larger =
+        static_cast<uint16_t>(norm < kLargestOffset ? static_cast<int32_t>(norm) : 0);
     if (larger < kMoveRelativeMinimum) {
         movementDone = 1;
         return;

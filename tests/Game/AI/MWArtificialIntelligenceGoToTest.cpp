@@ -461,6 +461,8 @@ TEST_F(GoToTest, MoveRelativeStepsTheDistanceInTheLargerAxis)
         uint16_t flags;
     } cases[] = {
         {"19 units in both axes", {119, 119}, 30, true, false, {}, 0},
+        // A point no level holds (a script's slip) stays where it is instead of overflowing.
+        {"beyond any level", {1e30f, 100}, 30, true, false, {}, 0},
         {"towards, running", {300, 150}, 40, true, true, {140, 110}, 21},
         {"towards, walking", {300, 150}, 40, false, true, {140, 110}, 20},
         {"away", {300, 150}, -40, true, true, {60, 90}, 22},
