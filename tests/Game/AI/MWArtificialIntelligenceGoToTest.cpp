@@ -188,7 +188,9 @@ TEST_F(GoToTest, UnusableTargetsFailWithMovementFailedAndEventFiveAfterTheHandle
 
         npc->movementFailed = 0;
         npc->reaction = [&](const MWAIEvent& event) {
-            if (event.code == MWAIEvent::kStimulus) EXPECT_FALSE(npc->GoTo(c.target, c.flags));
+            if (event.code == MWAIEvent::kStimulus) {
+                EXPECT_FALSE(npc->GoTo(c.target, c.flags));
+            }
         };
         npc->PostEvent(MWAIEvent::kStimulus);
         EXPECT_EQ(Codes(npc->receivedEvents), (std::vector<int32_t>{3, 5}));
