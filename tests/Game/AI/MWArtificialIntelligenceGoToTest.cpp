@@ -641,6 +641,8 @@ TEST_F(GoToTest, ResumeContextRestoresTheListedVisionAndTheTimer)
         EXPECT_EQ(npc->arrivalDistance, 25);
         EXPECT_EQ(npc->interruptedContext.flags, c.savedFlags);
         EXPECT_EQ(npc->goToTarget.GetPoint(), VCGeoPoint2D(300, 100));
+        // The resume may add staying mounted and drops the horse search unless asked again.
+        EXPECT_EQ(npc->goToFlags, c.goFlags);
     }
 }
 
