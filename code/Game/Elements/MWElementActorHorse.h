@@ -41,4 +41,10 @@ public:
         return nullptr;
     }
     uint32_t LoadFromLevel(VCFile&) override { return 0; }
+
+    // What an NPC looking for a free horse on its way reads: a horse it may take at all, the
+    // NPC that claims it, and the two bytes set while the horse is busy otherwise.
+    uint8_t usable = 1;
+    MWElement* owner = nullptr;
+    uint8_t busy[2] = {};
 };

@@ -21,6 +21,7 @@
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "World/MWSectorMotionArea.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/RecordBytes.h"
@@ -504,8 +505,15 @@ TEST_F(BehaviourTest, AnEmptyQueueInTheRoutineRestartsThePatrolOrResumes)
     way->push_back(&first);
     way->push_back(&second);
     guide.ways.push_back(std::move(way));
+    // The first waypoint lies in the walker's area, inside the level.
+    MWSectorMotionArea yard;
+    engine->levelSize = VCGeoVector2D(960, 640);
+    first.x = 300;
+    first.y = 120;
+    first.sector = &yard;
 
     auto* walker = NewNPC();
+    walker->sprite->motionArea = &yard;
     walker->state = AI::kStateRoutine;
     walker->walkFlags = 0x4;
     walker->patrolWalker.SetWay(0);
@@ -516,6 +524,8 @@ TEST_F(BehaviourTest, AnEmptyQueueInTheRoutineRestartsThePatrolOrResumes)
     EXPECT_EQ(walker->states[0].behaviourCode, AI::kBehaviourToWaypoint);
     // The walk starts again from the way's first waypoint.
     EXPECT_EQ(walker->patrolWalker.current, 0);
+    EXPECT_EQ(walker->goToTarget.GetPoint(), VCGeoPoint2D(300, 120));
+    EXPECT_EQ(walker->goToFlags, 0x44);
 
     auto* posted = NewNPC();
     posted->state = AI::kStateRoutine;
