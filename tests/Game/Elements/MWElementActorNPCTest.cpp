@@ -163,11 +163,14 @@ TEST_F(NPCTest, WhileLockedNoTimerRunsOutAndEveryDeadlineMovesWithTheClock)
     npc->locked = 0;
     TickAt(*npc, 112);
     EXPECT_EQ(npc->reactionTimerOn, 1);
+    EXPECT_EQ(npc->movementFailed, 0);
     TickAt(*npc, 113);
     EXPECT_EQ(npc->reactionTimerOn, 0);
     EXPECT_EQ(npc->waypointWaitTimerOn, 0);
     EXPECT_EQ(npc->glanceTimerOn, 0);
     EXPECT_EQ(Handed(*npc), std::vector<int32_t>{8});
+    // The waypoint wait ran out too: its stream found no way to walk.
+    EXPECT_NE(npc->movementFailed, 0);
 }
 
 TEST_F(NPCTest, AReactionTimerDueOrMoreThanAMillionTicksAheadFires)
@@ -208,8 +211,8 @@ TEST_F(NPCTest, AWaypointWaitGoesOnWithTheCommandsInState1OrAtAWaypoint)
         EXPECT_EQ(npc->waypointWaitTimerOn, 1);
         TickAt(*npc, 52);
         EXPECT_EQ(npc->waypointWaitTimerOn, 0);
-        // What the stream then does is shown with the waypoint commands.
-        (void)c.runs;
+        // The NPC has no way: a stream that runs finds nothing to walk and fails the movement.
+        EXPECT_EQ(npc->movementFailed != 0, c.runs);
     }
 }
 
