@@ -8,12 +8,14 @@
 #include "Elements/MWElementKind.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class MWElementActorHorse;
 class MWFirearm;
 class MWOrder;
 class MWRepulsivePoint;
+class MWSequence;
 class MWSightObstacle;
 
 class MWElementActorHuman : public MWElementActor {
@@ -86,6 +88,11 @@ public:
     }
     virtual bool HasLethalShots() { return false; }
     virtual bool CanActOnTarget(MWSequenceElement* step, bool checkDistance);
+    // A clicked approach: a go-to to within distance of the target's ground point in that
+    // style, then the steps appendSteps adds (numbered from the index it is given), handed to
+    // the sequence manager; the human says that it is on its way, or that there is no way.
+    void WalkUpTo(MWElement& target, int32_t style, float distance,
+                  const std::function<void(MWSequence&, uint16_t)>& appendSteps);
 
     // Stun.
     bool WouldBeStunned(int32_t amount) const;

@@ -1062,3 +1062,24 @@ int32_t MWElementActorHuman::ExecuteHandsUpOrder(MWOrder* order)
     }
     return status;
 }
+
+void MWElementActorHuman::WalkUpTo(MWElement& target, int32_t style, float distance,
+                                   const std::function<void(MWSequence&, uint16_t)>& appendSteps)
+{
+    static constexpr uint16_t kLineOnMyWay = 1;
+    static constexpr uint16_t kLineNoWay = 5;
+    static constexpr uint8_t kLineVolume = 255;
+    auto sequence = std::make_unique<MWSequence>();
+    uint16_t counter = 1;
+    const MWSprite& to = *target.sprite;
+    if (!sequence->BuildGoTo(&counter, this, style, sprite->groundPoint, sprite->motionArea,
+                             sprite->layer, to.groundPoint, to.motionArea, to.layer, &target,
+                             distance, 0, 0)) {
+        SayVoiceLine(kLineNoWay, 0, kLineVolume);
+        return;
+    }
+    appendSteps(*sequence, counter);
+    if (MWSequenceManager::gInstance != nullptr)
+        MWSequenceManager::gInstance->AddSequence(sequence.release());
+    SayVoiceLine(kLineOnMyWay, 0, kLineVolume);
+}

@@ -4,7 +4,6 @@
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
-#include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementKind.h"
@@ -42,13 +41,10 @@ constexpr int32_t kApproachWalking = 3;
 constexpr int32_t kApproachRunning = 5;
 constexpr int32_t kRetrieveCommand = MWStepCommand::kBrannockPickDaggerUp;
 constexpr int32_t kBodyCommand = MWStepCommand::kLiftBody;
-// The tooltip icons of a planned approach, and the lines of the acting character.
+// The tooltip icons of a planned approach.
 constexpr uint32_t kTooltipKind = 2;
 constexpr uint16_t kIconRetrieve = 19;
 constexpr uint16_t kIconBody = 22;
-constexpr uint16_t kLineOnTheWay = 1;
-constexpr uint16_t kLineNoWay = 5;
-constexpr uint8_t kLineVolume = 255;
 // The highlight colours of a flash and of a fading NPC.
 constexpr uint16_t kFlashColour = 70;
 constexpr uint16_t kFadeColour = 69;
@@ -170,19 +166,7 @@ void MWElementActorNPC::PerformAction(GameInput& input, const VCGeoPoint2D&, uin
         return;
     }
 
-    auto sequence = std::make_unique<MWSequence>();
-    uint16_t counter = 1;
-    const MWSprite& from = *character->sprite;
-    if (!sequence->BuildGoTo(&counter, character, mode, from.groundPoint, from.motionArea,
-                             from.layer, sprite->groundPoint, sprite->motionArea, sprite->layer,
-                             this, 0.0f, 0, 0)) {
-        character->SayVoiceLine(kLineNoWay, 0, kLineVolume);
-        return;
-    }
-    appendAct(*sequence, counter);
-    if (MWSequenceManager::gInstance != nullptr)
-        MWSequenceManager::gInstance->AddSequence(sequence.release());
-    character->SayVoiceLine(kLineOnTheWay, 0, kLineVolume);
+    character->WalkUpTo(*this, mode, 0.0f, appendAct);
 }
 
 MWElementEvent* MWElementActorNPC::Draw(int32_t surface, float zoom,

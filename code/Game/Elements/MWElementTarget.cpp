@@ -2,7 +2,6 @@
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
-#include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
 #include "Common/GameSettings.h"
 #include "Common/MWRecordReader.h"
@@ -38,11 +37,6 @@ constexpr uint32_t kRunFlag = 0x8;
 // The planned-action icon over the target.
 constexpr uint32_t kPlanIconKind = 2;
 constexpr uint16_t kPlanIconValue = 22;
-// Voice lines of the acting character: on the way, and no way there.
-constexpr uint16_t kVoiceOnMyWay = 1;
-constexpr uint16_t kVoiceNoWay = 5;
-constexpr uint8_t kVoiceVolume = 255;
-
 // The last animation number the level start looks at.
 constexpr uint32_t kLastAnimation = MWSprite::kAnimationCount - 1;
 
@@ -351,19 +345,7 @@ void MWElementTarget::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
         return;
     }
 
-    auto sequence = std::make_unique<MWSequence>();
-    uint16_t counter = 1;
-    const MWSprite& from = *character->sprite;
-    if (!sequence->BuildGoTo(&counter, character, moveCode, from.groundPoint, from.motionArea,
-                             from.layer, sprite->groundPoint, sprite->motionArea, sprite->layer,
-                             this, distance, 0, 0)) {
-        character->SayVoiceLine(kVoiceNoWay, 0, kVoiceVolume);
-        return;
-    }
-    appendActions(*sequence, counter);
-    if (MWSequenceManager::gInstance != nullptr)
-        MWSequenceManager::gInstance->AddSequence(sequence.release());
-    character->SayVoiceLine(kVoiceOnMyWay, 0, kVoiceVolume);
+    character->WalkUpTo(*this, moveCode, distance, appendActions);
 }
 
 // ---------------------------------------------------------------------------------------------
