@@ -1,6 +1,7 @@
 #include "AI/BroadcastEventToNPCs.h"
 
 #include "AI/MWAIEvent.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
@@ -44,12 +45,6 @@ constexpr uint16_t kRanges[kTypeNoNoise + 1] = {650, 500, 550, 550,  1200, 1200,
                                                 500, 200, 200, 1000, 100,  0};
 // The share of its own noise that an NPC who did not hear it adds to its noise level.
 constexpr float kOwnNoiseShare = 0.25f;
-
-template <size_t N>
-bool IsOneOf(uint32_t value, const uint32_t (&values)[N])
-{
-    return std::find(std::begin(values), std::end(values), value) != std::end(values);
-}
 
 MWBroadcastEvent NoCoveringNoise()
 {

@@ -3,6 +3,7 @@
 #include "AI/MWOrder.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -25,12 +26,6 @@ constexpr float kZoneYFactor = 1.7434468f;
 // Commands by the class OrderPriority gives them.
 constexpr int32_t kClass8Commands[] = {1, 10, 17, 23, 28, 29, 32, 33, 34, 36, 81};
 constexpr int32_t kClass0Commands[] = {22, 26, 84};
-
-template <size_t N>
-bool IsOneOf(int32_t value, const int32_t (&set)[N])
-{
-    return std::find(std::begin(set), std::end(set), value) != std::end(set);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // own code for them exists, holding, riding, the machine gun and the building it stands in.
 #include "Elements/MWElementActorHuman.h"
 
+#include "Common/IsOneOf.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
@@ -35,11 +36,6 @@ constexpr int32_t kPassageCommand = 22;
 // receive then.
 constexpr int32_t kWaitsForLeaving = 185;
 constexpr uint16_t kLeftSectorEvent = 2;
-
-bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 } // namespace
 

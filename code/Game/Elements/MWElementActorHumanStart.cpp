@@ -6,6 +6,7 @@
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
@@ -70,11 +71,6 @@ constexpr int32_t kOrderPutDeadBodyDown = 269;
 constexpr int32_t kLyingStunned = 271;
 
 constexpr int32_t kNoPriorityChange = S::kPriorityByActor;
-
-bool IsOneOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 bool IsIn(int32_t value, int32_t first, int32_t last) { return value >= first && value <= last; }
 

@@ -8,6 +8,7 @@
 #include "AI/MWOrder.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
@@ -67,11 +68,6 @@ constexpr uint16_t kWalkOffRamp = 150;
 // Events the orders give the behaviour.
 constexpr int32_t kEventFreed = 15;
 
-bool IsAmong(int32_t value, std::initializer_list<int32_t> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
-
 bool InRange(int32_t value, int32_t first, int32_t last) { return value >= first && value <= last; }
 
 // A new order of the kind appended to the step; its one-shot byte cleared unless kept.
@@ -95,7 +91,7 @@ void PutInFront(S* step, int32_t kind)
 bool IsTakenWhileHelpless(int32_t command)
 {
     return InRange(command, 32, 34) || InRange(command, 45, 49) ||
-           IsAmong(command, {59, 60, 69, 162}) || InRange(command, 164, 168) || command == 170;
+           IsOneOf(command, {59, 60, 69, 162}) || InRange(command, 164, 168) || command == 170;
 }
 
 bool IsInBuilding(const MWSprite& sprite)
@@ -128,7 +124,7 @@ void MWElementActorNPC::GetOrderRequirements(MWSequenceElement* step, uint32_t& 
     if (InRange(command, 23, 26)) {
         stateCode = kStateNeeded;
         postureCode = kPostureWalking;
-    } else if (IsAmong(command, {58, 131, 153, 154}) || InRange(command, 156, 159)) {
+    } else if (IsOneOf(command, {58, 131, 153, 154}) || InRange(command, 156, 159)) {
         stateCode = kStateNeeded;
         postureCode = kPostureNeeded;
     } else if (command != 162) {
@@ -509,7 +505,7 @@ void MWElementActorNPC::OnSequenceEnded(MWSequenceElement* step)
     if (InRange(command, 18, 24) || command == 154) {
         if (step->state == S::kDone) PostEvent(MWAIEvent::kMovementDone);
         if (step->state == S::kEnded) PostEvent(MWAIEvent::kMovementFailed);
-    } else if (IsAmong(command, {28, 44, 45, 46, 48, 155, 156}) || InRange(command, 50, 52) ||
+    } else if (IsOneOf(command, {28, 44, 45, 46, 48, 155, 156}) || InRange(command, 50, 52) ||
                InRange(command, 54, 69) || InRange(command, 149, 152) ||
                InRange(command, 161, 163)) {
         PostEvent(MWAIEvent::kStepEnded);

@@ -6,6 +6,7 @@
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialMalignity.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
@@ -136,12 +137,6 @@ bool Alive(const MWElementActor* actor)
 {
     if (actor->sprite->posture == MWPositionInterface::kPostureDead) return false;
     return !actor->IsHuman() || static_cast<const MWElementActorHuman*>(actor)->health > 0;
-}
-
-template <size_t N>
-bool IsOneOf(int32_t value, const int32_t (&values)[N])
-{
-    return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "Common/GameSettings.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "ScriptAPI/CurrentScriptElement.h"
@@ -42,14 +43,6 @@ constexpr int32_t kAtWaypoint = 133;
 constexpr int32_t kPrisoner = 216;
 // The periodic update runs once in this many ticks.
 constexpr uint32_t kPeriod = 16;
-
-template <size_t N>
-bool IsOneOf(int32_t value, const int32_t (&values)[N])
-{
-    for (int32_t v : values)
-        if (v == value) return true;
-    return false;
-}
 
 bool ScriptsOn() { return GameSettings::Current().scriptOptions == 1; }
 

@@ -9,6 +9,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
@@ -45,13 +46,6 @@ constexpr int32_t kOrderFreezeStepAnimation = 236;
 constexpr int32_t kOrderWaitForLift = 237;
 constexpr int32_t kOrderBond = 267;
 constexpr int32_t kAnimationLieDown = 6;
-
-bool IsPostureIn(int32_t posture, std::initializer_list<int32_t> set)
-{
-    for (int32_t p : set)
-        if (p == posture) return true;
-    return false;
-}
 
 // The direction (0 to 15) of a ground vector as the view sees it.
 uint16_t ViewDirection(VCGeoVector2D vector)
@@ -378,7 +372,7 @@ void MWElementActor::StartTurn(MWSequenceElement* step)
         step->SetState(MWSequenceElement::kDone, 0);
         return;
     }
-    if (!IsPostureIn(sprite->posture, {0, 2, 5, 7, 10, 11, 13})) return;
+    if (!IsOneOf(sprite->posture, {0, 2, 5, 7, 10, 11, 13})) return;
     auto* order = new MWOrder;
     order->kind = kOrderTurnOnSpot;
     step->AddOrder(order);
@@ -663,6 +657,6 @@ void MWElementActor::SwitchToSneaking(bool flag)
             pathFinder->RestyleToSneaking(this);
         currentStep->ChangeMoveStyle(MWMoveStyle::kLow);
     }
-    if (IsPostureIn(sprite->posture, {0, 1, 10, 11, 12, 13}))
+    if (IsOneOf(sprite->posture, {0, 1, 10, 11, 12, 13}))
         AddStyleSequence(MWStepCommand::kLieDown, flag ? MWStepCommand::kStanceChange : 0);
 }
