@@ -23,8 +23,10 @@ class MWArtificialMalignity;
 class MWElement;
 class MWElementActor;
 class MWCombatPoint;
+class MWConnection;
 class MWElementActorNPC;
 class MWRallyPoint;
+class MWSeekPoint;
 class MWSequenceManager;
 class MWSiestaPoint;
 class MWWaypoint;
@@ -122,25 +124,50 @@ public:
     static int32_t gOutermostStartState;
 
     // ---------------------------------------------------------------------------------------
-    // Smallest forms of operations that later behaviour work completes.
+    // Alert state, the level's alert maxima and the save records.
 public:
-    // The alert state, mirrored into the NPC's vision settings.
+    // Alert states 0 to 5; their level: 0 and 4 calm (0), 1, 3 and 5 level 1, 2 level 2.
     void SetAlertState(int32_t newState, bool atOnce);
-    // One behaviour's save record: the marker, then the kind's own record.
-    bool Serialize(VCFile& file);
-
-    // Perception's calls into the alert code, in their smallest form until the alert handling
-    // exists. SetPCAwareness writes the awareness entry of a posse place (0 to 5; any other index
-    // changes nothing); SetAlertCountdowns writes the second and fourth alert words.
-    void SetPCAwareness(int32_t index, int32_t value);
-    void SetPCInSight(int32_t index, uint16_t level);
-    void AlertVillainsInRange();
+    // In alert state 1 or 5 the fourth word is fitted to the second before both are stored.
     void SetAlertCountdowns(uint16_t second, uint16_t fourth);
-    // The location's point raised onto the top of the obstacle it stands on (the level's grid
-    // places it); at height 0 without a level.
+    // One behaviour's save record, then the kind's own record.
+    bool Serialize(VCFile& file);
+    // The behaviour code's shared state in a save.
+    static bool SerializeStatics(VCFile& file);
+    static int32_t AlertLevel(int32_t alertState);
+    // The highest alert level over all NPCs and over the villains; the music follows the
+    // villains'.
+    static int32_t gAlertMaximumAll;
+    static int32_t gAlertMaximumVillains;
+    static int32_t VillainsAlertMaximum() { return gAlertMaximumVillains; }
+    // Where the statics' seed comes from when saving: the clock, unless a test installs its own.
+    static uint32_t (*gSeedClock)();
+    // Two vectors the statics carry along.
+    static MWVector3D gStaticVectors[2];
+
+    // ---------------------------------------------------------------------------------------
+    // Awareness of the posse, sight and perception tests.
+public:
+    // Index: the posse index; kPosseSize answers Parson's posse item.
+    void SetPCAwareness(int32_t index, int32_t level);
+    // The level at which the NPC hears the member's noise; 0 none.
+    void SetPCInSight(int32_t index, uint16_t level);
+    void OnPCEnteredBuilding(int32_t index);
+    void ClearPCSightFlags();
+    uint8_t CountPCsWithAwareness(int32_t level, bool otherThan);
+    MWElement* GetPCByIndex(int32_t index);
+    MWElement* GetPCWithAwareness(int32_t level, int32_t n);
+    void AlertVillainsInRange();
+    bool IsNoticed(MWElement* element);
+    MWLocation GetPlaceOf(MWElement* element);
+    static MWLocation GetElementLocation(MWElement* element, bool moveTarget);
+    // The location's point raised onto the plane of its area: (x, y + h, h).
     static MWVector3D GetElevatedPoint(const MWLocation& location);
-    // Counted, and the last level per posse place kept: perception calls them every tick, so a
-    // record of every call would grow without end.
+    bool IsInPartnerChain(MWElement* element, uint16_t count);
+    bool IsBehaviour129Or162To165();
+    void LeaveBehaviour129();
+
+    // Until the awareness code lands (this awareness engineer removes it).
     struct PerceptionStandIns {
         uint32_t awarenessCalls = 0;
         uint32_t inSightCalls = 0;
@@ -148,6 +175,42 @@ public:
         uint32_t villainAlerts = 0;
     };
     PerceptionStandIns perceptionStandIns;
+
+    // ---------------------------------------------------------------------------------------
+    // The ordered elements: objects and projectiles by their chain keys.
+public:
+    void AddOrdered(MWElement* element);
+    void RemoveOrdered(MWElement* element);
+    void RemoveInactiveOrdered();
+    void RemoveOrderedKeyRange(float a, float b);
+    void TrimOrdered(float key);
+    MWElement* GetOrderedStart();
+    MWElement* GetOrderedNeighbour(MWElement* element);
+
+    // ---------------------------------------------------------------------------------------
+    // Decision votes and the projectile chain, shared by every NPC.
+public:
+    static void AddVote(bool inFavour, uint8_t value, uint8_t weight, uint8_t threshold);
+    static uint8_t VoteResult();
+    static bool VoteAtLeast(uint8_t threshold);
+    static bool ChanceByVote(int16_t a, int16_t b);
+    static bool RollByVote(int16_t a0, int16_t a25, int16_t a50, int16_t a75, int16_t a100);
+    static int16_t RandomByVote(int32_t form, int16_t a, int16_t b);
+    struct VoteAccumulator {
+        uint16_t sum = 0;
+        uint8_t forThresholdCast = 0;
+        uint8_t againstThresholdCast = 0;
+        uint16_t weight = 0;
+        int16_t thresholdSum = 0;
+        uint16_t thresholdWeight = 0;
+    };
+    static VoteAccumulator gVote;
+    // The cards lying on the ground, in route order; keys ascend along the list.
+    static CursorList<MWElement*> gProjectileChain;
+    static void InsertIntoProjectileChain(MWElement* card);
+    static void RemoveFromProjectileChain(MWElement* element);
+    // The vote and the chain are emptied when a world is made and destroyed.
+    static void ClearVotesAndChain();
 
     // ---------------------------------------------------------------------------------------
     // Go-to and turning: the walking and turning steps handed to the sequence manager.
@@ -258,10 +321,12 @@ public:
     CursorList<MWElement*> attentionList;
     CursorList<MWElement*> targetsInRange;
     CursorList<MWElement*> orderedElements;
-    int32_t awareness[kPosseSize] = {};
-    uint8_t reported[kPosseSize] = {};
-    MWLocation lastKnownPlaces[kPosseSize];
-    CursorList<uint8_t> perceptionRecords;
+    // One entry per posse place and one more, which answers Parson's posse item; saves carry
+    // the posse's entries only.
+    int32_t awareness[kPosseSize + 1] = {};
+    uint8_t perceived[kPosseSize + 1] = {};
+    MWLocation lastKnownPlaces[kPosseSize + 1];
+    CursorList<uint8_t> reportedBytes;
     uint8_t heardCoveringNoise = 0;
     MWElement* targetActor = nullptr;
     MWElement* watchedActor = nullptr;
@@ -351,8 +416,9 @@ public:
     uint16_t spareWord3 = 0;
     uint16_t noiseLevel = 0;
     uint16_t buildingOccupant = 0;
-    int32_t spareInt1 = 0;
-    int32_t spareInt2 = 10;
+    // The point of interest's stamp (a tick) and reason word, set by SetTargetsInRange.
+    int32_t interestStamp = 0;
+    int32_t interestReason = 10;
     // Hostile use; its type comes with the grid's area items.
     const void* areaItem = nullptr;
     uint8_t scriptBound = 0;
@@ -377,14 +443,32 @@ public:
     // The world's tick counter, for the NPC timers; null when no world runs.
     static const uint32_t* gTickCounter;
 
-    // The behaviour code's global state in a save.
-    static bool SerializeStatics(VCFile& file);
     // ---------------------------------------------------------------------------------------
-    // The level's seek points.
+    // The level's tactical points, and the searches over them and over the doors.
 public:
     // Offers a seek entry of the tactical hunk to the seek points from the last to the first;
     // the first within reach merges it, else it becomes a new seek point at the vector's end.
     static void AddSeekPoint(const MWLocation& location, uint16_t direction);
+    // Hot corners and hide points, owned; the level start fills the vector.
+    static std::vector<MWCombatPoint*> gCombatPoints;
+    static uint8_t gCombatPointsChanged;
+    MWCombatPoint* FindFarthestFreeCombatPoint(const VCGeoPoint2D& point);
+    MWCombatPoint* FindCoverFromTarget();
+    // The rally point near enough with at least that many companions; atPlace tells whether
+    // the NPC stands in its circle.
+    MWRallyPoint* FindRallyPoint(bool& atPlace, bool acceptAtPlace, uint16_t minimumCompanions);
+    MWSiestaPoint* FindNearestSiestaPoint();
+    MWSeekPoint* FindNextSeekPoint();
+    // A door the NPC can pass; with a point, one away from it.
+    MWConnection* FindNearestDoor(const VCGeoPoint2D* awayFrom);
+
+    // ---------------------------------------------------------------------------------------
+    // Flight and investigation.
+public:
+    bool FleeToDoor(uint8_t level, bool useSearchPoint, int32_t alert);
+    bool FleeFromPoint(const VCGeoPoint2D& point, uint8_t level, int32_t alert);
+    void SetTargetsInRange(const MWLocation& place, int32_t stamp, int32_t reason, bool all);
+    bool PlaceOnReachableSpot(MWLocation& place);
 
 private:
     // The engine's tick now; 0 without a world.
@@ -409,16 +493,8 @@ private:
     // Whether the NPC is a villain; false without one.
     bool OwnerIsVillain() const;
 
-    // ---------------------------------------------------------------------------------------
-    // The waypoint commands' and the script controls' own helpers, and the flight operations
-    // they call in their smallest form.
 public:
-    // The rally point near enough with at least that many companions; atPlace tells whether
-    // the NPC stands in its circle. Records its calls and answers none until the flight code
-    // exists.
-    MWRallyPoint* FindRallyPoint(bool& atPlace, bool acceptAtPlace, uint16_t minimumCompanions);
-    // The flight to a door; records its calls and answers false until the flight code exists.
-    bool FleeToDoor(uint8_t level, bool useSearchPoint, int32_t alert);
+    // Until the flight code lands (this points engineer removes it).
     struct FlightStandIns {
         struct RallySearch {
             bool acceptAtPlace = false;
@@ -434,6 +510,8 @@ public:
     };
     FlightStandIns flightStandIns;
 
+    // ---------------------------------------------------------------------------------------
+    // The waypoint commands' and the script controls' own helpers.
 private:
     // One command of the stream with its arguments (all present); false when the stream
     // pauses. keepIndex is set when the walk on must not advance the walker.

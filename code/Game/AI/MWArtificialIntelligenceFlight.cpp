@@ -1,17 +1,31 @@
-// The flight operations of the behaviour, in the smallest form the script controls need: they
-// record what they were asked and find no way out.
+// The flight to a door or away from a point, and the shared point of interest.
 #include "AI/MWArtificialIntelligence.h"
-
-MWRallyPoint* MWArtificialIntelligence::FindRallyPoint(bool& atPlace, bool acceptAtPlace,
-                                                       uint16_t minimumCompanions)
-{
-    flightStandIns.rallySearches.push_back({acceptAtPlace, minimumCompanions});
-    atPlace = false;
-    return nullptr;
-}
 
 bool MWArtificialIntelligence::FleeToDoor(uint8_t level, bool useSearchPoint, int32_t alert)
 {
     flightStandIns.flights.push_back({level, useSearchPoint, alert});
+    return false;
+}
+
+bool MWArtificialIntelligence::FleeFromPoint(const VCGeoPoint2D& point, uint8_t level,
+                                             int32_t alert)
+{
+    searchPoint = point;
+    return FleeToDoor(level, true, alert);
+}
+
+void MWArtificialIntelligence::SetTargetsInRange(const MWLocation& place, int32_t stamp,
+                                                 int32_t reason, bool all)
+{
+    (void)place;
+    (void)all;
+    interestStamp = stamp;
+    interestReason = reason;
+    targetsInRange.RemoveAll();
+}
+
+bool MWArtificialIntelligence::PlaceOnReachableSpot(MWLocation& place)
+{
+    (void)place;
     return false;
 }

@@ -48,6 +48,8 @@ public:
     // An explosive that a loud noise sets off.
     uint8_t armed = 0;
     uint16_t quantity = 0;
+    // A card's place in the behaviour's projectile chain; keys ascend along the chain.
+    float chainKey = 0.0f;
     uint8_t preload = 0;
     int16_t ownerIndex = -1;
 

@@ -272,6 +272,8 @@ public:
     MWFenwu* fenwu = nullptr;
     CursorList<MWElementActorPC*> posseList;
     std::vector<MWElementActorNPC*> npcList;
+    // The NPC whose alert raised the level's alert the last time; null until one does.
+    MWElementActorNPC* alarmRaiser = nullptr;
     std::vector<MWElementActor*> actorList;
     // Sets the actor list's changed byte; actors call it as they join or leave.
     void NoteActorListChanged() { m_listChanged.actorList = 1; }
