@@ -2,8 +2,6 @@
 // behaviour kinds ask.
 #include "AI/MWArtificialIntelligence.h"
 
-#include "World/MWFastFindGrid.h"
-
 void MWArtificialIntelligence::SetPCAwareness(int32_t index, int32_t level)
 {
     ++perceptionStandIns.awarenessCalls;
@@ -60,14 +58,6 @@ MWLocation MWArtificialIntelligence::GetElementLocation(MWElement* element, bool
     (void)element;
     (void)moveTarget;
     return MWLocation();
-}
-
-MWVector3D MWArtificialIntelligence::GetElevatedPoint(const MWLocation& location)
-{
-    MWVector3D point(location.x, location.y, 0.0f);
-    if (const MWFastFindGrid* grid = MWFastFindGrid::gInstance)
-        grid->PlacePointOnSurface(point, location);
-    return point;
 }
 
 bool MWArtificialIntelligence::IsInPartnerChain(MWElement* element, uint16_t count)

@@ -2,6 +2,7 @@
 #include "AI/MWArtificialIntelligence.h"
 
 #include "World/MWCombatPoint.h"
+#include "World/MWFastFindGrid.h"
 #include "World/MWSeekPoint.h"
 
 std::vector<MWCombatPoint*> MWArtificialIntelligence::gCombatPoints;
@@ -39,4 +40,12 @@ MWConnection* MWArtificialIntelligence::FindNearestDoor(const VCGeoPoint2D* away
 {
     (void)awayFrom;
     return nullptr;
+}
+
+MWVector3D MWArtificialIntelligence::GetElevatedPoint(const MWLocation& location)
+{
+    MWVector3D point(location.x, location.y, 0.0f);
+    if (const MWFastFindGrid* grid = MWFastFindGrid::gInstance)
+        grid->PlacePointOnSurface(point, location);
+    return point;
 }
