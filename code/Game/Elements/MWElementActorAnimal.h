@@ -1,24 +1,175 @@
-// Placeholder for the animal element, holding only its subtype, which connections and lifts
-// read (subtypes 1 and 7), and the fleeing byte villains watch; an actor, so that the world
-// lists it and noises reach it. The element subsystem replaces it with the full class.
-// Replaced by: the animal element with its own behaviour, drawing and level record.
-// Stands since 2026-12-14, when the world model classes landed.
+// An animal of the level. It lives on its own: every 16 ticks it looks around, steps aside
+// from actors that come close, raises the alarm among the NPCs when a posse member approaches,
+// wanders inside its roam box and flees when alarmed. Objects, projectiles and scripts alarm
+// and calm it through React. Subtype 7 belongs to Fenwu and carries out her orders instead of
+// roaming; subtype 0 is the horse, a class of its own on this one.
+// Every behaviour ends in steps queued to the sequence manager: the animal never moves its
+// sprite itself outside the order execution.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Elements/MWElementActor.h"
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+
+class MWRepulsivePoint;
+class MWSeekPoint;
+
+// What the animal is doing.
+enum MWAnimalState : uint32_t {
+    kAnimalCalm = 0,
+    // It has called the alarm.
+    kAnimalWatching = 1,
+    // Wandering, or going back into its roam box.
+    kAnimalWalking = 2,
+    kAnimalSteppingAside = 3,
+    // Waiting for the countdown.
+    kAnimalAlarmed = 4,
+    kAnimalFleeing = 5,
+};
+
+// The argument of React.
+enum MWAnimalStimulus : uint32_t {
+    kStimulusAllClear = 0,
+    kStimulusSettleHere = 1,
+    kStimulusAlarm = 2,
+    kStimulusStrongAlarm = 3,
+    kStimulusAlarmGone = 4,
+    kStimulusNone = 5,
+    kStimulusWanderNow = 6,
+    kStimulusStepAside = 7,
+    kStimulusCallAlarm = 8,
+    kStimulusFleeNow = 9,
+};
+
+// One row per subtype (the horse: row 0 with a saddle, row 8 without); row 9 is unused.
+struct MWAnimalBehaviourTable {
+    uint16_t stepLength;
+    // Modulus of the random wait after a walk, in behaviour passes.
+    uint16_t wanderDelay;
+    // Largest direction change of a walk, in sixteenths of a turn (low byte used).
+    uint16_t turnSpread;
+    uint16_t runPercentage;
+    // Side of the square roam box; 65432 covers any level.
+    uint16_t roamSize;
+    // Widths of the two detection boxes; 0 or 1 means none.
+    uint16_t nearBoxSize;
+    uint16_t wideBoxSize;
+
+    static const MWAnimalBehaviourTable kRows[10];
+};
 
 class MWElementActorAnimal : public MWElementActor {
 public:
-    // Joins the world's animal list and marks it changed; leaves it again.
+    // The horse's construction: subtype 0.
     MWElementActorAnimal();
+    explicit MWElementActorAnimal(uint32_t subtype);
+    // Resets the animal-number counter.
     ~MWElementActorAnimal() override;
 
-    // 1 to 7.
-    uint32_t subtype = 1;
-    // Set while a flight sequence is queued; a villain watches such an animal.
+    // ---------------------------------------------------------------------------------------
+    // Element and actor operations.
+public:
+    bool IsSpecialVillain() override { return false; }
+    bool GetSettingFlag() override { return false; }
+    bool ReservedQuery3() override { return false; }
+    bool IsCarrying() override { return false; }
+    bool ReservedQuery5() override { return false; }
+    // 0 small, 1 medium, 2 large, 3 none (a subtype above 7).
+    int GetSizeClass() override;
+    MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
+    MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                         int32_t pass, uint32_t drawFlags) override;
+    bool Update() override;
+    uint32_t LoadFromLevel(VCFile& file) override;
+    bool Serialize(VCFile& file) override;
+    void OnSequenceEnded(MWSequenceElement* step) override;
+    void HandleSequenceCommand(MWSequenceElement* step) override;
+    void OnDeath() override {}
+    bool IsInAlertingAction() override { return false; }
+    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points,
+                            CursorList<MWRepulsiveLine*>& lines,
+                            const MWPositionInterface* asker) override;
+    int32_t GetMaskSector() override;
+    int32_t RefreshMaskSector() override;
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    bool IsIgnoredByPerception() override { return false; }
+    void AttachProjectile(MWElement*) override {}
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode,
+                              uint32_t& postureCode, uint32_t& stanceCode) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    void ReceiveBlow(int32_t, MWElement*, int32_t) override {}
+    void AdjustMoveSequence(MWSequenceElement*) override {}
+    bool RefusesSequences() override { return false; }
+    void OnSpeechEnded(int32_t) override {}
+    int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+    int32_t AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+    virtual bool HasSubtype(uint32_t value) { return subtype == value; }
+    // A parked horse does not wander; other animals are never parked.
+    virtual bool IsParked() { return false; }
+
+    // ---------------------------------------------------------------------------------------
+    // Behaviour.
+public:
+    // Once for every animal when the mission starts.
+    void InitBehaviour();
+    // One behaviour pass, every 16 ticks at the animal's phase.
+    void PeriodicBehaviour();
+    void React(uint32_t stimulus);
+    // The roam box: a square of the row's roam size around the ground point.
+    void SetRoamBox();
+    // near: to a seek point close by; otherwise away from the threat point.
+    void Flee(bool near);
+    void Wander();
+    // flags: 1 run, 8 style 133, 0x10 test that the point is reachable.
+    bool WalkTo(const VCGeoPoint2D& point, uint16_t flags);
+    void StepAside();
+    void CallAlarm();
+    void RaiseAlarm();
+    void RaiseStrongAlarm();
+    void EndAlarm();
+    MWSeekPoint* FindSeekPointNear(int32_t range);
+    // Fenwu's animal: a walk to the nearest bait to eat it; false without baits.
+    bool GoToNearestBait();
+    // The behaviour table row: the subtype, the horse's by its saddle.
+    virtual uint32_t BehaviourRow() const { return subtype; }
+
+    // ---------------------------------------------------------------------------------------
+    // Fields, in the order of the design.
+public:
+    uint16_t behaviourCountdown = 0;
+    uint32_t countdownState = 0;
+    uint16_t fleeDistance = 0;
+    uint16_t alarmCount = 0;
+    // Set when a flight sequence was queued; Fenwu's animal flees only while it is clear.
     uint8_t fleeing = 0;
+    // Set by sequence command 166, cleared by 167 or the script's unlock.
+    uint8_t scriptLock = 0;
+    // Fenwu's animal: the baits it may go and eat.
+    CursorList<MWElement*> baitList;
+    VCGeoPoint2D threatPoint;
+    uint32_t subtype = 0;
+    uint32_t state = kAnimalCalm;
+    // Its low byte sets the tick phase of the behaviour pass.
+    uint16_t animalNumber = 0;
+    uint16_t wanderDelay = 0;
+    uint16_t extraSpread = 0;
+    VCGeoBoundingBox2D roamBox;
+    // Relative to the animal's position.
+    VCGeoBoundingBox2D nearBox;
+    VCGeoBoundingBox2D wideBox;
+    uint8_t posseNear = 0;
+    std::unique_ptr<MWRepulsivePoint> bodyRepulsion;
+    // The horse's.
+    std::unique_ptr<MWRepulsivePoint> secondRepulsion;
+
+    // The number the next animal's InitBehaviour takes.
+    static uint16_t gAnimalCounter;
 
     // The subtype of an animal element; 0 for an element of any other class.
     static uint32_t SubtypeOf(const MWElement* element)
@@ -26,12 +177,4 @@ public:
         const auto* animal = dynamic_cast<const MWElementActorAnimal*>(element);
         return animal != nullptr ? animal->subtype : 0;
     }
-
-    // What every element family answers; drawing, actions and the record come later.
-    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
-    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-    uint32_t LoadFromLevel(VCFile&) override { return 0; }
 };

@@ -4,11 +4,11 @@
 // Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
-#include "Elements/MWElementActor.h"
+#include "Elements/MWElementActorAnimal.h"
 
 class MWElementActorHuman;
 
-class MWElementActorHorse : public MWElementActor {
+class MWElementActorHorse : public MWElementActorAnimal {
 public:
     MWElementActorHorse();
 
@@ -34,13 +34,6 @@ public:
     // Parked := whether the parking attendant finds a place at the horse's location.
     void CheckParking();
 
-    // What every element family answers; drawing, actions and the record come later.
-    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
-    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-    uint32_t LoadFromLevel(VCFile&) override { return 0; }
 
     // What an NPC looking for a free horse on its way reads: a horse it may take at all, the
     // NPC that claims it, and the two bytes set while the horse is busy otherwise.

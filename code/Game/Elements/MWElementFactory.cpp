@@ -30,8 +30,7 @@ MWElement* Make()
 
 MWElement* MakeAnimal(uint32_t subtype, uint32_t kind)
 {
-    auto* animal = new MWElementActorAnimal;
-    animal->subtype = subtype;
+    auto* animal = new MWElementActorAnimal(subtype);
     animal->kind = kind;
     return animal;
 }
