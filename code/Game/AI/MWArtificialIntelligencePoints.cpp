@@ -180,11 +180,10 @@ MWRallyPoint* MWArtificialIntelligence::FindRallyPoint(bool& atPlace, bool accep
                 if (companions >= minimumCompanions) break;
                 if (npc == owner || !IsLiveVillain(npc)) continue;
                 const VCGeoPoint2D at = npc->sprite->groundPoint;
-                const bool near =
-                    door != nullptr
-                        ? npc->sprite->motionArea == door->sideB
-                        : LargerDifference(at, candidate) <= kCompanionReach &&
-                              SquaredDistance(at, candidate) <= kCompanionSquared;
+                const bool near = door != nullptr
+                                      ? npc->sprite->motionArea == door->sideB
+                                      : LargerDifference(at, candidate) <= kCompanionReach &&
+                                            SquaredDistance(at, candidate) <= kCompanionSquared;
                 if (near) ++companions;
             }
         }

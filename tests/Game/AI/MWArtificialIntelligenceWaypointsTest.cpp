@@ -16,8 +16,8 @@
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
-#include "World/MWRallyPoint.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "World/MWRallyPoint.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/ReportCollector.h"
@@ -668,7 +668,6 @@ TEST_F(WaypointCommandTest, TheRequestedStatesDetails)
     EXPECT_EQ(investigating->investigationKind, 7);
     EXPECT_EQ(investigating->reactionTimerOn, 1);
     EXPECT_EQ(investigating->reactionDeadline, 65u);
-
 
     // 11: a dazed villain; a civilian stays as it is.
     auto* dazed = NewActor<Villain>();
