@@ -367,3 +367,22 @@ TEST_F(PointSearchTest, InABuildingTheHeightIsThatBeforeItsDoor)
     EXPECT_FLOAT_EQ(AI::GetElevatedPoint(In(hall, 520, 490)).z, 12.0f) << "20 away";
     EXPECT_EQ(AI::GetElevatedPoint(In(hall, 521, 500)).z, 0.0f) << "no door within 20";
 }
+
+// ---------------------------------------------------------------------------------------------
+// The combat points' life.
+
+// The behaviour owns its combat points: they go with the level's other tactical tables, and a
+// world starts and ends without any (leaks show under the sanitizer).
+TEST(CombatPointLifeTest, CombatPointsGoWithTheTacticalTablesAndWithTheWorld)
+{
+    AI::gCombatPoints.push_back(new MWHidePoint);
+    MWFastFindGrid::ClearTacticalTables();
+    EXPECT_TRUE(AI::gCombatPoints.empty());
+    AI::gCombatPoints.push_back(new MWHidePoint);
+    {
+        MWEngine world(nullptr, nullptr);
+        EXPECT_TRUE(AI::gCombatPoints.empty());
+        AI::gCombatPoints.push_back(new MWHotCorner);
+    }
+    EXPECT_TRUE(AI::gCombatPoints.empty());
+}
