@@ -708,8 +708,9 @@ TEST_F(WaypointCommandTest, TheGatheringAndTheFlightStatesSearchTheLevel)
     gathering->ApplyScriptState(6, false);
     EXPECT_EQ(gathering->state, 3);
     EXPECT_EQ(gathering->hidingPlaces.size(), 1u);
-    if (!gathering->hidingPlaces.empty())
+    if (!gathering->hidingPlaces.empty()) {
         EXPECT_EQ(gathering->hidingPlaces[0].x, gathering->sprite->groundPoint.x);
+    }
     auto* civilian = NewActor<Civilian>();
     civilian->ApplyScriptState(6, false);
     EXPECT_NE(civilian->state, 6);
