@@ -452,6 +452,9 @@ public:
     // Hot corners and hide points, owned; the level start fills the vector.
     static std::vector<MWCombatPoint*> gCombatPoints;
     static uint8_t gCombatPointsChanged;
+    // Frees the combat points: with the level's other tactical tables, and when a world is
+    // made and destroyed.
+    static void ClearCombatPoints();
     MWCombatPoint* FindFarthestFreeCombatPoint(const VCGeoPoint2D& point);
     MWCombatPoint* FindCoverFromTarget();
     // The rally point near enough with at least that many companions; atPlace tells whether
@@ -492,23 +495,6 @@ private:
     bool RenewDistraction();
     // Whether the NPC is a villain; false without one.
     bool OwnerIsVillain() const;
-
-public:
-    // Until the flight code lands (this points engineer removes it).
-    struct FlightStandIns {
-        struct RallySearch {
-            bool acceptAtPlace = false;
-            uint16_t minimumCompanions = 0;
-        };
-        struct Flight {
-            uint8_t level = 0;
-            bool useSearchPoint = false;
-            int32_t alert = 0;
-        };
-        std::vector<RallySearch> rallySearches;
-        std::vector<Flight> flights;
-    };
-    FlightStandIns flightStandIns;
 
     // ---------------------------------------------------------------------------------------
     // The waypoint commands' and the script controls' own helpers.

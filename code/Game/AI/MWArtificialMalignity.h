@@ -1,7 +1,7 @@
 // Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
 // the hostile part of the level record, the shot count that reloads refill, the bodies the
-// NPC's perception found, the reaction to being knocked down and the search a script starts,
-// in their smallest forms.
+// NPC's perception found, the reaction to being knocked down, the search a script starts and
+// the disposition question (recorded, answering a value a test sets), in their smallest forms.
 // Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
 // Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
 #pragma once
@@ -100,4 +100,21 @@ public:
     // Set once the NPC no longer counts as in its start building: a script gave it a new
     // patrol or post.
     uint8_t leftBuilding = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // What a comrade's report of a point of interest needs of the hostile behaviour.
+public:
+    // Whether the NPC is disposed to take up the reason; each question is recorded and
+    // answered with dispositionAnswer.
+    bool TestDisposition(int32_t reason, bool flag)
+    {
+        dispositionQuestions.push_back({reason, flag});
+        return dispositionAnswer;
+    }
+    struct DispositionQuestion {
+        int32_t reason = 0;
+        bool flag = false;
+    };
+    std::vector<DispositionQuestion> dispositionQuestions;
+    bool dispositionAnswer = false;
 };

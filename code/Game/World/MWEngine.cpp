@@ -110,6 +110,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     // Events of an earlier world name NPCs that are gone; what they said is forgotten too.
     MWArtificialIntelligence::ClearDeferredEvents();
     MWSpeechStimulus::gRecords.RemoveAll();
+    MWArtificialIntelligence::ClearCombatPoints();
     gEngineTickCounter = &tickCounter;
     script = this;
 
@@ -152,6 +153,7 @@ MWEngine::~MWEngine()
         MWArtificialIntelligence::gTickCounter = nullptr;
     MWArtificialIntelligence::ClearDeferredEvents();
     MWSpeechStimulus::gRecords.RemoveAll();
+    MWArtificialIntelligence::ClearCombatPoints();
     ScriptNativeGlobals::ClearTables();
     pathFinder.reset();
     shadowPools.reset();

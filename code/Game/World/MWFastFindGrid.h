@@ -239,7 +239,8 @@ public:
     uint32_t LoadScriptHunk(VCFile& file);
     uint32_t LoadTacticalHunk(VCFile& file);
     // Empties the behaviour code's tactical tables (surround paths, rally, siesta, seek points,
-    // hot corners, cover lines, ambush points) and the horse parkings, destroying their entries.
+    // hot corners, combat points, cover lines, ambush points) and the horse parkings, destroying
+    // their entries.
     // The tactical reader starts with it, and the grid's destruction ends with it, so that no
     // table outlives the sectors its entries name.
     static void ClearTacticalTables();

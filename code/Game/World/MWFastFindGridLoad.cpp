@@ -536,6 +536,7 @@ void MWFastFindGrid::ClearTacticalTables()
     for (MWSeekPoint* point : seekPoints) delete point;
     seekPoints.clear();
     MWHotCorner::GlobalList().DeleteAll();
+    MWArtificialIntelligence::ClearCombatPoints();
     MWCoverLine::GlobalList().DeleteAll();
     MWAmbushPoint::GlobalList().DeleteAll();
     if (MWParkingAttendant* attendant = MWParkingAttendant::Instance()) attendant->places.clear();

@@ -25,6 +25,8 @@ public:
     std::vector<uint16_t> directions;
     uint8_t weight = 0;
     uint8_t flag = 0;
+    // Its place in the global vector when the behaviour code appended it.
+    uint16_t index = 0;
 
     // Directions from one of four patterns, picked by the random generator.
     explicit MWSeekPoint(const MWLocation& where);
@@ -41,6 +43,8 @@ public:
     bool SerializeState(VCFile& file);
 
     static std::vector<MWSeekPoint*>& GlobalVector();
+    // Set when the behaviour code appends a point to the global vector.
+    static inline uint8_t gVectorChanged = 0;
 
     // ---------------------------------------------------------------------------------------
     // Level record and full save record.

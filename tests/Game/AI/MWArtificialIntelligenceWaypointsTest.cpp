@@ -17,6 +17,7 @@
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
+#include "World/MWRallyPoint.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/ReportCollector.h"
@@ -602,7 +603,7 @@ TEST_F(WaypointCommandTest, EachRequestedStateStartsItsActivity)
         {5, false, true, 3, 50, 5, {}},
         {6, false, false, 3, 50, 5, {}},
         {7, false, true, 3, 50, 5, {}},
-        {8, false, false, 3, 50, 5, {}},
+        {8, false, false, 8, 207, 2, {MWAIEvent::kMovementDone}},
         {9, false, true, 3, 50, 5, {}},
         {10, false, true, 3, 50, 5, {}},
         {11, false, false, 3, 50, 5, {}},
@@ -668,27 +669,6 @@ TEST_F(WaypointCommandTest, TheRequestedStatesDetails)
     EXPECT_EQ(investigating->reactionTimerOn, 1);
     EXPECT_EQ(investigating->reactionDeadline, 65u);
 
-    // 6: a villain without a rally point looks for a hiding place where it stands.
-    auto* gathering = NewActor<Villain>();
-    gathering->ApplyScriptState(6, false);
-    ASSERT_EQ(gathering->flightStandIns.rallySearches.size(), 1u);
-    EXPECT_TRUE(gathering->flightStandIns.rallySearches[0].acceptAtPlace);
-    EXPECT_EQ(gathering->flightStandIns.rallySearches[0].minimumCompanions, 2);
-    ASSERT_EQ(gathering->hidingPlaces.size(), 1u);
-    EXPECT_EQ(gathering->hidingPlaces[0].x, gathering->sprite->groundPoint.x);
-    auto* civilian = NewActor<Civilian>();
-    civilian->ApplyScriptState(6, false);
-    EXPECT_TRUE(civilian->flightStandIns.rallySearches.empty());
-    EXPECT_TRUE(civilian->hidingPlaces.empty());
-
-    // 8: flight at level 7 without the search point, alert state 2.
-    auto* fleeing = NewActor<Civilian>();
-    fleeing->ApplyScriptState(8, false);
-    ASSERT_EQ(fleeing->flightStandIns.flights.size(), 1u);
-    EXPECT_EQ(fleeing->flightStandIns.flights[0].level, 7);
-    EXPECT_FALSE(fleeing->flightStandIns.flights[0].useSearchPoint);
-    EXPECT_EQ(fleeing->flightStandIns.flights[0].alert, 2);
-
     // 11: a dazed villain; a civilian stays as it is.
     auto* dazed = NewActor<Villain>();
     dazed->ApplyScriptState(11, false);
@@ -698,4 +678,57 @@ TEST_F(WaypointCommandTest, TheRequestedStatesDetails)
     calm->ApplyScriptState(11, false);
     EXPECT_EQ(calm->daze, 0);
     EXPECT_EQ(calm->spareWord2, 0);
+}
+
+TEST_F(WaypointCommandTest, TheGatheringAndTheFlightStatesSearchTheLevel)
+{
+    // 6: a villain gathers at a rally point that two live comrades stand near; once one of
+    // them is dead it looks for a hiding place where it stands instead. A civilian does
+    // neither.
+    auto* rally = new MWRallyPoint;
+    rally->location.x = 400;
+    rally->location.y = 100;
+    rally->value = 30;
+    MWRallyPoint::GlobalList().AddTail(rally);
+    std::vector<Villain*> comrades;
+    for (float x : {380.0f, 420.0f}) {
+        comrades.push_back(NewActor<Villain>());
+        comrades.back()->sprite->SetPosition(VCGeoPoint2D(x, 110));
+        comrades.back()->sprite->Update();
+    }
+    auto* gathering = NewActor<Villain>();
+    gathering->ApplyScriptState(6, false);
+    EXPECT_EQ(gathering->state, 6);
+    EXPECT_EQ(gathering->behaviourCode, 208);
+    EXPECT_EQ(gathering->pointOfInterest.x, gathering->sprite->groundPoint.x);
+    EXPECT_EQ(gathering->visionMode, 2);
+    EXPECT_TRUE(gathering->hidingPlaces.empty());
+    comrades[1]->sprite->posture = MWPositionInterface::kPostureDead;
+    gathering->state = 3;
+    gathering->ApplyScriptState(6, false);
+    EXPECT_EQ(gathering->state, 3);
+    EXPECT_EQ(gathering->hidingPlaces.size(), 1u);
+    if (!gathering->hidingPlaces.empty()) {
+        EXPECT_EQ(gathering->hidingPlaces[0].x, gathering->sprite->groundPoint.x);
+    }
+    auto* civilian = NewActor<Civilian>();
+    civilian->ApplyScriptState(6, false);
+    EXPECT_NE(civilian->state, 6);
+    EXPECT_TRUE(civilian->hidingPlaces.empty());
+    MWRallyPoint::GlobalList().DeleteAll();
+
+    // 8: flight at level 7 without the search point, alert state 2; with no door about, the
+    // civilian cries out and the movement counts as done at once.
+    auto* fleeing = NewActor<Civilian>();
+    fleeing->searchPoint = VCGeoPoint2D(90, 100);
+    fleeing->useSearchPoint = 1;
+    fleeing->ApplyScriptState(8, false);
+    EXPECT_EQ(fleeing->state, 8);
+    EXPECT_EQ(fleeing->behaviourCode, 207);
+    EXPECT_EQ(fleeing->useSearchPoint, 0);
+    EXPECT_EQ(fleeing->flightLevel, 7);
+    EXPECT_EQ(fleeing->alertState, 2);
+    EXPECT_EQ(fleeing->currentPhrase, 57);
+    ASSERT_EQ(fleeing->handed.size(), 1u);
+    EXPECT_EQ(fleeing->handed[0].code, MWAIEvent::kMovementDone);
 }
