@@ -167,15 +167,6 @@ public:
     bool IsBehaviour129Or162To165();
     void LeaveBehaviour129();
 
-    // Until the awareness code lands (this awareness engineer removes it).
-    struct PerceptionStandIns {
-        uint32_t awarenessCalls = 0;
-        uint32_t inSightCalls = 0;
-        uint16_t inSight[kPosseSize] = {};
-        uint32_t villainAlerts = 0;
-    };
-    PerceptionStandIns perceptionStandIns;
-
     // ---------------------------------------------------------------------------------------
     // The ordered elements: objects and projectiles by their chain keys.
 public:
