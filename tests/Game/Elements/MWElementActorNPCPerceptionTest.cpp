@@ -15,6 +15,7 @@
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
@@ -380,6 +381,31 @@ TEST_F(NPCPerceptionTest, AwarenessIsWrittenOnlyWithinThePosse)
     for (int32_t index : {5, 6}) npc->SetPCAwareness(index, 2);
     EXPECT_EQ(npc->awareness[5], 2);
     EXPECT_EQ(npc->awareness[6], 2);
+}
+
+TEST_F(NPCPerceptionTest, WhatTheNPCNoticesByKind)
+{
+    auto* ahead = Place<MWElementObject>(100, 0);
+    auto* behind = Place<MWElementObject>(-100, 0);
+    auto* shot = Place<MWElementProjectile>(90, 5);
+    auto* soldier = Place<CalmNPC>(120, 0);
+    auto* hidden = Place<CalmNPC>(-120, 0);
+    Member* seen = Join(100, 10);
+    Member* unseen = Join(-100, 10);
+    struct Case {
+        const char* name;
+        MWElement* element;
+        bool noticed;
+    } cases[] = {
+        {"object in sight", ahead, true},    {"object behind", behind, false},
+        {"projectile in sight", shot, true}, {"NPC in sight", soldier, true},
+        {"NPC behind", hidden, false},       {"nothing", nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(npc->IsNoticed(c.element), c.noticed) << c.name;
+    // Members by awareness alone, in sight or not.
+    npc->awareness[1] = 1;
+    EXPECT_FALSE(npc->IsNoticed(seen));
+    EXPECT_TRUE(npc->IsNoticed(unseen));
 }
 
 // ---------------------------------------------------------------------------------------------
