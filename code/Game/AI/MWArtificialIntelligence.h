@@ -148,18 +148,26 @@ public:
     // ---------------------------------------------------------------------------------------
     // Awareness of the posse, sight and perception tests.
 public:
-    // Index: the posse index; kPosseSize answers Parson's posse item.
+    // Index: the posse index; the one past the posse answers Parson's posse item. Each rise
+    // from 0 posts event 0, each change to 2 event 1, each drop to 0 event 2; 3 is final.
     void SetPCAwareness(int32_t index, int32_t level);
-    // The level at which the NPC hears the member's noise; 0 none.
+    // The level at which the NPC hears the member's noise; 0 none. A member heard for the
+    // first time while unknown is a stimulus (event 3).
     void SetPCInSight(int32_t index, uint16_t level);
+    // A known member becomes known for good (awareness 3).
     void OnPCEnteredBuilding(int32_t index);
     void ClearPCSightFlags();
+    // Members whose awareness is the level (or, with otherThan, is not).
     uint8_t CountPCsWithAwareness(int32_t level, bool otherThan);
+    // Past the posse, and when no member has the level: Parson's item (his carried element).
     MWElement* GetPCByIndex(int32_t index);
     MWElement* GetPCWithAwareness(int32_t level, int32_t n);
+    // Event 22 to every other villain within 500.
     void AlertVillainsInRange();
     bool IsNoticed(MWElement* element);
+    // A posse member's last known place; anything else's own place.
     MWLocation GetPlaceOf(MWElement* element);
+    // With moveTarget, an actor in a doorway answers the side it is heading for.
     static MWLocation GetElementLocation(MWElement* element, bool moveTarget);
     // The location's point raised onto the plane of its area: (x, y + h, h).
     static MWVector3D GetElevatedPoint(const MWLocation& location);
@@ -167,18 +175,11 @@ public:
     bool IsBehaviour129Or162To165();
     void LeaveBehaviour129();
 
-    // Until the awareness code lands (this awareness engineer removes it).
-    struct PerceptionStandIns {
-        uint32_t awarenessCalls = 0;
-        uint32_t inSightCalls = 0;
-        uint16_t inSight[kPosseSize] = {};
-        uint32_t villainAlerts = 0;
-    };
-    PerceptionStandIns perceptionStandIns;
-
     // ---------------------------------------------------------------------------------------
-    // The ordered elements: objects and projectiles by their chain keys.
+    // The ordered elements: objects and projectiles by their chain keys, ascending; the order
+    // direction picks the end they are taken from (0 the lowest key).
 public:
+    // Before the first entry whose key is not below; a newer entry goes before its equals.
     void AddOrdered(MWElement* element);
     void RemoveOrdered(MWElement* element);
     void RemoveInactiveOrdered();
@@ -190,7 +191,9 @@ public:
     // ---------------------------------------------------------------------------------------
     // Decision votes and the projectile chain, shared by every NPC.
 public:
+    // Threshold 0 is a plain vote; otherwise only the excess over the threshold counts.
     static void AddVote(bool inFavour, uint8_t value, uint8_t weight, uint8_t threshold);
+    // 0 to 100; ends the vote, as every operation reading it does.
     static uint8_t VoteResult();
     static bool VoteAtLeast(uint8_t threshold);
     static bool ChanceByVote(int16_t a, int16_t b);
@@ -207,6 +210,7 @@ public:
     static VoteAccumulator gVote;
     // The cards lying on the ground, in route order; keys ascend along the list.
     static CursorList<MWElement*> gProjectileChain;
+    // Into the gap of the shortest detour, with a key between its neighbours'.
     static void InsertIntoProjectileChain(MWElement* card);
     static void RemoveFromProjectileChain(MWElement* element);
     // The vote and the chain are emptied when a world is made and destroyed.

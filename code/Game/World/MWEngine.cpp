@@ -107,8 +107,10 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
     gEngine = this;
     MWArtificialIntelligence::gTickCounter = &tickCounter;
-    // Events of an earlier world name NPCs that are gone; what they said is forgotten too.
+    // Events of an earlier world name NPCs that are gone; what they said, the open vote and the
+    // chained cards are forgotten too.
     MWArtificialIntelligence::ClearDeferredEvents();
+    MWArtificialIntelligence::ClearVotesAndChain();
     MWSpeechStimulus::gRecords.RemoveAll();
     MWArtificialIntelligence::ClearCombatPoints();
     gEngineTickCounter = &tickCounter;
@@ -152,6 +154,7 @@ MWEngine::~MWEngine()
     if (MWArtificialIntelligence::gTickCounter == &tickCounter)
         MWArtificialIntelligence::gTickCounter = nullptr;
     MWArtificialIntelligence::ClearDeferredEvents();
+    MWArtificialIntelligence::ClearVotesAndChain();
     MWSpeechStimulus::gRecords.RemoveAll();
     MWArtificialIntelligence::ClearCombatPoints();
     ScriptNativeGlobals::ClearTables();

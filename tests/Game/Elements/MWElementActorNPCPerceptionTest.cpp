@@ -15,6 +15,7 @@
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
@@ -212,7 +213,8 @@ TEST_F(NPCPerceptionTest, NothingWhileDeadOrStunned)
     npc->health = 0;
     Tick();
     EXPECT_EQ(npc->alertWords[0], 500);
-    EXPECT_EQ(npc->perceptionStandIns.awarenessCalls, 0u);
+    EXPECT_EQ(npc->perceived[0], 0);
+    EXPECT_TRUE(npc->handed.empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,20 +237,34 @@ TEST_F(NPCPerceptionTest, EachMemberIsHeardAndACoveringNoiseIsReportedOnce)
     const uint16_t farLevel = npc->GetHeardLevel(far->noiseRecord);
     const uint16_t level = npc->GetHeardLevel(gCoveringNoise);
     npc->UpdatePerception();
-    const auto& heard = npc->perceptionStandIns;
-    EXPECT_EQ(heard.inSightCalls, 2u);
-    EXPECT_EQ(heard.inSight[0], nearLevel);
-    EXPECT_EQ(heard.inSight[1], farLevel);
+    ASSERT_NE(nearLevel, 0);
+    ASSERT_EQ(farLevel, 0);
+    EXPECT_EQ(npc->perceived[0], 1);
+    EXPECT_EQ(npc->perceived[1], 0);
     EXPECT_EQ(npc->heardCoveringNoise, level != 0 ? 1 : 0);
     Tick();
-    EXPECT_EQ(heard.inSightCalls, 4u);
-    EXPECT_EQ(CountOf(npc->handed, 3), level != 0 ? 1 : 0) << "only when it turns on";
+    // Each happening is reported only when it turns on: the near member once, as heard at his
+    // posse place, and the covering noise once.
+    std::vector<MWAIEvent> memberHeard;
+    int32_t noises = 0;
     for (const MWAIEvent& event : npc->handed) {
         if (event.code != 3) continue;
         EXPECT_EQ(event.sourceKind, MWAIEvent::kSourceStimulus);
+        if (event.stimulusType == 10) {
+            memberHeard.push_back(event);
+            continue;
+        }
+        ++noises;
         EXPECT_EQ(event.range, level);
         EXPECT_EQ(event.intensity, 7);
     }
+    EXPECT_EQ(noises, level != 0 ? 1 : 0);
+    ASSERT_EQ(memberHeard.size(), 1u);
+    EXPECT_EQ(memberHeard[0].index, 0);
+    EXPECT_EQ(memberHeard[0].range, nearLevel);
+    EXPECT_EQ(memberHeard[0].intensity, 0);
+    EXPECT_EQ(memberHeard[0].location.x, near->sprite->groundPoint.x);
+    EXPECT_EQ(memberHeard[0].location.y, near->sprite->groundPoint.y);
 }
 
 TEST_F(NPCPerceptionTest, AlarmedNPCsSetAwarenessByCategory)
@@ -291,6 +307,12 @@ TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
     ASSERT_EQ(npc->RateElementVisibility(thing, &s), 1);
     const auto grown = static_cast<uint16_t>(50.0f * static_cast<float>(s) * 0.005f);
     ASSERT_GT(grown, 0);
+    // The alarm reaches the villains within 500 of the NPC at (200, 300); the distant one is
+    // within 500 on either axis but not on the straight line.
+    auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
+    auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
+    comrade->sprite->SetPosition(VCGeoPoint2D(200 - 400, 300 + 250));
+    distant->sprite->SetPosition(VCGeoPoint2D(200 - 450, 300 + 350));
     struct Case {
         int32_t alert;
         uint16_t third, thirdAfter;
@@ -304,14 +326,15 @@ TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alert " << c.alert << ", third " << c.third);
         npc->handed.clear();
-        npc->perceptionStandIns.villainAlerts = 0;
+        comrade->handed.clear();
         npc->alertState = c.alert;
         npc->alertWords[2] = c.third;
         Tick();
         EXPECT_EQ(npc->alertWords[2], c.thirdAfter);
         EXPECT_EQ(CountOf(npc->handed, 22), c.alarms);
-        EXPECT_EQ(npc->perceptionStandIns.villainAlerts, static_cast<uint32_t>(c.alarms));
+        EXPECT_EQ(CountOf(comrade->handed, 22), c.alarms);
     }
+    EXPECT_TRUE(distant->handed.empty());
 }
 
 TEST_F(NPCPerceptionTest, HollissSnakeAlarmsByItsAnimation)
@@ -350,12 +373,39 @@ TEST_F(NPCPerceptionTest, HollissSnakeAlarmsByItsAnimation)
 
 TEST_F(NPCPerceptionTest, AwarenessIsWrittenOnlyWithinThePosse)
 {
-    npc->awareness[5] = 3;
-    for (int32_t index : {0xFFFF, 6, -1}) npc->SetPCAwareness(index, 2);
+    npc->awareness[5] = 1;
+    for (int32_t index : {0xFFFF, 7, -1}) npc->SetPCAwareness(index, 2);
     EXPECT_EQ(std::vector<int32_t>(std::begin(npc->awareness), std::end(npc->awareness)),
-              (std::vector<int32_t>{0, 0, 0, 0, 0, 3}));
-    npc->SetPCAwareness(5, 2);
+              (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 0}));
+    // The last place answers Parson's item.
+    for (int32_t index : {5, 6}) npc->SetPCAwareness(index, 2);
     EXPECT_EQ(npc->awareness[5], 2);
+    EXPECT_EQ(npc->awareness[6], 2);
+}
+
+TEST_F(NPCPerceptionTest, WhatTheNPCNoticesByKind)
+{
+    auto* ahead = Place<MWElementObject>(100, 0);
+    auto* behind = Place<MWElementObject>(-100, 0);
+    auto* shot = Place<MWElementProjectile>(90, 5);
+    auto* soldier = Place<CalmNPC>(120, 0);
+    auto* hidden = Place<CalmNPC>(-120, 0);
+    Member* seen = Join(100, 10);
+    Member* unseen = Join(-100, 10);
+    struct Case {
+        const char* name;
+        MWElement* element;
+        bool noticed;
+    } cases[] = {
+        {"object in sight", ahead, true},    {"object behind", behind, false},
+        {"projectile in sight", shot, true}, {"NPC in sight", soldier, true},
+        {"NPC behind", hidden, false},       {"nothing", nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(npc->IsNoticed(c.element), c.noticed) << c.name;
+    // Members by awareness alone, in sight or not.
+    npc->awareness[1] = 1;
+    EXPECT_FALSE(npc->IsNoticed(seen));
+    EXPECT_TRUE(npc->IsNoticed(unseen));
 }
 
 // ---------------------------------------------------------------------------------------------

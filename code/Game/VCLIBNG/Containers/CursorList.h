@@ -60,6 +60,10 @@ public:
     const T& SearchValue() const { return searchValue; }
     // Nodes stepped over by the last SeekIndex: lets callers and tests see the walk's cost.
     uint32_t LastSeekSteps() const { return m_lastSeekSteps; }
+    // Set by every insertion and removal (a copy or a move that brings or takes items counts);
+    // only its owner clears it.
+    bool IsChanged() const { return m_changed != 0; }
+    void ClearChanged() { m_changed = 0; }
 
     // Places the cursor on the node of index i. Starts from the head, the tail or the
     // cursor left by the previous seek, whichever is nearest, so a walk by ascending
@@ -181,6 +185,7 @@ public:
 
     void RemoveAll()
     {
+        if (count != 0) m_changed = 1;
         Links* at = m_sentinel.next;
         while (at != &m_sentinel) {
             Links* next = at->next;
@@ -258,6 +263,8 @@ private:
             count = other.count;
             other.m_sentinel.next = other.m_sentinel.prev = &other.m_sentinel;
             other.count = 0;
+            m_changed = 1;
+            other.m_changed = 1;
         }
         cursorInvalid = 1;
         other.cursorInvalid = 1;
@@ -280,6 +287,7 @@ private:
         before->prev = node;
         ++count;
         cursorInvalid = 1;
+        m_changed = 1;
     }
 
     void Unlink(Node* node)
@@ -289,6 +297,7 @@ private:
         delete node;
         --count;
         cursorInvalid = 1;
+        m_changed = 1;
     }
 
     static uint32_t MaxCount()
@@ -310,4 +319,5 @@ private:
     int32_t foundIndex = -1;
     T searchValue{};
     uint32_t m_lastSeekSteps = 0;
+    uint8_t m_changed = 0;
 };

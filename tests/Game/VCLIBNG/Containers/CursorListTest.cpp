@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -407,4 +408,44 @@ TEST(CursorListTest, CopyAndMove)
     EXPECT_EQ(fromEmpty.GetCount(), 0u);
     fromEmpty.AddTail(1);
     EXPECT_EQ(Items(fromEmpty), (std::vector<int>{1}));
+}
+
+// Every insertion and removal sets the changed flag; reading, seeking, searching and removing
+// from an empty list do not.
+TEST(CursorListTest, ChangesSetTheChangedFlag)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CursorList<int>&)> operation;
+        bool changes;
+    } cases[] = {
+        {"add tail", [](CursorList<int>& l) { l.AddTail(9); }, true},
+        {"add head", [](CursorList<int>& l) { l.AddHead(9); }, true},
+        {"insert", [](CursorList<int>& l) { l.InsertAt(9, 1); }, true},
+        {"unique add of a new item", [](CursorList<int>& l) { l.AddTailUnique(9); }, true},
+        {"unique add of a listed item", [](CursorList<int>& l) { l.AddTailUnique(2); }, false},
+        {"remove at", [](CursorList<int>& l) { l.RemoveAt(0); }, true},
+        {"remove head", [](CursorList<int>& l) { l.RemoveHead(); }, true},
+        {"remove all", [](CursorList<int>& l) { l.RemoveAll(); }, true},
+        {"resize smaller", [](CursorList<int>& l) { l.Resize(1); }, true},
+        {"resize to its count", [](CursorList<int>& l) { l.Resize(3); }, false},
+        {"seek and search",
+         [](CursorList<int>& l) {
+             l.SeekIndex(2);
+             l.IndexOf(3, false);
+         },
+         false},
+        {"moved out", [](CursorList<int>& l) { CursorList<int> taken(std::move(l)); }, true},
+    };
+    for (const Case& c : cases) {
+        CursorList<int> list;
+        Fill(list, {1, 2, 3});
+        EXPECT_TRUE(list.IsChanged());
+        list.ClearChanged();
+        c.operation(list);
+        EXPECT_EQ(list.IsChanged(), c.changes) << c.name;
+    }
+    CursorList<int> empty;
+    empty.RemoveAll();
+    EXPECT_FALSE(empty.IsChanged()) << "nothing to remove";
 }
