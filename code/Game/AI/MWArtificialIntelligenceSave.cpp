@@ -44,7 +44,11 @@ constexpr uint32_t kListEntryBytes = 4;
 constexpr uint32_t kEventBytes = 14;
 
 // What a list keeps of the elements it reads back.
-enum class Entries { Humans, Actors, Objects };
+enum class Entries {
+    Humans,
+    Actors,
+    Objects
+};
 
 // The transfers of the behaviour's record forms, all through one record: the first failure is
 // reported and every later transfer does nothing.
@@ -326,16 +330,16 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
 
     // The cursor, as an offset into the current waypoint's command bytes.
     const MWHikingGuide::Way* way = patrolWalker.GetWay();
-    const MWWaypoint* waypoint =
-        way != nullptr && patrolWalker.current < way->size() ? (*way)[patrolWalker.current]
-                                                              : nullptr;
+    const MWWaypoint* waypoint = way != nullptr && patrolWalker.current < way->size()
+                                     ? (*way)[patrolWalker.current]
+                                     : nullptr;
     const uint8_t* bytes = waypoint != nullptr ? waypoint->commands.get() : nullptr;
     const uint16_t length = bytes != nullptr ? waypoint->dataLength : 0;
     r.Field(hasPatrolPath);
     uint16_t offset = kNoCursor;
     if (hasPatrolPath != 0) {
-        if (!reading && commandCursor != nullptr && bytes != nullptr &&
-            commandCursor >= bytes && commandCursor <= bytes + length)
+        if (!reading && commandCursor != nullptr && bytes != nullptr && commandCursor >= bytes &&
+            commandCursor <= bytes + length)
             offset = static_cast<uint16_t>(commandCursor - bytes);
         r.Field(offset);
     }
@@ -387,8 +391,7 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
 
     r.Field(heardCoveringNoise);
     if (!r.ElementIndex(targetActor) || !r.ElementIndex(watchedActor) ||
-        !r.ElementIndex(attacker) || !r.ElementIndex(followedActor) ||
-        !r.ElementIndex(eventSource))
+        !r.ElementIndex(attacker) || !r.ElementIndex(followedActor) || !r.ElementIndex(eventSource))
         return false;
 
     r.Field(reactionTimerOn).Field(reactionDeadline).Field(waypointWaitTimerOn);
@@ -455,7 +458,8 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     r.Field(bound);
     if (!r.Ok()) return false;
     // Only a machine that is bound has a script state to read after this record.
-    if (reading && !r.Require(bound == 0 || (owner != nullptr && owner->GetBoundClass() != nullptr)))
+    if (reading &&
+        !r.Require(bound == 0 || (owner != nullptr && owner->GetBoundClass() != nullptr)))
         return false;
     scriptBound = bound;
 
