@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kSaveSource = "..\\code\\Game\\AI\\MWArtificialIntelligence";
 constexpr const char* kNestedFailed = "Serialization failed";
-constexpr const char* kTransferFailed = "Serialize failed reason is %s";
 
 // An element index or a point index that names nothing.
 constexpr uint16_t kNoElement = 54321;

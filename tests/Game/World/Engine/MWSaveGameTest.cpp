@@ -5,6 +5,7 @@
 #include "support/World/EngineTestSupport.h"
 
 #include "AI/BroadcastEventToNPCs.h"
+#include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"
@@ -27,6 +28,8 @@ constexpr const char* kLevel = "savelevel";
 constexpr const char* kOtherLevel = "otherlevel";
 
 void FixedDate(SystemTime& out) { out = SystemTime{2026, 12, 1, 14, 13, 5, 9, 0}; }
+// The behaviour's random seed, drawn from the clock by every save.
+uint32_t FixedSeedClock() { return 20261201; }
 
 // Offsets of a save written by the fixture: the header is fixed by the level name's length.
 size_t HeaderBytes(const std::string& level)
@@ -90,6 +93,8 @@ protected:
     {
         EngineFixture::SetUp();
         MWSaveGame::gDateSource = FixedDate;
+        m_seedClock = MWArtificialIntelligence::gSeedClock;
+        MWArtificialIntelligence::gSeedClock = FixedSeedClock;
         suffix = std::to_string(::getpid());
         // Brannock, Parson, a projectile and an object that play copies.
         HunkFile level;
@@ -104,6 +109,7 @@ protected:
     {
         for (const std::string& name : written) std::filesystem::remove_all(name);
         MWSaveGame::gDateSource = LocalDateTime;
+        MWArtificialIntelligence::gSeedClock = m_seedClock;
         EngineFixture::TearDown();
     }
 
@@ -172,6 +178,9 @@ protected:
 
     std::string suffix;
     std::vector<std::string> written;
+
+private:
+    uint32_t (*m_seedClock)() = nullptr;
 };
 
 TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
@@ -323,8 +332,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag :
-         {"MMAP", "PANL", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU"})
+    for (const char* tag : {"MMAP", "PANL", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
@@ -358,10 +366,10 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     patched("script globals", menu + 4, all);
     patched("wait list", menu + 4 + 4 + 12, all);
     const std::vector<uint8_t> opening = CoveringNoiseOpening();
-    const size_t statics = static_cast<size_t>(
-        std::search(good.begin() + static_cast<std::ptrdiff_t>(menu), good.end(), opening.begin(),
-                    opening.end()) -
-        good.begin());
+    const size_t statics =
+        static_cast<size_t>(std::search(good.begin() + static_cast<std::ptrdiff_t>(menu),
+                                        good.end(), opening.begin(), opening.end()) -
+                            good.begin());
     patched("view list", statics - 1 - 4, all); // emptied by every save
     patched("behaviour statics' first marker", statics + 12, {0x76});
     // Truncations: every byte outside the thumbnail's pixels.
