@@ -4,6 +4,7 @@
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "ActorSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
+#include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
@@ -861,6 +862,77 @@ void WaypointSeeds()
     save("longest-reversals", 0, reversals);
 }
 
+// Behaviour records at every version choice: a civilian in the middle of an alarm on its way,
+// with lists, posse places, timers and queued events of every source kind; the shared state with
+// a chained card and a deferred event; each also cut short and with a list count at its limit.
+void BehaviourSaveSeeds()
+{
+    BehaviourSaveFuzzWorld world;
+    MWElementActorNPCCivilian& npc = *world.civilian;
+    npc.SetAlertState(2, false);
+    npc.state = 8;
+    npc.behaviourCode = 207;
+    npc.hasPatrolPath = 1;
+    npc.patrolWalker.SetWay(0);
+    npc.patrolWalker.SetWaypointIndex(1);
+    npc.commandCursor = (*world.guide.ways[0])[1]->commands.get() + 1;
+    npc.commandsLeft = 3;
+    npc.watchers.AddTail(world.villain);
+    npc.attentionList.AddTail(world.cards[0]);
+    npc.targetsInRange.AddTail(world.brannock);
+    npc.orderedElements.AddTail(world.cards[1]);
+    npc.awareness[0] = 2;
+    npc.reportedBytes.AddTail(1);
+    npc.targetActor = world.brannock;
+    npc.reactionTimerOn = 1;
+    npc.reactionDeadline = 300;
+    npc.groupLists[0].AddTail(world.villain);
+    npc.siestaPoint = *MWSiestaPoint::GlobalList().GetAt(0);
+    npc.combatPoint = MWArtificialIntelligence::gCombatPoints[0];
+    npc.horsesOnTheWay.AddTail(world.villain);
+    npc.threeElements[0] = world.villain;
+    npc.bodiesToCheck.AddTail(world.villain);
+    for (int32_t kind = 0; kind <= 9; ++kind) {
+        MWAIEvent event = MWAIEvent::FromElement(kind + 3, kind, world.brannock);
+        event.location = MWLocation{float(10 * kind), 20.0f, nullptr, 1};
+        event.stimulusType = 2;
+        event.range = 200;
+        event.number = kind;
+        npc.eventQueue.AddTail(event);
+    }
+    MWArtificialIntelligence::gProjectileChain.AddTail(world.cards[2]);
+    MWAIEvent deferred = MWAIEvent::FromElement(27, MWAIEvent::kSourceStimulus, nullptr);
+    deferred.recipient = world.villain;
+    MWArtificialIntelligence::gDeferredEvents.AddTail(deferred);
+    const auto record = [&](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = BehaviourSaveFuzzWorld::kVersions[choice & 3];
+                   if ((choice & BehaviourSaveFuzzWorld::kStatics) != 0)
+                       return MWArtificialIntelligence::SerializeStatics(file);
+                   return npc.MWArtificialIntelligence::Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 8; ++choice) {
+        if ((choice & 3) == 3) continue;
+        const Bytes bytes = record(choice);
+        const std::string name = std::string((choice & 4) != 0 ? "statics-" : "behaviour-") +
+                                 std::to_string(BehaviourSaveFuzzWorld::kVersions[choice & 3]);
+        Save("aisave", name, bytes);
+        Save("aisave", name + "-cut", Bytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2)));
+    }
+    // The watchers' count follows the first byte, the owner, the fields up to the walker and the
+    // walker, the cursor and the commands; found as the first list count of 1 after the cursor.
+    Bytes huge = record(2);
+    const uint8_t list[] = {1, 0, 0, 0, 1, 0, 0x77, 0x77};
+    const auto at = std::search(huge.begin(), huge.end(), std::begin(list), std::end(list));
+    if (at != huge.end()) {
+        std::fill(at, at + 4, uint8_t{0xFF});
+        Save("aisave", "huge-watchers-count", huge);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -876,6 +948,7 @@ int main(int argc, char** argv)
     // First: the serials its records name are those the target's own world hands out.
     ActorSaveSeeds();
     NpcSaveSeeds();
+    BehaviourSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

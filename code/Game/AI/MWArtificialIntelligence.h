@@ -423,8 +423,9 @@ public:
     // The point of interest's stamp (a tick) and reason word, set by SetTargetsInRange.
     int32_t interestStamp = 0;
     int32_t interestReason = 10;
-    // Hostile use; its type comes with the grid's area items.
-    const void* areaItem = nullptr;
+    // The door the NPC goes through or took from its area's connection list; saved by the
+    // grid's door reference.
+    MWConnection* areaItem = nullptr;
     uint8_t scriptBound = 0;
     CursorList<MWElement*> horsesOnTheWay;
     CursorList<MWElement*> attentionList2;

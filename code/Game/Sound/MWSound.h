@@ -1,6 +1,6 @@
 // Placeholder for the sound system: the three level hunk readers (reading nothing yet), the
-// registration of placed sources and a record of the effects and removals that elements ask
-// for. The sound subsystem replaces it.
+// registration of placed sources and a record of the effects, removals and alert music levels
+// that elements and behaviours ask for. The sound subsystem replaces it.
 // Replaced by: the sound system with its sound bank, effect banks, expression tables, cache and
 //   music by alert level, which reads the level's sound hunks and queues commands for the mixer.
 // Stands since 2026-12-14, when the world object and its level load landed.
@@ -89,4 +89,15 @@ public:
     };
     std::vector<PlayedExpression> playedExpressions;
     std::vector<MWElementActor*> stoppedExpressions;
+
+    // ---------------------------------------------------------------------------------------
+    // The alert music, levels 0 to 2: switched at once, or moved towards gradually. Recorded;
+    // the sound system's music by alert level replaces the record.
+    void ForceMusicMode(uint8_t mode) { musicRequests.push_back({mode, true}); }
+    void RequestMusicMode(uint8_t mode) { musicRequests.push_back({mode, false}); }
+    struct MusicRequest {
+        uint8_t mode = 0;
+        bool atOnce = false;
+    };
+    std::vector<MusicRequest> musicRequests;
 };

@@ -704,39 +704,6 @@ TEST_F(BehaviourTest, AlertStateIsMirroredIntoTheVision)
     EXPECT_EQ(npc->vision.alertCopy, 4u);
 }
 
-TEST_F(BehaviourTest, TheBehaviourRecordIsTheMarkerThenTheKindsRecord)
-{
-    auto* npc = NewNPC();
-    {
-        VCFile out;
-        ASSERT_EQ(out.Open("behaviour.sav", VCFile::ModeWrite), 0);
-        EXPECT_TRUE(npc->MWArtificialIntelligence::Serialize(out));
-    }
-    EXPECT_EQ(npc->derivedSaves, 1u);
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        bool derivedAnswer;
-        bool ok;
-        uint32_t derivedCalls;
-    } cases[] = {
-        {"marker", Bytes().U16(0x7777), true, true, 1},
-        {"the kind refuses", Bytes().U16(0x7777), false, false, 1},
-        {"shifted", Bytes().U16(0x7776), true, false, 0},
-        {"truncated", Bytes().Raw("\x77", 1), true, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        npc->derivedSaves = 0;
-        npc->derivedAnswer = c.derivedAnswer;
-        c.bytes.WriteTo("behaviour.sav");
-        VCFile in;
-        ASSERT_EQ(in.Open("behaviour.sav", VCFile::ModeRead), 0);
-        EXPECT_EQ(npc->MWArtificialIntelligence::Serialize(in), c.ok);
-        EXPECT_EQ(npc->derivedSaves, c.derivedCalls);
-    }
-}
-
 TEST_F(BehaviourTest, TheKindsReadTheirPartOfTheLevelRecord)
 {
     struct Case {

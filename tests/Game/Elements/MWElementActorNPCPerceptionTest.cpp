@@ -445,7 +445,8 @@ TEST_F(NPCPerceptionTest, TheAlertStepByAlertStateAndOpalClass)
         {"3, nobody", 3, Seen::Nobody, true, 1000, 1000, 3, 980, 0, -1},
         {"4, nobody: no normalising change", 4, Seen::Nobody, true, 1000, 1000, 4, 980, 980, -1},
         {"5, member", 5, Seen::Member, true, 1000, 1000, 1, 1000, 744, -1},
-        {"5, nobody", 5, Seen::Nobody, true, 1000, 1000, 1, 1000, 1000, -1},
+        // Back to 1 from 5: the second word takes what the fourth left, the fourth one less.
+        {"5, nobody", 5, Seen::Nobody, true, 1000, 1000, 1, 7191, 999, -1},
         {"5, nobody in behaviour 99", 5, Seen::Nobody, true, 1000, 1000, 5, 1000, 7192, -1, 0, 0,
          true},
         {"5, Opal walks up", 5, Seen::OpalWalkingUp, true, 1000, 1000, 5, 1021, 7171, -1},

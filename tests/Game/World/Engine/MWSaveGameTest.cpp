@@ -4,6 +4,8 @@
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 
+#include "AI/BroadcastEventToNPCs.h"
+#include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"
@@ -26,6 +28,8 @@ constexpr const char* kLevel = "savelevel";
 constexpr const char* kOtherLevel = "otherlevel";
 
 void FixedDate(SystemTime& out) { out = SystemTime{2026, 12, 1, 14, 13, 5, 9, 0}; }
+// The behaviour's random seed, drawn from the clock by every save.
+uint32_t FixedSeedClock() { return 20261201; }
 
 // Offsets of a save written by the fixture: the header is fixed by the level name's length.
 size_t HeaderBytes(const std::string& level)
@@ -40,6 +44,27 @@ size_t Find(const std::vector<uint8_t>& bytes, const std::string& tag, size_t fr
     const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
                                 tag.begin(), tag.end());
     return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
+}
+
+// The behaviour's shared state opens with the covering noise: its place (x, y, layer, no area)
+// and marker, then its type.
+std::vector<uint8_t> CoveringNoiseOpening()
+{
+    const MWBroadcastEvent& noise = gCoveringNoise;
+    const uint16_t none = 0xFFFF;
+    const uint16_t marker = 0x7777;
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    put(&noise.place.x, 4);
+    put(&noise.place.y, 4);
+    put(&noise.place.layer, 2);
+    put(&none, 2);
+    put(&marker, 2);
+    put(&noise.type, 4);
+    return bytes;
 }
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
@@ -68,6 +93,8 @@ protected:
     {
         EngineFixture::SetUp();
         MWSaveGame::gDateSource = FixedDate;
+        m_seedClock = MWArtificialIntelligence::gSeedClock;
+        MWArtificialIntelligence::gSeedClock = FixedSeedClock;
         suffix = std::to_string(::getpid());
         // Brannock, Parson, a projectile and an object that play copies.
         HunkFile level;
@@ -82,6 +109,7 @@ protected:
     {
         for (const std::string& name : written) std::filesystem::remove_all(name);
         MWSaveGame::gDateSource = LocalDateTime;
+        MWArtificialIntelligence::gSeedClock = m_seedClock;
         EngineFixture::TearDown();
     }
 
@@ -150,6 +178,9 @@ protected:
 
     std::string suffix;
     std::vector<std::string> written;
+
+private:
+    uint32_t (*m_seedClock)() = nullptr;
 };
 
 TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
@@ -301,8 +332,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag :
-         {"MMAP", "PANL", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU", "AIST"})
+    for (const char* tag : {"MMAP", "PANL", "SOND", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
@@ -335,8 +365,13 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const size_t menu = Find(good, "MENU");
     patched("script globals", menu + 4, all);
     patched("wait list", menu + 4 + 4 + 12, all);
-    const size_t statics = Find(good, "AIST");
+    const std::vector<uint8_t> opening = CoveringNoiseOpening();
+    const size_t statics =
+        static_cast<size_t>(std::search(good.begin() + static_cast<std::ptrdiff_t>(menu),
+                                        good.end(), opening.begin(), opening.end()) -
+                            good.begin());
     patched("view list", statics - 1 - 4, all); // emptied by every save
+    patched("behaviour statics' first marker", statics + 12, {0x76});
     // Truncations: every byte outside the thumbnail's pixels.
     const size_t pixels = 4 + 4 + 2 + std::strlen(kLevel) + 1 + 12;
     for (size_t cut = 0; cut < good.size(); ++cut) {

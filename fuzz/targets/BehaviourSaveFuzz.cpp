@@ -1,0 +1,34 @@
+// Fuzz target: a behaviour's record of a saved game (with its lists, posse places, timers,
+// events and the civilian kind's record behind it) read into the first civilian of a small
+// world, or the behaviour code's shared state (covering noise, tactical points, maxima, the
+// projectile chain, the seed, the deferred events). The input's first byte chooses the saved
+// game's version and the record; the rest is the record. A read must fail cleanly or succeed.
+#include "BehaviourSaveFuzzWorld.h"
+#include "FuzzScratch.h"
+
+#include "VCLIBNG/File/VCFile.h"
+
+namespace {
+BehaviourSaveFuzzWorld* gWorld = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzScratch::Enter();
+    gWorld = new BehaviourSaveFuzzWorld;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    if (!FuzzScratch::Put("behaviour.sav", data + 1, size - 1)) return 0;
+    VCFile file;
+    if (file.Open("behaviour.sav", VCFile::ModeRead) != 0) return 0;
+    file.version = BehaviourSaveFuzzWorld::kVersions[data[0] & 3];
+    if ((data[0] & BehaviourSaveFuzzWorld::kStatics) != 0)
+        MWArtificialIntelligence::SerializeStatics(file);
+    else
+        gWorld->civilian->MWArtificialIntelligence::Serialize(file);
+    return 0;
+}
