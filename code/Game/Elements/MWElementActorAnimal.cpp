@@ -17,9 +17,8 @@ const MWAnimalBehaviourTable MWAnimalBehaviourTable::kRows[10] = {
 MWElementActorAnimal::MWElementActorAnimal() : MWElementActorAnimal(0) {}
 
 MWElementActorAnimal::MWElementActorAnimal(uint32_t subtypeValue)
-    : bodyRepulsion(std::make_unique<MWRepulsivePoint>()),
-      secondRepulsion(std::make_unique<MWRepulsivePoint>()),
-      subtype(subtypeValue)
+    : subtype(subtypeValue), bodyRepulsion(std::make_unique<MWRepulsivePoint>()),
+      secondRepulsion(std::make_unique<MWRepulsivePoint>())
 {
     if (MWEngine* engine = MWEngine::Instance()) {
         engine->animalList.push_back(this);
