@@ -3,6 +3,7 @@
 // alarm and the flight.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementKind.h"
 #include "World/MWRepulsivePoint.h"
+#include "World/MWSightObstacle.h"
+#include "support/World/GridTestSupport.h"
 #include "support/Elements/AnimalTestSupport.h"
 
 using namespace actortest;
@@ -445,6 +448,69 @@ TEST_F(AnimalTest, RepulsionRadiiFollowTheSizeClass)
     CursorList<MWRepulsiveLine*> lines;
     odd.AddRepulsivePoints(points, lines, nullptr);
     EXPECT_EQ(points.GetCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A block from (50, 50) to (200, 200) of a level of 1000 x 700, from bottom to top.
+MWSightObstacle* Block(MWFastFindGrid& level, float bottom, float top)
+{
+    SightObstacleRecord record = BlockRecord(50, 50, 200, 200, top);
+    for (auto& vertex : record.vertices) vertex.bottom = bottom;
+    record.boxMin[1] = bottom;
+    MWSightObstacle* obstacle = ReadObstacle(record);
+    EXPECT_TRUE(level.RegisterSightObstacle(obstacle, 0, true));
+    return obstacle;
+}
+
+TEST_F(AnimalTest, TheMaskCoversTheBodyByItsSizeAndNothingOffTheGrid)
+{
+    struct Case {
+        const char* name;
+        uint32_t subtype;
+        float bottom, top;
+        VCGeoPoint2D at;
+        bool night;
+        bool enabled;
+        bool found;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"small under a low roof", 3, 0, 10, {120, 120}, true, true, true},
+        {"large under a low roof", 2, 0, 10, {120, 120}, true, true, false},
+        {"large under a high roof", 2, 0, 20, {120, 120}, true, true, true},
+        {"floating above the feet", 3, 5, 60, {120, 120}, true, true, false},
+        {"floating around a large back", 2, 10, 60, {120, 120}, true, true, true},
+        {"by day", 3, 0, 50, {120, 120}, false, true, false},
+        {"disabled", 3, 0, 50, {120, 120}, true, false, false},
+        {"beside the block", 3, 0, 50, {300, 120}, true, true, false},
+        {"left of the level", 3, 0, 50, {-10, 120}, true, true, false},
+        {"past the level", 3, 0, 50, {5000, 9000}, true, true, false},
+        {"nowhere", 3, 0, 50, {nan, nan}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MWFastFindGrid level;
+        ASSERT_TRUE(level.SetSize(1000 / 64, 700 / 64));
+        ASSERT_TRUE(level.SetLayerCount(1));
+        MWSightObstacle* shadow = Block(level, c.bottom, c.top);
+        ASSERT_TRUE(level.CompactTables());
+        shadow->enabled = c.enabled ? 1 : 0;
+        engine->maskFlag = c.night ? 1 : 0;
+        MWElementActorAnimal* animal = Animal(c.subtype);
+        animal->grid = &level;
+        animal->sprite->groundPoint = c.at;
+        animal->sprite->worldPoint = MWVector3D(c.at.x, c.at.y, 0);
+        const int32_t expected = c.found ? static_cast<int32_t>(shadow->number) : -1;
+        EXPECT_EQ(animal->GetMaskSector(), expected);
+        EXPECT_EQ(animal->RefreshMaskSector(), expected);
+        // Kept until the animal moves.
+        shadow->enabled = shadow->enabled != 0 ? 0 : 1;
+        EXPECT_EQ(animal->GetMaskSector(), expected);
+        animal->grid = nullptr;
+    }
 }
 
 } // namespace
