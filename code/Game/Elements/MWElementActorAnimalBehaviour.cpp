@@ -90,7 +90,7 @@ void MWElementActorAnimal::PeriodicBehaviour()
             const MWSprite& other = *element->sprite;
             if (other.motionArea != sprite->motionArea || other.layer != sprite->layer) continue;
             const VCGeoPoint2D& at = other.groundPoint;
-            if ((small || element->GetSizeClass() != 0) && nearHere.Contains(at)) {
+            if (nearHere.Contains(at) && (small || element->GetSizeClass() != 0)) {
                 threatPoint = at;
                 if (scriptLock == 0 && state <= kAnimalSteppingAside) StepAside();
                 ClearCountdownIfStateChanged();
