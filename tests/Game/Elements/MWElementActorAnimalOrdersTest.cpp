@@ -161,6 +161,9 @@ TEST_F(AnimalOrdersTest, AnAttackAlertsTheNPCThenGoesForTheNearestBait)
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back()->command, MWStepCommand::kCompanionActionOnObject);
     EXPECT_EQ(steps.back()->target, nearer);
+    // The walk ends where the eating animation's contact point touches the bait.
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_FLOAT_EQ(steps[steps.size() - 2]->amount, companion->sprite->DistanceToHotPoint(kEat));
 }
 
 TEST_F(AnimalOrdersTest, AnAttackOnALyingStunnedOrGoneTargetEndsAtOnce)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementKind.h"
 #include "World/MWRepulsivePoint.h"
@@ -366,6 +367,57 @@ TEST_F(AnimalTest, TheHorseRearsBeforeItRunsAway)
     EXPECT_EQ(steps[0]->actionCode, MWActionCode::kFromCommand);
     EXPECT_EQ(steps[1]->command, MWStepCommand::kGoTo);
     EXPECT_EQ(steps[1]->actionCode, MWActionCode::kRun);
+}
+
+TEST_F(AnimalTest, AHorseWalksItsLivingRiderAndRestsWhileRidden)
+{
+    auto* horse = new MWElementActorHorse;
+    GiveBoxes(*horse);
+    spritetest::GiveActionRows(*horse->sprite);
+    horse->grid = &placement.grid;
+    Put(*horse, 400, 300);
+    engine->elementList.push_back(horse);
+    horse->InitBehaviour();
+    horse->SetRoamBox();
+    auto* rider = NewActor();
+    horse->rider = rider;
+    EXPECT_TRUE(horse->WalkTo(VCGeoPoint2D(450, 300), 0x14));
+    ASSERT_EQ(StepsOf(rider).size(), 1u);
+    EXPECT_TRUE(StepsOf(horse).empty());
+    // Ridden, it does not wander; its steps' ends leave it as it is.
+    horse->wanderDelay = 0;
+    horse->PeriodicBehaviour();
+    EXPECT_EQ(StepsOf(horse).size() + StepsOf(rider).size(), 1u);
+    horse->state = kAnimalWalking;
+    MWSequenceElement* step = OwnedStep(MWStepCommand::kFollowPath, horse);
+    step->state = MWSequenceElement::kDone;
+    horse->currentStep = step;
+    horse->OnSequenceEnded(step);
+    EXPECT_EQ(horse->state, kAnimalWalking);
+    // A dead rider is not walked: the horse goes itself.
+    rider->sprite->posture = MWPositionInterface::kPostureDead;
+    const size_t before = StepsOf(horse).size();
+    EXPECT_TRUE(horse->WalkTo(VCGeoPoint2D(450, 300), 0x14));
+    EXPECT_EQ(StepsOf(horse).size(), before + 1);
+    EXPECT_EQ(StepsOf(rider).size(), 1u);
+    horse->rider = nullptr;
+}
+
+TEST_F(AnimalTest, WalksStayStrictlyInsideTheLevel)
+{
+    MWElementActorAnimal* animal = Animal(1);
+    for (const VCGeoPoint2D& outside :
+         {VCGeoPoint2D(0, 300), VCGeoPoint2D(1000, 300), VCGeoPoint2D(400, 0),
+          VCGeoPoint2D(400, 700), VCGeoPoint2D(-5, -5),
+          VCGeoPoint2D(std::numeric_limits<float>::quiet_NaN(), 300)})
+        EXPECT_FALSE(animal->WalkTo(outside, 0)) << outside.x << "," << outside.y;
+    EXPECT_TRUE(animal->WalkTo(VCGeoPoint2D(1, 699), 0));
+    // Styles: 133 with flag 8, a run with flag 1, else a walk.
+    EXPECT_TRUE(animal->WalkTo(VCGeoPoint2D(500, 300), 0x8));
+    EXPECT_TRUE(animal->WalkTo(VCGeoPoint2D(500, 300), 0x1));
+    std::vector<int32_t> styles;
+    for (MWSequenceElement* step : StepsOf(animal)) styles.push_back(step->actionCode);
+    EXPECT_EQ(styles, (std::vector<int32_t>{3, 133, 5}));
 }
 
 TEST_F(AnimalTest, TheEndOfItsOwnWalkBringsTheAnimalBack)
