@@ -138,6 +138,8 @@ public:
     bool GoToNearestBait();
     // The behaviour table row: the subtype, the horse's by its saddle.
     virtual uint32_t BehaviourRow() const { return subtype; }
+    // The horse's part of the mission start.
+    virtual void InitHorseBehaviour() {}
 
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design.
