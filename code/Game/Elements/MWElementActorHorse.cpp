@@ -182,11 +182,9 @@ bool MWElementActorHorse::Update()
         return true;
     }
 
-    if (const MWEngine* engine = MWEngine::Instance()) {
-        const auto tick = static_cast<uint8_t>(engine->tickCounter);
-        const auto number = static_cast<uint8_t>(animalNumber);
-        if ((static_cast<uint8_t>(tick - number) & 15) == 7) PeriodicBehaviour();
-    }
+    if (const MWEngine* engine = MWEngine::Instance();
+        engine != nullptr && IsSecondPassTick(engine->tickCounter, animalNumber))
+        PeriodicBehaviour();
     CheckShying();
     return true;
 }

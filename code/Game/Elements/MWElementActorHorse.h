@@ -38,8 +38,12 @@ public:
     // planned action instead (and is cleared then). Flag 0x8 asks for running.
     void PerformAction(GameInput& input, const VCGeoPoint2D& point, uint32_t flags,
                        MWElementActor* actor);
+    // The rules below, then the point must hit the horse's current frame.
     bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor,
                           int actionType) override;
+    // Whether the actor may act on the horse with the action type (1 and 2 use it, 5 Brannock's
+    // saddle action), the hit test aside.
+    bool AllowsAction(const MWElementActor* actor, int actionType) const;
     bool Update() override;
     uint32_t LoadFromLevel(VCFile& file) override;
     bool Serialize(VCFile& file) override;
@@ -86,6 +90,12 @@ public:
     // The first target direction of a turn into a parking place of direction `parking`: one
     // step past it on the side the horse comes from.
     static uint16_t ParkingApproachDirection(uint16_t current, uint16_t parking);
+    // The tick of the horse's second behaviour pass in the 16-tick cycle.
+    static bool IsSecondPassTick(uint32_t tick, uint16_t animalNumber)
+    {
+        return (static_cast<uint8_t>(static_cast<uint8_t>(tick) -
+                                     static_cast<uint8_t>(animalNumber)) & 15) == 7;
+    }
 
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design.

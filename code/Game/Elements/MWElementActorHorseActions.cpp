@@ -95,32 +95,33 @@ MWElementEvent* MWElementActorHorse::GetCursorEvent(MWElementActor* actor)
     return &record;
 }
 
-bool MWElementActorHorse::CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor,
-                                           int actionType)
+bool MWElementActorHorse::AllowsAction(const MWElementActor* actor, int actionType) const
 {
     if (active == 0 || takesUserInput == 0 || actor == nullptr) return false;
     const auto* human = dynamic_cast<const MWElementActorHuman*>(actor);
     const MWElement* ridden = human != nullptr ? human->horse : nullptr;
-    bool allowed = false;
     switch (actionType) {
     case 1:
     case 2:
         if (human == nullptr || human->mayUseHorses == 0) return false;
-        allowed = (ridden != nullptr && ridden != this) ||
-                  (saddleElement != nullptr && rider == nullptr && ridden == nullptr) ||
-                  (saddleElement != nullptr && rider != nullptr && ridden == this) ||
-                  (CarriesSaddle(actor) && saddleElement == nullptr);
-        break;
+        return (ridden != nullptr && ridden != this) ||
+               (saddleElement != nullptr && rider == nullptr && ridden == nullptr) ||
+               (saddleElement != nullptr && rider != nullptr && ridden == this) ||
+               (CarriesSaddle(actor) && saddleElement == nullptr);
     case 5: {
         const auto* saddle = dynamic_cast<const MWElementObject*>(saddleElement);
-        allowed = actor->kind == MWElementKind::kBrannock && saddleElement != nullptr &&
-                  (saddle == nullptr || saddle->loosened == 0) &&
-                  (rider == nullptr || rider == actor);
-        break;
+        return actor->kind == MWElementKind::kBrannock && saddleElement != nullptr &&
+               (saddle == nullptr || saddle->loosened == 0) &&
+               (rider == nullptr || rider == actor);
     }
     default: return false;
     }
-    return allowed && pictureSurface != kNoSurface &&
+}
+
+bool MWElementActorHorse::CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor,
+                                           int actionType)
+{
+    return AllowsAction(actor, actionType) && pictureSurface != kNoSurface &&
            sprite->IsOpaqueAt(point, static_cast<VCSurfaceId>(pictureSurface));
 }
 
