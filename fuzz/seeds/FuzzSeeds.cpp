@@ -3,12 +3,14 @@
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "ActorSaveFuzzWorld.h"
+#include "AnimalSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWElementActorHuman.h"
 #include "LevelFuzzBackground.h"
+#include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
@@ -553,6 +555,41 @@ void NpcLevelSeeds(const LevelBytes& misc)
     Save("level", "npc-cut", hunk({{NpcRecord::kCivilianTypeCode, cut}}));
 }
 
+// Animal records on the target's person "npc": a deer of subtype 1 and Fenwu's animal (type code
+// 0x0007) with a name that the game skips, one with a long name, and one cut inside its name.
+void AnimalLevelSeeds(const LevelBytes& misc)
+{
+    AnimalRecord deer;
+    deer.sprite.fileName = "npc";
+    deer.sprite.profileName = "npc";
+    deer.sprite.standingBox = {0, 0, 8, 6};
+    deer.sprite.lyingBox = {0, 0, 10, 4};
+    deer.sprite.left = 120;
+    deer.sprite.top = 90;
+    deer.sprite.direction = 3;
+    deer.name = "Deer";
+    AnimalRecord companion = deer;
+    companion.name = "Companion";
+    companion.sprite.left = 200;
+    AnimalRecord longName = deer;
+    longName.name = std::string(600, 'A');
+    const LevelBytes background = BackgroundHunk();
+    const auto hunk = [&](std::vector<std::pair<uint16_t, LevelBytes>> records) {
+        LevelBytes elements;
+        elements.U32(28).U16(static_cast<uint16_t>(records.size()));
+        for (const auto& [code, bytes] : records) elements.U16(code).Append(bytes);
+        return HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", elements).Data();
+    };
+    Save("level", "animals",
+         hunk({{AnimalRecord::TypeCode(1), deer.Write()},
+               {AnimalRecord::kFenwusAnimalTypeCode, companion.Write()}}));
+    Save("level", "animal-long-name", hunk({{AnimalRecord::TypeCode(6), longName.Write()}}));
+    const LevelBytes whole = deer.Write();
+    LevelBytes cut;
+    cut.Append(whole.Prefix(whole.Size() - 4));
+    Save("level", "animal-cut", hunk({{AnimalRecord::TypeCode(3), cut}}));
+}
+
 void LevelSeeds()
 {
     // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
@@ -615,6 +652,7 @@ void LevelSeeds()
              HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", targets).Data());
     }
     NpcLevelSeeds(misc);
+    AnimalLevelSeeds(misc);
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
 }
@@ -786,6 +824,47 @@ void ActorSaveSeeds()
     busy.currentOrder = nullptr;
 }
 
+// Animal and horse records of both versions for each fixture animal: Fenwu's animal with the
+// world's bait, and an alarmed deer; a subtype above 7, a huge bait count and a cut record.
+void AnimalSaveSeeds()
+{
+    AnimalSaveFuzzWorld world;
+    const auto record = [&world](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = AnimalSaveFuzzWorld::Version(choice);
+                   return world.Chosen(choice)->Serialize(file);
+               }));
+        return input;
+    };
+    MWElementActorAnimal* companion = world.Chosen(7);
+    companion->baitList.AddTail(world.bait);
+    companion->fleeing = 1;
+    MWElementActorAnimal* deer = world.Chosen(1);
+    deer->state = kAnimalAlarmed;
+    deer->alarmCount = 2;
+    deer->behaviourCountdown = 3;
+    deer->countdownState = kAnimalAlarmed;
+    deer->InitBehaviour();
+    deer->SetRoamBox();
+    for (uint8_t choice = 0; choice < 16; ++choice)
+        Save("animalsave", "subtype-" + std::to_string(choice & 7) + "-version-" +
+                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+             record(choice));
+    // Subtype (4 bytes at 19 of the record) 9; the bait count (4 bytes at 83) all ones.
+    constexpr size_t kSubtypeAt = 1 + 19;
+    constexpr size_t kBaitCountAt = 1 + 83;
+    Bytes nine = record(7);
+    nine[kSubtypeAt] = 9;
+    Save("animalsave", "subtype-9", nine);
+    Bytes huge = record(7);
+    for (size_t i = 0; i < 4; ++i) huge[kBaitCountAt + i] = 0xFF;
+    Save("animalsave", "huge-bait-count", huge);
+    const Bytes whole = record(7);
+    Save("animalsave", "cut", Bytes(whole.begin(), whole.begin() + 90));
+    companion->baitList.RemoveAll();
+}
+
 // NPC records at every version: one watching both other NPCs, with a tracked actor, a post and
 // heard noise; a record cut short and one whose unseen watch list count is huge.
 void NpcSaveSeeds()
@@ -876,6 +955,7 @@ int main(int argc, char** argv)
     // First: the serials its records name are those the target's own world hands out.
     ActorSaveSeeds();
     NpcSaveSeeds();
+    AnimalSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

@@ -1,11 +1,46 @@
+// The animal's life: construction with its subtype, the behaviour table, the size class, the
+// tick with its behaviour phase and the set-up when the mission starts.
 #include "Elements/MWElementActorAnimal.h"
 
 #include <algorithm>
 
+#include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWSprite.h"
 #include "World/MWEngine.h"
 #include "World/MWRepulsivePoint.h"
 
+namespace {
+
+// The vertical squeeze of the view, which flattens the detection boxes.
+constexpr float kBoxFlattening = 0.57357645f;
+// The grey of the third display colour.
+constexpr uint16_t kGrey = 140;
+// Behaviour passes come every 16 ticks, at the phase 7 of the animal's number.
+constexpr uint32_t kPhaseMask = 15;
+constexpr uint32_t kPhase = 7;
+// The avoidance radius of the body by size class.
+constexpr float kBodyRadius[3] = {2.0f, 6.0f, 15.0f};
+
+uint16_t GreyColour()
+{
+    // 5-6-5 bits, as the display colours are kept.
+    return static_cast<uint16_t>((kGrey >> 3) << 11 | (kGrey >> 2) << 5 | (kGrey >> 3));
+}
+
+// The detection box of a width: empty for 0 and 1.
+VCGeoBoundingBox2D DetectionBox(uint16_t size)
+{
+    const int32_t h = size / 2;
+    if (h == 0) return VCGeoBoundingBox2D();
+    const float half = static_cast<float>(h);
+    return VCGeoBoundingBox2D(-half, -kBoxFlattening * half, half, kBoxFlattening * half);
+}
+
+} // namespace
+
 uint16_t MWElementActorAnimal::gAnimalCounter = 0;
+int32_t MWElementActorAnimal::gIdleTurn = 0;
 
 const MWAnimalBehaviourTable MWAnimalBehaviourTable::kRows[10] = {
     {20, 50, 2, 5, 65432, 0, 0},    {80, 20, 4, 40, 65432, 20, 200}, {60, 50, 1, 5, 200, 0, 0},
@@ -17,10 +52,17 @@ const MWAnimalBehaviourTable MWAnimalBehaviourTable::kRows[10] = {
 MWElementActorAnimal::MWElementActorAnimal() : MWElementActorAnimal(0) {}
 
 MWElementActorAnimal::MWElementActorAnimal(uint32_t subtypeValue)
-    : bodyRepulsion(std::make_unique<MWRepulsivePoint>()),
-      secondRepulsion(std::make_unique<MWRepulsivePoint>()),
-      subtype(subtypeValue)
+    : subtype(subtypeValue), bodyRepulsion(std::make_unique<MWRepulsivePoint>()),
+      secondRepulsion(std::make_unique<MWRepulsivePoint>())
 {
+    kind = subtype == 7 ? MWElementKind::kAnimalSubtype7 : MWElementKind::kAnimal;
+    active = 1;
+    colour1 = 0;
+    colour2 = 0;
+    colour3 = GreyColour();
+    roamBox.Clear();
+    nearBox.Clear();
+    wideBox.Clear();
     if (MWEngine* engine = MWEngine::Instance()) {
         engine->animalList.push_back(this);
         engine->NoteAnimalListChanged();
@@ -36,64 +78,60 @@ MWElementActorAnimal::~MWElementActorAnimal()
     }
 }
 
-int MWElementActorAnimal::GetSizeClass() { return 3; }
-MWElementEvent* MWElementActorAnimal::Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t,
-                                           uint32_t)
+const MWAnimalBehaviourTable& MWElementActorAnimal::Row() const
 {
-    return nullptr;
-}
-bool MWElementActorAnimal::Update() { return MWElementActor::Update(); }
-uint32_t MWElementActorAnimal::LoadFromLevel(VCFile&) { return 0; }
-bool MWElementActorAnimal::Serialize(VCFile& file) { return MWElementActor::Serialize(file); }
-void MWElementActorAnimal::OnSequenceEnded(MWSequenceElement* step)
-{
-    MWElementActor::OnSequenceEnded(step);
-}
-void MWElementActorAnimal::HandleSequenceCommand(MWSequenceElement* step)
-{
-    MWElementActor::HandleSequenceCommand(step);
-}
-void MWElementActorAnimal::AddRepulsivePoints(CursorList<MWRepulsivePoint*>&,
-                                              CursorList<MWRepulsiveLine*>&,
-                                              const MWPositionInterface*)
-{
-}
-int32_t MWElementActorAnimal::GetMaskSector() { return MWElementActor::GetMaskSector(); }
-int32_t MWElementActorAnimal::RefreshMaskSector() { return MWElementActor::RefreshMaskSector(); }
-int32_t MWElementActorAnimal::OrderPriority(const MWSequenceElement* step)
-{
-    return MWElementActor::OrderPriority(step);
-}
-void MWElementActorAnimal::StartAction(MWSequenceElement* step, int32_t code)
-{
-    MWElementActor::StartAction(step, code);
-}
-void MWElementActorAnimal::GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode,
-                                                uint32_t& postureCode, uint32_t& stanceCode)
-{
-    MWElementActor::GetOrderRequirements(step, stateCode, postureCode, stanceCode);
-}
-int32_t MWElementActorAnimal::ExecuteOrder(MWOrder* order) { return MWElementActor::ExecuteOrder(order); }
-int32_t MWElementActorAnimal::AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode)
-{
-    return MWElementActor::AnimateMove(order, nextOrder, moveCode);
-}
-int32_t MWElementActorAnimal::AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode)
-{
-    return MWElementActor::AnimateStand(order, nextOrder, moveCode);
+    const uint32_t row = BehaviourRow();
+    return MWAnimalBehaviourTable::kRows[row < 10 ? row : 9];
 }
 
-void MWElementActorAnimal::InitBehaviour() {}
-void MWElementActorAnimal::PeriodicBehaviour() {}
-void MWElementActorAnimal::React(uint32_t) {}
-void MWElementActorAnimal::SetRoamBox() {}
-void MWElementActorAnimal::Flee(bool) {}
-void MWElementActorAnimal::Wander() {}
-bool MWElementActorAnimal::WalkTo(const VCGeoPoint2D&, uint16_t) { return false; }
-void MWElementActorAnimal::StepAside() {}
-void MWElementActorAnimal::CallAlarm() {}
-void MWElementActorAnimal::RaiseAlarm() {}
-void MWElementActorAnimal::RaiseStrongAlarm() {}
-void MWElementActorAnimal::EndAlarm() {}
-MWSeekPoint* MWElementActorAnimal::FindSeekPointNear(int32_t) { return nullptr; }
-bool MWElementActorAnimal::GoToNearestBait() { return false; }
+int MWElementActorAnimal::GetSizeClass()
+{
+    switch (subtype) {
+    case 3:
+    case 5:
+    case 7: return 0;
+    case 1:
+    case 4: return 1;
+    case 0:
+    case 2:
+    case 6: return 2;
+    default: return kNoSizeClass;
+    }
+}
+
+MWElement* MWElementActorAnimal::Rider() const
+{
+    if (!MWElementKind::IsHorse(kind)) return nullptr;
+    const auto* horse = dynamic_cast<const MWElementActorHorse*>(this);
+    return horse != nullptr ? horse->rider : nullptr;
+}
+
+bool MWElementActorAnimal::Update()
+{
+    if (!MWElementActor::Update()) return false;
+    const MWEngine* engine = MWEngine::Instance();
+    if (active != 0 && engine != nullptr) {
+        const uint32_t tick = engine->tickCounter & 0xFF;
+        const uint32_t number = animalNumber & 0xFF;
+        if (((tick - 3 * number) & kPhaseMask) == kPhase) PeriodicBehaviour();
+    }
+    return true;
+}
+
+void MWElementActorAnimal::InitBehaviour()
+{
+    animalNumber = gAnimalCounter++;
+    wanderDelay = animalNumber;
+    alarmCount = 0;
+    state = kAnimalCalm;
+    countdownState = kAnimalCalm;
+    const MWAnimalBehaviourTable& row = Row();
+    nearBox = DetectionBox(row.nearBoxSize);
+    wideBox = DetectionBox(row.wideBoxSize);
+    InitHorseBehaviour();
+    const int size = GetSizeClass();
+    if (size >= 0 && size < 3) {
+        sprite->defaultRadius = kBodyRadius[size];
+        sprite->radius = kBodyRadius[size];
+    }
+}

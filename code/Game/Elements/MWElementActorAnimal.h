@@ -138,8 +138,17 @@ public:
     bool GoToNearestBait();
     // The behaviour table row: the subtype, the horse's by its saddle.
     virtual uint32_t BehaviourRow() const { return subtype; }
-    // The horse's part of the mission start.
+    // The horse's part of InitBehaviour (its home parking place and parked flag).
     virtual void InitHorseBehaviour() {}
+    // A horse that an NPC has claimed does not wander; other animals are never claimed.
+    virtual bool HasClaimant() const { return false; }
+    // The row of the behaviour table this animal reads; row 9 (all zero) past the table.
+    const MWAnimalBehaviourTable& Row() const;
+    // The countdown belongs to the state it was armed for.
+    void ClearCountdownIfStateChanged()
+    {
+        if (state != countdownState) behaviourCountdown = 0;
+    }
 
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design.
@@ -172,6 +181,8 @@ public:
 
     // The number the next animal's InitBehaviour takes.
     static uint16_t gAnimalCounter;
+    // The idle turn drawn last by any of Fenwu's animals.
+    static int32_t gIdleTurn;
 
     // The subtype of an animal element; 0 for an element of any other class.
     static uint32_t SubtypeOf(const MWElement* element)
@@ -179,4 +190,25 @@ public:
         const auto* animal = dynamic_cast<const MWElementActorAnimal*>(element);
         return animal != nullptr ? animal->subtype : 0;
     }
+
+private:
+    // The horse's rider, null for every other animal and a horse without one.
+    MWElement* Rider() const;
+    // WalkTo's tests: inside the level and, with flag 0x10, reachable in a straight walk.
+    bool CanWalkTo(const VCGeoPoint2D& point, uint16_t flags) const;
+    // The flight's tries away from the threat point from start: the first point that passes
+    // CanWalkTo (flags 0x15) and that accept takes.
+    template <class Accept>
+    void TryFleeDirections(const VCGeoPoint2D& start, Accept accept);
+    // Go-to steps to Fenwu with that tolerance, then her command to receive the animal.
+    void ReturnToFenwu(float tolerance);
+    int32_t ExecuteMoveOrder(MWOrder* order, MWOrder* nextOrder);
+    int32_t ExecuteIdleOrder(MWOrder* order);
+    int32_t ExecuteEatOrder(MWOrder* order);
+    int32_t ExecuteAttackOrder(MWOrder* order);
+    int32_t ComputeMaskSector();
+    // Where the mask sector was last computed.
+    MWVector3D m_maskPoint;
+    int32_t m_maskPosture = -1;
+    uint8_t m_maskKnown = 0;
 };

@@ -67,6 +67,8 @@ public:
     uint32_t BehaviourRow() const override { return saddleElement != nullptr ? 0 : 8; }
     // The mission start: the home parking place and whether the horse stands parked.
     void InitHorseBehaviour() override;
+    // A horse an NPC is on its way to take does not wander.
+    bool HasClaimant() const override { return npcClaimant != nullptr; }
 
     // ---------------------------------------------------------------------------------------
     // Reservation, will and parking.

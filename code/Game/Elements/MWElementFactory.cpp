@@ -28,12 +28,6 @@ MWElement* Make()
     return new T;
 }
 
-MWElement* MakeAnimal(uint32_t subtype, uint32_t kind)
-{
-    auto* animal = new MWElementActorAnimal(subtype);
-    animal->kind = kind;
-    return animal;
-}
 
 template <class T>
 MWElementFactory::Creator WithSubtype(uint16_t subtype)
@@ -61,11 +55,10 @@ MWElementFactory::Creator CreatorOf(const MWElementTypeCode::Entry& entry)
     case C::Horse: return Make<MWElementActorHorse>;
     case C::Target: return Make<MWElementTarget>;
     case C::Effect: return Make<MWElementFX>;
+    // The constructor gives the kind of the subtype.
     case C::Animal:
-        return [subtype] {
-            return MakeAnimal(static_cast<uint32_t>(subtype), subtype == 7
-                                                                  ? MWElementKind::kAnimalSubtype7
-                                                                  : MWElementKind::kAnimal);
+        return [subtype]() -> MWElement* {
+            return new MWElementActorAnimal(static_cast<uint32_t>(subtype));
         };
     case C::Projectile: return WithSubtype<MWElementProjectile>(static_cast<uint16_t>(subtype));
     case C::Object:
