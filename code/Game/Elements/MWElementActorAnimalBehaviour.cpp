@@ -4,6 +4,7 @@
 #include "Elements/MWElementActorAnimal.h"
 
 #include <memory>
+#include <vector>
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWSequence.h"
@@ -84,7 +85,10 @@ void MWElementActorAnimal::PeriodicBehaviour()
             nearBox.IsValid() ? nearBox.Plus(here) : VCGeoBoundingBox2D();
         const VCGeoBoundingBox2D wideHere = wideBox.Plus(here);
         const bool small = GetSizeClass() == 0;
-        for (MWElement* element : engine->elementList) {
+        // By index: the alarm's broadcast may reach code that changes the list.
+        const std::vector<MWElement*>& elements = engine->elementList;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            MWElement* element = elements[i];
             if (element == nullptr || element == this || element->sprite == nullptr) continue;
             if (!MWElementKind::IsActor(element->kind)) continue;
             const MWSprite& other = *element->sprite;

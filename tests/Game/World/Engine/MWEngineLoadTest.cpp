@@ -4,6 +4,7 @@
 #include "support/World/EngineTestSupport.h"
 
 #include "Elements/MWArmsTrader.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
@@ -237,8 +238,16 @@ TEST_F(EngineLoadTest, OnlyTheTwoExactNamesMarkLevel25)
     }
 }
 
+// Fenwu's animal with an empty level record.
+class RecordlessAnimal : public MWElementActorAnimal {
+public:
+    RecordlessAnimal() : MWElementActorAnimal(7) {}
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+};
+
 TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
 {
+    factory.Set(0x0007, [] { return new RecordlessAnimal; });
     HunkFile level;
     level.Hunk("ELEM", ElementPayload({{0x0006, {}}, {0x0007, {}}, {0x0001, {}}}));
     WriteLevel("scripted", level);
