@@ -157,7 +157,9 @@ TEST_F(HorseTest, TheMissionStartFindsTheHomePlaceAndParksSaddledHorses)
         horse->InitHorseBehaviour();
         EXPECT_EQ(horse->hasHome, c.hasHome);
         EXPECT_EQ(horse->parked, c.parked);
-        if (c.hasHome == 1) EXPECT_EQ(horse->homeParkingPlace.GetPoint(), c.at);
+        if (c.hasHome == 1) {
+            EXPECT_EQ(horse->homeParkingPlace.GetPoint(), c.at);
+        }
         EXPECT_EQ(horse->IsParked(), c.parked == 1);
         EXPECT_EQ(horse->BehaviourRow(), c.saddle ? 0u : 8u);
         horse->rider = nullptr;
@@ -277,7 +279,9 @@ TEST_F(HorseTest, AHorseShiesFromTheSnakeAtMostOnceInAHundredTicks)
         const uint16_t before = horse->shyCooldown;
         horse->Update();
         if (before == 0 && horse->shyCooldown == MWElementActorHorse::kShyCooldown) ++shies;
-        if (shies == 1 && tick == 0) EXPECT_EQ(horse->threatPoint, snake->sprite->groundPoint);
+        if (shies == 1 && tick == 0) {
+            EXPECT_EQ(horse->threatPoint, snake->sprite->groundPoint);
+        }
     }
     // At ticks 0, 101 and 202.
     EXPECT_EQ(shies, 3);
