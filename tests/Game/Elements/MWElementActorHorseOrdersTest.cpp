@@ -77,6 +77,81 @@ TEST_F(HorseOrdersTest, WalkAndGallopCarryTheSaddleAndTheRider)
     }
 }
 
+TEST_F(HorseOrdersTest, AGallopOnBareGroundLeavesTracks)
+{
+    struct Case {
+        int32_t kind;
+        int32_t ground;
+        bool tracks;
+    };
+    const Case cases[] = {{5, 0, true}, {241, 0, true}, {5, 1, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        engine->titBits.added.clear();
+        horse->sprite->projectionValue = c.ground;
+        MWOrder* order = StepOrder(*horse, c.kind);
+        order->point = VCGeoPoint2D(horse->sprite->groundPoint.x, 400);
+        Run(*horse, order, 4);
+        size_t tracks = 0;
+        for (const MWTitBit::Added& added : engine->titBits.added) tracks += added.kind == 5 ? 1 : 0;
+        EXPECT_EQ(tracks > 0, c.tracks);
+    }
+}
+
+TEST_F(HorseOrdersTest, RearingAndRidingAMovingElementKeepTheSaddleOnTheHorse)
+{
+    const std::string statuses = Run(*horse, StepOrder(*horse, 131));
+    EXPECT_EQ(statuses.back(), '3');
+    EXPECT_EQ(firstPosture, 0);
+    EXPECT_EQ(saddle->sprite->currentAnimation, 131);
+    EXPECT_GT(saddle->sprite->depth, horse->sprite->depth);
+
+    // On a moving element the following order decides the gait of saddle and rider.
+    struct Case {
+        int32_t next;
+        int32_t gait;
+    };
+    const Case cases[] = {{5, 19}, {196, 19}, {3, 18}, {195, 18}, {0, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        MWOrder* order = StepOrder(*horse, 267);
+        horse->currentStep->AddOrder(Order(c.next));
+        horse->newOrder = 1;
+        horse->ExecuteOrder(order);
+        EXPECT_EQ(saddle->sprite->currentAnimation, c.gait);
+        EXPECT_EQ(rider->actionCode, c.gait);
+        EXPECT_EQ(rider->sprite->groundPoint, horse->sprite->groundPoint);
+    }
+    // A rider on its own animation (15) keeps it.
+    rider->actionCode = 15;
+    MWOrder* order = StepOrder(*horse, 267);
+    horse->ExecuteOrder(order);
+    EXPECT_EQ(rider->actionCode, 15);
+}
+
+TEST_F(HorseOrdersTest, TheMovementAnimationCarriesSaddleAndRiderAlong)
+{
+    GiveRiderFrames(19, {1, 1});
+    struct Case {
+        int32_t moveCode;
+        int32_t gait;
+        int warnings;
+    };
+    const Case cases[] = {{195, 18, 0}, {196, 19, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moveCode);
+        reports.Clear();
+        MWOrder* order = StepOrder(*horse, c.moveCode);
+        order->point = VCGeoPoint2D(horse->sprite->groundPoint.x, 400);
+        horse->newOrder = 1;
+        horse->AnimateMove(order, nullptr, c.moveCode);
+        EXPECT_EQ(saddle->sprite->currentAnimation, c.gait);
+        EXPECT_EQ(rider->actionCode, c.gait);
+        EXPECT_EQ(rider->sprite->currentAnimation, c.gait);
+        EXPECT_EQ(reports.Count("Synchronisation of horse gallop failed"), c.warnings);
+    }
+}
+
 TEST_F(HorseOrdersTest, MismatchedFrameCountsAreReportedAndTheRiderStillFollows)
 {
     GiveRiderFrames(18, {1, 1, 1, 1});

@@ -374,6 +374,26 @@ TEST_F(HorseTest, TheNPCRidersBehaviourHearsOfTheHorsesSteps)
                                            MWAIEvent::kStepEnded}));
 }
 
+TEST_F(HorseTest, AWalkAwayLetsTheWaitingUserFollowTheHorse)
+{
+    MWElementActorHorse* horse = Horse();
+    auto* parson = Character<MWParson>();
+    horse->ReserveFor(parson);
+    S* walk = OwnedStep(MWStepCommand::kGoTo, horse);
+    walk->actionCode = 5;
+    walk->point = VCGeoPoint2D(300, 100);
+    const size_t before = engine->sequenceManager.sequences.size();
+    horse->StartAction(walk, MWElementActor::kStepCommand);
+    EXPECT_EQ(parson->goingToHorse, 0);
+    ASSERT_EQ(engine->sequenceManager.sequences.size(), before + 1);
+    const S* follow = engine->sequenceManager.sequences.back()->GetElementAt(0);
+    EXPECT_EQ(follow->command, MWStepCommand::kApproach);
+    EXPECT_EQ(follow->actor, parson);
+    EXPECT_EQ(follow->target, horse);
+    EXPECT_EQ(follow->actionCode, 5);
+    EXPECT_FLOAT_EQ(follow->amount, 50.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parking
 
