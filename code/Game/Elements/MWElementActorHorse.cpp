@@ -174,8 +174,10 @@ bool MWElementActorHorse::Update()
 
     const auto* saddle = dynamic_cast<const MWElementObject*>(saddleElement);
     if (rider != nullptr && saddle != nullptr && saddle->loosened == 1) {
-        saddleElement->sprite->SetDepthNear(this, true);
-        saddleElement->sprite->SetAnimation(kSaddleThrown, true);
+        MWSprite& thrown = *saddleElement->sprite;
+        thrown.SetDepthNear(this, true);
+        if (thrown.GetAnimationRowIndex(kSaddleThrown, thrown.direction) != MWSprite::kNoRow)
+            thrown.SetAnimationRow(kSaddleThrown, thrown.direction);
         rider->ReceiveBlow(0, this, 0);
         saddleElement = nullptr;
         rider = nullptr;

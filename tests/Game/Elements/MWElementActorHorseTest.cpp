@@ -321,6 +321,7 @@ TEST_F(HorseTest, ALooseSaddleThrowsItselfAndTheRiderOff)
     ASSERT_EQ(parson->receivedBlows.size(), 1u);
     EXPECT_EQ(parson->receivedBlows[0].strength, 0);
     EXPECT_LT(saddle->sprite->depth, horse->sprite->depth);
+    EXPECT_EQ(saddle->sprite->currentAnimation, 21);
 }
 
 // ---------------------------------------------------------------------------------------------
