@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementObject.h"
@@ -75,6 +76,27 @@ TEST_F(HorseOrdersTest, WalkAndGallopCarryTheSaddleAndTheRider)
         EXPECT_GT(rider->sprite->depth, saddle->sprite->depth);
         EXPECT_EQ(reports.Count("Synchronisation of horse"), 0);
     }
+}
+
+TEST_F(HorseOrdersTest, AWalkingHorseTurnsOneStepEveryThirdTick)
+{
+    // Facing 4, sent the other way: a person would turn a step every tick.
+    horse->sprite->direction = horse->sprite->targetDirection = 4;
+    VCGeoVector2D back;
+    back.SetDirection16(12, 1.0f);
+    MWOrder* order = StepOrder(*horse, 3);
+    order->point = VCGeoPoint2D(100 + 200 * back.x, 100 + 200 * back.y);
+    horse->newOrder = 1;
+    std::vector<uint16_t> directions;
+    for (int tick = 0; tick < 6; ++tick) {
+        horse->ExecuteOrder(order);
+        horse->newOrder = 0;
+        directions.push_back(horse->sprite->direction);
+    }
+    int turns = 0;
+    for (size_t i = 1; i < directions.size(); ++i) turns += directions[i] != directions[i - 1];
+    EXPECT_LE(turns, 2);
+    EXPECT_NE(directions.back(), 4);
 }
 
 TEST_F(HorseOrdersTest, AGallopOnBareGroundLeavesTracks)
