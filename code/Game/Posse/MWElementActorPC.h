@@ -97,6 +97,8 @@ public:
     // base exists.
 public:
     uint8_t selected = 0;
+    // Set while a horse waits for the character.
+    uint8_t goingToHorse = 0;
     // The kind of weapon stance the character takes (1, 3, 4), and the variant of kind 1.
     uint8_t stanceKind = 0;
     uint8_t stanceVariant = 0;

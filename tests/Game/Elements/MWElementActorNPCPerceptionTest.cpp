@@ -13,6 +13,7 @@
 #include "AI/BroadcastEventToNPCs.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
@@ -637,13 +638,16 @@ TEST_F(NPCPerceptionTest, HandlersEmptyingTheListsEndTheirWalk)
     EXPECT_EQ(Codes(npc->handed), (std::vector<int32_t>{10, 11}));
 }
 
-TEST_F(NPCPerceptionTest, AVillainReportsEachFleeingAnimalOnce)
+TEST_F(NPCPerceptionTest, AVillainReportsEachStrayHorseOnce)
 {
     auto* villain = Make<Watcher<MWElementActorNPCVillain>>();
-    auto* calm = Place<MWElementActorAnimal>(100, 10);
-    auto* fleeing = Place<MWElementActorAnimal>(100, -10);
-    (void)calm;
-    fleeing->fleeing = 1;
+    // Only a horse's stray byte counts: a fleeing animal and a parked horse go unreported.
+    auto* animal = Place<MWElementActorAnimal>(100, 20);
+    animal->fleeing = 1;
+    auto* parked = Place<MWElementActorHorse>(100, 10);
+    parked->parked = 1;
+    auto* fleeing = Place<MWElementActorHorse>(100, -10);
+    fleeing->stray = 1;
     for (int i = 0; i < 2; ++i) {
         ++engine->tickCounter;
         villain->UpdatePerception();
