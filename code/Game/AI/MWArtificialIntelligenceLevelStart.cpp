@@ -136,13 +136,6 @@ float LargerDifference(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
     return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y));
 }
 
-MWLocation PlaceOf(const MWElement* element)
-{
-    MWLocation place;
-    if (element != nullptr && element->sprite != nullptr) element->sprite->GetLocation(place);
-    return place;
-}
-
 void ReportAt(int level, int line, const char* format, const MWElement* element)
 {
     const VCGeoPoint2D at = element->GetPosition();

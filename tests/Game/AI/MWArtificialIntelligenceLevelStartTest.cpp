@@ -204,8 +204,9 @@ TEST_F(LevelStartTest, AnUnbalancedLevelIsReportedAndGoesOn)
             texts.push_back(report.text);
         EXPECT_EQ(texts, c.reports);
         // With menacers enough every prisoner is held.
-        if (!c.prisoners.empty() && c.menacers.size() >= c.prisoners.size())
+        if (!c.prisoners.empty() && c.menacers.size() >= c.prisoners.size()) {
             for (Villain* prisoner : prisoners) EXPECT_NE(prisoner->linkedActor, nullptr);
+        }
         engine->npcList.clear();
         AI::gPrisoners.RemoveAll();
     }
@@ -243,7 +244,16 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     AI::AddVote(true, 80, 3, 0);
     AI::gNestingDepth = 7;
     AI::gLevelCounters[0] = 3;
+    // What an earlier start left listed is forgotten, not reported.
+    ReportCollector reports;
+    AI::gPrisoners.AddTail(brannock);
+    AI::gMenacers.AddTail(Npc(900, 600, 0));
+    AI::gBuildingAreas.AddTail(yard);
+    const uint32_t rallies = MWRallyPoint::GlobalList().GetCount();
     AI::StartLevel();
+    EXPECT_EQ(reports.Reports().size(), 0u) << reports.Texts();
+    EXPECT_TRUE(AI::gPrisoners.IsEmpty());
+    EXPECT_EQ(MWRallyPoint::GlobalList().GetCount(), rallies);
 
     EXPECT_EQ(brannock->GetIndex(), 0);
     EXPECT_EQ(parson->GetIndex(), 1);
@@ -460,7 +470,9 @@ TEST_F(LevelStartTest, EveryInitialActionPlacesTheNPC)
         EXPECT_EQ(npc->combatPoint, atPoint ? hide : nullptr);
         EXPECT_EQ(npc->combatPoint2, atPoint ? hide : nullptr);
         EXPECT_EQ(hide->inUse, atPoint ? 1 : 0);
-        if (atPoint) EXPECT_EQ(npc->GetPosition(), VCGeoPoint2D(503, 404));
+        if (atPoint) {
+            EXPECT_EQ(npc->GetPosition(), VCGeoPoint2D(503, 404));
+        }
         EXPECT_EQ(npc->usedHorse, c.action == 16 ? horse : nullptr);
         EXPECT_EQ(horse->rider, c.action == 16 ? npc : nullptr);
         EXPECT_EQ(npc->horseAssigned, c.action == 16 ? 1 : 0);
@@ -473,15 +485,21 @@ TEST_F(LevelStartTest, EveryInitialActionPlacesTheNPC)
             EXPECT_EQ(npc->alertWords[0], 0);
             EXPECT_EQ(npc->alertWords[1], 0);
         }
-        if (knockedOut || c.action == 33 || c.action == 84) EXPECT_EQ(npc->vision.lookState, 0);
-        if (c.action == 33) EXPECT_EQ(npc->health, 0);
+        if (knockedOut || c.action == 33 || c.action == 84) {
+            EXPECT_EQ(npc->vision.lookState, 0);
+        }
+        if (c.action == 33) {
+            EXPECT_EQ(npc->health, 0);
+        }
         EXPECT_EQ(npc->sprite->posture == MWPositionInterface::kPostureDead, c.action == 33);
         EXPECT_EQ(npc->waitForAction, c.action == 22 ? 1 : 0);
         EXPECT_EQ(AI::gPrisoners.GetCount(), c.action == 22 ? 1u : 0u);
         EXPECT_EQ(AI::gMenacers.GetCount(), c.action == 27 ? 1u : 0u);
         EXPECT_EQ(reports.Count("Initial action 5 not supported by AI."), c.action == 5 ? 1 : 0)
             << reports.Texts();
-        if (c.action == 5) EXPECT_EQ(reports.Count("Actor at (500.000000, 400.000000)"), 1);
+        if (c.action == 5) {
+            EXPECT_EQ(reports.Count("Actor at (500.000000, 400.000000)"), 1);
+        }
         AI::gPrisoners.RemoveAll();
         AI::gMenacers.RemoveAll();
         AI::ClearCombatPoints();
