@@ -151,6 +151,10 @@ public:
     // The element the character carries; null when none.
     MWElement* carriedElement = nullptr;
 
+    // The character's place in the posse, numbered at level start.
+    uint8_t GetIndex() override { return posseIndex; }
+    uint8_t posseIndex = kNoIndex;
+
     // What the NPCs' perception reads and writes: the noise the character makes, which NPCs
     // hear, and whether the NPC whose cone is shown sees each of the three sight points.
     MWBroadcastEvent noiseRecord;

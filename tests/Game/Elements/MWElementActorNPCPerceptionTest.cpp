@@ -303,15 +303,18 @@ TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
     auto* parson = Place<MWParson>(-200, 0);
     engine->parson = parson;
     auto* thing = Place<MWElementObject>(100, 0);
-    parson->carriedElement = thing;
+    // The level links it to Parson and the level start records it as his posse item (after
+    // every NPC is made: a new behaviour forgets the items).
+    parson->items[0] = thing;
+    auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
+    auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
+    MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem] = thing;
     uint16_t s = 0;
     ASSERT_EQ(npc->RateElementVisibility(thing, &s), 1);
     const auto grown = static_cast<uint16_t>(50.0f * static_cast<float>(s) * 0.005f);
     ASSERT_GT(grown, 0);
     // The alarm reaches the villains within 500 of the NPC at (200, 300); the distant one is
     // within 500 on either axis but not on the straight line.
-    auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
-    auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
     comrade->sprite->SetPosition(VCGeoPoint2D(200 - 400, 300 + 250));
     distant->sprite->SetPosition(VCGeoPoint2D(200 - 450, 300 + 350));
     struct Case {
