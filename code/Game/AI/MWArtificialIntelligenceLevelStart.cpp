@@ -192,7 +192,7 @@ void NumberPosse(MWEngine& engine)
     AI::gPosseItems[AI::kParsonsItem] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
     AI::gPosseItems[AI::kBrannocksItem] =
         engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
-    AI::gPosseItems[AI::kHollisItem] = engine.hollis != nullptr ? engine.hollis->items[1] : nullptr;
+    AI::gPosseItems[AI::kHollisItem] = engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
     AI::gPosseItems[AI::kFenwusAnimal] =
         engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion
                                                                    : nullptr;

@@ -12,6 +12,9 @@ public:
     MWHollis() : MWElementActorPC(0x30F) {}
     // The trails he lays; the world's manager.
     MWPowderMark* powderMarks = nullptr;
-    // The snake (object subtype 7) she holds; null when she holds none. Horses shy from it.
-    MWElement* snake = nullptr;
+    // The snake (object subtype 7) the level gives her, in her second item place; null when she
+    // has none. Horses shy from it and NPCs watch it.
+    MWElement* Snake() const { return items[kSnakeItem]; }
+    void SetSnake(MWElement* snake) { items[kSnakeItem] = snake; }
+    static constexpr size_t kSnakeItem = 1;
 };

@@ -229,7 +229,7 @@ TEST_F(HorseTest, AnNPCRiderSkipsTheHorsesOwnUpdate)
     auto* hollis = Character<MWHollis>();
     engine->hollis = hollis;
     MWElementObject* snake = Saddle();
-    hollis->snake = snake;
+    hollis->SetSnake(snake);
     auto* npc = NewActor<NPC>();
     auto* parson = Character<MWParson>();
     for (MWElementActorHuman* rider : {static_cast<MWElementActorHuman*>(npc),
@@ -261,7 +261,7 @@ TEST_F(HorseTest, AHorseShiesFromTheSnakeAtMostOnceInAHundredTicks)
     place(50);
     horse->Update();
     EXPECT_EQ(horse->shyCooldown, 0) << "Hollis holds no snake";
-    hollis->snake = snake;
+    hollis->SetSnake(snake);
     place(-50);
     horse->Update();
     EXPECT_EQ(horse->shyCooldown, 0) << "behind the horse";

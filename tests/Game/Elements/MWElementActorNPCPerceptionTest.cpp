@@ -347,7 +347,7 @@ TEST_F(NPCPerceptionTest, HollissSnakeAlarmsByItsAnimation)
     engine->hollis = hollis;
     auto* snake = Place<MWElementObject>(100, 0);
     snake->subtype = 7;
-    hollis->carriedElement = snake;
+    hollis->SetSnake(snake);
     auto* hidden = Place<MWElementObject>(-100, 0);
     hidden->subtype = 7;
     struct Case {
