@@ -842,10 +842,10 @@ void AnimalSaveSeeds()
     companion->baitList.AddTail(world.bait);
     companion->fleeing = 1;
     MWElementActorAnimal* deer = world.Chosen(1);
-    deer->state = kAnimalAlarmed;
+    deer->state = AnimalAlarmed;
     deer->alarmCount = 2;
     deer->behaviourCountdown = 3;
-    deer->countdownState = kAnimalAlarmed;
+    deer->countdownState = AnimalAlarmed;
     deer->InitBehaviour();
     deer->SetRoamBox();
     for (uint8_t choice = 0; choice < 16; ++choice)

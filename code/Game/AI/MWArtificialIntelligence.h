@@ -485,11 +485,11 @@ public:
     static void CoverLineToHidePoints(const MWCoverLine& line);
     // Which posse item gPosseItems holds where.
     enum PosseItem : uint8_t {
-        kParsonsItem,
-        kBrannocksItem,
-        kHollisItem,
-        kFenwusAnimal,
-        kPosseItemCount
+        PosseItemParson,
+        PosseItemBrannock,
+        PosseItemHollis,
+        PosseItemFenwusAnimal,
+        PosseItemCount
     };
     // Two level-wide counts of the behaviour kinds.
     static uint16_t gLevelCounters[2];
@@ -500,7 +500,7 @@ public:
     static CursorList<MWElementActorNPC*> gMenacers;
     // The elements the level links to Parson, Brannock and Hollis, and Fenwu's animal. Every
     // new behaviour clears them; the level start records them.
-    static MWElement* gPosseItems[kPosseItemCount];
+    static MWElement* gPosseItems[PosseItemCount];
     // Three bytes of the game settings, carried along.
     static uint8_t gSettingsBytes[3];
 

@@ -57,7 +57,7 @@ int32_t PosseIndexOf(MWElement* element)
 // The element that answers for a posse index past the posse.
 MWElement* ParsonsItem()
 {
-    return MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem];
+    return MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::PosseItemParson];
 }
 
 MWLocation OwnPlace(MWElement* element)

@@ -40,7 +40,7 @@ uint16_t MWArtificialIntelligence::gLevelCounters[2] = {};
 CursorList<MWSector*> MWArtificialIntelligence::gBuildingAreas;
 CursorList<MWElementActor*> MWArtificialIntelligence::gPrisoners;
 CursorList<MWElementActorNPC*> MWArtificialIntelligence::gMenacers;
-MWElement* MWArtificialIntelligence::gPosseItems[kPosseItemCount] = {};
+MWElement* MWArtificialIntelligence::gPosseItems[PosseItemCount] = {};
 uint8_t MWArtificialIntelligence::gSettingsBytes[3] = {};
 
 namespace {
@@ -72,19 +72,19 @@ constexpr uint16_t kPrisonerReactionTicks = 200;
 
 // Initial actions of the level records.
 enum InitialAction : int32_t {
-    kAtRoutine = 0,
-    kAtPost = 1,
-    kSociable = 2,
-    kAtHidePoint = 7,
-    kOnHorse = 16,
-    kPrisoner = 22,
-    kMenacer = 27,
-    kStunned = 30,
-    kStunnedLong = 31,
-    kStunnedShort = 32,
-    kDead = 33,
-    kLying = 84,
-    kAtCombatPoint = 117
+    InitialAtRoutine = 0,
+    InitialAtPost = 1,
+    InitialSociable = 2,
+    InitialAtHidePoint = 7,
+    InitialOnHorse = 16,
+    InitialPrisoner = 22,
+    InitialMenacer = 27,
+    InitialStunned = 30,
+    InitialStunnedLong = 31,
+    InitialStunnedShort = 32,
+    InitialDead = 33,
+    InitialLying = 84,
+    InitialAtCombatPoint = 117
 };
 
 // States and behaviour codes the start sets.
@@ -189,11 +189,11 @@ void NumberPosse(MWEngine& engine)
         MWElementActorPC* member = *engine.posseList.GetAt(static_cast<int32_t>(i));
         if (member != nullptr) member->posseIndex = static_cast<uint8_t>(i);
     }
-    AI::gPosseItems[AI::kParsonsItem] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
-    AI::gPosseItems[AI::kBrannocksItem] =
+    AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
+    AI::gPosseItems[AI::PosseItemBrannock] =
         engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
-    AI::gPosseItems[AI::kHollisItem] = engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
-    AI::gPosseItems[AI::kFenwusAnimal] =
+    AI::gPosseItems[AI::PosseItemHollis] = engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
+    AI::gPosseItems[AI::PosseItemFenwusAnimal] =
         engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion
                                                                    : nullptr;
 }
@@ -272,7 +272,7 @@ void Pair(MWElementActorNPC* menacer, MWElementActor* prisoner, MWElementActorNP
     menacer->FaceActor(prisoner, true);
     menacer->SetVisionMode(kVisionGuard);
     menacer->SetAlertState(kAlertStateHolding, false);
-    menacer->SetBasicActionCode(kMenacer);
+    menacer->SetBasicActionCode(InitialMenacer);
 
     prisoner->linkedActor = menacer;
     prisoner->captiveTaken = 0;
@@ -284,7 +284,7 @@ void Pair(MWElementActorNPC* menacer, MWElementActor* prisoner, MWElementActorNP
         npc->SetAlertState(kAlertStateHolding, false);
         if (MWElementKind::IsVillain(npc->kind)) npc->StartReactionTimer(kPrisonerReactionTicks);
     }
-    prisoner->SetBasicActionCode(kPrisoner);
+    prisoner->SetBasicActionCode(InitialPrisoner);
 }
 
 // Step 12: the first menacer left leads a group of the menacers it sees and holds the
@@ -473,24 +473,24 @@ bool MWArtificialIntelligence::StartInitialAction()
     }
 
     switch (initialAction) {
-    case kAtRoutine:
+    case InitialAtRoutine:
         SetState(kStateRoutine, kBehaviourAtPost);
         reactionTimer();
         owner->SetVisionMode(kVisionCalm);
         return true;
-    case kAtPost:
+    case InitialAtPost:
         SetState(kStateRoutine, kBehaviourAtPost);
         reactionTimer();
-        owner->SetBasicActionCode(kAtPost);
+        owner->SetBasicActionCode(InitialAtPost);
         postFlag = 1;
         return false;
-    case kSociable:
+    case InitialSociable:
         SetState(kStateRoutine, kBehaviourAtPost);
         owner->SetVisionMode(kVisionSociable);
         reactionTimer();
         return true;
-    case kAtHidePoint:
-    case kAtCombatPoint: {
+    case InitialAtHidePoint:
+    case InitialAtCombatPoint: {
         combatPointStart = 1;
         const MWLocation here = OwnLocation();
         const VCGeoPoint2D at = here.GetPoint();
@@ -517,11 +517,11 @@ bool MWArtificialIntelligence::StartInitialAction()
         }
         SetState(kStateRoutine, kBehaviourAtCombatPoint);
         owner->SetVisionMode(kVisionCalm);
-        owner->SetBasicActionCode(kAtCombatPoint);
+        owner->SetBasicActionCode(InitialAtCombatPoint);
         reactionTimer();
         return false;
     }
-    case kOnHorse: {
+    case InitialOnHorse: {
         MWElementActorHorse* horse = nullptr;
         MWEngine* engine = MWEngine::Instance();
         if (engine != nullptr) {
@@ -555,30 +555,30 @@ bool MWArtificialIntelligence::StartInitialAction()
         reactionTimer();
         return true;
     }
-    case kPrisoner:
+    case InitialPrisoner:
         gPrisoners.AddTailUnique(owner);
         owner->SetVisionMode(kVisionHeld);
         waitForAction = 1;
         SetState(kStatePrisoner, kBehaviourHeld);
         return false;
-    case kMenacer:
+    case InitialMenacer:
         gMenacers.AddTailUnique(owner);
         owner->SetVisionMode(kVisionHeld);
         SetState(kStateGuarding, kBehaviourHoldingPrisoner);
         return false;
-    case kStunned:
-    case kStunnedLong:
-    case kStunnedShort: {
+    case InitialStunned:
+    case InitialStunnedLong:
+    case InitialStunnedShort: {
         static constexpr uint16_t kStun[] = {200, 300, 150};
         SetState(kStatePassive, kBehaviourStunned);
         owner->SetLookState(kLookState8, false);
-        owner->SetStunLevel(kStun[initialAction - kStunned], false);
+        owner->SetStunLevel(kStun[initialAction - InitialStunned], false);
         ClearFirstAlertWords(*this);
         owner->ClearLookState();
-        owner->SetBasicActionCode(initialAction == kStunnedShort ? kStunnedShort : kActionStunned);
+        owner->SetBasicActionCode(initialAction == InitialStunnedShort ? InitialStunnedShort : kActionStunned);
         return false;
     }
-    case kDead:
+    case InitialDead:
         SetState(kStatePassive, kBehaviourStunned);
         owner->ClearLookState();
         owner->health = 0;
@@ -587,12 +587,12 @@ bool MWArtificialIntelligence::StartInitialAction()
         owner->sprite->SetPosture(MWPositionInterface::kPostureDead);
         owner->sprite->SetAnimation(MWPositionInterface::kPostureDead, true);
         return false;
-    case kLying:
+    case InitialLying:
         SetState(kStatePassive, kBehaviourLying);
         owner->SetLookState(kLookState8, false);
         ClearFirstAlertWords(*this);
         owner->ClearLookState();
-        owner->SetBasicActionCode(kLying);
+        owner->SetBasicActionCode(InitialLying);
         return false;
     default: {
         const VCGeoPoint2D at = owner->GetPosition();

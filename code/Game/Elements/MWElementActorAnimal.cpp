@@ -123,8 +123,8 @@ void MWElementActorAnimal::InitBehaviour()
     animalNumber = gAnimalCounter++;
     wanderDelay = animalNumber;
     alarmCount = 0;
-    state = kAnimalCalm;
-    countdownState = kAnimalCalm;
+    state = AnimalCalm;
+    countdownState = AnimalCalm;
     const MWAnimalBehaviourTable& row = Row();
     nearBox = DetectionBox(row.nearBoxSize);
     wideBox = DetectionBox(row.wideBoxSize);

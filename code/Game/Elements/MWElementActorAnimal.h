@@ -20,29 +20,29 @@ class MWSeekPoint;
 
 // What the animal is doing.
 enum MWAnimalState : uint32_t {
-    kAnimalCalm = 0,
+    AnimalCalm = 0,
     // It has called the alarm.
-    kAnimalWatching = 1,
+    AnimalWatching = 1,
     // Wandering, or going back into its roam box.
-    kAnimalWalking = 2,
-    kAnimalSteppingAside = 3,
+    AnimalWalking = 2,
+    AnimalSteppingAside = 3,
     // Waiting for the countdown.
-    kAnimalAlarmed = 4,
-    kAnimalFleeing = 5,
+    AnimalAlarmed = 4,
+    AnimalFleeing = 5,
 };
 
 // The argument of React.
 enum MWAnimalStimulus : uint32_t {
-    kStimulusAllClear = 0,
-    kStimulusSettleHere = 1,
-    kStimulusAlarm = 2,
-    kStimulusStrongAlarm = 3,
-    kStimulusAlarmGone = 4,
-    kStimulusNone = 5,
-    kStimulusWanderNow = 6,
-    kStimulusStepAside = 7,
-    kStimulusCallAlarm = 8,
-    kStimulusFleeNow = 9,
+    StimulusAllClear = 0,
+    StimulusSettleHere = 1,
+    StimulusAlarm = 2,
+    StimulusStrongAlarm = 3,
+    StimulusAlarmGone = 4,
+    StimulusNone = 5,
+    StimulusWanderNow = 6,
+    StimulusStepAside = 7,
+    StimulusCallAlarm = 8,
+    StimulusFleeNow = 9,
 };
 
 // One row per subtype (the horse: row 0 with a saddle, row 8 without); row 9 is unused.
@@ -165,7 +165,7 @@ public:
     CursorList<MWElement*> baitList;
     VCGeoPoint2D threatPoint;
     uint32_t subtype = 0;
-    uint32_t state = kAnimalCalm;
+    uint32_t state = AnimalCalm;
     // Its low byte sets the tick phase of the behaviour pass.
     uint16_t animalNumber = 0;
     uint16_t wanderDelay = 0;

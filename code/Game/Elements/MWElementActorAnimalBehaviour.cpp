@@ -96,14 +96,14 @@ void MWElementActorAnimal::PeriodicBehaviour()
             const VCGeoPoint2D& at = other.groundPoint;
             if (nearHere.Contains(at) && (small || element->GetSizeClass() != 0)) {
                 threatPoint = at;
-                if (scriptLock == 0 && state <= kAnimalSteppingAside) StepAside();
+                if (scriptLock == 0 && state <= AnimalSteppingAside) StepAside();
                 ClearCountdownIfStateChanged();
             }
             if (MWElementKind::IsPlayerCharacter(element->kind) && wideHere.Contains(at)) {
                 posseNear = 1;
                 if (wasNear == 0) {
                     threatPoint = at;
-                    if (scriptLock == 0 && state <= kAnimalSteppingAside) CallAlarm();
+                    if (scriptLock == 0 && state <= AnimalSteppingAside) CallAlarm();
                     ClearCountdownIfStateChanged();
                 }
             }
@@ -113,14 +113,14 @@ void MWElementActorAnimal::PeriodicBehaviour()
     if (behaviourCountdown != 0) {
         --behaviourCountdown;
         if (behaviourCountdown == 0 && scriptLock == 0 &&
-            (state == kAnimalAlarmed || state == kAnimalFleeing)) {
-            state = kAnimalFleeing;
+            (state == AnimalAlarmed || state == AnimalFleeing)) {
+            state = AnimalFleeing;
             Flee(false);
         }
         ClearCountdownIfStateChanged();
     }
 
-    if (state != kAnimalCalm || IsParked() || subtype == 7) return;
+    if (state != AnimalCalm || IsParked() || subtype == 7) return;
     if (Rider() != nullptr || HasClaimant()) return;
     if (wanderDelay != 0) {
         --wanderDelay;
@@ -150,7 +150,7 @@ void MWElementActorAnimal::Wander()
     };
     if (!roamBox.Contains(here)) {
         WalkTo(roamBox.GetCenter(), 0);
-        state = kAnimalWalking;
+        state = AnimalWalking;
         wanderDelay = randomWait();
         return;
     }
@@ -165,8 +165,8 @@ void MWElementActorAnimal::Wander()
     }
     const VCGeoPoint2D target = here.Plus(VectorTimesScalar(UnitOfDirection(direction), distance));
     if (WalkTo(target, flags)) {
-        if (state == kAnimalCalm) {
-            state = kAnimalWalking;
+        if (state == AnimalCalm) {
+            state = AnimalWalking;
             wanderDelay = randomWait();
         } else {
             extraSpread = 0;
@@ -218,7 +218,7 @@ void MWElementActorAnimal::StepAside()
     if (away.SquaredLength() == 0.0f) return;
     const float length = MWAnimalBehaviourTable::kRows[subtype].stepLength;
     WalkTo(here.Plus(VectorTimesScalar(away.Normalized(), length)), kRunFlags);
-    state = kAnimalSteppingAside;
+    state = AnimalSteppingAside;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -236,76 +236,76 @@ void MWElementActorAnimal::CallAlarm()
     MWLocation location;
     sprite->GetLocation(location);
     BroadcastEventToNPCs(type, location, sprite->worldPoint.z, this);
-    state = kAnimalWatching;
-    React(kStimulusAllClear);
+    state = AnimalWatching;
+    React(StimulusAllClear);
 }
 
 void MWElementActorAnimal::RaiseAlarm()
 {
     ++alarmCount;
     fleeDistance = 200;
-    if (state == kAnimalAlarmed) return;
-    state = kAnimalAlarmed;
+    if (state == AnimalAlarmed) return;
+    state = AnimalAlarmed;
     behaviourCountdown = 5;
-    countdownState = kAnimalAlarmed;
+    countdownState = AnimalAlarmed;
 }
 
 void MWElementActorAnimal::RaiseStrongAlarm()
 {
     ++alarmCount;
     fleeDistance = 400;
-    if (state == kAnimalAlarmed) return;
-    state = kAnimalAlarmed;
+    if (state == AnimalAlarmed) return;
+    state = AnimalAlarmed;
     behaviourCountdown = 2;
-    countdownState = kAnimalAlarmed;
+    countdownState = AnimalAlarmed;
 }
 
 void MWElementActorAnimal::EndAlarm()
 {
     --alarmCount;
     if (alarmCount != 0) return;
-    state = kAnimalCalm;
+    state = AnimalCalm;
     behaviourCountdown = 5;
-    countdownState = kAnimalCalm;
+    countdownState = AnimalCalm;
 }
 
 void MWElementActorAnimal::React(uint32_t stimulus)
 {
     if (scriptLock != 0) return;
-    const bool calmOrWatching = state == kAnimalCalm || state == kAnimalWatching;
-    const bool alarmed = state == kAnimalAlarmed || state == kAnimalFleeing;
+    const bool calmOrWatching = state == AnimalCalm || state == AnimalWatching;
+    const bool alarmed = state == AnimalAlarmed || state == AnimalFleeing;
     switch (stimulus) {
-    case kStimulusAllClear:
-        if (state == kAnimalWatching) {
+    case StimulusAllClear:
+        if (state == AnimalWatching) {
             if (posseNear != 0)
                 Wander();
             else
-                state = kAnimalCalm;
-        } else if (state == kAnimalWalking || state == kAnimalSteppingAside) {
-            state = kAnimalCalm;
+                state = AnimalCalm;
+        } else if (state == AnimalWalking || state == AnimalSteppingAside) {
+            state = AnimalCalm;
         } else if (alarmed) {
             if (subtype >= 1 && subtype <= 6)
                 Flee(false);
             else
-                state = kAnimalCalm;
+                state = AnimalCalm;
         }
         break;
-    case kStimulusSettleHere: SetRoamBox(); break;
-    case kStimulusAlarm: RaiseAlarm(); break;
-    case kStimulusStrongAlarm: RaiseStrongAlarm(); break;
-    case kStimulusAlarmGone: EndAlarm(); break;
-    case kStimulusWanderNow:
+    case StimulusSettleHere: SetRoamBox(); break;
+    case StimulusAlarm: RaiseAlarm(); break;
+    case StimulusStrongAlarm: RaiseStrongAlarm(); break;
+    case StimulusAlarmGone: EndAlarm(); break;
+    case StimulusWanderNow:
         if (calmOrWatching) Wander();
         break;
-    case kStimulusStepAside:
+    case StimulusStepAside:
         if (!alarmed) StepAside();
         break;
-    case kStimulusCallAlarm:
+    case StimulusCallAlarm:
         if (!alarmed) CallAlarm();
         break;
-    case kStimulusFleeNow:
+    case StimulusFleeNow:
         if (alarmed) {
-            state = kAnimalFleeing;
+            state = AnimalFleeing;
             Flee(false);
         }
         break;
@@ -375,7 +375,7 @@ void MWElementActorAnimal::Flee(bool near)
         if (near) {
             MWSeekPoint* refuge = FindSeekPointNear(kNearRefugeRange);
             fleeing = 1;
-            state = kAnimalFleeing;
+            state = AnimalFleeing;
             if (refuge == nullptr) return;
             auto sequence = std::make_unique<MWSequence>();
             uint16_t counter = 1;
@@ -384,7 +384,7 @@ void MWElementActorAnimal::Flee(bool near)
             return;
         }
         const VCGeoVector2D away = start.VectorFrom(threatPoint);
-        state = kAnimalFleeing;
+        state = AnimalFleeing;
         if (away.MaxNorm() > static_cast<float>(fleeDistance)) return;
         TryFleeDirections(start, [this](const VCGeoPoint2D& target) {
             return WalkTo(target, kRunFlags);
@@ -398,7 +398,7 @@ void MWElementActorAnimal::Flee(bool near)
                  : FindFarthestSeekPoint(threatPoint,
                                          static_cast<uint16_t>((ShellRand() + 50) & 1000));
         fleeing = 1;
-        state = kAnimalFleeing;
+        state = AnimalFleeing;
         auto sequence = std::make_unique<MWSequence>();
         uint16_t counter = 1;
         auto* rear = new MWSequenceElement;
@@ -464,20 +464,20 @@ void MWElementActorAnimal::OnSequenceEnded(MWSequenceElement* step)
         return;
     if (step->state == MWSequenceElement::kDone) {
         switch (state) {
-        case kAnimalWatching:
+        case AnimalWatching:
             if (posseNear != 0)
                 Wander();
             else
-                state = kAnimalCalm;
+                state = AnimalCalm;
             break;
-        case kAnimalWalking:
-        case kAnimalSteppingAside: state = kAnimalCalm; break;
-        case kAnimalAlarmed:
-        case kAnimalFleeing:
+        case AnimalWalking:
+        case AnimalSteppingAside: state = AnimalCalm; break;
+        case AnimalAlarmed:
+        case AnimalFleeing:
             if (subtype >= 1 && subtype <= 6)
                 Flee(false);
             else
-                state = kAnimalCalm;
+                state = AnimalCalm;
             break;
         default: break;
         }

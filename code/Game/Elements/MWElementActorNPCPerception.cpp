@@ -418,7 +418,7 @@ void MWElementActorNPC::PerceptionTick::RatePosse()
                     m_npc.seesThroughOpal = 1;
             }
         } else {
-            member = gPosseItems[kParsonsItem];
+            member = gPosseItems[PosseItemParson];
             if (member != nullptr && m_npc.alertWords[2] < kFull && m_npc.attentionLevel != 1)
                 category = m_npc.RateElementVisibility(member, &m_score);
             if (category != 0) {

@@ -64,7 +64,7 @@ protected:
         auto* item = new MWElementObject;
         engine->elementList.push_back(item);
         parson->items[0] = item;
-        MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem] = item;
+        MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::PosseItemParson] = item;
         return item;
     }
     static void Place(MWElement& element, float x, float y)

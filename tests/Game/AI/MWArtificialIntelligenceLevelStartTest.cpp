@@ -259,13 +259,13 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     EXPECT_EQ(parson->GetIndex(), 1);
     EXPECT_EQ(hollis->GetIndex(), 2);
     EXPECT_EQ(fenwu->GetIndex(), 3);
-    EXPECT_EQ(AI::gPosseItems[AI::kParsonsItem], parson->items[0]);
-    EXPECT_EQ(AI::gPosseItems[AI::kBrannocksItem], brannock->items[0]);
-    EXPECT_EQ(AI::gPosseItems[AI::kHollisItem], hollis->items[1]);
-    EXPECT_EQ(AI::gPosseItems[AI::kFenwusAnimal], fenwu->companion);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemParson], parson->items[0]);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemBrannock], brannock->items[0]);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemHollis], hollis->items[1]);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemFenwusAnimal], fenwu->companion);
     // Parson's item answers past the posse.
     auto* npc = Npc(100, 100, 0);
-    AI::gPosseItems[AI::kParsonsItem] = parson->items[0];
+    AI::gPosseItems[AI::PosseItemParson] = parson->items[0];
     EXPECT_EQ(npc->GetPCByIndex(4), parson->items[0]);
     // A new behaviour forgets the items of an earlier level.
     Npc(100, 100, 0);

@@ -39,11 +39,11 @@ protected:
         }
         animal->threatPoint = VCGeoPoint2D(12.5f, -3);
         animal->behaviourCountdown = 3;
-        animal->countdownState = kAnimalAlarmed;
+        animal->countdownState = AnimalAlarmed;
         animal->fleeDistance = 400;
         animal->alarmCount = 2;
         animal->fleeing = 1;
-        animal->state = kAnimalFleeing;
+        animal->state = AnimalFleeing;
         animal->animalNumber = 9;
         animal->wanderDelay = 4;
         animal->extraSpread = 6;
@@ -72,11 +72,11 @@ TEST_F(AnimalSaveTest, ASaveWithBaitsRoundTrips)
     ASSERT_TRUE(Read(bytes, *loaded));
     EXPECT_EQ(loaded->threatPoint, saved->threatPoint);
     EXPECT_EQ(loaded->behaviourCountdown, 3);
-    EXPECT_EQ(loaded->countdownState, kAnimalAlarmed);
+    EXPECT_EQ(loaded->countdownState, AnimalAlarmed);
     EXPECT_EQ(loaded->fleeDistance, 400);
     EXPECT_EQ(loaded->alarmCount, 2);
     EXPECT_EQ(loaded->fleeing, 1);
-    EXPECT_EQ(loaded->state, kAnimalFleeing);
+    EXPECT_EQ(loaded->state, AnimalFleeing);
     EXPECT_EQ(loaded->animalNumber, 9);
     EXPECT_EQ(loaded->wanderDelay, 4);
     EXPECT_EQ(loaded->extraSpread, 6);

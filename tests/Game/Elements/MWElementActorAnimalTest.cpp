@@ -111,7 +111,7 @@ TEST_F(AnimalTest, AScriptLockFreezesReactions)
     MWElementActorAnimal* animal = Animal(1);
     animal->scriptLock = 1;
     for (uint32_t stimulus : {2u, 3u, 6u, 7u, 8u, 9u}) animal->React(stimulus);
-    EXPECT_EQ(animal->state, kAnimalCalm);
+    EXPECT_EQ(animal->state, AnimalCalm);
     EXPECT_EQ(animal->alarmCount, 0);
     EXPECT_TRUE(StepsOf(animal).empty());
 }
@@ -146,38 +146,38 @@ TEST_F(AnimalTest, TwoAlarmsAndOneEndLeaveItAlarmedUntilItFlees)
 {
     MWElementActorAnimal* animal = Animal(1);
     animal->threatPoint = VCGeoPoint2D(380, 300);
-    animal->React(kStimulusAlarm);
-    animal->React(kStimulusAlarm);
-    animal->React(kStimulusAlarmGone);
-    EXPECT_EQ(animal->state, kAnimalAlarmed);
+    animal->React(StimulusAlarm);
+    animal->React(StimulusAlarm);
+    animal->React(StimulusAlarmGone);
+    EXPECT_EQ(animal->state, AnimalAlarmed);
     EXPECT_EQ(animal->alarmCount, 1);
     for (int pass = 0; pass < 4; ++pass) animal->PeriodicBehaviour();
-    EXPECT_EQ(animal->state, kAnimalAlarmed);
+    EXPECT_EQ(animal->state, AnimalAlarmed);
     EXPECT_TRUE(StepsOf(animal).empty());
     animal->PeriodicBehaviour();
-    EXPECT_EQ(animal->state, kAnimalFleeing);
+    EXPECT_EQ(animal->state, AnimalFleeing);
     ASSERT_EQ(StepsOf(animal).size(), 1u);
     EXPECT_EQ(StepsOf(animal)[0]->command, MWStepCommand::kGoTo);
 
     // Both ended: calm, and the countdown runs out without a flight.
     MWElementActorAnimal* calmed = Animal(1);
     calmed->wanderDelay = 100;
-    calmed->React(kStimulusAlarm);
-    calmed->React(kStimulusStrongAlarm);
-    calmed->React(kStimulusAlarmGone);
-    calmed->React(kStimulusAlarmGone);
+    calmed->React(StimulusAlarm);
+    calmed->React(StimulusStrongAlarm);
+    calmed->React(StimulusAlarmGone);
+    calmed->React(StimulusAlarmGone);
     for (int pass = 0; pass < 6; ++pass) calmed->PeriodicBehaviour();
-    EXPECT_EQ(calmed->state, kAnimalCalm);
+    EXPECT_EQ(calmed->state, AnimalCalm);
     EXPECT_TRUE(StepsOf(calmed).empty());
 
     // A strong alarm flees after two passes, from 400 away.
     MWElementActorAnimal* strong = Animal(1);
     strong->threatPoint = VCGeoPoint2D(50, 300);
-    strong->React(kStimulusStrongAlarm);
+    strong->React(StimulusStrongAlarm);
     strong->PeriodicBehaviour();
     EXPECT_TRUE(StepsOf(strong).empty());
     strong->PeriodicBehaviour();
-    EXPECT_EQ(strong->state, kAnimalFleeing);
+    EXPECT_EQ(strong->state, AnimalFleeing);
     EXPECT_EQ(StepsOf(strong).size(), 1u);
 }
 
@@ -197,9 +197,9 @@ TEST_F(AnimalTest, FailedWandersWidenTheSpreadToEight)
     // Back on the grid the next walk goes, and a waiting pass clears the spread.
     animal->grid = &placement.grid;
     animal->PeriodicBehaviour();
-    EXPECT_EQ(animal->state, kAnimalWalking);
+    EXPECT_EQ(animal->state, AnimalWalking);
     ASSERT_EQ(StepsOf(animal).size(), 1u);
-    animal->state = kAnimalCalm;
+    animal->state = AnimalCalm;
     animal->wanderDelay = 2;
     animal->PeriodicBehaviour();
     EXPECT_EQ(animal->extraSpread, 0);
@@ -211,7 +211,7 @@ TEST_F(AnimalTest, AnAnimalOutsideItsRoamBoxWalksBackToItsCentre)
     animal->wanderDelay = 0;
     Put(*animal, 600, 300);
     animal->PeriodicBehaviour();
-    EXPECT_EQ(animal->state, kAnimalWalking);
+    EXPECT_EQ(animal->state, AnimalWalking);
     ASSERT_EQ(StepsOf(animal).size(), 1u);
     EXPECT_EQ(StepsOf(animal)[0]->point, VCGeoPoint2D(400, 300));
     EXPECT_EQ(StepsOf(animal)[0]->actionCode, MWActionCode::kWalk);
@@ -231,7 +231,7 @@ TEST_F(AnimalTest, AnimalsWithoutAWideBoxNeverStepAsideOrAlarm)
         member->kind = MWElementKind::kBrannock;
         Put(*member, 402, 300);
         animal->PeriodicBehaviour();
-        EXPECT_EQ(animal->state, kAnimalCalm);
+        EXPECT_EQ(animal->state, AnimalCalm);
         EXPECT_EQ(animal->posseNear, 0);
         EXPECT_TRUE(StepsOf(animal).empty());
         member->active = 0;
@@ -259,11 +259,11 @@ TEST_F(AnimalTest, APosseMemberInTheWideBoxCallsTheAlarmOnceForSubtypesOneThreeF
         EXPECT_EQ(animal->posseNear, 1);
         if (c.event != 0) {
             // Called, then (the posse near) a run from state 1.
-            EXPECT_EQ(animal->state, kAnimalWatching);
+            EXPECT_EQ(animal->state, AnimalWatching);
             ASSERT_FALSE(StepsOf(animal).empty());
             EXPECT_EQ(StepsOf(animal).back()->actionCode, MWActionCode::kRun);
         } else {
-            EXPECT_EQ(animal->state, kAnimalCalm);
+            EXPECT_EQ(animal->state, AnimalCalm);
         }
         // Still there at the next pass: no second call.
         animal->PeriodicBehaviour();
@@ -296,7 +296,7 @@ TEST_F(AnimalTest, SmallAnimalsStepAsideForAnyActorLargerOnesIgnoreSmallAnimals)
             if (intruder == 2) other = NewActor();
             Put(*other, 403, 300);
             animal->PeriodicBehaviour();
-            const bool stepped = animal->state == kAnimalSteppingAside;
+            const bool stepped = animal->state == AnimalSteppingAside;
             answers += stepped ? 'Y' : '-';
             if (stepped) {
                 // Away from the intruder by the subtype's step length.
@@ -324,7 +324,7 @@ TEST_F(AnimalTest, FlightDirectionsAreNeverFifteen)
         towards.SetDirection16(static_cast<int>(seed), 1.0f);
         animal->threatPoint = VCGeoPoint2D(400 + 30 * towards.x, 300 + 30 * towards.y);
         animal->Flee(false);
-        EXPECT_EQ(animal->state, kAnimalFleeing);
+        EXPECT_EQ(animal->state, AnimalFleeing);
         for (MWSequenceElement* step : StepsOf(animal)) {
             const VCGeoVector2D run = step->point.VectorFrom(VCGeoPoint2D(400, 300));
             const int direction = run.GetDirection16(1.0f);
@@ -346,13 +346,13 @@ TEST_F(AnimalTest, AThreatBeyondTheFleeDistanceOnlyMakesItFleeing)
     animal->fleeDistance = 200;
     animal->threatPoint = VCGeoPoint2D(400, 550);
     animal->Flee(false);
-    EXPECT_EQ(animal->state, kAnimalFleeing);
+    EXPECT_EQ(animal->state, AnimalFleeing);
     EXPECT_TRUE(StepsOf(animal).empty());
     // Inactive animals do not flee at all.
     MWElementActorAnimal* asleep = Animal(2);
     asleep->active = 0;
     asleep->Flee(false);
-    EXPECT_EQ(asleep->state, kAnimalCalm);
+    EXPECT_EQ(asleep->state, AnimalCalm);
 }
 
 TEST_F(AnimalTest, TheHorseRearsBeforeItRunsAway)
@@ -360,7 +360,7 @@ TEST_F(AnimalTest, TheHorseRearsBeforeItRunsAway)
     MWElementActorAnimal* horse = Animal(0);
     horse->threatPoint = VCGeoPoint2D(380, 300);
     horse->Flee(false);
-    EXPECT_EQ(horse->state, kAnimalFleeing);
+    EXPECT_EQ(horse->state, AnimalFleeing);
     EXPECT_EQ(horse->fleeing, 1);
     const std::vector<MWSequenceElement*> steps = StepsOf(horse);
     ASSERT_EQ(steps.size(), 2u);
@@ -389,12 +389,12 @@ TEST_F(AnimalTest, AHorseWalksItsLivingRiderAndRestsWhileRidden)
     horse->wanderDelay = 0;
     horse->PeriodicBehaviour();
     EXPECT_EQ(StepsOf(horse).size() + StepsOf(rider).size(), 1u);
-    horse->state = kAnimalWalking;
+    horse->state = AnimalWalking;
     MWSequenceElement* step = OwnedStep(MWStepCommand::kFollowPath, horse);
     step->state = MWSequenceElement::kDone;
     horse->currentStep = step;
     horse->OnSequenceEnded(step);
-    EXPECT_EQ(horse->state, kAnimalWalking);
+    EXPECT_EQ(horse->state, AnimalWalking);
     // A dead rider is not walked: the horse goes itself.
     rider->sprite->posture = MWPositionInterface::kPostureDead;
     const size_t before = StepsOf(horse).size();
@@ -431,12 +431,12 @@ TEST_F(AnimalTest, TheEndOfItsOwnWalkBringsTheAnimalBack)
         const char* after;
     };
     const Case cases[] = {
-        {kAnimalWalking, MWSequenceElement::kDone, 1, "0."},
-        {kAnimalSteppingAside, MWSequenceElement::kDone, 3, "0."},
-        {kAnimalWatching, MWSequenceElement::kDone, 1, "0."},
-        {kAnimalFleeing, MWSequenceElement::kDone, 1, "5w"},
-        {kAnimalFleeing, MWSequenceElement::kDone, 7, "0."},
-        {kAnimalWalking, MWSequenceElement::kCancelled, 4, "2."},
+        {AnimalWalking, MWSequenceElement::kDone, 1, "0."},
+        {AnimalSteppingAside, MWSequenceElement::kDone, 3, "0."},
+        {AnimalWatching, MWSequenceElement::kDone, 1, "0."},
+        {AnimalFleeing, MWSequenceElement::kDone, 1, "5w"},
+        {AnimalFleeing, MWSequenceElement::kDone, 7, "0."},
+        {AnimalWalking, MWSequenceElement::kCancelled, 4, "2."},
     };
     for (const Case& c : cases) {
         MWElementActorAnimal* animal = Animal(c.subtype);
@@ -466,8 +466,8 @@ TEST_F(AnimalTest, LockAndUnlockCommandsHoldTheBehaviour)
     animal->HandleSequenceCommand(lock);
     EXPECT_EQ(animal->scriptLock, 1);
     EXPECT_EQ(lock->state, MWSequenceElement::kDone);
-    animal->React(kStimulusAlarm);
-    EXPECT_EQ(animal->state, kAnimalCalm);
+    animal->React(StimulusAlarm);
+    EXPECT_EQ(animal->state, AnimalCalm);
     Put(*animal, 500, 320);
     MWSequenceElement* unlock = OwnedStep(MWStepCommand::kUnlockBehaviour, animal);
     animal->HandleSequenceCommand(unlock);

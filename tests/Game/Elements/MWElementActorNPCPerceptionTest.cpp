@@ -308,7 +308,7 @@ TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
     parson->items[0] = thing;
     auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
     auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
-    MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem] = thing;
+    MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::PosseItemParson] = thing;
     uint16_t s = 0;
     ASSERT_EQ(npc->RateElementVisibility(thing, &s), 1);
     const auto grown = static_cast<uint16_t>(50.0f * static_cast<float>(s) * 0.005f);
