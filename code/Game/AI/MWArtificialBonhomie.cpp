@@ -67,7 +67,7 @@ uint32_t MWArtificialBonhomie::LoadBehaviourFromLevel(VCFile& file)
     reader.Read(alcohol);
     if (!reader.Ok()) return 0;
     voiceSet = voice;
-    reservedWord = reserved;
+    reservedLevelWord = reserved;
     choice &= kChoiceMask;
     if (choice < std::size(kAttitudes)) attitude = kAttitudes[choice];
     bloodAlcohol = alcohol;

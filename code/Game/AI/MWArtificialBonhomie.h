@@ -105,5 +105,5 @@ public:
     // The civilian may walk over to a partner or leave its chat.
     uint8_t freeFlag = 1;
     uint16_t voiceSet = 0;
-    uint16_t reservedWord = 0;
+    uint16_t reservedLevelWord = 0;
 };
