@@ -70,7 +70,7 @@ struct WaypointsFuzzWorld {
         if ((setup & kChooseList) != 0) {
             MWCommandList list;
             if (ChooseCommandList(stream.get(), length, npc->patrolWalker, list) ==
-                MWCommandListResult::kChosen) {
+                MWCommandListResult::Chosen) {
                 npc->commandCursor = list.commands;
                 npc->commandsLeft = list.length;
                 npc->ExecuteWaypointCommands((setup & kKeepIndex) != 0);

@@ -236,7 +236,7 @@ void MWArtificialBonhomie::ArriveAtWaypoint(int32_t code)
         CalmDownWhenNobodyKnown();
         MWCommandList list;
         if (ChooseCommandList(waypoint->commands.get(), waypoint->dataLength, patrolWalker,
-                              list) != MWCommandListResult::kChosen) {
+                              list) != MWCommandListResult::Chosen) {
             RestartPatrol();
             return;
         }

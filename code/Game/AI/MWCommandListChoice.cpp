@@ -26,7 +26,7 @@ bool Fits(size_t size, size_t offset, size_t count, size_t recordBytes)
 MWCommandListResult Malformed(size_t size)
 {
     ReportMessage(0, kChoiceSource, __LINE__, kRunsPast, static_cast<unsigned>(size));
-    return MWCommandListResult::kMalformed;
+    return MWCommandListResult::Malformed;
 }
 
 } // namespace
@@ -48,7 +48,7 @@ MWCommandListResult ChooseCommandList(const uint8_t* bytes, size_t size, const M
         table = bytes + tableOffset;
         break;
     }
-    if (table == nullptr) return MWCommandListResult::kNone;
+    if (table == nullptr) return MWCommandListResult::None;
 
     if (!Fits(size, tableOffset, 1, 2)) return Malformed(size);
     const uint16_t choices = ReadWord(table);
@@ -67,7 +67,7 @@ MWCommandListResult ChooseCommandList(const uint8_t* bytes, size_t size, const M
         if (!Fits(size, listOffset + 2, length, 1)) return Malformed(size);
         list.commands = bytes + listOffset + 2;
         list.length = length;
-        return MWCommandListResult::kChosen;
+        return MWCommandListResult::Chosen;
     }
-    return MWCommandListResult::kNone;
+    return MWCommandListResult::None;
 }

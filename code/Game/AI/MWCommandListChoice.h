@@ -19,11 +19,11 @@ struct MWCommandList {
 
 enum class MWCommandListResult {
     // A list was drawn.
-    kChosen,
+    Chosen,
     // No entry matches the walker's direction, or the draw ran past the choices.
-    kNone,
+    None,
     // An entry, a table or a list runs past the bytes; reported, and no list.
-    kMalformed
+    Malformed
 };
 
 // The first entry that matches the walker's direction gives the table; a number r from 1 to 100

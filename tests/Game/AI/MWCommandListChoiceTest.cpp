@@ -119,17 +119,17 @@ TEST(CommandListChoiceTest, TheRollWalksTheWeightsAndRunsOutPastTheirSum)
             MWCommandList list;
             const MWCommandListResult result = bytes.Choose(Walker(true), list);
             if (roll <= c.first) {
-                ASSERT_EQ(result, MWCommandListResult::kChosen) << roll;
+                ASSERT_EQ(result, MWCommandListResult::Chosen) << roll;
                 EXPECT_EQ(bytes.First(list), 11);
                 EXPECT_EQ(list.length, 2);
                 ++picked[0];
             } else if (roll <= c.first + c.second) {
-                ASSERT_EQ(result, MWCommandListResult::kChosen) << roll;
+                ASSERT_EQ(result, MWCommandListResult::Chosen) << roll;
                 EXPECT_EQ(bytes.First(list), 22);
                 EXPECT_EQ(list.length, 3);
                 ++picked[1];
             } else {
-                EXPECT_EQ(result, MWCommandListResult::kNone) << roll;
+                EXPECT_EQ(result, MWCommandListResult::None) << roll;
                 EXPECT_EQ(list.commands, nullptr);
                 ++picked[2];
             }
@@ -165,7 +165,7 @@ TEST(CommandListChoiceTest, TheFirstEntryMatchingTheWalkersDirectionGivesTheTabl
         const ExactBuffer bytes(CommandBytes::Make(c.entries));
         MWCommandList list;
         const MWCommandListResult result = bytes.Choose(Walker(c.forward), list);
-        EXPECT_EQ(result, c.first < 0 ? MWCommandListResult::kNone : MWCommandListResult::kChosen);
+        EXPECT_EQ(result, c.first < 0 ? MWCommandListResult::None : MWCommandListResult::Chosen);
         EXPECT_EQ(bytes.First(list), c.first);
     }
 }
@@ -203,7 +203,7 @@ TEST(CommandListChoiceTest, TablesRunningPastTheBytesOfferNoListAndAreReported)
         const ExactBuffer bytes(c.bytes);
         MWCommandList list;
         ShellSeedRandom(1);
-        EXPECT_EQ(bytes.Choose(Walker(true), list), MWCommandListResult::kMalformed);
+        EXPECT_EQ(bytes.Choose(Walker(true), list), MWCommandListResult::Malformed);
         EXPECT_EQ(list.commands, nullptr);
         EXPECT_EQ(list.length, 0);
         EXPECT_EQ(reports.Count("runs past"), 1) << reports.Texts();
@@ -211,9 +211,9 @@ TEST(CommandListChoiceTest, TablesRunningPastTheBytesOfferNoListAndAreReported)
 
     // The same bytes whole give the list, and a list of no commands is a list.
     MWCommandList list;
-    EXPECT_EQ(ExactBuffer(good).Choose(Walker(true), list), MWCommandListResult::kChosen);
+    EXPECT_EQ(ExactBuffer(good).Choose(Walker(true), list), MWCommandListResult::Chosen);
     EXPECT_EQ(list.length, 3);
     const ExactBuffer empty(CommandBytes::Make({{0, {{100, {}}}}}));
-    EXPECT_EQ(empty.Choose(Walker(false), list), MWCommandListResult::kChosen);
+    EXPECT_EQ(empty.Choose(Walker(false), list), MWCommandListResult::Chosen);
     EXPECT_EQ(list.length, 0);
 }
