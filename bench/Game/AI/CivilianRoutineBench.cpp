@@ -1,6 +1,6 @@
 // 200 civilians standing at posts 40 apart, each given its periodic update and a choice of chat
-// partner, beside the same candidate tests over the same NPC list made bare (target: at most 2
-// times the same-run baseline, floor 50 us). None is free, so that every choice leaves the
+// partner, beside the same draws and candidate tests over the same NPC list made bare (target:
+// at most 2 times the same-run baseline, floor 50 us). None is free, so that every choice leaves the
 // civilians where they stand and each run finds the same world.
 #include <cstdio>
 #include <memory>
@@ -66,17 +66,23 @@ int main()
     });
     for (auto& npc : civilians) looked += npc->chatPartner != nullptr ? 1 : 0;
 
+    // The same draws: half the civilians look for company, and one with candidates picks one.
+    ShellSeedRandom(1);
     uint32_t candidates = 0;
     const double bare = MedianMicroseconds(kRuns, [&](int) {
         reset();
-        for (auto& self : civilians)
+        for (auto& self : civilians) {
+            if (ShellRand() % 100 >= 50) continue;
+            uint32_t found = 0;
             for (MWElementActorNPC* npc : engine->npcList)
-                candidates += BareCandidate(*self, *npc) ? 1 : 0;
+                found += BareCandidate(*self, *npc) ? 1 : 0;
+            if (found != 0) candidates += static_cast<uint32_t>(ShellRand()) % found;
+        }
     });
     std::printf("%-44s %9.3f us   baseline %9.3f us   speed %5.1f%% of baseline   (target: <= 2x "
                 "baseline, floor 50 us; %u partners chosen, checksum %u)\n",
-                "civilians: 200 updates and chat choices", routine, bare,
-                100.0 * bare / routine, looked, candidates % 997);
+                "civilians: 200 updates and chat choices", routine, bare, 100.0 * bare / routine,
+                looked, candidates % 997);
     civilians.clear();
     return 0;
 }

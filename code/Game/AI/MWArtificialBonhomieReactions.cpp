@@ -20,12 +20,7 @@ void MWArtificialBonhomie::RecordEventHistory(int32_t code) { (void)code; }
 
 void MWArtificialBonhomie::DispatchEvent(const MWAIEvent& event)
 {
-    if (state != kStateRoutine) return;
-    switch (event.code) {
-    case 0: case 1: case 2: case 3: case 6: case 10: case 11: case 12: case 14: case 32: case 47:
-        return;
-    default: HandleRoutineEvent(event);
-    }
+    if (state == kStateRoutine) HandleRoutineEvent(event);
 }
 
 void MWArtificialBonhomie::ReactToNewlyNoticed(MWElement* element) { (void)element; }

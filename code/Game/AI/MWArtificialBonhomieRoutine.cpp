@@ -81,7 +81,10 @@ VCGeoVector2D UnitFromTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
     return length > 0.0f ? v.DividedBy(length) : VCGeoVector2D(0.0f, 0.0f);
 }
 
-uint16_t Direction16(const VCGeoVector2D& v) { return static_cast<uint16_t>(v.GetDirection16(1.0f)); }
+uint16_t Direction16(const VCGeoVector2D& v)
+{
+    return static_cast<uint16_t>(v.GetDirection16(1.0f));
+}
 
 // until the level start lands
 bool StartInitialActionStandIn() { return false; }
@@ -235,8 +238,8 @@ void MWArtificialBonhomie::ArriveAtWaypoint(int32_t code)
         }
         CalmDownWhenNobodyKnown();
         MWCommandList list;
-        if (ChooseCommandList(waypoint->commands.get(), waypoint->dataLength, patrolWalker,
-                              list) != MWCommandListResult::Chosen) {
+        if (ChooseCommandList(waypoint->commands.get(), waypoint->dataLength, patrolWalker, list) !=
+            MWCommandListResult::Chosen) {
             RestartPatrol();
             return;
         }
@@ -308,7 +311,9 @@ void MWArtificialBonhomie::ChooseChatPartner()
     MWElementActorNPC* chosen = nullptr;
     if (sociableFlag != 0 && ShellRand() % 100 < kChatChance) {
         if (const MWEngine* engine = MWEngine::Instance()) {
-            std::vector<MWElementActorNPC*> candidates;
+            // Kept between choices: every civilian chooses often, on the main thread only.
+            static std::vector<MWElementActorNPC*> candidates;
+            candidates.clear();
             for (MWElementActorNPC* npc : engine->npcList)
                 if (IsChatCandidate(npc)) candidates.push_back(npc);
             if (!candidates.empty())

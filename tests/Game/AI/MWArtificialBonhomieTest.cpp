@@ -45,12 +45,16 @@ public:
         data.push_back(v);
         return *this;
     }
-    Bytes& U16(uint16_t v) { return U8(static_cast<uint8_t>(v & 0xFF)).U8(static_cast<uint8_t>(v >> 8)); }
+    Bytes& U16(uint16_t v)
+    {
+        return U8(static_cast<uint8_t>(v & 0xFF)).U8(static_cast<uint8_t>(v >> 8));
+    }
     ByteList data;
 };
 
 // Waypoint command bytes of one entry (condition) whose table holds the weighted lists.
-ByteList CommandBytes(const std::vector<std::pair<uint8_t, std::vector<std::pair<uint8_t, ByteList>>>>& entries)
+ByteList CommandBytes(
+    const std::vector<std::pair<uint8_t, std::vector<std::pair<uint8_t, ByteList>>>>& entries)
 {
     Bytes b;
     b.U16(static_cast<uint16_t>(entries.size()));
@@ -229,13 +233,8 @@ TEST_F(CivilianSaveTest, TheRecordHoldsSociableFlagPartnerAndFreeFlagAndComesBac
     talker->chatPartner = partner;
     talker->freeFlag = 0;
     const ByteList bytes = SaveOf(*talker);
-    EXPECT_EQ(bytes, Bytes()
-                         .U8(0)
-                         .U16(IndexOf(*engine, partner))
-                         .U16(kMarker)
-                         .U8(0)
-                         .U16(kMarker)
-                         .data);
+    EXPECT_EQ(bytes,
+              Bytes().U8(0).U16(IndexOf(*engine, partner)).U16(kMarker).U8(0).U16(kMarker).data);
 
     Civilian* copy = NewCivilian();
     ASSERT_TRUE(LoadInto(*copy, bytes));
@@ -278,8 +277,8 @@ TEST_F(CivilianSaveTest, AForeignPartnerAWrongMarkerAndEveryCutFailTheRecord)
         const char* report;
         MWElementActorNPC* partner; // what the record leaves
     } cases[] = {
-        {"an element that is no NPC", withIndex(IndexOf(*engine, stranger)),
-         "Serialization failed", nullptr},
+        {"an element that is no NPC", withIndex(IndexOf(*engine, stranger)), "Serialization failed",
+         nullptr},
         {"an index past the element list", withIndex(500), "Serialization failed", nullptr},
         {"the partner's marker shifted", patched(3, 0x76), "Serialization failed", nullptr},
         {"the closing marker shifted", patched(6, 0x76), "File has shifted", partner},
@@ -296,7 +295,8 @@ TEST_F(CivilianSaveTest, AForeignPartnerAWrongMarkerAndEveryCutFailTheRecord)
         SCOPED_TRACE(cut);
         ReportCollector reports;
         Civilian* copy = NewCivilian();
-        EXPECT_FALSE(LoadInto(*copy, ByteList(good.begin(), good.begin() + static_cast<long>(cut))));
+        EXPECT_FALSE(
+            LoadInto(*copy, ByteList(good.begin(), good.begin() + static_cast<long>(cut))));
         EXPECT_FALSE(reports.Reports().empty());
         // The partner is taken only once its record is whole.
         EXPECT_EQ(copy->chatPartner, cut >= 5 ? partner : nullptr);
@@ -468,8 +468,8 @@ TEST_F(CivilianTest, CommandBytesRunTheDrawnListOrSendTheCivilianOnWhenNoneIsDra
     } cases[] = {{30, 70}, {30, 30}};
     for (const Case& c : cases) {
         for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
-            SCOPED_TRACE(testing::Message() << int{c.first} << "/" << int{c.second} << " seed "
-                                            << seed);
+            SCOPED_TRACE(testing::Message()
+                         << int{c.first} << "/" << int{c.second} << " seed " << seed);
             std::vector<MWWaypoint*> way = MakeWay({{100, 100}, {300, 100}, {500, 100}});
             GiveCommands(*way[1], CommandBytes({{0, {{c.first, Wait(40)}, {c.second, Wait(50)}}}}));
             Civilian* npc = Walker(1, 300, 100);
@@ -495,8 +495,7 @@ TEST_F(CivilianTest, CommandBytesRunTheDrawnListOrSendTheCivilianOnWhenNoneIsDra
 
 TEST_F(CivilianTest, TheWalkersDirectionPicksTheEntryAndNoEntryOrHostileBytesSendItOn)
 {
-    const ByteList byDirection =
-        CommandBytes({{1, {{100, Wait(40)}}}, {2, {{100, Wait(50)}}}});
+    const ByteList byDirection = CommandBytes({{1, {{100, Wait(40)}}}, {2, {{100, Wait(50)}}}});
     const ByteList forwardOnly = CommandBytes({{1, {{100, Wait(40)}}}});
     ByteList pastTheEnd = forwardOnly;
     pastTheEnd[5] = 0xFF; // 65,535 choices
@@ -640,8 +639,8 @@ protected:
     // The direction in which `from` sees `to`.
     static uint16_t Towards(const MWElementActorNPC& from, const MWElementActorNPC& to)
     {
-        return static_cast<uint16_t>(
-            to.sprite->groundPoint.VectorFrom(from.sprite->groundPoint).GetDirection16(kGroundFactor));
+        return static_cast<uint16_t>(to.sprite->groundPoint.VectorFrom(from.sprite->groundPoint)
+                                         .GetDirection16(kGroundFactor));
     }
     // The first seed with which a sociable civilian looks for company at all.
     static uint32_t SeedThatLooks(uint32_t from = 1)
@@ -720,7 +719,8 @@ TEST_F(ChatTest, OnlyAFreeSociableCivilianWalksOver)
         bool walks;
     } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sociable " << int{c.sociable} << " free " << int{c.free});
+        SCOPED_TRACE(testing::Message()
+                     << "sociable " << int{c.sociable} << " free " << int{c.free});
         int walks = 0;
         for (uint32_t seed = 1; seed <= 40; ++seed) {
             Civilian* first = AtPost(100, 100, 4);
@@ -732,7 +732,9 @@ TEST_F(ChatTest, OnlyAFreeSociableCivilianWalksOver)
             Event(*first, MWAIEvent::kReactionTimer);
             if (first->behaviourCode == 131) ++walks;
             // Not walking over, the civilian waits for its next chance.
-            if (first->behaviourCode != 131) EXPECT_EQ(first->reactionTimerOn, 1);
+            if (first->behaviourCode != 131) {
+                EXPECT_EQ(first->reactionTimerOn, 1);
+            }
             engine->npcList.clear();
         }
         EXPECT_EQ(walks > 0, c.walks) << walks;
