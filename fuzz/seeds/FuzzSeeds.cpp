@@ -865,6 +865,39 @@ void AnimalSaveSeeds()
     const Bytes whole = record(7);
     Save("animalsave", "cut", Bytes(whole.begin(), whole.begin() + 90));
     companion->baitList.RemoveAll();
+
+    // A horse with its links (the bait as its saddle, the deer as the user it waits for), a home
+    // place and every flag; then its marker shifted, a cut inside its own part, and a rider
+    // reference that names the bait.
+    auto* horse = dynamic_cast<MWElementActorHorse*>(world.Chosen(0));
+    horse->parked = 1;
+    horse->ownWill = 1;
+    horse->forbidden = 1;
+    horse->hasHome = 1;
+    horse->stray = 1;
+    horse->homeParkingPlace.x = 300.0f;
+    horse->homeParkingPlace.y = 120.0f;
+    horse->takesUserInput = 0;
+    horse->shyCooldown = 40;
+    horse->saddleElement = world.bait;
+    horse->reservedUser = deer;
+    for (uint8_t choice : {0, 8})
+        Save("animalsave", "horse-filled-version-" +
+                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+             record(choice));
+    constexpr size_t kHorseMarkerAt = 1 + 46;
+    constexpr size_t kHorseRiderAt = 1 + 30;
+    Bytes shifted = record(0);
+    shifted[kHorseMarkerAt] ^= 0xFF;
+    Save("animalsave", "horse-shifted", shifted);
+    const Bytes horseWhole = record(0);
+    Save("animalsave", "horse-cut", Bytes(horseWhole.begin(), horseWhole.begin() + 30));
+    Bytes wrongRider = record(0);
+    wrongRider[kHorseRiderAt] = AnimalSaveFuzzWorld::kBaitId;
+    for (size_t i = 1; i < 4; ++i) wrongRider[kHorseRiderAt + i] = 0;
+    Save("animalsave", "horse-rider-not-human", wrongRider);
+    horse->saddleElement = nullptr;
+    horse->reservedUser = nullptr;
 }
 
 // NPC records at every version: one watching both other NPCs, with a tracked actor, a post and

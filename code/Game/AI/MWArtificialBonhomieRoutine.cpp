@@ -86,9 +86,6 @@ uint16_t Direction16(const VCGeoVector2D& v)
     return static_cast<uint16_t>(v.GetDirection16(1.0f));
 }
 
-// until the level start lands
-bool StartInitialActionStandIn() { return false; }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -108,7 +105,7 @@ void MWArtificialBonhomie::StartLevelForNPC()
     std::fill(std::begin(perceived), std::end(perceived), uint8_t{0});
     std::fill(std::begin(lastKnownPlaces), std::end(lastKnownPlaces), MWLocation());
 
-    const bool startsNormally = StartInitialActionStandIn();
+    const bool startsNormally = StartInitialAction();
     sociableFlag = initialAction == kSociableAction ? 1 : 0;
     npc.SetPostHere();
 

@@ -9,7 +9,11 @@ uint16_t MWArtificialIntelligence::gAlertTimeBase = 0;
 float MWArtificialIntelligence::gHearingCoefficient = 1.0f;
 const uint32_t* MWArtificialIntelligence::gTickCounter = nullptr;
 
-MWArtificialIntelligence::MWArtificialIntelligence() : stepManager(MWSequenceManager::gInstance) {}
+MWArtificialIntelligence::MWArtificialIntelligence() : stepManager(MWSequenceManager::gInstance)
+{
+    // The items of an earlier level's posse may be gone; the level start records them anew.
+    for (MWElement*& item : gPosseItems) item = nullptr;
+}
 
 MWArtificialIntelligence::~MWArtificialIntelligence()
 {

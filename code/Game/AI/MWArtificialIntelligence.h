@@ -24,8 +24,10 @@ class MWElement;
 class MWElementActor;
 class MWCombatPoint;
 class MWConnection;
+class MWCoverLine;
 class MWElementActorNPC;
 class MWRallyPoint;
+class MWSector;
 class MWSeekPoint;
 class MWSequenceManager;
 class MWSiestaPoint;
@@ -159,7 +161,7 @@ public:
     void ClearPCSightFlags();
     // Members whose awareness is the level (or, with otherThan, is not).
     uint8_t CountPCsWithAwareness(int32_t level, bool otherThan);
-    // Past the posse, and when no member has the level: Parson's item (his carried element).
+    // Past the posse, and when no member has the level: Parson's posse item.
     MWElement* GetPCByIndex(int32_t index);
     MWElement* GetPCWithAwareness(int32_t level, int32_t n);
     // Event 22 to every other villain within 500.
@@ -469,6 +471,38 @@ public:
     MWSeekPoint* FindNextSeekPoint();
     // A door the NPC can pass; with a point, one away from it.
     MWConnection* FindNearestDoor(const VCGeoPoint2D* awayFrom);
+
+    // ---------------------------------------------------------------------------------------
+    // Level start: the shared statics reset, the tactical points made, every NPC placed by its
+    // initial action, the posse numbered and the prisoners paired with their guards.
+public:
+    // Once after the level is loaded, before the first tick.
+    static void StartLevel();
+    // Places the NPC by its initial action; true when it starts in its routine with the
+    // reaction timer running.
+    bool StartInitialAction();
+    // Hide points every 10 units or less along the line, both ends included.
+    static void CoverLineToHidePoints(const MWCoverLine& line);
+    // Which posse item gPosseItems holds where.
+    enum PosseItem : uint8_t {
+        kParsonsItem,
+        kBrannocksItem,
+        kHollisItem,
+        kFenwusAnimal,
+        kPosseItemCount
+    };
+    // Two level-wide counts of the behaviour kinds.
+    static uint16_t gLevelCounters[2];
+    // Building areas in which NPCs stand at the start; emptied before the start ends.
+    static CursorList<MWSector*> gBuildingAreas;
+    // Actors to be held and the NPCs that hold them; prisoners no guard saw stay listed.
+    static CursorList<MWElementActor*> gPrisoners;
+    static CursorList<MWElementActorNPC*> gMenacers;
+    // The elements the level links to Parson, Brannock and Hollis, and Fenwu's animal. Every
+    // new behaviour clears them; the level start records them.
+    static MWElement* gPosseItems[kPosseItemCount];
+    // Three bytes of the game settings, carried along.
+    static uint8_t gSettingsBytes[3];
 
     // ---------------------------------------------------------------------------------------
     // Flight and investigation.

@@ -9,7 +9,6 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
-#include "Posse/MWParson.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorMotionArea.h"
@@ -56,10 +55,9 @@ int32_t PosseIndexOf(MWElement* element)
 }
 
 // The element that answers for a posse index past the posse.
-MWElement* ParsonsItem(MWEngine* engine)
+MWElement* ParsonsItem()
 {
-    return engine != nullptr && engine->parson != nullptr ? engine->parson->carriedElement
-                                                          : nullptr;
+    return MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem];
 }
 
 MWLocation OwnPlace(MWElement* element)
@@ -143,7 +141,7 @@ MWElement* MWArtificialIntelligence::GetPCByIndex(int32_t index)
     if (engine == nullptr || index < 0) return nullptr;
     if (static_cast<uint32_t>(index) < engine->posseList.GetCount())
         return engine->GetPlayerCharacter(static_cast<uint32_t>(index));
-    return ParsonsItem(engine);
+    return ParsonsItem();
 }
 
 MWElement* MWArtificialIntelligence::GetPCWithAwareness(int32_t level, int32_t n)
@@ -153,7 +151,7 @@ MWElement* MWArtificialIntelligence::GetPCWithAwareness(int32_t level, int32_t n
         if (awareness[i] != level) continue;
         if (n-- == 0) return engine->GetPlayerCharacter(i);
     }
-    return ParsonsItem(engine);
+    return ParsonsItem();
 }
 
 void MWArtificialIntelligence::AlertVillainsInRange()

@@ -346,8 +346,8 @@ bool MWArtificialIntelligence::FindHorsesOnTheWay(const MWLocation& target, uint
     for (MWElement* element : engine->elementList) {
         if (element == nullptr || !MWElementKind::IsHorse(element->kind)) continue;
         auto* horse = static_cast<MWElementActorHorse*>(element);
-        if (horse->usable == 0 || horse->active == 0 || horse->owner != nullptr ||
-            horse->rider != nullptr || horse->busy[0] != 0 || horse->busy[1] != 0)
+        if (!horse->IsUsable() || horse->active == 0 || horse->npcClaimant != nullptr ||
+            horse->rider != nullptr || horse->IsBusy())
             continue;
         if (!owner->CanSeeElementPosition(horse) || horse->sprite->layer != target.layer) continue;
         const VCGeoPoint2D at = horse->sprite->GetPosition();

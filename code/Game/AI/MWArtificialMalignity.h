@@ -1,7 +1,8 @@
 // Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
 // the hostile part of the level record, the shot count that reloads refill, the bodies the
-// NPC's perception found, the reaction to being knocked down, the search a script starts and
-// the disposition question (recorded, answering a value a test sets), in their smallest forms.
+// NPC's perception found, the enemies it knows of, its level start (the initial action), the
+// reaction to being knocked down, the search a script starts and the disposition question
+// (recorded, answering a value a test sets), in their smallest forms.
 // Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
 // Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
 #pragma once
@@ -46,6 +47,8 @@ public:
         state = newState;
         behaviourCode = newBehaviourCode;
     }
+    // The level start places the NPC by its initial action.
+    void StartLevelForNPC() override { StartInitialAction(); }
 
     // The NPC entered (1) or left (0) a building; the last answer and the count are kept.
     void OnBuildingTransition(uint8_t entered)
@@ -66,6 +69,8 @@ public:
     uint8_t roundsLeft = kRoundsAtStart;
     // The bodies the NPC's perception found.
     CursorList<MWElement*> foundBodies;
+    // The enemies the NPC knows of; the level start gives a menacer leader its prisoners.
+    CursorList<MWElementActor*> knownEnemies;
 
     // What the smallest forms above were told.
     uint8_t lastBuildingTransition = 0;

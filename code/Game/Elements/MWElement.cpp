@@ -227,6 +227,21 @@ void MWElement::SyncSpriteFrame(const MWSprite& other)
     sprite->tick = other.tick;
 }
 
+void MWElement::SyncAnimationFrame(uint32_t animation, const MWSprite& other)
+{
+    const uint16_t row = sprite->GetAnimationRowIndex(animation, sprite->direction);
+    if (row == MWSprite::kNoRow) return;
+    sprite->currentRow = row;
+    sprite->currentAnimation = static_cast<int32_t>(animation);
+    sprite->currentFrame = other.currentFrame;
+    sprite->tick = other.tick;
+}
+
+uint16_t MWElement::GetAnimationFrameCount(uint32_t animation) const
+{
+    return sprite->GetAnimationFrameCount(animation);
+}
+
 float MWElement::GetAvoidanceRadius() const { return sprite->radius; }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,6 +95,11 @@ public:
     // True when some NPC's behaviour is aimed at this element; defined with the actor.
     bool IsTargetOfNPCBehaviour();
     void SyncSpriteFrame(const MWSprite& other);
+    // The sprite shows the animation in its own direction at the other sprite's frame and tick;
+    // nothing changes when the sprite has no such animation.
+    void SyncAnimationFrame(uint32_t animation, const MWSprite& other);
+    // The frames of one of the sprite's animations; 0 when it has none.
+    uint16_t GetAnimationFrameCount(uint32_t animation) const;
     float GetAvoidanceRadius() const;
 
     // Non-zero and stable for the element's life; scripts pass elements by this value.

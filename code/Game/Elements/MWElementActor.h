@@ -122,8 +122,9 @@ public:
     void FollowElement(MWElement* element, int32_t code);
     // Walk, run and sneak as the follow codes 195 to 197; any other code becomes the current move.
     int32_t NormaliseFollowCode(int32_t code) const;
-    // Whether the jump test finds a point from which the actor jumps onto the target; the point
-    // it lands on comes out. The horses' own test answers no until horses jump.
+    // Whether a jump line of a jump sector under this actor leads to the target's area: the
+    // target lands on it (landing) over the apex. A line crossing the way to the target within
+    // 100 wins at once; else the landing nearest the target where a line meets the circle of 100.
     bool FindJumpTo(MWElement* target, VCGeoPoint2D& landing, MWVector3D& apex);
 
     // Passages: the move into the area beyond a connection, the transit the position keeps

@@ -70,14 +70,6 @@ int32_t MWElementActor::NormaliseFollowCode(int32_t code) const
     }
 }
 
-bool MWElementActor::FindJumpTo(MWElement* target, VCGeoPoint2D& landing, MWVector3D& apex)
-{
-    (void)target;
-    (void)landing;
-    (void)apex;
-    return false;
-}
-
 void MWElementActor::StartFollow(MWSequenceElement* step)
 {
     int32_t code = step->actionCode;

@@ -131,6 +131,9 @@ public:
     // Holding, riding, the machine gun.
     void SetHeldBy(MWElementActor* pc);
     void MountHorse(MWElementActorHorse* mount);
+    // The rider shows the animation at the horse's frame, held on its own last frame; true when
+    // the horse's frame has just begun and lies past the first two.
+    bool SyncRiderFrame(uint32_t animation, const MWSprite& horseSprite);
     bool IsInVisibleAction() const;
 
     // The building the person stands in.

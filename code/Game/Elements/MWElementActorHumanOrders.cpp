@@ -686,7 +686,7 @@ int32_t MWElementActorHuman::ExecuteMountOrder(MWOrder* order)
             return kStatusDone;
         }
         horse = mount;
-        mount->markByte = 1;
+        mount->parked = 1;
         mount->rider = this;
         SetPostureAndState(1, 0);
         SavePreviousPosition();
@@ -729,7 +729,7 @@ int32_t MWElementActorHuman::ExecuteRideOrder(MWOrder* order, int32_t orderKind)
         if (status == kStatusStarted) {
             SetPostureAndState(0, 0);
             if (mount != nullptr) {
-                mount->markByte = 1;
+                mount->parked = 1;
                 if (mount->reservedUser != nullptr) mount->ReserveFor(nullptr);
             }
             LeaveHorse();

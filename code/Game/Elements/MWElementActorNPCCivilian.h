@@ -7,6 +7,7 @@
 #include "Common/SerializePlaceholderTag.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
+#include "Platform/ShellRandom.h"
 
 class MWElementActorNPCCivilian : public MWElementActorNPC {
 public:
@@ -39,6 +40,12 @@ public:
     {
         state = newState;
         behaviourCode = newBehaviourCode;
+    }
+    // The level start places the NPC by its initial action; one that starts in its routine
+    // reacts within 20 to 59 ticks.
+    void StartLevelForNPC() override
+    {
+        if (StartInitialAction()) StartReactionTimer(static_cast<uint16_t>(ShellRand() % 40 + 20));
     }
     uint16_t GetVoiceSet() override { return voiceSet; }
     uint16_t voiceSet = 0;

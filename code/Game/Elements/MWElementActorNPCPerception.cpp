@@ -8,6 +8,7 @@
 #include "AI/MWArtificialMalignity.h"
 #include "Common/IsOneOf.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
@@ -417,7 +418,7 @@ void MWElementActorNPC::PerceptionTick::RatePosse()
                     m_npc.seesThroughOpal = 1;
             }
         } else {
-            member = m_engine->parson != nullptr ? m_engine->parson->carriedElement : nullptr;
+            member = gPosseItems[kParsonsItem];
             if (member != nullptr && m_npc.alertWords[2] < kFull && m_npc.attentionLevel != 1)
                 category = m_npc.RateElementVisibility(member, &m_score);
             if (category != 0) {
@@ -602,7 +603,9 @@ void MWElementActorNPC::PerceptionTick::RateFleeingAnimals()
     if (m_villain == nullptr || m_npc.skipAnimals != 0) return;
     std::vector<MWElement*>& seen = m_npc.seenAnimals;
     for (MWElementActorAnimal* animal : std::vector<MWElementActorAnimal*>(m_engine->animalList)) {
-        if (animal == nullptr || animal->fleeing == 0) continue;
+        // The flag byte of an animal: a horse's stray byte, 0 for every other animal.
+        const auto* horse = dynamic_cast<const MWElementActorHorse*>(animal);
+        if (horse == nullptr || horse->stray == 0) continue;
         uint16_t ignored = 0;
         const bool sees = m_npc.RateAnimalVisibility(animal, &ignored);
         const auto at = std::find(seen.begin(), seen.end(), animal);

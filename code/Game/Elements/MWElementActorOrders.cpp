@@ -483,8 +483,8 @@ int32_t MWElementActor::ExecuteOrder(MWOrder* order)
 
 int32_t MWElementActor::ExecuteMoveOrder(MWOrder* order, MWOrder* nextOrder, int32_t kind)
 {
-    // A horse turns one step only every third tick.
-    if (kind == MWElementKind::kHorse)
+    // A horse turns one step only every third tick (the element's kind, not the order's).
+    if (MWElementKind::IsHorse(this->kind))
         sprite->TurnStepDelayed(2);
     else
         sprite->TurnStep();

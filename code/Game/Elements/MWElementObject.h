@@ -52,6 +52,8 @@ public:
     float chainKey = 0.0f;
     uint8_t preload = 0;
     int16_t ownerIndex = -1;
+    // A saddle (subtype 11) that has come loose: the horse throws it and its rider off.
+    uint8_t loosened = 0;
 
     // Takes over the source's type code, subtype and sprite state (a copy made during play).
     void CopyAppearance(bool flag, const MWElement* source)

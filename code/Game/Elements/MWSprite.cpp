@@ -127,6 +127,20 @@ uint16_t MWSprite::GetRowFrameCount(uint16_t row) const
     return found ? found->GetFrameCount() : 0;
 }
 
+uint16_t MWSprite::GetAnimationRowIndex(uint32_t animation, uint16_t direction) const
+{
+    if (animation >= kAnimationCount || animation >= firstRows.size()) return kNoRow;
+    const uint16_t first = firstRows[animation];
+    if (first == kNoRow) return kNoRow;
+    return static_cast<uint16_t>(first + (direction & 15));
+}
+
+uint16_t MWSprite::GetAnimationFrameCount(uint32_t animation) const
+{
+    const uint16_t row = GetAnimationRowIndex(animation, direction);
+    return row != kNoRow ? GetRowFrameCount(row) : 0;
+}
+
 uint32_t MWSprite::GetFrameIndex(uint16_t row, uint16_t frame) const
 {
     const MWSpriteFrame* found = GetFrame(row, frame);

@@ -68,6 +68,10 @@ public:
     // point).
     uint16_t GetLoopFrame(uint16_t row) const;
     uint16_t GetRowFrameCount(uint16_t row) const;
+    // The frames of an animation (its row in the current direction); 0 when it has none.
+    uint16_t GetAnimationFrameCount(uint32_t animation) const;
+    // The row of an animation in a direction; kNoRow when the sprite has no such animation.
+    uint16_t GetAnimationRowIndex(uint32_t animation, uint16_t direction) const;
     uint32_t GetFrameIndex(uint16_t row, uint16_t frame) const;
     uint16_t GetFrameDuration(uint16_t row, uint16_t frame) const;
     uint16_t GetFrameStepLength(uint16_t row, uint16_t frame) const;

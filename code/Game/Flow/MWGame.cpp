@@ -1,8 +1,10 @@
 #include "Flow/MWGame.h"
 
+#include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Common/SerializePlaceholderTag.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -312,6 +315,10 @@ MWGame::RunExit MWGame::StartRun(RunState& s)
     ui.ResetMouseMotion();
     engine->StartPathFinder();
     engine->RunSpecialActionsOfSelection();
+    // The behaviour and the animals start before the restart save, which keeps them started.
+    MWArtificialIntelligence::StartLevel();
+    for (MWElementActorAnimal* animal : std::vector<MWElementActorAnimal*>(engine->animalList))
+        if (animal != nullptr) animal->InitBehaviour();
     engine->CaptureThumbnail();
     engine->SaveOrLoadGame(RestartSaveName(), nullptr, true);
     if (s.menu != nullptr && s.menu->saveRequest == MWMenu::kLoadRequest) {

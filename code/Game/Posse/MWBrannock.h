@@ -11,6 +11,8 @@ public:
 
     // The element he carries; null when none.
     MWElement* carried = nullptr;
+    // The saddle he carries to put on a horse; null when none.
+    MWElement* carriedSaddle = nullptr;
     // Set when he gets back the item he threw into a building.
     uint8_t itemBack = 0;
 

@@ -97,6 +97,8 @@ public:
     // base exists.
 public:
     uint8_t selected = 0;
+    // Set while a horse waits for the character.
+    uint8_t goingToHorse = 0;
     // The kind of weapon stance the character takes (1, 3, 4), and the variant of kind 1.
     uint8_t stanceKind = 0;
     uint8_t stanceVariant = 0;
@@ -148,6 +150,10 @@ public:
     uint8_t overloaded = 0;
     // The element the character carries; null when none.
     MWElement* carriedElement = nullptr;
+
+    // The character's place in the posse, numbered at level start.
+    uint8_t GetIndex() override { return posseIndex; }
+    uint8_t posseIndex = kNoIndex;
 
     // What the NPCs' perception reads and writes: the noise the character makes, which NPCs
     // hear, and whether the NPC whose cone is shown sees each of the three sight points.

@@ -12,4 +12,6 @@ public:
     MWHollis() : MWElementActorPC(0x30F) {}
     // The trails he lays; the world's manager.
     MWPowderMark* powderMarks = nullptr;
+    // The snake (object subtype 7) she holds; null when she holds none. Horses shy from it.
+    MWElement* snake = nullptr;
 };

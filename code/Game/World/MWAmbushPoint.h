@@ -2,6 +2,8 @@
 // the behaviour code reads.
 #pragma once
 
+#include <cstdint>
+
 #include "VCLIBNG/Containers/CursorList.h"
 #include "Elements/MWLocation.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
@@ -17,8 +19,10 @@ public:
     static constexpr float kHalfHeight = 143.39412f;
 
     MWLocation location;
+    // The raised point of the place, and the point's place in the list; both set at level start.
     MWVector3D vector;
     VCGeoBoundingBox2D box;
+    uint16_t index = 0;
 
     MWAmbushPoint() = default;
     explicit MWAmbushPoint(const MWLocation& where);

@@ -281,6 +281,8 @@ public:
     void NoteNpcListChanged() { m_listChanged.npcList = 1; }
     bool HasNpcListChanged() const { return m_listChanged.npcList != 0; }
     std::vector<MWElementActorHorse*> horseList;
+    void NoteHorseListChanged() { m_listChanged.horseList = 1; }
+    bool HasHorseListChanged() const { return m_listChanged.horseList != 0; }
     // The animals of the level; each animal joins on construction and leaves on destruction.
     std::vector<MWElementActorAnimal*> animalList;
     void NoteAnimalListChanged() { m_listChanged.animalList = 1; }

@@ -5,6 +5,7 @@
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
 #include "Common/MWRecordReader.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementFactory.h"
@@ -482,11 +483,12 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     case 0x110B:
         if (object != nullptr && element->active == 1 && object->ownerIndex != -1 &&
             object->ownerIndex >= 0 && hunkBase + object->ownerIndex < elementList.size()) {
-            auto* holder =
-                dynamic_cast<MWElementActor*>(elementList[hunkBase + object->ownerIndex]);
-            if (holder != nullptr) {
-                holder->heldObject = element;
-                holder->holdsObject = 1;
+            // A saddle names the horse that wears it; the horse stands held for a rider.
+            auto* horse =
+                dynamic_cast<MWElementActorHorse*>(elementList[hunkBase + object->ownerIndex]);
+            if (horse != nullptr) {
+                horse->saddleElement = element;
+                horse->parked = 1;
             }
         }
         return false;

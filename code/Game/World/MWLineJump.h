@@ -2,6 +2,7 @@
 // never registered in the grid.
 #pragma once
 
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "World/MWLine.h"
 
 class MWSectorJump;
@@ -12,7 +13,8 @@ public:
 
     MWSectorJump* jumpSector = nullptr;
     MWSector* area = nullptr;
-    // The values b, h and a of the first end, then of the second.
+    // The heights at the first end, then at the second: where a jumper lands (b), of the end
+    // itself (h) and of the jump's apex (a).
     float b0 = 0.0f;
     float h0 = 0.0f;
     float a0 = 0.0f;
@@ -21,4 +23,12 @@ public:
     float a1 = 0.0f;
 
     MWLineJump() : MWLine(kKind) {}
+
+    // Where jumpers land along the line: from the first end raised by its landing height to
+    // the second raised by its own.
+    void GetLandingSegment(MWVector3D& from, MWVector3D& to) const
+    {
+        from = MWVector3D(p0.x, p0.y, h0 + b0);
+        to = MWVector3D(p1.x, p1.y, h1 + b1);
+    }
 };

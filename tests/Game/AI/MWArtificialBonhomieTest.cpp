@@ -353,14 +353,24 @@ TEST_F(CivilianTest, LevelStartMakesOnlyInitialAction2SociableAndTakesThePostHer
         EXPECT_EQ(npc->alertWords[2], 0);
         EXPECT_EQ(npc->awareness[1], 0);
         EXPECT_EQ(npc->interestStamp, 77);
-        EXPECT_EQ(npc->routineVisionMode, 6);
+        // The routine's vision mode is the one the initial action left.
+        EXPECT_EQ(npc->routineVisionMode, npc->visionMode);
     }
-    // A way of at least one waypoint is the patrol path.
+    // Starting normally without a way: at the post, waiting for the first chance to chat.
+    Civilian* standing = NewCivilian(200, 300);
+    standing->initialAction = 2;
+    standing->StartLevelForNPC();
+    EXPECT_EQ(standing->behaviourCode, 128);
+    EXPECT_EQ(standing->reactionTimerOn, 1);
+    EXPECT_EQ(standing->sociableFlag, 1);
+    // A way of at least one waypoint is the patrol path, walked from the start.
     MakeWay({{300, 100}});
     Civilian* walker = NewCivilian();
     walker->patrolWalker.SetWay(0);
     walker->StartLevelForNPC();
     EXPECT_EQ(walker->hasPatrolPath, 1);
+    EXPECT_EQ(walker->behaviourCode, AI::kBehaviourToWaypoint);
+    EXPECT_EQ(walker->goToTarget.x, 300);
 }
 
 TEST_F(CivilianTest, ThePeriodicUpdateKeepsTheDistractionOnlyDuringItsActions)

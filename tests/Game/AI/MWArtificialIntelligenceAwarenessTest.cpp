@@ -55,14 +55,16 @@ protected:
         engine->posseList.AddTail(member);
         return member;
     }
-    // Parson carries the element that answers past the posse.
+    // The level links Parson's item, the element that answers past the posse; the level start
+    // records it.
     MWElementObject* GiveParsonAnItem()
     {
         auto* parson = NewActor<MWParson>();
         engine->parson = parson;
         auto* item = new MWElementObject;
         engine->elementList.push_back(item);
-        parson->carriedElement = item;
+        parson->items[0] = item;
+        MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem] = item;
         return item;
     }
     static void Place(MWElement& element, float x, float y)

@@ -94,9 +94,12 @@ protected:
         horse->sprite->SetPosition(VCGeoPoint2D(x, y));
         horse->sprite->Update();
         horse->sprite->motionArea = yard;
+        // A horse is usable with a saddle on.
+        horse->saddleElement = &saddle;
         return horse;
     }
 
+    MWElementObject saddle;
     std::unique_ptr<GoToLevel> level;
     MWSectorMotionArea* yard = nullptr;
     MWSectorMotionArea* street = nullptr;
@@ -552,12 +555,12 @@ TEST_F(GoToTest, TakenOrUnseenHorsesAreNotOnTheWay)
     auto* npc = Walker();
     auto* other = NewActor<NPC>();
     const std::function<void(MWElementActorHorse&)> spoil[] = {
-        [](MWElementActorHorse& h) { h.usable = 0; },
+        [](MWElementActorHorse& h) { h.saddleElement = nullptr; },
         [](MWElementActorHorse& h) { h.active = 0; },
-        [&](MWElementActorHorse& h) { h.owner = other; },
+        [&](MWElementActorHorse& h) { h.npcClaimant = other; },
         [&](MWElementActorHorse& h) { h.rider = other; },
-        [](MWElementActorHorse& h) { h.busy[0] = 1; },
-        [](MWElementActorHorse& h) { h.busy[1] = 1; },
+        [&](MWElementActorHorse& h) { h.reservedUser = other; },
+        [&](MWElementActorHorse& h) { h.reservedRider = other; },
         [](MWElementActorHorse& h) { h.sprite->layer = 1; },
     };
     int index = 0;

@@ -11,6 +11,7 @@
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementKind.h"
+#include "Posse/MWParson.h"
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSightObstacle.h"
 #include "support/World/GridTestSupport.h"
@@ -379,7 +380,7 @@ TEST_F(AnimalTest, AHorseWalksItsLivingRiderAndRestsWhileRidden)
     engine->elementList.push_back(horse);
     horse->InitBehaviour();
     horse->SetRoamBox();
-    auto* rider = NewActor();
+    auto* rider = NewActor<MWParson>();
     horse->rider = rider;
     EXPECT_TRUE(horse->WalkTo(VCGeoPoint2D(450, 300), 0x14));
     ASSERT_EQ(StepsOf(rider).size(), 1u);

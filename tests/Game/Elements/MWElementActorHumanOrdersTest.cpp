@@ -515,7 +515,7 @@ TEST_F(HumanOrdersTest, MountingAHorseWithoutSaddleStepsOffAgain)
     EXPECT_EQ(rider->ExecuteOrder(order), 1);
     EXPECT_EQ(rider->horse, mount);
     EXPECT_EQ(mount->rider, rider);
-    EXPECT_EQ(mount->markByte, 1);
+    EXPECT_EQ(mount->parked, 1);
     EXPECT_EQ(mount->reservedRider, rider);
     EXPECT_EQ(rider->sprite->posture, 1);
     // The saddle is gone before the rider sits up.

@@ -13,6 +13,7 @@
 #include "AI/BroadcastEventToNPCs.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
@@ -302,15 +303,18 @@ TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
     auto* parson = Place<MWParson>(-200, 0);
     engine->parson = parson;
     auto* thing = Place<MWElementObject>(100, 0);
-    parson->carriedElement = thing;
+    // The level links it to Parson and the level start records it as his posse item (after
+    // every NPC is made: a new behaviour forgets the items).
+    parson->items[0] = thing;
+    auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
+    auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
+    MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::kParsonsItem] = thing;
     uint16_t s = 0;
     ASSERT_EQ(npc->RateElementVisibility(thing, &s), 1);
     const auto grown = static_cast<uint16_t>(50.0f * static_cast<float>(s) * 0.005f);
     ASSERT_GT(grown, 0);
     // The alarm reaches the villains within 500 of the NPC at (200, 300); the distant one is
     // within 500 on either axis but not on the straight line.
-    auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
-    auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
     comrade->sprite->SetPosition(VCGeoPoint2D(200 - 400, 300 + 250));
     distant->sprite->SetPosition(VCGeoPoint2D(200 - 450, 300 + 350));
     struct Case {
@@ -637,13 +641,16 @@ TEST_F(NPCPerceptionTest, HandlersEmptyingTheListsEndTheirWalk)
     EXPECT_EQ(Codes(npc->handed), (std::vector<int32_t>{10, 11}));
 }
 
-TEST_F(NPCPerceptionTest, AVillainReportsEachFleeingAnimalOnce)
+TEST_F(NPCPerceptionTest, AVillainReportsEachStrayHorseOnce)
 {
     auto* villain = Make<Watcher<MWElementActorNPCVillain>>();
-    auto* calm = Place<MWElementActorAnimal>(100, 10);
-    auto* fleeing = Place<MWElementActorAnimal>(100, -10);
-    (void)calm;
-    fleeing->fleeing = 1;
+    // Only a horse's stray byte counts: a fleeing animal and a parked horse go unreported.
+    auto* animal = Place<MWElementActorAnimal>(100, 20);
+    animal->fleeing = 1;
+    auto* parked = Place<MWElementActorHorse>(100, 10);
+    parked->parked = 1;
+    auto* fleeing = Place<MWElementActorHorse>(100, -10);
+    fleeing->stray = 1;
     for (int i = 0; i < 2; ++i) {
         ++engine->tickCounter;
         villain->UpdatePerception();

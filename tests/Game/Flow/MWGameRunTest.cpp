@@ -5,13 +5,16 @@
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Flow/MWGame.h"
 
+#include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
+#include "Flow/MakeBriefingPrefix.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
+#include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
@@ -111,6 +114,27 @@ TEST_F(GameRunTest, RestartSaveAtStartThenTheQuitFlagEndsWith5)
     EXPECT_EQ(g.engine->framesDrawn, 3u);
     // Frames are paced to 40 ms on the injected clock.
     EXPECT_GE(gNow - 1000, 3 * 40u);
+}
+
+TEST_F(GameRunTest, TheBehaviourStartsTheLevelBeforeTheRestartSave)
+{
+    using AI = MWArtificialIntelligence;
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    AI::gAlertMaximumAll = 2;
+    gEachFrame = [](MWGame& game) {
+        if (game.framesRun == 1) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    // The level start reset the maximum and numbered the posse.
+    EXPECT_EQ(AI::gAlertMaximumAll, 0);
+    ASSERT_EQ(g.engine->posseList.GetCount(), 2u);
+    EXPECT_EQ(g.engine->GetPlayerCharacter(0)->GetIndex(), 0);
+    EXPECT_EQ(g.engine->GetPlayerCharacter(1)->GetIndex(), 1);
+    // The restart save was written after it.
+    AI::gAlertMaximumAll = 2;
+    EXPECT_TRUE(g.engine->SaveOrLoadGame(MakeBriefingPrefix() + "Restart", nullptr, false));
+    EXPECT_EQ(AI::gAlertMaximumAll, 0);
 }
 
 TEST_F(GameRunTest, VictoryEndsWith2AndDefeatWith5)

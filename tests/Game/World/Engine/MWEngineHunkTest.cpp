@@ -4,6 +4,7 @@
 #include "support/World/EngineTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/ViewConeColourTables.h"
@@ -107,6 +108,35 @@ TEST_F(EngineHunkTest, EmptyElementHunk)
     EXPECT_EQ(engine->posseList.GetCount(), 0u);
 }
 
+// A horse whose level record is empty.
+class RecordHorse : public MWElementActorHorse {
+public:
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+};
+
+TEST_F(EngineHunkTest, ASaddleNamesTheHorseThatWearsIt)
+{
+    factory.Set(0x0201, [] { return new RecordHorse; });
+    const LevelBytes payload = ElementPayload({
+        {0x0201, {}},
+        {0x0201, {}},
+        {0x110B, ObjectRecord(1, 1, 1)},  // the second horse wears it
+        {0x110B, ObjectRecord(0, 1, 0)},  // inactive: no saddle
+        {0x110B, ObjectRecord(1, 1, 40)}, // owner outside the hunk: nothing
+    });
+    ReadPayload(payload, &MWEngine::LoadElementHunk);
+    MWEngine& world = *engine;
+    ASSERT_EQ(world.elementList.size(), 5u);
+    auto* first = dynamic_cast<MWElementActorHorse*>(world.elementList[0]);
+    auto* second = dynamic_cast<MWElementActorHorse*>(world.elementList[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->saddleElement, world.elementList[2]);
+    EXPECT_EQ(second->parked, 1);
+    EXPECT_EQ(first->saddleElement, nullptr);
+    EXPECT_EQ(first->parked, 0);
+}
+
 TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
 {
     // Members first: Olmedo, Hollis, Parson; then their items.
@@ -117,7 +147,7 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
         {0x1103, ObjectRecord(1, 12)},    // Olmedo carries it
         {0x110D, ObjectRecord(0, 4)},     // inactive: Olmedo's second
         {0x110D, ObjectRecord(1, 5)},     // active: stays in the world
-        {0x110B, ObjectRecord(1, 1, 1)},  // held by the element at index 1 of this hunk
+        {0x110B, ObjectRecord(1, 1, 1)},  // names Hollis, who is no horse: nothing
         {0x110B, ObjectRecord(1, 1, 40)}, // owner outside the hunk: nothing
         {0x110A, ObjectRecord(1, 2)},     // Fenwu is absent: stays in the world
         {0x1115, ObjectRecord(0, 9)},     // inactive: Parson's second count
@@ -144,8 +174,7 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     for (MWElement* e : world.elementList) codes.push_back(e->typeCode);
     EXPECT_EQ(codes,
               (std::vector<uint16_t>{5, 3, 2, 0x110D, 0x110B, 0x110B, 0x110A, 0x1115, 0x110C}));
-    EXPECT_EQ(world.hollis->heldObject, world.elementList[4]);
-    EXPECT_EQ(world.hollis->holdsObject, 1);
+    EXPECT_EQ(world.hollis->heldObject, nullptr);
     EXPECT_EQ(world.olmedo->heldObject, nullptr);
     EXPECT_EQ(world.parson->heldObject, nullptr);
     auto* preloaded = static_cast<RecordObject*>(world.elementList[8]);
