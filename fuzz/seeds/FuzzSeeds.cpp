@@ -2,6 +2,7 @@
 // from the real shapes of each format: valid files of every kind a writer makes, and a few
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
+#include "AI/MWArtificialBonhomie.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
@@ -972,6 +973,32 @@ void WaypointSeeds()
     LevelBytes reversals;
     for (uint32_t i = 0; i < 0xFFFF; ++i) reversals.U8(0);
     save("longest-reversals", 0, reversals);
+
+    // Command bytes to choose a list from: one entry for any direction with lists weighted 30
+    // and 70 (a turn and a wait, a reversal), two entries by direction, and hostile ones (an
+    // entry count past the end, a table offset past the end, 65,535 choices, a list longer than
+    // the bytes).
+    const uint8_t choose = World::kChooseList | (1 << World::kWaypointShift);
+    LevelBytes weighted;
+    weighted.U16(1).U8(0).U16(5).U16(2).U8(30).U16(13).U8(70).U16(23);
+    weighted.U16(8).U8(5).U16(130).U16(60).U8(7).U16(40).U16(1).U8(0);
+    save("choose-30-70", choose, weighted);
+    LevelBytes twoWays;
+    twoWays.U16(2).U8(1).U16(8).U8(2).U16(13).U16(1).U8(100).U16(18).U16(1).U8(100).U16(21);
+    twoWays.U16(1).U8(0).U16(3).U8(2).U16(3);
+    save("choose-by-direction", choose, twoWays);
+    const auto patched = [&](const LevelBytes& bytes, size_t at, uint16_t word) {
+        Bytes data = bytes.Data();
+        data[at] = static_cast<uint8_t>(word & 0xFF);
+        data[at + 1] = static_cast<uint8_t>(word >> 8);
+        Bytes input{choose};
+        Append(input, data);
+        return input;
+    };
+    Save("waypoints", "choose-entries-past-the-end", patched(weighted, 0, 0x4000));
+    Save("waypoints", "choose-table-past-the-end", patched(weighted, 3, 0xFFF0));
+    Save("waypoints", "choose-65535-choices", patched(weighted, 5, 0xFFFF));
+    Save("waypoints", "choose-list-past-the-end", patched(weighted, 13, 0x0100));
 }
 
 // Behaviour records at every version choice: a civilian in the middle of an alarm on its way,
@@ -1043,6 +1070,26 @@ void BehaviourSaveSeeds()
         std::fill(at, at + 4, uint8_t{0xFF});
         Save("aisave", "huge-watchers-count", huge);
     }
+
+    // The civilian's own record closes the behaviour's: a civilian chatting with the villain,
+    // the same naming Brannock (no NPC) as its partner, and the record cut in each of its
+    // fields. Made once the civilian NPC carries the civilian behaviour.
+    auto* civilian = dynamic_cast<MWArtificialBonhomie*>(&npc);
+    if (civilian == nullptr) return;
+    civilian->sociableFlag = 0;
+    civilian->chatPartner = world.villain;
+    civilian->freeFlag = 0;
+    const Bytes chatting = record(2);
+    // The civilian's record: sociable flag, partner index and marker, free flag, marker.
+    constexpr size_t kCivilianBytes = 8;
+    Save("aisave", "civilian-chatting", chatting);
+    Bytes foreign = chatting;
+    foreign[foreign.size() - kCivilianBytes + 1] = 2;
+    foreign[foreign.size() - kCivilianBytes + 2] = 0;
+    Save("aisave", "civilian-foreign-partner", foreign);
+    for (size_t cut : {size_t{1}, size_t{3}, size_t{5}, size_t{6}, size_t{8}})
+        Save("aisave", "civilian-cut-" + std::to_string(cut),
+             Bytes(chatting.begin(), chatting.end() - long(cut)));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The world in which the waypoint command target runs its streams, and whose shape the seed
 // maker describes: a world object with a villain and a civilian, and two ways, one of five
 // waypoints and one of a single waypoint. An input's first byte sets the run up; the rest is the
-// command stream, which the chosen NPC runs from a buffer of exactly its size.
+// command stream, which the chosen NPC runs from a buffer of exactly its size, or a waypoint's
+// command bytes, from which a command list is chosen for the NPC's walker and run.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWCommandListChoice.h"
 #include "AI/MWHikingGuide.h"
 #include "AI/MWWaypoint.h"
 #include "Elements/MWElementActorNPCCivilian.h"
@@ -18,12 +20,14 @@
 
 struct WaypointsFuzzWorld {
     // The first byte: bit 0 the villain, bit 1 the one-waypoint way, bit 2 wait pending, bit 3
-    // keep the index, bits 4 to 6 the waypoint the walker stands at.
+    // keep the index, bits 4 to 6 the waypoint the walker stands at, bit 7 the rest are a
+    // waypoint's command bytes to choose a list from.
     static constexpr uint8_t kVillain = 0x01;
     static constexpr uint8_t kShortWay = 0x02;
     static constexpr uint8_t kWaitPending = 0x04;
     static constexpr uint8_t kKeepIndex = 0x08;
     static constexpr uint8_t kWaypointShift = 4;
+    static constexpr uint8_t kChooseList = 0x80;
 
     WaypointsFuzzWorld()
     {
@@ -63,7 +67,17 @@ struct WaypointsFuzzWorld {
         npc->waitPending = (setup & kWaitPending) != 0 ? 1 : 0;
         npc->commandCursor = stream.get();
         npc->commandsLeft = static_cast<uint16_t>(length);
-        npc->ExecuteWaypointCommands((setup & kKeepIndex) != 0);
+        if ((setup & kChooseList) != 0) {
+            MWCommandList list;
+            if (ChooseCommandList(stream.get(), length, npc->patrolWalker, list) ==
+                MWCommandListResult::Chosen) {
+                npc->commandCursor = list.commands;
+                npc->commandsLeft = list.length;
+                npc->ExecuteWaypointCommands((setup & kKeepIndex) != 0);
+            }
+        } else {
+            npc->ExecuteWaypointCommands((setup & kKeepIndex) != 0);
+        }
         // The stream is gone: nothing may read it again.
         npc->commandCursor = nullptr;
         npc->commandsLeft = 0;

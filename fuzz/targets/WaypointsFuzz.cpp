@@ -1,7 +1,8 @@
 // Fuzz target: a waypoint's command stream run by a patrolling NPC. A fresh world (see
 // WaypointsFuzzWorld.h) takes each input, so that no run inherits another's steps or timers:
-// its first byte chooses the NPC, its way and the walker's place, the rest is the stream. Every
-// stream must end, stop or wait without reading past its bytes or the way.
+// its first byte chooses the NPC, its way and the walker's place, the rest is the stream, or the
+// command bytes of a waypoint from which a list is chosen and run. Every stream must end, stop
+// or wait, and every choice answer, without reading past its bytes or the way.
 #include "WaypointsFuzzWorld.h"
 
 #include "FuzzScratch.h"
