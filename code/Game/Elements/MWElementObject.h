@@ -52,6 +52,10 @@ public:
     float chainKey = 0.0f;
     uint8_t preload = 0;
     int16_t ownerIndex = -1;
+    // The NPC that operates the object (a machine gun's gunner), and the one before it: a
+    // take-over or a letting-go moves the user there.
+    MWElement* user = nullptr;
+    MWElement* previousUser = nullptr;
 
     // Takes over the source's type code, subtype and sprite state (a copy made during play).
     void CopyAppearance(bool flag, const MWElement* source)
