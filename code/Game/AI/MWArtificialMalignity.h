@@ -25,13 +25,6 @@ public:
     // The shots a full load gives before the NPC must reload.
     static constexpr uint8_t kRoundsAtStart = 6;
 
-    // Alarmed until the level record says otherwise, on its routine.
-    MWArtificialMalignity()
-    {
-        state = kStateRoutine;
-        attitude = kAttitudeAlarmed;
-    }
-
     bool SerializeDerived(VCFile& file) override { return SerializePlaceholderTag(file, "VILB"); }
     // The hostile part of the level record, 8 bytes: character profile id, exit turn, the aim
     // code (its low 7 bits 1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte (above 100
@@ -56,7 +49,6 @@ public:
     // The NPC was knocked down and now lies; only the calls are counted.
     void OnKnockedDown() { ++knockDowns; }
 
-    static constexpr int32_t kAttitudeAlarmed = 4;
     static constexpr uint8_t kMaxBloodAlcohol = 100;
 
     uint32_t profileId = 0;
