@@ -28,8 +28,8 @@ uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
     if (!reader.Ok()) return 0;
 
     MWPsychoanalyst* catalogue = MWPsychoanalyst::Instance();
-    profile = catalogue != nullptr ? catalogue->FindProfile(static_cast<int32_t>(profileId))
-                                   : nullptr;
+    profile =
+        catalogue != nullptr ? catalogue->FindProfile(static_cast<int32_t>(profileId)) : nullptr;
     // A profile the catalogue lacks leaves a villain of the least attributes, unarmed: the
     // level still loads.
     for (uint32_t i = 0; i < attributes.size(); ++i) {
@@ -39,8 +39,8 @@ uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
     trait7 = profile != nullptr ? profile->GetBehaviourTrait(kTrait) : 0;
     if (owner != nullptr) {
         MWArmsTrader* arms = MWArmsTrader::Instance();
-        owner->weapon = profile != nullptr && arms != nullptr ? arms->FindFirearm(profile->weaponId)
-                                                              : nullptr;
+        owner->weapon =
+            profile != nullptr && arms != nullptr ? arms->FindFirearm(profile->weaponId) : nullptr;
         owner->health = attributes[MWCharacterProfile::kHealthAttribute];
     }
 

@@ -105,8 +105,7 @@ void MWElementActorNPCVillain::OnDeath()
         }
     }
     // Copied first: a member's reaction may change the squad.
-    for (MWElementActorNPC* npc : told)
-        npc->HandleEvent(MWAIEvent::Bare(MWAIEvent::kGuardingCall));
+    for (MWElementActorNPC* npc : told) npc->HandleEvent(MWAIEvent::Bare(MWAIEvent::kGuardingCall));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,8 +137,7 @@ void MWElementActorNPCVillain::WanderAside(MWSequenceElement* step)
             aside.SetDirection16(ShellRand() & 15, 1.0f);
             const float distance =
                 length * static_cast<float>(ShellRand() & 15) * kDetourShare * drink;
-            const VCGeoPoint2D detour(middle.x + aside.x * distance,
-                                      middle.y + aside.y * distance);
+            const VCGeoPoint2D detour(middle.x + aside.x * distance, middle.y + aside.y * distance);
             if (!engine->grid.CanMoveStraight(previous, detour, sprite->layer, extent) ||
                 !engine->grid.CanMoveStraight(detour, target, sprite->layer, extent))
                 continue;

@@ -12,8 +12,6 @@ class MWElementActorNPCVillain : public MWElementActorNPC, public MWArtificialMa
 public:
     // Attribute 3 of the special villain, who faces away from what he hears.
     static constexpr uint8_t kSpecialVillainAttribute = 111;
-    // The event a villain's death posts to those it fought with.
-    static constexpr int32_t kEventComradeDied = 38;
 
     // The language builds the behaviour base first, then the NPC part (told not to), then the
     // hostile behaviour; destruction runs the other way.

@@ -84,8 +84,8 @@ TEST_F(NPCKindsTest, EachKindTakesItsKindColoursAndPlaceInTheNpcList)
     Civilian* civilian = NewNPC<Civilian>();
     EXPECT_EQ(villain->kind, MWElementKind::kVillain);
     EXPECT_EQ(civilian->kind, MWElementKind::kCivilian);
-    for (MWElementActorNPC* npc : {static_cast<MWElementActorNPC*>(villain),
-                                   static_cast<MWElementActorNPC*>(civilian)}) {
+    for (MWElementActorNPC* npc :
+         {static_cast<MWElementActorNPC*>(villain), static_cast<MWElementActorNPC*>(civilian)}) {
         EXPECT_EQ(npc->active, 1);
         EXPECT_EQ(npc->owner, npc) << "the behaviour reaches its own NPC";
     }
@@ -369,9 +369,9 @@ TEST_F(NPCKindsTest, AGuardingVillainsDeathTellsTheOneItHelpedOrItsSquad)
         villain->state = c.state;
         villain->spareByte14 = c.squadByte;
         villain->callerForHelp = c.helping ? helped : nullptr;
-        for (MWElementActor* member : {static_cast<MWElementActor*>(villain),
-                                       static_cast<MWElementActor*>(first),
-                                       static_cast<MWElementActor*>(second)})
+        for (MWElementActor* member :
+             {static_cast<MWElementActor*>(villain), static_cast<MWElementActor*>(first),
+              static_cast<MWElementActor*>(second)})
             villain->groupLists[0].AddTail(member);
 
         villain->OnDeath();
@@ -412,8 +412,8 @@ TEST_F(NPCKindsTest, ACivilianWithoutAStandUpAnimationStandsAtOnceWhenItsSpriteI
         SCOPED_TRACE(testing::Message() << c.hasAnimation << " " << c.spriteType);
         Civilian* civilian = NewNPC<Civilian>();
         Plain* npc = NewNPC<Plain>();
-        for (MWElementActorNPC* one : {static_cast<MWElementActorNPC*>(civilian),
-                                       static_cast<MWElementActorNPC*>(npc)}) {
+        for (MWElementActorNPC* one :
+             {static_cast<MWElementActorNPC*>(civilian), static_cast<MWElementActorNPC*>(npc)}) {
             if (!c.hasAnimation) one->sprite->firstRows[34] = MWSprite::kNoRow;
             one->sprite->state = c.spriteType;
             one->SetPostureAndState(2, 6);
@@ -538,11 +538,11 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         uint8_t alcohol;
         int32_t attitude;
         uint8_t storedAlcohol;
-    } cases[] = {{1, 0, 1, 0},    {2, 25, 2, 25},   {3, 100, 4, 100},
-                 {0x83, 0, 4, 0}, {0x81, 0, 1, 0},  {0x82, 101, 2, 100},
-                 {0, 0, 0, 0},    {5, 255, 0, 100}};
+    } cases[] = {{1, 0, 1, 0},    {2, 25, 2, 25},      {3, 100, 4, 100}, {0x83, 0, 4, 0},
+                 {0x81, 0, 1, 0}, {0x82, 101, 2, 100}, {0, 0, 0, 0},     {5, 255, 0, 100}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "aim " << int(c.aimCode) << ", drink " << int(c.alcohol));
+        SCOPED_TRACE(testing::Message()
+                     << "aim " << int(c.aimCode) << ", drink " << int(c.alcohol));
         const NpcRecord record = Record(NpcRecord::VillainPart(-20, 3, c.aimCode, c.alcohol));
         MWElementActorNPCVillain* villain = nullptr;
         ReportCollector reports;
@@ -564,7 +564,8 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         EXPECT_EQ(villain->weapon->id, 9);
         EXPECT_EQ(villain->attitude, c.attitude);
         EXPECT_EQ(villain->bloodAlcohol, c.storedAlcohol);
-        EXPECT_EQ(villain->GetAccuracy(), static_cast<int32_t>((1.0f - c.storedAlcohol * 0.01f) * 80));
+        EXPECT_EQ(villain->GetAccuracy(),
+                  static_cast<int32_t>((1.0f - c.storedAlcohol * 0.01f) * 80));
         EXPECT_EQ(reports.Count("could not be found"), 0) << "the profile is there";
     }
 }
@@ -575,8 +576,8 @@ TEST_F(NPCKindsRecordTest, AProfileTheCatalogueLacksGivesTheLeastVillainAndTheLe
     for (bool emptyCatalogue : {false, true}) {
         SCOPED_TRACE(emptyCatalogue ? "empty catalogue" : "other profiles");
         if (emptyCatalogue) {
-            ASSERT_TRUE(CatalogueWriter::CharactersFileBytes({})
-                            .WriteFile(CatalogueWriter::kCharactersPath));
+            ASSERT_TRUE(CatalogueWriter::CharactersFileBytes({}).WriteFile(
+                CatalogueWriter::kCharactersPath));
             ASSERT_TRUE(MWPsychoanalyst::Instance()->LoadProfiles());
         }
         MWElementActorNPCVillain* villain = nullptr;
@@ -604,20 +605,24 @@ TEST_F(NPCKindsRecordTest, EveryCutVillainRecordFails)
     }
 }
 
-TEST_F(NPCKindsRecordTest, ACiviliansAttitudeChoiceIgnoresBit7)
+TEST_F(NPCKindsRecordTest, ACiviliansAttitudeChoiceIgnoresBit7AndItsDrinkStopsAt100)
 {
     struct Case {
         uint8_t choice;
+        uint8_t alcohol;
         int32_t attitude;
-    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 2}, {5, 2}, {0x82, 3}, {0xFF, 2}};
+        uint8_t storedAlcohol;
+    } cases[] = {{0, 40, 0, 40}, {1, 40, 1, 40}, {2, 0, 3, 0},        {3, 100, 4, 100},
+                 {4, 40, 2, 40}, {5, 40, 2, 40}, {0x82, 101, 3, 100}, {0xFF, 255, 2, 100}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.choice));
-        const NpcRecord record = Record(NpcRecord::CivilianPart(9, c.choice, 40));
+        SCOPED_TRACE(testing::Message()
+                     << "choice " << int(c.choice) << ", drink " << int(c.alcohol));
+        const NpcRecord record = Record(NpcRecord::CivilianPart(9, c.choice, c.alcohol));
         MWElementActorNPCCivilian* civilian = nullptr;
         ASSERT_EQ(Load(civilian, record), record.Size());
         EXPECT_EQ(civilian->attitude, c.attitude);
         EXPECT_EQ(civilian->GetVoiceSet(), 9);
-        EXPECT_EQ(civilian->bloodAlcohol, 40);
+        EXPECT_EQ(civilian->bloodAlcohol, c.storedAlcohol);
         EXPECT_EQ(civilian->initialAction, 2);
     }
 }
