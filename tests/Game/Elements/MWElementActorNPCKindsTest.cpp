@@ -24,6 +24,7 @@
 #include "LevelWriter/NpcRecord.h"
 #include "Platform/ShellRandom.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
+#include "World/MWRepulsiveLine.h"
 #include "support/Elements/OrderTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/ReportCollector.h"
@@ -248,6 +249,35 @@ TEST_F(NPCKindsTest, DetoursStayNearTheMiddleOfTheirSegment)
         EXPECT_EQ(step->orders[0]->kind, 3);
         EXPECT_EQ(step->orders[1]->point.x, 180.0f);
     }
+}
+
+TEST_F(NPCKindsTest, DetoursThatWouldCrossAWallAreNotTaken)
+{
+    // A corridor along y = 100 that leaves the body 2 units to spare each side: only detours
+    // along it are free (those aside would go up to 36 units).
+    ASSERT_TRUE(engine->grid.SetSize(10, 5));
+    ASSERT_TRUE(engine->grid.SetLayerCount(1));
+    for (float y : {91.0f, 109.0f}) {
+        auto* wall = new MWRepulsiveLine();
+        wall->p0 = VCGeoPoint2D(0, y);
+        wall->p1 = VCGeoPoint2D(600, y);
+        wall->ComputeNormals();
+        ASSERT_TRUE(engine->grid.RegisterLine(wall, 0, true));
+    }
+    ASSERT_TRUE(engine->grid.CompactTables());
+    size_t detours = 0;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        ShellSeedRandom(seed);
+        Villain* villain = NewNPC<Villain>();
+        villain->bloodAlcohol = 100;
+        S* step = WalkStep(*villain, 99, {3, 5});
+        villain->AdjustMoveSequence(step);
+        for (const auto& order : step->orders) EXPECT_NEAR(order->point.y, 100.0f, 2.0f);
+        EXPECT_LT(step->GetOrderCount(), 32u) << "some detours were refused";
+        detours += step->GetOrderCount() - 2;
+    }
+    EXPECT_GT(detours, 0u) << "those along the corridor are taken";
 }
 
 TEST_F(NPCKindsTest, SoberVillainsAndStepsOfCode22KeepTheirMoves)
