@@ -515,8 +515,10 @@ void WaysLevelSeeds(const LevelBytes& misc)
 }
 
 // NPC records (type codes 0x0101 and 0x0102) on the target's person "npc": a villain with a
-// patrol way and a script class, a civilian without one; a civilian whose class name is a byte
-// too long, and one cut inside its behaviour bytes.
+// patrol way and a script class, a civilian without one; a drunk villain past the drink's range
+// whose profile no catalogue holds and whose aim code has bit 7 set, beside a civilian whose
+// attitude choice has bit 7 set; a civilian whose class name is a byte too long, and one cut
+// inside its behaviour bytes.
 void NpcLevelSeeds(const LevelBytes& misc)
 {
     NpcRecord villain;
@@ -528,15 +530,17 @@ void NpcLevelSeeds(const LevelBytes& misc)
     villain.sprite.top = 60;
     villain.sprite.direction = 4;
     villain.className = "Guard";
-    // Character profile -2, exit turn 1, attention choice 2, no drink.
-    villain.behaviour = {0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 2, 0};
+    villain.behaviour = NpcRecord::VillainPart(-2, 1, 2, 0);
     villain.way = 0;
     villain.initialAction = 3;
     NpcRecord civilian = villain;
     civilian.className.clear();
-    // Voice set 4, reserved word, attitude choice 1, blood alcohol 30.
-    civilian.behaviour = {4, 0, 0, 0, 1, 30};
+    civilian.behaviour = NpcRecord::CivilianPart(4, 1, 30);
     civilian.way = 0xFFFF;
+    NpcRecord drunk = villain;
+    drunk.behaviour = NpcRecord::VillainPart(987654, 0, 0x83, 250);
+    NpcRecord unsure = civilian;
+    unsure.behaviour = NpcRecord::CivilianPart(0xFFFF, 0x82, 101);
     NpcRecord longName = civilian;
     longName.className = std::string(32, 'N');
     // After the background, without which the load never reaches the elements.
@@ -550,11 +554,18 @@ void NpcLevelSeeds(const LevelBytes& misc)
     Save("level", "npcs",
          hunk({{NpcRecord::kVillainTypeCode, villain.Write()},
                {NpcRecord::kCivilianTypeCode, civilian.Write()}}));
+    Save("level", "npc-drunk-unknown-profile",
+         hunk({{NpcRecord::kVillainTypeCode, drunk.Write()},
+               {NpcRecord::kCivilianTypeCode, unsure.Write()}}));
     Save("level", "npc-long-name", hunk({{NpcRecord::kCivilianTypeCode, longName.Write()}}));
     const LevelBytes whole = civilian.Write();
     LevelBytes cut;
     cut.Append(whole.Prefix(whole.Size() - 6));
     Save("level", "npc-cut", hunk({{NpcRecord::kCivilianTypeCode, cut}}));
+    const LevelBytes villainBytes = villain.Write();
+    LevelBytes villainCut;
+    villainCut.Append(villainBytes.Prefix(villainBytes.Size() - 7));
+    Save("level", "npc-villain-cut", hunk({{NpcRecord::kVillainTypeCode, villainCut}}));
 }
 
 // Animal records on the target's person "npc": a deer of subtype 1 and Fenwu's animal (type code

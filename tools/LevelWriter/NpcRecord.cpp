@@ -2,6 +2,22 @@
 
 #include "SpriteBuilder/SpriteBytes.h"
 
+std::vector<uint8_t> NpcRecord::CivilianPart(uint16_t voiceSet, uint8_t attitudeChoice,
+                                             uint8_t bloodAlcohol, uint16_t reserved)
+{
+    LevelBytes out;
+    out.U16(voiceSet).U16(reserved).U8(attitudeChoice).U8(bloodAlcohol);
+    return out.Data();
+}
+
+std::vector<uint8_t> NpcRecord::VillainPart(int32_t profileId, uint16_t exitTurn, uint8_t aimCode,
+                                            uint8_t bloodAlcohol)
+{
+    LevelBytes out;
+    out.U32(static_cast<uint32_t>(profileId)).U16(exitTurn).U8(aimCode).U8(bloodAlcohol);
+    return out.Data();
+}
+
 LevelBytes NpcRecord::Write() const
 {
     SpritePart actor = sprite;

@@ -23,6 +23,15 @@ struct NpcRecord {
     uint16_t way = 0xFFFF;
     uint16_t initialAction = 0;
 
+    // The civilian's part, 6 bytes: voice set, a reserved word, the attitude choice (the game
+    // ignores bit 7) and the blood alcohol.
+    static std::vector<uint8_t> CivilianPart(uint16_t voiceSet, uint8_t attitudeChoice,
+                                             uint8_t bloodAlcohol, uint16_t reserved = 0);
+    // The villain's part, 8 bytes: character profile id, exit turn, the aim code (the game
+    // reads its low 7 bits) and the blood alcohol.
+    static std::vector<uint8_t> VillainPart(int32_t profileId, uint16_t exitTurn, uint8_t aimCode,
+                                            uint8_t bloodAlcohol);
+
     LevelBytes Write() const;
     // The bytes Write gives.
     uint32_t Size() const;

@@ -1,8 +1,9 @@
 // Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
-// the hostile part of the level record, the shot count that reloads refill, the bodies the
-// NPC's perception found, the enemies it knows of, its level start (the initial action), the
-// reaction to being knocked down, the search a script starts and the disposition question
-// (recorded, answering a value a test sets), in their smallest forms.
+// the hostile part of the level record with the profile's copies the villain answers from, the
+// shot count that reloads refill, the bodies the NPC's perception found, the enemies it knows
+// of, its level start (the initial action), the reaction to being knocked down, the search a
+// script starts and the disposition question (recorded, answering a value a test sets), in
+// their smallest forms.
 // Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
 // Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
 #pragma once
@@ -12,9 +13,11 @@
 #include "Common/SerializePlaceholderTag.h"
 #include "VCLIBNG/Containers/CursorList.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+class MWCharacterProfile;
 class MWElement;
 class MWElementActor;
 
@@ -24,24 +27,12 @@ public:
     static constexpr uint8_t kRoundsAtStart = 6;
 
     bool SerializeDerived(VCFile& file) override { return SerializePlaceholderTag(file, "VILB"); }
-    // The hostile part of the level record, 8 bytes: character profile id, exit turn, the
-    // attention choice (1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte. Answers 0
-    // when they are not there.
-    uint32_t LoadBehaviourFromLevel(VCFile& file) override
-    {
-        MWRecordReader reader(file);
-        uint8_t choice = 0;
-        uint8_t alcohol = 0;
-        reader.Read(profileId);
-        reader.Read(exitTurn);
-        reader.Read(choice);
-        reader.Read(alcohol);
-        if (!reader.Ok()) return 0;
-        static constexpr int32_t kAttitudes[] = {1, 2, 4};
-        if (choice >= 1 && choice <= 3) attitude = kAttitudes[choice - 1];
-        bloodAlcohol = alcohol;
-        return reader.Consumed();
-    }
+    // The hostile part of the level record, 8 bytes: character profile id, exit turn, the aim
+    // code (its low 7 bits 1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte (above 100
+    // counts as 100). The profile's attributes (0 raised to 1), trait 7, firearm and health go
+    // to the NPC; a profile the catalogue lacks gives attributes 1, trait 0 and no firearm.
+    // Answers 8, or 0 when the bytes are not there.
+    uint32_t LoadBehaviourFromLevel(VCFile& file) override;
     void SetState(int32_t newState, int32_t newBehaviourCode) override
     {
         state = newState;
@@ -61,8 +52,20 @@ public:
     // The NPC was knocked down and now lies; only the calls are counted.
     void OnKnockedDown() { ++knockDowns; }
 
+    static constexpr uint8_t kMaxBloodAlcohol = 100;
+
     uint32_t profileId = 0;
     uint16_t exitTurn = 0;
+    // The profile's attributes 0 to 6 (0 health, 2 vigilance, 6 accuracy), never 0, and its
+    // behaviour trait 7; null profile when the catalogue lacked it.
+    std::array<uint8_t, 7> attributes{1, 1, 1, 1, 1, 1, 1};
+    uint8_t trait7 = 0;
+    MWCharacterProfile* profile = nullptr;
+    // Tiredness, its smoothed follower and the tension, each 0 to 100: the smoothed stress
+    // above attribute 3 damps the gaze's sweep, the tension hastens it.
+    uint8_t stress = 0;
+    uint8_t smoothedStress = 0;
+    uint8_t tension = 0;
     // Whether the last shot could hit, which the hostile event handling reads.
     uint8_t lastShotFlag = 0;
     // Shots left before the NPC must reload.

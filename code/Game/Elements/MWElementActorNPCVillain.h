@@ -1,6 +1,7 @@
-// Placeholder for the hostile NPCs. The element subsystem replaces it.
-// Replaced by: the hostile NPC, driven by the hostile behaviour.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The hostile NPC: soldier, bandit or guard. An NPC driven by the hostile behaviour, whose
+// attributes come from its character profile (kept in the behaviour part): its accuracy, its
+// vigilance and health, the sweep of its gaze, its drunken walk, the places it takes at a
+// mounted gun and its death, which tells the comrades it fought with.
 #pragma once
 
 #include "AI/MWArtificialMalignity.h"
@@ -9,7 +10,20 @@
 
 class MWElementActorNPCVillain : public MWElementActorNPC, public MWArtificialMalignity {
 public:
-    MWElementActorNPCVillain() : MWElementActorNPC(false) { kind = MWElementKind::kVillain; }
+    // Attribute 3 of the special villain, who faces away from what he hears.
+    static constexpr uint8_t kSpecialVillainAttribute = 111;
+
+    // The language builds the behaviour base first, then the NPC part (told not to), then the
+    // hostile behaviour; destruction runs the other way.
+    MWElementActorNPCVillain();
+    ~MWElementActorNPCVillain() override;
+
+    bool IsSpecialVillain() override;
+    void OnDeath() override;
+    // The profile's accuracy, less the share the drink takes.
+    int32_t GetAccuracy() override;
+    // A drunk villain's walking and running orders wander aside.
+    void AdjustMoveSequence(MWSequenceElement* step) override;
 
     // Where the villain's orders depart from the NPC's.
     void StartAction(MWSequenceElement* step, int32_t code) override;
@@ -17,9 +31,31 @@ public:
                               uint32_t& stanceCode) override;
     int32_t ExecuteOrder(MWOrder* order) override;
 
+    // ---------------------------------------------------------------------------------------
+    // The NPC's slots, answered from the profile's copies in the behaviour part.
+public:
+    CursorList<MWElementActor*>* GetSquadList() override { return &groupLists[0]; }
+    uint8_t GetVigilance() override { return attributes[2]; }
+    uint8_t GetAttribute1() override { return attributes[1]; }
+    uint8_t GetAttribute3() override { return attributes[3]; }
+    uint8_t GetAttribute4() override { return attributes[4]; }
+    uint8_t GetAttribute5() override { return attributes[5]; }
+    uint8_t GetMaxHealth() override { return attributes[0]; }
+    float GetSweepDamping() override;
+    float GetSweepHaste() override { return static_cast<float>(tension) * 0.01f; }
+    // Faces the element, as it does, and stands at its hot point.
+    void TakePlaceAt(MWElement* element) override;
+    // Lets go of the gun and of the element the behaviour holds.
+    void ReleaseHeldElement(bool setNearMarker) override;
+    void SetTiredness(uint8_t value) override { stress = value; }
+    // Above 100 counts as 100.
+    void SetBloodAlcohol(uint8_t value) override;
+
 private:
     // A drunk villain's idle stumble: a short step aside when the way is free.
     void Stagger();
     int32_t ExecuteShootOrder(MWOrder* order);
     int32_t ExecuteLiftWaitOrder(MWOrder* order);
+    // One pass of the drunken detours over the step's walking and running orders.
+    void WanderAside(MWSequenceElement* step);
 };

@@ -54,6 +54,10 @@ public:
     int16_t ownerIndex = -1;
     // A saddle (subtype 11) that has come loose: the horse throws it and its rider off.
     uint8_t loosened = 0;
+    // The NPC that operates the object (a machine gun's gunner), and the one before it: a
+    // take-over or a letting-go moves the user there.
+    MWElement* user = nullptr;
+    MWElement* previousUser = nullptr;
 
     // Takes over the source's type code, subtype and sprite state (a copy made during play).
     void CopyAppearance(bool flag, const MWElement* source)
