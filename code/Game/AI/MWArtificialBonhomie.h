@@ -111,6 +111,7 @@ private:
     // a clear line from the NPC's body.
     static bool Sees(MWElementActorNPC* npc, MWElement* threat);
 
+public:
     // Set while the previous flight leg ended normally (code 4): the next keeps the heading.
     uint8_t previousLegEnded = 0;
 

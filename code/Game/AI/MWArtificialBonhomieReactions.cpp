@@ -778,7 +778,7 @@ void MWArtificialBonhomie::ReactToObject(MWElement* element)
 void MWArtificialBonhomie::ReactToMeeting(MWElementActorNPC* npc)
 {
     if (npc == nullptr) return;
-    threeElements[1] = npc;
+    // The NPC to tell is kept after StopReaction, which forgets it.
     if (attitude != kAttitudeReporter) {
         switch (npc->state) {
         case 1:
@@ -789,6 +789,7 @@ void MWArtificialBonhomie::ReactToMeeting(MWElementActorNPC* npc)
             owner->FaceActor(npc, false);
             owner->SetVisionMode(kVisionLooking);
             StopReaction();
+            threeElements[1] = npc;
             SetState(kStateTelling, kToNPCMet);
             GoToLocation(PlaceOf(npc), 40, kRunFlags);
             return;
@@ -798,6 +799,7 @@ void MWArtificialBonhomie::ReactToMeeting(MWElementActorNPC* npc)
             Say(kPhraseThere, 0);
             TellPlace(npc, pointOfInterest);
             StopReaction();
+            threeElements[1] = npc;
             SetState(kStateTelling, kToldInPassing);
             TurnAndUse(pointOfInterest);
             StartReactionTimer(30);
@@ -828,6 +830,7 @@ void MWArtificialBonhomie::ReactToMeeting(MWElementActorNPC* npc)
     Say(kPhraseThere, 0);
     TellPlace(npc, best->location);
     StopReaction();
+    threeElements[1] = npc;
     SetState(kStateTelling, kToldInPassing);
     TurnAndUse(best->location);
     StartReactionTimer(30);
