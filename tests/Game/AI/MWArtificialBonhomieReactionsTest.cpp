@@ -396,7 +396,9 @@ TEST_F(ReactionsTest, AWaryWalkerTurnsBackWhileAtItsPostItGlancesOrFlees)
                                     member));
         EXPECT_EQ(post->state, marked ? 8 : 2);
         EXPECT_EQ(post->glanceTimerOn != 0 || marked, true);
-        if (marked) EXPECT_EQ(post->searchPoint, VCGeoPoint2D(400, 100));
+        if (marked) {
+            EXPECT_EQ(post->searchPoint, VCGeoPoint2D(400, 100));
+        }
     }
 }
 
@@ -734,7 +736,9 @@ TEST_F(ReactionsTest, AReporterNamesTheSeekPointMostAlongItsWayOrNothing)
         EXPECT_EQ(villain->handed.size(), c.told ? 1u : 0u);
         EXPECT_EQ(npc->behaviourCode, c.told ? 214 : 128);
         EXPECT_EQ(npc->currentPhrase, c.told ? 55 : AI::kNoPhrase);
-        if (c.told) EXPECT_EQ(villain->handed[0].location.x, c.toldX);
+        if (c.told) {
+            EXPECT_EQ(villain->handed[0].location.x, c.toldX);
+        }
     }
     // A reporter meeting a villain at its routine says nothing.
     auto* routine = Stand<Villain>(200, 100);
