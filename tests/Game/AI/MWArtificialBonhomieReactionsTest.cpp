@@ -748,3 +748,61 @@ TEST_F(ReactionsTest, AReporterNamesTheSeekPointMostAlongItsWayOrNothing)
     Hand(*npc, MWAIEvent::FromElement(12, MWAIEvent::kSourceElement, routine));
     EXPECT_TRUE(routine->handed.empty());
 }
+
+TEST_F(ReactionsTest, WhileFleeingBodiesAndSlowLegsCutTheFlightShort)
+{
+    // A body seen while fleeing leaves one leg.
+    auto* runner = Resident();
+    runner->state = 8;
+    runner->behaviourCode = 207;
+    runner->flightLevel = 6;
+    auto* body = Stand<Villain>(200, 100);
+    Hand(*runner, MWAIEvent::FromElement(10, MWAIEvent::kSourceElement, body));
+    EXPECT_EQ(runner->flightLevel, 1);
+    EXPECT_EQ(runner->state, 8);
+
+    // A leg that takes too long: the last leg at once.
+    auto* slow = Resident();
+    slow->state = 8;
+    slow->behaviourCode = 207;
+    slow->timerBehaviour = 207;
+    slow->flightLevel = 6;
+    Hand(*slow, MWAIEvent::kReactionTimer);
+    EXPECT_EQ(slow->flightLevel, 0);
+    EXPECT_EQ(slow->goToFlags, 0x15);
+}
+
+TEST_F(ReactionsTest, AFleeingCivilianNoticesMembersOnlyInsideABuilding)
+{
+    Member* member = Join(300, 100);
+    for (bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        auto* npc = Resident();
+        npc->attitude = 1;
+        npc->state = 8;
+        npc->behaviourCode = 205;
+        npc->flightLevel = 2;
+        npc->enteredSector = inside ? yard : nullptr;
+        Hand(*npc, MWAIEvent::FromElement(MWAIEvent::kNewlyNoticed,
+                                          MWAIEvent::kSourcePlayerCharacter, member));
+        // Already on its way to a door it keeps going, but ready to run the longer flight.
+        EXPECT_EQ(npc->behaviourCode, 205);
+        EXPECT_EQ(npc->flightLevel, inside ? 8 : 2);
+    }
+}
+
+TEST_F(ReactionsTest, APrisonerFleesFromItsGuardWhenTheConditionChanges)
+{
+    auto* guard = Stand<Villain>(160, 100);
+    auto* npc = Resident();
+    npc->state = 9;
+    npc->behaviourCode = 216;
+    Hand(*npc, MWAIEvent::kWaitEnded);
+    EXPECT_EQ(npc->state, 9) << "no guard, nothing to flee from";
+    npc->linkedActor = guard;
+    Hand(*npc, MWAIEvent::kWaitEnded);
+    EXPECT_EQ(npc->state, 8);
+    EXPECT_EQ(npc->behaviourCode, 207);
+    EXPECT_EQ(npc->searchPoint, VCGeoPoint2D(160, 100));
+    EXPECT_EQ(npc->alertState, 1);
+}
