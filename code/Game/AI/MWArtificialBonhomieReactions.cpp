@@ -527,14 +527,14 @@ void MWArtificialBonhomie::FleeFrom(MWElement* threat, int32_t reason)
         FleeFromPoint(threatPlace.GetPoint(), kFlightLevel, kFlightAlert);
         return;
     }
-    const auto* door = static_cast<MWConnection*>(rally->data);
+    auto* door = static_cast<MWConnection*>(rally->data);
     if (door == nullptr) {
         SetState(kStateTelling, kToRallyPoint);
         GoTo(rally->location, kRunFlags);
         return;
     }
     SetState(kStateTelling, kThroughRallyDoor);
-    areaItem = const_cast<MWConnection*>(door);
+    areaItem = door;
     GoTo(DoorSideB(*door), kRunFlags);
 }
 
