@@ -1047,7 +1047,8 @@ void BehaviourSaveSeeds()
         event.location = MWLocation{float(10 * kind), 20.0f, nullptr, 1};
         event.stimulusType = 2;
         event.range = 200;
-        event.number = kind;
+        event.stamp = kind;
+        event.reason = 10 + kind;
         npc.eventQueue.AddTail(event);
     }
     MWArtificialIntelligence::gProjectileChain.AddTail(world.cards[2]);

@@ -48,6 +48,8 @@ struct MWAIEvent {
     static constexpr int32_t kWorkOffQueue = 33;
     static constexpr int32_t kResumeRoutine = 34;
     static constexpr int32_t kGuardingCall = 38;
+    static constexpr int32_t kComeToMe = 43;
+    static constexpr int32_t kToldPlace = 44;
     static constexpr int32_t kLastCode = 47;
 
     // Payload: a place (stimulus, location and kinds 5 and 7), an element (kinds 3 to 7 and 9)
@@ -63,8 +65,10 @@ struct MWAIEvent {
     uint16_t intensity = 0;
     uint16_t index = kNoIndex;
     uint8_t actorVisible = 0;
-    // Kind 5's further 32-bit payload.
-    int32_t number = 0;
+    // Kind 5 (a place one NPC tells another, event 44): the teller's stamp and reason word of
+    // its last SetTargetsInRange; the teller travels as the element.
+    int32_t stamp = 0;
+    int32_t reason = 0;
     int32_t sourceKind = kSourceNone;
     int32_t code = 0;
     // The NPC a deferred event is for.

@@ -94,6 +94,26 @@ private:
     void TakeNextFlightLeg(int32_t code);
     // State 6, code 4 in behaviour 209: at a rally point's door, going in to tell.
     void GoInToTell();
+    // The reaction procedure of codes 0, 1, 3, 10, 11 and 12.
+    void React(const MWAIEvent& event);
+    // The dispatch of the states with more than a few reactions.
+    void HandleStateLooking(const MWAIEvent& event);
+    void HandleStateTelling(const MWAIEvent& event);
+    void HandleStateFleeing(const MWAIEvent& event);
+    // State 3, code 4 in behaviour 9: arrived near the body it saw.
+    void ArriveNearBody();
+    // Gets up: the single step that stands the NPC up.
+    void AddGetUpStep();
+    // Event 43 (come to me) or 44 (the place told) handed to another NPC at once.
+    void CallOver(MWElementActorNPC* npc);
+    void TellPlace(MWElementActorNPC* npc, const MWLocation& place);
+    // Whether the NPC sees the threat: an actor by its sight test, anything else by range and
+    // a clear line from the NPC's body.
+    static bool Sees(MWElementActorNPC* npc, MWElement* threat);
+
+public:
+    // Set while the previous flight leg ended normally (code 4): the next keeps the heading.
+    uint8_t previousLegEnded = 0;
 
     // ---------------------------------------------------------------------------------------
     // Fields, in the order of the design.

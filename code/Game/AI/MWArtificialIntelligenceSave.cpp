@@ -202,7 +202,7 @@ public:
             break;
         case MWAIEvent::kSourceLocationElementValue:
             if (!EventPlace(event.location) || !ElementIndex(event.element)) return false;
-            Field(event.number);
+            Field(event.stamp).Field(event.reason);
             break;
         case MWAIEvent::kSourceElementAtLocation:
             if (!EventPlace(event.location) || !ElementIndex(event.element)) return false;

@@ -378,7 +378,8 @@ TEST_F(BehaviourSaveTest, ABehaviourInTheMiddleOfAnAlarmComesBackAsItWas)
     stimulus.index = 1;
     MWAIEvent placed = MWAIEvent::FromElement(14, MWAIEvent::kSourceLocationElementValue, other);
     placed.location = MWLocation{9.0f, 8.0f, nullptr, 0};
-    placed.number = -7;
+    placed.stamp = -7;
+    placed.reason = 13;
     MWAIEvent seen = MWAIEvent::FromElement(20, MWAIEvent::kSourceElementAtLocation, brannock);
     seen.location = MWLocation{3.0f, 4.0f, nullptr, 0};
     for (const MWAIEvent& event :
@@ -438,7 +439,8 @@ TEST_F(BehaviourSaveTest, ABehaviourInTheMiddleOfAnAlarmComesBackAsItWas)
     EXPECT_EQ(first.location.x, 40.0f);
     EXPECT_EQ(first.range, 300);
     EXPECT_EQ(first.index, 1);
-    EXPECT_EQ(npc->eventQueue.GetAt(1)->number, -7);
+    EXPECT_EQ(npc->eventQueue.GetAt(1)->stamp, -7);
+    EXPECT_EQ(npc->eventQueue.GetAt(1)->reason, 13);
     EXPECT_EQ(npc->eventQueue.GetAt(1)->element, other);
     EXPECT_EQ(npc->eventQueue.GetAt(2)->location.y, 4.0f);
     ASSERT_EQ(AI::gProjectileChain.GetCount(), 3u);
