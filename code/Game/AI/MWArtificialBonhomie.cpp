@@ -70,7 +70,8 @@ uint32_t MWArtificialBonhomie::LoadBehaviourFromLevel(VCFile& file)
     reservedLevelWord = reserved;
     choice &= kChoiceMask;
     if (choice < std::size(kAttitudes)) attitude = kAttitudes[choice];
-    bloodAlcohol = alcohol;
+    // The scale ends at 100; more would turn accuracy negative.
+    bloodAlcohol = std::min<uint8_t>(alcohol, kMaxBloodAlcohol);
     return reader.Consumed();
 }
 

@@ -13,6 +13,7 @@
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
@@ -137,8 +138,15 @@ int32_t PosseIndexOf(const MWElement* element)
     return -1;
 }
 
-// Where a thrown object will land: until the projectile's aim point lands, where it is now.
-VCGeoPoint2D LandingPoint(MWElement* element) { return element->sprite->GetPosition(); }
+// Where a thrown object will land: a projectile's aim point; where it is for anything else.
+VCGeoPoint2D LandingPoint(MWElement* element)
+{
+    const auto* projectile = dynamic_cast<const MWElementProjectile*>(element);
+    if (projectile == nullptr) return element->sprite->GetPosition();
+    MWVector3D aim;
+    projectile->GetAimPoint(aim);
+    return VCGeoPoint2D(aim.x, aim.y);
+}
 
 MWElementActorNPC* AsNPC(MWElement* element)
 {

@@ -47,6 +47,8 @@ public:
     static constexpr int32_t kBehaviourAtWaypoint = 133;
     static constexpr int32_t kTimerBehaviourNone = 128;
     static constexpr int32_t kNoPhrase = 59;
+    // Blood alcohol runs from 0 to 100; more would turn a villain's accuracy negative.
+    static constexpr uint8_t kMaxBloodAlcohol = 100;
     // Nesting depths from which FinishEvent stops posting movement events.
     static constexpr uint8_t kDepthResumeInstead = 100;
     static constexpr uint8_t kDepthDoNothing = 110;

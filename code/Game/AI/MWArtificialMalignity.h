@@ -52,8 +52,6 @@ public:
     // The NPC was knocked down and now lies; only the calls are counted.
     void OnKnockedDown() { ++knockDowns; }
 
-    static constexpr uint8_t kMaxBloodAlcohol = 100;
-
     uint32_t profileId = 0;
     uint16_t exitTurn = 0;
     // The profile's attributes 0 to 6 (0 health, 2 vigilance, 6 accuracy), never 0, and its

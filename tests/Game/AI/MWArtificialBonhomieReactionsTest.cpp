@@ -467,6 +467,9 @@ TEST_F(ReactionsTest, DynamiteIsWatchedFor15TicksThenFledFrom)
     auto* stick = new MWElementProjectile;
     stick->subtype = 6;
     stick->sprite->SetPosition(VCGeoPoint2D(220, 140));
+    // In flight: it comes down at the end of its path.
+    stick->flightPath.push_back(MWVector3D(240, 150, 30));
+    stick->flightPath.push_back(MWVector3D(260, 160, 0));
     engine->elementList.push_back(stick);
     auto* npc = Resident();
     Hand(*npc, MWAIEvent::FromElement(11, MWAIEvent::kSourceElement6, stick));
@@ -478,7 +481,7 @@ TEST_F(ReactionsTest, DynamiteIsWatchedFor15TicksThenFledFrom)
     EXPECT_EQ(npc->visionMode, 11);
     Hand(*npc, MWAIEvent::kReactionTimer);
     EXPECT_EQ(npc->behaviourCode, 207);
-    EXPECT_EQ(npc->searchPoint, VCGeoPoint2D(220, 140));
+    EXPECT_EQ(npc->searchPoint, VCGeoPoint2D(260, 160)) << "fled from where it lands";
     EXPECT_EQ(npc->useSearchPoint, 1);
 
     // Any other object is ignored; alert state 2 stays.

@@ -718,7 +718,7 @@ TEST_F(BehaviourTest, TheKindsReadTheirPartOfTheLevelRecord)
         {"civilian, choice 2", false, Bytes().U16(3).U16(0).Raw("\x02\x00", 2), 6, 3, 0},
         {"civilian, choice 3 with bit 7", false, Bytes().U16(3).U16(0).Raw("\x83\x00", 2), 6, 4, 0},
         {"civilian, other choice", false, Bytes().U16(3).U16(0).Raw("\x05\x00", 2), 6, 2, 0},
-        {"civilian, short", false, Bytes().U16(3).U16(0).Raw("\x01", 1), 0, 0, 0},
+        {"civilian, short", false, Bytes().U16(3).U16(0).Raw("\x01", 1), 0, 2, 0},
         {"villain, choice 3", true, Bytes().U32(12).U16(2).Raw("\x03\x01", 2), 8, 4, 1},
         {"villain, choice 1", true, Bytes().U32(12).U16(2).Raw("\x01\x00", 2), 8, 1, 0},
         {"villain, choice 0", true, Bytes().U32(12).U16(2).Raw("\x00\x00", 2), 8, 0, 0},

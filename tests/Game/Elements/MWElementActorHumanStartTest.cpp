@@ -925,7 +925,7 @@ TEST_F(HumanStartTest, WitnessesOfAnAttackOnACivilian)
         EXPECT_EQ(civilian->receivedEvents[0].element, brannock);
         EXPECT_EQ(civilian->receivedEvents[0].sourceKind, 3);
     }
-    EXPECT_EQ(blind->attitude, 0);
+    EXPECT_EQ(blind->attitude, 2) << "as a civilian is made";
     EXPECT_TRUE(blind->receivedEvents.empty());
     EXPECT_EQ(villain->attitude, 0);
     EXPECT_TRUE(villain->receivedEvents.empty());

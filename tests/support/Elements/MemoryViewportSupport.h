@@ -51,7 +51,7 @@ inline std::vector<uint16_t> Words(const std::vector<uint8_t>& bytes)
     return words;
 }
 
-inline std::vector<uint8_t> Bytes(const std::vector<uint16_t>& words)
+inline std::vector<uint8_t> BytesOfWords(const std::vector<uint16_t>& words)
 {
     std::vector<uint8_t> bytes;
     for (uint16_t w : words) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using frametest::Bytes;
+using frametest::BytesOfWords;
 using frametest::kKey;
 using frametest::MemoryViewport;
 using frametest::Words;
@@ -135,7 +135,7 @@ TEST(MWFramePictureTest, DecodeTable)
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryViewport view(c.viewWidth, c.viewHeight, c.stride);
-        const std::vector<uint8_t> data = Bytes(c.data);
+        const std::vector<uint8_t> data = BytesOfWords(c.data);
         MWFramePicture::Decode(view.viewport, data, c.width, c.height, c.mode, 0x1234);
         EXPECT_EQ(view.Visible(), c.want);
         // Columns past the width in a wider pitch are never written.
@@ -198,7 +198,7 @@ TEST(MWFramePictureTest, TintTable)
     };
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> data = Bytes(c.before);
+        std::vector<uint8_t> data = BytesOfWords(c.before);
         MWFramePicture::ApplyTint(data, 3, c.tint);
         EXPECT_EQ(Words(data), c.after);
     }
@@ -224,7 +224,7 @@ TEST(MWFramePictureTest, DarkeningTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.percentage);
-        std::vector<uint8_t> data = Bytes(line);
+        std::vector<uint8_t> data = BytesOfWords(line);
         MWFramePicture::Darken(data, 1, c.percentage);
         EXPECT_EQ(Words(data), (std::vector<uint16_t>{0, 3, c.colour, c.white, kKey, P}));
     }
