@@ -2,6 +2,7 @@
 // record.
 #include "AI/MWArtificialBonhomie.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "Common/MWRecordReader.h"
