@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
@@ -16,6 +15,7 @@
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSprite.h"
+#include "Platform/ShellRandom.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
@@ -125,8 +125,6 @@ MWLocation PlaceOf(MWElement* element)
 {
     return MWArtificialIntelligence::GetElementLocation(element, false);
 }
-
-float LargestCoordinate(const VCGeoVector2D& v) { return std::max(std::fabs(v.x), std::fabs(v.y)); }
 
 // The posse place of a player character; -1 for anything else.
 int32_t PosseIndexOf(const MWElement* element)
@@ -368,7 +366,7 @@ void MWArtificialBonhomie::HandleStateFleeing(const MWAIEvent& event)
     const int32_t code = event.code;
     if (behaviourCode == kHitByBlow) {
         if (code == MWAIEvent::kStepEnded) {
-            StartReactionTimer(static_cast<uint16_t>(std::rand() % 50 + 50));
+            StartReactionTimer(static_cast<uint16_t>(ShellRand() % 50 + 50));
         } else if (code == MWAIEvent::kReactionTimer) {
             SetState(kStateFleeing, kGettingUpAfterBlow);
             AddGetUpStep();
@@ -479,31 +477,31 @@ void MWArtificialBonhomie::TakeNextFlightLeg(int32_t code)
             TurnTowards(searchPoint, false);
         } else {
             VCGeoVector2D along;
-            along.SetDirection16(std::rand() & 15, 1.0f);
+            along.SetDirection16(ShellRand() & 15, 1.0f);
             TurnAlong(along, false);
         }
         owner->SetVisionMode(kVisionRoutine);
         SetAlertState(1, false);
-        StartReactionTimer(static_cast<uint16_t>(std::rand() % 500 + 500));
+        StartReactionTimer(static_cast<uint16_t>(ShellRand() % 500 + 500));
         return;
     }
     --flightLevel;
     const MWLocation here = PlaceOf(owner);
     int32_t direction = 0;
     if (useSearchPoint == 0) {
-        direction = std::rand() & 15;
+        direction = ShellRand() & 15;
     } else {
         int32_t away = here.GetPoint().VectorFrom(searchPoint).GetDirection16(1.0f);
         if (previousLegEnded != 0) {
-            direction = away + (std::rand() % 5 - 2);
+            direction = away + (ShellRand() % 5 - 2);
         } else {
             // A leg cut short: NPCs spread to either side by their index.
             away += (owner->npcIndex & 1) != 0 ? 4 : -4;
-            direction = away + (std::rand() % 7 - 3);
+            direction = away + (ShellRand() % 7 - 3);
         }
     }
     direction &= 15;
-    const float length = static_cast<float>(std::rand() % 100 + 30);
+    const float length = static_cast<float>(ShellRand() % 100 + 30);
     previousLegEnded = code == MWAIEvent::kMovementDone ? 1 : 0;
     VCGeoVector2D step;
     step.SetDirection16(direction, 1.0f);
@@ -576,7 +574,7 @@ void MWArtificialBonhomie::HideInBuilding()
     SetState(kStateFleeing, kHiding);
     owner->SetVisionMode(kVisionRoutine);
     SetAlertState(1, false);
-    StartReactionTimer(static_cast<uint16_t>(std::rand() % 500 + 500));
+    StartReactionTimer(static_cast<uint16_t>(ShellRand() % 500 + 500));
 }
 
 void MWArtificialBonhomie::GoInToTell()
@@ -600,7 +598,7 @@ void MWArtificialBonhomie::GoInToTell()
     if (told == nullptr) {
         SetState(kStateFleeing, kHiding);
         SetAlertState(0, false);
-        StartReactionTimer(static_cast<uint16_t>(std::rand() % 500 + 500));
+        StartReactionTimer(static_cast<uint16_t>(ShellRand() % 500 + 500));
         return;
     }
     threeElements[1] = told;
@@ -614,7 +612,7 @@ void MWArtificialBonhomie::GoInToTell()
     if (door == nullptr) return;
     const VCGeoPoint2D a = door->pointA;
     const VCGeoVector2D inward = a.VectorFrom(door->pointB);
-    const float larger = LargestCoordinate(inward);
+    const float larger = inward.MaxNorm();
     // Both sides at one point give no direction to step in.
     const VCGeoVector2D v = larger > 0.0f ? ScalarTimesVector(kDoorStepIn / larger, inward)
                                           : VCGeoVector2D(0.0f, 0.0f);
@@ -826,7 +824,7 @@ void MWArtificialBonhomie::ReactToMeeting(MWElementActorNPC* npc)
     for (const MWSeekPoint* seek : MWSeekPoint::GlobalVector()) {
         if (seek == nullptr) continue;
         const VCGeoVector2D w = seek->location.GetPoint().VectorFrom(here);
-        if (!(LargestCoordinate(w) < kSeekReach)) continue;
+        if (!(w.MaxNorm() < kSeekReach)) continue;
         // Clamped rather than wrapped: a point behind is never better than none.
         const float score = std::clamp(std::trunc(u.Dot(w)), 0.0f, kBestScoreCap);
         if (score > bestScore) {

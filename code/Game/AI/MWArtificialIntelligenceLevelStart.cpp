@@ -12,6 +12,7 @@
 #include "AI/MWArtificialMalignity.h"
 #include "AI/MWHikingGuide.h"
 #include "Common/GameSettings.h"
+#include "Common/ReportedCoordinate.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -115,15 +116,6 @@ void ClearFirstAlertWords(MWArtificialIntelligence& ai)
     ai.alertWords[1] = 0;
 }
 
-// A coordinate as the 16-bit integer the reports print; off the 16-bit range it saturates and
-// a value that is not a number prints as 0.
-unsigned Word16(float value)
-{
-    if (!std::isfinite(value)) return 0;
-    const float clamped = std::clamp(value, -32768.0f, 32767.0f);
-    return static_cast<uint16_t>(static_cast<int16_t>(clamped));
-}
-
 MWVector3D Raised(const MWLocation& location, float height)
 {
     MWVector3D point = MWArtificialIntelligence::GetElevatedPoint(location);
@@ -131,15 +123,11 @@ MWVector3D Raised(const MWLocation& location, float height)
     return point;
 }
 
-float LargerDifference(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
-{
-    return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y));
-}
-
 void ReportAt(int level, int line, const char* format, const MWElement* element)
 {
     const VCGeoPoint2D at = element->GetPosition();
-    ReportMessage(level, kLevelStartSource, line, format, Word16(at.x), Word16(at.y));
+    ReportMessage(level, kLevelStartSource, line, format, ReportedCoordinate(at.x),
+                  ReportedCoordinate(at.y));
 }
 
 // Step 3: the level's hot corners, as combat points of the behaviour's own, head and second
@@ -252,7 +240,7 @@ size_t ChooseMenacer(const std::vector<MWElementActorNPC*>& group, MWElementActo
     float bestDistance = 0.0f;
     for (size_t i = 0; i < group.size(); ++i) {
         if (!group[i]->CanSeeActor(prisoner)) continue;
-        const float d = LargerDifference(group[i]->GetPosition(), at);
+        const float d = group[i]->GetPosition().VectorFrom(at).MaxNorm();
         if (best == group.size() || d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -382,7 +370,7 @@ void MoveSeekPointsToDoors()
         if (point == nullptr) continue;
         for (const MWConnection* door : doors) {
             if (door == nullptr || door->kind != MWConnection::kKindBuilding ||
-                LargerDifference(door->pointA, point->location.GetPoint()) > kSeekDoorReach)
+                door->pointA.VectorFrom(point->location.GetPoint()).MaxNorm() > kSeekDoorReach)
                 continue;
             point->location = MWLocation{door->pointA.x, door->pointA.y, door->sideA, door->layerA};
             break;

@@ -12,9 +12,7 @@ namespace {
 // Only objects and projectiles carry a key; anything else counts as 0.
 float KeyOf(MWElement* element)
 {
-    const auto* object = element != nullptr && MWElementKind::IsObject(element->kind)
-                             ? dynamic_cast<const MWElementObject*>(element)
-                             : nullptr;
+    const MWElementObject* object = MWElementObject::FromElement(element);
     return object != nullptr ? object->chainKey : 0.0f;
 }
 

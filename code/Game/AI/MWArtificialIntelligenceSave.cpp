@@ -3,6 +3,7 @@
 // bytes left before anything is allocated, and every index against what it indexes.
 #include "AI/MWArtificialIntelligence.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -312,6 +313,8 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
 
     r.Field(state).Field(stateAtEventStart).Field(behaviourCode).Field(alertState);
     r.Field(timerBehaviour).Field(attitude).Field(bloodAlcohol).Field(initialAction);
+    // As from the level record: above 100 a villain's accuracy would turn negative.
+    bloodAlcohol = std::min(bloodAlcohol, kMaxBloodAlcohol);
 
     InterruptedContext& context = interruptedContext;
     r.Field(context.state).Field(context.behaviourCode);

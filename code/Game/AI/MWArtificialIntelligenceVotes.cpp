@@ -28,13 +28,6 @@ int16_t Signed16(int32_t value) { return static_cast<int16_t>(value); }
 
 int32_t Percent() { return ShellRand() % 100; }
 
-MWElementObject* Card(MWElement* element)
-{
-    return element != nullptr && MWElementKind::IsObject(element->kind)
-               ? dynamic_cast<MWElementObject*>(element)
-               : nullptr;
-}
-
 float MaxNorm(const VCGeoPoint2D& a, const VCGeoPoint2D& b) { return a.VectorFrom(b).MaxNorm(); }
 float Distance(const VCGeoPoint2D& a, const VCGeoPoint2D& b) { return a.VectorFrom(b).Length(); }
 
@@ -132,7 +125,7 @@ int16_t MWArtificialIntelligence::RandomByVote(int32_t form, int16_t a, int16_t 
 
 void MWArtificialIntelligence::InsertIntoProjectileChain(MWElement* card)
 {
-    MWElementObject* inserted = Card(card);
+    MWElementObject* inserted = MWElementObject::FromElement(card);
     if (inserted == nullptr) return;
     const auto count = static_cast<int32_t>(gProjectileChain.GetCount());
     if (count < 2) {
@@ -149,7 +142,7 @@ void MWArtificialIntelligence::InsertIntoProjectileChain(MWElement* card)
     for (int32_t i = 0; i < count; ++i) {
         MWElement* chained = *gProjectileChain.GetAt(i);
         points.push_back(chained->GetPosition());
-        const MWElementObject* object = Card(chained);
+        const MWElementObject* object = MWElementObject::FromElement(chained);
         keys.push_back(object != nullptr ? object->chainKey : 0.0f);
     }
     float nearest = MaxNorm(p, points[0]);

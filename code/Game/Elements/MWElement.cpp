@@ -272,3 +272,16 @@ bool MWElement::Serialize(VCFile& file)
     if (!record.EndWithMarker()) return false;
     return sprite->Serialize(file);
 }
+
+void MWElement::CreateFrameSurfaces(uint16_t outlineMargin)
+{
+    if (drawManager == nullptr || sprite->frameWidth == 0 || sprite->frameHeight == 0) return;
+    const uint16_t width = sprite->frameWidth;
+    const uint16_t height = sprite->frameHeight;
+    const VCSurfaceId picture = drawManager->CreateSurface(width, height, 0);
+    if (picture != kVCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(picture);
+    const VCSurfaceId outline =
+        drawManager->CreateSurface(static_cast<uint16_t>(width + outlineMargin),
+                                   static_cast<uint16_t>(height + outlineMargin), 0);
+    if (outline != kVCInvalidSurfaceId) outlineSurface = static_cast<int32_t>(outline);
+}

@@ -118,6 +118,9 @@ public:
     MWSprite* sprite = nullptr;
     int32_t pictureSurface = kNoSurface;
     int32_t outlineSurface = kNoSurface;
+    // The picture and outline surfaces of the sprite's frame size, the outline wider and taller
+    // by the margin; none without a draw manager or a frame size.
+    void CreateFrameSurfaces(uint16_t outlineMargin);
     MWSequenceManager* sequenceManager = nullptr;
     VCDrawManager* drawManager = nullptr;
     MWFastFindGrid* grid = nullptr;

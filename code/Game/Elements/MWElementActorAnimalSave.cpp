@@ -8,7 +8,6 @@
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
-#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
 
@@ -56,14 +55,7 @@ uint32_t MWElementActorAnimal::LoadFromLevel(VCFile& file)
         if (!reader.ReadBytes(skipped, piece)) return 0;
         left -= piece;
     }
-    if (drawManager != nullptr && sprite->frameWidth != 0 && sprite->frameHeight != 0) {
-        const uint16_t width = sprite->frameWidth;
-        const uint16_t height = sprite->frameHeight;
-        const VCSurfaceId picture = drawManager->CreateSurface(width, height, 0);
-        if (picture != kVCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(picture);
-        const VCSurfaceId outline = drawManager->CreateSurface(width, height, 0);
-        if (outline != kVCInvalidSurfaceId) outlineSurface = static_cast<int32_t>(outline);
-    }
+    CreateFrameSurfaces(0);
     uint16_t unused = 0;
     if (!reader.Read(unused)) return 0;
     SetRoamBox();

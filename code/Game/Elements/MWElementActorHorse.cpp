@@ -17,7 +17,6 @@
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWHollis.h"
-#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -180,7 +179,10 @@ bool MWElementActorHorse::Update()
             thrown.SetAnimationRow(kSaddleThrown, thrown.direction);
         rider->ReceiveBlow(0, this, 0);
         saddleElement = nullptr;
+        // Both sides let go, so that the thrown rider does not think itself still mounted.
+        if (rider->horse == this) rider->horse = nullptr;
         rider = nullptr;
+        reservedRider = nullptr;
         return true;
     }
 
@@ -274,14 +276,7 @@ uint32_t MWElementActorHorse::LoadFromLevel(VCFile& file)
     std::string name(length, '\0');
     uint16_t skipped = 0;
     if (!reader.ReadBytes(name.data(), length) || !reader.Read(skipped)) return 0;
-    if (drawManager != nullptr && sprite->frameWidth != 0 && sprite->frameHeight != 0) {
-        const uint16_t width = sprite->frameWidth;
-        const uint16_t height = sprite->frameHeight;
-        const VCSurfaceId picture = drawManager->CreateSurface(width, height, 0);
-        if (picture != kVCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(picture);
-        const VCSurfaceId outline = drawManager->CreateSurface(width, height, 0);
-        if (outline != kVCInvalidSurfaceId) outlineSurface = static_cast<int32_t>(outline);
-    }
+    CreateFrameSurfaces(0);
     SetRoamBox();
     return spriteBytes + reader.Consumed();
 }

@@ -226,12 +226,11 @@ void MWElementActorHuman::MountHorse(MWElementActorHorse* mount)
 
 bool MWElementActorHuman::SyncRiderFrame(uint32_t animation, const MWSprite& horseSprite)
 {
-    const uint16_t row = sprite->GetAnimationRowIndex(animation, sprite->direction);
-    if (row == MWSprite::kNoRow) return false;
-    sprite->currentRow = row;
-    sprite->currentAnimation = static_cast<int32_t>(animation);
-    sprite->tick = horseSprite.tick;
-    const uint16_t count = sprite->GetRowFrameCount(row);
+    if (sprite->GetAnimationRowIndex(animation, sprite->direction) == MWSprite::kNoRow)
+        return false;
+    SyncAnimationFrame(animation, horseSprite);
+    // The rider's animation may be shorter than the horse's: it holds its last frame.
+    const uint16_t count = sprite->GetRowFrameCount(sprite->currentRow);
     const auto last = static_cast<uint16_t>(count != 0 ? count - 1 : 0);
     sprite->currentFrame = std::min(horseSprite.currentFrame, last);
     return horseSprite.tick == 0 && horseSprite.currentFrame > 1;

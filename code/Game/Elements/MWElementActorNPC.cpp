@@ -9,7 +9,6 @@
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
-#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWEngine.h"
 
 #include <string>
@@ -106,15 +105,7 @@ uint32_t MWElementActorNPC::LoadFromLevel(VCFile& file)
     }
     script = this;
 
-    if (drawManager != nullptr && sprite->frameWidth != 0 && sprite->frameHeight != 0) {
-        const uint16_t width = sprite->frameWidth;
-        const uint16_t height = sprite->frameHeight;
-        const VCSurfaceId picture = drawManager->CreateSurface(width, height, 0);
-        if (picture != kVCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(picture);
-        const VCSurfaceId outline = drawManager->CreateSurface(
-            static_cast<uint16_t>(width + 2), static_cast<uint16_t>(height + 2), 0);
-        if (outline != kVCInvalidSurfaceId) outlineSurface = static_cast<int32_t>(outline);
-    }
+    CreateFrameSurfaces(2);
 
     bool weapons = true;
     for (uint32_t animation : kWeaponAnimations)

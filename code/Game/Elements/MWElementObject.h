@@ -48,6 +48,13 @@ public:
     // An explosive that a loud noise sets off.
     uint8_t armed = 0;
     uint16_t quantity = 0;
+    // The element as an object (a projectile is one too); null for any other element.
+    static MWElementObject* FromElement(MWElement* element)
+    {
+        return element != nullptr && MWElementKind::IsObject(element->kind)
+                   ? dynamic_cast<MWElementObject*>(element)
+                   : nullptr;
+    }
     // A card's place in the behaviour's projectile chain; keys ascend along the chain.
     float chainKey = 0.0f;
     uint8_t preload = 0;

@@ -472,6 +472,17 @@ TEST_F(BehaviourSaveTest, ListsOfObjectsDropOtherEntriesOnLoad)
     EXPECT_EQ(*AI::gProjectileChain.GetAt(0), card);
 }
 
+// A record with more drink than the scale holds loads as 100, as a level record does.
+TEST_F(BehaviourSaveTest, LoadedDrinkStopsAt100)
+{
+    auto* npc = Make<NPC>();
+    npc->bloodAlcohol = 250;
+    const ByteList record = SaveOf(*npc);
+    npc->bloodAlcohol = 0;
+    ASSERT_TRUE(LoadInto(*npc, record));
+    EXPECT_EQ(npc->bloodAlcohol, AI::kMaxBloodAlcohol);
+}
+
 // A game loaded from a save goes on with the same random decisions as the game that was saved:
 // the behaviour driven by the random generator for 500 ticks ends the same either way.
 TEST_F(BehaviourSaveTest, ALoadedGameGoesOnWithTheSameRandomSequence)

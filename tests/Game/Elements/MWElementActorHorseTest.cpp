@@ -317,6 +317,7 @@ TEST_F(HorseTest, ALooseSaddleThrowsItselfAndTheRiderOff)
     saddle->loosened = 1;
     horse->Update();
     EXPECT_EQ(horse->rider, nullptr);
+    EXPECT_EQ(parson->horse, nullptr) << "the rider lets go too";
     EXPECT_EQ(horse->saddleElement, nullptr);
     ASSERT_EQ(parson->receivedBlows.size(), 1u);
     EXPECT_EQ(parson->receivedBlows[0].strength, 0);
