@@ -21,7 +21,7 @@ using namespace actortest;
 
 namespace {
 
-struct LineSpec {
+struct JumpLine {
     VCGeoPoint2D from, to;
     // Landing and apex heights at each end.
     float b0 = 0, b1 = 0, a0 = 0, a1 = 0;
@@ -32,7 +32,7 @@ struct LineSpec {
 // (0, 0)-(400, 400) on the layer given whose lines the test draws.
 class JumpGrid {
 public:
-    explicit JumpGrid(const std::vector<LineSpec>& lines, uint16_t jumpLayer = 0)
+    explicit JumpGrid(const std::vector<JumpLine>& lines, uint16_t jumpLayer = 0)
     {
         MWSector::ResetIdCounter();
         EXPECT_TRUE(grid.SetSize(1000 / 64, 700 / 64));
@@ -41,15 +41,15 @@ public:
         ground = PlacementGrid::Shape(new MWSectorMotionArea(kArea), 0, 0, 900, 600);
         ledge = PlacementGrid::Shape(new MWSectorMotionArea(kArea), 500, 0, 900, 600);
         auto* jump = PlacementGrid::Shape(new MWSectorJump, 0, 0, 400, 400);
-        for (const LineSpec& spec : lines) {
+        for (const JumpLine& jump : lines) {
             auto* line = new MWLineJump;
-            line->p0 = spec.from;
-            line->p1 = spec.to;
-            line->b0 = spec.b0;
-            line->b1 = spec.b1;
-            line->a0 = spec.a0;
-            line->a1 = spec.a1;
-            line->area = spec.toLedge ? ledge : ground;
+            line->p0 = jump.from;
+            line->p1 = jump.to;
+            line->b0 = jump.b0;
+            line->b1 = jump.b1;
+            line->a0 = jump.a0;
+            line->a1 = jump.a1;
+            line->area = jump.toLedge ? ledge : ground;
             line->jumpSector = jump;
             jump->AddLine(line);
         }
@@ -122,7 +122,7 @@ TEST_F(JumpTest, OtherwiseTheLandingOnTheCircleNearestTheTarget)
 {
     struct Case {
         const char* name;
-        std::vector<LineSpec> lines;
+        std::vector<JumpLine> lines;
         bool found;
         VCGeoPoint2D landing;
     };
@@ -163,7 +163,7 @@ TEST_F(JumpTest, OtherwiseTheLandingOnTheCircleNearestTheTarget)
 
 TEST_F(JumpTest, OnlyTheJumpSectorsOfTheActorsOwnLayerAndCell)
 {
-    const LineSpec line{{100, 260}, {300, 260}};
+    const JumpLine line{{100, 260}, {300, 260}};
     struct Case {
         const char* name;
         uint16_t sectorLayer, actorLayer;
