@@ -514,6 +514,20 @@ void WaysLevelSeeds(const LevelBytes& misc)
     Save("level", "ways-cut", HunkFile().Hunk("WAYS", cut).Data());
 }
 
+using ElementRecords = std::vector<std::pair<uint16_t, LevelBytes>>;
+
+// A level of the settings and these element records (type code, record), after the background,
+// without which the load never reaches the elements.
+std::vector<uint8_t> ElementLevel(const LevelBytes& misc, const ElementRecords& records)
+{
+    LevelBytes elements;
+    elements.U32(28).U16(static_cast<uint16_t>(records.size()));
+    for (const auto& [code, bytes] : records) elements.U16(code).Append(bytes);
+    HunkFile file;
+    file.Hunk("BGND", BackgroundHunk()).Hunk("MISC", misc).Hunk("ELEM", elements);
+    return file.Data();
+}
+
 // NPC records (type codes 0x0101 and 0x0102) on the target's person "npc": a villain with a
 // patrol way and a script class, a civilian without one; a drunk villain past the drink's range
 // whose profile no catalogue holds and whose aim code has bit 7 set, beside a civilian whose
@@ -543,14 +557,7 @@ void NpcLevelSeeds(const LevelBytes& misc)
     unsure.behaviour = NpcRecord::CivilianPart(0xFFFF, 0x82, 101);
     NpcRecord longName = civilian;
     longName.className = std::string(32, 'N');
-    // After the background, without which the load never reaches the elements.
-    const LevelBytes background = BackgroundHunk();
-    const auto hunk = [&](std::vector<std::pair<uint16_t, LevelBytes>> records) {
-        LevelBytes elements;
-        elements.U32(28).U16(static_cast<uint16_t>(records.size()));
-        for (const auto& [code, bytes] : records) elements.U16(code).Append(bytes);
-        return HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", elements).Data();
-    };
+    const auto hunk = [&](const ElementRecords& records) { return ElementLevel(misc, records); };
     Save("level", "npcs",
          hunk({{NpcRecord::kVillainTypeCode, villain.Write()},
                {NpcRecord::kCivilianTypeCode, civilian.Write()}}));
@@ -586,13 +593,7 @@ void AnimalLevelSeeds(const LevelBytes& misc)
     companion.sprite.left = 200;
     AnimalRecord longName = deer;
     longName.name = std::string(600, 'A');
-    const LevelBytes background = BackgroundHunk();
-    const auto hunk = [&](std::vector<std::pair<uint16_t, LevelBytes>> records) {
-        LevelBytes elements;
-        elements.U32(28).U16(static_cast<uint16_t>(records.size()));
-        for (const auto& [code, bytes] : records) elements.U16(code).Append(bytes);
-        return HunkFile().Hunk("BGND", background).Hunk("MISC", misc).Hunk("ELEM", elements).Data();
-    };
+    const auto hunk = [&](const ElementRecords& records) { return ElementLevel(misc, records); };
     Save("level", "animals",
          hunk({{AnimalRecord::TypeCode(1), deer.Write()},
                {AnimalRecord::kFenwusAnimalTypeCode, companion.Write()}}));

@@ -149,6 +149,8 @@ public:
     // A thrown stone's pass: blows to the NPCs beside it (Olmedo's stone only).
     static void HitNPCsAround(const MWElementProjectile& projectile);
     MWSeekPoint* FindFarthestSeekPoint(const VCGeoPoint2D& point, uint16_t range);
+    // Whether the seek point stands in the actor's area or a door route leads there from it.
+    bool CanReachSeekPoint(const MWSeekPoint& point);
 
     // Fires every pellet of a weapon at a point; whether any pellet hit a human on its way (a
     // trail weapon's always do).

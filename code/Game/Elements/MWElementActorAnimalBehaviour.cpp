@@ -323,7 +323,6 @@ MWSeekPoint* MWElementActorAnimal::FindSeekPointNear(int32_t range)
     const float dx = static_cast<float>((span > 0 ? ShellRand() % span : 0) - range);
     const float dy = static_cast<float>((span > 0 ? ShellRand() % span : 0) - range);
     const VCGeoPoint2D around = sprite->groundPoint.Plus(VCGeoPoint2D(dx, dy));
-    auto* ownArea = dynamic_cast<MWSectorMotionArea*>(sprite->motionArea);
     MWSeekPoint* found = nullptr;
     float best = kNoSeekPoint;
     for (MWSeekPoint* candidate : MWSeekPoint::GlobalVector()) {
@@ -331,14 +330,7 @@ MWSeekPoint* MWElementActorAnimal::FindSeekPointNear(int32_t range)
         const VCGeoPoint2D at = candidate->location.GetPoint();
         const float d = at.VectorFrom(around).MaxNorm();
         if (!(d < best)) continue;
-        bool reachable = candidate->location.area == sprite->motionArea;
-        if (!reachable && grid != nullptr) {
-            CursorList<MWConnection*> route;
-            reachable = grid->FindDoorRouteToPoint(
-                route, this, sprite->groundPoint, ownArea, at,
-                dynamic_cast<MWSectorMotionArea*>(candidate->location.area));
-        }
-        if (!reachable) continue;
+        if (!CanReachSeekPoint(*candidate)) continue;
         best = d;
         found = candidate;
     }

@@ -241,24 +241,27 @@ void MWElementActor::StrikeAround(uint16_t range, uint16_t strength, uint16_t du
         human->SayVoiceLine(kStrikeVoiceLine, 0, kFullVolume);
 }
 
+bool MWElementActor::CanReachSeekPoint(const MWSeekPoint& point)
+{
+    if (point.location.area == sprite->motionArea) return true;
+    if (grid == nullptr) return false;
+    CursorList<MWConnection*> route;
+    return grid->FindDoorRouteToPoint(route, this, sprite->groundPoint,
+                                      dynamic_cast<MWSectorMotionArea*>(sprite->motionArea),
+                                      point.location.GetPoint(),
+                                      dynamic_cast<MWSectorMotionArea*>(point.location.area));
+}
+
 MWSeekPoint* MWElementActor::FindFarthestSeekPoint(const VCGeoPoint2D& point, uint16_t range)
 {
     MWSeekPoint* found = nullptr;
     float best = kSeekMinimum;
-    auto* ownArea = dynamic_cast<MWSectorMotionArea*>(sprite->motionArea);
     for (MWSeekPoint* candidate : MWSeekPoint::GlobalVector()) {
         if (candidate == nullptr) continue;
         const VCGeoPoint2D at = candidate->location.GetPoint();
         const float d = at.VectorFrom(point).MaxNorm();
         if (!(d > best) || d > static_cast<float>(range)) continue;
-        bool reachable = candidate->location.area == sprite->motionArea;
-        if (!reachable && grid != nullptr) {
-            CursorList<MWConnection*> route;
-            reachable = grid->FindDoorRouteToPoint(
-                route, this, sprite->groundPoint, ownArea, at,
-                dynamic_cast<MWSectorMotionArea*>(candidate->location.area));
-        }
-        if (!reachable) continue;
+        if (!CanReachSeekPoint(*candidate)) continue;
         best = d;
         found = candidate;
     }

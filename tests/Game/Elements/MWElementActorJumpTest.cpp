@@ -41,15 +41,15 @@ public:
         ground = PlacementGrid::Shape(new MWSectorMotionArea(kArea), 0, 0, 900, 600);
         ledge = PlacementGrid::Shape(new MWSectorMotionArea(kArea), 500, 0, 900, 600);
         auto* jump = PlacementGrid::Shape(new MWSectorJump, 0, 0, 400, 400);
-        for (const JumpLine& jump : lines) {
+        for (const JumpLine& entry : lines) {
             auto* line = new MWLineJump;
-            line->p0 = jump.from;
-            line->p1 = jump.to;
-            line->b0 = jump.b0;
-            line->b1 = jump.b1;
-            line->a0 = jump.a0;
-            line->a1 = jump.a1;
-            line->area = jump.toLedge ? ledge : ground;
+            line->p0 = entry.from;
+            line->p1 = entry.to;
+            line->b0 = entry.b0;
+            line->b1 = entry.b1;
+            line->a0 = entry.a0;
+            line->a1 = entry.a1;
+            line->area = entry.toLedge ? ledge : ground;
             line->jumpSector = jump;
             jump->AddLine(line);
         }
