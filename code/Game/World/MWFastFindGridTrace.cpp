@@ -486,11 +486,15 @@ bool MWFastFindGrid::TraceBounce(const MWVector3D& start, const MWVector3D& end,
                                  MWSightObstacle*& obstacle) const
 {
     if (TraceRayWithNormal(start, end, hit, normal, surfaceKind, obstacle)) return true;
-    // A flat top bounces as a floor; a sloped top bounces as an underside does.
+    // A flat top bounces as a floor; a sloped top bounces as an underside does. An underside's
+    // triangle faces up like the top; its surface faces down, towards where the ray came from.
     constexpr float kFlat = 1e-5f;
-    if (surfaceKind == 3 && std::fabs(normal.x) < kFlat && std::fabs(normal.y) < kFlat)
+    if (surfaceKind == 3 && std::fabs(normal.x) < kFlat && std::fabs(normal.y) < kFlat) {
         surfaceKind = 1;
-    else if (surfaceKind == 4) surfaceKind = 3;
+    } else if (surfaceKind == 4) {
+        surfaceKind = 3;
+        if (normal.z > 0.0f) normal = MWVector3D(-normal.x, -normal.y, -normal.z);
+    }
     return false;
 }
 
