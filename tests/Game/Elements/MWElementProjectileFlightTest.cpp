@@ -412,6 +412,31 @@ TEST_F(FlightLevel, FlyingItemTrack)
     EXPECT_EQ(low.flightPath.back().ticks, 4);
 }
 
+TEST(ThrownAnimation, BySubtypeAndFlag)
+{
+    struct Case {
+        uint16_t subtype;
+        bool flag;
+        uint16_t subtypeAfter;
+        uint32_t animation;
+    };
+    const Case cases[] = {
+        {4, false, 4, 124},   {13, false, 13, 124}, {14, true, 14, 124}, {15, false, 15, 124},
+        {8, false, 8, 124},   {9, false, 9, 124},   {9, true, 10, 128},  {6, false, 6, 77},
+        {2, true, 2, 77},
+    };
+    for (const Case& c : cases) {
+        MWElementProjectile p;
+        p.SetSubtype(c.subtype);
+        p.SetAnimationId(77);
+        p.sprite->currentFrame = 3;
+        p.SetThrownAnimation(c.flag);
+        EXPECT_EQ(p.subtype, c.subtypeAfter) << c.subtype << " " << c.flag;
+        EXPECT_EQ(p.animationId, c.animation) << c.subtype << " " << c.flag;
+        EXPECT_EQ(p.sprite->currentFrame, 0) << c.subtype << " " << c.flag;
+    }
+}
+
 TEST(HearingRing, RadiiFromTheCoefficient)
 {
     const float saved = MWArtificialIntelligence::gHearingCoefficient;
