@@ -195,6 +195,13 @@ TEST_F(FlightLevel, TicksOfTheLastStep)
         EXPECT_NEAR(p.flightPath.front().point.z, 0.0f, 1e-4) << c.label;
         EXPECT_NEAR(p.flightPath.front().point.x, 100 + 10 * c.z / 20, 1e-3) << c.label;
     }
+    // A stone let go without speed meets the ground where it is: a step of no length takes 1
+    // tick, and it lies there.
+    MWElementProjectile& dropped = Thrown(kStone);
+    dropped.Launch(MWVector3D(100, 400, 0), MWVector3D());
+    ASSERT_EQ(dropped.flightPath.size(), 1u);
+    EXPECT_EQ(dropped.flightPath[0].ticks, 1);
+    EXPECT_EQ(dropped.sprite->motionArea, ground);
 }
 
 TEST_F(FlightLevel, LaunchSetsTheFlightAndLandsOnTheArea)
