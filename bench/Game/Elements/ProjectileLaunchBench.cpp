@@ -30,14 +30,15 @@ int main()
     projectile.grid = &grid;
     projectile.SetSubtype(kDynamite);
 
-    // Throws from the middle of the level, high and fast enough to meet obstacles and bounce.
+    // Throws from high up over the middle of the level, long enough to take about 50 steps and
+    // to meet obstacles and bounce.
     std::vector<Throw> throws;
     const float middle = sightbench::kLevelSize / 2.0f;
     for (int i = 0; i < kThrows; ++i)
         throws.push_back({MWVector3D(middle + numbers.Next(-1500, 1500),
-                                     middle + numbers.Next(-1500, 1500), 30.0f),
+                                     middle + numbers.Next(-1500, 1500), 400.0f),
                           MWVector3D(numbers.Next(-15, 15), numbers.Next(-15, 15),
-                                     numbers.Next(10, 40))});
+                                     numbers.Next(40, 60))});
     // The traces of each flight, between its start and its path points.
     std::vector<std::vector<MWVector3D>> paths;
     size_t steps = 0;
