@@ -58,7 +58,7 @@ constexpr int32_t kBlowRequested = -1;
 constexpr uint16_t kStoneSubtype = 15;
 constexpr uint32_t kThrowAnimation = 124;
 constexpr float kThrowReach = 200.0f;
-constexpr float kThrowSpeed = 40.0f;
+constexpr float kThrowApex = 40.0f;
 constexpr float kThrowFactor = 0.6f;
 // The fall of a knocked-down NPC in a building: a base length and a random part in steps.
 constexpr float kFallBase = 10.0f;
@@ -230,13 +230,13 @@ void CarryStuckProjectile(MWElementActorNPC& npc)
     projectile->PlaceAtActor(&npc, false);
 }
 
-MWElementObject* FindStone()
+MWElementProjectile* FindStone()
 {
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return nullptr;
     for (MWElement* element : engine->elementList) {
-        auto* object = dynamic_cast<MWElementObject*>(element);
-        if (object != nullptr && object->subtype == kStoneSubtype) return object;
+        auto* stone = dynamic_cast<MWElementProjectile*>(element);
+        if (stone != nullptr && stone->subtype == kStoneSubtype) return stone;
     }
     return nullptr;
 }
@@ -414,7 +414,7 @@ int32_t MWElementActorNPC::ExecuteWalkOrder(MWOrder* order, MWOrder* nextOrder, 
 
 int32_t MWElementActorNPC::ExecuteThrowOrder(MWOrder* order)
 {
-    MWElementObject* stone = FindStone();
+    MWElementProjectile* stone = FindStone();
     if (order != nullptr && newOrder != 0) {
         // Nothing to throw: the order ends at once.
         if (stone == nullptr) return kStatusDone;
@@ -429,7 +429,13 @@ int32_t MWElementActorNPC::ExecuteThrowOrder(MWOrder* order)
         way = VCGeoVector2D(way.x * kThrowReach, way.y * kThrowReach);
         MWVector3D from;
         GetBodyPoint(from);
-        stone->Throw(from, MWVector3D(way.x, way.y, 0.0f), kThrowSpeed, kThrowFactor);
+        stone->active = 1;
+        stone->SetThrownAnimation(false);
+        MWVector3D velocity;
+        ComputeThrowVelocity(velocity, MWVector3D(way.x, way.y, 0.0f), kThrowApex, kThrowFactor,
+                             nullptr);
+        stone->Launch(from, velocity);
+        stone->Update();
     }
     return status;
 }

@@ -573,24 +573,30 @@ TEST_F(NPCOrdersTest, StoneThrowNeedsAStone)
 
     auto* pebble = new MWElementObject;
     pebble->SetSubtype(3);
-    auto* stone = new MWElementObject;
+    auto* stone = new MWElementProjectile;
     stone->SetSubtype(15);
+    stone->active = 0;
     engine->elementList.push_back(pebble);
     engine->elementList.push_back(stone);
     NPC* thrower = NewNPC();
     MWOrder* order = StepOrder(*thrower, 44, 131, 2);
     EXPECT_EQ(Run(*thrower, order), "1220223");
     EXPECT_EQ(thrower->sprite->direction, 2);
-    EXPECT_TRUE(pebble->throws.empty());
-    ASSERT_EQ(stone->throws.size(), 1u);
-    const MWElementObject::ThrowCall& thrown = stone->throws[0];
-    EXPECT_NEAR(std::hypot(thrown.velocity.x, thrown.velocity.y), 200.0f, 0.01f);
-    EXPECT_FLOAT_EQ(thrown.velocity.z, 0.0f);
-    EXPECT_FLOAT_EQ(thrown.speed, 40.0f);
-    EXPECT_FLOAT_EQ(thrown.factor, 0.6f);
+    // Launched from the hand, in the facing direction, as a flying stone.
     MWVector3D body;
     thrower->GetBodyPoint(body);
-    EXPECT_FLOAT_EQ(thrown.from.z, body.z);
+    EXPECT_FLOAT_EQ(stone->startPoint.x, body.x);
+    EXPECT_FLOAT_EQ(stone->startPoint.y, body.y);
+    EXPECT_FLOAT_EQ(stone->startPoint.z, body.z);
+    EXPECT_EQ(stone->animationId, 124u);
+    EXPECT_EQ(stone->fuse, MWElementProjectile::kFlying);
+    MWVector3D aim;
+    stone->GetAimPoint(aim);
+    const VCGeoVector2D facing = thrower->GetFacingVector();
+    const VCGeoVector2D flown(aim.x - body.x, aim.y - body.y);
+    ASSERT_GT(flown.Length(), 0.0f);
+    EXPECT_NEAR((flown.x * facing.x + flown.y * facing.y) / flown.Length() / facing.Length(), 1.0f,
+                1e-4f);
     EXPECT_EQ(stone->active, 1);
 }
 

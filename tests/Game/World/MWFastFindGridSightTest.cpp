@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "World/MWHidePoint.h"
@@ -247,6 +248,53 @@ TEST_F(SightLevel, RayHits)
         EXPECT_NEAR(normal.y, c.normal.y, 1e-6) << c.label;
         EXPECT_NEAR(normal.z, c.normal.z, 1e-6) << c.label;
     }
+}
+
+TEST_F(SightLevel, BounceSurfaces)
+{
+    struct Case {
+        const char* label;
+        MWVector3D start, end;
+        int32_t kind;
+        MWVector3D normal;
+    };
+    const Case cases[] = {
+        {"the ground is a floor", {100, 650, 10}, {150, 650, -10}, 1, {0, 0, 1}},
+        {"a flat top is a floor", {205, 200, 150}, {215, 200, 50}, 1, {0, 0, 1}},
+        {"a side is a wall", {100, 200, 50}, {300, 200, 50}, 2, {-1, 0, 0}},
+        {"an underside faces down", {450, 200, 20}, {460, 200, 100}, 3, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        MWVector3D hit, normal;
+        int32_t kind = 0;
+        MWSightObstacle* obstacle = nullptr;
+        ASSERT_FALSE(grid.TraceBounce(c.start, c.end, hit, normal, kind, obstacle)) << c.label;
+        EXPECT_EQ(kind, c.kind) << c.label;
+        EXPECT_NEAR(normal.x, c.normal.x, 1e-6) << c.label;
+        EXPECT_NEAR(normal.y, c.normal.y, 1e-6) << c.label;
+        EXPECT_NEAR(normal.z, c.normal.z, 1e-6) << c.label;
+    }
+    MWVector3D hit, normal;
+    int32_t kind = 0;
+    MWSightObstacle* obstacle = nullptr;
+    EXPECT_TRUE(grid.TraceBounce({100, 650, 10}, {150, 650, 20}, hit, normal, kind, obstacle));
+}
+
+TEST_F(SightLevel, InsideTheGridByIntegerParts)
+{
+    // 15 x 10 cells: x below 960, y below 640.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0, 0, true},         {-0.5f, 10, true},  {-1, 10, false},  {959.9f, 639.9f, true},
+        {960, 10, false},     {10, 640, false},   {nan, 10, false}, {10, 1e30f, false},
+        {-1e30f, 10, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grid.IsInsideGrid(VCGeoPoint2D(c.x, c.y)), c.inside) << c.x << ", " << c.y;
 }
 
 TEST_F(SightLevel, FloorsAndCeilings)
