@@ -400,6 +400,12 @@ public:
     bool TraceRayWithNormal(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
                             MWVector3D& normal, int32_t& surfaceKind,
                             MWSightObstacle*& obstacle) const;
+    // As TraceRayWithNormal with the surface kind that a bounce needs: 1 floor, ground or flat
+    // top; 2 outline edge (a wall, 2D normal); 3 sloped top or underside (3D normal).
+    bool TraceBounce(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
+                     MWVector3D& normal, int32_t& surfaceKind, MWSightObstacle*& obstacle) const;
+    // Whether the integer parts of the point lie within the grid's columns and rows.
+    bool IsInsideGrid(const VCGeoPoint2D& point) const;
     // True when nothing lies between P and the height limit; otherwise the floor (ceiling) found.
     bool FindFloorBelow(const MWVector3D& p, float minimum, MWVector3D& out,
                         MWSightObstacle*& obstacle) const;

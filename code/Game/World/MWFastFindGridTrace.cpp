@@ -480,3 +480,25 @@ bool MWFastFindGrid::PickScreenPoint(MWVector3D& out, const VCGeoPoint2D& screen
     if (clear) out = ground;
     return clear;
 }
+
+bool MWFastFindGrid::TraceBounce(const MWVector3D& start, const MWVector3D& end, MWVector3D& hit,
+                                 MWVector3D& normal, int32_t& surfaceKind,
+                                 MWSightObstacle*& obstacle) const
+{
+    if (TraceRayWithNormal(start, end, hit, normal, surfaceKind, obstacle)) return true;
+    // A flat top bounces as a floor; a sloped top bounces as an underside does.
+    constexpr float kFlat = 1e-5f;
+    if (surfaceKind == 3 && std::fabs(normal.x) < kFlat && std::fabs(normal.y) < kFlat)
+        surfaceKind = 1;
+    else if (surfaceKind == 4) surfaceKind = 3;
+    return false;
+}
+
+bool MWFastFindGrid::IsInsideGrid(const VCGeoPoint2D& point) const
+{
+    // NaN and values beyond any grid fail both comparisons.
+    const float x = std::trunc(point.x);
+    const float y = std::trunc(point.y);
+    return x >= 0.0f && y >= 0.0f && x < static_cast<float>(m_columns) * kCellSize &&
+           y < static_cast<float>(m_rows) * kCellSize;
+}

@@ -566,9 +566,10 @@ TEST_F(NPCTest, ProjectilesSpeechPostAndFlash)
 {
     TickNPC* npc = NewNPC();
     auto* knife = NewThing<MWElementProjectile>();
+    knife->flightPath.push_back(MWFlightPathPoint(MWVector3D(1, 2, 3), 4));
     npc->AttachProjectile(knife);
     EXPECT_EQ(npc->attachedProjectile, knife);
-    EXPECT_TRUE(knife->flightPathCleared);
+    EXPECT_TRUE(knife->flightPath.empty());
     npc->AttachProjectile(nullptr);
     EXPECT_EQ(npc->attachedProjectile, nullptr);
 

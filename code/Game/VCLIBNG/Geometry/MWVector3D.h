@@ -27,6 +27,7 @@ public:
         return {y * other.z - z * other.y, z * other.x - x * other.z, x * other.y - y * other.x};
     }
     float MaxAbsComponent() const;
+    bool IsNonZero() const { return x != 0.0f || y != 0.0f || z != 0.0f; }
     // The vector from the nearest point of the line through p and q to this point. When p and
     // q coincide there is no line, and the answer is the vector from p to this point.
     MWVector3D OffsetFromLine(const MWVector3D& p, const MWVector3D& q) const;

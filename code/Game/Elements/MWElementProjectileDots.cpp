@@ -1,0 +1,3 @@
+#include "Elements/MWElementProjectile.h"
+
+void MWElementProjectile::DrawFlightPath(VCSurfaceId, const VCGeoBoundingBox2D&, float, uint32_t) {}
