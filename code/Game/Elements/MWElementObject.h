@@ -17,6 +17,7 @@
 #include <vector>
 
 struct GameInput;
+class MWElementActorPC;
 class MWRepulsivePoint;
 
 class MWElementObject : public MWElement {
@@ -72,6 +73,12 @@ public:
                        MWElementActor* actor);
     // Steps addressed to the object: 17 bites, 47 and 49 set off, kill or drop it.
     bool AcceptSequence(MWSequenceElement* step) override;
+
+private:
+    // The walk to the machine gun's firing point and the take-over step.
+    void PerformOnMachineGun(GameInput& input, int32_t style, MWElementActorPC* character);
+    // A dropped item falls to the floor below it.
+    void Fall();
 
     // ---------------------------------------------------------------------------------------
     // The object's life (engineer B): per-tick update, blast, scaring, drawing and saving.
