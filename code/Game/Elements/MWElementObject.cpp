@@ -143,9 +143,9 @@ uint32_t MWElementObject::LoadFromLevel(VCFile& file)
         homeDirection = sprite->direction;
         // The gun's ammunition is the catalogue's; a catalogue without the gun leaves it empty.
         const MWArmsTrader* catalogue = MWArmsTrader::Instance();
-        const MWFirearm* gun =
-            catalogue != nullptr ? catalogue->GetSpecialFirearm(MWArmsTrader::kMachineGunId)
-                                 : nullptr;
+        const MWFirearm* gun = catalogue != nullptr
+                                   ? catalogue->GetSpecialFirearm(MWArmsTrader::kMachineGunId)
+                                   : nullptr;
         quantity = gun != nullptr ? gun->roundsPerLoad : 0;
     }
     if (drawManager != nullptr && sprite->frameWidth != 0 && sprite->frameHeight != 0) {
@@ -154,8 +154,7 @@ uint32_t MWElementObject::LoadFromLevel(VCFile& file)
         if (picture != kVCInvalidSurfaceId) pictureSurface = static_cast<int32_t>(picture);
         if (subtype == kFlasks) {
             const VCSurfaceId outline = drawManager->CreateSurface(
-                static_cast<uint16_t>(sprite->frameWidth + kOutlineMargin), sprite->frameHeight,
-                0);
+                static_cast<uint16_t>(sprite->frameWidth + kOutlineMargin), sprite->frameHeight, 0);
             if (outline != kVCInvalidSurfaceId) outlineSurface = static_cast<int32_t>(outline);
         }
     }

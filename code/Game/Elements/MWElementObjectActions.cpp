@@ -149,9 +149,7 @@ bool MWElementObject::CanPerformAction(const VCGeoPoint2D& point, MWElementActor
         case 22: allowed = who == MWElementKind::kParson; break;
         case 4: allowed = who == MWElementKind::kOpal && OnLayer(*sprite); break;
         case 5: allowed = who == MWElementKind::kHollis && animationId == kIdle; break;
-        case 7:
-            allowed = who == MWElementKind::kHollis && sprite->posture != kDeadPosture;
-            break;
+        case 7: allowed = who == MWElementKind::kHollis && sprite->posture != kDeadPosture; break;
         case 8: allowed = who == MWElementKind::kBrannock && animationId == kIdle; break;
         case 11:
             allowed = who == MWElementKind::kBrannock && InAnimation(animationId, {1, 7, 21});
@@ -298,8 +296,7 @@ void MWElementObject::PerformOnMachineGun(GameInput& input, int32_t style,
     VCGeoPoint2D point = firingPoint(own.direction);
     bool home = false;
     const VCGeoBoundingBox2D posture = character->GetPosturePosition();
-    if (grid != nullptr && posture.IsValid() &&
-        !grid->IsBoxFree(posture.Plus(point), own.layer)) {
+    if (grid != nullptr && posture.IsValid() && !grid->IsBoxFree(posture.Plus(point), own.layer)) {
         point = firingPoint(homeDirection);
         home = true;
     }

@@ -195,8 +195,13 @@ TEST_F(ObjectRecordTest, TheMachineGunsArcWrapsAndATurnOutsideGoesToTheNearerEnd
         uint16_t after;
     };
     const Case cases[] = {
-        {14, true, 14}, {15, true, 15}, {0, true, 0}, {1, true, 1}, {2, true, 2},
-        {13, false, 14}, {3, false, 2},
+        {14, true, 14},
+        {15, true, 15},
+        {0, true, 0},
+        {1, true, 1},
+        {2, true, 2},
+        {13, false, 14},
+        {3, false, 2},
         // |2 - 8| is not below |14 - 8|: the minimum.
         {8, false, 14},
         // |2 - 5| = 3 is below |14 - 5| = 9.
@@ -269,7 +274,9 @@ TEST_F(ObjectRecordTest, ACutRecordReadsNothingAndIsReported)
             object.SetSubtype(subtype);
             LevelBytesFile in(whole.Prefix(cut));
             EXPECT_EQ(object.LoadFromLevel(in.file), 0u) << cut;
-            if (cut > 4) EXPECT_EQ(reports.Count("Serialize failed reason is"), 1) << cut;
+            if (cut > 4) {
+                EXPECT_EQ(reports.Count("Serialize failed reason is"), 1) << cut;
+            }
         }
     }
 }
@@ -414,14 +421,14 @@ TEST_F(ObjectTest, EachSubtypeSendsItsCharacterToItsStopDistanceWithItsCommand)
     };
     // The barrel's stop is the length of the character's animation 99: three steps of 4.
     const Case cases[] = {
-        {1, olmedo, 87, 87, 66, 22},    {2, brannock, 38, 38, 91, 22},
-        {3, parson, 52, 52, 121, 22},   {4, opal, 41, 41, 109, 22},
-        {5, hollis, 63, 63, 104, 22},   {7, hollis, 61, 61, 101, 22},
-        {8, brannock, 40, 40, 95, 22},  {11, brannock, 40, 40, 96, 22},
-        {15, olmedo, 87, 87, 130, 22},  {16, parson, 41, 41, 124, 22},
-        {17, hollis, 61, 61, 106, 22},  {18, fenwu, 12, 12, 145, 33},
-        {19, fenwu, 39, 0, 143, 22},    {20, parson, 41, 41, 125, 22},
-        {21, fenwu, 39, 0, 144, 22},    {22, parson, 41, 41, 126, 22},
+        {1, olmedo, 87, 87, 66, 22},   {2, brannock, 38, 38, 91, 22},
+        {3, parson, 52, 52, 121, 22},  {4, opal, 41, 41, 109, 22},
+        {5, hollis, 63, 63, 104, 22},  {7, hollis, 61, 61, 101, 22},
+        {8, brannock, 40, 40, 95, 22}, {11, brannock, 40, 40, 96, 22},
+        {15, olmedo, 87, 87, 130, 22}, {16, parson, 41, 41, 124, 22},
+        {17, hollis, 61, 61, 106, 22}, {18, fenwu, 12, 12, 145, 33},
+        {19, fenwu, 39, 0, 143, 22},   {20, parson, 41, 41, 125, 22},
+        {21, fenwu, 39, 0, 144, 22},   {22, parson, 41, 41, 126, 22},
         {23, olmedo, 87, 87, 132, 22},
     };
     for (const Case& c : cases) {
@@ -690,7 +697,7 @@ TEST_F(ObjectTest, StepsAddressedToTheObjectAreReleasedOrFinished)
         uint32_t animation;
     };
     const Case cases[] = {
-        {7, 17, true, 125}, {3, 17, true, 125}, {7, 47, true, 33}, {7, 49, true, 33},
+        {7, 17, true, 125}, {3, 17, true, 125},  {7, 47, true, 33}, {7, 49, true, 33},
         {5, 47, true, 123}, {3, 47, false, 123}, {7, 69, false, 7},
     };
     for (const Case& c : cases) {
