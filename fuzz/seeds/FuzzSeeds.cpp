@@ -18,6 +18,7 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
+#include "LevelWriter/ObjectRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/TargetRecord.h"
@@ -604,6 +605,38 @@ void AnimalLevelSeeds(const LevelBytes& misc)
     Save("level", "animal-cut", hunk({{AnimalRecord::TypeCode(3), cut}}));
 }
 
+// Object records on the target's person "npc": a placed watch, a saddle held by its owner,
+// a machine gun whose arc wraps past direction 0, and a gun cut inside its arc.
+void ObjectLevelSeeds(const LevelBytes& misc)
+{
+    ObjectRecord watch;
+    watch.sprite.fileName = "npc";
+    watch.sprite.profileName = "npc";
+    watch.sprite.left = 140;
+    watch.sprite.top = 90;
+    watch.sprite.animation = 123;
+    watch.subtype = 2;
+    watch.count = 1;
+    ObjectRecord saddle = watch;
+    saddle.subtype = 11;
+    saddle.sprite.held = 1;
+    saddle.sprite.owner = 0;
+    ObjectRecord gun = watch;
+    gun.subtype = ObjectRecord::kMachineGunSubtype;
+    gun.sprite.objectDirection = 5;
+    gun.directionMinimum = 14;
+    gun.directionMaximum = 2;
+    const auto hunk = [&](const ElementRecords& records) { return ElementLevel(misc, records); };
+    Save("level", "objects",
+         hunk({{ObjectRecord::TypeCode(2), watch.Write()},
+               {ObjectRecord::TypeCode(11), saddle.Write()},
+               {ObjectRecord::TypeCode(12), gun.Write()}}));
+    const LevelBytes whole = gun.Write();
+    LevelBytes cut;
+    cut.Append(whole.Prefix(whole.Size() - 3));
+    Save("level", "object-gun-cut", hunk({{ObjectRecord::TypeCode(12), cut}}));
+}
+
 void LevelSeeds()
 {
     // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
@@ -667,6 +700,7 @@ void LevelSeeds()
     }
     NpcLevelSeeds(misc);
     AnimalLevelSeeds(misc);
+    ObjectLevelSeeds(misc);
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
 }
