@@ -111,18 +111,27 @@ public:
                          int32_t pass, uint32_t drawFlags) override;
     void OnSpeechEnded(int32_t phrase) override;
     void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t variant) override;
+    // SayVoiceLine with its result: spoken, refused (cooling down or silenced by the chatter
+    // level) or busy (the character speaks and the line may not cut it).
+    static constexpr uint8_t kVoiceRefused = 0;
+    static constexpr uint8_t kVoiceSpoken = 1;
+    static constexpr uint8_t kVoiceBusy = 255;
+    uint8_t SpeakVoiceLine(uint16_t type, uint32_t flags, uint8_t variant);
     // Every shot adds the firearm's load to the gauge.
     void AddShotLoad();
+    // The parts of the tick after the human's: a hold-up going on or ending, the delayed blow.
+    void UpdateHoldUp();
+    void UpdateDelayedBlow();
     void UpdateFootstepNoise();
     int GetWalkNoiseRadius();
-    bool IsVoiceTypeFree(uint16_t type) const;
+    bool IsVoiceTypeFree(uint16_t type);
     void TickVoiceCooldowns();
     // The outline of what the inspected NPC sees of the character.
     void DrawVisibilityHighlight(const VCGeoBoundingBox2D& visibleBox, float zoom);
-    // Recorded until the sound system plays the lines.
+    // The last voice line the character spoke and how many it spoke.
     uint16_t lastVoiceLine = 0;
     uint32_t voiceLineCount = 0;
-    // Counted until the outline is drawn.
+    // The frames the world drew the character's visibility outline in.
     uint32_t visibilityHighlights = 0;
 
     // ---------------------------------------------------------------------------------------
