@@ -68,8 +68,8 @@ int main()
     const double allowed = std::max(2.0 * human, kFloorMicroseconds);
     PrintRatio("A tick of the six posse members", tick * 1e-6, human * 1e-6,
                "<= 2x, or under 5 us");
-    std::printf("tick %.2f us, human tick %.2f us, ratio %.2f: %s (allowed %.2f us)\n", tick,
-                human, tick / human, tick <= allowed ? "met" : "NOT met", allowed);
+    std::printf("tick %.2f us, human tick %.2f us, ratio %.2f: %s (allowed %.2f us)\n", tick, human,
+                tick / human, tick <= allowed ? "met" : "NOT met", allowed);
     posse.clear();
     return 0;
 }

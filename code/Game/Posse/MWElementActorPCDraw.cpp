@@ -3,7 +3,6 @@
 // the inspected NPC sees of it. Also how far a shooting target lies for the shooting preview.
 #include "Posse/MWElementActorPC.h"
 
-#include "Common/IsOneOf.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWSprite.h"
@@ -42,8 +41,8 @@ constexpr uint16_t kOutlineThickness = 2;
 constexpr uint32_t kShiftOutline = 1;
 // The squares round a lying character's seen points, half their side in pixels.
 constexpr float kSeenSquareHalf = 9.0f;
-// Opacity between the two ends of the shooting range: no penalty below the near share of the
-// view distance by day (a quarter) and by night (an eighth).
+// The shooting range rating: no penalty below the near share of the view distance, by day a
+// quarter, by night an eighth.
 constexpr float kDayNear = 0.25f;
 constexpr float kNightNear = 0.125f;
 // The vertical distances count a third more (the view is squashed).
@@ -306,8 +305,7 @@ void MWElementActorPC::DrawVisibilityHighlight(const VCGeoBoundingBox2D& visible
                               MWElementKind::IsNPC(engine->viewConeElement->kind)
                           ? dynamic_cast<MWElementActorNPC*>(engine->viewConeElement)
                           : nullptr;
-    const std::array<uint8_t, 3> seen = {uint8_t(visiblePart[0] != 0),
-                                         uint8_t(visiblePart[1] != 0),
+    const std::array<uint8_t, 3> seen = {uint8_t(visiblePart[0] != 0), uint8_t(visiblePart[1] != 0),
                                          uint8_t(visiblePart[2] != 0)};
     const int seenCount = seen[0] + seen[1] + seen[2];
     if (inspected == nullptr || seenCount == 0 || !hasOutline) return;
@@ -342,14 +340,13 @@ void MWElementActorPC::DrawVisibilityHighlight(const VCGeoBoundingBox2D& visible
                 rect = square;
                 first = false;
             } else {
-                rect = VCGeoBoundingBox2D(std::min(rect.min.x, square.min.x),
-                                          std::min(rect.min.y, square.min.y),
-                                          std::max(rect.max.x, square.max.x),
-                                          std::max(rect.max.y, square.max.y));
+                rect = VCGeoBoundingBox2D(
+                    std::min(rect.min.x, square.min.x), std::min(rect.min.y, square.min.y),
+                    std::max(rect.max.x, square.max.x), std::max(rect.max.y, square.max.y));
             }
         }
-        sprite->PaintOutlineClipped(outline, colour, kOutlineThickness, offset, kShiftOutline,
-                                    rect, rect, false);
+        sprite->PaintOutlineClipped(outline, colour, kOutlineThickness, offset, kShiftOutline, rect,
+                                    rect, false);
     }
     if (sprite->ComputeBlitRectsAt(visibleBox, zoom, source, destination, offset))
         drawManager->Blit(outline, &source, kVCScreenSurfaceId, &destination, kVCBlitColorKey);
@@ -424,4 +421,3 @@ uint16_t MWElementActorPC::GetRangePenalty(MWElement* element, const VCGeoPoint2
     if (!(penalty < static_cast<float>(kMaxPenalty))) return kMaxPenalty;
     return penalty > 0.0f ? static_cast<uint16_t>(penalty) : 0;
 }
-

@@ -51,15 +51,13 @@ constexpr int32_t kFollowWalk = 195;
 // The noise row of an action code; null for an action that makes no noise of its steps.
 const NoiseRow* NoiseRowOf(int32_t action)
 {
-    switch (action) {
-    case 3: case 4: case 12: case 14: case 20: case 42: case 46: case 47: case 64: case 89:
-    case 194: case 195: case 198: case 230: case 231: return &kWalkingNoise;
-    case 5: case 21: case 196: return &kRunningNoise;
-    case 18: return &kAction18Noise;
-    case 19: return &kAction19Noise;
-    case 43: case 63: case 90: return &kCarryingNoise;
-    default: return nullptr;
-    }
+    if (IsOneOf(action, {3, 4, 12, 14, 20, 42, 46, 47, 64, 89, 194, 195, 198, 230, 231}))
+        return &kWalkingNoise;
+    if (IsOneOf(action, {5, 21, 196})) return &kRunningNoise;
+    if (action == 18) return &kAction18Noise;
+    if (action == 19) return &kAction19Noise;
+    if (IsOneOf(action, {43, 63, 90})) return &kCarryingNoise;
+    return nullptr;
 }
 
 // The AI state of the element holding a character up; -1 when it has no behaviour.
@@ -93,20 +91,23 @@ uint16_t NoiseHeight(float z)
 
 bool MWElementActorPC::Update()
 {
-    // The gauge cools whatever the character does, frozen or not.
+    // The gauge cools whatever the character does, frozen or not, while it holds a whole unit;
+    // a gauge that is no number (a broken save) counts as empty.
+    if (!std::isfinite(gauge)) gauge = 0.0f;
     const MWFirearm* firearm = weapon;
-    if (static_cast<int32_t>(gauge) > 0) {
+    if (gauge >= 1.0f) {
         if (firearm != nullptr) gauge += static_cast<float>(firearm->GetLoadRecovery());
         const float threshold = firearm != nullptr ? firearm->GetLoadThreshold() : 0.0f;
         if (threshold > gauge) gaugeFull = 0;
-        if (static_cast<int32_t>(gauge) < 0) gauge = 0.0f;
+        if (gauge <= -1.0f) gauge = 0.0f;
     }
     if (frozen != 0) return true;
     if (!MWElementActorHuman::Update()) return false;
 
     // A dead character stays dead.
     if (healthRegeneration != 0 && health > 0 && health < kFullHealth)
-        health = health < kRegenerationFloor ? kRegenerationFloor : static_cast<int16_t>(health + 1);
+        health =
+            health < kRegenerationFloor ? kRegenerationFloor : static_cast<int16_t>(health + 1);
 
     UpdateHoldUp();
     UpdateFootstepNoise();

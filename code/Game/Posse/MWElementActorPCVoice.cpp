@@ -24,16 +24,16 @@ constexpr uint16_t kFirstOwnLine = 10;
 
 // Bit t set: the chatter level refuses voice type t (only the common types 0 to 9 are filtered).
 constexpr uint16_t kRefusedByLevel[MWSoundConfig::kMaxChatterLevel + 1] = {
-    0x3FF,  // 0: every line
-    0x13F,  // 1: 0 to 5 and 8
-    0x03F,  // 2: 0 to 5
-    0x03B,  // 3: 0, 1, 3, 4, 5
-    0x02B,  // 4: 0, 1, 3, 5
-    0x00B,  // 5: 0, 1, 3
-    0x00B,  // 6: 0, 1, 3
-    0x003,  // 7: 0 and 1
-    0x001,  // 8: 0
-    0x000,  // 9: none
+    0x3FF, // 0: every line
+    0x13F, // 1: 0 to 5 and 8
+    0x03F, // 2: 0 to 5
+    0x03B, // 3: 0, 1, 3, 4, 5
+    0x02B, // 4: 0, 1, 3, 5
+    0x00B, // 5: 0, 1, 3
+    0x00B, // 6: 0, 1, 3
+    0x003, // 7: 0 and 1
+    0x001, // 8: 0
+    0x000, // 9: none
 };
 
 // The active profile's chatter level; without a profile every line may be said.

@@ -149,11 +149,11 @@ TEST_F(PCRangeTest, ALightNearTheTargetLightsItUp)
         uint16_t id = 1;
         for (const float dx : c.lights) {
             const VCGeoPoint2D at(target.x + dx, target.y);
-            auto* light = MakeSector<MWSectorShadow>(
-                MWSector::kKindShadow, {{at.x - 20, at.y - 20},
-                                        {at.x + 20, at.y - 20},
-                                        {at.x + 20, at.y + 20},
-                                        {at.x - 20, at.y + 20}});
+            auto* light =
+                MakeSector<MWSectorShadow>(MWSector::kKindShadow, {{at.x - 20, at.y - 20},
+                                                                   {at.x + 20, at.y - 20},
+                                                                   {at.x + 20, at.y + 20},
+                                                                   {at.x - 20, at.y + 20}});
             light->id = id++;
             light->centroid = at;
             light->groundPoint = MWVector3D(at.x, at.y, 0);

@@ -123,8 +123,8 @@ TEST_F(PCVoiceTest, CooldownsByType)
         uint16_t type;
         uint16_t ticks;
     };
-    for (const Case c : {Case{0, 150}, Case{2, 25}, Case{5, 75}, Case{9, 75}, Case{10, 1010},
-                         Case{14, 1014}}) {
+    for (const Case c :
+         {Case{0, 150}, Case{2, 25}, Case{5, 75}, Case{9, 75}, Case{10, 1010}, Case{14, 1014}}) {
         SCOPED_TRACE(c.type);
         pc->voiceCooldowns.RemoveAll();
         ASSERT_EQ(pc->SpeakVoiceLine(c.type, 0, MWSound::kNoVariant), 1);

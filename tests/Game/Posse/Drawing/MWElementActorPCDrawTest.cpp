@@ -74,7 +74,10 @@ protected:
     void Highlight() { pc->DrawVisibilityHighlight(Box(), 1.0f); }
     static VCGeoBoundingBox2D Box() { return VCGeoBoundingBox2D(0, 0, kWidth, kHeight); }
     // Screen pixel at (x, y).
-    uint16_t At(const std::vector<uint16_t>& screen, int x, int y) { return screen[y * kWidth + x]; }
+    uint16_t At(const std::vector<uint16_t>& screen, int x, int y)
+    {
+        return screen[y * kWidth + x];
+    }
     size_t Count(uint16_t colour)
     {
         const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
