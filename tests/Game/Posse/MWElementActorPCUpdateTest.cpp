@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace actortest;
@@ -94,6 +95,13 @@ TEST_F(PCUpdateTest, TheGaugeStopsAtZeroAndABelowOneRestIsKept)
     pc->gauge = 0.5f;
     ASSERT_TRUE(pc->Update());
     EXPECT_FLOAT_EQ(pc->gauge, 0.5f) << "truncated to 0 it does not cool";
+    // A gauge restored as no number (a broken save) is empty, not full for ever.
+    for (const float broken : {std::nanf(""), INFINITY}) {
+        pc->gauge = broken;
+        ASSERT_TRUE(pc->Update());
+        EXPECT_FLOAT_EQ(pc->gauge, 0.0f);
+        EXPECT_EQ(pc->GetGaugeValue(), 0);
+    }
 }
 
 TEST_F(PCUpdateTest, AFrozenCharacterOnlyCools)

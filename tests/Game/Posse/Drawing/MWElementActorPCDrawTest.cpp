@@ -239,6 +239,15 @@ TEST_F(PCDrawTest, SelectionStartsAFadeThatRunsOut)
     EXPECT_EQ(pc->fadeTicksLeft, 0);
     EXPECT_EQ(pc->fadeFalling, 1);
     EXPECT_FLOAT_EQ(pc->fadeSeconds, 1.0f);
+
+    // A restored fade whose length is below its ticks left runs on that many ticks.
+    pc->fading = 1;
+    pc->fadeTicks = 0;
+    pc->fadeTicksLeft = 5;
+    pc->fadeFalling = 1;
+    Draw();
+    EXPECT_EQ(pc->fadeTicks, 4);
+    EXPECT_EQ(pc->fadePercent, 100);
 }
 
 TEST_F(PCDrawTest, DrawingCountsTheVoiceCooldownsDown)
