@@ -175,7 +175,7 @@ void NumberPosse(MWEngine& engine)
     using AI = MWArtificialIntelligence;
     for (uint32_t i = 0; i < engine.posseList.GetCount(); ++i) {
         MWElementActorPC* member = *engine.posseList.GetAt(static_cast<int32_t>(i));
-        if (member != nullptr) member->posseIndex = static_cast<uint8_t>(i);
+        if (member != nullptr) member->posseNumber = static_cast<uint8_t>(i);
     }
     AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
     AI::gPosseItems[AI::PosseItemBrannock] =

@@ -123,4 +123,10 @@ public:
     };
     std::vector<DispositionQuestion> dispositionQuestions;
     bool dispositionAnswer = false;
+
+    // ---------------------------------------------------------------------------------------
+    // Hold-ups: one byte per posse number, set while this NPC holds that member up; a member
+    // who breaks free clears its byte in every villain.
+public:
+    std::array<uint8_t, kPosseSize> heldPosseMembers{};
 };

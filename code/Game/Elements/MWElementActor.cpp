@@ -104,7 +104,7 @@ void MWElementActor::ChooseIdleAction(bool force)
         if (actorState != 4)
             actionCode = 0;
         else if (pc != nullptr && pc->stanceKind == 1)
-            actionCode = pc->stanceVariant != 0 ? 144 : 143;
+            actionCode = pc->aimVariant != 0 ? 144 : 143;
         else if (pc != nullptr && pc->stanceKind == 3)
             actionCode = 212;
         else if (pc != nullptr && pc->stanceKind == 4)

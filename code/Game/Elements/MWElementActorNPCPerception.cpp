@@ -362,7 +362,7 @@ void MWElementActorNPC::PerceptionTick::Hear()
         for (uint32_t i = 0; i < m_engine->posseList.GetCount(); ++i)
             if (MWElementActorPC* member = m_engine->GetPlayerCharacter(i))
                 m_npc.SetPCInSight(static_cast<int32_t>(i),
-                                   m_npc.GetHeardLevel(member->noiseRecord));
+                                   m_npc.GetHeardLevel(member->footstepNoise));
     }
     const uint16_t level = m_npc.GetHeardLevel(gCoveringNoise);
     const uint8_t was = m_npc.heardCoveringNoise;

@@ -433,7 +433,7 @@ int32_t MWElementActorNPC::RateActorVisibility(MWElementActor* actor, uint16_t* 
         // The player is shown which of the three points this NPC sees.
         for (size_t i = 0; i < 3; ++i) {
             const bool visible = IsPointVisible(points[i], false);
-            pc->seenBytes[i] = visible ? 1 : 0;
+            pc->visiblePart[i] = visible ? 1 : 0;
             seen = seen || visible;
         }
     } else {

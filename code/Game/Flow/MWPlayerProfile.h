@@ -8,6 +8,7 @@
 
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
+#include "Sound/MWSoundConfig.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,8 @@ struct MWPlayerProfile {
     uint16_t number = 0;
     MWGraphicConfig graphicConfig;
     MWKeyConfig activeKeys;
+    // The sound settings; the posse's voice lines read the chatter level.
+    MWSoundConfig soundConfig;
 
     // Campaign progress: the mission to play next and the highest reached.
     uint32_t currentMission = 0;

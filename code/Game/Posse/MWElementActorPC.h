@@ -1,16 +1,15 @@
-// Placeholder for the base of the six player characters: the items they carry with their
-// counts and holds flags, and the highlight the camera restarts. The player-character
-// subsystem replaces it (each character names its own items there).
-// Replaced by: the base of the six player characters, with their items, abilities and the orders
-//   they carry out.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The common base of the six player characters: their ability bytes and lock, the planned
+// action, the aiming stance, the jump onto a horse, the noise the NPCs hear of them, the firing
+// gauge, the voice-line cooldowns, the two ghost images and the level's start action.
 #pragma once
 
 #include "AI/MWBroadcastEvent.h"
 #include "AI/MWSequence.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementEvent.h"
 #include "Elements/MWFirearm.h"
 #include "Posse/GameInput.h"
+#include "VCLIBNG/Containers/CursorList.h"
 
 #include <array>
 #include <cstddef>
@@ -18,46 +17,188 @@
 #include <memory>
 #include <vector>
 
+class MWCharacterProfile;
+class VCFile;
+
 class MWElementActorPC : public MWElementActorHuman {
 public:
-    explicit MWElementActorPC(uint32_t characterKind) { kind = characterKind; }
+    // One voice type that may not be repeated yet, and the ticks it still waits.
+    struct VoiceCooldown {
+        uint16_t type = 0;
+        uint16_t ticks = 0;
+    };
+    // One leg of the jump onto a horse: where it ends and the ticks it takes.
+    struct JumpLeg {
+        MWVector3D point;
+        uint16_t ticks = 0;
+    };
 
-    void RestartHighlight() { ++highlightRestarts; }
-
-    // Slots in the order the level file links them to the character.
-    std::array<MWElement*, 3> items{};
-    std::array<uint16_t, 2> itemCounts{};
-    std::array<uint8_t, 3> holdsItem{};
-    uint32_t highlightRestarts = 0;
-
-    // What the world's posse queries and orders read and call.
     static constexpr size_t kAbilityCount = 6;
-    static constexpr size_t kActionCount = 64;
-    std::array<uint8_t, kAbilityCount> abilities{};
-    uint16_t selectedAction = 0;
-    uint16_t weaponCapacity = 0;
-    // Prepared special actions and the alternate action; null when none.
-    std::array<const void*, 2> preparedActions{};
-    const void* alternateAction = nullptr;
-    // 1 sneak, 2 walk.
-    uint8_t postureRequest = 0;
-    // Availability byte of each action number (sequence command 86).
-    std::array<uint8_t, kActionCount> actionAvailability{};
+    // The gauge shown at most, and above which the character stops shooting.
+    static constexpr float kGaugeLimit = 1200.0f;
+    static constexpr uint16_t kNoVoice = 0xFFFF;
+    // The move ghost's length a loaded game restarts with (the total is not saved).
+    static constexpr uint16_t kPreviewLength = 20;
+    // The save record's closing marker.
+    static constexpr uint16_t kSaveMarker = 0x7777;
+    // The jump path never holds more legs than this.
+    static constexpr uint32_t kMaxJumpLegs = 50;
 
+    explicit MWElementActorPC(uint32_t characterKind);
+    ~MWElementActorPC() override;
+
+    // Overrides of the element's, the actor's and the human's slots.
+    bool GetSettingFlag() override { return healthRegeneration != 0; }
+    bool IsCarrying() override;
+    uint8_t GetIndex() override { return posseNumber; }
+    uint32_t LoadFromLevel(VCFile& file) override;
+    bool Serialize(VCFile& file) override;
+    int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+    int32_t AnimateStand(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+    int32_t GetAccuracy() override;
+    int32_t GetSecondaryAccuracy() override;
+
+    // Slots 54 to 62.
+    // 0 Brannock, 1 Hollis, 2 Parson, 3 Opal, 4 Olmedo, 5 Fenwu.
+    virtual int GetCharacterIndex();
+    virtual MWElementEvent* GetDefaultCursorEvent();
+    // How far (0 to 100) a target lies against the level's view distance, for the shooting
+    // preview; the target is the element when given, else the point.
+    virtual uint16_t GetRangePenalty(MWElement* target, const VCGeoPoint2D& point,
+                                     uint32_t actionMode, bool night);
+    virtual int RandomIdleDelay();
+    virtual bool CoinFlip();
+    virtual bool MovesSilently() { return false; }
+    virtual void DropHeldItem() {}
+    // Applies the level's start action once at mission start.
+    virtual void RunSpecialAction();
+    // The cooldown in ticks after one of the character's own voice lines (type 10 and above).
+    virtual uint16_t GetVoiceCooldown(uint16_t type);
+
+    // Whether the weapon of the current stance can fire now.
+    bool CanShoot();
+    // The gauge as the head-up display shows it.
+    int GetGaugeValue() const;
+    bool IsGaugeFull() const { return gaugeFull != 0; }
+
+    // ---------------------------------------------------------------------------------------
+    // Steps and orders (MWElementActorPCOrders.cpp, MWElementActorPCExecute.cpp,
+    // MWElementActorPCJump.cpp).
+public:
+    void OnSequenceEnded(MWSequenceElement* step) override;
+    bool AcceptSequence(MWSequenceElement* step) override;
+    void HandleSequenceCommand(MWSequenceElement* step) override;
+    bool IsInAlertingAction() override;
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
+    bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    bool CanActOnTarget(MWSequenceElement* step, bool checkDistance) override;
+    // The launch velocity of a jump over the offset that rises by `rise`.
+    static MWVector3D ComputeJumpVelocity(const MWVector3D& offset, float rise, float step);
+    // The legs of the arc from start to end at that velocity.
+    static void BuildJumpArc(CursorList<JumpLeg>& legs, const MWVector3D& start,
+                             const MWVector3D& end, const MWVector3D& velocity);
+
+    // ---------------------------------------------------------------------------------------
+    // Update, noise, voice and drawing (MWElementActorPCUpdate.cpp, MWElementActorPCVoice.cpp,
+    // MWElementActorPCDraw.cpp).
+public:
+    bool Update() override;
+    MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                         int32_t pass, uint32_t drawFlags) override;
+    void OnSpeechEnded(int32_t phrase) override;
+    void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t variant) override;
+    // SayVoiceLine with its result: spoken, refused (cooling down or silenced by the chatter
+    // level) or busy (the character speaks and the line may not cut it).
+    static constexpr uint8_t kVoiceRefused = 0;
+    static constexpr uint8_t kVoiceSpoken = 1;
+    static constexpr uint8_t kVoiceBusy = 255;
+    uint8_t SpeakVoiceLine(uint16_t type, uint32_t flags, uint8_t variant);
+    // Every shot adds the firearm's load to the gauge.
+    void AddShotLoad();
+    // The parts of the tick after the human's: a hold-up going on or ending, the delayed blow.
+    void UpdateHoldUp();
+    void UpdateDelayedBlow();
+    void UpdateFootstepNoise();
+    int GetWalkNoiseRadius();
+    bool IsVoiceTypeFree(uint16_t type);
+    void TickVoiceCooldowns();
+    // The outline of what the inspected NPC sees of the character.
+    void DrawVisibilityHighlight(const VCGeoBoundingBox2D& visibleBox, float zoom);
+    // The last voice line the character spoke and how many it spoke.
+    uint16_t lastVoiceLine = 0;
+    uint32_t voiceLineCount = 0;
+    // The frames the world drew the character's visibility outline in.
+    uint32_t visibilityHighlights = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Fields, in the order the design gives them.
+public:
+    uint8_t abilitiesSaved = 0;
+    std::array<uint8_t, kAbilityCount> savedAbilities{};
+    // Index 1 gates shooting, the others are the character's skills.
+    std::array<uint8_t, kAbilityCount> abilityAvailable{};
+    uint16_t rememberedActionMode = 0;
+    // Body, chest and foot point, each set while the rated NPC sees it.
+    std::array<uint8_t, 3> visiblePart{};
+    uint8_t plannedTargetPending = 0;
+    uint16_t voiceId = kNoVoice;
+    CursorList<VoiceCooldown> voiceCooldowns;
+    uint16_t previewTicks = 0;
+    uint16_t previewTotal = kPreviewLength;
+    VCGeoPoint2D previewPoint;
+    uint16_t plannedStepCount = 0;
+    std::unique_ptr<MWSequence> plannedAction;
+    std::unique_ptr<MWSequence> plannedJointAction;
+    // 0 none, 1 sneak, 2 hurry.
+    uint32_t plannedSpecial = 0;
+    uint8_t plannedTargetFlag = 0;
+    VCGeoPoint2D plannedTargetPoint;
+    uint16_t plannedTargetValue = 0;
+    // 0 to 2 its own firearm (1 aiming), 3 a second firearm raised, 4 a mounted gun.
+    uint32_t stanceKind = 0;
+    uint8_t aimVariant = 0;
+    VCGeoPoint2D aimAnchor;
+    // 0 approach, 1 rising, 2 falling, 3 landed.
+    uint8_t mountPhase = 0;
+    uint16_t mountTick = 0;
+    // Rising ticks, falling ticks, their thirds, ticks to the next frame.
+    std::array<uint16_t, 5> mountFrames{};
+    CursorList<JumpLeg> mountPath;
+    uint8_t frozen = 0;
+    MWBroadcastEvent footstepNoise;
+    float gauge = 0.0f;
+    uint8_t gaugeFull = 0;
+    // The character's own cursor request (the element's event record is the draw result).
+    MWElementEvent cursorEvent;
+    uint8_t healthRegeneration = 0;
+    const MWCharacterProfile* profile = nullptr;
+    uint16_t magazineSize = 0;
+    uint8_t fading = 0;
+    uint8_t posseNumber = kNoIndex;
+    uint32_t startAction = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Planned actions and the ability lock: the smallest form the posse's queries and orders
+    // need until the planning code exists.
+public:
     // Once: keeps the six ability bytes and clears them.
     void DisableAbilities()
     {
-        if (abilitiesDisabled != 0) return;
-        savedAbilities = abilities;
-        abilities.fill(0);
-        abilitiesDisabled = 1;
+        if (abilitiesSaved != 0) return;
+        savedAbilities = abilityAvailable;
+        abilityAvailable.fill(0);
+        abilitiesSaved = 1;
     }
     // Gives back the six ability bytes that DisableAbilities kept, when it kept them.
     void RestoreAbilities()
     {
-        if (abilitiesDisabled == 0) return;
-        abilities = savedAbilities;
-        abilitiesDisabled = 0;
+        if (abilitiesSaved == 0) return;
+        abilityAvailable = savedAbilities;
+        abilitiesSaved = 0;
     }
     // Keeps a planned sequence, deleting the one kept before; whether the character may act
     // now (the plan is complete).
@@ -68,40 +209,35 @@ public:
     }
     // The same for a plan whose steps other elements carry out with the character.
     void SetPlannedJointAction(MWSequence* sequence) { plannedJointAction.reset(sequence); }
-    std::unique_ptr<MWSequence> plannedAction;
-    std::unique_ptr<MWSequence> plannedJointAction;
-
-    // Carries out the prepared special action with the command record.
+    bool HasPlan() const { return plannedAction != nullptr || plannedSpecial != 0; }
+    // Carries out the plan with the command record.
     void ExecutePlannedAction(const GameInput&) { ++plannedActionsExecuted; }
-    void ClearPlannedAction() { preparedActions.fill(nullptr); }
+    void ClearPlannedAction()
+    {
+        plannedSpecial = 0;
+        plannedAction.reset();
+        plannedJointAction.reset();
+    }
     void CheckActionLock() { ++actionLockChecks; }
-    virtual void RunSpecialAction() { ++specialActionRuns; }
-
-    std::array<uint8_t, kAbilityCount> savedAbilities{};
-    uint8_t abilitiesDisabled = 0;
     uint32_t plannedActionsExecuted = 0;
     uint32_t actionLockChecks = 0;
-    uint32_t specialActionRuns = 0;
-
-    // The frame pass: the outline of a selected character; not drawn yet, the calls are counted.
-    void DrawVisibilityHighlight(const VCGeoBoundingBox2D& visibleBox, float zoom)
-    {
-        (void)visibleBox;
-        (void)zoom;
-        ++visibilityHighlights;
-    }
-    uint32_t visibilityHighlights = 0;
+    // The action another mode keeps; null when none.
+    const void* alternateAction = nullptr;
+    // The camera restarts the selection highlight; counted until it is drawn.
+    void RestartHighlight() { ++highlightRestarts; }
+    uint32_t highlightRestarts = 0;
 
     // ---------------------------------------------------------------------------------------
-    // What the actor base reads and writes of a character; smallest form until the character
-    // base exists.
+    // What the level binds to the character and the actor base and the characters' orders read
+    // and write; smallest form until the characters' own records exist.
 public:
+    // Slots in the order the level file links them to the character.
+    std::array<MWElement*, 3> items{};
+    std::array<uint16_t, 2> itemCounts{};
+    std::array<uint8_t, 3> holdsItem{};
     uint8_t selected = 0;
     // Set while a horse waits for the character.
     uint8_t goingToHorse = 0;
-    // The kind of weapon stance the character takes (1, 3, 4), and the variant of kind 1.
-    uint8_t stanceKind = 0;
-    uint8_t stanceVariant = 0;
     // Where the character was last placed; its image there fades out over the countdown.
     VCGeoPoint2D placementPoint;
     int32_t fadeCountdown = 0;
@@ -110,21 +246,6 @@ public:
     MWElement* secondCarried = nullptr;
     // The element the character is merged with (hiding in it); null when none.
     MWElement* mergedElement = nullptr;
-
-    // The voice lines the character was asked to play, counted; played with the sound system.
-    void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t variant) override
-    {
-        (void)flags;
-        (void)variant;
-        lastVoiceLine = type;
-        ++voiceLineCount;
-    }
-    uint16_t lastVoiceLine = 0;
-    uint32_t voiceLineCount = 0;
-
-    // While set, hits do not lower the character's health.
-    bool GetSettingFlag() override { return settingFlag != 0; }
-    uint8_t settingFlag = 0;
     // The blows the character took, recorded until the character reacts to them.
     struct ReceivedBlow {
         int32_t strength;
@@ -138,25 +259,6 @@ public:
     std::vector<ReceivedBlow> receivedBlows;
     // Set to 4 when the character takes a machine gun.
     uint8_t gunValue = 0;
-    // Every shot adds the weapon's load; above kOverloadLimit the character is overloaded.
-    static constexpr uint32_t kOverloadLimit = 1200;
-    void AddShotLoad()
-    {
-        if (weapon == nullptr) return;
-        shotLoad += weapon->GetShotLoad();
-        if (shotLoad > kOverloadLimit) overloaded = 1;
-    }
-    uint32_t shotLoad = 0;
-    uint8_t overloaded = 0;
     // The element the character carries; null when none.
     MWElement* carriedElement = nullptr;
-
-    // The character's place in the posse, numbered at level start.
-    uint8_t GetIndex() override { return posseIndex; }
-    uint8_t posseIndex = kNoIndex;
-
-    // What the NPCs' perception reads and writes: the noise the character makes, which NPCs
-    // hear, and whether the NPC whose cone is shown sees each of the three sight points.
-    MWBroadcastEvent noiseRecord;
-    std::array<uint8_t, 3> seenBytes{};
 };

@@ -64,4 +64,12 @@ bool MWSound::PlayExpression(uint8_t speakerKind, uint16_t voiceSet, int32_t phr
     return true;
 }
 
+bool MWSound::PlayExpressionVariant(uint8_t speakerKind, uint16_t voiceSet, int32_t phrase,
+                                    uint8_t variant, const VCGeoPoint2D& point,
+                                    MWElementActor* speaker)
+{
+    playedExpressions.push_back({speakerKind, voiceSet, phrase, point, speaker, variant});
+    return true;
+}
+
 void MWSound::StopExpressionOf(MWElementActor* actor) { stoppedExpressions.push_back(actor); }

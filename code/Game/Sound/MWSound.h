@@ -74,18 +74,25 @@ public:
     uint32_t listenerSets = 0;
 
     // ---------------------------------------------------------------------------------------
-    // Voiced phrases: recorded, and every phrase plays. Speaker kind 1 is a villain, 2 any other
-    // speaker.
+    // Voiced phrases: recorded, and every phrase plays. Speaker kind 0 is a posse member (its
+    // voice set is its character index), 1 a villain, 2 any other speaker.
     bool PlayExpression(uint8_t speakerKind, uint16_t voiceSet, int32_t phrase,
                         const VCGeoPoint2D& point, MWElementActor* speaker);
+    // The same phrase in one of its recorded variants.
+    bool PlayExpressionVariant(uint8_t speakerKind, uint16_t voiceSet, int32_t phrase,
+                               uint8_t variant, const VCGeoPoint2D& point,
+                               MWElementActor* speaker);
     // Stops the phrase the actor speaks; recorded.
     void StopExpressionOf(MWElementActor* actor);
+    // The variant of a phrase played without one.
+    static constexpr uint8_t kNoVariant = 255;
     struct PlayedExpression {
         uint8_t speakerKind = 0;
         uint16_t voiceSet = 0;
         int32_t phrase = 0;
         VCGeoPoint2D point;
         MWElementActor* speaker = nullptr;
+        uint8_t variant = kNoVariant;
     };
     std::vector<PlayedExpression> playedExpressions;
     std::vector<MWElementActor*> stoppedExpressions;

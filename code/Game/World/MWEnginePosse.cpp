@@ -91,8 +91,7 @@ bool MWEngine::IsMemberReady(uint16_t bit) const { return IsSelectable(GetMember
 bool MWEngine::HasPendingAction(uint16_t bit) const
 {
     const MWElementActorPC* member = GetMember(bit);
-    return member != nullptr &&
-           (member->preparedActions[0] != nullptr || member->preparedActions[1] != nullptr);
+    return member != nullptr && member->HasPlan();
 }
 
 bool MWEngine::MemberHasAlternateAction(uint16_t bit) const
@@ -141,13 +140,13 @@ uint16_t MWEngine::GetMemberActionCode(uint16_t bit) const
 bool MWEngine::CanReloadSelected()
 {
     const MWElementActorPC* first = FirstSelected();
-    return first != nullptr && first->roundsLoaded < first->weaponCapacity;
+    return first != nullptr && first->roundsLoaded < first->magazineSize;
 }
 
 bool MWEngine::AnySelectedHasAbility0()
 {
     for (uint32_t i = 0; i < selection.GetCount(); ++i)
-        if ((*selection.GetAt(int32_t(i)))->abilities[0] == 1) return true;
+        if ((*selection.GetAt(int32_t(i)))->abilityAvailable[0] == 1) return true;
     return false;
 }
 
@@ -180,7 +179,7 @@ bool MWEngine::IsActionAvailable(uint16_t type)
     if (first == nullptr) return false;
     // Ability n of a member that must be present.
     auto ability = [](const MWElementActorPC* member, size_t n) {
-        return member != nullptr && member->abilities[n] != 0;
+        return member != nullptr && member->abilityAvailable[n] != 0;
     };
     switch (type) {
     case 1: return ability(first, 1);
@@ -252,7 +251,7 @@ MWElementActorPC* MWEngine::GetPlayerCharacter(uint32_t index)
 
 void MWEngine::HandBackActionMode(MWElementActorPC* member)
 {
-    member->selectedAction = actionMode;
+    member->rememberedActionMode = actionMode;
     if (IsActionBlockedFor(member)) member->DisableAbilities();
 }
 
@@ -277,7 +276,7 @@ uint16_t MWEngine::SelectByMask(uint16_t flags)
         return actionMode;
     }
     if (selection.GetCount() == 1) {
-        actionMode = FirstSelected()->selectedAction;
+        actionMode = FirstSelected()->rememberedActionMode;
         PrepareSpareProjectile();
     }
     multiSelect = 0;
@@ -289,7 +288,7 @@ void MWEngine::ApplyActionModeToSelection()
 {
     for (uint32_t i = 0; i < selection.GetCount(); ++i) {
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
-        member->selectedAction = m_orders.groupByte != 0 ? 0 : actionMode;
+        member->rememberedActionMode = m_orders.groupByte != 0 ? 0 : actionMode;
         if (IsActionBlockedFor(member)) member->DisableAbilities();
     }
 }
@@ -370,7 +369,7 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
             else
                 member->SwitchToWalking(on);
         } else {
-            member->postureRequest = sneak ? 1 : 2;
+            member->plannedSpecial = sneak ? 1 : 2;
             member->CheckActionLock();
             titBits.Add(sneak ? kTitBitSneak : kTitBitWalk, member);
         }

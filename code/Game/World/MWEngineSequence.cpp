@@ -71,8 +71,8 @@ void MWEngine::ExecuteSequenceCommand(MWSequenceElement* step)
         break;
     case kCommandActionAvailability: {
         auto* member = dynamic_cast<MWElementActorPC*>(step->actor);
-        if (member != nullptr && step->valueA < member->actionAvailability.size())
-            member->actionAvailability[step->valueA] = step->flagB;
+        if (member != nullptr && step->valueA < member->abilityAvailable.size())
+            member->abilityAvailable[step->valueA] = step->flagB;
         ReleaseStep(step);
         break;
     }

@@ -649,7 +649,7 @@ TEST_F(HumanOrdersTest, FallFromALadderStartsAtItsConnection)
     EXPECT_EQ(statuses.back(), '3');
     EXPECT_EQ(climber->sprite->motionArea, &ground);
     EXPECT_EQ(climber->sprite->layer, 3);
-    EXPECT_EQ(climber->abilitiesDisabled, 0);
+    EXPECT_EQ(climber->abilitiesSaved, 0);
     EXPECT_EQ(climber->sprite->posture, 2);
     // Facing up the screen, the fall carries the person down from the connection's foot.
     EXPECT_GT(climber->sprite->groundPoint.y, 140.0f);

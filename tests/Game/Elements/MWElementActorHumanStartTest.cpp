@@ -291,7 +291,7 @@ TEST_F(HumanStartTest, PriorityByCommand)
         SCOPED_TRACE(c.name);
         auto* victim = NewActor<MWParson>();
         victim->health = c.health;
-        victim->settingFlag = c.setting ? 1 : 0;
+        victim->healthRegeneration = c.setting ? 1 : 0;
         MWElementActorHuman* attacker =
             c.characterAttacker ? static_cast<Human*>(NewActor<MWBrannock>()) : NewActor<Villain>();
         S* step = HitStep(c.command, victim, c.damage, attacker);
@@ -762,7 +762,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
         auto* attacker = NewActor<Villain>();
         victim->health = c.health;
         victim->sprite->posture = c.posture;
-        if (auto* pc = dynamic_cast<MWElementActorPC*>(victim)) pc->settingFlag = c.setting;
+        if (auto* pc = dynamic_cast<MWElementActorPC*>(victim)) pc->healthRegeneration = c.setting;
         S* step = HitStep(c.command, victim, c.damage, c.attacker ? attacker : nullptr);
         step->acceptPosture = c.acceptPosture;
         step->flagA = c.mark;

@@ -226,17 +226,17 @@ TEST_F(NPCPerceptionTest, EachMemberIsHeardAndACoveringNoiseIsReportedOnce)
 {
     Member* near = Join(100, 0);
     Member* far = Join(-100, 0);
-    near->noiseRecord.type = 4;
-    near->noiseRecord.range = 1000;
-    near->sprite->GetLocation(near->noiseRecord.place);
+    near->footstepNoise.type = 4;
+    near->footstepNoise.range = 1000;
+    near->sprite->GetLocation(near->footstepNoise.place);
     gCoveringNoise.type = 4;
     gCoveringNoise.range = 1000;
     gCoveringNoise.height = 7;
     npc->sprite->GetLocation(gCoveringNoise.place);
     // What the NPC hears in this tick, before anything it hears can deafen it.
     ++engine->tickCounter;
-    const uint16_t nearLevel = npc->GetHeardLevel(near->noiseRecord);
-    const uint16_t farLevel = npc->GetHeardLevel(far->noiseRecord);
+    const uint16_t nearLevel = npc->GetHeardLevel(near->footstepNoise);
+    const uint16_t farLevel = npc->GetHeardLevel(far->footstepNoise);
     const uint16_t level = npc->GetHeardLevel(gCoveringNoise);
     npc->UpdatePerception();
     ASSERT_NE(nearLevel, 0);

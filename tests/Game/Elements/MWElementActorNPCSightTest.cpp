@@ -322,10 +322,10 @@ TEST_F(NPCSightTest, TheShownNPCWritesWhichSightPointsItSees)
     Member* member = Place<Member>(100, 0);
     uint16_t score = 0;
     EXPECT_NE(npc->RateActorVisibility(member, &score, nullptr, 0), 0);
-    EXPECT_EQ(member->seenBytes, (std::array<uint8_t, 3>{0, 0, 0})) << "not the shown NPC";
+    EXPECT_EQ(member->visiblePart, (std::array<uint8_t, 3>{0, 0, 0})) << "not the shown NPC";
     engine->viewConeElement = npc;
     EXPECT_NE(npc->RateActorVisibility(member, &score, nullptr, 0), 0);
-    EXPECT_EQ(member->seenBytes, (std::array<uint8_t, 3>{1, 1, 0}));
+    EXPECT_EQ(member->visiblePart, (std::array<uint8_t, 3>{1, 1, 0}));
     engine->viewConeElement = nullptr;
 }
 

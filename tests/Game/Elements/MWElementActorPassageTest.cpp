@@ -254,20 +254,20 @@ TEST_F(PassageTest, ACharacterCarriesHisLoadInAndOutAndLosesHisAbilitiesInside)
     building->kindBits = MWSectorBuilding::kKind;
     connection.sideB = building.get();
     MWBrannock* brannock = NewActor<MWBrannock>();
-    brannock->abilities.fill(1);
+    brannock->abilityAvailable.fill(1);
     auto* body = NewActor<MWElementActorNPCVillain>();
     brannock->carried = body;
     brannock->sprite->posture = MWPositionInterface::kPostureCarrying;
     brannock->sprite->motionArea = sideA.get();
 
     brannock->PassThroughConnection(&connection, 0);
-    EXPECT_EQ(brannock->abilities[0], 0);
+    EXPECT_EQ(brannock->abilityAvailable[0], 0);
     EXPECT_EQ(body->active, 0);
     EXPECT_EQ(building->actorsInside.GetCount(), 2u);
 
     brannock->PassThroughConnection(&connection, 1);
-    EXPECT_EQ(brannock->abilities[0], 1);
-    EXPECT_EQ(brannock->abilitiesDisabled, 0);
+    EXPECT_EQ(brannock->abilityAvailable[0], 1);
+    EXPECT_EQ(brannock->abilitiesSaved, 0);
     EXPECT_EQ(body->active, 1);
     EXPECT_EQ(building->actorsInside.GetCount(), 0u);
 }
@@ -286,15 +286,15 @@ TEST_F(PassageTest, EnteringAndLeavingALift)
         SCOPED_TRACE(c.type);
         lift->liftType = c.type;
         MWBrannock* brannock = NewActor<MWBrannock>();
-        brannock->abilities.fill(1);
+        brannock->abilityAvailable.fill(1);
         brannock->sprite->motionArea = sideA.get();
         brannock->PassThroughConnection(&connection, 0);
         EXPECT_EQ(brannock->sprite->posture, c.posture < 0 ? 0 : c.posture);
-        EXPECT_EQ(brannock->abilitiesDisabled, c.disabled ? 1 : 0);
+        EXPECT_EQ(brannock->abilitiesSaved, c.disabled ? 1 : 0);
         // Off the lift again, the abilities come back.
         brannock->PassThroughConnection(&connection, 1);
-        EXPECT_EQ(brannock->abilitiesDisabled, 0);
-        EXPECT_EQ(brannock->abilities[0], 1);
+        EXPECT_EQ(brannock->abilitiesSaved, 0);
+        EXPECT_EQ(brannock->abilityAvailable[0], 1);
     }
 }
 

@@ -417,7 +417,7 @@ TEST_F(ActorAcceptTest, IdleActionByPosture)
                                               : NewActor<RecordingNPC<>>();
         if (auto* pc = dynamic_cast<MWElementActorPC*>(actor)) {
             pc->stanceKind = c.stanceKind;
-            pc->stanceVariant = c.variant;
+            pc->aimVariant = c.variant;
             pc->stunned = c.stunned;
         }
         engine->mainMobile = c.bigGun ? &gun : nullptr;

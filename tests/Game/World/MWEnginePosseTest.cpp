@@ -53,7 +53,7 @@ protected:
         uint16_t count = 10;
         for (uint16_t bit : MWEngine::kPosseBits) {
             MWElementActorPC* member = engine->GetMember(bit);
-            member->abilities.fill(1);
+            member->abilityAvailable.fill(1);
             for (size_t slot = 0; slot < member->items.size(); ++slot) {
                 member->items[slot] = Add<MWElementObject>();
                 member->holdsItem[slot] = 1;
@@ -109,9 +109,9 @@ TEST_F(PosseTest, ActionAvailabilityFollowsTheNamedMember)
         EXPECT_EQ(engine->IsActionAvailable(c.type), c.available);
         if (c.member == 0) continue;
         // Without the condition's ability or without the member, never.
-        engine->GetMember(c.member)->abilities.fill(0);
+        engine->GetMember(c.member)->abilityAvailable.fill(0);
         EXPECT_FALSE(engine->IsActionAvailable(c.type));
-        engine->GetMember(c.member)->abilities.fill(1);
+        engine->GetMember(c.member)->abilityAvailable.fill(1);
         Remove(c.member);
         EXPECT_FALSE(engine->IsActionAvailable(c.type));
     }
@@ -233,7 +233,7 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
 TEST_F(PosseTest, SelectByMaskPutsTheLastAddedFirstAndSkipsUnselectableMembers)
 {
     AddFullPosse();
-    engine->opal->selectedAction = 6;
+    engine->opal->rememberedActionMode = 6;
     EXPECT_EQ(engine->SelectByMask(kB | kO), 0);
     ASSERT_EQ(engine->selection.GetCount(), 2u);
     EXPECT_EQ(*engine->selection.GetAt(0), engine->opal);
@@ -244,7 +244,7 @@ TEST_F(PosseTest, SelectByMaskPutsTheLastAddedFirstAndSkipsUnselectableMembers)
     EXPECT_EQ(engine->multiSelect, 0);
 
     // One member: its action mode becomes the world's, and the spare projectile follows it.
-    engine->opal->selectedAction = 6;
+    engine->opal->rememberedActionMode = 6;
     EXPECT_EQ(engine->SelectByMask(kO | MWEngine::kAcknowledgeFlag), 6);
     EXPECT_EQ(engine->spareProjectile->subtype, 6);
     EXPECT_EQ(engine->opal->voiceLineCount, 1u);
@@ -275,9 +275,9 @@ TEST_F(PosseTest, DeselectingHandsBackTheActionModeAndDisablesBlockedMembers)
     engine->actionMode = 15;
     engine->parson->sprite->state = 4;
     engine->DeselectByMask(kP | kO);
-    EXPECT_EQ(engine->parson->selectedAction, 15);
-    EXPECT_EQ(engine->parson->abilitiesDisabled, 1);
-    EXPECT_EQ(engine->parson->abilities[0], 0);
+    EXPECT_EQ(engine->parson->rememberedActionMode, 15);
+    EXPECT_EQ(engine->parson->abilitiesSaved, 1);
+    EXPECT_EQ(engine->parson->abilityAvailable[0], 0);
     EXPECT_EQ(engine->parson->savedAbilities[0], 1);
     EXPECT_EQ(engine->multiSelect, 1);
     engine->orderByte = 1;
@@ -292,8 +292,8 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
 {
     AddFullPosse();
     Remove(kF);
-    engine->hollis->preparedActions[1] = engine->hollis;
-    engine->brannock->preparedActions[0] = engine->brannock;
+    engine->hollis->plannedSpecial = 2;
+    engine->brannock->SetPlannedAction(new MWSequence());
     engine->brannock->sprite->state = 4;
     GameInput record;
     record.confirm = 1;
@@ -302,9 +302,9 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     engine->orderPending = 1;
     EXPECT_TRUE(engine->ExecutePreparedActions(0xFFFF, record));
     EXPECT_EQ(engine->brannock->plannedActionsExecuted, 1u);
-    EXPECT_EQ(engine->brannock->abilitiesDisabled, 1);
+    EXPECT_EQ(engine->brannock->abilitiesSaved, 1);
     EXPECT_EQ(engine->hollis->plannedActionsExecuted, 1u);
-    EXPECT_EQ(engine->hollis->abilitiesDisabled, 0);
+    EXPECT_EQ(engine->hollis->abilitiesSaved, 0);
     EXPECT_EQ(engine->parson->plannedActionsExecuted, 0u);
     EXPECT_EQ(record.auxiliaryFlag + record.planMode + engine->orderPending, 0);
 
@@ -359,7 +359,7 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     record.planMode = 1;
     engine->SetSelectionPosture(record, true);
     EXPECT_EQ(record.planMode, 0);
-    EXPECT_EQ(engine->brannock->postureRequest, 1);
+    EXPECT_EQ(engine->brannock->plannedSpecial, 1);
     EXPECT_EQ(engine->brannock->actionLockChecks, 1u);
     ASSERT_EQ(engine->titBits.icons.size(), 2u);
     EXPECT_EQ(engine->titBits.icons[0].number, 35);

@@ -131,10 +131,10 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         {86,
          [](MWEngine& e, MWSequenceElement& s) {
              s.actor = static_cast<MWElementActor*>(e.brannock);
-             s.valueA = 12;
-             s.flagB = 1;
+             s.valueA = 5;
+             s.flagB = 0;
          },
-         [](MWEngine& e, MWSequenceElement&) { return e.brannock->actionAvailability[12] == 1; },
+         [](MWEngine& e, MWSequenceElement&) { return e.brannock->abilityAvailable[5] == 0; },
          true},
         {87,
          [](MWEngine& e, MWSequenceElement& s) {

@@ -1,0 +1,3 @@
+#include "Posse/MWElementActorPC.h"
+
+bool MWElementActorPC::Serialize(VCFile& file) { return MWElementActorHuman::Serialize(file); }

@@ -1,0 +1,171 @@
+// A posse member's voice lines: the chatter level, the cooldown of each type, the running speech
+// that a line may cut, and what the sound system is asked to play.
+#include "Elements/MWElementActorNPCVillain.h"
+#include "Elements/MWFirearm.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Posse/MWBrannock.h"
+#include "Sound/MWSound.h"
+#include "support/Elements/ActorTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace actortest;
+
+namespace {
+
+// Brannock with an own line cooldown the test can recognise.
+class VoiceMember : public MWBrannock {
+public:
+    uint16_t GetVoiceCooldown(uint16_t type) override { return static_cast<uint16_t>(type + 1000); }
+};
+
+class VoiceFixture : public ActorFixture {
+protected:
+    void SetUp() override
+    {
+        ActorFixture::SetUp();
+        pc = NewActor<VoiceMember>();
+        pc->posseNumber = 2;
+        firearm.shotLoad = 100;
+        firearm.loadRecovery = 50;
+        firearm.loadThreshold = 1200;
+        pc->weapon = &firearm;
+        // Off the stun recovery's tick.
+        engine->tickCounter = 1;
+        MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = 9;
+    }
+    void TearDown() override
+    {
+        MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = 9;
+        ActorFixture::TearDown();
+    }
+    // The single steps the tick queued for the character: their commands.
+    std::vector<int32_t> QueuedCommands() const
+    {
+        std::vector<int32_t> commands;
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            for (const auto& step : sequence->elements)
+                if (step->actor == pc) commands.push_back(step->command);
+        return commands;
+    }
+    const MWSequenceElement* QueuedStep(int32_t command) const
+    {
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            for (const auto& step : sequence->elements)
+                if (step->actor == pc && step->command == command) return step.get();
+        return nullptr;
+    }
+
+    MWFirearm firearm;
+    VoiceMember* pc = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Voice lines.
+
+class PCVoiceTest : public VoiceFixture {
+protected:
+    std::vector<MWSound::PlayedExpression>& Played() { return sound->playedExpressions; }
+    void SetChatter(uint8_t level)
+    {
+        MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = level;
+    }
+};
+
+TEST_F(PCVoiceTest, TheChatterLevelSilencesCommonLines)
+{
+    // Row: the chatter level; the types 0 to 9 and 12, 1 when spoken.
+    const char* const spoken[10] = {
+        "00000000000", "00000011011", "00000011111", "00100011111", "00101011111",
+        "00101111111", "00101111111", "00111111111", "01111111111", "11111111111",
+    };
+    const uint16_t types[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12};
+    for (uint8_t level = 0; level < 10; ++level) {
+        SetChatter(level);
+        for (int i = 0; i < 11; ++i) {
+            SCOPED_TRACE(testing::Message() << "level " << int(level) << " type " << types[i]);
+            pc->voiceCooldowns.RemoveAll();
+            Played().clear();
+            const uint8_t result = pc->SpeakVoiceLine(types[i], 0, MWSound::kNoVariant);
+            const bool says = spoken[level][i] == '1';
+            EXPECT_EQ(result, says ? 1 : 0);
+            EXPECT_EQ(Played().size(), says ? 1u : 0u);
+            EXPECT_EQ(pc->voiceCooldowns.GetCount(), says ? 1u : 0u);
+        }
+    }
+    SetChatter(200);
+    EXPECT_EQ(pc->SpeakVoiceLine(0, 0, MWSound::kNoVariant), 1) << "above 9 counts as 9";
+}
+
+TEST_F(PCVoiceTest, ALineIsPlayedAsThePosseSpeaker)
+{
+    pc->sprite->SetPosition(VCGeoPoint2D(130, 90));
+    pc->sprite->Update();
+    pc->SayVoiceLine(4, 0, MWSound::kNoVariant);
+    pc->SayVoiceLine(11, 0, 3);
+    ASSERT_EQ(Played().size(), 2u);
+    EXPECT_EQ(Played()[0].speakerKind, 0);
+    EXPECT_EQ(Played()[0].voiceSet, pc->GetCharacterIndex());
+    EXPECT_EQ(Played()[0].phrase, 4);
+    EXPECT_EQ(Played()[0].variant, MWSound::kNoVariant);
+    EXPECT_EQ(Played()[0].speaker, pc);
+    EXPECT_FLOAT_EQ(Played()[0].point.x, 130.0f);
+    EXPECT_EQ(Played()[1].variant, 3);
+    EXPECT_EQ(Played()[1].phrase, 11);
+}
+
+TEST_F(PCVoiceTest, CooldownsByType)
+{
+    struct Case {
+        uint16_t type;
+        uint16_t ticks;
+    };
+    for (const Case c :
+         {Case{0, 150}, Case{2, 25}, Case{5, 75}, Case{9, 75}, Case{10, 1010}, Case{14, 1014}}) {
+        SCOPED_TRACE(c.type);
+        pc->voiceCooldowns.RemoveAll();
+        ASSERT_EQ(pc->SpeakVoiceLine(c.type, 0, MWSound::kNoVariant), 1);
+        ASSERT_EQ(pc->voiceCooldowns.GetCount(), 1u);
+        EXPECT_EQ(pc->voiceCooldowns.GetAt(0)->type, c.type);
+        EXPECT_EQ(pc->voiceCooldowns.GetAt(0)->ticks, c.ticks);
+    }
+}
+
+TEST_F(PCVoiceTest, ATypeWaitsForItsCooldownAlone)
+{
+    ASSERT_EQ(pc->SpeakVoiceLine(2, 0, MWSound::kNoVariant), 1);
+    EXPECT_EQ(pc->SpeakVoiceLine(2, 0, MWSound::kNoVariant), 0) << "cooling down";
+    EXPECT_EQ(pc->SpeakVoiceLine(3, 0, MWSound::kNoVariant), 1) << "another type";
+    for (int i = 0; i < 10; ++i) pc->TickVoiceCooldowns();
+    EXPECT_EQ(pc->SpeakVoiceLine(2, 4, MWSound::kNoVariant), 1) << "flag 4 says it anyway";
+    for (int i = 0; i < 15; ++i) pc->TickVoiceCooldowns();
+    EXPECT_EQ(pc->voiceCooldowns.GetCount(), 2u) << "the first line of type 2 ran out";
+    EXPECT_FALSE(pc->IsVoiceTypeFree(2)) << "the second still cools";
+    for (int i = 0; i < 10; ++i) pc->TickVoiceCooldowns();
+    EXPECT_TRUE(pc->IsVoiceTypeFree(2));
+    EXPECT_FALSE(pc->IsVoiceTypeFree(3));
+    for (int i = 0; i < 40; ++i) pc->TickVoiceCooldowns();
+    EXPECT_TRUE(pc->voiceCooldowns.IsEmpty()) << "75 ticks for type 3";
+}
+
+TEST_F(PCVoiceTest, ABusySpeakerIsCutOnlyWhenAsked)
+{
+    pc->voiceId = 77;
+    EXPECT_EQ(pc->SpeakVoiceLine(4, 0, MWSound::kNoVariant), 255);
+    EXPECT_TRUE(Played().empty());
+    EXPECT_TRUE(pc->voiceCooldowns.IsEmpty()) << "a refused line leaves no cooldown";
+    EXPECT_EQ(pc->SpeakVoiceLine(4, 2, MWSound::kNoVariant), 1);
+    ASSERT_EQ(sound->stoppedExpressions.size(), 1u);
+    EXPECT_EQ(sound->stoppedExpressions[0], pc);
+    EXPECT_EQ(Played().size(), 1u);
+
+    pc->OnSpeechEnded(78);
+    EXPECT_EQ(pc->voiceId, 77) << "another sample";
+    pc->OnSpeechEnded(77);
+    EXPECT_EQ(pc->voiceId, 0xFFFF);
+}
+
+} // namespace
