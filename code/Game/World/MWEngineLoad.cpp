@@ -481,8 +481,8 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     case 0x1109: return carry(parson, 1, 0);
     case 0x110A: return carry(fenwu, 0, 0);
     case 0x110B:
-        if (object != nullptr && element->active == 1 && object->ownerIndex != -1 &&
-            object->ownerIndex >= 0 && hunkBase + object->ownerIndex < elementList.size()) {
+        if (object != nullptr && element->active == 1 &&
+            object->ownerIndex != MWElementObject::kNoOwner && hunkBase + object->ownerIndex < elementList.size()) {
             // A saddle names the horse that wears it; the horse stands held for a rider.
             auto* horse =
                 dynamic_cast<MWElementActorHorse*>(elementList[hunkBase + object->ownerIndex]);

@@ -30,6 +30,7 @@ protected:
     {
         auto* card = new T;
         card->chainKey = key;
+        card->active = 1;
         engine->elementList.push_back(card);
         return card;
     }

@@ -39,6 +39,7 @@ protected:
     {
         auto* saddle = new MWElementObject;
         saddle->SetSubtype(11);
+        saddle->active = 1;
         spritetest::GiveActionRows(*saddle->sprite);
         engine->elementList.push_back(saddle);
         return saddle;

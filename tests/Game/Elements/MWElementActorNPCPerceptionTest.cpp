@@ -116,6 +116,7 @@ protected:
             element = NewActor<T>();
         } else {
             element = new T;
+            element->active = 1;
             engine->elementList.push_back(element);
         }
         Move(*element, dx, dy);

@@ -43,6 +43,7 @@ public:
 };
 class Thing : public MWElementObject {
 public:
+    Thing() { active = 1; }
     int32_t GetMaskSector() override { return mask; }
     int32_t mask = kNoMaskSector;
 };

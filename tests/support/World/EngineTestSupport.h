@@ -44,7 +44,7 @@ public:
         if (file.Serialize(record, kRecordBytes) != 0) return 0;
         active = record[0];
         quantity = static_cast<uint16_t>(record[1] | record[2] << 8);
-        ownerIndex = static_cast<int16_t>(record[3] | record[4] << 8);
+        ownerIndex = static_cast<uint16_t>(record[3] | record[4] << 8);
         preload = record[5];
         return kRecordBytes;
     }
