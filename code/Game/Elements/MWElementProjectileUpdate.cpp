@@ -213,7 +213,7 @@ bool MWElementProjectile::UpdateLure()
             BroadcastElementToNPCs(this);
             MWArtificialIntelligence::InsertIntoProjectileChain(this);
             SettleOnGround();
-            //SPARE spareCounter = kCardLureTime;
+            spareCounter = kCardLureTime;
         }
     }
     return fuse != 0 || splash == 0;
