@@ -33,6 +33,9 @@ MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
                                           uint32_t drawFlags)
 {
     if (active == 0) return nullptr;
+    // The outline is asked for one frame, drawn or not.
+    const bool wantsOutline = highlight == 1;
+    highlight = 0;
     MWElementEvent* result = nullptr;
     if (const uint16_t sound = sprite->PollFrameSound(); sound != 0) {
         eventRecord.SetSound(sound, sprite->groundPoint, 0, nullptr);
@@ -101,7 +104,7 @@ MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
         request.flags |= MWSpriteRenderRequest::kSilhouette;
         request.silhouetteColour = engine->tint;
     }
-    const bool outline = highlight == 1 && outlineSurface != kNoSurface;
+    const bool outline = wantsOutline && outlineSurface != kNoSurface;
     if (outline) request.flags |= MWSpriteRenderRequest::kBuildOutline;
     sprite->RenderFrame(request);
     VCGeoBoundingBox2D source, target;
@@ -124,6 +127,5 @@ MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
             drawManager->Blit(surfaceId, &outlineSource, kVCScreenSurfaceId, &outlineTarget,
                               kVCBlitColorKey);
     }
-    highlight = 0;
     return result;
 }

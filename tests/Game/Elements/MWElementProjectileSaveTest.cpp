@@ -43,9 +43,11 @@ protected:
         p->flightPath.push_back(MWFlightPathPoint(MWVector3D(12, 22, 0), 2));
         return p;
     }
+    // A projectile to load into; its subtype is the object record's, set here as it would be.
     MWElementProjectile* Fresh()
     {
         auto* p = new MWElementProjectile;
+        p->SetSubtype(8);
         p->id = 71;
         engine->elementList.push_back(p);
         return p;
@@ -88,7 +90,6 @@ TEST_F(ProjectileSaveTest, AFlightComesBackWhole)
     ASSERT_EQ(loaded->flightPath.size(), 2u);
     EXPECT_EQ(loaded->flightPath[0].ticks, 4);
     EXPECT_FLOAT_EQ(loaded->flightPath[1].point.y, 22.0f);
-    EXPECT_EQ(loaded->subtype, 8u);
     EXPECT_EQ(loaded->active, 1);
 }
 

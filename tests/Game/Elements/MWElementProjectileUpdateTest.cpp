@@ -438,3 +438,30 @@ TEST_F(FlyingItemTest, ItGoesOnceItHasLeftTheLevel)
 }
 
 } // namespace
+
+namespace {
+
+// Drawing without a draw manager still does the bookkeeping: a stone in flight keeps the floor
+// below it for its resting point, the position comes back from the shadow's floor, and the
+// outline request lasts one draw.
+TEST_F(FlyingItemTest, DrawingAStoneInFlightKeepsTheFloorBelowIt)
+{
+    auto* stone = Projectile(15, MWVector3D(200, 300, 40));
+    stone->grid = &grid;
+    stone->fuse = MWElementProjectile::kFlying;
+    stone->flightPath.push_back(MWFlightPathPoint(MWVector3D(210, 300, 30), 4));
+    stone->highlight = 1;
+    const VCGeoBoundingBox2D view(0, 0, 640, 480);
+    EXPECT_EQ(stone->Draw(0, 1.0f, view, 0, 0), nullptr);
+    ASSERT_EQ(stone->floorPoints.size(), 1u);
+    EXPECT_FLOAT_EQ(stone->floorPoints[0].point.x, 200.0f);
+    EXPECT_FLOAT_EQ(stone->floorPoints[0].point.z, 0.0f);
+    EXPECT_FLOAT_EQ(stone->sprite->worldPoint.z, 40.0f);
+    EXPECT_EQ(stone->highlight, 0);
+    // Landed, it casts no shadow and keeps no more floor points.
+    stone->fuse = 0;
+    stone->Draw(0, 1.0f, view, 0, 0);
+    EXPECT_EQ(stone->floorPoints.size(), 1u);
+}
+
+} // namespace
