@@ -167,8 +167,12 @@ TEST_F(ProjectileLifeTest, LuresStayOnLandAndVanishInWater)
         EXPECT_EQ(answer, c.splash == 0) << "a lure in water goes in the tick it lands";
         EXPECT_EQ(lure->Update(), c.splash == 0);
         EXPECT_EQ(MWArtificialIntelligence::gProjectileChain.IndexOf(lure, true) >= 0, c.chained);
-        if (c.subtype == 13) EXPECT_EQ(lure->animationId, c.animation);
-        if (c.chained) EXPECT_EQ(lure->spareCounter, 3000);
+        if (c.subtype == 13) {
+            EXPECT_EQ(lure->animationId, c.animation);
+        }
+        if (c.chained) {
+            EXPECT_EQ(lure->spareCounter, 3000);
+        }
     }
 }
 
