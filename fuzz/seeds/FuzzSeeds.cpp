@@ -26,6 +26,7 @@
 #include "NpcSaveFuzzWorld.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
+#include "ProjectileSaveFuzzWorld.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
@@ -51,6 +52,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -872,6 +874,57 @@ void ActorSaveSeeds()
     busy.currentOrder = nullptr;
 }
 
+// Projectile records of the four versions: a thrown weapon in flight at its target with a stone's
+// floor points and a path; then a path count past the bytes, a floor count past the bytes, a
+// start point that is not a number, a shifted marker and a cut record.
+void ProjectileSaveSeeds()
+{
+    ProjectileSaveFuzzWorld world;
+    MWElementProjectile& p = *world.projectile;
+    p.SetSubtype(8);
+    p.cruiseHeight = 180.0f;
+    p.floorPoints.push_back({MWVector3D(100, 120, 0), nullptr});
+    p.fuse = 40;
+    p.stepTicks = 2;
+    p.targetLocation.x = 130.0f;
+    p.targetLocation.y = 140.0f;
+    p.levelVector = VCGeoVector2D(-2, 1);
+    p.startPoint = MWVector3D(90, 110, 20);
+    p.target = world.target;
+    p.flightPath.push_back(MWFlightPathPoint(MWVector3D(95, 115, 18), 4));
+    p.flightPath.push_back(MWFlightPathPoint(MWVector3D(100, 120, 0), 2));
+    const auto record = [&](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = ProjectileSaveFuzzWorld::Version(choice);
+                   return p.Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 4; ++choice)
+        Save("projectilesave",
+             "weapon-version-" + std::to_string(ProjectileSaveFuzzWorld::Version(choice)),
+             record(choice));
+    p.floorPoints.clear();
+    // In a current record without floor points: the start point at 48, the path count at 64 and
+    // the marker after two points at 96 (each offset one more for the choice byte).
+    const Bytes whole = record(0);
+    Bytes huge = whole;
+    for (size_t i = 0; i < 4; ++i) huge[1 + 64 + i] = 0xFF;
+    Save("projectilesave", "huge-path-count", huge);
+    Bytes floors = whole;
+    floors[1 + 4] = floors[1 + 5] = 0xFF;
+    Save("projectilesave", "huge-floor-count", floors);
+    Bytes nan = whole;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(nan.data() + 1 + 48, &notANumber, sizeof(notANumber));
+    Save("projectilesave", "start-not-a-number", nan);
+    Bytes shifted = whole;
+    shifted[1 + 96] ^= 0xFF;
+    Save("projectilesave", "shifted-marker", shifted);
+    Save("projectilesave", "cut", Bytes(whole.begin(), whole.begin() + 70));
+}
+
 // Animal and horse records of both versions for each fixture animal: Fenwu's animal with the
 // world's bait, and an alarmed deer; a subtype above 7, a huge bait count and a cut record.
 void AnimalSaveSeeds()
@@ -1156,6 +1209,7 @@ int main(int argc, char** argv)
     NpcSaveSeeds();
     BehaviourSaveSeeds();
     AnimalSaveSeeds();
+    ProjectileSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

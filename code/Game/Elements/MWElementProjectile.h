@@ -14,6 +14,8 @@
 #include <deque>
 #include <vector>
 
+class MWElementActorHuman;
+class MWSector;
 class MWSightObstacle;
 class VCFile;
 
@@ -92,6 +94,39 @@ public:
                          int32_t pass, uint32_t drawFlags) override;
     bool Serialize(VCFile& file) override;
 
+private:
+    // Update by subtype.
+    bool UpdateLure();
+    bool UpdateDynamite();
+    bool UpdateFlask();
+    bool UpdateStone();
+    bool UpdateThrownWeapon();
+    bool UpdateFlyingItem();
+    // One tick along the path: false when the path has run out (the movement is then 0).
+    bool StepAlongPath();
+    void MoveBy(const MWVector3D& step);
+    // An effect or rest animation from its first frame, and one tick of the current one.
+    void StartEffectAnimation(uint32_t animation);
+    int32_t PlayOwnAnimation(int32_t mode);
+    // Tells every NPC of a happening at the projectile's location and height.
+    void BroadcastHere(uint32_t type);
+    // After landing: the display layer and the trains' knowledge of what lies on the track.
+    void SettleOnGround();
+    // The thrown weapon's hit, and where it drops when it does not stick.
+    void HitTarget();
+    void HitHuman(MWElementActorHuman& human);
+    void PlaceAt(const VCGeoPoint2D& point, uint16_t layer, MWSector* area);
+    // A building keeps a weapon that falls into it (inactive); false for any other area.
+    bool KeptBy(MWSector* area);
+    // A flying item that has come down becomes a burst flask.
+    void Land();
+    // Whether the sprite's screen bounds still meet the level.
+    bool IsInLevel();
+    // The save record's parts.
+    bool SerializeFloorPoints(VCFile& file);
+    bool SerializeFlightPath(VCFile& file);
+
+public:
     // ---------------------------------------------------------------------------------------
     // Fields
     // Ticks left until the current path point is reached.

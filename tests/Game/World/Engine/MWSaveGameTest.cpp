@@ -76,6 +76,24 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 // actor, the element's part after the actor's own record. An element record ends with its
 // reserved flag and word, the empty mask sector and the marker; it starts 24 bytes before that
 // tail.
+// Where each projectile's record starts, found by its end when it has no target and no path
+// (a none reference, a zero count and the marker), 60 bytes on in a current save.
+std::vector<size_t> ProjectileRecords(const std::vector<uint8_t>& bytes)
+{
+    const std::vector<uint8_t> tail = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x77, 0x77};
+    std::vector<size_t> starts;
+    for (auto at = bytes.begin();
+         (at = std::search(at, bytes.end(), tail.begin(), tail.end())) != bytes.end();
+         at += static_cast<std::ptrdiff_t>(tail.size())) {
+        const auto start = static_cast<size_t>(at - bytes.begin());
+        if (start >= 60 && std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(start - 60),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(start - 54),
+                                       [](uint8_t b) { return b == 0; }))
+            starts.push_back(start - 60);
+    }
+    return starts;
+}
+
 std::vector<size_t> ElementStates(const std::vector<uint8_t>& bytes)
 {
     const std::vector<uint8_t> tail = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0x77, 0x77};
@@ -149,11 +167,12 @@ protected:
         world.selection.AddTail(world.parson);
         world.selection.AddTail(world.brannock);
         // Two elements made during play, copies of the level's projectile and object.
-        for (size_t source : {size_t(2), size_t(3)}) {
-            auto* copy = new MWElementProjectile;
-            copy->CopyAppearance(true, world.elementList[source]);
-            world.elementList.push_back(copy);
-        }
+        auto* thrown = new MWElementProjectile;
+        thrown->CopyAppearance(true, world.elementList[2]);
+        world.elementList.push_back(thrown);
+        auto* bottle = new MWElementObject;
+        bottle->CopyAppearance(true, world.elementList[3]);
+        world.elementList.push_back(bottle);
         // A wait step, a camera travel and a failed path request waiting for its step.
         auto* wait = new MWSequenceElement;
         wait->count = 3;
@@ -301,6 +320,13 @@ TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
     ASSERT_NE(grid, std::string::npos);
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(grid + 8),
                 bytes.begin() + static_cast<std::ptrdiff_t>(grid + 11));
+    // Version 280 projectile records lack the cruise height and the floor count (6 bytes): here
+    // the aiming projectile's (the level's dynamite is a stock item).
+    const std::vector<size_t> projectiles = ProjectileRecords(bytes);
+    ASSERT_EQ(projectiles.size(), 1u);
+    for (auto at = projectiles.rbegin(); at != projectiles.rend(); ++at)
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(*at),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(*at + 6));
     // Version 280 element records start at colour 3: they lack the id.
     const std::vector<size_t> states = ElementStates(bytes);
     ASSERT_EQ(states.size(), 5u);
