@@ -143,7 +143,7 @@ public:
     // Around the actor: a loud noise the humans near its source react to, bumps into the
     // humans just ahead, blows to everyone within range, and the farthest seek point in range
     // that the actor can reach (null when none is, even within 10000).
-    void AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b, uint16_t range);
+    static void AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b, uint16_t range);
     void BumpActorsAhead(const MWElement* excluded);
     void StrikeAround(uint16_t range, uint16_t strength, uint16_t duration);
     // A thrown stone's pass: blows to the NPCs beside it (Olmedo's stone only).
