@@ -64,10 +64,11 @@ void MWElementObject::BreakPatchesAround()
     std::vector<MWPatch*> switched;
     for (int32_t i = 0; i < static_cast<int32_t>(sectors.GetCount()); ++i) {
         auto* sector = dynamic_cast<MWSectorPatch*>(*sectors.GetAt(i));
-        // Sectors of patches that switch as characters walk in are not broken open.
+        // A picture sector with the edge-line bit is out of the blast's reach.
         if (sector == nullptr || (sector->kindBits & MWPatch::kReactingEdgesBit) != 0) continue;
         if (!sector->box.Contains(at) || !sector->Contains(at)) continue;
         MWPatch* patch = sector->patch;
+        // A locked patch stays as the level made it.
         if (patch == nullptr || patch->locked != 0) continue;
         if (std::find(switched.begin(), switched.end(), patch) != switched.end()) continue;
         switched.push_back(patch);
