@@ -24,6 +24,7 @@
 #include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "NpcSaveFuzzWorld.h"
+#include "ObjectSaveFuzzWorld.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "ProjectileSaveFuzzWorld.h"
@@ -999,6 +1000,60 @@ void AnimalSaveSeeds()
     horse->reservedUser = nullptr;
 }
 
+// Object records of both versions: a snake that frightened the world's three animals, with its
+// template, user and victim; a plain object; then a huge animal count, a shifted marker, a chain
+// key that is not a number, a frightened element that is no animal and a cut record.
+void ObjectSaveSeeds()
+{
+    ObjectSaveFuzzWorld world;
+    MWElementObject& object = *world.object;
+    const auto record = [&object](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = ObjectSaveFuzzWorld::Version(choice);
+                   return object.Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 2; ++choice)
+        Save("objectsave", "plain-version-" + std::to_string(ObjectSaveFuzzWorld::Version(choice)),
+             record(choice));
+    object.SetSubtype(7);
+    object.biteCooldown = 12;
+    object.chainKey = 2.5f;
+    for (MWElementActorAnimal* animal : world.animals) object.affectedAnimals.AddTail(animal);
+    object.appearanceSource = world.templateObject;
+    object.user = world.human;
+    object.victim = world.human;
+    for (uint8_t choice = 0; choice < 2; ++choice)
+        Save("objectsave", "snake-version-" + std::to_string(ObjectSaveFuzzWorld::Version(choice)),
+             record(choice));
+    // Chain key (4 bytes at 4 of the record), animal count (4 bytes at 32), the second animal's
+    // reference (at 40) and the marker (at 72).
+    constexpr size_t kChainKeyAt = 1 + 4;
+    constexpr size_t kAnimalCountAt = 1 + 32;
+    constexpr size_t kSecondAnimalAt = 1 + 40;
+    constexpr size_t kMarkerAt = 1 + 72;
+    const Bytes whole = record(0);
+    Bytes huge = whole;
+    for (size_t i = 0; i < 4; ++i) huge[kAnimalCountAt + i] = 0xFF;
+    Save("objectsave", "huge-animal-count", huge);
+    Bytes shifted = whole;
+    shifted[kMarkerAt] ^= 0xFF;
+    Save("objectsave", "shifted", shifted);
+    Bytes notANumber = whole;
+    for (size_t i = 0; i < 4; ++i) notANumber[kChainKeyAt + i] = 0xFF;
+    Save("objectsave", "chain-key-nan", notANumber);
+    Bytes noAnimal = whole;
+    noAnimal[kSecondAnimalAt] = ObjectSaveFuzzWorld::kTemplateId;
+    Save("objectsave", "no-animal", noAnimal);
+    Save("objectsave", "cut", Bytes(whole.begin(), whole.begin() + 50));
+    object.affectedAnimals.RemoveAll();
+    object.appearanceSource = nullptr;
+    object.user = nullptr;
+    object.victim = nullptr;
+}
+
 // NPC records at every version: one watching both other NPCs, with a tracked actor, a post and
 // heard noise; a record cut short and one whose unseen watch list count is huge.
 void NpcSaveSeeds()
@@ -1210,6 +1265,7 @@ int main(int argc, char** argv)
     BehaviourSaveSeeds();
     AnimalSaveSeeds();
     ProjectileSaveSeeds();
+    ObjectSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

@@ -98,6 +98,21 @@ public:
     bool IsWatchRinging() const;
     void AlertVillainsWhoSee();
 
+private:
+    // The parts of Update by subtype.
+    void UpdateWatch();
+    void UpdateExplosive();
+    void UpdateSnake();
+    // The first human within the snake's reach is bitten; false when none is.
+    bool TryBite();
+    // The blast switches the picture patches whose pictures lie under the object.
+    void BreakPatchesAround();
+    int32_t ComputeMaskSector();
+    // Where the sprite stood, and its posture, when the mask sector was computed.
+    MWVector3D m_maskPoint;
+    int32_t m_maskPosture = 0;
+    uint8_t m_maskKnown = 0;
+
     // ---------------------------------------------------------------------------------------
     // Fields, in record order.
 public:

@@ -1,20 +1,155 @@
+// What an object shows and what others avoid: its picture with the level's masks, tint and blast
+// fade, the sight obstacle that hides it, and the point walkers steer round.
 #include "Elements/MWElementObject.h"
 
-MWElementEvent* MWElementObject::Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t)
+#include "Elements/MWFrameHolder.h"
+#include "Elements/MWSprite.h"
+#include "Elements/MWSpriteRenderRequest.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "World/MWEngine.h"
+#include "World/MWFastFindGrid.h"
+#include "World/MWRepulsivePoint.h"
+#include "World/MWSightObstacle.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t kSubtypeSaddle = 11;
+constexpr uint32_t kSubtypeMachineGun = 12;
+constexpr uint32_t kAnimationBlast = 122;
+
+// A saddle on its horse is tested this much higher for the obstacle that hides it.
+constexpr float kSaddleOnHorseRaise = 15.0f;
+// The blast is drawn through itself as alpha: red channel, colour key.
+constexpr uint32_t kBlastBlitFlags = kVCBlitAlphaRed | kVCBlitColorKey;
+
+// The saddle's animations on the ground; any other shows it on its horse.
+bool LiesOnGround(uint32_t animation) { return animation == 1 || animation == 7 || animation == 21; }
+
+bool SaddleOnHorse(uint32_t subtype, uint32_t animation)
 {
-    return nullptr;
+    return subtype == kSubtypeSaddle && (animation == 0 || animation == 18 || animation == 19);
 }
 
-void MWElementObject::AddRepulsivePoints(CursorList<MWRepulsivePoint*>&,
-                                         CursorList<MWRepulsiveLine*>&, const MWPositionInterface*)
-{}
+// Subtypes that always keep walkers off, and those that do only while resting.
+bool AlwaysRepels(uint32_t subtype)
+{
+    return subtype == 3 || subtype == 5 || (subtype >= 16 && subtype <= 23);
+}
+
+bool RepelsWhileResting(uint32_t subtype, uint32_t animation)
+{
+    return (subtype == kSubtypeSaddle || subtype == kSubtypeMachineGun) &&
+           (animation == 1 || animation == 7);
+}
+
+} // namespace
+
+MWElementEvent* MWElementObject::Draw(int32_t surface, float zoom,
+                                      const VCGeoBoundingBox2D& visibleBox, int32_t pass,
+                                      uint32_t)
+{
+    if (active == 0) return nullptr;
+    MWElementEvent* result = nullptr;
+    if (const uint16_t sound = sprite->PollFrameSound(); sound != 0) {
+        eventRecord.SetSound(sound, sprite->groundPoint, 0, nullptr);
+        result = &eventRecord;
+    }
+    if (!sprite->UpdateFrameRect(visibleBox)) return result;
+    if (drawManager == nullptr || pictureSurface == kNoSurface) return result;
+    MWEngine* engine = MWEngine::Instance();
+    MWSpriteRenderRequest request;
+    request.surface = pictureSurface;
+    // A saddle on its horse is hidden wherever the horse is.
+    request.eraseMasked = pass != 0 || SaddleOnHorse(subtype, animationId) ? 1 : 0;
+    request.maskSource = MWSpriteRenderRequest::kMasksAroundFoot;
+    request.applyMasks = 1;
+    request.outlineColour = colour3;
+    if (GetMaskSector() != kNoMaskSector) {
+        request.flags |= MWSpriteRenderRequest::kSilhouette;
+        request.silhouetteColour = engine != nullptr
+                                       ? static_cast<uint16_t>(
+                                             engine->QueryState(MWEngine::kStateTintColour))
+                                       : 0;
+    }
+    sprite->RenderFrame(request);
+    VCGeoBoundingBox2D source, target;
+    if (!sprite->ComputeBlitRects(visibleBox, zoom, source, target)) return result;
+    const auto picture = static_cast<VCSurfaceId>(pictureSurface);
+    const auto destination = static_cast<VCSurfaceId>(surface);
+    if (animationId == kAnimationBlast && tintOption == 1) {
+        drawManager->BlitWithAlphaSurface(picture, &source, destination, &target, picture,
+                                          kBlastBlitFlags);
+    } else if (tintOption == 1) {
+        const uint16_t percent = frameHolder != nullptr ? frameHolder->cacheSetting : 0;
+        drawManager->BlitBlended(picture, &source, destination, &target, tintColour, percent,
+                                 kVCBlitColorKey);
+    } else {
+        drawManager->Blit(picture, &source, destination, &target, kVCBlitColorKey);
+    }
+    return result;
+}
+
+void MWElementObject::AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points,
+                                         CursorList<MWRepulsiveLine*>& lines,
+                                         const MWPositionInterface* asker)
+{
+    (void)lines;
+    if (asker == sprite) return;
+    if (!AlwaysRepels(subtype) && !RepelsWhileResting(subtype, animationId)) return;
+    repulsivePoint->SetRadii(kRepulsiveInner, kRepulsiveWidth);
+    repulsivePoint->x = sprite->groundPoint.x;
+    repulsivePoint->y = sprite->groundPoint.y;
+    points.AddTail(repulsivePoint.get());
+}
 
 int32_t MWElementObject::GetMaskSector()
 {
-    return kNoMaskSector;
+    const MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr || engine->maskFlag == 0) return kNoMaskSector;
+    if (m_maskKnown != 0 && sprite->worldPoint.x == m_maskPoint.x &&
+        sprite->worldPoint.y == m_maskPoint.y && sprite->worldPoint.z == m_maskPoint.z &&
+        sprite->posture == m_maskPosture)
+        return maskSector;
+    return ComputeMaskSector();
 }
 
 int32_t MWElementObject::RefreshMaskSector()
 {
-    return kNoMaskSector;
+    const MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr || engine->maskFlag == 0) {
+        maskSector = kNoMaskSector;
+        return kNoMaskSector;
+    }
+    return ComputeMaskSector();
+}
+
+int32_t MWElementObject::ComputeMaskSector()
+{
+    m_maskPoint = sprite->worldPoint;
+    m_maskPosture = sprite->posture;
+    m_maskKnown = 1;
+    maskSector = kNoMaskSector;
+    if (grid == nullptr) return maskSector;
+    const VCGeoPoint2D at = sprite->groundPoint;
+    // Obstacles are indexed on layer 0; a point off the grid lies under none.
+    const int cell = grid->GetCellIndex(at, 0);
+    if (cell < 0) return maskSector;
+    CursorList<MWSightObstacle*> gathered;
+    grid->GatherCellSightObstacles(gathered, cell, MWSightObstacle::kFlagStopsSight);
+    const float height =
+        sprite->worldPoint.z +
+        (subtype == kSubtypeSaddle && !LiesOnGround(animationId) ? kSaddleOnHorseRaise : 0.0f);
+    for (int32_t i = 0; i < static_cast<int32_t>(gathered.GetCount()); ++i) {
+        const MWSightObstacle* obstacle = *gathered.GetAt(i);
+        if (obstacle == nullptr || obstacle->enabled == 0) continue;
+        if (!obstacle->groundBox.Contains(at) || !obstacle->outline.Contains(at)) continue;
+        if (obstacle->topTriangle.HeightAt(at.x, at.y) < height) continue;
+        if (obstacle->onGround == 0 && obstacle->bottomTriangle.HeightAt(at.x, at.y) > height)
+            continue;
+        maskSector = static_cast<int32_t>(obstacle->number);
+        break;
+    }
+    return maskSector;
 }

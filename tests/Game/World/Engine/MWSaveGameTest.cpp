@@ -367,8 +367,10 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<size_t> states = ElementStates(good);
     ASSERT_EQ(states.size(), 7u); // the spare, four of the level, two made during play
     const size_t spare = states[0];
-    // The state of an element that is no actor (the projectile of the level).
-    const size_t stateBytes = states[4] - states[3];
+    // The state of an element that is no actor (the projectile of the level): up to the next
+    // element's state, less the object record that opens it (no frightened animals).
+    constexpr size_t kObjectRecordBytes = 62;
+    const size_t stateBytes = states[4] - states[3] - kObjectRecordBytes;
     const size_t firstState = states[1];
     // Brannock's record opens with the human's own part (its fields, links, repulsive point,
     // sector and marker), then the actor's (no recorded sequence, no bond path), then the
