@@ -74,7 +74,7 @@ private:
 
     // ---------------------------------------------------------------------------------------
     // The reactions to alarming events: the front of HandleEvent, the event history, the
-    // dispatch by state and code and the reaction procedures. (Engineer I's block.)
+    // dispatch by state and code and the reaction procedures.
 public:
     void ReactToNewlyNoticed(MWElement* element);
     void ReactToAwareness(MWElement* element);

@@ -81,7 +81,7 @@ private:
     void Fall();
 
     // ---------------------------------------------------------------------------------------
-    // The object's life (engineer B): per-tick update, blast, scaring, drawing and saving.
+    // The object's life: per-tick update, blast, scaring, drawing and saving.
 public:
     bool Update() override;
     MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
@@ -166,5 +166,5 @@ public:
     uint8_t preload = 0;
 };
 
-// Makes the level's covering noise a type-13 noise at the location and height (engineer B).
+// Makes the level's covering noise a type-13 noise at the location and height.
 void SetCoveringNoise(const MWLocation& location, float height);
