@@ -65,3 +65,10 @@ bool MWSound::PlayExpression(uint8_t speakerKind, uint16_t voiceSet, int32_t phr
 }
 
 void MWSound::StopExpressionOf(MWElementActor* actor) { stoppedExpressions.push_back(actor); }
+
+void MWSound::StopSoundSource(MWSoundSource* source)
+{
+    if (source == nullptr) return;
+    source->playing = 0;
+    stoppedSources.push_back(source);
+}
