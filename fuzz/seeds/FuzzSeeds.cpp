@@ -17,6 +17,7 @@
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
+#include "LevelWriter/MobileRecord.h"
 #include "LevelWriter/NpcRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
@@ -514,6 +515,59 @@ void WaysLevelSeeds(const LevelBytes& misc)
     Save("level", "ways-cut", HunkFile().Hunk("WAYS", cut).Data());
 }
 
+// Mobile elements on a way of the level: a train that lays its railroad, and hostile records
+// (counts far past the payload, a start waypoint past the way, a footprint the track does not
+// cross, a way whose ends coincide, a cut record).
+void MobileLevelSeeds(const LevelBytes& misc)
+{
+    WayRecord track;
+    track.waypoints = {WaypointRecord::Commands(40, 100, {}),
+                       WaypointRecord::Commands(200, 100, {}),
+                       WaypointRecord::Commands(400, 100, {})};
+    WayRecord loop;
+    loop.waypoints = {WaypointRecord::Commands(40, 100, {}),
+                      WaypointRecord::Commands(200, 100, {}),
+                      WaypointRecord::Commands(40, 100, {})};
+    const LevelBytes ways = WaysHunkWriter::Ways({track, loop});
+    const RectangleLevel ground = RectangleLevel::FromRectangles(512, 512, {}, {{8.0f, 8.0f}});
+    MobileRecord train;
+    train.footprint = {{-30, -10}, {30, -10}, {30, 10}, {-30, 10}};
+    train.hasSounds = 1;
+    train.soundC = 5;
+    train.shake = 1;
+    train.operable = 1;
+    train.operatingX = 40;
+    train.startWaypoint = 1;
+    train.train = 1;
+    train.trackHalfWidth = 12;
+    const auto level = [&](const LevelBytes& cart) {
+        return HunkFile()
+            .Hunk("MISC", misc)
+            .Hunk("MOVE", ground.MoveHunk())
+            .Hunk("WAYS", ways)
+            .Hunk("CART", cart)
+            .Data();
+    };
+    Save("level", "mobile-train", level(MobileRecord::Hunk({train})));
+    MobileRecord hostile = train;
+    hostile.declaredParts = 0xFFFF;
+    hostile.declaredCorners = 0xFFFF;
+    Save("level", "mobile-huge-counts", level(MobileRecord::Hunk({hostile}, 5, 0xFFFF)));
+    hostile = train;
+    hostile.startWaypoint = 9;
+    Save("level", "mobile-start-past-way", level(MobileRecord::Hunk({hostile})));
+    hostile = train;
+    hostile.footprint = {{0, 50}, {10, 50}, {10, 60}, {0, 60}};
+    Save("level", "mobile-no-crossing", level(MobileRecord::Hunk({hostile})));
+    hostile = train;
+    hostile.way = 1;
+    Save("level", "mobile-way-ends-meet", level(MobileRecord::Hunk({hostile})));
+    const LevelBytes whole = MobileRecord::Hunk({train});
+    LevelBytes cut;
+    cut.Append(whole.Prefix(whole.Size() - 3));
+    Save("level", "mobile-cut", level(cut));
+}
+
 using ElementRecords = std::vector<std::pair<uint16_t, LevelBytes>>;
 
 // A level of the settings and these element records (type code, record), after the background,
@@ -669,6 +723,7 @@ void LevelSeeds()
     AnimalLevelSeeds(misc);
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
+    MobileLevelSeeds(misc);
 }
 
 void CampaignSeeds()
