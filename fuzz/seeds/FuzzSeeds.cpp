@@ -5,6 +5,7 @@
 #include "AI/MWArtificialBonhomie.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
+#include "MobileSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
@@ -893,6 +894,50 @@ void ActorSaveSeeds()
     busy.currentOrder = nullptr;
 }
 
+// Mobile records of every version: the mobile paused in its waypoint's list with an animal near
+// it; a count of part offsets that is not the part count, a huge animal count, a speed that is
+// not a number and a cut record.
+void MobileSaveSeeds()
+{
+    MobileSaveFuzzWorld world;
+    MWElementMobile& mobile = *world.mobile;
+    mobile.currentWaypoint = mobile.GetWalkerWaypoint();
+    mobile.RunWaypointCommands();
+    mobile.animalsNear.AddTail(world.animal);
+    mobile.speed = 7.25f;
+    const auto record = [&mobile](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = MobileSaveFuzzWorld::Version(choice);
+                   return mobile.Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 4; ++choice)
+        Save("mobilesave", "version-" + std::to_string(MobileSaveFuzzWorld::Version(choice)),
+             record(choice));
+    const Bytes whole = record(3);
+    // The speed is found by its value; the animal count follows it after 28 bytes.
+    size_t speedAt = 0;
+    const uint8_t pattern[4] = {0x00, 0x00, 0xE8, 0x40};
+    for (size_t i = 0; i + 4 <= whole.size(); ++i)
+        if (std::equal(pattern, pattern + 4, whole.begin() + static_cast<std::ptrdiff_t>(i))) {
+            speedAt = i;
+            break;
+        }
+    if (speedAt != 0) {
+        Bytes nan = whole;
+        nan[speedAt + 2] = 0xC0;
+        nan[speedAt + 3] = 0x7F;
+        Save("mobilesave", "speed-nan", nan);
+        Bytes huge = whole;
+        for (size_t i = 0; i < 4; ++i) huge[speedAt + 28 + i] = 0xFF;
+        Save("mobilesave", "huge-animal-count", huge);
+    }
+    Save("mobilesave", "cut", Bytes(whole.begin(), whole.begin() + whole.size() / 2));
+    mobile.animalsNear.RemoveAll();
+}
+
 // Animal and horse records of both versions for each fixture animal: Fenwu's animal with the
 // world's bait, and an alarmed deer; a subtype above 7, a huge bait count and a cut record.
 void AnimalSaveSeeds()
@@ -1177,6 +1222,7 @@ int main(int argc, char** argv)
     NpcSaveSeeds();
     BehaviourSaveSeeds();
     AnimalSaveSeeds();
+    MobileSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

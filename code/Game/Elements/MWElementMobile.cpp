@@ -215,6 +215,8 @@ uint32_t MWElementMobile::LoadFromLevel(VCFile& file)
         partOffsets.push_back(VCGeoPoint2D());
     }
     if (operable != 0) stopped = 1;
+    // The first tick runs the start waypoint's commands and sets out for the next one.
+    currentWaypoint = (*way)[m_startWaypoint];
     SetPartsSpeedFactor();
     return file.Tell() - start;
 }

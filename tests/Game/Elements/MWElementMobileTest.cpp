@@ -792,6 +792,17 @@ TEST_F(MobileRecordTest, ATrainIsReadPlacedAndLaysItsRailroad)
     EXPECT_EQ(mobile.r2, VCGeoPoint2D(320, 100));
     EXPECT_EQ(mobile.r1, VCGeoPoint2D(280, 100));
     EXPECT_EQ(MWSprite::gMovingMobileCount, 1u);
+
+    // Once started, it runs the start waypoint's commands and sets out for the next one.
+    EXPECT_EQ(mobile.currentWaypoint, mobile.GetWalkerWaypoint());
+    mobile.stopped = 0;
+    mobile.Update();
+    EXPECT_EQ(mobile.walker.current, 2);
+    EXPECT_EQ(mobile.facing, VCGeoVector2D(1, 0));
+    mobile.Update();
+    EXPECT_EQ(mobile.sprite->groundPoint, VCGeoPoint2D(310, 100));
+    EXPECT_EQ(mobile.r2, VCGeoPoint2D(330, 100));
+    EXPECT_EQ(mobile.parts.size(), 0u);
 }
 
 TEST_F(MobileRecordTest, HostileRecordsFailTheHunk)
