@@ -10,6 +10,7 @@
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementMobile.h"
 #include "World/MWEngine.h"
+#include "World/MWSector.h"
 
 #include <cstdint>
 #include <memory>

@@ -27,13 +27,13 @@
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
-#include "World/MWSector.h"
 
 struct GameInput;
 class MWConnection;
 class MWElementFXMasked;
 class MWLine;
 class MWLineDisplayOrder;
+class MWSector;
 class MWSectorRailroad;
 class MWRepulsiveLine;
 class MWRepulsivePoint;

@@ -7,6 +7,7 @@
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWSprite.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWSector.h"
 
 #include <cstdint>
 #include <memory>
