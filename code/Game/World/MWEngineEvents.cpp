@@ -10,6 +10,7 @@
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"

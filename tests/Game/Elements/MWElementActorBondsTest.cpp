@@ -5,6 +5,7 @@
 
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Posse/MWOpal.h"
 #include "World/MWElevationLine.h"
 #include "World/MWLineDisplayOrder.h"

@@ -8,6 +8,7 @@
 
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"

@@ -14,6 +14,7 @@
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
 
