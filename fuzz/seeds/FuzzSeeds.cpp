@@ -5,6 +5,7 @@
 #include "AI/MWArtificialBonhomie.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
+#include "MobileSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
@@ -17,6 +18,7 @@
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
+#include "LevelWriter/MobileRecord.h"
 #include "LevelWriter/NpcRecord.h"
 #include "LevelWriter/ObjectRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
@@ -518,6 +520,59 @@ void WaysLevelSeeds(const LevelBytes& misc)
     Save("level", "ways-cut", HunkFile().Hunk("WAYS", cut).Data());
 }
 
+// Mobile elements on a way of the level: a train that lays its railroad, and hostile records
+// (counts far past the payload, a start waypoint past the way, a footprint the track does not
+// cross, a way whose ends coincide, a cut record).
+void MobileLevelSeeds(const LevelBytes& misc)
+{
+    WayRecord track;
+    track.waypoints = {WaypointRecord::Commands(40, 100, {}),
+                       WaypointRecord::Commands(200, 100, {}),
+                       WaypointRecord::Commands(400, 100, {})};
+    WayRecord loop;
+    loop.waypoints = {WaypointRecord::Commands(40, 100, {}),
+                      WaypointRecord::Commands(200, 100, {}),
+                      WaypointRecord::Commands(40, 100, {})};
+    const LevelBytes ways = WaysHunkWriter::Ways({track, loop});
+    const RectangleLevel ground = RectangleLevel::FromRectangles(512, 512, {}, {{8.0f, 8.0f}});
+    MobileRecord train;
+    train.footprint = {{-30, -10}, {30, -10}, {30, 10}, {-30, 10}};
+    train.hasSounds = 1;
+    train.soundC = 5;
+    train.shake = 1;
+    train.operable = 1;
+    train.operatingX = 40;
+    train.startWaypoint = 1;
+    train.train = 1;
+    train.trackHalfWidth = 12;
+    const auto level = [&](const LevelBytes& cart) {
+        return HunkFile()
+            .Hunk("MISC", misc)
+            .Hunk("MOVE", ground.MoveHunk())
+            .Hunk("WAYS", ways)
+            .Hunk("CART", cart)
+            .Data();
+    };
+    Save("level", "mobile-train", level(MobileRecord::Hunk({train})));
+    MobileRecord hostile = train;
+    hostile.declaredParts = 0xFFFF;
+    hostile.declaredCorners = 0xFFFF;
+    Save("level", "mobile-huge-counts", level(MobileRecord::Hunk({hostile}, 5, 0xFFFF)));
+    hostile = train;
+    hostile.startWaypoint = 9;
+    Save("level", "mobile-start-past-way", level(MobileRecord::Hunk({hostile})));
+    hostile = train;
+    hostile.footprint = {{0, 50}, {10, 50}, {10, 60}, {0, 60}};
+    Save("level", "mobile-no-crossing", level(MobileRecord::Hunk({hostile})));
+    hostile = train;
+    hostile.way = 1;
+    Save("level", "mobile-way-ends-meet", level(MobileRecord::Hunk({hostile})));
+    const LevelBytes whole = MobileRecord::Hunk({train});
+    LevelBytes cut;
+    cut.Append(whole.Prefix(whole.Size() - 3));
+    Save("level", "mobile-cut", level(cut));
+}
+
 using ElementRecords = std::vector<std::pair<uint16_t, LevelBytes>>;
 
 // A level of the settings and these element records (type code, record), after the background,
@@ -706,6 +761,7 @@ void LevelSeeds()
     ObjectLevelSeeds(misc);
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
+    MobileLevelSeeds(misc);
 }
 
 void CampaignSeeds()
@@ -924,6 +980,50 @@ void ProjectileSaveSeeds()
     shifted[1 + 96] ^= 0xFF;
     Save("projectilesave", "shifted-marker", shifted);
     Save("projectilesave", "cut", Bytes(whole.begin(), whole.begin() + 70));
+}
+
+// Mobile records of every version: the mobile paused in its waypoint's list with an animal near
+// it; a count of part offsets that is not the part count, a huge animal count, a speed that is
+// not a number and a cut record.
+void MobileSaveSeeds()
+{
+    MobileSaveFuzzWorld world;
+    MWElementMobile& mobile = *world.mobile;
+    mobile.currentWaypoint = mobile.GetWalkerWaypoint();
+    mobile.RunWaypointCommands();
+    mobile.animalsNear.AddTail(world.animal);
+    mobile.speed = 7.25f;
+    const auto record = [&mobile](uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = MobileSaveFuzzWorld::Version(choice);
+                   return mobile.Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 4; ++choice)
+        Save("mobilesave", "version-" + std::to_string(MobileSaveFuzzWorld::Version(choice)),
+             record(choice));
+    const Bytes whole = record(3);
+    // The speed is found by its value; the animal count follows it after 28 bytes.
+    size_t speedAt = 0;
+    const uint8_t pattern[4] = {0x00, 0x00, 0xE8, 0x40};
+    for (size_t i = 0; i + 4 <= whole.size(); ++i)
+        if (std::equal(pattern, pattern + 4, whole.begin() + static_cast<std::ptrdiff_t>(i))) {
+            speedAt = i;
+            break;
+        }
+    if (speedAt != 0) {
+        Bytes nan = whole;
+        nan[speedAt + 2] = 0xC0;
+        nan[speedAt + 3] = 0x7F;
+        Save("mobilesave", "speed-nan", nan);
+        Bytes huge = whole;
+        for (size_t i = 0; i < 4; ++i) huge[speedAt + 28 + i] = 0xFF;
+        Save("mobilesave", "huge-animal-count", huge);
+    }
+    Save("mobilesave", "cut", Bytes(whole.begin(), whole.begin() + whole.size() / 2));
+    mobile.animalsNear.RemoveAll();
 }
 
 // Animal and horse records of both versions for each fixture animal: Fenwu's animal with the
@@ -1266,6 +1366,7 @@ int main(int argc, char** argv)
     AnimalSaveSeeds();
     ProjectileSaveSeeds();
     ObjectSaveSeeds();
+    MobileSaveSeeds();
     PictureSeeds();
     JpegSeeds();
     TargaSeeds();

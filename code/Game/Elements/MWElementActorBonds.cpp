@@ -267,7 +267,7 @@ void MWElementActor::BoardMovingElement(MWSectorRailroad* railroad)
     bondedElement = &train;
 
     const VCGeoVector2D& c = railroad->sideVector;
-    const VCGeoPoint2D back = train.GetBackPoint(t);
+    const VCGeoPoint2D back = train.r1;
     const VCGeoPoint2D base =
         back.VectorFrom(train.sprite->groundPoint).Minus(VectorTimesScalar(t, kBehindTrain));
     const float s = VectorTimesScalar(t, -kBehindTrain).Cross(sprite->groundPoint.VectorFrom(back));

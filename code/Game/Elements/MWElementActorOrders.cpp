@@ -85,7 +85,7 @@ bool MWElementActor::Update()
 
     if (MWElement* recorded = sprite->blockingElement) {
         auto* mobile = dynamic_cast<MWElementMobile*>(recorded);
-        if (mobile != nullptr && mobile->boarding != 0) BoardMovingElement(mobile->railroad);
+        if (mobile != nullptr && mobile->moving != 0) BoardMovingElement(mobile->railroad);
         sprite->blockingElement = nullptr;
     }
     if (sprite->groundPoint != sprite->previousGroundPoint && sprite->posture != 8 &&

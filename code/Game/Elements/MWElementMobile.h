@@ -1,21 +1,36 @@
-// Placeholder for the multi-part mobile element (train, wagon), holding only the train fields
-// that its railroad sector and display-order lines read, and what the world object reads of it
-// (parts, stopped and moving bytes, positions, box and outline) and calls on it. The engine owns
-// it and its parts; the element subsystem replaces it with the full class.
-// Replaced by: the multi-part mobile element (trains, wagons) that moves along its track, carries
-//   its parts and buildings and runs over the humans in its way.
-// Stands since 2026-12-14, when the world model classes landed.
+// A vehicle of the level (a waggon, a locomotive, a handcar): a group of visible parts (masked
+// effects that the element list owns and draws) moved as one along a way of waypoints, at the
+// speed its waypoints' commands set. It carries its blocking outline, sight obstacles and
+// repulsive points with it, may make engine and brake sounds, and runs over the humans in its
+// way. A train also lays a railroad sector along its track; a mobile with an operating point is
+// driven by Olmedo. The mobile itself is invisible.
+//
+// Level record (CART hunk, read by LoadFromLevel), positions relative to the mobile's origin:
+//   u16 part count; per part a u16 type code (skipped) and an effect record
+//   u16 sight obstacle count; per obstacle a sight obstacle record
+//   footprint polygon: u16 count, count pairs of i16 x, y
+//   u8 has sounds [i16 a, b, c: sound point (a, b + c, c)]
+//   u8 shake
+//   u8 operable [i16 x, y: operating point]
+//   u16 way index, u16 start waypoint, u16 reference waypoint (0xFFFF the track's end)
+//   u8 train [u32 track half-width, u16 display order]
+//   u16 view area: index of a sight obstacle in the grid's table, 0 none
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "AI/MWPath.h"
 #include "Elements/MWElement.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DArray.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
+struct GameInput;
+class MWConnection;
+class MWElementFXMasked;
 class MWLine;
 class MWLineDisplayOrder;
 class MWSector;
@@ -23,87 +38,176 @@ class MWSectorRailroad;
 class MWRepulsiveLine;
 class MWRepulsivePoint;
 class MWSightObstacle;
+class MWSoundSource;
+class MWWaypoint;
 
 class MWElementMobile : public MWElement {
 public:
-    // Until the class is built: draws nothing; the mobile hunk reads its record.
-    MWElementEvent* GetCursorEvent(MWElementActor*) override { return nullptr; }
-    void PerformAction(uint16_t, const VCGeoPoint2D&, uint32_t, MWElementActor*) override {}
-    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int) override { return false; }
-    MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-    bool Update() override { return true; }
-    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+    // What BuildRailroadSectors made of a mobile.
+    enum class RailroadResult { NotATrain, Built, Failed };
 
-    // Reference points on the track: R1 rear, R2 and R3 further along it.
-    VCGeoPoint2D r1;
-    VCGeoPoint2D r2;
-    VCGeoPoint2D r3;
-    // Exactly 0 while standing.
-    float speed = 0.0f;
-    // The track the train runs on; its first and last point give the track vector.
-    std::vector<VCGeoPoint2D> path;
-    MWSectorRailroad* railroad = nullptr;
-    MWLineDisplayOrder* frontLine = nullptr;
-    MWLineDisplayOrder* backLine = nullptr;
-    // Unit vector of the train's facing.
-    VCGeoVector2D facing{1.0f, 0.0f};
+    // Opcodes of the waypoint command lists.
+    static constexpr uint8_t kCommandAnimation = 128;
+    static constexpr uint8_t kCommandSpeed = 129;
+    static constexpr uint8_t kCommandAccelerate = 130;
+    static constexpr uint8_t kCommandWait = 131;
+    static constexpr uint8_t kCommandLoop = 132;
+    static constexpr uint8_t kCommandPartsAnimation = 133;
+    static constexpr uint8_t kCommandDirection = 134;
+    static constexpr uint16_t kNoReferenceWaypoint = 0xFFFF;
+    // The animation speed factor of parts that stand still.
+    static constexpr float kStillFactor = 1000000.0f;
 
-    // Last point of the path minus the first; zero for a path of fewer than two points.
+    MWElementMobile();
+    ~MWElementMobile() override;
+    MWElementMobile(const MWElementMobile&) = delete;
+    MWElementMobile& operator=(const MWElementMobile&) = delete;
+
+    // ---------------------------------------------------------------------------------------
+    // Element slots.
+    bool IsSpecialVillain() override { return false; }
+    bool GetSettingFlag() override { return false; }
+    bool ReservedQuery3() override { return false; }
+    bool IsCarrying() override { return false; }
+    bool ReservedQuery5() override { return false; }
+    int GetSizeClass() override { return 3; }
+    MWElementEvent* GetCursorEvent(MWElementActor* actor) override;
+    void PerformAction(uint16_t orderCode, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor) override;
+    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor,
+                          int actionType) override;
+    MWElementEvent* Draw(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                         int32_t pass, uint32_t drawFlags) override;
+    bool Update() override;
+    uint32_t LoadFromLevel(VCFile& file) override;
+    bool Serialize(VCFile& file) override;
+    void OnSequenceEnded(MWSequenceElement*) override {}
+    bool AcceptSequence(MWSequenceElement*) override { return false; }
+    void HandleSequenceCommand(MWSequenceElement* step) override;
+    bool IsElementInFront(MWElement*) override { return false; }
+    void OnDeath() override {}
+    bool IsInAlertingAction() override { return false; }
+    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>&, CursorList<MWRepulsiveLine*>&,
+                            const MWPositionInterface*) override
+    {}
+    int32_t GetMaskSector() override { return -1; }
+    int32_t RefreshMaskSector() override { return -1; }
+
+    // The action with the player's input: plan mode builds the plan instead of acting.
+    void PerformAction(GameInput& input, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor);
+
+    // ---------------------------------------------------------------------------------------
+    // Operations.
+
+    // For a train: the railroad sector and its two display-order lines (the engine's grid owns
+    // them once registered). A train whose footprint the track line does not cross twice, or
+    // whose way's ends coincide, fails (reported).
+    RailroadResult BuildRailroadSectors(uint32_t trainCount, MWSector*& sector, MWLine*& first,
+                                        MWLine*& second);
+    // Two engine sources and a brake source with the engine's sound system, for a mobile with
+    // sounds.
+    void CreateSoundSources();
+    // An item of a building that travels with the train.
+    void AddWaggonBuilding(MWConnection* item);
+    // Fills the sectors of carried items whose debug drawing was deferred to the mobile.
+    void RefreshWaggonBuildings();
+    void SetOperatorPC(MWElement* character) { operatorPC = character; }
+    void SetPartsAnimation(uint32_t animation);
+    void SetDirection(uint16_t newDirection);
+    void MoveBy(const VCGeoVector2D& v);
+    void StepMovement();
+    void RunWaypointCommands();
+    // Runs the command at the command position; false when the commands pause.
+    bool RunWaypointCommand();
+    void ScareAnimalsNearTrain();
+
+    // The unit vector of the track, last point of the path minus the first; zero without one.
     void GetTrackVector(VCGeoVector2D& out) const
     {
         out = path.size() < 2 ? VCGeoVector2D() : path.back().VectorFrom(path.front());
     }
+    // The direction the mobile last set out in.
     VCGeoVector2D GetFacingVector() const { return facing; }
+    // The waypoint the walker stands at; null without one.
+    MWWaypoint* GetWalkerWaypoint() const;
 
-    // The parts (elements of the world's element list, owned by the world, not the mobile).
-    std::vector<MWElement*> parts;
+    // ---------------------------------------------------------------------------------------
+    // Fields.
     uint8_t stopped = 0;
-    uint8_t moving = 0;
-    // Set while actors that it records in their sprites board the train.
-    uint8_t boarding = 0;
-    VCGeoPoint2D previousPosition;
-    // Around all parts, and the outline of the floor they cover.
-    VCGeoBoundingBox2D boundingBox;
-    VCGeoPolygon2DArray outline;
-
-    // The sprite position minus the current frame's hot point.
-    VCGeoPoint2D GetDrawOrigin() const { return drawOrigin; }
-    VCGeoPoint2D drawOrigin;
-    // Given the number of moving mobiles, the railroad sector and two display-order lines along
-    // the path; false when there is none (no track data is read yet).
-    bool BuildRailroadSectors(uint32_t movingCount, MWSector*& sector, MWLine*& first,
-                              MWLine*& second)
-    {
-        (void)movingCount;
-        sector = nullptr;
-        first = second = nullptr;
-        return false;
-    }
-    // Creates and registers the mobile's positional sound sources.
-    void CreateSoundSources() { ++soundSourceCreations; }
-    uint32_t soundSourceCreations = 0;
-
-    // ---------------------------------------------------------------------------------------
-    // The parts that the grid's gathers add to their answers; all owned by the mobile, none
-    // indexed by the grid. The footprint is the floor the mobile covers (kind 0x42); held by
-    // pointer so that this header needs only the sector's name.
-    MWElementMobile();
-    ~MWElementMobile() override;
-    std::unique_ptr<MWSector> footprint;
-    CursorList<MWRepulsiveLine*> lines;
-    CursorList<MWRepulsivePoint*> points;
+    // The visible parts; the level's element list owns them.
+    std::vector<MWElementFXMasked*> parts;
     std::vector<MWSightObstacle*> sightObstacles;
+    // The outline the mobile covers (kind 0x42), carried along; outline and boundingBox name its
+    // polygon and box.
+    std::unique_ptr<MWSector> footprint;
+    MWSector& outline;
+    VCGeoBoundingBox2D& boundingBox;
+    CursorList<MWRepulsivePoint*> points;
+    CursorList<MWRepulsiveLine*> lines;
+    MWPath walker;
+    // The waypoint whose commands run; null while driving.
+    MWWaypoint* currentWaypoint = nullptr;
+    // Next command to run, inside the current waypoint's command bytes; null when none.
+    const uint8_t* commandPosition = nullptr;
+    uint16_t commandBytesLeft = 0;
+    uint32_t waitTicks = 0;
+    float speed = 10.0f;
+    float targetSpeed = 0.0f;
+    float acceleration = 0.0f;
+    // Box of the sight obstacles.
+    VCGeoBoundingBox2D bounds;
+    uint8_t shake = 0;
+    std::vector<VCGeoPoint2D> partOffsets;
+    uint32_t partsAnimation = 0;
+    uint8_t operable = 0;
+    VCGeoPoint2D operatingPoint;
+    MWElement* operatorPC = nullptr;
+    uint8_t hasSounds = 0;
+    float soundPoint[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t noiseCountdown = 10;
+    uint32_t noisePeriod = 5;
+    // The train byte: a train lays a railroad sector, and walkers whose step its parts block
+    // board it.
+    uint8_t moving = 0;
+    MWSectorRailroad* railroad = nullptr;
+    uint16_t referenceWaypoint = kNoReferenceWaypoint;
+    // Stored plus 1.
+    uint16_t displayOrder = 0;
+    float trackHalfWidth = 0.0f;
+    // Where the track line through the anchor leaves the outline: r1 behind (the back point),
+    // r2 ahead (the front point); r3 the front point with the mobile at the reference waypoint
+    // (the front reference; the back one is backReference). The railroad keeps the reference
+    // point itself.
+    VCGeoPoint2D r1;
+    VCGeoPoint2D r2;
+    VCGeoPoint2D r3;
+    VCGeoPoint2D backReference;
+    CursorList<MWConnection*> waggonBuildings;
+    uint8_t nextEngineSource = 1;
+    MWSoundSource* engineSources[2] = {nullptr, nullptr};
+    MWSoundSource* brakeSource = nullptr;
+    uint8_t braking = 0;
+    CursorList<MWElement*> animalsNear;
 
-    // ---------------------------------------------------------------------------------------
-    // The frame pass refreshes the buildings the mobile carries; none are attached yet.
-    void RefreshWaggonBuildings() { ++waggonRefreshes; }
-    uint32_t waggonRefreshes = 0;
+    // The track's two ends (ordered by x) and the unit moving direction.
+    std::vector<VCGeoPoint2D> path;
+    VCGeoVector2D facing{1.0f, 0.0f};
+    // The move of this tick; zero when the mobile did not move.
+    VCGeoVector2D lastMove;
+    MWLineDisplayOrder* frontLine = nullptr;
+    MWLineDisplayOrder* backLine = nullptr;
 
-    // ---------------------------------------------------------------------------------------
-    // The back point: where the track line through the ground point leaves the outline behind
-    // the mobile (against the track direction); the ground point when the outline has none.
-    VCGeoPoint2D GetBackPoint(const VCGeoVector2D& trackDirection) const;
+    // One countdown for the engine sounds of all mobiles.
+    static uint32_t gEngineSoundCountdown;
+
+private:
+    // The start waypoint's point; the position is saved relative to it.
+    VCGeoPoint2D StartPoint() const;
+    // Moves everything the mobile carries but its sprite and parts.
+    void TranslateCarried(const VCGeoVector2D& v);
+    void UpdateSounds();
+    void SetPartsSpeedFactor();
+
+    uint16_t m_startWaypoint = 0;
 };

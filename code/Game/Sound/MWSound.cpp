@@ -73,3 +73,10 @@ bool MWSound::PlayExpressionVariant(uint8_t speakerKind, uint16_t voiceSet, int3
 }
 
 void MWSound::StopExpressionOf(MWElementActor* actor) { stoppedExpressions.push_back(actor); }
+
+void MWSound::StopSoundSource(MWSoundSource* source)
+{
+    if (source == nullptr) return;
+    source->playing = 0;
+    stoppedSources.push_back(source);
+}

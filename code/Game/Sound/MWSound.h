@@ -107,4 +107,9 @@ public:
         bool atOnce = false;
     };
     std::vector<MusicRequest> musicRequests;
+
+    // ---------------------------------------------------------------------------------------
+    // Stops a playing source, which stays registered; recorded.
+    void StopSoundSource(MWSoundSource* source);
+    std::vector<MWSoundSource*> stoppedSources;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
@@ -24,4 +25,13 @@ public:
     uint8_t on = 0;
     VCGeoPoint2D position;
     uint32_t playRequests = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Where a mobile's sources sound, how far, at which two levels; set while one plays (the
+    // sound system keeps it).
+    std::vector<VCGeoPoint2D> points;
+    float range = 0.0f;
+    uint8_t levelLow = 0;
+    uint8_t levelHigh = 0;
+    uint8_t playing = 0;
 };

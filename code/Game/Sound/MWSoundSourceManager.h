@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Sound/MWSound.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 
 class MWSoundSourceManager {
@@ -18,5 +19,15 @@ public:
         (void)index;
         (void)point;
         return 0;
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // The place of a registered source in the sound system's list, for saves; 0xFFFF for none.
+    static uint16_t IndexOf(const MWSound* sound, const MWSoundSource* source)
+    {
+        if (sound == nullptr || source == nullptr) return 0xFFFF;
+        for (size_t i = 0; i < sound->sources.size() && i < 0xFFFF; ++i)
+            if (sound->sources[i] == source) return static_cast<uint16_t>(i);
+        return 0xFFFF;
     }
 };

@@ -10,6 +10,7 @@
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
@@ -108,14 +109,15 @@ void MWEngine::ApplyMobileCollisions()
             if (!mobile->boundingBox.Contains(at) || !mobile->outline.Contains(at)) continue;
             if (human->sprite->state == kKnockedSpriteState) continue;
 
-            const VCGeoPoint2D origin = mobile->GetDrawOrigin();
-            const VCGeoVector2D travel(origin.x, origin.y);
+            // Pushed to the side of the mobile's last move (its heading while it stands).
+            const bool moved = mobile->lastMove.x != 0.0f || mobile->lastMove.y != 0.0f;
+            const VCGeoVector2D travel = moved ? mobile->lastMove : mobile->GetFacingVector();
             const VCGeoPoint2D from = mobile->sprite->groundPoint;
             const VCGeoVector2D toHuman(at.x - from.x, at.y - from.y);
             const int turn = travel.Cross(toHuman) > 0.0f ? 4 : -4;
             const int direction = ((travel.GetDirection16(1.0f) + turn) % 16 + 16) % 16;
             human->sprite->displayLayer = mobile->sprite->displayLayer - 1;
-            const int32_t damage = from != mobile->previousPosition ? 50 : 10;
+            const int32_t damage = moved ? 50 : 10;
             auto* hit = new MWSequenceElement;
             hit->SetTargetParams3(1, kCommandHit, human, nullptr, static_cast<uint16_t>(damage),
                                   static_cast<uint16_t>(damage), static_cast<uint16_t>(direction));

@@ -561,24 +561,38 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         elementListChanged = 1;
         mobileList.push_back(mobile);
         m_listChanged.mobileList = 1;
-        consumed += mobile->LoadFromLevel(file);
+        const uint32_t bytes = mobile->LoadFromLevel(file);
+        consumed += bytes;
         if (mobile->moving != 0) ++moving;
+        // The parts read so far belong to the element list, whether the record was whole or not.
         for (MWElement* part : mobile->parts) {
             if (part->sprite->name == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
-        if (file.Tell() > payloadEnd) return kHunkFailed;
+        if (bytes == 0 || file.Tell() > payloadEnd) return kHunkFailed;
     }
     MWSprite::gMovingMobileCount = moving;
     for (MWElementMobile* mobile : mobileList) {
         MWSector* railroad = nullptr;
         MWLine* lines[2] = {nullptr, nullptr};
-        if (!mobile->BuildRailroadSectors(moving, railroad, lines[0], lines[1])) continue;
+        const MWElementMobile::RailroadResult made =
+            mobile->BuildRailroadSectors(moving, railroad, lines[0], lines[1]);
+        if (made == MWElementMobile::RailroadResult::NotATrain) continue;
+        if (made == MWElementMobile::RailroadResult::Failed) return kHunkFailed;
         const uint16_t layer = mobile->sprite->layer;
-        if (!grid.RegisterSector(railroad, layer, true) ||
-            !grid.AddSectorEdgeLines(railroad, layer, true) ||
-            !grid.RegisterLine(lines[0], layer, true) || !grid.RegisterLine(lines[1], layer, true))
+        // Once registered, the grid's layer lists own the sector and its lines.
+        const bool sectorTaken = grid.RegisterSector(railroad, layer, true);
+        if (!sectorTaken) delete railroad;
+        const bool firstTaken = grid.RegisterLine(lines[0], layer, true);
+        if (!firstTaken) delete lines[0];
+        const bool secondTaken = grid.RegisterLine(lines[1], layer, true);
+        if (!secondTaken) delete lines[1];
+        if (!sectorTaken || !firstTaken || !secondTaken) {
+            mobile->railroad = nullptr;
+            mobile->frontLine = mobile->backLine = nullptr;
             return kHunkFailed;
+        }
+        if (!grid.AddSectorEdgeLines(railroad, layer, true)) return kHunkFailed;
     }
     return consumed;
 }

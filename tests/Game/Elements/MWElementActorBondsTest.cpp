@@ -5,6 +5,7 @@
 
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Posse/MWOpal.h"
 #include "World/MWElevationLine.h"
 #include "World/MWLineDisplayOrder.h"
@@ -300,6 +301,7 @@ protected:
         for (VCGeoPoint2D corner : {VCGeoPoint2D(290, 200), VCGeoPoint2D(310, 200),
                                     VCGeoPoint2D(310, 400), VCGeoPoint2D(290, 400)})
             train->outline.AddPoint(corner);
+        train->r1 = VCGeoPoint2D(300, 200);
         railroad.train = train;
         train->railroad = &railroad;
     }
@@ -321,7 +323,6 @@ protected:
 
 TEST_F(BoardingTest, TheWalkGoesRoundTheBackOfTheTrain)
 {
-    EXPECT_EQ(train->GetBackPoint(railroad.trackDirection), VCGeoPoint2D(300, 200));
     struct Case {
         VCGeoPoint2D from, to;
         VCGeoPoint2D first, second, entry;

@@ -752,7 +752,7 @@ TEST_F(ActorOrdersTest, TickBookkeeping)
 
     // A mobile's record in the sprite is cleared after the tick.
     MWElementMobile train;
-    train.boarding = 1;
+    train.moving = 1;
     actor->sprite->blockingElement = &train;
     actor->Update();
     EXPECT_EQ(actor->sprite->blockingElement, nullptr);

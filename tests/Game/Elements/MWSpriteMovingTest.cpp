@@ -6,6 +6,7 @@
 
 #include "AI/MWOrder.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Elements/MWLocation.h"
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"

@@ -8,6 +8,7 @@
 
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "World/MWLine.h"
 #include "World/MWRepulsiveLine.h"

@@ -8,6 +8,7 @@
 
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
@@ -41,7 +42,7 @@ void Populate(MWEngine& world)
         auto* mobile = new MWElementMobile;
         const float x = 300.0f * m;
         mobile->sprite->SetPosition(VCGeoPoint2D(x + 50.0f, 50.0f));
-        mobile->previousPosition = VCGeoPoint2D(x + 49.0f, 50.0f);
+        mobile->speed = 0.0f; // standing: the tick moves none of them
         mobile->boundingBox = VCGeoBoundingBox2D(x, 0.0f, x + 100.0f, 100.0f);
         for (const VCGeoPoint2D& p : {VCGeoPoint2D(x, 0), VCGeoPoint2D(x + 100, 0),
                                       VCGeoPoint2D(x + 100, 100), VCGeoPoint2D(x, 100)})

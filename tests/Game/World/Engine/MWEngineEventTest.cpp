@@ -14,6 +14,7 @@
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementMobile.h"
+#include "World/MWSector.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
 
@@ -102,7 +103,7 @@ TEST_F(EngineEventTest, EventLogOnlyWithItsSwitch)
     }
 }
 
-// A mobile element covering the box (0, 0)-(100, 100), travelling along +x.
+// A mobile element covering the box (0, 0)-(100, 100), heading along +x.
 class TestMobile : public MWElementMobile {
 public:
     TestMobile()
@@ -113,7 +114,7 @@ public:
         outline.AddPoint({100, 100});
         outline.AddPoint({0, 100});
         PlaceAtWorldPoint(*this, 50, 50);
-        drawOrigin = VCGeoPoint2D(10, 0);
+        facing = VCGeoVector2D(1, 0);
         sprite->displayLayer = 6;
     }
 };
@@ -125,24 +126,28 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
         VCGeoPoint2D human;
         int32_t spriteState;
         uint8_t stopped;
-        bool moved;
-        int32_t damage; // 0: no hit
+        VCGeoVector2D move; // the mobile's move in this tick
+        int32_t damage;     // 0: no hit
         int32_t direction;
     };
     const int east = VCGeoVector2D(10, 0).GetDirection16(1.0f);
+    const int south = VCGeoVector2D(0, 10).GetDirection16(1.0f);
+    const VCGeoVector2D eastward(10, 0);
     const Case cases[] = {
-        {"moving, left of travel", {60, 70}, 0, 0, true, 50, (east + 4) % 16},
-        {"standing, right of travel", {60, 20}, 0, 0, false, 10, (east + 12) % 16},
-        {"knocked down", {60, 70}, 7, 0, true, 0, 0},
-        {"outside", {160, 70}, 0, 0, true, 0, 0},
-        {"mobile stopped", {60, 70}, 0, 1, true, 0, 0},
+        {"moving, left of travel", {60, 70}, 0, 0, eastward, 50, (east + 4) % 16},
+        {"standing, right of its heading", {60, 20}, 0, 0, {}, 10, (east + 12) % 16},
+        // The push follows the last move, not the heading: south, the human on its right.
+        {"moving south", {60, 70}, 0, 0, {0, 10}, 50, (south + 12) % 16},
+        {"knocked down", {60, 70}, 7, 0, eastward, 0, 0},
+        {"outside", {160, 70}, 0, 0, eastward, 0, 0},
+        {"mobile stopped", {60, 70}, 0, 1, eastward, 0, 0},
     };
     for (const Case& c : cases) {
         MakeEngine();
         auto* mobile = Add<TestMobile>();
         engine->mobileList.push_back(mobile);
         mobile->stopped = c.stopped;
-        mobile->previousPosition = c.moved ? VCGeoPoint2D(40, 50) : VCGeoPoint2D(50, 50);
+        mobile->lastMove = c.move;
         auto* human = Add<MWElementActorNPCCivilian>();
         PlaceAtWorldPoint(*human, c.human.x, c.human.y);
         human->sprite->state = c.spriteState;
@@ -307,8 +312,10 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
 
     auto* mobile = Add<TestMobile>();
     engine->mobileList.push_back(mobile);
+    mobile->hasSounds = 1;
+    const size_t sourcesBefore = sound.sources.size();
     engine->CreateMobileSoundSources();
-    EXPECT_EQ(mobile->soundSourceCreations, 1u);
+    EXPECT_EQ(sound.sources.size(), sourcesBefore + 3) << "two engine sources and the brake";
     EXPECT_TRUE(engine->LoadOverlayResources(nullptr));
     EXPECT_EQ(engine->groundMarks.resourceLoads + engine->selectionMark.resourceLoads +
                   engine->powderMarks.resourceLoads + engine->beacon.resourceLoads +

@@ -2,9 +2,11 @@
 // posse, mobile elements and the background.
 #include "Elements/MWSprite.h"
 #include "support/World/EngineTestSupport.h"
+#include "support/Elements/MobileTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/ViewConeColourTables.h"
@@ -193,10 +195,10 @@ TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
         {
             uint8_t named;
             if (file.Serialize(&named, 1) != 0) return 0;
-            auto* gun = new RecordObject;
+            auto* gun = new MWElementFXMasked;
             if (named != 0) gun->sprite->name = "Level10_Big Gattling";
             parts.push_back(gun);
-            moving = 1;
+            mobiletest::GiveTrainTrack(*this);
             return 1;
         }
     };

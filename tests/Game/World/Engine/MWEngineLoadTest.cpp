@@ -2,6 +2,7 @@
 // the post-load steps and the level script's start, and hostile files of every shape.
 #include "Elements/MWSprite.h"
 #include "support/World/EngineTestSupport.h"
+#include "support/Elements/MobileTestSupport.h"
 
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorAnimal.h"
@@ -302,6 +303,7 @@ TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
         {
             if (file.Serialize(&moving, 1) != 0) return 0;
             if (moving != 0) {
+                mobiletest::GiveTrainTrack(*this);
                 rider = new MWElementFXMasked;
                 rider->owner = this;
                 parts.push_back(rider);

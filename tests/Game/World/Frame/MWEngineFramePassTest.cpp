@@ -397,6 +397,9 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
          std::initializer_list<MWElement*>{ground, raised, member, lying, npc, mobile})
         e.elementList.push_back(element);
     e.mobileList.push_back(mobile);
+    MWConnection carried;
+    mobile->AddWaggonBuilding(&carried);
+    carried.refreshRequest = 1;
     e.selection.AddTail(member);
     e.selection.AddTail(lying);
     e.viewConeElement = npc;
@@ -412,7 +415,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     EXPECT_EQ(e.selectionMark.drawCalls, 1u) << "not under a character lying without a box";
     EXPECT_EQ(member->visibilityHighlights, 1u);
     EXPECT_EQ(lying->visibilityHighlights, 1u);
-    EXPECT_EQ(mobile->waggonRefreshes, 1u);
+    EXPECT_EQ(carried.refreshRequest, 0) << "the carried building's deferred fill is done";
     EXPECT_EQ(e.groundMarks.drawCalls, 1u);
     EXPECT_EQ(e.powderMarks.drawCalls, 1u);
     EXPECT_EQ(e.beacon.drawCalls, 1u);
