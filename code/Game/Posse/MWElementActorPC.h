@@ -76,6 +76,8 @@ public:
     virtual void DropHeldItem() {}
     // Applies the level's start action once at mission start.
     virtual void RunSpecialAction();
+    // Numbers the members in the order of the posse list, before their start actions run.
+    static void NumberPosse(CursorList<MWElementActorPC*>& posse);
     // The cooldown in ticks after one of the character's own voice lines (type 10 and above).
     virtual uint16_t GetVoiceCooldown(uint16_t type) = 0;
 

@@ -61,6 +61,14 @@ uint32_t MWElementActorPC::LoadFromLevel(VCFile& file)
     return spriteBytes + reader.Consumed();
 }
 
+void MWElementActorPC::NumberPosse(CursorList<MWElementActorPC*>& posse)
+{
+    for (uint32_t i = 0; i < posse.GetCount(); ++i) {
+        MWElementActorPC* member = *posse.GetAt(static_cast<int32_t>(i));
+        if (member != nullptr) member->posseNumber = static_cast<uint8_t>(i);
+    }
+}
+
 void MWElementActorPC::RunSpecialAction()
 {
     switch (startAction) {
