@@ -22,8 +22,12 @@ constexpr uint32_t kStartRiding = 16;
 // A horse this far or farther is never mounted at the start.
 constexpr uint32_t kHorseReach = 54321;
 
-// A ground coordinate as the warning prints it.
-unsigned Coordinate(float value) { return static_cast<uint16_t>(static_cast<int32_t>(value)); }
+// A ground coordinate as the warning prints it: truncated to 16 bits; one past the integers 0.
+unsigned Coordinate(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483647.0f)) return 0;
+    return static_cast<uint16_t>(static_cast<int32_t>(value));
+}
 
 } // namespace
 

@@ -20,10 +20,10 @@
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Posse/CharacterLevelSupport.h"
 #include "support/ReportCollector.h"
-#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "support/World/LevelBytesFile.h"
 
 using namespace actortest;
@@ -86,7 +86,9 @@ TEST_F(CharacterTest, EachCharacterTakesItsProfileFirearmAndFullMagazine)
         EXPECT_EQ(pc->GetAccuracy(), pc->profile->GetAttribute(6));
         EXPECT_EQ(pc->GetSecondaryAccuracy(), pc->GetAccuracy());
         // The quick remark cools down briefly, every other own line for the usual time.
-        if (c.quickLine != 0) EXPECT_EQ(pc->GetVoiceCooldown(c.quickLine), 12);
+        if (c.quickLine != 0) {
+            EXPECT_EQ(pc->GetVoiceCooldown(c.quickLine), 12);
+        }
         EXPECT_EQ(pc->GetVoiceCooldown(static_cast<uint16_t>(c.quickLine == 10 ? 14 : 10)), 75);
         EXPECT_EQ(pc->GetVoiceCooldown(0xFFFF), 75);
     }
