@@ -14,6 +14,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "LevelFuzzBackground.h"
 #include "LevelWriter/AnimalRecord.h"
+#include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
@@ -30,6 +31,7 @@
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "ProjectileSaveFuzzWorld.h"
+#include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
@@ -695,6 +697,50 @@ void ObjectLevelSeeds(const LevelBytes& misc)
     Save("level", "object-gun-cut", hunk({{ObjectRecord::TypeCode(12), cut}}));
 }
 
+// Player-character records (type codes 0x0001 to 0x0006) on the target's person "npc": the six
+// with start actions none, lying, on a horse (none is there), 42, and skipped runs of 0 and 5
+// bytes; one whose skipped run is longer than the hunk, and one cut inside its start action.
+void CharacterLevelSeeds(const LevelBytes& misc)
+{
+    CharacterRecord brannock;
+    brannock.sprite.fileName = "npc";
+    brannock.sprite.profileName = "npc";
+    brannock.sprite.standingBox = {0, 0, 8, 12};
+    brannock.sprite.lyingBox = {0, 0, 12, 6};
+    brannock.sprite.left = 60;
+    brannock.sprite.top = 70;
+    brannock.sprite.direction = 2;
+    CharacterRecord parson = brannock;
+    parson.sprite.left = 90;
+    parson.startAction = 7;
+    parson.skipped = {1, 2, 3, 4, 5};
+    CharacterRecord hollis = brannock;
+    hollis.sprite.left = 120;
+    hollis.startAction = 16;
+    CharacterRecord opal = brannock;
+    opal.sprite.top = 100;
+    opal.startAction = 42;
+    const auto hunk = [&](const ElementRecords& records) { return ElementLevel(misc, records); };
+    Save("level", "characters",
+         hunk({{CharacterRecord::kBrannockTypeCode, brannock.Write()},
+               {CharacterRecord::kParsonTypeCode, parson.Write()},
+               {CharacterRecord::kHollisTypeCode, hollis.Write()},
+               {CharacterRecord::kOpalTypeCode, opal.Write()},
+               {CharacterRecord::kOlmedoTypeCode, brannock.Write()},
+               {CharacterRecord::kFenwuTypeCode, parson.Write()}}));
+    LevelBytes overlong;
+    const LevelBytes whole = parson.Write();
+    const size_t run = whole.Size() - 2 - parson.skipped.size() - 2;
+    std::vector<uint8_t> bytes = whole.Data();
+    bytes[run] = 0xFF;
+    bytes[run + 1] = 0xFF;
+    overlong.Append(bytes);
+    Save("level", "character-long-run", hunk({{CharacterRecord::kParsonTypeCode, overlong}}));
+    LevelBytes cut;
+    cut.Append(whole.Prefix(whole.Size() - 1));
+    Save("level", "character-cut", hunk({{CharacterRecord::kParsonTypeCode, cut}}));
+}
+
 void LevelSeeds()
 {
     // Hunks the level load reads, written by our level writer: settings, an unknown hunk that
@@ -759,6 +805,7 @@ void LevelSeeds()
     NpcLevelSeeds(misc);
     AnimalLevelSeeds(misc);
     ObjectLevelSeeds(misc);
+    CharacterLevelSeeds(misc);
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
     MobileLevelSeeds(misc);
@@ -887,6 +934,61 @@ void CatalogueSeeds()
     Save("catalogue", "cut-record", weapons.Prefix(kHeaderBytes + kWeaponRecordBytes + 20));
     Save("catalogue", "count-past-end",
          WeaponsFileBytes({sample.weapons.front()}, kVersion, 65535).Data());
+}
+
+// Player-character records at every version: a plain character, and one with both planned
+// sequences in the middle of a jump onto a horse; a record cut inside its jump path, one whose
+// path count is 51 with the legs' bytes present, and one whose count no file holds.
+void CharacterSaveSeeds()
+{
+    ActorSaveFuzzWorld world;
+    MWBrannock plain;
+    MWBrannock busy;
+    plain.footstepNoise.type = 13;
+    busy.footstepNoise.type = 13;
+    for (int plan = 0; plan < 2; ++plan) {
+        auto* sequence = new MWSequence;
+        auto* step = new MWSequenceElement;
+        step->command = plan == 0 ? 50 : 84;
+        step->stepIndex = 1;
+        step->AppendTo(*sequence);
+        if (plan == 0)
+            busy.SetPlannedAction(sequence);
+        else
+            busy.SetPlannedJointAction(sequence);
+    }
+    busy.mountPhase = 1;
+    busy.mountTick = 2;
+    busy.mountFrames = {6, 4, 2, 1, 2};
+    for (float z : {40.0f, 60.0f, 30.0f})
+        busy.mountPath.AddTail(MWElementActorPC::JumpLeg{MWVector3D(z, 2 * z, z), 4});
+    busy.gauge = 1300.0f;
+    busy.gaugeFull = 1;
+    const auto record = [](MWElementActorPC& pc, uint8_t choice) {
+        Bytes input{choice};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = ActorSaveFuzzWorld::kVersions[choice];
+                   return pc.Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t choice = 0; choice < 4; ++choice) {
+        const std::string version = std::to_string(ActorSaveFuzzWorld::kVersions[choice]);
+        Save("pcsave", "plain-" + version, record(plain, choice));
+        Save("pcsave", "busy-" + version, record(busy, choice));
+    }
+    // The plain record's jump path count stands after 75 bytes (and the version byte).
+    constexpr size_t kCountAt = 1 + 75;
+    const Bytes plainCurrent = record(plain, 3);
+    Bytes tooMany = plainCurrent;
+    tooMany[kCountAt] = 51;
+    tooMany.insert(tooMany.begin() + kCountAt + 4, 51 * 14, 0);
+    Save("pcsave", "jump-path-51", tooMany);
+    Bytes huge = plainCurrent;
+    for (size_t i = 0; i < 4; ++i) huge[kCountAt + i] = 0xFF;
+    Save("pcsave", "jump-path-huge", huge);
+    const Bytes busyCurrent = record(busy, 3);
+    Save("pcsave", "cut", Bytes(busyCurrent.begin(), busyCurrent.begin() + 180));
 }
 
 // Actor records at every version: a plain actor, and one working on the world's step with a
@@ -1361,6 +1463,7 @@ int main(int argc, char** argv)
     AddSearchPath("");
     // First: the serials its records name are those the target's own world hands out.
     ActorSaveSeeds();
+    CharacterSaveSeeds();
     NpcSaveSeeds();
     BehaviourSaveSeeds();
     AnimalSaveSeeds();

@@ -11,7 +11,7 @@
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
-#include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "World/MWElevationLine.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -42,7 +42,7 @@ double NoiseRatio(MWEngine& engine)
     }
     std::vector<std::unique_ptr<MWElementActorPC>> members;
     for (int i = 0; i < kMembers; ++i) {
-        members.push_back(std::make_unique<MWElementActorPC>(0x10F));
+        members.push_back(std::make_unique<MWBrannock>());
         Place(*members.back(), 300.0f, 100.0f + 10.0f * static_cast<float>(i));
         engine.posseList.AddTail(members.back().get());
     }

@@ -10,7 +10,7 @@
 #include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
-#include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "World/MWEngine.h"
 #include "World/MWSightObstacle.h"
 #include "support/BenchTimer.h"
@@ -42,7 +42,7 @@ int main()
     sightbench::Numbers numbers;
     const float middle = sightbench::kLevelSize / 2.0f;
     auto* shooter =
-        Place(*engine, grid, new MWElementActorPC(MWElementKind::kBrannock), middle, middle);
+        Place(*engine, grid, new MWBrannock, middle, middle);
     for (int i = 1; i < kElements; ++i)
         Place(*engine, grid, new MWElementActorHuman, numbers.Next(0, sightbench::kLevelSize),
               numbers.Next(0, sightbench::kLevelSize));

@@ -173,10 +173,7 @@ void TurnCoverLinesIntoHidePoints()
 void NumberPosse(MWEngine& engine)
 {
     using AI = MWArtificialIntelligence;
-    for (uint32_t i = 0; i < engine.posseList.GetCount(); ++i) {
-        MWElementActorPC* member = *engine.posseList.GetAt(static_cast<int32_t>(i));
-        if (member != nullptr) member->posseNumber = static_cast<uint8_t>(i);
-    }
+    MWElementActorPC::NumberPosse(engine.posseList);
     AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
     AI::gPosseItems[AI::PosseItemBrannock] =
         engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;

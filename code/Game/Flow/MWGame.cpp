@@ -12,6 +12,7 @@
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
 #include "Posse/MWCheatConsole.h"
+#include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
@@ -314,6 +315,8 @@ MWGame::RunExit MWGame::StartRun(RunState& s)
     ClearInputEvents();
     ui.ResetMouseMotion();
     engine->StartPathFinder();
+    // The start actions may ask for a member's number.
+    MWElementActorPC::NumberPosse(engine->posseList);
     engine->RunSpecialActionsOfSelection();
     // The behaviour and the animals start before the restart save, which keeps them started.
     MWArtificialIntelligence::StartLevel();

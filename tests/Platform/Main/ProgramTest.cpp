@@ -7,6 +7,7 @@
 #include "Platform/InstanceGuard.h"
 #include "Platform/Shell.h"
 #include "support/ChildPrograms.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,13 @@ protected:
         ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles(m_folder.string()));
         std::ofstream(m_folder / "data" / "configuration" / "ridge.cpg", std::ios::binary)
             << "[Mission1]\r\nlevel=Level_01\r\n[Final]\r\nslideexit=bye\r\n";
+        ASSERT_TRUE(charactertest::WriteCharacterSprite(m_folder.string()));
         LevelBytes elements;
-        elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+        elements.U32(28).U16(2);
+        elements.U16(CharacterRecord::kBrannockTypeCode)
+            .Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode)
+            .Append(charactertest::Character(150, 100).Write());
         ASSERT_TRUE(HunkFile()
                         .Hunk("ELEM", elements)
                         .Save((m_folder / "data" / "levels" / "level_01.mwd").string()));
