@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHorse.h"
@@ -135,9 +137,27 @@ TEST(PCJumpArc, NeverMoreThanFiftyLegs)
 
 namespace {
 
-class PCJumpTest : public OrderFixture {};
+class PCJumpTest : public OrderFixture {
+protected:
+    // A member 40 below a saddled horse jumps on it over an apex of that height.
+    void Jump(float apex, const std::vector<int32_t>& expectedPhases);
+};
 
 TEST_F(PCJumpTest, AJumpFromTheGroundLandsInTheSaddle)
+{
+    // A low apex flies one leg and lands when the legs run out; a high one rises over two legs
+    // and falls over the last.
+    const struct {
+        float apex;
+        std::vector<int32_t> phases;
+    } cases[] = {{40, {0, 1, 3}}, {1000, {0, 1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.apex);
+        Jump(c.apex, c.phases);
+    }
+}
+
+void PCJumpTest::Jump(float apex, const std::vector<int32_t>& expectedPhases)
 {
     PlacementGrid level;
     auto* horse = NewOrderedActor<MWElementActorHorse>();
@@ -157,7 +177,7 @@ TEST_F(PCJumpTest, AJumpFromTheGroundLandsInTheSaddle)
 
     MWSequenceElement* step = OwnedStep(MWStepCommand::kJumpOntoHorse, member);
     step->target = horse;
-    step->point3D = MWVector3D(200, 230, 40);
+    step->point3D = MWVector3D(200, 230, apex);
     ASSERT_TRUE(member->AcceptSequence(step));
     ASSERT_NE(member->currentOrder, nullptr);
     EXPECT_EQ(member->currentOrder->kind, 119);
@@ -175,7 +195,7 @@ TEST_F(PCJumpTest, AJumpFromTheGroundLandsInTheSaddle)
     }
     SCOPED_TRACE(statuses);
     EXPECT_EQ(statuses.back(), '3');
-    EXPECT_EQ(phases, (std::vector<int32_t>{0, 1, 3}));
+    EXPECT_EQ(phases, expectedPhases);
     EXPECT_EQ(member->horse, horse);
     EXPECT_EQ(horse->rider, member);
     EXPECT_EQ(member->actionCode, 16);
@@ -186,11 +206,13 @@ TEST_F(PCJumpTest, AJumpFromTheGroundLandsInTheSaddle)
     EXPECT_TRUE(member->mountPath.IsEmpty());
     EXPECT_GT(member->sprite->depth, saddle->sprite->depth);
     size_t horseSteps = 0;
-    for (const auto& sequence : engine->sequenceManager.sequences)
+    for (const auto& sequence : engine->sequenceManager.sequences) {
+        if (sequence == nullptr) continue;
         for (uint32_t i = 0; i < sequence->GetElementCount(); ++i) {
             const MWSequenceElement* s = sequence->GetElementAt(static_cast<uint16_t>(i));
             if (s->command == 42 && s->actor == horse) ++horseSteps;
         }
+    }
     EXPECT_EQ(horseSteps, 1u);
 }
 
