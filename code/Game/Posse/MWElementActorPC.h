@@ -103,6 +103,8 @@ public:
                              const MWVector3D& end, const MWVector3D& velocity);
 
 private:
+    // The 16-way direction from one point to another, unscaled.
+    static uint16_t DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to);
     bool CanShootAt(MWSequenceElement* step);
     bool IsWithinReach(const MWElement& target) const;
     void StartStanceChange(MWSequenceElement* step, bool direct);

@@ -37,11 +37,6 @@ constexpr int32_t kTowCancelPriority = 8;
 // Fade length in ticks per unit of level.
 constexpr float kFadeTicksPerLevel = 20.0f;
 
-uint16_t DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
-{
-    return static_cast<uint16_t>(VCGeoVector2D(to.x - from.x, to.y - from.y).GetDirection16(1.0f));
-}
-
 uint16_t Turned(uint16_t direction, int32_t by)
 {
     return static_cast<uint16_t>((direction + by) & 15);

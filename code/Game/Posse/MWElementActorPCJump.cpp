@@ -43,11 +43,6 @@ void CountDown(uint16_t& ticks)
     if (ticks > 0) --ticks;
 }
 
-uint16_t DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
-{
-    return static_cast<uint16_t>(VCGeoVector2D(to.x - from.x, to.y - from.y).GetDirection16(1.0f));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -40,10 +40,9 @@ constexpr uint16_t kOwnFirearmShot = 0;
 constexpr uint16_t kSecondFirearmShot = 3;
 constexpr uint16_t kMountedGunShot = 4;
 constexpr uint16_t kSecondFirearmRange = 1500;
-constexpr int32_t kMountedGunFirearm = -3;
 // Reach of a tow and of the companion's act: the larger coordinate difference stays below it.
 constexpr float kReach = 40.0f;
-// The arrival line, and the voice line it says.
+// The line a member says on arrival.
 constexpr uint16_t kArrivalLine = 4;
 // The line a speak step says is asked with these flags.
 constexpr uint32_t kSpeakFlags = 4;
@@ -51,11 +50,6 @@ constexpr uint32_t kSpeakFlags = 4;
 constexpr float kNoPoint = -1.0f;
 // What a screen point is picked on for a shot without a target.
 constexpr uint32_t kShotPickKinds = 8;
-
-uint16_t DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
-{
-    return static_cast<uint16_t>(VCGeoVector2D(to.x - from.x, to.y - from.y).GetDirection16(1.0f));
-}
 
 MWOrder* NewOrder(S* step, int32_t kind, bool flagCleared)
 {
@@ -77,6 +71,11 @@ uint16_t SecondFirearmRounds(MWElementActorPC& member)
 bool IsInactive(const MWElement* element) { return element != nullptr && element->active == 0; }
 
 } // namespace
+
+uint16_t MWElementActorPC::DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
+{
+    return static_cast<uint16_t>(VCGeoVector2D(to.x - from.x, to.y - from.y).GetDirection16(1.0f));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Priority and requirements
@@ -239,9 +238,11 @@ bool MWElementActorPC::CanShootAt(MWSequenceElement* step)
     case kMountedGunShot:
         mountedGun = MWElementObject::FromElement(carriedElement);
         if (mountedGun != nullptr) {
-            MWArmsTrader* catalogue = MWArmsTrader::Instance();
+            // The mounted gun shares the machine gun's profile.
+            const MWArmsTrader* catalogue = MWArmsTrader::Instance();
             const MWFirearm* firearm =
-                catalogue != nullptr ? catalogue->FindFirearm(kMountedGunFirearm) : nullptr;
+                catalogue != nullptr ? catalogue->GetSpecialFirearm(MWArmsTrader::kMachineGunId)
+                                     : nullptr;
             range = firearm != nullptr ? static_cast<uint32_t>(firearm->range) : 0;
             count = mountedGun->quantity;
         }
