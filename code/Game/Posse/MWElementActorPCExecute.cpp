@@ -37,6 +37,14 @@ constexpr int32_t kTowCancelPriority = 8;
 // Fade length in ticks per unit of level.
 constexpr float kFadeTicksPerLevel = 20.0f;
 
+// On an order's first tick, and while the body still carries its motion, the play moves it.
+bool PlaysMoving(const MWSprite& sprite, const MWOrder* order, bool firstTick)
+{
+    if (order == nullptr) return false;
+    const VCGeoVector2D& motion = sprite.screenMotionVector;
+    return firstTick || motion.x != 0.0f || motion.y != 0.0f;
+}
+
 uint16_t Turned(uint16_t direction, int32_t by)
 {
     return static_cast<uint16_t>((direction + by) & 15);
@@ -137,8 +145,7 @@ int32_t MWElementActorPC::ExecuteOrder(MWOrder* order)
 
 int32_t MWElementActorPC::ExecuteLieDownOrder(MWOrder* order, MWOrder* next)
 {
-    const bool moving = order != nullptr && (newOrder != 0 || sprite->screenMotionVector.x != 0.0f ||
-                                             sprite->screenMotionVector.y != 0.0f);
+    const bool moving = PlaysMoving(*sprite, order, newOrder != 0);
     const int32_t status = moving ? sprite->PlayAnimationMoving(order, next, 6, 5, 0, false)
                                   : sprite->PlayAnimation(order, 6, 0, false);
     if (status == kStatusStarted) {
@@ -189,8 +196,7 @@ int32_t MWElementActorPC::ExecuteAimOrder(MWOrder* order, MWOrder* next, int32_t
         const uint16_t d = Turned(DirectionTo(sprite->groundPoint, order->point), turn);
         sprite->direction = sprite->targetDirection = d;
     }
-    const bool moving = order != nullptr && (newOrder != 0 || sprite->screenMotionVector.x != 0.0f ||
-                                             sprite->screenMotionVector.y != 0.0f);
+    const bool moving = PlaysMoving(*sprite, order, newOrder != 0);
     const auto animation = static_cast<uint32_t>(orderKind);
     const int32_t status = moving ? sprite->PlayAnimationMoving(order, next, animation, 5, 0, false)
                                   : sprite->PlayAnimation(order, animation, 0, false);

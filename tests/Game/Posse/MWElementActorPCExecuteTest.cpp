@@ -87,7 +87,9 @@ TEST_F(PCOrdersTest, ReloadsFillTheMagazineRoundByRound)
         EXPECT_EQ(member->roundsLoaded, 3);
         EXPECT_EQ(member->sprite->posture, c.posture);
         EXPECT_EQ(member->actorState, c.state);
-        if (c.kind == 136) EXPECT_EQ(member->actionCode, c.action);
+        if (c.kind == 136) {
+            EXPECT_EQ(member->actionCode, c.action);
+        }
     }
     // A magazine of nothing (no firearm) ends after one round; no count runs below nothing.
     auto* member = NewMember();
@@ -183,7 +185,9 @@ TEST_F(PCOrdersTest, ShotsAtTheActionFrame)
         EXPECT_EQ(member->sprite->targetDirection, 8) << "facing the target, south";
         EXPECT_EQ(member->sprite->posture, c.posture);
         EXPECT_EQ(member->actorState, c.state);
-        if (c.kind != 8) EXPECT_EQ(member->actionCode, c.action);
+        if (c.kind != 8) {
+            EXPECT_EQ(member->actionCode, c.action);
+        }
     }
 }
 

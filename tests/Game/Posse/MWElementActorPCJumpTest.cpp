@@ -114,7 +114,9 @@ TEST(PCJumpArc, LegsOfFourTicksEndOnTheTarget)
         EXPECT_EQ(last.x, c.to.x);
         EXPECT_EQ(last.z, c.to.z);
         // Each leg before the last moved by twice the horizontal velocity.
-        if (legs.GetCount() > 1) EXPECT_FLOAT_EQ(legs.GetAt(0)->point.x, c.from.x + 2 * c.velocity.x);
+        if (legs.GetCount() > 1) {
+            EXPECT_FLOAT_EQ(legs.GetAt(0)->point.x, c.from.x + 2 * c.velocity.x);
+        }
     }
 }
 
@@ -188,7 +190,9 @@ void PCJumpTest::Jump(float apex, const std::vector<int32_t>& expectedPhases)
         const int32_t status = member->ExecuteOrder(member->currentOrder);
         member->newOrder = 0;
         statuses += static_cast<char>('0' + status);
-        if (tick == 0) EXPECT_EQ(horse->reservedRider, member) << "reserved on the first tick";
+        if (tick == 0) {
+            EXPECT_EQ(horse->reservedRider, member) << "reserved on the first tick";
+        }
         if (phases.empty() || phases.back() != member->mountPhase)
             phases.push_back(member->mountPhase);
         if (status == 3 || status == 4) break;

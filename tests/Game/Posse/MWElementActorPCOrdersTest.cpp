@@ -540,8 +540,9 @@ TEST_F(PCStepTest, OrdersOfEachCommandByPostureAndStance)
         EXPECT_EQ(member->stanceKind, c.stanceAfter);
         // Only the stance change with a point and the tow keep the order's flag.
         for (const auto& order : step->orders)
-            if (c.command != 50 || c.stance == 1)
+            if (c.command != 50 || c.stance == 1) {
                 EXPECT_EQ(order->flagC, c.command == 58 || c.command == 85 ? 1 : 0);
+            }
     }
 }
 
