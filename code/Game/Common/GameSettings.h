@@ -52,6 +52,8 @@ struct GameSettings {
     // A mission ends as soon as its briefing has ended.
     uint8_t quitAfterBriefing = 0;
     uint8_t lateOptions[4] = {};
+    // Player characters below full health regain it by themselves.
+    uint8_t healthRegeneration = 0;
 
     // The program's one record.
     static GameSettings& Current();

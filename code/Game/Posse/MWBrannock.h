@@ -1,14 +1,21 @@
-// Placeholder for the player character Brannock. The player-character subsystem replaces it.
-// Replaced by: the player character Brannock with his own items and abilities.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The player character Brannock: his identity (kind, character index, profile and firearm, voice
+// cooldown) on the player-character base.
 #pragma once
 
 #include "Posse/MWElementActorPC.h"
 
 class MWBrannock : public MWElementActorPC {
 public:
-    MWBrannock() : MWElementActorPC(0x10F) {}
+    static constexpr int32_t kProfileId = -2;
 
+    MWBrannock();
+
+    int GetCharacterIndex() override { return 0; }
+    uint16_t GetVoiceCooldown(uint16_t type) override;
+
+    // ---------------------------------------------------------------------------------------
+    // What the world and the orders read of him until his own record and orders exist.
+public:
     // The element he carries; null when none.
     MWElement* carried = nullptr;
     // The saddle he carries to put on a horse; null when none.

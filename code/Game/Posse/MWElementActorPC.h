@@ -39,8 +39,12 @@ public:
     static constexpr uint16_t kNoVoice = 0xFFFF;
     // The move ghost's length a loaded game restarts with (the total is not saved).
     static constexpr uint16_t kPreviewLength = 20;
-    // The save record's closing marker.
-    static constexpr uint16_t kSaveMarker = 0x7777;
+    // The cooldowns of the characters' own voice lines: the short one of each character's
+    // quick remark, and the usual one.
+    static constexpr uint16_t kShortLineCooldown = 12;
+    static constexpr uint16_t kOwnLineCooldown = 75;
+    // The cursor request the character answers by default.
+    static constexpr uint16_t kDefaultCursor = 111;
     // The jump path never holds more legs than this.
     static constexpr uint32_t kMaxJumpLegs = 50;
 
@@ -60,7 +64,7 @@ public:
 
     // Slots 54 to 62.
     // 0 Brannock, 1 Hollis, 2 Parson, 3 Opal, 4 Olmedo, 5 Fenwu.
-    virtual int GetCharacterIndex();
+    virtual int GetCharacterIndex() = 0;
     virtual MWElementEvent* GetDefaultCursorEvent();
     // How far (0 to 100) a target lies against the level's view distance, for the shooting
     // preview; the target is the element when given, else the point.
@@ -73,13 +77,18 @@ public:
     // Applies the level's start action once at mission start.
     virtual void RunSpecialAction();
     // The cooldown in ticks after one of the character's own voice lines (type 10 and above).
-    virtual uint16_t GetVoiceCooldown(uint16_t type);
+    virtual uint16_t GetVoiceCooldown(uint16_t type) = 0;
 
     // Whether the weapon of the current stance can fire now.
     bool CanShoot();
     // The gauge as the head-up display shows it.
     int GetGaugeValue() const;
     bool IsGaugeFull() const { return gaugeFull != 0; }
+
+protected:
+    // The character's profile of that id and the firearm it names, with a full magazine; none
+    // of them when the catalogues lack the records.
+    void TakeProfile(int32_t profileId);
 
     // ---------------------------------------------------------------------------------------
     // Steps and orders (MWElementActorPCOrders.cpp, MWElementActorPCExecute.cpp,

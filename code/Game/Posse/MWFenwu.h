@@ -1,13 +1,21 @@
-// Placeholder for the player character Fenwu. The player-character subsystem replaces it.
-// Replaced by: the player character Fenwu with his own items and abilities.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The player character Fenwu: her identity (kind, character index, profile and firearm, voice
+// cooldown) on the player-character base.
 #pragma once
 
 #include "Posse/MWElementActorPC.h"
 
 class MWFenwu : public MWElementActorPC {
 public:
-    MWFenwu() : MWElementActorPC(0x60F) {}
+    static constexpr int32_t kProfileId = -7;
+
+    MWFenwu();
+
+    int GetCharacterIndex() override { return 5; }
+    uint16_t GetVoiceCooldown(uint16_t type) override;
+
+    // ---------------------------------------------------------------------------------------
+    // What the world and the orders read of her until her own record and orders exist.
+public:
     MWElement* companion = nullptr;
     uint8_t hasCompanion = 0;
 

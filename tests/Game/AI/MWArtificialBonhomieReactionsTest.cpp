@@ -14,6 +14,7 @@
 #include "AI/MWWaypoint.h"
 #include "Elements/MWElementProjectile.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "support/AI/TacticalLevelSupport.h"
 
 using namespace tacticaltest;
@@ -40,9 +41,8 @@ public:
     bool IsOnDuty() override { return true; }
 };
 
-class Member : public MWElementActorPC {
+class Member : public MWBrannock {
 public:
-    Member() : MWElementActorPC(MWElementKind::kBrannock) {}
 };
 
 MWAIEvent Stimulus(int32_t type, float x, float y, uint16_t index = MWAIEvent::kNoIndex)

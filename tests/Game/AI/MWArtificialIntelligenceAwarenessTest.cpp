@@ -12,6 +12,7 @@
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorMotionArea.h"
@@ -26,9 +27,8 @@ using AI = MWArtificialIntelligence;
 using NPC = RecordingNPC<>;
 
 // A posse member whose alerting action the test sets.
-class Member : public MWElementActorPC {
+class Member : public MWBrannock {
 public:
-    Member() : MWElementActorPC(MWElementKind::kBrannock) {}
     bool IsInAlertingAction() override { return alerting; }
     bool alerting = false;
 };

@@ -14,7 +14,9 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWOlmedo.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorBuilding.h"
 #include "support/Elements/ActorTestSupport.h"
@@ -56,14 +58,8 @@ public:
 
 using Civilian = Person<UnfilteredNPC<MWElementActorNPCCivilian>>;
 using Villain = Person<UnfilteredNPC<MWElementActorNPCVillain>>;
-class Posse : public Person<MWElementActorPC> {
-public:
-    Posse() : Person(MWElementKind::kBrannock) {}
-};
-class Olmedo : public Person<MWElementActorPC> {
-public:
-    Olmedo() : Person(MWElementKind::kOlmedo) {}
-};
+using Posse = Person<MWBrannock>;
+using Olmedo = Person<MWOlmedo>;
 
 // A weapon whose every hit deals a fixed damage; the distances it was asked for are kept.
 class FixedFirearm : public MWFirearm {

@@ -18,6 +18,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWHollis.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorLift.h"
 #include "support/Elements/OrderTestSupport.h"
@@ -61,9 +62,8 @@ public:
     Record said;
 };
 
-class Character : public MWElementActorPC {
+class Character : public MWHollis {
 public:
-    Character() : MWElementActorPC(MWElementKind::kHollis) {}
     bool ShootAt(MWElement* target, MWFirearm*, bool) override
     {
         said.shotAt.push_back(target);

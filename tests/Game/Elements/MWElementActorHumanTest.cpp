@@ -31,9 +31,8 @@ namespace {
 using Human = MWElementActorHuman;
 
 // A player character whose slot 5 answer the test sets.
-class PickingCharacter : public MWElementActorPC {
+class PickingCharacter : public MWParson {
 public:
-    PickingCharacter() : MWElementActorPC(MWElementKind::kParson) {}
     bool ReservedQuery5() override { return query5; }
     bool query5 = false;
 };

@@ -20,6 +20,7 @@
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOpal.h"
@@ -52,9 +53,8 @@ public:
 };
 using CalmNPC = Watcher<>;
 
-class Member : public MWElementActorPC {
+class Member : public MWBrannock {
 public:
-    Member() : MWElementActorPC(MWElementKind::kBrannock) {}
 };
 
 std::vector<int32_t> Codes(const std::vector<MWAIEvent>& events)

@@ -12,6 +12,7 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "World/MWSectorPlane.h"
 #include "World/MWSectorShadow.h"
 #include "support/Elements/ActorTestSupport.h"
@@ -35,9 +36,8 @@ public:
     uint8_t vigilance = 50;
     int32_t mask = kNoMaskSector;
 };
-class Member : public MWElementActorPC {
+class Member : public MWBrannock {
 public:
-    Member() : MWElementActorPC(MWElementKind::kBrannock) {}
     int32_t GetMaskSector() override { return mask; }
     int32_t mask = kNoMaskSector;
 };

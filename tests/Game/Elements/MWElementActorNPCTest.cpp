@@ -17,6 +17,7 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWBrannock.h"
 #include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
@@ -49,9 +50,8 @@ std::vector<int32_t> Handed(const TickNPC& npc)
 }
 
 // A posse member.
-class Member : public MWElementActorPC {
+class Member : public MWBrannock {
 public:
-    Member() : MWElementActorPC(MWElementKind::kBrannock) {}
 };
 
 class NPCTest : public ActorFixture {

@@ -32,6 +32,7 @@
 #include "support/ScratchFolder.h"
 #include "support/ScriptTestSupport.h"
 #include "support/SdlEvents.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 #include "Platform/Shell.h"
 
@@ -66,7 +67,10 @@ protected:
         ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         HunkFile level;
         LevelBytes elements;
-        elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+        ASSERT_TRUE(charactertest::WriteCharacterSprite());
+        elements.U32(28).U16(2);
+        elements.U16(CharacterRecord::kBrannockTypeCode).Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode).Append(charactertest::Character(150, 100).Write());
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
         WriteScript();

@@ -14,6 +14,7 @@
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
 #include "support/WorkingFolder.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ protected:
         // Brannock and Parson only.
         HunkFile level;
         LevelBytes elements;
-        elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+        ASSERT_TRUE(charactertest::WriteCharacterSprite());
+        elements.U32(28).U16(2);
+        elements.U16(CharacterRecord::kBrannockTypeCode).Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode).Append(charactertest::Character(150, 100).Write());
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save("levels/twomembers.mwd"));
         engine = std::make_unique<MWEngine>(nullptr, &sound);

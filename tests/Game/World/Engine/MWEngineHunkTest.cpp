@@ -9,6 +9,7 @@
 #include "Elements/MWElementProjectile.h"
 #include "Elements/ViewConeColourTables.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
@@ -20,11 +21,24 @@ using namespace enginetest;
 
 namespace {
 
+// A player character whose level record is empty: the hunk's own rules are tested here.
+template <class Character>
+class RecordlessCharacter : public Character {
+public:
+    uint32_t LoadFromLevel(VCFile&) override { return 0; }
+};
+
 class EngineHunkTest : public EngineFixture {
 protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
+        factory.Set(0x0001, [] { return new RecordlessCharacter<MWBrannock>; });
+        factory.Set(0x0002, [] { return new RecordlessCharacter<MWParson>; });
+        factory.Set(0x0003, [] { return new RecordlessCharacter<MWHollis>; });
+        factory.Set(0x0004, [] { return new RecordlessCharacter<MWOpal>; });
+        factory.Set(0x0005, [] { return new RecordlessCharacter<MWOlmedo>; });
+        factory.Set(0x0006, [] { return new RecordlessCharacter<MWFenwu>; });
         MakeEngine();
     }
     std::vector<MWElementActorPC*> Posse()

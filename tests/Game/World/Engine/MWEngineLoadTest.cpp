@@ -15,6 +15,7 @@
 #include "UI/MWMinimap.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 using namespace enginetest;
 
@@ -249,7 +250,12 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
 {
     factory.Set(0x0007, [] { return new RecordlessAnimal; });
     HunkFile level;
-    level.Hunk("ELEM", ElementPayload({{0x0006, {}}, {0x0007, {}}, {0x0001, {}}}));
+    ASSERT_TRUE(charactertest::WriteCharacterSprite());
+    level.Hunk("ELEM", ElementPayload({{CharacterRecord::kFenwuTypeCode,
+                                        charactertest::Character(100, 100).Write()},
+                                       {0x0007, {}},
+                                       {CharacterRecord::kBrannockTypeCode,
+                                        charactertest::Character(150, 100).Write()}}));
     WriteLevel("scripted", level);
     for (uint8_t option : {1, 0}) {
         LoadLevelScript(true);

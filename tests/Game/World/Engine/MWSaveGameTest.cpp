@@ -3,6 +3,7 @@
 // hostile files answering false; a failed write that keeps the previous save.
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
@@ -98,8 +99,11 @@ protected:
         suffix = std::to_string(::getpid());
         // Brannock, Parson, a projectile and an object that play copies.
         HunkFile level;
-        level.Hunk("ELEM", ElementPayload({{0x0001, {}},
-                                           {0x0002, {}},
+        EXPECT_TRUE(charactertest::WriteCharacterSprite());
+        level.Hunk("ELEM", ElementPayload({{CharacterRecord::kBrannockTypeCode,
+                                            charactertest::Character(100, 100).Write()},
+                                           {CharacterRecord::kParsonTypeCode,
+                                            charactertest::Character(150, 100).Write()},
                                            {0x1101, ObjectRecord(1, 2)},
                                            {0x1103, ObjectRecord(1, 1)}}));
         WriteLevel(kLevel, level);
@@ -344,14 +348,19 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     // The state of an element that is no actor (the projectile of the level).
     const size_t stateBytes = states[4] - states[3];
     const size_t firstState = states[1];
-    // Brannock's record opens with the human's own part (its fields, links, repulsive point,
-    // sector and marker), then the actor's (no recorded sequence, no bond path), then the
-    // element's state.
+    // Brannock's record opens with the player character's part (no plans, no jump path), then
+    // the human's own part (its fields, links, repulsive point, sector and marker), then the
+    // actor's (no recorded sequence, no bond path), then the element's state.
+    constexpr size_t kCharacterPart = 115;
+    constexpr size_t kJumpPathCount = 75;
     constexpr size_t kHumanPart = 52;
     constexpr size_t kActorRecordBytes = 106;
     const size_t actorRecord = firstState - kActorRecordBytes;
-    const size_t brannockRecord = actorRecord - kHumanPart;
+    const size_t humanRecord = actorRecord - kHumanPart;
+    const size_t brannockRecord = humanRecord - kCharacterPart;
     patched("element marker", brannockRecord - 2, {0x76});
+    patched("jump path count", brannockRecord + kJumpPathCount, all);
+    patched("character's marker", humanRecord - 2, {0x76});
     patched("human's marker", actorRecord - 2, {0x76});
     patched("actor's own marker", firstState - 2, {0x76});
     patched("element's own marker", firstState + 29, {0x76});

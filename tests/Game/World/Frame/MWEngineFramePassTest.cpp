@@ -25,6 +25,14 @@
 
 namespace {
 
+// A player character of the bare kind, without a character's own answers.
+class BareCharacter : public MWElementActorPC {
+public:
+    BareCharacter() : MWElementActorPC(0xF) {}
+    int GetCharacterIndex() override { return 0; }
+    uint16_t GetVoiceCooldown(uint16_t) override { return kOwnLineCooldown; }
+};
+
 using frametest::Bg;
 
 class FramePassTest : public frametest::FrameFixture {
@@ -388,8 +396,8 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     raised->typeCode = 0x1001;
     raised->sprite->worldPoint.z = 4.0f;
     raised->cursor = 121;
-    auto* member = new MWElementActorPC(0xF);
-    auto* lying = new MWElementActorPC(0xF);
+    auto* member = new BareCharacter;
+    auto* lying = new BareCharacter;
     lying->sprite->posture = MWPositionInterface::kPostureLyingNoPathBox;
     auto* npc = new RecordingNPC<>;
     auto* mobile = new MWElementMobile;
@@ -430,7 +438,7 @@ TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
 {
     MakeBackground(1000, 800);
     MWDrawManager shapes;
-    auto* rider = new MWElementActorPC(0xF);
+    auto* rider = new BareCharacter;
     rider->sprite->posture = MWPositionInterface::kPostureMounted;
     engine->elementList.push_back(rider);
     engine->selection.AddTail(rider);
@@ -456,8 +464,7 @@ TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
 TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
 {
     MakeBackground(1000, 800);
-    struct Member : MWElementActorPC {
-        Member() : MWElementActorPC(0xF) {}
+    struct Member : BareCharacter {
         MWElementEvent* Draw(int32_t, float, const VCGeoBoundingBox2D&, int32_t,
                              uint32_t flags) override
         {
@@ -636,12 +643,12 @@ protected:
 
 TEST_F(FrameHoverTest, ASelectedCharacterInABuildingLightsItsDoorsInsteadOfAMark)
 {
-    auto* in = new MWElementActorPC(0xF);
+    auto* in = new BareCharacter;
     in->sprite->motionArea = inside;
-    auto* lyingIn = new MWElementActorPC(0xF);
+    auto* lyingIn = new BareCharacter;
     lyingIn->sprite->motionArea = inside;
     lyingIn->sprite->posture = MWPositionInterface::kPostureLyingNoPathBox;
-    auto* out = new MWElementActorPC(0xF);
+    auto* out = new BareCharacter;
     out->sprite->motionArea = outside;
     for (MWElementActorPC* member : {in, lyingIn, out}) {
         engine->elementList.push_back(member);
