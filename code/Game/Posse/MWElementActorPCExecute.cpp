@@ -12,6 +12,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
+#include "Posse/MWHollis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,7 @@ int32_t MWElementActorPC::ExecuteLieDownOrder(MWOrder* order, MWOrder* next)
     const int32_t status = moving ? sprite->PlayAnimationMoving(order, next, 6, 5, 0, false)
                                   : sprite->PlayAnimation(order, 6, 0, false);
     if (status == kStatusStarted) {
+        if (auto* hollis = dynamic_cast<MWHollis*>(this)) hollis->layingPowder = 0;
         // Lying upright for lack of room stays so through the posture change.
         const uint8_t upright = sprite->upright;
         SetPostureAndState(MWPositionInterface::kPostureLying, 0);

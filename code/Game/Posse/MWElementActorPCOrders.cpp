@@ -13,6 +13,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
+#include "Posse/MWParson.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 
@@ -60,12 +61,11 @@ MWOrder* NewOrder(S* step, int32_t kind, bool flagCleared)
     return order;
 }
 
-// The rounds of Parson's second firearm; nobody else has one. His record does not keep the
-// count yet.
-uint16_t SecondFirearmRounds(MWElementActorPC& member)
+// The rounds of Parson's second firearm; nobody else has one.
+uint16_t SecondFirearmRounds(const MWElementActorPC& member)
 {
-    (void)member;
-    return 0;
+    const auto* parson = dynamic_cast<const MWParson*>(&member);
+    return parson != nullptr ? static_cast<uint16_t>(parson->secondFirearmRounds) : 0;
 }
 
 bool IsInactive(const MWElement* element) { return element != nullptr && element->active == 0; }

@@ -279,13 +279,15 @@ TEST_F(PCLyingTest, TheLyingBoxThenTheStandingBoxThenNothing)
     }
 }
 
-TEST_F(PCOrdersTest, LyingDownEndsLying)
+TEST_F(PCOrdersTest, LyingDownEndsLyingWithHollisLayingNoMorePowder)
 {
     auto* member = NewMember<Shooter<MWHollis>>();
+    member->layingPowder = 1;
     member->sprite->upright = 1;
     MWOrder* order = Give(*member, 6);
     order->point = VCGeoPoint2D(112, 100);
     EXPECT_EQ(Run(*member, order, 40).back(), '3');
+    EXPECT_EQ(member->layingPowder, 0);
     EXPECT_EQ(member->sprite->posture, 2);
     EXPECT_EQ(member->sprite->upright, 1) << "no room to lie at length stays so";
     EXPECT_EQ(member->actionCode, 7);

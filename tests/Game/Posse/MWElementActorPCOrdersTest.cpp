@@ -307,6 +307,7 @@ TEST_F(PCTargetTest, AShotByKindGaugeCountAndTarget)
         {"own firearm, target out of range", 0, false, 3, kFar, false},
         {"own firearm, inactive target", 0, false, 3, kInactive, false},
         {"second firearm", 3, false, 0, kSeen, true},
+        {"second firearm, negative count", 3, false, -1, kSeen, false},
         {"second firearm reaches far", 3, false, 0, kFar, true},
         {"second firearm, gauge full", 3, true, 0, kSeen, false},
         {"mounted gun, gauge full", 4, true, 0, kSeen, true},
@@ -317,9 +318,11 @@ TEST_F(PCTargetTest, AShotByKindGaugeCountAndTarget)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* member = NewMember<MWOlmedo>();
+        // Parson, whose second firearm holds the count of kind 3.
+        auto* member = NewMember<MWParson>();
         member->weapon = &firearm;
         member->roundsLoaded = c.rounds;
+        member->secondFirearmRounds = c.rounds;
         member->gaugeFull = c.gaugeFull ? 1 : 0;
         MWElementObject gun;
         gun.quantity = 5;
