@@ -12,8 +12,11 @@
 #include "Elements/MWElementObject.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWParson.h"
+#include "Elements/MWFrameHolder.h"
 #include "support/Elements/ActorGridSupport.h"
 #include "support/Elements/OrderTestSupport.h"
+#include "support/Posse/CharacterLevelSupport.h"
+#include "support/World/LevelBytesFile.h"
 
 using namespace actortest;
 
@@ -141,7 +144,8 @@ namespace {
 
 class PCJumpTest : public OrderFixture {
 protected:
-    // A member 40 below a saddled horse jumps on it over an apex of that height.
+    // A member of the level writer's record, 40 below a saddled horse, jumps on it over an apex
+    // of that height.
     void Jump(float apex, const std::vector<int32_t>& expectedPhases);
 };
 
@@ -171,7 +175,15 @@ void PCJumpTest::Jump(float apex, const std::vector<int32_t>& expectedPhases)
     auto* saddle = new MWElementObject;
     engine->elementList.push_back(saddle);
     horse->saddleElement = saddle;
+    // Parson as the level writer records him 40 below the horse, with every animation.
+    ASSERT_TRUE(charactertest::WriteCharacterSprite());
+    MWFrameHolder frames;
+    const CharacterRecord record = charactertest::Character(200, 240);
+    LevelBytesFile in(record.Write().bytes);
+    ASSERT_TRUE(in.opened);
     auto* member = NewOrderedActor<MWParson>();
+    ASSERT_EQ(member->LoadFromLevel(in.file), record.Size());
+    spritetest::GiveActionRows(*member->sprite);
     member->grid = &level.grid;
     member->sprite->SetPosition(VCGeoPoint2D(200, 240));
     member->sprite->Update();
