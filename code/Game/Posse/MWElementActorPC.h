@@ -113,6 +113,30 @@ public:
     static void BuildJumpArc(CursorList<JumpLeg>& legs, const MWVector3D& start,
                              const MWVector3D& end, const MWVector3D& velocity);
 
+private:
+    // The 16-way direction from one point to another, unscaled.
+    static uint16_t DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to);
+    bool CanShootAt(MWSequenceElement* step);
+    bool IsWithinReach(const MWElement& target) const;
+    void StartStanceChange(MWSequenceElement* step, bool direct);
+    void StartLyingDown(MWSequenceElement* step);
+    int32_t ExecuteLieDownOrder(MWOrder* order, MWOrder* next);
+    int32_t ExecuteReloadOrder(MWOrder* order, int32_t orderKind);
+    int32_t ExecuteAimOrder(MWOrder* order, MWOrder* next, int32_t orderKind);
+    int32_t ExecuteShotOrder(MWOrder* order, int32_t orderKind);
+    void FireShot(MWOrder& order);
+    int32_t ExecutePutDownOrder(MWOrder* order);
+    void PutCarriedObjectDown();
+    int32_t ExecuteFadeOrder(MWOrder* order);
+    int32_t ExecuteTowOrder(MWOrder* order);
+    // The jump onto a horse: the order, one tick of its flight, and its parts.
+    int32_t ExecuteJumpOrder(MWOrder* order);
+    int32_t DriveJump(MWOrder* order, MWElementActorHorse& mount);
+    void StartHorseTakingRider(MWElementActorHorse& mount);
+    void AdvanceJumpFrame();
+    void FlyJumpTick();
+    void LandOnHorse(MWElementActorHorse& mount);
+
     // ---------------------------------------------------------------------------------------
     // Update, noise, voice and drawing (MWElementActorPCUpdate.cpp, MWElementActorPCVoice.cpp,
     // MWElementActorPCDraw.cpp).

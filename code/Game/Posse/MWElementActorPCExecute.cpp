@@ -1,6 +1,344 @@
+// The orders of the posse members' common commands, one tick at a time: lying down, crawling
+// and standing up, reloading, taking and leaving the aim and the aimed stance, shots, putting a
+// carried object down, the fade with the carried bodies, and towing a horse.
 #include "Posse/MWElementActorPC.h"
+
+#include "AI/BroadcastEventToNPCs.h"
+#include "AI/MWOrder.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
+#include "Elements/MWLocation.h"
+#include "Elements/MWSprite.h"
+#include "Posse/MWHollis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kPostureAiming = 10;
+constexpr uint32_t kStanceAiming = 1;
+// The broadcast type of a shot.
+constexpr uint32_t kShotHeard = 0;
+// What the aimed stance and its reload leave behind.
+constexpr int32_t kAimedStance = 143;
+constexpr int32_t kAimedStanceSecond = 144;
+constexpr int32_t kArmedStanding = 28;
+constexpr int32_t kLying = 7;
+// A carried object put down shows this animation, frozen on its first frame.
+constexpr uint32_t kPutDownAnimation = 7;
+// A step of this class or more urgent puts a carried object down without the animation.
+constexpr int32_t kPutDownAtOnceFrom = 1;
+constexpr int32_t kPutDownAtOnceTo = 5;
+// The cancel class of a towed element's sequence.
+constexpr int32_t kTowCancelPriority = 8;
+// Fade length in ticks per unit of level.
+constexpr float kFadeTicksPerLevel = 20.0f;
+
+// On an order's first tick, and while the body still carries its motion, the play moves it.
+bool PlaysMoving(const MWSprite& sprite, const MWOrder* order, bool firstTick)
+{
+    if (order == nullptr) return false;
+    const VCGeoVector2D& motion = sprite.screenMotionVector;
+    return firstTick || motion.x != 0.0f || motion.y != 0.0f;
+}
+
+uint16_t Turned(uint16_t direction, int32_t by)
+{
+    return static_cast<uint16_t>((direction + by) & 15);
+}
+
+} // namespace
 
 int32_t MWElementActorPC::ExecuteOrder(MWOrder* order)
 {
+    const int32_t orderKind = order != nullptr ? order->kind : actionCode;
+    MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
+    const auto play = [this, order](uint32_t animation) {
+        return sprite->PlayAnimation(order, animation, 0, false);
+    };
+    switch (orderKind) {
+    case 1: {
+        const int32_t status = play(1);
+        if (status == kStatusStarted) SetPostureAndState(0, 0);
+        return status;
+    }
+    case 6: return ExecuteLieDownOrder(order, next);
+    case 8:
+    case 190:
+    case 191: return ExecuteShotOrder(order, orderKind);
+    case 9: {
+        if (order == nullptr) return sprite->PlayAnimation(nullptr, 9, 10, false);
+        sprite->TurnStep();
+        const int32_t status = sprite->PlayAnimationMoving(order, next, 9, 1, 0, false);
+        if (status == kStatusStarted) SetPostureAndState(2, 1);
+        if (status == kStatusDone) {
+            SetPostureAndState(2, 0);
+            if (sprite->transitConnection != nullptr)
+                PassThroughConnection(sprite->transitConnection, sprite->transitSide);
+            else if (next == nullptr)
+                sprite->avoidanceEnabled = 1;
+        }
+        return status;
+    }
+    case 10: {
+        if (newOrder != 0 && sprite->posture != MWPositionInterface::kPostureLying) {
+            SetPosture(0);
+            return kStatusDone;
+        }
+        const int32_t status = play(10);
+        if (status == kStatusStarted) SetPostureAndState(0, 0);
+        return status;
+    }
+    case 90: return ExecutePutDownOrder(order);
+    case 101: {
+        const int32_t status = play(101);
+        if (status == kStatusStarted) SetPostureAndState(0, 1);
+        return status;
+    }
+    case 117: {
+        const int32_t status = play(0);
+        if (status == kStatusStarted) SetPostureAndState(0, 0);
+        return status;
+    }
+    case 118: {
+        const int32_t status = play(118);
+        if (status == kStatusStarted) SetPostureAndState(0, 4);
+        return status;
+    }
+    case 119: return ExecuteJumpOrder(order);
+    case 136:
+    case 137:
+    case 138: return ExecuteReloadOrder(order, orderKind);
+    case 141:
+    case 142:
+    case 145:
+    case 146: return ExecuteAimOrder(order, next, orderKind);
+    case 143:
+    case 144: {
+        const int32_t status =
+            sprite->PlayAnimation(order, static_cast<uint32_t>(orderKind), 12, false);
+        if (status == kStatusStarted) SetPostureAndState(kPostureAiming, 4);
+        return status;
+    }
+    case 216: return ExecuteFadeOrder(order);
+    case 218: {
+        const int32_t status = sprite->PlayAnimation(order, 9, 10, false);
+        if (status == kStatusStarted) SetPostureAndState(2, 0);
+        if (moveState > 0) --moveState;
+        return moveState <= 0 ? kStatusDone : status;
+    }
+    case 224:
+        if (sprite->posture != MWPositionInterface::kPostureLying) break;
+        sprite->TurnStep();
+        return play(9);
+    case 232: return ExecuteTowOrder(order);
+    default: break;
+    }
     return MWElementActorHuman::ExecuteOrder(order);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lying down, reloading, aiming
+
+int32_t MWElementActorPC::ExecuteLieDownOrder(MWOrder* order, MWOrder* next)
+{
+    const bool moving = PlaysMoving(*sprite, order, newOrder != 0);
+    const int32_t status = moving ? sprite->PlayAnimationMoving(order, next, 6, 5, 0, false)
+                                  : sprite->PlayAnimation(order, 6, 0, false);
+    if (status == kStatusStarted) {
+        if (auto* hollis = dynamic_cast<MWHollis*>(this)) hollis->layingPowder = 0;
+        // Lying upright for lack of room stays so through the posture change.
+        const uint8_t upright = sprite->upright;
+        SetPostureAndState(MWPositionInterface::kPostureLying, 0);
+        sprite->upright = upright;
+        actionCode = kLying;
+    }
+    return status;
+}
+
+int32_t MWElementActorPC::ExecuteReloadOrder(MWOrder* order, int32_t orderKind)
+{
+    const int32_t status = sprite->PlayAnimation(order, static_cast<uint32_t>(orderKind), 0, false);
+    const int32_t restPosture = orderKind == 136 ? kPostureAiming
+                                : orderKind == 137 ? MWPositionInterface::kPostureLying
+                                                   : MWPositionInterface::kPostureMounted;
+    if (status == kStatusStarted) {
+        if (orderKind == 136) {
+            SetPostureAndState(kPostureAiming, 4);
+            actionCode = kArmedStanding;
+        } else {
+            SetPostureAndState(restPosture, 0);
+        }
+    }
+    if (status != kStatusDone) return status;
+    if (roundsLoaded < 0) roundsLoaded = 0;
+    if (roundsLoaded < INT16_MAX) ++roundsLoaded;
+    if (roundsLoaded < static_cast<int32_t>(magazineSize)) return kStatusStarted;
+    if (orderKind != 136) {
+        SetPostureAndState(restPosture, 0);
+    } else if (stanceKind == kStanceAiming) {
+        actorState = 4;
+        actionCode = aimVariant == 0 ? kAimedStance : kAimedStanceSecond;
+    } else {
+        SetPostureAndState(0, 4);
+        actionCode = kArmedStanding;
+    }
+    return kStatusDone;
+}
+
+int32_t MWElementActorPC::ExecuteAimOrder(MWOrder* order, MWOrder* next, int32_t orderKind)
+{
+    const bool taking = orderKind == 141 || orderKind == 142;
+    if (newOrder != 0 && order != nullptr) {
+        const int32_t turn = orderKind == 141 || orderKind == 146 ? 4 : -4;
+        const uint16_t d = Turned(DirectionTo(sprite->groundPoint, order->point), turn);
+        sprite->direction = sprite->targetDirection = d;
+    }
+    const bool moving = PlaysMoving(*sprite, order, newOrder != 0);
+    const auto animation = static_cast<uint32_t>(orderKind);
+    const int32_t status = moving ? sprite->PlayAnimationMoving(order, next, animation, 5, 0, false)
+                                  : sprite->PlayAnimation(order, animation, 0, false);
+    if (status == kStatusStarted) SetPostureAndState(kPostureAiming, 1);
+    if (status == kStatusDone) {
+        if (taking) {
+            SetPostureAndState(kPostureAiming, 4);
+            actionCode = orderKind == 141 ? kAimedStance : kAimedStanceSecond;
+        } else {
+            actionCode = kArmedStanding;
+            SetPostureAndState(0, 4);
+        }
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shots
+
+void MWElementActorPC::FireShot(MWOrder& order)
+{
+    AddShotLoad();
+    if (order.target != nullptr)
+        ShootAt(order.target, weapon, false);
+    else
+        FireWeapon(order.position, weapon, false);
+    // An empty weapon never counts below nothing.
+    roundsLoaded = static_cast<int16_t>(std::max(0, roundsLoaded - 1));
+    if (kind == MWElementKind::kFenwu) return;
+    MWLocation location;
+    sprite->GetLocation(location);
+    BroadcastEventToNPCs(kShotHeard, location, sprite->worldPoint.z, this);
+}
+
+int32_t MWElementActorPC::ExecuteShotOrder(MWOrder* order, int32_t orderKind)
+{
+    const bool lying = orderKind == 8;
+    const int32_t posture = lying ? MWPositionInterface::kPostureLying : kPostureAiming;
+    if (newOrder != 0) {
+        if (roundsLoaded <= 0) {
+            SayCharacterLine();
+            return kStatusDone;
+        }
+        SetPostureAndState(posture, 4);
+        if (order != nullptr) {
+            if (order->target != nullptr) order->position = order->target->sprite->worldPoint;
+            sprite->SetDirection(DirectionTo(sprite->groundPoint,
+                                             VCGeoPoint2D(order->position.x, order->position.y)));
+        }
+    }
+    sprite->TurnStepFast();
+    const uint32_t animation = lying ? 8 : (orderKind == 190 ? kAimedStance : kAimedStanceSecond);
+    const int32_t status = sprite->PlayAnimation(order, animation, 0, !lying);
+    if (status == kStatusAtLoop && order != nullptr) FireShot(*order);
+    if (status == kStatusDone) {
+        if (lying)
+            SetPostureAndState(MWPositionInterface::kPostureLying, 0);
+        else
+            actionCode = orderKind == 190 ? kAimedStance : kAimedStanceSecond;
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Putting a carried object down
+
+void MWElementActorPC::PutCarriedObjectDown()
+{
+    if (auto* object = MWElementObject::FromElement(carriedElement)) {
+        object->SetAnimationId(kPutDownAnimation);
+        object->sprite->SetAnimationRow(kPutDownAnimation, 0);
+        object->sprite->FreezeAnimation(false);
+        object->active = 1;
+        object->sprite->Update();
+        object->sprite->SetDepthNear(nullptr, true);
+    } else if (carriedElement != nullptr) {
+        carriedElement->active = 1;
+        carriedElement->sprite->Update();
+    }
+    carriedElement = nullptr;
+    stanceKind = 0;
+    SetPostureAndState(0, 0);
+    actionCode = 0;
+}
+
+int32_t MWElementActorPC::ExecutePutDownOrder(MWOrder* order)
+{
+    if (newOrder != 0) {
+        if (carriedElement == nullptr) return kStatusDone;
+        const int32_t priority = currentStep != nullptr ? currentStep->priority : -1;
+        if (priority >= kPutDownAtOnceFrom && priority <= kPutDownAtOnceTo) {
+            PutCarriedObjectDown();
+            return kStatusDone;
+        }
+    }
+    const int32_t status = sprite->PlayAnimation(order, 90, 0, false);
+    if (status == kStatusAtLoop && carriedElement != nullptr) {
+        const bool passage =
+            currentStep != nullptr && currentStep->command == MWStepCommand::kPassage;
+        carriedElement->PlaceAtActor(this, !passage);
+        PutCarriedObjectDown();
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fade, and towing
+
+int32_t MWElementActorPC::ExecuteFadeOrder(MWOrder* order)
+{
+    fading = 0;
+    MWElementActorHuman::ExecuteOrder(order);
+    if (order == nullptr) return kStatusDone;
+    const auto fadeAlong = [this](MWElement* element) {
+        auto* body = dynamic_cast<MWElementActorHuman*>(element);
+        if (body == nullptr) return;
+        body->fadeSeconds = fadeSeconds;
+        body->fadeFalling = fadeFalling;
+        const float ticks = fadeSeconds * kFadeTicksPerLevel;
+        body->fadeTicks = std::isfinite(ticks) && ticks > 0.0f
+                              ? static_cast<int32_t>(std::min(ticks, 2.0e9f))
+                              : 0;
+        body->fadeTicksLeft = body->fadeTicks;
+    };
+    if (kind == MWElementKind::kBrannock || kind == MWElementKind::kOlmedo)
+        fadeAlong(carriedElement);
+    if (kind == MWElementKind::kOlmedo) fadeAlong(secondCarried);
+    return kStatusDone;
+}
+
+int32_t MWElementActorPC::ExecuteTowOrder(MWOrder* order)
+{
+    MWElement* target = order != nullptr ? order->target : nullptr;
+    if (target == nullptr || target->active == 0) return kStatusDone;
+    auto* ridden = dynamic_cast<MWElementActorHorse*>(horse);
+    auto* towed = dynamic_cast<MWElementActorHorse*>(target);
+    if (ridden == nullptr || towed == nullptr) return kStatusDone;
+    if (ridden->reservedUser != nullptr && ridden->reservedUser != towed)
+        ridden->reservedUser->CancelSequence(kTowCancelPriority);
+    if (towed->reservedUser == ridden) towed->ReserveFor(nullptr);
+    ridden->ReserveFor(towed);
+    return kStatusDone;
 }
