@@ -83,7 +83,8 @@ bool MWElementActorPC::Serialize(VCFile& file)
     }
 
     // The noise record in its 28-byte layout: the area's slot and the padding as zeros. A load
-    // keeps only the type and the flag; the rest is recomputed from the restored character.
+    // keeps the type and the flag; the rest is recomputed from the restored character, whose
+    // previous radius is the saved one (a ground the noise table lacks keeps it).
     MWBroadcastEvent noise = footstepNoise;
     uint32_t areaSlot = 0;
     uint16_t padding = 0;
@@ -97,6 +98,7 @@ bool MWElementActorPC::Serialize(VCFile& file)
     if (reading) {
         footstepNoise.type = noise.type;
         footstepNoise.sourceHidden = noise.sourceHidden;
+        footstepNoise.range = noise.range;
         // The ghost's length is not saved: a running ghost fades out over the usual length.
         previewTotal = kPreviewLength;
     }

@@ -324,8 +324,11 @@ TEST_F(PCTargetTest, AShotByKindGaugeCountAndTarget)
         member->roundsLoaded = c.rounds;
         member->secondFirearmRounds = c.rounds;
         member->gaugeFull = c.gaugeFull ? 1 : 0;
+        // A gun that turns all the way round: its arc never refuses the target.
         MWElementObject gun;
         gun.quantity = 5;
+        gun.directionMinimum = 0;
+        gun.directionMaximum = 15;
         if (c.valueA == 4) member->carriedElement = &gun;
         auto* target = NewActor<MWElementActorHuman>();
         // Beyond the own firearm's 300 and the mounted gun's 400.

@@ -227,13 +227,28 @@ TEST_F(CharacterSaveTest, LayoutOfTheNoiseRecordAndTheMarker)
     EXPECT_EQ(WordAt(bytes, kMarker), 0x7777);
     EXPECT_EQ(kMarker, noise + kNoiseBytes + 4 + 1 + 1);
 
-    // A load takes the type and the flag alone.
+    // A load keeps the type and the flag; the rest is recomputed from the restored character,
+    // which stands still on layer 0 as posse member 4.
     MWBrannock* loaded = Fresh();
     ASSERT_TRUE(LoadInto(*loaded, bytes));
     EXPECT_EQ(loaded->footstepNoise.type, 13u);
     EXPECT_EQ(loaded->footstepNoise.sourceHidden, 1);
     EXPECT_EQ(loaded->footstepNoise.place.layer, 0);
-    EXPECT_EQ(loaded->footstepNoise.range, 0);
+    EXPECT_EQ(loaded->footstepNoise.place.x, loaded->sprite->groundPoint.x);
+    EXPECT_EQ(loaded->footstepNoise.range, 15) << "standing still";
+    EXPECT_EQ(loaded->footstepNoise.height, 0);
+    EXPECT_EQ(loaded->footstepNoise.posseIndex, 4);
+
+    // Walking on a ground the noise table lacks keeps the radius the character had: the saved one.
+    brannock->actionCode = 3;
+    brannock->sprite->projectionValue = 9;
+    brannock->UpdateFootstepNoise();
+    ASSERT_EQ(brannock->footstepNoise.range, 0x0203);
+    MWBrannock* walker = Fresh();
+    ASSERT_TRUE(LoadInto(*walker, SaveOf(*brannock)));
+    ASSERT_EQ(walker->GetActionCode(), 3);
+    EXPECT_EQ(walker->footstepNoise.range, 0x0203);
+    EXPECT_EQ(SaveOf(*walker), SaveOf(*brannock)) << "a re-save is the same";
 }
 
 TEST_F(CharacterSaveTest, OlderSavesHaveNoLockByte)
@@ -299,9 +314,11 @@ TEST_F(CharacterSaveTest, DamagedCountsAndFlagsFail)
     EXPECT_FALSE(LoadInto(*Fresh(), patched(kOwnPlanFlag, {2})));
     EXPECT_FALSE(LoadInto(*Fresh(), patched(kJointPlanFlag, {0xFF})));
 
-    // The longest jump path is read.
+    // The longest jump path is read. The noise record is current, as after a tick, so that the
+    // one a load recomputes is the same.
     MWBrannock* pc = Fresh();
     Fill(*pc);
+    pc->UpdateFootstepNoise();
     for (uint32_t i = 0; i < MWElementActorPC::kMaxJumpLegs; ++i)
         pc->mountPath.AddTail(MWElementActorPC::JumpLeg{MWVector3D(1.0f, 2.0f, 3.0f), 4});
     const std::vector<uint8_t> fifty = SaveOf(*pc);

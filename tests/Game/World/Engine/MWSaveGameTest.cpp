@@ -170,6 +170,9 @@ protected:
         world.scriptGlobals = {5, -3, 9};
         world.selection.AddTail(world.parson);
         world.selection.AddTail(world.brannock);
+        // Every tick recomputes the characters' noise records, as a load does again.
+        world.parson->UpdateFootstepNoise();
+        world.brannock->UpdateFootstepNoise();
         // Two elements made during play, copies of the level's projectile and object.
         auto* thrown = new MWElementProjectile;
         thrown->CopyAppearance(true, world.elementList[2]);
