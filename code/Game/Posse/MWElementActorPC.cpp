@@ -12,6 +12,8 @@
 #include "Posse/MWParson.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 
+#include <algorithm>
+
 namespace {
 
 // The profile attribute that is the character's accuracy.
@@ -106,5 +108,7 @@ bool MWElementActorPC::CanShoot()
 
 int MWElementActorPC::GetGaugeValue() const
 {
-    return gauge > kGaugeLimit ? static_cast<int>(kGaugeLimit) : static_cast<int>(gauge);
+    // A gauge that is not a number shows as empty.
+    if (!(gauge > 0.0f)) return 0;
+    return static_cast<int>(std::min(gauge, kGaugeLimit));
 }

@@ -205,8 +205,10 @@ int32_t MWElementActorPC::DriveJump(MWOrder* order, MWElementActorHorse& mount)
         own.TurnStepFast();
         MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
         const int32_t status = own.PlayAnimationMoving(order, next, kJumpAnimation, 1, 0, false);
-        if (status != MWSprite::kPlayEnded) return status;
-        // Arrived: the arc from here to the saddle.
+        // The take-off frame of the jump animation starts the flight; until then the walk's
+        // own result is passed on.
+        if (status != MWSprite::kPlayLoopPoint) return status;
+        // Taking off: the arc from here to the saddle.
         mountPhase = 1;
         MWVector3D target = mount.sprite->worldPoint;
         target.z += kSaddleHeight;

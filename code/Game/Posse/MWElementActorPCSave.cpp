@@ -7,15 +7,31 @@
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const char* const kPCSaveSource = "code/Game/Posse/MWElementActorPCSave.cpp";
 constexpr const char* kBadJumpPath = "Read error: a jump path of %u legs.";
 constexpr const char* kBadPlanFlag = "Read error: a plan flag of %u.";
+constexpr const char* kNotFinite = "Read error: a player character's value is not a number.";
 // Saves of these versions lack the ability lock byte.
 bool LacksAbilityLock(uint32_t version) { return version >= 256 && version <= 263; }
 // One leg of the jump path on file: its ticks and its point.
 constexpr uint32_t kJumpLegBytes = 2 + 3 * 4;
+
+bool Finite(const VCGeoPoint2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(const MWVector3D& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool ReportNotFinite()
+{
+    ReportMessage(0, kPCSaveSource, __LINE__, kNotFinite);
+    return false;
+}
 
 // A planned sequence: a present byte, then its record. On load the old plan is deleted first
 // and one that cannot be read leaves none.
@@ -50,10 +66,18 @@ bool MWElementActorPC::Serialize(VCFile& file)
     record.Field(posseNumber).Field(previewTicks).Field(mountPhase).Field(mountTick);
     for (uint16_t& frames : mountFrames) record.Field(frames);
     record.Field(stanceKind).Field(plannedSpecial);
-    for (VCGeoPoint2D* point : {&aimAnchor, &plannedTargetPoint, &previewPoint})
-        record.Field(point->x).Field(point->y);
+    // The points are read into copies: one that is not a number leaves the character's own.
+    VCGeoPoint2D points[] = {aimAnchor, plannedTargetPoint, previewPoint};
+    for (VCGeoPoint2D& point : points) record.Field(point.x).Field(point.y);
     record.Field(plannedStepCount);
     if (!record.Ok()) return false;
+    if (reading) {
+        for (const VCGeoPoint2D& point : points)
+            if (!Finite(point)) return ReportNotFinite();
+        aimAnchor = points[0];
+        plannedTargetPoint = points[1];
+        previewPoint = points[2];
+    }
     if (!SerializePlan(file, plannedAction) || !SerializePlan(file, plannedJointAction))
         return false;
 
@@ -69,9 +93,9 @@ bool MWElementActorPC::Serialize(VCFile& file)
         for (uint32_t i = 0; i < legs; ++i) {
             JumpLeg leg;
             record.Field(leg.ticks).Field(leg.point.x).Field(leg.point.y).Field(leg.point.z);
-            if (!record.Ok()) {
+            if (!record.Ok() || !Finite(leg.point)) {
                 mountPath.DestroyList();
-                return false;
+                return record.Ok() ? ReportNotFinite() : false;
             }
             mountPath.AddTail(leg);
         }
@@ -92,10 +116,13 @@ bool MWElementActorPC::Serialize(VCFile& file)
     record.Field(noise.place.x).Field(noise.place.y).Field(areaSlot).Field(noise.place.layer);
     record.Field(padding).Field(noise.type).Field(noise.range).Field(noise.height);
     record.Field(noise.posseIndex).Field(noise.sourceHidden).Field(tail);
-    record.Field(gauge).Field(gaugeFull);
+    float savedGauge = gauge;
+    record.Field(savedGauge).Field(gaugeFull);
     if (!LacksAbilityLock(file.version)) record.Field(abilitiesSaved);
     if (!record.Ok()) return false;
     if (reading) {
+        if (!std::isfinite(savedGauge)) return ReportNotFinite();
+        gauge = std::clamp(savedGauge, 0.0f, kGaugeLimit);
         footstepNoise.type = noise.type;
         footstepNoise.sourceHidden = noise.sourceHidden;
         footstepNoise.range = noise.range;
