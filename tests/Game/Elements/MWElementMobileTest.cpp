@@ -17,6 +17,7 @@
 #include "Posse/MWOlmedo.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
+#include "World/MWLine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
@@ -900,6 +901,29 @@ TEST_F(MobileRecordTest, AWayLongerThanTheWalkerCountsFailsTheRecord)
             EXPECT_EQ(reports.Count("more than a walker can step through"), 1) << c.waypoints;
         }
     }
+}
+
+TEST_F(MobileRecordTest, ARailroadKeepsNoLineTheGridRefused)
+{
+    // The layer's line list is full: the railroad is registered, its two lines are refused.
+    for (size_t i = 0; i < MWFastFindGrid::kMaxListEntries; ++i) {
+        auto* line = new MWLine;
+        line->p0 = VCGeoPoint2D(900, 900);
+        line->p1 = VCGeoPoint2D(901, 900);
+        ASSERT_TRUE(engine->grid.RegisterLine(line, 0, true)) << i;
+    }
+    const LevelBytes payload = MobileRecord::Hunk({Sound()});
+    EXPECT_EQ(Read(payload), MWEngine::kHunkFailed);
+    MWSectorRailroad* railroad = nullptr;
+    for (MWSector* sector : engine->grid.GetSectorTable())
+        if (sector != nullptr && sector->kindBits == MWSectorRailroad::kKind)
+            railroad = static_cast<MWSectorRailroad*>(sector);
+    ASSERT_NE(railroad, nullptr) << "the grid owns the railroad";
+    EXPECT_EQ(railroad->frontLine, nullptr);
+    EXPECT_EQ(railroad->backLine, nullptr);
+    ASSERT_EQ(engine->mobileList.size(), 1u);
+    EXPECT_EQ(engine->mobileList[0]->railroad, nullptr);
+    EXPECT_EQ(engine->mobileList[0]->frontLine, nullptr);
 }
 
 TEST_F(MobileRecordTest, HostileRecordsFailTheHunk)
