@@ -1086,7 +1086,7 @@ void ProjectileSaveSeeds()
 
 // Mobile records of every version: the mobile paused in its waypoint's list with an animal near
 // it; a count of part offsets that is not the part count, a huge animal count, a speed that is
-// not a number and a cut record.
+// not a number, a record that stops where the element's record begins and a cut record.
 void MobileSaveSeeds()
 {
     MobileSaveFuzzWorld world;
@@ -1123,6 +1123,12 @@ void MobileSaveSeeds()
         Bytes huge = whole;
         for (size_t i = 0; i < 4; ++i) huge[speedAt + 28 + i] = 0xFF;
         Save("mobilesave", "huge-animal-count", huge);
+        // The mobile's own fields end after the one animal and the eight bytes of sounds; the
+        // element's record follows at once.
+        const size_t elementAt = speedAt + 28 + 4 + 4 + 8;
+        if (elementAt < whole.size())
+            Save("mobilesave", "no-element-record",
+                 Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(elementAt)));
     }
     Save("mobilesave", "cut", Bytes(whole.begin(), whole.begin() + whole.size() / 2));
     mobile.animalsNear.RemoveAll();

@@ -12,11 +12,6 @@ constexpr const char* kRunsPast = "Waypoint command table runs past its %u bytes
 constexpr size_t kEntryBytes = 3;
 constexpr size_t kChoiceBytes = 3;
 
-uint16_t ReadWord(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 // Whether count records of the size fit after the offset, without overflow.
 bool Fits(size_t size, size_t offset, size_t count, size_t recordBytes)
 {
@@ -30,6 +25,11 @@ MWCommandListResult Malformed(size_t size)
 }
 
 } // namespace
+
+uint16_t ReadWord(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
 
 MWCommandListResult ChooseCommandList(const uint8_t* bytes, size_t size, const MWPath& walker,
                                       MWCommandList& list)

@@ -31,3 +31,6 @@ enum class MWCommandListResult {
 // is made only once a table is found.
 MWCommandListResult ChooseCommandList(const uint8_t* bytes, size_t size, const MWPath& walker,
                                       MWCommandList& list);
+
+// The little-endian 16-bit word at the bytes.
+uint16_t ReadWord(const uint8_t* bytes);

@@ -2,6 +2,7 @@
 // sources and the buildings it carries.
 #include "Elements/MWElementMobile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AI/MWHikingGuide.h"
@@ -16,6 +17,7 @@
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWHotCorner.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
@@ -33,14 +35,16 @@ constexpr const char* kBadRecord = "VERBOTEN : Mobile element record is cut shor
 constexpr const char* kNoCrossing =
     "VERBOTEN : Mobile element track does not cross its outline twice !";
 constexpr const char* kNoTrack = "VERBOTEN : Mobile element track has no length !";
+constexpr const char* kLongWay =
+    "VERBOTEN : Mobile element way %u has %u waypoints, more than a walker can step through !";
+// The walker counts its waypoints in a byte.
+constexpr size_t kMostWaypoints = 256;
 
 // The radii of the repulsive lines and points of the footprint.
 constexpr float kRepulsiveInner = 0.0f;
 constexpr float kRepulsiveWidth = 15.0f;
 // The margin of the railroad beyond the track's half-width.
 constexpr float kRailroadMargin = 20.0f;
-// The cross direction is taken in screen form.
-constexpr float kScreenYFactor = 0.57357645f;
 // Sound sources: engine and brake sounds, play kinds, ranges and the two level fields.
 constexpr uint16_t kEngineSound = 117;
 constexpr uint16_t kBrakeSound = 116;
@@ -53,11 +57,6 @@ constexpr uint8_t kSourceLevelHigh = 255;
 // The fill of a carried building's sector.
 constexpr uint16_t kWaggonColour = 0x60D0;
 constexpr uint32_t kWaggonAlpha = 0x60;
-
-VCGeoPoint2D PointOf(const MWWaypoint& waypoint)
-{
-    return VCGeoPoint2D(static_cast<float>(waypoint.x), static_cast<float>(waypoint.y));
-}
 
 // Where the line through `at` along `d` crosses the segment a-b, as the parameter along d.
 bool CrossTrack(const VCGeoPoint2D& at, const VCGeoVector2D& d, const VCGeoPoint2D& a,
@@ -86,9 +85,26 @@ MWElementMobile::MWElementMobile()
 
 MWElementMobile::~MWElementMobile()
 {
+    // The sound system gives the sources back; one that it no longer lists is not the mobile's
+    // to delete.
+    MWEngine* engine = MWEngine::Instance();
+    MWSound* sound = engine != nullptr ? engine->sound : nullptr;
+    for (MWSoundSource* source : {engineSources[0], engineSources[1], brakeSource}) {
+        if (source == nullptr || sound == nullptr) continue;
+        if (std::find(sound->sources.begin(), sound->sources.end(), source) == sound->sources.end())
+            continue;
+        sound->RemoveSoundSource(source);
+        delete source;
+    }
+    engineSources[0] = engineSources[1] = brakeSource = nullptr;
     lines.DeleteAll();
     points.DeleteAll();
     for (MWSightObstacle* obstacle : sightObstacles) delete obstacle;
+}
+
+VCGeoPoint2D MWElementMobile::PointOf(const MWWaypoint& waypoint)
+{
+    return VCGeoPoint2D(static_cast<float>(waypoint.x), static_cast<float>(waypoint.y));
 }
 
 MWWaypoint* MWElementMobile::GetWalkerWaypoint() const
@@ -185,6 +201,8 @@ uint32_t MWElementMobile::LoadFromLevel(VCFile& file)
     const MWHikingGuide::Way* way = walker.GetWay();
     if (way == nullptr || m_startWaypoint >= way->size())
         return fail(kBadWaypoint, m_startWaypoint, wayIndex);
+    if (way->size() > kMostWaypoints)
+        return fail(kLongWay, wayIndex, static_cast<unsigned>(way->size()));
     if (referenceWaypoint != kNoReferenceWaypoint && referenceWaypoint >= way->size())
         return fail(kBadWaypoint, referenceWaypoint, wayIndex);
     walker.SetWaypointIndex(static_cast<uint8_t>(m_startWaypoint));
@@ -292,7 +310,8 @@ MWElementMobile::RailroadResult MWElementMobile::BuildRailroadSectors(uint32_t t
     rail->train = this;
     rail->trackDirection = b.VectorFrom(a).Normalized();
     VCGeoVector2D cross = rail->trackDirection.Perpendicular(true);
-    cross.y *= kScreenYFactor;
+    // The cross direction is taken in screen form.
+    cross.y *= MWHotCorner::kIsometricX;
     cross.Normalize();
     rail->sideVector = cross;
     const float w = trackHalfWidth;

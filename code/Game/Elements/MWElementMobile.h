@@ -202,6 +202,8 @@ public:
     static uint32_t gEngineSoundCountdown;
 
 private:
+    // A waypoint's place as a point.
+    static VCGeoPoint2D PointOf(const MWWaypoint& waypoint);
     // The start waypoint's point; the position is saved relative to it.
     VCGeoPoint2D StartPoint() const;
     // Moves everything the mobile carries but its sprite and parts.

@@ -50,8 +50,6 @@ constexpr float kShakeBound = 1.0f;
 // Half the side of the box in front of a train that scares animals.
 constexpr float kScareReach = 50.0f;
 
-uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
 float Float(const uint8_t* bytes)
 {
     float value;
@@ -72,11 +70,6 @@ uint16_t CommandSize(uint8_t opcode)
     case MWElementMobile::kCommandLoop: return 1;
     default: return 0;
     }
-}
-
-VCGeoPoint2D PointOf(const MWWaypoint& waypoint)
-{
-    return VCGeoPoint2D(static_cast<float>(waypoint.x), static_cast<float>(waypoint.y));
 }
 
 // A part's sprite starts the animation's row in a direction, on its first frame; a sprite that
@@ -115,8 +108,10 @@ void MWElementMobile::UpdateSounds()
     const float s = std::fabs(speed);
     MWEngine* engine = MWEngine::Instance();
     if (noiseCountdown == 0) {
-        const auto whole = static_cast<uint32_t>(std::floor(s));
-        noiseCountdown = s > kNoisyAbove || whole >= noisePeriod ? 1 : noisePeriod - whole;
+        // Only a speed in the noisy range is taken as a whole number; NaN counts as noisy.
+        noiseCountdown = s <= kNoisyAbove
+                             ? noisePeriod - std::min(noisePeriod, static_cast<uint32_t>(s))
+                             : 1;
         if (engine != nullptr)
             engine->titBits.Add(MWVector3D(soundPoint[0], soundPoint[1], soundPoint[2]),
                                 sprite->layer, kNoiseTitBitKind, this, 0, nullptr, false,
@@ -252,32 +247,41 @@ bool MWElementMobile::RunWaypointCommand()
 
     switch (at[0]) {
     case kCommandAnimation:
-        partsAnimation = Word(at + 1);
+        partsAnimation = ReadWord(at + 1);
         for (MWElementFXMasked* part : parts) StartRow(*part->sprite, partsAnimation, 0);
         return true;
-    case kCommandSpeed: speed = Float(at + 1); return true;
+    case kCommandSpeed: {
+        // A speed that is not finite is not taken.
+        const float value = Float(at + 1);
+        if (std::isfinite(value)) speed = value;
+        return true;
+    }
     case kCommandAccelerate: {
         const float target = Float(at + 1);
-        const uint16_t index = Word(at + 5);
+        const uint16_t index = ReadWord(at + 5);
         const MWHikingGuide::Way* way = walker.GetWay();
         if (way == nullptr || index >= way->size()) {
             ReportMessage(1, kMobileMovementSource, __LINE__, kNoSuchWaypoint, int(index));
             return true;
         }
-        targetSpeed = target == 0.0f ? kLeastTarget : target;
         const float distance = PointOf(*(*way)[index]).VectorFrom(sprite->groundPoint).Length();
-        if (!std::isfinite(targetSpeed) || distance == 0.0f) {
+        if (!std::isfinite(target) || distance == 0.0f) {
             // Already there: the target speed holds at once.
-            if (std::isfinite(targetSpeed)) speed = targetSpeed;
+            if (std::isfinite(target)) {
+                targetSpeed = target == 0.0f ? kLeastTarget : target;
+                speed = targetSpeed;
+            }
             acceleration = 0.0f;
             return true;
         }
-        acceleration = (targetSpeed * targetSpeed - speed * speed) / (2.0f * distance);
+        // The rate is the command's own target's; a stop is then driven towards a crawl.
+        acceleration = (target * target - speed * speed) / (2.0f * distance);
+        targetSpeed = target == 0.0f ? kLeastTarget : target;
         if (!std::isfinite(acceleration)) acceleration = 0.0f;
         return true;
     }
     case kCommandWait:
-        waitTicks = Word(at + 1);
+        waitTicks = ReadWord(at + 1);
         for (MWElementFXMasked* part : parts) part->speedFactor = kStillFactor;
         return false;
     case kCommandLoop: {
@@ -289,8 +293,8 @@ bool MWElementMobile::RunWaypointCommand()
         MoveBy(to.VectorFrom(sprite->groundPoint));
         return true;
     }
-    case kCommandPartsAnimation: SetPartsAnimation(Word(at + 1)); return true;
-    case kCommandDirection: SetDirection(Word(at + 1)); return true;
+    case kCommandPartsAnimation: SetPartsAnimation(ReadWord(at + 1)); return true;
+    case kCommandDirection: SetDirection(ReadWord(at + 1)); return true;
     default: return true;
     }
 }

@@ -30,12 +30,6 @@ constexpr uint32_t kNoOffset = 0xFFFFFFFFu;
 // An element reference in a save.
 constexpr uint32_t kReferenceBytes = 4;
 
-uint32_t BytesLeft(VCFile& file)
-{
-    const uint32_t at = file.Tell();
-    return file.GetSize() > at ? file.GetSize() - at : 0;
-}
-
 bool Finite(float value) { return std::isfinite(value); }
 
 bool Finite(const VCGeoPoint2D& point) { return Finite(point.x) && Finite(point.y); }
@@ -62,7 +56,7 @@ bool MWElementMobile::Serialize(VCFile& file)
     record.Field(offsetCount);
     if (!record.Ok()) return false;
     if (reading) {
-        if (offsetCount != parts.size() || uint64_t(offsetCount) * 8 > BytesLeft(file))
+        if (offsetCount != parts.size() || uint64_t(offsetCount) * 8 > file.GetBytesLeft())
             return Refuse();
         partOffsets.assign(offsetCount, VCGeoPoint2D());
     }
@@ -136,7 +130,7 @@ bool MWElementMobile::Serialize(VCFile& file)
         record.Field(count);
         if (!record.Ok()) return false;
         if (reading) {
-            if (uint64_t(count) * kReferenceBytes > BytesLeft(file)) return Refuse();
+            if (uint64_t(count) * kReferenceBytes > file.GetBytesLeft()) return Refuse();
             animalsNear.RemoveAll();
             for (uint32_t i = 0; i < count; ++i) {
                 MWElement* animal = nullptr;
@@ -175,6 +169,5 @@ bool MWElementMobile::Serialize(VCFile& file)
             braking = brakes != 0 ? 1 : 0;
         }
     }
-    if (!record.EndWithMarker()) return false;
     return MWElement::Serialize(file);
 }

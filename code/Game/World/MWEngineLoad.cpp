@@ -37,6 +37,7 @@
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
+#include "World/MWSectorRailroad.h"
 
 #include <cstring>
 
@@ -583,10 +584,18 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         // Once registered, the grid's layer lists own the sector and its lines.
         const bool sectorTaken = grid.RegisterSector(railroad, layer, true);
         if (!sectorTaken) delete railroad;
+        // A registered railroad must not keep a line that is deleted here.
+        MWSectorRailroad* rail = sectorTaken ? mobile->railroad : nullptr;
         const bool firstTaken = grid.RegisterLine(lines[0], layer, true);
-        if (!firstTaken) delete lines[0];
+        if (!firstTaken) {
+            if (rail != nullptr) rail->frontLine = nullptr;
+            delete lines[0];
+        }
         const bool secondTaken = grid.RegisterLine(lines[1], layer, true);
-        if (!secondTaken) delete lines[1];
+        if (!secondTaken) {
+            if (rail != nullptr) rail->backLine = nullptr;
+            delete lines[1];
+        }
         if (!sectorTaken || !firstTaken || !secondTaken) {
             mobile->railroad = nullptr;
             mobile->frontLine = mobile->backLine = nullptr;

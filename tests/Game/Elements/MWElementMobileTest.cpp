@@ -15,6 +15,9 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
+#include "Sound/MWSound.h"
+#include "Sound/MWSoundSource.h"
+#include "World/MWLine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -161,9 +165,10 @@ TEST_F(MobileTest, AccelerationCommandSlowsToTheTargetOverTheDistance)
     Float(slow, 0.0f);
     Word(slow, 1);
     RunList(mobile, slow);
-    // A target of 0 is driven towards as 0.1: (0.01 - 100) / 200.
+    // The rate comes from the target of 0 itself, (0 - 100) / 200; the mobile then slows
+    // towards 0.1.
     EXPECT_FLOAT_EQ(mobile.targetSpeed, 0.1f);
-    EXPECT_NEAR(mobile.acceleration, -0.5f, 1e-3f);
+    EXPECT_EQ(mobile.acceleration, -0.5f);
     int ticks = 0;
     while (mobile.acceleration != 0.0f && ticks < 100) {
         mobile.StepMovement();
@@ -192,6 +197,33 @@ TEST_F(MobileTest, AccelerationCommandSlowsToTheTargetOverTheDistance)
     EXPECT_EQ(reports.Count("referencing non-existing waypoint (7)"), 1);
     EXPECT_FLOAT_EQ(mobile.targetSpeed, 6.0f);
     EXPECT_FLOAT_EQ(mobile.speed, 3.0f);
+}
+
+TEST_F(MobileTest, SpeedCommandTakesOnlyAFiniteSpeed)
+{
+    struct Case {
+        const char* name;
+        float value;
+        float speed;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 5.0f},
+        {"infinity", infinity, 5.0f},
+        {"minus infinity", -infinity, 5.0f},
+        {"huge", 1.0e10f, 1.0e10f},
+        {"backwards", -2.5f, -2.5f},
+    };
+    for (const Case& c : cases) {
+        MWElementMobile& mobile = *Mobile({Waypoint(0, 0), Waypoint(100, 0)});
+        mobile.speed = 5.0f;
+        std::vector<uint8_t> list = SpeedCommand(c.value);
+        const std::vector<uint8_t> then = WaitCommand(2);
+        list.insert(list.end(), then.begin(), then.end());
+        RunList(mobile, list);
+        EXPECT_EQ(mobile.speed, c.speed) << c.name;
+        EXPECT_EQ(mobile.waitTicks, 2u) << c.name << ": the list goes on";
+    }
 }
 
 TEST_F(MobileTest, ListsThatDoNotFitTheirBytesOrHoldUnknownOpcodesEnd)
@@ -345,6 +377,10 @@ TEST_F(MobileTest, NoiseTitBitCadenceFollowsTheSpeed)
         {2.5f, {11, 14, 17}},
         {6.0f, {11, 12, 13}},
         {-6.0f, {11, 12, 13}},
+        {4.0f, {11, 12, 13}},
+        {1.0e10f, {11, 12, 13}},
+        {std::numeric_limits<float>::infinity(), {11, 12, 13}},
+        {std::numeric_limits<float>::quiet_NaN(), {11, 12, 13}},
     };
     for (const Case& c : cases) {
         engine->titBits.added.clear();
@@ -363,6 +399,32 @@ TEST_F(MobileTest, NoiseTitBitCadenceFollowsTheSpeed)
         }
         EXPECT_EQ(ticks, c.ticks) << "speed " << c.speed;
     }
+}
+
+TEST_F(MobileTest, AMobileGivesItsSoundSourcesBack)
+{
+    MWElementMobile* mobile = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
+    engine->elementList.pop_back();
+    engine->mobileList.pop_back();
+    const size_t before = sound.sources.size();
+    mobile->hasSounds = 1;
+    mobile->CreateSoundSources();
+    ASSERT_EQ(sound.sources.size(), before + 3);
+    const std::vector<MWSoundSource*> made{mobile->engineSources[0], mobile->engineSources[1],
+                                           mobile->brakeSource};
+    delete mobile;
+    EXPECT_EQ(sound.sources.size(), before);
+    for (MWSoundSource* source : made)
+        EXPECT_NE(std::find(sound.removedSources.begin(), sound.removedSources.end(), source),
+                  sound.removedSources.end());
+
+    // A finished mission leaves none behind.
+    MWElementMobile* kept = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
+    kept->hasSounds = 1;
+    kept->CreateSoundSources();
+    ASSERT_EQ(sound.sources.size(), before + 3);
+    engine.reset();
+    EXPECT_EQ(sound.sources.size(), before);
 }
 
 TEST_F(MobileTest, ShakingPartsJitterWithinOne)
@@ -705,8 +767,14 @@ TEST_F(MobileSaveTest, HostileSavesFailTheRecord)
     const size_t fieldsAt = partOnly.Written().size();
     const size_t offsetAt = speedAt - 4 - 2 - 4;
     const size_t animalsAt = speedAt + 12 + 16;
-    const size_t markerAt = animalsAt + 4 + 8;
-    ASSERT_EQ(good[markerAt], 0x77);
+    // After the animals (none) the three sound indices, the next engine and the braking byte;
+    // then the element's record and nothing else.
+    const size_t baseAt = animalsAt + 4 + 8;
+    WorldModelTestFile base;
+    ASSERT_TRUE(mobile.MWElement::Serialize(base.Writing(295)));
+    const std::vector<uint8_t> elementBytes = base.Written();
+    ASSERT_EQ(good.size(), baseAt + elementBytes.size());
+    EXPECT_TRUE(std::equal(elementBytes.begin(), elementBytes.end(), good.begin() + baseAt));
 
     const auto patched = [&](size_t at, uint32_t value, size_t width) {
         std::vector<uint8_t> bytes = good;
@@ -727,7 +795,7 @@ TEST_F(MobileSaveTest, HostileSavesFailTheRecord)
         {"command offset 0xFFFFFFFE", patched(offsetAt, 0xFFFFFFFE, 4)},
         {"speed NaN", patched(speedAt, nan, 4)},
         {"animal count 0xFFFFFFFF", patched(animalsAt, 0xFFFFFFFF, 4)},
-        {"wrong marker", patched(markerAt, 0x1234, 2)},
+        {"no element record", std::vector<uint8_t>(good.begin(), good.begin() + baseAt)},
         {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + speedAt)},
     };
     for (const Case& c : cases) {
@@ -803,6 +871,59 @@ TEST_F(MobileRecordTest, ATrainIsReadPlacedAndLaysItsRailroad)
     EXPECT_EQ(mobile.sprite->groundPoint, VCGeoPoint2D(310, 100));
     EXPECT_EQ(mobile.r2, VCGeoPoint2D(330, 100));
     EXPECT_EQ(mobile.parts.size(), 0u);
+}
+
+TEST_F(MobileRecordTest, AWayLongerThanTheWalkerCountsFailsTheRecord)
+{
+    struct Case {
+        size_t waypoints;
+        uint16_t start;
+        bool read;
+    };
+    const Case cases[] = {{256, 255, true}, {257, 1, false}, {300, 280, false}};
+    for (const Case& c : cases) {
+        MakeEngine();
+        engine->grid.SetSize(16, 16);
+        engine->grid.SetLayerCount(1);
+        std::vector<MWWaypoint*> waypoints;
+        for (size_t i = 0; i < c.waypoints; ++i)
+            waypoints.push_back(Waypoint(static_cast<int16_t>(100 + i), 100));
+        ReportCollector reports;
+        MobileRecord record = Sound();
+        record.way = AddWay(waypoints);
+        record.startWaypoint = c.start;
+        const LevelBytes payload = MobileRecord::Hunk({record});
+        if (c.read) {
+            ASSERT_EQ(Read(payload), payload.Size()) << c.waypoints;
+            EXPECT_EQ(engine->mobileList.back()->walker.current, c.start);
+        } else {
+            EXPECT_EQ(Read(payload), MWEngine::kHunkFailed) << c.waypoints;
+            EXPECT_EQ(reports.Count("more than a walker can step through"), 1) << c.waypoints;
+        }
+    }
+}
+
+TEST_F(MobileRecordTest, ARailroadKeepsNoLineTheGridRefused)
+{
+    // The layer's line list is full: the railroad is registered, its two lines are refused.
+    for (size_t i = 0; i < MWFastFindGrid::kMaxListEntries; ++i) {
+        auto* line = new MWLine;
+        line->p0 = VCGeoPoint2D(900, 900);
+        line->p1 = VCGeoPoint2D(901, 900);
+        ASSERT_TRUE(engine->grid.RegisterLine(line, 0, true)) << i;
+    }
+    const LevelBytes payload = MobileRecord::Hunk({Sound()});
+    EXPECT_EQ(Read(payload), MWEngine::kHunkFailed);
+    MWSectorRailroad* railroad = nullptr;
+    for (MWSector* sector : engine->grid.GetSectorTable())
+        if (sector != nullptr && sector->kindBits == MWSectorRailroad::kKind)
+            railroad = static_cast<MWSectorRailroad*>(sector);
+    ASSERT_NE(railroad, nullptr) << "the grid owns the railroad";
+    EXPECT_EQ(railroad->frontLine, nullptr);
+    EXPECT_EQ(railroad->backLine, nullptr);
+    ASSERT_EQ(engine->mobileList.size(), 1u);
+    EXPECT_EQ(engine->mobileList[0]->railroad, nullptr);
+    EXPECT_EQ(engine->mobileList[0]->frontLine, nullptr);
 }
 
 TEST_F(MobileRecordTest, HostileRecordsFailTheHunk)
