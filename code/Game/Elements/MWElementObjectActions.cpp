@@ -9,6 +9,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
+#include "Common/IsOneOf.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementProjectile.h"
 #include "Platform/Shell.h"
@@ -121,13 +122,6 @@ void Queue(MWSequence* sequence)
 
 bool OnLayer(const MWSprite& sprite) { return sprite.layer != kNoLayer; }
 
-bool InAnimation(uint32_t animation, std::initializer_list<uint32_t> list)
-{
-    for (uint32_t a : list)
-        if (a == animation) return true;
-    return false;
-}
-
 } // namespace
 
 bool MWElementObject::CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor,
@@ -152,11 +146,11 @@ bool MWElementObject::CanPerformAction(const VCGeoPoint2D& point, MWElementActor
         case 7: allowed = who == MWElementKind::kHollis && sprite->posture != kDeadPosture; break;
         case 8: allowed = who == MWElementKind::kBrannock && animationId == kIdle; break;
         case 11:
-            allowed = who == MWElementKind::kBrannock && InAnimation(animationId, {1, 7, 21});
+            allowed = who == MWElementKind::kBrannock && IsOneOf(animationId, {1u, 7u, 21u});
             break;
         case 12:
             allowed = (who == MWElementKind::kHollis && animationId == 0) ||
-                      (who == MWElementKind::kOlmedo && InAnimation(animationId, {0, 7}));
+                      (who == MWElementKind::kOlmedo && IsOneOf(animationId, {0u, 7u}));
             break;
         case 15: allowed = who == MWElementKind::kOlmedo && OnLayer(*sprite); break;
         case 17: allowed = who == MWElementKind::kHollis; break;
@@ -362,8 +356,7 @@ bool MWElementObject::AcceptSequence(MWSequenceElement* step)
 void MWElementObject::Fall()
 {
     SetAnimationId(kFalling);
-    if (kFalling < sprite->firstRows.size() && sprite->firstRows[kFalling] != MWSprite::kNoRow)
-        sprite->SetAnimationRow(kFalling, 0);
+    sprite->SetAnimationRow(kFalling, 0);
     const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     if (grid == nullptr) return;
     // Down to height 0 the search always answers a floor: an obstacle's top or the ground.

@@ -13,6 +13,7 @@
 #include "Elements/MWSprite.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWHotCorner.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
 #include "World/MWSectorPatch.h"
@@ -33,7 +34,6 @@ constexpr uint16_t kBlastRange = 200;
 constexpr uint32_t kBlastNoiseType = 5;
 
 // Frightened animals flee a box round the blast; it is squeezed across by the view's tilt.
-constexpr float kTilt = 0.57357645f;
 constexpr float kExplosiveReach = 240.0f;
 constexpr float kDynamiteReach = 120.0f;
 
@@ -98,8 +98,8 @@ void MWElementObject::ScareAnimals()
     }
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return;
-    const VCGeoBoundingBox2D box(centre.x - reach, centre.y - reach * kTilt, centre.x + reach,
-                                 centre.y + reach * kTilt);
+    const VCGeoBoundingBox2D box(centre.x - reach, centre.y - reach * MWHotCorner::kIsometricX,
+                                 centre.x + reach, centre.y + reach * MWHotCorner::kIsometricX);
     for (size_t i = 0; i < engine->elementList.size(); ++i) {
         MWElement* element = engine->elementList[i];
         if (element == nullptr || !MWElementKind::IsAnimal(element->kind)) continue;

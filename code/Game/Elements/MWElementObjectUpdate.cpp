@@ -5,6 +5,7 @@
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWAIEvent.h"
+#include "AI/MWHorseParking.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
@@ -54,7 +55,6 @@ constexpr uint32_t kCoveringNoiseType = 13;
 
 // The snake: how far it strikes, how long it rests after a bite, and who it spares.
 constexpr float kBiteRaise = 3.0f;
-constexpr float kBiteDepthScale = 1.7434468f;
 constexpr float kBiteReach = 30.0f;
 constexpr uint16_t kBiteCooldown = 50;
 constexpr int32_t kSparedActions[] = {0,   1,   7,   67,  84,  139, 192, 193,
@@ -218,7 +218,8 @@ bool MWElementObject::TryBite()
             std::end(kSparedActions))
             return false;
         const MWVector3D to = Raised(human->sprite->worldPoint);
-        const MWVector3D d(to.x - from.x, (to.y - from.y) * kBiteDepthScale, to.z - from.z);
+        const MWVector3D d(to.x - from.x, (to.y - from.y) * MWHorseParking::kGroundPerMapY,
+                           to.z - from.z);
         if (!(d.MaxAbsComponent() < kBiteReach)) return false;
         if (!(d.x * d.x + d.y * d.y + d.z * d.z < kBiteReach * kBiteReach)) return false;
         if (grid != nullptr && !grid->IsLineClear3D(from, to, 1)) return false;

@@ -1,7 +1,10 @@
 #include "Elements/MWElementProjectile.h"
 
+#include <cmath>
+
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
+#include "World/MWFastFindGrid.h"
 
 namespace {
 
@@ -28,6 +31,16 @@ MWElementProjectile::MWElementProjectile()
 MWElementProjectile::~MWElementProjectile() = default;
 
 void MWElementProjectile::ClearFlightPath() { flightPath.clear(); }
+
+MWFastFindGrid* MWElementProjectile::FlightGrid() const
+{
+    return grid != nullptr ? grid : MWFastFindGrid::gInstance;
+}
+
+bool MWElementProjectile::IsFinite(const MWVector3D& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void MWElementProjectile::GetAimPoint(MWVector3D& out) const
 {

@@ -10,11 +10,13 @@
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
 class MWElementActorHuman;
+class MWFastFindGrid;
 class MWSector;
 class MWSightObstacle;
 class VCFile;
@@ -64,12 +66,15 @@ public:
     // A stone that landed on no layer rolls to the nearest walkable floor point under its
     // flight; the floor points go either way.
     void FindRestingPoint();
-    // Keeps a floor point under a stone in flight unless its obstacle has no walkable top.
+    // Keeps a floor point under a stone in flight unless its obstacle has no walkable top, it
+    // repeats the last one kept, or kMaxFloorPoints are kept already.
     void RecordFloorPoint(const MWVector3D& point, MWSightObstacle* obstacle);
 
     // Whether a flight that ends at the point, on the obstacle hit (null: the ground), ends on
     // water; a falling item asks it too.
     static bool IsOnWater(const MWVector3D& point, const MWSightObstacle* obstacle);
+    // Whether every coordinate is a number and not infinite (planned and saved points must be).
+    static bool IsFinite(const MWVector3D& v);
 
     // The launch parameters of a subtype that is thrown with Launch.
     struct LaunchParameters {
@@ -86,6 +91,7 @@ public:
     static constexpr uint16_t kFullStepTicks = 4;
     static constexpr uint16_t kFlying = 0xFFFF;
     static constexpr uint16_t kNoLayer = 0xFFFF;
+    static constexpr size_t kMaxFloorPoints = 0xFFFF;
 
     // ---------------------------------------------------------------------------------------
     // Projectile life: flight step, subtype effects, drawing and save record (their own files)
@@ -125,6 +131,8 @@ private:
     // The save record's parts.
     bool SerializeFloorPoints(VCFile& file);
     bool SerializeFlightPath(VCFile& file);
+    // The projectile's grid, or the running one.
+    MWFastFindGrid* FlightGrid() const;
 
 public:
     // ---------------------------------------------------------------------------------------

@@ -3,9 +3,11 @@
 #include "Elements/MWElementProjectile.h"
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWHorseParking.h"
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSprite.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWHotCorner.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMaterial.h"
 #include "World/MWSightObstacle.h"
@@ -16,9 +18,6 @@
 namespace {
 
 constexpr float kGravityUnit = 8.01f;
-// Screen x against world x, and world height against screen height.
-constexpr float kScreenFactor = 0.57357645f;
-constexpr float kHeightFactor = 1.7434468f;
 constexpr uint32_t kWaterMaterial = 5;
 // More throw steps than this never come from a real throw; the loop form would run forever
 // for a gravity of 0.
@@ -35,17 +34,6 @@ constexpr int kRingPoints = 100;
 constexpr float kRingStep = 0.06283186f;
 constexpr float kRingWidth = 250.0f;
 constexpr float kRingDepth = 143.0f;
-
-// The element's grid, or the running one.
-const MWFastFindGrid* FlightGrid(const MWElement& element)
-{
-    return element.grid != nullptr ? element.grid : MWFastFindGrid::gInstance;
-}
-
-bool IsFinite(const MWVector3D& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float Length(const MWVector3D& v) { return std::sqrt(v.Dot(v)); }
 
@@ -116,7 +104,7 @@ MWVector3D& ComputeThrowVelocity(MWVector3D& velocity, const MWVector3D& delta, 
                                  float gravityFactor, const MWElement* movingTarget)
 {
     velocity = MWVector3D();
-    if (!IsFinite(delta)) return velocity;
+    if (!MWElementProjectile::IsFinite(delta)) return velocity;
     const float s = 2.0f * kGravityUnit * gravityFactor;
     // The smallest n with s (1 + 2 + ... + n) >= apex, from the quadratic; the checks below
     // settle the rounding of the root.
@@ -131,9 +119,9 @@ MWVector3D& ComputeThrowVelocity(MWVector3D& velocity, const MWVector3D& delta, 
     if (n > 0.0f) velocity.z += kGravityUnit * gravityFactor * 2.0f * n;
     if (movingTarget != nullptr && movingTarget->sprite != nullptr) {
         const MWVector3D lead = Scaled(movingTarget->sprite->worldMotionVector, 2.0f);
-        if (IsFinite(lead)) velocity = velocity.Plus(lead);
+        if (MWElementProjectile::IsFinite(lead)) velocity = velocity.Plus(lead);
     }
-    if (!IsFinite(velocity)) velocity = MWVector3D();
+    if (!MWElementProjectile::IsFinite(velocity)) velocity = MWVector3D();
     return velocity;
 }
 
@@ -184,7 +172,7 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
 {
     startPoint = start;
     direction = static_cast<uint16_t>(
-        VCGeoVector2D(velocity.x, velocity.y).GetDirection16(kScreenFactor) & 0xFF);
+        VCGeoVector2D(velocity.x, velocity.y).GetDirection16(MWHotCorner::kIsometricX) & 0xFF);
     LaunchParameters parameters;
     GetLaunchParameters(subtype, parameters);
     fuse = parameters.fuse;
@@ -199,7 +187,7 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
     sprite->motionArea = nullptr;
     flightPath.clear();
 
-    const MWFastFindGrid* grid = FlightGrid(*this);
+    const MWFastFindGrid* grid = FlightGrid();
     if (!IsFinite(start) || !IsFinite(velocity)) return;
     MWVector3D p = start;
     MWVector3D v = velocity;
@@ -278,6 +266,9 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
         const float w = parameters.vertical;
         const float rh = obstacle != nullptr ? obstacle->value1 : 1.0f;
         const float rw = obstacle != nullptr ? obstacle->value2 : 1.0f;
+        // The normal in world proportions; the bounce goes back to screen proportions.
+        const float depth = MWHorseParking::kGroundPerMapY;
+        const float across = MWHotCorner::kIsometricX;
         MWVector3D n;
         if (surface == kSurfaceFloor) {
             v.x *= h;
@@ -285,17 +276,15 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
             v.z = -v.z * w;
             hitFloor = true;
         } else if (surface == kSurfaceWall) {
-            if (Normalised(MWVector3D(kHeightFactor * normal.x, normal.y, 0.0f), n)) {
+            if (Normalised(MWVector3D(depth * normal.x, normal.y, 0.0f), n)) {
                 const float k = -2.0f * (n.x * v.x + n.y * v.y);
                 v.x = (v.x + k * n.x) * rh * h;
-                v.y = (v.y + k * n.y) * rh * h * kScreenFactor;
+                v.y = (v.y + k * n.y) * rh * h * across;
             }
-        } else if (Normalised(MWVector3D(kHeightFactor * normal.x, normal.y,
-                                         kHeightFactor * normal.z),
-                              n)) {
+        } else if (Normalised(MWVector3D(depth * normal.x, normal.y, depth * normal.z), n)) {
             const float k = -2.0f * n.Dot(v);
             v.x = (v.x + k * n.x) * rh * h;
-            v.y = (v.y + k * n.y) * rh * h * kScreenFactor;
+            v.y = (v.y + k * n.y) * rh * h * across;
             v.z = (v.z + k * n.z) * rw * w;
             hitSlope = true;
             slopeNormal = normal;
@@ -320,7 +309,7 @@ void MWElementProjectile::SimulateFlightPath(const MWVector3D& start)
 {
     startPoint = start;
     ClearFlightPath();
-    const MWFastFindGrid* grid = FlightGrid(*this);
+    const MWFastFindGrid* grid = FlightGrid();
     if (grid == nullptr || !IsFinite(start)) return;
     MWVector3D floor;
     MWSightObstacle* floorObstacle = nullptr;
@@ -377,7 +366,7 @@ void MWElementProjectile::BuildHearingRing(const MWVector3D& centre)
 
 void MWElementProjectile::FindRestingPoint()
 {
-    const MWFastFindGrid* grid = FlightGrid(*this);
+    const MWFastFindGrid* grid = FlightGrid();
     MWVector3D aim;
     GetAimPoint(aim);
     for (size_t i = floorPoints.size(); grid != nullptr && i-- > 0;) {
@@ -405,5 +394,14 @@ void MWElementProjectile::FindRestingPoint()
 void MWElementProjectile::RecordFloorPoint(const MWVector3D& point, MWSightObstacle* obstacle)
 {
     if (obstacle != nullptr && (obstacle->flags & MWSightObstacle::kFlagHasArea) == 0) return;
+    // A frame drawn again (a paused game still draws) finds the same floor: keep it once.
+    if (!floorPoints.empty()) {
+        const MWFlightFloorRecord& last = floorPoints.back();
+        if (last.obstacle == obstacle && last.point.x == point.x && last.point.y == point.y &&
+            last.point.z == point.z)
+            return;
+    }
+    // The save record counts them in 16 bits.
+    if (floorPoints.size() >= kMaxFloorPoints) return;
     floorPoints.push_back({point, obstacle});
 }

@@ -3,6 +3,7 @@
 // the floor points (before 289).
 #include "Elements/MWElementProjectile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -34,10 +35,6 @@ bool Lacks(uint32_t version, uint32_t lastWithout)
 {
     return version >= kFirstVersion && version <= lastWithout;
 }
-
-bool Finite(float value) { return std::isfinite(value); }
-
-bool Finite(const MWVector3D& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
 
 // A count read from the file must leave room for its entries.
 bool CountFits(VCFile& file, uint32_t count, uint32_t entryBytes)
@@ -81,7 +78,7 @@ bool SerializePoint(MWSaveRecord& record, MWVector3D& point)
     MWVector3D staged = point;
     record.Field(staged.x).Field(staged.y).Field(staged.z);
     if (!record.Ok()) return false;
-    if (!Finite(staged)) return ReportNotFinite();
+    if (!MWElementProjectile::IsFinite(staged)) return ReportNotFinite();
     point = staged;
     return true;
 }
@@ -91,14 +88,16 @@ bool SerializePoint(MWSaveRecord& record, MWVector3D& point)
 bool MWElementProjectile::SerializeFloorPoints(VCFile& file)
 {
     MWSaveRecord record(file, kProjectileSaveSource);
-    auto count = static_cast<uint16_t>(floorPoints.size());
+    // Never more entries than the 16-bit count says: a longer list saves its first ones.
+    auto count = static_cast<uint16_t>(std::min<size_t>(floorPoints.size(), kMaxFloorPoints));
     record.Field(count);
     if (!record.Ok() || !CountFits(file, count, kFloorPointBytes)) return false;
     if (file.IsReading()) {
         floorPoints.clear();
         floorPoints.resize(count);
     }
-    for (MWFlightFloorRecord& floor : floorPoints) {
+    for (size_t i = 0; i < count; ++i) {
+        MWFlightFloorRecord& floor = floorPoints[i];
         if (!SerializePoint(record, floor.point)) return false;
         if (!SerializeObstacle(file, floor.obstacle)) {
             ReportMessage(0, kProjectileSaveSource, __LINE__, kReferenceFailed);
@@ -130,7 +129,7 @@ bool MWElementProjectile::Serialize(VCFile& file)
     if (!Lacks(version, kLastWithoutCruiseHeight)) {
         record.Field(cruiseHeight);
         if (!record.Ok()) return false;
-        if (!Finite(cruiseHeight)) return ReportNotFinite();
+        if (!std::isfinite(cruiseHeight)) return ReportNotFinite();
     }
     if (!Lacks(version, kLastWithoutFloorPoints) && !SerializeFloorPoints(file)) return false;
 
@@ -142,7 +141,8 @@ bool MWElementProjectile::Serialize(VCFile& file)
     record.Field(targetLocation.x).Field(targetLocation.y).Field(unusedArea);
     record.Field(targetLocation.layer).Field(padding);
     if (!record.Ok()) return false;
-    if (!Finite(targetLocation.x) || !Finite(targetLocation.y)) return ReportNotFinite();
+    if (!std::isfinite(targetLocation.x) || !std::isfinite(targetLocation.y))
+        return ReportNotFinite();
     if (!SerializeSector(file, targetLocation.area)) {
         ReportMessage(0, kProjectileSaveSource, __LINE__, kReferenceFailed);
         return false;
@@ -150,8 +150,8 @@ bool MWElementProjectile::Serialize(VCFile& file)
     record.Field(levelVector.x).Field(levelVector.y).Field(wobble.x).Field(wobble.y);
     record.Field(highlight).Field(direction);
     if (!record.Ok()) return false;
-    if (!Finite(levelVector.x) || !Finite(levelVector.y) || !Finite(wobble.x) ||
-        !Finite(wobble.y))
+    if (!std::isfinite(levelVector.x) || !std::isfinite(levelVector.y) ||
+        !std::isfinite(wobble.x) || !std::isfinite(wobble.y))
         return ReportNotFinite();
     if (!SerializePoint(record, startPoint)) return false;
     MWElement* savedTarget = target;

@@ -97,11 +97,6 @@ bool IsClimbedLift(const MWSector* area)
     return lift != nullptr && lift->liftType == kLiftTakesWeapon;
 }
 
-MWFastFindGrid* GridOf(const MWElement& element)
-{
-    return element.grid != nullptr ? element.grid : MWFastFindGrid::gInstance;
-}
-
 // An effect animation that ended (or reached its loop point) lets the engine retire the item.
 bool EffectGoesOn(int32_t played)
 {
@@ -224,8 +219,7 @@ bool MWElementProjectile::UpdateDynamite()
     if (fuse == 0) return EffectGoesOn(PlayOwnAnimation(kModeOnce));
     --fuse;
     if (!StepAlongPath() && splash != 0) fuse = 0;
-    const MWVector3D& motion = sprite->worldMotionVector;
-    if (motion.x != 0.0f || motion.y != 0.0f || motion.z != 0.0f) PlayOwnAnimation(kModeSpin);
+    if (sprite->worldMotionVector.IsNonZero()) PlayOwnAnimation(kModeSpin);
     if (fuse != 0) return true;
     SettleOnGround();
     if (splash != 0) {
@@ -434,7 +428,7 @@ bool MWElementProjectile::UpdateFlyingItem()
     VCGeoPoint2D next(at.x, at.y);
     if (cruising) next = VCGeoPoint2D(at.x + levelVector.x - wobble.x, at.y + levelVector.y - wobble.y);
     const MWVector3D to(next.x, next.y, z);
-    MWFastFindGrid* grid = GridOf(*this);
+    MWFastFindGrid* grid = FlightGrid();
     MWVector3D hit;
     MWSightObstacle* obstacle = nullptr;
     if (grid != nullptr && !grid->TraceRay(at, to, hit, obstacle, MWSightObstacle::kFlagStopsShots)) {
@@ -474,7 +468,7 @@ void MWElementProjectile::Land()
 
 bool MWElementProjectile::IsInLevel()
 {
-    const MWFastFindGrid* grid = GridOf(*this);
+    const MWFastFindGrid* grid = FlightGrid();
     if (grid == nullptr) return true;
     sprite->UpdateTopLeft();
     sprite->UpdateBounds();

@@ -91,6 +91,8 @@ public:
     float DistanceToHotPoint(uint32_t animation) const;
 
     // Playback.
+    // Starts the animation's row in the direction from its first frame; false, with nothing
+    // changed, when the sprite has no row for the animation.
     bool SetAnimationRow(uint32_t animation, uint16_t directionOffset);
     bool SetAnimationMode(uint32_t animation, int32_t mode);
     bool StepAnimation(int32_t mode);

@@ -36,9 +36,10 @@ uint16_t ScaleDuration(uint16_t duration, float factor)
 
 bool MWSprite::SetAnimationRow(uint32_t animation, uint16_t directionOffset)
 {
-    currentRow = animation < kAnimationCount
-                     ? static_cast<uint16_t>(firstRows[animation] + directionOffset)
-                     : kNoRow;
+    if (animation >= kAnimationCount || animation >= firstRows.size()) return false;
+    const uint32_t first = firstRows[animation];
+    if (first == kNoRow || first + directionOffset >= kNoRow) return false;
+    currentRow = static_cast<uint16_t>(first + directionOffset);
     currentFrame = 0;
     tick = 0;
     currentAnimation = static_cast<int32_t>(animation);

@@ -114,6 +114,33 @@ TEST_F(ProjectileSaveTest, OlderSavesLackTheCruiseHeightAndTheFloorPoints)
     }
 }
 
+// The floor list stops where its 16-bit count does, and a longer one set by hand saves as many
+// entries as its count says, so the record after it stays in place.
+TEST_F(ProjectileSaveTest, TheFloorCountMatchesTheFloorPointsSaved)
+{
+    MWElementProjectile* saved = Flying();
+    saved->floorPoints.clear();
+    const auto empty = Save([&](VCFile& f) { return saved->Serialize(f); });
+    const size_t cap = MWElementProjectile::kMaxFloorPoints;
+    for (size_t i = 0; i <= cap; ++i)
+        saved->RecordFloorPoint(MWVector3D(static_cast<float>(i), 0, 0), nullptr);
+    ASSERT_EQ(saved->floorPoints.size(), cap);
+    saved->floorPoints.push_back({MWVector3D(-1, -1, -1), nullptr});
+    const auto bytes = Save([&](VCFile& f) { return saved->Serialize(f); });
+    ASSERT_EQ(bytes.size(), empty.size() + cap * 14);
+    uint16_t count = 0;
+    std::memcpy(&count, bytes.data() + 4, sizeof count);
+    EXPECT_EQ(count, cap);
+    MWElementProjectile* loaded = Fresh();
+    ASSERT_TRUE(Load(bytes, [&](VCFile& f) { return loaded->Serialize(f); }));
+    ASSERT_EQ(loaded->floorPoints.size(), cap);
+    EXPECT_FLOAT_EQ(loaded->floorPoints.back().point.x, static_cast<float>(cap - 1));
+    EXPECT_EQ(loaded->fuse, 40);
+    ASSERT_EQ(loaded->flightPath.size(), 2u);
+    EXPECT_FLOAT_EQ(loaded->flightPath[1].point.y, 22.0f);
+    EXPECT_EQ(loaded->target, victim);
+}
+
 TEST_F(ProjectileSaveTest, HostileRecordsFailCleanly)
 {
     MWElementProjectile* saved = Flying();

@@ -446,8 +446,9 @@ TEST_F(FlyingItemTest, ItGoesOnceItHasLeftTheLevel)
 namespace {
 
 // Drawing without a draw manager still does the bookkeeping: a stone in flight keeps the floor
-// below it for its resting point, the position comes back from the shadow's floor, and the
-// outline request lasts one draw.
+// below it for its resting point, once however often the same frame is drawn (a paused game
+// still draws), the position comes back from the shadow's floor, and the outline request lasts
+// one draw.
 TEST_F(FlyingItemTest, DrawingAStoneInFlightKeepsTheFloorBelowIt)
 {
     auto* stone = Projectile(15, MWVector3D(200, 300, 40));
@@ -457,6 +458,8 @@ TEST_F(FlyingItemTest, DrawingAStoneInFlightKeepsTheFloorBelowIt)
     stone->highlight = 1;
     const VCGeoBoundingBox2D view(0, 0, 640, 480);
     EXPECT_EQ(stone->Draw(0, 1.0f, view, 0, 0), nullptr);
+    stone->Draw(0, 1.0f, view, 0, 0);
+    stone->Draw(0, 1.0f, view, 0, 0);
     ASSERT_EQ(stone->floorPoints.size(), 1u);
     EXPECT_FLOAT_EQ(stone->floorPoints[0].point.x, 200.0f);
     EXPECT_FLOAT_EQ(stone->floorPoints[0].point.z, 0.0f);

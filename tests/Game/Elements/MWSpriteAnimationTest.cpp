@@ -259,6 +259,44 @@ TEST(SpriteAnimationTest, SetAnimationModeSetsFrameAndTickByMode)
     }
 }
 
+// Setting an animation's row starts it in the direction from its first frame; a sprite without
+// a row table, an animation without a row (whatever the direction) or past the table changes
+// nothing and says so.
+TEST(SpriteAnimationTest, SetAnimationRowNeedsARow)
+{
+    struct Case {
+        const char* label;
+        bool withoutTable;
+        uint32_t animation;
+        uint16_t direction;
+        bool set;
+        uint16_t row;
+    } cases[] = {
+        {"present, direction 0", false, 3, 0, true, 1},
+        {"present, direction 1", false, 3, 1, true, 2},
+        {"missing row", false, 5, 0, false, 0},
+        {"missing row with a direction", false, 5, 2, false, 0},
+        {"past the table", false, MWSprite::kAnimationCount, 0, false, 0},
+        {"no row table", true, 3, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        CodeSprite s;
+        s.Add(0, CodeRow({1, 1}));
+        s.Add(3, CodeRow({1, 1}));
+        s.Add(3, CodeRow({1, 1}));
+        if (c.withoutTable) s.sprite.firstRows.clear();
+        s.sprite.currentRow = 0;
+        s.sprite.currentFrame = 1;
+        s.sprite.tick = 7;
+        s.sprite.currentAnimation = 0;
+        EXPECT_EQ(s.sprite.SetAnimationRow(c.animation, c.direction), c.set) << c.label;
+        EXPECT_EQ(s.sprite.currentRow, c.row) << c.label;
+        EXPECT_EQ(s.sprite.currentFrame, c.set ? 0 : 1) << c.label;
+        EXPECT_EQ(s.sprite.tick, c.set ? 0 : 7) << c.label;
+        EXPECT_EQ(s.sprite.currentAnimation, c.set ? 3 : 0) << c.label;
+    }
+}
+
 TEST(SpriteAnimationTest, FreezeSyncSaveAndRestore)
 {
     CodeSprite a, b;
