@@ -15,6 +15,7 @@
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWParson.h"
 #include "Posse/MWOpal.h"
+#include "support/AI/CivilianTestSupport.h"
 #include "support/TestElement.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
@@ -38,9 +39,8 @@ public:
     bool accepts = true;
 };
 
-class PickNpcElement : public MWElementActorNPC {
+class PickNpcElement : public CivilianBehaviourNPC {
 public:
-    PickNpcElement() : MWElementActorNPC(false) {}
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int type) override
     {
         lastType = type;
