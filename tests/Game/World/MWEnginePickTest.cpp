@@ -17,6 +17,8 @@
 #include "Posse/MWOpal.h"
 #include "support/AI/CivilianTestSupport.h"
 #include "support/TestElement.h"
+#include "support/World/GridTestSupport.h"
+#include "World/MWSectorShadow.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorBuilding.h"
@@ -211,6 +213,61 @@ TEST_F(EnginePickTest, DaggerReachByDayAndNightAndWithoutBrannock)
         ASSERT_FALSE(target->asked.empty());
         EXPECT_EQ(target->asked.back().type, 7);
         EXPECT_EQ(target->asked.back().actor, engine->brannock);
+    }
+}
+
+// At night a shadow sector round the aim point gives the full reach back; a wall on the line
+// refuses the target at any distance.
+TEST_F(EnginePickTest, DaggerShadowAtNightAndBlockedLine)
+{
+    ASSERT_TRUE(engine->grid.SetSize(1000 / 64, 700 / 64));
+    ASSERT_TRUE(engine->grid.SetLayerCount(1));
+    engine->brannock = Add<MWBrannock>();
+    PlaceAtWorldPoint(*engine->brannock, 400.0f, 300.0f);
+    MWVector3D start;
+    engine->brannock->GetBodyPoint(start, 0);
+    PickElement* target = AddPick(0x03, true);
+    // East: a shadow whose box holds the aim point but whose outline does not.
+    const MWVector3D east(start.x + 250.0f, start.y, start.z);
+    ASSERT_TRUE(engine->grid.RegisterSector(
+        MakeSector<MWSectorShadow>(MWSector::kKindShadow, {{east.x - 20, east.y - 20},
+                                                           {east.x + 20, east.y - 20},
+                                                           {east.x - 20, east.y + 10}}),
+        0, true));
+    // West: in a shadow.
+    const MWVector3D west(start.x - 250.0f, start.y, start.z);
+    ASSERT_TRUE(engine->grid.RegisterSector(
+        MakeSector<MWSectorShadow>(MWSector::kKindShadow, {{west.x - 20, west.y - 20},
+                                                           {west.x + 4, west.y - 20},
+                                                           {west.x + 4, west.y + 20},
+                                                           {west.x - 20, west.y + 20}}),
+        0, true));
+    // South, close: behind a wall.
+    const MWVector3D south(start.x, start.y + 150.0f, start.z);
+    ASSERT_TRUE(engine->grid.RegisterSightObstacle(
+        ReadObstacle(BlockRecord(start.x - 30, start.y + 60, start.x + 30, start.y + 80,
+                                 start.z + 200)),
+        0, true));
+    ASSERT_TRUE(engine->grid.CompactTables());
+
+    struct Case {
+        const char* name;
+        MWVector3D aim;
+        uint8_t night;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"east by day", east, 0, true},       {"east at night", east, 1, false},
+        {"west by day", west, 0, true},       {"west at night, shadow", west, 1, true},
+        {"south behind the wall", south, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target->sprite->worldPoint = c.aim;
+        engine->maskFlag = c.night;
+        MWElement* picked = nullptr;
+        EXPECT_EQ(engine->PickDaggerTarget(point, &picked), c.reached);
+        EXPECT_EQ(picked, c.reached ? target : nullptr);
     }
 }
 
