@@ -433,6 +433,13 @@ TEST_F(DoorCursorTest, RestrictedPassagesFollowTheSidePermissions)
         connection.authorisationAToB = c.aToB;
         connection.authorisationBToA = c.bToA;
         EXPECT_EQ(engine->GetDoorCursor(record, &connection), c.cursor);
+        // Unlocked, the permissions are not asked: a plain door.
+        connection.lockedForPlayers = 0;
+        EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorDoor);
+        // Locked with nobody selected: nobody may pass.
+        connection.lockedForPlayers = 1;
+        engine->selection.RemoveAll();
+        EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorRestricted);
     }
 }
 
