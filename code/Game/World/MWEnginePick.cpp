@@ -45,8 +45,8 @@ bool Accepts(MWElement* element, const VCGeoPoint2D& point, MWElementActor* acto
 
 // Walks a vector from its last entry; `filter` says whom to ask.
 template <typename T, typename Filter>
-bool PickFromVector(const std::vector<T*>& list, const VCGeoPoint2D& point,
-                    MWElementActor* actor, int type, MWElement** picked, Filter filter)
+bool PickFromVector(const std::vector<T*>& list, const VCGeoPoint2D& point, MWElementActor* actor,
+                    int type, MWElement** picked, Filter filter)
 {
     for (size_t i = list.size(); i-- > 0;) {
         MWElement* element = list[i];
@@ -74,7 +74,8 @@ bool MWEngine::PickElementType3(const VCGeoPoint2D& point, MWElement** picked)
 bool MWEngine::PickElementType6(const VCGeoPoint2D& point, MWElement** picked)
 {
     MWElementActorPC* first = FirstSelected();
-    return first != nullptr && PickFromVector(elementList, point, first, kPickType6, picked, Anyone);
+    return first != nullptr &&
+           PickFromVector(elementList, point, first, kPickType6, picked, Anyone);
 }
 
 bool MWEngine::PickElementType5(const VCGeoPoint2D& point, MWElement** picked)

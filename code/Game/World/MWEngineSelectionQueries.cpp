@@ -123,8 +123,8 @@ uint16_t MWEngine::GetDoorCursor(GameInput& record, const MWConnection* connecti
     // Who is inside a building: villains first, then civilians, else nobody.
     const auto* building = dynamic_cast<const MWSectorBuilding*>(inside);
     auto occupancy = [&](uint16_t& count) -> uint16_t {
-        const int found = building != nullptr ? building->CountOccupants(count)
-                                              : MWSectorBuilding::kNobodyInside;
+        const int found =
+            building != nullptr ? building->CountOccupants(count) : MWSectorBuilding::kNobodyInside;
         if (found == MWSectorBuilding::kHostilesInside)
             return locked ? kCursorLockedVillains : kCursorDoorVillains;
         if (found == MWSectorBuilding::kCiviliansInside)

@@ -13,15 +13,15 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
-#include "Posse/MWParson.h"
 #include "Posse/MWOpal.h"
-#include "support/AI/CivilianTestSupport.h"
-#include "support/TestElement.h"
-#include "support/World/GridTestSupport.h"
-#include "World/MWSectorShadow.h"
+#include "Posse/MWParson.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorBuilding.h"
+#include "World/MWSectorShadow.h"
+#include "support/AI/CivilianTestSupport.h"
+#include "support/TestElement.h"
+#include "support/World/GridTestSupport.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ protected:
         auto* npc = Add<PickNpcElement>();
         npc->kind = kind;
         PlaceAtWorldPoint(*npc, x, y);
-        if (std::find(engine->npcList.begin(), engine->npcList.end(), npc) ==
-            engine->npcList.end())
+        if (std::find(engine->npcList.begin(), engine->npcList.end(), npc) == engine->npcList.end())
             engine->npcList.push_back(npc);
         return npc;
     }
@@ -140,7 +139,7 @@ TEST_F(EnginePickTest, TypeFiveAsksHorsesHumansAndTargetsOnly)
         uint32_t kind;
         bool asked;
     };
-    const Case cases[] = {{0x103, true}, {0x07, true},  {0x17, true}, {0x08, true},
+    const Case cases[] = {{0x103, true}, {0x07, true},   {0x17, true},  {0x08, true},
                           {0x18, true},  {0x102, false}, {0x03, false}, {0x00, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -199,9 +198,8 @@ TEST_F(EnginePickTest, DaggerReachByDayAndNightAndWithoutBrannock)
         bool reached;
     };
     const Case cases[] = {
-        {345.0f, 0.0f, 0, true},          {346.0f, 0.0f, 0, false},
-        {0.0f, 345.0f / 1.33f, 0, true},  {0.0f, 346.0f / 1.33f, 0, false},
-        {172.0f, 0.0f, 1, true},          {173.0f, 0.0f, 1, false},
+        {345.0f, 0.0f, 0, true},          {346.0f, 0.0f, 0, false}, {0.0f, 345.0f / 1.33f, 0, true},
+        {0.0f, 346.0f / 1.33f, 0, false}, {172.0f, 0.0f, 1, true},  {173.0f, 0.0f, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " night " << int(c.night));
@@ -230,9 +228,9 @@ TEST_F(EnginePickTest, DaggerShadowAtNightAndBlockedLine)
     // East: a shadow whose box holds the aim point but whose outline does not.
     const MWVector3D east(start.x + 250.0f, start.y, start.z);
     ASSERT_TRUE(engine->grid.RegisterSector(
-        MakeSector<MWSectorShadow>(MWSector::kKindShadow, {{east.x - 20, east.y - 20},
-                                                           {east.x + 20, east.y - 20},
-                                                           {east.x - 20, east.y + 10}}),
+        MakeSector<MWSectorShadow>(
+            MWSector::kKindShadow,
+            {{east.x - 20, east.y - 20}, {east.x + 20, east.y - 20}, {east.x - 20, east.y + 10}}),
         0, true));
     // West: in a shadow.
     const MWVector3D west(start.x - 250.0f, start.y, start.z);
@@ -245,8 +243,8 @@ TEST_F(EnginePickTest, DaggerShadowAtNightAndBlockedLine)
     // South, close: behind a wall.
     const MWVector3D south(start.x, start.y + 150.0f, start.z);
     ASSERT_TRUE(engine->grid.RegisterSightObstacle(
-        ReadObstacle(BlockRecord(start.x - 30, start.y + 60, start.x + 30, start.y + 80,
-                                 start.z + 200)),
+        ReadObstacle(
+            BlockRecord(start.x - 30, start.y + 60, start.x + 30, start.y + 80, start.z + 200)),
         0, true));
     ASSERT_TRUE(engine->grid.CompactTables());
 
@@ -257,8 +255,10 @@ TEST_F(EnginePickTest, DaggerShadowAtNightAndBlockedLine)
         bool reached;
     };
     const Case cases[] = {
-        {"east by day", east, 0, true},       {"east at night", east, 1, false},
-        {"west by day", west, 0, true},       {"west at night, shadow", west, 1, true},
+        {"east by day", east, 0, true},
+        {"east at night", east, 1, false},
+        {"west by day", west, 0, true},
+        {"west at night, shadow", west, 1, true},
         {"south behind the wall", south, 0, false},
     };
     for (const Case& c : cases) {
@@ -279,9 +279,9 @@ TEST_F(EnginePickTest, SelectionPostureMixAndStanding)
         bool firstStanding;
     };
     const Case cases[] = {
-        {{}, false, false},       {{0}, false, true},       {{5}, false, false},
-        {{0, 0}, false, true},    {{10, 2}, false, false},  {{0, 2}, true, true},
-        {{5, 0}, true, false},    {{0, 0, 10}, true, true}, {{3, 4}, false, true},
+        {{}, false, false},    {{0}, false, true},       {{5}, false, false},
+        {{0, 0}, false, true}, {{10, 2}, false, false},  {{0, 2}, true, true},
+        {{5, 0}, true, false}, {{0, 0, 10}, true, true}, {{3, 4}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.postures.size() << " mixed " << c.mixed);
