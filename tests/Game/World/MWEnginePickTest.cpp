@@ -51,6 +51,20 @@ public:
     int lastType = -1;
 };
 
+// A posse member that accepts every pick and records the type and who asked.
+class PickMember : public MWOpal {
+public:
+    bool CanPerformAction(const VCGeoPoint2D&, MWElementActor* actor, int type) override
+    {
+        lastType = type;
+        lastActor = actor;
+        return accepts;
+    }
+    int lastType = -1;
+    MWElementActor* lastActor = nullptr;
+    bool accepts = true;
+};
+
 constexpr uint32_t kPickVillainKind = 0x17;
 constexpr uint32_t kPickCivilianKind = 0x07;
 
@@ -269,6 +283,29 @@ TEST_F(EnginePickTest, DaggerShadowAtNightAndBlockedLine)
         EXPECT_EQ(engine->PickDaggerTarget(point, &picked), c.reached);
         EXPECT_EQ(picked, c.reached ? target : nullptr);
     }
+}
+
+TEST_F(EnginePickTest, PosseMemberPickAsksFromTheEndForTheFirstSelected)
+{
+    MWElement* picked = nullptr;
+    EXPECT_FALSE(engine->PickPosseMember(point, 4, &picked));
+    auto* first = Add<PickMember>();
+    auto* second = Add<PickMember>();
+    engine->posseList.AddTail(first);
+    engine->posseList.AddTail(second);
+    engine->selection.AddTail(first);
+    ASSERT_TRUE(engine->PickPosseMember(point, 4, &picked));
+    EXPECT_EQ(picked, second);
+    EXPECT_EQ(second->lastType, 4);
+    EXPECT_EQ(second->lastActor, first);
+    EXPECT_EQ(first->lastType, -1);
+    second->accepts = false;
+    ASSERT_TRUE(engine->PickPosseMember(point, 8, &picked));
+    EXPECT_EQ(picked, first);
+    first->accepts = false;
+    picked = nullptr;
+    EXPECT_FALSE(engine->PickPosseMember(point, 8, &picked));
+    EXPECT_EQ(picked, nullptr);
 }
 
 TEST_F(EnginePickTest, SelectionPostureMixAndStanding)
