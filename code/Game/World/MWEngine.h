@@ -43,6 +43,8 @@ class MWSaveRecord;
 
 class VCDrawManager;
 class VCFontRenderer;
+class VCMouseCursor;
+class MWConnection;
 class VCResourceManager;
 class VCPicture;
 class MWElement;
@@ -462,6 +464,65 @@ public:
     // Step lifetimes: before the sequence manager frees steps, every step pointer the world
     // holds (wait list, camera step, dialogue, path requests) lets go of those that go.
     void ForgetSequenceSteps(const std::function<bool(const MWSequenceElement*)>& gone);
+    // ---------------------------------------------------------------------------------------
+    // Picking under the cursor and selection queries.
+    //
+    // The pickers walk their list from the last entry (drawn on top) to the first and stop at
+    // the first element that accepts the pick type there; the element goes to `picked` when
+    // the caller gives a place for it.
+    bool PickElementType3(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    bool PickElementType6(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    // Asks horses, human NPCs and targets only.
+    bool PickElementType5(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    bool PickElementType12(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    bool PickNpc(const VCGeoPoint2D& point, int pickType, MWElement** picked = nullptr);
+    bool PickVillainType14(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    // Villains within 1000 units of Olmedo on the ground plane; false without Olmedo.
+    bool PickVillainNearOlmedo(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    bool PickNpcType11(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    bool PickPosseMember(const VCGeoPoint2D& point, int pickType, MWElement** picked = nullptr);
+    // The element Brannock's dagger reaches and sees at the point; false without Brannock.
+    bool PickDaggerTarget(const VCGeoPoint2D& point, MWElement** picked = nullptr);
+    // The point the dagger flies to on an element.
+    static MWVector3D DaggerAimPoint(MWElement* element);
+    bool IsSelectionBlocked() const;
+    bool IsFirstSelected(uint16_t bit);
+    // Leaves the selection's cursor on the element, or marked invalid when it is not selected.
+    bool SeekSelected(MWElementActorPC* member);
+    bool IsFirstSelectedStanding();
+    bool IsSelectionPostureMixed();
+    bool IsFirstSelectedInAction6Or10();
+    bool HasWatchedOrBeaconElements() const;
+
+    // Door and building-entrance cursors.
+    static constexpr uint16_t kCursorDoor = 154;
+    static constexpr uint16_t kCursorDoorCivilians = 155;
+    static constexpr uint16_t kCursorDoorVillains = 156;
+    static constexpr uint16_t kCursorDoorEmpty = 157;
+    static constexpr uint16_t kCursorLocked = 171;
+    static constexpr uint16_t kCursorLockedCivilians = 172;
+    static constexpr uint16_t kCursorLockedVillains = 173;
+    static constexpr uint16_t kCursorLockedEmpty = 174;
+    static constexpr uint16_t kCursorParsonPicks = 140;
+    static constexpr uint16_t kCursorParsonCannot = 141;
+    static constexpr uint16_t kCursorRestricted = 205;
+    static constexpr uint16_t kCursorRestrictedMayPass = 206;
+    // The cursor over a door (null: none under the cursor); counts still passes near a
+    // building door and may add the occupancy tooltip once.
+    uint16_t GetDoorCursor(GameInput& record, const MWConnection* connection);
+
+    // What the order passes leave for these queries: the selection mask shown, passes the
+    // cursor's world point stood still, that point and the layer under it (-1 none).
+    uint16_t shownSelectionMask = 0;
+    int32_t stillPasses = 0;
+    VCGeoPoint2D lastWorldPoint;
+    int16_t pickedLayer = -1;
+    // Still passes over a building door with a member near; stops at its top.
+    uint16_t doorHoverCounter = 0;
+    // The cursor's progress frame in percent, last set; handed on to the cursor when one is
+    // attached.
+    float cursorProgress = 0.0f;
+    VCMouseCursor* mouseCursor = nullptr;
     // ---------------------------------------------------------------------------------------
     // Element event chains.
 
