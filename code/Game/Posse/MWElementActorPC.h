@@ -217,8 +217,7 @@ public:
     uint32_t startAction = 0;
 
     // ---------------------------------------------------------------------------------------
-    // Planned actions and the ability lock: the smallest form the posse's queries and orders
-    // need until the planning code exists.
+    // Planned actions and the ability lock (MWElementActorPCPlans.cpp).
 public:
     // Once: keeps the six ability bytes and clears them.
     void DisableAbilities()
@@ -229,33 +228,40 @@ public:
         abilitiesSaved = 1;
     }
     // Gives back the six ability bytes that DisableAbilities kept, when it kept them.
-    void RestoreAbilities()
-    {
-        if (abilitiesSaved == 0) return;
-        abilityAvailable = savedAbilities;
-        abilitiesSaved = 0;
-    }
-    // Keeps a planned sequence, deleting the one kept before; whether the character may act
-    // now (the plan is complete).
-    bool SetPlannedAction(MWSequence* sequence)
-    {
-        plannedAction.reset(sequence);
-        return true;
-    }
+    void RestoreAbilities();
+    // Keeps a planned sequence (owned from then on), deleting the one kept before; true when
+    // the plan is complete, false while Brannock may still chain further shots.
+    bool SetPlannedAction(MWSequence* sequence);
     // The same for a plan whose steps other elements carry out with the character.
-    void SetPlannedJointAction(MWSequence* sequence) { plannedJointAction.reset(sequence); }
-    bool HasPlan() const { return plannedAction != nullptr || plannedSpecial != 0; }
-    // Carries out the plan with the command record.
-    void ExecutePlannedAction(const GameInput&) { ++plannedActionsExecuted; }
-    void ClearPlannedAction()
+    void SetPlannedJointAction(MWSequence* sequence);
+    // The next planned shot starts a new chain.
+    void EndShotChain() { plannedStepCount = 3; }
+    // Where and how the ghost of the planned shot stands.
+    void SetPlannedTarget(const VCGeoPoint2D& point, uint16_t value, uint8_t flag);
+    bool HasPlan() const
     {
-        plannedSpecial = 0;
-        plannedAction.reset();
-        plannedJointAction.reset();
+        return plannedAction != nullptr || plannedJointAction != nullptr || plannedSpecial != 0;
     }
-    void CheckActionLock() { ++actionLockChecks; }
-    uint32_t plannedActionsExecuted = 0;
-    uint32_t actionLockChecks = 0;
+    // Hands a fresh copy of the plans to the sequence manager (or switches the movement style
+    // planned); a step the character can no longer carry out keeps the stored plans.
+    void ExecutePlannedAction(GameInput& record);
+    // Drops every plan and the character's icons.
+    void ClearPlannedAction();
+    // Adds the steps that bring the character from its current stance back to standing.
+    void AppendStanceResetSteps(MWSequence& sequence);
+    // Locks the abilities while the character is knocked about or inside a building; whether
+    // it locked them.
+    bool CheckActionLock();
+
+private:
+    bool IsActionLocked() const;
+    // A copy of the step appended to the sequence, linked only into it.
+    static MWSequenceElement* AppendCopy(const MWSequenceElement& step, MWSequence& sequence);
+    // Builds the copies of the plans to run; false when the run is abandoned.
+    bool CopyPlans(std::unique_ptr<MWSequence>& own, std::unique_ptr<MWSequence>& joint);
+    void RemoveTitBits();
+
+public:
     // The action another mode keeps; null when none.
     const void* alternateAction = nullptr;
     // The camera restarts the selection highlight; counted until it is drawn.

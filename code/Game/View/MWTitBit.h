@@ -46,6 +46,13 @@ public:
         std::erase_if(icons, [](const Icon& icon) { return icon.number == kFocusMark; });
     }
     std::vector<Icon> icons;
+    // Takes away every icon shown over that element; the keys asked for are recorded.
+    void RemoveFor(const MWElement* key)
+    {
+        removedFor.push_back(key);
+        std::erase_if(icons, [key](const Icon& icon) { return icon.element == key; });
+    }
+    std::vector<const MWElement*> removedFor;
 
     // ---------------------------------------------------------------------------------------
     // Icons added by the elements (the moving sprite's footprints), recorded as given until

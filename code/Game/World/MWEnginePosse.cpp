@@ -342,8 +342,9 @@ bool MWEngine::ExecutePreparedActions(uint16_t mask, GameInput& record)
     for (uint16_t bit : kPosseBits) {
         if ((mask & bit) == 0 || !HasPendingAction(bit)) continue;
         MWElementActorPC* member = GetMember(bit);
-        if (record.confirm != 0 && IsActionBlockedFor(member)) member->DisableAbilities();
+        if (record.planMode != 0 && IsActionBlockedFor(member)) member->DisableAbilities();
         member->ExecutePlannedAction(record);
+        record.wheelCaptured = 0;
         if (bit == kBitBrannock) {
             record.auxiliaryFlag = 0;
             orderByte = 0;

@@ -300,14 +300,18 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     record.planMode = 1;
     record.auxiliaryFlag = 1;
     engine->orderPending = 1;
+    record.wheelCaptured = 1;
+    engine->parson->plannedSpecial = 0;
     EXPECT_TRUE(engine->ExecutePreparedActions(0xFFFF, record));
-    EXPECT_EQ(engine->brannock->plannedActionsExecuted, 1u);
+    // Brannock's empty plan stays stored; Hollis's hurry ran and is gone.
+    EXPECT_TRUE(engine->HasPendingAction(kB));
     EXPECT_EQ(engine->brannock->abilitiesSaved, 1);
-    EXPECT_EQ(engine->hollis->plannedActionsExecuted, 1u);
+    EXPECT_FALSE(engine->HasPendingAction(kH));
     EXPECT_EQ(engine->hollis->abilitiesSaved, 0);
-    EXPECT_EQ(engine->parson->plannedActionsExecuted, 0u);
     EXPECT_EQ(record.auxiliaryFlag + record.planMode + engine->orderPending, 0);
+    EXPECT_EQ(record.wheelCaptured, 0);
 
+    engine->hollis->plannedSpecial = 1;
     EXPECT_TRUE(engine->CancelPendingActions(kH | kF));
     EXPECT_FALSE(engine->HasPendingAction(kH));
     EXPECT_TRUE(engine->HasPendingAction(kB));
@@ -360,7 +364,7 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     engine->SetSelectionPosture(record, true);
     EXPECT_EQ(record.planMode, 0);
     EXPECT_EQ(engine->brannock->plannedSpecial, 1);
-    EXPECT_EQ(engine->brannock->actionLockChecks, 1u);
+    EXPECT_EQ(engine->brannock->abilitiesSaved, 0); // standing outside: not locked
     ASSERT_EQ(engine->titBits.icons.size(), 2u);
     EXPECT_EQ(engine->titBits.icons[0].number, 35);
 }
