@@ -1,12 +1,11 @@
 // How far a shooting target lies for the selection preview: against the level's view distance by
 // day, and by night against the light of the shadow sectors round the target.
 #include "Elements/MWElementActorNPCVillain.h"
-#include "Elements/MWFirearm.h"
-#include "Posse/MWBrannock.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSectorShadow.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Posse/PosseMemberFixture.h"
 #include "support/World/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,58 +14,18 @@
 #include <vector>
 
 using namespace actortest;
+using namespace possetest;
 
 namespace {
-
-// Brannock with an own line cooldown the test can recognise.
-class RangeMember : public MWBrannock {
-public:
-    uint16_t GetVoiceCooldown(uint16_t type) override { return static_cast<uint16_t>(type + 1000); }
-};
-
-class RangeFixture : public ActorFixture {
-protected:
-    void SetUp() override
-    {
-        ActorFixture::SetUp();
-        pc = NewActor<RangeMember>();
-        pc->posseNumber = 2;
-        firearm.shotLoad = 100;
-        firearm.loadRecovery = 50;
-        firearm.loadThreshold = 1200;
-        pc->weapon = &firearm;
-        // Off the stun recovery's tick.
-        engine->tickCounter = 1;
-    }
-    // The single steps the tick queued for the character: their commands.
-    std::vector<int32_t> QueuedCommands() const
-    {
-        std::vector<int32_t> commands;
-        for (const auto& sequence : engine->sequenceManager.sequences)
-            for (const auto& step : sequence->elements)
-                if (step->actor == pc) commands.push_back(step->command);
-        return commands;
-    }
-    const MWSequenceElement* QueuedStep(int32_t command) const
-    {
-        for (const auto& sequence : engine->sequenceManager.sequences)
-            for (const auto& step : sequence->elements)
-                if (step->actor == pc && step->command == command) return step.get();
-        return nullptr;
-    }
-
-    MWFirearm firearm;
-    RangeMember* pc = nullptr;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The range penalty of the shooting preview.
 
-class PCRangeTest : public RangeFixture {
+class PCRangeTest : public PosseMemberFixture {
 protected:
     void SetUp() override
     {
-        RangeFixture::SetUp();
+        PosseMemberFixture::SetUp();
         savedRange = MWArtificialIntelligence::gAlertTimeBase;
         MWArtificialIntelligence::gAlertTimeBase = 400;
         pc->sprite->SetPosition(VCGeoPoint2D(100, 300));
@@ -76,7 +35,7 @@ protected:
     {
         MWArtificialIntelligence::gAlertTimeBase = savedRange;
         pc->grid = nullptr;
-        RangeFixture::TearDown();
+        PosseMemberFixture::TearDown();
     }
     uint16_t At(float dx, uint16_t mode, bool night)
     {
@@ -98,7 +57,7 @@ TEST_F(PCRangeTest, ByDay)
     EXPECT_EQ(At(300, 1, false), 66);
     EXPECT_EQ(pc->GetRangePenalty(nullptr, VCGeoPoint2D(100, 600), 1, false), 99);
     // An element's own place is taken.
-    auto* other = NewActor<RangeMember>();
+    auto* other = NewActor<CooldownMember>();
     other->sprite->SetPosition(VCGeoPoint2D(350, 300));
     other->sprite->Update();
     EXPECT_EQ(pc->GetRangePenalty(other, VCGeoPoint2D(0, 0), 1, false), 50);

@@ -3,12 +3,11 @@
 #include "AI/MWArtificialMalignity.h"
 #include "AI/MWSequenceElement.h"
 #include "Elements/MWElementActorNPCVillain.h"
-#include "Elements/MWFirearm.h"
-#include "Posse/MWBrannock.h"
 #include "Posse/MWOpal.h"
 #include "World/MWSector.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Posse/PosseMemberFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,46 +20,7 @@ namespace {
 
 using Villain = UnfilteredNPC<MWElementActorNPCVillain>;
 
-// Brannock with an own line cooldown the test can recognise.
-class Member : public MWBrannock {
-public:
-    uint16_t GetVoiceCooldown(uint16_t type) override { return static_cast<uint16_t>(type + 1000); }
-};
-
-class PCUpdateTest : public ActorFixture {
-protected:
-    void SetUp() override
-    {
-        ActorFixture::SetUp();
-        pc = NewActor<Member>();
-        pc->posseNumber = 2;
-        firearm.shotLoad = 100;
-        firearm.loadRecovery = 50;
-        firearm.loadThreshold = 1200;
-        pc->weapon = &firearm;
-        // Off the stun recovery's tick.
-        engine->tickCounter = 1;
-    }
-    // The single steps the tick queued for the character: their commands.
-    std::vector<int32_t> QueuedCommands() const
-    {
-        std::vector<int32_t> commands;
-        for (const auto& sequence : engine->sequenceManager.sequences)
-            for (const auto& step : sequence->elements)
-                if (step->actor == pc) commands.push_back(step->command);
-        return commands;
-    }
-    const MWSequenceElement* QueuedStep(int32_t command) const
-    {
-        for (const auto& sequence : engine->sequenceManager.sequences)
-            for (const auto& step : sequence->elements)
-                if (step->actor == pc && step->command == command) return step.get();
-        return nullptr;
-    }
-
-    MWFirearm firearm;
-    Member* pc = nullptr;
-};
+class PCUpdateTest : public possetest::PosseMemberFixture {};
 
 // ---------------------------------------------------------------------------------------------
 // The gauge.

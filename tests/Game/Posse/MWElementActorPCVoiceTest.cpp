@@ -1,12 +1,11 @@
 // A posse member's voice lines: the chatter level, the cooldown of each type, the running speech
 // that a line may cut, and what the sound system is asked to play.
 #include "Elements/MWElementActorNPCVillain.h"
-#include "Elements/MWFirearm.h"
 #include "Flow/MWPlayerProfileManager.h"
-#include "Posse/MWBrannock.h"
 #include "Sound/MWSound.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Posse/PosseMemberFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,51 +15,18 @@ using namespace actortest;
 
 namespace {
 
-// Brannock with an own line cooldown the test can recognise.
-class VoiceMember : public MWBrannock {
-public:
-    uint16_t GetVoiceCooldown(uint16_t type) override { return static_cast<uint16_t>(type + 1000); }
-};
-
-class VoiceFixture : public ActorFixture {
+class VoiceFixture : public possetest::PosseMemberFixture {
 protected:
     void SetUp() override
     {
-        ActorFixture::SetUp();
-        pc = NewActor<VoiceMember>();
-        pc->posseNumber = 2;
-        firearm.shotLoad = 100;
-        firearm.loadRecovery = 50;
-        firearm.loadThreshold = 1200;
-        pc->weapon = &firearm;
-        // Off the stun recovery's tick.
-        engine->tickCounter = 1;
+        PosseMemberFixture::SetUp();
         MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = 9;
     }
     void TearDown() override
     {
         MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = 9;
-        ActorFixture::TearDown();
+        PosseMemberFixture::TearDown();
     }
-    // The single steps the tick queued for the character: their commands.
-    std::vector<int32_t> QueuedCommands() const
-    {
-        std::vector<int32_t> commands;
-        for (const auto& sequence : engine->sequenceManager.sequences)
-            for (const auto& step : sequence->elements)
-                if (step->actor == pc) commands.push_back(step->command);
-        return commands;
-    }
-    const MWSequenceElement* QueuedStep(int32_t command) const
-    {
-        for (const auto& sequence : engine->sequenceManager.sequences)
-            for (const auto& step : sequence->elements)
-                if (step->actor == pc && step->command == command) return step.get();
-        return nullptr;
-    }
-
-    MWFirearm firearm;
-    VoiceMember* pc = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
