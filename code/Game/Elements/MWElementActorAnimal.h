@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Elements/MWElementActor.h"
+#include "Elements/MWMaskSectorCache.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
@@ -206,9 +207,7 @@ private:
     int32_t ExecuteIdleOrder(MWOrder* order);
     int32_t ExecuteEatOrder(MWOrder* order);
     int32_t ExecuteAttackOrder(MWOrder* order);
-    int32_t ComputeMaskSector();
-    // Where the mask sector was last computed.
-    MWVector3D m_maskPoint;
-    int32_t m_maskPosture = -1;
-    uint8_t m_maskKnown = 0;
+    // How far above the sprite the mask test looks.
+    float MaskRaise();
+    MWMaskSectorCache m_maskCache;
 };

@@ -63,52 +63,13 @@ MWElementEvent* MWElementActorAnimal::Draw(int32_t surface, float zoom,
 // ---------------------------------------------------------------------------------------------
 // The mask that covers the animal.
 
-int32_t MWElementActorAnimal::GetMaskSector()
-{
-    const MWEngine* engine = MWEngine::Instance();
-    if (engine == nullptr || engine->maskFlag == 0) return kNoMaskSector;
-    if (m_maskKnown != 0 && sprite->worldPoint.x == m_maskPoint.x &&
-        sprite->worldPoint.y == m_maskPoint.y && sprite->worldPoint.z == m_maskPoint.z &&
-        sprite->posture == m_maskPosture)
-        return maskSector;
-    return ComputeMaskSector();
-}
+int32_t MWElementActorAnimal::GetMaskSector() { return m_maskCache.Get(*this, MaskRaise()); }
 
-int32_t MWElementActorAnimal::RefreshMaskSector()
-{
-    const MWEngine* engine = MWEngine::Instance();
-    if (engine == nullptr || engine->maskFlag == 0) {
-        maskSector = kNoMaskSector;
-        return kNoMaskSector;
-    }
-    return ComputeMaskSector();
-}
+int32_t MWElementActorAnimal::RefreshMaskSector() { return m_maskCache.Refresh(*this, MaskRaise()); }
 
-int32_t MWElementActorAnimal::ComputeMaskSector()
+float MWElementActorAnimal::MaskRaise()
 {
-    m_maskPoint = sprite->worldPoint;
-    m_maskPosture = sprite->posture;
-    m_maskKnown = 1;
-    maskSector = kNoMaskSector;
-    if (grid == nullptr) return maskSector;
-    const VCGeoPoint2D at = sprite->groundPoint;
-    // Obstacles are indexed on layer 0; a point off the grid lies under none.
-    const int cell = grid->GetCellIndex(at, 0);
-    if (cell < 0) return maskSector;
-    CursorList<MWSightObstacle*> gathered;
-    grid->GatherCellSightObstacles(gathered, cell, MWSightObstacle::kFlagStopsSight);
-    const float height =
-        sprite->worldPoint.z + (GetSizeClass() == 2 ? kLargeBodyHeight : 0.0f);
-    for (int32_t i = 0; i < static_cast<int32_t>(gathered.GetCount()); ++i) {
-        const MWSightObstacle* mask = *gathered.GetAt(i);
-        if (mask == nullptr || mask->enabled == 0) continue;
-        if (!mask->groundBox.Contains(at) || !mask->outline.Contains(at)) continue;
-        if (mask->topTriangle.HeightAt(at.x, at.y) < height) continue;
-        if (mask->onGround == 0 && mask->bottomTriangle.HeightAt(at.x, at.y) > height) continue;
-        maskSector = static_cast<int32_t>(mask->number);
-        break;
-    }
-    return maskSector;
+    return GetSizeClass() == 2 ? kLargeBodyHeight : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "Elements/MWElement.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWMaskSectorCache.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
 #include "VCLIBNG/Containers/CursorList.h"
@@ -107,11 +108,9 @@ private:
     bool TryBite();
     // The blast switches the picture patches whose pictures lie under the object.
     void BreakPatchesAround();
-    int32_t ComputeMaskSector();
-    // Where the sprite stood, and its posture, when the mask sector was computed.
-    MWVector3D m_maskPoint;
-    int32_t m_maskPosture = 0;
-    uint8_t m_maskKnown = 0;
+    // How far above the sprite the mask test looks.
+    float MaskRaise();
+    MWMaskSectorCache m_maskCache;
 
     // ---------------------------------------------------------------------------------------
     // Fields, in record order.

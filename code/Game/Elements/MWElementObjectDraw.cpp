@@ -104,52 +104,11 @@ void MWElementObject::AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points,
     points.AddTail(repulsivePoint.get());
 }
 
-int32_t MWElementObject::GetMaskSector()
-{
-    const MWEngine* engine = MWEngine::Instance();
-    if (engine == nullptr || engine->maskFlag == 0) return kNoMaskSector;
-    if (m_maskKnown != 0 && sprite->worldPoint.x == m_maskPoint.x &&
-        sprite->worldPoint.y == m_maskPoint.y && sprite->worldPoint.z == m_maskPoint.z &&
-        sprite->posture == m_maskPosture)
-        return maskSector;
-    return ComputeMaskSector();
-}
+int32_t MWElementObject::GetMaskSector() { return m_maskCache.Get(*this, MaskRaise()); }
 
-int32_t MWElementObject::RefreshMaskSector()
-{
-    const MWEngine* engine = MWEngine::Instance();
-    if (engine == nullptr || engine->maskFlag == 0) {
-        maskSector = kNoMaskSector;
-        return kNoMaskSector;
-    }
-    return ComputeMaskSector();
-}
+int32_t MWElementObject::RefreshMaskSector() { return m_maskCache.Refresh(*this, MaskRaise()); }
 
-int32_t MWElementObject::ComputeMaskSector()
+float MWElementObject::MaskRaise()
 {
-    m_maskPoint = sprite->worldPoint;
-    m_maskPosture = sprite->posture;
-    m_maskKnown = 1;
-    maskSector = kNoMaskSector;
-    if (grid == nullptr) return maskSector;
-    const VCGeoPoint2D at = sprite->groundPoint;
-    // Obstacles are indexed on layer 0; a point off the grid lies under none.
-    const int cell = grid->GetCellIndex(at, 0);
-    if (cell < 0) return maskSector;
-    CursorList<MWSightObstacle*> gathered;
-    grid->GatherCellSightObstacles(gathered, cell, MWSightObstacle::kFlagStopsSight);
-    const float height =
-        sprite->worldPoint.z +
-        (subtype == kSubtypeSaddle && !LiesOnGround(animationId) ? kSaddleOnHorseRaise : 0.0f);
-    for (int32_t i = 0; i < static_cast<int32_t>(gathered.GetCount()); ++i) {
-        const MWSightObstacle* obstacle = *gathered.GetAt(i);
-        if (obstacle == nullptr || obstacle->enabled == 0) continue;
-        if (!obstacle->groundBox.Contains(at) || !obstacle->outline.Contains(at)) continue;
-        if (obstacle->topTriangle.HeightAt(at.x, at.y) < height) continue;
-        if (obstacle->onGround == 0 && obstacle->bottomTriangle.HeightAt(at.x, at.y) > height)
-            continue;
-        maskSector = static_cast<int32_t>(obstacle->number);
-        break;
-    }
-    return maskSector;
+    return subtype == kSubtypeSaddle && !LiesOnGround(animationId) ? kSaddleOnHorseRaise : 0.0f;
 }
