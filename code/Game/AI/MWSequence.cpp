@@ -173,3 +173,10 @@ bool MWSequence::SerializeCounter(VCFile& file)
 {
     return MWSaveRecord(file, kSequenceSource).Field(gCounter).Ok();
 }
+
+MWSequence* MWSequence::WithStep(MWSequenceElement* step)
+{
+    auto* sequence = new MWSequence;
+    step->AppendTo(*sequence);
+    return sequence;
+}

@@ -21,6 +21,9 @@ public:
     MWSequence& operator=(const MWSequence&) = delete;
     virtual ~MWSequence();
 
+    // A new sequence holding the one step.
+    static MWSequence* WithStep(MWSequenceElement* step);
+
     // The step at a 0-based index; null past the end.
     MWSequenceElement* GetElementAt(uint16_t index) const;
     uint32_t GetElementCount() const { return static_cast<uint32_t>(elements.size()); }

@@ -37,25 +37,18 @@ constexpr uint16_t kIconLead = 18;
 constexpr uint16_t kIconSaddle = 32;
 constexpr uint16_t kIconRide = 38;
 
-MWSequence* OneStep(MWSequenceElement* step)
-{
-    auto* sequence = new MWSequence;
-    step->AppendTo(*sequence);
-    return sequence;
-}
-
 MWSequence* Approach(MWElementActor* character, MWElement* horse, int32_t style, float distance)
 {
     auto* step = new MWSequenceElement;
     step->SetTargetAction(1, MWStepCommand::kApproach, character, horse, style, distance);
-    return OneStep(step);
+    return MWSequence::WithStep(step);
 }
 
 MWSequence* TargetStep(int32_t command, MWElementActor* character, MWElement* horse)
 {
     auto* step = new MWSequenceElement;
     step->SetTargetAction(1, command, character, horse, 0, 0.0f);
-    return OneStep(step);
+    return MWSequence::WithStep(step);
 }
 
 void Queue(MWSequence* sequence)
@@ -206,7 +199,7 @@ void MWElementActorHorse::PerformAction(GameInput& input, const VCGeoPoint2D&, u
             dismount->SetTargetAction(1, MWStepCommand::kDismount, character, this,
                                       kDismountAction, 0.0f);
             reservedRider = character;
-            Queue(OneStep(dismount));
+            Queue(MWSequence::WithStep(dismount));
             character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
             return;
         }
@@ -214,7 +207,7 @@ void MWElementActorHorse::PerformAction(GameInput& input, const VCGeoPoint2D&, u
         reservedRider = character;
         auto* mount = new MWSequenceElement;
         mount->SetTargetParams3(1, MWStepCommand::kMount, character, this, sprite->direction, 0, 0);
-        character->SetRecordedSequence(OneStep(mount));
+        character->SetRecordedSequence(MWSequence::WithStep(mount));
         Queue(Approach(character, this, style, kMountDistance));
         character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
         return;
@@ -224,14 +217,14 @@ void MWElementActorHorse::PerformAction(GameInput& input, const VCGeoPoint2D&, u
             auto* dismount = new MWSequenceElement;
             dismount->SetTargetAction(1, MWStepCommand::kDismount, character, this,
                                       kDismountAction, 0.0f);
-            character->SetPlannedAction(OneStep(dismount));
+            character->SetPlannedAction(MWSequence::WithStep(dismount));
             running = false;
         } else {
             auto* mount = new MWSequenceElement;
             mount->SetTargetParams3(1, MWStepCommand::kMount, character, this, sprite->direction,
                                     0, 0);
             character->SetPlannedAction(Approach(character, this, style, kMountDistance));
-            character->SetPlannedJointAction(OneStep(mount));
+            character->SetPlannedJointAction(MWSequence::WithStep(mount));
         }
     }
 

@@ -28,13 +28,6 @@ constexpr uint16_t kLineNoWay = 5;
 constexpr uint32_t kPlanIconKind = 2;
 constexpr uint16_t kIconDrive = 17;
 
-MWSequence* OneStep(MWSequenceElement* step)
-{
-    auto* sequence = new MWSequence;
-    step->AppendTo(*sequence);
-    return sequence;
-}
-
 MWSequenceElement* OperateStep(uint16_t index, MWElementActor* actor, MWElement* mobile)
 {
     auto* step = new MWSequenceElement;
@@ -90,8 +83,8 @@ void MWElementMobile::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
         auto* walk = new MWSequenceElement;
         walk->SetPointArea(1, MWStepCommand::kApproach, character, operatingPoint, sprite->layer,
                            sprite->motionArea, style, 0.0f);
-        character->SetPlannedAction(OneStep(walk));
-        character->SetPlannedJointAction(OneStep(OperateStep(1, character, this)));
+        character->SetPlannedAction(MWSequence::WithStep(walk));
+        character->SetPlannedJointAction(MWSequence::WithStep(OperateStep(1, character, this)));
         if (MWEngine* engine = MWEngine::Instance())
             engine->titBits.Add(sprite->worldPoint, sprite->layer, kPlanIconKind, this,
                                 kIconDrive, character, style == kRunStyle,

@@ -97,13 +97,6 @@ bool UseOf(uint32_t subtype, Use& use)
     }
 }
 
-MWSequence* OneStep(MWSequenceElement* step)
-{
-    auto* sequence = new MWSequence;
-    step->AppendTo(*sequence);
-    return sequence;
-}
-
 MWSequenceElement* TargetStep(uint16_t index, int32_t command, MWElementActor* actor,
                               MWElement* target)
 {
@@ -206,7 +199,7 @@ void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
 
     // Fenwu inside this barrel only climbs out.
     if (subtype == 18 && character->mergedElement == this) {
-        MWSequence* leave = OneStep(TargetStep(1, kLeaveBarrel, character, this));
+        MWSequence* leave = MWSequence::WithStep(TargetStep(1, kLeaveBarrel, character, this));
         if (!planning) {
             Queue(leave);
             return;
@@ -264,8 +257,9 @@ void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
     }
     auto* go = new MWSequenceElement;
     go->SetTargetAction(1, MWStepCommand::kApproach, character, this, style, planStop);
-    character->SetPlannedAction(OneStep(go));
-    character->SetPlannedJointAction(OneStep(TargetStep(1, use.command, character, this)));
+    character->SetPlannedAction(MWSequence::WithStep(go));
+    character->SetPlannedJointAction(
+        MWSequence::WithStep(TargetStep(1, use.command, character, this)));
     markPlan(icon, style == kRunStyle);
 }
 
@@ -316,8 +310,8 @@ void MWElementObject::PerformOnMachineGun(GameInput& input, int32_t style,
     auto* go = new MWSequenceElement;
     go->SetPointArea(1, MWStepCommand::kApproach, character, point, own.layer, own.motionArea,
                      style, 0.0f);
-    character->SetPlannedAction(OneStep(go));
-    character->SetPlannedJointAction(OneStep(TargetStep(1, command, character, this)));
+    character->SetPlannedAction(MWSequence::WithStep(go));
+    character->SetPlannedJointAction(MWSequence::WithStep(TargetStep(1, command, character, this)));
     if (MWEngine* engine = MWEngine::Instance())
         engine->titBits.Add(sprite->worldPoint, sprite->layer, kPlanIconKind, this, kIconUse,
                             character, style == kRunStyle, sprite->displayLayer);
