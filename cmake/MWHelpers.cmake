@@ -223,7 +223,11 @@ function(mw_test_environment out)
   if(MW_SANITIZE)
     list(APPEND env
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+      # use_tls=0: the leak scan of this compiler's runtime reads stale records of the
+      # thread-local blocks of libraries that SDL loaded and unloaded (the GL driver), and now and
+      # then crashes on one ("Tracer caught signal 11"). Leaving thread-local storage out of the
+      # roots can only report more, never hide a leak.
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0:use_tls=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
