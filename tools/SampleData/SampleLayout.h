@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct SampleBox {
@@ -97,6 +98,14 @@ public:
     static constexpr int16_t kFireX = kStartX + 804, kFireY = kStartY + 506;
     static constexpr SampleBox kPond = SampleSceneBox(60, 560, 300, 680);
     static constexpr SampleBox kFlagPole = SampleSceneBox(700, 220, 704, 470);
+
+    // The posse member's ground point: in the open left of the building, where the view that
+    // centres on him at the start shows the building, the pond and the townsman's rounds.
+    static constexpr int16_t kMemberX = kStartX + 160, kMemberY = kStartY + 380;
+    // Ground points of the townsman's rounds, in walking order: from the building's right
+    // corner past its door, down the pond's right side, under it, up its left side and over
+    // it, then back to the first. He starts on the first.
+    static const std::vector<std::pair<int16_t, int16_t>>& Rounds();
 
     // Whether pixel (x, y) belongs to the building's picture (roof, chimney or walls): the bits
     // of its mask.
