@@ -81,7 +81,7 @@ Pose Build(const Stance& s)
 BodyPoint Tip(const BodyPoint& b, float angle)
 {
     const float c = std::cos(angle), s = std::sin(angle);
-    return {b.f * c + b.z * s - 22.0f * s, b.r, -b.f * s + b.z * c + 3.0f * s};
+    return {b.f * c + b.z * s - 26.0f * s, b.r, -b.f * s + b.z * c + 3.0f * s};
 }
 
 Pose Tipped(const Pose& pose, float angle)
@@ -150,6 +150,7 @@ Pose Lying(const SampleHumanAnimation* crawl, uint16_t frame)
         const float armSwing = Swing(phase + 0.5f * side, reach);
         const float legSwing = Swing(phase + 0.5f * (1 - side), reach);
         p.hand[side].f += armSwing;
+        p.hand[side].z += Lift(phase + 0.5f * side, 1.5f);
         p.elbow[side].f += armSwing * 0.5f;
         p.foot[side].f += legSwing * 0.5f;
         p.knee[side].f += legSwing;
@@ -227,6 +228,26 @@ void Draw(SampleCanvas& c, const Part& p, float grow, uint16_t colour)
 }
 
 } // namespace
+
+SampleHumanContacts SampleHumanSprites::Contacts(const SampleHumanAnimation& animation,
+                                                 uint16_t frame)
+{
+    const Pose pose = PoseOf(animation, frame);
+    SampleHumanContacts contacts;
+    if (animation.id == kCrawl) {
+        const Pose still = Lying(nullptr, 0);
+        for (int side = 0; side < 2; ++side) {
+            contacts.forward[side] = pose.hand[side].f;
+            contacts.lift[side] = pose.hand[side].z - still.hand[side].z;
+        }
+    } else {
+        for (int side = 0; side < 2; ++side) {
+            contacts.forward[side] = pose.foot[side].f;
+            contacts.lift[side] = pose.foot[side].z;
+        }
+    }
+    return contacts;
+}
 
 const SampleHumanLook& SampleHumanSprites::Member()
 {

@@ -26,6 +26,13 @@ struct SampleHumanAnimation {
     uint16_t step;
 };
 
+// Where the limbs that carry the body are in a frame (the feet; the hands for the crawl):
+// ahead of the ground point along the facing, and above the ground (0: planted).
+struct SampleHumanContacts {
+    float forward[2] = {0.0f, 0.0f};
+    float lift[2] = {0.0f, 0.0f};
+};
+
 class SampleHumanSprites {
 public:
     static constexpr uint16_t kStand = 0;
@@ -42,7 +49,7 @@ public:
     static constexpr uint16_t kFrameHeight = 96;
     // The ground point in the frame.
     static constexpr int16_t kHotX = 32;
-    static constexpr int16_t kHotY = 68;
+    static constexpr int16_t kHotY = 64;
 
     // The posture boxes of the level record, in frame pixels round the ground point: standing
     // (the path graph's first footprint, 8 by 8) and lying (its second, 16 by 12). The lying
@@ -60,6 +67,7 @@ public:
     // One picture of an animation in a direction (0 faces up the screen, then clockwise).
     static SampleCanvas Frame(const SampleHumanLook& look, const SampleHumanAnimation& animation,
                               uint16_t direction, uint16_t frame);
+    static SampleHumanContacts Contacts(const SampleHumanAnimation& animation, uint16_t frame);
     // The whole file: pictures, then the profile named after the look.
     static SpriteFile Build(const SampleHumanLook& look);
 };
