@@ -19,6 +19,9 @@ public:
     static constexpr uint32_t kBackgroundVersion = 4;
     static constexpr uint32_t kMiscVersion = 6;
     static constexpr uint32_t kElementVersion = 28;
+    // The level byte of the settings: the percentage of their colours that the characters'
+    // pictures keep.
+    static constexpr uint8_t kFullBrightness = 100;
 
     // The hunk tags in file order.
     static const std::vector<const char*>& HunkOrder();

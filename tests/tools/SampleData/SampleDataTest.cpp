@@ -349,6 +349,8 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
     EXPECT_EQ(all.find("Unable to read"), std::string::npos) << all;
     const size_t effects = SampleLayout::Effects().size();
     ASSERT_EQ(world->elementList.size(), effects + 2);
+    // The people's pictures keep their colours (a level byte of 0 would draw them black).
+    EXPECT_EQ(world->QueryState(MWEngine::kStateLevelDarkening), SampleLevel::kFullBrightness);
 
     auto* member = dynamic_cast<MWBrannock*>(world->elementList[effects]);
     ASSERT_NE(member, nullptr);
