@@ -23,7 +23,7 @@ constexpr LevelPoint kDoorInside{kDoorX, L::kDoor.y1 - 16};
 
 int16_t I16(int value) { return static_cast<int16_t>(value); }
 
-// The waypoint command that sends the walker on to waypoint 0: the rounds start again.
+// The waypoint command that sends the walker on to another waypoint.
 constexpr uint8_t kJumpToWaypoint = 2;
 
 // The sprite part of a person standing at a ground point, facing `direction`.
@@ -187,13 +187,24 @@ LevelBytes SampleLevel::EffectPayload(const SampleEffect& effect)
     return record.Write();
 }
 
+std::vector<uint8_t> SampleLevel::RestartCommands()
+{
+    LevelBytes b;
+    // One entry for either walking direction, pointing at a table of one sure choice, pointing
+    // at a list of one command: on to waypoint 0.
+    b.U16(1).U8(0).U16(5);
+    b.U16(1).U8(100).U16(10);
+    b.U16(3).U8(kJumpToWaypoint).U16(0);
+    return b.Data();
+}
+
 LevelBytes SampleLevel::Ways()
 {
     WayRecord rounds;
     const auto& points = L::Rounds();
     for (size_t i = 0; i < points.size(); ++i) {
         std::vector<uint8_t> commands;
-        if (i + 1 == points.size()) commands = {kJumpToWaypoint, 0, 0};
+        if (i + 1 == points.size()) commands = RestartCommands();
         WaypointRecord waypoint =
             WaypointRecord::Commands(points[i].first, points[i].second, commands);
         waypoint.sector = kGroundArea;

@@ -36,6 +36,9 @@ public:
     static LevelBytes Masks();
     static LevelBytes Buildings();
     static LevelBytes Ways();
+    // The command bytes of the rounds' last waypoint: in either direction, always, jump to
+    // waypoint 0, so that the rounds start again instead of being walked back.
+    static std::vector<uint8_t> RestartCommands();
     static LevelBytes Elements();
     // One effect's element record (after its type code).
     static LevelBytes EffectPayload(const SampleEffect& effect);

@@ -18,6 +18,8 @@
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWCharacterProfile.h"
+#include "AI/MWCommandListChoice.h"
+#include "AI/MWPath.h"
 #include "AI/MWWaypoint.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
@@ -412,11 +414,23 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
         EXPECT_EQ(waypoint.y, rounds[i].second) << i;
         EXPECT_EQ(waypoint.sector, world->grid.GetSector(SampleLevel::kGroundArea)) << i;
     }
-    // The last waypoint sends him back to the first.
+    // The last waypoint sends him back to the first, whichever way he walks, every time: the
+    // list chosen there is the one jump to waypoint 0.
     const MWWaypoint& last = *way->back();
-    ASSERT_EQ(last.dataLength, 3u);
-    EXPECT_EQ(last.commands[0], 2);
-    EXPECT_EQ(last.commands[1] | last.commands[2] << 8, 0);
+    ASSERT_NE(last.commands, nullptr);
+    EXPECT_EQ(last.hasScript, 0);
+    MWPath walker = townsman->patrolWalker;
+    for (uint8_t forward : {1, 0})
+        for (int draw = 0; draw < 20; ++draw) {
+            walker.forward = forward;
+            MWCommandList list;
+            ASSERT_EQ(ChooseCommandList(last.commands.get(), last.dataLength, walker, list),
+                      MWCommandListResult::Chosen);
+            ASSERT_EQ(list.length, 3u);
+            EXPECT_EQ(list.commands[0], 2);
+            EXPECT_EQ(ReadWord(list.commands + 1), 0);
+        }
+    for (size_t i = 0; i + 1 < way->size(); ++i) EXPECT_EQ((*way)[i]->dataLength, 0u) << i;
     EXPECT_EQ(townsman->patrolWalker.wayIndex, SampleLevel::kRoundsWay);
     reports.clear();
     MWEngine::SetReportObserver([](const std::string& text) { reports.push_back(text); });
