@@ -112,7 +112,8 @@ std::vector<Writer> Writers()
                                return LevelBytes::WriteFile(
                                    path, WriteSpriteFile(SampleEffectSprites::Build(effect)).bytes);
                            }});
-    for (const SampleHumanLook* look : {&SampleHumanSprites::Member(), &SampleHumanSprites::Townsman()})
+    for (const SampleHumanLook* look :
+         {&SampleHumanSprites::Member(), &SampleHumanSprites::Townsman()})
         writers.push_back({std::string("data/characters/") + look->name + ".mwf",
                            [look](const std::string& path) {
                                return LevelBytes::WriteFile(

@@ -168,8 +168,8 @@ Pose PoseOf(const SampleHumanAnimation& a, uint16_t frame)
     case S::kLieDown:
     case S::kGetUp: {
         // Kneels as it goes down (or comes up): the hips drop before the body tips.
-        const float down = a.id == S::kLieDown ? (frame + 1.0f) / a.frames
-                                               : (a.frames - 1.0f - frame) / a.frames;
+        const float down =
+            a.id == S::kLieDown ? (frame + 1.0f) / a.frames : (a.frames - 1.0f - frame) / a.frames;
         if (down >= 1.0f) return Lying(nullptr, 0);
         Stance s = Crouching();
         s.hipZ = 24.0f - 10.0f * std::min(1.0f, down * 2.0f);
@@ -251,25 +251,19 @@ SampleHumanContacts SampleHumanSprites::Contacts(const SampleHumanAnimation& ani
 
 const SampleHumanLook& SampleHumanSprites::Member()
 {
-    static const SampleHumanLook look{"posse_member",
-                                      Rgb565(150, 104, 56),
-                                      Rgb565(226, 180, 140),
-                                      Rgb565(40, 88, 168),
-                                      Rgb565(96, 70, 44),
-                                      Rgb565(52, 34, 24),
-                                      Rgb565(200, 170, 60)};
+    // A tan hat, a blue shirt, brown trousers and a brass buckle.
+    static const SampleHumanLook look{
+        "posse_member",     Rgb565(150, 104, 56), Rgb565(226, 180, 140), Rgb565(40, 88, 168),
+        Rgb565(96, 70, 44), Rgb565(52, 34, 24),   Rgb565(200, 170, 60)};
     return look;
 }
 
 const SampleHumanLook& SampleHumanSprites::Townsman()
 {
-    static const SampleHumanLook look{"townsman",
-                                      Rgb565(36, 36, 40),
-                                      Rgb565(214, 168, 128),
-                                      Rgb565(226, 222, 206),
-                                      Rgb565(70, 70, 84),
-                                      Rgb565(30, 26, 24),
-                                      Rgb565(150, 30, 36)};
+    // A black hat, a white shirt, grey trousers and a red sash.
+    static const SampleHumanLook look{
+        "townsman",         Rgb565(36, 36, 40), Rgb565(214, 168, 128), Rgb565(226, 222, 206),
+        Rgb565(70, 70, 84), Rgb565(30, 26, 24), Rgb565(150, 30, 36)};
     return look;
 }
 
@@ -277,8 +271,8 @@ const std::vector<SampleHumanAnimation>& SampleHumanSprites::Animations()
 {
     // Walking covers 2 pixels a tick, running 3.5; the crawl two thirds of one.
     static const std::vector<SampleHumanAnimation> animations = {
-        {kStand, 2, 12, 0}, {kCrouch, 1, 8, 0}, {kWalk, 8, 2, 4},   {kRun, 6, 2, 7},
-        {kLieDown, 4, 3, 0}, {kLying, 1, 8, 0}, {kCrawl, 4, 3, 2}, {kGetUp, 4, 3, 0},
+        {kStand, 2, 12, 0},  {kCrouch, 1, 8, 0}, {kWalk, 8, 2, 4},  {kRun, 6, 2, 7},
+        {kLieDown, 4, 3, 0}, {kLying, 1, 8, 0},  {kCrawl, 4, 3, 2}, {kGetUp, 4, 3, 0},
     };
     return animations;
 }
@@ -377,8 +371,8 @@ SpriteFile SampleHumanSprites::Build(const SampleHumanLook& look)
                 SpriteFilePicture coded;
                 coded.width = kFrameWidth;
                 coded.height = kFrameHeight;
-                coded.data = SpritePictureEncoder::Encode(kFrameWidth, kFrameHeight,
-                                                          picture.Pixels());
+                coded.data =
+                    SpritePictureEncoder::Encode(kFrameWidth, kFrameHeight, picture.Pixels());
                 SpriteFileFrame entry;
                 entry.picture = static_cast<uint16_t>(file.pictures.size());
                 entry.duration = animation.duration;

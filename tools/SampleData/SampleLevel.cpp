@@ -3,8 +3,8 @@
 #include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
-#include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/NpcRecord.h"
+#include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/SightObstacleRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -53,8 +53,8 @@ SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y, uint8_t d
 
 const std::vector<const char*>& SampleLevel::HunkOrder()
 {
-    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
-                                                   "BUIL", "WAYS", "ELEM"};
+    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT",
+                                                   "MASK", "BUIL", "WAYS", "ELEM"};
     return order;
 }
 

@@ -72,10 +72,10 @@ protected:
                 for (const MWElement* element : world.elementList) {
                     if (dynamic_cast<const MWElementActor*>(element) == nullptr) continue;
                     const MWSprite& s = *element->sprite;
-                    inEffect = inEffect || (ox + x >= s.topLeft.x - 4 &&
-                                            ox + x < s.topLeft.x + s.frameWidth + 4 &&
-                                            oy + y >= s.topLeft.y - 4 &&
-                                            oy + y < s.topLeft.y + s.frameHeight + 4);
+                    inEffect =
+                        inEffect ||
+                        (ox + x >= s.topLeft.x - 4 && ox + x < s.topLeft.x + s.frameWidth + 4 &&
+                         oy + y >= s.topLeft.y - 4 && oy + y < s.topLeft.y + s.frameHeight + 4);
                 }
                 if (!inEffect &&
                     view.pixels[y * (view.pitch / 2) + x] != background.At(ox + x, oy + y))

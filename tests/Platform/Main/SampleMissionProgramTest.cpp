@@ -1,8 +1,8 @@
 // The sample mission played by the whole program, as a user would: `marshwind ridge` in a scratch
 // folder holding our sample data and the shaders, keys pressed from outside by the X test client
-// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's background in the view
-// centred on the posse member, every effect and the member drawn over it and the bottom rows
-// left to the panel. Without the level's script the mission still starts.
+// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's
+// background in the view centred on the posse member, every effect and the member drawn over it
+// and the bottom rows left to the panel. Without the level's script the mission still starts.
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -272,8 +272,9 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
     int memberPixels = 0;
     for (int y = 0; y < viewRows; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            memberPixels += person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) &&
-                            shown(x, y) == To555(H::Member().shirt);
+            memberPixels +=
+                person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) &&
+                shown(x, y) == To555(H::Member().shirt);
     EXPECT_GT(memberPixels, 40);
     // Every effect of the sample lies in the first view and changes its area; the one behind
     // the building too, as effects are drawn without the level's masks.

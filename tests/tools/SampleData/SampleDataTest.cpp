@@ -12,15 +12,15 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 
+#include "AI/MWCommandListChoice.h"
+#include "AI/MWPath.h"
+#include "AI/MWWaypoint.h"
 #include "BootMenuAssets/PixelFont.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWCharacterProfile.h"
-#include "AI/MWCommandListChoice.h"
-#include "AI/MWPath.h"
-#include "AI/MWWaypoint.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWFirearm.h"
@@ -358,6 +358,12 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->typeCode, CharacterRecord::kBrannockTypeCode);
     EXPECT_EQ(world->brannock, member);
+    // His catalogue records: his profile and its weapon.
+    ASSERT_NE(member->profile, nullptr);
+    EXPECT_EQ(member->profile->id, MWBrannock::kProfileId);
+    ASSERT_NE(member->weapon, nullptr);
+    EXPECT_EQ(member->weapon->id, member->profile->weaponId);
+    EXPECT_GT(member->magazineSize, 0);
     ASSERT_EQ(world->posseList.GetCount(), 1u);
     EXPECT_EQ(*world->posseList.GetAt(0), member);
     auto* townsman = dynamic_cast<MWElementActorNPCCivilian*>(world->elementList[effects + 1]);
@@ -471,10 +477,10 @@ TEST_F(SampleDataTest, RoundsCirclePondAndPassDoor)
             EXPECT_GT(std::hypot(x - L::kMemberX, y - L::kMemberY), 40.0f);
         }
         // The turn at the pond's centre: a loop round it sums to a whole turn.
-        const float from = std::atan2(a.second - (pond.y0 + pond.y1) / 2.0f,
-                                      a.first - (pond.x0 + pond.x1) / 2.0f);
-        const float to = std::atan2(b.second - (pond.y0 + pond.y1) / 2.0f,
-                                    b.first - (pond.x0 + pond.x1) / 2.0f);
+        const float from =
+            std::atan2(a.second - (pond.y0 + pond.y1) / 2.0f, a.first - (pond.x0 + pond.x1) / 2.0f);
+        const float to =
+            std::atan2(b.second - (pond.y0 + pond.y1) / 2.0f, b.first - (pond.x0 + pond.x1) / 2.0f);
         float step = to - from;
         if (step > 3.14159265f) step -= 6.2831853f;
         if (step < -3.14159265f) step += 6.2831853f;

@@ -37,8 +37,7 @@ Extent Measure(const SampleCanvas& c)
             e.right = std::max(e.right, x);
             e.top = std::min(e.top, y);
             e.bottom = std::max(e.bottom, y);
-            if (x == 0 || y == 0 || x == c.Width() - 1 || y == c.Height() - 1)
-                e.touchesEdge = true;
+            if (x == 0 || y == 0 || x == c.Width() - 1 || y == c.Height() - 1) e.touchesEdge = true;
         }
     return e;
 }
@@ -93,11 +92,11 @@ TEST(SampleHumanSpritesTest, FiguresFitTheirFramesAndStandOnTheGroundPoint)
                     const Extent e = Measure(c);
                     ASSERT_GE(e.right, 0);
                     EXPECT_FALSE(e.touchesEdge);
-                    const bool upright = a.id == H::kStand || a.id == H::kWalk ||
-                                         a.id == H::kRun || a.id == H::kCrouch;
+                    const bool upright = a.id == H::kStand || a.id == H::kWalk || a.id == H::kRun ||
+                                         a.id == H::kCrouch;
                     if (upright) {
                         EXPECT_GE(e.bottom, H::kHotY - 2);
-                        // A foot stepping towards the viewer reaches furthest down: a stride and the boot.
+                        // A foot stepping towards the viewer reaches lowest: a stride and a boot.
                         EXPECT_LE(e.bottom, H::kHotY + 16);
                         EXPECT_LE(e.left, H::kHotX);
                         EXPECT_GE(e.right, H::kHotX);
