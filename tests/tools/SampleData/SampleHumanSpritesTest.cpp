@@ -108,7 +108,9 @@ TEST(SampleHumanSpritesTest, FiguresFitTheirFramesAndStandOnTheGroundPoint)
                         EXPECT_LE(e.left, H::kHotX);
                         EXPECT_GE(e.right, H::kHotX);
                         // Seen from the side a lying body is long and low.
-                        if (d == 4 || d == 12) EXPECT_LT(e.bottom - e.top, 20);
+                        if (d == 4 || d == 12) {
+                            EXPECT_LT(e.bottom - e.top, 20);
+                        }
                     }
                 }
 }
