@@ -234,7 +234,6 @@ public:
     MWElement* previewThrower = nullptr;
     MWElement* previewTarget = nullptr;
     uint8_t previewShown = 0;
-    uint8_t multiSelect = 0;
     std::unique_ptr<MWElementProjectile> previewProjectile;
     // Debug markers, camera, view surfaces, zoom and cursor.
     CursorList<DebugMarker> debugMarkers;
@@ -550,9 +549,26 @@ public:
     uint32_t RemoveMembersInBox(GameInput& record, const VCGeoBoundingBox2D& box);
     // The action mode follows the selection's shooting stance.
     void SyncShootingMode();
+    // The end-of-pass tools: examine, and watch (inspecting an NPC's view, placing the beacon).
+    // Always true.
     bool RunWatchAndExamineTools(GameInput& record, const VCGeoPoint2D& point);
+    // The selected members' range gauge and their turning towards the pointer.
     void UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& point);
+    // Flips the game setting that makes the watch tool record what it inspects for debugging.
     void ToggleInspectionDebug();
+
+    // 1 when the last box selection took two or more members; such a group hands action mode
+    // 0 back to its members when it is dropped.
+    uint8_t boxSelectedGroup = 0;
+    // The inspected NPC (`viewConeElement`) before the last right click of the watch tool; it
+    // is only compared, never followed.
+    MWElement* lastInspectedElement = nullptr;
+    // After that right click nothing is inspected until the pointer has left that NPC.
+    uint8_t inspectionSuspended = 0;
+    // What the watch tool inspected last while the inspection debug setting is on.
+    MWElement* debugInspectedElement = nullptr;
+    // The range gauge (0 to 100) of the shooting and throwing modes under the pointer.
+    uint16_t rangePercent = 0;
     // ---------------------------------------------------------------------------------------
     // Group moves.
 
@@ -827,12 +843,9 @@ private:
     };
     DialoguePlayThrough m_playThrough;
     CursorList<AnimalAlert> m_animalAlerts;
-    // State of the posse and order operations: the order group byte, the group action
-    // recomputes, the alternate-action state remembered for Hollis and Olmedo, the last struck
-    // element and the order passes of the run loop.
+    // State of the posse and order operations: the alternate-action state remembered for Hollis
+    // and Olmedo, the last struck element and the order passes of the run loop.
     struct OrderState {
-        uint8_t groupByte = 0;
-        uint32_t groupActionRecomputes = 0;
         uint8_t rememberedAlternate[2] = {0, 0};
         MWElement* lastStruck = nullptr;
         uint32_t passes = 0;

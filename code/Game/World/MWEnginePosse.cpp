@@ -270,8 +270,8 @@ uint16_t MWEngine::SelectByMask(uint16_t flags)
         if ((flags & kAcknowledgeFlag) != 0) member->SayVoiceLine(0, 0, 255);
     }
     if (selection.GetCount() >= 2) {
-        multiSelect = 1;
-        ++m_orders.groupActionRecomputes;
+        boxSelectedGroup = 1;
+        SyncShootingMode();
         previewShown = 0;
         return currentActionMode;
     }
@@ -279,7 +279,7 @@ uint16_t MWEngine::SelectByMask(uint16_t flags)
         currentActionMode = FirstSelected()->rememberedActionMode;
         PrepareSpareProjectile();
     }
-    multiSelect = 0;
+    boxSelectedGroup = 0;
     previewShown = 0;
     return currentActionMode;
 }
@@ -288,7 +288,7 @@ void MWEngine::ApplyActionModeToSelection()
 {
     for (uint32_t i = 0; i < selection.GetCount(); ++i) {
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
-        member->rememberedActionMode = m_orders.groupByte != 0 ? 0 : currentActionMode;
+        member->rememberedActionMode = boxSelectedGroup != 0 ? 0 : currentActionMode;
         if (IsActionBlockedFor(member)) member->DisableAbilities();
     }
 }
@@ -303,7 +303,7 @@ void MWEngine::DeselectByMask(uint16_t flags)
         HandBackActionMode(member);
         selection.RemoveAt(at);
     }
-    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    boxSelectedGroup = selection.GetCount() > 1 ? 1 : 0;
 }
 
 bool MWEngine::DeselectMember(MWElementActorPC* member)
@@ -313,7 +313,7 @@ bool MWEngine::DeselectMember(MWElementActorPC* member)
         HandBackActionMode(member);
         selection.RemoveAt(at);
     }
-    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    boxSelectedGroup = selection.GetCount() > 1 ? 1 : 0;
     watchLevelArmed = 0;
     return selection.GetCount() > 1;
 }
@@ -333,7 +333,7 @@ bool MWEngine::HighlightMembers(uint16_t mask)
         member->RestartHighlight();
         CenterOnMember(bit);
     }
-    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    boxSelectedGroup = selection.GetCount() > 1 ? 1 : 0;
     return true;
 }
 

@@ -238,10 +238,10 @@ TEST_F(PosseTest, SelectByMaskPutsTheLastAddedFirstAndSkipsUnselectableMembers)
     ASSERT_EQ(engine->selection.GetCount(), 2u);
     EXPECT_EQ(*engine->selection.GetAt(0), engine->opal);
     EXPECT_EQ(*engine->selection.GetAt(1), engine->brannock);
-    EXPECT_EQ(engine->multiSelect, 1);
+    EXPECT_EQ(engine->boxSelectedGroup, 1);
     EXPECT_EQ(engine->SelectByMask(0), 0);
     EXPECT_TRUE(engine->selection.IsEmpty());
-    EXPECT_EQ(engine->multiSelect, 0);
+    EXPECT_EQ(engine->boxSelectedGroup, 0);
 
     // One member: its action mode becomes the world's, and the spare projectile follows it.
     engine->opal->rememberedActionMode = 6;
@@ -279,11 +279,11 @@ TEST_F(PosseTest, DeselectingHandsBackTheActionModeAndDisablesBlockedMembers)
     EXPECT_EQ(engine->parson->abilitiesSaved, 1);
     EXPECT_EQ(engine->parson->abilityAvailable[0], 0);
     EXPECT_EQ(engine->parson->savedAbilities[0], 1);
-    EXPECT_EQ(engine->multiSelect, 1);
+    EXPECT_EQ(engine->boxSelectedGroup, 1);
     engine->watchLevelArmed = 1;
     EXPECT_FALSE(engine->DeselectMember(engine->hollis));
     EXPECT_EQ(engine->watchLevelArmed, 0);
-    EXPECT_EQ(engine->multiSelect, 0);
+    EXPECT_EQ(engine->boxSelectedGroup, 0);
     ASSERT_EQ(engine->selection.GetCount(), 1u);
     EXPECT_EQ(*engine->selection.GetAt(0), engine->brannock);
 }
