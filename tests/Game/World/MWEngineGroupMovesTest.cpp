@@ -354,4 +354,30 @@ TEST_F(GroupMovesTest, APlannedMoveLocksMembersThatTakeNoOrdersUnlessDoubleClick
     }
 }
 
+TEST_F(GroupMovesTest, OneWalkAnswersWhetherItWasQueued)
+{
+    struct Case {
+        const char* what;
+        bool island;
+        uint8_t planning;
+        bool queued;
+        std::vector<uint16_t> lines;
+    } cases[] = {
+        {"route found", false, 0, true, {1}},
+        {"no route", true, 0, false, {5}},
+        {"planned", false, 1, false, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto* member = Selected(100, 100);
+        record.planMode = test.planning;
+        MWSector* to = test.island ? static_cast<MWSector*>(island) : yard;
+        EXPECT_EQ(engine->BuildActionSequence(record, member, 3, member->GetPosition(), yard, 0,
+                                              VCGeoPoint2D(880, 560), to, 0),
+                  test.queued);
+        EXPECT_EQ(member->lines, test.lines);
+        EXPECT_EQ(QueuedFor(member).size(), test.queued ? 1u : 0u);
+    }
+}
+
 } // namespace
