@@ -61,7 +61,9 @@ TEST_F(DefaultModeTest, TheHoverJudgesTheGroundUnderThePointer)
                                    : test.under == kDoor ? static_cast<MWSector*>(doorSector)
                                                          : nullptr;
         EXPECT_EQ(engine->pickedSector, expected != nullptr ? expected->id : -1);
-        if (expected != nullptr) EXPECT_EQ(engine->pickedLayer, 0);
+        if (expected != nullptr) {
+            EXPECT_EQ(engine->pickedLayer, 0);
+        }
         EXPECT_EQ(engine->hoveredPatch, nullptr);
     }
 }
