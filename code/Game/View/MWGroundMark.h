@@ -4,8 +4,10 @@
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
+#include <vector>
 
 class VCFile;
 class VCResourceManager;
@@ -34,4 +36,12 @@ public:
         return true;
     }
     uint32_t drawCalls = 0;
+
+    // A mark where a member was sent; recorded as given until the marks are drawn.
+    struct Mark {
+        VCGeoPoint2D point;
+        uint16_t layer = 0;
+    };
+    void AddMark(const VCGeoPoint2D& point, uint16_t layer) { marks.push_back({point, layer}); }
+    std::vector<Mark> marks;
 };

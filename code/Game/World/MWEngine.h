@@ -589,6 +589,10 @@ public:
     void CancelDefaultMode(GameInput& record, const VCGeoPoint2D& point);
     // The click while nothing is selected.
     void ClickToSelect(GameInput& record, const VCGeoPoint2D& point);
+    // The hover's verdict: the ground under the pointer may be walked to.
+    uint8_t walkTargetValid = 0;
+    // The dispatcher allows the default click (a drag may start from it).
+    uint8_t freeClickAllowed = 0;
     // True when a selection rectangle was released.
     bool TrackLeftDrag(GameInput& record, const VCGeoPoint2D& point);
     bool TrackRightDrag(GameInput& record, const VCGeoPoint2D& point);
