@@ -47,10 +47,10 @@ void SelectClicked(MWEngine& engine, const GameInput& record, MWElementActorPC* 
     if (engine.selection.IndexOf(member, true) < 0) engine.selection.AddHead(member);
     member->SayVoiceLine(kLineSelected, 0, kNoVariant);
     if (engine.selection.GetCount() == 1) {
-        engine.multiSelect = 0;
+        engine.boxSelectedGroup = 0;
         engine.currentActionMode = member->rememberedActionMode;
     } else {
-        engine.multiSelect = 1;
+        engine.boxSelectedGroup = 1;
         engine.SyncShootingMode();
     }
 }

@@ -97,7 +97,7 @@ TEST_F(DefaultModeTest, AClickOnAMemberSelectsIt)
     EXPECT_EQ(engine->currentActionMode, 7);
     EXPECT_EQ(brannock->rememberedActionMode, 3);
     EXPECT_EQ(record.planMode, 0);
-    EXPECT_EQ(engine->multiSelect, 0);
+    EXPECT_EQ(engine->boxSelectedGroup, 0);
     EXPECT_TRUE(engine->sequenceManager.sequences.empty());
 
     // With it, the member joins at the head, once.
@@ -106,8 +106,9 @@ TEST_F(DefaultModeTest, AClickOnAMemberSelectsIt)
     engine->ClickDefaultMode(record, VCGeoPoint2D(100, 100));
     ASSERT_EQ(engine->selection.GetCount(), 2u);
     EXPECT_EQ(*engine->selection.GetAt(0), brannock);
-    EXPECT_EQ(engine->multiSelect, 1);
-    EXPECT_EQ(engine->currentActionMode, 7);
+    EXPECT_EQ(engine->boxSelectedGroup, 1);
+    // A group out of the shooting stance is in the default mode.
+    EXPECT_EQ(engine->currentActionMode, 0);
 }
 
 TEST_F(DefaultModeTest, AClickOnTheGroundWalksTheSelectionThere)
