@@ -291,6 +291,9 @@ void MWElementActorPC::PutDownHeldActor(MWElementActorHuman& body, const VCGeoPo
     body.relocationPoint = dropPoint;
     body.relocationPending = 1;
     body.SetHeldBy(nullptr);
+    // Letting go turns the body after its holder; it keeps the way it was laid down.
+    own.direction = direction;
+    own.targetDirection = direction;
     own.PlayAnimation(nullptr, body.health > 0 ? kLyingAnimation : kDeadAnimation, 0, false);
     body.UpdateNearPointFlag();
 }
