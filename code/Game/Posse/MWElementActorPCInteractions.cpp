@@ -303,6 +303,8 @@ void MWElementActorPC::PutDownHeldActor(MWElementActorHuman& body, const VCGeoPo
 
 bool MWElementActorPC::TurnTowards(const VCGeoPoint2D& point)
 {
+    // A point at the feet gives no way to face.
+    if (point == sprite->groundPoint) return true;
     auto wanted = DirectionTo(sprite->groundPoint, point);
     if (kind != MWElementKind::kOlmedo)
         if (const MWElementObject* object = MWElementObject::FromElement(carriedElement))
@@ -320,9 +322,8 @@ bool MWElementActorPC::TurnTowards(const VCGeoPoint2D& point)
     if (wanted == current) return true;
     const uint16_t clockwise = (wanted - current) & 15;
     const uint16_t anticlockwise = (current - wanted) & 15;
-    const auto turned = static_cast<uint16_t>((clockwise < anticlockwise ? current + 1
-                                                                         : current + 15) &
-                                              15);
+    const auto turned =
+        static_cast<uint16_t>((clockwise < anticlockwise ? current + 1 : current + 15) & 15);
     sprite->direction = turned;
     sprite->targetDirection = turned;
     return true;

@@ -9,9 +9,9 @@
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWParson.h"
-#include "support/Posse/BlowRecorder.h"
 #include "support/Elements/ActorGridSupport.h"
 #include "support/Elements/OrderTestSupport.h"
+#include "support/Posse/BlowRecorder.h"
 #include "support/ReportCollector.h"
 
 using namespace actortest;

@@ -5,6 +5,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPCCivilian.h"
+#include "Elements/MWElementObject.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
@@ -108,8 +109,19 @@ TEST_F(PCInteractionsTest, AllowedActionsByTypeActorAndState)
     auto* olmedo = NewActor<MWOlmedo>();
     auto* busyOlmedo = NewActor<BusyOlmedo>();
     auto* hollis = NewActor<MWHollis>();
-    enum State { kPlain, kOut, kDead, kOutHeld, kWounded, kWoundedHeld, kRiding, kFading, kAway,
-                 kNoHealth, kOutMiss };
+    enum State {
+        kPlain,
+        kOut,
+        kDead,
+        kOutHeld,
+        kWounded,
+        kWoundedHeld,
+        kRiding,
+        kFading,
+        kAway,
+        kNoHealth,
+        kOutMiss
+    };
     struct Case {
         int type;
         MWElementActor* actor;
@@ -118,27 +130,51 @@ TEST_F(PCInteractionsTest, AllowedActionsByTypeActorAndState)
     };
     const Case cases[] = {
         // Pointing at the member: the picture alone.
-        {0, nullptr, kPlain, true}, {15, hollis, kDead, true}, {0, nullptr, kOutMiss, false},
+        {0, nullptr, kPlain, true},
+        {15, hollis, kDead, true},
+        {0, nullptr, kOutMiss, false},
         // Carrying: Parson only a knocked-out member nobody holds.
-        {1, parson, kOut, true}, {2, parson, kOut, true}, {1, parson, kDead, false},
-        {1, parson, kOutHeld, false}, {1, parson, kPlain, false}, {1, parson, kOutMiss, false},
+        {1, parson, kOut, true},
+        {2, parson, kOut, true},
+        {1, parson, kDead, false},
+        {1, parson, kOutHeld, false},
+        {1, parson, kPlain, false},
+        {1, parson, kOutMiss, false},
         // Brannock with free hands and Olmedo whose slot says so: a body.
-        {1, pc, kOut, true}, {2, pc, kDead, true}, {1, pc, kPlain, false},
-        {1, carrying, kOut, false}, {1, olmedo, kDead, true}, {2, busyOlmedo, kDead, false},
-        {1, hollis, kOut, false}, {1, nullptr, kOut, false}, {1, pc, kOutMiss, false},
+        {1, pc, kOut, true},
+        {2, pc, kDead, true},
+        {1, pc, kPlain, false},
+        {1, carrying, kOut, false},
+        {1, olmedo, kDead, true},
+        {2, busyOlmedo, kDead, false},
+        {1, hollis, kOut, false},
+        {1, nullptr, kOut, false},
+        {1, pc, kOutMiss, false},
         // Orders to the member: awake, alive, in control and not fading.
-        {8, nullptr, kPlain, true}, {8, nullptr, kOut, false}, {8, nullptr, kFading, false},
-        {8, nullptr, kAway, false}, {8, nullptr, kNoHealth, false},
+        {8, nullptr, kPlain, true},
+        {8, nullptr, kOut, false},
+        {8, nullptr, kFading, false},
+        {8, nullptr, kAway, false},
+        {8, nullptr, kNoHealth, false},
         // Healing: 1 to 99, on foot, alive, not held.
-        {10, parson, kWounded, true}, {10, parson, kPlain, false}, {10, parson, kNoHealth, false},
-        {10, parson, kWoundedHeld, false}, {10, parson, kRiding, false},
+        {10, parson, kWounded, true},
+        {10, parson, kPlain, false},
+        {10, parson, kNoHealth, false},
+        {10, parson, kWoundedHeld, false},
+        {10, parson, kRiding, false},
         // Reviving: Parson over a knocked-out member nobody holds.
-        {13, parson, kOut, true}, {13, pc, kOut, false}, {13, parson, kOutHeld, false},
+        {13, parson, kOut, true},
+        {13, pc, kOut, false},
+        {13, parson, kOutHeld, false},
         {13, parson, kPlain, false},
         // Inspecting: alive.
-        {16, nullptr, kPlain, true}, {16, nullptr, kDead, false}, {16, nullptr, kNoHealth, false},
+        {16, nullptr, kPlain, true},
+        {16, nullptr, kDead, false},
+        {16, nullptr, kNoHealth, false},
         // Everything else answers no.
-        {3, parson, kOut, false}, {9, nullptr, kPlain, false}, {14, nullptr, kPlain, false},
+        {3, parson, kOut, false},
+        {9, nullptr, kPlain, false},
+        {14, nullptr, kPlain, false},
     };
     MWElementActorHuman mount;
     for (const Case& c : cases) {
@@ -511,8 +547,8 @@ TEST_F(PCInteractionsTest, TurnsOneSixteenthTheShorterWay)
         uint16_t after;
     };
     // Equal ways turn backwards: 0 towards 8 steps to 15.
-    const Case cases[] = {{0, 8, 15}, {0, 4, 1}, {0, 12, 15}, {15, 1, 0}, {1, 15, 0},
-                          {6, 6, 6},  {9, 1, 8}, {9, 14, 10}};
+    const Case cases[] = {{0, 8, 15}, {0, 4, 1}, {0, 12, 15}, {15, 1, 0},
+                          {1, 15, 0}, {6, 6, 6}, {9, 1, 8},   {9, 14, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " towards " << c.towards);
         pc->sprite->direction = c.from;
@@ -524,6 +560,34 @@ TEST_F(PCInteractionsTest, TurnsOneSixteenthTheShorterWay)
         EXPECT_EQ(pc->sprite->direction, c.after);
         EXPECT_EQ(pc->sprite->targetDirection, c.after);
     }
+}
+
+TEST_F(PCInteractionsTest, ACarriedObjectLimitsTheWayExceptForOlmedo)
+{
+    auto* object = new MWElementObject;
+    engine->elementList.push_back(object);
+    // The object may face 2 to 6 only.
+    object->directionMinimum = 2;
+    object->directionMaximum = 6;
+    auto* olmedo = NewActor<MWOlmedo>();
+    VCGeoVector2D way;
+    way.SetDirection16(12, 1.0f);
+    for (MWElementActorPC* carrier :
+         {static_cast<MWElementActorPC*>(pc), static_cast<MWElementActorPC*>(olmedo)}) {
+        SCOPED_TRACE(carrier->kind);
+        carrier->carriedElement = object;
+        carrier->sprite->direction = 4;
+        const VCGeoPoint2D ground = carrier->sprite->groundPoint;
+        carrier->TurnTowards(VCGeoPoint2D(ground.x + way.x * 50, ground.y + way.y * 50));
+        // Towards 12, or towards the nearer limit 6 for the object.
+        EXPECT_EQ(carrier->sprite->direction, carrier == pc ? 5 : 3);
+    }
+
+    // A point at the feet gives no way to turn.
+    pc->carriedElement = nullptr;
+    pc->sprite->direction = 4;
+    EXPECT_TRUE(pc->TurnTowards(pc->sprite->groundPoint));
+    EXPECT_EQ(pc->sprite->direction, 4);
 }
 
 TEST_F(PCInteractionsTest, ARiderHasItsHorseTurn)
