@@ -16,8 +16,6 @@
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
 
-#include <memory>
-
 namespace {
 
 // Cursors over a member: Parson over a body he can revive, any other member over a body, and
@@ -37,9 +35,6 @@ constexpr uint32_t kDoubleClick = 0x8;
 // The animations whose hot point tells how near the actor stands to act.
 constexpr uint32_t kReviveAnimation = 80;
 constexpr uint32_t kLiftAnimation = 41;
-// Voice lines: on my way, no way there.
-constexpr uint16_t kLineOnMyWay = 1;
-constexpr uint16_t kLineNoWay = 5;
 // The tooltip icons of a planned revival and a planned lift.
 constexpr uint32_t kTooltipKind = 2;
 constexpr uint16_t kIconRevive = 31;
@@ -159,28 +154,17 @@ void MWElementActorPC::PerformAction(GameInput& record, const VCGeoPoint2D&, uin
         actor->sprite->DistanceToHotPoint(revive ? kReviveAnimation : kLiftAnimation);
 
     if (!planning) {
-        auto sequence = std::make_unique<MWSequence>();
-        uint16_t next = 1;
-        const MWSprite& from = *actor->sprite;
-        if (!sequence->BuildGoTo(&next, actor, style, from.groundPoint, from.motionArea, from.layer,
-                                 sprite->groundPoint, sprite->motionArea, sprite->layer, this,
-                                 reach, 0, 0)) {
-            character->SayVoiceLine(kLineNoWay, 0, kNoVariant);
-            return;
-        }
-        auto* act = new MWSequenceElement;
-        act->SetTargetParams3(next, command, actor, this, 0, 0, 0);
-        act->AppendTo(*sequence);
-        if (revive) {
+        character->WalkUpTo(*this, style, reach, [&](MWSequence& sequence, uint16_t next) {
+            auto* act = new MWSequenceElement;
+            act->SetTargetParams3(next, command, actor, this, 0, 0, 0);
+            act->AppendTo(sequence);
+            if (!revive) return;
             // Once revived the character gets up on its own.
             auto* standUp = new MWSequenceElement;
             standUp->SetTargetParams3(static_cast<uint16_t>(next + 1), MWStepCommand::kStandUp,
                                       this, nullptr, 0, 0, 0);
-            standUp->AppendTo(*sequence);
-        }
-        if (MWSequenceManager::gInstance != nullptr)
-            MWSequenceManager::gInstance->AddSequence(sequence.release());
-        character->SayVoiceLine(kLineOnMyWay, 0, kNoVariant);
+            standUp->AppendTo(sequence);
+        });
         return;
     }
 
