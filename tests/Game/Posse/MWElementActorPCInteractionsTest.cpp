@@ -225,6 +225,10 @@ TEST_F(PCInteractionsTest, ReviveAndLiftAtOnceWalkThereAndAct)
 {
     auto* parson = NewActor<MWParson>();
     auto* hollis = NewActor<MWHollis>();
+    auto* carrying = NewActor<MWBrannock>();
+    carrying->sprite->posture = 11;
+    auto* olmedo = NewActor<MWOlmedo>();
+    auto* busyOlmedo = NewActor<BusyOlmedo>();
     struct Case {
         MWElementActorPC* actor;
         std::vector<std::string> tail; // the steps after the way there
@@ -234,6 +238,10 @@ TEST_F(PCInteractionsTest, ReviveAndLiftAtOnceWalkThereAndAct)
         {parson, {"116:a:t", "70:t:-"}, 1},
         {pc, {"79:a:t"}, 1},
         {hollis, {}, 0},
+        // Brannock with his hands full, and Olmedo whose slot refuses, lift nobody.
+        {carrying, {}, 0},
+        {busyOlmedo, {}, 0},
+        {olmedo, {"79:a:t"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actor->kind);
