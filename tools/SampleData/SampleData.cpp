@@ -4,6 +4,7 @@
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleEffectSprites.h"
 #include "SampleData/SampleFont.h"
+#include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleResources.h"
@@ -110,6 +111,13 @@ std::vector<Writer> Writers()
                            [&effect](const std::string& path) {
                                return LevelBytes::WriteFile(
                                    path, WriteSpriteFile(SampleEffectSprites::Build(effect)).bytes);
+                           }});
+    for (const SampleHumanLook* look :
+         {&SampleHumanSprites::Member(), &SampleHumanSprites::Townsman()})
+        writers.push_back({std::string("data/characters/") + look->name + ".mwf",
+                           [look](const std::string& path) {
+                               return LevelBytes::WriteFile(
+                                   path, WriteSpriteFile(SampleHumanSprites::Build(*look)).bytes);
                            }});
     return writers;
 }

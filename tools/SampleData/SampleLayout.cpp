@@ -35,3 +35,14 @@ const std::vector<SampleEffect>& SampleLayout::Effects()
     };
     return effects;
 }
+
+const std::vector<std::pair<int16_t, int16_t>>& SampleLayout::Rounds()
+{
+    // Every leg keeps clear of the building's footprint, the member's spot and the level's
+    // edges, so that each runs straight on open ground.
+    static const std::vector<std::pair<int16_t, int16_t>> rounds = {
+        {X(600), Y(496)}, {X(340), Y(496)}, {X(340), Y(700)}, {X(180), Y(726)},
+        {X(20), Y(700)},  {X(20), Y(540)},  {X(180), Y(530)},
+    };
+    return rounds;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct SampleBox {
@@ -61,8 +62,8 @@ constexpr SampleBox SampleSceneBox(int x0, int y0, int x1, int y1)
 
 class SampleLayout {
 public:
-    // The mission starts with the view's origin here (the world's first camera position, as no
-    // posse member is there to centre on): the scene lies inside the view that shows first.
+    // The scene's origin: everything below is placed from it. The mission's first view centres
+    // on the posse member.
     static constexpr int16_t kStartX = kSampleStartX;
     static constexpr int16_t kStartY = kSampleStartY;
 
@@ -97,6 +98,14 @@ public:
     static constexpr int16_t kFireX = kStartX + 804, kFireY = kStartY + 506;
     static constexpr SampleBox kPond = SampleSceneBox(60, 560, 300, 680);
     static constexpr SampleBox kFlagPole = SampleSceneBox(700, 220, 704, 470);
+
+    // The posse member's ground point: in the yard in front of the building, left of its door.
+    // The view that centres on him at the start shows every effect and the townsman's rounds.
+    static constexpr int16_t kMemberX = kStartX + 380, kMemberY = kStartY + 450;
+    // Ground points of the townsman's rounds, in walking order: from the building's right
+    // corner past its door, down the pond's right side, under it, up its left side and over
+    // it, then back to the first. He starts on the first.
+    static const std::vector<std::pair<int16_t, int16_t>>& Rounds();
 
     // Whether pixel (x, y) belongs to the building's picture (roof, chimney or walls): the bits
     // of its mask.

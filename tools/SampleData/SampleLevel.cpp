@@ -1,9 +1,13 @@
 #include "SampleData/SampleLevel.h"
 
+#include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
+#include "LevelWriter/NpcRecord.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/SightObstacleRecord.h"
+#include "LevelWriter/WaysHunkWriter.h"
+#include "SampleData/SampleHumanSprites.h"
 
 #include <string>
 
@@ -19,12 +23,38 @@ constexpr LevelPoint kDoorInside{kDoorX, L::kDoor.y1 - 16};
 
 int16_t I16(int value) { return static_cast<int16_t>(value); }
 
+// The waypoint command that sends the walker on to another waypoint.
+constexpr uint8_t kJumpToWaypoint = 2;
+
+// The sprite part of a person standing at a ground point, facing `direction`.
+SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y, uint8_t direction)
+{
+    using H = SampleHumanSprites;
+    SpritePart part;
+    part.mode = 0;
+    part.fileName = look.name;
+    part.profileName = look.name;
+    part.standingBoxIndex = H::kStandingFootprint;
+    part.standingBox = {H::kStandingBox[0], H::kStandingBox[1], H::kStandingBox[2],
+                        H::kStandingBox[3]};
+    part.lyingBoxIndex = H::kLyingFootprint;
+    part.lyingBox = {H::kLyingBox[0], H::kLyingBox[1], H::kLyingBox[2], H::kLyingBox[3]};
+    part.left = static_cast<uint16_t>(x - H::kHotX);
+    part.top = static_cast<uint16_t>(y - H::kHotY);
+    part.layer = 0;
+    part.motionArea = SampleLevel::kGroundArea;
+    part.viewArea = 0;
+    part.projection = 0;
+    part.direction = direction;
+    return part;
+}
+
 } // namespace
 
 const std::vector<const char*>& SampleLevel::HunkOrder()
 {
     static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT",
-                                                   "MASK", "BUIL", "ELEM"};
+                                                   "MASK", "BUIL", "WAYS", "ELEM"};
     return order;
 }
 
@@ -37,6 +67,7 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("SGHT", Sight())
         .Hunk("MASK", Masks())
         .Hunk("BUIL", Buildings())
+        .Hunk("WAYS", Ways())
         .Hunk("ELEM", Elements());
     return level;
 }
@@ -57,8 +88,9 @@ LevelBytes SampleLevel::Misc()
     b.U32(kMiscVersion).U8(40).I16(-20).I16(10);
     for (uint32_t colour : {0x30A040u, 0xE0C030u, 0xE04020u}) b.U32(colour);
     // A spare byte, the alert time base, the hearing coefficient, the mask byte (the level
-    // has masks), the level byte, no tint, no ambient switch.
-    b.U8(0).U16(300).F32(1.0f).U8(1).U8(0).U32(0).U8(0);
+    // has masks), the level byte (the people's pictures at full brightness: it is the percentage
+    // their colours keep), no tint, no ambient switch.
+    b.U8(0).U16(300).F32(1.0f).U8(1).U8(kFullBrightness).U32(0).U8(0);
     return b;
 }
 
@@ -155,11 +187,62 @@ LevelBytes SampleLevel::EffectPayload(const SampleEffect& effect)
     return record.Write();
 }
 
+std::vector<uint8_t> SampleLevel::RestartCommands()
+{
+    LevelBytes b;
+    // One entry for either walking direction, pointing at a table of one sure choice, pointing
+    // at a list of one command: on to waypoint 0.
+    b.U16(1).U8(0).U16(5);
+    b.U16(1).U8(100).U16(10);
+    b.U16(3).U8(kJumpToWaypoint).U16(0);
+    return b.Data();
+}
+
+LevelBytes SampleLevel::Ways()
+{
+    WayRecord rounds;
+    const auto& points = L::Rounds();
+    for (size_t i = 0; i < points.size(); ++i) {
+        std::vector<uint8_t> commands;
+        if (i + 1 == points.size()) commands = RestartCommands();
+        WaypointRecord waypoint =
+            WaypointRecord::Commands(points[i].first, points[i].second, commands);
+        waypoint.sector = kGroundArea;
+        waypoint.layer = 0;
+        rounds.waypoints.push_back(std::move(waypoint));
+    }
+    return WaysHunkWriter::Ways({rounds});
+}
+
+LevelBytes SampleLevel::MemberPayload()
+{
+    CharacterRecord member;
+    // Facing down the screen, towards the viewer.
+    member.sprite = PersonAt(SampleHumanSprites::Member(), L::kMemberX, L::kMemberY, 8);
+    member.startAction = 0;
+    return member.Write();
+}
+
+LevelBytes SampleLevel::TownsmanPayload()
+{
+    NpcRecord townsman;
+    const auto& first = L::Rounds().front();
+    // Facing left, along his first leg.
+    townsman.sprite = PersonAt(SampleHumanSprites::Townsman(), first.first, first.second, 12);
+    townsman.behaviour = NpcRecord::CivilianPart(kTownsmanVoice, 0, 0);
+    townsman.way = kRoundsWay;
+    // At his routine: walking his way.
+    townsman.initialAction = 0;
+    return townsman.Write();
+}
+
 LevelBytes SampleLevel::Elements()
 {
     LevelBytes b;
-    b.U32(kElementVersion).U16(static_cast<uint16_t>(L::Effects().size()));
+    b.U32(kElementVersion).U16(static_cast<uint16_t>(L::Effects().size() + 2));
     for (const SampleEffect& effect : L::Effects())
         b.U16(EffectRecord::kTypeCode).Append(EffectPayload(effect));
+    b.U16(CharacterRecord::kBrannockTypeCode).Append(MemberPayload());
+    b.U16(NpcRecord::kCivilianTypeCode).Append(TownsmanPayload());
     return b;
 }

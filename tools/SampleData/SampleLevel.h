@@ -1,7 +1,8 @@
 // Writes the sample level file: the background and its minimap (BGND), the level's settings
 // (MISC), the motion areas and path graph from the rectangle-level generator (MOVE), the
 // building as a sight obstacle (SGHT), its mask (MASK), the building with its door (BUIL) and
-// the effect elements (ELEM), in that order.
+// the townsman's rounds (WAYS) and the elements (ELEM): the effects, the posse member and the
+// townsman, in that order.
 #pragma once
 
 #include "LevelWriter/HunkFile.h"
@@ -18,6 +19,9 @@ public:
     static constexpr uint32_t kBackgroundVersion = 4;
     static constexpr uint32_t kMiscVersion = 6;
     static constexpr uint32_t kElementVersion = 28;
+    // The level byte of the settings: the percentage of their colours that the characters'
+    // pictures keep.
+    static constexpr uint8_t kFullBrightness = 100;
 
     // The hunk tags in file order.
     static const std::vector<const char*>& HunkOrder();
@@ -31,8 +35,21 @@ public:
     static LevelBytes Sight();
     static LevelBytes Masks();
     static LevelBytes Buildings();
+    static LevelBytes Ways();
+    // The command bytes of the rounds' last waypoint: in either direction, always, jump to
+    // waypoint 0, so that the rounds start again instead of being walked back.
+    static std::vector<uint8_t> RestartCommands();
     static LevelBytes Elements();
     // One effect's element record (after its type code).
     static LevelBytes EffectPayload(const SampleEffect& effect);
     static MaskRecord BuildingMask();
+    // The people's element records (after their type codes): the first posse member, and the
+    // townsman who walks way 0 from its first waypoint.
+    static LevelBytes MemberPayload();
+    static LevelBytes TownsmanPayload();
+    // The ground area's key: the first sector of the motion hunk.
+    static constexpr uint16_t kGroundArea = 0;
+    // The townsman's voice set and the way he walks.
+    static constexpr uint16_t kTownsmanVoice = 0;
+    static constexpr uint16_t kRoundsWay = 0;
 };

@@ -410,8 +410,8 @@ void MWEngine::DrawShotTraces(const VCGeoBoundingBox2D& box)
 
 void MWEngine::DrawHoverHighlight()
 {
-    MWSector* hovered = hoveredSector >= 0 && hoveredSector <= 0xFFFF
-                            ? grid.GetSector(static_cast<uint16_t>(hoveredSector))
+    MWSector* hovered = pickedSector >= 0 && pickedSector <= 0xFFFF
+                            ? grid.GetSector(static_cast<uint16_t>(pickedSector))
                             : nullptr;
     if (hovered != nullptr && (hovered->kindBits & MWSector::kKindDoor) != 0) {
         auto* door = dynamic_cast<MWSectorDoor*>(hovered);

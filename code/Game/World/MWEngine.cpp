@@ -121,7 +121,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     shadowPools = std::make_unique<MWShadowPolygonPools>();
     shadowPolygon = std::make_unique<MWShadowPolygon>();
     pathFinder = std::make_unique<MWPathFinder>();
-    spareProjectile = std::make_unique<MWElementProjectile>();
+    previewProjectile = std::make_unique<MWElementProjectile>();
 
     if (settings.frameStatistics != 0) {
         RwRemove(kStatisticsFile);
@@ -139,7 +139,7 @@ MWEngine::~MWEngine()
     elementList.clear();
     for (MWElement* element : carriedItems) delete element;
     carriedItems.clear();
-    spareProjectile.reset();
+    previewProjectile.reset();
     if (drawManager != nullptr) {
         // During a zoom transition one of the two pictures is the view surface, deleted below.
         for (VCSurfaceId fade : viewState.fadeSurfaces)

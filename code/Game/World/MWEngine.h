@@ -45,6 +45,7 @@ class VCDrawManager;
 class VCFontRenderer;
 class VCMouseCursor;
 class MWConnection;
+class MWSector;
 class VCResourceManager;
 class VCPicture;
 class MWElement;
@@ -207,7 +208,7 @@ public:
     uint8_t cutSceneFlag = 0;
     uint8_t holdByte = 0;
     uint8_t savedCutSceneByte = 0;
-    uint8_t orderResyncByte = 0;
+    uint8_t restoreModePending = 0;
     // View references.
     MWElement* viewConeElement = nullptr;
     MWElement* secondViewElement = nullptr;
@@ -229,10 +230,11 @@ public:
     MWBeacon beacon;
     MWPowderMark powderMarks;
     MWTitBit titBits;
-    MWElement* orderTargets[2] = {nullptr, nullptr};
-    uint8_t orderPending = 0;
-    uint8_t multiSelect = 0;
-    std::unique_ptr<MWElementProjectile> spareProjectile;
+    // The actor and target of an element-directed throw preview; cleared on every mode change.
+    MWElement* previewThrower = nullptr;
+    MWElement* previewTarget = nullptr;
+    uint8_t previewShown = 0;
+    std::unique_ptr<MWElementProjectile> previewProjectile;
     // Debug markers, camera, view surfaces, zoom and cursor.
     CursorList<DebugMarker> debugMarkers;
     VCGeoBoundingBox2D markedBox;
@@ -262,7 +264,7 @@ public:
     uint32_t startTime = 0;
     uint8_t victoryCheckRequest = 0;
     float cameraSpeed = 1.0f;
-    uint8_t orderByte = 0;
+    uint8_t watchLevelArmed = 0;
     uint8_t wonFlag = 0;
     uint8_t normalPlay = 0;
     // The posse (also entries of the element list) and the lists of actors by kind.
@@ -293,7 +295,7 @@ public:
     MWElementMobile* mainMobile = nullptr;
     // Action state, path finder (owned), sound, waypoints.
     uint8_t actionReset = 0;
-    uint16_t actionMode = 0;
+    uint16_t currentActionMode = 0;
     std::unique_ptr<MWPathFinder> pathFinder;
     MWSound* sound = nullptr;
     MWHikingGuide hikingGuide;
@@ -334,7 +336,7 @@ public:
     uint8_t stashedSelection = 0;
     uint32_t saveVersion = 0;
     CursorList<MWPathRequest*> failedPathRequests;
-    uint32_t orderModeWord = 3;
+    uint32_t mode5WalkStyle = 3;
 
     // Makes the level's elements from their type codes; the default table unless a test or
     // tool installs its own.
@@ -444,9 +446,6 @@ public:
     uint8_t briefingSavePending = 0;
     uint32_t briefingSaves = 0;
 
-    // What the mission's run loop asks of the world. A stand-in until the order dispatcher
-    // exists: orders are not dispatched.
-    void ProcessOrders(GameInput&) { ++m_orders.passes; }
     uint32_t framesDrawn = 0;
     // Set while the level's briefing runs, and once it has ended.
     uint8_t briefingRunning = 0;
@@ -523,6 +522,76 @@ public:
     // attached.
     float cursorProgress = 0.0f;
     VCMouseCursor* mouseCursor = nullptr;
+    // ---------------------------------------------------------------------------------------
+    // Order dispatcher: one pass of the command record into the player's orders.
+
+    // False when the cut-scene flag cut the pass short. A stand-in until the dispatcher is
+    // built: it counts the passes.
+    bool ProcessOrders(GameInput& record)
+    {
+        (void)record;
+        ++m_orders.passes;
+        return true;
+    }
+    // The watch level 0 to 6 of the pocket watch's mode; set by a script's availability change
+    // so that the next pass re-checks the mode.
+    uint16_t watchLevel = 0;
+    uint8_t recheckModePending = 0;
+    // ---------------------------------------------------------------------------------------
+    // Selection upkeep, box selection, reload and the end-of-pass tools.
+
+    // Fills the posse fields of the record and drops members out of control from the selection.
+    void FillPosseInput(GameInput& record);
+    // True when any selected member needed reloading.
+    bool ReloadSelection();
+    // The members inside a dragged box join (answers how many) or leave (answers 0).
+    uint32_t AddMembersInBox(GameInput& record, const VCGeoBoundingBox2D& box);
+    uint32_t RemoveMembersInBox(GameInput& record, const VCGeoBoundingBox2D& box);
+    // The action mode follows the selection's shooting stance.
+    void SyncShootingMode();
+    // The end-of-pass tools: examine, and watch (inspecting an NPC's view, placing the beacon).
+    // Always true.
+    bool RunWatchAndExamineTools(GameInput& record, const VCGeoPoint2D& point);
+    // The selected members' range gauge and their turning towards the pointer.
+    void UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& point);
+    // Flips the game setting that makes the watch tool record what it inspects for debugging.
+    void ToggleInspectionDebug();
+
+    // 1 when the last box selection took two or more members; such a group hands action mode
+    // 0 back to its members when it is dropped.
+    uint8_t boxSelectedGroup = 0;
+    // The inspected NPC (`viewConeElement`) before the last right click of the watch tool; it
+    // is only compared, never followed.
+    MWElement* lastInspectedElement = nullptr;
+    // After that right click nothing is inspected until the pointer has left that NPC.
+    uint8_t inspectionSuspended = 0;
+    // What the watch tool inspected last while the inspection debug setting is on.
+    MWElement* debugInspectedElement = nullptr;
+    // The range gauge (0 to 100) of the shooting and throwing modes under the pointer.
+    uint16_t rangePercent = 0;
+    // ---------------------------------------------------------------------------------------
+    // Group moves.
+
+    // Sends every selected member to the point; ends any planning.
+    void MoveSelectionTo(GameInput& record, const VCGeoPoint2D& destination, uint32_t moveCode);
+    // Queues one member's walk with its arrival step, or plans it while planning is on. True
+    // when a walk was queued.
+    bool BuildActionSequence(GameInput& record, MWElementActorPC* member, uint32_t moveCode,
+                             const VCGeoPoint2D& start, MWSector* startSector,
+                             uint16_t startLayer, const VCGeoPoint2D& destination,
+                             MWSector* destinationSector, uint16_t destinationLayer);
+    // ---------------------------------------------------------------------------------------
+    // The default mode: select, move, use.
+
+    void HoverDefaultMode(GameInput& record, const VCGeoPoint2D& point);
+    void ClickDefaultMode(GameInput& record, const VCGeoPoint2D& point);
+    void DoubleClickDefaultMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelDefaultMode(GameInput& record, const VCGeoPoint2D& point);
+    // The click while nothing is selected.
+    void ClickToSelect(GameInput& record, const VCGeoPoint2D& point);
+    // True when a selection rectangle was released.
+    bool TrackLeftDrag(GameInput& record, const VCGeoPoint2D& point);
+    bool TrackRightDrag(GameInput& record, const VCGeoPoint2D& point);
     // ---------------------------------------------------------------------------------------
     // Element event chains.
 
@@ -632,7 +701,7 @@ public:
     VCGeoVector2D clampRemainder;
     // The sector under the pointer (its index in the grid's sector table, -1 none) and the
     // picture patch under it (null none); the order code sets them, the world pass highlights.
-    int32_t hoveredSector = -1;
+    int32_t pickedSector = -1;
     MWPatch* hoveredPatch = nullptr;
 
     // Every blit the frame pass makes, recorded while a list is set (tests and benchmarks).
@@ -761,12 +830,10 @@ private:
     };
     ListChanges m_listChanged;
     // State that nothing sets or reads yet: a spare byte after the hold byte and one after the
-    // won flag, the action-availability byte and the order code's throw count.
+    // won flag.
     struct ReservedState {
         uint8_t spareByte = 0;
         uint8_t spareByte2 = 0;
-        uint8_t actionAvailable = 0;
-        uint16_t throwCount = 0;
     };
     ReservedState m_reserved;
     // The dialogue play-through: the next dialogue and the switch.
@@ -776,12 +843,9 @@ private:
     };
     DialoguePlayThrough m_playThrough;
     CursorList<AnimalAlert> m_animalAlerts;
-    // State of the posse and order operations: the order group byte, the group action
-    // recomputes, the alternate-action state remembered for Hollis and Olmedo, the last struck
-    // element and the order passes of the run loop.
+    // State of the posse and order operations: the alternate-action state remembered for Hollis
+    // and Olmedo, the last struck element and the order passes of the run loop.
     struct OrderState {
-        uint8_t groupByte = 0;
-        uint32_t groupActionRecomputes = 0;
         uint8_t rememberedAlternate[2] = {0, 0};
         MWElement* lastStruck = nullptr;
         uint32_t passes = 0;

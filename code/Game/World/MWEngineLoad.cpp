@@ -521,7 +521,7 @@ uint32_t MWEngine::LoadMiscHunk(VCFile& file)
         return kHunkFailed;
     frameHolder.cacheSetting = cacheSetting;
     levelVector = VCGeoVector2D(vectorX / 10.0f, vectorY / 10.0f);
-    spareProjectile->levelVector = levelVector;
+    previewProjectile->levelVector = levelVector;
     for (uint32_t& colour : colours)
         if (!ReadU32(file, colour)) return kHunkFailed;
     BuildViewConeColourTables(colours[0], colours[1], colours[2], 0xFFA0FF);

@@ -65,7 +65,7 @@ bool MWEngine::PickElementType3(const VCGeoPoint2D& point, MWElement** picked)
     MWElementActorPC* first = FirstSelected();
     if (first == nullptr) {
         // Nothing selected can act: the mode ends with the pick.
-        actionMode = 0;
+        currentActionMode = 0;
         return false;
     }
     return PickFromVector(elementList, point, first, kPickType3, picked, Anyone);

@@ -238,7 +238,7 @@ uint32_t MWEngine::QueryState(uint16_t index)
     }
     case kStateLevelDarkening: return miscLevelByte;
     case kStateTintColour: return tint;
-    case kStateOrderByteSet: return orderByte != 0 ? 1 : 0;
+    case kStateOrderByteSet: return watchLevelArmed != 0 ? 1 : 0;
     default: return 0;
     }
 }
@@ -251,7 +251,7 @@ MWElementActorPC* MWEngine::GetPlayerCharacter(uint32_t index)
 
 void MWEngine::HandBackActionMode(MWElementActorPC* member)
 {
-    member->rememberedActionMode = actionMode;
+    member->rememberedActionMode = currentActionMode;
     if (IsActionBlockedFor(member)) member->DisableAbilities();
 }
 
@@ -260,7 +260,7 @@ uint16_t MWEngine::SelectByMask(uint16_t flags)
     if (flags == 0) {
         ApplyActionModeToSelection();
         selection.RemoveAll();
-        actionMode = 0;
+        currentActionMode = 0;
     }
     for (uint16_t bit : {kBitBrannock, kBitParson, kBitHollis, kBitOpal, kBitOlmedo, kBitFenwu}) {
         if ((flags & bit) == 0) continue;
@@ -270,25 +270,25 @@ uint16_t MWEngine::SelectByMask(uint16_t flags)
         if ((flags & kAcknowledgeFlag) != 0) member->SayVoiceLine(0, 0, 255);
     }
     if (selection.GetCount() >= 2) {
-        multiSelect = 1;
-        ++m_orders.groupActionRecomputes;
-        orderPending = 0;
-        return actionMode;
+        boxSelectedGroup = 1;
+        SyncShootingMode();
+        previewShown = 0;
+        return currentActionMode;
     }
     if (selection.GetCount() == 1) {
-        actionMode = FirstSelected()->rememberedActionMode;
+        currentActionMode = FirstSelected()->rememberedActionMode;
         PrepareSpareProjectile();
     }
-    multiSelect = 0;
-    orderPending = 0;
-    return actionMode;
+    boxSelectedGroup = 0;
+    previewShown = 0;
+    return currentActionMode;
 }
 
 void MWEngine::ApplyActionModeToSelection()
 {
     for (uint32_t i = 0; i < selection.GetCount(); ++i) {
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
-        member->rememberedActionMode = m_orders.groupByte != 0 ? 0 : actionMode;
+        member->rememberedActionMode = boxSelectedGroup != 0 ? 0 : currentActionMode;
         if (IsActionBlockedFor(member)) member->DisableAbilities();
     }
 }
@@ -303,7 +303,7 @@ void MWEngine::DeselectByMask(uint16_t flags)
         HandBackActionMode(member);
         selection.RemoveAt(at);
     }
-    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    boxSelectedGroup = selection.GetCount() > 1 ? 1 : 0;
 }
 
 bool MWEngine::DeselectMember(MWElementActorPC* member)
@@ -313,8 +313,8 @@ bool MWEngine::DeselectMember(MWElementActorPC* member)
         HandBackActionMode(member);
         selection.RemoveAt(at);
     }
-    multiSelect = selection.GetCount() > 1 ? 1 : 0;
-    orderByte = 0;
+    boxSelectedGroup = selection.GetCount() > 1 ? 1 : 0;
+    watchLevelArmed = 0;
     return selection.GetCount() > 1;
 }
 
@@ -333,7 +333,7 @@ bool MWEngine::HighlightMembers(uint16_t mask)
         member->RestartHighlight();
         CenterOnMember(bit);
     }
-    multiSelect = selection.GetCount() > 1 ? 1 : 0;
+    boxSelectedGroup = selection.GetCount() > 1 ? 1 : 0;
     return true;
 }
 
@@ -347,11 +347,11 @@ bool MWEngine::ExecutePreparedActions(uint16_t mask, GameInput& record)
         record.wheelCaptured = 0;
         if (bit == kBitBrannock) {
             record.auxiliaryFlag = 0;
-            orderByte = 0;
+            watchLevelArmed = 0;
         }
     }
     record.planMode = 0;
-    orderPending = 0;
+    previewShown = 0;
     return true;
 }
 
@@ -360,11 +360,11 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
     for (uint32_t i = 0; i < selection.GetCount(); ++i) {
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
         if (record.planMode == 0) {
-            if (sneak && actionMode == 10) {
+            if (sneak && currentActionMode == 10) {
                 member->CancelSequence(8);
-                actionMode = 0;
+                currentActionMode = 0;
             }
-            const bool on = actionMode == 1;
+            const bool on = currentActionMode == 1;
             if (sneak)
                 member->SwitchToSneaking(on);
             else
@@ -380,10 +380,10 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
 
 bool MWEngine::PrepareSpareProjectile()
 {
-    orderTargets[0] = nullptr;
-    orderTargets[1] = nullptr;
-    orderPending = 0;
-    spareProjectile->ClearFlightPath();
+    previewThrower = nullptr;
+    previewTarget = nullptr;
+    previewShown = 0;
+    previewProjectile->ClearFlightPath();
     struct ModeSubtype {
         uint16_t mode;
         uint16_t subtype;
@@ -391,11 +391,11 @@ bool MWEngine::PrepareSpareProjectile()
     constexpr ModeSubtype kSubtypes[] = {{5, 2},  {6, 6},   {15, 9},  {16, 8}, {18, 10},
                                          {20, 4}, {24, 15}, {26, 14}, {27, 13}};
     for (const ModeSubtype& entry : kSubtypes) {
-        if (entry.mode != actionMode) continue;
-        spareProjectile->SetSubtype(entry.subtype);
-        if (actionMode == 5) {
-            orderByte = 0;
-            m_reserved.throwCount = 1;
+        if (entry.mode != currentActionMode) continue;
+        previewProjectile->SetSubtype(entry.subtype);
+        if (currentActionMode == 5) {
+            watchLevelArmed = 0;
+            watchLevel = 1;
         }
         break;
     }
@@ -421,7 +421,7 @@ bool MWEngine::ExecuteViewCommand(uint16_t command)
         viewConeElement = nullptr;
         followFlag = 0;
         return true;
-    case kViewClearOrderByte: orderByte = 0; return true;
+    case kViewClearOrderByte: watchLevelArmed = 0; return true;
     default: return false;
     }
 }

@@ -314,12 +314,12 @@ bool MWSaveGame::CameraRows(int firstRow)
 {
     MWEngine& e = m_engine;
     if (firstRow <= 28 && !Field(e.scriptTextId)) return false;
-    if (firstRow <= 29 && !Field(e.orderModeWord)) return false;
+    if (firstRow <= 29 && !Field(e.mode5WalkStyle)) return false;
     if (firstRow <= 30 && !(Field(e.travelEnd.x) && Field(e.travelEnd.y))) return false;
     if (firstRow <= 31 && !e.hikingGuide.SerializeWaypointScripts(m_file))
         ReportMessage(0, kSaveGameSource, __LINE__, kPathsFailed);
-    if (firstRow <= 32 && !e.spareProjectile->Serialize(m_file)) return false;
-    if (firstRow <= 33 && !(ElementRef(e.orderTargets[0]) && ElementRef(e.orderTargets[1])))
+    if (firstRow <= 32 && !e.previewProjectile->Serialize(m_file)) return false;
+    if (firstRow <= 33 && !(ElementRef(e.previewThrower) && ElementRef(e.previewTarget)))
         return false;
     if (firstRow <= 34 && !DebugMarkers()) return false;
     if (firstRow <= 35 && !FailedPathRequests()) return false;
@@ -330,7 +330,7 @@ bool MWSaveGame::CameraRows(int firstRow)
         if (minimap == nullptr) minimap = (stand = std::make_unique<MWMinimap>()).get();
         if (!minimap->Serialize(m_file)) return false;
     }
-    if (firstRow <= 37 && !Field(e.orderByte)) return false;
+    if (firstRow <= 37 && !Field(e.watchLevelArmed)) return false;
     if (firstRow <= 38 && !Field(e.followFlag)) return false;
     if (firstRow <= 39 && !Field(e.secondCameraByte)) return false;
     return true;
@@ -498,10 +498,10 @@ bool MWSaveGame::TransferBody()
         !Field(e.savedCutSceneByte) || !Field(e.actionReset))
         return false;
     MWElement::gElementCounter = elementIds;
-    uint16_t mode = m_input != nullptr && m_input->defaultModeHeld != 0 ? 0 : e.actionMode;
+    uint16_t mode = m_input != nullptr && m_input->defaultModeHeld != 0 ? 0 : e.currentActionMode;
     if (!Field(mode) || !Field(e.cursorSecond) || !Field(e.cursorId) || !Field(e.scriptTextShown))
         return false;
-    e.actionMode = mode;
+    e.currentActionMode = mode;
     if (!CameraRows(firstRow)) return false;
     if (e.scriptTextShown == 1 && !e.SerializeWideString(m_file, e.scriptText)) return false;
     if (!Field(e.savedCutSceneByte) || !Field(e.normalPlay) ||

@@ -4,6 +4,8 @@
 // key reaches zoom 0.5.
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
+#include "Elements/MWElementActor.h"
+#include "Elements/MWSprite.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -54,7 +56,7 @@ protected:
     void Push(uint32_t type, SDL_Scancode scancode) { input->PushSdlEvent(Key(type, scancode)); }
 
     // Pixels of the map area that differ from the level's background at the view's origin,
-    // outside the effects' boxes.
+    // outside the effects' boxes and the people's frames (with their outline's margin).
     int DifferencesFromTheLevel(const MWEngine& world)
     {
         VCViewport view;
@@ -67,6 +69,14 @@ protected:
                 bool inEffect = false;
                 for (const SampleEffect& effect : SampleLayout::Effects())
                     inEffect = inEffect || effect.Box().Contains(ox + x, oy + y);
+                for (const MWElement* element : world.elementList) {
+                    if (dynamic_cast<const MWElementActor*>(element) == nullptr) continue;
+                    const MWSprite& s = *element->sprite;
+                    inEffect =
+                        inEffect ||
+                        (ox + x >= s.topLeft.x - 4 && ox + x < s.topLeft.x + s.frameWidth + 4 &&
+                         oy + y >= s.topLeft.y - 4 && oy + y < s.topLeft.y + s.frameHeight + 4);
+                }
                 if (!inEffect &&
                     view.pixels[y * (view.pitch / 2) + x] != background.At(ox + x, oy + y))
                     ++differing;

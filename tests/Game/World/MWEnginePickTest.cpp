@@ -130,11 +130,11 @@ TEST_F(EnginePickTest, ElementPickersTakeTheTopmostAndNeedASelection)
         PickElement* below = AddPick(kPickCivilianKind, true);
         PickElement* above = AddPick(kPickCivilianKind, true);
         AddPick(kPickCivilianKind, false); // refuses, drawn over both
-        engine->actionMode = 7;
+        engine->currentActionMode = 7;
         MWElement* picked = nullptr;
         EXPECT_FALSE((engine.get()->*c.pick)(point, &picked));
         EXPECT_EQ(picked, nullptr);
-        EXPECT_EQ(engine->actionMode, c.type == 3 ? 0 : 7);
+        EXPECT_EQ(engine->currentActionMode, c.type == 3 ? 0 : 7);
 
         SelectBrannockAndParson();
         ASSERT_TRUE((engine.get()->*c.pick)(point, &picked));

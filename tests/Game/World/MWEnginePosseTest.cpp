@@ -187,7 +187,7 @@ TEST_F(PosseTest, DisplayStatesByIndex)
     engine->viewState.zoomPending = {1, 0};
     engine->miscLevelByte = 9;
     engine->tint = 0x1234;
-    engine->orderByte = 1;
+    engine->watchLevelArmed = 1;
     engine->opal->actionCode = 137;
     const uint32_t expected[17] = {1, 0, 0, 2, 4, 1, 0, 0, 0, 0, 0, 1, 0, 0, 9, 0x1234, 1};
     for (uint16_t index = 0; index < 17; ++index)
@@ -238,15 +238,15 @@ TEST_F(PosseTest, SelectByMaskPutsTheLastAddedFirstAndSkipsUnselectableMembers)
     ASSERT_EQ(engine->selection.GetCount(), 2u);
     EXPECT_EQ(*engine->selection.GetAt(0), engine->opal);
     EXPECT_EQ(*engine->selection.GetAt(1), engine->brannock);
-    EXPECT_EQ(engine->multiSelect, 1);
+    EXPECT_EQ(engine->boxSelectedGroup, 1);
     EXPECT_EQ(engine->SelectByMask(0), 0);
     EXPECT_TRUE(engine->selection.IsEmpty());
-    EXPECT_EQ(engine->multiSelect, 0);
+    EXPECT_EQ(engine->boxSelectedGroup, 0);
 
     // One member: its action mode becomes the world's, and the spare projectile follows it.
     engine->opal->rememberedActionMode = 6;
     EXPECT_EQ(engine->SelectByMask(kO | MWEngine::kAcknowledgeFlag), 6);
-    EXPECT_EQ(engine->spareProjectile->subtype, 6);
+    EXPECT_EQ(engine->previewProjectile->subtype, 6);
     EXPECT_EQ(engine->opal->voiceLineCount, 1u);
     engine->SelectByMask(0);
 
@@ -272,18 +272,18 @@ TEST_F(PosseTest, DeselectingHandsBackTheActionModeAndDisablesBlockedMembers)
 {
     AddFullPosse();
     engine->SelectByMask(kB | kP | kH);
-    engine->actionMode = 15;
+    engine->currentActionMode = 15;
     engine->parson->sprite->state = 4;
     engine->DeselectByMask(kP | kO);
     EXPECT_EQ(engine->parson->rememberedActionMode, 15);
     EXPECT_EQ(engine->parson->abilitiesSaved, 1);
     EXPECT_EQ(engine->parson->abilityAvailable[0], 0);
     EXPECT_EQ(engine->parson->savedAbilities[0], 1);
-    EXPECT_EQ(engine->multiSelect, 1);
-    engine->orderByte = 1;
+    EXPECT_EQ(engine->boxSelectedGroup, 1);
+    engine->watchLevelArmed = 1;
     EXPECT_FALSE(engine->DeselectMember(engine->hollis));
-    EXPECT_EQ(engine->orderByte, 0);
-    EXPECT_EQ(engine->multiSelect, 0);
+    EXPECT_EQ(engine->watchLevelArmed, 0);
+    EXPECT_EQ(engine->boxSelectedGroup, 0);
     ASSERT_EQ(engine->selection.GetCount(), 1u);
     EXPECT_EQ(*engine->selection.GetAt(0), engine->brannock);
 }
@@ -299,7 +299,7 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     record.confirm = 1;
     record.planMode = 1;
     record.auxiliaryFlag = 1;
-    engine->orderPending = 1;
+    engine->previewShown = 1;
     record.wheelCaptured = 1;
     engine->parson->plannedSpecial = 0;
     EXPECT_TRUE(engine->ExecutePreparedActions(0xFFFF, record));
@@ -308,7 +308,7 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     EXPECT_EQ(engine->brannock->abilitiesSaved, 1);
     EXPECT_FALSE(engine->HasPendingAction(kH));
     EXPECT_EQ(engine->hollis->abilitiesSaved, 0);
-    EXPECT_EQ(record.auxiliaryFlag + record.planMode + engine->orderPending, 0);
+    EXPECT_EQ(record.auxiliaryFlag + record.planMode + engine->previewShown, 0);
     EXPECT_EQ(record.wheelCaptured, 0);
 
     engine->hollis->plannedSpecial = 1;
@@ -325,7 +325,7 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
 {
     AddFullPosse();
     engine->SelectByMask(kB | kO);
-    engine->actionMode = 10;
+    engine->currentActionMode = 10;
     // Opal runs a step of class 8; Brannock lies.
     MWSequenceElement running;
     running.actor = engine->opal;
@@ -342,7 +342,7 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     };
     GameInput record;
     engine->SetSelectionPosture(record, true);
-    EXPECT_EQ(engine->actionMode, 0);
+    EXPECT_EQ(engine->currentActionMode, 0);
     // The sneak key cancels Opal's steps from class 8 and lays her down, without the stance
     // step while the mode is off; Brannock already lies.
     EXPECT_EQ(running.state, MWSequenceElement::kCancelled);
@@ -351,7 +351,7 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     EXPECT_EQ(engine->sequenceManager.queue.front()->actor, engine->opal);
     EXPECT_EQ(engine->sequenceManager.queue.front()->priority, 1);
     engine->sequenceManager.queue.clear();
-    engine->actionMode = 1;
+    engine->currentActionMode = 1;
     engine->SetSelectionPosture(record, false);
     // Walking with the mode on: Brannock stands up, then takes the stance (the second group
     // waits for the first).

@@ -1,10 +1,11 @@
 // The sample mission played by the whole program, as a user would: `marshwind ridge` in a scratch
 // folder holding our sample data and the shaders, keys pressed from outside by the X test client
-// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's background at the start origin,
-// every effect drawn over it and the bottom rows left to the panel. Without the level's script
-// the mission still starts.
+// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's
+// background in the view centred on the posse member, every effect and the member drawn over it
+// and the bottom rows left to the panel. Without the level's script the mission still starts.
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
@@ -211,13 +212,36 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
     // A few frames into the mission, and still playing.
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     const SampleCanvas background = SampleBackground::Paint();
-    // Screen pixel (x, y) shows level pixel (x + ox, y + oy) at the start origin and zoom 1.
-    constexpr int ox = SampleLayout::kStartX, oy = SampleLayout::kStartY;
+    // Screen pixel (x, y) shows level pixel (x + ox, y + oy) at zoom 1, the view centred on the
+    // posse member.
+    constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;
+    constexpr int oy = SampleLayout::kMemberY - kScreenHeight / 2;
     const int viewRows = kScreenHeight - kPanelRows;
+    using H = SampleHumanSprites;
+    // The member's frame where he stands (and his outline's margin), and whatever the townsman
+    // may cover on his rounds.
+    const auto person = [](int x, int y, int gx, int gy) {
+        return x >= gx - H::kHotX - 4 && x < gx - H::kHotX + H::kFrameWidth + 4 &&
+               y >= gy - H::kHotY - 4 && y < gy - H::kHotY + H::kFrameHeight + 4;
+    };
+    const auto onRounds = [&](int x, int y) {
+        const auto& rounds = SampleLayout::Rounds();
+        for (size_t i = 0; i < rounds.size(); ++i) {
+            const auto& a = rounds[i];
+            const auto& b = rounds[(i + 1) % rounds.size()];
+            if (x >= std::min(a.first, b.first) - H::kFrameWidth &&
+                x < std::max(a.first, b.first) + H::kFrameWidth &&
+                y >= std::min(a.second, b.second) - H::kFrameHeight &&
+                y < std::max(a.second, b.second) + H::kFrameHeight)
+                return true;
+        }
+        return false;
+    };
     const auto inEffect = [&](int x, int y) {
         for (const SampleEffect& effect : SampleLayout::Effects())
             if (effect.Box().Contains(x + ox, y + oy)) return true;
-        return false;
+        return person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) ||
+               onRounds(x + ox, y + oy);
     };
     // The start's restart save shows its message over the view for a few seconds: screenshots
     // are taken until one shows the level alone outside the effects.
@@ -242,8 +266,16 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
     ASSERT_TRUE(PressKey("Escape"));
     EXPECT_EQ(Wait(pid), 1) << Log();
 
-    // Every pixel of the view outside the effects is the level's.
+    // Every pixel of the view outside the effects and the people is the level's.
     EXPECT_EQ(differing, 0);
+    // The member stands where the level puts him.
+    int memberPixels = 0;
+    for (int y = 0; y < viewRows; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            memberPixels +=
+                person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) &&
+                shown(x, y) == To555(H::Member().shirt);
+    EXPECT_GT(memberPixels, 40);
     // Every effect of the sample lies in the first view and changes its area; the one behind
     // the building too, as effects are drawn without the level's masks.
     for (const SampleEffect& effect : SampleLayout::Effects()) {

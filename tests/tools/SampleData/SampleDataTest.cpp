@@ -1,27 +1,36 @@
 // The sample mission's data: written twice it gives the same bytes, and every file reads back
 // through the game's own reader (campaign, key sets, catalogues, resource files, font, background picture,
-// the level with exact hunk lengths and its effect sprites, the script).
+// the level with exact hunk lengths, its effect sprites, the posse member and the townsman on
+// his rounds, the script).
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleFont.h"
+#include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 
+#include "AI/MWCommandListChoice.h"
+#include "AI/MWPath.h"
+#include "AI/MWWaypoint.h"
 #include "BootMenuAssets/PixelFont.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWCharacterProfile.h"
+#include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWPsychoanalyst.h"
 #include "Flow/MWCampaign.h"
+#include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
+#include "LevelWriter/NpcRecord.h"
+#include "Posse/MWBrannock.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -37,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -98,7 +108,8 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    EXPECT_EQ(files.size(), 11 + SampleLayout::Effects().size());
+    // Eleven files, an effect sprite per effect and the two people's sprites.
+    EXPECT_EQ(files.size(), 11 + SampleLayout::Effects().size() + 2);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -287,8 +298,9 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
     EXPECT_EQ(all.find("Version"), std::string::npos) << all;
     EXPECT_EQ(all.find("VERBOTEN"), std::string::npos) << all;
     EXPECT_EQ(world->levelSize, VCGeoVector2D(SampleLayout::kWidth, SampleLayout::kHeight));
-    ASSERT_EQ(world->elementList.size(), SampleLayout::Effects().size());
-    for (size_t i = 0; i < world->elementList.size(); ++i) {
+    // The effects, then the posse member and the townsman.
+    ASSERT_EQ(world->elementList.size(), SampleLayout::Effects().size() + 2);
+    for (size_t i = 0; i < SampleLayout::Effects().size(); ++i) {
         const SampleEffect& effect = SampleLayout::Effects()[i];
         SCOPED_TRACE(effect.name);
         const auto* fx = dynamic_cast<const MWElementFX*>(world->elementList[i]);
@@ -314,6 +326,168 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
             << effect.name;
     world.reset();
     VCSimpleVirtualMachine::Shutdown();
+}
+
+// The posse member stands where the layout puts him, of the first member's class, with his
+// sprite's every row, frame and step and the posture boxes of the record; the townsman is a
+// civilian on way 0, which holds the rounds with the jump back to the start on the last
+// waypoint, and every leg of it is walkable.
+TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
+{
+    using H = SampleHumanSprites;
+    MWSound sound;
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    static std::vector<std::string> reports;
+    reports.clear();
+    MWEngine::SetReportObserver([](const std::string& text) { reports.push_back(text); });
+    auto world = std::make_unique<MWEngine>(&draw, &sound);
+    const bool loaded = world->LoadLevel(SampleLayout::kLevelName);
+    MWEngine::SetReportObserver(nullptr);
+    std::string all;
+    for (const std::string& r : reports) all += r + "\n";
+    ASSERT_TRUE(loaded) << all;
+    EXPECT_EQ(all.find("VERBOTEN"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Unable to read"), std::string::npos) << all;
+    const size_t effects = SampleLayout::Effects().size();
+    ASSERT_EQ(world->elementList.size(), effects + 2);
+    // The people's pictures keep their colours (a level byte of 0 would draw them black).
+    EXPECT_EQ(world->QueryState(MWEngine::kStateLevelDarkening), SampleLevel::kFullBrightness);
+
+    auto* member = dynamic_cast<MWBrannock*>(world->elementList[effects]);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->typeCode, CharacterRecord::kBrannockTypeCode);
+    EXPECT_EQ(world->brannock, member);
+    // His catalogue records: his profile and its weapon.
+    ASSERT_NE(member->profile, nullptr);
+    EXPECT_EQ(member->profile->id, MWBrannock::kProfileId);
+    ASSERT_NE(member->weapon, nullptr);
+    EXPECT_EQ(member->weapon->id, member->profile->weaponId);
+    EXPECT_GT(member->magazineSize, 0);
+    ASSERT_EQ(world->posseList.GetCount(), 1u);
+    EXPECT_EQ(*world->posseList.GetAt(0), member);
+    auto* townsman = dynamic_cast<MWElementActorNPCCivilian*>(world->elementList[effects + 1]);
+    ASSERT_NE(townsman, nullptr);
+    EXPECT_EQ(townsman->typeCode, NpcRecord::kCivilianTypeCode);
+
+    const auto& rounds = SampleLayout::Rounds();
+    struct Placed {
+        const MWElementActor* actor;
+        const char* file;
+        float x, y;
+    };
+    for (const Placed& p :
+         {Placed{member, "posse_member.mwf", float(SampleLayout::kMemberX),
+                 float(SampleLayout::kMemberY)},
+          Placed{townsman, "townsman.mwf", float(rounds[0].first), float(rounds[0].second)}}) {
+        SCOPED_TRACE(p.file);
+        const MWSprite& sprite = *p.actor->sprite;
+        EXPECT_EQ(sprite.fileName, p.file);
+        EXPECT_EQ(sprite.groundPoint, VCGeoPoint2D(p.x, p.y));
+        EXPECT_EQ(sprite.hotPoint, VCGeoVector2D(H::kHotX, H::kHotY));
+        EXPECT_EQ(sprite.frameWidth, H::kFrameWidth);
+        EXPECT_EQ(sprite.frameHeight, H::kFrameHeight);
+        EXPECT_EQ(sprite.standingBoxIndex, H::kStandingFootprint);
+        EXPECT_EQ(sprite.lyingBoxIndex, H::kLyingFootprint);
+        EXPECT_EQ(sprite.standingBox.min, VCGeoPoint2D(-4.0f, -4.0f));
+        EXPECT_EQ(sprite.standingBox.max, VCGeoPoint2D(4.0f, 4.0f));
+        EXPECT_EQ(sprite.lyingBox.min, VCGeoPoint2D(-8.0f, -6.0f));
+        EXPECT_EQ(sprite.lyingBox.max, VCGeoPoint2D(8.0f, 6.0f));
+        ASSERT_EQ(sprite.rows.size(), H::Animations().size() * H::kDirections);
+        uint16_t first = 0;
+        for (const SampleHumanAnimation& a : H::Animations()) {
+            SCOPED_TRACE(a.id);
+            EXPECT_EQ(sprite.firstRows[a.id], first);
+            for (uint16_t d = 0; d < H::kDirections; ++d) {
+                const MWSpriteRow& row = *sprite.rows[first + d];
+                ASSERT_EQ(row.frames.size(), a.frames);
+                for (const MWSpriteFrame& frame : row.frames) {
+                    EXPECT_EQ(frame.duration, a.duration);
+                    EXPECT_EQ(frame.step, a.step);
+                }
+                EXPECT_FLOAT_EQ(row.stepLength, float(a.step) / a.duration);
+            }
+            first = static_cast<uint16_t>(first + H::kDirections);
+        }
+    }
+
+    const MWHikingGuide::Way* way = world->hikingGuide.GetWay(0);
+    ASSERT_NE(way, nullptr);
+    ASSERT_EQ(way->size(), rounds.size());
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        const MWWaypoint& waypoint = *(*way)[i];
+        EXPECT_EQ(waypoint.x, rounds[i].first) << i;
+        EXPECT_EQ(waypoint.y, rounds[i].second) << i;
+        EXPECT_EQ(waypoint.sector, world->grid.GetSector(SampleLevel::kGroundArea)) << i;
+    }
+    // The last waypoint sends him back to the first, whichever way he walks, every time: the
+    // list chosen there is the one jump to waypoint 0.
+    const MWWaypoint& last = *way->back();
+    ASSERT_NE(last.commands, nullptr);
+    EXPECT_EQ(last.hasScript, 0);
+    MWPath walker = townsman->patrolWalker;
+    for (uint8_t forward : {1, 0})
+        for (int draw = 0; draw < 20; ++draw) {
+            walker.forward = forward;
+            MWCommandList list;
+            ASSERT_EQ(ChooseCommandList(last.commands.get(), last.dataLength, walker, list),
+                      MWCommandListResult::Chosen);
+            ASSERT_EQ(list.length, 3u);
+            EXPECT_EQ(list.commands[0], 2);
+            EXPECT_EQ(ReadWord(list.commands + 1), 0);
+        }
+    for (size_t i = 0; i + 1 < way->size(); ++i) EXPECT_EQ((*way)[i]->dataLength, 0u) << i;
+    EXPECT_EQ(townsman->patrolWalker.wayIndex, SampleLevel::kRoundsWay);
+    reports.clear();
+    MWEngine::SetReportObserver([](const std::string& text) { reports.push_back(text); });
+    EXPECT_TRUE(townsman->patrolWalker.CheckWay(*townsman));
+    MWEngine::SetReportObserver(nullptr);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    world.reset();
+    VCSimpleVirtualMachine::Shutdown();
+}
+
+// The rounds go round the pond, never over its water, keep off the building and pass the door
+// within a few steps; the member stands in the open, off the rounds and inside the level.
+TEST_F(SampleDataTest, RoundsCirclePondAndPassDoor)
+{
+    using L = SampleLayout;
+    const auto& rounds = L::Rounds();
+    const SampleBox& pond = L::kPond;
+    const SampleBox& building = L::kFootprint;
+    const int doorX = (L::kDoor.x0 + L::kDoor.x1) / 2;
+    bool passesDoor = false;
+    float turned = 0.0f;
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& a = rounds[i];
+        const auto& b = rounds[(i + 1) % rounds.size()];
+        const float length = std::hypot(float(b.first - a.first), float(b.second - a.second));
+        for (float t = 0.0f; t <= length; t += 1.0f) {
+            const float x = a.first + (b.first - a.first) * t / length;
+            const float y = a.second + (b.second - a.second) * t / length;
+            // A body's half width of margin round the water and the walls.
+            EXPECT_FALSE(x > pond.x0 - 8 && x < pond.x1 + 8 && y > pond.y0 - 6 && y < pond.y1 + 6)
+                << x << "," << y;
+            EXPECT_FALSE(x > building.x0 - 8 && x < building.x1 + 8 && y > building.y0 - 6 &&
+                         y < building.y1 + 6)
+                << x << "," << y;
+            if (std::fabs(x - doorX) < 1.0f && y > L::kDoor.y1 && y < L::kDoor.y1 + 60)
+                passesDoor = true;
+            EXPECT_GT(std::hypot(x - L::kMemberX, y - L::kMemberY), 40.0f);
+        }
+        // The turn at the pond's centre: a loop round it sums to a whole turn.
+        const float from =
+            std::atan2(a.second - (pond.y0 + pond.y1) / 2.0f, a.first - (pond.x0 + pond.x1) / 2.0f);
+        const float to =
+            std::atan2(b.second - (pond.y0 + pond.y1) / 2.0f, b.first - (pond.x0 + pond.x1) / 2.0f);
+        float step = to - from;
+        if (step > 3.14159265f) step -= 6.2831853f;
+        if (step < -3.14159265f) step += 6.2831853f;
+        turned += step;
+    }
+    EXPECT_TRUE(passesDoor);
+    EXPECT_NEAR(std::fabs(turned), 6.2831853f, 1e-3f);
 }
 
 TEST_F(SampleDataTest, ScriptEventsAnswerZero)

@@ -93,7 +93,7 @@ TEST_F(EngineHunkTest, MiscSettings)
     EXPECT_EQ(engine->ambientEnd, 200);
     EXPECT_FLOAT_EQ(engine->levelVector.x, -2.5f);
     EXPECT_FLOAT_EQ(engine->levelVector.y, 1.3f);
-    EXPECT_EQ(engine->spareProjectile->levelVector, engine->levelVector);
+    EXPECT_EQ(engine->previewProjectile->levelVector, engine->levelVector);
     EXPECT_EQ(MWArtificialIntelligence::gAlertTimeBase, 300);
     // The level's three colours and the fixed fourth start the cone colour rows; the fixed
     // civilian colours end theirs.

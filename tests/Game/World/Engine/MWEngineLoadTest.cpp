@@ -329,7 +329,7 @@ TEST_F(EngineLoadTest, PostLoadStepsPlaceEveryElement)
     WriteLevel("placed", level);
     MWPlayerProfileManager::GetActiveProfile()->graphicConfig.optionByte1 = 4;
     MWEngine& world = MakeEngine();
-    world.focusElement = world.spareProjectile.get();
+    world.focusElement = world.previewProjectile.get();
     ASSERT_TRUE(world.LoadLevel("placed"));
     MWPlayerProfileManager::GetActiveProfile()->graphicConfig.optionByte1 = 1;
     ASSERT_EQ(world.elementList.size(), 4u);

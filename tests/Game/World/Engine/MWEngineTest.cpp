@@ -28,7 +28,7 @@ TEST_F(EngineTest, EachWorldNumbersFromZeroAndOwnsWhatItHolds)
         EXPECT_EQ(ScriptNativeGlobals::gEngine, &world);
         EXPECT_EQ(gEngineTickCounter, &world.tickCounter);
         // The spare projectile is the world's first element.
-        EXPECT_EQ(world.spareProjectile->id, 0u);
+        EXPECT_EQ(world.previewProjectile->id, 0u);
         world.elementList.push_back(new RecordObject);
         world.carriedItems.push_back(new RecordObject);
         EXPECT_EQ(world.elementList[0]->id, 1u);
@@ -92,7 +92,7 @@ TEST_F(EngineTest, ScrollTablesAndInitialView)
     EXPECT_EQ(world.cameraPosition, VCGeoPoint2D(800, 500));
     EXPECT_EQ(world.cameraTarget, VCGeoPoint2D(-1, -1));
     EXPECT_EQ(world.cursorId, 110);
-    EXPECT_EQ(world.orderModeWord, 3u);
+    EXPECT_EQ(world.mode5WalkStyle, 3u);
     EXPECT_EQ(world.viewState.zoomLevels, (std::array<float, 3>{0.5f, 1.0f, 2.0f}));
 }
 

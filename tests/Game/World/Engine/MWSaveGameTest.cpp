@@ -163,7 +163,7 @@ protected:
         world.scriptTextShown = 1;
         world.scriptText = u"Hello";
         world.scriptTextId = 0;
-        world.orderModeWord = 9;
+        world.mode5WalkStyle = 9;
         world.stashedSelection = 0x21;
         // A load sets the grid's flag (the next drawn frame looks at the obstacles again).
         world.grid.obstaclesChanged = 1;
@@ -252,7 +252,7 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         EXPECT_EQ(world->scriptGlobals, (std::vector<int32_t>{5, -3, 9}));
         EXPECT_EQ(world->stashedSelection, 0x21);
         EXPECT_EQ(world->scriptText, u"Hello");
-        EXPECT_EQ(world->orderResyncByte, 1);
+        EXPECT_EQ(world->restoreModePending, 1);
         if (withRecord) {
             EXPECT_EQ(readBack.actionMode, 7);
             EXPECT_EQ(readBack.zoomOut, 1);
@@ -316,7 +316,7 @@ TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
 {
     MWEngine& writer = LoadWorld();
     writer.travelEnd = {40.0f, 50.0f};
-    writer.orderModeWord = 11;
+    writer.mode5WalkStyle = 11;
     std::vector<uint8_t> bytes = Save(writer, SaveName("old"), nullptr);
     const size_t row28 = HeaderBytes(kLevel) + kRowsTo27;
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(row28),
@@ -347,7 +347,7 @@ TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
     MWEngine& world = LoadWorld();
     ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
     EXPECT_EQ(world.saveVersion, 280u);
-    EXPECT_EQ(world.orderModeWord, 3u); // row 29 is not in the file: the default stays
+    EXPECT_EQ(world.mode5WalkStyle, 3u); // row 29 is not in the file: the default stays
     EXPECT_EQ(world.travelEnd, VCGeoPoint2D(40.0f, 50.0f));
 }
 

@@ -713,7 +713,7 @@ TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarS
     };
     for (const Row& row : rows) {
         MWDrawManager shapes;
-        engine->hoveredSector = row.hovered;
+        engine->pickedSector = row.hovered;
         engine->hoveredPatch = row.usePatch ? patch : nullptr;
         patch->door = row.patchDoor;
         input.modifierHeld = row.modifier ? 1 : 0;
