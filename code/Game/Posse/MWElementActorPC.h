@@ -217,6 +217,42 @@ public:
     uint32_t startAction = 0;
 
     // ---------------------------------------------------------------------------------------
+    // What the other members do with the character and what a carrier does with a body
+    // (MWElementActorPCInteractions.cpp).
+public:
+    MWElementEvent* GetCursorEvent(MWElementActor* actor) override;
+    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor* actor, int type) override;
+    void PerformAction(uint16_t orderCode, const VCGeoPoint2D& point, uint32_t flags,
+                       MWElementActor* actor) override;
+    // The acting member revives or lifts the character, at once or planned when the command
+    // record asks for it; a double click without planning only makes the actor run.
+    void PerformAction(GameInput& record, const VCGeoPoint2D& point, uint32_t mouseEvents,
+                       MWElementActor* actor);
+    // The NPCs that know the character know it for good.
+    void OnDeath() override;
+    void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag) override;
+    // A knocked-out character leaves the selection; one that comes to lies (action code 7).
+    void SetStunLevel(uint16_t value, bool keep) override;
+    // Where this character, carrying the body, can lay it near the point: the point becomes
+    // the place; false when only the carrier's feet are left.
+    bool FindDropPlace(MWElementActorHuman& body, VCGeoPoint2D& point);
+    // Lays the carried body down at the carrier's feet, facing the carrier's direction plus
+    // the offset, moving on to the drop point.
+    void PutDownHeldActor(MWElementActorHuman& body, const VCGeoPoint2D& dropPoint,
+                          int32_t directionOffset);
+    // One sixteenth of a turn towards the point (a rider has its horse turn); always true.
+    bool TurnTowards(const VCGeoPoint2D& point);
+    using MWElementActor::TurnTowards;
+
+protected:
+    // Whether the character's picture covers the point on the screen.
+    virtual bool IsHitAt(const VCGeoPoint2D& point);
+
+private:
+    // Carried along by another member (action codes 108 to 110).
+    bool IsHeldByCarrier() const;
+
+    // ---------------------------------------------------------------------------------------
     // Planned actions and the ability lock (MWElementActorPCPlans.cpp).
 public:
     // Once: keeps the six ability bytes and clears them.
@@ -287,17 +323,6 @@ public:
     MWElement* secondCarried = nullptr;
     // The element the character is merged with (hiding in it); null when none.
     MWElement* mergedElement = nullptr;
-    // The blows the character took, recorded until the character reacts to them.
-    struct ReceivedBlow {
-        int32_t strength;
-        MWElement* source;
-        int32_t flag;
-    };
-    void ReceiveBlow(int32_t strength, MWElement* source, int32_t flag) override
-    {
-        receivedBlows.push_back({strength, source, flag});
-    }
-    std::vector<ReceivedBlow> receivedBlows;
     // Set to 4 when the character takes a machine gun.
     uint8_t gunValue = 0;
     // The element the character carries; null when none.

@@ -11,6 +11,7 @@
 #include "Posse/MWParson.h"
 #include "support/Elements/ActorGridSupport.h"
 #include "support/Elements/OrderTestSupport.h"
+#include "support/Posse/BlowRecorder.h"
 #include "support/ReportCollector.h"
 
 using namespace actortest;
@@ -28,7 +29,7 @@ protected:
         spritetest::GiveActionRows(*saddle->sprite);
         engine->elementList.push_back(saddle);
         horse->saddleElement = saddle;
-        rider = NewOrderedActor<MWParson>();
+        rider = NewOrderedActor<possetest::BlowRecorder<MWParson>>();
         rider->sprite->fileName = "parson";
         horse->rider = rider;
         rider->horse = horse;
@@ -42,7 +43,7 @@ protected:
     }
     MWElementActorHorse* horse = nullptr;
     MWElementObject* saddle = nullptr;
-    MWParson* rider = nullptr;
+    possetest::BlowRecorder<MWParson>* rider = nullptr;
     ReportCollector reports;
 };
 

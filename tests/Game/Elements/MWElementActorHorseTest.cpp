@@ -17,6 +17,7 @@
 #include "Posse/MWParson.h"
 #include "support/Elements/OrderTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Posse/BlowRecorder.h"
 #include "support/ReportCollector.h"
 
 using namespace actortest;
@@ -310,7 +311,7 @@ TEST_F(HorseTest, ALooseSaddleThrowsItselfAndTheRiderOff)
 {
     MWElementActorHorse* horse = Horse();
     MWElementObject* saddle = Saddle();
-    auto* parson = Character<MWParson>();
+    auto* parson = Character<possetest::BlowRecorder<MWParson>>();
     horse->saddleElement = saddle;
     Mount(*horse, *parson);
     horse->Update();

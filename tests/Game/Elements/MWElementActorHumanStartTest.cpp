@@ -17,6 +17,7 @@
 #include "Posse/MWParson.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Posse/BlowRecorder.h"
 
 using namespace actortest;
 
@@ -45,10 +46,11 @@ public:
         blows.push_back({strength, source, flag});
     }
     bool sees = false;
-    std::vector<MWElementActorPC::ReceivedBlow> blows;
+    std::vector<possetest::ReceivedBlow> blows;
 };
 using Civilian = SightedNPC<MWElementActorNPCCivilian>;
 using Villain = SightedNPC<MWElementActorNPCVillain>;
+using RecordingParson = possetest::BlowRecorder<MWParson>;
 
 std::vector<int32_t> Kinds(const S& step)
 {
@@ -758,7 +760,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
         engine->eventLog.RemoveAll();
         engine->titBits.added.clear();
         Human* victim = c.victim == kNPC ? static_cast<Human*>(NewActor<Villain>())
-                                         : static_cast<Human*>(NewActor<MWParson>());
+                                         : static_cast<Human*>(NewActor<RecordingParson>());
         auto* attacker = NewActor<Villain>();
         victim->health = c.health;
         victim->sprite->posture = c.posture;
@@ -788,7 +790,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
             const bool looks = c.damage == 64870 && c.command == 47 && c.healthAfter > 0;
             EXPECT_EQ(npc->lookPoints.size(), looks ? 1u : 0u);
         } else {
-            auto* pc = static_cast<MWElementActorPC*>(victim);
+            auto* pc = static_cast<RecordingParson*>(victim);
             ASSERT_EQ(pc->receivedBlows.size(), c.blows);
         }
     }
