@@ -65,31 +65,6 @@ void QueueSingleStep(MWSequenceManager& manager, int32_t command, MWElement* act
     manager.AddSingleStep(step);
 }
 
-// One step of the member's facing towards the point: on foot the sprite turns by one of its
-// 16 directions the shorter way round (a tie turns downwards); a rider has its horse turn.
-void TurnOneStepTowards(MWElementActorPC& member, const VCGeoPoint2D& point,
-                        MWSequenceManager& manager)
-{
-    const VCGeoVector2D offset(point.x - member.sprite->groundPoint.x,
-                               point.y - member.sprite->groundPoint.y);
-    const float length = offset.Length();
-    // Standing on the point (or a broken position) gives no way to turn.
-    if (!(length > 0.0f) || !std::isfinite(length)) return;
-    const auto wanted = static_cast<uint16_t>(offset.DividedBy(length).GetDirection16(1.0f) & 15);
-    const uint16_t current = member.sprite->direction & 15;
-    if (wanted == current) return;
-    if (member.horse != nullptr) {
-        QueueSingleStep(manager, MWStepCommand::kTurn, member.horse, wanted);
-        return;
-    }
-    const auto clockwise = static_cast<uint16_t>((wanted - current) & 15);
-    const auto anticlockwise = static_cast<uint16_t>((current - wanted) & 15);
-    const auto next =
-        static_cast<uint16_t>((clockwise < anticlockwise ? current + 1 : current + 15) & 15);
-    member.sprite->direction = next;
-    member.sprite->targetDirection = next;
-}
-
 // Action codes that keep the member's facing while the pointer rests; the shooting ones only
 // while the member shoots or shines the mirror, 77 only while it shines the mirror.
 constexpr int32_t kFacingKept[] = {20, 35, 36, 44, 49, 50,  62,  67,  68,
@@ -305,7 +280,7 @@ void MWEngine::UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& poi
     for (uint32_t i = 0; i < selection.GetCount(); ++i) {
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
         const int32_t code = member->GetActionCode();
-        if (code == 67 || code == 68) TurnOneStepTowards(*member, point, sequenceManager);
+        if (code == 67 || code == 68) member->TurnTowards(point);
     }
     // While the pointer rests, the idle members face it.
     if (!(point == lastWorldPoint)) return;
@@ -313,7 +288,7 @@ void MWEngine::UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& poi
         MWElementActorPC* member = *selection.GetAt(int32_t(i));
         if (KeepsFacing(*member, member->GetActionCode())) continue;
         if (record.pointerOverPanel != 0 || member->HasDestination()) continue;
-        TurnOneStepTowards(*member, point, sequenceManager);
+        member->TurnTowards(point);
     }
 }
 
