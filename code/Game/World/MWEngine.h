@@ -552,7 +552,8 @@ public:
     void RunClick(GameInput& record, const VCGeoPoint2D& point);
     bool IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const;
 
-    // The millisecond clock of the passes (wraps; only differences count). Tests set their own.
+    // The millisecond clock of the passes (wraps; only differences count): the game clock unless
+    // a test sets its own.
     std::function<uint32_t()> orderClock = DefaultOrderClock;
     static uint32_t DefaultOrderClock();
 

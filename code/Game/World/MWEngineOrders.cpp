@@ -3,13 +3,13 @@
 // each to the operation its mode defines and fills the record's cursor outputs.
 #include "World/MWEngine.h"
 
+#include "Common/GameClock.h"
 #include "Elements/MWElementProjectile.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWFenwu.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -52,12 +52,7 @@ bool Contains(const uint16_t* begin, const uint16_t* end, uint16_t value)
 
 } // namespace
 
-uint32_t MWEngine::DefaultOrderClock()
-{
-    using namespace std::chrono;
-    const auto now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
-    return static_cast<uint32_t>(now.count());
-}
+uint32_t MWEngine::DefaultOrderClock() { return CurrentGameClock().now(); }
 
 const MWEngine::ModeOperations& MWEngine::OperationsOf(uint16_t mode) const
 {
@@ -170,7 +165,7 @@ void MWEngine::RunClick(GameInput& record, const VCGeoPoint2D& point)
     // Without planning the firing modes have fired at the press.
     if (IsFiringMode(mode) && record.planMode == 0) return;
     if (mode == 28 && fenwu != nullptr && fenwu->actorState == kCompanionAwayState) {
-        ClickDefaultMode(record, point);
+        RunOperation(OperationsOf(0).click, *this, record, point);
         return;
     }
     RunOperation(OperationsOf(mode).click, *this, record, point);

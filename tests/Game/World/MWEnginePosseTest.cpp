@@ -209,7 +209,8 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
         EXPECT_FALSE(engine->IsMemberBlocked(bit));
         EXPECT_EQ(engine->GetMemberActionCode(bit), 0);
     }
-    engine->hollis->sprite->state = 9; // blocks only Brannock
+    engine->hollis->sprite->posture = 9; // a posture that blocks any member
+    engine->hollis->sprite->state = 9;   // a state that blocks only Brannock
     engine->brannock->sprite->state = 9;
     MWSector building(MWSector::kKindBuilding);
     engine->opal->sprite->motionArea = &building;
