@@ -219,6 +219,8 @@ bool MWEngine::ProcessOrders(GameInput& record)
         previewShown = 0;
         return false;
     }
+    // A number past the modes (a damaged saved record) is no mode at all.
+    if (record.actionMode >= kActionModeCount) record.actionMode = 0;
     if (restoreModePending != 0) {
         restoreModePending = 0;
         currentActionMode = record.actionMode;

@@ -585,3 +585,26 @@ TEST_F(OrdersTest, PlanningSwitchedOnEndsBrannocksShotChain)
 }
 
 } // namespace
+
+namespace {
+
+// A mode number past the table (a damaged saved record) is the default mode; choosing a real
+// mode afterwards works as ever.
+TEST_F(OrdersTest, ModePastTheTableRunsNothing)
+{
+    record.actionMode = 200;
+    engine->restoreModePending = 1;
+    EXPECT_TRUE(Pass(kHeld));
+    EXPECT_TRUE(Pass(kHeld, 200));
+    EXPECT_TRUE(Pass(kClick));
+    EXPECT_TRUE(Pass(kRightClick));
+    EXPECT_EQ(MouseCalls(), (Calls{"0 click", "0 cancel"}));
+    EXPECT_EQ(engine->currentActionMode, 0);
+    EXPECT_EQ(record.actionMode, 0);
+    calls.clear();
+    record.actionMode = 3;
+    Pass(kClick, 1000);
+    EXPECT_EQ(MouseCalls(), (Calls{"3 click"}));
+}
+
+} // namespace
