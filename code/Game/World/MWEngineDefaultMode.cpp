@@ -4,6 +4,9 @@
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
 
@@ -55,6 +58,19 @@ void SelectClicked(MWEngine& engine, const GameInput& record, MWElementActorPC* 
     }
 }
 
+// The default hover serves mode 0, and modes 8, 21 and 28 while their own toggle gives the
+// pointer back to it: Olmedo in action 84, Opal in action 74, Fenwu in actor state 9.
+bool IsDefaultHoverInForce(const MWEngine& engine)
+{
+    switch (engine.currentActionMode) {
+    case 0: return true;
+    case 8: return engine.olmedo != nullptr && engine.olmedo->actionCode == 84;
+    case 21: return engine.opal != nullptr && engine.opal->actionCode == 74;
+    case 28: return engine.fenwu != nullptr && engine.fenwu->actorState == 9;
+    default: return false;
+    }
+}
+
 bool HasKinds(const MWSector* sector, uint32_t bits)
 {
     return sector != nullptr && (sector->kindBits & bits) == bits;
@@ -64,6 +80,8 @@ bool HasKinds(const MWSector* sector, uint32_t bits)
 
 void MWEngine::HoverDefaultMode(GameInput& record, const VCGeoPoint2D& point)
 {
+    // The dispatcher calls it in every mode, after the mode's own hover.
+    if (!IsDefaultHoverInForce(*this)) return;
     if (!grid.IsInsideGrid(point)) {
         // Nothing to walk to out there, also for a click that comes before the next hover.
         cursorId = kCursorNoWalk;
@@ -133,7 +151,14 @@ void MWEngine::CancelDefaultMode(GameInput&, const VCGeoPoint2D&) {}
 
 void MWEngine::ClickToSelect(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (MWElementActorPC* member = SelectableAt(*this, point)) SelectClicked(*this, record, member);
+    // Only joins: the voice line and the member's own mode belong to the default click.
+    MWElementActorPC* member = SelectableAt(*this, point);
+    if (member == nullptr) return;
+    if (record.modifierHeld == 0) {
+        ApplyActionModeToSelection();
+        selection.RemoveAll();
+    }
+    if (selection.IndexOf(member, true) < 0) selection.AddHead(member);
 }
 
 bool MWEngine::TrackLeftDrag(GameInput&, const VCGeoPoint2D&) { return false; }

@@ -183,8 +183,24 @@ TEST_F(DefaultModeTest, AClickWithNobodySelectedSelectsTheMemberUnderIt)
     engine->ClickToSelect(record, VCGeoPoint2D(101, 99));
     ASSERT_EQ(engine->selection.GetCount(), 1u);
     EXPECT_EQ(*engine->selection.GetAt(0), brannock);
-    EXPECT_EQ(brannock->lines, (std::vector<uint16_t>{0}));
-    EXPECT_EQ(engine->currentActionMode, 4);
+    // Joining says nothing and keeps the mode; the default click does both.
+    EXPECT_TRUE(brannock->lines.empty());
+    EXPECT_EQ(engine->currentActionMode, 0);
+}
+
+TEST_F(DefaultModeTest, TheHoverServesOnlyTheDefaultModeAndTheModesThatHandItBack)
+{
+    Selected(100, 100);
+    engine->currentActionMode = 1;
+    engine->cursorId = 113;
+    engine->pickedSector = 5;
+    engine->HoverDefaultMode(record, VCGeoPoint2D(300, 300));
+    EXPECT_EQ(engine->cursorId, 113);
+    EXPECT_EQ(engine->pickedSector, 5);
+
+    engine->currentActionMode = 0;
+    engine->HoverDefaultMode(record, VCGeoPoint2D(300, 300));
+    EXPECT_NE(engine->cursorId, 113);
 }
 
 } // namespace
