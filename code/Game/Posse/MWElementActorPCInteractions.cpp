@@ -49,14 +49,14 @@ constexpr int32_t kHorseTurnAction = 185;
 
 // What another member is allowed to do on the character, by pick type.
 enum PickType : int {
-    kPickPoint = 0,
-    kPickCarry = 1,
-    kPickCarryOther = 2,
-    kPickCommand = 8,
-    kPickHeal = 10,
-    kPickRevive = 13,
-    kPickPointOther = 15,
-    kPickInspect = 16,
+    PickPoint = 0,
+    PickCarry = 1,
+    PickCarryOther = 2,
+    PickCommand = 8,
+    PickHeal = 10,
+    PickRevive = 13,
+    PickPointOther = 15,
+    PickInspect = 16,
 };
 
 } // namespace
@@ -95,10 +95,10 @@ bool MWElementActorPC::CanPerformAction(const VCGeoPoint2D& point, MWElementActo
     const bool dead = sprite->posture == MWPositionInterface::kPostureDead;
     const bool knockedOut = stunned != 0;
     switch (type) {
-    case kPickPoint:
-    case kPickPointOther: return IsHitAt(point);
-    case kPickCarry:
-    case kPickCarryOther:
+    case PickPoint:
+    case PickPointOther: return IsHitAt(point);
+    case PickCarry:
+    case PickCarryOther:
         if (actor == nullptr) return false;
         if (actor->kind == MWElementKind::kParson)
             return knockedOut && !dead && !IsHeldByCarrier() && IsHitAt(point);
@@ -107,16 +107,16 @@ bool MWElementActorPC::CanPerformAction(const VCGeoPoint2D& point, MWElementActo
             (actor->kind == MWElementKind::kOlmedo && !actor->ReservedQuery5()))
             return IsHitAt(point);
         return false;
-    case kPickCommand:
+    case PickCommand:
         if (fading != 0 || health < 1 || actorActive == 0 || knockedOut) return false;
         return IsHitAt(point);
-    case kPickHeal:
+    case PickHeal:
         if (horse != nullptr || dead) return false;
         return health >= 1 && health <= 99 && !IsHeldByCarrier() && IsHitAt(point);
-    case kPickRevive:
+    case PickRevive:
         return !dead && knockedOut && actor != nullptr && actor->kind == MWElementKind::kParson &&
                !IsHeldByCarrier() && IsHitAt(point);
-    case kPickInspect:
+    case PickInspect:
         if (dead || health < 1) return false;
         return IsHitAt(point);
     default: return false;
