@@ -598,8 +598,6 @@ public:
     VCGeoPoint2D throwPreviewPoint;
     // `stillPasses` does not count until the cursor moves.
     uint8_t stillCountFrozen = 0;
-    uint16_t rangePercent = 0;
-    uint8_t freeClickAllowed = 0;
     uint32_t pressTime = 0;
     uint8_t clickPending = 0;
     uint32_t lastClickTime = 0;
@@ -1020,14 +1018,8 @@ private:
     };
     DialoguePlayThrough m_playThrough;
     CursorList<AnimalAlert> m_animalAlerts;
-<<<<<<< HEAD
     // State of the posse and order operations: the alternate-action state remembered for Hollis
-    // and Olmedo, the last struck element and the order passes of the run loop.
-=======
-    // State of the posse and order operations: the order group byte, the group action
-    // recomputes, the alternate-action state remembered for Hollis and Olmedo and the last
-    // struck element.
->>>>>>> feat-disp
+    // and Olmedo and the last struck element.
     struct OrderState {
         uint8_t rememberedAlternate[2] = {0, 0};
         MWElement* lastStruck = nullptr;
