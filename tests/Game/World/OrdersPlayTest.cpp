@@ -1,0 +1,194 @@
+// Playing the posse's orders in process: a level of our level writer (one area, a wall across
+// it, the writer's path graph) loaded into the world, one member on it, the interface mouse's
+// presses and releases turned into clicks, every pass through the order dispatcher and every
+// tick through the world's own tick, the path worker answering at once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "AI/MWPathFinder.h"
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
+#include "Elements/MWSprite.h"
+#include "Posse/GameInput.h"
+#include "UI/VCUI.h"
+#include "VCLIBNG/Input/VCMouseInput.h"
+#include "World/MWEngine.h"
+#include "World/MWSector.h"
+#include "support/AI/PathTestSupport.h"
+#include "support/Elements/SpriteTestSupport.h"
+#include "support/World/GroundOrderSupport.h"
+#include "support/World/LevelBytesFile.h"
+
+namespace {
+
+using groundtest::Member;
+
+// The level: 640 x 512, a wall from (300, 40) to (340, 360); the ways round it are its ends.
+constexpr uint16_t kWidth = 640;
+constexpr uint16_t kHeight = 512;
+const LevelRectangle kWall{300, 40, 340, 360};
+const VCGeoPoint2D kStart(150, 150);
+// Behind the wall: no straight line from the start reaches it.
+const VCGeoPoint2D kBehind(500, 150);
+
+constexpr uint16_t kLineSelected = 0;
+constexpr uint16_t kLineOrdered = 1;
+constexpr uint16_t kLineArrived = 4;
+
+class OrdersPlayTest : public actortest::ActorFixture {
+protected:
+    void SetUp() override
+    {
+        ActorFixture::SetUp();
+        const RectangleLevel level =
+            RectangleLevel::FromRectangles(kWidth, kHeight, {kWall}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+        ASSERT_TRUE(LoadMoveHunk(level));
+        // Started as the mission's start does; synchronous, it searches at the hand-over.
+        engine->pathFinder->SetSynchronous(true);
+        engine->StartPathFinder();
+        engine->orderClock = [this] { return now; };
+        engine->viewSize = VCGeoVector2D(kWidth, kHeight + MWEngine::kHudHeight);
+        engine->cameraPosition = VCGeoPoint2D(0, 0);
+
+        member = NewActor<Member<>>();
+        spritetest::GiveActionRows(*member->sprite);
+        member->sprite->SetPosition(kStart);
+        member->sprite->Update();
+        MWSector* area = nullptr;
+        int16_t layer = -1;
+        ASSERT_GE(engine->grid.FindSectorAt(kStart, area, layer), 0);
+        member->sprite->motionArea = area;
+        engine->brannock = member;
+        engine->RebuildPosseList();
+    }
+
+    // The level's "MOVE" payload into the world's grid and path finder, as the level load
+    // reads it.
+    bool LoadMoveHunk(const RectangleLevel& level)
+    {
+        const std::vector<uint8_t> payload = level.MoveHunk().Data();
+        MWFastFindGrid& grid = engine->grid;
+        // The graph keys its areas by the ids the motion hunk gives them, from 0.
+        MWSector::ResetIdCounter();
+        engine->pathFinder->SetGrid(&grid);
+        if (!grid.SetSize(static_cast<uint16_t>(level.width / 64),
+                          static_cast<uint16_t>(level.height / 64)))
+            return false;
+        LevelBytesFile in(payload);
+        const uint32_t motion = grid.LoadMotionHunk(in.file, engine->pathFinder.get());
+        if (motion == MWFastFindGrid::kHunkFailed) return false;
+        const uint32_t graph = engine->pathFinder->LoadGraph(in.file);
+        if (graph == MWPathFinder::kGraphRefused || !grid.CompactTables()) return false;
+        return motion + graph == payload.size();
+    }
+
+    // One frame as the run loop makes it over the world point: the mouse's pass, the orders, the
+    // world's tick.
+    void Frame(bool leftDown, const VCGeoPoint2D& at)
+    {
+        VCMouseInput mouse;
+        mouse.left = leftDown ? 1 : 0;
+        // The screen point over the world point.
+        ui.SetMousePoint(VCGeoPoint2D(at.x - engine->cameraPosition.x,
+                                      at.y - engine->cameraPosition.y));
+        ui.ProcessInput(mouse, nullptr, 0);
+        record.mousePoint = ui.mousePoint;
+        record.mouseEvents = ui.mouseFlags;
+        seenEvents.push_back(record.mouseEvents);
+        ASSERT_TRUE(engine->ProcessOrders(record));
+        now += 40;
+        ASSERT_EQ(engine->Tick(), MWEngine::kGoOn);
+    }
+    void Click(const VCGeoPoint2D& at)
+    {
+        Frame(true, at);
+        Frame(false, at);
+    }
+    // Frames with the mouse still until the member says the line (at most `limit`).
+    bool RunUntilLine(uint16_t line, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (!member->lines.empty() && member->lines.back() == line) return true;
+            Frame(false, idlePoint);
+        }
+        return !member->lines.empty() && member->lines.back() == line;
+    }
+    // The sequence queued for the member: its go-to and its last step.
+    const MWSequence* Queued() const
+    {
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            if (!sequence->elements.empty() && sequence->elements.front()->actor == member)
+                return sequence.get();
+        return nullptr;
+    }
+
+    VCUI ui;
+    GameInput record;
+    uint32_t now = 1000;
+    Member<>* member = nullptr;
+    std::vector<uint16_t> seenEvents;
+    // Where the pointer rests between orders: open ground away from the member and the goal.
+    VCGeoPoint2D idlePoint{150, 450};
+};
+
+TEST_F(OrdersPlayTest, AClickSelectsTheMemberAndAClickBehindTheWallWalksItRoundTheWall)
+{
+    // The member's body answers the click: selected, line 0.
+    Click(kStart);
+    EXPECT_EQ(seenEvents.back(), VCUI::kLeftClick);
+    ASSERT_EQ(engine->selection.GetCount(), 1u);
+    EXPECT_EQ(*engine->selection.GetAt(0), member);
+    EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected}));
+    EXPECT_EQ(engine->cursorId, 110);
+
+    // Half a second later (no double click), the ground behind the wall: the walk is queued.
+    for (int i = 0; i < 15; ++i) Frame(false, idlePoint);
+    Click(kBehind);
+    EXPECT_EQ(seenEvents.back(), VCUI::kLeftClick);
+    ASSERT_GE(member->lines.size(), 2u);
+    EXPECT_EQ(member->lines[1], kLineOrdered);
+    const MWSequence* walk = Queued();
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->elements.back()->command, MWStepCommand::kArrival);
+
+    // It walks: never through the wall, round one of its ends.
+    bool crossedTheWall = false;
+    bool wentRound = false;
+    for (int i = 0; i < 600 && member->lines.back() != kLineArrived; ++i) {
+        const float xBefore = member->GetPosition().x;
+        Frame(false, idlePoint);
+        const VCGeoPoint2D at = member->GetPosition();
+        if (at.y < kWall.y0 || at.y > kWall.y1) wentRound = true;
+        if ((xBefore < kWall.x0) != (at.x < kWall.x0) && at.y >= kWall.y0 && at.y <= kWall.y1)
+            crossedTheWall = true;
+    }
+    EXPECT_EQ(member->lines.back(), kLineArrived);
+    EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
+    EXPECT_FALSE(crossedTheWall);
+    EXPECT_TRUE(wentRound);
+    EXPECT_LT(member->GetPosition().VectorFrom(kBehind).Length(), 16.0f);
+    EXPECT_EQ(engine->selection.GetCount(), 1u);
+}
+
+TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
+{
+    Click(kStart);
+    for (int i = 0; i < 15; ++i) Frame(false, idlePoint);
+    // Press, release, press, release: a click that walks, then the double click.
+    Click(kBehind);
+    Frame(true, kBehind);
+    Frame(false, kBehind);
+    EXPECT_EQ(seenEvents.back(), VCUI::kLeftDoubleClick);
+    ASSERT_GE(member->lines.size(), 2u);
+    EXPECT_EQ(member->lines[1], kLineOrdered);
+    ASSERT_NE(member->currentStep, nullptr);
+    EXPECT_EQ(member->currentStep->actionCode, MWActionCode::kRun);
+    // It runs the whole way round and arrives.
+    EXPECT_TRUE(RunUntilLine(kLineArrived, 400));
+}
+
+} // namespace
+
