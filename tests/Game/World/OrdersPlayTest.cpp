@@ -4,6 +4,7 @@
 // tick through the world's own tick, the path worker answering at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,9 @@ const VCGeoPoint2D kBehind(500, 150);
 constexpr uint16_t kLineSelected = 0;
 constexpr uint16_t kLineOrdered = 1;
 constexpr uint16_t kLineArrived = 4;
+// Move orders of a walk and of a run.
+constexpr int32_t kWalkOrder = 3;
+constexpr int32_t kRunOrder = 5;
 
 class OrdersPlayTest : public actortest::ActorFixture {
 protected:
@@ -107,15 +111,59 @@ protected:
         Frame(true, at);
         Frame(false, at);
     }
-    // Frames with the mouse still until the member says the line (at most `limit`).
-    bool RunUntilLine(uint16_t line, int limit)
+    // What a walk to its arrival showed, frame by frame with the mouse still.
+    struct Walk {
+        bool arrived = false;
+        int frames = 0;
+        // The route the member was given (its move orders once the path came), their kinds,
+        // and how near the member came to each of its points.
+        std::vector<VCGeoPoint2D> route;
+        std::vector<int32_t> kinds;
+        std::vector<float> nearest;
+        bool crossedTheWall = false;
+        bool wentRound = false;
+    };
+    Walk WalkToArrival(int limit)
     {
-        for (int i = 0; i < limit; ++i) {
-            if (!member->lines.empty() && member->lines.back() == line) return true;
+        Walk walk;
+        while (walk.frames < limit && !walk.arrived) {
+            const VCGeoPoint2D before = member->GetPosition();
             Frame(false, idlePoint);
+            ++walk.frames;
+            const VCGeoPoint2D at = member->GetPosition();
+            const MWSequenceElement* step = member->currentStep;
+            if (walk.route.empty() && step != nullptr &&
+                step->command != MWStepCommand::kAwaitPath && step->GetOrderCount() >= 2) {
+                for (const auto& order : step->orders) {
+                    walk.route.push_back(order->point);
+                    walk.kinds.push_back(order->kind);
+                }
+                walk.nearest.assign(walk.route.size(), 1e9f);
+            }
+            for (size_t i = 0; i < walk.route.size(); ++i)
+                walk.nearest[i] = std::min(walk.nearest[i], at.VectorFrom(walk.route[i]).Length());
+            if (at.y < kWall.y0 || at.y > kWall.y1) walk.wentRound = true;
+            if ((before.x < kWall.x0) != (at.x < kWall.x0) && at.y >= kWall.y0 &&
+                at.y <= kWall.y1)
+                walk.crossedTheWall = true;
+            walk.arrived = !member->lines.empty() && member->lines.back() == kLineArrived;
         }
-        return !member->lines.empty() && member->lines.back() == line;
+        return walk;
     }
+    static void ExpectFollowedTheRoute(const Walk& walk, int32_t moveOrder)
+    {
+        // Start, at least one corner, the goal.
+        ASSERT_GE(walk.route.size(), 3u);
+        EXPECT_EQ(walk.route.back(), kBehind);
+        for (size_t i = 0; i < walk.route.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(walk.kinds[i], moveOrder);
+            EXPECT_LT(walk.nearest[i], 8.0f);
+        }
+        EXPECT_FALSE(walk.crossedTheWall);
+        EXPECT_TRUE(walk.wentRound);
+    }
+
     // The sequence queued for the member: its go-to and its last step.
     const MWSequence* Queued() const
     {
@@ -154,21 +202,11 @@ TEST_F(OrdersPlayTest, AClickSelectsTheMemberAndAClickBehindTheWallWalksItRoundT
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->elements.back()->command, MWStepCommand::kArrival);
 
-    // It walks: never through the wall, round one of its ends.
-    bool crossedTheWall = false;
-    bool wentRound = false;
-    for (int i = 0; i < 600 && member->lines.back() != kLineArrived; ++i) {
-        const float xBefore = member->GetPosition().x;
-        Frame(false, idlePoint);
-        const VCGeoPoint2D at = member->GetPosition();
-        if (at.y < kWall.y0 || at.y > kWall.y1) wentRound = true;
-        if ((xBefore < kWall.x0) != (at.x < kWall.x0) && at.y >= kWall.y0 && at.y <= kWall.y1)
-            crossedTheWall = true;
-    }
-    EXPECT_EQ(member->lines.back(), kLineArrived);
+    // It walks the route found round one end of the wall, never through it, and arrives.
+    const Walk walked = WalkToArrival(600);
+    EXPECT_TRUE(walked.arrived);
+    ExpectFollowedTheRoute(walked, kWalkOrder);
     EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
-    EXPECT_FALSE(crossedTheWall);
-    EXPECT_TRUE(wentRound);
     EXPECT_LT(member->GetPosition().VectorFrom(kBehind).Length(), 16.0f);
     EXPECT_EQ(engine->selection.GetCount(), 1u);
 }
@@ -187,7 +225,10 @@ TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
     ASSERT_NE(member->currentStep, nullptr);
     EXPECT_EQ(member->currentStep->actionCode, MWActionCode::kRun);
     // It runs the whole way round and arrives.
-    EXPECT_TRUE(RunUntilLine(kLineArrived, 400));
+    const Walk ran = WalkToArrival(600);
+    EXPECT_TRUE(ran.arrived);
+    ExpectFollowedTheRoute(ran, kRunOrder);
+    EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
 }
 
 } // namespace
