@@ -47,8 +47,8 @@ protected:
     void SetUp() override
     {
         ActorFixture::SetUp();
-        const RectangleLevel level =
-            RectangleLevel::FromRectangles(kWidth, kHeight, {kWall}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+        const RectangleLevel level = RectangleLevel::FromRectangles(
+            kWidth, kHeight, {kWall}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
         ASSERT_TRUE(LoadMoveHunk(level));
         // Started as the mission's start does; synchronous, it searches at the hand-over.
         engine->pathFinder->SetSynchronous(true);
@@ -57,6 +57,7 @@ protected:
         engine->viewSize = VCGeoVector2D(kWidth, kHeight + MWEngine::kHudHeight);
         engine->cameraPosition = VCGeoPoint2D(0, 0);
 
+        // The member answers the selection over its body's box (a drawn picture is not needed).
         member = NewActor<Member<>>();
         spritetest::GiveActionRows(*member->sprite);
         member->sprite->SetPosition(kStart);
