@@ -1,0 +1,236 @@
+// Playing the posse's orders in process: a level of our level writer (one area, a wall across
+// it, the writer's path graph) loaded into the world, one member on it, the interface mouse's
+// presses and releases turned into clicks, every pass through the order dispatcher and every
+// tick through the world's own tick, the path worker answering at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "AI/MWPathFinder.h"
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
+#include "Elements/MWSprite.h"
+#include "Posse/GameInput.h"
+#include "UI/VCUI.h"
+#include "VCLIBNG/Input/VCMouseInput.h"
+#include "World/MWEngine.h"
+#include "World/MWSector.h"
+#include "support/AI/PathTestSupport.h"
+#include "support/Elements/SpriteTestSupport.h"
+#include "support/World/GroundOrderSupport.h"
+#include "support/World/LevelBytesFile.h"
+
+namespace {
+
+using groundtest::Member;
+
+// The level: 640 x 512, a wall from (300, 40) to (340, 360); the ways round it are its ends.
+constexpr uint16_t kWidth = 640;
+constexpr uint16_t kHeight = 512;
+const LevelRectangle kWall{300, 40, 340, 360};
+const VCGeoPoint2D kStart(150, 150);
+// Behind the wall: no straight line from the start reaches it.
+const VCGeoPoint2D kBehind(500, 150);
+
+constexpr uint16_t kLineSelected = 0;
+constexpr uint16_t kLineOrdered = 1;
+constexpr uint16_t kLineArrived = 4;
+// Move orders of a walk and of a run.
+constexpr int32_t kWalkOrder = 3;
+constexpr int32_t kRunOrder = 5;
+
+class OrdersPlayTest : public actortest::ActorFixture {
+protected:
+    void SetUp() override
+    {
+        ActorFixture::SetUp();
+        const RectangleLevel level = RectangleLevel::FromRectangles(
+            kWidth, kHeight, {kWall}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+        ASSERT_TRUE(LoadMoveHunk(level));
+        // Started as the mission's start does; synchronous, it searches at the hand-over.
+        engine->pathFinder->SetSynchronous(true);
+        engine->StartPathFinder();
+        engine->orderClock = [this] { return now; };
+        engine->viewSize = VCGeoVector2D(kWidth, kHeight + MWEngine::kHudHeight);
+        engine->cameraPosition = VCGeoPoint2D(0, 0);
+
+        // The member answers the selection over its body's box (a drawn picture is not needed).
+        member = NewActor<Member<>>();
+        spritetest::GiveActionRows(*member->sprite);
+        member->sprite->SetPosition(kStart);
+        member->sprite->Update();
+        MWSector* area = nullptr;
+        int16_t layer = -1;
+        ASSERT_GE(engine->grid.FindSectorAt(kStart, area, layer), 0);
+        member->sprite->motionArea = area;
+        engine->brannock = member;
+        engine->RebuildPosseList();
+    }
+
+    // The level's "MOVE" payload into the world's grid and path finder, as the level load
+    // reads it.
+    bool LoadMoveHunk(const RectangleLevel& level)
+    {
+        const std::vector<uint8_t> payload = level.MoveHunk().Data();
+        MWFastFindGrid& grid = engine->grid;
+        // The graph keys its areas by the ids the motion hunk gives them, from 0.
+        MWSector::ResetIdCounter();
+        engine->pathFinder->SetGrid(&grid);
+        if (!grid.SetSize(static_cast<uint16_t>(level.width / 64),
+                          static_cast<uint16_t>(level.height / 64)))
+            return false;
+        LevelBytesFile in(payload);
+        const uint32_t motion = grid.LoadMotionHunk(in.file, engine->pathFinder.get());
+        if (motion == MWFastFindGrid::kHunkFailed) return false;
+        const uint32_t graph = engine->pathFinder->LoadGraph(in.file);
+        if (graph == MWPathFinder::kGraphRefused || !grid.CompactTables()) return false;
+        return motion + graph == payload.size();
+    }
+
+    // One frame as the run loop makes it over the world point: the mouse's pass, the orders, the
+    // world's tick.
+    void Frame(bool leftDown, const VCGeoPoint2D& at)
+    {
+        VCMouseInput mouse;
+        mouse.left = leftDown ? 1 : 0;
+        // The screen point over the world point.
+        ui.SetMousePoint(VCGeoPoint2D(at.x - engine->cameraPosition.x,
+                                      at.y - engine->cameraPosition.y));
+        ui.ProcessInput(mouse, nullptr, 0);
+        record.mousePoint = ui.mousePoint;
+        record.mouseEvents = ui.mouseFlags;
+        seenEvents.push_back(record.mouseEvents);
+        ASSERT_TRUE(engine->ProcessOrders(record));
+        now += 40;
+        ASSERT_EQ(engine->Tick(), MWEngine::kGoOn);
+    }
+    void Click(const VCGeoPoint2D& at)
+    {
+        Frame(true, at);
+        Frame(false, at);
+    }
+    // What a walk to its arrival showed, frame by frame with the mouse still.
+    struct Walk {
+        bool arrived = false;
+        int frames = 0;
+        // The route the member was given (its move orders once the path came), their kinds,
+        // and how near the member came to each of its points.
+        std::vector<VCGeoPoint2D> route;
+        std::vector<int32_t> kinds;
+        std::vector<float> nearest;
+        bool crossedTheWall = false;
+        bool wentRound = false;
+    };
+    Walk WalkToArrival(int limit)
+    {
+        Walk walk;
+        while (walk.frames < limit && !walk.arrived) {
+            const VCGeoPoint2D before = member->GetPosition();
+            Frame(false, idlePoint);
+            ++walk.frames;
+            const VCGeoPoint2D at = member->GetPosition();
+            const MWSequenceElement* step = member->currentStep;
+            if (walk.route.empty() && step != nullptr &&
+                step->command != MWStepCommand::kAwaitPath && step->GetOrderCount() >= 2) {
+                for (const auto& order : step->orders) {
+                    walk.route.push_back(order->point);
+                    walk.kinds.push_back(order->kind);
+                }
+                walk.nearest.assign(walk.route.size(), 1e9f);
+            }
+            for (size_t i = 0; i < walk.route.size(); ++i)
+                walk.nearest[i] = std::min(walk.nearest[i], at.VectorFrom(walk.route[i]).Length());
+            if (at.y < kWall.y0 || at.y > kWall.y1) walk.wentRound = true;
+            if ((before.x < kWall.x0) != (at.x < kWall.x0) && at.y >= kWall.y0 &&
+                at.y <= kWall.y1)
+                walk.crossedTheWall = true;
+            walk.arrived = !member->lines.empty() && member->lines.back() == kLineArrived;
+        }
+        return walk;
+    }
+    static void ExpectFollowedTheRoute(const Walk& walk, int32_t moveOrder)
+    {
+        // Start, at least one corner, the goal.
+        ASSERT_GE(walk.route.size(), 3u);
+        EXPECT_EQ(walk.route.back(), kBehind);
+        for (size_t i = 0; i < walk.route.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(walk.kinds[i], moveOrder);
+            EXPECT_LT(walk.nearest[i], 8.0f);
+        }
+        EXPECT_FALSE(walk.crossedTheWall);
+        EXPECT_TRUE(walk.wentRound);
+    }
+
+    // The sequence queued for the member: its go-to and its last step.
+    const MWSequence* Queued() const
+    {
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            if (!sequence->elements.empty() && sequence->elements.front()->actor == member)
+                return sequence.get();
+        return nullptr;
+    }
+
+    VCUI ui;
+    GameInput record;
+    uint32_t now = 1000;
+    Member<>* member = nullptr;
+    std::vector<uint16_t> seenEvents;
+    // Where the pointer rests between orders: open ground away from the member and the goal.
+    VCGeoPoint2D idlePoint{150, 450};
+};
+
+TEST_F(OrdersPlayTest, AClickSelectsTheMemberAndAClickBehindTheWallWalksItRoundTheWall)
+{
+    // The member's body answers the click: selected, line 0.
+    Click(kStart);
+    EXPECT_EQ(seenEvents.back(), VCUI::kLeftClick);
+    ASSERT_EQ(engine->selection.GetCount(), 1u);
+    EXPECT_EQ(*engine->selection.GetAt(0), member);
+    EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected}));
+    EXPECT_EQ(engine->cursorId, 110);
+
+    // Half a second later (no double click), the ground behind the wall: the walk is queued.
+    for (int i = 0; i < 15; ++i) Frame(false, idlePoint);
+    Click(kBehind);
+    EXPECT_EQ(seenEvents.back(), VCUI::kLeftClick);
+    ASSERT_GE(member->lines.size(), 2u);
+    EXPECT_EQ(member->lines[1], kLineOrdered);
+    const MWSequence* walk = Queued();
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->elements.back()->command, MWStepCommand::kArrival);
+
+    // It walks the route found round one end of the wall, never through it, and arrives.
+    const Walk walked = WalkToArrival(600);
+    EXPECT_TRUE(walked.arrived);
+    ExpectFollowedTheRoute(walked, kWalkOrder);
+    EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
+    EXPECT_LT(member->GetPosition().VectorFrom(kBehind).Length(), 16.0f);
+    EXPECT_EQ(engine->selection.GetCount(), 1u);
+}
+
+TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
+{
+    Click(kStart);
+    for (int i = 0; i < 15; ++i) Frame(false, idlePoint);
+    // Press, release, press, release: a click that walks, then the double click.
+    Click(kBehind);
+    Frame(true, kBehind);
+    Frame(false, kBehind);
+    EXPECT_EQ(seenEvents.back(), VCUI::kLeftDoubleClick);
+    ASSERT_GE(member->lines.size(), 2u);
+    EXPECT_EQ(member->lines[1], kLineOrdered);
+    ASSERT_NE(member->currentStep, nullptr);
+    EXPECT_EQ(member->currentStep->actionCode, MWActionCode::kRun);
+    // It runs the whole way round and arrives.
+    const Walk ran = WalkToArrival(600);
+    EXPECT_TRUE(ran.arrived);
+    ExpectFollowedTheRoute(ran, kRunOrder);
+    EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
+}
+
+} // namespace
+
