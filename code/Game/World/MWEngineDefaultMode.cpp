@@ -151,7 +151,7 @@ void MWEngine::CancelDefaultMode(GameInput&, const VCGeoPoint2D&) {}
 
 void MWEngine::ClickToSelect(GameInput& record, const VCGeoPoint2D& point)
 {
-    // Only joins: the voice line and the member's own mode belong to the default click.
+    // Joins and answers; the member's own mode comes back only with the default click.
     MWElementActorPC* member = SelectableAt(*this, point);
     if (member == nullptr) return;
     if (record.modifierHeld == 0) {
@@ -159,6 +159,7 @@ void MWEngine::ClickToSelect(GameInput& record, const VCGeoPoint2D& point)
         selection.RemoveAll();
     }
     if (selection.IndexOf(member, true) < 0) selection.AddHead(member);
+    member->SayVoiceLine(kLineSelected, 0, kNoVariant);
 }
 
 bool MWEngine::TrackLeftDrag(GameInput&, const VCGeoPoint2D&) { return false; }

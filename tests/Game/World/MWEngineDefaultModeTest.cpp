@@ -183,8 +183,8 @@ TEST_F(DefaultModeTest, AClickWithNobodySelectedSelectsTheMemberUnderIt)
     engine->ClickToSelect(record, VCGeoPoint2D(101, 99));
     ASSERT_EQ(engine->selection.GetCount(), 1u);
     EXPECT_EQ(*engine->selection.GetAt(0), brannock);
-    // Joining says nothing and keeps the mode; the default click does both.
-    EXPECT_TRUE(brannock->lines.empty());
+    // The member answers; its own mode comes back only with the default click.
+    EXPECT_EQ(brannock->lines, (std::vector<uint16_t>{0}));
     EXPECT_EQ(engine->currentActionMode, 0);
 }
 
