@@ -1,7 +1,7 @@
 // The path search on small hand-built graphs, routes compared point by point: goals that cannot
 // be stood on, straight routes of a moved start, seeding and the open list's order, the corner
-// walks, straightening, nodes with a diagonal pair of free corners, abort, and graphs whose
-// walks find no entry corner.
+// walks, straightening, nodes with a diagonal pair of free corners, abort, graphs whose walks find
+// no entry corner, and walls at the level's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -430,6 +430,50 @@ TEST(PathSearchTest, RoutesMatchTheLiteralSearchOnRandomLevels)
     EXPECT_GT(compared, 200);
     EXPECT_GT(routed, compared / 3);
     EXPECT_LT(routed, compared);
+}
+
+// Walls touching the level's edge, on written levels: the edge itself stops no search. A search
+// fails only when every way round lies further than 200 units outside the box of start and goal,
+// as the seeding looks no further, wherever the wall stands; a wall on the edge or too near it
+// to pass merely closes the short way round.
+TEST(PathSearchTest, WallsAtTheLevelEdge)
+{
+    const struct {
+        uint16_t width, height;
+        LevelRectangle wall;
+        VCGeoPoint2D start, goal;
+        int points; // 0: no route
+    } cases[] = {
+        // On the top edge: the way round its foot (y 368) is 218 below the box of the search.
+        {640, 512, {300, 0, 340, 360}, P(150, 150), P(500, 150), 0},
+        // The same wall, a straight line below it.
+        {640, 512, {300, 0, 340, 360}, P(150, 420), P(500, 420), 3},
+        // The foot just within reach, and just out of it.
+        {640, 512, {300, 0, 340, 360}, P(150, 160), P(500, 160), 4},
+        {640, 512, {300, 0, 340, 360}, P(150, 159), P(500, 159), 0},
+        // Too near the top edge for the box to pass over; far enough for it.
+        {640, 512, {300, 1, 340, 360}, P(150, 150), P(500, 150), 0},
+        {640, 512, {300, 8, 340, 360}, P(150, 150), P(500, 150), 0},
+        {640, 512, {300, 16, 340, 360}, P(150, 150), P(500, 150), 4},
+        {640, 512, {300, 40, 340, 360}, P(150, 150), P(500, 150), 4},
+        // On the bottom edge: round its top.
+        {640, 512, {300, 150, 340, 512}, P(150, 300), P(500, 300), 4},
+        // Far from every edge, both ways round out of reach.
+        {1024, 1024, {500, 100, 540, 700}, P(350, 400), P(700, 400), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wall " << c.wall.y0 << "-" << c.wall.y1 << ", start "
+                                        << c.start.x << "," << c.start.y);
+        PathWorld world;
+        ASSERT_TRUE(world.Load(
+            RectangleLevel::FromRectangles(c.width, c.height, {c.wall}, {{8, 8}, {16, 12}})));
+        EXPECT_EQ(world.finder.FindPath(0, 0, 0, c.start, c.goal, 0), c.points != 0);
+        const Route route = world.Route();
+        ASSERT_EQ(route.size(), static_cast<size_t>(c.points));
+        if (c.points == 0) continue;
+        EXPECT_EQ(route.front(), c.start);
+        EXPECT_EQ(route.back(), c.goal);
+    }
 }
 
 } // namespace
