@@ -85,10 +85,8 @@ struct GameInput {
     // The screen thumbnail is refreshed and frames are not paced.
     uint8_t thumbnail = 0;
 
-    // Read by the world's overlay tuning and prepared actions until the order dispatcher
-    // names them.
+    // Read by the world's overlay tuning.
     uint8_t cameraUpdate = 0;
     uint8_t modifierTurn = 0;
     uint8_t modifierSetting = 0;
-    uint8_t confirm = 0;
 };

@@ -25,4 +25,6 @@ public:
 
     // His second item (the throwing weapon) is there and held.
     bool HasThrowingWeapon() const { return items[1] != nullptr && holdsItem[1] != 0; }
+    // The pocket watch is there and in his hand.
+    bool CanUseActionMode5() const { return items[0] != nullptr && holdsItem[0] != 0; }
 };

@@ -21,4 +21,6 @@ public:
     // Set while she walks softly: her steps make no noise.
     uint8_t walkingSoftly = 0;
     bool MovesSilently() override { return walkingSoftly != 0; }
+    // Cards are left and their template is there.
+    bool CanUseActionMode20() const { return items[0] != nullptr && itemCounts[0] > 0; }
 };

@@ -20,4 +20,8 @@ public:
     uint16_t thirdCount = 0;
     // Bullets of his second firearm.
     int16_t secondFirearmRounds = 3;
+    // He holds his personal object.
+    bool CanUseActionMode11() const { return items[0] != nullptr && holdsItem[0] != 0; }
+    // Flasks are left and their template is there (both throwing modes).
+    bool CanUseActionMode15() const { return items[1] != nullptr && itemCounts[0] > 0; }
 };

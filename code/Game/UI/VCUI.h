@@ -33,7 +33,21 @@ public:
     VCGeoPoint2D mousePoint;
     VCGeoPoint2D mouseMotion;
     // Clicks, double clicks and held buttons of this pass.
+    static constexpr uint16_t kLeftClick = 0x001;
+    static constexpr uint16_t kRightClick = 0x002;
+    static constexpr uint16_t kMiddleClick = 0x004;
+    static constexpr uint16_t kLeftDoubleClick = 0x008;
+    static constexpr uint16_t kRightDoubleClick = 0x010;
+    static constexpr uint16_t kMiddleDoubleClick = 0x020;
+    static constexpr uint16_t kLeftHeld = 0x040;
+    static constexpr uint16_t kRightHeld = 0x080;
+    // Input passes after a click during which a second release is a double click.
+    static constexpr uint16_t kDoubleClickWindow = 15;
     uint16_t mouseFlags = 0;
+    // Per button (left, right, middle): the byte of the last pass, and the passes left in the
+    // double-click window of its last click.
+    uint8_t previousButtons[3] = {0, 0, 0};
+    uint16_t clickCountdowns[3] = {0, 0, 0};
     VCSurfaceId drawTarget = 0;
     uint32_t updates = 0;
 };

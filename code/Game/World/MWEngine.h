@@ -525,18 +525,190 @@ public:
     // ---------------------------------------------------------------------------------------
     // Order dispatcher: one pass of the command record into the player's orders.
 
-    // False when the cut-scene flag cut the pass short. A stand-in until the dispatcher is
-    // built: it counts the passes.
-    bool ProcessOrders(GameInput& record)
-    {
-        (void)record;
-        ++m_orders.passes;
-        return true;
-    }
-    // The watch level 0 to 6 of the pocket watch's mode; set by a script's availability change
-    // so that the next pass re-checks the mode.
-    uint16_t watchLevel = 0;
+    static constexpr uint16_t kActionModeCount = 31;
+    // The pass's cursor gauge colour outside the shooting and throwing cursors.
+    static constexpr uint16_t kPlainCursorColour = 70;
+    // A left press held this long (ms) becomes a hold.
+    static constexpr uint32_t kHoldDelay = 100;
+    // A second click this soon (ms) and this near (world units, each axis) is a double click.
+    static constexpr uint32_t kDoubleClickTime = 499;
+    static constexpr float kDoubleClickDistance = 10.0f;
+
+    // One pass; false when the cut-scene flag cut it short.
+    bool ProcessOrders(GameInput& record);
+    // Every field of the passes that no saved game holds back to its start; the next pass takes
+    // the mode from its record.
+    void ResetOrderState();
+    // Whether the selection still has what the mode needs (the dispatcher's own test).
+    bool IsModeStillAvailable(uint16_t mode) const;
+    // What changing modes does: the leave gets a record of its own (only `planMode` of the
+    // pass) besides the pass record; the enter gets the pass record.
+    void LeaveActionMode(uint16_t mode, GameInput& leaveRecord, GameInput& passRecord);
+    void EnterActionMode(uint16_t mode, GameInput& record);
+    // The mouse phase of a pass: hovers, drags, press and hold, click, cancel, double click. A
+    // double click may move the point back to the first click's.
+    void RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t now);
+    void RunClick(GameInput& record, const VCGeoPoint2D& point);
+    bool IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const;
+
+    // The millisecond clock of the passes (wraps; only differences count): the game clock unless
+    // a test sets its own.
+    std::function<uint32_t()> orderClock = DefaultOrderClock;
+    static uint32_t DefaultOrderClock();
+
+    // The operations one mode offers; an empty entry: the mode has none of that kind. Each gets
+    // the pass record and the world point ((0, 0) for enter and leave). The dispatcher decides
+    // when each runs; tests replace entries to record the calls.
+    using ModeOperation = std::function<void(MWEngine&, GameInput&, const VCGeoPoint2D&)>;
+    struct ModeOperations {
+        ModeOperation enter;
+        // Replaces the default leave.
+        ModeOperation leave;
+        ModeOperation hover;
+        // The shot fired when the button goes down, and the planning press.
+        ModeOperation press;
+        ModeOperation planningPress;
+        // Every pass while the button is held: firing, and its planning form.
+        ModeOperation holdFire;
+        ModeOperation planningHoldFire;
+        // Once the press is older than the hold delay, every pass.
+        ModeOperation hold;
+        ModeOperation click;
+        ModeOperation doubleClick;
+        ModeOperation cancel;
+    };
+    using ModeOperationTable = std::array<ModeOperations, kActionModeCount>;
+    static ModeOperationTable DefaultModeOperations();
+    ModeOperationTable modeOperations = DefaultModeOperations();
+    // The entry of a mode; an empty one past the table.
+    const ModeOperations& OperationsOf(uint16_t mode) const;
+
+    // The pass state. The mode in force is `currentActionMode`; `cursorId`, `previewShown`,
+    // `previewThrower`, `previewTarget`, `pickedSector`, `pickedLayer`, `shownSelectionMask`,
+    // `stillPasses`, `lastWorldPoint`, `restoreModePending`, `watchLevelArmed`, `rangePercent` and
+    // `freeClickAllowed` live above.
+    uint16_t savedActionMode = 0;
+    uint8_t defaultModeActive = 0;
+    uint8_t lastPlanMode = 0;
+    // A press or hold already acted: the next click or double click is consumed.
+    uint8_t swallowNextClick = 0;
+    // A hold committed an order: no press, hold or drag until the next click clears it.
+    uint8_t holdCommitted = 0;
+    // Set when a script changes an action's availability: the next pass re-checks the mode.
     uint8_t recheckModePending = 0;
+    VCGeoPoint2D throwPreviewPoint;
+    // `stillPasses` does not count until the cursor moves.
+    uint8_t stillCountFrozen = 0;
+    uint32_t pressTime = 0;
+    uint8_t clickPending = 0;
+    uint32_t lastClickTime = 0;
+    VCGeoPoint2D lastClickPoint;
+    uint8_t lastClickPlanMode = 0;
+    uint16_t lastClickMode = 0;
+    uint16_t previousMouseEvents = 0;
+    // The watch level 0 to 6 of the pocket watch's mode.
+    uint16_t watchLevel = 0;
+    // What the current press tracks, and whether it added a planned target.
+    MWElement* heldTarget = nullptr;
+    uint8_t planTargetAdded = 0;
+    // The door or entrance the default hover walks to; a mode change forgets it.
+    MWElement* pointerEntrance = nullptr;
+    // ---------------------------------------------------------------------------------------
+    // Throw preview and firing spots.
+
+    // The new `previewShown` for a throw towards the cursor.
+    bool UpdateThrowPreview(const VCGeoPoint2D& previewPoint, const VCGeoPoint2D& point);
+    bool FindFiringSpotForPoint(VCGeoPoint2D& spot, uint16_t& direction, uint8_t& side,
+                                MWElementActorPC* actor, const MWVector3D& target);
+    bool FindFiringSpotForElement(VCGeoPoint2D& spot, uint16_t& direction, uint8_t& side,
+                                  MWElementActorPC* actor, MWElement* target);
+    // ---------------------------------------------------------------------------------------
+    // The action modes' operations, each with the pass record and the world point.
+
+    // Shooting and mounted guns.
+    void HoverShootMode(GameInput& record, const VCGeoPoint2D& point);
+    void EnterShootMode(GameInput& record, const VCGeoPoint2D& point);
+    void LeaveShootMode(GameInput& record, const VCGeoPoint2D& point);
+    void ShootAtPointer(GameInput& record, const VCGeoPoint2D& point);
+    void PlanShotWhileHeld(GameInput& record, const VCGeoPoint2D& point);
+    void FireMountedGun(GameInput& record, const VCGeoPoint2D& point);
+    void PlanMountedGunShot(GameInput& record, const VCGeoPoint2D& point);
+    void HoverMountedGunMode(GameInput& record, const VCGeoPoint2D& point);
+    void LeaveMountedGunMode(GameInput& record, const VCGeoPoint2D& point);
+    // Brannock.
+    void HoverCloseCombatMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverWatchMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteWatchMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelWatchMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverDaggerMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteDaggerMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void EnterDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void LeaveDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelBrannockMode(GameInput& record, const VCGeoPoint2D& point);
+    // Parson.
+    void HoverHealMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteHealMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& point);
+    void EnterSecondFirearmMode(GameInput& record, const VCGeoPoint2D& point);
+    void LeaveSecondFirearmMode(GameInput& record, const VCGeoPoint2D& point);
+    void ShootSecondFirearm(GameInput& record, const VCGeoPoint2D& point);
+    void PlanSecondFirearmWhileHeld(GameInput& record, const VCGeoPoint2D& point);
+    void HoverParsonPlaceMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteParsonPlaceMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverParsonThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteParsonThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverLevelVectorMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteLevelVectorMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelParsonMode(GameInput& record, const VCGeoPoint2D& point);
+    // Hollis.
+    void HoverHollisThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteHollisThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverHollisPlaceMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteHollisPlaceMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverChargeMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteChargeMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverTieUpMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteTieUpMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelHollisMode(GameInput& record, const VCGeoPoint2D& point);
+    // Opal.
+    void HoverMirrorMode(GameInput& record, const VCGeoPoint2D& point);
+    void EnterMirrorMode(GameInput& record, const VCGeoPoint2D& point);
+    void LeaveMirrorMode(GameInput& record, const VCGeoPoint2D& point);
+    void PlanMirrorMode(GameInput& record, const VCGeoPoint2D& point);
+    void PlanMirrorWhileHeld(GameInput& record, const VCGeoPoint2D& point);
+    void HoverOpalThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteOpalThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverPoseMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecutePoseMode(GameInput& record, const VCGeoPoint2D& point);
+    void EndPoseMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverKickMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteKickMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelOpalMode(GameInput& record, const VCGeoPoint2D& point);
+    // Olmedo.
+    void HoverOlmedoLastingMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteOlmedoLastingMode(GameInput& record, const VCGeoPoint2D& point);
+    void EndOlmedoLastingMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverOlmedoPlaceMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteOlmedoPlaceMode(GameInput& record, const VCGeoPoint2D& point);
+    void CancelOlmedoMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverOlmedoStepMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteOlmedoStepMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverOlmedoThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteOlmedoThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ThrowStoneWhileHeld(GameInput& record, const VCGeoPoint2D& point);
+    // Fenwu.
+    void HoverCallMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteCallMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverFenwuThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecuteFenwuThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverPeanutThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void ExecutePeanutThrowMode(GameInput& record, const VCGeoPoint2D& point);
+    void HoverCompanionMode(GameInput& record, const VCGeoPoint2D& point);
+    void SendCompanionMode(GameInput& record, const VCGeoPoint2D& point);
+    void RecallCompanion(GameInput& record, const VCGeoPoint2D& point);
     // ---------------------------------------------------------------------------------------
     // Selection upkeep, box selection, reload and the end-of-pass tools.
 
@@ -848,11 +1020,10 @@ private:
     DialoguePlayThrough m_playThrough;
     CursorList<AnimalAlert> m_animalAlerts;
     // State of the posse and order operations: the alternate-action state remembered for Hollis
-    // and Olmedo, the last struck element and the order passes of the run loop.
+    // and Olmedo and the last struck element.
     struct OrderState {
         uint8_t rememberedAlternate[2] = {0, 0};
         MWElement* lastStruck = nullptr;
-        uint32_t passes = 0;
     };
     OrderState m_orders;
     // The view's test overlay: its eye, its cone's direction, its float and 16-bit settings.

@@ -48,6 +48,9 @@ constexpr uint16_t kTitBitWalk = 36;
 constexpr int32_t kBlockedSpriteState = 4;
 constexpr int32_t kBrannockBlockedState = 9;
 constexpr uint32_t kBlockingAreaFlag = 0x2000;
+// Postures that lock a member's actions.
+constexpr int32_t kHitPosture = 9;
+constexpr int32_t kKnockedPosture = 4;
 // Action codes of the first selected member that display query 13 reports.
 constexpr uint16_t kReportedActionFirst = 136;
 constexpr uint16_t kReportedActionLast = 138;
@@ -111,12 +114,14 @@ bool MWEngine::HasAlternateActionChanged(uint16_t bit)
     return changed;
 }
 
+// The same test as a player character's own action lock: hit or knocked down, or inside a
+// building.
 bool MWEngine::IsActionBlockedFor(const MWElementActor* actor) const
 {
     if (actor == nullptr) return false;
-    const int32_t state = actor->sprite->state;
+    const int32_t posture = actor->sprite->posture;
     const MWSector* area = actor->sprite->motionArea;
-    return state == kBrannockBlockedState || state == kBlockedSpriteState ||
+    return posture == kHitPosture || posture == kKnockedPosture ||
            (area != nullptr && (area->kindBits & kBlockingAreaFlag) != 0);
 }
 

@@ -215,7 +215,7 @@ void MWEngine::FinishSaveTransfer(bool write, bool profileSave, GameInput* input
     DeleteDebugPathList();
     if (!write) {
         if (input != nullptr) input->auxiliaryFlag = 0;
-        restoreModePending = 1;
+        ResetOrderState();
         watchLevelArmed = 0;
         // Re-centred for this screen: the saved origin belongs to the writer's screen size.
         const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();

@@ -368,13 +368,16 @@ TEST_F(EnginePickTest, FirstSelectedQueriesAndSeek)
     engine->brannock->currentOrder = nullptr;
 }
 
-TEST_F(EnginePickTest, SelectionBlockedByStateOrArea)
+TEST_F(EnginePickTest, SelectionBlockedByPostureOrArea)
 {
     SelectBrannockAndParson();
     EXPECT_FALSE(engine->IsSelectionBlocked());
-    for (int32_t state : {9, 4}) {
-        engine->parson->sprite->state = state;
-        EXPECT_TRUE(engine->IsSelectionBlocked()) << state;
+    for (int32_t posture : {9, 4}) {
+        engine->parson->sprite->posture = posture;
+        EXPECT_TRUE(engine->IsSelectionBlocked()) << posture;
+        engine->parson->sprite->posture = 0;
+        engine->parson->sprite->state = posture; // the sprite state alone does not block
+        EXPECT_FALSE(engine->IsSelectionBlocked()) << posture;
         engine->parson->sprite->state = 0;
     }
     MWSector area;

@@ -209,7 +209,8 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
         EXPECT_FALSE(engine->IsMemberBlocked(bit));
         EXPECT_EQ(engine->GetMemberActionCode(bit), 0);
     }
-    engine->hollis->sprite->state = 9; // blocks only Brannock
+    engine->hollis->sprite->posture = 9; // a posture that blocks any member
+    engine->hollis->sprite->state = 9;   // a state that blocks only Brannock
     engine->brannock->sprite->state = 9;
     MWSector building(MWSector::kKindBuilding);
     engine->opal->sprite->motionArea = &building;
@@ -273,7 +274,7 @@ TEST_F(PosseTest, DeselectingHandsBackTheActionModeAndDisablesBlockedMembers)
     AddFullPosse();
     engine->SelectByMask(kB | kP | kH);
     engine->currentActionMode = 15;
-    engine->parson->sprite->state = 4;
+    engine->parson->sprite->posture = 4;
     engine->DeselectByMask(kP | kO);
     EXPECT_EQ(engine->parson->rememberedActionMode, 15);
     EXPECT_EQ(engine->parson->abilitiesSaved, 1);
@@ -294,9 +295,8 @@ TEST_F(PosseTest, PreparedActionsAreCancelledOrCarriedOutForPresentMembersOnly)
     Remove(kF);
     engine->hollis->plannedSpecial = 2;
     engine->brannock->SetPlannedAction(new MWSequence());
-    engine->brannock->sprite->state = 4;
+    engine->brannock->sprite->posture = 4;
     GameInput record;
-    record.confirm = 1;
     record.planMode = 1;
     record.auxiliaryFlag = 1;
     engine->previewShown = 1;

@@ -230,6 +230,12 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
 
         // The level loaded again, then the save read over it.
         world = &LoadWorld();
+        // The order passes of the world read over: nothing of them survives the load.
+        world->holdCommitted = world->swallowNextClick = world->clickPending = 1;
+        world->savedActionMode = 9;
+        world->stillPasses = 5;
+        world->pickedSector = 3;
+        world->heldTarget = world->brannock;
         GameInput readBack;
         readBack.auxiliaryFlag = 1;
         ASSERT_TRUE(
@@ -253,6 +259,11 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         EXPECT_EQ(world->stashedSelection, 0x21);
         EXPECT_EQ(world->scriptText, u"Hello");
         EXPECT_EQ(world->restoreModePending, 1);
+        EXPECT_EQ(world->holdCommitted + world->swallowNextClick + world->clickPending, 0);
+        EXPECT_EQ(world->savedActionMode, 0);
+        EXPECT_EQ(world->stillPasses, 0);
+        EXPECT_EQ(world->pickedSector, -1);
+        EXPECT_EQ(world->heldTarget, nullptr);
         if (withRecord) {
             EXPECT_EQ(readBack.actionMode, 7);
             EXPECT_EQ(readBack.zoomOut, 1);

@@ -1,0 +1,110 @@
+// The action modes' own operations and the throw preview. Each mode's orders arrive with the
+// mode; until then an operation leaves the world as it is, and the dispatcher around them keeps
+// its whole frame (modes, clicks, cursor outputs).
+#include "Posse/GameInput.h"
+#include "World/MWEngine.h"
+
+bool MWEngine::UpdateThrowPreview(const VCGeoPoint2D&, const VCGeoPoint2D&) { return false; }
+
+bool MWEngine::FindFiringSpotForPoint(VCGeoPoint2D&, uint16_t&, uint8_t&, MWElementActorPC*,
+                                      const MWVector3D&)
+{
+    return false;
+}
+
+bool MWEngine::FindFiringSpotForElement(VCGeoPoint2D&, uint16_t&, uint8_t&, MWElementActorPC*,
+                                        MWElement*)
+{
+    return false;
+}
+
+// Shooting and mounted guns.
+void MWEngine::HoverShootMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::EnterShootMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::LeaveShootMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ShootAtPointer(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::PlanShotWhileHeld(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::FireMountedGun(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::PlanMountedGunShot(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverMountedGunMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::LeaveMountedGunMode(GameInput&, const VCGeoPoint2D&) {}
+
+// Brannock.
+void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteCloseCombatMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverWatchMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteWatchMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::CancelWatchMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverDaggerMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteDaggerMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::EnterDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::LeaveDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::CancelBrannockMode(GameInput&, const VCGeoPoint2D&) {}
+
+// Parson.
+void MWEngine::HoverHealMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteHealMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverSecondFirearmMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::EnterSecondFirearmMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::LeaveSecondFirearmMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ShootSecondFirearm(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::PlanSecondFirearmWhileHeld(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteParsonPlaceMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverParsonThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteParsonThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverLevelVectorMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteLevelVectorMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::CancelParsonMode(GameInput&, const VCGeoPoint2D&) {}
+
+// Hollis.
+void MWEngine::HoverHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverHollisPlaceMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteHollisPlaceMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverChargeMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteChargeMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverTieUpMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteTieUpMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::CancelHollisMode(GameInput&, const VCGeoPoint2D&) {}
+
+// Opal.
+void MWEngine::HoverMirrorMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::EnterMirrorMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::LeaveMirrorMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::PlanMirrorMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::PlanMirrorWhileHeld(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverOpalThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteOpalThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverPoseMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecutePoseMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::EndPoseMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverKickMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteKickMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::CancelOpalMode(GameInput&, const VCGeoPoint2D&) {}
+
+// Olmedo.
+void MWEngine::HoverOlmedoLastingMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteOlmedoLastingMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::EndOlmedoLastingMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverOlmedoPlaceMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteOlmedoPlaceMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::CancelOlmedoMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverOlmedoStepMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteOlmedoStepMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverOlmedoThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteOlmedoThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ThrowStoneWhileHeld(GameInput&, const VCGeoPoint2D&) {}
+
+// Fenwu.
+void MWEngine::HoverCallMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteCallMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecuteFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverPeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::ExecutePeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::HoverCompanionMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::SendCompanionMode(GameInput&, const VCGeoPoint2D&) {}
+void MWEngine::RecallCompanion(GameInput&, const VCGeoPoint2D&) {}

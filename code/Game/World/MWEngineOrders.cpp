@@ -1,0 +1,356 @@
+// The order dispatcher: one pass of the command record becomes the player's orders. It keeps the
+// action mode, recognises presses, holds, clicks, double clicks and cancels of the mouse, hands
+// each to the operation its mode defines and fills the record's cursor outputs.
+#include "World/MWEngine.h"
+
+#include "Common/GameClock.h"
+#include "Elements/MWElementProjectile.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Mouse event flags of the record.
+constexpr uint16_t kLeftClick = 0x01;
+constexpr uint16_t kRightClick = 0x02;
+constexpr uint16_t kLeftDoubleClick = 0x08;
+constexpr uint16_t kRightDoubleClick = 0x10;
+constexpr uint16_t kLeftHeld = 0x40;
+// The cursor shown over a panel of the head-up display.
+constexpr uint16_t kPanelCursor = 110;
+// The shooting and dagger-throw cursors whose gauge shows the range.
+constexpr uint16_t kShootCursors[] = {113, 176, 208};
+constexpr uint16_t kDaggerThrowCursors[] = {177, 178};
+// Fenwu's actor state while her companion is away: mode 28 then acts as the default mode.
+constexpr int32_t kCompanionAwayState = 9;
+
+bool IsFiringMode(uint16_t mode) { return mode == 1 || mode == 29 || mode == 30; }
+bool IsMountedGunMode(uint16_t mode) { return mode == 29 || mode == 30; }
+
+void RunOperation(const MWEngine::ModeOperation& operation, MWEngine& engine, GameInput& record,
+         const VCGeoPoint2D& point)
+{
+    if (operation) operation(engine, record, point);
+}
+
+// Modes past the table (a damaged record) have no operations.
+const MWEngine::ModeOperations& OperationsIn(const MWEngine::ModeOperationTable& table,
+                                             uint16_t mode)
+{
+    static const MWEngine::ModeOperations kNone;
+    return mode < table.size() ? table[mode] : kNone;
+}
+
+bool Contains(const uint16_t* begin, const uint16_t* end, uint16_t value)
+{
+    return std::find(begin, end, value) != end;
+}
+
+} // namespace
+
+uint32_t MWEngine::DefaultOrderClock() { return CurrentGameClock().now(); }
+
+const MWEngine::ModeOperations& MWEngine::OperationsOf(uint16_t mode) const
+{
+    return OperationsIn(modeOperations, mode);
+}
+
+bool MWEngine::IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const
+{
+    const float distance =
+        std::max(std::fabs(point.x - lastClickPoint.x), std::fabs(point.y - lastClickPoint.y));
+    return clickPending != 0 && distance < kDoubleClickDistance &&
+           uint32_t(now - lastClickTime) <= kDoubleClickTime;
+}
+
+void MWEngine::RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t now)
+{
+    if (selection.IsEmpty()) {
+        HoverDefaultMode(record, point);
+        const bool dragged = freeClickAllowed != 0 && TrackLeftDrag(record, point);
+        if (!dragged && (record.mouseEvents & kLeftClick) != 0) ClickToSelect(record, point);
+        return;
+    }
+    HoverDefaultMode(record, point);
+    // Fenwu waiting for her companion: her mode works like the default mode.
+    const bool companionAway = fenwu != nullptr && fenwu->hasCompanion == 0;
+    const uint16_t dragMode = currentActionMode;
+    if (holdCommitted == 0 && (dragMode == 0 || dragMode == 21 || dragMode == 8 ||
+                               (dragMode == 28 && companionAway))) {
+        const bool left = freeClickAllowed != 0 && TrackLeftDrag(record, point);
+        const bool right = TrackRightDrag(record, point);
+        if (left || right) return;
+    }
+
+    const bool planning = record.planMode != 0;
+    if (holdCommitted == 0 && (record.mouseEvents & kLeftHeld) != 0) {
+        const ModeOperations& held = OperationsOf(currentActionMode);
+        const bool pressed = (previousMouseEvents & kLeftHeld) == 0;
+        if (pressed) {
+            planTargetAdded = 0;
+            pressTime = now;
+            heldTarget = nullptr;
+            if (IsFiringMode(currentActionMode)) {
+                if (!planning) {
+                    RunOperation(held.press, *this, record, point);
+                    RunOperation(held.holdFire, *this, record, point);
+                } else {
+                    RunOperation(held.planningPress, *this, record, point);
+                    heldTarget = nullptr;
+                }
+            }
+        }
+        if (IsMountedGunMode(currentActionMode)) {
+            // The press itself has fired already.
+            if (planning)
+                RunOperation(held.planningHoldFire, *this, record, point);
+            else if (!pressed)
+                RunOperation(held.holdFire, *this, record, point);
+        } else if (uint32_t(now - pressTime) > kHoldDelay) {
+            const uint16_t mode = currentActionMode;
+            bool runs = true;
+            if (mode == 1 || mode == 10) runs = planning;
+            if (mode == 28 && fenwu != nullptr && fenwu->actorState == kCompanionAwayState)
+                runs = false;
+            if (runs) RunOperation(held.hold, *this, record, point);
+        }
+    }
+
+    if ((record.mouseEvents & kLeftClick) != 0) {
+        if (swallowNextClick != 0) {
+            swallowNextClick = 0;
+            holdCommitted = 0;
+        } else if (!IsDoubleClick(point, now)) {
+            lastClickPlanMode = record.planMode;
+            lastClickMode = currentActionMode;
+            lastClickPoint = point;
+            lastClickTime = now;
+            RunClick(record, point);
+            clickPending = 1;
+        } else {
+            clickPending = 0;
+            record.mouseEvents = kLeftDoubleClick;
+            if (lastClickPlanMode != 0) record.planMode = 1;
+            currentActionMode = lastClickMode;
+            point = lastClickPoint;
+        }
+    }
+    if ((record.mouseEvents & (kRightClick | kRightDoubleClick)) != 0)
+        RunOperation(OperationsOf(currentActionMode).cancel, *this, record, point);
+    if ((record.mouseEvents & kLeftDoubleClick) != 0) {
+        if (swallowNextClick != 0) {
+            swallowNextClick = 0;
+            holdCommitted = 0;
+            return;
+        }
+        if (IsDoubleClick(point, now)) {
+            currentActionMode = lastClickMode;
+            point = lastClickPoint;
+            if (lastClickPlanMode != 0) record.planMode = 1;
+            clickPending = 0;
+        }
+        // The shot of the shooting mode goes at the press unless it is planned.
+        if (currentActionMode != 1 || record.planMode != 0)
+            RunOperation(OperationsOf(currentActionMode).doubleClick, *this, record, point);
+    }
+}
+
+void MWEngine::RunClick(GameInput& record, const VCGeoPoint2D& point)
+{
+    const uint16_t mode = currentActionMode;
+    // Without planning the firing modes have fired at the press.
+    if (IsFiringMode(mode) && record.planMode == 0) return;
+    if (mode == 28 && fenwu != nullptr && fenwu->actorState == kCompanionAwayState) {
+        RunOperation(OperationsOf(0).click, *this, record, point);
+        return;
+    }
+    RunOperation(OperationsOf(mode).click, *this, record, point);
+}
+
+void MWEngine::ResetOrderState()
+{
+    // Saved games hold the mode, the cursor, the watch level's arming, the preview projectile
+    // and its pair; everything else of the passes starts afresh.
+    restoreModePending = 1;
+    recheckModePending = 0;
+    savedActionMode = 0;
+    defaultModeActive = 0;
+    lastPlanMode = 0;
+    swallowNextClick = 0;
+    holdCommitted = 0;
+    shownSelectionMask = 0;
+    lastWorldPoint = VCGeoPoint2D();
+    throwPreviewPoint = VCGeoPoint2D();
+    stillPasses = 0;
+    previewShown = 0;
+    stillCountFrozen = 0;
+    rangePercent = 0;
+    freeClickAllowed = 0;
+    pressTime = 0;
+    clickPending = 0;
+    lastClickTime = 0;
+    lastClickPoint = VCGeoPoint2D();
+    lastClickPlanMode = 0;
+    lastClickMode = 0;
+    previousMouseEvents = 0;
+    pickedSector = -1;
+    pickedLayer = -1;
+    watchLevel = 0;
+    heldTarget = nullptr;
+    planTargetAdded = 0;
+    pointerEntrance = nullptr;
+    markedBoxShown = 0;
+}
+
+bool MWEngine::ProcessOrders(GameInput& record)
+{
+    if (lastPlanMode == 0 && record.planMode != 0) {
+        swallowNextClick = 0;
+        holdCommitted = 0;
+    }
+    const uint32_t now = orderClock ? orderClock() : DefaultOrderClock();
+    FillPosseInput(record);
+    if (cutSceneFlag != 0) {
+        record.cursorId = cursorId;
+        previewShown = 0;
+        return false;
+    }
+    // A number past the modes (a damaged saved record) is no mode at all.
+    if (record.actionMode >= kActionModeCount) record.actionMode = 0;
+    if (restoreModePending != 0) {
+        restoreModePending = 0;
+        currentActionMode = record.actionMode;
+    }
+    if (recheckModePending != 0) {
+        recheckModePending = 0;
+        if (currentActionMode != 0 && !IsActionAvailable(currentActionMode))
+            currentActionMode = record.actionMode = 0;
+    }
+
+    // The default-mode key suspends the mode in force: no leave on the way down and no enter on
+    // the way back up.
+    const bool wasHeld = defaultModeActive != 0;
+    if (record.defaultModeHeld != 0) {
+        savedActionMode = record.actionMode;
+        record.actionMode = 0;
+        previewShown = 0;
+        defaultModeActive = 1;
+    } else if (defaultModeActive != 0 && IsSelectionBlocked()) {
+        currentActionMode = record.actionMode = 0;
+        record.pointerOverPanel = 0;
+    }
+    defaultModeActive = record.defaultModeHeld;
+    const bool suspending = record.defaultModeHeld != 0 && !wasHeld;
+    const bool resuming =
+        record.defaultModeHeld == 0 && wasHeld && record.actionMode == savedActionMode;
+
+    if (record.planMode != 0 && record.planMode != lastPlanMode && IsFirstSelected(kBitBrannock))
+        GetMember(kBitBrannock)->EndShotChain();
+    lastPlanMode = record.planMode;
+
+    if (record.actionMode != currentActionMode) {
+        previewTarget = nullptr;
+        previewThrower = nullptr;
+        previewShown = 0;
+        if (previewProjectile) previewProjectile->ClearFlightPath();
+        if (record.actionMode != 0) {
+            pickedSector = -1;
+            pointerEntrance = nullptr;
+        }
+        const uint16_t leaving = currentActionMode;
+        const uint16_t entering = record.actionMode;
+        currentActionMode = entering;
+        if (!suspending && !resuming) {
+            GameInput leaveRecord;
+            leaveRecord.planMode = record.planMode;
+            LeaveActionMode(leaving, leaveRecord, record);
+            EnterActionMode(entering, record);
+        }
+        currentActionMode = record.actionMode;
+    }
+
+    record.hoverValue = 0;
+    if (record.reloadRequested != 0) {
+        ReloadSelection();
+        record.reloadRequested = 0;
+    }
+    const uint16_t requested = record.actionMode;
+    if (record.mouseEvents == 0 &&
+        (requested == 0 || requested == 21 || requested == 28 || requested == 8))
+        freeClickAllowed = 1;
+    else if (requested == 16)
+        freeClickAllowed = 0;
+
+    const float scale = zoom != 0.0f ? zoom : 1.0f;
+    VCGeoPoint2D point(record.mousePoint.x / scale + cameraPosition.x,
+                       record.mousePoint.y / scale + cameraPosition.y);
+    if (point != lastWorldPoint) {
+        stillCountFrozen = 0;
+        stillPasses = 0;
+    } else if (stillCountFrozen == 0) {
+        ++stillPasses;
+    }
+    record.cursorId = cursorId;
+
+    if (currentActionMode != 0 && record.planMode == 0 && IsSelectionBlocked())
+        currentActionMode = record.actionMode = 0;
+    const uint16_t tested = record.actionMode;
+    if (tested >= 5 && tested <= 27 && !IsModeStillAvailable(tested)) {
+        if (tested == 10 || tested == 16) {
+            RunOperation(OperationsOf(tested).leave, *this, record, point);
+        } else {
+            currentActionMode = record.actionMode = 0;
+            if (tested == 6 || tested == 15 || tested == 18 || tested == 20 || tested == 24 ||
+                tested == 26 || tested == 27) {
+                previewShown = 0;
+                stillCountFrozen = 1;
+            } else if (tested == 5) {
+                watchLevelArmed = 0;
+                record.wheelCaptured = 0;
+            }
+        }
+    }
+
+    if (record.pointerOverPanel != 0) {
+        cursorId = kPanelCursor;
+    } else {
+        currentActionMode = record.actionMode;
+        RunOperation(OperationsOf(currentActionMode).hover, *this, record, point);
+        markedBoxShown = 0;
+        if (record.watchMode == 0 && record.examineMode == 0) RunMousePhase(record, point, now);
+    }
+
+    RunWatchAndExamineTools(record, point);
+    UpdateSelectionPreview(record, point);
+    uint16_t mask = 0;
+    for (uint32_t i = 0; i < selection.GetCount(); ++i) {
+        const MWElementActorPC* member = *selection.GetAt(int32_t(i));
+        for (uint16_t bit : kPosseBits)
+            if (GetMember(bit) == member) mask = static_cast<uint16_t>(mask | bit);
+    }
+    record.selectionMask = mask;
+    shownSelectionMask = mask;
+    const bool shooting = Contains(std::begin(kShootCursors), std::end(kShootCursors), cursorId);
+    const bool throwing =
+        Contains(std::begin(kDaggerThrowCursors), std::end(kDaggerThrowCursors), cursorId);
+    if (shooting || throwing) {
+        if (throwing) rangePercent = std::min<uint16_t>(rangePercent, 100);
+        // The second term never reaches its mask; kept as the colour has always been made.
+        const int32_t v = 100 - int32_t(rangePercent);
+        record.cursorColour =
+            static_cast<uint16_t>(((v * 0xF800 / 100) & 0xF800) | ((v * 640 / 100) & 0x7C00));
+        record.cursorGauge = rangePercent;
+    } else {
+        record.cursorColour = kPlainCursorColour;
+        record.cursorGauge = frameHolder.cacheSetting;
+    }
+    throwPreviewPoint = point;
+    lastWorldPoint = point;
+    previousMouseEvents = record.mouseEvents;
+    record.actionMode = defaultModeActive != 0 ? savedActionMode : currentActionMode;
+    return true;
+}
