@@ -103,8 +103,7 @@ void OnFrame(MWGame& game)
             ClickAt(world, behind ? VCGeoPoint2D(1060.0f, 700.0f)
                                   : VCGeoPoint2D(SampleLayout::kMemberX, SampleLayout::kMemberY));
         }
-        if (game.framesRun >= kWarmFrames && member->GetPosition() != gLastMember)
-            ++gWalkingFrames;
+        if (game.framesRun >= kWarmFrames && member->GetPosition() != gLastMember) ++gWalkingFrames;
         gLastMember = member->GetPosition();
     }
     if (game.framesRun + 1 >= kWarmFrames + kFrames) QuitRequested = true;

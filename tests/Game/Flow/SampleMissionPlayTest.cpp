@@ -104,8 +104,9 @@ protected:
     void PointAt(const MWEngine& world, const VCGeoPoint2D& at)
     {
         const VCGeoPoint2D now = input->GetCursorPoint();
-        input->PushSdlEvent(Motion(static_cast<int32_t>(std::lround(at.x - world.cameraPosition.x - now.x)),
-                                   static_cast<int32_t>(std::lround(at.y - world.cameraPosition.y - now.y))));
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(std::lround(at.x - world.cameraPosition.x - now.x)),
+                   static_cast<int32_t>(std::lround(at.y - world.cameraPosition.y - now.y))));
     }
     void Click()
     {
@@ -167,8 +168,8 @@ protected:
                 PointAt(world, OnBody(*member));
                 Click();
             } else if (game.framesRun == kOrderFrame) {
-                walk.selected = world.selection.GetCount() == 1 &&
-                                *world.selection.GetAt(0) == member;
+                walk.selected =
+                    world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
                 PointAt(world, kBehind);
                 Click();
                 last = at;
@@ -183,11 +184,12 @@ protected:
                 // Every stretch between two frames keeps outside the building.
                 for (int step = 0; step <= 8; ++step) {
                     const float t = static_cast<float>(step) / 8.0f;
-                    const VCGeoPoint2D p(last.x + (at.x - last.x) * t, last.y + (at.y - last.y) * t);
+                    const VCGeoPoint2D p(last.x + (at.x - last.x) * t,
+                                         last.y + (at.y - last.y) * t);
                     walk.crossedBuilding = walk.crossedBuilding || InsideFootprint(p);
                 }
-                walk.arrivalDistance = std::max(walk.arrivalDistance,
-                                                member->sprite->arrivalDistance);
+                walk.arrivalDistance =
+                    std::max(walk.arrivalDistance, member->sprite->arrivalDistance);
                 still = at == last ? still + 1 : 0;
                 last = at;
                 if (orderedAt != 0 && still == 10) {
@@ -211,9 +213,9 @@ TEST_F(SampleMissionPlayTest, AClickSelectsTheMemberAndAClickBehindTheBuildingWa
     const VCGeoPoint2D start(L::kMemberX, L::kMemberY);
     for (int step = 0; step <= 100; ++step) {
         const float t = static_cast<float>(step) / 100.0f;
-        straightCrosses = straightCrosses || InsideFootprint(VCGeoPoint2D(
-                                                 start.x + (kBehind.x - start.x) * t,
-                                                 start.y + (kBehind.y - start.y) * t));
+        straightCrosses =
+            straightCrosses || InsideFootprint(VCGeoPoint2D(start.x + (kBehind.x - start.x) * t,
+                                                            start.y + (kBehind.y - start.y) * t));
     }
     ASSERT_TRUE(straightCrosses);
     const Walk walk = WalkBehind(false);
@@ -347,8 +349,8 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     // frame drawn before the load.
     ASSERT_EQ(second.size(), first.size());
     const size_t pixelsAt = 4 + 4 + 2 + std::string(L::kLevelName).size() + 1 + 12;
-    EXPECT_TRUE(std::equal(first.begin(), first.begin() + std::ptrdiff_t(pixelsAt),
-                           second.begin()));
+    EXPECT_TRUE(
+        std::equal(first.begin(), first.begin() + std::ptrdiff_t(pixelsAt), second.begin()));
 }
 
 } // namespace

@@ -341,7 +341,8 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     ASSERT_TRUE(ClickMouse());
     // Past the interface's double-click window, so that the next click is one of its own.
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
+    ASSERT_TRUE(
+        MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
     // The walk round the building takes a few hundred frames at 25 a second.
