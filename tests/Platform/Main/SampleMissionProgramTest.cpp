@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,9 @@ protected:
         m_display = XOpenDisplay(m_displayName.c_str());
         ASSERT_NE(m_display, nullptr) << "no X display " << m_displayName;
         MapSystemRequestKey();
+        // The pointer moves by exactly what the test asks: no acceleration.
+        XChangePointerControl(m_display, True, True, 1, 1, 0);
+        XSync(m_display, False);
     }
     void TearDown() override
     {
@@ -140,6 +144,19 @@ protected:
     bool PressKey(const char* keysym) const
     {
         const std::string command = "DISPLAY=" + m_displayName + " xdotool key " + keysym;
+        return std::system(command.c_str()) == 0;
+    }
+
+    // The X test client moves the pointer by (dx, dy), as a mouse does, and may click.
+    bool MoveMouse(int dx, int dy) const
+    {
+        const std::string command = "DISPLAY=" + m_displayName + " xdotool mousemove_relative -- " +
+                                    std::to_string(dx) + " " + std::to_string(dy);
+        return std::system(command.c_str()) == 0;
+    }
+    bool ClickMouse() const
+    {
+        const std::string command = "DISPLAY=" + m_displayName + " xdotool click 1";
         return std::system(command.c_str()) == 0;
     }
 
@@ -303,6 +320,73 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
     ASSERT_TRUE(PressKey("Escape"));
     EXPECT_EQ(Wait(pid), 1) << Log();
+}
+
+// Played with the mouse: a click on the member selects him, a click behind the building sends him
+// round it; a while later the game's own screenshot shows him near that spot and no longer where
+// he stood, and the townsman elsewhere than where his rounds start.
+TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    using H = SampleHumanSprites;
+    constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;
+    constexpr int oy = SampleLayout::kMemberY - kScreenHeight / 2;
+    // The pointer starts at the screen's centre, on the member's ground point: up onto his body,
+    // click; then onto the ground behind the building's left end, click.
+    constexpr int kTargetX = 1060, kTargetY = 700;
+    ASSERT_TRUE(MoveMouse(0, -20));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(ClickMouse());
+    // Past the interface's double-click window, so that the next click is one of its own.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(
+        MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(ClickMouse());
+    // The walk round the building takes a few hundred frames at 25 a second.
+    std::this_thread::sleep_for(25s);
+    VCPictureTarga shot;
+    ASSERT_TRUE(TakeScreenshot(0, shot)) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 1) << Log();
+    ASSERT_EQ(shot.GetWidth(), kScreenWidth);
+    ASSERT_EQ(shot.GetHeight(), kScreenHeight);
+    const auto* pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
+    const uint32_t pitch = shot.GetPitch() / 2;
+    // The pixels of a shirt colour, as level points: their count and their centre.
+    struct Found {
+        int count = 0;
+        double x = 0.0, y = 0.0;
+    };
+    const auto find = [&](uint16_t colour) {
+        Found f;
+        for (int y = 0; y < kScreenHeight - kPanelRows; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (pixels[y * pitch + x] == To555(colour)) {
+                    ++f.count;
+                    f.x += x + ox;
+                    f.y += y + oy;
+                }
+        if (f.count > 0) {
+            f.x /= f.count;
+            f.y /= f.count;
+        }
+        return f;
+    };
+    const Found member = find(H::Member().shirt);
+    ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
+    // His shirt lies above his ground point, within his frame.
+    EXPECT_LT(std::hypot(member.x - kTargetX, member.y - (kTargetY - 25)), 40.0)
+        << "member at " << member.x << ", " << member.y;
+    EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),
+              100.0);
+    const Found townsman = find(H::Townsman().shirt);
+    ASSERT_GT(townsman.count, 40) << "the townsman's shirt is not on the screen";
+    const auto& first = SampleLayout::Rounds().front();
+    EXPECT_GT(std::hypot(townsman.x - first.first, townsman.y - (first.second - 25)), 20.0)
+        << "townsman at " << townsman.x << ", " << townsman.y;
 }
 
 } // namespace

@@ -1,0 +1,356 @@
+// Our sample mission played in process as a player would: mouse motion, clicks and keys pushed
+// through the input queue, read by the input translator, turned into orders by the order
+// dispatcher, the routes found by the path finder's worker thread. A click selects the posse
+// member; a click behind the building walks him round it to the spot; a double click runs him
+// there sooner; the townsman walks his rounds in order and starts them again; a quick save in
+// mid-walk and a quick load carry on from where the save was made.
+#include "Common/GameClock.h"
+#include "Elements/MWElementActorNPCCivilian.h"
+#include "Elements/MWSprite.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "Posse/MWElementActorPC.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Input/VCInput.h"
+#include "World/MWEngine.h"
+#include "World/MWSaveGame.h"
+#include "support/Flow/MissionRunFixture.h"
+#include "support/SdlEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace missionrun;
+using L = SampleLayout;
+
+// Behind the building's left end, seen from the member, clear of the roof's picture: the straight
+// line there crosses the building, so the route must go round it.
+const VCGeoPoint2D kBehind(1060.0f, 700.0f);
+// The interface takes a second release this many frames after a click for its double click:
+// the order to walk waits longer after the click that selects.
+constexpr uint32_t kSelectFrame = 2;
+constexpr uint32_t kOrderFrame = kSelectFrame + 20;
+// Frames allowed for a walk round the building, and for the townsman's rounds and a bit.
+constexpr uint32_t kWalkFrames = 1500;
+constexpr uint32_t kRoundsFrames = 4000;
+
+// A clock that stands still while frozen, so that the play time of two saves made in one pass
+// agrees; otherwise a millisecond a reading, as the fixture's.
+bool gFrozen = false;
+uint32_t FreezableNow() { return gFrozen ? gNow : gNow++; }
+const GameClock kFreezableClock{FreezableNow, FakeSleep};
+
+void FixedDate(SystemTime& date)
+{
+    date = SystemTime{};
+    date.year = 2026;
+    date.month = 12;
+    date.day = 15;
+}
+
+// The file's bytes, read through the file layer that wrote it; empty when it cannot be read.
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    VCFile file;
+    if (file.Open(path, VCFile::ModeRead) != VCFileNoError) return {};
+    std::vector<uint8_t> bytes(file.GetSize());
+    if (!bytes.empty() && file.Serialize(bytes.data(), uint32_t(bytes.size())) != VCFileNoError)
+        bytes.clear();
+    file.Close();
+    return bytes;
+}
+
+bool InsideFootprint(const VCGeoPoint2D& p)
+{
+    const SampleBox& f = L::kFootprint;
+    return p.x > f.x0 && p.x < f.x1 && p.y > f.y0 && p.y < f.y1;
+}
+
+class SampleMissionPlayTest : public MissionRunFixture {
+protected:
+    void SetUp() override
+    {
+        EnterScratchFolder("sampleplay_");
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        GameSettings::Current().hideCursor = 1;
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
+        StartRunLoopServices();
+        SetGameClock(&kFreezableClock);
+        gFrozen = false;
+        MWSaveGame::gDateSource = FixedDate;
+        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    }
+    void TearDown() override
+    {
+        MWSaveGame::gDateSource = LocalDateTime;
+        MissionRunFixture::TearDown();
+    }
+
+    MWGame& Make() { return MissionRunFixture::Make(L::kLevelName); }
+
+    // Moves the pointer onto the world point (zoom 1) with relative motion, as the mouse does.
+    void PointAt(const MWEngine& world, const VCGeoPoint2D& at)
+    {
+        const VCGeoPoint2D now = input->GetCursorPoint();
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(std::lround(at.x - world.cameraPosition.x - now.x)),
+                   static_cast<int32_t>(std::lround(at.y - world.cameraPosition.y - now.y))));
+    }
+    void Click()
+    {
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    }
+    void Tap(SDL_Scancode key)
+    {
+        input->PushSdlEvent(Key(SDL_KEYDOWN, key));
+        input->PushSdlEvent(Key(SDL_KEYUP, key));
+    }
+
+    static MWElementActorPC* Member(MWEngine& world)
+    {
+        return world.posseList.GetCount() > 0 ? *world.posseList.GetAt(0) : nullptr;
+    }
+    static MWElementActorNPCCivilian* Townsman(MWEngine& world)
+    {
+        for (MWElement* element : world.elementList)
+            if (auto* civilian = dynamic_cast<MWElementActorNPCCivilian*>(element)) return civilian;
+        return nullptr;
+    }
+    // A point on the member's body, above his ground point, where a click picks him.
+    static VCGeoPoint2D OnBody(MWElementActorPC& member)
+    {
+        const VCGeoPoint2D at = member.GetPosition();
+        return VCGeoPoint2D(at.x, at.y - 20.0f);
+    }
+
+    // What one walk to the spot behind the building did.
+    struct Walk {
+        bool selected = false;
+        bool ordered = false;
+        uint32_t frames = 0; // from the order to the stop, 0 when he never stopped
+        float arrivalDistance = 0.0f;
+        float finalDistance = 0.0f;
+        bool crossedBuilding = false;
+    };
+
+    // Selects the member, sends him behind the building (with a double click: running) and
+    // follows him until he stands still there.
+    Walk WalkBehind(bool run)
+    {
+        Walk walk;
+        MWGame& g = Make();
+        EXPECT_TRUE(g.levelLoaded);
+        uint32_t orderedAt = 0;
+        VCGeoPoint2D last;
+        uint32_t still = 0;
+        gEachFrame = [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            MWElementActorPC* member = Member(world);
+            if (member == nullptr) {
+                QuitRequested = true;
+                return;
+            }
+            const VCGeoPoint2D at = member->GetPosition();
+            if (game.framesRun == kSelectFrame) {
+                PointAt(world, OnBody(*member));
+                Click();
+            } else if (game.framesRun == kOrderFrame) {
+                walk.selected =
+                    world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
+                PointAt(world, kBehind);
+                Click();
+                last = at;
+            } else if (game.framesRun > kOrderFrame) {
+                // A double click's second half comes a frame or two after the first, once the
+                // walk is under way.
+                if (run && game.framesRun == kOrderFrame + 2) Click();
+                if (orderedAt == 0 && at.VectorFrom(last).Length() > 0.0f) {
+                    walk.ordered = true;
+                    orderedAt = game.framesRun;
+                }
+                // Every stretch between two frames keeps outside the building.
+                for (int step = 0; step <= 8; ++step) {
+                    const float t = static_cast<float>(step) / 8.0f;
+                    const VCGeoPoint2D p(last.x + (at.x - last.x) * t,
+                                         last.y + (at.y - last.y) * t);
+                    walk.crossedBuilding = walk.crossedBuilding || InsideFootprint(p);
+                }
+                walk.arrivalDistance =
+                    std::max(walk.arrivalDistance, member->sprite->arrivalDistance);
+                still = at == last ? still + 1 : 0;
+                last = at;
+                if (orderedAt != 0 && still == 10) {
+                    walk.frames = game.framesRun - 10 - orderedAt;
+                    walk.finalDistance = at.VectorFrom(kBehind).Length();
+                    QuitRequested = true;
+                }
+            }
+            if (game.framesRun > kWalkFrames) QuitRequested = true;
+        };
+        QuitRequested = false;
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        return walk;
+    }
+};
+
+TEST_F(SampleMissionPlayTest, AClickSelectsTheMemberAndAClickBehindTheBuildingWalksHimRoundIt)
+{
+    // The straight line from his spot to the target runs through the building.
+    bool straightCrosses = false;
+    const VCGeoPoint2D start(L::kMemberX, L::kMemberY);
+    for (int step = 0; step <= 100; ++step) {
+        const float t = static_cast<float>(step) / 100.0f;
+        straightCrosses =
+            straightCrosses || InsideFootprint(VCGeoPoint2D(start.x + (kBehind.x - start.x) * t,
+                                                            start.y + (kBehind.y - start.y) * t));
+    }
+    ASSERT_TRUE(straightCrosses);
+    const Walk walk = WalkBehind(false);
+    EXPECT_TRUE(walk.selected);
+    EXPECT_TRUE(walk.ordered);
+    EXPECT_NE(walk.frames, 0u);
+    EXPECT_FALSE(walk.crossedBuilding);
+    // He stops within his arrival distance of the spot (a step's rounding besides).
+    EXPECT_LE(walk.finalDistance, walk.arrivalDistance + 1.0f);
+}
+
+TEST_F(SampleMissionPlayTest, ADoubleClickRunsTheSameRouteSooner)
+{
+    const Walk walking = WalkBehind(false);
+    game.reset();
+    const Walk running = WalkBehind(true);
+    ASSERT_NE(walking.frames, 0u);
+    ASSERT_NE(running.frames, 0u);
+    EXPECT_FALSE(running.crossedBuilding);
+    EXPECT_LE(running.finalDistance, running.arrivalDistance + 1.0f);
+    EXPECT_LT(running.frames * 4, walking.frames * 3)
+        << "walking " << walking.frames << " frames, running " << running.frames;
+}
+
+TEST_F(SampleMissionPlayTest, TheTownsmanWalksHisRoundsInOrderAndStartsAgain)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    const auto& rounds = L::Rounds();
+    std::vector<size_t> visits;
+    gEachFrame = [&](MWGame& game) {
+        MWElementActorNPCCivilian* townsman = Townsman(*game.engine);
+        if (townsman == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        const VCGeoPoint2D at = townsman->GetPosition();
+        for (size_t i = 0; i < rounds.size(); ++i) {
+            const VCGeoPoint2D p(rounds[i].first, rounds[i].second);
+            if (at.VectorFrom(p).Length() <= 6.0f && (visits.empty() || visits.back() != i))
+                visits.push_back(i);
+        }
+        // Round once, then on to the second waypoint of the next round.
+        if (visits.size() >= rounds.size() + 2 || game.framesRun > kRoundsFrames)
+            QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_EQ(visits.size(), rounds.size() + 2) << "reached " << visits.size() << " waypoints";
+    for (size_t i = 0; i < visits.size(); ++i) EXPECT_EQ(visits[i], i % rounds.size()) << i;
+}
+
+TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    const std::string saveFile =
+        MWPlayerProfileManager::GetActiveProfile()->folderPrefix + "quicksave";
+    constexpr uint32_t kSaveFrame = 60;
+    constexpr uint32_t kLoadFrame = 100;
+    std::vector<uint8_t> first, second;
+    VCGeoPoint2D memberAtSave, townsmanAtSave, memberAtLoad, townsmanAtLoad, memberBeforeLoad;
+    float finalDistance = -1.0f;
+    bool walkingAfterLoad = false;
+    VCGeoPoint2D last;
+    uint32_t still = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorPC* member = Member(world);
+        MWElementActorNPCCivilian* townsman = Townsman(world);
+        if (member == nullptr || townsman == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        const VCGeoPoint2D at = member->GetPosition();
+        const uint32_t frame = game.framesRun;
+        if (frame == kSelectFrame) {
+            PointAt(world, OnBody(*member));
+            Click();
+        } else if (frame == kOrderFrame) {
+            PointAt(world, kBehind);
+            Click();
+        } else if (frame == kSaveFrame - 1) {
+            // Saved in the next frame's pass, before its tick.
+            memberAtSave = at;
+            townsmanAtSave = townsman->GetPosition();
+            Tap(SDL_SCANCODE_F5);
+        } else if (frame == kSaveFrame) {
+            first = ReadBytes(saveFile);
+        } else if (frame == kLoadFrame - 1) {
+            memberBeforeLoad = at;
+            // Load, then save again at once, in one pass with the clock held; the frame's pacing
+            // lets it go on.
+            gFrozen = true;
+            gOnSleep = [](uint32_t) { gFrozen = false; };
+            Tap(SDL_SCANCODE_F9);
+            Tap(SDL_SCANCODE_F5);
+        } else if (frame == kLoadFrame) {
+            gFrozen = false;
+            second = ReadBytes(saveFile);
+        }
+        if (frame == kLoadFrame) {
+            memberAtLoad = at;
+            townsmanAtLoad = townsman->GetPosition();
+        }
+        if (frame > kLoadFrame) {
+            walkingAfterLoad = walkingAfterLoad || at != last;
+            still = at == last ? still + 1 : 0;
+            if (still == 10) {
+                finalDistance = at.VectorFrom(kBehind).Length();
+                QuitRequested = true;
+            }
+        }
+        last = at;
+        if (frame > kWalkFrames) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    // Mid-walk: he had left his spot at the save and went on after it.
+    EXPECT_GT(memberAtSave.VectorFrom(VCGeoPoint2D(L::kMemberX, L::kMemberY)).Length(), 10.0f);
+    EXPECT_GT(memberBeforeLoad.VectorFrom(memberAtSave).Length(), 10.0f);
+    // The load puts both back where the save found them (one tick on).
+    EXPECT_LT(memberAtLoad.VectorFrom(memberAtSave).Length(), 8.0f);
+    EXPECT_LT(townsmanAtLoad.VectorFrom(townsmanAtSave).Length(), 8.0f);
+    // The walk goes on to its end.
+    EXPECT_TRUE(walkingAfterLoad);
+    EXPECT_GE(finalDistance, 0.0f);
+    EXPECT_LE(finalDistance, 16.0f);
+    // Saved again straight after the load: a file of the same length and the same header up to
+    // the thumbnail's pixels, which the quick save grabs from the screen as it stands, still the
+    // frame drawn before the load.
+    ASSERT_EQ(second.size(), first.size());
+    const size_t pixelsAt = 4 + 4 + 2 + std::string(L::kLevelName).size() + 1 + 12;
+    EXPECT_TRUE(
+        std::equal(first.begin(), first.begin() + std::ptrdiff_t(pixelsAt), second.begin()));
+}
+
+} // namespace
