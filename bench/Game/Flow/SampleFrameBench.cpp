@@ -18,6 +18,7 @@
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
+#include "support/BareFrameSequence.h"
 #include "support/BenchGL.h"
 
 #include <algorithm>
@@ -100,37 +101,11 @@ int main()
                                       world.cameraPosition.x + 1024.0f,
                                       world.cameraPosition.y + 768.0f - MWEngine::kHudHeight);
         const VCGeoBoundingBox2D screenView(0.0f, 0.0f, 1024.0f, 768.0f - MWEngine::kHudHeight);
-        struct Piece {
-            VCSurfaceId surface;
-            VCGeoBoundingBox2D source, destination;
-        };
-        std::vector<Piece> pieces;
-        for (const SampleEffect& effect : SampleLayout::Effects()) {
-            const SampleBox box = effect.Box();
-            if (box.x1 <= view.min.x || box.x0 >= view.max.x || box.y1 <= view.min.y ||
-                box.y0 >= view.max.y)
-                continue;
-            const VCSurfaceId surface =
-                drawManager.CreateSurface(effect.frameWidth, effect.frameHeight, 0);
-            drawManager.Fill(surface, nullptr, 0x8410, 0);
-            const float x = box.x0 - view.min.x, y = box.y0 - view.min.y;
-            pieces.push_back(
-                {surface, VCGeoBoundingBox2D(0, 0, effect.frameWidth, effect.frameHeight),
-                 VCGeoBoundingBox2D(x, y, x + effect.frameWidth, y + effect.frameHeight)});
-        }
-        const auto sequence = [&] {
-            drawManager.Blit(world.backgroundSurface, &view, kVCScreenSurfaceId, &screenView, 0);
-            for (const Piece& p : pieces)
-                drawManager.Blit(p.surface, &p.source, kVCScreenSurfaceId, &p.destination,
-                                 kVCBlitColorKey);
-            drawManager.Flip();
-        };
-        for (uint32_t i = 0; i < kWarmFrames; ++i) sequence();
-        const auto start = Clock::now();
-        for (uint32_t i = 0; i < kFrames; ++i) sequence();
-        bare = Ms(Clock::now() - start) / kFrames;
-        for (const Piece& p : pieces) drawManager.DeleteSurface(p.surface);
-        std::printf("%-44s %9zu\n", "visible effects", pieces.size());
+        BareFrameSequence sequence(drawManager, world.backgroundSurface, view, screenView);
+        for (const SampleEffect& effect : SampleLayout::Effects())
+            sequence.AddPiece(effect.left, effect.top, effect.frameWidth, effect.frameHeight);
+        bare = sequence.MeasureFrame(kWarmFrames, kFrames);
+        std::printf("%-44s %9zu\n", "visible effects", sequence.PieceCount());
     }
     std::printf("%-44s %9.3f ms   (target: at most 8 ms)\n", "whole frame of the sample mission",
                 wholeFrame);

@@ -24,6 +24,7 @@
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
+#include "support/BareFrameSequence.h"
 #include "support/BenchGL.h"
 
 #include <SDL.h>
@@ -165,44 +166,21 @@ int main()
                                       world.cameraPosition.x + 1024.0f,
                                       world.cameraPosition.y + 768.0f - MWEngine::kHudHeight);
         const VCGeoBoundingBox2D screenView(0.0f, 0.0f, 1024.0f, 768.0f - MWEngine::kHudHeight);
-        struct Piece {
-            VCSurfaceId surface;
-            VCGeoBoundingBox2D source, destination;
-        };
-        std::vector<Piece> pieces;
-        const auto addPiece = [&](float left, float top, uint16_t width, uint16_t height) {
-            if (left + width <= view.min.x || left >= view.max.x || top + height <= view.min.y ||
-                top >= view.max.y)
-                return;
-            const VCSurfaceId surface = drawManager.CreateSurface(width, height, 0);
-            drawManager.Fill(surface, nullptr, 0x8410, 0);
-            const float x = left - view.min.x, y = top - view.min.y;
-            pieces.push_back({surface, VCGeoBoundingBox2D(0, 0, width, height),
-                              VCGeoBoundingBox2D(x, y, x + width, y + height)});
-        };
-        for (const SampleEffect& effect : SampleLayout::Effects())
-            addPiece(effect.left, effect.top, effect.frameWidth, effect.frameHeight);
-        for (const MWElement* element : world.elementList)
-            if (dynamic_cast<const MWElementActor*>(element) != nullptr)
-                addPiece(element->sprite->topLeft.x, element->sprite->topLeft.y,
-                         element->sprite->frameWidth, element->sprite->frameHeight);
-        pieceCount = pieces.size();
-        const auto sequence = [&] {
-            drawManager.Blit(world.backgroundSurface, &view, kVCScreenSurfaceId, &screenView, 0);
-            for (const Piece& p : pieces)
-                drawManager.Blit(p.surface, &p.source, kVCScreenSurfaceId, &p.destination,
-                                 kVCBlitColorKey);
-            drawManager.Flip();
-        };
-        for (uint32_t i = 0; i < kWarmFrames; ++i) sequence();
-        auto start = Clock::now();
-        for (uint32_t i = 0; i < kFrames; ++i) sequence();
-        bareFrame = Ms(Clock::now() - start) / kFrames;
-        for (const Piece& p : pieces) drawManager.DeleteSurface(p.surface);
+        {
+            BareFrameSequence sequence(drawManager, world.backgroundSurface, view, screenView);
+            for (const SampleEffect& effect : SampleLayout::Effects())
+                sequence.AddPiece(effect.left, effect.top, effect.frameWidth, effect.frameHeight);
+            for (const MWElement* element : world.elementList)
+                if (dynamic_cast<const MWElementActor*>(element) != nullptr)
+                    sequence.AddPiece(element->sprite->topLeft.x, element->sprite->topLeft.y,
+                                      element->sprite->frameWidth, element->sprite->frameHeight);
+            pieceCount = sequence.PieceCount();
+            bareFrame = sequence.MeasureFrame(kWarmFrames, kFrames);
+        }
 
         // Ticks of the world as the run loop leaves it, the worker idle (the routes were found
         // frames ago); then the bare loop of the elements' updates.
-        start = Clock::now();
+        auto start = Clock::now();
         for (uint32_t i = 0; i < kTicks; ++i) world.Tick();
         tick = Ms(Clock::now() - start) / kTicks;
         start = Clock::now();
