@@ -99,6 +99,31 @@ protected:
         return LevelBytes::ReadFile(path);
     }
 
+    // Every report of the world while observed, in order.
+    static inline std::vector<std::string> gReports;
+    static void ObserveReports(bool on)
+    {
+        gReports.clear();
+        if (on)
+            MWEngine::SetReportObserver([](const std::string& text) { gReports.push_back(text); });
+        else
+            MWEngine::SetReportObserver(nullptr);
+    }
+    // The sample level loaded into a new world (null when the load failed); `reports` gets the
+    // load's reports, one per line.
+    static std::unique_ptr<MWEngine> LoadSampleLevel(VCDrawManager& draw, MWSound& sound,
+                                                     std::string& reports)
+    {
+        ObserveReports(true);
+        auto world = std::make_unique<MWEngine>(&draw, &sound);
+        const bool loaded = world->LoadLevel(SampleLayout::kLevelName);
+        ObserveReports(false);
+        reports.clear();
+        for (const std::string& r : gReports) reports += r + "\n";
+        if (!loaded) world.reset();
+        return world;
+    }
+
     static inline fs::path gPrevious;
     static inline fs::path gFolder;
 };
@@ -285,16 +310,10 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
     MWSound sound;
     VCDrawManager draw;
     ASSERT_TRUE(draw.Initialize(1024, 768, 1));
-    static std::vector<std::string> reports;
-    reports.clear();
-    MWEngine::SetReportObserver([](const std::string& text) { reports.push_back(text); });
-    auto world = std::make_unique<MWEngine>(&draw, &sound);
     // Every reader took exactly its hunk's length, or the load would have failed.
-    const bool loaded = world->LoadLevel(SampleLayout::kLevelName);
-    MWEngine::SetReportObserver(nullptr);
     std::string all;
-    for (const std::string& r : reports) all += r + "\n";
-    ASSERT_TRUE(loaded) << all;
+    auto world = LoadSampleLevel(draw, sound, all);
+    ASSERT_NE(world, nullptr) << all;
     EXPECT_EQ(all.find("Version"), std::string::npos) << all;
     EXPECT_EQ(all.find("VERBOTEN"), std::string::npos) << all;
     EXPECT_EQ(world->levelSize, VCGeoVector2D(SampleLayout::kWidth, SampleLayout::kHeight));
@@ -338,15 +357,9 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
     MWSound sound;
     VCDrawManager draw;
     ASSERT_TRUE(draw.Initialize(1024, 768, 1));
-    static std::vector<std::string> reports;
-    reports.clear();
-    MWEngine::SetReportObserver([](const std::string& text) { reports.push_back(text); });
-    auto world = std::make_unique<MWEngine>(&draw, &sound);
-    const bool loaded = world->LoadLevel(SampleLayout::kLevelName);
-    MWEngine::SetReportObserver(nullptr);
     std::string all;
-    for (const std::string& r : reports) all += r + "\n";
-    ASSERT_TRUE(loaded) << all;
+    auto world = LoadSampleLevel(draw, sound, all);
+    ASSERT_NE(world, nullptr) << all;
     EXPECT_EQ(all.find("VERBOTEN"), std::string::npos) << all;
     EXPECT_EQ(all.find("Unable to read"), std::string::npos) << all;
     const size_t effects = SampleLayout::Effects().size();
@@ -438,10 +451,10 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
         }
     for (size_t i = 0; i + 1 < way->size(); ++i) EXPECT_EQ((*way)[i]->dataLength, 0u) << i;
     EXPECT_EQ(townsman->patrolWalker.wayIndex, SampleLevel::kRoundsWay);
-    reports.clear();
-    MWEngine::SetReportObserver([](const std::string& text) { reports.push_back(text); });
+    ObserveReports(true);
     EXPECT_TRUE(townsman->patrolWalker.CheckWay(*townsman));
-    MWEngine::SetReportObserver(nullptr);
+    const std::vector<std::string> reports = gReports;
+    ObserveReports(false);
     EXPECT_TRUE(reports.empty()) << reports.front();
     world.reset();
     VCSimpleVirtualMachine::Shutdown();
