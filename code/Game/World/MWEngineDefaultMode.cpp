@@ -1,6 +1,6 @@
 // The default mode's operations: the cursor over the ground, selecting a member with a click,
 // sending the selection over the ground with a click (walking) or a double click (running).
-// Cancel and the selection rectangles do nothing yet.
+// Cancel and the selection rectangles do nothing until the whole default mode is built.
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
