@@ -825,7 +825,12 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
         playTimeMinutes = marker;
         playTimeMs = uint32_t{marker} * 60000;
     }
-    if (!reading && clockWasRunning) StartMissionClock();
+    if (clockWasRunning) {
+        // A load counts play time from here: the time spent in the game that was left is not
+        // the loaded game's.
+        if (reading) clockStart = -1;
+        StartMissionClock();
+    }
     if (!ok) return false;
     if (reading) {
         actionType = type;

@@ -105,6 +105,7 @@ bool MWEngine::DrawBackground(VCSurfaceId surface)
 void MWEngine::DrawFrame(GameInput& input)
 {
     ++framesDrawn;
+    thumbnailFromLoad = 0;
     if (backgroundValid == 0) viewRequest = kViewRedraw;
     // A lightning frame replaces the whole frame and leaves the request to the next one.
     if (m_overlaySwitches.storm != 0 && viewRequest != kViewZoomStart &&

@@ -216,6 +216,9 @@ public:
     MWElement* focusElement = nullptr;
     // Thumbnail, frame cache, dialogue window, geometry, sequences.
     VCPictureSixteen thumbnail;
+    // Set by a load, cleared by the next drawn frame: until then the screen still shows the
+    // game that was left, and the loaded thumbnail is the picture of what is running.
+    uint8_t thumbnailFromLoad = 0;
     MWFrameHolder frameHolder;
     MWDialogue dialogue;
     MWFastFindGrid grid;
@@ -349,7 +352,8 @@ public:
     bool SaveOrLoadGame(const std::string& fileName, GameInput* input, bool write);
     // The save that a cut-scene's start writes: "Briefing_Current", no command record.
     bool SaveBriefingGame();
-    // The screen, block-averaged into the 160 x 120 save thumbnail.
+    // The screen, block-averaged into the 160 x 120 save thumbnail; right after a load, before
+    // a frame is drawn, the loaded thumbnail stays.
     bool CaptureThumbnail();
     // A 16-bit count (length + 1) and the bytes with their terminating zero.
     bool SerializeString(VCFile& file, std::string& text);

@@ -214,6 +214,7 @@ void MWEngine::FinishSaveTransfer(bool write, bool profileSave, GameInput* input
     DeletePointerList();
     DeleteDebugPathList();
     if (!write) {
+        thumbnailFromLoad = 1;
         if (input != nullptr) input->auxiliaryFlag = 0;
         ResetOrderState();
         watchLevelArmed = 0;
@@ -250,6 +251,7 @@ bool MWEngine::SaveBriefingGame()
 
 bool MWEngine::CaptureThumbnail()
 {
+    if (thumbnailFromLoad != 0) return true;
     if (drawManager != nullptr && thumbnail.GrabSurface(*drawManager, kVCScreenSurfaceId))
         thumbnail.Scale(VCGeoPoint2D(MWSaveGame::kThumbnailWidth, MWSaveGame::kThumbnailHeight), 1);
     return true;

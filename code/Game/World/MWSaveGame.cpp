@@ -538,6 +538,12 @@ bool MWSaveGame::TransferBody()
     }
     if (!ScriptState() || !WaitListAndTravelStep() || !ViewRows()) return false;
     if (!MWArtificialIntelligence::SerializeStatics(m_file)) return false;
-    if (m_file.IsReading()) e.sequenceManager.FixUpPointers();
+    if (m_file.IsReading()) {
+        e.sequenceManager.FixUpPointers();
+        // The members' noise was recomputed as each was read, before their current orders were
+        // linked back: again now, from the order each is carrying out.
+        for (uint32_t i = 0; i < e.posseList.GetCount(); ++i)
+            (*e.posseList.GetAt(static_cast<int32_t>(i)))->UpdateFootstepNoise();
+    }
     return e.pathFinder->Serialize(m_file);
 }

@@ -4,6 +4,7 @@
 // member; a click behind the building walks him round it to the spot; a double click runs him
 // there sooner; the townsman walks his rounds in order and starts them again; a quick save in
 // mid-walk and a quick load carry on from where the save was made.
+#include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWSprite.h"
@@ -90,15 +91,19 @@ protected:
         SetGameClock(&kFreezableClock);
         gFrozen = false;
         MWSaveGame::gDateSource = FixedDate;
+        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
     }
     void TearDown() override
     {
         MWSaveGame::gDateSource = LocalDateTime;
+        MWArtificialIntelligence::gSeedClock = savedSeedClock;
         MissionRunFixture::TearDown();
     }
 
     MWGame& Make() { return MissionRunFixture::Make(L::kLevelName); }
+
+    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 
     // Moves the pointer onto the world point (zoom 1) with relative motion, as the mouse does.
     void PointAt(const MWEngine& world, const VCGeoPoint2D& at)
@@ -344,13 +349,19 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     EXPECT_TRUE(walkingAfterLoad);
     EXPECT_GE(finalDistance, 0.0f);
     EXPECT_LE(finalDistance, 16.0f);
-    // Saved again straight after the load: a file of the same length and the same header up to
-    // the thumbnail's pixels, which the quick save grabs from the screen as it stands, still the
-    // frame drawn before the load.
+    // Saved again straight after the load, with no tick between: the same bytes, thumbnail
+    // included (the screen still showed the game that was left, so the loaded picture stands),
+    // but for the grid's obstacles-changed flag, which every load sets so that the next tick
+    // refreshes the obstacles, and the sequences' three serial counters, which a load leaves
+    // above the saved ones by the objects it made.
     ASSERT_EQ(second.size(), first.size());
-    const size_t pixelsAt = 4 + 4 + 2 + std::string(L::kLevelName).size() + 1 + 12;
-    EXPECT_TRUE(
-        std::equal(first.begin(), first.begin() + std::ptrdiff_t(pixelsAt), second.begin()));
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] != second[i]) differ.push_back(i);
+    ASSERT_GE(differ.size(), 2u);
+    EXPECT_EQ(first[differ[0]], 0);
+    EXPECT_EQ(second[differ[0]], 1);
+    EXPECT_LT(differ.back() - differ[1], 12u) << "bytes " << differ[1] << " to " << differ.back();
 }
 
 } // namespace
