@@ -3,8 +3,9 @@
 // - A whole frame (event pass to flip, the pacing never waits) beside a same-run bare sequence:
 //   one blit of the background's view, one colour-keyed blit per visible effect and character,
 //   a flip. Target: within 2x.
-// - One tick of the mission with the path finder's worker idle beside a same-run bare loop of the
-//   same elements' Update calls. Target: within 2x.
+// - One tick of the mission with the member walking and the path finder's worker idle, beside a
+//   same-run bare loop of the same elements' Update calls, in alternating batches. Target: within
+//   2x.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/SamplePlayBench
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
@@ -14,6 +15,7 @@
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
@@ -49,6 +51,12 @@ const GameClock kNoWait{JumpingNow, NoSleep};
 constexpr uint32_t kWarmFrames = 40;
 constexpr uint32_t kFrames = 400;
 constexpr uint32_t kTicks = 400;
+// Ticks timed in one go, alternating with as many bare update passes; ticks allowed for a route
+// to come and the walk to start.
+constexpr uint32_t kTickBatch = 10;
+constexpr uint32_t kRouteTicks = 200;
+// The move code of a walk.
+constexpr uint32_t kWalk = 3;
 // The member is sent to the other end of his beat this often (frames), the first time after the
 // interface's double-click window of the selecting click.
 constexpr uint32_t kOrderPeriod = 120;
@@ -146,6 +154,7 @@ int main()
 
     double wholeFrame = 0.0, bareFrame = 0.0, tick = 0.0, bareTick = 0.0;
     size_t pieceCount = 0;
+    uint32_t walkingBatches = 0;
     {
         MWGame game(SampleLayout::kLevelName, &input, &sound, &resources);
         if (!game.levelLoaded) {
@@ -178,15 +187,55 @@ int main()
             bareFrame = sequence.MeasureFrame(kWarmFrames, kFrames);
         }
 
-        // Ticks of the world as the run loop leaves it, the worker idle (the routes were found
-        // frames ago); then the bare loop of the elements' updates.
-        auto start = Clock::now();
-        for (uint32_t i = 0; i < kTicks; ++i) world.Tick();
-        tick = Ms(Clock::now() - start) / kTicks;
-        start = Clock::now();
-        for (uint32_t i = 0; i < kTicks; ++i)
-            for (MWElement* element : world.elementList) element->Update();
-        bareTick = Ms(Clock::now() - start) / kTicks;
+        // Ticks of the world with the member sent on a walk round the building and the path
+        // finder's worker idle once his route is found; then, in alternating batches on the same
+        // walk, the bare loop of the elements' updates, so both see the same work.
+        MWElementActorPC* member = world.posseList.GetCount() > 0 ? *world.posseList.GetAt(0)
+                                                                  : nullptr;
+        if (member == nullptr || world.selection.GetCount() == 0) {
+            std::fprintf(stderr, "the member is not selected\n");
+            return 1;
+        }
+        GameInput record;
+        // The run loop stopped the path finder when it ended.
+        world.StartPathFinder();
+        const VCGeoPoint2D beat[] = {VCGeoPoint2D(1060.0f, 700.0f),
+                                     VCGeoPoint2D(SampleLayout::kMemberX, SampleLayout::kMemberY)};
+        uint32_t end = 0;
+        VCGeoPoint2D last = member->GetPosition();
+        uint32_t still = 0;
+        Clock::duration ticks{}, bare{};
+        for (uint32_t batch = 0; batch < kTicks / kTickBatch; ++batch) {
+            // Sent to the other end whenever he stands; his route is found before the next
+            // batch is timed.
+            if (still >= kTickBatch) {
+                world.MoveSelectionTo(record, beat[end], kWalk);
+                end ^= 1u;
+                const VCGeoPoint2D from = member->GetPosition();
+                for (uint32_t i = 0; i < kRouteTicks && member->GetPosition() == from; ++i) {
+                    world.Tick();
+                    // The worker finds the route in its own thread.
+                    SDL_Delay(1);
+                }
+                still = 0;
+            }
+            auto start = Clock::now();
+            for (uint32_t i = 0; i < kTickBatch; ++i) world.Tick();
+            ticks += Clock::now() - start;
+            start = Clock::now();
+            for (uint32_t i = 0; i < kTickBatch; ++i)
+                for (MWElement* element : world.elementList) element->Update();
+            bare += Clock::now() - start;
+            if (member->GetPosition() != last) {
+                ++walkingBatches;
+                still = 0;
+            } else {
+                still += kTickBatch;
+            }
+            last = member->GetPosition();
+        }
+        tick = Ms(ticks) / kTicks;
+        bareTick = Ms(bare) / kTicks;
     }
     std::printf("%-44s %9zu\n", "visible effects and characters", pieceCount);
     std::printf("%-44s %9u of %u\n", "frames the member moved in", gWalkingFrames, kFrames);
@@ -194,6 +243,8 @@ int main()
     std::printf("%-44s %9.3f ms   (baseline)\n", "bare background, pieces and flip", bareFrame);
     std::printf("%-44s %9.2fx     (target: at most 2x)\n", "frame ratio to the bare sequence",
                 wholeFrame / bareFrame);
+    std::printf("%-44s %9u of %u\n", "tick batches the member walked in", walkingBatches,
+                kTicks / kTickBatch);
     std::printf("%-44s %9.4f ms\n", "one tick of the mission", tick);
     std::printf("%-44s %9.4f ms   (baseline)\n", "bare loop of the elements' updates", bareTick);
     std::printf("%-44s %9.2fx     (target: at most 2x)\n", "tick ratio to the bare loop",

@@ -171,7 +171,10 @@ void MWEngine::SetReportObserver(ReportObserver observer) { gReportObserver = ob
 
 void MWEngine::SortElementsForDrawing()
 {
-    std::stable_sort(elementList.begin(), elementList.end(), CompareDrawOrderCallback);
+    // The order is total (ids break ties): a list already in order, as most ticks leave it,
+    // needs no sort and no sort buffer.
+    if (!std::is_sorted(elementList.begin(), elementList.end(), CompareDrawOrderCallback))
+        std::stable_sort(elementList.begin(), elementList.end(), CompareDrawOrderCallback);
 }
 
 bool CompareDrawOrderCallback(const MWElement* a, const MWElement* b)
