@@ -69,9 +69,9 @@ TEST_F(VCUIKeyboardTest, ASecondReleaseWithinTheIntervalIsEventThree)
         uint32_t gap, second;
     };
     uint32_t start = 0;
-    for (const Case& c : {Case{499, VCUIKeyboard::kKeyReleasedAgain},
-                          Case{500, VCUIKeyboard::kKeyReleasedAgain},
-                          Case{501, VCUIKeyboard::kKeyReleased}}) {
+    for (const Case& c :
+         {Case{499, VCUIKeyboard::kKeyReleasedAgain}, Case{500, VCUIKeyboard::kKeyReleasedAgain},
+          Case{501, VCUIKeyboard::kKeyReleased}}) {
         SCOPED_TRACE(c.gap);
         start += 100000;
         At(start, true);

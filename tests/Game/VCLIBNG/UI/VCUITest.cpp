@@ -39,7 +39,8 @@ protected:
 TEST_F(VCUITest, TheWindowsChainsJoinInWindowOrder)
 {
     TestWindow first(1, 2), silent(2, 0), inactive(3, 1), last(4, 2);
-    for (VCFrameWnd* window : {&first, &silent, &inactive, &last}) EXPECT_TRUE(ui.AddWindow(window));
+    for (VCFrameWnd* window : {&first, &silent, &inactive, &last})
+        EXPECT_TRUE(ui.AddWindow(window));
     ui.activeFlags[2] = 0;
     EXPECT_EQ(Kinds(Pass()), (std::vector<uint32_t>{110, 111, 140, 141}));
     // The chains are joined anew on every pass, never growing.
