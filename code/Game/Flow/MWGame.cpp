@@ -81,7 +81,6 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     resources = resourcesArgument;
     alternatePause = 0;
     hudDirty = 0;
-    ui.input = input;
 
     translator = new MWGameInputTranslator();
     preparingQuickAction = 0;
@@ -182,7 +181,7 @@ bool MWGame::LoadSave(const std::string& name, GameInput* gameInput)
 
 void MWGame::ResetInputAfterLoad(GameInput& g)
 {
-    ui.ResetKeyboardAndMouse();
+    ui.ResetInput();
     for (uint8_t* flag :
          {&g.menuKeyHeld, &g.menuRequested, &g.scrollUp, &g.scrollDown, &g.scrollRight,
           &g.scrollLeft, &g.quickSave, &g.quickLoad, &g.commandLineOpen, &g.screenshot,
@@ -290,6 +289,12 @@ void MWGame::ClearInputEvents()
     if (input != nullptr) input->ClearEvents();
 }
 
+void MWGame::CentrePointer()
+{
+    ui.SetPointerPoint(ScreenCentrePoint);
+    if (input != nullptr) input->SetCursorPoint(ScreenCentrePoint, input->GetHotSpot());
+}
+
 bool MWGame::CanSaveOrLoad()
 {
     return engine->QueryState(MWEngine::kStateZoomOutPending) == 0 &&
@@ -310,10 +315,10 @@ MWGame::RunExit MWGame::StartRun(RunState& s)
     CopyActionKeysToHud();
     if (input != nullptr) input->SetCursorShown(s.settings.hideCursor == 0 ? 1 : 0);
     translator->TranslateKeys(s.keys.data());
-    ui.Update();
-    ui.SetMousePoint(ScreenCentrePoint);
+    ui.ProcessInput(s.record, s.keys.data(), true);
+    CentrePointer();
     ClearInputEvents();
-    ui.ResetMouseMotion();
+    s.record.dx = s.record.dy = s.record.wheel = 0;
     engine->StartPathFinder();
     // The start actions may ask for a member's number.
     MWElementActorPC::NumberPosse(engine->posseList);
@@ -362,7 +367,7 @@ void MWGame::BeginFrame(RunState& s)
 {
     s.frameStart = s.clock.now();
     if (s.clearEventsPending) {
-        ui.SetMousePoint(ScreenCentrePoint);
+        CentrePointer();
         ClearInputEvents();
         s.clearEventsPending = false;
     }
@@ -416,7 +421,7 @@ void MWGame::ReadInputRecord(RunState& s)
             ReportMessage(1, kGameSource, __LINE__, "Mouse Z change %d", record.wheel);
     }
     s.g = translator->TranslateKeys(s.keys.data());
-    s.g = translator->TranslateMouse(ui.mousePoint, record.wheel);
+    s.g = translator->TranslateMouse(ui.GetPointerPoint(), record.wheel);
 }
 
 MWGame::RunExit MWGame::EndBriefing(RunState& s)
@@ -425,7 +430,7 @@ MWGame::RunExit MWGame::EndBriefing(RunState& s)
     SetInputActive(0);
     engine->CaptureThumbnail();
     engine->skipSaveName.clear();
-    ui.SetMousePoint(ScreenCentrePoint);
+    CentrePointer();
     SetInputActive(1);
     if (s.settings.quitAfterBriefing != 0) return kQuit;
     return std::nullopt;
@@ -504,7 +509,7 @@ void MWGame::ApplyMenuSettings(RunState& s)
     engine->cursorBusy = 0;
     ui.SetDrawTarget(kVCScreenSurfaceId);
     SetInputActive(0);
-    ui.SetMousePoint(ScreenCentrePoint);
+    CentrePointer();
     ClearInputEvents();
 }
 
@@ -608,8 +613,8 @@ void MWGame::ProcessHudAndOrders(RunState& s)
     GameInput& g = s.g;
     VCUIEvent* hudEvent = ui.ProcessInput(s.record, s.keys.data(), engine->uiBlocking);
     s.record.dx = s.record.dy = s.record.wheel = 0;
-    g.mousePoint = ui.mousePoint;
-    g.mouseEvents = engine->cutSceneFlag != 0 ? 0 : ui.mouseFlags;
+    g.mousePoint = ui.GetPointerPoint();
+    g.mouseEvents = engine->cutSceneFlag != 0 || !ui.mouse ? 0 : ui.mouse->flags;
     mouseMoved = g.mousePoint != lastMousePoint ? 1 : 0;
     lastMousePoint = g.mousePoint;
     SendHudToggle(g);
@@ -633,7 +638,6 @@ void MWGame::ProcessHudAndOrders(RunState& s)
     if (g.watchMode == 0 && g.examineMode == 0 && input != nullptr && g.cursorId != 0)
         input->SetCursor(g.cursorId, g.cursorProgressShown == 0 ? 1 : 0);
     g.cursorProgressShown = 0;
-    ui.ResetMouseMotion();
     if (input != nullptr && g.watchMode != 0) input->SetCursor(kWatchCursor, 1);
     if (input != nullptr && g.examineMode != 0) input->SetCursor(kExamineCursor, 1);
 }
@@ -660,7 +664,7 @@ void MWGame::UpdateInputControl(RunState& s)
     const uint8_t control = engine->cutSceneFlag == 0 ? 1 : 0;
     if (gInputActive == 0 && control != 0) {
         SetInputActive(1);
-        ui.SetMousePoint(ScreenCentrePoint);
+        CentrePointer();
     } else {
         SetInputActive(control);
     }
@@ -688,7 +692,7 @@ MWGame::RunExit MWGame::EndMission(RunState& s)
     // The mission goes on from the loaded game: its path finder with it.
     engine->StartPathFinder();
     StartMissionClock();
-    ui.SetMousePoint(ScreenCentrePoint);
+    CentrePointer();
     ClearInputEvents();
     return std::nullopt;
 }
@@ -738,7 +742,7 @@ void MWGame::DrawWorld(RunState& s)
             if (blinkVisible != 0 && blinkCount > 0 && --blinkCount == 0) blinkActive = 0;
         }
     }
-    ui.Update();
+    ui.Update(engine->tickCounter);
     if (g.thumbnail != 0 && s.settings.thumbnailPeriod != 0 &&
         engine->tickCounter % s.settings.thumbnailPeriod == 0) {
         if (s.settings.thumbnailAveraged != 0)

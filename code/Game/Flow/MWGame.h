@@ -6,7 +6,7 @@
 
 #include "Posse/GameInput.h"
 #include "UI/MWMinimap.h"
-#include "UI/VCUI.h"
+#include "VCLIBNG/UI/VCUI.h"
 #include "VCLIBNG/Draw/SurfaceThumbnail.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
@@ -152,6 +152,8 @@ private:
 
     void SetInputActive(uint8_t on);
     void ClearInputEvents();
+    // Puts both the head-up display's pointer and the input's cursor at the screen's centre.
+    void CentrePointer();
     // Neither zoom change is pending.
     bool CanSaveOrLoad();
     // Loads the save, else the restart save after reporting the failure; false when neither

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "UI/VCUI.h"
+#include "VCLIBNG/UI/VCUI.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 
 namespace {
@@ -15,7 +15,7 @@ std::vector<uint16_t> Passes(VCUI& ui, const std::vector<VCMouseInput>& records)
     std::vector<uint16_t> flags;
     for (const VCMouseInput& record : records) {
         ui.ProcessInput(record, nullptr, 0);
-        flags.push_back(ui.mouseFlags);
+        flags.push_back(ui.mouse->flags);
     }
     return flags;
 }
@@ -48,9 +48,9 @@ TEST(VCUIMouseTest, ReleasesWithinTheWindowMakeADoubleClick)
         int button;
         uint16_t click, doubleClick;
     };
-    for (const Case& c : {Case{0, VCUI::kLeftClick, VCUI::kLeftDoubleClick},
-                          Case{1, VCUI::kRightClick, VCUI::kRightDoubleClick},
-                          Case{2, VCUI::kMiddleClick, VCUI::kMiddleDoubleClick}}) {
+    for (const Case& c : {Case{0, VCUIMouse::kLeftClick, VCUIMouse::kLeftDoubleClick},
+                          Case{1, VCUIMouse::kRightClick, VCUIMouse::kRightDoubleClick},
+                          Case{2, VCUIMouse::kMiddleClick, VCUIMouse::kMiddleDoubleClick}}) {
         SCOPED_TRACE(c.button);
         VCUI near;
         EXPECT_EQ(TwoReleases(near, 14, c.button), (std::vector<uint16_t>{c.click, c.doubleClick}));
@@ -68,12 +68,12 @@ TEST(VCUIMouseTest, ADoubleClickOpensNoWindowAndHeldButtonsShow)
     for (int i = 1; i < 9; ++i) Passes(ui, {Buttons(0)});
     Passes(ui, {Buttons(1)});
     releases.push_back(Passes(ui, {Buttons(0)}).back());
-    EXPECT_EQ(releases, (std::vector<uint16_t>{VCUI::kLeftClick, VCUI::kLeftDoubleClick,
-                                               VCUI::kLeftClick}));
-    EXPECT_EQ(Passes(ui, {Buttons(1, 1)}).back(), VCUI::kLeftHeld | VCUI::kRightHeld);
+    EXPECT_EQ(releases, (std::vector<uint16_t>{VCUIMouse::kLeftClick, VCUIMouse::kLeftDoubleClick,
+                                               VCUIMouse::kLeftClick}));
+    EXPECT_EQ(Passes(ui, {Buttons(1, 1)}).back(), VCUIMouse::kLeftHeld | VCUIMouse::kRightHeld);
     // A reset closes the windows: the next release is a click.
-    ui.ResetKeyboardAndMouse();
-    EXPECT_EQ(Passes(ui, {Buttons(0)}).back(), VCUI::kLeftClick | VCUI::kRightClick);
+    ui.ResetInput();
+    EXPECT_EQ(Passes(ui, {Buttons(0)}).back(), VCUIMouse::kLeftClick | VCUIMouse::kRightClick);
 }
 
 } // namespace

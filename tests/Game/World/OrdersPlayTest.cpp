@@ -14,7 +14,7 @@
 #include "AI/MWStepCommands.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
-#include "UI/VCUI.h"
+#include "VCLIBNG/UI/VCUI.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
@@ -96,12 +96,13 @@ protected:
     {
         VCMouseInput mouse;
         mouse.left = leftDown ? 1 : 0;
-        // The screen point over the world point.
-        ui.SetMousePoint(VCGeoPoint2D(at.x - engine->cameraPosition.x,
+        // The pointer exists from the first pass on; then it is put over the world point.
+        if (!ui.mouse) ui.ProcessInput(VCMouseInput(), nullptr, true);
+        ui.SetPointerPoint(VCGeoPoint2D(at.x - engine->cameraPosition.x,
                                       at.y - engine->cameraPosition.y));
         ui.ProcessInput(mouse, nullptr, 0);
-        record.mousePoint = ui.mousePoint;
-        record.mouseEvents = ui.mouseFlags;
+        record.mousePoint = ui.GetPointerPoint();
+        record.mouseEvents = ui.mouse->flags;
         seenEvents.push_back(record.mouseEvents);
         ASSERT_TRUE(engine->ProcessOrders(record));
         now += 40;
@@ -187,7 +188,7 @@ TEST_F(OrdersPlayTest, AClickSelectsTheMemberAndAClickBehindTheWallWalksItRoundT
 {
     // The member's body answers the click: selected, line 0.
     Click(kStart);
-    EXPECT_EQ(seenEvents.back(), VCUI::kLeftClick);
+    EXPECT_EQ(seenEvents.back(), VCUIMouse::kLeftClick);
     ASSERT_EQ(engine->selection.GetCount(), 1u);
     EXPECT_EQ(*engine->selection.GetAt(0), member);
     EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected}));
@@ -196,7 +197,7 @@ TEST_F(OrdersPlayTest, AClickSelectsTheMemberAndAClickBehindTheWallWalksItRoundT
     // Half a second later (no double click), the ground behind the wall: the walk is queued.
     for (int i = 0; i < 15; ++i) Frame(false, idlePoint);
     Click(kBehind);
-    EXPECT_EQ(seenEvents.back(), VCUI::kLeftClick);
+    EXPECT_EQ(seenEvents.back(), VCUIMouse::kLeftClick);
     ASSERT_GE(member->lines.size(), 2u);
     EXPECT_EQ(member->lines[1], kLineOrdered);
     const MWSequence* walk = Queued();
@@ -220,7 +221,7 @@ TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
     Click(kBehind);
     Frame(true, kBehind);
     Frame(false, kBehind);
-    EXPECT_EQ(seenEvents.back(), VCUI::kLeftDoubleClick);
+    EXPECT_EQ(seenEvents.back(), VCUIMouse::kLeftDoubleClick);
     ASSERT_GE(member->lines.size(), 2u);
     EXPECT_EQ(member->lines[1], kLineOrdered);
     ASSERT_NE(member->currentStep, nullptr);
