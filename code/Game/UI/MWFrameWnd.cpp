@@ -159,7 +159,7 @@ VCUIEvent* MWFrameWnd::ProcessInput(VCUIInputState* state)
     VCUIEvent* chain = VCFrameWnd::ProcessInput(state);
     VCWidget* focusedWidget = focused != kNone ? lists[focused]->GetWidget() : nullptr;
     for (const VCUIEvent* record = chain; record; record = record->next) {
-        if (record->kind == kWindowEvent) continue;
+        if (record->kind == VCUIEvent::kInWindow) continue;
         if (focusedWidget && record->source == focusedWidget) continue;
         // The pointer worked on some other widget: the keyboard's highlight and focus go.
         chain = TakeHighlight(chain);

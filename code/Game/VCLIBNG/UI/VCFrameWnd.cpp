@@ -19,7 +19,7 @@ void VCFrameWnd::Create(const std::u16string& windowTitle, const VCGeoBoundingBo
     id = windowId;
     resourceId = windowResourceId;
     resourceManager = resources;
-    windowEvent.kind = kWindowEvent;
+    windowEvent.kind = VCUIEvent::kInWindow;
     windowEvent.source = this;
     windowEvent.value = 0;
     windowEvent.next = nullptr;

@@ -20,9 +20,6 @@ struct VCUIInputState;
 
 class VCFrameWnd {
 public:
-    // The event a window reports while the pointer lies in its box.
-    static constexpr uint32_t kWindowEvent = 8;
-
     VCFrameWnd();
     VCFrameWnd(const VCFrameWnd&) = delete;
     VCFrameWnd& operator=(const VCFrameWnd&) = delete;

@@ -66,7 +66,9 @@ protected:
     // Kind 4 when the previous event of this widget was an activation too, else kind 1.
     VCUIEvent* Activation(uint32_t value = 0)
     {
-        return Report(event.kind == 1 || event.kind == 4 ? 4 : 1, value);
+        const bool again =
+            event.kind == VCUIEvent::kActivated || event.kind == VCUIEvent::kActivatedAgain;
+        return Report(again ? VCUIEvent::kActivatedAgain : VCUIEvent::kActivated, value);
     }
 
 public:

@@ -30,20 +30,20 @@ public:
             return nullptr;
         }
         const uint16_t flags = state->mouseFlags;
-        if (flags & kUILeftHeld) {
+        if (flags & VCUIMouse::kLeftHeld) {
             this->visualState = kHeld;
             return nullptr;
         }
-        if (flags & kUILeftClick) {
+        if (flags & VCUIMouse::kLeftClick) {
             this->visualState = kClicked;
             return this->Activation();
         }
-        if (flags & kUIRightClick) {
+        if (flags & VCUIMouse::kRightClick) {
             this->visualState = kIdle;
-            return this->Report(3);
+            return this->Report(VCUIEvent::kRightClicked);
         }
         if (this->hoverLook) this->visualState = kHover;
-        return this->Report(0);
+        return this->Report(VCUIEvent::kHover);
     }
 
     uint32_t GetVisualState() override

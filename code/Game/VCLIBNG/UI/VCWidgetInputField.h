@@ -51,17 +51,17 @@ public:
         const uint16_t flags = state->mouseFlags;
         switch (this->visualState) {
         case kIdle:
-            if (this->IsHit(state) && !(flags & kUILeftHeld)) {
+            if (this->IsHit(state) && !(flags & VCUIMouse::kLeftHeld)) {
                 this->visualState = kHover;
-                return this->Report(0);
+                return this->Report(VCUIEvent::kHover);
             }
             return nullptr;
         case kHover: {
             const bool hit = this->IsHit(state);
-            if (hit && (flags & kUILeftHeld)) {
+            if (hit && (flags & VCUIMouse::kLeftHeld)) {
                 this->visualState = kPressed;
                 state->root->capturedWidget = this;
-            } else if (!hit && !(flags & kUILeftHeld)) {
+            } else if (!hit && !(flags & VCUIMouse::kLeftHeld)) {
                 this->visualState = kIdle;
                 ReleaseCapture(state);
             }
@@ -70,22 +70,22 @@ public:
         case kPressed:
             if (!this->IsHit(state)) {
                 this->visualState = kHover;
-                if (flags & kUILeftClick) ReleaseCapture(state);
+                if (flags & VCUIMouse::kLeftClick) ReleaseCapture(state);
                 return nullptr;
             }
-            if (!(flags & kUILeftClick)) return nullptr;
+            if (!(flags & VCUIMouse::kLeftClick)) return nullptr;
             ReleaseCapture(state);
             if (!IsGrouped()) {
                 this->visualState = kEditing;
                 model.SaveText();
                 model.SetEditing(true);
-                return this->Report(5);
+                return this->Report(VCUIEvent::kEditStarted);
             }
             this->visualState = kSelected;
             ClearGroup(next, this);
             return nullptr;
         case kSelected:
-            if (this->IsHit(state) && (flags & kUILeftDoubleClick)) return this->Report(2);
+            if (this->IsHit(state) && (flags & VCUIMouse::kLeftDoubleClick)) return this->Report(VCUIEvent::kDoubleClicked);
             return nullptr;
         case kEditing:
             return ProcessEditing(state);
@@ -184,9 +184,9 @@ private:
 
     VCUIEvent* ProcessEditing(VCUIInputState* state)
     {
-        if ((state->mouseFlags & kUILeftHeld) && !this->IsHit(state)) {
+        if ((state->mouseFlags & VCUIMouse::kLeftHeld) && !this->IsHit(state)) {
             StopEditing();
-            return this->Report(6);
+            return this->Report(VCUIEvent::kEditEnded);
         }
         VCUIKeyboard& keyboard = *state->keyboard;
         VCUIEvent* result = nullptr;
@@ -198,16 +198,16 @@ private:
             case 1: // Escape
                 model.RestoreText();
                 StopEditing();
-                result = this->Report(6);
+                result = this->Report(VCUIEvent::kEditEnded);
                 break;
             case 14: // Backspace
                 model.DeleteAt(-1);
-                result = this->Report(7);
+                result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 28: // Enter
                 if (model.GetLength() == 0) break;
                 StopEditing();
-                result = this->Report(6);
+                result = this->Report(VCUIEvent::kEditEnded);
                 secondEvent.kind = 1;
                 secondEvent.source = this;
                 secondEvent.value = 0;
@@ -219,25 +219,25 @@ private:
                 break;
             case 199: // Home
                 model.MoveCaret(VCUIInputFieldText::kCaretStart);
-                result = this->Report(7);
+                result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 200: // Up
             case 205: // Right
                 model.MoveCaret(VCUIInputFieldText::kCaretRight);
-                result = this->Report(7);
+                result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 203: // Left
             case 208: // Down
                 model.MoveCaret(VCUIInputFieldText::kCaretLeft);
-                result = this->Report(7);
+                result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 207: // End
                 model.MoveCaret(VCUIInputFieldText::kCaretEnd);
-                result = this->Report(7);
+                result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 211: // Delete
                 model.DeleteAt(model.GetCaretIndex() + 1);
-                result = this->Report(7);
+                result = this->Report(VCUIEvent::kTextChanged);
                 break;
             default: {
                 uint16_t code = 0;
@@ -247,7 +247,7 @@ private:
                     break;
                 }
                 Redraw();
-                if (model.InsertChar(code)) result = this->Report(7);
+                if (model.InsertChar(code)) result = this->Report(VCUIEvent::kTextChanged);
                 break;
             }
             }

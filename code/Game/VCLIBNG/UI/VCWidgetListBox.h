@@ -126,12 +126,12 @@ public:
             selected == drawnSelected[bit]) {
             if (!dirty[bit]) return nullptr;
             dirty[bit] = 0;
-            draw.kind = kDrawRestoreAndWidget;
+            draw.kind = VCUIDrawEvent::kRestoreAndDraw;
             return &draw;
         }
         if (dirty[bit]) {
             dirty[bit] = 0;
-            draw.kind = kDrawRestoreAndWidget;
+            draw.kind = VCUIDrawEvent::kRestoreAndDraw;
         } else {
             draw.kind = this->Render(GetVisualState());
         }
@@ -174,31 +174,31 @@ public:
         case kIdle:
             if (onItems) {
                 this->visualState = kOnItems;
-                return this->Report(0);
+                return this->Report(VCUIEvent::kHover);
             }
             if (onColumn) {
                 this->visualState = kOnScrollBar;
-                return this->Report(0);
+                return this->Report(VCUIEvent::kHover);
             }
             return nullptr;
         case kOnItems:
             if (onColumn || !inBox) {
                 if (onColumn) {
-                    if (!(mouse & kUILeftHeld)) this->visualState = kOnScrollBar;
+                    if (!(mouse & VCUIMouse::kLeftHeld)) this->visualState = kOnScrollBar;
                 } else {
                     this->visualState = kIdle;
                 }
                 if (hovered == kNoItem) return nullptr;
                 hovered = kNoItem;
-                return this->Report(11, kNoItem);
+                return this->Report(VCUIEvent::kItemHovered, kNoItem);
             }
             if (state->wheel != 0) return Scroll(state->wheel);
-            if (mouse & kUILeftDoubleClick) return this->Report(1, 0);
-            if ((mouse & kUIRightClick) && selected != kNoItem) {
+            if (mouse & VCUIMouse::kLeftDoubleClick) return this->Report(VCUIEvent::kActivated, 0);
+            if ((mouse & VCUIMouse::kRightClick) && selected != kNoItem) {
                 selected = kNoItem;
-                return this->Report(12, kNoItem);
+                return this->Report(VCUIEvent::kSelectionChanged, kNoItem);
             }
-            if (mouse & kUILeftHeld) {
+            if (mouse & VCUIMouse::kLeftHeld) {
                 this->visualState = kHeld;
                 state->root->capturedWidget = this;
             }
@@ -208,15 +208,15 @@ public:
             if (VCUIEvent* hover = HoverAt(p, false)) result = hover;
             if (!onItems) {
                 this->visualState = kDraggedOut;
-            } else if (mouse & kUILeftClick) {
+            } else if (mouse & VCUIMouse::kLeftClick) {
                 selected = hovered;
                 ReleaseCapture(state);
                 this->visualState = kOnItems;
-                result = this->Report(12, selected);
-            } else if (mouse & kUILeftDoubleClick) {
+                result = this->Report(VCUIEvent::kSelectionChanged, selected);
+            } else if (mouse & VCUIMouse::kLeftDoubleClick) {
                 ReleaseCapture(state);
                 this->visualState = kOnItems;
-                result = this->Report(1, 0);
+                result = this->Report(VCUIEvent::kActivated, 0);
             }
             return result;
         }
@@ -225,19 +225,19 @@ public:
                 VCUIEvent* result = state->wheel != 0 ? Scroll(state->wheel) : nullptr;
                 if (onItems) {
                     this->visualState = kHeld;
-                } else if (mouse & kUILeftClick) {
+                } else if (mouse & VCUIMouse::kLeftClick) {
                     this->visualState = kOnScrollBar;
                     ReleaseCapture(state);
                 }
                 return result;
             }
-            if (mouse & kUILeftClick) {
+            if (mouse & VCUIMouse::kLeftClick) {
                 this->visualState = kIdle;
                 ReleaseCapture(state);
             }
             return nullptr;
         case kOnScrollBar: {
-            if (onItems && !(mouse & kUILeftHeld)) {
+            if (onItems && !(mouse & VCUIMouse::kLeftHeld)) {
                 this->visualState = kOnItems;
                 return nullptr;
             }
@@ -247,12 +247,12 @@ public:
             }
             if (state->wheel != 0) return Scroll(state->wheel);
             const VCGeoBoundingBox2D thumb = this->renderer.GetThumbBox();
-            if (mouse & kUILeftClick) {
+            if (mouse & VCUIMouse::kLeftClick) {
                 if (p.y < thumb.min.y) return ScrollUp(0);
                 if (p.y > thumb.max.y) return ScrollDown(0);
                 return nullptr;
             }
-            if ((mouse & kUILeftHeld) && thumb.Contains(p)) {
+            if ((mouse & VCUIMouse::kLeftHeld) && thumb.Contains(p)) {
                 lastPoint = p;
                 state->root->capturedWidget = this;
                 this->visualState = kDraggingThumb;
@@ -260,7 +260,7 @@ public:
             return nullptr;
         }
         case kDraggingThumb:
-            if (mouse & kUILeftHeld) return DragThumb(p);
+            if (mouse & VCUIMouse::kLeftHeld) return DragThumb(p);
             ReleaseCapture(state);
             this->visualState = onItems ? kOnItems : onColumn ? kOnScrollBar : kIdle;
             return nullptr;
@@ -285,7 +285,7 @@ private:
         if (item == hovered || (needsMotion && p == lastPoint)) return nullptr;
         hovered = item;
         lastPoint = p;
-        return this->Report(11, item);
+        return this->Report(VCUIEvent::kItemHovered, item);
     }
 
     VCUIEvent* Scroll(int16_t wheel) { return wheel > 0 ? ScrollUp(0) : ScrollDown(0); }
@@ -294,14 +294,14 @@ private:
     {
         if (firstLine == 0) return nullptr;
         --firstLine;
-        return this->Report(10, value);
+        return this->Report(VCUIEvent::kScrolledUp, value);
     }
 
     VCUIEvent* ScrollDown(uint32_t value)
     {
         if (firstLine + VisibleLines() >= GetCount()) return nullptr;
         ++firstLine;
-        return this->Report(9, value);
+        return this->Report(VCUIEvent::kScrolledDown, value);
     }
 
     // One line per input record once the pointer moved further than one item's share of the
@@ -318,11 +318,11 @@ private:
         if (lastPoint.y > p.y) {
             if (firstLine > 0) {
                 --firstLine;
-                moved = this->Report(10, firstLine);
+                moved = this->Report(VCUIEvent::kScrolledUp, firstLine);
             }
         } else if (firstLine + VisibleLines() < GetCount()) {
             ++firstLine;
-            moved = this->Report(9, firstLine);
+            moved = this->Report(VCUIEvent::kScrolledDown, firstLine);
         }
         if (moved) lastPoint = p;
         return moved;

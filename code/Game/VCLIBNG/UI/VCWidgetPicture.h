@@ -27,8 +27,8 @@ protected:
             this->visualState = 0;
             return nullptr;
         }
-        if (state->mouseFlags & kUILeftHeld) return nullptr;
-        if (state->mouseFlags & kUILeftClick) return this->Activation();
-        return this->Report(0);
+        if (state->mouseFlags & VCUIMouse::kLeftHeld) return nullptr;
+        if (state->mouseFlags & VCUIMouse::kLeftClick) return this->Activation();
+        return this->Report(VCUIEvent::kHover);
     }
 };

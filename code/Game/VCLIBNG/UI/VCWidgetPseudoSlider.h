@@ -3,6 +3,9 @@
 // W is a rendered widget with SetNext(W*) that links the elements into a ring.
 #pragma once
 
+#include "VCLIBNG/UI/VCUI.h"
+#include "VCLIBNG/UI/VCUIInputState.h"
+#include "VCLIBNG/UI/VCUIMouse.h"
 #include "VCLIBNG/UI/VCWidget.h"
 
 #include <cmath>
@@ -101,14 +104,14 @@ public:
         const uint16_t flags = state->mouseFlags;
         switch (visualState) {
         case kIdle:
-            if (!box.Contains(p) || (flags & kUILeftHeld)) return nullptr;
+            if (!box.Contains(p) || (flags & VCUIMouse::kLeftHeld)) return nullptr;
             FeedElements(*state, p);
             visualState = kHover;
             index = IndexAt(p.x);
-            return Report(0);
+            return Report(VCUIEvent::kHover);
         case kHover:
             if (box.Contains(p)) {
-                if (flags & kUILeftHeld) {
+                if (flags & VCUIMouse::kLeftHeld) {
                     visualState = kDragging;
                     state->root->capturedWidget = this;
                 }
@@ -118,11 +121,11 @@ public:
             return Follow(*state, p, nullptr);
         case kDragging: {
             VCUIEvent* result = nullptr;
-            if (flags & kUILeftClick) {
+            if (flags & VCUIMouse::kLeftClick) {
                 visualState = box.Contains(p) ? kHover : kIdle;
                 if (state->root && state->root->capturedWidget == this)
                     state->root->capturedWidget = nullptr;
-                result = Report(1);
+                result = Report(VCUIEvent::kActivated);
             }
             return Follow(*state, Clamp(p), result);
         }
@@ -188,7 +191,7 @@ private:
         const uint32_t now = IndexAt(p.x);
         if (now == index) return result;
         index = now;
-        return Report(13);
+        return Report(VCUIEvent::kElementHovered);
     }
 
     W* elements = nullptr;

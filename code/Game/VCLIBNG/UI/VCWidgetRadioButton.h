@@ -26,18 +26,18 @@ public:
     VCUIEvent* ProcessInput(VCUIInputState* state) override
     {
         const bool hit = this->IsHit(state);
-        if (!this->enabled) return hit ? this->Report(14) : nullptr;
+        if (!this->enabled) return hit ? this->Report(VCUIEvent::kDisabledHovered) : nullptr;
         const uint16_t flags = state->mouseFlags;
         const bool keyReleased = this->shortcutKey != 0 &&
                                  state->keyboard->GetKeyState(this->shortcutKey) == 2;
-        if (keyReleased || (hit && (flags & kUILeftDoubleClick))) {
+        if (keyReleased || (hit && (flags & VCUIMouse::kLeftDoubleClick))) {
             this->checked = 1;
             VCUIEvent* result = nullptr;
             if (this->visualState == Toggle::kIdleChecked) {
-                result = this->Report(4);
+                result = this->Report(VCUIEvent::kActivatedAgain);
             } else {
                 this->visualState = Toggle::kIdleChecked;
-                result = this->Report(1);
+                result = this->Report(VCUIEvent::kActivated);
             }
             UncheckOthers();
             return result;
@@ -46,26 +46,26 @@ public:
             this->visualState = Toggle::RestingState(this->visualState);
             return nullptr;
         }
-        if (flags & kUILeftClick) {
+        if (flags & VCUIMouse::kLeftClick) {
             VCUIEvent* result = nullptr;
             if (this->checked) {
-                result = this->Report(4);
+                result = this->Report(VCUIEvent::kActivatedAgain);
             } else {
                 this->checked = 1;
                 this->visualState = Toggle::kIdleChecked;
-                result = this->Report(1);
+                result = this->Report(VCUIEvent::kActivated);
             }
             UncheckOthers();
             return result;
         }
-        if ((flags & kUIRightClick) && this->checked) {
+        if ((flags & VCUIMouse::kRightClick) && this->checked) {
             this->checked = 0;
             this->visualState = Toggle::kIdleUnchecked;
-            return this->Report(3);
+            return this->Report(VCUIEvent::kRightClicked);
         }
-        if (!this->hoverLook) return this->Report(14);
+        if (!this->hoverLook) return this->Report(VCUIEvent::kDisabledHovered);
         this->visualState = this->checked ? Toggle::kHoverChecked : Toggle::kHoverUnchecked;
-        return this->Report(0);
+        return this->Report(VCUIEvent::kHover);
     }
 
     uint32_t GetVisualState() override

@@ -13,6 +13,10 @@
 //               (radios take new pictures by cross-fade)
 #pragma once
 
+#include "VCLIBNG/UI/VCUI.h"
+#include "VCLIBNG/UI/VCUIInputState.h"
+#include "VCLIBNG/UI/VCUIKeyboard.h"
+#include "VCLIBNG/UI/VCUIMouse.h"
 #include "VCLIBNG/UI/VCWidget.h"
 
 #include <cstdint>
@@ -27,12 +31,6 @@ enum class VCUIRenderRule : uint8_t {
     InputField, // an editable text, redrawn when caret, editing or length changed
     ListBox,    // lines and a scroll bar; the list decides in CollectDrawEvent
 };
-
-// Draw event kinds.
-inline constexpr uint32_t kDrawNothing = 0;
-inline constexpr uint32_t kDrawWidget = 1;
-inline constexpr uint32_t kDrawRestore = 2;
-inline constexpr uint32_t kDrawRestoreAndWidget = 3;
 
 // Picture state of a widget that draws nothing.
 inline constexpr uint32_t kPictureNone = 255;
@@ -70,26 +68,25 @@ public:
     // Picture state: 0 disabled, 1 normal, 2 hover, 3 pressed, 4 hover on a checked toggle, or
     // a picture index; kPictureNone draws nothing.
     virtual uint32_t GetVisualState() { return kPictureNone; }
-    // What the current buffer needs: kDrawNothing, kDrawWidget, kDrawRestore or
-    // kDrawRestoreAndWidget.
+    // The draw-event kind the current buffer needs for the state.
     virtual uint32_t Render(uint32_t state)
     {
         const uint32_t slot = renderer.lastDrawn[renderer.frameCounter & 1];
         if constexpr (R::kRenderRule == VCUIRenderRule::Text) {
             const uint32_t look = state == kPictureNone ? 0 : renderer.HasFontForState(state);
-            if (look == slot) return kDrawNothing;
-            return look != 0 ? kDrawWidget : kDrawRestore;
+            if (look == slot) return VCUIDrawEvent::kNothing;
+            return look != 0 ? VCUIDrawEvent::kDraw : VCUIDrawEvent::kRestore;
         } else {
             if constexpr (R::kRenderRule == VCUIRenderRule::InputField) {
-                if (renderer.IsDrawRecordStale()) return kDrawRestoreAndWidget;
+                if (renderer.IsDrawRecordStale()) return VCUIDrawEvent::kRestoreAndDraw;
             } else if constexpr (R::kRenderRule == VCUIRenderRule::ListBox) {
-                if (state != kPictureNone) return kDrawRestoreAndWidget;
+                if (state != kPictureNone) return VCUIDrawEvent::kRestoreAndDraw;
             }
-            if (state == kPictureNone) return slot == 0 ? kDrawNothing : kDrawRestore;
+            if (state == kPictureNone) return slot == 0 ? VCUIDrawEvent::kNothing : VCUIDrawEvent::kRestore;
             const uint32_t surface = renderer.GetSurfaceForState(state);
-            if (surface == kNoSurface) return kDrawRestoreAndWidget;
-            if (surface == slot) return kDrawNothing;
-            return surface != 0 ? kDrawWidget : kDrawRestore;
+            if (surface == kNoSurface) return VCUIDrawEvent::kRestoreAndDraw;
+            if (surface == slot) return VCUIDrawEvent::kNothing;
+            return surface != 0 ? VCUIDrawEvent::kDraw : VCUIDrawEvent::kRestore;
         }
     }
 

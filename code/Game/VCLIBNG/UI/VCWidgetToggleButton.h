@@ -40,12 +40,12 @@ public:
         }
         if (this->IsHit(state)) {
             const uint16_t flags = state->mouseFlags;
-            if (flags & kUILeftDoubleClick) return this->Report(4, checked);
-            if (flags & kUILeftClick) return Flip();
-            if (flags & kUIRightClick) return this->Report(3);
+            if (flags & VCUIMouse::kLeftDoubleClick) return this->Report(VCUIEvent::kActivatedAgain, checked);
+            if (flags & VCUIMouse::kLeftClick) return Flip();
+            if (flags & VCUIMouse::kRightClick) return this->Report(VCUIEvent::kRightClicked);
             if (this->hoverLook) {
                 this->visualState = checked ? kHoverChecked : kHoverUnchecked;
-                return this->Report(0);
+                return this->Report(VCUIEvent::kHover);
             }
         }
         this->visualState = RestingState(this->visualState);
