@@ -54,6 +54,11 @@ public:
     uint32_t GetState() const { return visualState; }
 
 protected:
+    // The root's input capture: while taken, this widget alone receives input. Released only
+    // when this widget holds it.
+    void TakeCapture(VCUIInputState* state);
+    void ReleaseCapture(VCUIInputState* state);
+
     // Fills the reused event record and returns it as a chain of one.
     VCUIEvent* Report(uint32_t kind, uint32_t value = 0)
     {

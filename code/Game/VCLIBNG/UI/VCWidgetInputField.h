@@ -60,21 +60,21 @@ public:
             const bool hit = this->IsHit(state);
             if (hit && (flags & VCUIMouse::kLeftHeld)) {
                 this->visualState = kPressed;
-                state->root->capturedWidget = this;
+                this->TakeCapture(state);
             } else if (!hit && !(flags & VCUIMouse::kLeftHeld)) {
                 this->visualState = kIdle;
-                ReleaseCapture(state);
+                this->ReleaseCapture(state);
             }
             return nullptr;
         }
         case kPressed:
             if (!this->IsHit(state)) {
                 this->visualState = kHover;
-                if (flags & VCUIMouse::kLeftClick) ReleaseCapture(state);
+                if (flags & VCUIMouse::kLeftClick) this->ReleaseCapture(state);
                 return nullptr;
             }
             if (!(flags & VCUIMouse::kLeftClick)) return nullptr;
-            ReleaseCapture(state);
+            this->ReleaseCapture(state);
             if (!IsGrouped()) {
                 this->visualState = kEditing;
                 model.SaveText();
@@ -170,10 +170,6 @@ private:
     {
         this->renderer.lastDrawn[0] = kNoSurface;
         this->renderer.lastDrawn[1] = kNoSurface;
-    }
-    void ReleaseCapture(VCUIInputState* state)
-    {
-        if (state->root && state->root->capturedWidget == this) state->root->capturedWidget = nullptr;
     }
     void StopEditing()
     {

@@ -200,7 +200,7 @@ public:
             }
             if (mouse & VCUIMouse::kLeftHeld) {
                 this->visualState = kHeld;
-                state->root->capturedWidget = this;
+                this->TakeCapture(state);
             }
             return HoverAt(p, true);
         case kHeld: {
@@ -210,11 +210,11 @@ public:
                 this->visualState = kDraggedOut;
             } else if (mouse & VCUIMouse::kLeftClick) {
                 selected = hovered;
-                ReleaseCapture(state);
+                this->ReleaseCapture(state);
                 this->visualState = kOnItems;
                 result = this->Report(VCUIEvent::kSelectionChanged, selected);
             } else if (mouse & VCUIMouse::kLeftDoubleClick) {
-                ReleaseCapture(state);
+                this->ReleaseCapture(state);
                 this->visualState = kOnItems;
                 result = this->Report(VCUIEvent::kActivated, 0);
             }
@@ -227,13 +227,13 @@ public:
                     this->visualState = kHeld;
                 } else if (mouse & VCUIMouse::kLeftClick) {
                     this->visualState = kOnScrollBar;
-                    ReleaseCapture(state);
+                    this->ReleaseCapture(state);
                 }
                 return result;
             }
             if (mouse & VCUIMouse::kLeftClick) {
                 this->visualState = kIdle;
-                ReleaseCapture(state);
+                this->ReleaseCapture(state);
             }
             return nullptr;
         case kOnScrollBar: {
@@ -254,14 +254,14 @@ public:
             }
             if ((mouse & VCUIMouse::kLeftHeld) && thumb.Contains(p)) {
                 lastPoint = p;
-                state->root->capturedWidget = this;
+                this->TakeCapture(state);
                 this->visualState = kDraggingThumb;
             }
             return nullptr;
         }
         case kDraggingThumb:
             if (mouse & VCUIMouse::kLeftHeld) return DragThumb(p);
-            ReleaseCapture(state);
+            this->ReleaseCapture(state);
             this->visualState = onItems ? kOnItems : onColumn ? kOnScrollBar : kIdle;
             return nullptr;
         default:
@@ -272,10 +272,6 @@ public:
 private:
     uint16_t VisibleLines() { return static_cast<uint16_t>(this->renderer.GetVisibleLineCount()); }
 
-    void ReleaseCapture(VCUIInputState* state)
-    {
-        if (state->root && state->root->capturedWidget == this) state->root->capturedWidget = nullptr;
-    }
 
     // The item under the pointer becomes the hovered one when it changed (event 11). In the
     // pointer's resting state that also needs the pointer to have moved since the last point.

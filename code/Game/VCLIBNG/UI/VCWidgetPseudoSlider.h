@@ -113,7 +113,7 @@ public:
             if (box.Contains(p)) {
                 if (flags & VCUIMouse::kLeftHeld) {
                     visualState = kDragging;
-                    state->root->capturedWidget = this;
+                    this->TakeCapture(state);
                 }
             } else {
                 visualState = kIdle;
@@ -123,8 +123,7 @@ public:
             VCUIEvent* result = nullptr;
             if (flags & VCUIMouse::kLeftClick) {
                 visualState = box.Contains(p) ? kHover : kIdle;
-                if (state->root && state->root->capturedWidget == this)
-                    state->root->capturedWidget = nullptr;
+                this->ReleaseCapture(state);
                 result = Report(VCUIEvent::kActivated);
             }
             return Follow(*state, Clamp(p), result);
