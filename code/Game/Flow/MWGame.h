@@ -6,10 +6,10 @@
 
 #include "Posse/GameInput.h"
 #include "UI/MWMinimap.h"
-#include "VCLIBNG/UI/VCUI.h"
 #include "VCLIBNG/Draw/SurfaceThumbnail.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
+#include "VCLIBNG/UI/VCUI.h"
 
 #include <array>
 #include <cstdint>

@@ -43,8 +43,7 @@ void VCUI::SetDrawTarget(VCSurfaceId surface)
     if (mouse) mouse->SetDrawTarget(surface);
 }
 
-VCUIEvent* VCUI::ProcessInput(const VCMouseInput& record, const uint8_t* keyDown,
-                              bool updateOnly)
+VCUIEvent* VCUI::ProcessInput(const VCMouseInput& record, const uint8_t* keyDown, bool updateOnly)
 {
     keyboard.Update(keyDown);
     if (!mouse) {
@@ -87,10 +86,10 @@ void VCUI::Update(uint32_t frame)
     for (VCFrameWnd* window : windows) {
         for (VCUIDrawEvent* event = window->CollectDrawEvents(frame); event != nullptr;
              event = event->next) {
-            const bool restore =
-                event->kind == VCUIDrawEvent::kRestore || event->kind == VCUIDrawEvent::kRestoreAndDraw;
-            const bool draw =
-                event->kind == VCUIDrawEvent::kDraw || event->kind == VCUIDrawEvent::kRestoreAndDraw;
+            const bool restore = event->kind == VCUIDrawEvent::kRestore ||
+                                 event->kind == VCUIDrawEvent::kRestoreAndDraw;
+            const bool draw = event->kind == VCUIDrawEvent::kDraw ||
+                              event->kind == VCUIDrawEvent::kRestoreAndDraw;
             if (restore && drawManager != nullptr)
                 drawManager->Blit(backgroundSurface, &event->region, kVCScreenSurfaceId,
                                   &event->region, 0);

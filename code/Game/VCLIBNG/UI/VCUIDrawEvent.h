@@ -10,9 +10,9 @@ class VCWidget;
 struct VCUIDrawEvent {
     enum Kind : uint32_t {
         kNothing = 0,
-        kDraw = 1,              // draw the widget
-        kRestore = 2,           // restore the background under the region
-        kRestoreAndDraw = 3,    // restore the background, then draw the widget
+        kDraw = 1,           // draw the widget
+        kRestore = 2,        // restore the background under the region
+        kRestoreAndDraw = 3, // restore the background, then draw the widget
     };
 
     uint32_t kind = kNothing;

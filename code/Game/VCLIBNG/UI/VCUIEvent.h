@@ -8,18 +8,18 @@
 struct VCUIEvent {
     // Kinds reported by the library's and the game's widgets.
     enum Kind : uint32_t {
-        kHover = 0,          // the pointer or the keyboard focus is on the widget
-        kActivated = 1,      // click released on it, shortcut released, Enter on a highlight
-        kDoubleClicked = 2,  // double click on a selected field, second half on a game toggle
-        kRightClicked = 3,   // right click on a button, toggle or radio
-        kActivatedAgain = 4, // activated while the previous event was an activation too
-        kEditStarted = 5,    // text editing started
-        kEditEnded = 6,      // text editing ended, or a key binding changed
-        kTextChanged = 7,    // text or caret changed while editing
-        kInWindow = 8,       // the pointer lies inside the window's box
-        kScrolledDown = 9,   // a list scrolled down by one line
-        kScrolledUp = 10,    // a list scrolled up by one line
-        kItemHovered = 11,   // the item under the pointer changed (0xFFFF for none)
+        kHover = 0,             // the pointer or the keyboard focus is on the widget
+        kActivated = 1,         // click released on it, shortcut released, Enter on a highlight
+        kDoubleClicked = 2,     // double click on a selected field, second half on a game toggle
+        kRightClicked = 3,      // right click on a button, toggle or radio
+        kActivatedAgain = 4,    // activated while the previous event was an activation too
+        kEditStarted = 5,       // text editing started
+        kEditEnded = 6,         // text editing ended, or a key binding changed
+        kTextChanged = 7,       // text or caret changed while editing
+        kInWindow = 8,          // the pointer lies inside the window's box
+        kScrolledDown = 9,      // a list scrolled down by one line
+        kScrolledUp = 10,       // a list scrolled up by one line
+        kItemHovered = 11,      // the item under the pointer changed (0xFFFF for none)
         kSelectionChanged = 12, // the selection or the keyboard focus changed (0xFFFF for none)
         kElementHovered = 13,   // the slider element under the pointer changed
         kDisabledHovered = 14,  // the pointer is on a disabled radio or one without hover look

@@ -10,8 +10,8 @@ class VCUI;
 class VCUIKeyboard;
 
 struct VCUIInputState {
-    VCGeoPoint2D point;    // pointer position in screen pixels
-    int16_t wheel = 0;     // the record's wheel motion (positive = away from the user)
+    VCGeoPoint2D point;      // pointer position in screen pixels
+    int16_t wheel = 0;       // the record's wheel motion (positive = away from the user)
     uint16_t mouseFlags = 0; // VCUIMouse's flags of this pass
     // The root's keyboard, for shortcut keys and text entry.
     VCUIKeyboard* keyboard = nullptr;

@@ -10,8 +10,7 @@ const std::array<uint8_t, VCUIKeyboard::kKeyCount> kAllUp{};
 
 VCUIKeyboard::VCUIKeyboard(uint32_t doublePressIntervalMs)
     : doublePressInterval(doublePressIntervalMs)
-{
-}
+{}
 
 VCUIKeyboard::~VCUIKeyboard() = default;
 
@@ -47,18 +46,14 @@ bool VCUIKeyboard::Update(const uint8_t* keyDown)
             uint32_t& repeat = repeatState[key];
             if (down != 0) {
                 switch (repeat) {
-                case kRepeatIdle:
-                    repeat = kRepeatHeld;
-                    break;
+                case kRepeatIdle: repeat = kRepeatHeld; break;
                 case kRepeatHeld:
                     if (clock() - lastStepTime[key] > kFirstRepeatMs) {
                         repeat = kRepeatStep;
                         lastStepTime[key] = clock();
                     }
                     break;
-                case kRepeatStep:
-                    repeat = kRepeatWaiting;
-                    break;
+                case kRepeatStep: repeat = kRepeatWaiting; break;
                 default:
                     if (clock() - lastStepTime[key] > kNextRepeatMs) {
                         repeat = kRepeatStep;

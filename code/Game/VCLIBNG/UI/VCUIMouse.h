@@ -27,7 +27,12 @@ public:
     // Passes after a click during which a second release is a double click.
     static constexpr uint16_t kDoubleClickWindow = 15;
     // Button indices of the per-button arrays.
-    enum Button { kLeft = 0, kRight = 1, kMiddle = 2, kButtonCount = 3 };
+    enum Button {
+        kLeft = 0,
+        kRight = 1,
+        kMiddle = 2,
+        kButtonCount = 3
+    };
 
     VCUIMouse();
     virtual ~VCUIMouse();
