@@ -59,16 +59,11 @@ uint32_t MWFrameWnd::GetNavigationCode(VCUIKeyboard& keyboard)
             case kKeyEnter:
                 if (repeat == 0) return kNavEnterPressed;
                 break;
-            case kKeyUp:
-                return kNavUp;
-            case kKeyLeft:
-                return kNavLeft;
-            case kKeyRight:
-                return kNavRight;
-            case kKeyDown:
-                return kNavDown;
-            default:
-                break;
+            case kKeyUp: return kNavUp;
+            case kKeyLeft: return kNavLeft;
+            case kKeyRight: return kNavRight;
+            case kKeyDown: return kNavDown;
+            default: break;
             }
         } else if (event == 0 && index == kKeyEnter && keyboard.HasKeyStateChanged(index)) {
             return kNavEnterReleased;

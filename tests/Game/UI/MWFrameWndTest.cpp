@@ -25,10 +25,7 @@ constexpr uint16_t kRight = 205;
 constexpr uint16_t kDown = 208;
 
 uint32_t gNow = 1000;
-uint32_t TestClock()
-{
-    return gNow;
-}
+uint32_t TestClock() { return gNow; }
 
 // A menu button: highlighted by the keyboard, activated by Enter.
 class NavButton : public VCWidgetButton<RecordingRenderer>, public MWWidgetGroupable {

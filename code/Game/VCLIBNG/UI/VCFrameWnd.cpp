@@ -11,8 +11,7 @@ VCFrameWnd::VCFrameWnd() = default;
 VCFrameWnd::~VCFrameWnd() = default;
 
 void VCFrameWnd::Create(const std::u16string& windowTitle, const VCGeoBoundingBox2D& windowBox,
-                        uint32_t windowId, uint32_t windowResourceId,
-                        VCResourceManager* resources)
+                        uint32_t windowId, uint32_t windowResourceId, VCResourceManager* resources)
 {
     title = windowTitle;
     box = windowBox;
@@ -111,15 +110,9 @@ void VCFrameWnd::Invalidate()
         if (!IsHidden(widget)) widget->Invalidate();
 }
 
-void VCFrameWnd::SetBox(const VCGeoBoundingBox2D& windowBox)
-{
-    box = windowBox;
-}
+void VCFrameWnd::SetBox(const VCGeoBoundingBox2D& windowBox) { box = windowBox; }
 
-VCGeoBoundingBox2D VCFrameWnd::GetBox()
-{
-    return box;
-}
+VCGeoBoundingBox2D VCFrameWnd::GetBox() { return box; }
 
 void VCFrameWnd::AddWidget(VCWidget* widget)
 {
@@ -158,12 +151,6 @@ bool VCFrameWnd::ShowWidget(VCWidget* widget)
     return true;
 }
 
-bool VCFrameWnd::IsShown()
-{
-    return shown != 0;
-}
+bool VCFrameWnd::IsShown() { return shown != 0; }
 
-void VCFrameWnd::SetShown(bool on)
-{
-    shown = on ? 1 : 0;
-}
+void VCFrameWnd::SetShown(bool on) { shown = on ? 1 : 0; }

@@ -26,8 +26,7 @@ public:
     virtual ~VCFrameWnd();
 
     virtual void Create(const std::u16string& windowTitle, const VCGeoBoundingBox2D& windowBox,
-                        uint32_t windowId, uint32_t windowResourceId,
-                        VCResourceManager* resources);
+                        uint32_t windowId, uint32_t windowResourceId, VCResourceManager* resources);
     // Takes the global draw manager and passes the surface to every widget.
     virtual void SetDrawTarget(VCSurfaceId surface);
     // The window event (when the pointer is in the box) followed by every shown widget's

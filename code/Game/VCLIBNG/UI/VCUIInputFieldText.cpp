@@ -82,14 +82,9 @@ void VCUIInputFieldText::MoveCaret(uint32_t direction)
     case kCaretLeft:
         if (m_caret > 0) --m_caret;
         break;
-    case kCaretStart:
-        m_caret = 0;
-        break;
-    case kCaretEnd:
-        m_caret = m_characters.size() - 1;
-        break;
-    default:
-        break;
+    case kCaretStart: m_caret = 0; break;
+    case kCaretEnd: m_caret = m_characters.size() - 1; break;
+    default: break;
     }
 }
 

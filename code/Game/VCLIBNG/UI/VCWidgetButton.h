@@ -7,7 +7,12 @@
 template <typename R>
 class VCWidgetButton : public VCWidgetRendered<R> {
 public:
-    enum : uint32_t { kIdle = 0, kHover = 1, kClicked = 2, kHeld = 3 };
+    enum : uint32_t {
+        kIdle = 0,
+        kHover = 1,
+        kClicked = 2,
+        kHeld = 3
+    };
 
     virtual bool SetResource(uint32_t resourceId) { return this->renderer.SetResource(resourceId); }
 
@@ -50,12 +55,9 @@ public:
     {
         if (!this->enabled) return 0;
         switch (this->visualState) {
-        case kIdle:
-            return this->shownWhenIdle ? 1 : kPictureNone;
-        case kHover:
-            return 2;
-        default:
-            return 3;
+        case kIdle: return this->shownWhenIdle ? 1 : kPictureNone;
+        case kHover: return 2;
+        default: return 3;
         }
     }
 };

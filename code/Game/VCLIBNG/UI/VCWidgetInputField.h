@@ -18,7 +18,13 @@ template <typename R>
 class VCWidgetInputField : public VCWidgetRendered<R> {
 public:
     // Selected: a grouped field chosen among its group.
-    enum : uint32_t { kIdle = 0, kHover = 1, kSelected = 2, kPressed = 4, kEditing = 13 };
+    enum : uint32_t {
+        kIdle = 0,
+        kHover = 1,
+        kSelected = 2,
+        kPressed = 4,
+        kEditing = 13
+    };
 
     VCWidgetInputField() { secondEvent.source = this; }
 
@@ -31,10 +37,9 @@ public:
     {
         VCUIDrawEvent* drawn = VCWidgetRendered<R>::CollectDrawEvent(frameCounter);
         // The caret and the frame are drawn a little outside the box.
-        drawn->region = VCGeoBoundingBox2D(this->renderer.box.min.x - 5.0f,
-                                           this->renderer.box.min.y - 5.0f,
-                                           this->renderer.box.max.x + 5.0f,
-                                           this->renderer.box.max.y + 5.0f);
+        drawn->region =
+            VCGeoBoundingBox2D(this->renderer.box.min.x - 5.0f, this->renderer.box.min.y - 5.0f,
+                               this->renderer.box.max.x + 5.0f, this->renderer.box.max.y + 5.0f);
         return drawn;
     }
 
@@ -85,12 +90,11 @@ public:
             ClearGroup(next, this);
             return nullptr;
         case kSelected:
-            if (this->IsHit(state) && (flags & VCUIMouse::kLeftDoubleClick)) return this->Report(VCUIEvent::kDoubleClicked);
+            if (this->IsHit(state) && (flags & VCUIMouse::kLeftDoubleClick))
+                return this->Report(VCUIEvent::kDoubleClicked);
             return nullptr;
-        case kEditing:
-            return ProcessEditing(state);
-        default:
-            return nullptr;
+        case kEditing: return ProcessEditing(state);
+        default: return nullptr;
         }
     }
 
@@ -98,17 +102,12 @@ public:
     {
         if (!this->enabled) return 0;
         switch (this->visualState) {
-        case kIdle:
-            return this->shownWhenIdle ? 1 : kPictureNone;
-        case kHover:
-            return 2;
+        case kIdle: return this->shownWhenIdle ? 1 : kPictureNone;
+        case kHover: return 2;
         case kSelected:
-        case kEditing:
-            return 3;
-        case kPressed:
-            return 4;
-        default:
-            return 1;
+        case kEditing: return 3;
+        case kPressed: return 4;
+        default: return 1;
         }
     }
 
@@ -211,8 +210,7 @@ private:
                 result->next = &secondEvent;
                 break;
             case 42: // the Shift keys
-            case 54:
-                break;
+            case 54: break;
             case 199: // Home
                 model.MoveCaret(VCUIInputFieldText::kCaretStart);
                 result = this->Report(VCUIEvent::kTextChanged);

@@ -264,14 +264,12 @@ public:
             this->ReleaseCapture(state);
             this->visualState = onItems ? kOnItems : onColumn ? kOnScrollBar : kIdle;
             return nullptr;
-        default:
-            return nullptr;
+        default: return nullptr;
         }
     }
 
 private:
     uint16_t VisibleLines() { return static_cast<uint16_t>(this->renderer.GetVisibleLineCount()); }
-
 
     // The item under the pointer becomes the hovered one when it changed (event 11). In the
     // pointer's resting state that also needs the pointer to have moved since the last point.

@@ -17,7 +17,11 @@ class VCResourceManager;
 template <typename W>
 class VCWidgetPseudoSlider : public VCWidget {
 public:
-    enum : uint32_t { kIdle = 0, kHover = 1, kDragging = 2 };
+    enum : uint32_t {
+        kIdle = 0,
+        kHover = 1,
+        kDragging = 2
+    };
 
     // The slider hides right clicks from its elements.
     static constexpr uint16_t kElementFlagMask = 0xFF7D;
@@ -42,8 +46,8 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
             W& element = elements[i];
             const VCGeoPoint2D corner(box.min.x + x, box.min.y);
-            ok = element.Setup(sliderText, VCGeoBoundingBox2D(corner, corner), sliderId,
-                               resourceId, resources);
+            ok = element.Setup(sliderText, VCGeoBoundingBox2D(corner, corner), sliderId, resourceId,
+                               resources);
             x = std::trunc(x + (element.box.max.x - element.box.min.x));
             element.SetNext(&elements[(i + 1) % count]);
             box.max = element.box.max;
@@ -128,8 +132,7 @@ public:
             }
             return Follow(*state, Clamp(p), result);
         }
-        default:
-            return nullptr;
+        default: return nullptr;
         }
     }
 
@@ -143,10 +146,7 @@ private:
         elementCount = 0;
     }
 
-    float ElementWidth(uint32_t i) const
-    {
-        return elements[i].box.max.x - elements[i].box.min.x;
-    }
+    float ElementWidth(uint32_t i) const { return elements[i].box.max.x - elements[i].box.min.x; }
 
     // The element under x, counted in widths of the first element. Elements without a picture
     // have no width: everything is element 0 then.

@@ -28,8 +28,8 @@ public:
         const bool hit = this->IsHit(state);
         if (!this->enabled) return hit ? this->Report(VCUIEvent::kDisabledHovered) : nullptr;
         const uint16_t flags = state->mouseFlags;
-        const bool keyReleased = this->shortcutKey != 0 &&
-                                 state->keyboard->GetKeyState(this->shortcutKey) == 2;
+        const bool keyReleased =
+            this->shortcutKey != 0 && state->keyboard->GetKeyState(this->shortcutKey) == 2;
         if (keyReleased || (hit && (flags & VCUIMouse::kLeftDoubleClick))) {
             this->checked = 1;
             VCUIEvent* result = nullptr;
@@ -74,16 +74,10 @@ public:
         uint32_t look = 1;
         switch (this->visualState) {
         case Toggle::kIdleChecked:
-        case Toggle::kHeldUnchecked:
-            look = 3;
-            break;
+        case Toggle::kHeldUnchecked: look = 3; break;
         case Toggle::kHoverUnchecked:
-        case Toggle::kHoverChecked:
-            look = this->hoverLook ? 2 : (this->checked ? 3 : 1);
-            break;
-        default:
-            look = 1;
-            break;
+        case Toggle::kHoverChecked: look = this->hoverLook ? 2 : (this->checked ? 3 : 1); break;
+        default: look = 1; break;
         }
         return this->IdleLook(look);
     }

@@ -82,7 +82,8 @@ public:
             } else if constexpr (R::kRenderRule == VCUIRenderRule::ListBox) {
                 if (state != kPictureNone) return VCUIDrawEvent::kRestoreAndDraw;
             }
-            if (state == kPictureNone) return slot == 0 ? VCUIDrawEvent::kNothing : VCUIDrawEvent::kRestore;
+            if (state == kPictureNone)
+                return slot == 0 ? VCUIDrawEvent::kNothing : VCUIDrawEvent::kRestore;
             const uint32_t surface = renderer.GetSurfaceForState(state);
             if (surface == kNoSurface) return VCUIDrawEvent::kRestoreAndDraw;
             if (surface == slot) return VCUIDrawEvent::kNothing;
@@ -117,7 +118,6 @@ protected:
     // The box holds the point (max edges excluded) and the renderer's pixel there is opaque.
     bool IsHit(const VCUIInputState* state)
     {
-        return box.ContainsHalfOpen(state->point) &&
-               renderer.HitTest(state->point.Minus(box.min));
+        return box.ContainsHalfOpen(state->point) && renderer.HitTest(state->point.Minus(box.min));
     }
 };

@@ -40,7 +40,8 @@ public:
         }
         if (this->IsHit(state)) {
             const uint16_t flags = state->mouseFlags;
-            if (flags & VCUIMouse::kLeftDoubleClick) return this->Report(VCUIEvent::kActivatedAgain, checked);
+            if (flags & VCUIMouse::kLeftDoubleClick)
+                return this->Report(VCUIEvent::kActivatedAgain, checked);
             if (flags & VCUIMouse::kLeftClick) return Flip();
             if (flags & VCUIMouse::kRightClick) return this->Report(VCUIEvent::kRightClicked);
             if (this->hoverLook) {
@@ -57,19 +58,11 @@ public:
         if (!this->enabled) return 0;
         uint32_t look = 1;
         switch (this->visualState) {
-        case kHoverUnchecked:
-            look = this->hoverLook ? 2 : 1;
-            break;
-        case kHoverChecked:
-            look = this->hoverLook ? 4 : 3;
-            break;
+        case kHoverUnchecked: look = this->hoverLook ? 2 : 1; break;
+        case kHoverChecked: look = this->hoverLook ? 4 : 3; break;
         case kIdleChecked:
-        case kHeldUnchecked:
-            look = 3;
-            break;
-        default:
-            look = 1;
-            break;
+        case kHeldUnchecked: look = 3; break;
+        default: look = 1; break;
         }
         return IdleLook(look);
     }

@@ -93,8 +93,8 @@ TEST_F(FrameWndTest, HiddenWidgetsGetNoInputAndDrawNothing)
 TEST_F(FrameWndTest, RemovingFromTheMiddleMovesTheLastIntoItsPlace)
 {
     EXPECT_TRUE(window.RemoveWidget(&buttons[2]));
-    EXPECT_EQ(Order(), (std::vector<VCWidget*>{&buttons[0], &buttons[1], &buttons[4],
-                                               &buttons[3]}));
+    EXPECT_EQ(Order(),
+              (std::vector<VCWidget*>{&buttons[0], &buttons[1], &buttons[4], &buttons[3]}));
     EXPECT_FALSE(window.RemoveWidget(&buttons[2]));
     window.HideWidget(&buttons[3]);
     EXPECT_TRUE(window.RemoveWidget(nullptr));

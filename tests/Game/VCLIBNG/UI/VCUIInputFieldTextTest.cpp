@@ -72,8 +72,7 @@ TEST_F(InputFieldTextTest, CaretMovesAndDeletionsFollowTheCaret)
             model.DeleteAt(step.arg);
         EXPECT_EQ(model.GetText(), step.text) << step.what;
         EXPECT_EQ(model.GetCaretIndex(), step.caret) << step.what;
-        EXPECT_EQ(model.GetCaretOffset(), static_cast<uint32_t>(step.caret + 1) * w)
-            << step.what;
+        EXPECT_EQ(model.GetCaretOffset(), static_cast<uint32_t>(step.caret + 1) * w) << step.what;
     }
 }
 

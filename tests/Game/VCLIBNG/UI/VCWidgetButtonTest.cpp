@@ -58,21 +58,21 @@ TEST(VCWidgetButtonTest, PointerAndShortcutTransitions)
     SetUpWidget(button, kShortcut);
     button.renderer.transparentCorner = 3.0f;
     RunTable(button, {
-        {"off the button", 0, 0, 0, 0, 0, {}, 1},
-        {"hover", 15, 15, 0, 0, 1, {0}, 2},
-        {"click", 15, 15, kClick, 0, 2, {1}, 3},
-        {"hover between the clicks", 15, 15, 0, 0, 1, {0}, 2},
-        {"second click is not an activation again", 15, 15, kClick, 0, 2, {1}, 3},
-        {"held", 15, 15, kHeld, 0, 3, {}, 3},
-        {"right click", 15, 15, kRight, 0, 0, {3}, 1},
-        {"max edge excluded", 30, 15, kClick, 0, 0, {}, 1},
-        {"transparent corner", 10, 10, kClick, 0, 0, {}, 1},
-        {"key down", 0, 0, 0, 1, 3, {}, 3},
-        {"key released", 0, 0, 0, 2, 2, {1}, 3},
-        {"off, key up", 0, 0, 0, 0, 0, {}, 1},
-        {"key released again", 0, 0, 0, 2, 2, {4}, 3},
-        {"second release within the interval is ignored", 0, 0, 0, 3, 0, {}, 1},
-    });
+                         {"off the button", 0, 0, 0, 0, 0, {}, 1},
+                         {"hover", 15, 15, 0, 0, 1, {0}, 2},
+                         {"click", 15, 15, kClick, 0, 2, {1}, 3},
+                         {"hover between the clicks", 15, 15, 0, 0, 1, {0}, 2},
+                         {"second click is not an activation again", 15, 15, kClick, 0, 2, {1}, 3},
+                         {"held", 15, 15, kHeld, 0, 3, {}, 3},
+                         {"right click", 15, 15, kRight, 0, 0, {3}, 1},
+                         {"max edge excluded", 30, 15, kClick, 0, 0, {}, 1},
+                         {"transparent corner", 10, 10, kClick, 0, 0, {}, 1},
+                         {"key down", 0, 0, 0, 1, 3, {}, 3},
+                         {"key released", 0, 0, 0, 2, 2, {1}, 3},
+                         {"off, key up", 0, 0, 0, 0, 0, {}, 1},
+                         {"key released again", 0, 0, 0, 2, 2, {4}, 3},
+                         {"second release within the interval is ignored", 0, 0, 0, 3, 0, {}, 1},
+                     });
 }
 
 TEST(VCWidgetButtonTest, WithoutHoverLookPointingKeepsTheState)
@@ -82,10 +82,10 @@ TEST(VCWidgetButtonTest, WithoutHoverLookPointingKeepsTheState)
     button.hoverLook = 0;
     button.shownWhenIdle = 0;
     RunTable(button, {
-        {"hover", 15, 15, 0, 0, 0, {0}, kPictureNone},
-        {"click", 15, 15, kClick, 0, 2, {1}, 3},
-        {"still pointed at", 15, 15, 0, 0, 2, {0}, 3},
-    });
+                         {"hover", 15, 15, 0, 0, 0, {0}, kPictureNone},
+                         {"click", 15, 15, kClick, 0, 2, {1}, 3},
+                         {"still pointed at", 15, 15, 0, 0, 2, {0}, 3},
+                     });
     button.enabled = 0;
     RunTable(button, {{"disabled", 15, 15, kClick, 0, 2, {}, 0}});
 }
@@ -96,17 +96,17 @@ TEST(VCWidgetButtonTest, ToggleShowsTheFlippedLookWhileItsKeyIsHeld)
     SetUpWidget(toggle, kShortcut);
     EXPECT_EQ(toggle.visualState, 6u);
     RunTable(toggle, {
-        {"key held on unchecked", 0, 0, 0, 1, 10, {}, 3},
-        {"release flips", 0, 0, 0, 2, 9, {1}, 3},
-        {"key held on checked", 0, 0, 0, 1, 7, {}, 1},
-        {"release flips back", 0, 0, 0, 2, 6, {4}, 1},
-        {"hover unchecked", 15, 15, 0, 0, 5, {0}, 2},
-        {"click checks", 15, 15, kClick, 0, 9, {1}, 3},
-        {"hover checked", 15, 15, 0, 0, 8, {0}, 4},
-        {"double click keeps it", 15, 15, kDouble, 0, 8, {4}, 4},
-        {"right click", 15, 15, kRight, 0, 8, {3}, 4},
-        {"pointer leaves", 0, 0, 0, 0, 9, {}, 3},
-    });
+                         {"key held on unchecked", 0, 0, 0, 1, 10, {}, 3},
+                         {"release flips", 0, 0, 0, 2, 9, {1}, 3},
+                         {"key held on checked", 0, 0, 0, 1, 7, {}, 1},
+                         {"release flips back", 0, 0, 0, 2, 6, {4}, 1},
+                         {"hover unchecked", 15, 15, 0, 0, 5, {0}, 2},
+                         {"click checks", 15, 15, kClick, 0, 9, {1}, 3},
+                         {"hover checked", 15, 15, 0, 0, 8, {0}, 4},
+                         {"double click keeps it", 15, 15, kDouble, 0, 8, {4}, 4},
+                         {"right click", 15, 15, kRight, 0, 8, {3}, 4},
+                         {"pointer leaves", 0, 0, 0, 0, 9, {}, 3},
+                     });
     EXPECT_TRUE(toggle.IsChecked());
     WidgetInput input;
     EXPECT_EQ(toggle.ProcessInput(input.At(15, 15, kDouble))->value, 1u);
@@ -193,13 +193,13 @@ TEST(VCWidgetButtonTest, PicturesActivateOnClicksAndShortcutReleases)
     VCWidgetPicture<RecordingRenderer> picture;
     SetUpWidget(picture, kShortcut);
     RunTable(picture, {
-        {"hover", 15, 15, 0, 0, 0, {0}, 0},
-        {"held", 15, 15, kHeld, 0, 0, {}, 0},
-        {"click", 15, 15, kClick, 0, 0, {1}, 0},
-        {"key down off the picture", 0, 0, 0, 1, 0, {}, 0},
-        {"key released", 0, 0, 0, 2, 0, {4}, 0},
-        {"key released again is ignored", 0, 0, 0, 3, 0, {}, 0},
-    });
+                          {"hover", 15, 15, 0, 0, 0, {0}, 0},
+                          {"held", 15, 15, kHeld, 0, 0, {}, 0},
+                          {"click", 15, 15, kClick, 0, 0, {1}, 0},
+                          {"key down off the picture", 0, 0, 0, 1, 0, {}, 0},
+                          {"key released", 0, 0, 0, 2, 0, {4}, 0},
+                          {"key released again is ignored", 0, 0, 0, 3, 0, {}, 0},
+                      });
     VCWidgetMultiPicture<RecordingRenderer> frames;
     SetUpWidget(frames);
     frames.SetPictureIndex(3);

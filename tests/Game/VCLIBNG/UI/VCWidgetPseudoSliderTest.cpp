@@ -20,8 +20,8 @@ class SliderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(slider.Create(u"volume", VCGeoBoundingBox2D(100, 50, 100, 50), 4, 3, nullptr,
-                                  10));
+        ASSERT_TRUE(
+            slider.Create(u"volume", VCGeoBoundingBox2D(100, 50, 100, 50), 4, 3, nullptr, 10));
     }
     K Pass(float x, float y, uint16_t flags = 0)
     {
