@@ -92,7 +92,7 @@ protected:
     K Pass(uint32_t ms = 10)
     {
         gNow += ms;
-        return Kinds(ui.ProcessInput(record, keys, false));
+        return ChainKinds(ui.ProcessInput(record, keys, false));
     }
     // A key tapped: down for one pass, up for two (the release, then the pass after it).
     K Tap(uint16_t key)
@@ -192,7 +192,7 @@ TEST_F(MWFrameWndTest, EnterShowsThePressedLookAndActivatesOnTheUpdateAfterTheRe
     EXPECT_EQ(Pass(), K{8}) << "the release itself";
     EXPECT_EQ(buttons[0].pressedLook, 1);
     const VCUIEvent* chain = ui.ProcessInput(record, keys, false);
-    EXPECT_EQ(Kinds(chain), (K{8, 1}));
+    EXPECT_EQ(ChainKinds(chain), (K{8, 1}));
     EXPECT_EQ(chain->next->source, static_cast<VCWidget*>(&buttons[0]));
     EXPECT_EQ(buttons[0].pressedLook, 0);
     EXPECT_EQ(buttons[0].highlighted, 0);

@@ -8,7 +8,7 @@
 
 // The kinds along the chain, in order; empty for null. Stops after 64 records, so a chain
 // that loops shows as a long list instead of hanging the test.
-inline std::vector<uint32_t> Kinds(const VCUIEvent* chain)
+inline std::vector<uint32_t> ChainKinds(const VCUIEvent* chain)
 {
     std::vector<uint32_t> kinds;
     for (; chain && kinds.size() < 64; chain = chain->next) kinds.push_back(chain->kind);

@@ -27,7 +27,7 @@ protected:
     }
     K Pass(float x, float y, uint16_t flags = 0)
     {
-        return Kinds(window.ProcessInput(input.At(x, y, flags)));
+        return ChainKinds(window.ProcessInput(input.At(x, y, flags)));
     }
     std::vector<VCWidget*> Order() const { return window.GetWidgets(); }
 
@@ -43,7 +43,7 @@ TEST_F(FrameWndTest, AWindowThatIsNotCreatedStaysSilentEvenWhenShown)
     button.Setup(u"b", VCGeoBoundingBox2D(0, 0, 20, 10), 0, 3, nullptr);
     bare.AddWidget(&button);
     EXPECT_TRUE(bare.IsShown());
-    EXPECT_EQ(Kinds(bare.ProcessInput(input.At(5, 5, kClick))), K{});
+    EXPECT_EQ(ChainKinds(bare.ProcessInput(input.At(5, 5, kClick))), K{});
     EXPECT_EQ(bare.CollectDrawEvents(0), nullptr);
     bare.Draw();
     EXPECT_EQ(button.renderer.draws.size(), 1u) << "drawing checks only shown";
@@ -53,7 +53,7 @@ TEST_F(FrameWndTest, TheWindowEventLeadsItsWidgetsEventsInWidgetOrder)
 {
     EXPECT_EQ(buttons[1].box.min, VCGeoPoint2D(120, 100)) << "moved by the window's corner";
     const VCUIEvent* chain = window.ProcessInput(input.At(125, 105));
-    EXPECT_EQ(Kinds(chain), (K{8, 0}));
+    EXPECT_EQ(ChainKinds(chain), (K{8, 0}));
     EXPECT_EQ(chain->source, &window);
     EXPECT_EQ(chain->next->source, &buttons[1]);
     EXPECT_EQ(Pass(300, 200), K{8}) << "the window's edges are inside";

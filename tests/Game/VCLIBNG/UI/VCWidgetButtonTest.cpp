@@ -38,7 +38,7 @@ void RunTable(W& widget, const std::vector<Pass>& passes)
     for (const Pass& pass : passes) {
         input.Key(kShortcut, pass.key);
         const VCUIEvent* chain = widget.ProcessInput(input.At(pass.x, pass.y, pass.flags));
-        EXPECT_EQ(Kinds(chain), pass.kinds) << pass.what;
+        EXPECT_EQ(ChainKinds(chain), pass.kinds) << pass.what;
         EXPECT_EQ(widget.visualState, pass.state) << pass.what;
         EXPECT_EQ(widget.GetVisualState(), pass.look) << pass.what;
         if (chain) EXPECT_EQ(chain->source, &widget) << pass.what;
@@ -106,6 +106,7 @@ TEST(VCWidgetButtonTest, ToggleShowsTheFlippedLookWhileItsKeyIsHeld)
                          {"double click keeps it", 15, 15, kDouble, 0, 8, {4}, 4},
                          {"right click", 15, 15, kRight, 0, 8, {3}, 4},
                          {"pointer leaves", 0, 0, 0, 0, 9, {}, 3},
+                         {"key released again soon is ignored", 0, 0, 0, 3, 9, {}, 3},
                      });
     EXPECT_TRUE(toggle.IsChecked());
     WidgetInput input;
@@ -127,7 +128,7 @@ TEST(VCWidgetButtonTest, RadioRingOfThreeKeepsOneChecked)
     }
     WidgetInput input;
     auto click = [&](int i, uint16_t flags = kClick) {
-        return Kinds(radios[i].ProcessInput(input.At(i * 20.0f + 5, 5, flags)));
+        return ChainKinds(radios[i].ProcessInput(input.At(i * 20.0f + 5, 5, flags)));
     };
     auto checked = [&] {
         return std::vector<bool>{radios[0].IsChecked(), radios[1].IsChecked(),
@@ -150,7 +151,7 @@ TEST(VCWidgetButtonTest, RadioRingOfThreeKeepsOneChecked)
     EXPECT_EQ(click(1, 0), K{14});
     radios[2].enabled = 0;
     EXPECT_EQ(click(2, 0), K{14}) << "pointer on a disabled radio";
-    EXPECT_EQ(Kinds(radios[2].ProcessInput(input.At(100, 100))), K{});
+    EXPECT_EQ(ChainKinds(radios[2].ProcessInput(input.At(100, 100))), K{});
     EXPECT_EQ(radios[2].GetVisualState(), 0u);
 }
 
@@ -172,9 +173,15 @@ TEST(VCWidgetButtonTest, RadioChainThatEndsInNullIsWalkedToItsEnd)
     EXPECT_EQ(radios[2].visualState, 6u);
     radios[1].shortcutKey = kShortcut;
     input.Key(kShortcut, 2);
-    EXPECT_EQ(Kinds(radios[1].ProcessInput(input.At(100, 100))), K{1});
+    EXPECT_EQ(ChainKinds(radios[1].ProcessInput(input.At(100, 100))), K{1});
     EXPECT_TRUE(radios[1].IsChecked());
     EXPECT_TRUE(radios[0].IsChecked()) << "before it in an open chain, so not reached";
+    input.Key(kShortcut, 3);
+    radios[0].shortcutKey = kShortcut;
+    radios[0].SetChecked(false);
+    EXPECT_EQ(ChainKinds(radios[0].ProcessInput(input.At(100, 100))), K{})
+        << "a second release soon after the first is ignored";
+    EXPECT_FALSE(radios[0].IsChecked());
 }
 
 TEST(VCWidgetButtonTest, RadioTakesNewPicturesByCrossFadeWhenItsRendererFades)

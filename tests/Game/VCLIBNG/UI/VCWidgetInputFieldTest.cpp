@@ -52,7 +52,7 @@ protected:
     // A pass over field f with the pointer at (x, y).
     K Pass(Field& f, float x, float y, uint16_t flags = 0)
     {
-        return Kinds(f.ProcessInput(input.At(x, y, flags)));
+        return ChainKinds(f.ProcessInput(input.At(x, y, flags)));
     }
     // One key pressed (first pass down) and nothing else.
     K Press(Field& f, uint16_t key, uint32_t repeat = VCUIKeyboard::kRepeatIdle)
@@ -146,7 +146,7 @@ TEST_F(InputFieldTest, EnterCommitsOnlyANonEmptyText)
     input.Key(kEnter, VCUIKeyboard::kKeyDown);
     chain = a.ProcessInput(input.At(50, 10));
     input.ClearKeys();
-    EXPECT_EQ(Kinds(chain), (K{6, 1}));
+    EXPECT_EQ(ChainKinds(chain), (K{6, 1}));
     EXPECT_EQ(chain->next->source, &a);
     EXPECT_EQ(a.GetText(), u"a");
     EXPECT_EQ(a.text, u"a");

@@ -39,7 +39,7 @@ protected:
     }
     K PassKinds(float x, float y, uint16_t flags = 0, int16_t wheel = 0)
     {
-        return Kinds(Pass(x, y, flags, wheel));
+        return ChainKinds(Pass(x, y, flags, wheel));
     }
 
     List list;

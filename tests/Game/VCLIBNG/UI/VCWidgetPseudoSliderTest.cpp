@@ -25,7 +25,7 @@ protected:
     }
     K Pass(float x, float y, uint16_t flags = 0)
     {
-        return Kinds(slider.ProcessInput(input.At(x, y, flags)));
+        return ChainKinds(slider.ProcessInput(input.At(x, y, flags)));
     }
 
     Slider slider;
@@ -118,15 +118,15 @@ TEST(VCWidgetPseudoSliderTest, ElementsWithoutPicturesAllCountAsTheFirst)
     ASSERT_TRUE(slider.Create(u"", VCGeoBoundingBox2D(10, 10, 10, 10), 0, 3, nullptr, 4));
     EXPECT_EQ(slider.box.max, VCGeoPoint2D(10, 20));
     WidgetInput input;
-    EXPECT_EQ(Kinds(slider.ProcessInput(input.At(10, 15))), K{0});
+    EXPECT_EQ(ChainKinds(slider.ProcessInput(input.At(10, 15))), K{0});
     slider.ProcessInput(input.At(10, 15, kHeld));
-    EXPECT_EQ(Kinds(slider.ProcessInput(input.At(500, 15, kHeld))), K{});
+    EXPECT_EQ(ChainKinds(slider.ProcessInput(input.At(500, 15, kHeld))), K{});
     EXPECT_EQ(slider.GetIndex(), 0u);
-    EXPECT_EQ(Kinds(slider.ProcessInput(input.At(-500, 15, kClick))), K{1});
+    EXPECT_EQ(ChainKinds(slider.ProcessInput(input.At(-500, 15, kClick))), K{1});
 
     VCWidgetPseudoSlider<Element> empty;
     EXPECT_FALSE(empty.Create(u"", VCGeoBoundingBox2D(0, 0, 10, 10), 0, 3, nullptr, 0));
-    EXPECT_EQ(Kinds(empty.ProcessInput(input.At(5, 5))), K{0});
+    EXPECT_EQ(ChainKinds(empty.ProcessInput(input.At(5, 5))), K{0});
     EXPECT_EQ(empty.CollectDrawEvent(0), nullptr);
 }
 
