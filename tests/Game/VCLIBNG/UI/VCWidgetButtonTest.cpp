@@ -41,7 +41,9 @@ void RunTable(W& widget, const std::vector<Pass>& passes)
         EXPECT_EQ(ChainKinds(chain), pass.kinds) << pass.what;
         EXPECT_EQ(widget.visualState, pass.state) << pass.what;
         EXPECT_EQ(widget.GetVisualState(), pass.look) << pass.what;
-        if (chain) EXPECT_EQ(chain->source, &widget) << pass.what;
+        if (chain) {
+            EXPECT_EQ(chain->source, &widget) << pass.what;
+        }
     }
 }
 
