@@ -43,7 +43,7 @@ public:
             return result;
         }
         if (!hit) {
-            this->visualState = Toggle::RestingState(this->visualState);
+            this->visualState = this->RestingState(this->visualState);
             return nullptr;
         }
         if (flags & VCUIMouse::kLeftClick) {

@@ -68,11 +68,15 @@ public:
     }
 
 protected:
-    // The state a toggle falls back to when the pointer and the key left it.
-    static uint32_t RestingState(uint32_t state)
+    // The state a toggle falls back to when the pointer and the key left it. A key let go
+    // without a flip (a second release soon after the first is ignored) leaves the toggle idle
+    // in the state it really is in, not in the flipped look it showed while held.
+    uint32_t RestingState(uint32_t state) const
     {
-        if (state == kHoverUnchecked || state == kHeldChecked) return kIdleUnchecked;
-        if (state == kHoverChecked || state == kHeldUnchecked) return kIdleChecked;
+        if (state == kHeldChecked || state == kHeldUnchecked)
+            return checked ? kIdleChecked : kIdleUnchecked;
+        if (state == kHoverUnchecked) return kIdleUnchecked;
+        if (state == kHoverChecked) return kIdleChecked;
         return state;
     }
     // The idle looks (normal and pressed) vanish when the widget is not shown when idle.

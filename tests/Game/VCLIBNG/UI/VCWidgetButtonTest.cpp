@@ -108,7 +108,8 @@ TEST(VCWidgetButtonTest, ToggleShowsTheFlippedLookWhileItsKeyIsHeld)
                          {"double click keeps it", 15, 15, kDouble, 0, 8, {4}, 4},
                          {"right click", 15, 15, kRight, 0, 8, {3}, 4},
                          {"pointer leaves", 0, 0, 0, 0, 9, {}, 3},
-                         {"key released again soon is ignored", 0, 0, 0, 3, 9, {}, 3},
+                         {"key held again", 0, 0, 0, 1, 7, {}, 1},
+                         {"released again soon: ignored, still checked", 0, 0, 0, 3, 9, {}, 3},
                      });
     EXPECT_TRUE(toggle.IsChecked());
     WidgetInput input;
