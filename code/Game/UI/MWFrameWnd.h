@@ -1,0 +1,65 @@
+// The game's window for menu pages: a frame window with keyboard navigation over the page's
+// buttons (arrows move a highlight, Enter pressed shows it pressed and its release activates it)
+// and lists (arrows move a focus between them).
+#pragma once
+
+#include "VCLIBNG/UI/VCFrameWnd.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class MWWidgetFocusable;
+class MWWidgetGroupable;
+class VCUIKeyboard;
+
+class MWFrameWnd : public VCFrameWnd {
+public:
+    // Navigation codes read from the keyboard: Left, Up, Right, Down, Enter pressed and
+    // Enter released; 0 = none.
+    enum : uint32_t {
+        kNavNone = 0,
+        kNavLeft = 1,
+        kNavUp = 2,
+        kNavRight = 3,
+        kNavDown = 4,
+        kNavEnterPressed = 5,
+        kNavEnterReleased = 6,
+    };
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    // Horizontal: buttons in a row (Left and Right step through them, Up and Down through the
+    // lists); otherwise a column (Up and Down for buttons, Left and Right for lists).
+    explicit MWFrameWnd(bool horizontal);
+    ~MWFrameWnd() override;
+
+    void AddGroupable(MWWidgetGroupable* button);
+    void AddFocusable(MWWidgetFocusable* list);
+    // Empties the buttons and removes every widget; nothing stays highlighted.
+    void RemoveAllButtons();
+    VCUIEvent* ProcessInput(VCUIInputState* state) override;
+
+    // The first navigation code on the keyboard, scanning key indices upwards.
+    static uint32_t GetNavigationCode(VCUIKeyboard& keyboard);
+
+    size_t GetHighlighted() const { return highlighted; }
+    size_t GetFocused() const { return focused; }
+
+    uint32_t previousButtonCode;
+    uint32_t nextButtonCode;
+    uint32_t previousListCode;
+    uint32_t nextListCode;
+    // Cleared while the key-binding list waits for a key.
+    uint8_t navigationEnabled = 1;
+
+private:
+    VCUIEvent* TakeHighlight(VCUIEvent* chain);
+    VCUIEvent* TakeFocus(VCUIEvent* chain);
+    VCUIEvent* StepButtons(VCUIEvent* chain, bool forward);
+    VCUIEvent* Navigate(VCUIEvent* chain, uint32_t code);
+
+    std::vector<MWWidgetGroupable*> buttons;
+    std::vector<MWWidgetFocusable*> lists;
+    size_t highlighted = kNone;
+    size_t focused = kNone;
+};
