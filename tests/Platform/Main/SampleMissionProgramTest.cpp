@@ -44,6 +44,8 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The panel's rows at the bottom of the screen, where the level never shows.
 constexpr int kPanelRows = 40;
+// Screenshots taken of the member's walk, 20 s after the click and then every 5 s.
+constexpr int kWalkShots = 9;
 // A keycode that no key of the server's map uses, given the system-request key while the test
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
@@ -345,16 +347,11 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
-    // The walk round the building takes a few hundred frames at 25 a second.
-    std::this_thread::sleep_for(25s);
+    // The walk round the building takes a few hundred frames at 25 a second; a loaded machine
+    // draws fewer, so the game's screenshots are taken until he is there, or for at most a minute.
     VCPictureTarga shot;
-    ASSERT_TRUE(TakeScreenshot(0, shot)) << Log();
-    ASSERT_TRUE(PressKey("Escape"));
-    EXPECT_EQ(Wait(pid), 1) << Log();
-    ASSERT_EQ(shot.GetWidth(), kScreenWidth);
-    ASSERT_EQ(shot.GetHeight(), kScreenHeight);
-    const auto* pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
-    const uint32_t pitch = shot.GetPitch() / 2;
+    const uint16_t* pixels = nullptr;
+    uint32_t pitch = 0;
     // The pixels of a shirt colour, as level points: their count and their centre.
     struct Found {
         int count = 0;
@@ -375,11 +372,25 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         }
         return f;
     };
-    const Found member = find(H::Member().shirt);
-    ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
     // His shirt lies above his ground point, within his frame.
-    EXPECT_LT(std::hypot(member.x - kTargetX, member.y - (kTargetY - 25)), 40.0)
-        << "member at " << member.x << ", " << member.y;
+    const auto fromTarget = [&](const Found& f) {
+        return std::hypot(f.x - kTargetX, f.y - (kTargetY - 25));
+    };
+    Found member;
+    for (int number = 0; number < kWalkShots; ++number) {
+        std::this_thread::sleep_for(number == 0 ? 20s : 5s);
+        ASSERT_TRUE(TakeScreenshot(number, shot)) << Log();
+        ASSERT_EQ(shot.GetWidth(), kScreenWidth);
+        ASSERT_EQ(shot.GetHeight(), kScreenHeight);
+        pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
+        pitch = shot.GetPitch() / 2;
+        member = find(H::Member().shirt);
+        if (member.count > 40 && fromTarget(member) < 40.0) break;
+    }
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 1) << Log();
+    ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
+    EXPECT_LT(fromTarget(member), 40.0) << "member at " << member.x << ", " << member.y;
     EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),
               100.0);
     const Found townsman = find(H::Townsman().shirt);
