@@ -1,9 +1,9 @@
 // Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
 // the hostile part of the level record with the profile's copies the villain answers from, the
 // shot count that reloads refill, the bodies the NPC's perception found, the enemies it knows
-// of, its level start (the initial action), the reaction to being knocked down, the search a
-// script starts and the disposition question (recorded, answering a value a test sets), in
-// their smallest forms.
+// of, its level start (the initial action), the reaction to being knocked down and the search a
+// script starts, in their smallest forms; its disposition questions, trait votes and patrol and
+// search-tour aids are whole.
 // Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
 // Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
 #pragma once

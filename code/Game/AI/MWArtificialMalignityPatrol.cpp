@@ -49,7 +49,7 @@ void MWArtificialMalignity::SkipNearWaypoints(MWPath& walker)
     if (way == nullptr || way->size() < 2) return;
     walker.Advance();
     if (owner == nullptr) return;
-    const VCGeoPoint2D here = owner->GetPosition2D();
+    const VCGeoPoint2D here = owner->sprite->GetPosition();
     const size_t last = way->size() - 1;
     while (walker.current <= last) {
         const MWWaypoint* waypoint = (*way)[walker.current];
@@ -80,7 +80,7 @@ void MWArtificialMalignity::LookBehind()
         return;
     }
     const auto direction = static_cast<uint16_t>(
-        pointOfInterest.GetPoint().VectorFrom(owner->GetPosition2D()).GetDirection16(1.0f) & 15);
+        pointOfInterest.GetPoint().VectorFrom(owner->sprite->GetPosition()).GetDirection16(1.0f) & 15);
     owner->sprite->direction = direction;
     owner->sprite->targetDirection = direction;
     if (stepManager == nullptr) return;
