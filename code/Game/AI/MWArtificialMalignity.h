@@ -1,9 +1,9 @@
 // Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
 // the hostile part of the level record with the profile's copies the villain answers from, the
 // shot count that reloads refill, the bodies the NPC's perception found, the enemies it knows
-// of, its level start (the initial action), the reaction to being knocked down, the search a
-// script starts and the disposition question (recorded, answering a value a test sets), in
-// their smallest forms.
+// of, its level start (the initial action), the reaction to being knocked down and the search a
+// script starts, in their smallest forms; its disposition questions, trait votes and patrol and
+// search-tour aids are whole.
 // Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
 // Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
 #pragma once
@@ -108,21 +108,52 @@ public:
     uint8_t leftBuilding = 0;
 
     // ---------------------------------------------------------------------------------------
-    // What a comrade's report of a point of interest needs of the hostile behaviour.
+    // What a comrade's report of a point of interest needs of the hostile behaviour: the fixed
+    // questions the NPC's character answers, and the character values fed into the vote.
 public:
-    // Whether the NPC is disposed to take up the reason; each question is recorded and
-    // answered with dispositionAnswer.
-    bool TestDisposition(int32_t reason, bool flag)
-    {
-        dispositionQuestions.push_back({reason, flag});
-        return dispositionAnswer;
-    }
-    struct DispositionQuestion {
-        int32_t reason = 0;
-        bool flag = false;
-    };
-    std::vector<DispositionQuestion> dispositionQuestions;
-    bool dispositionAnswer = false;
+    // Whether the NPC is disposed to the question (0 to 16). Drunk above 50, only questions
+    // 3, 4 and 10 are answered yes; a non-personal question inside a building (or while
+    // inactive) is answered by the building's rules; otherwise the profile, trait 7 and the
+    // tension decide. Any other question is question 10 asked impersonally.
+    bool TestDisposition(int32_t question, bool personal);
+    // Adds one character value to the shared vote: the code's sign says for or against, its
+    // magnitude picks the value (10 attribute 2, 20 attribute 1, 30 the suspicion sum, 40
+    // attribute 6, 50 the stress over attribute 3, 60 attribute 4, 61 attribute 3, 70 the
+    // tension, 80 and 82 blood alcohol, 81 a light drink's share, 100 the health percentage).
+    // Any other magnitude adds nothing.
+    void AddTraitVote(int8_t code, uint8_t weight);
+
+    // ---------------------------------------------------------------------------------------
+    // Patrol and search-tour aids.
+public:
+    // One step along the walker's way; then on past waypoints without commands that lie
+    // nearer than the blood alcohol (larger coordinate difference), never past either end.
+    // A way of fewer than two waypoints is left as it is.
+    void SkipNearWaypoints(MWPath& walker);
+    // At a hot corner with a target: turns three steps towards the target's side and looks
+    // round. Otherwise faces the point of interest and looks behind.
+    void LookBehind();
+    // Puts the seek point where it lengthens the search tour least (straight distances from
+    // the search centre on, a change of layer costing extra); null entries of the tour are
+    // passed over, a null seek point is not taken.
+    void InsertIntoSearchTour(MWSeekPoint* seekPoint);
+
+    // ---------------------------------------------------------------------------------------
+    // Fields the disposition tests and the search tour read (merged into the field list)
+public:
+    // Current reaction priority (engagementRank) and the class of the event being handled
+    // (incomingRank): a lower class does not take a searching or looking NPC off its work.
+    uint16_t engagementRank = 0;
+    uint16_t incomingRank = 0;
+    // Suspicion (counters), one level per kind of clue; their sum is trait vote 30.
+    std::array<uint8_t, 8> counters{};
+    // Rank wait (waitCooldown): ticks before question 8 may lower the building rank again.
+    uint16_t waitCooldown = 0;
+    // Seek points (searchTour) still to visit, in visiting order; entries may be null. Not
+    // owned.
+    CursorList<MWSeekPoint*> searchTour;
+    // Search centre (tourStart), where the tour begins.
+    MWLocation tourStart;
 
     // ---------------------------------------------------------------------------------------
     // Hold-ups: one byte per posse number, set while this NPC holds that member up; a member

@@ -7,6 +7,7 @@
 
 #include "AI/MWArtificialMalignity.h"
 #include "AI/MWSpeechStimulus.h"
+#include "Elements/MWCharacterProfile.h"
 #include "support/AI/TacticalLevelSupport.h"
 
 using namespace tacticaltest;
@@ -30,6 +31,14 @@ protected:
         location.layer = layer;
         return location;
     }
+    // A villain who joins an investigation: his profile answers the question of joining
+    // (trait 6) with yes.
+    void MakeWilling(Villain& villain)
+    {
+        willingProfile.traits[6] = 80;
+        villain.profile = &willingProfile;
+    }
+    MWCharacterProfile willingProfile;
 };
 
 } // namespace
@@ -135,7 +144,9 @@ TEST_F(FlightTest, PointOfInterestIsSharedWithTheComradesThatWouldJoin)
     auto* unwilling = Stand<Villain>(300, 100);
     Stand<Villain>(400, 100)->sprite->posture = MWPositionInterface::kPostureDead;
     Stand<Civilian>(500, 100);
-    willing->dispositionAnswer = true;
+    MakeWilling(*willing);
+    // The teller would join too, but never joins himself.
+    MakeWilling(*teller);
     level->Finish();
     struct Case {
         int32_t state;
@@ -154,7 +165,6 @@ TEST_F(FlightTest, PointOfInterestIsSharedWithTheComradesThatWouldJoin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << (c.all ? " all" : ""));
-        willing->dispositionQuestions.clear();
         teller->state = c.state;
         teller->pointOfInterest = Place(1, 1);
         teller->targetsInRange.AddTail(teller);
@@ -166,16 +176,9 @@ TEST_F(FlightTest, PointOfInterestIsSharedWithTheComradesThatWouldJoin)
         std::vector<MWElement*> targets;
         for (int32_t i = 0; i < static_cast<int32_t>(teller->targetsInRange.GetCount()); ++i)
             targets.push_back(*teller->targetsInRange.GetAt(i));
+        // Only the comrades whose character answers the reason join, unless all are taken.
         EXPECT_EQ(targets, c.targets);
-        // The disposition is asked only when not all are taken.
-        const bool asked = c.takesUp && !c.all;
-        ASSERT_EQ(willing->dispositionQuestions.size(), asked ? 1u : 0u);
-        if (asked) {
-            EXPECT_EQ(willing->dispositionQuestions[0].reason, 6);
-            EXPECT_TRUE(willing->dispositionQuestions[0].flag);
-        }
     }
-    EXPECT_TRUE(teller->dispositionQuestions.empty()) << "the teller is not asked";
 }
 
 TEST_F(FlightTest, APlaceThatCannotBePlacedKeepsThePointOfInterest)
@@ -185,7 +188,7 @@ TEST_F(FlightTest, APlaceThatCannotBePlacedKeepsThePointOfInterest)
     level->Wall({105, 300}, {105, 0});
     level->Finish();
     auto* teller = Stand<Villain>(400, 400);
-    Stand<Villain>(410, 400)->dispositionAnswer = true;
+    MakeWilling(*Stand<Villain>(410, 400));
     teller->state = 1;
     teller->pointOfInterest = Place(1, 1);
     struct Case {
