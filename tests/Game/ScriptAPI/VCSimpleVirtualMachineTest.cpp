@@ -127,7 +127,9 @@ TEST_F(HostingTest, InstalledBinderFillsTheTable)
     ASSERT_TRUE(vm.Call("Initialize"));
     ASSERT_TRUE(vm.Call("CallNative"));
     EXPECT_EQ(Result(vm), 14);
-    EXPECT_EQ(VMCore::NativeFunctionTable[11], &VMCoreCustom::UnboundNative);
+    ScriptNative bound[VMCore::kNativeSlotCount];
+    VMCoreCustom::BindNatives(bound, VMCore::kNativeSlotCount);
+    EXPECT_EQ(VMCore::NativeFunctionTable[11], bound[11]);
 }
 
 TEST_F(HostingTest, ShutdownWhileBoundUnbindsInsteadOfRunningFreedCode)
