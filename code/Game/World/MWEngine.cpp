@@ -25,6 +25,7 @@
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
 #include "ScriptAPI/ScriptNativeGlobals.h"
+#include "ScriptAPI/ScriptSequenceRecording.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "View/MWShadowPolygon.h"
 #include "View/MWShadowPolygonPools.h"
@@ -134,6 +135,8 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
 MWEngine::~MWEngine()
 {
+    // A recording the mission's script left open names this mission's elements.
+    ResetSequenceRecording();
     if (m_statisticsFile.IsOpen()) m_statisticsFile.Close();
     for (MWElement* element : elementList) delete element;
     elementList.clear();
