@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 using namespace ScriptRecording;
@@ -31,8 +32,8 @@ namespace {
 // A move's walk and run codes and the three special codes of styles 3 to 5.
 constexpr int32_t kWalk = MWActionCode::kWalk;
 constexpr int32_t kRun = MWActionCode::kRun;
-constexpr int32_t kStyleCodes[] = {kWalk, kRun, kWalk, MWActionCode::kPassageWalk,
-                                   MWActionCode::kPassageRun, 133};
+constexpr int32_t kStyleCodes[] = {
+    kWalk, kRun, kWalk, MWActionCode::kPassageWalk, MWActionCode::kPassageRun, 133};
 constexpr int32_t kStyleWithApproachFlag = 2;
 // How near a door must be to the point of a walk into a building (squared, 300 pixels).
 constexpr int64_t kDoorRadiusSquared = 90000;
@@ -101,8 +102,8 @@ bool TouchesLevel(const VCGeoBoundingBox2D& box, const VCGeoPoint2D& at, const V
 void PlaceOutsideLevel(MWElementActor& actor, const MWLocation& from, const MWLocation& to)
 {
     MWElement* horse = HorseOfHuman(&actor);
-    auto* mount = MWElementKind::IsHorse(actor.kind) ? dynamic_cast<MWElementActorHorse*>(&actor)
-                                                     : nullptr;
+    auto* mount =
+        MWElementKind::IsHorse(actor.kind) ? dynamic_cast<MWElementActorHorse*>(&actor) : nullptr;
     const bool large = MWElementKind::IsHorse(actor.kind) || horse != nullptr;
     const VCGeoBoundingBox2D& box = large ? kRiderBox : kWalkerBox;
     const VCGeoPoint2D corner = LevelCorner();
@@ -200,8 +201,8 @@ VCGeoPoint2D ExitPoint(const VCGeoPoint2D& start, const VCGeoPoint2D& point)
 }
 
 // The shared scheme of taking a body, tying it and entering a barrel: walk to it, then act.
-bool RecordWalkToAndAct(MWElementActor* actor, MWElement* body, int32_t style,
-                        uint32_t hotPoint, int32_t command, uint16_t parameter)
+bool RecordWalkToAndAct(MWElementActor* actor, MWElement* body, int32_t style, uint32_t hotPoint,
+                        int32_t command, uint16_t parameter)
 {
     MWLocation place;
     body->sprite->GetLocation(place);
@@ -243,7 +244,8 @@ bool RecordMoveIntoBuilding(MWElementHandle element, MWLocationHandle location, 
 {
     MWLocation point;
     if (!PointOf(location, point)) {
-        Error(__LINE__, "Script Error: Trying to walk into a building using a wrong location type.");
+        Error(__LINE__,
+              "Script Error: Trying to walk into a building using a wrong location type.");
         return false;
     }
     MWConnection* door = nullptr;
@@ -342,8 +344,7 @@ bool RecordLeaveGame(MWElementHandle element, MWLocationHandle location, int32_t
                          point.GetPoint(), point.area, point.layer, nullptr, 0.0f, 0, 0);
     MWSequenceElement* step = Append();
     step->SetPointAction(Level(), MWStepCommand::kEnterOrLeaveArea, actor,
-                         ExitPoint(start.GetPoint(), point.GetPoint()), code, nullptr, 0.0f, 0,
-                         0);
+                         ExitPoint(start.GetPoint(), point.GetPoint()), code, nullptr, 0.0f, 0, 0);
     return true;
 }
 
@@ -453,8 +454,8 @@ bool RecordTakeCorpse(MWElementHandle takerHandle, MWElementHandle bodyHandle, i
     const auto* npc =
         MWElementKind::IsNPC(body->kind) ? dynamic_cast<MWElementActorNPC*>(body) : nullptr;
     const bool carriedIn = npc != nullptr && npc->mayEnterBuildingDead != 0;
-    return RecordWalkToAndAct(taker, body, style, kTakeHotPoint,
-                              MWStepCommand::kLiftBody, carriedIn ? 0xFFFF : 0);
+    return RecordWalkToAndAct(taker, body, style, kTakeHotPoint, MWStepCommand::kLiftBody,
+                              carriedIn ? 0xFFFF : 0);
 }
 
 void RecordTieCorpse(MWElementHandle tierHandle, MWElementHandle bodyHandle, int32_t style)
@@ -482,12 +483,11 @@ bool RecordEnterBarrel(MWElementHandle yelkaHandle, MWElementHandle barrelHandle
         return false;
     }
     MWElement* barrel = ElementOf(barrelHandle);
-    if (barrel == nullptr || !MWElementKind::IsObject(barrel->kind)) {
+    if (barrel == nullptr || !MWElementKind::IsObject(barrel->kind) || barrel->sprite == nullptr) {
         Error(__LINE__, "Script Error: In RecordEnterBarrel, the barrel is not valid");
         return false;
     }
-    return RecordWalkToAndAct(yelka, barrel, style, kTakeHotPoint,
-                              MWStepCommand::kEnterBarrel, 0);
+    return RecordWalkToAndAct(yelka, barrel, style, kTakeHotPoint, MWStepCommand::kEnterBarrel, 0);
 }
 
 } // namespace ScriptNatives

@@ -14,7 +14,7 @@
 #include "World/MWEngine.h"
 #include "World/MWSectorMotionArea.h"
 
-#include <memory>
+#include <iterator>
 
 using namespace ScriptRecording;
 
@@ -375,9 +375,8 @@ bool RecordSpeak(MWElementHandle element, int32_t line)
 
 bool RecordSpeakPC(MWElementHandle element, int32_t line, int32_t value)
 {
-    if (!CheckOpen(__LINE__,
-                   "Script Error: to declare a speak PC sequence you must initialize the "
-                   "sequence at first"))
+    if (!CheckOpen(__LINE__, "Script Error: to declare a speak PC sequence you must initialize the "
+                             "sequence at first"))
         return false;
     MWElement* character = ElementOf(element);
     if (character == nullptr || !MWElementKind::IsPlayerCharacter(character->kind)) {
@@ -537,7 +536,8 @@ bool RecordAction(MWElementHandle element, int32_t actionId, int32_t parameter)
     if (!CheckOpen(__LINE__, kPlayAnimMessage)) return false;
     MWElementActor* actor = ActorOf(element);
     if (actor == nullptr) {
-        Error(__LINE__, "Script Error: You tried to create an action sequence with an illegal actor");
+        Error(__LINE__,
+              "Script Error: You tried to create an action sequence with an illegal actor");
         return false;
     }
     if (actionId < 0 || actionId >= static_cast<int32_t>(std::size(kCommands))) {

@@ -264,14 +264,14 @@ TEST_F(Recorder, EnteringTheGamePlacesARiderAndHisHorseOutsideTheLevel)
 TEST_F(Recorder, AHorseThatLeftTheLevelComesBackWithItsRider)
 {
     auto horse = MakeHorseFor(*walker);
-    for (MWElement* element : {static_cast<MWElement*>(horse.get()),
-                               static_cast<MWElement*>(walker.get())}) {
+    for (MWElement* element :
+         {static_cast<MWElement*>(horse.get()), static_cast<MWElement*>(walker.get())}) {
         element->active = 0;
         element->reservedFlag = 1;
     }
     ASSERT_TRUE(rec::StartSequence());
-    EXPECT_TRUE(rec::RecordEnterGame(horse->GetHandle(), Point(950, 600, yard),
-                                     Point(900, 600, yard), 0));
+    EXPECT_TRUE(
+        rec::RecordEnterGame(horse->GetHandle(), Point(950, 600, yard), Point(900, 600, yard), 0));
     // At 1000 the box (960 .. 1040) still touches the edge at 960.
     EXPECT_EQ(horse->GetPosition(), VCGeoPoint2D(1050, 600));
     EXPECT_EQ(walker->GetPosition(), horse->GetPosition());
@@ -286,8 +286,7 @@ TEST_F(Recorder, EnteringBetweenTwoPointsAHairApartEndsAtOnce)
 {
     ASSERT_TRUE(rec::StartSequence());
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(rec::RecordEnterGame(A(), Point(480.000031f, 320, yard), Point(480, 320, yard),
-                                     0));
+    EXPECT_TRUE(rec::RecordEnterGame(A(), Point(480.000031f, 320, yard), Point(480, 320, yard), 0));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     // One pixel a step, straight out to the right.
     EXPECT_GT(walker->GetPosition().x - 15.0f, 960.0f);
@@ -520,11 +519,10 @@ TEST_F(Recorder, WithoutAnOpenRecordingEveryNativeRefuses)
 // refusals and steps alike, never a crash or a read of freed memory, closed and open.
 TEST_F(Recorder, EverySlotSurvivesHostileCells)
 {
-    static constexpr int32_t kSlots[] = {72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,
-                                         83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,
-                                         94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104,
-                                         105, 106, 131, 132, 151, 152, 153, 154, 155, 156, 157,
-                                         161, 164, 167, 168, 175, 176, 186, 189, 195};
+    static constexpr int32_t kSlots[] = {
+        72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,
+        90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 131,
+        132, 151, 152, 153, 154, 155, 156, 157, 161, 164, 167, 168, 175, 176, 186, 189, 195};
 #define MW_SLOT_STUB(slot, native) kScriptNativeStub<&ScriptNatives::native>,
     static constexpr ScriptNative kStubs[] = {MW_SCRIPT_NATIVE_SLOTS(MW_SLOT_STUB)};
 #undef MW_SLOT_STUB
