@@ -266,6 +266,7 @@ bool RecordMoveIntoBuilding(MWElementHandle element, MWLocationHandle location, 
     }
     if (door == nullptr) {
         const auto asUnsigned = [](float v) {
+            if (std::isnan(v)) return 0u;
             const double clamped = std::clamp(static_cast<double>(v), -2147483648.0, 2147483647.0);
             return static_cast<uint32_t>(static_cast<int32_t>(clamped));
         };

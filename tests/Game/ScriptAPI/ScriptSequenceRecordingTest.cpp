@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -308,6 +309,9 @@ TEST_F(Recorder, WalksIntoBuildingsLeaveTheLevelAndReachBodies)
     EXPECT_EQ(reports.Count("Script Error: Trying to walk into a building, but no door found in "
                             "a radius of 300 points around (310, 401)"),
               1);
+    // A point no door is near, however wild its numbers, is reported with them clamped.
+    EXPECT_FALSE(rec::RecordMoveIntoBuilding(A(), Point(std::nanf(""), 5e30f, yard), 0));
+    EXPECT_EQ(reports.Count("around (0, 2147483647)"), 1);
     EXPECT_EQ(rec::IncrementSequenceLevel(), 6);
     // Olmedo takes a body a building lets in even dead; Teague ties up Brannock, who is still
     // on his way into the house.
