@@ -6,6 +6,14 @@
 
 #include "ScriptAPI/ScriptHandles.h"
 
+class MWObjectScript;
+class MWPointScript;
+
+// The script part of a location handle; null for 0 and for a destroyed location.
+MWObjectScript* ResolveScriptLocation(MWLocationHandle handle);
+// The scripted point of a location handle; null when the handle names no living point.
+MWPointScript* ResolveScriptPoint(MWLocationHandle handle);
+
 namespace ScriptNatives {
 
 void PrintScriptString(int32_t);
