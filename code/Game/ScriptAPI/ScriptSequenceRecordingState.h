@@ -5,6 +5,7 @@
 
 #include "Elements/MWLocation.h"
 #include "ScriptAPI/ScriptHandles.h"
+#include "ScriptAPI/ScriptReport.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ class MWSequenceElement;
 namespace ScriptRecording {
 
 // Where the natives' reports say they come from.
-inline constexpr const char* kSource = "..\\code\\Game\\MWScript";
+inline constexpr const char* kSource = kScriptSource;
 
 // The level-check messages.
 inline constexpr const char* kFireAtMessage =
