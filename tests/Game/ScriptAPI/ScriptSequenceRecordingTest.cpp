@@ -549,7 +549,9 @@ TEST_F(Recorder, EverySlotSurvivesHostileCells)
                 SCOPED_TRACE(testing::Message() << "slot " << slot << " value " << value
                                                 << (open ? " open" : " closed"));
                 ResetSequenceRecording();
-                if (open) ASSERT_TRUE(rec::StartSequence());
+                if (open) {
+                    ASSERT_TRUE(rec::StartSequence());
+                }
                 uint8_t cells[NativeArgumentBlock::kCapacity];
                 for (int i = 0; i < NativeArgumentBlock::kMaxCells; ++i)
                     std::memcpy(cells + 4 * i, &value, 4);
@@ -559,7 +561,9 @@ TEST_F(Recorder, EverySlotSurvivesHostileCells)
                 const auto started = std::chrono::steady_clock::now();
                 const int32_t result = kStubs[slot](block);
                 EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-                if (!open && slot != 72 && slot != 75) EXPECT_EQ(result, 0);
+                if (!open && slot != 72 && slot != 75) {
+                    EXPECT_EQ(result, 0);
+                }
                 // Whatever was recorded is handed over and dispatched.
                 rec::EndSequence();
             }
