@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "Common/MWHandleRegistry.h"
 
@@ -20,27 +19,6 @@ public:
     // Empty until a record names a class.
     std::string className;
 
-    explicit MWObjectScript(uint32_t kind) : objectKind(kind)
-    {
-        static uint32_t last = 0;
-        m_handle = ++last;
-        Registry()[m_handle] = this;
-    }
-    virtual ~MWObjectScript() { Registry().erase(m_handle); }
-    uint32_t GetHandle() const { return m_handle; }
-    static MWObjectScript* FromHandle(uint32_t handle)
-    {
-        auto found = Registry().find(handle);
-        return found == Registry().end() ? nullptr : found->second;
-    }
-
-private:
-    static std::unordered_map<uint32_t, MWObjectScript*>& Registry()
-    {
-        static std::unordered_map<uint32_t, MWObjectScript*> registry;
-        return registry;
-    }
-    uint32_t m_handle = 0;
-
-public:
+    explicit MWObjectScript(uint32_t kind) : objectKind(kind) {}
+    virtual ~MWObjectScript() = default;
 };
