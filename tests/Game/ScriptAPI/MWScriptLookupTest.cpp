@@ -6,6 +6,7 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Posse/MWHollis.h"
+#include "Sound/MWSoundSource.h"
 #include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptStringTable.h"
@@ -33,6 +34,8 @@ protected:
     {
         EngineFixture::SetUp();
         world = &MakeEngine();
+        // Only the natives' reports count.
+        reports.Clear();
     }
     void TearDown() override
     {
@@ -67,6 +70,32 @@ protected:
 
 constexpr const char* kInvalidId = "Script Error: Trying to acces an invalid actor ID.";
 constexpr const char* kInvalidTest = "Script Error: Trying to test an invalid actor element.";
+
+TEST_F(ScriptLookupTest, HandlesResolveOnlyLivingObjects)
+{
+    uint32_t gone = 0;
+    {
+        MWSoundSource source(7, 0);
+        gone = source.GetHandle();
+        EXPECT_NE(gone, 0u);
+        EXPECT_EQ(MWSoundSource::FromHandle(gone), &source);
+        // A copy is another source with a handle of its own.
+        MWSoundSource copy = source;
+        EXPECT_NE(copy.GetHandle(), gone);
+        EXPECT_EQ(MWSoundSource::FromHandle(copy.GetHandle()), &copy);
+    }
+    EXPECT_EQ(MWSoundSource::FromHandle(gone), nullptr);
+    EXPECT_EQ(MWSoundSource::FromHandle(0), nullptr);
+    MWSoundSource next(7, 0);
+    EXPECT_NE(next.GetHandle(), gone);
+    MWPointScript point;
+    EXPECT_EQ(ResolveScriptLocation(point.GetHandle()), &point);
+    EXPECT_EQ(ResolveScriptPoint(point.GetHandle()), &point);
+    MWLineScript line;
+    EXPECT_EQ(ResolveScriptLocation(line.GetHandle()), &line);
+    EXPECT_EQ(ResolveScriptPoint(line.GetHandle()), nullptr);
+    EXPECT_EQ(ResolveScriptLocation(0), nullptr);
+}
 
 TEST_F(ScriptLookupTest, ActorIdsCoverTheTableThenTheMobiles)
 {

@@ -96,13 +96,18 @@ TEST_F(ScriptNativeSweepTest, EverySlotSurvivesHostileCells)
                 const NativeArgumentBlock block{reinterpret_cast<const uint8_t*>(cells),
                                                 static_cast<int32_t>(sizeof cells)};
                 const int32_t answer = table[slot](block);
-                if (result == 'v') EXPECT_EQ(answer, 0);
-                if (result == 'b') EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+                if (result == 'v') {
+                    EXPECT_EQ(answer, 0);
+                }
+                if (result == 'b') {
+                    EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+                }
                 // Handed nothing but destroyed handles of the right kinds, a native refuses.
                 // IsSameElement compares values only.
                 if (pattern == 4 && TakesHandles(signature.c_str()) && slot != 8 &&
-                    (result == 'b' || result == 'e' || result == 'l' || result == 's'))
+                    (result == 'b' || result == 'e' || result == 'l' || result == 's')) {
                     EXPECT_EQ(answer, 0);
+                }
             }
         }
     }
