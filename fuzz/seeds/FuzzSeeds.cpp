@@ -24,6 +24,7 @@
 #include "LevelWriter/ObjectRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/ScriptStringsWriter.h"
 #include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "NpcSaveFuzzWorld.h"
@@ -34,6 +35,7 @@
 #include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleScript.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
@@ -829,6 +831,16 @@ void CampaignSeeds()
     Save("campaign", "lf-only", lf);
 }
 
+// Script strings as our writer makes them (the sample level's), one with a carriage return
+// kept, empty lines and a zero byte, and one line past the longest kept.
+void ScriptStringsSeeds()
+{
+    Save("scriptstrings", "sample", ScriptStringsWriter::Bytes(SampleScript::Strings()));
+    Save("scriptstrings", "mixed",
+         ScriptStringsWriter::Bytes({"First\r", "", std::string("Zero\0after", 10), "last"}));
+    Save("scriptstrings", "long", ScriptStringsWriter::Bytes({std::string(5000, 'x'), "next"}));
+}
+
 // Key set records written by the key set itself, then the graphic settings record, as the
 // profile archive holds them; and records cut short or without their marker.
 void KeySetSeeds()
@@ -1488,6 +1500,7 @@ int main(int argc, char** argv)
     SettingsSeeds();
     LevelSeeds();
     CampaignSeeds();
+    ScriptStringsSeeds();
     KeySetSeeds();
     SpriteSeeds();
     CatalogueSeeds();

@@ -12,6 +12,7 @@
 
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/LevelBytes.h"
+#include "LevelWriter/ScriptStringsWriter.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
 #include <filesystem>
@@ -105,6 +106,10 @@ std::vector<Writer> Writers()
          }},
         {level + ".scb",
          [](const std::string& path) { return SCBWriter::SaveFile(path, SampleScript::Bytes()); }},
+        {level + ".stf",
+         [](const std::string& path) {
+             return ScriptStringsWriter::Write(path, SampleScript::Strings());
+         }},
     };
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",

@@ -27,3 +27,13 @@ std::string SampleScript::Bytes()
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);
 }
+
+const std::vector<std::string>& SampleScript::Strings()
+{
+    static const std::vector<std::string> strings = {
+        "Ride up the ridge before the sun sets.",
+        "Keep the posse together.",
+        "Mind the guards by the water tower.",
+    };
+    return strings;
+}

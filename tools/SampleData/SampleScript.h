@@ -11,4 +11,6 @@ public:
     static const std::vector<const char*>& Events();
     // The whole .scb file.
     static std::string Bytes();
+    // The level's script strings, one per line of its .stf file.
+    static const std::vector<std::string>& Strings();
 };

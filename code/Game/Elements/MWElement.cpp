@@ -22,16 +22,6 @@ constexpr uint16_t kNoMaskSectorId = 0xFFFF;
 // Deaths count only once the level runs: ticks 0 and 1 are the load.
 constexpr uint32_t kFirstLiveTick = 2;
 
-// The handle registry: living elements by handle. Handles are not reused until the 32-bit
-// counter wraps, and never while their element lives.
-std::unordered_map<uint32_t, MWElement*>& Registry()
-{
-    static std::unordered_map<uint32_t, MWElement*> registry;
-    return registry;
-}
-
-uint32_t gLastHandle = 0;
-
 // Which part of the record a save of that data version holds.
 enum class SavedFrom {
     Id,
@@ -62,16 +52,10 @@ MWElement::MWElement() : id(gElementCounter++), sprite(new MWSprite)
         frameHolder = &engine->frameHolder;
         tintColour = static_cast<uint16_t>(engine->QueryState(MWEngine::kStateTintColour));
     }
-    auto& registry = Registry();
-    do ++gLastHandle;
-    while (gLastHandle == 0 || registry.contains(gLastHandle));
-    m_handle = gLastHandle;
-    registry.emplace(m_handle, this);
 }
 
 MWElement::~MWElement()
 {
-    Registry().erase(m_handle);
     delete sprite;
     if (drawManager != nullptr) {
         if (outlineSurface != kNoSurface)
@@ -79,13 +63,6 @@ MWElement::~MWElement()
         if (pictureSurface != kNoSurface)
             drawManager->DeleteSurface(static_cast<VCSurfaceId>(pictureSurface));
     }
-}
-
-MWElement* MWElement::FromHandle(uint32_t handle)
-{
-    const auto& registry = Registry();
-    const auto found = registry.find(handle);
-    return found != registry.end() ? found->second : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

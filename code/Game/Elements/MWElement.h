@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common/MWHandleRegistry.h"
 #include "Elements/MWElementEvent.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
@@ -28,7 +29,7 @@ class MWSequenceManager;
 struct MWPlayerProfile;
 class MWSprite;
 
-class MWElement {
+class MWElement : public MWHandled<MWElement> {
 public:
     static constexpr int32_t kNoSurface = -1;
     static constexpr int32_t kNoMaskSector = -1;
@@ -102,10 +103,8 @@ public:
     uint16_t GetAnimationFrameCount(uint32_t animation) const;
     float GetAvoidanceRadius() const;
 
-    // Non-zero and stable for the element's life; scripts pass elements by this value.
-    uint32_t GetHandle() const { return m_handle; }
-    // The living element of a handle; null for 0, unknown or released handles.
-    static MWElement* FromHandle(uint32_t handle);
+    // GetHandle and FromHandle (MWHandled): scripts pass elements by their handle, which is
+    // non-zero and stable for the element's life; a released handle resolves to null.
 
     // The creation counter of element ids; the world object resets it for each mission.
     static uint32_t gElementCounter;
@@ -137,9 +136,6 @@ public:
     uint16_t colour1 = 0;
     uint16_t colour2 = 0;
     uint16_t colour3 = 0;
-
-private:
-    uint32_t m_handle = 0;
 };
 
 // The element of that id in the main list, then the item list, skipping empty entries; null

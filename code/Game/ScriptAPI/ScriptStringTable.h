@@ -1,18 +1,21 @@
-// Placeholder for the level's script strings (.stf), read at the end of the level load. The
-// script API replaces it with the reader.
-// Replaced by: the reader of the level's script strings, through which scripts name their texts.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The level's script strings: one per line of its .stf file, indexed by 0-based line number.
+// Read at the end of the level load, emptied at the end of the mission.
 #pragma once
 
 #include <string>
 #include <vector>
 
-void LoadScriptStrings(const std::string& fileName);
-
 class ScriptStringTable {
 public:
+    // The longest line kept: longer lines are cut to this many bytes.
+    static constexpr size_t kMaxLineBytes = 4095;
+
     static std::vector<std::string>& Strings();
-    // The file names given to LoadScriptStrings, in order.
-    static std::vector<std::string>& LoadedFiles();
     static void Clear() { Strings().clear(); }
 };
+
+// Appends the lines of the file at `path` (searched like every read file) to the table. A line
+// ends at a line feed, which is not kept (a carriage return before it is); each string stops at
+// its line's first zero byte; bytes after the last line feed are not a line. False, with a
+// report and the table unchanged, when the file cannot be opened.
+bool LoadScriptStrings(const std::string& path);

@@ -10,8 +10,7 @@
 
 class VMCoreCustom : public VCSimpleVirtualMachine, public MWScript {
 public:
-    // Fills the freshly allocated native table; the script API installs its own, which puts
-    // each native's binding stub in its slot.
+    // Runs after the table holds every native's stub; tests put fake natives in chosen slots.
     using NativeBinder = void (*)(ScriptNative* table, int32_t slotCount);
 
     // Counts the machine as living (the first one builds the native table).
@@ -20,7 +19,8 @@ public:
 
     bool InitializeStaticExtensions() override;
 
-    // nullptr restores the default, which gives every slot a native that answers 0.
+    // Puts each native's binding stub in its slot, in slot order.
+    static void BindNatives(ScriptNative* table, int32_t slotCount);
+    // nullptr leaves the table as BindNatives fills it.
     static void SetNativeBinder(NativeBinder binder);
-    static int32_t UnboundNative(const NativeArgumentBlock& arguments);
 };

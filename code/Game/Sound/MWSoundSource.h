@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common/MWHandleRegistry.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
-class MWSoundSource {
+// Scripts name a source by its handle.
+class MWSoundSource : public MWHandled<MWSoundSource> {
 public:
     // Played once, then removed.
     static constexpr uint8_t kPlayOnce = 3;

@@ -24,7 +24,9 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
-#include "ScriptAPI/ScriptNativeGlobals.h"
+#include "ScriptAPI/ScriptActorTable.h"
+#include "ScriptAPI/ScriptSequenceRecording.h"
+#include "ScriptAPI/ScriptStringTable.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "View/MWShadowPolygon.h"
 #include "View/MWShadowPolygonPools.h"
@@ -75,7 +77,6 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 {
     script = nullptr;
 
-    ScriptNativeGlobals::gEngine = this;
     MWElement::gElementCounter = 0;
     MWSector::ResetIdCounter();
     MWSightObstacle::ResetNumberCounter();
@@ -149,7 +150,6 @@ MWEngine::~MWEngine()
     }
     // Nothing reaches the world through either pointer from here on.
     gEngine = nullptr;
-    ScriptNativeGlobals::gEngine = nullptr;
     if (gEngineTickCounter == &tickCounter) gEngineTickCounter = nullptr;
     if (MWArtificialIntelligence::gTickCounter == &tickCounter)
         MWArtificialIntelligence::gTickCounter = nullptr;
@@ -157,7 +157,10 @@ MWEngine::~MWEngine()
     MWArtificialIntelligence::ClearVotesAndChain();
     MWSpeechStimulus::gRecords.RemoveAll();
     MWArtificialIntelligence::ClearCombatPoints();
-    ScriptNativeGlobals::ClearTables();
+    ScriptStringTable::Clear();
+    ScriptActorTable::Clear();
+    // A recording left open would name this mission's elements in the next one.
+    ResetSequenceRecording();
     pathFinder.reset();
     shadowPools.reset();
     failedPathRequests.DeleteAll();

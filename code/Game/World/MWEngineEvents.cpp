@@ -13,7 +13,7 @@
 #include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
-#include "ScriptAPI/ScriptNativeGlobals.h"
+#include "ScriptAPI/ScriptSequenceRecording.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "View/MWShadowPolygonPools.h"
@@ -58,7 +58,7 @@ void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
             const AnimalAlert& alert = *m_animalAlerts.GetAt(static_cast<int32_t>(i));
             if (alert.animal != actor) continue;
             auto* step = new MWSequenceElement;
-            step->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::gStepIndex),
+            step->SetCodes(GetSequenceStepLevel(),
                            kCommandAnimalAlert, alert.master, alert.value, 0, kActionEngine, 0);
             sequenceManager.AddSingleStep(step);
         }

@@ -14,7 +14,7 @@
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
-#include "ScriptAPI/ScriptNativeGlobals.h"
+#include "ScriptAPI/ScriptSequenceRecording.h"
 #include "UI/MWMinimap.h"
 #include "World/MWEngineShared.h"
 
@@ -182,11 +182,11 @@ void MWEngine::RunAmbientEvents()
     secondFlashTick = firstFlashTick + 1 + (2 * ShellRand()) / kShellRandMax;
     auto* sequence = new MWSequence;
     auto* wait = new MWSequenceElement;
-    wait->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::gStepIndex), kCommandWait, nullptr,
+    wait->SetCodes(GetSequenceStepLevel(), kCommandWait, nullptr,
                    kAmbientWait, 0, kActionEngine, 0);
     wait->AppendTo(*sequence);
     auto* ambientSound = new MWSequenceElement;
-    ambientSound->SetCodes(static_cast<uint16_t>(ScriptNativeGlobals::gStepIndex),
+    ambientSound->SetCodes(GetSequenceStepLevel(),
                            kCommandAmbientSound, nullptr, 0, 0, kActionEngine, 0);
     ambientSound->AppendTo(*sequence);
     sequenceManager.AddSequence(sequence);

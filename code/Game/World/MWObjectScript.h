@@ -1,11 +1,14 @@
 // The script part of every scripted level object (zone, scripted point, scripted line): through
 // it the script natives and the grid's script-object table reach them. Owned by its object.
+// Scripts name it by its handle (a location handle).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-class MWObjectScript {
+#include "Common/MWHandleRegistry.h"
+
+class MWObjectScript : public MWHandled<MWObjectScript> {
 public:
     static constexpr uint32_t kObjectPoint = 0;
     static constexpr uint32_t kObjectLine = 1;

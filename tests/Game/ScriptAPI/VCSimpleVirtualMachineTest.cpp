@@ -94,9 +94,11 @@ TEST_F(HostingTest, NativeTableIsBuiltByTheFirstMachineAndFreedByTheLastTwice)
         auto second = std::make_unique<VMCoreCustom>();
         EXPECT_EQ(VMCore::NativeFunctionTable, table);
         EXPECT_EQ(VMCore::InstanceCount(), 2);
-        // Until the script API binds its natives, every slot answers 0.
+        // Every slot holds its native's stub, in slot order.
+        ScriptNative bound[VMCore::kNativeSlotCount];
+        VMCoreCustom::BindNatives(bound, VMCore::kNativeSlotCount);
         for (int32_t slot = 0; slot < VMCore::kNativeSlotCount; ++slot)
-            EXPECT_EQ(table[slot](NativeArgumentBlock{}), 0);
+            EXPECT_EQ(table[slot], bound[slot]) << slot;
         ASSERT_TRUE(second->Bind("StartUp"));
         ASSERT_TRUE(second->Call("CallNative"));
         EXPECT_EQ(Result(*second), 0);
@@ -127,7 +129,9 @@ TEST_F(HostingTest, InstalledBinderFillsTheTable)
     ASSERT_TRUE(vm.Call("Initialize"));
     ASSERT_TRUE(vm.Call("CallNative"));
     EXPECT_EQ(Result(vm), 14);
-    EXPECT_EQ(VMCore::NativeFunctionTable[11], &VMCoreCustom::UnboundNative);
+    ScriptNative bound[VMCore::kNativeSlotCount];
+    VMCoreCustom::BindNatives(bound, VMCore::kNativeSlotCount);
+    EXPECT_EQ(VMCore::NativeFunctionTable[11], bound[11]);
 }
 
 TEST_F(HostingTest, ShutdownWhileBoundUnbindsInsteadOfRunningFreedCode)

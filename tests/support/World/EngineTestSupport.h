@@ -150,7 +150,7 @@ protected:
         GameSettings::Current().levelsFolder = kLevelsFolder;
         Reports().clear();
         MWEngine::SetReportObserver([](const std::string& text) { Reports().push_back(text); });
-        ScriptStringTable::LoadedFiles().clear();
+        ScriptStringTable::Clear();
     }
     void TearDown() override
     {

@@ -31,6 +31,7 @@
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWBrannock.h"
+#include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -46,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -133,8 +135,8 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Eleven files, an effect sprite per effect and the two people's sprites.
-    EXPECT_EQ(files.size(), 11 + SampleLayout::Effects().size() + 2);
+    // Twelve files, an effect sprite per effect and the two people's sprites.
+    EXPECT_EQ(files.size(), 12 + SampleLayout::Effects().size() + 2);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -519,6 +521,18 @@ TEST_F(SampleDataTest, ScriptEventsAnswerZero)
         }
     }
     VCSimpleVirtualMachine::Shutdown();
+}
+
+TEST_F(SampleDataTest, ScriptStringsAreOneLineFeedEndedLineEach)
+{
+    const std::vector<uint8_t> file = Bytes("data/levels/sample_01.stf");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 0);
+    EXPECT_EQ(file.back(), '\n');
+    ScriptStringTable::Clear();
+    ASSERT_TRUE(LoadScriptStrings("Data\\Levels\\sample_01.stf"));
+    EXPECT_EQ(ScriptStringTable::Strings(), SampleScript::Strings());
+    ScriptStringTable::Clear();
 }
 
 } // namespace

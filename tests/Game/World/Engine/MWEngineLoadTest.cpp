@@ -11,6 +11,7 @@
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWPsychoanalyst.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "LevelWriter/ScriptStringsWriter.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
@@ -110,6 +111,7 @@ TEST_F(EngineLoadTest, LevelOfUnknownHunksLoadsWithoutProgress)
     HunkFile level;
     level.Hunk("XXXX", LevelBytes().U32(1).U32(2)).Hunk("ab", LevelBytes()).Hunk("QQQQ", {});
     WriteLevel("unknown", level);
+    ASSERT_TRUE(ScriptStringsWriter::Write(std::string(kLevelsFolder) + "/unknown.stf", {"Howdy"}));
     MWEngine& world = MakeEngine();
     EXPECT_TRUE(world.LoadLevel("unknown"));
     EXPECT_EQ(MWLoadingScreen::gTotal, 3);
@@ -119,7 +121,8 @@ TEST_F(EngineLoadTest, LevelOfUnknownHunksLoadsWithoutProgress)
     EXPECT_TRUE(Reported("Skipping unknow hunk ab  \n"));
     EXPECT_FALSE(MWLoadingScreen::gOpen);
     EXPECT_EQ(world.levelName, "unknown");
-    EXPECT_EQ(ScriptStringTable::LoadedFiles(), std::vector<std::string>{"levels\\unknown.stf"});
+    // The script strings come from the level's own .stf beside it.
+    EXPECT_EQ(ScriptStringTable::Strings(), std::vector<std::string>{"Howdy"});
 }
 
 TEST_F(EngineLoadTest, ProgressTotalWeighsElementsAndSoundBanks)
@@ -258,6 +261,7 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
                                        {CharacterRecord::kBrannockTypeCode,
                                         charactertest::Character(150, 100).Write()}}));
     WriteLevel("scripted", level);
+    ASSERT_TRUE(ScriptStringsWriter::Write(std::string(kLevelsFolder) + "/scripted.stf", {"Line"}));
     for (uint8_t option : {1, 0}) {
         LoadLevelScript(true);
         GameSettings::Current().scriptOptions = option;
@@ -270,7 +274,7 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
             EXPECT_FALSE(MWLoadingScreen::gOpen) << event;
             EXPECT_FLOAT_EQ(MWLoadingScreen::gProgress, MWLoadingScreen::gTotal) << event;
             EXPECT_EQ(world.loadedElementCount, 3u) << event;
-            EXPECT_EQ(ScriptStringTable::LoadedFiles().size(), 1u) << event;
+            EXPECT_EQ(ScriptStringTable::Strings().size(), 1u) << event;
             EXPECT_EQ(minimap.companion, world.fenwu->companion) << event;
             EXPECT_EQ(world.brannock->highlightRestarts, 1u) << event;
             EXPECT_EQ(world.shadowPools->initializeCount, 1u) << event;

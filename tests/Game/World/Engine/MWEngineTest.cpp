@@ -6,7 +6,6 @@
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"
 #include "Posse/MWBrannock.h"
-#include "ScriptAPI/ScriptNativeGlobals.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 
@@ -25,7 +24,6 @@ TEST_F(EngineTest, EachWorldNumbersFromZeroAndOwnsWhatItHolds)
     for (int mission = 0; mission < 2; ++mission) {
         MWEngine& world = MakeEngine();
         EXPECT_EQ(MWEngine::Instance(), &world);
-        EXPECT_EQ(ScriptNativeGlobals::gEngine, &world);
         EXPECT_EQ(gEngineTickCounter, &world.tickCounter);
         // The spare projectile is the world's first element.
         EXPECT_EQ(world.previewProjectile->id, 0u);
@@ -43,7 +41,6 @@ TEST_F(EngineTest, EachWorldNumbersFromZeroAndOwnsWhatItHolds)
         world.pointerList.AddTail(new MWEngine::PointerRecord);
         engine.reset();
         EXPECT_EQ(MWEngine::Instance(), nullptr);
-        EXPECT_EQ(ScriptNativeGlobals::gEngine, nullptr);
         EXPECT_EQ(gEngineTickCounter, nullptr);
     }
 }

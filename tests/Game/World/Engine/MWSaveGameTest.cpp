@@ -97,12 +97,23 @@ std::vector<size_t> ProjectileRecords(const std::vector<uint8_t>& bytes)
 
 std::vector<size_t> ElementStates(const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> tail = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0x77, 0x77};
+    // The record ends with its reserved flag (0), its script actor id (0xFFFF when unregistered,
+    // else its small index in the level file), the empty mask sector and the marker.
+    const std::vector<uint8_t> tail = {0xFF, 0xFF, 0x77, 0x77};
     std::vector<size_t> starts;
     for (auto at = bytes.begin();
          (at = std::search(at, bytes.end(), tail.begin(), tail.end())) != bytes.end();
-         at += static_cast<std::ptrdiff_t>(tail.size()))
-        starts.push_back(static_cast<size_t>(at - bytes.begin()) - 24);
+         at += static_cast<std::ptrdiff_t>(tail.size())) {
+        const auto end = static_cast<size_t>(at - bytes.begin());
+        if (end < 27) continue;
+        const bool unregistered = bytes[end - 2] == 0xFF && bytes[end - 1] == 0xFF;
+        if (bytes[end - 3] != 0 || !(unregistered || bytes[end - 1] == 0)) continue;
+        // The record opens with the element's id, which counts the records from 0.
+        const size_t start = end - 3 - 24;
+        uint32_t id;
+        std::memcpy(&id, bytes.data() + start, 4);
+        if (id == starts.size()) starts.push_back(start);
+    }
     return starts;
 }
 
