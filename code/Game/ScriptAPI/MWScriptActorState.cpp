@@ -43,4 +43,3 @@ void CustomizeMinimapDisplay(MWElementHandle, int32_t) {}
 void SetHorseUserInput(MWElementHandle, bool) {}
 
 } // namespace ScriptNatives
-

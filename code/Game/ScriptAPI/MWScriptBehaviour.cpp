@@ -45,4 +45,3 @@ void EnableViewCone(MWElementHandle) {}
 void SetCanTakeInBuildingEvenDead(MWElementHandle) {}
 
 } // namespace ScriptNatives
-

@@ -29,7 +29,8 @@ namespace {
 constexpr int32_t kMaxGlobalVariables = 65536;
 constexpr int32_t kGlobalGrowth = 16;
 
-constexpr const char* kInvalidTestedElement = "Script Error: Trying to test an invalid actor element.";
+constexpr const char* kInvalidTestedElement =
+    "Script Error: Trying to test an invalid actor element.";
 
 // The kind of a valid element, for the kind tests that report an invalid one.
 bool TestValidKind(MWElementHandle handle, bool (*test)(uint32_t))
@@ -42,7 +43,10 @@ bool TestValidKind(MWElementHandle handle, bool (*test)(uint32_t))
     return test(element->kind);
 }
 
-MWElementHandle HandleOf(const MWElement* element) { return element != nullptr ? element->GetHandle() : 0; }
+MWElementHandle HandleOf(const MWElement* element)
+{
+    return element != nullptr ? element->GetHandle() : 0;
+}
 
 MWElementHandle PosseMember(const MWElement* member, const char* message)
 {
@@ -180,7 +184,10 @@ bool IsObject(MWElementHandle element) { return TestValidKind(element, &MWElemen
 bool IsMobile(MWElementHandle element) { return TestValidKind(element, &MWElementKind::IsMobile); }
 bool IsActor(MWElementHandle element) { return TestValidKind(element, &MWElementKind::IsActor); }
 bool IsNPC(MWElementHandle element) { return TestValidKind(element, &MWElementKind::IsNPC); }
-bool IsVillain(MWElementHandle element) { return TestValidKind(element, &MWElementKind::IsVillain); }
+bool IsVillain(MWElementHandle element)
+{
+    return TestValidKind(element, &MWElementKind::IsVillain);
+}
 bool IsCivilian(MWElementHandle element)
 {
     return TestValidKind(element, &MWElementKind::IsCivilian);

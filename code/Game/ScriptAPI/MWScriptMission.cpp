@@ -49,4 +49,3 @@ void ForceCheckVictoryCondition() {}
 void ForceEmergencyBox(MWLocationHandle) {}
 
 } // namespace ScriptNatives
-

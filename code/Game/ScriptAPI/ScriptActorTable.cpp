@@ -32,7 +32,8 @@ bool IsValidScriptActor(const MWElement* element)
     // longer tells where, and the table is searched.
     if (element->reservedWord < handles.size() && handles[element->reservedWord] == handle)
         return true;
-    if (handles.size() > 0xFFFF && std::find(handles.begin(), handles.end(), handle) != handles.end())
+    if (handles.size() > 0xFFFF &&
+        std::find(handles.begin(), handles.end(), handle) != handles.end())
         return true;
     const MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return false;

@@ -6,15 +6,15 @@
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Posse/MWHollis.h"
-#include "Sound/MWSoundSource.h"
 #include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptAPI/VMCoreCustom.h"
+#include "Sound/MWSoundSource.h"
 #include "World/MWLineScript.h"
 #include "World/MWPointScript.h"
-#include "support/ScriptTestSupport.h"
 #include "support/ReportCollector.h"
+#include "support/ScriptTestSupport.h"
 #include "support/World/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +111,8 @@ TEST_F(ScriptLookupTest, ActorIdsCoverTheTableThenTheMobiles)
         bool reported;
     };
     const Case cases[] = {
-        {false, -1, -1, false}, {false, 0, 0, false},  {false, 1, 1, false},
-        {false, 2, -1, true},   {true, 2, 2, false},   {true, 3, -1, true},
+        {false, -1, -1, false}, {false, 0, 0, false},         {false, 1, 1, false},
+        {false, 2, -1, true},   {true, 2, 2, false},          {true, 3, -1, true},
         {true, -2, -1, true},   {true, 0x7FFFFFFF, -1, true},
     };
     for (const Case& c : cases) {
@@ -240,8 +240,10 @@ TEST_F(ScriptLookupTest, CheckScriptNPCAndIntRangeReportInTheNativesWords)
         SCOPED_TRACE(c.value);
         reports.Clear();
         EXPECT_EQ(CheckScriptIntRange(c.value, c.min, c.max, "M"), c.accepted);
-        if (c.report != nullptr) EXPECT_EQ(reports.Count(c.report), 1) << reports.Texts();
-        else EXPECT_EQ(reports.Reports().size(), 0u);
+        if (c.report != nullptr)
+            EXPECT_EQ(reports.Count(c.report), 1) << reports.Texts();
+        else
+            EXPECT_EQ(reports.Reports().size(), 0u);
     }
 }
 
@@ -254,8 +256,8 @@ TEST_F(ScriptLookupTest, PosseMembersAndTheirAbsence)
     EXPECT_EQ(
         reports.Count("Script Error: Lottie is not present in this level, you cannot get her"), 1);
     EXPECT_EQ(SN::GetYelka(), 0u);
-    EXPECT_EQ(
-        reports.Count("Script Error: Yelka is not present in this level, you cannot get her"), 1);
+    EXPECT_EQ(reports.Count("Script Error: Yelka is not present in this level, you cannot get her"),
+              1);
     MWHollis hollis;
     world->hollis = &hollis;
     reports.Clear();
@@ -299,8 +301,12 @@ TEST_F(ScriptLookupTest, LocationsByIdAndDistancesBetweenPoints)
         bool reported;
     };
     const IdCase ids[] = {
-        {-1, 0, false}, {0, origin.GetHandle(), false}, {2, line.GetHandle(), false},
-        {1, 0, true},   {3, 0, true},                   {0x10000, origin.GetHandle(), false},
+        {-1, 0, false},
+        {0, origin.GetHandle(), false},
+        {2, line.GetHandle(), false},
+        {1, 0, true},
+        {3, 0, true},
+        {0x10000, origin.GetHandle(), false},
         {-2, 0, true},
     };
     for (const IdCase& c : ids) {
@@ -334,7 +340,8 @@ TEST_F(ScriptLookupTest, LocationsByIdAndDistancesBetweenPoints)
         EXPECT_EQ(SN::GetDistance(c.a, c.b), c.expected);
         if (c.report != nullptr)
             EXPECT_EQ(reports.Count(std::string("Script Error: ") + c.report), 1);
-        else EXPECT_EQ(reports.Reports().size(), 0u);
+        else
+            EXPECT_EQ(reports.Reports().size(), 0u);
     }
     // Far-apart points saturate instead of overflowing.
     gone.x = 3e30f, gone.y = 0;

@@ -86,8 +86,8 @@ TEST_F(ScriptNativeSweepTest, EverySlotSurvivesHostileCells)
                     // Destroyed handles in every handle cell, the same value in the others.
                     case 3: cells[i] = static_cast<int32_t>(stale); break;
                     default:
-                        cells[i] = static_cast<int32_t>(signature[i] == 'l' ? staleLocation
-                                                                             : stale);
+                        cells[i] =
+                            static_cast<int32_t>(signature[i] == 'l' ? staleLocation : stale);
                         break;
                     }
                 }

@@ -54,13 +54,16 @@ struct Fake<Slot, R(A...)> {
     static R Call(A... arguments)
     {
         LastCall() = {Slot, (std::string() + ... + Describe(arguments))};
-        if constexpr (std::is_same_v<R, bool>) return BoolAnswer(Slot);
-        else if constexpr (std::is_same_v<R, int32_t>) return IntAnswer(Slot);
-        else if constexpr (std::is_same_v<R, uint32_t>) return HandleAnswer(Slot);
+        if constexpr (std::is_same_v<R, bool>)
+            return BoolAnswer(Slot);
+        else if constexpr (std::is_same_v<R, int32_t>)
+            return IntAnswer(Slot);
+        else if constexpr (std::is_same_v<R, uint32_t>)
+            return HandleAnswer(Slot);
     }
 };
 
-#define MW_FAKE_STUB(slot, native) \
+#define MW_FAKE_STUB(slot, native)                                                                 \
     kScriptNativeStub<&Fake<slot, decltype(ScriptNatives::native)>::Call>,
 const ScriptNative kFakeTable[] = {MW_SCRIPT_NATIVE_SLOTS(MW_FAKE_STUB)};
 #undef MW_FAKE_STUB
@@ -107,9 +110,9 @@ TEST(ScriptNativeTableTest, EveryStubUnpacksItsCellsInOrderAndPacksItsResult)
     const int32_t halfBits = std::bit_cast<int32_t>(0.5f);
     // Bool cells 2, -1 and 0; the bits of 0.5 in every cell; then distinct cells for the order.
     const std::vector<std::vector<int32_t>> patterns = {
-        std::vector<int32_t>(6, 2),        std::vector<int32_t>(6, -1),
-        std::vector<int32_t>(6, 0),        std::vector<int32_t>(6, halfBits),
-        {11, 22, 33, 44, 55, 66},          {0x7FFFFFFF, -7, 1, halfBits, 9, -2},
+        std::vector<int32_t>(6, 2), std::vector<int32_t>(6, -1),
+        std::vector<int32_t>(6, 0), std::vector<int32_t>(6, halfBits),
+        {11, 22, 33, 44, 55, 66},   {0x7FFFFFFF, -7, 1, halfBits, 9, -2},
     };
     for (int slot = 0; slot < VMCore::kNativeSlotCount; ++slot) {
         const std::string signature = kSignatures[slot];

@@ -43,15 +43,18 @@ TEST_F(ScriptStringTableTest, LinesOfTheFile)
         std::vector<std::string> strings;
     };
     const Case cases[] = {
-        {"our writer", ScriptStringsWriter::Bytes({"Howdy", "", "Partner"}),
+        {"our writer",
+         ScriptStringsWriter::Bytes({"Howdy", "", "Partner"}),
          {"Howdy", "", "Partner"}},
         {"no last line feed", Text("A\nB"), {"A"}},
         {"carriage return kept", Text("A\r\nB\r\n"), {"A\r", "B\r"}},
         {"empty file", {}, {}},
         {"zero byte ends the string", Text(std::string("ab\0cd\nef\n", 9)), {"ab", "ef"}},
-        {"line over 4,095 bytes is cut", Text(longLine + "\nnext\n"),
+        {"line over 4,095 bytes is cut",
+         Text(longLine + "\nnext\n"),
          {std::string(4095, 'x'), "next"}},
-        {"line of exactly 4,095 bytes", Text(std::string(4095, 'y') + "\n"),
+        {"line of exactly 4,095 bytes",
+         Text(std::string(4095, 'y') + "\n"),
          {std::string(4095, 'y')}},
     };
     for (const Case& c : cases) {
@@ -77,8 +80,7 @@ TEST_F(ScriptStringTableTest, MissingFileIsReportedAndLeavesTheTable)
     ReportCollector reports;
     EXPECT_FALSE(LoadScriptStrings("levels\\no_such_level.stf"));
     EXPECT_EQ(ScriptStringTable::Strings(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(
-        reports.Count("Unable to read string for the script, unable to open the file"), 1);
+    EXPECT_EQ(reports.Count("Unable to read string for the script, unable to open the file"), 1);
 }
 
 } // namespace
