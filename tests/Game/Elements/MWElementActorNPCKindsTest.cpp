@@ -578,7 +578,7 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         ReportCollector reports;
         ASSERT_EQ(Load(villain, record), record.Size());
         EXPECT_EQ(villain->profileId, static_cast<uint32_t>(-20));
-        EXPECT_EQ(villain->exitTurn, 3);
+        EXPECT_EQ(villain->buildingRank, 3);
         ASSERT_NE(villain->profile, nullptr);
         EXPECT_EQ(villain->profile->id, -20);
         // Attributes of 0 count as 1; the trait as it is.
