@@ -50,6 +50,8 @@ public:
     // The operations, in slot order. Those marked so stand in until the hostile routine,
     // reactions and save record are built.
 public:
+    // Stands in: nothing.
+    void ResumeRoutine() override {}
     // Stands in: the kind's save record is a tag.
     bool SerializeDerived(VCFile& file) override { return SerializePlaceholderTag(file, "VILB"); }
     // The hostile part of the level record, 8 bytes: character profile id, building rank, the
@@ -68,17 +70,37 @@ public:
     // seen and at start, sets the combat-decision word to 50, empties the checked actors and
     // places the NPC by its initial action.
     void StartLevelForNPC() override;
+    // Stands in: nothing.
+    void PeriodicUpdate(uint8_t phase) override { (void)phase; }
     // State 1, 2 and 7 always; searching and looking by the behaviour code (see the .cpp).
     bool IsBusy() override;
+    // Stands in: false.
+    bool IsBehaviour99Or100() override { return false; }
+    // Stands in: nothing.
+    void TickUpdate() override {}
     // Adds to the tension, which never passes 100.
     void RaiseTension(uint8_t amount) override;
+    // Stands in: no voice set, as for a profile the catalogue lacks.
+    uint16_t GetVoiceSet() override { return 0; }
     // Stands in: only the base's front and end of the handling run; no reaction yet.
     bool HandleEvent(const MWAIEvent& event) override;
     // At the end of a waypoint's commands: back to the post, a break, a siesta or a drunken
     // idle action; true when one started.
     bool PickIdleActivity() override;
+    // Stand in: neither engaged, on duty nor at a usable target.
+    bool IsEngaged() override { return false; }
+    bool IsOnDuty() override { return false; }
+    bool IsAtUsableTarget() override { return false; }
     // Looks towards the point for a glance's length.
     void LookAt(const VCGeoPoint2D& point) override;
+    // Stand in: nothing.
+    void SeekHidingPlace(const MWLocation& location) override { (void)location; }
+    void CheckFor(uint16_t a, uint16_t b, uint16_t c) override
+    {
+        (void)a;
+        (void)b;
+        (void)c;
+    }
 
     // ---------------------------------------------------------------------------------------
     // Reaction admission: a new reaction may take the NPC off the one running when its stimulus

@@ -325,6 +325,8 @@ TEST_F(ControlsTest, ARenewalGoesOnWhileTheNPCIsDivertedAndComposed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Villain* npc = NewNPC();
+        // Below the attitude a renewal sets, so that it shows.
+        npc->attitude = 0;
         npc->distractionFlags = 1;
         npc->savedLookState = 3;
         npc->vision.lookState = 6;

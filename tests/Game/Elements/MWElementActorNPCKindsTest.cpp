@@ -568,8 +568,9 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         uint8_t alcohol;
         int32_t attitude;
         uint8_t storedAlcohol;
+    // Other aim codes keep the attitude 4 a villain is made with.
     } cases[] = {{1, 0, 1, 0},    {2, 25, 2, 25},      {3, 100, 4, 100}, {0x83, 0, 4, 0},
-                 {0x81, 0, 1, 0}, {0x82, 101, 2, 100}, {0, 0, 0, 0},     {5, 255, 0, 100}};
+                 {0x81, 0, 1, 0}, {0x82, 101, 2, 100}, {0, 0, 4, 0},     {5, 255, 4, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "aim " << int(c.aimCode) << ", drink " << int(c.alcohol));
