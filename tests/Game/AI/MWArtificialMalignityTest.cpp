@@ -182,7 +182,9 @@ TEST_F(ArtificialMalignityTest, AReactionIsAdmittedByItsClassOrByTheNPCsCircumst
         EXPECT_EQ(npc->currentPriority, c.admitted ? c.stimulusClass : c.current);
         // A refusal leaves only a glance of 20 ticks at the source.
         EXPECT_EQ(npc->glanceTimerOn, c.admitted ? 0 : 1);
-        if (!c.admitted) EXPECT_EQ(npc->glanceDeadline, engine->tickCounter + 20);
+        if (!c.admitted) {
+            EXPECT_EQ(npc->glanceDeadline, engine->tickCounter + 20);
+        }
         EXPECT_EQ(npc->state, c.state);
     }
 }
