@@ -58,7 +58,7 @@ int main()
 {
     auto engine = std::make_unique<MWEngine>(nullptr, nullptr);
     auto villain = std::make_unique<MWElementActorNPCVillain>();
-    villain->tourStart = Spot(0, 0, 0);
+    villain->searchCentre = Spot(0, 0, 0);
 
     // A wandering tour over a 1000 x 1000 field, every seventh point on the upper layer.
     std::vector<std::unique_ptr<MWSeekPoint>> tour;
@@ -66,7 +66,7 @@ int main()
         const float x = std::fmod(37.0f + 211.0f * static_cast<float>(i), 1000.0f);
         const float y = std::fmod(91.0f + 157.0f * static_cast<float>(i), 1000.0f);
         tour.push_back(std::make_unique<MWSeekPoint>(Spot(x, y, i % 7 == 0 ? 1 : 0), 0));
-        villain->searchTour.AddTail(tour.back().get());
+        villain->seekPoints.AddTail(tour.back().get());
     }
     std::vector<std::unique_ptr<MWSeekPoint>> probes;
     for (int i = 0; i < kProbes; ++i)
@@ -84,9 +84,9 @@ int main()
         villain->InsertIntoSearchTour(probe);
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        const int32_t at = villain->searchTour.IndexOf(probe, true);
+        const int32_t at = villain->seekPoints.IndexOf(probe, true);
         placedSum += at;
-        villain->searchTour.RemoveAt(at);
+        villain->seekPoints.RemoveAt(at);
     }
     std::sort(times.begin(), times.end());
     const double search = times[times.size() / 2];
@@ -100,7 +100,7 @@ int main()
         const MWLocation& last = places.back();
         float best = Distance(last, added) + (last.layer != added.layer ? 250.0f : 0.0f);
         int32_t chosen = kTourLength;
-        const MWLocation* before = &villain->tourStart;
+        const MWLocation* before = &villain->searchCentre;
         for (int32_t k = 0; k < kTourLength; ++k) {
             const MWLocation& at = places[static_cast<size_t>(k)];
             float cost = Distance(*before, added) + Distance(added, at) - Distance(*before, at);
@@ -122,7 +122,7 @@ int main()
                 "bare %d)\n",
                 search, bare, search / bare, search <= allowed ? "met" : "NOT met", allowed,
                 placedSum, bareSum);
-    villain->searchTour.RemoveAll();
+    villain->seekPoints.RemoveAll();
     engine->npcList.clear();
     villain.reset();
     return 0;

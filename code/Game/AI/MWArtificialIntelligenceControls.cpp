@@ -235,7 +235,7 @@ void MWArtificialIntelligence::UnwatchActor(MWElementActor* actor)
     const bool found = index >= 0;
     if (found) watchers.RemoveAt(index);
     if (auto* hostile = dynamic_cast<MWArtificialMalignity*>(this))
-        hostile->RemoveLevelStartActor(actor);
+        hostile->RemoveCheckedActor(actor);
     if (found || actor != watchedActor) return;
     if (behaviourCode != kBehaviourNearBody && behaviourCode != kBehaviourAtBody &&
         behaviourCode != kBehaviourAtStunned)

@@ -282,7 +282,7 @@ void FormMenacerGroup()
     leader->callerForHelpByte = 1;
     leader->groupLists[0].RemoveAll();
     auto* hostile = dynamic_cast<MWArtificialMalignity*>(leader);
-    if (hostile != nullptr) hostile->knownEnemies.RemoveAll();
+    if (hostile != nullptr) hostile->knownTargets.RemoveAll();
     leader->groupLists[0].AddTail(leader);
 
     std::vector<MWElementActorNPC*> group{leader};
@@ -308,7 +308,7 @@ void FormMenacerGroup()
         }
         AI::gPrisoners.RemoveAt(i);
         held.push_back(prisoner);
-        if (hostile != nullptr) hostile->knownEnemies.AddTail(prisoner);
+        if (hostile != nullptr) hostile->knownTargets.AddTail(prisoner);
     }
 
     if (group.size() < held.size())

@@ -361,7 +361,7 @@ MWArtificialMalignity* MWArtificialIntelligence::Hostile()
 
 void MWArtificialIntelligence::MarkLeftBuilding()
 {
-    if (MWArtificialMalignity* hostile = Hostile()) hostile->leftBuilding = 1;
+    if (MWArtificialMalignity* hostile = Hostile()) hostile->outsideFlag = 1;
 }
 
 void MWArtificialIntelligence::ResumeAfterScriptControl()

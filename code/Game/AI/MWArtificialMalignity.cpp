@@ -1,10 +1,15 @@
-// The hostile part of the NPC's level record and the profile copies it brings.
+// The hostile behaviour's life: construction and destruction, the hostile part of the NPC's
+// level record with the profile copies it brings, the level start, the tension, the admission
+// of a new reaction, the list operations and the smallest forms of the remaining slots.
 #include "AI/MWArtificialMalignity.h"
 
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWCharacterProfile.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWPsychoanalyst.h"
+#include "Elements/MWSprite.h"
+#include "World/MWSeekPoint.h"
+#include "World/MWSector.h"
 
 #include <algorithm>
 
@@ -13,8 +18,31 @@ namespace {
 // The trait the hostile behaviour reads, and the aim codes' meaningful bits.
 constexpr uint32_t kTrait = 7;
 constexpr uint8_t kAimCodeBits = 0x7F;
+// What a new hostile behaviour starts as: alarmed, so that a level record may only lower it.
+constexpr int32_t kAlarmedAttitude = 4;
+// The tension's ceiling, and the combat-decision word a level starts with.
+constexpr uint8_t kMaxTension = 100;
+constexpr uint16_t kStartCombatDecisionWord = 50;
 
 } // namespace
+
+MWArtificialMalignity::MWArtificialMalignity(bool mostDerived)
+{
+    // The shared base is built by the language before this body, whoever is most derived.
+    (void)mostDerived;
+    state = kStateRoutine;
+    attitude = kAlarmedAttitude;
+    operatedObject = nullptr;
+}
+
+MWArtificialMalignity::~MWArtificialMalignity()
+{
+    delete ownSeekPoint1;
+    delete ownSeekPoint2;
+    ownSeekPoint1 = nullptr;
+    ownSeekPoint2 = nullptr;
+    routePoints.DeleteAllPayloads();
+}
 
 uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
 {
@@ -22,7 +50,7 @@ uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
     uint8_t aimCode = 0;
     uint8_t alcohol = 0;
     reader.Read(profileId);
-    reader.Read(exitTurn);
+    reader.Read(buildingRank);
     reader.Read(aimCode);
     reader.Read(alcohol);
     if (!reader.Ok()) return 0;
@@ -50,4 +78,74 @@ uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
     // The drink's formulas hold up to 100 only.
     bloodAlcohol = std::min(alcohol, kMaxBloodAlcohol);
     return reader.Consumed();
+}
+
+void MWArtificialMalignity::StartLevelForNPC()
+{
+    suspicion.fill(0);
+    stress = 0;
+    smoothedStress = 0;
+    tension = attributes[5];
+    const int16_t health = owner != nullptr ? owner->health : 0;
+    healthSeen = static_cast<uint8_t>(std::clamp<int16_t>(health, 0, 255));
+    healthAtStart = healthSeen;
+    combatDecisionWord = kStartCombatDecisionWord;
+    checkedActors.RemoveAll();
+    StartInitialAction();
+}
+
+void MWArtificialMalignity::RaiseTension(uint8_t amount)
+{
+    tension = static_cast<uint8_t>(std::min<int32_t>(tension + amount, kMaxTension));
+}
+
+bool MWArtificialMalignity::HandleEvent(const MWAIEvent& event)
+{
+    // The handling may post further events to this NPC; the original stays as it came.
+    const MWAIEvent copy = event;
+    PreHandleEvent(copy);
+    FinishEvent();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reaction admission.
+
+bool MWArtificialMalignity::AdmitReaction()
+{
+    bool admitted = stimulusClass >= currentPriority;
+    if (!admitted && state != kStateSearching && state != kStateLooking) {
+        // Without an NPC there is nothing active to interrupt.
+        const bool inactive = owner == nullptr || owner->active == 0;
+        const MWSector* area =
+            owner != nullptr && owner->sprite != nullptr ? owner->sprite->motionArea : nullptr;
+        const bool inside = area != nullptr && (area->kindBits & MWSector::kKindBuilding) != 0;
+        admitted = inactive || inside || basePriority == 0;
+    }
+    if (admitted) currentPriority = stimulusClass;
+    return admitted;
+}
+
+bool MWArtificialMalignity::PassReactionGate(const MWLocation& eventPlace)
+{
+    if (AdmitReaction()) return true;
+    if (owner != nullptr) owner->AlertToEvent(eventPlace, kGlanceTicks);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists and what other parts tell the behaviour.
+
+void MWArtificialMalignity::ForgetEnemy(MWElement* element)
+{
+    for (int32_t index = knownTargets.IndexOf(element, true); index >= 0;
+         index = knownTargets.IndexOf(element, true))
+        knownTargets.RemoveAt(index);
+}
+
+void MWArtificialMalignity::OnBuildingTransition(uint8_t entered)
+{
+    if (entered != 0) return;
+    outsideFlag = 1;
+    buildingRank = 0;
 }

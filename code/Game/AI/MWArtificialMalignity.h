@@ -1,92 +1,313 @@
-// Placeholder for the hostile behaviour: the behaviour kind every hostile NPC carries. It holds
-// the hostile part of the level record with the profile's copies the villain answers from, the
-// shot count that reloads refill, the bodies the NPC's perception found, the enemies it knows
-// of, its level start (the initial action), the reaction to being knocked down and the search a
-// script starts, in their smallest forms; its disposition questions, trait votes and patrol and
-// search-tour aids are whole.
-// Replaced by: the hostile behaviour with its reactions, patrols, alarms and combat planner.
-// Stands since 2026-12-15, when the NPC's orders and the player's actions on NPCs landed.
+// The hostile behaviour: the behaviour kind of every armed opponent (soldiers, bandits,
+// guards). It holds the one set of fields that all of its operations share, answers whether it
+// is busy, picks an idle activity at the end of a waypoint's commands, looks at a point, and
+// admits a new reaction only when it outranks the one running. The event handler, the routine,
+// the periodic updates and the save record do no more than the smallest forms below until the
+// hostile reactions, patrols, alarms and combat planner are built on these fields.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/MWRecordReader.h"
 #include "Common/SerializePlaceholderTag.h"
+#include "Posse/MWPowderMark.h"
 #include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+class MWAmbushPoint;
 class MWCharacterProfile;
 class MWElement;
 class MWElementActor;
+class MWSeekPoint;
 
 class MWArtificialMalignity : public virtual MWArtificialIntelligence {
 public:
+    // States of the hostile behaviour besides the routine: alerted on the spot, searching
+    // (going to look), looking at a place, engaged without a behaviour of its own.
+    static constexpr int32_t kStateAlerted = 1;
+    static constexpr int32_t kStateSearching = 3;
+    static constexpr int32_t kStateLooking = 4;
+    static constexpr int32_t kStateEngaged = 7;
     // The shots a full load gives before the NPC must reload.
-    static constexpr uint8_t kRoundsAtStart = 6;
+    static constexpr int8_t kRoundsAtStart = 6;
+    // The glance a refused reaction leaves, in ticks; LookAt looks as long.
+    static constexpr uint32_t kGlanceTicks = 20;
+    // The break counter that never runs out.
+    static constexpr uint8_t kEndlessBreaks = 255;
 
+    // The hostile NPC builds the shared behaviour base itself and passes false; an object made
+    // on its own passes true. Either way: routine state, attitude 4, no operated object.
+    explicit MWArtificialMalignity(bool mostDerived = true);
+    // Deletes the own seek points and the route points; the lists free their nodes.
+    ~MWArtificialMalignity() override;
+
+    // ---------------------------------------------------------------------------------------
+    // The operations, in slot order. Those marked so stand in until the hostile routine,
+    // reactions and save record are built.
+public:
+    // Stands in: nothing.
+    void ResumeRoutine() override {}
+    // Stands in: the kind's save record is a tag.
     bool SerializeDerived(VCFile& file) override { return SerializePlaceholderTag(file, "VILB"); }
-    // The hostile part of the level record, 8 bytes: character profile id, exit turn, the aim
-    // code (its low 7 bits 1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte (above 100
-    // counts as 100). The profile's attributes (0 raised to 1), trait 7, firearm and health go
-    // to the NPC; a profile the catalogue lacks gives attributes 1, trait 0 and no firearm.
+    // The hostile part of the level record, 8 bytes: character profile id, building rank, the
+    // aim code (its low 7 bits 1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte (above
+    // 100 counts as 100). The profile's attributes (0 raised to 1), trait 7, firearm and health
+    // go to the NPC; a profile the catalogue lacks gives attributes 1, trait 0 and no firearm.
     // Answers 8, or 0 when the bytes are not there.
     uint32_t LoadBehaviourFromLevel(VCFile& file) override;
+    // Stands in: stores the state and the behaviour code without their clean-up.
     void SetState(int32_t newState, int32_t newBehaviourCode) override
     {
         state = newState;
         behaviourCode = newBehaviourCode;
     }
-    // The level start places the NPC by its initial action.
-    void StartLevelForNPC() override { StartInitialAction(); }
-
-    // The NPC entered (1) or left (0) a building; the last answer and the count are kept.
-    void OnBuildingTransition(uint8_t entered)
+    // Clears the suspicion and the stress, takes attribute 5 as the tension and the health as
+    // seen and at start, sets the combat-decision word to 50, empties the checked actors and
+    // places the NPC by its initial action.
+    void StartLevelForNPC() override;
+    // Stands in: nothing.
+    void PeriodicUpdate(uint8_t phase) override { (void)phase; }
+    // State 1, 2 and 7 always; searching and looking by the behaviour code (see the .cpp).
+    bool IsBusy() override;
+    // Stands in: false.
+    bool IsBehaviour99Or100() override { return false; }
+    // Stands in: nothing.
+    void TickUpdate() override {}
+    // Adds to the tension, which never passes 100.
+    void RaiseTension(uint8_t amount) override;
+    // Stands in: no voice set, as for a profile the catalogue lacks.
+    uint16_t GetVoiceSet() override { return 0; }
+    // Stands in: only the base's front and end of the handling run; no reaction yet.
+    bool HandleEvent(const MWAIEvent& event) override;
+    // At the end of a waypoint's commands: back to the post, a break, a siesta or a drunken
+    // idle action; true when one started.
+    bool PickIdleActivity() override;
+    // Stand in: neither engaged, on duty nor at a usable target.
+    bool IsEngaged() override { return false; }
+    bool IsOnDuty() override { return false; }
+    bool IsAtUsableTarget() override { return false; }
+    // Looks towards the point for a glance's length.
+    void LookAt(const VCGeoPoint2D& point) override;
+    // Stand in: nothing.
+    void SeekHidingPlace(const MWLocation& location) override { (void)location; }
+    void CheckFor(uint16_t a, uint16_t b, uint16_t c) override
     {
-        lastBuildingTransition = entered;
-        ++buildingTransitions;
+        (void)a;
+        (void)b;
+        (void)c;
     }
-    // Stops the NPC's action and sequences and alarms it; only the calls are counted.
+
+    // ---------------------------------------------------------------------------------------
+    // Reaction admission: a new reaction may take the NPC off the one running when its stimulus
+    // class is at least the current priority; otherwise never while searching or looking
+    // (states 3, 4), and in any other state only when the NPC is inactive, inside a building
+    // or has no base priority. An admitted reaction's class becomes the current priority.
+public:
+    bool AdmitReaction();
+    // The admission, and on refusal a glance at the event's place.
+    bool PassReactionGate(const MWLocation& eventPlace);
+
+    // ---------------------------------------------------------------------------------------
+    // List operations.
+public:
+    // Takes every entry of the element off the known targets.
+    void ForgetEnemy(MWElement* element);
+    // The first route point, which the NPC sets off to, is deleted.
+    void DeleteFirstRoutePoint() { DeleteHead(routePoints); }
+    // Removes an actor's first entry from the checked actors; nothing when it is absent.
+    void RemoveCheckedActor(MWElementActor* actor)
+    {
+        const int32_t index = checkedActors.IndexOf(actor, true);
+        if (index >= 0) checkedActors.RemoveAt(index);
+    }
+    // The first item of a list of owned objects, deleted with its node.
+    template <class T>
+    static void DeleteHead(CursorList<T*>& list)
+    {
+        if (list.IsEmpty()) return;
+        delete *list.GetAt(0);
+        list.RemoveHead();
+    }
+    // The last node of a list; its item is not the list's to delete.
+    template <class T>
+    static void RemoveTail(CursorList<T>& list)
+    {
+        if (!list.IsEmpty()) list.RemoveAt(static_cast<int32_t>(list.GetCount()) - 1);
+    }
+    // A list of owned lists: each list's owned items, each list, then the nodes.
+    template <class T>
+    static void DeleteListOfLists(CursorList<CursorList<T*>*>& lists)
+    {
+        const int32_t count = static_cast<int32_t>(lists.GetCount());
+        for (int32_t i = 0; i < count; ++i) {
+            CursorList<T*>* list = *lists.GetAt(i);
+            if (list == nullptr) continue;
+            list->DeleteAllPayloads();
+            delete list;
+        }
+        lists.RemoveAll();
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // What other parts of the game tell the hostile behaviour.
+public:
+    // Leaving a building (0) makes the NPC count as outside and clears its building rank;
+    // entering one (1) changes nothing.
+    void OnBuildingTransition(uint8_t entered);
+    // Stands in: stops the NPC's action and sequences and alarms it; only the calls are counted.
     void ResetToAlarm() { ++alarmResets; }
-    // The NPC was knocked down and now lies; only the calls are counted.
+    // Stands in: the NPC was knocked down and now lies; only the calls are counted.
     void OnKnockedDown() { ++knockDowns; }
-
-    uint32_t profileId = 0;
-    uint16_t exitTurn = 0;
-    // The profile's attributes 0 to 6 (0 health, 2 vigilance, 6 accuracy), never 0, and its
-    // behaviour trait 7; null profile when the catalogue lacked it.
-    std::array<uint8_t, 7> attributes{1, 1, 1, 1, 1, 1, 1};
-    uint8_t trait7 = 0;
-    MWCharacterProfile* profile = nullptr;
-    // Tiredness, its smoothed follower and the tension, each 0 to 100: the smoothed stress
-    // above attribute 3 damps the gaze's sweep, the tension hastens it.
-    uint8_t stress = 0;
-    uint8_t smoothedStress = 0;
-    uint8_t tension = 0;
-    // Whether the last shot could hit, which the hostile event handling reads.
-    uint8_t lastShotFlag = 0;
-    // Shots left before the NPC must reload.
-    uint8_t roundsLeft = kRoundsAtStart;
-    // The bodies the NPC's perception found.
-    CursorList<MWElement*> foundBodies;
-    // The enemies the NPC knows of; the level start gives a menacer leader its prisoners.
-    CursorList<MWElementActor*> knownEnemies;
-
-    // What the smallest forms above were told.
-    uint8_t lastBuildingTransition = 0;
-    uint32_t buildingTransitions = 0;
     uint32_t alarmResets = 0;
     uint32_t knockDowns = 0;
 
-    // The actors the NPC noted at the level start; an actor that changed is taken off (its
-    // first entry; nothing when it is absent).
-    CursorList<MWElementActor*> levelStartActors;
-    void RemoveLevelStartActor(MWElementActor* actor)
-    {
-        const int32_t index = levelStartActors.IndexOf(actor, true);
-        if (index >= 0) levelStartActors.RemoveAt(index);
-    }
+    // ---------------------------------------------------------------------------------------
+    // The fields, in the order of the design. Each comment gives the older name the same field
+    // goes by where the class's operations were first described.
+public:
+    // Facing on arrival at a search place (driftVector).
+    VCGeoVector2D searchFacing;
+    // A stimulus kept for later while guarding a prisoner, and its place.
+    uint8_t stimulusNoticed = 0;
+    MWLocation stimulusPlace;
+    // The element the NPC last set out to look at (pendingActor); not owned.
+    MWElement* lookedAtElement = nullptr;
+    // The look-around loop's direction 0 to 15, and the went-to-look flag (pendingFlag, its
+    // first and second byte).
+    uint8_t lookDirection = 0;
+    uint8_t wentToLook = 0;
+    // Whether the last shot could reach its target, written by the human's shooting
+    // (lastShotFlag).
+    uint8_t unhurtTestFlag = 0;
+    // The argument of the last combat entry (standFirm).
+    uint8_t combatEntryFlag = 0;
+    // The places still to walk in a group or comrade search, owned (pathPlaces).
+    CursorList<MWLocation*> routePoints;
+    // Ambush points watched (handlerListA); not owned.
+    CursorList<MWAmbushPoint*> watchedAmbushPoints;
+    // No second fall-back while set (fallBackTried).
+    uint8_t combatDecisionFlag = 0;
+    // Set when a prisoner or the NPC itself was noticed (sawActiveEnemy).
+    uint8_t prisonerNoticeFlag = 0;
+    // The priority of the reaction running (engagementRank), the one the NPC falls back to
+    // (reservedWord) and the class of the event being handled (incomingRank).
+    uint16_t currentPriority = 0;
+    uint16_t basePriority = 0;
+    uint16_t stimulusClass = 0;
+    // Up to three points a check looks at (handlerPoints), how many are valid, the direction of
+    // the last look and the look step (8192 over the look rounds).
+    VCGeoPoint2D lookPoints[3];
+    uint8_t lookPointCount = 0;
+    uint8_t lastLookDirection = 0;
+    uint16_t lookStep = 0;
+    // NPCs already checked on (levelStartList); emptied at the level start.
+    CursorList<MWElementActor*> checkedActors;
+    // The next idle activity may be a break (breakDue); renewed every 64 ticks.
+    uint8_t idleActionPermit = 1;
+    // The waypoint at which the NPC waits for its patrol partner, 0xFFFF none (syncWaypoint).
+    uint16_t synchWaypoint = 0;
+    // The posse animal's last known place and its direction then.
+    MWLocation animalPlace;
+    uint16_t animalDirection = 0;
+    // Bodies and comrades still to look at (handlerListB); the perception adds the bodies it
+    // finds.
+    CursorList<MWElementActor*> actorsToCheck;
+    // A body was found (bodyFlag); ambush points are watched whatever attribute 2 says
+    // (routineFlag); a thorough search is running.
+    uint8_t bodySeen = 0;
+    uint8_t ambushWatch = 0;
+    uint8_t thoroughSearch = 0;
+    // The gunpowder trail point the NPC deals with (trailPoint); not owned.
+    const MWPowderMark::TrailPoint* powderDot = nullptr;
+    // Phrase 13 was said on noticing a posse member (sawDisguise).
+    uint8_t noticedPhrase = 0;
+    uint32_t profileId = 0;
+    // The profile's attributes 0 to 6 (0 health, 2 vigilance, 5 the tension's floor,
+    // 6 accuracy), never 0, and its behaviour trait 7; null profile when the catalogue lacked
+    // it.
+    std::array<uint8_t, 7> attributes{1, 1, 1, 1, 1, 1, 1};
+    uint8_t trait7 = 0;
+    MWCharacterProfile* profile = nullptr;
+    // Health at the last periodic update and at the level start (healthAtStart, its two
+    // bytes).
+    uint8_t healthSeen = 0;
+    uint8_t healthAtStart = 0;
+    // One level per kind of clue (counters).
+    std::array<uint8_t, 8> suspicion{};
+    // Stress (the villain's tiredness) and its smoothed follower (traitWord, its low and high
+    // byte), and the tension, each 0 to 100: the smoothed stress above attribute 3 damps the
+    // gaze's sweep, the tension hastens it.
+    uint8_t stress = 0;
+    uint8_t smoothedStress = 0;
+    uint8_t tension = 0;
+    // Nothing adds to it (handlerListC).
+    CursorList<MWElementActor*> spareActors;
+    // The posse members (and objects) the NPC knows of and may shoot at (knownEnemies); the
+    // level start gives a menacer leader its prisoners.
+    CursorList<MWElement*> knownTargets;
+    // The last combat decision's word (lastCourage), 50 from the level start.
+    uint16_t combatDecisionWord = 0;
+    // The combat offset towards (positive) or away from the target (advance), and whether it
+    // was forced to 10 (shortAdvance).
+    int32_t combatOffset = 0;
+    uint8_t combatOffsetFlag = 0;
+    // One byte per posse member (reportedActors), sized at the level start.
+    std::vector<uint8_t> perMemberBytes;
+    // The special element's place is to be looked at (launchKnown).
+    uint8_t specialPlaceFlag = 0;
+    // The start delay kept with the route points (pathValue), and 25 times the rounds of
+    // routes handed out before this NPC got its own.
+    uint16_t routeStartDelay = 0;
+    uint16_t routeRoundWord = 0;
+    // The ring points of a building search (handlerPlaces).
+    CursorList<MWLocation> groupRoutePoints;
+    // The event handler's own vector.
+    MWVector3D handlerVector;
+    // Per ambush point of the level: 0 outside, 1 inside, 2 inside and looked at; valid while
+    // set.
+    uint8_t ambushStatesValid = 0;
+    std::vector<uint32_t> ambushStates;
+    // The NPC has taken its place to shoot from.
+    uint8_t aimFlag = 0;
+    // Shots left before reloading (roundsLeft); signed, as a count below 0 is tested.
+    int8_t rounds = kRoundsAtStart;
+    // Ride back to the return place when set; the place; the direction to face there, 666
+    // none (turnDirection).
+    uint8_t returnFlag = 0;
+    MWLocation returnPlace;
+    uint16_t returnDirection = 0;
+    // Ticks before question 8 may lower the building rank again (waitCooldown); the building
+    // rank from the level record, the lowest acting first (exitTurn); 1 once outside a
+    // building (leftBuilding).
+    uint16_t rankWait = 0;
+    uint16_t buildingRank = 0;
+    uint8_t outsideFlag = 0;
+    // The seek points still to visit, in order (searchTour); entries may be null. The own seek
+    // points, owned (ownedObjectA, ownedObjectB); the search centre (tourStart); the seek
+    // point being visited.
+    CursorList<MWSeekPoint*> seekPoints;
+    MWSeekPoint* ownSeekPoint1 = nullptr;
+    MWSeekPoint* ownSeekPoint2 = nullptr;
+    MWLocation searchCentre;
+    MWSeekPoint* currentSeekPoint = nullptr;
+    // Directions still to look in at a reached seek point (routineList).
+    CursorList<uint16_t> lookDirections;
+    uint16_t searchFlags = 0;
+    // A decision the combat decision carries out first when it is 3 to 10 (combatPlan).
+    int32_t pendingCombatDecision = 0;
+    // The reaction flags (reactionFlags, its five bytes): the pending decision's reset, the
+    // animal is watched, an empty search ends with phrase 38, go to the stimulus's exact
+    // place, the animal was seen in its action 74.
+    uint8_t pendingDecisionReset = 1;
+    uint8_t animalWatched = 0;
+    uint8_t endOfSearchPhrase = 1;
+    uint8_t exactPlace = 0;
+    uint8_t animalAct = 0;
 
     // ---------------------------------------------------------------------------------------
     // What the script controls need of the hostile behaviour, in their smallest form.
@@ -103,9 +324,6 @@ public:
         uint16_t value = 0;
     };
     std::vector<Search> searches;
-    // Set once the NPC no longer counts as in its start building: a script gave it a new
-    // patrol or post.
-    uint8_t leftBuilding = 0;
 
     // ---------------------------------------------------------------------------------------
     // What a comrade's report of a point of interest needs of the hostile behaviour: the fixed
@@ -137,23 +355,6 @@ public:
     // the search centre on, a change of layer costing extra); null entries of the tour are
     // passed over, a null seek point is not taken.
     void InsertIntoSearchTour(MWSeekPoint* seekPoint);
-
-    // ---------------------------------------------------------------------------------------
-    // Fields the disposition tests and the search tour read (merged into the field list)
-public:
-    // Current reaction priority (engagementRank) and the class of the event being handled
-    // (incomingRank): a lower class does not take a searching or looking NPC off its work.
-    uint16_t engagementRank = 0;
-    uint16_t incomingRank = 0;
-    // Suspicion (counters), one level per kind of clue; their sum is trait vote 30.
-    std::array<uint8_t, 8> counters{};
-    // Rank wait (waitCooldown): ticks before question 8 may lower the building rank again.
-    uint16_t waitCooldown = 0;
-    // Seek points (searchTour) still to visit, in visiting order; entries may be null. Not
-    // owned.
-    CursorList<MWSeekPoint*> searchTour;
-    // Search centre (tourStart), where the tour begins.
-    MWLocation tourStart;
 
     // ---------------------------------------------------------------------------------------
     // Hold-ups: one byte per posse number, set while this NPC holds that member up; a member

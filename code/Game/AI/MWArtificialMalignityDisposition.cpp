@@ -71,7 +71,7 @@ bool MWArtificialMalignity::TestDisposition(int32_t question, bool personal)
     };
     const bool caller = trait7 > kCaller;
     const bool callsFromOutside = caller && inBuildingStart == 0;
-    const bool mayBeTakenOff = !(incomingRank < engagementRank &&
+    const bool mayBeTakenOff = !(stimulusClass < currentPriority &&
                                  (state == kStateSearching || state == kStateLooking));
     const auto keepsNerve = [this] {
         AddTraitVote(-kVoteStress, 1);
@@ -84,10 +84,10 @@ bool MWArtificialMalignity::TestDisposition(int32_t question, bool personal)
         switch (question) {
         case kQuestionBuildingTurn:
             // The NPCs of a building leave it one by one, lowest rank first.
-            if (waitCooldown != 0) return false;
-            waitCooldown = kRankWait;
-            if (exitTurn == 0) return true;
-            --exitTurn;
+            if (rankWait != 0) return false;
+            rankWait = kRankWait;
+            if (buildingRank == 0) return true;
+            --buildingRank;
             return false;
         case kQuestionStayPut: return true;
         case kQuestionNerve: return keepsNerve();
@@ -130,7 +130,7 @@ void MWArtificialMalignity::AddTraitVote(int8_t code, uint8_t weight)
     case kVoteAttribute2: value = attributes[2]; break;
     case kVoteAttribute1: value = attributes[1]; break;
     case kVoteSuspicion:
-        value = std::min(std::accumulate(counters.begin(), counters.end(), 0), kFull);
+        value = std::min(std::accumulate(suspicion.begin(), suspicion.end(), 0), kFull);
         break;
     case kVoteAttribute6: value = attributes[6]; break;
     case kVoteStress:

@@ -94,17 +94,17 @@ void MWArtificialMalignity::InsertIntoSearchTour(MWSeekPoint* seekPoint)
     // A null seek point has no place to be visited.
     if (seekPoint == nullptr) return;
     const MWLocation& place = seekPoint->location;
-    const auto count = static_cast<int32_t>(searchTour.GetCount());
+    const auto count = static_cast<int32_t>(seekPoints.GetCount());
     if (count == 0) {
-        searchTour.AddTail(seekPoint);
+        seekPoints.AddTail(seekPoint);
         return;
     }
 
     // Null entries are no places: the tour's end is its last seek point, or the search centre
     // when it holds none.
-    const MWLocation* last = &tourStart;
+    const MWLocation* last = &searchCentre;
     for (int32_t i = count - 1; i >= 0; --i) {
-        if (const MWSeekPoint* entry = *searchTour.GetAt(i)) {
+        if (const MWSeekPoint* entry = *seekPoints.GetAt(i)) {
             last = &entry->location;
             break;
         }
@@ -116,9 +116,9 @@ void MWArtificialMalignity::InsertIntoSearchTour(MWSeekPoint* seekPoint)
     // Before each seek point: the detour from the place before it (a null entry is passed
     // over and is no position). Only a strictly cheaper detour moves the choice, so ties keep
     // the earlier position, and the end.
-    const MWLocation* before = &tourStart;
+    const MWLocation* before = &searchCentre;
     for (int32_t i = 0; i < count; ++i) {
-        const MWSeekPoint* entry = *searchTour.GetAt(i);
+        const MWSeekPoint* entry = *seekPoints.GetAt(i);
         if (entry == nullptr) continue;
         const MWLocation& at = entry->location;
         float cost = Distance(*before, place) + Distance(place, at) - Distance(*before, at);
@@ -131,7 +131,7 @@ void MWArtificialMalignity::InsertIntoSearchTour(MWSeekPoint* seekPoint)
         before = &at;
     }
     if (chosen == count)
-        searchTour.AddTail(seekPoint);
+        seekPoints.AddTail(seekPoint);
     else
-        searchTour.InsertAt(seekPoint, chosen);
+        seekPoints.InsertAt(seekPoint, chosen);
 }

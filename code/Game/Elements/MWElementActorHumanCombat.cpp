@@ -364,7 +364,7 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
             if (FireMissedShot(first, firearm, secondary, false)) anyHit = true;
         if (villain == nullptr) return false;
         const bool answer = d < range && IsShotClear(muzzle, second);
-        villain->lastShotFlag = answer ? 1 : 0;
+        villain->unhurtTestFlag = answer ? 1 : 0;
         if (anyHit) SayPhrase(kHitPhrase, 0);
         return answer;
     }
@@ -389,7 +389,7 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
     MWEngine* engine = MWEngine::Instance();
     if (villain != nullptr && (engine == nullptr || engine->level25Flag == 0)) {
         visible = visible && d <= villain->vision.finalRange;
-        villain->lastShotFlag = visible ? 1 : 0;
+        villain->unhurtTestFlag = visible ? 1 : 0;
     }
 
     // Pellet damages add in 32 bits up to the largest health; a lethal hit stays lethal and a

@@ -286,7 +286,7 @@ void MWElementActorNPC::PerceptionTick::ReportBody(MWElement* body)
     auto* actor = static_cast<MWElementActor*>(body);
     if (!Holds(m_npc.bodiesToCheck, actor)) return;
     RemoveFrom(m_npc.bodiesToCheck, actor);
-    if (m_villain != nullptr) m_villain->foundBodies.AddTail(body);
+    if (m_villain != nullptr) m_villain->actorsToCheck.AddTail(actor);
     PostWith(kEventBody, MWAIEvent::kSourceElement, body);
 }
 

@@ -39,7 +39,8 @@ constexpr int32_t kFromCommand = 185;
 
 } // namespace
 
-MWElementActorNPCVillain::MWElementActorNPCVillain() : MWElementActorNPC(false)
+MWElementActorNPCVillain::MWElementActorNPCVillain()
+    : MWElementActorNPC(false), MWArtificialMalignity(false)
 {
     kind = MWElementKind::kVillain;
     active = 1;

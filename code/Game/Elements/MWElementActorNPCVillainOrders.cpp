@@ -203,8 +203,9 @@ int32_t MWElementActorNPCVillain::ExecuteOrder(MWOrder* order)
             if (kind == 137) SetPostureAndState(10, 0);
             if (kind == 138) sprite->currentAnimation = MWSprite::kAnimationCount;
             // Reloaded.
+            // The count is signed; a larger magazine fills it to its top.
             if (weapon != nullptr)
-                roundsLeft = static_cast<uint8_t>(std::min<uint16_t>(weapon->roundsPerLoad, 255));
+                rounds = static_cast<int8_t>(std::min<uint16_t>(weapon->roundsPerLoad, INT8_MAX));
         }
         return status;
     }
@@ -260,7 +261,7 @@ int32_t MWElementActorNPCVillain::ExecuteShootOrder(MWOrder* order)
         ShootAt(order->target, weapon, false);
     else
         FireWeapon(MWVector3D(order->point.x, order->point.y, 0.0f), weapon, false);
-    if (roundsLeft > 0) --roundsLeft;
+    if (rounds > 0) --rounds;
     if (weapon->IsCode42Pair()) {
         AddTrailMarks(*order);
     } else {

@@ -325,6 +325,8 @@ TEST_F(ControlsTest, ARenewalGoesOnWhileTheNPCIsDivertedAndComposed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Villain* npc = NewNPC();
+        // Below the attitude a renewal sets, so that it shows.
+        npc->attitude = 0;
         npc->distractionFlags = 1;
         npc->savedLookState = 3;
         npc->vision.lookState = 6;
@@ -493,12 +495,12 @@ TEST_F(ControlsTest, AWatchedActorThatChangedInSightWakesTheWatcher)
         npc->behaviourCode = c.behaviour;
         if (c.watched) npc->watchedActor = actor;
         if (c.listed) npc->watchers.AddTail(actor);
-        npc->levelStartActors.AddTail(actor);
+        npc->checkedActors.AddTail(actor);
         npc->UnwatchActor(actor);
         EXPECT_EQ(Codes(npc->receivedEvents),
                   c.event ? std::vector<int32_t>{20} : std::vector<int32_t>{});
         EXPECT_TRUE(npc->watchers.IsEmpty());
-        EXPECT_TRUE(npc->levelStartActors.IsEmpty());
+        EXPECT_TRUE(npc->checkedActors.IsEmpty());
         npc->sprite->motionArea = nullptr;
         actor->sprite->motionArea = nullptr;
     }

@@ -118,8 +118,8 @@ TEST_F(LevelStartTest, TwoMenacersThatSeeEachOtherBothGuardThePrisonerTheNearest
         ASSERT_EQ(leader->groupLists[0].GetCount(), 2u);
         EXPECT_EQ(*leader->groupLists[0].GetAt(0), leader);
         EXPECT_EQ(*leader->groupLists[0].GetAt(1), second);
-        ASSERT_EQ(leader->knownEnemies.GetCount(), 1u);
-        EXPECT_EQ(*leader->knownEnemies.GetAt(0), prisoner);
+        ASSERT_EQ(leader->knownTargets.GetCount(), 1u);
+        EXPECT_EQ(*leader->knownTargets.GetAt(0), prisoner);
         EXPECT_TRUE(AI::gPrisoners.IsEmpty());
         EXPECT_TRUE(AI::gMenacers.IsEmpty());
         EXPECT_EQ(reports.Reports().size(), 0u) << reports.Texts();

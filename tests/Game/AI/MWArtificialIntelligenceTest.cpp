@@ -721,8 +721,9 @@ TEST_F(BehaviourTest, TheKindsReadTheirPartOfTheLevelRecord)
         {"civilian, short", false, Bytes().U16(3).U16(0).Raw("\x01", 1), 0, 2, 0},
         {"villain, choice 3", true, Bytes().U32(12).U16(2).Raw("\x03\x01", 2), 8, 4, 1},
         {"villain, choice 1", true, Bytes().U32(12).U16(2).Raw("\x01\x00", 2), 8, 1, 0},
-        {"villain, choice 0", true, Bytes().U32(12).U16(2).Raw("\x00\x00", 2), 8, 0, 0},
-        {"villain, short", true, Bytes().U32(12).U16(2), 0, 0, 0},
+        // Other choices keep the attitude a villain is made with.
+        {"villain, choice 0", true, Bytes().U32(12).U16(2).Raw("\x00\x00", 2), 8, 4, 0},
+        {"villain, short", true, Bytes().U32(12).U16(2), 0, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

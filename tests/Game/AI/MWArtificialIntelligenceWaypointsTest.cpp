@@ -494,7 +494,7 @@ TEST_F(WaypointCommandTest, ANoWayIndexPostsTheNPCWhereItStands)
         EXPECT_EQ(npc->inBuildingStart, 0);
         EXPECT_EQ(npc->combatPointStart, 0);
         EXPECT_EQ(npc->commandsRunning, 0);
-        EXPECT_EQ(npc->leftBuilding, 1);
+        EXPECT_EQ(npc->outsideFlag, 1);
         // The routine resumes at the new post.
         ASSERT_EQ(npc->handed.size(), 1u);
         EXPECT_EQ(npc->handed[0].code, MWAIEvent::kResumeRoutine);
@@ -579,7 +579,7 @@ TEST_F(WaypointCommandTest, APostReplacesThePatrol)
     EXPECT_EQ(npc->postFlag, 0);
     EXPECT_EQ(npc->inBuildingStart, 0);
     EXPECT_EQ(npc->combatPointStart, 0);
-    EXPECT_EQ(npc->leftBuilding, 1);
+    EXPECT_EQ(npc->outsideFlag, 1);
 }
 
 TEST_F(WaypointCommandTest, EachRequestedStateStartsItsActivity)

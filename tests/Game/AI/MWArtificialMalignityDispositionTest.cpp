@@ -137,7 +137,7 @@ TEST_F(DispositionTest, DrinkAboveFiftyAnswersOnlyThreeFourAndTen)
 TEST_F(DispositionTest, InsideTheBuildingRankCountsDownOncePerWait)
 {
     Villain* npc = Sentry(true);
-    npc->exitTurn = 2;
+    npc->buildingRank = 2;
     struct Step {
         uint16_t waitBefore;
         bool answer;
@@ -153,19 +153,19 @@ TEST_F(DispositionTest, InsideTheBuildingRankCountsDownOncePerWait)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "wait " << s.waitBefore);
-        npc->waitCooldown = s.waitBefore;
+        npc->rankWait = s.waitBefore;
         EXPECT_EQ(npc->TestDisposition(8, false), s.answer);
-        EXPECT_EQ(npc->exitTurn, s.exitTurnAfter);
-        EXPECT_EQ(npc->waitCooldown, s.waitAfter);
+        EXPECT_EQ(npc->buildingRank, s.exitTurnAfter);
+        EXPECT_EQ(npc->rankWait, s.waitAfter);
     }
     // Outdoors the question is one of character, and the rank is left alone.
     Villain* outside = Sentry(false);
-    outside->exitTurn = 3;
+    outside->buildingRank = 3;
     EXPECT_TRUE(outside->TestDisposition(8, false));
     outside->trait7 = 51;
     EXPECT_FALSE(outside->TestDisposition(8, false));
-    EXPECT_EQ(outside->exitTurn, 3);
-    EXPECT_EQ(outside->waitCooldown, 0);
+    EXPECT_EQ(outside->buildingRank, 3);
+    EXPECT_EQ(outside->rankWait, 0);
 }
 
 TEST_F(DispositionTest, TraitSevenAndTheStartBuildingDecideCallingAndTheObjectQuestions)
@@ -296,10 +296,10 @@ TEST_F(DispositionTest, SixteenAsksWhetherTheRankLetsTheNPCBeTakenOff)
                 Villain* npc = Sentry(inside);
                 npc->bloodAlcohol = alcohol;
                 npc->state = c.state;
-                npc->incomingRank = c.incoming;
-                npc->engagementRank = c.engaged;
+                npc->stimulusClass = c.incoming;
+                npc->currentPriority = c.engaged;
                 EXPECT_EQ(npc->TestDisposition(16, false), c.answer);
-                EXPECT_EQ(npc->engagementRank, c.engaged) << "asking takes no rank";
+                EXPECT_EQ(npc->currentPriority, c.engaged) << "asking takes no rank";
             }
         }
     }
@@ -329,7 +329,7 @@ TEST_F(DispositionTest, EachMagnitudePicksItsValue)
     npc->attributes = {80, 21, 12, 33, 44, 55, 66};
     npc->tension = 77;
     npc->bloodAlcohol = 88;
-    npc->counters = {1, 2, 3, 4, 5, 6, 7, 8};
+    npc->suspicion = {1, 2, 3, 4, 5, 6, 7, 8};
     struct Case {
         int8_t magnitude;
         int32_t value;
@@ -355,7 +355,7 @@ TEST_F(DispositionTest, SuspicionSumIsCappedAtAHundred)
 {
     Villain* npc = Sentry(false);
     struct Case {
-        std::array<uint8_t, 8> counters;
+        std::array<uint8_t, 8> suspicion;
         int32_t value;
     } cases[] = {
         {{}, 0},
@@ -364,7 +364,7 @@ TEST_F(DispositionTest, SuspicionSumIsCappedAtAHundred)
         {{255, 255, 255, 255, 255, 255, 255, 255}, 100},
     };
     for (const Case& c : cases) {
-        npc->counters = c.counters;
+        npc->suspicion = c.suspicion;
         EXPECT_EQ(Value(*npc, 30), c.value);
     }
 }

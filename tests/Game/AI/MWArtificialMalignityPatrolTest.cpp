@@ -86,14 +86,14 @@ protected:
     static std::vector<MWSeekPoint*> Tour(MWArtificialMalignity& npc)
     {
         std::vector<MWSeekPoint*> tour;
-        for (int32_t i = 0; i < static_cast<int32_t>(npc.searchTour.GetCount()); ++i)
-            tour.push_back(*npc.searchTour.GetAt(i));
+        for (int32_t i = 0; i < static_cast<int32_t>(npc.seekPoints.GetCount()); ++i)
+            tour.push_back(*npc.seekPoints.GetAt(i));
         return tour;
     }
     static void SetTour(MWArtificialMalignity& npc, const std::vector<MWSeekPoint*>& tour)
     {
-        npc.searchTour.RemoveAll();
-        for (MWSeekPoint* point : tour) npc.searchTour.AddTail(point);
+        npc.seekPoints.RemoveAll();
+        for (MWSeekPoint* point : tour) npc.seekPoints.AddTail(point);
     }
 
     std::unique_ptr<MWHikingGuide> guide;
@@ -304,7 +304,7 @@ TEST_F(PatrolTest, ALayerChangeCostsTwoHundredInTheTourAndTwoHundredFiftyAtItsEn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Villain* npc = Stand<Villain>(0, 0);
-        npc->tourStart = Spot(0, 0, c.startLayer);
+        npc->searchCentre = Spot(0, 0, c.startLayer);
         std::vector<MWSeekPoint*> tour = {Seek(100, 0, c.tourLayer)};
         if (c.tourLength == 2) tour.push_back(Seek(200, 0, c.tourLayer));
         SetTour(*npc, tour);

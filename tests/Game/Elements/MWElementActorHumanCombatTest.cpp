@@ -432,11 +432,11 @@ TEST_F(HumanCombatTest, ScatteringVillainAnswersRangeAndSays49)
     Weapon(shotgun, 500, 2, 10);
     shooter->weapon = &shotgun;
     EXPECT_TRUE(shooter->ShootAt(victim, &shotgun, false));
-    EXPECT_EQ(shooter->lastShotFlag, 1);
+    EXPECT_EQ(shooter->unhurtTestFlag, 1);
     EXPECT_EQ(shooter->phrases, std::vector<uint16_t>{49});
     shotgun.range = 90;
     EXPECT_FALSE(shooter->ShootAt(victim, &shotgun, false));
-    EXPECT_EQ(shooter->lastShotFlag, 0);
+    EXPECT_EQ(shooter->unhurtTestFlag, 0);
 }
 
 TEST_F(HumanCombatTest, WeaponSpreadByDistance)
@@ -552,11 +552,11 @@ TEST_F(HumanCombatTest, NightAndVisionRangeLimitVisibility)
     Weapon(firearm, 1000, 1, 0);
     villain->vision.finalRange = 150;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));
-    EXPECT_EQ(villain->lastShotFlag, 1);
+    EXPECT_EQ(villain->unhurtTestFlag, 1);
     EXPECT_EQ(villain->phrases, std::vector<uint16_t>{49});
     villain->vision.finalRange = 50;
     EXPECT_FALSE(villain->ShootAt(victim, &firearm, false));
-    EXPECT_EQ(villain->lastShotFlag, 0);
+    EXPECT_EQ(villain->unhurtTestFlag, 0);
     // The double-size mode lifts the vision limit.
     engine->level25Flag = 1;
     EXPECT_TRUE(villain->ShootAt(victim, &firearm, false));

@@ -929,7 +929,7 @@ TEST_F(HumanStartTest, WitnessesOfAnAttackOnACivilian)
     }
     EXPECT_EQ(blind->attitude, 2) << "as a civilian is made";
     EXPECT_TRUE(blind->receivedEvents.empty());
-    EXPECT_EQ(villain->attitude, 0);
+    EXPECT_EQ(villain->attitude, 4) << "as a villain is made";
     EXPECT_TRUE(villain->receivedEvents.empty());
 
     // An NPC attacker alerts no witness; a villain victim still turns hostile, a character not.

@@ -568,8 +568,9 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         uint8_t alcohol;
         int32_t attitude;
         uint8_t storedAlcohol;
+    // Other aim codes keep the attitude 4 a villain is made with.
     } cases[] = {{1, 0, 1, 0},    {2, 25, 2, 25},      {3, 100, 4, 100}, {0x83, 0, 4, 0},
-                 {0x81, 0, 1, 0}, {0x82, 101, 2, 100}, {0, 0, 0, 0},     {5, 255, 0, 100}};
+                 {0x81, 0, 1, 0}, {0x82, 101, 2, 100}, {0, 0, 4, 0},     {5, 255, 4, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "aim " << int(c.aimCode) << ", drink " << int(c.alcohol));
@@ -578,7 +579,7 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         ReportCollector reports;
         ASSERT_EQ(Load(villain, record), record.Size());
         EXPECT_EQ(villain->profileId, static_cast<uint32_t>(-20));
-        EXPECT_EQ(villain->exitTurn, 3);
+        EXPECT_EQ(villain->buildingRank, 3);
         ASSERT_NE(villain->profile, nullptr);
         EXPECT_EQ(villain->profile->id, -20);
         // Attributes of 0 count as 1; the trait as it is.

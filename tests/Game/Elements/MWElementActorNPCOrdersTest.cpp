@@ -751,7 +751,7 @@ TEST_F(NPCOrdersTest, VillainShotIsCountedAndMarkedOrHeard)
             order->point = VCGeoPoint2D(200, 150);
         EXPECT_EQ(Run(*villain, order), "1220223");
         const bool fired = c.weapon != nullptr;
-        EXPECT_EQ(villain->roundsLeft, fired ? 5 : 6);
+        EXPECT_EQ(villain->rounds, fired ? 5 : 6);
         EXPECT_EQ(villain->shotAt.size(), fired && c.atElement ? 1u : 0u);
         EXPECT_EQ(Broadcasts(2), c.heard);
         EXPECT_EQ(engine->GetShotTraces(false).size() - tracesBefore, c.traces);
@@ -759,12 +759,12 @@ TEST_F(NPCOrdersTest, VillainShotIsCountedAndMarkedOrHeard)
     // A villain out of rounds still fires as ordered; its count does not wrap round.
     Villain* empty = NewNPC<Villain>();
     empty->weapon = &rifle;
-    empty->roundsLeft = 0;
+    empty->rounds = 0;
     MWOrder* order = StepOrder(*empty, 8);
     order->target = target;
     Run(*empty, order);
     EXPECT_EQ(empty->shotAt.size(), 1u);
-    EXPECT_EQ(empty->roundsLeft, 0);
+    EXPECT_EQ(empty->rounds, 0);
 }
 
 TEST_F(NPCOrdersTest, StrikeHitsOnlyAVictimWithinReach)
@@ -827,12 +827,12 @@ TEST_F(NPCOrdersTest, VillainPlaysAndReloads)
         Villain* villain = NewNPC<Villain>();
         villain->sprite->posture = 3;
         villain->weapon = &rifle;
-        villain->roundsLeft = 1;
+        villain->rounds = 1;
         MWOrder* order = StepOrder(*villain, c.kind);
         EXPECT_EQ(Run(*villain, order), "1220223") << "ends with the animation";
         EXPECT_EQ(firstPosture, c.postureAtStart);
         EXPECT_EQ(villain->sprite->posture, c.postureAtEnd);
-        EXPECT_EQ(villain->roundsLeft, c.reloads ? 8 : 1);
+        EXPECT_EQ(villain->rounds, c.reloads ? 8 : 1);
     }
 }
 

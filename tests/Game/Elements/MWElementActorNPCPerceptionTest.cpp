@@ -551,8 +551,8 @@ TEST_F(NPCPerceptionTest, AVillainKeepsTheBodiesItFinds)
     villain->bodiesToCheck.AddTail(body);
     ++engine->tickCounter;
     villain->UpdatePerception();
-    ASSERT_EQ(villain->foundBodies.GetCount(), 1u);
-    EXPECT_EQ(*villain->foundBodies.GetAt(0), body);
+    ASSERT_EQ(villain->actorsToCheck.GetCount(), 1u);
+    EXPECT_EQ(*villain->actorsToCheck.GetAt(0), body);
 }
 
 TEST_F(NPCPerceptionTest, TheCompanionAnimalComesAndGoes)

@@ -231,11 +231,14 @@ TEST_F(PassageTest, PassingIntoAndOutOfABuilding)
 
     auto* villain = NewActor<MWElementActorNPCVillain>();
     villain->sprite->motionArea = sideA.get();
+    villain->buildingRank = 3;
     villain->PassThroughConnection(&connection, 0);
     EXPECT_EQ(villain->sprite->motionArea, building.get());
     EXPECT_EQ(villain->sprite->layer, 2);
     EXPECT_EQ(villain->active, 0);
-    EXPECT_EQ(villain->lastBuildingTransition, 1);
+    // Going in leaves the villain's building rank and outside flag alone.
+    EXPECT_EQ(villain->buildingRank, 3);
+    EXPECT_EQ(villain->outsideFlag, 0);
     EXPECT_EQ(building->actorsInside.GetCount(), 1u);
     EXPECT_EQ(villain->sprite->transitConnection, nullptr);
 
@@ -243,8 +246,9 @@ TEST_F(PassageTest, PassingIntoAndOutOfABuilding)
     EXPECT_EQ(villain->sprite->motionArea, sideA.get());
     EXPECT_EQ(villain->sprite->layer, 0);
     EXPECT_EQ(villain->active, 1);
-    EXPECT_EQ(villain->lastBuildingTransition, 0);
-    EXPECT_EQ(villain->buildingTransitions, 2u);
+    // Coming out makes it count as outside, its rank in the building gone.
+    EXPECT_EQ(villain->outsideFlag, 1);
+    EXPECT_EQ(villain->buildingRank, 0);
     EXPECT_EQ(building->actorsInside.GetCount(), 0u);
 }
 
