@@ -108,10 +108,10 @@ bool MWArtificialMalignity::PickIdleActivity()
         return true;
     }
 
-    // The drink's vote is cast only when a roll takes it: a vote left over would weigh on the
-    // next, unrelated roll.
+    // The drink's vote is cast whenever the NPC has drunk; only above the siesta's alcohol does
+    // a roll take it here, otherwise it stays for the next roll.
+    if (bloodAlcohol != 0) AddTraitVote(80, 1);
     if (bloodAlcohol > kSiestaAlcohol) {
-        AddVote(true, bloodAlcohol, 1, 0);
         if (RollByVote(kSiestaAnchors[0], kSiestaAnchors[1], kSiestaAnchors[2], kSiestaAnchors[3],
                        kSiestaAnchors[4])) {
             siestaPoint = FindNearestSiestaPoint();
@@ -146,5 +146,7 @@ void MWArtificialMalignity::LookAt(const VCGeoPoint2D& point)
     if (const MWFastFindGrid* grid = MWFastFindGrid::gInstance)
         grid->FindWalkableSectorAt(point, place.area, layer);
     place.layer = static_cast<uint16_t>(std::max<int16_t>(layer, 0));
+    // The reminder level starts here; the periodic update raises it.
+    if (daze == 0) daze = 1;
     if (owner != nullptr) owner->AlertToEvent(place, kGlanceTicks);
 }

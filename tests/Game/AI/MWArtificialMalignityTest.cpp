@@ -384,9 +384,11 @@ TEST_F(ArtificialMalignityTest, TheRandomIdleActionFollowsTheAlcoholAndNeverTheM
             if (mounted) npc->horse = horse;
             const bool expected = !mounted && (FirstDraw(seed) & 0xFF) < 30;
             const size_t before = SequenceCount();
+            AI::gVote = {};
             EXPECT_EQ(npc->PickIdleActivity(), expected);
-            // Below the siesta's alcohol no vote is cast, so none is left for the next roll.
-            EXPECT_EQ(AI::gVote.weight, 0);
+            // Below the siesta's alcohol the drink's vote is cast and stays for the next roll.
+            EXPECT_EQ(AI::gVote.weight, 1);
+            EXPECT_EQ(AI::gVote.sum, 30);
             if (expected) {
                 ++actions;
                 EXPECT_EQ(LastStep(), std::make_pair(160, 185));
@@ -426,10 +428,14 @@ TEST_F(ArtificialMalignityTest, LookingAtAPointIsAGlanceOf20TicksWithOrWithoutAW
     EXPECT_EQ(npc->glanceDeadline, engine->tickCounter + 20);
     EXPECT_EQ(npc->vision.lookState, 9);
     EXPECT_EQ(npc->savedVision.lookState, 2);
+    // The reminder level starts at 1; a look does not lower one already running.
+    EXPECT_EQ(npc->daze, 1);
     // Off the level there is no area: the look still happens.
     auto* other = Guard(200, 100);
+    other->daze = 40;
     other->LookAt(VCGeoPoint2D(-5000, -5000));
     EXPECT_EQ(other->glanceTimerOn, 1);
+    EXPECT_EQ(other->daze, 40);
 }
 
 TEST_F(ArtificialMalignityTest, TensionRisesToAtMost100)
