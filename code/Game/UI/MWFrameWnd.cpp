@@ -28,22 +28,22 @@ MWFrameWnd::~MWFrameWnd() = default;
 void MWFrameWnd::AddGroupable(MWWidgetGroupable* button)
 {
     if (!button) return;
-    buttons.push_back(button);
+    m_buttons.push_back(button);
     AddWidget(button->GetWidget());
 }
 
 void MWFrameWnd::AddFocusable(MWWidgetFocusable* list)
 {
     if (!list) return;
-    lists.push_back(list);
+    m_lists.push_back(list);
     list->ownerWindow = this;
     AddWidget(list->GetWidget());
 }
 
 void MWFrameWnd::RemoveAllButtons()
 {
-    buttons.clear();
-    highlighted = kNone;
+    m_buttons.clear();
+    m_highlighted = kNone;
     RemoveWidget(nullptr);
 }
 
@@ -74,26 +74,26 @@ uint32_t MWFrameWnd::GetNavigationCode(VCUIKeyboard& keyboard)
 
 VCUIEvent* MWFrameWnd::TakeHighlight(VCUIEvent* chain)
 {
-    if (highlighted == kNone) return chain;
-    MWWidgetGroupable* button = buttons[highlighted];
-    highlighted = kNone;
+    if (m_highlighted == kNone) return chain;
+    MWWidgetGroupable* button = m_buttons[m_highlighted];
+    m_highlighted = kNone;
     chain = AppendChain(chain, button->SetHighlighted(false));
     return AppendChain(chain, button->SetGroupFlag(false));
 }
 
 VCUIEvent* MWFrameWnd::TakeFocus(VCUIEvent* chain)
 {
-    if (focused == kNone) return chain;
-    MWWidgetFocusable* list = lists[focused];
-    focused = kNone;
+    if (m_focused == kNone) return chain;
+    MWWidgetFocusable* list = m_lists[m_focused];
+    m_focused = kNone;
     return AppendChain(chain, list->SetFocus(false));
 }
 
 VCUIEvent* MWFrameWnd::StepButtons(VCUIEvent* chain, bool forward)
 {
-    if (focused != kNone) return chain;
-    const size_t count = buttons.size();
-    const size_t was = highlighted;
+    if (m_focused != kNone) return chain;
+    const size_t count = m_buttons.size();
+    const size_t was = m_highlighted;
     chain = TakeHighlight(chain);
     size_t at = 0;
     if (forward)
@@ -102,10 +102,10 @@ VCUIEvent* MWFrameWnd::StepButtons(VCUIEvent* chain, bool forward)
         at = (was == kNone || was == 0) ? count - 1 : was - 1;
     // One round at most: when no button is enabled nothing stays highlighted.
     for (size_t step = 0; step < count; ++step) {
-        MWWidgetGroupable* button = buttons[at];
+        MWWidgetGroupable* button = m_buttons[at];
         VCWidget* widget = button->GetWidget();
         if (widget && widget->IsEnabled()) {
-            highlighted = at;
+            m_highlighted = at;
             return AppendChain(chain, button->SetHighlighted(true));
         }
         at = forward ? (at + 1) % count : (at == 0 ? count - 1 : at - 1);
@@ -119,28 +119,28 @@ VCUIEvent* MWFrameWnd::Navigate(VCUIEvent* chain, uint32_t code)
     if (code == nextButtonCode) return StepButtons(chain, true);
     if (code == previousButtonCode) return StepButtons(chain, false);
     if (code == previousListCode) {
-        if (focused == 0) return chain;
-        if (focused != kNone) {
-            const size_t before = focused - 1;
+        if (m_focused == 0) return chain;
+        if (m_focused != kNone) {
+            const size_t before = m_focused - 1;
             chain = TakeFocus(chain);
-            focused = before;
-            return AppendChain(chain, lists[before]->SetFocus(true));
+            m_focused = before;
+            return AppendChain(chain, m_lists[before]->SetFocus(true));
         }
         chain = TakeHighlight(chain);
-        if (lists.empty()) return chain;
-        focused = lists.size() - 1;
-        return AppendChain(chain, lists[focused]->SetFocus(true));
+        if (m_lists.empty()) return chain;
+        m_focused = m_lists.size() - 1;
+        return AppendChain(chain, m_lists[m_focused]->SetFocus(true));
     }
     if (code == nextListCode) {
-        if (focused == kNone) return chain;
-        const size_t after = focused + 1;
+        if (m_focused == kNone) return chain;
+        const size_t after = m_focused + 1;
         chain = TakeFocus(chain);
-        if (after >= lists.size()) return chain;
-        focused = after;
-        return AppendChain(chain, lists[after]->SetFocus(true));
+        if (after >= m_lists.size()) return chain;
+        m_focused = after;
+        return AppendChain(chain, m_lists[after]->SetFocus(true));
     }
-    if (highlighted == kNone) return chain;
-    MWWidgetGroupable* button = buttons[highlighted];
+    if (m_highlighted == kNone) return chain;
+    MWWidgetGroupable* button = m_buttons[m_highlighted];
     if (code == kNavEnterReleased) {
         chain = TakeHighlight(chain);
         return AppendChain(chain, button->Activate());
@@ -152,7 +152,7 @@ VCUIEvent* MWFrameWnd::Navigate(VCUIEvent* chain, uint32_t code)
 VCUIEvent* MWFrameWnd::ProcessInput(VCUIInputState* state)
 {
     VCUIEvent* chain = VCFrameWnd::ProcessInput(state);
-    VCWidget* focusedWidget = focused != kNone ? lists[focused]->GetWidget() : nullptr;
+    VCWidget* focusedWidget = m_focused != kNone ? m_lists[m_focused]->GetWidget() : nullptr;
     for (const VCUIEvent* record = chain; record; record = record->next) {
         if (record->kind == VCUIEvent::kInWindow) continue;
         if (focusedWidget && record->source == focusedWidget) continue;
@@ -160,8 +160,8 @@ VCUIEvent* MWFrameWnd::ProcessInput(VCUIInputState* state)
         chain = TakeHighlight(chain);
         return TakeFocus(chain);
     }
-    if (!navigationEnabled || buttons.empty()) return chain;
-    for (MWWidgetGroupable* button : buttons)
+    if (!navigationEnabled || m_buttons.empty()) return chain;
+    for (MWWidgetGroupable* button : m_buttons)
         if (!button->IsIdle()) return chain;
     return Navigate(chain, GetNavigationCode(*state->keyboard));
 }

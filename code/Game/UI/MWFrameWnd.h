@@ -17,15 +17,13 @@ class MWFrameWnd : public VCFrameWnd {
 public:
     // Navigation codes read from the keyboard: Left, Up, Right, Down, Enter pressed and
     // Enter released; 0 = none.
-    enum : uint32_t {
-        kNavNone = 0,
-        kNavLeft = 1,
-        kNavUp = 2,
-        kNavRight = 3,
-        kNavDown = 4,
-        kNavEnterPressed = 5,
-        kNavEnterReleased = 6,
-    };
+    static constexpr uint32_t kNavNone = 0;
+    static constexpr uint32_t kNavLeft = 1;
+    static constexpr uint32_t kNavUp = 2;
+    static constexpr uint32_t kNavRight = 3;
+    static constexpr uint32_t kNavDown = 4;
+    static constexpr uint32_t kNavEnterPressed = 5;
+    static constexpr uint32_t kNavEnterReleased = 6;
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     // Horizontal: buttons in a row (Left and Right step through them, Up and Down through the
@@ -42,8 +40,8 @@ public:
     // The first navigation code on the keyboard, scanning key indices upwards.
     static uint32_t GetNavigationCode(VCUIKeyboard& keyboard);
 
-    size_t GetHighlighted() const { return highlighted; }
-    size_t GetFocused() const { return focused; }
+    size_t GetHighlighted() const { return m_highlighted; }
+    size_t GetFocused() const { return m_focused; }
 
     uint32_t previousButtonCode;
     uint32_t nextButtonCode;
@@ -58,8 +56,8 @@ private:
     VCUIEvent* StepButtons(VCUIEvent* chain, bool forward);
     VCUIEvent* Navigate(VCUIEvent* chain, uint32_t code);
 
-    std::vector<MWWidgetGroupable*> buttons;
-    std::vector<MWWidgetFocusable*> lists;
-    size_t highlighted = kNone;
-    size_t focused = kNone;
+    std::vector<MWWidgetGroupable*> m_buttons;
+    std::vector<MWWidgetFocusable*> m_lists;
+    size_t m_highlighted = kNone;
+    size_t m_focused = kNone;
 };

@@ -9,6 +9,7 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
+#include "ScriptAPI/ScriptSequenceRecording.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -214,6 +215,8 @@ void MWEngine::FinishSaveTransfer(bool write, bool profileSave, GameInput* input
     DeletePointerList();
     DeleteDebugPathList();
     if (!write) {
+        // A script's recording left open named the world that was left: it is dropped.
+        ResetSequenceRecording();
         thumbnailFromLoad = 1;
         if (input != nullptr) input->auxiliaryFlag = 0;
         ResetOrderState();

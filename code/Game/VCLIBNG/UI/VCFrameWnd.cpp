@@ -13,31 +13,31 @@ VCFrameWnd::~VCFrameWnd() = default;
 void VCFrameWnd::Create(const std::u16string& windowTitle, const VCGeoBoundingBox2D& windowBox,
                         uint32_t windowId, uint32_t windowResourceId, VCResourceManager* resources)
 {
-    title = windowTitle;
-    box = windowBox;
-    id = windowId;
-    resourceId = windowResourceId;
-    resourceManager = resources;
-    windowEvent.kind = VCUIEvent::kInWindow;
-    windowEvent.source = this;
-    windowEvent.value = 0;
-    windowEvent.next = nullptr;
-    hiddenWidgets.RemoveAll();
-    created = 1;
+    m_title = windowTitle;
+    m_box = windowBox;
+    m_id = windowId;
+    m_resourceId = windowResourceId;
+    m_resourceManager = resources;
+    m_windowEvent.kind = VCUIEvent::kInWindow;
+    m_windowEvent.source = this;
+    m_windowEvent.value = 0;
+    m_windowEvent.next = nullptr;
+    m_hiddenWidgets.RemoveAll();
+    m_created = 1;
 }
 
 void VCFrameWnd::SetDrawTarget(VCSurfaceId surface)
 {
-    drawManager = VCDrawManager::gInstance;
-    targetSurface = surface;
-    for (VCWidget* widget : widgets) widget->SetDrawTarget(surface);
+    m_drawManager = VCDrawManager::gInstance;
+    m_targetSurface = surface;
+    for (VCWidget* widget : m_widgets) widget->SetDrawTarget(surface);
 }
 
 bool VCFrameWnd::IsHidden(VCWidget* widget) const
 {
-    if (hiddenWidgets.IsEmpty()) return false;
+    if (m_hiddenWidgets.IsEmpty()) return false;
     // The look-up moves the list's cursor, which is bookkeeping rather than window state.
-    return const_cast<CursorList<VCWidget*>&>(hiddenWidgets).IndexOf(widget, true) >= 0;
+    return const_cast<CursorList<VCWidget*>&>(m_hiddenWidgets).IndexOf(widget, true) >= 0;
 }
 
 VCUIEvent* VCFrameWnd::AppendChain(VCUIEvent* head, VCUIEvent* chain)
@@ -56,14 +56,14 @@ VCUIEvent* VCFrameWnd::AppendChain(VCUIEvent* head, VCUIEvent* chain)
 
 VCUIEvent* VCFrameWnd::ProcessInput(VCUIInputState* state)
 {
-    if (!shown || !created) return nullptr;
+    if (!m_shown || !m_created) return nullptr;
     VCUIEvent* head = nullptr;
     VCUIEvent* tail = nullptr;
-    if (box.Contains(state->point)) {
-        windowEvent.next = nullptr;
-        head = tail = &windowEvent;
+    if (m_box.Contains(state->point)) {
+        m_windowEvent.next = nullptr;
+        head = tail = &m_windowEvent;
     }
-    for (VCWidget* widget : widgets) {
+    for (VCWidget* widget : m_widgets) {
         if (IsHidden(widget)) continue;
         VCUIEvent* chain = widget->ProcessInput(state);
         if (!chain) continue;
@@ -79,10 +79,10 @@ VCUIEvent* VCFrameWnd::ProcessInput(VCUIInputState* state)
 
 VCUIDrawEvent* VCFrameWnd::CollectDrawEvents(uint32_t frameCounter)
 {
-    if (!shown || !created) return nullptr;
+    if (!m_shown || !m_created) return nullptr;
     VCUIDrawEvent* head = nullptr;
     VCUIDrawEvent* tail = nullptr;
-    for (VCWidget* widget : widgets) {
+    for (VCWidget* widget : m_widgets) {
         if (IsHidden(widget)) continue;
         VCUIDrawEvent* drawn = widget->CollectDrawEvent(frameCounter);
         if (!drawn) continue;
@@ -98,59 +98,59 @@ VCUIDrawEvent* VCFrameWnd::CollectDrawEvents(uint32_t frameCounter)
 
 void VCFrameWnd::Draw()
 {
-    if (!shown) return;
-    for (VCWidget* widget : widgets)
+    if (!m_shown) return;
+    for (VCWidget* widget : m_widgets)
         if (!IsHidden(widget)) widget->Draw();
 }
 
 void VCFrameWnd::Invalidate()
 {
-    if (!shown) return;
-    for (VCWidget* widget : widgets)
+    if (!m_shown) return;
+    for (VCWidget* widget : m_widgets)
         if (!IsHidden(widget)) widget->Invalidate();
 }
 
-void VCFrameWnd::SetBox(const VCGeoBoundingBox2D& windowBox) { box = windowBox; }
+void VCFrameWnd::SetBox(const VCGeoBoundingBox2D& windowBox) { m_box = windowBox; }
 
-VCGeoBoundingBox2D VCFrameWnd::GetBox() { return box; }
+VCGeoBoundingBox2D VCFrameWnd::GetBox() { return m_box; }
 
 void VCFrameWnd::AddWidget(VCWidget* widget)
 {
     if (!widget) return;
-    widgets.push_back(widget);
-    if (drawManager) widget->SetDrawTarget(targetSurface);
-    widget->MoveBy(box.min);
+    m_widgets.push_back(widget);
+    if (m_drawManager) widget->SetDrawTarget(m_targetSurface);
+    widget->MoveBy(m_box.min);
 }
 
 bool VCFrameWnd::RemoveWidget(VCWidget* widget)
 {
     if (!widget) {
-        widgets.clear();
+        m_widgets.clear();
         return true;
     }
-    auto it = std::find(widgets.begin(), widgets.end(), widget);
-    if (it == widgets.end()) return false;
-    *it = widgets.back();
-    widgets.pop_back();
+    auto it = std::find(m_widgets.begin(), m_widgets.end(), widget);
+    if (it == m_widgets.end()) return false;
+    *it = m_widgets.back();
+    m_widgets.pop_back();
     return true;
 }
 
 bool VCFrameWnd::HideWidget(VCWidget* widget)
 {
-    if (std::find(widgets.begin(), widgets.end(), widget) == widgets.end()) return false;
+    if (std::find(m_widgets.begin(), m_widgets.end(), widget) == m_widgets.end()) return false;
     if (IsHidden(widget)) return false;
-    hiddenWidgets.AddHead(widget);
+    m_hiddenWidgets.AddHead(widget);
     return true;
 }
 
 bool VCFrameWnd::ShowWidget(VCWidget* widget)
 {
-    const int32_t at = hiddenWidgets.IndexOf(widget, true);
+    const int32_t at = m_hiddenWidgets.IndexOf(widget, true);
     if (at < 0) return false;
-    hiddenWidgets.RemoveAt(at);
+    m_hiddenWidgets.RemoveAt(at);
     return true;
 }
 
-bool VCFrameWnd::IsShown() { return shown != 0; }
+bool VCFrameWnd::IsShown() { return m_shown != 0; }
 
-void VCFrameWnd::SetShown(bool on) { shown = on ? 1 : 0; }
+void VCFrameWnd::SetShown(bool on) { m_shown = on ? 1 : 0; }

@@ -48,8 +48,8 @@ public:
     virtual bool IsShown();
     virtual void SetShown(bool on);
 
-    bool IsCreated() const { return created != 0; }
-    const std::vector<VCWidget*>& GetWidgets() const { return widgets; }
+    bool IsCreated() const { return m_created != 0; }
+    const std::vector<VCWidget*>& GetWidgets() const { return m_widgets; }
     bool IsHidden(VCWidget* widget) const;
 
     // Links chain after the last record of head (head may be null); returns the new head. A
@@ -57,16 +57,16 @@ public:
     static VCUIEvent* AppendChain(VCUIEvent* head, VCUIEvent* chain);
 
 protected:
-    std::vector<VCWidget*> widgets;
-    std::u16string title;
-    uint32_t id = 0;
-    VCGeoBoundingBox2D box;
-    VCDrawManager* drawManager = nullptr;
-    VCSurfaceId targetSurface = 0;
-    VCResourceManager* resourceManager = nullptr;
-    uint32_t resourceId = 0;
-    VCUIEvent windowEvent{};
-    uint8_t shown = 1;
-    uint8_t created = 0;
-    CursorList<VCWidget*> hiddenWidgets;
+    std::vector<VCWidget*> m_widgets;
+    std::u16string m_title;
+    uint32_t m_id = 0;
+    VCGeoBoundingBox2D m_box;
+    VCDrawManager* m_drawManager = nullptr;
+    VCSurfaceId m_targetSurface = 0;
+    VCResourceManager* m_resourceManager = nullptr;
+    uint32_t m_resourceId = 0;
+    VCUIEvent m_windowEvent{};
+    uint8_t m_shown = 1;
+    uint8_t m_created = 0;
+    CursorList<VCWidget*> m_hiddenWidgets;
 };

@@ -8,12 +8,11 @@
 class VCWidget;
 
 struct VCUIDrawEvent {
-    enum Kind : uint32_t {
-        kNothing = 0,
-        kDraw = 1,           // draw the widget
-        kRestore = 2,        // restore the background under the region
-        kRestoreAndDraw = 3, // restore the background, then draw the widget
-    };
+    using Kind = uint32_t;
+    static constexpr Kind kNothing = 0;
+    static constexpr Kind kDraw = 1;           // draw the widget
+    static constexpr Kind kRestore = 2;        // restore the background under the region
+    static constexpr Kind kRestoreAndDraw = 3; // restore the background, then draw the widget
 
     uint32_t kind = kNothing;
     VCGeoBoundingBox2D region; // screen pixels

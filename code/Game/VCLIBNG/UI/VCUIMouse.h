@@ -27,12 +27,11 @@ public:
     // Passes after a click during which a second release is a double click.
     static constexpr uint16_t kDoubleClickWindow = 15;
     // Button indices of the per-button arrays.
-    enum Button {
-        kLeft = 0,
-        kRight = 1,
-        kMiddle = 2,
-        kButtonCount = 3
-    };
+    using Button = int32_t;
+    static constexpr Button kLeft = 0;
+    static constexpr Button kRight = 1;
+    static constexpr Button kMiddle = 2;
+    static constexpr Button kButtonCount = 3;
 
     VCUIMouse();
     virtual ~VCUIMouse();

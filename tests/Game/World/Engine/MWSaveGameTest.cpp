@@ -13,6 +13,7 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
+#include "ScriptAPI/ScriptSequenceRecording.h"
 #include "World/MWSaveGame.h"
 #include "World/MWSectorRailroad.h"
 
@@ -334,6 +335,22 @@ TEST_F(SaveGameTest, HeadersThatLeaveTheWorldOrRefuseIt)
 }
 
 // A version-280 file lacks rows 28 and 29 and the grid's obstacle part.
+// A script's sequence recording left open when a game is loaded named the world that was left:
+// the load drops it, so a later end of the recording hands the manager nothing.
+TEST_F(SaveGameTest, ALoadDropsAnOpenScriptRecording)
+{
+    MWEngine& world = LoadWorld();
+    const std::string name = SaveName("recording");
+    ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, true));
+    ASSERT_TRUE(ScriptNatives::StartSequence());
+    ASSERT_NE(GetSequenceStepLevel(), 0);
+    ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
+    EXPECT_EQ(GetSequenceStepLevel(), 0);
+    const size_t sequences = world.sequenceManager.sequences.size();
+    EXPECT_FALSE(ScriptNatives::EndSequence());
+    EXPECT_EQ(world.sequenceManager.sequences.size(), sequences);
+}
+
 TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
 {
     MWEngine& writer = LoadWorld();
