@@ -416,6 +416,8 @@ public:
     // Faces the element turning the body, with the vision.
     void FaceElement(MWElement* element, uint32_t vision);
     bool HasLethalShotsNow();
+    // The stimulus class of an event: how strongly it may take the NPC off its reaction.
+    static uint16_t StimulusClassOf(const MWAIEvent& event);
 
 private:
     void LookIntoNoise(const MWLocation& place, bool withPhrase);
@@ -427,8 +429,6 @@ private:
     void NoticeDisguise(MWElement* element);
     // The reaction the event's code calls for in the current state.
     void DispatchEvent(const MWAIEvent& event);
-    // The stimulus class of an event: how strongly it may take the NPC off its reaction.
-    static uint16_t StimulusClassOf(const MWAIEvent& event);
 
     // ---------------------------------------------------------------------------------------
     // Comrades, calls for help and search parties.
