@@ -8,8 +8,8 @@
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWPsychoanalyst.h"
 #include "Elements/MWSprite.h"
-#include "World/MWSector.h"
 #include "World/MWSeekPoint.h"
+#include "World/MWSector.h"
 
 #include <algorithm>
 

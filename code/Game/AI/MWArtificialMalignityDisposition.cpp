@@ -71,8 +71,8 @@ bool MWArtificialMalignity::TestDisposition(int32_t question, bool personal)
     };
     const bool caller = trait7 > kCaller;
     const bool callsFromOutside = caller && inBuildingStart == 0;
-    const bool mayBeTakenOff =
-        !(stimulusClass < currentPriority && (state == kStateSearching || state == kStateLooking));
+    const bool mayBeTakenOff = !(stimulusClass < currentPriority &&
+                                 (state == kStateSearching || state == kStateLooking));
     const auto keepsNerve = [this] {
         AddTraitVote(-kVoteStress, 1);
         AddTraitVote(-kVoteAttribute4, 1);
@@ -143,8 +143,9 @@ void MWArtificialMalignity::AddTraitVote(int8_t code, uint8_t weight)
     case kVoteAlcohol:
     case kVoteAlcoholToo: value = bloodAlcohol; break;
     case kVoteLightDrink:
-        value = bloodAlcohol >= 1 && bloodAlcohol < kLightDrink ? bloodAlcohol * kFull / kLightDrink
-                                                                : kUndecided;
+        value = bloodAlcohol >= 1 && bloodAlcohol < kLightDrink
+                    ? bloodAlcohol * kFull / kLightDrink
+                    : kUndecided;
         break;
     case kVoteHealth: {
         // Without its NPC the behaviour has no health to speak of.

@@ -25,8 +25,8 @@ bool BusySearching(int32_t code)
 }
 bool BusyLooking(int32_t code)
 {
-    return code == 81 || code == 82 || (code >= 96 && code <= 108) || code == 110 || code == 111 ||
-           code == 113 || code == 114 || code == 118;
+    return code == 81 || code == 82 || (code >= 96 && code <= 108) || code == 110 ||
+           code == 111 || code == 113 || code == 114 || code == 118;
 }
 constexpr int32_t kSearchWhileCounting = 70;
 constexpr int32_t kLookWhileCounting[] = {78, 91};
@@ -85,7 +85,8 @@ bool MWArtificialMalignity::PickIdleActivity()
     if (bloodAlcohol != 0 && hasPatrolPath == 0 && owner != nullptr) {
         const VCGeoPoint2D here = owner->sprite->groundPoint;
         const VCGeoPoint2D post = owner->postLocation.GetPoint();
-        if (std::max(std::fabs(here.x - post.x), std::fabs(here.y - post.y)) > kPostStrayDistance) {
+        if (std::max(std::fabs(here.x - post.x), std::fabs(here.y - post.y)) >
+            kPostStrayDistance) {
             ResumeRoutine();
             return true;
         }

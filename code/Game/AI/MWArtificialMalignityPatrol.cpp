@@ -80,8 +80,7 @@ void MWArtificialMalignity::LookBehind()
         return;
     }
     const auto direction = static_cast<uint16_t>(
-        pointOfInterest.GetPoint().VectorFrom(owner->sprite->GetPosition()).GetDirection16(1.0f) &
-        15);
+        pointOfInterest.GetPoint().VectorFrom(owner->sprite->GetPosition()).GetDirection16(1.0f) & 15);
     owner->sprite->direction = direction;
     owner->sprite->targetDirection = direction;
     if (stepManager == nullptr) return;
