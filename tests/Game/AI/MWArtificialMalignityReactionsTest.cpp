@@ -650,3 +650,67 @@ TEST_F(MalignityReactionsTest, OpalsAlarmGathersTheVisibleComradesInTheBox)
     EXPECT_EQ(*npc->groupLists[0].GetAt(0), npc);
     EXPECT_EQ(npc->groupLists[0].IndexOf(outside, true), -1);
 }
+
+TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
+{
+    engine->powderMarks.trailPoints = {{Place(200, 100), MWVector3D(200, 90, 0)},
+                                       {Place(220, 100), MWVector3D(220, 90, 0)}};
+    int went = 0;
+    int fled = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        MWSpeechStimulus::gRecords.RemoveAll();
+        auto* npc = Guard();
+        // Attribute 1 at 50: an even chance to go.
+        npc->attributes[1] = 50;
+        ShellSeedRandom(seed);
+        npc->OnPowderTrailSeen();
+        EXPECT_EQ(AI::gVote.weight, 0) << "the roll took its vote";
+        if (npc->powderDot != nullptr) {
+            ++went;
+            EXPECT_EQ(npc->powderDot, &engine->powderMarks.trailPoints.front());
+            EXPECT_EQ(npc->state, 3);
+            EXPECT_EQ(npc->behaviourCode, 73);
+            EXPECT_EQ(npc->currentPhrase, 53);
+        } else {
+            ++fled;
+            EXPECT_NE(npc->behaviourCode, 73);
+            EXPECT_EQ(npc->searchPoint.x, 200) << "flees from the trail's first point";
+        }
+    }
+    EXPECT_GT(went, 0);
+    EXPECT_GT(fled, 0);
+    for (int32_t behaviour : {73, 74}) {
+        auto* busy = Guard();
+        busy->behaviourCode = behaviour;
+        busy->OnPowderTrailSeen();
+        EXPECT_EQ(busy->behaviourCode, behaviour);
+        EXPECT_EQ(busy->powderDot, nullptr);
+    }
+    engine->powderMarks.trailPoints.clear();
+}
+
+TEST_F(MalignityReactionsTest, AnAttackSendsTheNPCToTheAttackerUnlessItIsTheAnimal)
+{
+    auto* member = Member(180, 100);
+    auto* npc = Guard();
+    npc->attitude = 2;
+    npc->OnAttacked(member);
+    EXPECT_EQ(npc->attitude, 4);
+    EXPECT_EQ(npc->tension, 100);
+    EXPECT_EQ(npc->alertState, 1);
+    EXPECT_EQ(npc->state, 3);
+    EXPECT_EQ(npc->behaviourCode, 19);
+    EXPECT_EQ(npc->pointOfInterest.x, 180);
+    EXPECT_EQ(npc->reactionDeadline, Now() + 10);
+
+    auto* animal = Member(150, 100);
+    animal->kind = 0x60F;
+    auto* other = Guard();
+    other->attitude = 2;
+    other->OnAttacked(animal);
+    EXPECT_EQ(other->attitude, 2);
+    EXPECT_EQ(other->tension, 0);
+    EXPECT_EQ(other->alertState, 0);
+    EXPECT_EQ(other->behaviourCode, 19);
+}
