@@ -1,9 +1,9 @@
 // The hostile behaviour: the behaviour kind of every armed opponent (soldiers, bandits,
 // guards). It holds the one set of fields that all of its operations share, answers whether it
 // is busy, picks an idle activity at the end of a waypoint's commands, looks at a point, and
-// admits a new reaction only when it outranks the one running. The event handler, the routine,
-// the periodic updates and the save record do no more than the smallest forms below until the
-// hostile reactions, patrols, alarms and combat planner are built on these fields.
+// admits a new reaction only when it outranks the one running; its event handler ranks each
+// event and calls the reaction for it. The routine, the periodic updates and the save record do
+// no more than the smallest forms below until the hostile routine and alarms are built.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"

@@ -230,7 +230,9 @@ TEST_F(MalignityReactionsTest, SightClueCountersStopTheSightingPathUnlessInsideA
         EXPECT_EQ(npc->state, c.reacts ? 3 : 2);
         EXPECT_EQ(npc->attitude, 4) << "the sighting path sets the attitude first";
         // Inside, the NPCs ahead in the building go first.
-        if (c.reacts) EXPECT_EQ(npc->reactionDeadline, Now() + (c.entered ? 30u : 10u));
+        if (c.reacts) {
+            EXPECT_EQ(npc->reactionDeadline, Now() + (c.entered ? 30u : 10u));
+        }
     }
 }
 
