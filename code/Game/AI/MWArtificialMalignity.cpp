@@ -99,15 +99,6 @@ void MWArtificialMalignity::RaiseTension(uint8_t amount)
     tension = static_cast<uint8_t>(std::min<int32_t>(tension + amount, kMaxTension));
 }
 
-bool MWArtificialMalignity::HandleEvent(const MWAIEvent& event)
-{
-    // The handling may post further events to this NPC; the original stays as it came.
-    const MWAIEvent copy = event;
-    PreHandleEvent(copy);
-    FinishEvent();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reaction admission.
 

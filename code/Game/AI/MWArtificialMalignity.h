@@ -1,9 +1,9 @@
 // The hostile behaviour: the behaviour kind of every armed opponent (soldiers, bandits,
 // guards). It holds the one set of fields that all of its operations share, answers whether it
 // is busy, picks an idle activity at the end of a waypoint's commands, looks at a point, and
-// admits a new reaction only when it outranks the one running. The event handler, the routine,
-// the periodic updates and the save record do no more than the smallest forms below until the
-// hostile reactions, patrols, alarms and combat planner are built on these fields.
+// admits a new reaction only when it outranks the one running; its event handler ranks each
+// event and calls the reaction for it. The routine, the periodic updates and the save record do
+// no more than the smallest forms below until the hostile routine and alarms are built.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
@@ -23,7 +23,9 @@ class MWAmbushPoint;
 class MWCharacterProfile;
 class MWElement;
 class MWElementActor;
+class MWElementActorNPC;
 class MWSeekPoint;
+class MWSurround;
 
 class MWArtificialMalignity : public virtual MWArtificialIntelligence {
 public:
@@ -82,19 +84,23 @@ public:
     void RaiseTension(uint8_t amount) override;
     // Stands in: no voice set, as for a profile the catalogue lacks.
     uint16_t GetVoiceSet() override { return 0; }
-    // Stands in: only the base's front and end of the handling run; no reaction yet.
+    // The base's front; the stimulus class by the event's code; the reaction the code and the
+    // state call for; the base's end.
     bool HandleEvent(const MWAIEvent& event) override;
     // At the end of a waypoint's commands: back to the post, a break, a siesta or a drunken
     // idle action; true when one started.
     bool PickIdleActivity() override;
-    // Stand in: neither engaged, on duty nor at a usable target.
-    bool IsEngaged() override { return false; }
-    bool IsOnDuty() override { return false; }
-    bool IsAtUsableTarget() override { return false; }
+    // Not when dead; states 1 to 5 and 7, and state 10 outside behaviours 175, 176 and 178.
+    bool IsEngaged() override;
+    // Not when dead; states 1, 2, 6 and 7.
+    bool IsOnDuty() override;
+    // The NPC stands within 20 of its operated object, its sprite can operate objects and the
+    // object is free; under order 67 the object must also be active.
+    bool IsAtUsableTarget() override;
     // Looks towards the point for a glance's length.
     void LookAt(const VCGeoPoint2D& point) override;
-    // Stand in: nothing.
-    void SeekHidingPlace(const MWLocation& location) override { (void)location; }
+    // Stands in: recorded (see the other half's block).
+    void SeekHidingPlace(const MWLocation& location) override;
     void CheckFor(uint16_t a, uint16_t b, uint16_t c) override
     {
         (void)a;
@@ -355,6 +361,160 @@ public:
     // the search centre on, a change of layer costing extra); null entries of the tour are
     // passed over, a null seek point is not taken.
     void InsertIntoSearchTour(MWSeekPoint* seekPoint);
+
+    // ---------------------------------------------------------------------------------------
+    // Reactions to stimuli and sightings.
+public:
+    // Event 3: a noise, a glimpse or speech (the event's place, type, index and flag byte).
+    void OnStimulus(const MWAIEvent& event);
+    // Event 0: an element newly noticed.
+    void OnActorNoticed(MWElement* element);
+    // Event 0 while guarding, surrendered or fighting: only the bookkeeping.
+    void OnActorNoticedWhileBusy(MWElement* element);
+    // Event 1: an element identified as an enemy.
+    void EngageActor(MWElement* element);
+    // Sets off after whoever holds the actor captive.
+    void ChaseReportedActor(MWElement* actor);
+    // Event 14: a comrade's report of a sighting at the place.
+    void OnSightingReported(MWElement* reporter, const MWLocation& place);
+    // Event 32: the element attacked the NPC.
+    void OnAttacked(MWElement* element);
+    // Event 22: a nearby villain raised the alarm.
+    void OnVillainsAlerted();
+    // Event 10: a body.
+    void OnBodyFound(MWElement* element);
+    // Event 31: a burning gunpowder trail.
+    void OnPowderTrailSeen();
+    // Event 35: Opal held the NPC's attention too long.
+    void OnOpalAlarm(MWElement* element);
+
+    // The hostile pause: inside a building bound / 2 + 10 per occupant ahead of the NPC;
+    // otherwise a delay drawn up to the bound by the NPC's character, with secondDraw the
+    // smaller of two such draws. Arms the reaction timer and interrupts the NPC's actions.
+    void WaitReaction(uint16_t bound, uint8_t secondDraw);
+    // A random delay of the distribution type between 0 and the bound.
+    uint16_t RandomReactionDelay(int32_t type, uint16_t bound);
+    // The route points become fresh copies of the list's places; the value is kept with them.
+    void CopyLocationList(CursorList<MWLocation*>& list, uint16_t value);
+
+    // The reactions' shared pieces.
+    uint8_t BehaviourTrait(uint32_t index) const;
+    bool OutdoorsAndActive() const;
+    // Sober, outdoors and active and not easy-going: raises the alarm on its own.
+    bool RaisesAlarm() const;
+    // The first spare element joins the second attention list.
+    void MoveSpareElement();
+    // The posse member's reported byte.
+    bool IsReported(MWElement* element) const;
+    // The actor faces the NPC along its 16-way direction.
+    bool FacesStraightAtMe(MWElement* element) const;
+    void Glance(const MWLocation& place, uint32_t ticks);
+    // One step of the command against the target, handed to the sequence manager.
+    void QueueStep(int32_t command, MWElement* target);
+    // The point of interest becomes the place; turn towards it and face it with the vision.
+    void LookAtPlace(const MWLocation& place, uint32_t vision, bool turnFirst);
+    // Faces the element turning the body, with the vision.
+    void FaceElement(MWElement* element, uint32_t vision);
+    bool HasLethalShotsNow();
+    // The stimulus class of an event: how strongly it may take the NPC off its reaction.
+    static uint16_t StimulusClassOf(const MWAIEvent& event);
+
+private:
+    void LookIntoNoise(const MWLocation& place, bool withPhrase);
+    void LookBehindAtPlace(const MWLocation& place, int32_t question);
+    void OnPlayerNoise(const MWAIEvent& event);
+    void SightingPath(const MWAIEvent& event, MWElementActorNPC* stimulusNPC,
+                      uint16_t priorityBefore);
+    void WatchNoticed(MWElement* element);
+    void NoticeDisguise(MWElement* element);
+    // The reaction the event's code calls for in the current state.
+    void DispatchEvent(const MWAIEvent& event);
+
+    // ---------------------------------------------------------------------------------------
+    // Comrades, calls for help and search parties.
+public:
+    void CallForHelp(uint16_t radius);
+    void OnCalledForHelp();
+    void OnHailed(MWElement* comrade);
+    void OnToldOfPlace(const MWLocation& place, int32_t stamp, MWElement* comrade);
+    void OnShownPlace(MWElement* element, const MWLocation& place);
+    void OnComradeMet(MWElement* other);
+    bool RegroupSearchParty(MWElement* actor, bool join);
+    void ShareOutHorses();
+    void OnPartnerSeen(MWElement* actor);
+    void OnStrayHorseSeen(MWElement* horse);
+    void StartGuarding(MWElement* actor);
+
+    // ---------------------------------------------------------------------------------------
+    // The combat planner.
+public:
+    void PlanCombat();
+    void AttackTarget(bool renew, bool standFirm);
+    void OnObjectNoticed(MWElement* element);
+    bool FindFiringSpot(const MWLocation& location, MWLocation& out);
+    void FireBurst(const VCGeoPoint2D& point, uint16_t shots);
+    void TakeOverObject(MWElement* object);
+
+    // ---------------------------------------------------------------------------------------
+    // Operations of the hostile behaviour's other half, standing in: each does the least its
+    // callers rely on and records the call.
+public:
+    // Interrupts, rebuilds the known targets, takes state 10 / 167 (a prisoner 9 / 217), keeps
+    // the flag and arms the reaction timer: 18 ticks, or 6 with the flag set or as prisoner.
+    void EnterCombat(uint8_t flag);
+    // The known targets: the posse members the NPC is aware of, alive and not held up, and
+    // objects.
+    void RebuildKnownTargets();
+    // The nearest known target (flags unused while standing in); null with none.
+    MWElement* PickTarget(uint8_t flags);
+    // Event 46 with the place to every other villain in state 1 or 2 within 100.
+    void WarnVillainsAround(const MWLocation& place);
+    // Event 14 with the element's place to every other NPC outside buildings within 150.
+    void BroadcastSighting(MWElement* element);
+    // Recorded with the count; an NPC without a gun loses a round.
+    void ShootAt(MWElement* target, uint16_t count);
+    void BuildFiringSequence();
+    // The held-up member is marked held by this NPC and becomes the target actor.
+    void HoldAtGunpoint(MWElement* playerCharacter);
+    // No surrounds yet: none.
+    MWSurround* FindSurroundAt(const VCGeoPoint2D& point);
+    // An empty list, length 0; the caller owns the list.
+    CursorList<MWLocation*>* BuildSurroundRoute(MWSurround* surround, uint16_t from, uint16_t to,
+                                                uint16_t& length);
+    // The index of the item nearest to the element (chessboard with flag 1), 0xFFFF when none
+    // lies nearer than 54321.
+    uint16_t FindNearestInList(CursorList<MWElement*>& list, MWElement* element,
+                               uint8_t flags);
+    // The first point of the burning trail, or none.
+    const MWPowderMark::TrailPoint* FindPowderDotToStamp();
+    // Outside a building false; else outside flag or building rank 0.
+    bool IsFirstInBuilding();
+
+    // What the stand-ins were asked, in order.
+    enum class OtherHalf {
+        EnterCombat,
+        RebuildKnownTargets,
+        PickTarget,
+        WarnVillainsAround,
+        BroadcastSighting,
+        ShootAt,
+        BuildFiringSequence,
+        HoldAtGunpoint,
+        FindSurroundAt,
+        BuildSurroundRoute,
+        FindNearestInList,
+        FindPowderDotToStamp,
+        IsFirstInBuilding,
+        SeekHidingPlace,
+    };
+    struct OtherHalfCall {
+        OtherHalf operation = OtherHalf::EnterCombat;
+        MWElement* element = nullptr;
+        MWLocation place;
+        int32_t value = 0;
+    };
+    std::vector<OtherHalfCall> otherHalfCalls;
+    size_t CountCalls(OtherHalf operation) const;
 
     // ---------------------------------------------------------------------------------------
     // Hold-ups: one byte per posse number, set while this NPC holds that member up; a member

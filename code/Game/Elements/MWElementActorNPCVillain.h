@@ -30,6 +30,9 @@ public:
     void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
                               uint32_t& stanceCode) override;
     int32_t ExecuteOrder(MWOrder* order) override;
+    // A villain's shot at an element is the human's; the behaviour's shooting order of the same
+    // name is reached through the behaviour.
+    using MWElementActorHuman::ShootAt;
 
     // ---------------------------------------------------------------------------------------
     // The NPC's slots, answered from the profile's copies in the behaviour part.

@@ -580,6 +580,8 @@ TEST_F(ReactionsTest, ARallyPointsDoorLeadsToTheNPCOnDutyWhoIsTold)
     level->Finish();
     auto* building = static_cast<MWSectorBuilding*>(house);
     auto* idle = Stand<Villain>(260, 100, house);
+    // Off duty: neither alerted, in its routine, at a rally point nor engaged.
+    idle->state = 0;
     auto* guard = Stand<Guard>(280, 100, house);
     building->actorsInside.AddTail(idle);
     building->actorsInside.AddTail(guard);
