@@ -23,6 +23,7 @@ class MWAmbushPoint;
 class MWCharacterProfile;
 class MWElement;
 class MWElementActor;
+class MWElementActorNPC;
 class MWSeekPoint;
 class MWSurround;
 
@@ -395,6 +396,39 @@ public:
     uint16_t RandomReactionDelay(int32_t type, uint16_t bound);
     // The route points become fresh copies of the list's places; the value is kept with them.
     void CopyLocationList(CursorList<MWLocation*>& list, uint16_t value);
+
+    // The reactions' shared pieces.
+    uint8_t BehaviourTrait(uint32_t index) const;
+    bool OutdoorsAndActive() const;
+    // Sober, outdoors and active and not easy-going: raises the alarm on its own.
+    bool RaisesAlarm() const;
+    // The first spare element joins the second attention list.
+    void MoveSpareElement();
+    // The posse member's reported byte.
+    bool IsReported(MWElement* element) const;
+    // The actor faces the NPC along its 16-way direction.
+    bool FacesStraightAtMe(MWElement* element) const;
+    void Glance(const MWLocation& place, uint32_t ticks);
+    // One step of the command against the target, handed to the sequence manager.
+    void QueueStep(int32_t command, MWElement* target);
+    // The point of interest becomes the place; turn towards it and face it with the vision.
+    void LookAtPlace(const MWLocation& place, uint32_t vision, bool turnFirst);
+    // Faces the element turning the body, with the vision.
+    void FaceElement(MWElement* element, uint32_t vision);
+    bool HasLethalShotsNow();
+
+private:
+    void LookIntoNoise(const MWLocation& place, bool withPhrase);
+    void LookBehindAtPlace(const MWLocation& place, int32_t question);
+    void OnPlayerNoise(const MWAIEvent& event);
+    void SightingPath(const MWAIEvent& event, MWElementActorNPC* stimulusNPC,
+                      uint16_t priorityBefore);
+    void WatchNoticed(MWElement* element);
+    void NoticeDisguise(MWElement* element);
+    // The reaction the event's code calls for in the current state.
+    void DispatchEvent(const MWAIEvent& event);
+    // The stimulus class of an event: how strongly it may take the NPC off its reaction.
+    static uint16_t StimulusClassOf(const MWAIEvent& event);
 
     // ---------------------------------------------------------------------------------------
     // Comrades, calls for help and search parties.

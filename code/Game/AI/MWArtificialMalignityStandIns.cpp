@@ -45,8 +45,8 @@ bool LiesDead(const MWElement* element)
 
 bool StandsInBuilding(const MWElementActorNPC* npc)
 {
-    const MWSector* area = npc != nullptr && npc->sprite != nullptr ? npc->sprite->motionArea
-                                                                    : nullptr;
+    const MWSector* area =
+        npc != nullptr && npc->sprite != nullptr ? npc->sprite->motionArea : nullptr;
     return area != nullptr && (area->kindBits & MWSector::kKindBuilding) != 0;
 }
 
@@ -54,10 +54,9 @@ bool StandsInBuilding(const MWElementActorNPC* npc)
 
 size_t MWArtificialMalignity::CountCalls(OtherHalf operation) const
 {
-    return static_cast<size_t>(std::count_if(otherHalfCalls.begin(), otherHalfCalls.end(),
-                                             [operation](const OtherHalfCall& call) {
-                                                 return call.operation == operation;
-                                             }));
+    return static_cast<size_t>(std::count_if(
+        otherHalfCalls.begin(), otherHalfCalls.end(),
+        [operation](const OtherHalfCall& call) { return call.operation == operation; }));
 }
 
 void MWArtificialMalignity::EnterCombat(uint8_t flag)
@@ -190,8 +189,8 @@ CursorList<MWLocation*>* MWArtificialMalignity::BuildSurroundRoute(MWSurround* s
     return new CursorList<MWLocation*>;
 }
 
-uint16_t MWArtificialMalignity::FindNearestInList(CursorList<MWElement*>& list,
-                                                  MWElement* element, uint8_t flags)
+uint16_t MWArtificialMalignity::FindNearestInList(CursorList<MWElement*>& list, MWElement* element,
+                                                  uint8_t flags)
 {
     otherHalfCalls.push_back({OtherHalf::FindNearestInList, element, {}, flags});
     if (element == nullptr || element->sprite == nullptr) return kNoNearestItem;
