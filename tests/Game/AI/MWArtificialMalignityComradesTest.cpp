@@ -18,11 +18,20 @@ using namespace tacticaltest;
 
 namespace {
 
+// The pause a called comrade draws first under seed 54.
+constexpr uint32_t kCalledPause = 21;
+
 // The villain as the game builds it, with its answers to being on duty and at a usable target
 // set by the test; it counts its returns to the routine.
 class Soldier : public MWElementActorNPCVillain {
 public:
     void ResumeRoutine() override { ++resumes; }
+    bool HandleEvent(const MWAIEvent& event) override
+    {
+        codes.push_back(event.code);
+        return MWArtificialMalignity::HandleEvent(event);
+    }
+    std::vector<int32_t> codes;
     bool IsOnDuty() override { return onDuty; }
     bool IsAtUsableTarget() override { return atUsableTarget; }
     int resumes = 0;
@@ -53,11 +62,11 @@ protected:
         MWSpeechStimulus::gRecords.RemoveAll();
         ShellSeedRandom(54);
     }
-    template <class T = Soldier>
     // The NPC's construction put it on the engine's NPC list.
-    T* Enlist(float x, float y)
+    template <class T = Soldier>
+    T* Enlist(float x, float y, MWSector* area = nullptr)
     {
-        T* npc = Stand<T>(x, y);
+        T* npc = Stand<T>(x, y, area);
         npc->stepManager = &engine->sequenceManager;
         npc->state = AI::kStateRoutine;
         npc->behaviourCode = 128;
@@ -104,6 +113,11 @@ TEST_F(ComradesTest, ACallReachesTheComradesOnDutyWithinTheRadiusThatSeeTheCalle
     auto* corner = Enlist<Comrade>(250, 250);
     auto* stays = Enlist<Comrade>(100, 160);
     auto* civilian = Enlist<Civilian>(110, 110);
+    // Blind, it is not called; inside a building and first to leave it, it is, unseeing.
+    auto* blind = Enlist<Comrade>(130, 100);
+    blind->vision.lookState = 0;
+    auto* inside = Enlist<Comrade>(140, 100, street);
+    street->kindBits |= MWSector::kKindBuilding;
     // The one that takes the call up answers with behaviour 35.
     near->reaction = [near](const MWAIEvent& e) {
         if (e.code == 39) near->behaviourCode = 35;
@@ -121,7 +135,8 @@ TEST_F(ComradesTest, ACallReachesTheComradesOnDutyWithinTheRadiusThatSeeTheCalle
     EXPECT_EQ(near->callerForHelpByte, 0);
     EXPECT_EQ(near->spareByte14, 1);
     EXPECT_EQ(Count(*stays, 39), 1u);
-    for (Comrade* c : {atRadius, offDuty, corner}) EXPECT_EQ(Count(*c, 39), 0u);
+    EXPECT_EQ(Count(*inside, 39), 1u);
+    for (Comrade* c : {atRadius, offDuty, corner, blind}) EXPECT_EQ(Count(*c, 39), 0u);
     EXPECT_TRUE(civilian->receivedEvents.empty());
     // Only the comrade that took the call up is awaited; the old lists are gone.
     ASSERT_EQ(caller->groupLists[1].GetCount(), 1u);
@@ -163,19 +178,26 @@ TEST_F(ComradesTest, ACalledComradeStopsWatchingTheCallersActorAndTheListMayChan
     EXPECT_EQ(first->watchers.IndexOf(watched, true), -1);
 }
 
-TEST_F(ComradesTest, TheCalledComradeAnswersTowardsTheCaller)
+TEST_F(ComradesTest, ACalledComradeTakesTheCallUpThroughItsHandlerOnceAndIsAwaited)
 {
     auto* caller = Enlist(100, 100);
     auto* called = Enlist(160, 100);
-    called->callerForHelp = caller;
-    called->stimulusClass = 9;
     called->currentPriority = 3;
-    called->OnCalledForHelp();
+    ShellSeedRandom(54);
+    caller->CallForHelp(200);
+    EXPECT_EQ(called->codes, std::vector<int32_t>{39});
+    EXPECT_EQ(called->callerForHelp, caller);
     EXPECT_EQ(called->state, 3);
     EXPECT_EQ(called->behaviourCode, 35);
+    EXPECT_EQ(called->calledForHelp, 1);
     EXPECT_EQ(called->currentPriority, 9);
     EXPECT_EQ(called->alertState, 1);
     EXPECT_EQ(called->visionMode, 8);
+    // The pause of up to 30 ticks its character draws under the seed.
+    EXPECT_EQ(called->reactionTimerOn, 1);
+    EXPECT_EQ(called->reactionDeadline, engine->tickCounter + kCalledPause);
+    ASSERT_EQ(caller->groupLists[1].GetCount(), 1u);
+    EXPECT_EQ(*caller->groupLists[1].GetAt(0), called);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,6 +327,32 @@ TEST_F(ComradesTest, AComradeMetIsGreetedOrToldByItsState)
             EXPECT_EQ(e.value, 1);
         }
     }
+}
+
+TEST_F(ComradesTest, AGreetedComradeComesOverAndATellingOneIsFollowedThroughTheirHandlers)
+{
+    auto* npc = Enlist(100, 100);
+    npc->pointOfInterest = At(250, 90, yard);
+    npc->interestStamp = 880;
+    auto* idle = Enlist(180, 100);
+    idle->stimulusClass = 0;
+    npc->OnComradeMet(idle);
+    EXPECT_EQ(idle->codes, std::vector<int32_t>{43});
+    EXPECT_EQ(idle->state, 3);
+    EXPECT_EQ(idle->behaviourCode, 63);
+    EXPECT_EQ(idle->watchedActor, npc);
+    EXPECT_FLOAT_EQ(idle->goToTarget.x, 100);
+
+    auto* searching = Enlist(180, 140);
+    searching->state = 3;
+    searching->behaviourCode = 19;
+    searching->interestStamp = 870;
+    npc->OnComradeMet(searching);
+    EXPECT_EQ(searching->codes, std::vector<int32_t>{44});
+    EXPECT_EQ(searching->interestStamp, 880);
+    EXPECT_FLOAT_EQ(searching->pointOfInterest.x, 250);
+    EXPECT_FLOAT_EQ(searching->goToTarget.x, 250);
+    EXPECT_FLOAT_EQ(searching->goToTarget.y, 90);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,6 +622,7 @@ TEST_F(ComradesTest, AStrayHorseIsClaimedByTheSoberOrGlancedAt)
         if (c.claims) {
             EXPECT_EQ(npc->returnDirection, 666);
             EXPECT_EQ(npc->currentPhrase, 36);
+            EXPECT_EQ(npc->reactionTimerOn, 1);
         }
     }
 }
@@ -626,4 +675,5 @@ TEST_F(ComradesTest, GuardingStartsUnlessAtAUsableTarget)
     EXPECT_EQ(guard->currentPriority, 9);
     EXPECT_EQ(guard->alertState, 2);
     EXPECT_EQ(guard->visionMode, 11);
+    EXPECT_EQ(guard->reactionTimerOn, 1);
 }
