@@ -461,6 +461,10 @@ public:
     void StartGuarding(MWElement* actor);
     // Set once a call for help was taken up; the combat planner reads it.
     uint8_t calledForHelp = 0;
+    // The comrades waiting at the synchronisation waypoint for this NPC, their patrol partner;
+    // not owned. Kept apart from the base's bodies to check, which the perception empties of
+    // the living.
+    CursorList<MWElementActor*> waitingComrades;
 
     // ---------------------------------------------------------------------------------------
     // The combat planner.

@@ -435,7 +435,8 @@ void MWArtificialMalignity::OnPartnerSeen(MWElement* actor)
         ExecuteWaypointCommands(false);
         return;
     }
-    partner->bodiesToCheck.AddTailUnique(owner);
+    if (MWArtificialMalignity* hostile = AsHostile(partner))
+        hostile->waitingComrades.AddTailUnique(owner);
     SetState(kStateRoutine, kWaitingForPartner);
     StartReactionTimer(20);
 }

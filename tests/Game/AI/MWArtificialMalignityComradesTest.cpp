@@ -581,7 +581,7 @@ TEST_F(ComradesTest, ThePartnerSeenKeepsThePatrolInStep)
         npc->OnPartnerSeen(seen);
         EXPECT_EQ(npc->state, c.state);
         EXPECT_EQ(npc->behaviourCode, c.behaviour);
-        EXPECT_EQ(partner->bodiesToCheck.IndexOf(npc, true) >= 0, c.waits);
+        EXPECT_EQ(partner->waitingComrades.IndexOf(npc, true) >= 0, c.waits);
         if (c.behaviour == 117) {
             EXPECT_EQ(npc->alertWords[4], 0);
             EXPECT_EQ(npc->visionMode, 11);
