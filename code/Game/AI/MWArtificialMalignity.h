@@ -433,17 +433,38 @@ private:
     // ---------------------------------------------------------------------------------------
     // Comrades, calls for help and search parties.
 public:
+    // Clears the group lists, calls every villain on duty within the radius that is next to
+    // leave its building or sees this NPC (event 39), and awaits those that take it up.
     void CallForHelp(uint16_t radius);
+    // Event 39: sets out towards the caller for help.
     void OnCalledForHelp();
+    // Event 43: a comrade (or a civilian) greets the NPC.
     void OnHailed(MWElement* comrade);
+    // Event 44: a place to look at, taken unless its stamp is older than the NPC's own.
     void OnToldOfPlace(const MWLocation& place, int32_t stamp, MWElement* comrade);
+    // Event 46: a comrade points at a place.
     void OnShownPlace(MWElement* element, const MWLocation& place);
+    // Event 12: greets a comrade in its routine (event 43) or tells a searching one where to
+    // look (event 44).
     void OnComradeMet(MWElement* other);
+    // An awaited comrade arrived (joining the squad or the reserve); once nobody is awaited the
+    // most vigilant member leads the party (event 40). False outside the search behaviours and
+    // when nobody is left.
     bool RegroupSearchParty(MWElement* actor, bool join);
+    // The horses on the way of every comrade going for one, shared out among them (event 45).
     void ShareOutHorses();
+    // Event 27: the patrol partner is seen; waits for it or walks on in step.
     void OnPartnerSeen(MWElement* actor);
+    // Event 29: a stray horse seen, claimed by a sober NPC that does not call others.
     void OnStrayHorseSeen(MWElement* horse);
+    // Event 37: takes the actor under guard.
     void StartGuarding(MWElement* actor);
+    // Set once a call for help was taken up; the combat planner reads it.
+    uint8_t calledForHelp = 0;
+    // The comrades waiting at the synchronisation waypoint for this NPC, their patrol partner;
+    // not owned. Kept apart from the base's bodies to check, which the perception empties of
+    // the living.
+    CursorList<MWElementActor*> waitingComrades;
 
     // ---------------------------------------------------------------------------------------
     // The combat planner.
