@@ -280,7 +280,7 @@ void MWArtificialMalignity::PlanCombat()
         return;
     }
 
-    PickTarget(false);
+    targetActor = PickTarget(0);
     const uint16_t ratio = StrengthRatio(memberStrength, enemies.strength);
     uint16_t courage = CourageForRatio(ratio, corner);
 
@@ -478,9 +478,9 @@ int32_t MWArtificialMalignity::ChoosePlan(uint16_t& courage, const EnemyReview& 
         if (index != 0xFFFF && index < knownTargets.GetCount())
             targetActor = *knownTargets.GetAt(index);
         else
-            PickTarget(false);
+            targetActor = PickTarget(0);
     } else {
-        PickTarget(false);
+        targetActor = PickTarget(0);
     }
     const bool far = targetActor == nullptr || targetActor->sprite == nullptr ||
                      Straight(targetActor->sprite->GetPosition(), npc.sprite->GetPosition()) >=
@@ -549,7 +549,7 @@ void MWArtificialMalignity::Fight(uint16_t courage)
     const bool corner = IsBehaviour129Or162To165();
     const bool fullHealth = HealthPercent(npc) >= 100;
     Say(fullHealth && (ShellRand() % 4) != 0 ? 48 : 50, 0);
-    PickTarget(false);
+    targetActor = PickTarget(0);
     const auto courageVote = static_cast<uint8_t>(std::min<uint16_t>(courage, 255));
     if (!corner) {
         AddTraitVote(20, 1);

@@ -26,6 +26,10 @@ namespace {
 
 using Hostile = MWArtificialMalignity;
 
+// The draws of the solo fight under seed 2024: the advance and the phrase.
+constexpr int32_t kPinnedAdvance = 39;
+constexpr int32_t kPinnedPhrase = 48;
+
 // A villain whose engagement the test sets and that counts its returns to the routine.
 class Soldier : public Villain {
 public:
@@ -572,4 +576,89 @@ TEST_F(CombatTest, AFiringSpotIsTheNearestFreeCandidateUnderTheSeed)
     EXPECT_FLOAT_EQ(spot.y, again.y);
     EXPECT_LE(std::fabs(spot.x - 200), 32.0f);
     EXPECT_LE(std::fabs(spot.y - 100), 32.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole plans under a seed.
+
+TEST_F(CombatTest, ASoloFighterAgainstOneEnemyAttacksWithPinnedDraws)
+{
+    auto* npc = Enlist(100, 100);
+    auto* member = Join(300, 100);
+    std::fill(std::begin(npc->awareness), std::end(npc->awareness), 2);
+    npc->knownTargets.AddTail(member);
+    ShellSeedRandom(2024);
+    npc->PlanCombat();
+    EXPECT_EQ(npc->pendingCombatDecision, 4);
+    // Ratio 5000: courage 100.
+    EXPECT_EQ(npc->combatDecisionWord, 100);
+    EXPECT_EQ(npc->targetActor, member);
+    EXPECT_EQ(npc->state, 10);
+    EXPECT_EQ(npc->behaviourCode, 152);
+    EXPECT_EQ(npc->alertState, 2);
+    EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::ShootAt), 1u);
+    EXPECT_EQ(npc->reactionDeadline, engine->tickCounter + 20);
+    EXPECT_EQ(npc->combatOffset, kPinnedAdvance);
+    EXPECT_EQ(npc->currentPhrase, kPinnedPhrase);
+}
+
+TEST_F(CombatTest, OnlyHelplessEnemiesAreHeldAtGunpoint)
+{
+    auto* npc = Enlist(100, 100);
+    auto* member = Join(130, 100);
+    member->actionCode = 211;
+    npc->knownTargets.AddTail(member);
+    npc->PlanCombat();
+    EXPECT_EQ(npc->pendingCombatDecision, 8);
+    EXPECT_EQ(npc->state, 5);
+    EXPECT_EQ(npc->callerForHelpByte, 1);
+}
+
+TEST_F(CombatTest, AnEnemyInViewOfTheCornerSendsTheNPCToLook)
+{
+    for (int exposure : {1, 0}) {
+        SCOPED_TRACE(exposure);
+        auto* npc = Enlist(100 + 300.0f * exposure, 300);
+        npc->behaviourCode = 163;
+        auto* corner = AddCombatPoint<Corner>(npc->sprite->GetPosition().x, 300, exposure);
+        npc->combatPoint = corner;
+        auto* member = Join(npc->sprite->GetPosition().x + 150, 300);
+        npc->lastKnownPlaces[0] = MWLocation();
+        npc->knownTargets.AddTail(member);
+        npc->PlanCombat();
+        ASSERT_EQ(corner->eyes.size(), 1u);
+        const MWVector3D ground = AI::GetElevatedPoint(npc->GetPlaceOf(member));
+        EXPECT_FLOAT_EQ(corner->eyes[0].z, ground.z + 15);
+        if (exposure == 1) {
+            EXPECT_EQ(npc->state, 3);
+            EXPECT_EQ(npc->behaviourCode, 14);
+            EXPECT_EQ(npc->pendingCombatDecision, 0);
+        } else {
+            EXPECT_NE(npc->pendingCombatDecision, 0);
+        }
+    }
+}
+
+TEST_F(CombatTest, ASurrenderedNPCWithNoEnemyNearestInItsListFallsBackToTheChosenTarget)
+{
+    // Too far for the nearest-item search (54321 and more): its 0xFFFF is no index.
+    auto* npc = Enlist(100, 100);
+    auto* member = Join(60000, 100);
+    member->facing = true;
+    npc->knownTargets.AddTail(member);
+    npc->state = 9;
+    npc->behaviourCode = 216;
+    npc->attributes[1] = 5;
+    npc->PlanCombat();
+    const auto& calls = npc->otherHalfCalls;
+    const auto nearest = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
+        return c.operation == Hostile::OtherHalf::FindNearestInList && c.value == 4;
+    });
+    ASSERT_NE(nearest, calls.end());
+    EXPECT_TRUE(std::any_of(nearest, calls.end(), [](const auto& c) {
+        return c.operation == Hostile::OtherHalf::PickTarget;
+    }));
+    // Nobody close: not surrender but the rally plan, which without a rally point hides.
+    EXPECT_EQ(npc->pendingCombatDecision, 9);
+    EXPECT_EQ(npc->hides.size(), 1u);
 }
