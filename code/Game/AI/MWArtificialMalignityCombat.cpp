@@ -331,7 +331,8 @@ MWArtificialMalignity::SquadReview MWArtificialMalignity::RebuildSquad()
         const VCGeoPoint2D there = other->sprite->GetPosition();
         if (std::fabs(there.x - here.x) > halfWidth || std::fabs(there.y - here.y) > halfHeight)
             continue;
-        if (other->state == kStateRallying) review.comradeAtCombatPoint = true;
+        if (MWElementKind::IsVillain(other->kind) && other->state == kStateRallying)
+            review.comradeAtCombatPoint = true;
         if (!other->IsEngaged()) continue;
         squad.AddTail(other);
         if (other->operatedObject != nullptr) review.comradeWithGun = true;

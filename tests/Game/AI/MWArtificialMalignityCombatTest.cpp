@@ -662,3 +662,48 @@ TEST_F(CombatTest, ASurrenderedNPCWithNoEnemyNearestInItsListFallsBackToTheChose
     EXPECT_EQ(npc->pendingCombatDecision, 9);
     EXPECT_EQ(npc->hides.size(), 1u);
 }
+
+TEST_F(CombatTest, TheRallyPlanRunsToARallyPointWithTwoCompanions)
+{
+    LoadTactical({Rally(400, 100, 30)});
+    auto* npc = Enlist(100, 100);
+    Enlist(372, 100);
+    Enlist(372, 110);
+    auto* member = Join(200, 300);
+    npc->targetActor = member;
+    npc->CarryOutPlan(9, 0, nullptr, nullptr);
+    EXPECT_EQ(npc->pendingCombatDecision, 9);
+    EXPECT_TRUE(npc->hides.empty());
+    EXPECT_EQ(npc->state, 6);
+    EXPECT_EQ(npc->behaviourCode, 208);
+    EXPECT_EQ(npc->spareByte14, 1);
+    EXPECT_EQ(npc->visionMode, 2);
+    EXPECT_FLOAT_EQ(npc->pointOfInterest.x, 200);
+    EXPECT_FLOAT_EQ(npc->goToTarget.x, 400);
+    EXPECT_EQ(npc->goToFlags & 0xFF, 193);
+}
+
+TEST_F(CombatTest, AFiringSpotKeepsClearOfAComradeAtThePlaceAndDrawsTwicePerCandidate)
+{
+    auto* npc = Enlist(100, 100);
+    auto* comrade = Enlist(200, 100);
+    npc->groupLists[0].AddTail(npc);
+    npc->groupLists[0].AddTail(comrade);
+    MWLocation around;
+    around.x = 200;
+    around.y = 100;
+    around.area = yard;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        // Five candidates of two draws each, then the draw after them.
+        ShellSeedRandom(seed);
+        for (int i = 0; i < 10; ++i) ShellRand();
+        const int32_t following = ShellRand();
+        ShellSeedRandom(seed);
+        MWLocation spot;
+        if (npc->FindFiringSpot(around, spot)) {
+            EXPECT_GT(std::max(std::fabs(spot.x - 200), std::fabs(spot.y - 100)), 10.0f);
+        }
+        EXPECT_EQ(ShellRand(), following);
+    }
+}
