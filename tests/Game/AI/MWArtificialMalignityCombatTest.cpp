@@ -707,3 +707,35 @@ TEST_F(CombatTest, AFiringSpotKeepsClearOfAComradeAtThePlaceAndDrawsTwicePerCand
         EXPECT_EQ(ShellRand(), following);
     }
 }
+
+TEST_F(CombatTest, AFighterInACornerWaitsByTheVoteAndAMountedOneDismountsFirst)
+{
+    auto* corner = Enlist(100, 100);
+    corner->behaviourCode = 163;
+    corner->targetActor = Join(300, 100);
+    corner->CarryOutPlan(4, 70, nullptr, nullptr);
+    EXPECT_EQ(corner->behaviourCode, 162);
+    EXPECT_EQ(corner->visionMode, 10);
+    // No advance is drawn in a corner.
+    EXPECT_EQ(corner->combatOffset, 0);
+    ASSERT_EQ(corner->reactionTimerOn, 1);
+    EXPECT_GE(corner->reactionDeadline, engine->tickCounter + 3);
+    EXPECT_LE(corner->reactionDeadline, engine->tickCounter + 20);
+
+    auto* rider = Enlist(100, 300);
+    rider->horse = Join(100, 310);
+    rider->targetActor = Join(300, 300);
+    rider->knownTargets.AddTail(rider->targetActor);
+    std::fill(std::begin(rider->awareness), std::end(rider->awareness), 2);
+    rider->CarryOutPlan(4, 70, nullptr, nullptr);
+    ASSERT_GE(rider->states.size(), 2u);
+    EXPECT_EQ(rider->states[0].behaviourCode, 169);
+    EXPECT_EQ(rider->states.back().behaviourCode, 152);
+    // Standing firm, the rider stays in the saddle.
+    auto* firm = Enlist(100, 500);
+    firm->horse = Join(100, 510);
+    firm->targetActor = Join(300, 500);
+    firm->combatEntryFlag = 1;
+    firm->CarryOutPlan(4, 70, nullptr, nullptr);
+    EXPECT_EQ(firm->states.front().behaviourCode, 152);
+}
