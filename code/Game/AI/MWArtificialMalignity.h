@@ -470,7 +470,8 @@ public:
     };
     // Health × 100 / maximum below a maximum of 100, else the health; 8-bit both.
     static uint8_t HealthPercent(MWElementActorNPC& npc);
-    // Members × 100 / (enemies + 1), wrapping at 16 bits as the design's words do.
+    // Members × 100 / (enemies + 1), wrapping at 16 bits as the design's words do; 0 when
+    // the divisor wraps to 0.
     static uint16_t StrengthRatio(uint16_t members, uint16_t enemies);
     // 0 to 100: above a ratio of 100 slowly to 100 (30 more in a corner), below it down to 0
     // at 33.

@@ -204,7 +204,10 @@ uint16_t MWArtificialMalignity::CourageForRatio(uint16_t ratio, bool corner)
 uint16_t MWArtificialMalignity::StrengthRatio(uint16_t members, uint16_t enemies)
 {
     const auto scaled = static_cast<uint16_t>(members * 100);
-    return static_cast<uint16_t>(scaled / static_cast<uint16_t>(enemies + 1));
+    const auto divisor = static_cast<uint16_t>(enemies + 1);
+    // The strongest enemy side wraps the divisor to 0: no heart at all against it.
+    if (divisor == 0) return 0;
+    return static_cast<uint16_t>(scaled / divisor);
 }
 
 // ---------------------------------------------------------------------------------------------

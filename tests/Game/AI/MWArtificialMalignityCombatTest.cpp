@@ -145,6 +145,8 @@ TEST_F(CombatTest, TheRatioIsSixteenBitAndWrapsWithALargeSquad)
     // Seven members: 700 × 100 wraps to 4464 before the division.
     EXPECT_EQ(Hostile::StrengthRatio(700, 1), 2232);
     EXPECT_EQ(Hostile::StrengthRatio(100, 0), 10000);
+    // An enemy strength of 0xFFFF wraps the divisor to 0: no division, no courage.
+    EXPECT_EQ(Hostile::StrengthRatio(100, 0xFFFF), 0);
 }
 
 TEST_F(CombatTest, EnemiesAreWeighedByHealthAndMachineGunAndHarmlessOnesBecomeTheTarget)
