@@ -26,6 +26,9 @@ class MWElementActor;
 class MWElementActorNPC;
 class MWSeekPoint;
 class MWSurround;
+class MWCombatPoint;
+class MWElementObject;
+class MWRallyPoint;
 
 class MWArtificialMalignity : public virtual MWArtificialIntelligence {
 public:
@@ -469,12 +472,69 @@ public:
     // ---------------------------------------------------------------------------------------
     // The combat planner.
 public:
+    // Weighs the squad against the known enemies and keeps or picks a plan, then carries it
+    // out: 3 hide, 4 fight, 5 fall back, 6 combat point, 7 surrender, 8 hold at gunpoint,
+    // 9 rally point (a stored 10 becomes 9 unless a comrade holds a combat point).
     void PlanCombat();
+    // Shoots at the target actor, or with renew a fresh attack; a target gone, held, dead or
+    // unseen, or no rounds left, ends in the assessment of the enemies.
     void AttackTarget(bool renew, bool standFirm);
+    // Event 11: a bottle, cards, an explosive, dynamite, a snake or a machine gun.
     void OnObjectNoticed(MWElement* element);
+    // The nearest of 2 × squad + 1 random spots around the place that is clear of comrades,
+    // free for the NPC's body and reachable straight; false when none is.
     bool FindFiringSpot(const MWLocation& location, MWLocation& out);
+    // Queues up to the shots (no more than the gun holds) at the point; an empty gun is left.
+    // Without the gun animation or an operated object nothing is fired.
     void FireBurst(const VCGeoPoint2D& point, uint16_t shots);
+    // The object becomes the operated one, leaves every NPC's attention and takes this NPC as
+    // user; a former user is kept as the previous one.
     void TakeOverObject(MWElement* object);
+
+    // The planner's own steps and arithmetic.
+    // The squad as the planner rebuilt it: whether a comrade holds a combat point (it is in
+    // state 6) and whether one operates a machine gun.
+    struct SquadReview {
+        bool comradeAtCombatPoint = false;
+        bool comradeWithGun = false;
+    };
+    // The known enemies as the planner reviewed them: their strength (16-bit, from 1), whether
+    // all are helpless, one is an object, one faces the NPC.
+    struct EnemyReview {
+        uint16_t strength = 1;
+        bool allHelpless = true;
+        bool objectEnemy = false;
+        bool facesMe = false;
+    };
+    // Health × 100 / maximum below a maximum of 100, else the health; 8-bit both.
+    static uint8_t HealthPercent(MWElementActorNPC& npc);
+    // Members × 100 / (enemies + 1), wrapping at 16 bits as the design's words do; 0 when
+    // the divisor wraps to 0.
+    static uint16_t StrengthRatio(uint16_t members, uint16_t enemies);
+    // 0 to 100: above a ratio of 100 slowly to 100 (30 more in a corner), below it down to 0
+    // at 33.
+    static uint16_t CourageForRatio(uint16_t ratio, bool corner);
+    // The squad list anew: the NPC, then the engaged NPCs in the grouping box; their shared
+    // targets join the known enemies.
+    SquadReview RebuildSquad();
+    // Drops empty, captive and dead enemies, picks a harmless or fallen one as target, and
+    // weighs the rest.
+    EnemyReview ReviewEnemies();
+    // A new plan when no stored plan holds; courage may be lowered by the NPC's wounds.
+    int32_t ChoosePlan(uint16_t& courage, const EnemyReview& enemies, const SquadReview& squad,
+                       MWCombatPoint*& cover, MWRallyPoint*& rally);
+    // Stores the plan and carries it out; the cover and rally point found while choosing are
+    // used, else looked for again.
+    void CarryOutPlan(int32_t plan, uint16_t courage, MWCombatPoint* cover, MWRallyPoint* rally);
+    void Fight(uint16_t courage);
+    void FallBack(const MWLocation& targetPlace);
+    void HoldEnemiesAtGunpoint();
+    bool FallBackZoneHolds(MWElement* target);
+    void NoticeCards(MWElementObject* cards, MWElement* interest);
+    void NoticeMachineGun(MWElementObject* gun, const MWLocation& place);
+    // The nearest exit of the surround to the NPC and its marked place farthest from the
+    // target; false when the surround names none.
+    bool FindSurroundEnds(MWSurround* surround, uint16_t& exit, uint16_t& mark);
 
     // ---------------------------------------------------------------------------------------
     // Operations of the hostile behaviour's other half, standing in: each does the least its
