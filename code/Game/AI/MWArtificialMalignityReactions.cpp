@@ -10,6 +10,7 @@
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
+#include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
 
 #include <algorithm>
