@@ -1,0 +1,3 @@
+#include "Sound/MWSoundCache.h"
+
+MWSoundCache::~MWSoundCache() = default;
