@@ -21,3 +21,9 @@ void MWSound::MusicEndCallback(MixerVoice*, void* user)
 bool MWSoundGeometry::EvaluateSource(MWSoundSource&, MWSoundRequest&) { return false; }
 
 float MWSoundGeometry::AltitudeGain(float, uint8_t) const { return 1.0f; }
+
+bool MWSoundCache::LoadMusicPools(VCFile&) { return true; }
+
+bool MWSoundCache::CheckMusicFile(const std::string&) { return true; }
+
+void MWSound::UpdateMusic() {}
