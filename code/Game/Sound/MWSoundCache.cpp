@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 using MWSoundShared::JoinPath;
 using MWSoundShared::ReadName;
@@ -157,6 +158,9 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
         ReportMessage(1, kSource, __LINE__, "Unable to open FX bank");
         return true;
     }
+    // How often each id is still asked for: a bank record takes one request away.
+    std::unordered_map<uint16_t, uint32_t> open;
+    for (uint16_t id : requested) ++open[id];
     uint32_t total = 0;
     if (ReadBankHeader(file, total)) {
         const float progressStep = total != 0 ? 5.0f / static_cast<float>(total) : 0.0f;
@@ -167,8 +171,8 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
             uint16_t unused16 = 0;
             if (!ReadU32(file, kind) || !ReadU32(file, id) || !ReadU16(file, unused16)) break;
             if (id > 0xFFFF) ReportMessage(1, kSource, __LINE__, "Found an invalid FX ID : %x", id);
-            auto wanted = std::find(requested.begin(), requested.end(), static_cast<uint16_t>(id));
-            const bool isWanted = wanted != requested.end();
+            auto wanted = open.find(static_cast<uint16_t>(id));
+            const bool isWanted = wanted != open.end() && wanted->second != 0;
             bool ok = true;
             if (kind == MWSoundFxGroup::kFixed || kind == MWSoundFxGroup::kRandom) {
                 uint16_t silence = 0;
@@ -176,7 +180,7 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
                 if (!ReadU16(file, silence) || !ReadU32(file, variants)) break;
                 MWSoundFxGroup* group = nullptr;
                 if (isWanted) {
-                    requested.erase(wanted);
+                    --wanted->second;
                     group = &fxGroups[id];
                     group->kind = kind;
                     group->silenceWeight = kind == MWSoundFxGroup::kRandom ? silence : 0;
@@ -195,7 +199,7 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
                 std::string name;
                 ok = ReadU16(file, length) && ReadName(file, length, name);
                 if (ok && isWanted) {
-                    requested.erase(wanted);
+                    --wanted->second;
                     MWSoundFxGroup& group = fxGroups[id];
                     group.kind = kind;
                     group.silenceWeight = 0;
@@ -211,9 +215,21 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
             MWLoadingScreen::Refresh();
         }
     }
-    for (uint16_t id : requested)
+    // The first requests of an id were the ones found; what is left is missing.
+    std::unordered_map<uint16_t, uint32_t> found;
+    for (uint16_t id : requested) ++found[id];
+    for (auto& [id, count] : found) count -= open[id];
+    std::vector<uint16_t> missing;
+    for (uint16_t id : requested) {
+        if (found[id] != 0) {
+            --found[id];
+            continue;
+        }
+        missing.push_back(id);
         ReportMessage(1, kSource, __LINE__, "ID %d requested by level doesn't exist in FX bank !",
                       id);
+    }
+    requested.swap(missing);
     if (verify != 0 && !requested.empty())
         ReportMessage(0, kSource, __LINE__, "FATAL: some FX IDs not available in FX bank !");
     return true;
