@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cache.LoadMenuFxBank();
     // Effect ids 1 to 3, twice 2; sound ids 1, 2, 10 and 30.
     ReadHunk("fx.bin", {4, 0, 1, 0, 2, 0, 2, 0, 3, 0}, cache, 0);
-    ReadHunk("sbk.bin", {4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 10, 0, 0, 0, 30, 0, 0, 0}, cache,
-             1);
+    ReadHunk("sbk.bin", {4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 10, 0, 0, 0, 30, 0, 0, 0}, cache, 1);
     cache.LoadExpressionTable("XPT01.dat", 0, 1);
     for (uint32_t id = 0; id < 4; ++id) {
         cache.GetFxEntry(id, static_cast<uint8_t>(id));

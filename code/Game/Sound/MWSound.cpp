@@ -308,8 +308,8 @@ void MWSound::ReleaseFinishedChannels()
     for (uint32_t i = 0; i < channelCount; ++i) {
         MixerVoice* voice = MixerGetVoice(static_cast<int>(i));
         if (voice == nullptr || voice == musicVoice || voice == speechVoice) continue;
+        // An ended voice stays allocated until stopped.
         if (MixerIsVoicePlaying(voice)) continue;
-        if (i < channels.size() && channels[i].kind == MWSoundChannel::kPlain) continue;
         MixerStopVoice(voice);
         SetChannel(static_cast<int32_t>(i), MWSoundChannel::kPlain, nullptr, 0);
     }
@@ -367,8 +367,7 @@ bool MWSound::StopExpressionOf(MWElementActor* actor)
     stoppedExpressions.push_back(actor);
     if (levelSoundsRunning == 0) return true;
     for (uint32_t i = 0; i < channels.size(); ++i) {
-        if (channels[i].kind != MWSoundChannel::kExpression || channels[i].owner != actor)
-            continue;
+        if (channels[i].kind != MWSoundChannel::kExpression || channels[i].owner != actor) continue;
         MixerStopVoice(MixerGetVoice(static_cast<int>(i)));
         SetChannel(static_cast<int32_t>(i), MWSoundChannel::kPlain, nullptr, 0);
         return true;
@@ -441,7 +440,8 @@ void MWSound::SpeechEndCallback(MixerVoice* voice, void* user)
 namespace {
 
 // Moves a little-endian field in the file's direction.
-template <typename T> bool Move(VCFile& file, T& value)
+template <typename T>
+bool Move(VCFile& file, T& value)
 {
     uint8_t bytes[sizeof(T)];
     if (!file.IsReading()) {

@@ -79,8 +79,7 @@ public:
     void PlayExpression(uint8_t speakerKind, uint8_t table, uint16_t expression,
                         const VCGeoPoint2D& point, MWElementActor* actor);
     void PlayExpressionVariant(uint8_t speakerKind, uint8_t table, uint16_t expression,
-                               uint16_t variant, const VCGeoPoint2D& point,
-                               MWElementActor* actor);
+                               uint16_t variant, const VCGeoPoint2D& point, MWElementActor* actor);
     // The actor's lowest-numbered expression voice stops; true when there was one.
     bool StopExpressionOf(MWElementActor* actor);
     bool PlayMenuSound(uint32_t key);
@@ -159,7 +158,6 @@ private:
     bool m_mountedArchives = false;
 
 public:
-
     // ---------------------------------------------------------------------------------------
     // The sources registered so far, in order; kept until the source registry takes them.
     std::vector<MWSoundSource*> sources;

@@ -71,16 +71,16 @@ int32_t MWSoundCache::RegisterArrayEntry(std::vector<MWSoundCacheEntry>& array, 
     entry.name = name;
     if (verify != 0) {
         if (!entry.Load(0))
-            ReportMessage(0, kSource, __LINE__, "FATAL: MISSING FILE \"%s\": Unable to load sample !.\n",
-                          name.c_str());
+            ReportMessage(0, kSource, __LINE__,
+                          "FATAL: MISSING FILE \"%s\": Unable to load sample !.\n", name.c_str());
         entry.Unload();
     }
     return static_cast<int32_t>(count++);
 }
 
-MWSoundCacheEntry* MWSoundCache::RegisterEntry(
-    std::map<uint32_t, std::unique_ptr<MWSoundCacheEntry>>& map, uint32_t key,
-    const std::string& name)
+MWSoundCacheEntry*
+MWSoundCache::RegisterEntry(std::map<uint32_t, std::unique_ptr<MWSoundCacheEntry>>& map,
+                            uint32_t key, const std::string& name)
 {
     auto found = map.find(key);
     if (found != map.end()) return found->second.get();
@@ -88,8 +88,8 @@ MWSoundCacheEntry* MWSoundCache::RegisterEntry(
     entry->name = name;
     if (verify != 0) {
         if (!entry->Load(0))
-            ReportMessage(0, kSource, __LINE__, "FATAL: MISSING FILE \"%s\": Unable to load sample !.\n",
-                          name.c_str());
+            ReportMessage(0, kSource, __LINE__,
+                          "FATAL: MISSING FILE \"%s\": Unable to load sample !.\n", name.c_str());
         entry->Unload();
     }
     MWSoundCacheEntry* kept = entry.get();
@@ -128,8 +128,7 @@ bool MWSoundCache::LoadMenuFxBank()
             std::string name;
             ok = ReadVariant(file, name);
             if (ok && i < 2)
-                RegisterEntry(menuEntries, (bankId << 16) | i,
-                              WithWavExtension("\\Menu\\" + name));
+                RegisterEntry(menuEntries, (bankId << 16) | i, WithWavExtension("\\Menu\\" + name));
         }
         if (!ok) break;
         counted += variants >= UINT32_MAX - counted ? UINT32_MAX - counted : variants + 1;
@@ -308,8 +307,7 @@ bool MWSoundCache::LoadExpressionTables(VCFile& file)
     return true;
 }
 
-bool MWSoundCache::LoadExpressionTable(const std::string& name, uint8_t speakerKind,
-                                       uint8_t table)
+bool MWSoundCache::LoadExpressionTable(const std::string& name, uint8_t speakerKind, uint8_t table)
 {
     const std::string path = JoinPath(JoinPath(SoundsFolder(), "\\Expressions\\"), name);
     VCFile file;
@@ -329,8 +327,8 @@ bool MWSoundCache::LoadExpressionTable(const std::string& name, uint8_t speakerK
     if (!ReadU32(file, resource) || !ReadU32(file, expressions)) return false;
     VCResourceManager* resources = VCResourceManager::gInstance;
     const uint32_t names = resources != nullptr ? resources->GetSoundCount(resource) : 0;
-    const uint32_t keyBase = (static_cast<uint32_t>(speakerKind) << 24) |
-                             (static_cast<uint32_t>(table) << 16);
+    const uint32_t keyBase =
+        (static_cast<uint32_t>(speakerKind) << 24) | (static_cast<uint32_t>(table) << 16);
     for (uint32_t b = 0; b < expressions; ++b) {
         uint32_t variants = 0;
         if (!ReadU32(file, variants)) return false;
@@ -348,8 +346,8 @@ bool MWSoundCache::LoadExpressionTable(const std::string& name, uint8_t speakerK
                               resource, b, v);
             else if (resources != nullptr)
                 resources->GetSound(resource, index, soundName);
-            group.variants.push_back(RegisterArrayEntry(expressionEntries, expressionCount,
-                                                        "Expressions" + soundName));
+            group.variants.push_back(
+                RegisterArrayEntry(expressionEntries, expressionCount, "Expressions" + soundName));
         }
     }
     return true;
@@ -374,19 +372,18 @@ MWSoundCacheEntry* MWSoundCache::Use(MWSoundCacheEntry* entry)
     return entry;
 }
 
-MWSoundCacheEntry* MWSoundCache::ArrayEntry(std::vector<MWSoundCacheEntry>& array,
-                                            uint32_t count, int32_t index)
+MWSoundCacheEntry* MWSoundCache::ArrayEntry(std::vector<MWSoundCacheEntry>& array, uint32_t count,
+                                            int32_t index)
 {
-    if (index < 0 || static_cast<uint32_t>(index) >= count || index >= (int32_t)array.size())
-        return nullptr;
+    if (index < 0 || static_cast<uint32_t>(index) >= count) return nullptr;
+    if (static_cast<size_t>(index) >= array.size()) return nullptr;
     return &array[static_cast<size_t>(index)];
 }
 
 int32_t MWSoundCache::DrawRandom(const MWSoundFxGroup& group)
 {
     const float outcomes = static_cast<float>(group.variants.size() + group.silenceWeight);
-    const int32_t r =
-        static_cast<int32_t>(static_cast<float>(ShellRand()) * outcomes / 32767.0f);
+    const int32_t r = static_cast<int32_t>(static_cast<float>(ShellRand()) * outcomes / 32767.0f);
     if (r < 0 || static_cast<size_t>(r) >= group.variants.size()) return -1;
     return group.variants[static_cast<size_t>(r)];
 }

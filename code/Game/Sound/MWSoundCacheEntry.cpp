@@ -7,8 +7,7 @@
 MWSoundCacheEntry::MWSoundCacheEntry(MWSoundCacheEntry&& other) noexcept
     : name(std::move(other.name)), sample(std::exchange(other.sample, nullptr)),
       loopFlag(other.loopFlag), useCount(other.useCount), age(other.age)
-{
-}
+{}
 
 MWSoundCacheEntry& MWSoundCacheEntry::operator=(MWSoundCacheEntry&& other) noexcept
 {

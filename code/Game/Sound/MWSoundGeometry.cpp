@@ -38,12 +38,17 @@ bool MWSoundGeometry::EvaluatePoint(const VCGeoPoint2D& point, MWSoundRequest& r
     offset = VCGeoPoint2D(dx, dy);
     distance = std::sqrt(dx * dx + dy * dy);
     float gain = 0.0f;
-    if (distance > evalFar) gain = 0.0f;
-    else if (distance <= evalNear) gain = 1.0f;
-    else gain = 1.0f - (distance - evalNear) / (evalFar - evalNear);
+    if (distance > evalFar)
+        gain = 0.0f;
+    else if (distance <= evalNear)
+        gain = 1.0f;
+    else
+        gain = 1.0f - (distance - evalNear) / (evalFar - evalNear);
     float volume = zoom * 0.5f * gain;
-    if (request.kind == MWSoundRequest::kFx) volume *= fxFactor;
-    else if (request.kind == MWSoundRequest::kExpression) volume *= expressionFactor;
+    if (request.kind == MWSoundRequest::kFx)
+        volume *= fxFactor;
+    else if (request.kind == MWSoundRequest::kExpression)
+        volume *= expressionFactor;
     if (volume < 0.01f) return false;
     request.volume = volume;
     request.pan = Ramp(dx, evalNear, evalFar);

@@ -28,7 +28,8 @@ protected:
         for (uint32_t id : ids) hunk.U32(id);
         return ReadThrough(hunk, [&](VCFile& file) { return cache.LoadSoundBank(file); });
     }
-    template <typename F> bool ReadThrough(const Bytes& bytes, F read)
+    template <typename F>
+    bool ReadThrough(const Bytes& bytes, F read)
     {
         bytes.WriteTo("hunk.bin");
         VCFile file;
@@ -76,7 +77,8 @@ TEST_F(SoundCacheTest, FixedSingleAndMissingIds)
 {
     WriteTone("alpha.wav");
     WriteTone("bravo.wav");
-    FxBank({{0, 1, 0, {"alpha", "bravo"}}, {2, 2, 0, {"bravo"}}, {1, 9, 0, {"alpha"}}, {5, 4, 0, {}}})
+    FxBank(
+        {{0, 1, 0, {"alpha", "bravo"}}, {2, 2, 0, {"bravo"}}, {1, 9, 0, {"alpha"}}, {5, 4, 0, {}}})
         .WriteTo("data/sounds/marshwind.fxg");
     MWSoundCache cache;
     // Id 2 twice: the second stays requested and is reported missing; 9 is not requested.
@@ -129,7 +131,8 @@ TEST_F(SoundCacheTest, MenuGroupsRegisterTwoVariantsAndShortGroupsSkipNothing)
     WriteTone("menu/click1.wav");
     WriteTone("menu/click2.wav");
     WriteTone("menu/solos.wav");
-    FxBank({{0, 3, 0, {"click0", "click1", "click2"}}, {0, 4, 0, {"solos"}},
+    FxBank({{0, 3, 0, {"click0", "click1", "click2"}},
+            {0, 4, 0, {"solos"}},
             {0, 5, 0, {"click0", "click1"}}})
         .WriteTo("data/sounds/menu/menu.fxg");
     MWSoundCache cache;
@@ -140,6 +143,17 @@ TEST_F(SoundCacheTest, MenuGroupsRegisterTwoVariantsAndShortGroupsSkipNothing)
     EXPECT_EQ(cache.menuEntries[4u << 16]->name, "\\Menu\\solos.wav");
     ASSERT_NE(cache.GetMenuEntry((5u << 16) | 1), nullptr) << "the group after a short one";
     EXPECT_EQ(cache.GetMenuEntry(99), nullptr);
+}
+
+TEST_F(SoundCacheTest, FolderWithATrailingSeparatorFindsItsFiles)
+{
+    WriteTone("menu/click0.wav");
+    FxBank({{0, 3, 0, {"click0", "click0"}}}).WriteTo("data/sounds/menu/menu.fxg");
+    GameSettings::Current().soundsFolder = "data\\sounds\\";
+    MWSoundCache cache;
+    ASSERT_TRUE(cache.LoadMenuFxBank());
+    EXPECT_EQ(reports.Count("Unable to open menu sound bank"), 0);
+    EXPECT_NE(cache.GetMenuEntry(3u << 16), nullptr);
 }
 
 TEST_F(SoundCacheTest, LifetimesOfUnusedSamples)

@@ -1,6 +1,6 @@
-#include "support/Elements/TestActor.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "support/Elements/TestActor.h"
 #include "support/ReportCollector.h"
 #include "support/Sound/SoundFiles.h"
 
@@ -35,11 +35,13 @@ protected:
         EXPECT_EQ(file.Open("hunk.bin", VCFile::ModeRead), 0);
         EXPECT_EQ(sound->LoadSoundHunk(file), hunk.data.size());
         // An expression group by hand: the table reader needs the expressions resource.
-        MWSoundFxGroup& group = sound->cache.expressionGroups[MWSoundRequest::ExpressionKey(0, 0, 4)];
-        group.variants = {sound->cache.RegisterArrayEntry(sound->cache.expressionEntries,
-                                                          sound->cache.expressionCount, "alpha.wav"),
-                          sound->cache.RegisterArrayEntry(sound->cache.expressionEntries,
-                                                          sound->cache.expressionCount, "alpha.wav")};
+        MWSoundFxGroup& group =
+            sound->cache.expressionGroups[MWSoundRequest::ExpressionKey(0, 0, 4)];
+        group.variants = {
+            sound->cache.RegisterArrayEntry(sound->cache.expressionEntries,
+                                            sound->cache.expressionCount, "alpha.wav"),
+            sound->cache.RegisterArrayEntry(sound->cache.expressionEntries,
+                                            sound->cache.expressionCount, "alpha.wav")};
         sound->StartLevelSounds();
         return sound;
     }
@@ -67,8 +69,8 @@ TEST(SoundGeometryTest, RangesVolumesAndPans)
         float zoom, near, far;
         uint16_t music;
     };
-    for (const Case& c : {Case{0.5f, 360, 1200, 127}, Case{1.0f, 240, 800, 97},
-                          Case{2.0f, 160, 400, 37}}) {
+    for (const Case& c :
+         {Case{0.5f, 360, 1200, 127}, Case{1.0f, 240, 800, 97}, Case{2.0f, 160, 400, 37}}) {
         MWSoundGeometry geometry;
         geometry.SetZoom(c.zoom);
         EXPECT_FLOAT_EQ(geometry.hearNear, c.near) << c.zoom;
@@ -130,6 +132,11 @@ TEST_F(SoundTest, EffectsPlayOnMixerVoicesWithLeftRightFromPan)
     // Unknown ids start nothing.
     sound->PlayFx(77, VCGeoPoint2D(0.0f, 0.0f), 0);
     EXPECT_EQ(PlayingVoices(), 2);
+    // Ended effects give their voices back at the next frame update.
+    Mix(8);
+    sound->Update();
+    MixerFlushCommands();
+    EXPECT_EQ(PlayingVoices(), 0);
 }
 
 TEST_F(SoundTest, ExpressionOwnersAreToldAndStopTakesTheLowestVoice)
