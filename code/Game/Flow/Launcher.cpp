@@ -326,7 +326,7 @@ void GameLauncher::LoadCampaignAndResources()
     if (m_menuMode) m_campaign.SelectMission(MWCampaign::kFirstMission, m_settings.levelName);
     m_sound = new MWSound();
     Note("create sound");
-    if (!m_sound->ApplyProfileSettings())
+    if (!m_sound->ReloadProfileSettings())
         ReportMessage(1, kLauncherSource, 817, "WARNING: sound initialisation failed");
     for (const char* file : {"Data\\Interface\\default.res", "Data\\Interface\\Texts.res",
                              "Data\\Sounds\\Expressions\\Expressions.res"})

@@ -257,6 +257,7 @@ bool MWEngine::ApplyProfileSettings()
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     shadowPools->SetShadowOption(profile->shadowOption);
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
+    if (sound != nullptr) sound->ApplyProfileSettings(false);
     return true;
 }
 

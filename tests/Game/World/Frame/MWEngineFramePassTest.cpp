@@ -433,8 +433,8 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     EXPECT_EQ(shapes.setUps, 1u);
     EXPECT_EQ(shapes.target, kVCScreenSurfaceId);
     ExpectBox(shapes.clip, 100, 60, 100 + 319, 60 + 201, "clip box");
-    EXPECT_EQ(sound.listener, VCGeoPoint2D(260.0f, 160.0f));
-    EXPECT_EQ(sound.listenerZoom, 1.0f);
+    EXPECT_EQ(sound.geometry.listener, VCGeoPoint2D(260.0f, 160.0f));
+    EXPECT_EQ(sound.geometry.zoom, 1.0f);
 }
 
 TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
