@@ -364,9 +364,9 @@ void MWElementMobile::CreateSoundSources()
     const auto make = [&](uint16_t soundId, uint8_t playKind, float range) {
         auto* source = new MWSoundSource(soundId, playKind);
         source->points.push_back(VCGeoPoint2D());
-        source->range = range;
-        source->levelLow = kSourceLevelLow;
-        source->levelHigh = kSourceLevelHigh;
+        source->outerRadius = static_cast<uint16_t>(range);
+        source->innerLevel = kSourceLevelHigh;
+        source->outerLevel = kSourceLevelLow;
         sound->AddSoundSource(source);
         return source;
     };

@@ -389,7 +389,7 @@ TEST(ElementEventTest, DispatchOfAChain)
     EXPECT_EQ(sound.playedFx[0].parameter, 3);
     ASSERT_EQ(sound.sources.size(), 1u);
     EXPECT_EQ(sound.sources[0], added);
-    EXPECT_EQ(added->playRequests, 1u);
+    EXPECT_EQ(added->active, 1);
     ASSERT_EQ(sound.removedSources.size(), 1u);
     EXPECT_EQ(sound.removedSources[0], &removed);
     engine.reset();

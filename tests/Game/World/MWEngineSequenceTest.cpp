@@ -145,8 +145,8 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         {176, [](MWEngine& e, MWSequenceElement&) { e.eventLogSwitch = 1; },
          [this](MWEngine& e, MWSequenceElement&) {
              const MWSoundSource* source = sound->sources.empty() ? nullptr : sound->sources[0];
-             return source != nullptr && source->soundId == 112 && source->playKind == 3 &&
-                    source->on == 1 && source->playRequests == 1 && e.eventLog.GetCount() == 1 &&
+             return source != nullptr && source->soundId == 112 && source->kind == 3 &&
+                    source->on == 1 && source->active == 1 && e.eventLog.GetCount() == 1 &&
                     e.eventLog.GetAt(0)->type == 19;
          },
          true},
