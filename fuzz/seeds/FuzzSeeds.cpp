@@ -1539,6 +1539,89 @@ void SoundSourceSeeds()
 
 } // namespace
 
+// The sound banks: an effect bank with a fixed, a random and a single group, a placed-sound bank,
+// an expression table; and the sound system's hunk and save block.
+void SoundSeeds()
+{
+    auto name = [](Bytes& b, const char* text) {
+        PutU16(b, static_cast<uint16_t>(std::strlen(text)));
+        PutText(b, text);
+    };
+    auto variant = [&](Bytes& b, const char* text) {
+        PutU32(b, 0);
+        PutU32(b, 0);
+        PutU16(b, 0);
+        name(b, text);
+    };
+    Bytes fx;
+    PutText(fx, "FXBK");
+    PutU32(fx, 0);
+    PutU32(fx, 0);
+    PutU32(fx, 7);
+    for (uint32_t kind : {0u, 1u}) {
+        PutU32(fx, kind);
+        PutU32(fx, kind + 1);
+        PutU16(fx, 0);
+        PutU16(fx, 1);
+        PutU32(fx, 2);
+        variant(fx, "shot_a");
+        variant(fx, "shot_b");
+    }
+    PutU32(fx, 2);
+    PutU32(fx, 3);
+    PutU16(fx, 0);
+    name(fx, "single");
+    Save("soundbanks", "fx-bank", fx);
+    Bytes sbk;
+    PutText(sbk, "MSBK");
+    PutU32(sbk, 1);
+    PutU32(sbk, 0);
+    for (uint32_t id : {1u, 2u, 10u, 30u}) {
+        PutU32(sbk, id);
+        name(sbk, "river");
+    }
+    Save("soundbanks", "sound-bank", sbk);
+    Bytes table;
+    PutText(table, "FUEN");
+    PutU32(table, 1);
+    PutU32(table, 5);
+    PutU32(table, 2);
+    PutU32(table, 1);
+    PutU32(table, 0);
+    PutU32(table, 2);
+    PutU32(table, 0);
+    PutU32(table, 900);
+    Save("soundbanks", "expression-table", table);
+
+    // Hunk: version 3, effect ids 1 and 2, sound ids 1 and 30, tables 1 of each kind.
+    Bytes hunk = {1};
+    PutU32(hunk, 3);
+    PutU16(hunk, 2);
+    PutU16(hunk, 1);
+    PutU16(hunk, 2);
+    PutU32(hunk, 2);
+    PutU32(hunk, 1);
+    PutU32(hunk, 30);
+    for (int list = 0; list < 3; ++list) {
+        PutU16(hunk, 1);
+        PutU16(hunk, 1);
+    }
+    Save("soundsave", "hunk", hunk);
+    // Save block: flags, listener, zoom 1, pool 1, counters, track 2, position 0, no sources.
+    Bytes save = {0, 1, 0, 1};
+    for (float value : {100.0f, 200.0f, 1.0f}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, 4);
+        PutU32(save, bits);
+    }
+    save.push_back(1);
+    PutU16(save, 0);
+    for (uint32_t counter : {10u, 20u, 0u}) PutU32(save, counter);
+    PutU16(save, 2);
+    PutU32(save, 0);
+    Save("soundsave", "save-block", save);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1576,5 +1659,6 @@ int main(int argc, char** argv)
     CatalogueSeeds();
     WaypointSeeds();
     SoundSourceSeeds();
+    SoundSeeds();
     return 0;
 }

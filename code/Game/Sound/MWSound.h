@@ -100,6 +100,21 @@ public:
     void RequestMusicMode(uint8_t mode);
     void ForceMusicMode(uint8_t mode);
     void PlayMusicTrack(uint32_t startMs);
+    // The music steps of the frame update: counters are lowered by the caller.
+    void UpdateMusic();
+
+    // ---------------------------------------------------------------------------------------
+    // The source passes of the frame update and the source side of a channel binding.
+    void UpdateSourcesBeforeRelease();
+    void UpdateSourcesAfterRelease();
+    void StartSources();
+    void ClearSources();
+    void ResumeSourceFlags();
+    void BindSource(MWSoundSource* source, int32_t voiceIndex);
+    void UnbindSource(MWSoundSource* source);
+    // The source's sound id; loop is set for a source that loops while audible.
+    uint32_t SourceSoundId(MWSoundSource* source, bool& loop);
+    bool SerializeSources(VCFile& file);
 
     // ---------------------------------------------------------------------------------------
     // Mixer end callbacks; the user word is the sound object.
@@ -139,6 +154,11 @@ public:
 
     // The clock the source registry owns at slot 0.
     MWSoundSourceClock* clock = nullptr;
+
+private:
+    bool m_mountedArchives = false;
+
+public:
 
     // ---------------------------------------------------------------------------------------
     // The sources registered so far, in order; kept until the source registry takes them.

@@ -43,8 +43,9 @@ public:
     // Appends ".wav" to a name without an extension.
     static std::string WithWavExtension(const std::string& name);
 
-    // The loaded entry for a play request; null when none or not loadable.
-    MWSoundCacheEntry* Resolve(const MWSoundRequest& request, uint32_t sourceKind = 0);
+    // The loaded entry for a play request (a source's request carries its sound id, and loop
+    // marks a looping source); null when none or not loadable.
+    MWSoundCacheEntry* Resolve(const MWSoundRequest& request, bool loop = false);
     MWSoundCacheEntry* GetSourceEntry(uint32_t id, bool loop);
     MWSoundCacheEntry* GetFxEntry(uint32_t id, uint8_t variant);
     MWSoundCacheEntry* GetExpressionEntry(uint32_t key);
@@ -80,6 +81,8 @@ public:
 
 private:
     MWSoundCacheEntry* Use(MWSoundCacheEntry* entry);
-    MWSoundCacheEntry* Choose(std::vector<MWSoundCacheEntry>& array, const MWSoundFxGroup& group,
-                              int32_t pick);
+    MWSoundCacheEntry* ArrayEntry(std::vector<MWSoundCacheEntry>& array, uint32_t count,
+                                  int32_t index);
+    static int32_t DrawRandom(const MWSoundFxGroup& group);
+    bool ReadVariant(VCFile& file, std::string& name);
 };

@@ -19,4 +19,11 @@ public:
     }
 
     uint8_t chatterLevel = kMaxChatterLevel;
+    // Levels 0 to 9 of the four volumes, applied as level / 9.
+    uint8_t expressionLevel = kMaxChatterLevel;
+    uint8_t fxLevel = kMaxChatterLevel;
+    uint8_t musicLevel = kMaxChatterLevel;
+    uint8_t speechLevel = kMaxChatterLevel;
+    // The sound system rebuilds its channels when this differs from what it applied last.
+    uint8_t soundMode = 0;
 };

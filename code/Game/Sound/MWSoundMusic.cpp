@@ -10,6 +10,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundGeometry.h"
 #include "Sound/MWSoundRequest.h"
+#include "Sound/MWSoundShared.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
@@ -46,14 +47,6 @@ uint32_t GameMusicMode()
 }
 
 } // namespace
-
-std::string JoinSoundPath(const std::string& folder, const std::string& name)
-{
-    if (folder.empty()) return name;
-    const char last = folder.back();
-    if (last == '\\' || last == '/') return folder + name;
-    return folder + "\\" + name;
-}
 
 int32_t ChooseMusicPool(const uint32_t counters[3])
 {
@@ -94,7 +87,7 @@ void MWSound::PlayMusicTrack(uint32_t startMs)
     musicSample = nullptr;
     if (tracks.empty()) return;
     const std::string& name = musicTrack < tracks.size() ? tracks[musicTrack] : tracks[0];
-    musicSample = LoadWavSample(JoinSoundPath(GameSettings::Current().musicsFolder, name));
+    musicSample = LoadWavSample(MWSoundShared::JoinPath(GameSettings::Current().musicsFolder, name));
     if (musicSample == nullptr) return;
     musicVoice = MixerPlaySample(musicSample);
     if (musicVoice == nullptr) {
@@ -111,10 +104,9 @@ void MWSound::MusicEndCallback(MixerVoice*, void* user)
     if (user != nullptr) static_cast<MWSound*>(user)->musicChangePending = 1;
 }
 
-void RunMusicStep(MWSound& sound)
+void MWSound::UpdateMusic()
 {
-    for (uint32_t& counter : sound.musicCounters)
-        if (counter != 0) --counter;
+    MWSound& sound = *this;
     if (sound.musicChangePending != 0) {
         const uint32_t mode = GameMusicMode();
         sound.musicCounters[mode] = Pushed(sound.musicCounters[mode]);
@@ -187,7 +179,7 @@ bool MWSoundCache::LoadMusicPools(VCFile& file)
 
 bool MWSoundCache::CheckMusicFile(const std::string& name)
 {
-    std::string path = JoinSoundPath(GameSettings::Current().musicsFolder, name);
+    std::string path = MWSoundShared::JoinPath(GameSettings::Current().musicsFolder, name);
     if (ResolveFilePath(path) != 0) {
         ReportMessage(1, kMusicPath, __LINE__, "Music file %s doesn't exists !", name.c_str());
         return false;

@@ -75,8 +75,6 @@ public:
     float lastDepth = 0.0f;
     VCGeoPoint2D listenerCopy;
     VCGeoPoint2D nearestPoint;
-    // Cleared by the sound object's stop until it switches the source's own flags.
-    uint8_t playing = 0;
 
     // ---------------------------------------------------------------------------------------
     // Loading

@@ -36,7 +36,7 @@ bool MWSoundSourceManager::Append(MWSoundSource* source)
     return true;
 }
 
-bool MWSoundSourceManager::Add(MWSoundSource* source)
+bool MWSoundSourceManager::Add(MWSoundSource* source, bool loadSample)
 {
     if (source == nullptr) return false;
     if (m_slots.contains(source)) {
@@ -48,7 +48,8 @@ bool MWSoundSourceManager::Add(MWSoundSource* source)
     source->on = 0;
     source->active = 0;
     source->changed = 1;
-    if (MWSoundCache* cache = Cache())
+    MWSoundCache* cache = loadSample ? Cache() : nullptr;
+    if (cache != nullptr)
         source->cacheEntry = cache->GetSourceEntry(
             source->soundId, source->kind == MWSoundSource::kPlayWhileAudible);
     return Append(source);

@@ -27,7 +27,8 @@ public:
 
     // Takes the source over, switched off and to be evaluated; false when it is registered
     // already or the registry is full.
-    bool Add(MWSoundSource* source);
+    // Without loadSample (sound off) the source is kept but never given a sample.
+    bool Add(MWSoundSource* source, bool loadSample = true);
     // Deletes a registered source and empties its slot; false for one not registered.
     bool Remove(MWSoundSource* source);
     void Clear();

@@ -138,14 +138,14 @@ TEST_F(ObjectUpdateTest, ARingingWatchFeedsTheCoveringNoiseUntilTheClockStops)
     gCoveringNoise.range = 1;
     watch->Update();
     EXPECT_EQ(gCoveringNoise.range, 1);
-    clock.on = 0;
+    clock.Stop();
     watch->Update();
     EXPECT_EQ(watch->coveringNoise, 0);
     EXPECT_EQ(gCoveringNoise.type, kNoNoiseType);
     // An inactive watch forgets its noise; only an active watch rings.
     watch->coveringNoise = 1;
     watch->active = 0;
-    clock.on = 1;
+    clock.ticking = 1;
     watch->Update();
     EXPECT_EQ(watch->coveringNoise, 0);
     EXPECT_FALSE(watch->IsWatchRinging());

@@ -12,7 +12,8 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundMusic.h"
 #include "VCLIBNG/File/VCFile.h"
-#include "support/FileTestFolder.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/ScratchFolder.h"
 #include "support/ReportCollector.h"
 
 namespace {
@@ -35,11 +36,17 @@ std::vector<uint8_t> Wav(uint32_t frames)
     return wav.Data();
 }
 
-class Music : public FileTestFolder {
+class Music : public ScratchFolder {
 protected:
+    static void Put(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(LevelBytes::WriteFile(path, bytes)) << path;
+    }
     void SetUp() override
     {
-        FileTestFolder::SetUp();
+        ClearSearchPaths();
+        ScratchFolder::SetUp();
         ASSERT_EQ(MixerOpenWithoutDevice(nullptr, nullptr), 0);
         AddSearchPath("");
         savedFolder = GameSettings::Current().musicsFolder;
@@ -65,7 +72,8 @@ protected:
         MixerClose();
         MWArtificialIntelligence::gAlertMaximumVillains = 0;
         GameSettings::Current().musicsFolder = savedFolder;
-        FileTestFolder::TearDown();
+        ClearSearchPaths();
+        ScratchFolder::TearDown();
     }
 
     // The frames of the track playing now; 0 for none.
@@ -76,7 +84,12 @@ protected:
     }
     void Step(int frames = 1)
     {
-        for (int i = 0; i < frames; ++i) RunMusicStep(*sound);
+        for (int i = 0; i < frames; ++i) {
+            // The frame update lowers the counters, then runs the music step.
+            for (uint32_t& counter : sound->musicCounters)
+                if (counter != 0) --counter;
+            sound->UpdateMusic();
+        }
         MixerFlushCommands();
     }
     void EndTrack() { MWSound::MusicEndCallback(sound->musicVoice, sound.get()); }
@@ -97,14 +110,6 @@ TEST(MusicPool, TiesKeepTheQuieterPool)
         const uint32_t counters[3] = {c.quiet, c.alert, c.fight};
         EXPECT_EQ(ChooseMusicPool(counters), c.pool) << c.quiet << " " << c.alert << " " << c.fight;
     }
-}
-
-TEST(MusicPath, JoinsNeverDoubleASeparator)
-{
-    EXPECT_EQ(JoinSoundPath("Data\\Musics", "a.wav"), "Data\\Musics\\a.wav");
-    EXPECT_EQ(JoinSoundPath("Data\\Musics\\", "a.wav"), "Data\\Musics\\a.wav");
-    EXPECT_EQ(JoinSoundPath("data/musics/", "a.wav"), "data/musics/a.wav");
-    EXPECT_EQ(JoinSoundPath("", "a.wav"), "a.wav");
 }
 
 TEST_F(Music, RequestsPushTheirModeAndMarkOnlyRisingChanges)

@@ -129,7 +129,7 @@ TEST_F(EngineLoadTest, ProgressTotalWeighsElementsAndSoundBanks)
 {
     HunkFile level;
     level.Hunk("ELEM", ElementPayload({}))
-        .Hunk("FXBK", {})
+        .Hunk("FXBK", LevelBytes().U32(3).U16(0).U32(0).U16(0).U16(0).U16(0))
         .Hunk("ELEM", ElementPayload({}))
         .Hunk("MISC", MiscPayload({}))
         .Hunk("DLGS", {})
