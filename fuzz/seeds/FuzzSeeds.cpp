@@ -41,6 +41,10 @@
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/ScriptTypes/VMQuad.h"
+#include "LevelWriter/SoundSourcesHunkWriter.h"
+#include "Sound/MWSoundSource.h"
+#include "Sound/MWSoundSourceClock.h"
+#include "Sound/MWSoundSourceManager.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -1467,6 +1471,72 @@ void BehaviourSaveSeeds()
              Bytes(chatting.begin(), chatting.end() - long(cut)));
 }
 
+// The placed-sound readers behind their choice byte (even: level hunk, odd: save block): sound
+// hunks of every record shape, a save of a registry with the clock, a gap and a polyline, and
+// hostile ones: a count far past the bytes, an empty slot 0, a clock index past its table.
+void SoundSourceSeeds()
+{
+    const auto save = [](const std::string& name, uint8_t choice, const Bytes& payload) {
+        Bytes input{choice};
+        Append(input, payload);
+        Save("soundsources", name, input);
+    };
+    SoundSourceRecord placed;
+    placed.soundId = 40;
+    placed.active = 1;
+    placed.kind = 2;
+    placed.minimumDelay = 10;
+    placed.maximumDelay = 90;
+    placed.innerRadius = 50;
+    placed.outerRadius = 400;
+    placed.points = {{10, 20}, {300, 20}, {300, 200}};
+    placed.loudness = 200;
+    SoundSourceRecord global;
+    global.global = 1;
+    global.kind = 1;
+    const LevelBytes hunk = SoundSourcesHunkWriter::Sources({placed, global});
+    save("hunk", 0, hunk.Data());
+    save("hunk-other-version", 0, SoundSourcesHunkWriter::Sources({global}, 6).Data());
+    save("hunk-count-past-bytes", 0, SoundSourcesHunkWriter::Sources({placed}, 7, 70000).Data());
+    SoundSourceRecord greedy = placed;
+    greedy.declaredPoints = 0xFFFF;
+    save("hunk-points-past-bytes", 0, SoundSourcesHunkWriter::Sources({greedy}).Data());
+    // The level reader meets them among the other hunks.
+    const LevelBytes music = MusicHunkWriter::Pools({"quiet.wav"}, {"alert.wav"}, {});
+    Save("level", "sound-sources-and-music",
+         HunkFile().Hunk("SND ", hunk).Hunk("MSIC", music).Data());
+    Save("level", "sound-sources-cut",
+         HunkFile().Hunk("SND ", LevelBytes().Append(hunk.Prefix(hunk.Size() - 3))).Data());
+    Save("level", "music-other-version",
+         HunkFile().Hunk("MSIC", MusicHunkWriter::Pools({}, {}, {}, 2)).Data());
+
+    MWSoundSourceManager registry(nullptr);
+    auto* clock = new MWSoundSourceClock();
+    clock->Start(VCGeoPoint2D(100, 100));
+    registry.Add(clock);
+    auto* gone = new MWSoundSource(5, 0);
+    registry.Add(gone);
+    auto* line = new MWSoundSource(6, 1);
+    line->points = {VCGeoPoint2D(0, 0), VCGeoPoint2D(500, 0)};
+    line->loudness = 300;
+    line->RequestPlay();
+    registry.Add(line);
+    registry.Remove(gone);
+    const auto block = [&](uint16_t clockIndex) {
+        clock->envelopeIndex = clockIndex;
+        return ThroughFile([&](VCFile& file) {
+            file.version = 295;
+            return registry.Serialize(file);
+        });
+    };
+    save("block", 1, block(1));
+    save("block-clock-index-900", 1, block(900));
+    Bytes emptyFirst;
+    PutU16(emptyFirst, 1);
+    PutU16(emptyFirst, 0xFFFF);
+    save("block-slot0-empty", 1, emptyFirst);
+}
+
 } // namespace
 
 // The sound banks: an effect bank with a fixed, a random and a single group, a placed-sound bank,
@@ -1588,6 +1658,7 @@ int main(int argc, char** argv)
     SpriteSeeds();
     CatalogueSeeds();
     WaypointSeeds();
+    SoundSourceSeeds();
     SoundSeeds();
     return 0;
 }

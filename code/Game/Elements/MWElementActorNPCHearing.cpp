@@ -3,7 +3,9 @@
 #include "Elements/MWElementActorNPC.h"
 
 #include "Elements/MWSprite.h"
+#include "Sound/MWSound.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "World/MWEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +56,13 @@ uint16_t MWElementActorNPC::GetDeafness()
             ++heardNoiseTick;
         }
         // The placed sound sources cover other noises where they are audible.
-        for (uint16_t i = 0; i < MWSoundSourceManager::GetSourceCount(); ++i)
+        const MWEngine* engine = MWEngine::Instance();
+        const MWSound* sound = engine != nullptr ? engine->sound : nullptr;
+        if (sound != nullptr && sound->sourceManager != nullptr)
             heardNoiseLevel = std::max(
-                heardNoiseLevel, MWSoundSourceManager::GetAudibleLevel(i, sprite->worldPoint));
+                heardNoiseLevel,
+                sound->sourceManager->GetLoudestAt(sprite->worldPoint.x, sprite->worldPoint.y,
+                                                   sprite->worldPoint.z));
         heardNoiseTick = now;
     }
     // Saturated: a deafness that wrapped round would let a deafened NPC hear again.

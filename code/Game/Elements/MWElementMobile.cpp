@@ -14,6 +14,7 @@
 #include "Platform/Shell.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
+#include "Sound/MWSoundSourceManager.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -85,17 +86,14 @@ MWElementMobile::MWElementMobile()
 
 MWElementMobile::~MWElementMobile()
 {
-    // The sound system gives the sources back; one that it no longer lists is not the mobile's
-    // to delete.
+    // The sound system owns the sources and deletes them on removal; one that it no longer
+    // lists went with its registry.
     MWEngine* engine = MWEngine::Instance();
     MWSound* sound = engine != nullptr ? engine->sound : nullptr;
-    for (MWSoundSource* source : {engineSources[0], engineSources[1], brakeSource}) {
-        if (source == nullptr || sound == nullptr) continue;
-        if (std::find(sound->sources.begin(), sound->sources.end(), source) == sound->sources.end())
-            continue;
-        sound->RemoveSoundSource(source);
-        delete source;
-    }
+    for (MWSoundSource* source : {engineSources[0], engineSources[1], brakeSource})
+        if (source != nullptr && sound != nullptr && sound->sourceManager != nullptr &&
+            sound->sourceManager->IndexOf(source) >= 0)
+            sound->RemoveSoundSource(source);
     engineSources[0] = engineSources[1] = brakeSource = nullptr;
     lines.DeleteAll();
     points.DeleteAll();
@@ -364,9 +362,9 @@ void MWElementMobile::CreateSoundSources()
     const auto make = [&](uint16_t soundId, uint8_t playKind, float range) {
         auto* source = new MWSoundSource(soundId, playKind);
         source->points.push_back(VCGeoPoint2D());
-        source->range = range;
-        source->levelLow = kSourceLevelLow;
-        source->levelHigh = kSourceLevelHigh;
+        source->outerRadius = static_cast<uint16_t>(range);
+        source->innerLevel = kSourceLevelHigh;
+        source->outerLevel = kSourceLevelLow;
         sound->AddSoundSource(source);
         return source;
     };

@@ -133,9 +133,8 @@ void MWElementMobile::UpdateSounds()
         MWSoundSource* source = engineSources[nextEngineSource != 0 ? 1 : 0];
         if (sound && source != nullptr) {
             MWSound* mixer = engine != nullptr ? engine->sound : nullptr;
-            if (source->playing != 0 && mixer != nullptr) mixer->StopSoundSource(source);
-            if (!source->points.empty()) source->points[0] = r2;
-            source->position = r2;
+            if (source->active != 0 && mixer != nullptr) mixer->StopSoundSource(source);
+            source->SetPoint(r2);
             source->on = 1;
             source->RequestPlay();
         }
@@ -153,8 +152,7 @@ void MWElementMobile::UpdateSounds()
                 if (mixer != nullptr) mixer->StopSoundSource(brakeSource);
                 braking = 0;
             } else {
-                if (!brakeSource->points.empty()) brakeSource->points[0] = r2;
-                brakeSource->position = r2;
+                brakeSource->SetPoint(r2);
             }
         }
     }

@@ -149,9 +149,15 @@ bool MWElementMobile::Serialize(VCFile& file)
         const MWSound* sound = engine != nullptr ? engine->sound : nullptr;
         // The sources are the mobile's own, made anew with the level: their indices are kept
         // in the record only.
-        uint16_t firstIndex = MWSoundSourceManager::IndexOf(sound, engineSources[0]);
-        uint16_t secondIndex = MWSoundSourceManager::IndexOf(sound, engineSources[1]);
-        uint16_t brakeIndex = MWSoundSourceManager::IndexOf(sound, brakeSource);
+        const auto slotOf = [&](const MWSoundSource* source) {
+            const int32_t slot = sound != nullptr && sound->sourceManager != nullptr
+                                     ? sound->sourceManager->IndexOf(source)
+                                     : -1;
+            return slot < 0 ? MWSoundSourceManager::kEmptySlot : static_cast<uint16_t>(slot);
+        };
+        uint16_t firstIndex = slotOf(engineSources[0]);
+        uint16_t secondIndex = slotOf(engineSources[1]);
+        uint16_t brakeIndex = slotOf(brakeSource);
         uint8_t next = nextEngineSource;
         uint8_t brakes = braking;
         record.Field(firstIndex);

@@ -1,45 +1,55 @@
-// Placeholder for the level's clock sound source: the ticking and ringing that a watch starts at
-// its place. It records where it was started and keeps its on byte set from then on. The sound
-// subsystem replaces it.
-// Replaced by: the clock source that the sound system reads with the level's sources, plays through
-//   its time table from the start point and switches off when the table ends.
-// Stands since 2026-12-15, when the objects' own life landed.
+// The level's clock: the ticking and ringing that a watch starts at its place. The sound system
+// creates it at slot 0 of every level; once started it plays at full level, fades through its
+// envelope and stops by itself.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "Sound/MWSoundSource.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 class MWSoundSourceClock : public MWSoundSource {
 public:
-    // Played while audible.
-    static constexpr uint8_t kPlayWhileAudible = 1;
+    static constexpr uint32_t kClockSound = 113;
+    static constexpr uint16_t kClockInnerRadius = 320;
+    static constexpr uint16_t kClockOuterRadius = 640;
+    // (frame, level) points of the envelope.
+    struct EnvelopePoint {
+        uint16_t frame;
+        uint16_t level;
+    };
+    static constexpr uint16_t kEnvelopeSize = 5;
+    static constexpr EnvelopePoint kEnvelope[kEnvelopeSize] = {
+        {0, 255}, {92, 255}, {185, 229}, {278, 178}, {371, 0}};
 
     // The newest clock is the level's until it goes.
-    MWSoundSourceClock() : MWSoundSource(0, kPlayWhileAudible) { LevelSlot() = this; }
-    ~MWSoundSourceClock()
-    {
-        if (LevelSlot() == this) LevelSlot() = nullptr;
-    }
+    MWSoundSourceClock();
+    ~MWSoundSourceClock() override;
     MWSoundSourceClock(const MWSoundSourceClock&) = delete;
     MWSoundSourceClock& operator=(const MWSoundSourceClock&) = delete;
 
     // The level's clock; null while the level has none.
     static MWSoundSourceClock* Level() { return LevelSlot(); }
 
-    // Starts the clock at a point of the level; recorded.
-    void Start(const VCGeoPoint2D& point)
-    {
-        position = point;
-        on = 1;
-        starts.push_back(point);
-    }
-    bool IsPlaying() const { return on != 0; }
+    bool IsClock() const override { return true; }
+    bool Serialize(VCFile& file) override;
+    // The clock's own part of the save record, after the plain source's.
+    bool SerializeClockPart(VCFile& file);
 
-    // Where the clock was started, in order.
-    std::vector<VCGeoPoint2D> starts;
+    // Starts (or restarts) the envelope at a point of the level.
+    void Start(const VCGeoPoint2D& point);
+    void Stop();
+    // One frame of the envelope.
+    void Tick();
+    bool IsPlaying() const { return ticking != 0; }
+
+    uint8_t ticking = 0;
+    uint16_t frameCount = 0;
+    uint16_t envelopeIndex = 0;
+    uint16_t startFrame = 0;
+    uint16_t startLevel = 0;
+    uint16_t endFrame = 0;
+    uint16_t endLevel = 0;
 
 private:
     static MWSoundSourceClock*& LevelSlot()

@@ -458,7 +458,7 @@ void MWEngine::StrikeElement(MWElement* element)
     sequenceManager.AddSingleStep(hit);
     auto* source = new MWSoundSource(kStrikeSound, MWSoundSource::kPlayOnce);
     source->on = 1;
-    source->position = element->sprite->groundPoint;
+    source->SetPoint(element->sprite->groundPoint);
     if (sound != nullptr) {
         sound->AddSoundSource(source);
         source->RequestPlay();

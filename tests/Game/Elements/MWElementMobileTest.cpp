@@ -17,6 +17,7 @@
 #include "Posse/MWOlmedo.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
+#include "Sound/MWSoundSourceManager.h"
 #include "World/MWLine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
@@ -406,14 +407,21 @@ TEST_F(MobileTest, AMobileGivesItsSoundSourcesBack)
     MWElementMobile* mobile = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
     engine->elementList.pop_back();
     engine->mobileList.pop_back();
-    const size_t before = sound.sources.size();
+    const auto registered = [this] {
+        size_t count = 0;
+        if (sound.sourceManager != nullptr)
+            for (const MWSoundSource* source : sound.sourceManager->GetSlots())
+                count += source != nullptr;
+        return count;
+    };
+    const size_t before = registered();
     mobile->hasSounds = 1;
     mobile->CreateSoundSources();
-    ASSERT_EQ(sound.sources.size(), before + 3);
+    ASSERT_EQ(registered(), before + 3);
     const std::vector<MWSoundSource*> made{mobile->engineSources[0], mobile->engineSources[1],
                                            mobile->brakeSource};
     delete mobile;
-    EXPECT_EQ(sound.sources.size(), before);
+    EXPECT_EQ(registered(), before);
     for (MWSoundSource* source : made)
         EXPECT_NE(std::find(sound.removedSources.begin(), sound.removedSources.end(), source),
                   sound.removedSources.end());
@@ -422,9 +430,9 @@ TEST_F(MobileTest, AMobileGivesItsSoundSourcesBack)
     MWElementMobile* kept = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
     kept->hasSounds = 1;
     kept->CreateSoundSources();
-    ASSERT_EQ(sound.sources.size(), before + 3);
+    ASSERT_EQ(registered(), before + 3);
     engine.reset();
-    EXPECT_EQ(sound.sources.size(), before);
+    EXPECT_EQ(registered(), before);
 }
 
 TEST_F(MobileTest, ShakingPartsJitterWithinOne)

@@ -103,7 +103,7 @@ TEST_F(ObjectUpdateTest, AWatchOf51TicksShowsTwoThenOneAndRingsAsItReachesZero)
         ASSERT_TRUE(watch->Update());
         if (NumbersOver(watch).size() != shown) shownAt.push_back(before);
         EXPECT_EQ(watch->watchCountdown, before - 1);
-        if (!clock.starts.empty() && ringTick == 0) ringTick = tick;
+        if (clock.IsPlaying() && ringTick == 0) ringTick = tick;
     }
     EXPECT_EQ(NumbersOver(watch), (std::vector<uint16_t>{2, 1}));
     EXPECT_EQ(shownAt, (std::vector<uint16_t>{50, 25}));
@@ -114,12 +114,12 @@ TEST_F(ObjectUpdateTest, AWatchOf51TicksShowsTwoThenOneAndRingsAsItReachesZero)
     EXPECT_EQ(first.point.z, 2.0f);
     // The tick in which 1 became 0, at the watch.
     EXPECT_EQ(ringTick, 51u);
-    ASSERT_EQ(clock.starts.size(), 1u);
-    EXPECT_EQ(clock.starts[0], watch->sprite->groundPoint);
+    EXPECT_EQ(clock.points, std::vector<VCGeoPoint2D>{watch->sprite->groundPoint});
     EXPECT_TRUE(watch->IsWatchRinging());
     // A stopped watch starts nothing more.
+    clock.Tick();
     watch->Update();
-    EXPECT_EQ(clock.starts.size(), 1u);
+    EXPECT_EQ(clock.frameCount, 1) << "not restarted";
     EXPECT_EQ(NumbersOver(watch).size(), 2u);
 }
 
@@ -138,14 +138,14 @@ TEST_F(ObjectUpdateTest, ARingingWatchFeedsTheCoveringNoiseUntilTheClockStops)
     gCoveringNoise.range = 1;
     watch->Update();
     EXPECT_EQ(gCoveringNoise.range, 1);
-    clock.on = 0;
+    clock.Stop();
     watch->Update();
     EXPECT_EQ(watch->coveringNoise, 0);
     EXPECT_EQ(gCoveringNoise.type, kNoNoiseType);
     // An inactive watch forgets its noise; only an active watch rings.
     watch->coveringNoise = 1;
     watch->active = 0;
-    clock.on = 1;
+    clock.ticking = 1;
     watch->Update();
     EXPECT_EQ(watch->coveringNoise, 0);
     EXPECT_FALSE(watch->IsWatchRinging());

@@ -11,6 +11,7 @@
 #include "Elements/MWSprite.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
+#include "Sound/MWSoundSourceManager.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorRailroad.h"
 #include "support/TestElement.h"
@@ -387,9 +388,9 @@ TEST(ElementEventTest, DispatchOfAChain)
     EXPECT_EQ(sound.playedFx[0].soundId, 42);
     EXPECT_EQ(sound.playedFx[0].point, VCGeoPoint2D(10.0f, 20.0f));
     EXPECT_EQ(sound.playedFx[0].parameter, 3);
-    ASSERT_EQ(sound.sources.size(), 1u);
-    EXPECT_EQ(sound.sources[0], added);
-    EXPECT_EQ(added->playRequests, 1u);
+    ASSERT_NE(sound.sourceManager, nullptr);
+    EXPECT_EQ(sound.sourceManager->IndexOf(added), 0);
+    EXPECT_EQ(added->active, 1);
     ASSERT_EQ(sound.removedSources.size(), 1u);
     EXPECT_EQ(sound.removedSources[0], &removed);
     engine.reset();

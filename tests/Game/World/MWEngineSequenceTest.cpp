@@ -14,6 +14,7 @@
 #include "Posse/MWParson.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
+#include "Sound/MWSoundSourceManager.h"
 #include "World/MWEngine.h"
 #include "support/TestElement.h"
 
@@ -144,9 +145,12 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
          [](MWEngine& e, MWSequenceElement&) { return e.brannock->actorActive == 0; }, true},
         {176, [](MWEngine& e, MWSequenceElement&) { e.eventLogSwitch = 1; },
          [this](MWEngine& e, MWSequenceElement&) {
-             const MWSoundSource* source = sound->sources.empty() ? nullptr : sound->sources[0];
-             return source != nullptr && source->soundId == 112 && source->playKind == 3 &&
-                    source->on == 1 && source->playRequests == 1 && e.eventLog.GetCount() == 1 &&
+             const MWSoundSource* source =
+                 sound->sourceManager == nullptr || sound->sourceManager->GetSlotCount() == 0
+                     ? nullptr
+                     : sound->sourceManager->GetSource(0);
+             return source != nullptr && source->soundId == 112 && source->kind == 3 &&
+                    source->on == 1 && source->active == 1 && e.eventLog.GetCount() == 1 &&
                     e.eventLog.GetAt(0)->type == 19;
          },
          true},

@@ -17,6 +17,7 @@
 #include "World/MWSector.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
+#include "Sound/MWSoundSourceManager.h"
 
 using namespace enginetest;
 
@@ -313,9 +314,12 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     auto* mobile = Add<TestMobile>();
     engine->mobileList.push_back(mobile);
     mobile->hasSounds = 1;
-    const size_t sourcesBefore = sound.sources.size();
+    const auto registered = [this] {
+        return sound.sourceManager != nullptr ? sound.sourceManager->GetSlotCount() : 0u;
+    };
+    const uint32_t sourcesBefore = registered();
     engine->CreateMobileSoundSources();
-    EXPECT_EQ(sound.sources.size(), sourcesBefore + 3) << "two engine sources and the brake";
+    EXPECT_EQ(registered(), sourcesBefore + 3) << "two engine sources and the brake";
     EXPECT_TRUE(engine->LoadOverlayResources(nullptr));
     EXPECT_EQ(engine->groundMarks.resourceLoads + engine->selectionMark.resourceLoads +
                   engine->powderMarks.resourceLoads + engine->beacon.resourceLoads +
