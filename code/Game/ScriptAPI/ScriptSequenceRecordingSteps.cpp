@@ -32,6 +32,14 @@ constexpr uint16_t kActionHitValue = 20;
 constexpr int32_t kSeekWalk = MWActionCode::kWalk;
 constexpr int32_t kSeekRun = MWActionCode::kRun;
 
+// A step of the command alone, when a recording is open.
+bool AppendPlainStep(int line, const char* message, int32_t command)
+{
+    if (!CheckOpen(line, message)) return false;
+    AppendCodes(command, nullptr);
+    return true;
+}
+
 // The engine reads a flag step's byte from its second flag, the action availability step's
 // action from its first 16-bit value: both are filled besides the step's own fields.
 MWSequenceElement* AppendFlagStep(int32_t command, MWElement* actor, int32_t parameter, bool flag)
@@ -144,37 +152,27 @@ bool RecordFocusCamera(MWElementHandle element)
 
 bool RecordStopCamera()
 {
-    if (!CheckOpen(__LINE__, kSequenceMessage)) return false;
-    AppendCodes(MWStepCommand::kCameraStop, nullptr);
-    return true;
+    return AppendPlainStep(__LINE__, kSequenceMessage, MWStepCommand::kCameraStop);
 }
 
 bool RecordLockSelection()
 {
-    if (!CheckOpen(__LINE__, kFireAtMessage)) return false;
-    AppendCodes(MWStepCommand::kLockSelection, nullptr);
-    return true;
+    return AppendPlainStep(__LINE__, kFireAtMessage, MWStepCommand::kLockSelection);
 }
 
 bool RecordUnlockSelection()
 {
-    if (!CheckOpen(__LINE__, kFireAtMessage)) return false;
-    AppendCodes(MWStepCommand::kUnlockSelection, nullptr);
-    return true;
+    return AppendPlainStep(__LINE__, kFireAtMessage, MWStepCommand::kUnlockSelection);
 }
 
 bool RecordStartCutScene()
 {
-    if (!CheckOpen(__LINE__, kSequenceMessage)) return false;
-    AppendCodes(MWStepCommand::kCutSceneStart, nullptr);
-    return true;
+    return AppendPlainStep(__LINE__, kSequenceMessage, MWStepCommand::kCutSceneStart);
 }
 
 bool RecordEndCutScene()
 {
-    if (!CheckOpen(__LINE__, kSequenceMessage)) return false;
-    AppendCodes(MWStepCommand::kCutSceneEnd, nullptr);
-    return true;
+    return AppendPlainStep(__LINE__, kSequenceMessage, MWStepCommand::kCutSceneEnd);
 }
 
 bool RecordPlayDialogue(int32_t dialogue)
