@@ -1,4 +1,5 @@
-// The hostile behaviour's other half in its smallest working form: combat entry, the known
+// Stands in until the hostile behaviour's combat, alarm and search half is built, which replaces
+// every operation here. The other half in its smallest working form: combat entry, the known
 // targets and the target pick, the warnings and sighting reports to other NPCs, the shooting
 // order, the hold-up, the building searches' surrounds, the nearest-item search, the trail's
 // point and the building exit order. Each records its call; what the reactions rely on (state,

@@ -1,5 +1,6 @@
 #include "ScriptAPI/MWScriptActorState.h"
 
+// Stands in until the script API's second part gives these natives their bodies.
 // Until these natives act on the world they refuse every call with the neutral result.
 
 namespace ScriptNatives {
