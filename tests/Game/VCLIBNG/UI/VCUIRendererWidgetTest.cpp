@@ -43,9 +43,9 @@ protected:
     {
         RendererGLFixture::SetUp();
         ResourceFileWriter writer;
-        writer.AddPictures(kLooks, Looks({kButtonLooks[0], kButtonLooks[1], kButtonLooks[2],
-                                          kButtonLooks[3]},
-                                         24, 12));
+        writer.AddPictures(
+            kLooks,
+            Looks({kButtonLooks[0], kButtonLooks[1], kButtonLooks[2], kButtonLooks[3]}, 24, 12));
         Load(writer);
     }
 };
@@ -106,7 +106,7 @@ TEST_F(RenderedWidgetTest, LabelDrawsItsTextOverItsLook)
         label.renderer.alignment = VCUIRendererText::kAlignStart;
         label.SetDrawTarget(target);
         label.Draw();
-        EXPECT_EQ(Pixel(30, 40), 0xF800);  // 'a'
+        EXPECT_EQ(Pixel(30, 40), 0xF800);          // 'a'
         EXPECT_EQ(Pixel(34, 40), kButtonLooks[1]); // the spacing shows the look
         EXPECT_EQ(Pixel(53, 51), kButtonLooks[1]);
     }
