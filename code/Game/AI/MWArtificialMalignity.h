@@ -231,8 +231,8 @@ public:
     uint8_t bodySeen = 0;
     uint8_t ambushWatch = 0;
     uint8_t thoroughSearch = 0;
-    // The gunpowder trail point the NPC deals with (trailPoint); not owned.
-    const MWPowderMark::TrailPoint* powderDot = nullptr;
+    // The gunpowder trail dot the NPC deals with (trailPoint); not owned.
+    const MWPowderDot* powderDot = nullptr;
     // Phrase 13 was said on noticing a posse member (sawDisguise).
     uint8_t noticedPhrase = 0;
     uint32_t profileId = 0;
@@ -567,7 +567,7 @@ public:
     uint16_t FindNearestInList(CursorList<MWElement*>& list, MWElement* element,
                                uint8_t flags);
     // The first point of the burning trail, or none.
-    const MWPowderMark::TrailPoint* FindPowderDotToStamp();
+    const MWPowderDot* FindPowderDotToStamp();
     // Outside a building false; else outside flag or building rank 0.
     bool IsFirstInBuilding();
 
