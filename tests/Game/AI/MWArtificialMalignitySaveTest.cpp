@@ -390,6 +390,8 @@ TEST_F(MalignitySaveTest, AWrongCountMarkerOrKindFailsAndAnIndexPastItsListReads
         ReportCollector reports;
         EXPECT_EQ(LoadInto(*loaded, c.record), c.answer);
         EXPECT_EQ(reports.Count(c.report), 1) << reports.Texts();
-        if (c.holds) EXPECT_TRUE(c.holds(*loaded));
+        if (c.holds) {
+            EXPECT_TRUE(c.holds(*loaded));
+        }
     }
 }
