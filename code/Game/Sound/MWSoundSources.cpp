@@ -58,7 +58,6 @@ bool MWSound::AddSoundSource(MWSoundSource* source)
 void MWSound::RemoveSoundSource(MWSoundSource* source)
 {
     if (source == nullptr) return;
-    removedSources.push_back(source);
     MWSoundSourceManager& registry = Registry(*this);
     if (registry.IndexOf(source) < 0) return;
     ReleaseSourceVoice(*this, source);
@@ -69,7 +68,6 @@ void MWSound::RemoveSoundSource(MWSoundSource* source)
 void MWSound::StopSoundSource(MWSoundSource* source)
 {
     if (source == nullptr) return;
-    stoppedSources.push_back(source);
     if (source->active == 0) return;
     source->on = 0;
     source->active = 0;

@@ -422,9 +422,7 @@ TEST_F(MobileTest, AMobileGivesItsSoundSourcesBack)
                                            mobile->brakeSource};
     delete mobile;
     EXPECT_EQ(registered(), before);
-    for (MWSoundSource* source : made)
-        EXPECT_NE(std::find(sound.removedSources.begin(), sound.removedSources.end(), source),
-                  sound.removedSources.end());
+    for (MWSoundSource* source : made) EXPECT_LT(sound.sourceManager->IndexOf(source), 0);
 
     // A finished mission leaves none behind.
     MWElementMobile* kept = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
