@@ -37,6 +37,17 @@ std::vector<int16_t> Lapping()
     return samples;
 }
 
+// A second of ticking: a click every quarter second.
+std::vector<int16_t> Ticking()
+{
+    std::vector<int16_t> samples(22050, 0);
+    const std::vector<int16_t> click = SoundBuilder::Click(9000);
+    for (size_t at = 0; at < samples.size(); at += 5512)
+        for (size_t i = 0; i < click.size() && at + i < samples.size(); ++i)
+            samples[at + i] = click[i];
+    return samples;
+}
+
 // Two seconds of a quiet chord for the music pools.
 std::vector<int16_t> Track(float root)
 {
@@ -56,16 +67,18 @@ std::vector<Writer> SampleSounds::Files()
         {"data/sounds/marshwind.fxg",
          [](const std::string& path) {
              return LevelBytes::WriteFile(
-                 path, SoundBuilder::FxBank({FxGroup{1, kShotFx, 0, {"shot"}},
-                                             FxGroup{2, kClickFx, 0, {"click"}}}));
+                 path, SoundBuilder::FxBank(
+                           {FxGroup{1, kShotFx, 0, {"shot"}}, FxGroup{2, kClickFx, 0, {"click"}}}));
          }},
         {"data/sounds/marshwind.sbk",
          [](const std::string& path) {
-             return LevelBytes::WriteFile(
-                 path, SoundBuilder::SoundBank({{kHearthSound, "hearth"}, {kPondSound, "pond"}}));
+             return LevelBytes::WriteFile(path, SoundBuilder::SoundBank({{kHearthSound, "hearth"},
+                                                                         {kPondSound, "pond"},
+                                                                         {kClockSound, "clock"}}));
          }},
         WavFile("data/sounds/hearth.wav", Crackle()),
         WavFile("data/sounds/pond.wav", Lapping()),
+        WavFile("data/sounds/clock.wav", Ticking()),
         WavFile("data/sounds/shot.wav", SoundBuilder::NoiseBurst(4410, 20000, 5)),
         WavFile("data/sounds/click.wav", SoundBuilder::Click(12000)),
         WavFile("data/musics/quiet.wav", Track(220.0f)),
@@ -78,7 +91,8 @@ std::vector<Writer> SampleSounds::Files()
 LevelBytes SampleSounds::LevelSounds()
 {
     LevelBytes b;
-    return b.Append(SoundBuilder::LevelSoundHunk({kShotFx, kClickFx}, {kHearthSound, kPondSound}));
+    return b.Append(
+        SoundBuilder::LevelSoundHunk({kShotFx, kClickFx}, {kHearthSound, kPondSound, kClockSound}));
 }
 
 LevelBytes SampleSounds::Music()

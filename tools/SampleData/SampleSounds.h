@@ -1,6 +1,7 @@
 // The sample mission's sounds, all made by code: a crackling hearth under the chimney and the
-// pond's lapping (placed sources), a shot and a click (effects), and a track for each music
-// pool; the level's sound hunk, placed sources and music pools that ask for them.
+// pond's lapping (placed sources), the clock's ticking, a shot and a click (effects), and a
+// track for each music pool; the level's sound hunk, placed sources and music pools that ask
+// for them.
 #pragma once
 
 #include "LevelWriter/LevelBytes.h"
@@ -16,6 +17,8 @@ public:
     // Placed-sound ids and effect ids of the sample level.
     static constexpr uint32_t kHearthSound = 1;
     static constexpr uint32_t kPondSound = 2;
+    // The sound of the clock every level has at its first source slot.
+    static constexpr uint32_t kClockSound = 113;
     static constexpr uint16_t kShotFx = 1;
     static constexpr uint16_t kClickFx = 2;
     // The hearth's ground point (under the chimney) and its hearing radii.

@@ -21,12 +21,15 @@ void U32(std::vector<uint8_t>& out, uint32_t value)
     U16(out, value >> 16);
 }
 
-void Tag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void Tag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 void Name(std::vector<uint8_t>& out, const std::string& name)
 {
     U16(out, static_cast<uint32_t>(name.size()));
-    out.insert(out.end(), name.begin(), name.end());
+    for (char c : name) out.push_back(static_cast<uint8_t>(c));
 }
 
 } // namespace
@@ -158,7 +161,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

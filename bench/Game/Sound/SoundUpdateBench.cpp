@@ -40,9 +40,9 @@ struct SourceLevel {
         entry->sample = MixerCreateSample(true, hum.data(), 4410, false, 22050);
         sound->cache.sourceEntries[kSoundId] = std::move(entry);
         for (uint32_t i = 0; i < kSources; ++i) {
-            auto* source = new MWSoundSource(kSoundId, i % 5 == 0
-                                                           ? MWSoundSource::kPlayWhileAudible
-                                                           : MWSoundSource::kRepeatAfterPause);
+            auto* source =
+                new MWSoundSource(kSoundId, i % 5 == 0 ? MWSoundSource::kPlayWhileAudible
+                                                       : MWSoundSource::kRepeatAfterPause);
             const float x = static_cast<float>((i * 7919) % 6000);
             const float y = static_cast<float>((i * 104729) % 6000);
             source->points.push_back(VCGeoPoint2D(x, y));

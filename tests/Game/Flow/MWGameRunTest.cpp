@@ -181,9 +181,8 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
         game.reset();
         gVictoryAnswer = answer;
         MWGame& g = Make();
-        gVoice = nullptr;
+        gVoice = StartHum();
         gEachFrame = [](MWGame& game) {
-            if (game.framesRun == 1) gVoice = StartHum();
             if (game.framesRun > 400) QuitRequested = true; // never reached
         };
         EXPECT_EQ(g.Run(), answer == 1 ? MWGame::kWon : MWGame::kQuit);
@@ -309,16 +308,15 @@ TEST_F(GameRunTest, ScreenshotsTakeTheFirstFreeNumber)
 TEST_F(HeardGameRunTest, FocusLossPausesSoundAndRegainingForgetsKeys)
 {
     MWGame& g = Make();
-    gVoice = nullptr;
+    gVoice = StartHum();
     static bool pausedWhileAway = false;
     pausedWhileAway = false;
     gOnSleep = [](uint32_t ms) {
-        if (ms == 100 && gTenthSleeps == 1) pausedWhileAway = gVoice != nullptr && Paused(gVoice);
+        if (ms == 100 && gTenthSleeps == 1) pausedWhileAway = Paused(gVoice);
         if (ms == 100 && gTenthSleeps == 3) WindowFocused = true;
     };
     gEachFrame = [](MWGame& game) {
         if (game.framesRun == 1) {
-            gVoice = StartHum();
             game.translator->previousKeys[0x30] = 1;
             WindowFocused = false;
         }

@@ -84,23 +84,35 @@ TEST_F(PCVoiceTest, ALineIsPlayedAsThePosseSpeaker)
 {
     // Far from the listener, yet heard at full volume in the middle: the posse speaks in the
     // player's ear.
-    sound->SetListener(VCGeoPoint2D(5000, 5000), 1.0f);
+    const VCGeoPoint2D ear(5000, 5000);
+    sound->SetListener(ear, 1.0f);
     pc->sprite->SetPosition(VCGeoPoint2D(130, 90));
     pc->sprite->Update();
     pc->SayVoiceLine(4, 0, kNoVariant);
+    std::vector<SoundStage::Voice> played = Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].SpeakerKind(), 0);
+    EXPECT_EQ(played[0].Table(), pc->GetCharacterIndex());
+    EXPECT_EQ(played[0].Expression(), 4);
+    const auto full = stage.VolumesFrom(ear, MWSoundRequest::kExpression);
+    EXPECT_EQ(played[0].left, full.first);
+    EXPECT_EQ(played[0].right, full.second);
+
+    // A chosen variant is heard where the character stands: out of hearing from here, and on
+    // the right from a listener to his left.
     pc->SayVoiceLine(11, 0, 3);
-    const std::vector<SoundStage::Voice> played = Played();
-    ASSERT_EQ(played.size(), 2u);
-    const auto full = stage.VolumesFrom(VCGeoPoint2D(5000, 5000), MWSoundRequest::kExpression);
-    for (const SoundStage::Voice& voice : played) {
-        EXPECT_EQ(voice.SpeakerKind(), 0);
-        EXPECT_EQ(voice.Table(), pc->GetCharacterIndex());
-        EXPECT_EQ(voice.left, full.first);
-        EXPECT_EQ(voice.right, full.second);
-    }
-    EXPECT_EQ(played[0].Expression() + played[1].Expression(), 4 + 11);
-    const SoundStage::Voice& asked = played[0].Expression() == 11 ? played[0] : played[1];
-    EXPECT_EQ(asked.Variant(), 3) << "the variant asked for";
+    EXPECT_EQ(Played().size(), 1u);
+    stage.Silence();
+    sound->SetListener(VCGeoPoint2D(130 - 520, 90), 1.0f);
+    pc->SayVoiceLine(11, 4, 3);
+    played = Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].Expression(), 11);
+    EXPECT_EQ(played[0].Variant(), 3);
+    const auto there = stage.VolumesFrom(pc->sprite->groundPoint, MWSoundRequest::kExpression);
+    EXPECT_GT(there.second, there.first);
+    EXPECT_EQ(played[0].left, there.first);
+    EXPECT_EQ(played[0].right, there.second);
 }
 
 TEST_F(PCVoiceTest, CooldownsByType)
