@@ -134,10 +134,12 @@ void MWSound::UpdateSourcesBeforeRelease()
     if (sourceManager == nullptr) return;
     // The clock ran through its envelope: its voice goes.
     if (clock != nullptr && clock->ticking == 0 && clock->frameCount != 0) StopSoundSource(clock);
+    // Every source but the clock, which has its own steps. The clock is normally slot 0, but a
+    // level without placed sources has none and its first slot is an ordinary source.
     const std::vector<MWSoundSource*>& slots = sourceManager->GetSlots();
-    for (size_t i = 1; i < slots.size(); ++i) {
-        MWSoundSource* source = slots[i];
-        if (source == nullptr || source->on == 0 || source->kind == 1 || source->voiceIndex < 0)
+    for (MWSoundSource* source : slots) {
+        if (source == nullptr || source == clock || source->on == 0 || source->kind == 1 ||
+            source->voiceIndex < 0)
             continue;
         if (MixerIsVoicePlaying(MixerGetVoice(source->voiceIndex))) continue;
         switch (source->kind) {
@@ -192,9 +194,9 @@ void MWSound::UpdateSourcesAfterRelease()
         ApplyToVoice(MixerGetVoice(clock->voiceIndex), request);
     }
 
-    for (size_t i = 1; i < slots.size(); ++i) {
-        MWSoundSource* source = slots[i];
-        if (source == nullptr || (listenerMoved == 0 && source->changed == 0)) continue;
+    for (MWSoundSource* source : slots) {
+        if (source == nullptr || source == clock) continue;
+        if (listenerMoved == 0 && source->changed == 0) continue;
         if (source->on != 0 && source->voiceIndex >= 0) {
             MWSoundRequest request = SourceRequest(source);
             const bool audible = geometry.EvaluateSource(*source, request);

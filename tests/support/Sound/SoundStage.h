@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,27 @@ public:
                 group.variants.push_back(
                     Entry(m_sound->cache.expressionEntries, m_sound->cache.expressionCount, v));
         }
+    }
+
+    // A placed-sound id whose sample is a tone of ToneFrames(0) frames.
+    void AddSourceSound(uint32_t id)
+    {
+        auto entry = std::make_unique<MWSoundCacheEntry>();
+        entry->name = "source" + std::to_string(id) + ".wav";
+        entry->sample = Tone(0);
+        entry->age = MWSoundCache::kLoadAge;
+        m_sound->cache.sourceEntries[id] = std::move(entry);
+    }
+
+    // Mixes buffers so voices advance (and end), applying queued commands and end callbacks.
+    static void Mix(int buffers)
+    {
+        std::vector<uint8_t> out(kMixerBufferFrames * 4);
+        for (int i = 0; i < buffers; ++i) {
+            MixerFlushCommands();
+            MixerAudioCallback(nullptr, out.data(), static_cast<int>(out.size()));
+        }
+        MixerFlushCommands();
     }
 
     static uint32_t ToneFrames(int variant) { return 2205 + 100 * static_cast<uint32_t>(variant); }
@@ -167,16 +189,21 @@ public:
 
 private:
     // An entry of the array holding the tone of the variant, loaded.
-    static int32_t Entry(std::vector<MWSoundCacheEntry>& array, uint32_t& count, int variant)
+    static MixerSample* Tone(int variant)
     {
         const uint32_t frames = ToneFrames(variant);
         std::vector<int16_t> tone(frames);
         for (uint32_t i = 0; i < frames; ++i)
             tone[i] = static_cast<int16_t>(8000.0f * std::sin(6.2831853f * 440.0f * i / 22050.0f));
+        return MixerCreateSample(true, tone.data(), frames, false, 22050);
+    }
+
+    static int32_t Entry(std::vector<MWSoundCacheEntry>& array, uint32_t& count, int variant)
+    {
         if (count >= array.size()) array.resize(count + MWSoundCache::kArrayStep);
         MWSoundCacheEntry& entry = array[count];
         entry.name = "tone" + std::to_string(variant) + ".wav";
-        entry.sample = MixerCreateSample(true, tone.data(), frames, false, 22050);
+        entry.sample = Tone(variant);
         entry.age = MWSoundCache::kLoadAge;
         return static_cast<int32_t>(count++);
     }
