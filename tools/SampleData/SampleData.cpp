@@ -9,6 +9,7 @@
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
+#include "SampleData/SampleSounds.h"
 
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/LevelBytes.h"
@@ -111,6 +112,7 @@ std::vector<Writer> Writers()
              return ScriptStringsWriter::Write(path, SampleScript::Strings());
          }},
     };
+    for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

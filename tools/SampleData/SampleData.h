@@ -1,7 +1,8 @@
 // Writes every data file of the sample mission under a folder (its data/ tree), the same bytes
 // on every run: campaign, key sets, weapon and character catalogues, resource files, the
-// messages' font, the level with its background, effect sprites and script, and the sprites of
-// the posse member and the townsman. The command mw_sample_data and the tests use it.
+// messages' font, the level with its background, effect sprites and script, the sprites of
+// the posse member and the townsman, and the sounds and music tracks. The command
+// mw_sample_data and the tests use it.
 #pragma once
 
 #include <string>

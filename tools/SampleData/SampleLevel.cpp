@@ -8,6 +8,7 @@
 #include "LevelWriter/SightObstacleRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleHumanSprites.h"
+#include "SampleData/SampleSounds.h"
 
 #include <string>
 
@@ -53,8 +54,8 @@ SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y, uint8_t d
 
 const std::vector<const char*>& SampleLevel::HunkOrder()
 {
-    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT",
-                                                   "MASK", "BUIL", "WAYS", "ELEM"};
+    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK", "BUIL",
+                                                   "WAYS", "ELEM", "FXBK", "MSIC", "SND "};
     return order;
 }
 
@@ -68,7 +69,10 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("MASK", Masks())
         .Hunk("BUIL", Buildings())
         .Hunk("WAYS", Ways())
-        .Hunk("ELEM", Elements());
+        .Hunk("ELEM", Elements())
+        .Hunk("FXBK", SampleSounds::LevelSounds())
+        .Hunk("MSIC", SampleSounds::Music())
+        .Hunk("SND ", SampleSounds::Sources());
     return level;
 }
 

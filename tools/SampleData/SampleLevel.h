@@ -1,8 +1,9 @@
 // Writes the sample level file: the background and its minimap (BGND), the level's settings
 // (MISC), the motion areas and path graph from the rectangle-level generator (MOVE), the
 // building as a sight obstacle (SGHT), its mask (MASK), the building with its door (BUIL) and
-// the townsman's rounds (WAYS) and the elements (ELEM): the effects, the posse member and the
-// townsman, in that order.
+// the townsman's rounds (WAYS), the elements (ELEM): the effects, the posse member and the
+// townsman, in that order; then the sounds it asks for (FXBK), its music pools (MSIC) and its
+// placed sources ("SND ").
 #pragma once
 
 #include "LevelWriter/HunkFile.h"

@@ -66,8 +66,6 @@ MWSound::~MWSound()
     if (musicVoice != nullptr) MixerStopVoice(musicVoice);
     if (musicSample != nullptr) MixerReleaseSample(musicSample);
     if (m_mountedArchives) CloseAllArchives();
-    for (MWSoundSource* source : sources) delete source;
-    sources.clear();
     sourceManager.reset();
     if (gSound == this) gSound = nullptr;
 }
@@ -166,7 +164,6 @@ uint32_t MWSound::LoadSoundHunk(VCFile& file)
 
 void MWSound::StartLevelSounds()
 {
-    ++levelSoundStarts;
     if (soundEnabled == 0) return;
     StartSources();
     musicCounters[0] = musicCounters[1] = musicCounters[2] = 0;
@@ -177,7 +174,6 @@ void MWSound::StartLevelSounds()
 
 void MWSound::StopAll(bool clearSources)
 {
-    ++stopAllCalls;
     if (musicVoice != nullptr) MixerStopVoice(musicVoice);
     if (musicSample != nullptr) MixerReleaseSample(musicSample);
     musicVoice = nullptr;
@@ -204,7 +200,6 @@ void MWSound::StopAll(bool clearSources)
 
 void MWSound::Update()
 {
-    ++updateCalls;
     if (levelSoundsRunning == 0) return;
     for (uint32_t& counter : musicCounters)
         if (counter != 0) --counter;
@@ -238,16 +233,12 @@ void MWSound::ResumeSources(const VCGeoPoint2D& point, float zoom)
 
 void MWSound::PauseAll()
 {
-    ++pauseAllCalls;
-    paused = true;
     if (levelSoundsRunning == 0) return;
     for (int i = 0; i < kMixerVoiceCount; ++i) MixerPauseVoice(MixerGetVoice(i), true);
 }
 
 void MWSound::ResumeAll()
 {
-    ++resumeAllCalls;
-    paused = false;
     if (soundEnabled == 0) return;
     for (int i = 0; i < kMixerVoiceCount; ++i) MixerPauseVoice(MixerGetVoice(i), false);
     ApplyProfileSettings(false);
@@ -320,7 +311,6 @@ void MWSound::ReleaseFinishedChannels()
 
 bool MWSound::PlayFx(uint32_t id, const VCGeoPoint2D& point, int32_t variant)
 {
-    playedFx.push_back({id, point, variant});
     if (levelSoundsRunning == 0) return true;
     MWSoundRequest request;
     request.kind = MWSoundRequest::kFx;
@@ -334,7 +324,6 @@ bool MWSound::PlayFx(uint32_t id, const VCGeoPoint2D& point, int32_t variant)
 void MWSound::PlayExpression(uint8_t speakerKind, uint8_t table, uint16_t expression,
                              const VCGeoPoint2D& point, MWElementActor* actor)
 {
-    playedExpressions.push_back({speakerKind, table, expression, point, actor});
     if (levelSoundsRunning == 0) return;
     MWSoundRequest request;
     request.kind = MWSoundRequest::kExpression;
@@ -350,8 +339,6 @@ void MWSound::PlayExpressionVariant(uint8_t speakerKind, uint8_t table, uint16_t
                                     uint16_t variant, const VCGeoPoint2D& point,
                                     MWElementActor* actor)
 {
-    playedExpressions.push_back(
-        {speakerKind, table, expression, point, actor, static_cast<uint8_t>(variant)});
     if (levelSoundsRunning == 0 || speakerKind == 3) return;
     MWSoundRequest request;
     request.kind = MWSoundRequest::kExpression;
@@ -364,7 +351,6 @@ void MWSound::PlayExpressionVariant(uint8_t speakerKind, uint8_t table, uint16_t
 
 bool MWSound::StopExpressionOf(MWElementActor* actor)
 {
-    stoppedExpressions.push_back(actor);
     if (levelSoundsRunning == 0) return true;
     for (uint32_t i = 0; i < channels.size(); ++i) {
         if (channels[i].kind != MWSoundChannel::kExpression || channels[i].owner != actor) continue;

@@ -156,44 +156,4 @@ public:
 
 private:
     bool m_mountedArchives = false;
-
-public:
-    // ---------------------------------------------------------------------------------------
-    // The sources registered so far, in order; kept until the source registry takes them.
-    std::vector<MWSoundSource*> sources;
-
-    // ---------------------------------------------------------------------------------------
-    // What elements and behaviours asked, in order; their tests read it until they move to the
-    // mixer's voices.
-    struct PlayedFx {
-        uint32_t soundId = 0;
-        VCGeoPoint2D point;
-        int32_t parameter = 0;
-    };
-    std::vector<PlayedFx> playedFx;
-    std::vector<MWSoundSource*> removedSources;
-    std::vector<MWSoundSource*> stoppedSources;
-    // The variant of a phrase played without one.
-    static constexpr uint8_t kNoVariant = 255;
-    struct PlayedExpression {
-        uint8_t speakerKind = 0;
-        uint16_t voiceSet = 0;
-        int32_t phrase = 0;
-        VCGeoPoint2D point;
-        MWElementActor* speaker = nullptr;
-        uint8_t variant = kNoVariant;
-    };
-    std::vector<PlayedExpression> playedExpressions;
-    std::vector<MWElementActor*> stoppedExpressions;
-    struct MusicRequest {
-        uint8_t mode = 0;
-        bool atOnce = false;
-    };
-    std::vector<MusicRequest> musicRequests;
-    uint32_t pauseAllCalls = 0;
-    uint32_t resumeAllCalls = 0;
-    uint32_t stopAllCalls = 0;
-    uint32_t updateCalls = 0;
-    uint32_t levelSoundStarts = 0;
-    bool paused = false;
 };

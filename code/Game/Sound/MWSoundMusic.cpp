@@ -60,7 +60,6 @@ int32_t ChooseMusicPool(const uint32_t counters[3])
 
 void MWSound::RequestMusicMode(uint8_t mode)
 {
-    musicRequests.push_back({mode, false});
     if (mode >= kPoolCount) return;
     musicCounters[mode] = Pushed(musicCounters[mode]);
     if (mode > 0 && musicPool < mode) musicChangePending = 1;
@@ -68,7 +67,6 @@ void MWSound::RequestMusicMode(uint8_t mode)
 
 void MWSound::ForceMusicMode(uint8_t mode)
 {
-    musicRequests.push_back({mode, true});
     if (mode >= kPoolCount) return;
     for (uint32_t pool = 0; pool < kPoolCount; ++pool)
         musicCounters[pool] = pool == mode ? kModePush : 0;

@@ -58,7 +58,6 @@ bool MWSound::AddSoundSource(MWSoundSource* source)
 void MWSound::RemoveSoundSource(MWSoundSource* source)
 {
     if (source == nullptr) return;
-    removedSources.push_back(source);
     MWSoundSourceManager& registry = Registry(*this);
     if (registry.IndexOf(source) < 0) return;
     ReleaseSourceVoice(*this, source);
@@ -69,7 +68,6 @@ void MWSound::RemoveSoundSource(MWSoundSource* source)
 void MWSound::StopSoundSource(MWSoundSource* source)
 {
     if (source == nullptr) return;
-    stoppedSources.push_back(source);
     if (source->active == 0) return;
     source->on = 0;
     source->active = 0;
@@ -136,10 +134,12 @@ void MWSound::UpdateSourcesBeforeRelease()
     if (sourceManager == nullptr) return;
     // The clock ran through its envelope: its voice goes.
     if (clock != nullptr && clock->ticking == 0 && clock->frameCount != 0) StopSoundSource(clock);
+    // Every source but the clock, which has its own steps. The clock is normally slot 0, but a
+    // level without placed sources has none and its first slot is an ordinary source.
     const std::vector<MWSoundSource*>& slots = sourceManager->GetSlots();
-    for (size_t i = 1; i < slots.size(); ++i) {
-        MWSoundSource* source = slots[i];
-        if (source == nullptr || source->on == 0 || source->kind == 1 || source->voiceIndex < 0)
+    for (MWSoundSource* source : slots) {
+        if (source == nullptr || source == clock || source->on == 0 || source->kind == 1 ||
+            source->voiceIndex < 0)
             continue;
         if (MixerIsVoicePlaying(MixerGetVoice(source->voiceIndex))) continue;
         switch (source->kind) {
@@ -194,9 +194,9 @@ void MWSound::UpdateSourcesAfterRelease()
         ApplyToVoice(MixerGetVoice(clock->voiceIndex), request);
     }
 
-    for (size_t i = 1; i < slots.size(); ++i) {
-        MWSoundSource* source = slots[i];
-        if (source == nullptr || (listenerMoved == 0 && source->changed == 0)) continue;
+    for (MWSoundSource* source : slots) {
+        if (source == nullptr || source == clock) continue;
+        if (listenerMoved == 0 && source->changed == 0) continue;
         if (source->on != 0 && source->voiceIndex >= 0) {
             MWSoundRequest request = SourceRequest(source);
             const bool audible = geometry.EvaluateSource(*source, request);

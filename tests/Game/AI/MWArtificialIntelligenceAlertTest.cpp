@@ -41,7 +41,20 @@ protected:
         return {behaviour.alertWords[0], behaviour.alertWords[1], behaviour.alertWords[2],
                 behaviour.alertWords[3], behaviour.alertWords[4]};
     }
-    std::vector<MWSound::MusicRequest>& Music() { return sound->musicRequests; }
+    // The music's pressure towards each mode (quiet, alert, fight): a request raises its mode's
+    // counter, forcing a mode leaves it alone at 128 with the others at 0. Tests preset the
+    // counters so that either shows.
+    using Counters = std::array<uint32_t, 3>;
+    Counters Music() const
+    {
+        return {sound->musicCounters[0], sound->musicCounters[1], sound->musicCounters[2]};
+    }
+    void PresetMusic()
+    {
+        sound->musicCounters[0] = 10;
+        sound->musicCounters[1] = 20;
+        sound->musicCounters[2] = 30;
+    }
 };
 
 TEST_F(BehaviourAlertTest, TheWordsFollowTheOldAndTheNewState)
@@ -108,41 +121,37 @@ TEST_F(BehaviourAlertTest, ACivilianRaisesTheVillainsMaximumAndLoweringItLooksAt
     auto* other = NewActor<Civilian>();
     villain->SetAlertState(1, false);
     ASSERT_EQ(AI::gAlertMaximumVillains, 1);
-    Music().clear();
+    PresetMusic();
 
     civilian->SetAlertState(2, false);
     EXPECT_EQ(AI::gAlertMaximumVillains, 2);
     EXPECT_EQ(AI::gAlertMaximumAll, 2);
-    ASSERT_EQ(Music().size(), 1u);
-    EXPECT_EQ(Music()[0].mode, 2);
-    EXPECT_FALSE(Music()[0].atOnce);
+    EXPECT_EQ(Music(), (Counters{10, 20, 158})) << "the fight music is asked for";
 
     // Another civilian alarmed as well does not count for the villains' recomputation.
+    PresetMusic();
     other->SetAlertState(2, false);
+    EXPECT_EQ(Music(), (Counters{10, 20, 30})) << "the maximum stays: nothing asked";
     civilian->SetAlertState(0, true);
     EXPECT_EQ(AI::gAlertMaximumVillains, 1);
     EXPECT_EQ(AI::gAlertMaximumAll, 2);
-    ASSERT_EQ(Music().size(), 2u);
-    EXPECT_EQ(Music()[1].mode, 1);
-    EXPECT_FALSE(Music()[1].atOnce);
+    EXPECT_EQ(Music(), (Counters{10, 148, 30})) << "asked, not forced";
 
+    PresetMusic();
     other->SetAlertState(3, false);
     EXPECT_EQ(AI::gAlertMaximumAll, 1);
-    EXPECT_EQ(Music().size(), 2u);
+    EXPECT_EQ(Music(), (Counters{10, 20, 30}));
 
-    // The last villain calming down at once switches the music off at once; without at once it
-    // fades.
+    // The last villain calming down at once switches the music to quiet at once; without at
+    // once the quiet music is only asked for.
     villain->SetAlertState(0, true);
     EXPECT_EQ(AI::gAlertMaximumVillains, 0);
     EXPECT_EQ(AI::gAlertMaximumAll, 1);
-    ASSERT_EQ(Music().size(), 3u);
-    EXPECT_EQ(Music()[2].mode, 0);
-    EXPECT_TRUE(Music()[2].atOnce);
+    EXPECT_EQ(Music(), (Counters{128, 0, 0})) << "forced";
     villain->SetAlertState(3, false);
+    PresetMusic();
     villain->SetAlertState(4, false);
-    ASSERT_EQ(Music().size(), 5u);
-    EXPECT_EQ(Music()[4].mode, 0);
-    EXPECT_FALSE(Music()[4].atOnce);
+    EXPECT_EQ(Music(), (Counters{138, 20, 30}));
 }
 
 TEST_F(BehaviourAlertTest, OnlyAnAttitudeAboveOneRaisesTheAlarm)

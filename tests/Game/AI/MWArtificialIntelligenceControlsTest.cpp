@@ -17,6 +17,7 @@
 #include "World/MWSector.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Sound/SoundStage.h"
 
 using namespace actortest;
 
@@ -38,10 +39,17 @@ using Civilian = Speaker<MWElementActorNPCCivilian>;
 
 class ControlsTest : public ActorFixture {
 protected:
+    static constexpr uint8_t kVillainSpeaker = 1;
+    static constexpr uint8_t kOtherSpeaker = 2;
     void SetUp() override
     {
         ActorFixture::SetUp();
         engine->tickCounter = 100;
+    }
+    void TearDown() override
+    {
+        stage.Stop();
+        ActorFixture::TearDown();
     }
     template <class T = Villain>
     T* NewNPC(uint16_t voice = 3)
@@ -59,6 +67,9 @@ protected:
         return codes;
     }
     static uint32_t Records() { return MWSpeechStimulus::gRecords.GetCount(); }
+
+    // Outlives the sound object the base fixture makes; tests that listen start it.
+    SoundStage stage;
 
 private:
     uint8_t m_nextIndex = 1;
@@ -183,55 +194,72 @@ TEST_F(ControlsTest, SaysFlagsLetThePhraseThroughAHeardPhraseASectorOrASpeech)
         {"in a sector", kInSector, 0, false}, {"in a sector, flag 1", kInSector, 1, true},
         {"speaking", kSpeaking, 0, false},    {"speaking, flag 2", kSpeaking, 2, true},
     };
+    stage.Start(*sound);
+    stage.AddExpressions(kVillainSpeaker, 3, {12, 30});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MWSpeechStimulus::gRecords.RemoveAll();
-        sound->playedExpressions.clear();
-        sound->stoppedExpressions.clear();
+        stage.Silence();
         Villain* npc = NewNPC();
         if (c.setting == kHeard) NewNPC()->Say(12, 0);
         if (c.setting == kInSector) npc->enteredSector = &building;
-        if (c.setting == kSpeaking) npc->currentPhrase = 30;
-        sound->playedExpressions.clear();
+        if (c.setting == kSpeaking) npc->Say(30, 0);
         npc->Say(12, c.flags);
         EXPECT_EQ(npc->currentPhrase, c.speaks ? 12 : (c.setting == kSpeaking ? 30 : 59));
-        EXPECT_EQ(sound->playedExpressions.size(), c.speaks ? 1u : 0u);
-        // Only an interrupted speech is stopped.
-        EXPECT_EQ(sound->stoppedExpressions.size(), c.speaks && c.setting == kSpeaking ? 1u : 0u);
+        // Only an interrupted speech is stopped: the speaker's one voice is the phrase it says.
+        const std::vector<SoundStage::Voice> voices = stage.ExpressionsOf(npc);
+        if (c.speaks || c.setting == kSpeaking) {
+            ASSERT_EQ(voices.size(), 1u);
+            EXPECT_EQ(voices[0].Expression(), c.speaks ? 12 : 30);
+        } else {
+            EXPECT_TRUE(voices.empty());
+        }
         npc->enteredSector = nullptr;
     }
 }
 
 TEST_F(ControlsTest, APhraseIsPlayedInTheSpeakersVoiceAtItsPlace)
 {
+    stage.Start(*sound);
+    stage.AddExpressions(kVillainSpeaker, 7, {30});
+    stage.AddExpressions(kOtherSpeaker, 2, {30});
+    // Heard from the left, so that each speaker's place shows in the volumes.
+    sound->SetListener(VCGeoPoint2D(-500, 60), 1.0f);
     Villain* villain = NewNPC(7);
     auto* civilian = NewNPC<Civilian>(2);
     civilian->sprite->SetPosition(VCGeoPoint2D(40, 60));
     civilian->sprite->Update();
     villain->Say(30, 0);
     civilian->Say(30, 0);
-    ASSERT_EQ(sound->playedExpressions.size(), 2u);
-    const MWSound::PlayedExpression& first = sound->playedExpressions[0];
-    EXPECT_EQ(first.speakerKind, 1);
-    EXPECT_EQ(first.voiceSet, 7);
-    EXPECT_EQ(first.phrase, 30);
-    EXPECT_EQ(first.point.x, 100.0f);
-    EXPECT_EQ(first.speaker, villain);
-    const MWSound::PlayedExpression& second = sound->playedExpressions[1];
-    EXPECT_EQ(second.speakerKind, 2);
-    EXPECT_EQ(second.voiceSet, 2);
-    EXPECT_EQ(second.point.x, 40.0f);
-    EXPECT_EQ(second.point.y, 60.0f);
-    EXPECT_EQ(second.speaker, civilian);
+    struct Heard {
+        MWElementActor* speaker;
+        uint8_t kind, table;
+    };
+    for (const Heard& h : {Heard{villain, kVillainSpeaker, 7}, Heard{civilian, kOtherSpeaker, 2}}) {
+        const std::vector<SoundStage::Voice> voices = stage.ExpressionsOf(h.speaker);
+        ASSERT_EQ(voices.size(), 1u);
+        EXPECT_EQ(voices[0].SpeakerKind(), h.kind);
+        EXPECT_EQ(voices[0].Table(), h.table);
+        EXPECT_EQ(voices[0].Expression(), 30);
+        const auto volumes =
+            stage.VolumesFrom(h.speaker->sprite->GetPosition(), MWSoundRequest::kExpression);
+        EXPECT_GT(volumes.second, volumes.first) << "heard on the right";
+        EXPECT_EQ(voices[0].left, volumes.first);
+        EXPECT_EQ(voices[0].right, volumes.second);
+    }
+    EXPECT_NE(stage.ExpressionsOf(villain)[0].left, stage.ExpressionsOf(civilian)[0].left);
 
     // Without a voice set nothing plays, but the phrase is current and remembered.
     Villain* mute = NewNPC(0);
     mute->Say(30, 0);
-    EXPECT_EQ(sound->playedExpressions.size(), 2u);
+    EXPECT_EQ(stage.Voices().size(), 2u);
     EXPECT_EQ(mute->currentPhrase, 30);
     EXPECT_EQ(Records(), 3u);
     mute->OnSpeechEnded(30);
     EXPECT_EQ(mute->currentPhrase, AI::kNoPhrase);
+    // A speaker's ended voice tells it.
+    stage.Silence();
+    EXPECT_EQ(villain->currentPhrase, AI::kNoPhrase);
 }
 
 TEST_F(ControlsTest, TheSpeechListEndsWithItsWorld)

@@ -26,6 +26,7 @@
 #include "World/MWSightObstacle.h"
 #include "support/Elements/MobileTestSupport.h"
 #include "support/ReportCollector.h"
+#include "support/Sound/SoundStage.h"
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 #include "support/World/WorldModelTestFile.h"
@@ -422,9 +423,7 @@ TEST_F(MobileTest, AMobileGivesItsSoundSourcesBack)
                                            mobile->brakeSource};
     delete mobile;
     EXPECT_EQ(registered(), before);
-    for (MWSoundSource* source : made)
-        EXPECT_NE(std::find(sound.removedSources.begin(), sound.removedSources.end(), source),
-                  sound.removedSources.end());
+    for (MWSoundSource* source : made) EXPECT_LT(sound.sourceManager->IndexOf(source), 0);
 
     // A finished mission leaves none behind.
     MWElementMobile* kept = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
@@ -433,6 +432,31 @@ TEST_F(MobileTest, AMobileGivesItsSoundSourcesBack)
     ASSERT_EQ(registered(), before + 3);
     engine.reset();
     EXPECT_EQ(registered(), before);
+}
+
+TEST_F(MobileTest, EngineSoundsPlayAgainAfterTheyEnd)
+{
+    SoundStage stage;
+    stage.Start(sound);
+    stage.AddSourceSound(117);
+    MWElementMobile* mobile = Mobile({Waypoint(0, 0), Waypoint(100, 0)});
+    mobile->hasSounds = 1;
+    mobile->CreateSoundSources();
+    // A level without placed sources has no clock: the mobile's first engine source takes the
+    // registry's first slot, and still plays once per puff and stays the mobile's.
+    MWSoundSource* puff = mobile->engineSources[0];
+    ASSERT_EQ(sound.sourceManager->IndexOf(puff), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        puff->RequestPlay();
+        sound.Update();
+        ASSERT_GE(puff->voiceIndex, 0);
+        SoundStage::Mix(8);
+        sound.Update();
+        EXPECT_GE(sound.sourceManager->IndexOf(puff), 0);
+        EXPECT_EQ(puff->active, 0);
+        EXPECT_LT(puff->voiceIndex, 0);
+    }
 }
 
 TEST_F(MobileTest, ShakingPartsJitterWithinOne)

@@ -14,6 +14,7 @@
 #include "Sound/MWSoundSourceManager.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorRailroad.h"
+#include "support/Sound/SoundStage.h"
 #include "support/TestElement.h"
 #include "support/World/WorldModelTestFile.h"
 
@@ -359,14 +360,20 @@ TEST(ElementEventTest, SettersAnswerWhetherTheRecordWasEmpty)
 
 TEST(ElementEventTest, DispatchOfAChain)
 {
+    SoundStage stage; // outlives the sound object
     MWSound sound;
+    stage.Start(sound);
+    stage.AddFx(42, 4);
+    sound.SetListener(VCGeoPoint2D(10.0f, 20.0f), 1.0f);
     auto engine = std::make_unique<MWEngine>(nullptr, &sound);
     EXPECT_EQ(engine->DispatchElementEvents(nullptr), 0u);
     EXPECT_EQ(engine->cursorId, 110);
 
     auto* added = new MWSoundSource(5, 0); // the sound system's once handed over
-    MWSoundSource removed(6, 0);
-    MWSoundSource ignored(7, 0);
+    auto* removed = new MWSoundSource(6, 0);
+    auto* ignored = new MWSoundSource(7, 0);
+    ASSERT_TRUE(sound.AddSoundSource(removed));
+    ASSERT_TRUE(sound.AddSoundSource(ignored));
     MWElementEvent records[7];
     records[0].SetCursor(111, nullptr, &records[1]);
     records[1].SetSound(42, {10.0f, 20.0f}, 3, &records[2]);
@@ -374,25 +381,29 @@ TEST(ElementEventTest, DispatchOfAChain)
     records[2].soundSource = added;
     records[2].next = &records[3];
     records[3].type = MWElementEvent::kRemoveSoundSource;
-    records[3].soundSource = &removed;
+    records[3].soundSource = removed;
     records[3].next = &records[4];
     records[4].type = MWElementEvent::kRemoveSoundSource; // with the play flag: nothing
     records[4].playFlag = 1;
-    records[4].soundSource = &ignored;
+    records[4].soundSource = ignored;
     records[4].next = &records[5];
     records[5].next = &records[6]; // empty
     records[6].SetCursor(252, nullptr, nullptr);
     EXPECT_EQ(engine->DispatchElementEvents(&records[0]), 7u);
     EXPECT_EQ(engine->cursorId, 252); // the last cursor record wins
-    ASSERT_EQ(sound.playedFx.size(), 1u);
-    EXPECT_EQ(sound.playedFx[0].soundId, 42);
-    EXPECT_EQ(sound.playedFx[0].point, VCGeoPoint2D(10.0f, 20.0f));
-    EXPECT_EQ(sound.playedFx[0].parameter, 3);
+    // The effect plays its third variant where the listener stands: full and centred.
+    const std::vector<SoundStage::Voice> voices = stage.Voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].Variant(), 3);
+    const auto here = stage.VolumesFrom(VCGeoPoint2D(10.0f, 20.0f), MWSoundRequest::kFx);
+    EXPECT_GT(here.first, 0);
+    EXPECT_EQ(voices[0].left, here.first);
+    EXPECT_EQ(voices[0].right, here.second);
     ASSERT_NE(sound.sourceManager, nullptr);
-    EXPECT_EQ(sound.sourceManager->IndexOf(added), 0);
+    EXPECT_GE(sound.sourceManager->IndexOf(added), 0);
     EXPECT_EQ(added->active, 1);
-    ASSERT_EQ(sound.removedSources.size(), 1u);
-    EXPECT_EQ(sound.removedSources[0], &removed);
+    EXPECT_LT(sound.sourceManager->IndexOf(removed), 0) << "removed and deleted";
+    EXPECT_GE(sound.sourceManager->IndexOf(ignored), 0);
     engine.reset();
 }
 

@@ -32,8 +32,10 @@
 #include "support/ScratchFolder.h"
 #include "support/ScriptTestSupport.h"
 #include "support/SdlEvents.h"
+#include "support/Sound/SoundStage.h"
 #include "support/Posse/CharacterLevelSupport.h"
 
+#include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
@@ -141,20 +143,53 @@ TEST_F(GameRunTest, TheBehaviourStartsTheLevelBeforeTheRestartSave)
     EXPECT_EQ(AI::gAlertMaximumAll, 0);
 }
 
-TEST_F(GameRunTest, VictoryEndsWith2AndDefeatWith5)
+// The run with the sound switch on and a voice of its own playing from the first frame, so
+// that pausing and resuming the game's sound shows on the mixer.
+class HeardGameRunTest : public GameRunTest {
+protected:
+    void SetUp() override
+    {
+        GameRunTest::SetUp();
+        stage.Start(sound);
+        static const int16_t kHum[256] = {1000, -1000};
+        gHum = MixerCreateSample(true, kHum, 256, false, 22050);
+        ASSERT_NE(gHum, nullptr);
+    }
+    // A voice that loops on until the level's sounds stop.
+    static MixerVoice* StartHum()
+    {
+        MixerVoice* voice = MixerPlaySample(gHum);
+        MixerSetVoiceLoopCount(voice, -1);
+        MixerFlushCommands();
+        return voice;
+    }
+    static bool Paused(MixerVoice* voice)
+    {
+        MixerFlushCommands();
+        return (voice->flags & MixerVoicePaused) != 0;
+    }
+
+    SoundStage stage;
+    static inline MixerSample* gHum = nullptr;
+    static inline MixerVoice* gVoice = nullptr;
+};
+
+TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
 {
     for (int32_t answer : {1, 2}) {
         SCOPED_TRACE(answer);
         game.reset();
         gVictoryAnswer = answer;
         MWGame& g = Make();
+        gVoice = StartHum();
         gEachFrame = [](MWGame& game) {
             if (game.framesRun > 400) QuitRequested = true; // never reached
         };
         EXPECT_EQ(g.Run(), answer == 1 ? MWGame::kWon : MWGame::kQuit);
         EXPECT_LT(g.framesRun, 100u);
         EXPECT_FALSE(g.engine->pathFinder->running);
-        EXPECT_TRUE(sound.paused);
+        ASSERT_NE(gVoice, nullptr);
+        EXPECT_TRUE(Paused(gVoice)) << "the mission's end pauses its sound";
     }
 }
 
@@ -270,10 +305,14 @@ TEST_F(GameRunTest, ScreenshotsTakeTheFirstFreeNumber)
     EXPECT_FALSE(std::filesystem::exists("screen999.tga"));
 }
 
-TEST_F(GameRunTest, FocusLossPausesSoundAndRegainingForgetsKeys)
+TEST_F(HeardGameRunTest, FocusLossPausesSoundAndRegainingForgetsKeys)
 {
     MWGame& g = Make();
+    gVoice = StartHum();
+    static bool pausedWhileAway = false;
+    pausedWhileAway = false;
     gOnSleep = [](uint32_t ms) {
+        if (ms == 100 && gTenthSleeps == 1) pausedWhileAway = Paused(gVoice);
         if (ms == 100 && gTenthSleeps == 3) WindowFocused = true;
     };
     gEachFrame = [](MWGame& game) {
@@ -283,14 +322,13 @@ TEST_F(GameRunTest, FocusLossPausesSoundAndRegainingForgetsKeys)
         }
         if (game.framesRun == 2) {
             EXPECT_EQ(game.translator->previousKeys[0x30], 0);
+            EXPECT_FALSE(Paused(gVoice)) << "focus back, sound back";
             QuitRequested = true;
         }
     };
-    const uint32_t pausesBefore = sound.pauseAllCalls;
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     EXPECT_EQ(gTenthSleeps, 3u);
-    EXPECT_EQ(sound.pauseAllCalls, pausesBefore + 1);
-    EXPECT_EQ(sound.resumeAllCalls, 1u);
+    EXPECT_TRUE(pausedWhileAway);
     EXPECT_FALSE(g.engine->pathFinder->running);
 }
 

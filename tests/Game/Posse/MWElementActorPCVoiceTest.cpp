@@ -6,6 +6,7 @@
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/Posse/PosseMemberFixture.h"
+#include "support/Sound/SoundStage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 class VoiceFixture : public possetest::PosseMemberFixture {
 protected:
+    // Outlives the sound object the base fixture makes.
+    SoundStage stage;
     void SetUp() override
     {
         PosseMemberFixture::SetUp();
@@ -24,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        stage.Stop();
         MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = 9;
         PosseMemberFixture::TearDown();
     }
@@ -34,7 +38,17 @@ protected:
 
 class PCVoiceTest : public VoiceFixture {
 protected:
-    std::vector<MWSound::PlayedExpression>& Played() { return sound->playedExpressions; }
+    static constexpr uint8_t kNoVariant = MWElementActorHuman::kNoVariant;
+    void SetUp() override
+    {
+        VoiceFixture::SetUp();
+        stage.Start(*sound);
+        // Every line type has two variants in the character's voice set.
+        stage.AddExpressions(0, static_cast<uint8_t>(pc->GetCharacterIndex()),
+                             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}, 4);
+    }
+    std::vector<SoundStage::Voice> Played() const { return stage.ExpressionsOf(pc); }
+    static constexpr uint16_t kNoVoice = 0xFFFF;
     void SetChatter(uint8_t level)
     {
         MWPlayerProfileManager::GetActiveProfile()->soundConfig.chatterLevel = level;
@@ -54,8 +68,8 @@ TEST_F(PCVoiceTest, TheChatterLevelSilencesCommonLines)
         for (int i = 0; i < 11; ++i) {
             SCOPED_TRACE(testing::Message() << "level " << int(level) << " type " << types[i]);
             pc->voiceCooldowns.RemoveAll();
-            Played().clear();
-            const uint8_t result = pc->SpeakVoiceLine(types[i], 0, MWSound::kNoVariant);
+            stage.Silence();
+            const uint8_t result = pc->SpeakVoiceLine(types[i], 0, kNoVariant);
             const bool says = spoken[level][i] == '1';
             EXPECT_EQ(result, says ? 1 : 0);
             EXPECT_EQ(Played().size(), says ? 1u : 0u);
@@ -63,24 +77,42 @@ TEST_F(PCVoiceTest, TheChatterLevelSilencesCommonLines)
         }
     }
     SetChatter(200);
-    EXPECT_EQ(pc->SpeakVoiceLine(0, 0, MWSound::kNoVariant), 1) << "above 9 counts as 9";
+    EXPECT_EQ(pc->SpeakVoiceLine(0, 0, kNoVariant), 1) << "above 9 counts as 9";
 }
 
 TEST_F(PCVoiceTest, ALineIsPlayedAsThePosseSpeaker)
 {
+    // Far from the listener, yet heard at full volume in the middle: the posse speaks in the
+    // player's ear.
+    const VCGeoPoint2D ear(5000, 5000);
+    sound->SetListener(ear, 1.0f);
     pc->sprite->SetPosition(VCGeoPoint2D(130, 90));
     pc->sprite->Update();
-    pc->SayVoiceLine(4, 0, MWSound::kNoVariant);
+    pc->SayVoiceLine(4, 0, kNoVariant);
+    std::vector<SoundStage::Voice> played = Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].SpeakerKind(), 0);
+    EXPECT_EQ(played[0].Table(), pc->GetCharacterIndex());
+    EXPECT_EQ(played[0].Expression(), 4);
+    const auto full = stage.VolumesFrom(ear, MWSoundRequest::kExpression);
+    EXPECT_EQ(played[0].left, full.first);
+    EXPECT_EQ(played[0].right, full.second);
+
+    // A chosen variant is heard where the character stands: out of hearing from here, and on
+    // the right from a listener to his left.
     pc->SayVoiceLine(11, 0, 3);
-    ASSERT_EQ(Played().size(), 2u);
-    EXPECT_EQ(Played()[0].speakerKind, 0);
-    EXPECT_EQ(Played()[0].voiceSet, pc->GetCharacterIndex());
-    EXPECT_EQ(Played()[0].phrase, 4);
-    EXPECT_EQ(Played()[0].variant, MWSound::kNoVariant);
-    EXPECT_EQ(Played()[0].speaker, pc);
-    EXPECT_FLOAT_EQ(Played()[0].point.x, 130.0f);
-    EXPECT_EQ(Played()[1].variant, 3);
-    EXPECT_EQ(Played()[1].phrase, 11);
+    EXPECT_EQ(Played().size(), 1u);
+    stage.Silence();
+    sound->SetListener(VCGeoPoint2D(130 - 520, 90), 1.0f);
+    pc->SayVoiceLine(11, 4, 3);
+    played = Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].Expression(), 11);
+    EXPECT_EQ(played[0].Variant(), 3);
+    const auto there = stage.VolumesFrom(pc->sprite->groundPoint, MWSoundRequest::kExpression);
+    EXPECT_GT(there.second, there.first);
+    EXPECT_EQ(played[0].left, there.first);
+    EXPECT_EQ(played[0].right, there.second);
 }
 
 TEST_F(PCVoiceTest, CooldownsByType)
@@ -93,7 +125,7 @@ TEST_F(PCVoiceTest, CooldownsByType)
          {Case{0, 150}, Case{2, 25}, Case{5, 75}, Case{9, 75}, Case{10, 1010}, Case{14, 1014}}) {
         SCOPED_TRACE(c.type);
         pc->voiceCooldowns.RemoveAll();
-        ASSERT_EQ(pc->SpeakVoiceLine(c.type, 0, MWSound::kNoVariant), 1);
+        ASSERT_EQ(pc->SpeakVoiceLine(c.type, 0, kNoVariant), 1);
         ASSERT_EQ(pc->voiceCooldowns.GetCount(), 1u);
         EXPECT_EQ(pc->voiceCooldowns.GetAt(0)->type, c.type);
         EXPECT_EQ(pc->voiceCooldowns.GetAt(0)->ticks, c.ticks);
@@ -102,11 +134,11 @@ TEST_F(PCVoiceTest, CooldownsByType)
 
 TEST_F(PCVoiceTest, ATypeWaitsForItsCooldownAlone)
 {
-    ASSERT_EQ(pc->SpeakVoiceLine(2, 0, MWSound::kNoVariant), 1);
-    EXPECT_EQ(pc->SpeakVoiceLine(2, 0, MWSound::kNoVariant), 0) << "cooling down";
-    EXPECT_EQ(pc->SpeakVoiceLine(3, 0, MWSound::kNoVariant), 1) << "another type";
+    ASSERT_EQ(pc->SpeakVoiceLine(2, 0, kNoVariant), 1);
+    EXPECT_EQ(pc->SpeakVoiceLine(2, 0, kNoVariant), 0) << "cooling down";
+    EXPECT_EQ(pc->SpeakVoiceLine(3, 0, kNoVariant), 1) << "another type";
     for (int i = 0; i < 10; ++i) pc->TickVoiceCooldowns();
-    EXPECT_EQ(pc->SpeakVoiceLine(2, 4, MWSound::kNoVariant), 1) << "flag 4 says it anyway";
+    EXPECT_EQ(pc->SpeakVoiceLine(2, 4, kNoVariant), 1) << "flag 4 says it anyway";
     for (int i = 0; i < 15; ++i) pc->TickVoiceCooldowns();
     EXPECT_EQ(pc->voiceCooldowns.GetCount(), 2u) << "the first line of type 2 ran out";
     EXPECT_FALSE(pc->IsVoiceTypeFree(2)) << "the second still cools";
@@ -120,18 +152,27 @@ TEST_F(PCVoiceTest, ATypeWaitsForItsCooldownAlone)
 TEST_F(PCVoiceTest, ABusySpeakerIsCutOnlyWhenAsked)
 {
     pc->voiceId = 77;
-    EXPECT_EQ(pc->SpeakVoiceLine(4, 0, MWSound::kNoVariant), 255);
+    EXPECT_EQ(pc->SpeakVoiceLine(4, 0, kNoVariant), 255);
     EXPECT_TRUE(Played().empty());
     EXPECT_TRUE(pc->voiceCooldowns.IsEmpty()) << "a refused line leaves no cooldown";
-    EXPECT_EQ(pc->SpeakVoiceLine(4, 2, MWSound::kNoVariant), 1);
-    ASSERT_EQ(sound->stoppedExpressions.size(), 1u);
-    EXPECT_EQ(sound->stoppedExpressions[0], pc);
-    EXPECT_EQ(Played().size(), 1u);
 
+    // Speaking line 5, the character is cut by a line that may cut: line 5's voice stops and
+    // tells it, and line 4 plays alone.
+    pc->voiceId = kNoVoice;
+    ASSERT_EQ(pc->SpeakVoiceLine(5, 0, kNoVariant), 1);
+    ASSERT_EQ(Played().size(), 1u);
+    pc->voiceId = 5;
+    EXPECT_EQ(pc->SpeakVoiceLine(4, 0, kNoVariant), 255);
+    EXPECT_EQ(pc->SpeakVoiceLine(4, 2, kNoVariant), 1);
+    ASSERT_EQ(Played().size(), 1u);
+    EXPECT_EQ(Played()[0].Expression(), 4);
+    EXPECT_EQ(pc->voiceId, kNoVoice) << "told by the stopped voice";
+
+    pc->voiceId = 77;
     pc->OnSpeechEnded(78);
     EXPECT_EQ(pc->voiceId, 77) << "another sample";
     pc->OnSpeechEnded(77);
-    EXPECT_EQ(pc->voiceId, 0xFFFF);
+    EXPECT_EQ(pc->voiceId, kNoVoice);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleSounds.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 
@@ -135,8 +136,9 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Twelve files, an effect sprite per effect and the two people's sprites.
-    EXPECT_EQ(files.size(), 12 + SampleLayout::Effects().size() + 2);
+    // Twelve files, the sounds, an effect sprite per effect and the two people's sprites.
+    EXPECT_EQ(files.size(),
+              12 + SampleSounds::Files().size() + SampleLayout::Effects().size() + 2);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
