@@ -14,7 +14,7 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
-#include "World/MWSaveGame.h"
+#include "World/MWSaveGameRows.h"
 #include "World/MWSectorRailroad.h"
 
 #include <algorithm>
@@ -123,7 +123,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        MWSaveGame::gDateSource = FixedDate;
+        MWSaveGameRows::gDateSource = FixedDate;
         m_seedClock = MWArtificialIntelligence::gSeedClock;
         MWArtificialIntelligence::gSeedClock = FixedSeedClock;
         suffix = std::to_string(::getpid());
@@ -142,7 +142,7 @@ protected:
     void TearDown() override
     {
         for (const std::string& name : written) std::filesystem::remove_all(name);
-        MWSaveGame::gDateSource = LocalDateTime;
+        MWSaveGameRows::gDateSource = LocalDateTime;
         MWArtificialIntelligence::gSeedClock = m_seedClock;
         EngineFixture::TearDown();
     }
@@ -542,7 +542,7 @@ TEST_F(SaveGameTest, OlderVersionsSkipToTheirFirstRow)
         {280, 30}, {281, 29}, {293, 29}, {294, 28}, {295, 28},
     };
     for (const auto& [version, row] : table)
-        EXPECT_EQ(MWSaveGame::FirstRowAfterScriptTextShown(version), row) << version;
+        EXPECT_EQ(MWSaveGameRows::FirstRowAfterScriptTextShown(version), row) << version;
 }
 
 } // namespace
