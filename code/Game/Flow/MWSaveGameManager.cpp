@@ -10,6 +10,8 @@ namespace {
 
 // The smallest stored custom save record: mission and name length.
 constexpr uint32_t kRecordHeadBytes = 8;
+// How many numbers in a row a new save passes over because their files exist.
+constexpr uint32_t kMaxSkippedNumbers = 1000;
 
 template <typename T>
 bool Transfer(VCFile& file, T& value)
@@ -54,7 +56,13 @@ bool MWSaveGameManager::IsCustomSaveFileName(const std::string& name)
 
 MWCustomSaveGame* MWSaveGameManager::AddCustomSave(int32_t missionIndex)
 {
-    const uint32_t number = saveCounter++;
+    // A file of the next number that the registry does not know (its record was lost, or a
+    // hostile one held a low counter) would be overwritten: such numbers are passed over.
+    uint32_t number = saveCounter++;
+    for (uint32_t tries = 0; tries < kMaxSkippedNumbers &&
+                             FileExists(GetFilePrefix() + MWCustomSaveGame::MakeFileName(number));
+         ++tries)
+        number = saveCounter++;
     auto* save = new MWCustomSaveGame(this, missionIndex, number);
     customSaves.AddTail(save);
     RegisterSave(save);
@@ -95,13 +103,13 @@ CursorList<MWDynamicSaveGame*>* MWSaveGameManager::FindMissionList(int32_t missi
     return found != savesByMission.end() ? &found->second : nullptr;
 }
 
-CursorList<MWSaveGame*> MWSaveGameManager::GetDefaultSaves(int32_t lastMission)
+CursorList<MWSaveGame*> MWSaveGameManager::GetDefaultSaves(int64_t lastMission)
 {
     // A hostile highest mission must not make billions of entries: there is at most one past
     // the campaign's last mission (the campaign finished).
     const MWCampaign* campaign = MWCampaign::Instance();
     const int64_t missions = campaign != nullptr ? int64_t(campaign->missions.size()) : 0;
-    const int64_t last = std::min<int64_t>(lastMission, missions);
+    const int64_t last = std::min(lastMission, missions);
     while (int64_t(defaultSaves.GetCount()) <= last)
         defaultSaves.AddTail(
             new MWDefaultSaveGame(this, static_cast<int32_t>(defaultSaves.GetCount())));

@@ -27,7 +27,8 @@ public:
     // Where the registry's files lie: a folder and a name prefix, joined to each file name.
     virtual std::string GetFilePrefix() const = 0;
 
-    // A new save of the mission under the next number; its file is written afterwards.
+    // A new save of the mission under the next number whose file does not exist yet; its file
+    // is written afterwards.
     MWCustomSaveGame* AddCustomSave(int32_t missionIndex);
     // Into its mission's list, newest first; a save as new as an entry goes before it.
     void RegisterSave(MWDynamicSaveGame* save);
@@ -37,7 +38,8 @@ public:
     CursorList<MWDynamicSaveGame*>* FindMissionList(int32_t missionIndex);
     // The start entries of missions 0 to lastMission (made as needed; never past the campaign's
     // last mission + 1), with any made before, in mission order.
-    CursorList<MWSaveGame*> GetDefaultSaves(int32_t lastMission);
+    // A negative last mission asks for none.
+    CursorList<MWSaveGame*> GetDefaultSaves(int64_t lastMission);
     // The quick save first when it belongs to the mission, then its custom saves newest first.
     CursorList<MWDynamicSaveGame*> GetSavesForMission(int32_t missionIndex);
     // Null when there is no custom save; the first in list order on a tie.

@@ -195,11 +195,14 @@ TEST_F(SaveRegistryTest, FileNumbersAreNeverGivenTwice)
     EXPECT_TRUE(registry.GetCustomSaves().IsEmpty());
     EXPECT_TRUE(registry.FindMissionList(0)->IsEmpty());
     EXPECT_EQ(SaveAt(registry, 0, At(2026, 3, 2, 11))->GetFileName(), "Save_001.dat");
+    // A file the registry does not know is not overwritten either.
+    Header().WriteAs(registry, "Save_002.dat");
+    EXPECT_EQ(SaveAt(registry, 0, At(2026, 3, 2, 11))->GetFileName(), "Save_003.dat");
 
     // The counter travels with the record ...
     Registry reloaded;
     EXPECT_TRUE(Load(reloaded, Record(registry)));
-    EXPECT_EQ(reloaded.AddCustomSave(0)->GetFileName(), "Save_002.dat");
+    EXPECT_EQ(reloaded.AddCustomSave(0)->GetFileName(), "Save_004.dat");
 
     // ... and one stored behind a save's number is moved past it, so no file is overwritten.
     Bytes stale;
@@ -241,7 +244,7 @@ TEST_F(SaveRegistryTest, StartEntriesAreMadeOnDemandAndNeverPastTheCampaign)
     starts = registry.GetDefaultSaves(0);
     EXPECT_EQ(starts.GetCount(), 2u) << "those made before stay listed";
 
-    starts = registry.GetDefaultSaves(0x7FFFFFFF);
+    starts = registry.GetDefaultSaves(0xFFFFFFFFu); // a hostile highest mission
     ASSERT_EQ(starts.GetCount(), 4u) << "one past the last mission at most";
     const std::u16string titles[] = {u"Dry Creek", u"", u"Mesa", u"Level 4"};
     for (int32_t i = 0; i < 4; ++i) {

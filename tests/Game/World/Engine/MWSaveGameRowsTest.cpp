@@ -4,6 +4,7 @@
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 #include "support/Posse/CharacterLevelSupport.h"
+#include "support/Flow/SaveGameTestSupport.h"
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
@@ -298,6 +299,22 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         EXPECT_EQ(differ.first, first.end())
             << "first difference at " << (differ.first - first.begin());
     }
+}
+
+// The save lists read what the engine wrote: level, date and title, without the world.
+TEST_F(SaveGameTest, ASaveListEntryReadsTheWrittenHeader)
+{
+    MWEngine& world = LoadWorld();
+    const std::string name = SaveName("listed");
+    Save(world, name, nullptr);
+    savetest::Registry registry("");
+    MWCustomSaveGame entry(&registry, 0, 0);
+    entry.fileName = name;
+    entry.LoadHeader();
+    EXPECT_EQ(entry.headerLoaded, 1);
+    EXPECT_EQ(entry.levelName, kLevel);
+    EXPECT_EQ(entry.title, u"Quick Save");
+    EXPECT_EQ(entry.GetDateText(), u"14/12/2026 13:05:09");
 }
 
 TEST_F(SaveGameTest, HeadersThatLeaveTheWorldOrRefuseIt)
