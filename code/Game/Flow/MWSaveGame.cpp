@@ -118,10 +118,10 @@ std::string MWDynamicSaveGame::GetFileName() const { return fileName; }
 
 void MWDynamicSaveGame::LoadHeader()
 {
+    // A missing file fails to open: that changes nothing and is not reported.
     const std::string path = GetPath();
-    if (fileName.empty() || !FileExists(path)) return;
     VCFile file;
-    if (file.Open(path, VCFile::ModeRead) != VCFileNoError) return;
+    if (fileName.empty() || file.Open(path, VCFile::ModeRead) != VCFileNoError) return;
     char magic[4];
     HeaderFields fields;
     const bool magicRead = file.Serialize(magic, 4) == VCFileNoError;

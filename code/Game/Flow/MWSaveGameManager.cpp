@@ -187,7 +187,8 @@ bool MWSaveGameManager::Serialize(VCFile& file)
             delete save;
             return false;
         }
-        if (!save->IsValid()) {
+        // A header just read shows the file is there without looking again.
+        if (save->headerLoaded == 0 && !save->IsValid()) {
             delete save;
             continue;
         }
