@@ -122,8 +122,8 @@ TEST_F(SaveEntryDrawTest, AStartEntryWritesItsCaptionAndNumberInsideItsBox)
 {
     VCResourceManager resources;
     ResourceFileWriter writer;
-    std::vector<std::u16string> texts(161, u"-");
-    texts[160] = u"S";
+    std::vector<std::u16string> texts(160, u"-");
+    texts.emplace_back(u"S");
     ASSERT_TRUE(writer.AddText(202, texts));
     ASSERT_TRUE(writer.WriteFile("menu.res"));
     ASSERT_TRUE(resources.LoadResourceFile("menu.res"));
