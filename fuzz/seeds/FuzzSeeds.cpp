@@ -33,6 +33,7 @@
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "ProjectileSaveFuzzWorld.h"
+#include "SaveRegistryFuzz.h"
 #include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
@@ -864,6 +865,30 @@ void KeySetSeeds()
     PutU16(unmarked, 33);
     for (uint16_t i = 0; i < 33; ++i) PutU16(unmarked, 0x30 + i);
     Save("keyset", "short-unmarked-then-long", unmarked);
+}
+
+// Registry records from the registry's own writer: saves whose files the target makes, one
+// whose file it lacks, and an empty registry with a used counter.
+void SaveRegistrySeeds()
+{
+    savefuzz::PutSaveFiles("");
+    savefuzz::Registry registry;
+    registry.AddCustomSave(2);
+    registry.AddCustomSave(0);
+    registry.AddCustomSave(-1);
+    Save("saveregistry", "three-saves",
+         ThroughFile([&](VCFile& file) { return registry.Serialize(file); }));
+    savefuzz::Registry emptied;
+    emptied.DeleteSave(emptied.AddCustomSave(5));
+    Save("saveregistry", "emptied",
+         ThroughFile([&](VCFile& file) { return emptied.Serialize(file); }));
+    for (const char* name : {"save_000.dat", "save_001.dat", "save_017.dat"}) fs::remove(name);
+}
+
+void SaveHeaderSeeds()
+{
+    Save("saveheader", "mission-05", savefuzz::HeaderBytes("mission_05", u"Ambush", 2026, 4));
+    Save("saveheader", "no-mission", savefuzz::HeaderBytes("sample", u"", 2025, 31));
 }
 
 // One sprite input: mode byte, u16 record length, the level record, then the sprite file.
@@ -1732,5 +1757,7 @@ int main(int argc, char** argv)
     WaypointSeeds();
     SoundSourceSeeds();
     SoundSeeds();
+    SaveRegistrySeeds();
+    SaveHeaderSeeds();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Flow/MWSaveGame.h"
 #include "Flow/MakeBriefingPrefix.h"
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
@@ -35,7 +36,7 @@ namespace {
 MWGame* gGame = nullptr;
 MWGame::FrameObserver gFrameObserver = nullptr;
 constexpr const char* kGameSource = "..\\code\\Game\\MWGame";
-constexpr const char* kQuickSaveName = "quicksave";
+constexpr const char* kQuickSaveName = MWQuickSaveGame::kFileName;
 constexpr uint16_t kMenuCursor = 110;
 constexpr uint16_t kWatchCursor = 115;
 constexpr uint16_t kExamineCursor = 258;

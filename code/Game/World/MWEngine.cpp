@@ -34,7 +34,7 @@
 #include "World/MWEngineShared.h"
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
-#include "World/MWSaveGame.h"
+#include "World/MWSaveGameRows.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
 

@@ -31,7 +31,7 @@
 #include "View/MWTitBit.h"
 #include "World/MWFastFindGrid.h"
 
-class MWSaveGame;
+class MWSaveGameRows;
 class MWSaveRecord;
 
 #include <array>
@@ -936,7 +936,7 @@ private:
     void DropUnfitFromSelection();
 
     // Save games.
-    bool WriteSaveFile(MWSaveGame& rows, VCFile& file, const std::string& name);
+    bool WriteSaveFile(MWSaveGameRows& rows, VCFile& file, const std::string& name);
     void FinishSaveTransfer(bool write, bool profileSave, GameInput* input);
 
     // Posse and sequence commands.

@@ -15,7 +15,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngineShared.h"
-#include "World/MWSaveGame.h"
+#include "World/MWSaveGameRows.h"
 #include "World/MWSightObstacle.h"
 
 #include <cstdio>
@@ -131,7 +131,7 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
     pathFinder->Stop();
 
     VCFile file;
-    MWSaveGame rows(*this, file, input);
+    MWSaveGameRows rows(*this, file, input);
     bool ok = false;
     if (write) {
         ok = WriteSaveFile(rows, file, name);
@@ -176,7 +176,7 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
 
 // The write direction: the header and the body into a file beside the save, renamed over it
 // once complete.
-bool MWEngine::WriteSaveFile(MWSaveGame& rows, VCFile& file, const std::string& name)
+bool MWEngine::WriteSaveFile(MWSaveGameRows& rows, VCFile& file, const std::string& name)
 {
     viewList.clear();
     viewListChanged = 1;
@@ -256,7 +256,8 @@ bool MWEngine::CaptureThumbnail()
 {
     if (thumbnailFromLoad != 0) return true;
     if (drawManager != nullptr && thumbnail.GrabSurface(*drawManager, kVCScreenSurfaceId))
-        thumbnail.Scale(VCGeoPoint2D(MWSaveGame::kThumbnailWidth, MWSaveGame::kThumbnailHeight), 1);
+        thumbnail.Scale(
+            VCGeoPoint2D(MWSaveGameRows::kThumbnailWidth, MWSaveGameRows::kThumbnailHeight), 1);
     return true;
 }
 

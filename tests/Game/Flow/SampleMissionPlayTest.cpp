@@ -17,7 +17,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Input/VCInput.h"
 #include "World/MWEngine.h"
-#include "World/MWSaveGame.h"
+#include "World/MWSaveGameRows.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/SdlEvents.h"
 
@@ -90,13 +90,13 @@ protected:
         StartRunLoopServices();
         SetGameClock(&kFreezableClock);
         gFrozen = false;
-        MWSaveGame::gDateSource = FixedDate;
+        MWSaveGameRows::gDateSource = FixedDate;
         MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
     }
     void TearDown() override
     {
-        MWSaveGame::gDateSource = LocalDateTime;
+        MWSaveGameRows::gDateSource = LocalDateTime;
         MWArtificialIntelligence::gSeedClock = savedSeedClock;
         MissionRunFixture::TearDown();
     }

@@ -14,14 +14,14 @@ class MWElement;
 class VCFile;
 struct GameInput;
 
-class MWSaveGame {
+class MWSaveGameRows {
 public:
     static constexpr char kMagic[4] = {'G', 'S', 'W', 'M'};
     static constexpr uint16_t kMarker = 0x7777;
     static constexpr uint16_t kThumbnailWidth = 160;
     static constexpr uint16_t kThumbnailHeight = 120;
 
-    MWSaveGame(MWEngine& engine, VCFile& file, GameInput* input);
+    MWSaveGameRows(MWEngine& engine, VCFile& file, GameInput* input);
 
     // The local date written into saves; tests install their own.
     using DateSource = void (*)(SystemTime& out);

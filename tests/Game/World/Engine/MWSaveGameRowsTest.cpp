@@ -4,6 +4,7 @@
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 #include "support/Posse/CharacterLevelSupport.h"
+#include "support/Flow/SaveGameTestSupport.h"
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
@@ -14,7 +15,7 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
-#include "World/MWSaveGame.h"
+#include "World/MWSaveGameRows.h"
 #include "World/MWSectorRailroad.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        MWSaveGame::gDateSource = FixedDate;
+        MWSaveGameRows::gDateSource = FixedDate;
         m_seedClock = MWArtificialIntelligence::gSeedClock;
         MWArtificialIntelligence::gSeedClock = FixedSeedClock;
         suffix = std::to_string(::getpid());
@@ -142,7 +143,7 @@ protected:
     void TearDown() override
     {
         for (const std::string& name : written) std::filesystem::remove_all(name);
-        MWSaveGame::gDateSource = LocalDateTime;
+        MWSaveGameRows::gDateSource = LocalDateTime;
         MWArtificialIntelligence::gSeedClock = m_seedClock;
         EngineFixture::TearDown();
     }
@@ -298,6 +299,22 @@ TEST_F(SaveGameTest, WriteLoadWriteGivesTheSameBytes)
         EXPECT_EQ(differ.first, first.end())
             << "first difference at " << (differ.first - first.begin());
     }
+}
+
+// The save lists read what the engine wrote: level, date and title, without the world.
+TEST_F(SaveGameTest, ASaveListEntryReadsTheWrittenHeader)
+{
+    MWEngine& world = LoadWorld();
+    const std::string name = SaveName("listed");
+    Save(world, name, nullptr);
+    savetest::Registry registry("");
+    MWCustomSaveGame entry(&registry, 0, 0);
+    entry.fileName = name;
+    entry.LoadHeader();
+    EXPECT_EQ(entry.headerLoaded, 1);
+    EXPECT_EQ(entry.levelName, kLevel);
+    EXPECT_EQ(entry.title, u"Quick Save");
+    EXPECT_EQ(entry.GetDateText(), u"14/12/2026 13:05:09");
 }
 
 TEST_F(SaveGameTest, HeadersThatLeaveTheWorldOrRefuseIt)
@@ -542,7 +559,7 @@ TEST_F(SaveGameTest, OlderVersionsSkipToTheirFirstRow)
         {280, 30}, {281, 29}, {293, 29}, {294, 28}, {295, 28},
     };
     for (const auto& [version, row] : table)
-        EXPECT_EQ(MWSaveGame::FirstRowAfterScriptTextShown(version), row) << version;
+        EXPECT_EQ(MWSaveGameRows::FirstRowAfterScriptTextShown(version), row) << version;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "World/MWSaveGame.h"
+#include "World/MWSaveGameRows.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
@@ -80,13 +80,14 @@ bool IsAppearanceCopy(const MWElement* element)
 
 } // namespace
 
-MWSaveGame::DateSource MWSaveGame::gDateSource = LocalDateTime;
+MWSaveGameRows::DateSource MWSaveGameRows::gDateSource = LocalDateTime;
 
-MWSaveGame::MWSaveGame(MWEngine& engineArgument, VCFile& fileArgument, GameInput* inputArgument)
+MWSaveGameRows::MWSaveGameRows(MWEngine& engineArgument, VCFile& fileArgument,
+                               GameInput* inputArgument)
     : m_engine(engineArgument), m_file(fileArgument), m_input(inputArgument)
 {}
 
-int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
+int MWSaveGameRows::FirstRowAfterScriptTextShown(uint32_t version)
 {
     struct Range {
         uint32_t first, last;
@@ -104,12 +105,12 @@ int MWSaveGame::FirstRowAfterScriptTextShown(uint32_t version)
 // ---------------------------------------------------------------------------------------------
 // Transfers
 
-void MWSaveGame::ReportTransferFailure(int line)
+void MWSaveGameRows::ReportTransferFailure(int line)
 {
     ReportMessage(0, kSaveGameSource, line, kSerializeFailed, m_file.GetErrorText().c_str());
 }
 
-bool MWSaveGame::Bytes(void* data, uint32_t size)
+bool MWSaveGameRows::Bytes(void* data, uint32_t size)
 {
     if (size == 0 || m_file.Serialize(data, size) == VCFileNoError) return true;
     ReportTransferFailure(__LINE__);
@@ -117,7 +118,7 @@ bool MWSaveGame::Bytes(void* data, uint32_t size)
 }
 
 template <typename T>
-bool MWSaveGame::Field(T& value)
+bool MWSaveGameRows::Field(T& value)
 {
     static_assert(std::is_arithmetic_v<T>);
     T staged = value;
@@ -126,7 +127,7 @@ bool MWSaveGame::Field(T& value)
     return true;
 }
 
-bool MWSaveGame::Marker()
+bool MWSaveGameRows::Marker()
 {
     uint16_t marker = kMarker;
     if (!Field(marker)) return false;
@@ -136,15 +137,18 @@ bool MWSaveGame::Marker()
     return false;
 }
 
-bool MWSaveGame::ElementRef(MWElement*& element) { return SerializeElementRef(m_file, element); }
+bool MWSaveGameRows::ElementRef(MWElement*& element)
+{
+    return SerializeElementRef(m_file, element);
+}
 
-uint32_t MWSaveGame::BytesLeft()
+uint32_t MWSaveGameRows::BytesLeft()
 {
     const uint32_t at = m_file.Tell();
     return m_file.GetSize() > at ? m_file.GetSize() - at : 0;
 }
 
-bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
+bool MWSaveGameRows::CountFits(uint64_t count, uint64_t entryBytes)
 {
     if (!m_file.IsReading() || count * entryBytes <= BytesLeft()) return true;
     ReportMessage(0, kSaveGameSource, __LINE__, kSerializeFailed, "count past the end of the file");
@@ -154,7 +158,7 @@ bool MWSaveGame::CountFits(uint64_t count, uint64_t entryBytes)
 // ---------------------------------------------------------------------------------------------
 // Header
 
-bool MWSaveGame::Thumbnail()
+bool MWSaveGameRows::Thumbnail()
 {
     VCPictureSixteen& picture = m_engine.thumbnail;
     if (m_file.IsReading()) {
@@ -176,7 +180,7 @@ bool MWSaveGame::Thumbnail()
            Bytes(black.data(), size);
 }
 
-bool MWSaveGame::WriteHeader(const std::u16string& titleArgument)
+bool MWSaveGameRows::WriteHeader(const std::u16string& titleArgument)
 {
     char magic[4];
     std::memcpy(magic, kMagic, 4);
@@ -194,7 +198,7 @@ bool MWSaveGame::WriteHeader(const std::u16string& titleArgument)
            Field(date.milliseconds) && m_engine.SerializeWideString(m_file, title) && Field(marker);
 }
 
-bool MWSaveGame::ReadHeader(bool& sameLevel)
+bool MWSaveGameRows::ReadHeader(bool& sameLevel)
 {
     sameLevel = false;
     char magic[4];
@@ -228,7 +232,7 @@ bool MWSaveGame::ReadHeader(bool& sameLevel)
 // ---------------------------------------------------------------------------------------------
 // Body
 
-bool MWSaveGame::ViewStateBlock()
+bool MWSaveGameRows::ViewStateBlock()
 {
     MWEngine::ViewState& view = m_engine.viewState;
     SavedViewState block{};
@@ -261,7 +265,7 @@ bool MWSaveGame::ViewStateBlock()
     return true;
 }
 
-bool MWSaveGame::DebugMarkers()
+bool MWSaveGameRows::DebugMarkers()
 {
     uint16_t count = static_cast<uint16_t>(m_engine.debugMarkers.GetCount());
     if (!Field(count) || !CountFits(count, 14)) return false;
@@ -277,7 +281,7 @@ bool MWSaveGame::DebugMarkers()
     return true;
 }
 
-bool MWSaveGame::FailedPathRequests()
+bool MWSaveGameRows::FailedPathRequests()
 {
     constexpr uint32_t kRequestBytes = 51;
     CursorList<MWPathRequest*>& list = m_engine.failedPathRequests;
@@ -310,7 +314,7 @@ bool MWSaveGame::FailedPathRequests()
     return true;
 }
 
-bool MWSaveGame::CameraRows(int firstRow)
+bool MWSaveGameRows::CameraRows(int firstRow)
 {
     MWEngine& e = m_engine;
     if (firstRow <= 28 && !Field(e.scriptTextId)) return false;
@@ -336,7 +340,7 @@ bool MWSaveGame::CameraRows(int firstRow)
     return true;
 }
 
-bool MWSaveGame::CommandRecord()
+bool MWSaveGameRows::CommandRecord()
 {
     uint16_t mode = m_input->defaultModeHeld != 0 ? 0 : m_input->actionMode;
     if (!Field(mode)) return false;
@@ -346,7 +350,7 @@ bool MWSaveGame::CommandRecord()
     return true;
 }
 
-bool MWSaveGame::Elements()
+bool MWSaveGameRows::Elements()
 {
     std::vector<MWElement*>& list = m_engine.elementList;
     const auto byId = [](const MWElement* a, const MWElement* b) { return a->id < b->id; };
@@ -409,7 +413,7 @@ bool MWSaveGame::Elements()
     return true;
 }
 
-bool MWSaveGame::Selection()
+bool MWSaveGameRows::Selection()
 {
     CursorList<MWElementActorPC*>& selection = m_engine.selection;
     uint32_t count = selection.GetCount();
@@ -432,7 +436,7 @@ bool MWSaveGame::Selection()
     return true;
 }
 
-bool MWSaveGame::ScriptState()
+bool MWSaveGameRows::ScriptState()
 {
     MWEngine& e = m_engine;
     if (GameSettings::Current().scriptOptions != 0 && !e.VMCore::Serialize(m_file)) {
@@ -448,7 +452,7 @@ bool MWSaveGame::ScriptState()
     return count == 0 || Bytes(e.scriptGlobals.data(), count * 4);
 }
 
-bool MWSaveGame::WaitListAndTravelStep()
+bool MWSaveGameRows::WaitListAndTravelStep()
 {
     MWEngine& e = m_engine;
     MWSequenceManager& manager = e.sequenceManager;
@@ -469,7 +473,7 @@ bool MWSaveGame::WaitListAndTravelStep()
     return present != 1 || manager.SerializeElementRefNow(m_file, e.cameraTravelStep);
 }
 
-bool MWSaveGame::ViewRows()
+bool MWSaveGameRows::ViewRows()
 {
     MWEngine& e = m_engine;
     if (!Field(e.flashFlag) || !Field(e.firstFlashTick) || !Field(e.secondFlashTick) ||
@@ -485,7 +489,7 @@ bool MWSaveGame::ViewRows()
     return Field(e.stashedSelection);
 }
 
-bool MWSaveGame::TransferBody()
+bool MWSaveGameRows::TransferBody()
 {
     MWEngine& e = m_engine;
     const int firstRow = m_file.IsReading() ? FirstRowAfterScriptTextShown(e.saveVersion) : 28;
