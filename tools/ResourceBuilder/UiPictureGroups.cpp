@@ -47,7 +47,8 @@ ResourcePicture UiPictureGroups::Inset(uint16_t width, uint16_t height, uint16_t
 uint16_t UiPictureGroups::LookColour(uint16_t colour, uint32_t look)
 {
     switch (look) {
-    case 0: return Rgb(128, 128, 128);
+    // Greyed: a quarter of the colour over a mid grey, so each widget's stays its own.
+    case 0: return static_cast<uint16_t>(((colour >> 2) & 0x39E7) + 0x4208);
     case 1: return colour;
     case 2: return static_cast<uint16_t>(colour | 0x8410);
     case 3: return static_cast<uint16_t>((colour >> 1) & 0x7BEF);
