@@ -6,6 +6,9 @@
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "UI/MWGaugePictures.h"
 #include "UI/MWUIRendererAlphaConstantCustom.h"
+#include "UI/MWWidgetButtonTwin.h"
+#include "VCLIBNG/UI/VCUIRendererBitmap.h"
+#include "support/UI/WidgetInput.h"
 #include "support/ReportCollector.h"
 #include "support/UI/RendererGLFixture.h"
 
@@ -155,6 +158,40 @@ TEST_F(GaugeTest, FadingGaugeSplitsInEveryStateAndFreesItsMixingSurface)
         EXPECT_EQ(SplitRowOnTarget(1), 30);
     }
     EXPECT_EQ(draw->FindSurface(mixing), nullptr);
+}
+
+TEST_F(GaugeTest, TwinBitmapButtonsDrawTheLookTheyShare)
+{
+    // Two beacon buttons side by side: pointing at the first draws both in the hover look.
+    MWWidgetButtonTwin<VCUIRendererBitmap> first;
+    MWWidgetButtonTwin<VCUIRendererBitmap> second;
+    for (auto* twin : {&first, &second}) {
+        const float x = twin == &first ? 10.0f : 60.0f;
+        ASSERT_TRUE(twin->Setup(u"", VCGeoBoundingBox2D(x, 10.0f, x, 10.0f), 0,
+                                Groups::kButtonLooks, resources.get()));
+        twin->SetDrawTarget(target);
+    }
+    first.JoinTwin(second);
+    WidgetInput input;
+    const auto frame = [&](float x) {
+        for (auto* twin : {&first, &second}) {
+            twin->ProcessInput(input.At(x, 20.0f));
+            twin->Draw();
+        }
+    };
+    const auto look = [&](uint32_t state) {
+        VCSurfaceId picture = 0;
+        EXPECT_TRUE(resources->GetSurface(Groups::kButtonLooks, int32_t(state), picture));
+        return Pixel(5, 5, picture);
+    };
+    frame(15.0f);
+    EXPECT_EQ(Pixel(15, 15), look(2));
+    EXPECT_EQ(Pixel(65, 15), look(2));
+    frame(150.0f);
+    EXPECT_EQ(Pixel(15, 15), look(1));
+    EXPECT_EQ(Pixel(65, 15), look(1));
+    // A transparent corner of the look is not the button.
+    EXPECT_EQ(first.ProcessInput(input.At(10.5f, 10.5f)), nullptr);
 }
 
 } // namespace

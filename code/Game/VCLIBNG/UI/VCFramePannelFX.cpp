@@ -282,7 +282,8 @@ bool VCFramePannelFX::IsContentHit(const VCUIInputState* state)
 
 VCUIEvent* VCFramePannelFX::ProcessInput(VCUIInputState* state)
 {
-    if (!m_created) return nullptr;
+    // Like every window, a hidden panel takes no input.
+    if (!m_created || !m_shown) return nullptr;
     const uint32_t count = GetContentCount();
     const bool special = IsSpecialContent(currentContent);
     if (special && !enabled) {
@@ -435,6 +436,7 @@ void VCFramePannelFX::StepTransition()
 
 void VCFramePannelFX::Draw()
 {
+    if (!m_shown) return;
     if (skipDraw) {
         skipDraw = 0;
         return;
