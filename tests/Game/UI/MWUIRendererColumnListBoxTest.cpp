@@ -1,8 +1,14 @@
 // Column lines of the load and save lists: texts split at "|" into columns, a column spanning
-// the empty ones after it, boxes cut to the line, and alignments.
+// the empty ones after it, boxes cut to the line, and alignments, on real surfaces too.
 #include "UI/MWUIRendererColumnListBox.h"
 
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "support/UI/RendererGLFixture.h"
+#include "support/UI/SheetTestFont.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -52,6 +58,81 @@ TEST(ColumnListBoxTest, ColumnsSpanTheirEmptyNeighboursWithinTheLine)
             EXPECT_EQ(boxes[i].max.y, 20.0f);
         }
     }
+}
+
+constexpr uint16_t kInk = 0xF81F;
+constexpr uint32_t kBar = 30;
+
+class ColumnLinesTest : public RendererGLFixture {
+protected:
+    void SetUp() override
+    {
+        RendererGLFixture::SetUp();
+        font = MakeSheetTestFont("columns", kInk);
+        ASSERT_NE(font, nullptr);
+        lines = std::make_unique<VCFontRenderer>(font.get(), 0);
+        // Scroll-bar pieces 10 pixels wide: the lines end 10 pixels short of the box.
+        ResourceFileWriter writer;
+        std::vector<ResourcePicture> bar;
+        for (int i = 0; i < 6; ++i) bar.push_back(ResourcePicture::Solid(10, 2, kWhite));
+        writer.AddPictures(kBar, bar);
+        Load(writer);
+        list.resourceManager = resources.get();
+        list.SetDrawTarget(target);
+        list.SetBox(VCGeoBoundingBox2D(10.0f, 10.0f, 110.0f, 58.0f));
+        list.SetResource(kBar);
+        ASSERT_TRUE(list.SetFonts(lines.get(), lines.get(), lines.get()));
+        list.AddColumn(40, 0);
+        list.AddColumn(20, MWUIRendererColumnListBox::kCentred);
+        list.AddColumn(30, MWUIRendererColumnListBox::kRightAligned);
+    }
+    void TearDown() override
+    {
+        lines.reset();
+        RendererGLFixture::TearDown();
+    }
+
+    // The columns of the first line's middle row that hold ink.
+    std::vector<int> InkColumns()
+    {
+        std::vector<int> xs;
+        for (int x = 0; x < kTargetWidth; ++x)
+            if (Pixel(x, 12) == kInk) xs.push_back(x);
+        return xs;
+    }
+    static bool AnyIn(const std::vector<int>& xs, int from, int to)
+    {
+        for (int x : xs)
+            if (x >= from && x < to) return true;
+        return false;
+    }
+
+    std::unique_ptr<VCFont> font;
+    std::unique_ptr<VCFontRenderer> lines;
+    MWUIRendererColumnListBox list;
+};
+
+TEST_F(ColumnLinesTest, NameSpansTheEmptyColumnAndTheDateEndsTheLine)
+{
+    // A name of 10 characters (50 pixels) over a 40-pixel column with an empty one beside it.
+    list.BeginLines();
+    EXPECT_TRUE(list.DrawLine(u"abcdefghij||cd", 0));
+    EXPECT_EQ(list.lineCounter, 1);
+    std::vector<int> ink = InkColumns();
+    ASSERT_FALSE(ink.empty());
+    EXPECT_EQ(ink.front(), 10);
+    EXPECT_TRUE(AnyIn(ink, 50, 60));  // the name's end, past its own column
+    EXPECT_FALSE(AnyIn(ink, 60, 90)); // the date is right-aligned in the last column
+    EXPECT_TRUE(AnyIn(ink, 95, 100));
+    EXPECT_FALSE(AnyIn(ink, 100, kTargetWidth)); // nothing over the scroll bar's column
+
+    // A text in the middle column is centred in it.
+    ClearTarget();
+    list.BeginLines();
+    list.DrawLine(u"a|bc|d", 0);
+    ink = InkColumns();
+    EXPECT_TRUE(AnyIn(ink, 52, 68));
+    EXPECT_FALSE(AnyIn(ink, 20, 52));
 }
 
 } // namespace

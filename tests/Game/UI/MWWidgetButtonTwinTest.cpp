@@ -85,8 +85,11 @@ TEST(WidgetButtonTwinTest, GroupsMergeWholeAndTheSetGoesWithTheLastTwin)
         for (int i : order) {
             twins[size_t(i)].reset();
             --left;
-            for (auto& twin : twins)
-                if (twin) EXPECT_EQ(twin->GetGroup().size(), left);
+            for (auto& twin : twins) {
+                if (twin) {
+                    EXPECT_EQ(twin->GetGroup().size(), left);
+                }
+            }
         }
     } while (std::next_permutation(order.begin(), order.end()));
 }

@@ -181,7 +181,9 @@ TEST_F(PanelTest, SwitchingFadesTheOldContentOutFasterAndFasterWhileTheNewFadesI
         fade -= zoom;
         zoom *= 1.05f;
         ++frames;
-        if (fade >= 0.0f) EXPECT_EQ(panel->fade, fade) << frames;
+        if (fade >= 0.0f) {
+            EXPECT_EQ(panel->fade, fade) << frames;
+        }
     }
     EXPECT_EQ(frames, 11); // 20 + 21 + 22.05 ... passes 256 on the eleventh frame
     EXPECT_FALSE(panel->IsInTransition());
