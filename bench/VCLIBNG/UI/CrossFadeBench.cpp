@@ -1,6 +1,8 @@
 // A 640 x 480 alpha renderer in the middle of a cross-fade (the previous look copied into the
 // mixing surface, the new look blended over it, the mix drawn onto the target) beside, in the
 // same run, one bare BlitWithOpacity of the same size. Target: within 1.2x the bare blit.
+// Also timed: the same renderer fading (one blend a draw), and the blits a cross-fade is made
+// of, which show what its three passes cost against the one of the baseline.
 // Run under Xvfb: xvfb-run -a build/bench/UIRendererCrossFadeBench
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -82,18 +84,35 @@ int main()
     resources.GetSurface(kTo, 1, source);
     const VCGeoBoundingBox2D whole(0.0f, 0.0f, kWidth, kHeight);
 
-    double fade = 1e30, bare = 1e30;
+    VCUIRendererAlphaConstant fading;
+    fading.SetDrawTarget(target);
+    fading.SetBox(whole);
+    fading.SetResource(kTo);
+
+    double fade = 1e30, bare = 1e30, copy = 1e30, keyed = 1e30, faded = 1e30;
     for (int round = 0; round < kRounds; ++round) {
-        bare = std::min(bare, GpuMilliseconds(kDraws, [&] {
-                            draw.BlitWithOpacity(source, nullptr, target, &whole, 50,
-                                                 kVCBlitColorKey);
-                        }));
+        copy = std::min(
+            copy, GpuMilliseconds(kDraws, [&] { draw.Blit(source, nullptr, target, &whole, 0); }));
+        keyed = std::min(keyed, GpuMilliseconds(kDraws, [&] {
+                             draw.Blit(source, nullptr, target, &whole, kVCBlitColorKey);
+                         }));
+        bare =
+            std::min(bare, GpuMilliseconds(kDraws, [&] {
+                         draw.BlitWithOpacity(source, nullptr, target, &whole, 50, kVCBlitColorKey);
+                     }));
         fade = std::min(fade, GpuMilliseconds(kDraws, [&] { renderer.Draw(1); }));
+        faded = std::min(faded, GpuMilliseconds(kDraws, [&] {
+                             fading.SetFade(50, 1, 50, 0); // held at 50 percent
+                             fading.Draw(1);
+                         }));
     }
     std::printf("best of %d rounds of %d draws, %dx%d RGB565 under the current GL driver\n",
                 kRounds, kDraws, kWidth, kHeight);
     std::printf("cross-fade draw          %8.3f ms\nbare BlitWithOpacity     %8.3f ms (baseline)\n"
                 "ratio                    %8.3f (target <= 1.2)\n",
                 fade, bare, fade / bare);
+    std::printf("fading draw at 50%%      %8.3f ms, ratio %.3f\n", faded, faded / bare);
+    // What the cross-fade is made of: an opaque copy, the blend, a colour-keyed blit.
+    std::printf("its parts: opaque Blit %.3f ms, colour-keyed Blit %.3f ms\n", copy, keyed);
     return 0;
 }

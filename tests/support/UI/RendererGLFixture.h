@@ -38,8 +38,8 @@ protected:
     void Load(const ResourceFileWriter& writer, const std::string& suffix = "")
     {
         std::string name =
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            suffix + ".res";
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix +
+            ".res";
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         ASSERT_TRUE(writer.WriteFile(name));
         ASSERT_TRUE(resources->LoadResourceFile(name));
@@ -70,7 +70,8 @@ protected:
                                               uint16_t height)
     {
         std::vector<ResourcePicture> looks;
-        for (uint16_t colour : colours) looks.push_back(ResourcePicture::Solid(width, height, colour));
+        for (uint16_t colour : colours)
+            looks.push_back(ResourcePicture::Solid(width, height, colour));
         return looks;
     }
 

@@ -35,8 +35,11 @@ inline std::unique_ptr<VCFont> MakeSheetTestFont(const std::string& name, uint16
     b.Raw("VCFONT", 6).U32(0x200).Raw(title.data(), 52);
     b.U32(static_cast<uint32_t>(codes.size())).I32(1);
     for (size_t i = 0; i < codes.size(); ++i)
-        b.U16(codes[i]).U32(static_cast<uint32_t>(i * kSheetFontGlyphWidth))
-            .U32(kSheetFontGlyphWidth).I32(0).I32(0);
+        b.U16(codes[i])
+            .U32(static_cast<uint32_t>(i * kSheetFontGlyphWidth))
+            .U32(kSheetFontGlyphWidth)
+            .I32(0)
+            .I32(0);
     for (const auto* sheet : {&colours, &alpha}) {
         b.U16(sheetWidth).U16(kSheetFontHeight).U32(0).U32(uint32_t(sheet->size() * 2));
         b.Raw(sheet->data(), sheet->size() * 2);

@@ -65,7 +65,9 @@ uint32_t VCUIRenderer::GetSurfaceForState(uint32_t pictureState)
 
 bool VCUIRenderer::HitTest(const VCGeoPoint2D& point)
 {
-    if (!resourceManager || !drawManager) return false;
+    // Input may come before the first draw target.
+    VCDrawManager* draw = drawManager ? drawManager : VCDrawManager::gInstance;
+    if (!resourceManager || !draw) return false;
     VCSurfaceId surface = 0;
     const int32_t first = state >= 1 ? static_cast<int32_t>(state) : 0;
     if (!resourceManager->GetSurfaceOrNone(resourceId, first, surface)) return false;
@@ -74,14 +76,14 @@ bool VCUIRenderer::HitTest(const VCGeoPoint2D& point)
     if (surface == 0) return false;
 
     VCViewport viewport;
-    if (!drawManager->LockViewport(surface, viewport, kVCLockRead)) return false;
+    if (!draw->LockViewport(surface, viewport, kVCLockRead)) return false;
     // Each look has its own size while the box follows picture 0: a point outside this
     // picture is transparent rather than a read past its pixels.
     const bool inside = viewport.pixels && point.x >= 0.0f && point.y >= 0.0f &&
                         point.x < viewport.width && point.y < viewport.height;
     const uint16_t pixel = inside ? viewport.PixelAt(point)[0] : 0;
-    drawManager->ReleaseViewport(viewport);
-    return inside && pixel != drawManager->GetColorKey(surface);
+    draw->ReleaseViewport(viewport);
+    return inside && pixel != draw->GetColorKey(surface);
 }
 
 void VCUIRenderer::ReleaseResources()

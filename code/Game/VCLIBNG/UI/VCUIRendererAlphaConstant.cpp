@@ -22,8 +22,8 @@ VCUIRendererAlphaConstant::~VCUIRendererAlphaConstant()
         VCDrawManager::gInstance->DeleteSurface(mixingSurface);
 }
 
-void VCUIRendererAlphaConstant::SetFade(uint16_t targetAlpha, uint8_t direction,
-                                        int16_t startAlpha, int16_t delayDraws)
+void VCUIRendererAlphaConstant::SetFade(uint16_t targetAlpha, uint8_t direction, int16_t startAlpha,
+                                        int16_t delayDraws)
 {
     alphaTarget = targetAlpha;
     fadeDirection = direction;

@@ -67,7 +67,8 @@ bool VCUIRendererInputField::Draw(uint32_t pictureState)
     }
     if (!model || !font || !drawManager) return false;
 
-    const float lift = (textBox.max.y - textBox.min.y - static_cast<float>(font->GetLineHeight())) * 0.5f;
+    const float lift =
+        (textBox.max.y - textBox.min.y - static_cast<float>(font->GetLineHeight())) * 0.5f;
     const int32_t caret = static_cast<int32_t>(model->GetCaretOffset());
     const int32_t width = static_cast<int32_t>(textBox.max.x - textBox.min.x);
     // A caret beyond the box scrolls the text left so that the caret sits at its right edge.
@@ -86,7 +87,8 @@ bool VCUIRendererInputField::Draw(uint32_t pictureState)
     }
     if (editing) {
         VCSurfaceId caretSurface = 0;
-        if (!resourceManager || !resourceManager->GetSurface(resourceId, kCaretPicture, caretSurface)) {
+        if (!resourceManager ||
+            !resourceManager->GetSurface(resourceId, kCaretPicture, caretSurface)) {
             ReportMessage(0, kSource, __LINE__, kNoCaret);
             return false;
         }

@@ -67,11 +67,10 @@ TEST_F(ListRendererTest, ThumbShowsTheVisibleShareOfTheItems)
         float top, height;
         uint32_t pixelsPerItem;
     } cases[] = {
-        {0, 3, 11.0f, 46.0f, 15},   // fewer items than lines: the whole track
-        {0, 8, 11.0f, 46.0f, 5},
-        {0, 16, 11.0f, 23.0f, 2},   // half
-        {8, 16, 34.0f, 23.0f, 2},   // scrolled to the end
-        {0, 0, 11.0f, 46.0f, 0},    // an empty list has no pixels per item
+        {0, 3, 11.0f, 46.0f, 15}, // fewer items than lines: the whole track
+        {0, 8, 11.0f, 46.0f, 5},  {0, 16, 11.0f, 23.0f, 2}, // half
+        {8, 16, 34.0f, 23.0f, 2},                           // scrolled to the end
+        {0, 0, 11.0f, 46.0f, 0},                            // an empty list has no pixels per item
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " of " << c.count);
@@ -119,7 +118,7 @@ TEST_F(ListRendererTest, ScrollBarIsBuiltFromItsPieces)
     const struct {
         int x, y;
         uint16_t colour;
-    } track[] = {{100, 10, kTrackTop}, {100, 13, kTrackTop}, {100, 14, kTrackMiddle},
+    } track[] = {{100, 10, kTrackTop},    {100, 13, kTrackTop},    {100, 14, kTrackMiddle},
                  {109, 53, kTrackMiddle}, {100, 54, kTrackBottom}, {100, 57, kTrackBottom},
                  {100, 58, kBackground}};
     for (const auto& p : track) {
@@ -131,8 +130,8 @@ TEST_F(ListRendererTest, ScrollBarIsBuiltFromItsPieces)
     const struct {
         int y;
         uint16_t colour;
-    } thumb[] = {{11, kThumbTop}, {13, kThumbTop}, {14, seeThrough}, {30, seeThrough},
-                 {31, kThumbBottom}, {33, kThumbBottom}};
+    } thumb[] = {{11, kThumbTop},  {13, kThumbTop},    {14, seeThrough},
+                 {30, seeThrough}, {31, kThumbBottom}, {33, kThumbBottom}};
     for (const auto& p : thumb) {
         SCOPED_TRACE(p.y);
         EXPECT_TRUE(Near565(Pixel(105, p.y), p.colour));

@@ -20,11 +20,11 @@ namespace {
 
 const std::vector<uint16_t> kLookColours = {0x1111, 0x2222, 0x4444, 0x8888, 0xA0A0};
 
-constexpr uint32_t kButton = 10;    // five looks of 20 x 10
-constexpr uint32_t kRed4 = 11;      // four red looks
-constexpr uint32_t kBlue4 = 12;     // four blue looks
-constexpr uint32_t kCornered = 13;  // looks 0 and 1 with a keyed top-left corner
-constexpr uint32_t kSized = 14;     // 20 x 10, 8 x 4, 30 x 30, 1 x 1
+constexpr uint32_t kButton = 10;   // five looks of 20 x 10
+constexpr uint32_t kRed4 = 11;     // four red looks
+constexpr uint32_t kBlue4 = 12;    // four blue looks
+constexpr uint32_t kCornered = 13; // looks 0 and 1 with a keyed top-left corner
+constexpr uint32_t kSized = 14;    // 20 x 10, 8 x 4, 30 x 30, 1 x 1
 
 class RendererTest : public RendererGLFixture {
 protected:
@@ -38,10 +38,9 @@ protected:
         std::vector<ResourcePicture> cornered = Looks({kWhite, kWhite}, 6, 6);
         for (ResourcePicture& look : cornered) look.pixels[0] = kKey;
         writer.AddPictures(kCornered, cornered);
-        writer.AddPictures(kSized, {ResourcePicture::Solid(20, 10, kWhite),
-                                    ResourcePicture::Solid(8, 4, kWhite),
-                                    ResourcePicture::Solid(30, 30, kWhite),
-                                    ResourcePicture::Solid(1, 1, kWhite)});
+        writer.AddPictures(
+            kSized, {ResourcePicture::Solid(20, 10, kWhite), ResourcePicture::Solid(8, 4, kWhite),
+                     ResourcePicture::Solid(30, 30, kWhite), ResourcePicture::Solid(1, 1, kWhite)});
         Load(writer);
     }
 
@@ -136,13 +135,13 @@ TEST_F(RendererTest, HitTestReadsThePictureOfTheState)
         {kCornered, 1, {0.5f, 0.9f}, false}, // the keyed corner
         {kCornered, 0, {0.0f, 0.0f}, false}, // state 0 reads picture 0, keyed there too
         {kCornered, 0, {1.0f, 0.0f}, true},
-        {kCornered, 9, {3.0f, 3.0f}, true},  // no such look: picture 1 answers
+        {kCornered, 9, {3.0f, 3.0f}, true}, // no such look: picture 1 answers
         {kCornered, 9, {0.0f, 0.0f}, false},
-        {999, 1, {3.0f, 3.0f}, false},       // no resource
+        {999, 1, {3.0f, 3.0f}, false}, // no resource
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.resource << "/" << c.state << " at " << c.point.x
-                                        << "," << c.point.y);
+        SCOPED_TRACE(testing::Message()
+                     << c.resource << "/" << c.state << " at " << c.point.x << "," << c.point.y);
         VCUIRendererBitmap renderer;
         renderer.resourceManager = resources.get();
         renderer.SetDrawTarget(target);
@@ -161,14 +160,15 @@ TEST_F(RendererTest, HitTestOfLooksOfOtherSizesStaysInsideEachPicture)
     Prepare(renderer, kSized, 0.0f, 0.0f);
     ASSERT_EQ(renderer.GetBox().max, VCGeoPoint2D(20.0f, 10.0f));
     const float w = 20.0f, h = 10.0f;
-    const VCGeoPoint2D corners[] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w, h},
-                                    {-1, -1}, {w - 0.5f, h - 0.5f}};
+    const VCGeoPoint2D corners[] = {{0, 0}, {w - 1, 0}, {0, h - 1},          {w - 1, h - 1},
+                                    {w, h}, {-1, -1},   {w - 0.5f, h - 0.5f}};
     const VCGeoPoint2D sizes[] = {{20, 10}, {8, 4}, {30, 30}, {1, 1}};
     for (uint32_t state = 0; state < 4; ++state)
         for (const VCGeoPoint2D& p : corners) {
             SCOPED_TRACE(testing::Message() << state << " at " << p.x << "," << p.y);
             renderer.state = state;
-            const bool inside = p.x >= 0 && p.y >= 0 && p.x < sizes[state].x && p.y < sizes[state].y;
+            const bool inside =
+                p.x >= 0 && p.y >= 0 && p.x < sizes[state].x && p.y < sizes[state].y;
             EXPECT_EQ(renderer.HitTest(p), inside);
         }
 }
@@ -184,7 +184,7 @@ TEST_F(RendererTest, FadesStepTowardsTheirTarget)
     } cases[] = {
         {0, 0, 100, 0, {93, 86, 79, 72, 65, 58, 51, 44, 37, 30, 23, 16, 9, 2, 0, 0}},
         {100, 1, 0, 4, {0, 0, 0, 0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 100, 100}},
-        {50, 1, 45, 0, {50, 50}},  // passing the target stops on it
+        {50, 1, 45, 0, {50, 50}},   // passing the target stops on it
         {0, 0, 150, 0, {100, 100}}, // drawn within 0 to 100 whatever the start
     };
     for (const auto& c : cases) {

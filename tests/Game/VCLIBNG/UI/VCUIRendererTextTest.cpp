@@ -45,7 +45,8 @@ protected:
             renderers[i] = std::make_unique<VCFontRenderer>(fonts[i].get(), 0);
         }
         ResourceFileWriter writer;
-        std::vector<ResourcePicture> looks = Looks({0x2000, 0x2000, 0x2000, 0x2000, 0x2000}, 120, 20);
+        std::vector<ResourcePicture> looks =
+            Looks({0x2000, 0x2000, 0x2000, 0x2000, 0x2000}, 120, 20);
         looks.push_back(ResourcePicture::Solid(2, 8, kBlue)); // the caret
         writer.AddPictures(kField, looks);
         Load(writer);
@@ -167,7 +168,8 @@ TEST_F(InputFieldRendererTest, CaretBeyondTheBoxScrollsTheText)
     const auto ink = InkColumns(pixels, kTargetWidth, row, 15, 85, 0x2000);
     EXPECT_EQ(ink.first, 15); // the 7th character at the box's left edge
     // The caret (blue, the caret colour, at 65 percent over the look) starts at the right edge.
-    EXPECT_TRUE(Near565(pixels[size_t(15) * kTargetWidth + 85], Mix565(kBlue, 0x2000, 167.0f / 256.0f)));
+    EXPECT_TRUE(
+        Near565(pixels[size_t(15) * kTargetWidth + 85], Mix565(kBlue, 0x2000, 167.0f / 256.0f)));
     EXPECT_EQ(pixels[size_t(row) * kTargetWidth + 83], kFontColours[1]);
     EXPECT_EQ(pixels[size_t(row) * kTargetWidth + 84], 0x2000);
 

@@ -1,6 +1,6 @@
 // The widget templates drawing through the real renderers: a button's five looks read back and
-// the redraw decisions they lead to, a label's text, and every widget built on the renderer of
-// its family.
+// the redraw decisions they lead to, a label's text, a list's lines and scroll bar, and every
+// widget built on the renderer of its family.
 #include "VCLIBNG/Text/VCFontRenderer.h"
 #include "VCLIBNG/UI/VCUIRendererAlphaConstant.h"
 #include "VCLIBNG/UI/VCUIRendererBitmap.h"
@@ -43,9 +43,9 @@ protected:
     {
         RendererGLFixture::SetUp();
         ResourceFileWriter writer;
-        writer.AddPictures(kLooks, Looks({kButtonLooks[0], kButtonLooks[1], kButtonLooks[2],
-                                          kButtonLooks[3]},
-                                         24, 12));
+        writer.AddPictures(
+            kLooks,
+            Looks({kButtonLooks[0], kButtonLooks[1], kButtonLooks[2], kButtonLooks[3]}, 24, 12));
         Load(writer);
     }
 };
@@ -106,9 +106,43 @@ TEST_F(RenderedWidgetTest, LabelDrawsItsTextOverItsLook)
         label.renderer.alignment = VCUIRendererText::kAlignStart;
         label.SetDrawTarget(target);
         label.Draw();
-        EXPECT_EQ(Pixel(30, 40), 0xF800);  // 'a'
+        EXPECT_EQ(Pixel(30, 40), 0xF800);          // 'a'
         EXPECT_EQ(Pixel(34, 40), kButtonLooks[1]); // the spacing shows the look
         EXPECT_EQ(Pixel(53, 51), kButtonLooks[1]);
+    }
+}
+
+// A list of three items in a box of eight lines: each line in the font of its look, the second
+// selected, and the scroll bar's track at the right.
+TEST_F(RenderedWidgetTest, ListDrawsItsLinesAndScrollBar)
+{
+    constexpr uint32_t kBar = 41;
+    ResourceFileWriter writer;
+    writer.AddPictures(kBar, Looks({kRed, kRed, kRed, kWhite, kWhite, kWhite}, 10, 4));
+    Load(writer, "_bar");
+    auto normal = MakeSheetTestFont("normal", 0x8410);
+    auto chosen = MakeSheetTestFont("chosen", 0x07E1);
+    ASSERT_TRUE(normal && chosen);
+    auto normalLines = std::make_unique<VCFontRenderer>(normal.get(), 0);
+    auto chosenLines = std::make_unique<VCFontRenderer>(chosen.get(), 0);
+    {
+        VCWidgetListBox<VCUIRendererListbox, int> list;
+        list.Setup(u"", VCGeoBoundingBox2D(20.0f, 20.0f, 120.0f, 68.0f), 0, kBar);
+        ASSERT_TRUE(
+            list.renderer.SetFonts(normalLines.get(), normalLines.get(), chosenLines.get()));
+        list.SetDrawTarget(target);
+        for (int i = 0; i < 3; ++i) list.AddItem(u"ab", i, 0);
+        list.SelectNext();
+        list.SelectNext();
+        ASSERT_EQ(list.GetSelected(), 1);
+        list.Draw();
+        EXPECT_EQ(Pixel(20, 20), 0x8410);
+        EXPECT_EQ(Pixel(20, 26), 0x07E1);
+        EXPECT_EQ(Pixel(20, 32), 0x8410);
+        EXPECT_EQ(Pixel(20, 38), kBackground); // no fourth item
+        EXPECT_EQ(Pixel(110, 20), kRed);       // the track, under a thumb of full height
+        EXPECT_EQ(Pixel(115, 67), kRed);
+        EXPECT_EQ(Pixel(115, 40), kWhite);
     }
 }
 
