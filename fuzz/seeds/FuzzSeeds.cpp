@@ -55,6 +55,7 @@
 #include "VCLIBNG/Picture/VCPictureJpeg.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
+#include "VCLIBNG/UI/VCFramePannelFX.h"
 #include "WaypointsFuzzWorld.h"
 
 #include <algorithm>
@@ -1719,6 +1720,36 @@ void SoundSeeds()
     Save("soundsave", "save-block", save);
 }
 
+// The portrait panel's block, behind the target's layout byte: a panel at rest and one in the
+// middle of a switch with a speaking face, in the current layout and the older one.
+void PanelSaveSeeds()
+{
+    for (uint8_t old : {0, 1}) {
+        const uint32_t version = old ? VCFramePannelFX::kLastVersionWithFrameId : 295;
+        const auto block = [&](VCFramePannelFX& panel, const char* name) {
+            Bytes bytes = {old};
+            const Bytes written = ThroughFile([&](VCFile& file) {
+                file.version = version;
+                return panel.Serialize(file);
+            });
+            bytes.insert(bytes.end(), written.begin(), written.end());
+            Save("panelsave", std::string(name) + (old ? "-old" : ""), bytes);
+        };
+        VCFramePannelFX rest;
+        block(rest, "rest");
+        VCFramePannelFX switching;
+        switching.transition = 1;
+        switching.pending = 1;
+        switching.fade = 215.0f;
+        switching.zoom = 22.05f;
+        switching.speakerMode = 1;
+        switching.SetSpeakerLevel(21, 0.1f, 7);
+        switching.previousMouthFrame = 2;
+        switching.flashCountdown = 4;
+        block(switching, "switching");
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1759,5 +1790,6 @@ int main(int argc, char** argv)
     SoundSeeds();
     SaveRegistrySeeds();
     SaveHeaderSeeds();
+    PanelSaveSeeds();
     return 0;
 }

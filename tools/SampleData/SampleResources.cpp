@@ -1,6 +1,7 @@
 #include "SampleData/SampleResources.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
+#include "ResourceBuilder/UiPictureGroups.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 namespace {
@@ -88,7 +89,8 @@ bool SampleResources::WriteCursors(const std::string& path)
         const uint16_t hot = id == kMenuCursor ? 0 : kCursorSize / 2;
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
-    return writer.WriteFile(path);
+    return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

@@ -1,6 +1,7 @@
 // The sample resource files: "default.res" with the three cursors the mission shows (menu
-// arrow 110, watch 115, examine 258), drawn by code, and "texts.res" with text group 202 in
-// our own words.
+// arrow 110, watch 115, examine 258), drawn by code, and the user interface's picture groups
+// (widget looks, gauge pair, the portrait panel's contents, frame, faces and flash looks), and
+// "texts.res" with text group 202 in our own words.
 #pragma once
 
 #include "SampleData/SampleCanvas.h"
@@ -15,6 +16,10 @@ public:
     static constexpr uint32_t kWatchCursor = 115;
     static constexpr uint32_t kExamineCursor = 258;
     static constexpr uint16_t kCursorSize = 32;
+    // The head-up display's portrait panel and its buttons.
+    static constexpr uint16_t kPanelWidth = 180;
+    static constexpr uint16_t kPanelHeight = 118;
+    static constexpr uint16_t kWidgetSize = 40;
     // Cursor draw mode: colour-keyed over the screen, tinted by the cursor's tint.
     static constexpr uint16_t kCursorDrawMode = 2;
     static constexpr uint32_t kTextGroup = 202;

@@ -3,7 +3,6 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
-#include "Common/SerializePlaceholderTag.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
@@ -861,5 +860,5 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
             selectionMask = 0;
         }
     }
-    return SerializePlaceholderTag(file, "PANL");
+    return panel.Serialize(file);
 }

@@ -9,6 +9,7 @@
 #include "VCLIBNG/Draw/SurfaceThumbnail.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
+#include "VCLIBNG/UI/VCFramePannelFX.h"
 #include "VCLIBNG/UI/VCUI.h"
 
 #include <array>
@@ -95,6 +96,8 @@ public:
     int32_t previewFrames = 0;
     int32_t reloadFade = 0;
     MWMinimap minimap;
+    // The portrait panel over the action buttons; its state closes the mission's save block.
+    VCFramePannelFX panel;
     uint8_t blinkActive = 0;
     uint8_t blinkVisible = 0;
     uint16_t blinkCount = 0;

@@ -77,6 +77,9 @@ protected:
     std::unique_ptr<MWEngine> engine;
 };
 
+// Five flags, two floats and ten words.
+constexpr size_t kPanelBytes = 49;
+
 void Fill(MWGame& game)
 {
     game.hoverPanelPicture = 11;
@@ -94,6 +97,8 @@ void Fill(MWGame& game)
     }
     game.quickStartEnabled = 0;
     game.playTimeMs = 3 * 60000 + 5;
+    game.panel.SetSpeakerLevel(17, 0.1f, 2);
+    game.panel.SetItemsShown(true, false);
 }
 
 TEST_F(GameSaveTest, WriteReadWriteGivesTheSameBytes)
@@ -102,8 +107,9 @@ TEST_F(GameSaveTest, WriteReadWriteGivesTheSameBytes)
     Fill(writer);
     GameSettings::Current().saveOption = 1;
     const std::vector<uint8_t> bytes = Write(writer, nullptr);
-    // 9 words, 12 blink words, 3 option bytes, 6 pending bytes, marker, time, panel tag.
-    EXPECT_EQ(bytes.size(), 18u + 24u + 3u + 6u + 2u + 4u + 4u);
+    // 9 words, 12 blink words, 3 option bytes, 6 pending bytes, marker, time, then the
+    // portrait panel's block.
+    EXPECT_EQ(bytes.size(), 18u + 24u + 3u + 6u + 2u + 4u + kPanelBytes);
 
     MWGame reader;
     GameSettings::Current().saveOption = 0;
@@ -115,6 +121,9 @@ TEST_F(GameSaveTest, WriteReadWriteGivesTheSameBytes)
     EXPECT_EQ(reader.playTimeMs, 3u * 60000 + 5);
     EXPECT_EQ(reader.playTimeMinutes, 3);
     EXPECT_EQ(GameSettings::Current().saveOption, 1);
+    EXPECT_EQ(reader.panel.speaker, 17u);
+    EXPECT_EQ(reader.panel.mouthFrame, 4u);
+    EXPECT_TRUE(reader.panel.AreItemsShown());
     // One member selected: the world selects it.
     ASSERT_EQ(engine->selection.GetCount(), 1u);
     EXPECT_EQ(Write(reader, nullptr), bytes);
@@ -143,8 +152,9 @@ TEST_F(GameSaveTest, OlderLayouts)
     EXPECT_EQ(reader.quickBlinkCount[0], 30);
 
     // An older save: its minutes in place of the marker, and no milliseconds.
-    std::vector<uint8_t> minutes(bytes.begin(), bytes.end() - 10);
-    minutes.insert(minutes.end(), {42, 0, 'P', 'A', 'N', 'L'});
+    std::vector<uint8_t> minutes(bytes.begin(), bytes.end() - 6 - kPanelBytes);
+    minutes.insert(minutes.end(), {42, 0});
+    minutes.insert(minutes.end(), bytes.end() - kPanelBytes, bytes.end());
     ASSERT_TRUE(Read(reader, minutes, 295));
     EXPECT_EQ(reader.playTimeMinutes, 42);
     EXPECT_EQ(reader.playTimeMs, 42u * 60000);
@@ -172,6 +182,11 @@ TEST_F(GameSaveTest, AbsentMemberClearsTheSelectionAndOtherScriptOptionRefuses)
         EXPECT_FALSE(Read(reader, std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut), 295))
             << cut;
     }
+
+    // The portrait panel's block closes the game's: a mouth frame no face has fails it all.
+    std::vector<uint8_t> hostile = bytes;
+    hostile[bytes.size() - kPanelBytes + 29] = 9;
+    EXPECT_FALSE(Read(reader, hostile, 295));
 }
 
 } // namespace

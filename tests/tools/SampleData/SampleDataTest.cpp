@@ -32,6 +32,7 @@
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWBrannock.h"
+#include "ResourceBuilder/UiPictureGroups.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
@@ -228,7 +229,7 @@ TEST_F(SampleDataTest, KeySetsReadBackWithEscapeOnTheMenuKey)
     }
 }
 
-TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsAndTheTexts)
+TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsTheInterfacePicturesAndTheTexts)
 {
     VCDrawManager draw;
     ASSERT_TRUE(draw.Initialize(1024, 768, 1));
@@ -251,6 +252,26 @@ TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsAndTheTexts)
                 differences += view.pixels[y * (view.pitch / 2) + x] != expected.At(x, y);
         draw.ReleaseViewport(view);
         EXPECT_EQ(differences, 0);
+    }
+    // The interface's picture groups: the panel's portraits with the four button looks, its
+    // frame, the flash looks, five mouth openings a face, and the widgets' five looks.
+    using Groups = UiPictureGroups;
+    std::vector<std::pair<uint32_t, uint32_t>> groups = {
+        {Groups::kPanelContents, Groups::kPortraits + 4}, {Groups::kDecorationFrame, 1},
+        {Groups::kFlashLooks, Groups::kPortraits}, {Groups::kButtonLooks, 5},
+        {Groups::kGaugeFull, 5}, {Groups::kGaugeEmpty, 5}};
+    for (uint32_t face : Groups::FaceResources()) groups.emplace_back(face, Groups::kMouthFrames);
+    EXPECT_EQ(Groups::FaceResources().size(), 24u);
+    for (const auto& [id, count] : groups) {
+        EXPECT_EQ(resources.GetPictureCount(id), count) << id;
+        VCGeoPoint2D size;
+        ASSERT_TRUE(resources.GetPictureSize(id, size)) << id;
+        const bool widget = id == Groups::kButtonLooks || id == Groups::kGaugeFull ||
+                            id == Groups::kGaugeEmpty;
+        const VCGeoPoint2D panel(SampleResources::kPanelWidth, SampleResources::kPanelHeight);
+        if (!widget) {
+            EXPECT_EQ(size, panel) << id;
+        }
     }
     const std::vector<std::string> texts = SampleResources::Texts();
     for (uint32_t index : {SampleResources::kSavedText, SampleResources::kLoadedText, 26u + 26u}) {

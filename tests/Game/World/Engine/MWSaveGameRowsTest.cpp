@@ -421,7 +421,8 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     };
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
-    for (const char* tag : {"MMAP", "PANL", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU"})
+    // The portrait panel's block has no tag: the mission object's tests patch it.
+    for (const char* tag : {"MMAP", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
