@@ -10,8 +10,10 @@
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/MWGraphicConfig.h"
+#include "Common/GameSettings.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Flow/MWPlayerProfileManager.h"
 #include "LevelFuzzBackground.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/CharacterRecord.h"
@@ -865,6 +867,36 @@ void KeySetSeeds()
     Save("keyset", "short-unmarked-then-long", unmarked);
 }
 
+// Profile archives written by the profile manager: three profiles with their settings and saves,
+// and copies edited into a huge profile count and an active index past the list.
+void ProfileSeeds()
+{
+    MWPlayerProfileManager& manager = MWPlayerProfileManager::Instance();
+    GameSettings::Current().profilePath = "";
+    for (const char16_t* name : {u"Eli Brannock", u"J\u00fcrgen", u"\u6771\u4eac"}) {
+        MWPlayerProfile* profile = manager.AddProfile(name);
+        profile->highestMission = 5;
+        profile->playTimeMs = 123456;
+        profile->soundConfig.SetVolumes(1, 2, 3, 4);
+        profile->AddCustomSave(2);
+    }
+    manager.SetActiveProfileIndex(1);
+    if (!MWPlayerProfileManager::Save()) {
+        std::fprintf(stderr, "fuzz seeds: the profile archive was not written\n");
+        std::exit(1);
+    }
+    const Bytes archive = Slurp("profiles");
+    fs::remove("profiles");
+    manager.DeleteAllProfiles();
+    Save("profiles", "three-profiles", archive);
+    Bytes huge = archive;
+    std::memset(huge.data() + 12, 0xFF, 4);
+    Save("profiles", "huge-count", huge);
+    Bytes pastEnd = archive;
+    pastEnd[pastEnd.size() - 4] = 7;
+    Save("profiles", "active-past-the-list", pastEnd);
+}
+
 // One sprite input: mode byte, u16 record length, the level record, then the sprite file.
 Bytes SpriteInput(const SpritePart& part, const SpriteFile& file)
 {
@@ -1655,6 +1687,7 @@ int main(int argc, char** argv)
     CampaignSeeds();
     ScriptStringsSeeds();
     KeySetSeeds();
+    ProfileSeeds();
     SpriteSeeds();
     CatalogueSeeds();
     WaypointSeeds();
