@@ -6,11 +6,14 @@
 #include "Common/GameSettings.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "VCLIBNG/File/VCSearchPath.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzScratch::Enter();
     GameSettings::Current().profilePath = FuzzScratch::Path("");
+    // The game reads its preferences folder by full path through the empty search path.
+    AddSearchPath("");
     // No seeding from a data folder: only the input is read.
     Edition = 2;
     return 0;
