@@ -2,6 +2,7 @@
 // mission, the play-time clock and the files it removes when deleted.
 #include "Flow/MWPlayerProfile.h"
 
+#include "Flow/MWCampaign.h"
 #include "support/Flow/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,29 @@ TEST_F(PlayerProfileTest, PlayTimeCountsOnlyWhileRunning)
     profile.StopPlayTime();
     EXPECT_EQ(profile.playTimeMs, 119999u + 0x20);
     EXPECT_EQ(profile.playMinutes, 2u);
+}
+
+// The load page's start entries: up to the highest mission, one fewer once the campaign is
+// finished, and never past the campaign whatever the archive said.
+TEST_F(PlayerProfileTest, DefaultSavesStopAtTheCampaign)
+{
+    std::ofstream("three.cpg", std::ios::binary) << "[M1]\r\nlevel=L1\r\n[M2]\r\nlevel=L2\r\n"
+                                                    "[M3]\r\nlevel=L3\r\n";
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("three.cpg"));
+    ASSERT_EQ(campaign.missions.size(), 3u);
+    const struct {
+        uint32_t highest, entries;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {24, 3}, {0xFFFFFFFF, 3}};
+    for (const auto& c : cases) {
+        MWPlayerProfile profile;
+        profile.highestMission = c.highest;
+        CursorList<MWSaveGame*> saves = profile.GetDefaultSaves();
+        ASSERT_EQ(saves.GetCount(), c.entries) << c.highest;
+        for (uint32_t i = 0; i < c.entries; ++i)
+            EXPECT_EQ((*saves.GetAt(static_cast<int32_t>(i)))->missionIndex,
+                      static_cast<int32_t>(i));
+    }
 }
 
 } // namespace
