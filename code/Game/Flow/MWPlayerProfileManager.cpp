@@ -224,27 +224,25 @@ bool MWPlayerProfileManager::ReadProfiles(VCFile& file)
 
 bool MWPlayerProfileManager::SaveArchive()
 {
-    const bool saved = WriteAside(ArchivePath(), [this](VCFile& file) {
-        WriteProfiles(file);
-        return file.GetLastError() == VCFileNoError;
-    });
+    const bool saved =
+        WriteAside(ArchivePath(), [this](VCFile& file) { return WriteProfiles(file); });
     if (!saved) ReportMessage(0, kManagerSource, __LINE__, "Unable to open the profile file");
     return saved;
 }
 
-void MWPlayerProfileManager::WriteProfiles(VCFile& file)
+bool MWPlayerProfileManager::WriteProfiles(VCFile& file)
 {
     char magic[4];
     std::memcpy(magic, kMagic, 4);
     uint32_t version = kArchiveVersion;
     uint32_t count = GetProfileCount();
     int32_t active = IndexOf(activeProfile);
-    file.Serialize(magic, 4);
-    file.Serialize(&version, 4);
-    file.Serialize(&nextProfileNumber, 4);
-    file.Serialize(&count, 4);
-    for (const auto& profile : profiles) profile->Serialize(file);
-    file.Serialize(&active, 4);
+    bool ok = file.Serialize(magic, 4) == VCFileNoError &&
+              file.Serialize(&version, 4) == VCFileNoError &&
+              file.Serialize(&nextProfileNumber, 4) == VCFileNoError &&
+              file.Serialize(&count, 4) == VCFileNoError;
+    for (const auto& profile : profiles) ok = ok && profile->Serialize(file);
+    return ok && file.Serialize(&active, 4) == VCFileNoError;
 }
 
 MWPlayerProfile* MWPlayerProfileManager::AddProfile(const std::u16string& name)

@@ -66,7 +66,8 @@ private:
     bool SaveArchive();
     // The archive's content after its magic and version; false on any short or bad field.
     bool ReadProfiles(VCFile& file);
-    void WriteProfiles(VCFile& file);
+    // False when a field did not go out.
+    bool WriteProfiles(VCFile& file);
     // Index of the profile in the list, -1 when it is not there.
     int32_t IndexOf(const MWPlayerProfile* profile) const;
 
