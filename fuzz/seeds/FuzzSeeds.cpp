@@ -11,8 +11,10 @@
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/MWGraphicConfig.h"
+#include "Common/GameSettings.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Flow/MWPlayerProfileManager.h"
 #include "LevelFuzzBackground.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/CharacterRecord.h"
@@ -890,6 +892,36 @@ void SaveHeaderSeeds()
 {
     Save("saveheader", "mission-05", savefuzz::HeaderBytes("mission_05", u"Ambush", 2026, 4));
     Save("saveheader", "no-mission", savefuzz::HeaderBytes("sample", u"", 2025, 31));
+}
+
+// Profile archives written by the profile manager: three profiles with their settings and saves,
+// and copies edited into a huge profile count and an active index past the list.
+void ProfileSeeds()
+{
+    MWPlayerProfileManager& manager = MWPlayerProfileManager::Instance();
+    GameSettings::Current().profilePath = "";
+    for (const char16_t* name : {u"Eli Brannock", u"J\u00fcrgen", u"\u6771\u4eac"}) {
+        MWPlayerProfile* profile = manager.AddProfile(name);
+        profile->highestMission = 5;
+        profile->playTimeMs = 123456;
+        profile->soundConfig.SetVolumes(1, 2, 3, 4);
+        profile->AddCustomSave(2);
+    }
+    manager.SetActiveProfileIndex(1);
+    if (!MWPlayerProfileManager::Save()) {
+        std::fprintf(stderr, "fuzz seeds: the profile archive was not written\n");
+        std::exit(1);
+    }
+    const Bytes archive = Slurp("profiles");
+    fs::remove("profiles");
+    manager.DeleteAllProfiles();
+    Save("profiles", "three-profiles", archive);
+    Bytes huge = archive;
+    std::memset(huge.data() + 12, 0xFF, 4);
+    Save("profiles", "huge-count", huge);
+    Bytes pastEnd = archive;
+    pastEnd[pastEnd.size() - 4] = 7;
+    Save("profiles", "active-past-the-list", pastEnd);
 }
 
 // One sprite input: mode byte, u16 record length, the level record, then the sprite file.
@@ -1783,6 +1815,7 @@ int main(int argc, char** argv)
     CampaignSeeds();
     ScriptStringsSeeds();
     KeySetSeeds();
+    ProfileSeeds();
     SpriteSeeds();
     CatalogueSeeds();
     WaypointSeeds();

@@ -26,7 +26,7 @@ class MWRepulsiveLine;
 class MWRepulsivePoint;
 class MWSequenceElement;
 class MWSequenceManager;
-struct MWPlayerProfile;
+class MWPlayerProfile;
 class MWSprite;
 
 class MWElement : public MWHandled<MWElement> {

@@ -574,7 +574,7 @@ MWGame::RunExit MWGame::QuickSaveAndLoad(RunState& s)
         g.quickSave = 0;
     }
     if (g.quickLoad != 0 && CanSaveOrLoad() &&
-        FileExists(ActiveProfile()->folderPrefix + kQuickSaveName)) {
+        FileExists(ActiveProfile()->GetFilePrefix() + kQuickSaveName)) {
         if (!LoadOrRestart(kQuickSaveName, &g, 1159, "STRENG VERBOTEN : QuickSave failed !"))
             return kRestart;
         g.quickLoad = 0;

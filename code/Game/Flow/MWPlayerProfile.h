@@ -1,43 +1,66 @@
-// Placeholder for a player's profile: one in-memory default profile, number 0, with the
-// settings the game reads (resolution, graphic options, key set, save folder prefix) and its
-// campaign progress and play-time clock. The profile archive's subsystem replaces it.
-// Replaced by: the player profile read from and written to the profile archive, with its settings,
-//   key set, campaign progress and play time.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// One player's persistent state: name, number (which names the profile's files), campaign
+// progress, play time, the two key sets, the sound and graphic settings and, through its base,
+// the registry of the profile's saved games. Owned by the profile manager.
 #pragma once
 
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
-#include "Sound/MWSoundConfig.h"
+#include "Common/MWSoundConfig.h"
+#include "Flow/MWSaveGameManager.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-struct MWPlayerProfile {
-    uint8_t shadowOption = 0;
-    std::array<uint8_t, 8> graphicOptions{};
-    std::string folderPrefix;
+class VCFile;
 
-    // The profile's number (it names its files), its graphic settings (the screen resolution
-    // among them) and the key set the game uses.
-    uint16_t number = 0;
-    MWGraphicConfig graphicConfig;
-    MWKeyConfig activeKeys;
-    // The sound settings; the posse's voice lines read the chatter level.
-    MWSoundConfig soundConfig;
+class MWPlayerProfile : public MWSaveGameManager {
+public:
+    // Either name opens every mission.
+    static constexpr uint32_t kUnlockedMission = 24;
 
+    MWPlayerProfile();
+    // The name is taken as it is.
+    MWPlayerProfile(uint32_t profileNumber, const std::u16string& profileName);
+    ~MWPlayerProfile() override;
+
+    // The profile path and "Profile_NN_": the start of every file of this profile.
+    std::string GetFilePrefix() const override;
+    // The profile record, its save registry last, in the file's direction; false when a read
+    // comes up short or a stored count or length runs past the file.
+    bool Serialize(VCFile& file);
+
+    // The mission menu's and the launcher's choice; the highest mission stays.
+    void SetCurrentMission(uint32_t index);
+    // The current mission was won: the next one becomes current, and the highest mission
+    // follows when the current one was the highest.
+    void AdvanceMission();
+    void SetName(const std::u16string& newName);
+
+    // The play-time clock, on the game clock: only the time between the two counts.
+    void StartPlayTime();
+    void StopPlayTime();
+
+    // Removes the custom saves' files and both briefing saves; the quick save stays.
+    void DeleteSaveFiles();
+    // The mission-start entries up to the highest mission, or to the one before it once the
+    // campaign is finished; never past the campaign's missions.
+    CursorList<MWSaveGame*> GetDefaultSaves();
+
+    uint32_t number = 0;
     // Campaign progress: the mission to play next and the highest reached.
     uint32_t currentMission = 0;
     uint32_t highestMission = 0;
-    void SetCurrentMission(uint32_t index);
-    // The current mission was won: the next one becomes current.
-    void AdvanceMission();
-
-    // Play time counts only between StartPlayTime and StopPlayTime.
-    void StartPlayTime();
-    void StopPlayTime();
-    uint64_t playTimeMs = 0;
-    uint64_t playClockStart = 0;
+    // Whole minutes of playTimeMs.
+    uint32_t playMinutes = 0;
+    uint32_t playTimeMs = 0;
+    // The bindings the game uses, and the player's own set kept for the key page.
+    MWKeyConfig activeKeys;
+    MWKeyConfig customKeys;
+    MWSoundConfig soundConfig;
+    // Option bytes, screen resolution and menu offset.
+    MWGraphicConfig graphicConfig;
+    std::u16string name;
+    // Game-clock tick at which the running play time began, and whether it runs.
+    uint32_t playClockStart = 0;
     bool playClockRunning = false;
 };

@@ -6,7 +6,7 @@
 #include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
-#include "Sound/MWSoundConfig.h"
+#include "Common/MWSoundConfig.h"
 #include "World/MWEngine.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
-#include "Sound/MWSoundConfig.h"
+#include "Common/MWSoundConfig.h"
 #include "Sound/MWSoundShared.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceManager.h"

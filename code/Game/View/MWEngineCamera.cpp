@@ -237,7 +237,7 @@ bool MWEngine::RebuildViewSurfaces()
     backgroundValid = 0;
     cameraPosition = ComputeCameraOrigin(VCGeoPoint2D(cameraPosition.x + screen.x * 0.5f / zoom,
                                                       cameraPosition.y + screen.y * 0.5f / zoom));
-    shadowPools->Initialize(profile->shadowOption, screen.x, screen.y);
+    shadowPools->Initialize(profile->graphicConfig.optionByte2, screen.x, screen.y);
     return true;
 }
 

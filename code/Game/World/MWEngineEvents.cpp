@@ -255,7 +255,7 @@ void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
 bool MWEngine::ApplyProfileSettings()
 {
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    shadowPools->SetShadowOption(profile->shadowOption);
+    shadowPools->SetShadowOption(profile->graphicConfig.optionByte2);
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     if (sound != nullptr) sound->ApplyProfileSettings(false);
     return true;

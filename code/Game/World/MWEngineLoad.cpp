@@ -303,7 +303,7 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
             part != nullptr && part->owner != nullptr && part->owner->moving != 0;
         if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
     }
-    shadowPools->Initialize(profile->shadowOption, profile->graphicConfig.resolution.x,
+    shadowPools->Initialize(profile->graphicConfig.optionByte2, profile->graphicConfig.resolution.x,
                             profile->graphicConfig.resolution.y);
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     frameHolder.FinishLevel();

@@ -115,7 +115,7 @@ std::string SaveFilePath(const std::string& fileName, bool& profileSave)
     std::string name = fileName;
     profileSave = false;
     if (!FileExists(name) && name.rfind(kSaveDataPrefix, 0) != 0) {
-        name = MWPlayerProfileManager::GetActiveProfile()->folderPrefix + name;
+        name = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix() + name;
         profileSave = true;
     }
     return name;

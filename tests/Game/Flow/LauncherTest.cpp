@@ -217,7 +217,9 @@ TEST_F(LauncherTest, RunResultsInMenuMode)
         SCOPED_TRACE(c.what);
         gSteps.clear();
         ClearSearchPaths();
+        // The launcher loads the stored profiles: the case starts from a stored first mission.
         MWPlayerProfileManager::GetActiveProfile()->currentMission = 0;
+        MWPlayerProfileManager::Save();
         gResults.assign(c.results.begin(), c.results.end());
         EXPECT_EQ(LauncherMain(), 0);
         EXPECT_EQ(Steps({"cinematic", "slides", "mission", "result"}), c.steps);

@@ -277,7 +277,7 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     MWGame& g = Make();
     ASSERT_TRUE(g.levelLoaded);
     const std::string saveFile =
-        MWPlayerProfileManager::GetActiveProfile()->folderPrefix + "quicksave";
+        MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix() + "quicksave";
     constexpr uint32_t kSaveFrame = 60;
     constexpr uint32_t kLoadFrame = 100;
     std::vector<uint8_t> first, second;

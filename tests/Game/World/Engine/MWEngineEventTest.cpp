@@ -304,12 +304,13 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     EXPECT_EQ(blended->coneDrawCount + untyped->coneDrawCount, 0u);
 
     MWPlayerProfile& profile = *MWPlayerProfileManager::GetActiveProfile();
-    profile.shadowOption = 2;
+    const MWGraphicConfig saved = profile.graphicConfig;
+    profile.graphicConfig.optionByte2 = 2;
     profile.graphicConfig.optionByte1 = 9;
     EXPECT_TRUE(engine->ApplyProfileSettings());
     EXPECT_EQ(engine->shadowPools->shadowOption, 2);
     EXPECT_EQ(drawn->tintOption, 9);
-    profile = MWPlayerProfile{};
+    profile.graphicConfig = saved;
 
     auto* mobile = Add<TestMobile>();
     engine->mobileList.push_back(mobile);

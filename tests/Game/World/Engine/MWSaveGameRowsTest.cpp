@@ -11,6 +11,8 @@
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/RwFile.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
@@ -150,9 +152,19 @@ protected:
 
     std::string SaveName(const std::string& base)
     {
-        written.push_back(base + "_" + suffix);
-        written.push_back(written.back() + ".tmp");
+        for (const std::string& name : {base + "_" + suffix, Stored(base + "_" + suffix)}) {
+            written.push_back(name);
+            written.push_back(name + ".tmp");
+        }
         return base + "_" + suffix;
+    }
+
+    // Where a save written by that name lies: behind the active profile's prefix, as the file
+    // layer names it on disk.
+    static std::string Stored(const std::string& name)
+    {
+        return RwNormalisePath(
+            (MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix() + name).c_str());
     }
 
     MWEngine& LoadWorld(const char* level = kLevel)
@@ -212,7 +224,7 @@ protected:
     std::vector<uint8_t> Save(MWEngine& world, const std::string& name, GameInput* input)
     {
         EXPECT_TRUE(world.SaveOrLoadGame(name, input, true));
-        return LevelBytes::ReadFile(name);
+        return LevelBytes::ReadFile(Stored(name));
     }
 
     std::string suffix;
@@ -515,16 +527,16 @@ TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave)
     world.elementList.push_back(failing);
     world.loadedElementCount += 1;
     EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, true));
-    EXPECT_EQ(LevelBytes::ReadFile(name), previous);
-    EXPECT_FALSE(std::filesystem::exists(name + ".tmp"));
+    EXPECT_EQ(LevelBytes::ReadFile(Stored(name)), previous);
+    EXPECT_FALSE(std::filesystem::exists(Stored(name) + ".tmp"));
     world.elementList.pop_back();
     world.loadedElementCount -= 1;
     delete failing;
 
     // At once: the temporary file cannot be made.
-    std::filesystem::create_directories(name + ".tmp/blocked");
+    std::filesystem::create_directories(Stored(name) + ".tmp/blocked");
     EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, true));
-    EXPECT_EQ(LevelBytes::ReadFile(name), previous);
+    EXPECT_EQ(LevelBytes::ReadFile(Stored(name)), previous);
 }
 
 TEST_F(SaveGameTest, RailroadRidersByIdUnknownOnesSkipped)
