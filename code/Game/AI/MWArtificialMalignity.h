@@ -517,6 +517,9 @@ public:
     void CarryOutPlan(int32_t plan, uint16_t courage, MWCombatPoint* cover, MWRallyPoint* rally);
     void Fight(uint16_t courage);
     void FallBack(const MWLocation& targetPlace);
+    // Walks a fall-back route from its first place (go-to flags 0x41), which is then dropped.
+    // The list is handed over; its places are the surround's and only copied.
+    void WalkFallBackRoute(CursorList<MWLocation*>* route);
     void HoldEnemiesAtGunpoint();
     bool FallBackZoneHolds(MWElement* target);
     void NoticeCards(MWElementObject* cards, MWElement* interest);

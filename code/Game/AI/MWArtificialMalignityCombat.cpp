@@ -42,8 +42,8 @@ constexpr int32_t kBehaviourPrisoner = 216;
 constexpr int32_t kSharedTargetBehaviours[] = {151, 152, 154, 155, 156, 157, 159, 160,
                                                161, 162, 163, 164, 165, 166, 169, 170,
                                                171, 175, 176, 177, 178, 180, 181, 182};
-// A comrade's target that is no player character is shared only while its third alert word is
-// below this.
+// A comrade's target that is no player character is shared only while this NPC's third alert
+// word is below this (it fills when the villains' alarm reaches the NPC).
 constexpr uint16_t kSharedTargetAlertWord = 8192;
 // What a machine gun adds to either side's strength.
 constexpr uint16_t kMachineGunStrength = 300;
@@ -344,8 +344,9 @@ MWArtificialMalignity::SquadReview MWArtificialMalignity::RebuildSquad()
             continue;
         MWElement* target = other->targetActor;
         if (target == nullptr) continue;
+        // Once this NPC has had the villains' alarm, a comrade's object target is not shared.
         if (MWElementKind::IsPlayerCharacter(target->kind) ||
-            other->alertWords[2] < kSharedTargetAlertWord) {
+            alertWords[2] < kSharedTargetAlertWord) {
             // Known once: a second entry would count the same enemy twice.
             if (knownTargets.IndexOf(target, true) < 0) knownTargets.AddTail(target);
         }
@@ -610,10 +611,15 @@ void MWArtificialMalignity::FallBack(const MWLocation& targetPlace)
     pointOfInterest = targetPlace;
     SetState(kStateFighting, 187);
     uint16_t length = 0;
-    std::unique_ptr<CursorList<MWLocation*>> path(BuildSurroundRoute(zone, exit, mark, length));
-    if (path == nullptr) return;
-    CopyLocationList(*path, 1);
-    path->DeleteAllPayloads();
+    WalkFallBackRoute(BuildSurroundRoute(zone, exit, mark, length));
+}
+
+void MWArtificialMalignity::WalkFallBackRoute(CursorList<MWLocation*>* route)
+{
+    // The list is handed over, its places stay the surround's: the route keeps copies.
+    std::unique_ptr<CursorList<MWLocation*>> list(route);
+    if (list == nullptr) return;
+    CopyLocationList(*list, 1);
     if (routePoints.IsEmpty()) return;
     GoTo(**routePoints.GetAt(0), 0x41);
     DeleteFirstRoutePoint();
@@ -759,6 +765,11 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
         specialPlaceFlag = 0;
         return Straight(searchPoint, npc.sprite->GetPosition());
     };
+    // Turns its body towards the object and keeps its eyes on it.
+    auto turnAndFace = [&]() {
+        TurnTowards(place, false);
+        npc.FaceActor(object, true);
+    };
     auto watchDynamite = [&]() {
         threeElements[0] = object;
         SetState(kStateWatching, 199);
@@ -788,7 +799,7 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
     case kSubtypeBottle:
         StopReaction();
         Say(8, 0);
-        npc.FaceActor(object, true);
+        turnAndFace();
         npc.SetVisionMode(11);
         SetState(kStateLooking, 105);
         threeElements[0] = object;
@@ -813,7 +824,7 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
     case kSubtypeDynamite: {
         StopReaction();
         endOfSearchPhrase = 0;
-        npc.FaceActor(object, true);
+        turnAndFace();
         npc.SetVisionMode(11);
         if (alertState != 2) SetAlertState(1, false);
         if (dynamiteDistance() >= safeDistance) {
@@ -824,10 +835,10 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
             watchDynamite();
         }
         AddTraitVote(10, 1);
-        if (VoteResult() >= 70) {
-            MWVector3D from;
-            if (MWElementKind::IsProjectile(object->kind))
-                from = static_cast<MWElementProjectile*>(object)->startPoint;
+        // Only a thrown stick has a place it came from; one lying about leaves the point as
+        // it is.
+        if (VoteResult() >= 70 && MWElementKind::IsProjectile(object->kind)) {
+            const MWVector3D from = static_cast<MWElementProjectile*>(object)->startPoint;
             pointOfInterest.x = from.x;
             pointOfInterest.y = from.y;
             pointOfInterest.area = place.area;
@@ -839,7 +850,7 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
     case kSubtypeSnake:
         StopReaction();
         Say(8, 0);
-        npc.FaceActor(object, true);
+        turnAndFace();
         npc.SetVisionMode(11);
         SetAlertState(1, false);
         SetState(kStateSearching, 50);
@@ -884,6 +895,7 @@ void MWArtificialMalignity::NoticeCards(MWElementObject* cards, MWElement* inter
     StopReaction();
     Say(8, 0);
     threeElements[0] = cards;
+    TurnTowards(GetElementLocation(cards, false), false);
     npc.FaceActor(cards, true);
     npc.SetVisionMode(11);
     SetAlertState(1, false);
@@ -910,6 +922,7 @@ void MWArtificialMalignity::NoticeMachineGun(MWElementObject* gun, const MWLocat
         }
     }
     StopReaction();
+    TurnTowards(place, false);
     npc.FaceActor(gun, true);
     npc.SetVisionMode(11);
     if (alertState == 0) SetAlertState(1, false);

@@ -676,9 +676,11 @@ void MWArtificialMalignity::OnSightingReported(MWElement* reporter, const MWLoca
     MWElementActorNPC* reporterNPC = AsNPC(reporter);
     if (reporterNPC != nullptr && MWElementKind::IsVillain(reporterNPC->kind)) {
         if (reporterNPC->IsAtUsableTarget()) return;
+        // The reporter was alerted itself (its third alert word is full) and chases an object:
+        // the alarm is passed on. This NPC's own word would refuse its own alarm.
         if (reporterNPC->targetActor != nullptr &&
             MWElementKind::IsObject(reporterNPC->targetActor->kind) &&
-            alertWords[2] == kObjectChaseWord) {
+            reporterNPC->alertWords[2] == kObjectChaseWord) {
             HandleEvent(MWAIEvent::Bare(MWAIEvent::kComradeAlarm));
             return;
         }
@@ -805,7 +807,8 @@ void MWArtificialMalignity::OnOpalAlarm(MWElement* element)
         squad.AddTail(owner);
         MWEngine* engine = MWEngine::Instance();
         const VCGeoPoint2D here = owner->sprite->GetPosition();
-        const float halfWidth = owner->vision.finalRange;
+        // The grouping box: the level's vision range across, whatever this NPC's own range.
+        const auto halfWidth = static_cast<float>(gAlertTimeBase);
         const float halfHeight = halfWidth * kGroupBoxFactor;
         const std::vector<MWElementActorNPC*> npcs =
             engine != nullptr ? engine->npcList : std::vector<MWElementActorNPC*>{};

@@ -734,3 +734,162 @@ TEST_F(CombatTest, AFighterInACornerWaitsByTheVoteAndAMountedOneDismountsFirst)
     firm->CarryOutPlan(4, 70, nullptr, nullptr);
     EXPECT_EQ(firm->states.front().behaviourCode, 152);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Shared object targets, turning to what is noticed, the dynamite's launch place, the fall-back
+// route and the planner's pauses.
+
+TEST_F(CombatTest, AComradesObjectTargetIsSharedUntilTheVillainsAlarmReachedThisNPC)
+{
+    struct Case {
+        const char* name;
+        uint16_t ownWord;
+        uint16_t comradeWord;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"nobody alarmed", 0, 0, true},
+        {"only the comrade alarmed", 0, 8192, true},
+        {"this NPC alarmed", 8192, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Enlist(100 + 400.0f * static_cast<float>(&c - cases), 400);
+        const VCGeoPoint2D here = npc->sprite->GetPosition();
+        auto* comrade = Enlist(here.x + 30, here.y);
+        auto* shooter = Enlist(here.x - 30, here.y);
+        comrade->behaviourCode = 152;
+        comrade->targetActor = Thing(5, here.x + 60, here.y);
+        comrade->alertWords[2] = c.comradeWord;
+        // A player character is shared whatever the words say.
+        shooter->behaviourCode = 152;
+        shooter->targetActor = Join(here.x - 60, here.y);
+        shooter->alertWords[2] = c.comradeWord;
+        npc->alertWords[2] = c.ownWord;
+        npc->RebuildSquad();
+        EXPECT_EQ(npc->knownTargets.IndexOf(comrade->targetActor, true) >= 0, c.shared);
+        EXPECT_GE(npc->knownTargets.IndexOf(shooter->targetActor, true), 0);
+    }
+}
+
+TEST_F(CombatTest, ANoticedObjectIsTurnedToAndFacedExceptTheDynamiteAtTheGun)
+{
+    // Whether a turn of the NPC went to the manager.
+    const auto turned = [this](MWElement* npc) {
+        for (const auto& sequence : Manager().sequences)
+            for (const auto& step : sequence->elements)
+                if (step->command == 29 && step->actor == npc) return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        uint32_t subtype;
+        int32_t behaviour;
+    };
+    const Case cases[] = {{"bottle", 1, 105}, {"cards", 4, 28},  {"dynamite", 6, 80},
+                          {"snake", 7, 50},   {"machine gun", 12, 55}};
+    float y = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Enlist(100, y);
+        npc->state = 2;
+        npc->behaviourCode = 128;
+        GiveGunAnimation(*npc, true);
+        // West of the NPC, which faces its default way: a turn is due.
+        npc->OnObjectNoticed(Thing(c.subtype, 100 - 300, y));
+        EXPECT_EQ(npc->behaviourCode, c.behaviour);
+        EXPECT_TRUE(turned(npc));
+        EXPECT_EQ(npc->visionMode, 11);
+        y += 100;
+    }
+    auto* gunner = Enlist(100, y);
+    GiveGunAnimation(*gunner, true);
+    gunner->operatedObject = Thing(12, 110, y);
+    gunner->OnObjectNoticed(Thing(6, 100 - 300, y));
+    EXPECT_EQ(gunner->visionMode, 11);
+    EXPECT_FALSE(turned(gunner)) << "at the gun the NPC only faces the dynamite";
+}
+
+TEST_F(CombatTest, OnlyThrownDynamiteGivesAPlaceItCameFrom)
+{
+    for (bool thrown : {true, false}) {
+        SCOPED_TRACE(thrown);
+        auto* npc = Enlist(100, 100);
+        // Attribute 2 at its top: the vote to look where it came from passes.
+        npc->attributes[2] = 100;
+        npc->pointOfInterest.x = 77;
+        MWElementObject* dynamite = nullptr;
+        if (thrown) {
+            auto* stick = new MWElementProjectile;
+            stick->subtype = 6;
+            stick->sprite->SetPosition(VCGeoPoint2D(400, 100));
+            stick->sprite->motionArea = yard;
+            stick->sprite->Update();
+            stick->startPoint = MWVector3D(600, 150, 0);
+            engine->elementList.push_back(stick);
+            dynamite = stick;
+        } else {
+            dynamite = Thing(6, 400, 100);
+        }
+        npc->OnObjectNoticed(dynamite);
+        EXPECT_EQ(npc->behaviourCode, 80);
+        EXPECT_EQ(npc->specialPlaceFlag, thrown ? 1 : 0);
+        EXPECT_FLOAT_EQ(npc->pointOfInterest.x, thrown ? 600 : 77);
+        EXPECT_EQ(AI::gVote.weight, 0);
+    }
+}
+
+TEST_F(CombatTest, AFallBackRouteIsCopiedAndWalkedWithoutTouchingTheSurroundsPlaces)
+{
+    auto* npc = Enlist(100, 100);
+    npc->routePoints.AddTail(new MWLocation);
+    // The surround's places: the route list only points at them.
+    std::vector<MWLocation> ring(3);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        ring[i].x = 200.0f + 50.0f * static_cast<float>(i);
+        ring[i].y = 100;
+        ring[i].area = yard;
+    }
+    auto* route = new CursorList<MWLocation*>;
+    for (MWLocation& place : ring) route->AddTail(&place);
+    npc->WalkFallBackRoute(route);
+    ASSERT_EQ(npc->routePoints.GetCount(), 2u) << "the first place is walked to and dropped";
+    EXPECT_FLOAT_EQ((*npc->routePoints.GetAt(0))->x, 250);
+    EXPECT_NE(*npc->routePoints.GetAt(0), &ring[1]);
+    EXPECT_EQ(npc->routeStartDelay, 1);
+    EXPECT_FLOAT_EQ(npc->goToTarget.x, 200);
+    EXPECT_EQ(ring[2].x, 300) << "the surround's places are left alone";
+    npc->WalkFallBackRoute(nullptr);
+    EXPECT_EQ(npc->routePoints.GetCount(), 2u);
+}
+
+TEST_F(CombatTest, ThePlannersWaitWithoutEnemiesIsAPauseOf10DrawnUnderTheSeed)
+{
+    auto* npc = Enlist(100, 100);
+    auto* twin = Enlist(100, 300);
+    ShellSeedRandom(99);
+    npc->PlanCombat();
+    ASSERT_EQ(npc->behaviourCode, 172);
+    const uint32_t pause = npc->reactionDeadline - engine->tickCounter;
+    const uint32_t nextDraw = ShellRand();
+    ShellSeedRandom(99);
+    twin->WaitReaction(10, 0);
+    EXPECT_EQ(pause, twin->reactionDeadline - engine->tickCounter);
+    EXPECT_EQ(nextDraw, ShellRand());
+    EXPECT_EQ(pause, 3u);
+
+    // In a corner the NPC takes its position and waits for no timer.
+    auto* cornered = Enlist(100, 500);
+    cornered->behaviourCode = 163;
+    cornered->PlanCombat();
+    EXPECT_EQ(cornered->behaviourCode, 166);
+    EXPECT_EQ(cornered->reactionTimerOn, 0);
+    // Its firing sequence went to the manager.
+    const auto& sequences = Manager().sequences;
+    EXPECT_TRUE(std::any_of(sequences.begin(), sequences.end(), [cornered](const auto& sequence) {
+        return std::any_of(sequence->elements.begin(), sequence->elements.end(),
+                           [cornered](const auto& step) {
+                               return step->actor == cornered && step->command == 150;
+                           });
+    }));
+}

@@ -12,10 +12,13 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSpeechStimulus.h"
+#include "Elements/MWCharacterProfile.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWOpal.h"
 #include "support/AI/TacticalLevelSupport.h"
 
 using namespace tacticaltest;
@@ -615,11 +618,14 @@ TEST_F(MalignityReactionsTest, CombatEntryStandsInWithStateTimerAndFlag)
 
 TEST_F(MalignityReactionsTest, OpalsAlarmGathersTheVisibleComradesInTheBox)
 {
+    // The box is the level's vision range across, however far this NPC sees now.
+    AI::gAlertTimeBase = 100;
     auto* npc = Guard();
-    npc->vision.finalRange = 100;
+    npc->vision.finalRange = 400;
     auto* inside = Guard(150, 120);
     auto* outside = Guard(150, 170);
-    engine->npcList = {npc, inside, outside};
+    auto* beyond = Guard(250, 100);
+    engine->npcList = {npc, inside, outside, beyond};
     auto* opal = Member(130, 100);
     opal->kind = 0x40F;
     npc->OnOpalAlarm(opal);
@@ -632,6 +638,9 @@ TEST_F(MalignityReactionsTest, OpalsAlarmGathersTheVisibleComradesInTheBox)
     ASSERT_GE(npc->groupLists[0].GetCount(), 1u);
     EXPECT_EQ(*npc->groupLists[0].GetAt(0), npc);
     EXPECT_EQ(npc->groupLists[0].IndexOf(outside, true), -1);
+    EXPECT_EQ(npc->groupLists[0].IndexOf(beyond, true), -1);
+    EXPECT_NE(npc->groupLists[0].IndexOf(inside, true), -1);
+    AI::gAlertTimeBase = 0;
 }
 
 TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
@@ -696,4 +705,251 @@ TEST_F(MalignityReactionsTest, AnAttackSendsTheNPCToTheAttackerUnlessItIsTheAnim
     EXPECT_EQ(other->tension, 0);
     EXPECT_EQ(other->alertState, 0);
     EXPECT_EQ(other->behaviourCode, 19);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gate by stimulus class, the reports of guards and alerted comrades, a busy NPC's books,
+// Opal's charm and the disguise's pauses under a seed.
+
+TEST_F(MalignityReactionsTest, StimuliOfTypes14And15HaveNoClassAndPassOnlyAnOpenGate)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        int32_t state;
+        uint16_t priority;
+        uint16_t basePriority;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"14 with nothing running", 14, 2, 0, 3, true},
+        {"14 over a running reaction", 14, 2, 4, 3, false},
+        {"14 without a base priority", 14, 2, 4, 0, true},
+        {"15 over a running reaction", 15, 6, 4, 3, false},
+        {"15 while looking, never", 15, 4, 4, 0, false},
+        // A noise's class outranks the same reaction.
+        {"0 over a running reaction", 0, 2, 4, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Guard();
+        npc->state = c.state;
+        npc->behaviourCode = 128;
+        npc->currentPriority = c.priority;
+        npc->basePriority = c.basePriority;
+        npc->ClassifyStimulus(Stimulus(c.type));
+        EXPECT_EQ(npc->stimulusClass, c.type == 0 ? 7 : 3);
+        npc->OnStimulus(Stimulus(c.type));
+        if (c.admitted) {
+            EXPECT_NE(npc->state, c.state);
+            EXPECT_EQ(npc->currentPriority, npc->stimulusClass);
+        } else {
+            EXPECT_EQ(npc->state, c.state);
+            EXPECT_EQ(npc->behaviourCode, 128);
+            EXPECT_EQ(npc->currentPriority, c.priority);
+            EXPECT_EQ(npc->tension, 0) << "refused before the tension rises";
+            EXPECT_EQ(npc->glanceDeadline, Now() + 20);
+        }
+    }
+}
+
+TEST_F(MalignityReactionsTest, AGuardsReportChasesTheCaptorOnlyWhenTheCaptorsCallerGuardsToo)
+{
+    struct Case {
+        const char* name;
+        bool captor;
+        bool callerSet;
+        int32_t callerState;
+        bool chases;
+    };
+    const Case cases[] = {
+        {"caller guarding", true, true, 5, true},
+        {"caller fighting", true, true, 10, false},
+        {"captor without a caller", true, false, 0, false},
+        {"no captor", false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Guard();
+        auto* reporter = Guard(200, 100);
+        reporter->state = 5;
+        auto* prisoner = Member(300, 300);
+        prisoner->captiveTaken = 1;
+        reporter->targetActor = prisoner;
+        // The captor's caller stands nearest to the NPC and is the one watched.
+        auto* captor = Guard(400, 400);
+        auto* caller = Guard(130, 100);
+        caller->state = c.callerState;
+        if (c.captor) prisoner->linkedActor = captor;
+        if (c.callerSet) captor->callerForHelp = caller;
+        npc->OnSightingReported(reporter, Place(250, 120));
+        if (c.chases) {
+            EXPECT_EQ(npc->state, 4);
+            EXPECT_EQ(npc->behaviourCode, 94);
+            EXPECT_EQ(npc->watchedActor, caller);
+            EXPECT_EQ(npc->reactionDeadline, Now() + 50);
+        } else {
+            EXPECT_EQ(npc->state, 2);
+            EXPECT_EQ(npc->watchedActor, nullptr);
+            EXPECT_EQ(npc->reactionTimerOn, 0);
+        }
+        EXPECT_NE(npc->pointOfInterest.x, 250) << "a guard's report never sends to the place";
+    }
+}
+
+TEST_F(MalignityReactionsTest, AnAlertedComradeChasingAnObjectPassesTheVillainsAlarmOn)
+{
+    struct Case {
+        const char* name;
+        uint16_t reporterWord;
+        uint16_t ownWord;
+        bool passedOn;
+    };
+    const Case cases[] = {
+        {"reporter alerted", 8192, 0, true},
+        {"reporter not alerted", 0, 0, false},
+        // Only the reporter's word counts: this NPC's own would refuse the alarm it posts.
+        {"only this NPC alerted", 0, 8192, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Stand<Villain>(100, 100);
+        npc->state = 2;
+        npc->behaviourCode = 128;
+        npc->alertWords[2] = c.ownWord;
+        auto* reporter = Guard(200, 100);
+        reporter->targetActor = Gun(400, 100);
+        reporter->alertWords[2] = c.reporterWord;
+        npc->OnSightingReported(reporter, Place(250, 120));
+        const bool alarmed = std::any_of(
+            npc->receivedEvents.begin(), npc->receivedEvents.end(),
+            [](const MWAIEvent& e) { return e.code == MWAIEvent::kComradeAlarm; });
+        EXPECT_EQ(alarmed, c.passedOn);
+        if (c.passedOn) {
+            EXPECT_EQ(npc->alertWords[2], 8192);
+            EXPECT_EQ(npc->state, 2) << "the alarm is the whole reaction";
+        } else {
+            EXPECT_EQ(npc->state, 3);
+            EXPECT_EQ(npc->behaviourCode, 13);
+        }
+    }
+}
+
+TEST_F(MalignityReactionsTest, ABusyNPCOnlyKeepsItsBooksOnANoticedElement)
+{
+    struct Case {
+        const char* name;
+        uint8_t attitude;
+        int32_t action;
+        bool captive;
+        bool sawActive;
+        bool known;
+    };
+    const Case cases[] = {
+        {"enemy doing something", 4, 5, false, true, true},
+        {"idle enemy", 4, 0, false, false, true},
+        {"captive doing something", 4, 5, true, false, true},
+        {"wary NPC", 2, 5, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->posseList.RemoveAll();
+        auto* npc = Guard();
+        npc->state = 10;
+        npc->behaviourCode = 152;
+        npc->attitude = c.attitude;
+        auto* member = Stand<MWBrannock>(150, 100);
+        member->actionCode = c.action;
+        member->captiveTaken = c.captive ? 1 : 0;
+        engine->posseList.AddTail(member);
+        npc->lookedAtElement = member;
+        npc->wentToLook = 1;
+        for (int pass = 0; pass < 2; ++pass) npc->OnActorNoticedWhileBusy(member);
+        EXPECT_EQ(npc->wentToLook, 0);
+        EXPECT_EQ(npc->prisonerNoticeFlag, c.sawActive ? 1 : 0);
+        EXPECT_EQ(npc->awareness[0], c.known ? 2 : 0);
+        EXPECT_EQ(npc->knownTargets.GetCount(), c.known ? 1u : 0u) << "known once";
+        EXPECT_EQ(npc->state, 10);
+        EXPECT_EQ(npc->behaviourCode, 152);
+        EXPECT_EQ(npc->reactionTimerOn, 0);
+    }
+    engine->posseList.RemoveAll();
+}
+
+TEST_F(MalignityReactionsTest, ACharmingOpalOutOfSightIsWatchedAndAnyOtherRaisesTheAwareness)
+{
+    auto* opal = Stand<MWOpal>(150, 100);
+    // Out of sight: the NPC's rating of her scores nothing.
+    opal->active = 0;
+    engine->posseList.AddTail(opal);
+
+    auto* watcher = Guard();
+    watcher->charmRated = 1;
+    watcher->OnActorNoticed(opal);
+    EXPECT_EQ(watcher->state, 3);
+    EXPECT_EQ(watcher->behaviourCode, 15);
+    EXPECT_EQ(watcher->targetActor, opal);
+    EXPECT_EQ(watcher->visionMode, 8);
+    EXPECT_LE(watcher->reactionDeadline, Now() + 10);
+    EXPECT_EQ(watcher->awareness[0], 0);
+
+    auto* gunner = Guard();
+    gunner->charmRated = 1;
+    CanOperate(gunner);
+    gunner->operatedObject = Gun(110, 100);
+    gunner->OnActorNoticed(opal);
+    EXPECT_EQ(gunner->state, 2);
+    EXPECT_EQ(gunner->glanceDeadline, Now() + 30);
+
+    // Not rated charming: alerted, and her awareness is raised, which identifies her.
+    auto* other = Stand<Villain>(100, 100);
+    other->state = 2;
+    other->OnActorNoticed(opal);
+    EXPECT_EQ(other->alertState, 1);
+    EXPECT_EQ(other->awareness[0], 2);
+    EXPECT_TRUE(std::any_of(other->handed.begin(), other->handed.end(),
+                            [opal](const MWAIEvent& e) { return e.code == 1 && e.element == opal; }));
+    engine->posseList.RemoveAll();
+}
+
+TEST_F(MalignityReactionsTest, BothPausesOfAFirstDisguiseSightingAreDrawnAndTheSecondStays)
+{
+    MWCharacterProfile keenProfile;
+    keenProfile.traits[5] = 60;
+    struct Case {
+        const char* name;
+        bool keen;
+        int32_t state;
+        int32_t behaviour;
+        uint16_t firstBound;
+        uint32_t pinnedTimer;
+    };
+    const Case cases[] = {
+        {"keen, searches", true, 3, 22, 20, 6},
+        {"looks", false, 4, 93, 200, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Guard();
+        auto* twin = Guard();
+        for (Gunman* g : {npc, twin}) {
+            g->attitude = 2;
+            g->attributes = {50, 50, 70, 30, 50, 50, 50};
+            if (c.keen) g->profile = &keenProfile;
+        }
+        ShellSeedRandom(2024);
+        npc->OnActorNoticed(Member(150, 100, 84));
+        const uint32_t timer = npc->reactionDeadline - Now();
+        const uint32_t nextDraw = ShellRand();
+        EXPECT_EQ(npc->state, c.state);
+        EXPECT_EQ(npc->behaviourCode, c.behaviour);
+
+        // The same draws by hand: the first pause, then the one after the turn.
+        ShellSeedRandom(2024);
+        twin->WaitReaction(c.firstBound, 0);
+        twin->WaitReaction(20, 0);
+        EXPECT_EQ(timer, twin->reactionDeadline - Now());
+        EXPECT_EQ(nextDraw, ShellRand()) << "both pauses were drawn";
+        EXPECT_EQ(timer, c.pinnedTimer);
+    }
 }
