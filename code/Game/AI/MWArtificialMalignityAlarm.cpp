@@ -20,6 +20,7 @@
 #include "World/MWFastFindGrid.h"
 #include "World/MWHotCorner.h"
 #include "World/MWSector.h"
+#include "World/MWSectorMotionArea.h"
 
 #include <algorithm>
 #include <cmath>

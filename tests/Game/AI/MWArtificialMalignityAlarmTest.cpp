@@ -243,7 +243,9 @@ TEST_F(AlarmTest, CombatEntryByFlagAndPrisonerFacesTheTargetWithItsKnownTargets)
         EXPECT_EQ(npc->aimFlag, 0);
         ASSERT_EQ(npc->knownTargets.GetCount(), c.targets);
         EXPECT_EQ(*npc->knownTargets.GetAt(0), seen);
-        if (c.targets == 2) EXPECT_EQ(*npc->knownTargets.GetAt(1), parsonsItem);
+        if (c.targets == 2) {
+            EXPECT_EQ(*npc->knownTargets.GetAt(1), parsonsItem);
+        }
         // The plain rebuild never takes the item past the posse.
         npc->RebuildKnownTargets();
         EXPECT_EQ(npc->knownTargets.GetCount(), 1u);
