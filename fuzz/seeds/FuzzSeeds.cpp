@@ -3,6 +3,7 @@
 // hostile ones made by editing valid output (the shapes of faults found before).
 // Run at build time: mw_fuzz_seeds OUTPUT_FOLDER (one sub-folder per target).
 #include "AI/MWArtificialBonhomie.h"
+#include "AI/MWArtificialMalignity.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
 #include "MobileSaveFuzzWorld.h"
@@ -1379,6 +1380,74 @@ void WaypointSeeds()
     Save("waypoints", "choose-list-past-the-end", patched(weighted, 13, 0x0100));
 }
 
+// The villain's hostile record behind its base's, at each version that changes it: a villain in
+// the middle of a search, its tour a level seek point between its own two, with route and look
+// points, a watched ambush point, known targets and a trail dot; each also cut short, with the
+// tour's count at its limit, with the dot's index past the trail and with a wrong last marker.
+void VillainSaveSeeds(BehaviourSaveFuzzWorld& world)
+{
+    MWElementActorNPCVillain& npc = *world.villain;
+    npc.state = 3;
+    npc.behaviourCode = 70;
+    npc.animalDirection = 5;
+    npc.animalAct = 1;
+    npc.noticedPhrase = 1;
+    npc.stimulusPlace = MWLocation{12.0f, 34.0f, nullptr, 1};
+    npc.lookedAtElement = world.cards[0];
+    npc.routePoints.AddTail(new MWLocation{1.0f, 2.0f, nullptr, 0});
+    npc.lookPoints[0] = VCGeoPoint2D(3.0f, 4.0f);
+    npc.lookPointCount = 1;
+    npc.checkedActors.AddTail(world.civilian);
+    npc.actorsToCheck.AddTail(world.brannock);
+    npc.watchedAmbushPoints.AddTail(*MWAmbushPoint::GlobalList().GetAt(1));
+    npc.knownTargets.AddTail(world.brannock);
+    npc.knownTargets.AddTail(world.cards[1]);
+    npc.perMemberBytes = {1};
+    npc.groupRoutePoints.AddTail(MWLocation{7.0f, 8.0f, nullptr, 0});
+    npc.ambushStates = {2, 1};
+    npc.ownSeekPoint1 = new MWSeekPoint(MWLocation{50.0f, 60.0f, nullptr, 0}, 5);
+    npc.ownSeekPoint1->index = MWArtificialMalignity::kOwnSeekPoint1Code;
+    npc.ownSeekPoint2 = new MWSeekPoint(MWLocation{60.0f, 70.0f, nullptr, 0}, 6);
+    npc.ownSeekPoint2->index = MWArtificialMalignity::kOwnSeekPoint2Code;
+    for (MWSeekPoint* point : {npc.ownSeekPoint2, world.seekPoint, npc.ownSeekPoint1})
+        npc.seekPoints.AddTail(point);
+    npc.currentSeekPoint = npc.ownSeekPoint2;
+    npc.lookDirections.AddTail(4);
+    npc.powderDot = world.engine->powderMarks.GetDotAt(1);
+    const auto record = [&](uint8_t version) {
+        Bytes input{uint8_t(BehaviourSaveFuzzWorld::kVillain | version)};
+        Append(input, ThroughFile([&](VCFile& file) {
+                   file.version = BehaviourSaveFuzzWorld::kVillainVersions[version];
+                   return npc.MWArtificialIntelligence::Serialize(file);
+               }));
+        return input;
+    };
+    for (uint8_t version = 0; version < 4; ++version) {
+        const Bytes bytes = record(version);
+        const std::string name =
+            "villain-" + std::to_string(BehaviourSaveFuzzWorld::kVillainVersions[version]);
+        Save("aisave", name, bytes);
+        Save("aisave", name + "-cut", Bytes(bytes.begin(), bytes.end() - long(bytes.size() / 4)));
+    }
+    const Bytes full = record(3);
+    // The tour: a count of 3, then own seek point 2's code.
+    const uint8_t tour[] = {3, 0, 0, 0, 0xAE, 0x08, 0, 0};
+    const auto at = std::search(full.begin(), full.end(), std::begin(tour), std::end(tour));
+    if (at != full.end()) {
+        Bytes huge = full;
+        std::fill(huge.begin() + (at - full.begin()), huge.begin() + (at - full.begin()) + 4,
+                  uint8_t{0xFF});
+        Save("aisave", "villain-huge-tour-count", huge);
+    }
+    // The record ends with the dot's presence and index, a 32-bit value and the marker.
+    Bytes pastTrail = full;
+    pastTrail[pastTrail.size() - 7] = 0x01;
+    Save("aisave", "villain-dot-past-the-trail", pastTrail);
+    Bytes shifted = full;
+    shifted.back() = 0x76;
+    Save("aisave", "villain-shifted", shifted);
+}
+
 // Behaviour records at every version choice: a civilian in the middle of an alarm on its way,
 // with lists, posse places, timers and queued events of every source kind; the shared state with
 // a chained card and a deferred event; each also cut short and with a list count at its limit.
@@ -1450,6 +1519,8 @@ void BehaviourSaveSeeds()
         Save("aisave", "huge-watchers-count", huge);
     }
 
+    VillainSaveSeeds(world);
+
     // The civilian's own record closes the behaviour's: a civilian chatting with the villain,
     // the same naming Brannock (no NPC) as its partner, and the record cut in each of its
     // fields. Made once the civilian NPC carries the civilian behaviour.
@@ -1470,6 +1541,7 @@ void BehaviourSaveSeeds()
         Save("aisave", "civilian-cut-" + std::to_string(cut),
              Bytes(chatting.begin(), chatting.end() - long(cut)));
 }
+
 
 // The placed-sound readers behind their choice byte (even: level hunk, odd: save block): sound
 // hunks of every record shape, a save of a registry with the clock, a gap and a polyline, and

@@ -1,8 +1,10 @@
 // The world in which the behaviour save target reads its records, and in which the seed maker
 // writes them: a world object with a civilian (element index 0, which takes the behaviour
-// records), a villain, Brannock and three cards; a way of two waypoints whose second carries
-// command bytes; and one seek, combat and siesta point, which the shared state's record covers.
-// Made the same way in both programs, so that the indexes and ids a seed names are the target's.
+// records), a villain (index 1, which takes the hostile ones), Brannock (the posse) and three
+// cards; a way of two waypoints whose second carries command bytes; one seek, combat and siesta
+// point, which the shared state's record covers; two ambush points and a gunpowder trail of two
+// dots, which a hostile record names. Made the same way in both programs, so that the indexes
+// and ids a seed names are the target's.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
@@ -12,6 +14,7 @@
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWBrannock.h"
+#include "World/MWAmbushPoint.h"
 #include "World/MWEngine.h"
 #include "World/MWHidePoint.h"
 #include "World/MWSeekPoint.h"
@@ -25,6 +28,9 @@ struct BehaviourSaveFuzzWorld {
     // with it, and the current one. Bit 2 chooses the shared state's record.
     static constexpr uint32_t kVersions[4] = {265, 266, 295, 295};
     static constexpr uint8_t kStatics = 0x04;
+    // Bit 3 (without bit 2) reads into the villain, at the versions that change its record.
+    static constexpr uint8_t kVillain = 0x08;
+    static constexpr uint32_t kVillainVersions[4] = {270, 285, 290, 295};
 
     BehaviourSaveFuzzWorld()
     {
@@ -33,6 +39,7 @@ struct BehaviourSaveFuzzWorld {
         villain = new MWElementActorNPCVillain;
         brannock = new MWBrannock;
         engine->brannock = brannock;
+        engine->RebuildPosseList();
         for (MWElement* element :
              {static_cast<MWElement*>(civilian), static_cast<MWElement*>(villain),
               static_cast<MWElement*>(brannock)})
@@ -61,6 +68,14 @@ struct BehaviourSaveFuzzWorld {
         MWSeekPoint::GlobalVector().push_back(seekPoint);
         MWArtificialIntelligence::gCombatPoints.push_back(hidePoint);
         MWSiestaPoint::GlobalList().AddTail(siestaPoint);
+        for (int i = 0; i < 2; ++i) {
+            ambushPoints[i] =
+                new MWAmbushPoint(MWLocation{100.0f * static_cast<float>(i), 0.0f, nullptr, 0});
+            MWAmbushPoint::GlobalList().AddTail(ambushPoints[i]);
+        }
+        for (int i = 0; i < 2; ++i)
+            engine->powderMarks.AddDot(MWLocation{10.0f * static_cast<float>(i), 5.0f, nullptr, 0},
+                                       MWVector3D(10.0f * static_cast<float>(i), 5.0f, 0.0f));
     }
     // The points and the shared lists are the behaviour code's: nothing of this world is left
     // in them.
@@ -71,6 +86,7 @@ struct BehaviourSaveFuzzWorld {
         for (MWCombatPoint* point : MWArtificialIntelligence::gCombatPoints) delete point;
         MWArtificialIntelligence::gCombatPoints.clear();
         MWSiestaPoint::GlobalList().DeleteAll();
+        MWAmbushPoint::GlobalList().DeleteAll();
         MWArtificialIntelligence::gProjectileChain.RemoveAll();
         MWArtificialIntelligence::gDeferredEvents.RemoveAll();
     }
@@ -89,4 +105,5 @@ struct BehaviourSaveFuzzWorld {
     MWSeekPoint* seekPoint = nullptr;
     MWHidePoint* hidePoint = nullptr;
     MWSiestaPoint* siestaPoint = nullptr;
+    MWAmbushPoint* ambushPoints[2] = {};
 };

@@ -1,5 +1,5 @@
 // Fuzz target: a behaviour's record of a saved game (with its lists, posse places, timers,
-// events and the civilian kind's record behind it) read into the first civilian of a small
+// events and the kind's record behind it) read into the civilian or the villain of a small
 // world, or the behaviour code's shared state (covering noise, tactical points, maxima, the
 // projectile chain, the seed, the deferred events). The input's first byte chooses the saved
 // game's version and the record; the rest is the record. A read must fail cleanly or succeed.
@@ -25,9 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!FuzzScratch::Put("behaviour.sav", data + 1, size - 1)) return 0;
     VCFile file;
     if (file.Open("behaviour.sav", VCFile::ModeRead) != 0) return 0;
-    file.version = BehaviourSaveFuzzWorld::kVersions[data[0] & 3];
-    if ((data[0] & BehaviourSaveFuzzWorld::kStatics) != 0)
+    const bool statics = (data[0] & BehaviourSaveFuzzWorld::kStatics) != 0;
+    const bool villain = !statics && (data[0] & BehaviourSaveFuzzWorld::kVillain) != 0;
+    file.version = villain ? BehaviourSaveFuzzWorld::kVillainVersions[data[0] & 3]
+                           : BehaviourSaveFuzzWorld::kVersions[data[0] & 3];
+    if (statics)
         MWArtificialIntelligence::SerializeStatics(file);
+    else if (villain)
+        gWorld->villain->MWArtificialIntelligence::Serialize(file);
     else
         gWorld->civilian->MWArtificialIntelligence::Serialize(file);
     return 0;

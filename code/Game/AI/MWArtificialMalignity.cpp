@@ -47,19 +47,24 @@ MWArtificialMalignity::~MWArtificialMalignity()
 uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
 {
     MWRecordReader reader(file);
+    uint32_t id = 0;
+    uint16_t rank = 0;
     uint8_t aimCode = 0;
     uint8_t alcohol = 0;
-    reader.Read(profileId);
-    reader.Read(buildingRank);
+    reader.Read(id);
+    reader.Read(rank);
     reader.Read(aimCode);
     reader.Read(alcohol);
-    if (!reader.Ok()) return 0;
+    // A record cut short changes nothing; the level's reader sees the short count.
+    if (!reader.Ok()) return reader.Consumed();
+    profileId = id;
+    buildingRank = rank;
 
     MWPsychoanalyst* catalogue = MWPsychoanalyst::Instance();
     profile =
         catalogue != nullptr ? catalogue->FindProfile(static_cast<int32_t>(profileId)) : nullptr;
-    // A profile the catalogue lacks leaves a villain of the least attributes, unarmed: the
-    // level still loads.
+    // A profile the catalogue lacks leaves a villain of the least attributes with the
+    // catalogue's first firearm: the level still loads and the villain can still shoot.
     for (uint32_t i = 0; i < attributes.size(); ++i) {
         const uint8_t value = profile != nullptr ? profile->GetAttribute(i) : 0;
         attributes[i] = std::max<uint8_t>(value, 1);
@@ -67,8 +72,13 @@ uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
     trait7 = profile != nullptr ? profile->GetBehaviourTrait(kTrait) : 0;
     if (owner != nullptr) {
         MWArmsTrader* arms = MWArmsTrader::Instance();
-        owner->weapon =
-            profile != nullptr && arms != nullptr ? arms->FindFirearm(profile->weaponId) : nullptr;
+        MWFirearm* firearm = nullptr;
+        if (arms != nullptr && profile != nullptr)
+            firearm = arms->FindFirearm(profile->weaponId);
+        else if (arms != nullptr && !arms->GetProfiles().IsEmpty())
+            // Reading an item moves only the list's cursor.
+            firearm = *const_cast<CursorList<MWFirearm*>&>(arms->GetProfiles()).GetAt(0);
+        owner->weapon = firearm;
         owner->health = attributes[MWCharacterProfile::kHealthAttribute];
     }
 

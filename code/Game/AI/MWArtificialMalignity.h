@@ -2,13 +2,12 @@
 // guards). It holds the one set of fields that all of its operations share, answers whether it
 // is busy, picks an idle activity at the end of a waypoint's commands, looks at a point, and
 // admits a new reaction only when it outranks the one running; its event handler ranks each
-// event and calls the reaction for it. The routine, the periodic updates and the save record do
-// no more than the smallest forms below until the hostile routine and alarms are built.
+// event and calls the reaction for it. The routine and the periodic updates do no more than the
+// smallest forms below until the hostile routine and alarms are built.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/MWRecordReader.h"
-#include "Common/SerializePlaceholderTag.h"
 #include "Posse/MWPowderMark.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
@@ -20,6 +19,7 @@
 #include <vector>
 
 class MWAmbushPoint;
+class MWBehaviourRecord;
 class MWCharacterProfile;
 class MWElement;
 class MWElementActor;
@@ -58,13 +58,14 @@ public:
     // Sends the NPC to check the next actor on its list, or back along its patrol way, to its
     // post or its return place; a stunned NPC is left alone.
     void ResumeRoutine() override;
-    // Stands in: the kind's save record is a tag.
-    bool SerializeDerived(VCFile& file) override { return SerializePlaceholderTag(file, "VILB"); }
+    // The hostile record, after the base's, in the file's direction (see the save block).
+    bool SerializeDerived(VCFile& file) override;
     // The hostile part of the level record, 8 bytes: character profile id, building rank, the
     // aim code (its low 7 bits 1, 2, 3 give attitude 1, 2, 4) and the blood alcohol byte (above
     // 100 counts as 100). The profile's attributes (0 raised to 1), trait 7, firearm and health
-    // go to the NPC; a profile the catalogue lacks gives attributes 1, trait 0 and no firearm.
-    // Answers 8, or 0 when the bytes are not there.
+    // go to the NPC; a profile the catalogue lacks gives attributes 1, trait 0 and the
+    // catalogue's first firearm. Answers the bytes read: 8, fewer when the record is cut short,
+    // which then changes nothing.
     uint32_t LoadBehaviourFromLevel(VCFile& file) override;
     // The only way the state and behaviour change: releases what the old behaviour held (the
     // manned object, the seek point, the held combat point) and tells a freed prisoner's guard.
@@ -83,8 +84,8 @@ public:
     void TickUpdate() override {}
     // Adds to the tension, which never passes 100.
     void RaiseTension(uint8_t amount) override;
-    // Stands in: no voice set, as for a profile the catalogue lacks.
-    uint16_t GetVoiceSet() override { return 0; }
+    // The profile's voice set word; 0 without a profile.
+    uint16_t GetVoiceSet() override;
     // Records the event, lets the base's front decide, keeps the history, classifies the
     // stimulus, adjusts tension and suspicion, and hands the event to its state's reactions.
     bool HandleEvent(const MWAIEvent& event) override;
@@ -222,8 +223,8 @@ public:
     uint8_t bodySeen = 0;
     uint8_t ambushWatch = 0;
     uint8_t thoroughSearch = 0;
-    // The gunpowder trail point the NPC deals with (trailPoint); not owned.
-    const MWPowderMark::TrailPoint* powderDot = nullptr;
+    // The gunpowder trail dot the NPC deals with (trailPoint); not owned.
+    const MWPowderDot* powderDot = nullptr;
     // Phrase 13 was said on noticing a posse member (sawDisguise).
     uint8_t noticedPhrase = 0;
     uint32_t profileId = 0;
@@ -308,6 +309,25 @@ public:
     uint8_t endOfSearchPhrase = 1;
     uint8_t exactPlace = 0;
     uint8_t animalAct = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // The save record. Two bytes of the behaviour's state that only the hostile record keeps:
+    // set when the routine was resumed, and the reference value the level start copies.
+    // Loading checks every count against the bytes left before it allocates; a look-point count
+    // above 3, a failed nested record or a wrong closing marker fails the load (what was read
+    // keeps its new value); an ambush point, seek point or trail dot index past its list is
+    // reported and read as none.
+public:
+    uint8_t patrolResumed = 0;
+    int32_t levelStartReference = 0;
+    // Codes of the seek-point part: the own seek points' index words, and none.
+    static constexpr uint16_t kOwnSeekPoint1Code = 1111;
+    static constexpr uint16_t kOwnSeekPoint2Code = 2222;
+    static constexpr uint32_t kNoSeekPointCode = 6666;
+
+private:
+    // The seek points to visit, the current one, the look directions and the own seek points.
+    bool SerializeSeekPoints(MWBehaviourRecord& record);
 
     // ---------------------------------------------------------------------------------------
     // What the script controls need of the hostile behaviour, in their smallest form.
@@ -542,7 +562,7 @@ public:
     CursorList<MWLocation*>* BuildSurroundRoute(MWSurround* surround, uint16_t from, uint16_t to,
                                                 uint16_t& length);
     // The first point of the burning trail, or none.
-    const MWPowderMark::TrailPoint* FindPowderDotToStamp();
+    const MWPowderDot* FindPowderDotToStamp();
     // Outside a building false; else outside flag or building rank 0.
     bool IsFirstInBuilding();
 
@@ -622,9 +642,9 @@ private:
     // Return to the routine, the alarm spread among NPCs, giving up and combat entry.
 public:
     // The actor being checked on (its checked count was raised when it was taken off the
-    // list), and the bytes the way back reads: set when the routine resumed, a slow patrol.
+    // list), and a slow patrol, which the way back reads (the save block keeps whether the
+    // routine resumed).
     MWElementActor* checkedActor = nullptr;
-    uint8_t patrolResumed = 0;
     uint8_t slowPatrol = 0;
 
     // Event 14 with the seen element's place (for a human in a building, one of the building's

@@ -811,7 +811,7 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
         StopReaction();
         endOfSearchPhrase = 0;
         const MWEngine* engine = MWEngine::Instance();
-        const bool trail = engine != nullptr && engine->powderMarks.GetTrailPointCount() != 0;
+        const bool trail = engine != nullptr && engine->powderMarks.GetDotCount() != 0;
         Say(trail ? 53 : 8, 0);
         TurnTowards(place, false);
         npc.SetVisionMode(2);

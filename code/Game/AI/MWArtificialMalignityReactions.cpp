@@ -793,8 +793,9 @@ void MWArtificialMalignity::OnPowderTrailSeen()
         return;
     }
     MWEngine* engine = MWEngine::Instance();
-    if (engine == nullptr || engine->powderMarks.trailPoints.empty()) return;
-    FleeFromPoint(PointOf(engine->powderMarks.trailPoints.front().location), 3, 2);
+    const MWPowderDot* first = engine != nullptr ? engine->powderMarks.GetDotAt(0) : nullptr;
+    if (first == nullptr) return;
+    FleeFromPoint(PointOf(first->location), 3, 2);
 }
 
 void MWArtificialMalignity::OnOpalAlarm(MWElement* element)

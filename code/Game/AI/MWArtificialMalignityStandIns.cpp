@@ -71,12 +71,11 @@ CursorList<MWLocation*>* MWArtificialMalignity::BuildSurroundRoute(MWSurround* s
     return new CursorList<MWLocation*>;
 }
 
-const MWPowderMark::TrailPoint* MWArtificialMalignity::FindPowderDotToStamp()
+const MWPowderDot* MWArtificialMalignity::FindPowderDotToStamp()
 {
     otherHalfCalls.push_back({OtherHalf::FindPowderDotToStamp, nullptr, {}, 0});
     MWEngine* engine = MWEngine::Instance();
-    if (engine == nullptr || engine->powderMarks.trailPoints.empty()) return nullptr;
-    return &engine->powderMarks.trailPoints.front();
+    return engine != nullptr ? engine->powderMarks.GetDotAt(0) : nullptr;
 }
 
 bool MWArtificialMalignity::IsFirstInBuilding()

@@ -518,11 +518,10 @@ void MWElementActorNPC::PerceptionTick::RateCompanion()
 
 void MWElementActorNPC::PerceptionTick::RateTrail()
 {
-    const MWPowderMark& marks = m_engine->powderMarks;
-    const MWPowderMark::TrailPoint* point = nullptr;
+    MWPowderMark& marks = m_engine->powderMarks;
+    const MWPowderDot* point = nullptr;
     if (marks.burningCount == 0) {
-        if (m_npc.trailReported == 0 && marks.GetTrailPointCount() != 0)
-            point = &marks.trailPoints.front();
+        if (m_npc.trailReported == 0) point = marks.GetDotAt(0);
     } else if (marks.burningReported == 0) {
         point = marks.burningPoint;
     }

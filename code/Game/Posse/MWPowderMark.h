@@ -1,37 +1,55 @@
 // Placeholder for the gunpowder trails of the level, owned by the world: the tick advances the
-// burning ones, the overlays load their sprites and NPCs look at the trail's points. The player-character subsystem replaces it.
+// burning ones, the overlays load their sprites and NPCs look at the trail's dots. The player-character subsystem replaces it.
 // Replaced by: the gunpowder trails that a player character lays, lights and that burn along to
 //   their end.
 // Stands since 2026-12-14, when the world object and its level load landed.
 #pragma once
 
 #include "Elements/MWLocation.h"
+#include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class MWElement;
 class VCFile;
 class VCResourceManager;
 class VCGeoBoundingBox2D;
 
+// One dot of a laid trail: where it lies, the point at which observers look, and its place in
+// the trail's list when it was laid (dots are never removed one by one, so it stays its place).
+struct MWPowderDot {
+    MWLocation location;
+    MWVector3D lookPosition;
+    uint16_t index = 0;
+};
+
 class MWPowderMark {
 public:
-    // One point of the laid trail: where it lies and the point at which observers look.
-    struct TrailPoint {
-        MWLocation location;
-        MWVector3D lookPosition;
-    };
-    // The trail's points in the order laid; none when no trail lies.
-    std::vector<TrailPoint> trailPoints;
-    size_t GetTrailPointCount() const { return trailPoints.size(); }
-    // How many trails burn, the point burning now (null when none) and whether an NPC has
+    // The world's one trail list becomes the instance GetInstance answers while it lives.
+    MWPowderMark();
+    virtual ~MWPowderMark();
+    MWPowderMark(const MWPowderMark&) = delete;
+    MWPowderMark& operator=(const MWPowderMark&) = delete;
+
+    // The running mission's trails; null when no world lives.
+    static MWPowderMark* GetInstance();
+
+    // Every dot of every trail in the order laid, owned; none when no trail lies.
+    CursorList<MWPowderDot*> dots;
+    // Appends a dot whose index is its place in the list.
+    MWPowderDot* AddDot(const MWLocation& location, const MWVector3D& lookPosition);
+    // The dot at a 0-based index; null past the list.
+    MWPowderDot* GetDotAt(uint32_t index);
+    uint32_t GetDotCount() const { return dots.GetCount(); }
+    // Deletes every dot.
+    void Clear();
+
+    // How many trails burn, the dot burning now (null when none) and whether an NPC has
     // reported it, and the element attached to the trail's end.
     uint16_t burningCount = 0;
-    const TrailPoint* burningPoint = nullptr;
+    const MWPowderDot* burningPoint = nullptr;
     uint8_t burningReported = 0;
     MWElement* trailEndElement = nullptr;
 
@@ -54,4 +72,7 @@ public:
         return true;
     }
     uint32_t drawCalls = 0;
+
+private:
+    static inline MWPowderMark* gInstance = nullptr;
 };

@@ -723,7 +723,8 @@ TEST_F(BehaviourTest, TheKindsReadTheirPartOfTheLevelRecord)
         {"villain, choice 1", true, Bytes().U32(12).U16(2).Raw("\x01\x00", 2), 8, 1, 0},
         // Other choices keep the attitude a villain is made with.
         {"villain, choice 0", true, Bytes().U32(12).U16(2).Raw("\x00\x00", 2), 8, 4, 0},
-        {"villain, short", true, Bytes().U32(12).U16(2), 0, 4, 0},
+        // A villain cut short answers what it read and changes nothing.
+        {"villain, short", true, Bytes().U32(12).U16(2), 6, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -735,9 +736,7 @@ TEST_F(BehaviourTest, TheKindsReadTheirPartOfTheLevelRecord)
             auto* villain = NewActor<MWElementActorNPCVillain>();
             behaviour = villain;
             EXPECT_EQ(behaviour->LoadBehaviourFromLevel(in), c.answer);
-            if (c.answer != 0) {
-                EXPECT_EQ(villain->profileId, 12u);
-            }
+            EXPECT_EQ(villain->profileId, c.answer == 8 ? 12u : 0u);
         } else {
             auto* civilian = NewActor<MWElementActorNPCCivilian>();
             behaviour = civilian;

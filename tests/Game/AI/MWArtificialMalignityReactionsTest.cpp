@@ -645,8 +645,8 @@ TEST_F(MalignityReactionsTest, OpalsAlarmGathersTheVisibleComradesInTheBox)
 
 TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
 {
-    engine->powderMarks.trailPoints = {{Place(200, 100), MWVector3D(200, 90, 0)},
-                                       {Place(220, 100), MWVector3D(220, 90, 0)}};
+    engine->powderMarks.AddDot(Place(200, 100), MWVector3D(200, 90, 0));
+    engine->powderMarks.AddDot(Place(220, 100), MWVector3D(220, 90, 0));
     int went = 0;
     int fled = 0;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
@@ -660,7 +660,7 @@ TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
         EXPECT_EQ(AI::gVote.weight, 0) << "the roll took its vote";
         if (npc->powderDot != nullptr) {
             ++went;
-            EXPECT_EQ(npc->powderDot, &engine->powderMarks.trailPoints.front());
+            EXPECT_EQ(npc->powderDot, engine->powderMarks.GetDotAt(0));
             EXPECT_EQ(npc->state, 3);
             EXPECT_EQ(npc->behaviourCode, 73);
             EXPECT_EQ(npc->currentPhrase, 53);
@@ -679,7 +679,7 @@ TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
         EXPECT_EQ(busy->behaviourCode, behaviour);
         EXPECT_EQ(busy->powderDot, nullptr);
     }
-    engine->powderMarks.trailPoints.clear();
+    engine->powderMarks.Clear();
 }
 
 TEST_F(MalignityReactionsTest, AnAttackSendsTheNPCToTheAttackerUnlessItIsTheAnimal)

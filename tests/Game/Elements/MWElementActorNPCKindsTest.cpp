@@ -529,7 +529,13 @@ protected:
         sharpshooter.attributes = {90, 0, 70, 0, 0, 45, 80};
         sharpshooter.weaponId = 9;
         sharpshooter.traits = {0, 0, 0, 0, 0, 0, 0, 66};
-        ASSERT_TRUE(CatalogueWriter::CharactersFileBytes({sharpshooter})
+        sharpshooter.reserved = 0x0123;
+        // A profile whose weapon the weapons file lacks.
+        CharacterRecord unarmed;
+        unarmed.id = -21;
+        unarmed.attributes = {50, 50, 50, 50, 50, 50, 50};
+        unarmed.weaponId = 55;
+        ASSERT_TRUE(CatalogueWriter::CharactersFileBytes({sharpshooter, unarmed})
                         .WriteFile(CatalogueWriter::kCharactersPath));
         ASSERT_TRUE(MWArmsTrader::Instance()->LoadWeaponProfiles());
         ASSERT_TRUE(MWPsychoanalyst::Instance()->LoadProfiles());
@@ -593,12 +599,25 @@ TEST_F(NPCKindsRecordTest, AVillainsEightBytesBringItsProfileWeaponHealthAimAndD
         EXPECT_EQ(villain->health, 90);
         ASSERT_NE(villain->weapon, nullptr);
         EXPECT_EQ(villain->weapon->id, 9);
+        EXPECT_EQ(villain->GetVoiceSet(), 0x0123);
         EXPECT_EQ(villain->attitude, c.attitude);
         EXPECT_EQ(villain->bloodAlcohol, c.storedAlcohol);
         EXPECT_EQ(villain->GetAccuracy(),
                   static_cast<int32_t>((1.0f - c.storedAlcohol * 0.01f) * 80));
         EXPECT_EQ(reports.Count("could not be found"), 0) << "the profile is there";
     }
+}
+
+TEST_F(NPCKindsRecordTest, AWeaponTheCatalogueLacksGivesItsFirstFirearm)
+{
+    const NpcRecord record = Record(NpcRecord::VillainPart(-21, 0, 2, 0));
+    MWElementActorNPCVillain* villain = nullptr;
+    ReportCollector reports;
+    ASSERT_EQ(Load(villain, record), record.Size());
+    ASSERT_NE(villain->profile, nullptr);
+    ASSERT_NE(villain->weapon, nullptr);
+    EXPECT_EQ(villain->weapon->id, 7);
+    EXPECT_EQ(reports.Count("Firearm could not be found in catalog."), 1);
 }
 
 TEST_F(NPCKindsRecordTest, AProfileTheCatalogueLacksGivesTheLeastVillainAndTheLevelLoads)
@@ -617,7 +636,10 @@ TEST_F(NPCKindsRecordTest, AProfileTheCatalogueLacksGivesTheLeastVillainAndTheLe
         EXPECT_EQ(villain->profile, nullptr);
         for (uint8_t attribute : villain->attributes) EXPECT_EQ(attribute, 1);
         EXPECT_EQ(villain->trait7, 0);
-        EXPECT_EQ(villain->weapon, nullptr);
+        // Armed all the same, with the catalogue's first firearm.
+        ASSERT_NE(villain->weapon, nullptr);
+        EXPECT_EQ(villain->weapon->id, 7);
+        EXPECT_EQ(villain->GetVoiceSet(), 0);
         EXPECT_EQ(villain->health, 1);
         EXPECT_EQ(villain->attitude, 2);
         EXPECT_EQ(villain->GetAccuracy(), 1);

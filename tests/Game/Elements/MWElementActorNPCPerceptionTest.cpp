@@ -583,7 +583,7 @@ TEST_F(NPCPerceptionTest, ATrailIsReportedOnceAndItsFireByItself)
     MWPowderMark& marks = engine->powderMarks;
     auto* end = Place<MWElementObject>(200, 0);
     marks.trailEndElement = end;
-    marks.trailPoints.push_back({MWLocation{}, MWVector3D(eye.x + 100, eye.y, 0)});
+    marks.AddDot(MWLocation{}, MWVector3D(eye.x + 100, eye.y, 0));
     npc->alertState = 1;
     Tick();
     Tick();
@@ -591,7 +591,7 @@ TEST_F(NPCPerceptionTest, ATrailIsReportedOnceAndItsFireByItself)
     EXPECT_EQ(npc->handed[0].element, end);
     EXPECT_EQ(npc->trailReported, 1);
     // Burning, the burning point is looked at even though the trail was reported.
-    MWPowderMark::TrailPoint burning{MWLocation{}, MWVector3D(eye.x + 50, eye.y, 0)};
+    MWPowderDot burning{MWLocation{}, MWVector3D(eye.x + 50, eye.y, 0)};
     marks.burningCount = 1;
     marks.burningPoint = &burning;
     // As after a tick in which the trail was out of sight.

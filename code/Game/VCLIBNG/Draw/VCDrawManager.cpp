@@ -386,6 +386,14 @@ bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRec
                          VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
                          std::uint32_t blitFlags)
 {
+    return BlitWithOpacity(source, sourceRect, destination, destinationRect, 100, blitFlags);
+}
+
+bool VCDrawManager::BlitWithOpacity(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                                    VCSurfaceId destination,
+                                    const VCGeoBoundingBox2D* destinationRect,
+                                    std::uint16_t percent, std::uint32_t blitFlags)
+{
     source = MainIfScreen(source);
     destination = MainIfScreen(destination);
     const VCSurfaceRecord* from = FindSurface(source);
@@ -403,7 +411,8 @@ bool VCDrawManager::Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRec
         if (dst.IsEmpty()) return false;
     }
     GpuBlit(source, 0, sourceRect ? &src : nullptr, destination, destinationRect ? &dst : nullptr,
-            blitFlags, static_cast<std::uint16_t>(from->colorKey), 0, 1.0f, 1.0f);
+            blitFlags, static_cast<std::uint16_t>(from->colorKey), 0,
+            VCBlitGeometry::CopyOpacity(std::min<std::uint16_t>(percent, 100)), 1.0f);
     return true;
 }
 

@@ -60,6 +60,10 @@ public:
     // Blits, fills and lines. Null rectangles stand for the whole surface.
     bool Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
               const VCGeoBoundingBox2D* destinationRect, std::uint32_t flags);
+    // Like Blit, the source drawn at a constant opacity of percent (0 to 100).
+    bool BlitWithOpacity(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
+                         VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
+                         std::uint16_t percent, std::uint32_t flags);
     bool BlitWithAlphaSurface(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect,
                               VCSurfaceId destination, const VCGeoBoundingBox2D* destinationRect,
                               VCSurfaceId alpha, std::uint32_t flags);

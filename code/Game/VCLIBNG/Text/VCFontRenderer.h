@@ -42,6 +42,8 @@ public:
                            const VCGeoBoundingBox2D& box, uint16_t alignment, uint16_t overlap);
     int32_t MeasureText(std::u16string_view text);
 
+    // The height of the glyph sheet: one line of text.
+    int32_t GetLineHeight() const { return m_sheetHeight; }
     VCSurfaceId GetColorSurface() const { return m_colorSurface; }
     VCSurfaceId GetAlphaSurface() const { return m_alphaSurface; }
 
