@@ -55,8 +55,9 @@ public:
     // The operations, in slot order. Those marked so stand in until the hostile routine,
     // reactions and save record are built.
 public:
-    // Stands in: nothing.
-    void ResumeRoutine() override {}
+    // Sends the NPC to check the next actor on its list, or back along its patrol way, to its
+    // post or its return place; a stunned NPC is left alone.
+    void ResumeRoutine() override;
     // The hostile record, after the base's, in the file's direction (see the save block).
     bool SerializeDerived(VCFile& file) override;
     // The hostile part of the level record, 8 bytes: character profile id, building rank, the
@@ -66,12 +67,9 @@ public:
     // catalogue's first firearm. Answers the bytes read: 8, fewer when the record is cut short,
     // which then changes nothing.
     uint32_t LoadBehaviourFromLevel(VCFile& file) override;
-    // Stands in: stores the state and the behaviour code without their clean-up.
-    void SetState(int32_t newState, int32_t newBehaviourCode) override
-    {
-        state = newState;
-        behaviourCode = newBehaviourCode;
-    }
+    // The only way the state and behaviour change: releases what the old behaviour held (the
+    // manned object, the seek point, the held combat point) and tells a freed prisoner's guard.
+    void SetState(int32_t newState, int32_t newBehaviourCode) override;
     // Clears the suspicion and the stress, takes attribute 5 as the tension and the health as
     // seen and at start, sets the combat-decision word to 50, empties the checked actors and
     // places the NPC by its initial action.
@@ -88,8 +86,8 @@ public:
     void RaiseTension(uint8_t amount) override;
     // The profile's voice set word; 0 without a profile.
     uint16_t GetVoiceSet() override;
-    // The base's front; the stimulus class by the event's code; the reaction the code and the
-    // state call for; the base's end.
+    // Records the event, lets the base's front decide, keeps the history, classifies the
+    // stimulus, adjusts tension and suspicion, and hands the event to its state's reactions.
     bool HandleEvent(const MWAIEvent& event) override;
     // At the end of a waypoint's commands: back to the post, a break, a siesta or a drunken
     // idle action; true when one started.
@@ -130,11 +128,7 @@ public:
     // The first route point, which the NPC sets off to, is deleted.
     void DeleteFirstRoutePoint() { DeleteHead(routePoints); }
     // Removes an actor's first entry from the checked actors; nothing when it is absent.
-    void RemoveCheckedActor(MWElementActor* actor)
-    {
-        const int32_t index = checkedActors.IndexOf(actor, true);
-        if (index >= 0) checkedActors.RemoveAt(index);
-    }
+    void RemoveCheckedActor(MWElementActor* actor);
     // The first item of a list of owned objects, deleted with its node.
     template <class T>
     static void DeleteHead(CursorList<T*>& list)
@@ -169,11 +163,8 @@ public:
     // Leaving a building (0) makes the NPC count as outside and clears its building rank;
     // entering one (1) changes nothing.
     void OnBuildingTransition(uint8_t entered);
-    // Stands in: stops the NPC's action and sequences and alarms it; only the calls are counted.
-    void ResetToAlarm() { ++alarmResets; }
     // Stands in: the NPC was knocked down and now lies; only the calls are counted.
     void OnKnockedDown() { ++knockDowns; }
-    uint32_t alarmResets = 0;
     uint32_t knockDowns = 0;
 
     // ---------------------------------------------------------------------------------------
@@ -439,8 +430,6 @@ public:
     // Faces the element turning the body, with the vision.
     void FaceElement(MWElement* element, uint32_t vision);
     bool HasLethalShotsNow();
-    // The stimulus class of an event: how strongly it may take the NPC off its reaction.
-    static uint16_t StimulusClassOf(const MWAIEvent& event);
 
 private:
     void LookIntoNoise(const MWLocation& place, bool withPhrase);
@@ -450,7 +439,7 @@ private:
                       uint16_t priorityBefore);
     void WatchNoticed(MWElement* element);
     void NoticeDisguise(MWElement* element);
-    // The reaction the event's code calls for in the current state.
+    // The reaction the event's code calls for, whatever the state.
     void DispatchEvent(const MWAIEvent& event);
 
     // ---------------------------------------------------------------------------------------
@@ -563,21 +552,8 @@ public:
     // Operations of the hostile behaviour's other half, standing in: each does the least its
     // callers rely on and records the call.
 public:
-    // Interrupts, rebuilds the known targets, takes state 10 / 167 (a prisoner 9 / 217), keeps
-    // the flag and arms the reaction timer: 18 ticks, or 6 with the flag set or as prisoner.
-    void EnterCombat(uint8_t flag);
-    // The known targets: the posse members the NPC is aware of, alive and not held up, and
-    // objects.
-    void RebuildKnownTargets();
-    // The nearest known target (flags unused while standing in); null with none.
-    MWElement* PickTarget(uint8_t flags);
-    // Event 46 with the place to every other villain in state 1 or 2 within 100.
-    void WarnVillainsAround(const MWLocation& place);
-    // Event 14 with the element's place to every other NPC outside buildings within 150.
-    void BroadcastSighting(MWElement* element);
     // Recorded with the count; an NPC without a gun loses a round.
     void ShootAt(MWElement* target, uint16_t count);
-    void BuildFiringSequence();
     // The held-up member is marked held by this NPC and becomes the target actor.
     void HoldAtGunpoint(MWElement* playerCharacter);
     // No surrounds yet: none.
@@ -585,10 +561,6 @@ public:
     // An empty list, length 0; the caller owns the list.
     CursorList<MWLocation*>* BuildSurroundRoute(MWSurround* surround, uint16_t from, uint16_t to,
                                                 uint16_t& length);
-    // The index of the item nearest to the element (chessboard with flag 1), 0xFFFF when none
-    // lies nearer than 54321.
-    uint16_t FindNearestInList(CursorList<MWElement*>& list, MWElement* element,
-                               uint8_t flags);
     // The first point of the burning trail, or none.
     const MWPowderDot* FindPowderDotToStamp();
     // Outside a building false; else outside flag or building rank 0.
@@ -596,29 +568,112 @@ public:
 
     // What the stand-ins were asked, in order.
     enum class OtherHalf {
-        EnterCombat,
-        RebuildKnownTargets,
-        PickTarget,
-        WarnVillainsAround,
-        BroadcastSighting,
         ShootAt,
-        BuildFiringSequence,
         HoldAtGunpoint,
         FindSurroundAt,
         BuildSurroundRoute,
-        FindNearestInList,
         FindPowderDotToStamp,
         IsFirstInBuilding,
         SeekHidingPlace,
     };
     struct OtherHalfCall {
-        OtherHalf operation = OtherHalf::EnterCombat;
+        OtherHalf operation = OtherHalf::ShootAt;
         MWElement* element = nullptr;
         MWLocation place;
         int32_t value = 0;
     };
     std::vector<OtherHalfCall> otherHalfCalls;
     size_t CountCalls(OtherHalf operation) const;
+
+    // ---------------------------------------------------------------------------------------
+    // The event dispatch: what the last event found, the stimulus class, the stress, the
+    // reactions to full alarm and to Hollis's object, and the firing sequence.
+public:
+    // Above this nesting of event handlings an event only ends (the global byte would wrap).
+    static constexpr uint8_t kNestingCap = 128;
+    // The state and behaviour the last event found, and its code; written before the base's
+    // front may refuse the event.
+    int32_t stateAtLastEvent = 0;
+    int32_t behaviourAtLastEvent = 0;
+    int32_t lastEventCode = -1;
+    // Whether the nesting cap was reported; once per run.
+    static inline bool gNestingCapReported = false;
+
+    // The class of an accepted event, which the reaction admission compares with the current
+    // priority; codes without a class leave it as it was.
+    void ClassifyStimulus(const MWAIEvent& event);
+    // Event 36: at a usable manned object it mans it; near its target it grapples; otherwise
+    // it enters combat.
+    void ReactToFullAlarm();
+    // The stress rises by the amount, damped by attribute 3, and never passes 100.
+    void RaiseStress(uint8_t amount);
+    // Reload when the rounds are short, then fire from the held combat point (stepping out of a
+    // hot corner and back).
+    void BuildFiringSequence();
+    // Event 23: Hollis's object (the event's source) is looked at closely.
+    void InvestigateHollisObject();
+    // Raises the suspicion byte of the kind (0 to 7) by its step up to its cap.
+    void AddSuspicion(uint8_t kind);
+
+private:
+    void RecordEventHistory(int32_t code);
+    // Tension and suspicion by the type of a perceived stimulus.
+    void AdjustForStimulus(const MWAIEvent& event);
+    // A sighting relayed by a guard about a posse member this NPC already flagged.
+    bool IsRelayOfFlaggedMember(const MWAIEvent& event) const;
+    // The reactions of each state; a code the state does not list is ignored.
+    void HandleDownEvent(const MWAIEvent& event);
+    void HandleAlertedEvent(const MWAIEvent& event);
+    void HandleRoutineEvent(const MWAIEvent& event);
+    void HandleSearchingEvent(const MWAIEvent& event);
+    void HandleLookingEvent(const MWAIEvent& event);
+    void HandleGuardingEvent(const MWAIEvent& event);
+    void HandlePositionedEvent(const MWAIEvent& event);
+    void HandleEngagedEvent(const MWAIEvent& event);
+    void HandleFleeingEvent(const MWAIEvent& event);
+    void HandlePrisonerEvent(const MWAIEvent& event);
+    void HandleCombatEvent(const MWAIEvent& event);
+    void HandleMannedWeaponEvent(const MWAIEvent& event);
+    // The reactions shared by several states: the events this behaviour answers itself, the
+    // rest to the reaction for the code.
+    void React(const MWAIEvent& event);
+
+    // ---------------------------------------------------------------------------------------
+    // Return to the routine, the alarm spread among NPCs, giving up and combat entry.
+public:
+    // The actor being checked on (its checked count was raised when it was taken off the
+    // list), and a slow patrol, which the way back reads (the save block keeps whether the
+    // routine resumed).
+    MWElementActor* checkedActor = nullptr;
+    uint8_t slowPatrol = 0;
+
+    // Event 14 with the seen element's place (for a human in a building, one of the building's
+    // places for each receiver) to every other NPC outside buildings and not in state 0 that
+    // is nearer than 150 (larger coordinate difference) or sees this NPC.
+    void BroadcastSighting(MWElement* element);
+    // Event 46 with the place to every other villain in state 1 or 2 within 100.
+    void WarnVillainsAround(const MWLocation& place);
+    // Stops everything the NPC does and puts it on alarm, state 10 / 185.
+    void ResetToAlarm();
+    // Event 26: leaves for the manned weapon's routine, 11 / 218.
+    void GiveUp();
+    // Interrupts, rebuilds the known targets, takes state 10 / 167 (a prisoner 9 / 217), keeps
+    // the flag, faces the target and arms the reaction timer: 18 ticks, or 6 with the flag set
+    // or as prisoner.
+    void EnterCombat(uint8_t flag);
+    // The known targets: the posse members the NPC is aware of, alive and not held up, and
+    // objects.
+    void RebuildKnownTargets();
+    // One of the up to three nearest known targets at random (with flag 2 only those in the
+    // manned object's arc); null with none.
+    MWElement* PickTarget(uint8_t flags);
+    // The index of the item nearest to the element (chessboard with flag 1; with flag 2 in the
+    // manned object's arc, with 4 facing the NPC), 0xFFFF when none lies nearer than 54321.
+    uint16_t FindNearestInList(CursorList<MWElement*>& list, MWElement* element, uint8_t flags);
+
+private:
+    // The known targets from the posse members up to the index.
+    void CollectKnownTargets(int32_t lastIndex);
 
     // ---------------------------------------------------------------------------------------
     // Hold-ups: one byte per posse number, set while this NPC holds that member up; a member

@@ -1,6 +1,6 @@
-// What the hostile reactions run on: the event handler that ranks an event and calls its
-// reaction, the hostile pause and random delay, the route points' copy and the questions
-// whether the NPC is engaged, on duty or at a usable target.
+// What the hostile reactions run on: the reaction for each event code, the hostile pause and
+// random delay, the route points' copy and the questions whether the NPC is engaged, on duty or
+// at a usable target.
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
@@ -29,43 +29,11 @@ bool LiesDeadHere(const MWElementActorNPC* npc)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The event handler.
-
-bool MWArtificialMalignity::HandleEvent(const MWAIEvent& event)
-{
-    // The handling may post further events to this NPC; the original stays as it came.
-    const MWAIEvent copy = event;
-    if (PreHandleEvent(copy)) {
-        stimulusClass = StimulusClassOf(copy);
-        DispatchEvent(copy);
-    }
-    FinishEvent();
-    return true;
-}
-
-uint16_t MWArtificialMalignity::StimulusClassOf(const MWAIEvent& event)
-{
-    switch (event.code) {
-    case 0:
-    case 1:
-    case 16: return 10;
-    case 3: return event.stimulusType >= 0 && event.stimulusType <= 5 ? 7 : 0;
-    case 14: return 8;
-    case 29: return 1;
-    case 23:
-    case 31:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41: return 9;
-    default: return 0;
-    }
-}
+// The reactions by event code.
 
 void MWArtificialMalignity::DispatchEvent(const MWAIEvent& event)
 {
-    // The reactions by event code, until the full handler takes each state's own table.
+    // The reactions by event code; the states' handlers choose which codes come here.
     switch (event.code) {
     case 0:
         if (state == 6 || state == 9 || state == 10)

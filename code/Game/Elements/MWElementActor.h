@@ -198,6 +198,8 @@ public:
     // Non-zero while held prisoner: taken by a hostile, or paired with a guard at the start.
     uint8_t captiveTaken = 0;
     uint8_t captivePaired = 0;
+    // How often hostile NPCs went to check on this actor; nothing reads it yet.
+    uint16_t checkedCount = 0;
     MWElement* linkedActor = nullptr;
     MWSector* zone = nullptr;
     float zoneDistance = 0.0f;

@@ -26,8 +26,9 @@ namespace {
 
 using Hostile = MWArtificialMalignity;
 
-// The draws of the solo fight under seed 2024: the advance and the phrase.
-constexpr int32_t kPinnedAdvance = 39;
+// The draws of the solo fight under seed 2024, after the target pick's: the advance and the
+// phrase.
+constexpr int32_t kPinnedAdvance = 46;
 constexpr int32_t kPinnedPhrase = 48;
 
 // A villain whose engagement the test sets and that counts its returns to the routine.
@@ -399,13 +400,13 @@ TEST_F(CombatTest, AHoldAtGunpointHandsEnemiesToComradesAndCallsThemOffWhenIncom
             EXPECT_EQ(npc->state, 5);
             EXPECT_EQ(npc->behaviourCode, 194);
             EXPECT_EQ(npc->reactionDeadline, engine->tickCounter + 100);
-            EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::EnterCombat), 0u);
             EXPECT_EQ(first->captiveTaken, 1);
         } else {
             ASSERT_EQ(comrade->handed.size(), 2u);
             EXPECT_EQ(comrade->handed[1].code, 38);
             // The renewed attack finds its target held up and assesses the enemies again.
-            EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::EnterCombat), 1u);
+            EXPECT_EQ(npc->state, 10);
+            EXPECT_EQ(npc->behaviourCode, 167);
         }
     }
 }
@@ -652,14 +653,6 @@ TEST_F(CombatTest, ASurrenderedNPCWithNoEnemyNearestInItsListFallsBackToTheChose
     npc->behaviourCode = 216;
     npc->attributes[1] = 5;
     npc->PlanCombat();
-    const auto& calls = npc->otherHalfCalls;
-    const auto nearest = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
-        return c.operation == Hostile::OtherHalf::FindNearestInList && c.value == 4;
-    });
-    ASSERT_NE(nearest, calls.end());
-    EXPECT_TRUE(std::any_of(nearest, calls.end(), [](const auto& c) {
-        return c.operation == Hostile::OtherHalf::PickTarget;
-    }));
     // Nobody close: not surrender but the rally plan, which without a rally point hides.
     EXPECT_EQ(npc->pendingCombatDecision, 9);
     EXPECT_EQ(npc->hides.size(), 1u);
@@ -891,5 +884,12 @@ TEST_F(CombatTest, ThePlannersWaitWithoutEnemiesIsAPauseOf10DrawnUnderTheSeed)
     cornered->PlanCombat();
     EXPECT_EQ(cornered->behaviourCode, 166);
     EXPECT_EQ(cornered->reactionTimerOn, 0);
-    EXPECT_EQ(cornered->CountCalls(Hostile::OtherHalf::BuildFiringSequence), 1u);
+    // Its firing sequence went to the manager.
+    const auto& sequences = Manager().sequences;
+    EXPECT_TRUE(std::any_of(sequences.begin(), sequences.end(), [cornered](const auto& sequence) {
+        return std::any_of(sequence->elements.begin(), sequence->elements.end(),
+                           [cornered](const auto& step) {
+                               return step->actor == cornered && step->command == 150;
+                           });
+    }));
 }

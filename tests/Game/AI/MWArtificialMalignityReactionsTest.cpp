@@ -107,23 +107,6 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The stimulus class.
 
-TEST_F(MalignityReactionsTest, TheEventCodeGivesTheStimulusClass)
-{
-    struct Case {
-        int32_t code;
-        int32_t type;
-        uint16_t expected;
-    };
-    const Case cases[] = {{3, 0, 7},  {3, 5, 7},   {3, 7, 0},  {14, 0, 8}, {0, 0, 10},
-                          {1, 0, 10}, {16, 0, 10}, {29, 0, 1}, {23, 0, 9}, {31, 0, 9},
-                          {37, 0, 9}, {41, 0, 9},  {42, 0, 0}, {8, 0, 0},  {10, 0, 0}};
-    for (const Case& c : cases) {
-        MWAIEvent event = MWAIEvent::Bare(c.code);
-        event.stimulusType = c.type;
-        EXPECT_EQ(Hostile::StimulusClassOf(event), c.expected) << "code " << c.code;
-    }
-}
-
 TEST_F(MalignityReactionsTest, TheHandlerRanksAStimulusAndReactsToIt)
 {
     auto* npc = Guard();
@@ -172,7 +155,7 @@ TEST_F(MalignityReactionsTest, StimuliByTypeAndState)
         npc->state = c.state;
         npc->behaviourCode = c.state == 2 ? 128 : 0;
         npc->trait7 = c.trait7;
-        npc->stimulusClass = Hostile::StimulusClassOf(Stimulus(c.type));
+        npc->ClassifyStimulus(Stimulus(c.type));
         npc->OnStimulus(Stimulus(c.type));
         EXPECT_EQ(npc->state, c.newState);
         EXPECT_EQ(npc->behaviourCode, c.state == 2 && c.newState == 2 ? 128 : c.newBehaviour);
@@ -381,7 +364,6 @@ TEST_F(MalignityReactionsTest, AnIdentifiedEnemyByDistanceAndTension)
         EXPECT_EQ(npc->targetActor, member);
         EXPECT_EQ(npc->alertState, 2);
         EXPECT_EQ(npc->currentPhrase, 21);
-        EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::WarnVillainsAround), 1u);
         EXPECT_EQ(HasStep(44, member), c.behaviour == 178);
         const auto shot = std::find_if(npc->otherHalfCalls.begin(), npc->otherHalfCalls.end(),
                                        [](const Hostile::OtherHalfCall& call) {
@@ -392,7 +374,6 @@ TEST_F(MalignityReactionsTest, AnIdentifiedEnemyByDistanceAndTension)
         } else {
             ASSERT_NE(shot, npc->otherHalfCalls.end());
             EXPECT_EQ(shot->value, c.shots);
-            EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::BroadcastSighting), 1u);
         }
     }
 }
@@ -408,7 +389,7 @@ TEST_F(MalignityReactionsTest, AnEnemyAtTheMachineGunBringsCommand61)
     EXPECT_EQ(npc->behaviourCode, 180);
     EXPECT_TRUE(HasStep(61, npc->operatedObject));
     EXPECT_EQ(npc->reactionDeadline, Now() + 3);
-    EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::RebuildKnownTargets), 1u);
+    EXPECT_TRUE(npc->knownTargets.IsEmpty());
 }
 
 TEST_F(MalignityReactionsTest, TheAlarmSpeaksPhrase12OnlyForTheLastEnemy)
@@ -742,12 +723,12 @@ TEST_F(MalignityReactionsTest, StimuliOfTypes14And15HaveNoClassAndPassOnlyAnOpen
     };
     const Case cases[] = {
         {"14 with nothing running", 14, 2, 0, 3, true},
-        {"14 over a running reaction", 14, 2, 3, 3, false},
-        {"14 without a base priority", 14, 2, 3, 0, true},
-        {"15 over a running reaction", 15, 6, 3, 3, false},
-        {"15 while looking, never", 15, 4, 1, 0, false},
-        // A sighting's class outranks the same reaction.
-        {"0 over a running reaction", 0, 2, 3, 3, true},
+        {"14 over a running reaction", 14, 2, 4, 3, false},
+        {"14 without a base priority", 14, 2, 4, 0, true},
+        {"15 over a running reaction", 15, 6, 4, 3, false},
+        {"15 while looking, never", 15, 4, 4, 0, false},
+        // A noise's class outranks the same reaction.
+        {"0 over a running reaction", 0, 2, 4, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -756,8 +737,8 @@ TEST_F(MalignityReactionsTest, StimuliOfTypes14And15HaveNoClassAndPassOnlyAnOpen
         npc->behaviourCode = 128;
         npc->currentPriority = c.priority;
         npc->basePriority = c.basePriority;
-        npc->stimulusClass = Hostile::StimulusClassOf(Stimulus(c.type));
-        EXPECT_EQ(npc->stimulusClass, c.type == 0 ? 7 : 0);
+        npc->ClassifyStimulus(Stimulus(c.type));
+        EXPECT_EQ(npc->stimulusClass, c.type == 0 ? 7 : 3);
         npc->OnStimulus(Stimulus(c.type));
         if (c.admitted) {
             EXPECT_NE(npc->state, c.state);

@@ -753,7 +753,7 @@ TEST_F(OccupiedBuildingTest, NPCsOnlyAnswerFalse)
     EXPECT_EQ(villain->sectorHandled, 1);
     EXPECT_TRUE(Steps(before).empty());
     EXPECT_TRUE(civilian->receivedEvents.empty());
-    EXPECT_EQ(villain->alarmResets, 0u);
+    EXPECT_NE(villain->behaviourCode, 185);
 }
 
 TEST_F(OccupiedBuildingTest, ShootOutTakesA61HealthMemberDownInThreeRounds)
@@ -773,8 +773,10 @@ TEST_F(OccupiedBuildingTest, ShootOutTakesA61HealthMemberDownInThreeRounds)
     }
     ShellSeedRandom(4242);
     EXPECT_TRUE(Enter(*member));
-    EXPECT_EQ(gunman->alarmResets, 1u);
-    EXPECT_EQ(stunnedOne->alarmResets, 0u);
+    // The armed villain is reset to alarm; the stunned one is left alone.
+    EXPECT_EQ(gunman->state, 10);
+    EXPECT_EQ(gunman->behaviourCode, 185);
+    EXPECT_NE(stunnedOne->behaviourCode, 185);
     ASSERT_EQ(stunnedOne->receivedEvents.size(), 1u);
 
     struct Expected {

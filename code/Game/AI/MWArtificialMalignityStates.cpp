@@ -1,0 +1,175 @@
+// The hostile behaviour's state changes and its return to the routine. Every reaction changes
+// state through SetState, which first lets go of what the old behaviour held; ResumeRoutine
+// ends a reaction by checking the next actor on the list or walking back to the way or post.
+#include "AI/MWArtificialMalignity.h"
+
+#include "AI/MWAIEvent.h"
+#include "AI/MWHikingGuide.h"
+#include "AI/MWWaypoint.h"
+#include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
+#include "Elements/MWFirearm.h"
+#include "Elements/MWSprite.h"
+#include "World/MWCombatPoint.h"
+#include "World/MWSeekPoint.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kStatePrisoner = 9;
+constexpr int32_t kStateCombat = 10;
+// Behaviours that keep the NPC at its manned object, and the two that leave it with the flag
+// set.
+constexpr int32_t kStayAtObject[] = {55, 80, 87, 98, 139, 180, 181, 182, 199, 200, 218, 223};
+constexpr int32_t kLeaveFlagged[] = {2, 175};
+// Behaviours of a search that keep the seek point being visited.
+constexpr int32_t kKeepSeekPoint[] = {67, 68, 70, 78, 144, 145, 146};
+// Checking an actor: the behaviour, the vision and how near the NPC walks, with its flags.
+constexpr int32_t kBehaviourCheckActor = 9;
+constexpr uint32_t kVisionCheck = 9;
+constexpr uint16_t kCheckReach = 30;
+constexpr uint16_t kCheckWalkFlags = 1;
+// The way back: behaviours, walking flags and reaches.
+constexpr int32_t kBehaviourRideBack = 143;
+constexpr int32_t kBehaviourBackToWay = 125;
+constexpr int32_t kBehaviourSlowToWaypoint = 126;
+constexpr int32_t kBehaviourToPost = 123;
+constexpr int32_t kBehaviourSlowToPost = 124;
+constexpr uint16_t kWalkBriskly = 0x40;
+constexpr uint16_t kWalkToStandingPost = 32;
+constexpr uint16_t kWalkSlowly = 0x1200;
+constexpr uint16_t kSlowReach = 10;
+constexpr float kNearWaypoint = 10.0f;
+constexpr uint32_t kVisionRoutine = 1;
+// Order codes that change the way back: a posted standing action, an order to clear.
+constexpr int32_t kOrderStand = 1;
+constexpr int32_t kOrderCleared = 13;
+
+template <size_t N>
+bool OneOf(const int32_t (&codes)[N], int32_t code)
+{
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+bool HoldsCombatPoint(int32_t behaviour)
+{
+    return behaviour == 129 || (behaviour >= 162 && behaviour <= 165);
+}
+
+MWLocation PlaceOf(const MWWaypoint& waypoint)
+{
+    MWLocation place;
+    place.x = static_cast<float>(waypoint.x);
+    place.y = static_cast<float>(waypoint.y);
+    place.area = waypoint.sector;
+    place.layer = waypoint.layer;
+    return place;
+}
+
+} // namespace
+
+void MWArtificialMalignity::SetState(int32_t newState, int32_t newBehaviourCode)
+{
+    // A freed prisoner's guard hears of it.
+    if (state == kStatePrisoner && newState != kStatePrisoner && owner != nullptr) {
+        MWElement* holder = owner->holder;
+        if (holder != nullptr && MWElementKind::IsNPC(holder->kind)) {
+            auto* guard = static_cast<MWElementActorNPC*>(holder);
+            if (guard->state == kStateGuarding)
+                guard->HandleEvent(MWAIEvent::Bare(MWAIEvent::kPrisonerReleased));
+        }
+    }
+    if (newState != kStateGuarding && newState != kStatePrisoner && newState != kStateCombat &&
+        pendingDecisionReset != 0)
+        pendingCombatDecision = 0;
+    const bool heldPoint = HoldsCombatPoint(behaviourCode);
+    if (owner != nullptr && IsAtUsableTarget() && !OneOf(kStayAtObject, newBehaviourCode))
+        owner->ReleaseHeldElement(OneOf(kLeaveFlagged, newBehaviourCode));
+    if (currentSeekPoint != nullptr && !OneOf(kKeepSeekPoint, newBehaviourCode)) {
+        currentSeekPoint->flag = 0;
+        currentSeekPoint = nullptr;
+    }
+    state = newState;
+    behaviourCode = newBehaviourCode;
+    if (heldPoint && !HoldsCombatPoint(newBehaviourCode) && combatPoint != nullptr) {
+        combatPoint->inUse = 0;
+        combatPoint = nullptr;
+    }
+}
+
+void MWArtificialMalignity::ResumeRoutine()
+{
+    if (owner == nullptr || owner->stunned != 0) return;
+
+    if (!actorsToCheck.IsEmpty()) {
+        MWElementActor* actor = *actorsToCheck.GetAt(0);
+        actorsToCheck.RemoveHead();
+        checkedActor = actor;
+        if (actor != nullptr) {
+            ++actor->checkedCount;
+            pointOfInterest = GetElementLocation(actor, false);
+        }
+        owner->SetVisionMode(kVisionCheck);
+        SetState(kStateSearching, kBehaviourCheckActor);
+        GoToLocation(pointOfInterest, kCheckReach, kCheckWalkFlags);
+        return;
+    }
+
+    if (alertWords[3] == 0) SetAlertState(0, false);
+    if (state != kStateRoutine) owner->SetVisionMode(kVisionRoutine);
+    patrolResumed = 1;
+    if (owner->GetActionCode() == kOrderCleared) owner->actionCode = 0;
+    currentPriority = basePriority;
+    if (owner->weapon != nullptr)
+        rounds = static_cast<int8_t>(std::min<int32_t>(owner->weapon->roundsPerLoad, 127));
+
+    const bool riding = owner->horse != nullptr;
+    const MWHikingGuide::Way* way = patrolWalker.GetWay();
+    if (riding && returnFlag != 0 && slowPatrol == 0) {
+        SetState(kStateRoutine, kBehaviourRideBack);
+        GoTo(returnPlace, kWalkBriskly);
+    } else if (hasPatrolPath != 0 && way != nullptr && !way->empty() && outsideFlag != 0) {
+        const VCGeoPoint2D here = GetElementLocation(owner, false).GetPoint();
+        size_t nearest = 0;
+        float best = 0.0f;
+        for (size_t i = 0; i < way->size() && i <= 0xFF; ++i) {
+            const float distance = PlaceOf(*(*way)[i]).GetPoint().VectorFrom(here).MaxNorm();
+            if (i == 0 || distance < best) {
+                best = distance;
+                nearest = i;
+            }
+        }
+        patrolWalker.SetWaypointIndex(static_cast<uint8_t>(nearest));
+        const MWWaypoint& current = *(*way)[nearest];
+        const VCGeoVector2D toWaypoint = PlaceOf(current).GetPoint().VectorFrom(here);
+        bool passed = false;
+        if (const MWWaypoint* next = patrolWalker.GetNextWaypoint())
+            passed = toWaypoint.Dot(
+                         PlaceOf(*next).GetPoint().VectorFrom(PlaceOf(current).GetPoint())) < 0;
+        if (toWaypoint.MaxNorm() < kNearWaypoint || passed) patrolWalker.Advance();
+        const MWWaypoint* target = (*way)[std::min<size_t>(patrolWalker.current, way->size() - 1)];
+        if (slowPatrol == 0 || riding) {
+            SetState(kStateRoutine, kBehaviourBackToWay);
+            GoToWaypoint(target, static_cast<uint16_t>(walkFlags + kWalkBriskly));
+        } else {
+            SetState(kStateRoutine, kBehaviourSlowToWaypoint);
+            GoToLocation(PlaceOf(*target), kSlowReach, kWalkSlowly);
+        }
+    } else if (postFlag != 0) {
+        if (owner->GetActionCode() != kOrderStand) {
+            SetState(kStateRoutine, kBehaviourToPost);
+            GoTo(owner->postLocation, kWalkToStandingPost);
+        }
+    } else if (slowPatrol == 0) {
+        SetState(kStateRoutine, kBehaviourToPost);
+        GoTo(owner->postLocation, kWalkBriskly);
+    } else {
+        SetState(kStateRoutine, kBehaviourSlowToPost);
+        GoToLocation(owner->postLocation, kSlowReach, kWalkSlowly);
+    }
+    combatDecisionFlag = 0;
+    prisonerNoticeFlag = 0;
+    ambushWatch = 0;
+}
