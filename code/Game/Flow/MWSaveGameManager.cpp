@@ -33,14 +33,14 @@ int64_t CustomSaveNumber(const std::string& name)
 
 } // namespace
 
-MWSaveGameManager::MWSaveGameManager() : quickSave(std::make_unique<MWQuickSaveGame>(this)) {}
+MWSaveGameManager::MWSaveGameManager() : m_quickSave(std::make_unique<MWQuickSaveGame>(this)) {}
 
 MWSaveGameManager::~MWSaveGameManager()
 {
-    quickSave.reset();
-    savesByMission.clear();
-    defaultSaves.DestroyOwning();
-    customSaves.DestroyOwning();
+    m_quickSave.reset();
+    m_savesByMission.clear();
+    m_defaultSaves.DestroyOwning();
+    m_customSaves.DestroyOwning();
 }
 
 bool MWSaveGameManager::IsCustomSaveFileName(const std::string& name)
@@ -58,13 +58,13 @@ MWCustomSaveGame* MWSaveGameManager::AddCustomSave(int32_t missionIndex)
 {
     // A file of the next number that the registry does not know (its record was lost, or a
     // hostile one held a low counter) would be overwritten: such numbers are passed over.
-    uint32_t number = saveCounter++;
+    uint32_t number = m_saveCounter++;
     for (uint32_t tries = 0; tries < kMaxSkippedNumbers &&
                              FileExists(GetFilePrefix() + MWCustomSaveGame::MakeFileName(number));
          ++tries)
-        number = saveCounter++;
+        number = m_saveCounter++;
     auto* save = new MWCustomSaveGame(this, missionIndex, number);
-    customSaves.AddTail(save);
+    m_customSaves.AddTail(save);
     RegisterSave(save);
     return save;
 }
@@ -94,13 +94,13 @@ void MWSaveGameManager::UnregisterSave(MWDynamicSaveGame* save)
 
 CursorList<MWDynamicSaveGame*>& MWSaveGameManager::GetMissionList(int32_t missionIndex)
 {
-    return savesByMission[missionIndex];
+    return m_savesByMission[missionIndex];
 }
 
 CursorList<MWDynamicSaveGame*>* MWSaveGameManager::FindMissionList(int32_t missionIndex)
 {
-    const auto found = savesByMission.find(missionIndex);
-    return found != savesByMission.end() ? &found->second : nullptr;
+    const auto found = m_savesByMission.find(missionIndex);
+    return found != m_savesByMission.end() ? &found->second : nullptr;
 }
 
 CursorList<MWSaveGame*> MWSaveGameManager::GetDefaultSaves(int64_t lastMission)
@@ -110,12 +110,12 @@ CursorList<MWSaveGame*> MWSaveGameManager::GetDefaultSaves(int64_t lastMission)
     const MWCampaign* campaign = MWCampaign::Instance();
     const int64_t missions = campaign != nullptr ? int64_t(campaign->missions.size()) : 0;
     const int64_t last = std::min(lastMission, missions);
-    while (int64_t(defaultSaves.GetCount()) <= last)
-        defaultSaves.AddTail(
-            new MWDefaultSaveGame(this, static_cast<int32_t>(defaultSaves.GetCount())));
+    while (int64_t(m_defaultSaves.GetCount()) <= last)
+        m_defaultSaves.AddTail(
+            new MWDefaultSaveGame(this, static_cast<int32_t>(m_defaultSaves.GetCount())));
     CursorList<MWSaveGame*> result;
-    const int32_t count = static_cast<int32_t>(defaultSaves.GetCount());
-    for (int32_t i = 0; i < count; ++i) result.AddTail(*defaultSaves.GetAt(i));
+    const int32_t count = static_cast<int32_t>(m_defaultSaves.GetCount());
+    for (int32_t i = 0; i < count; ++i) result.AddTail(*m_defaultSaves.GetAt(i));
     return result;
 }
 
@@ -123,19 +123,19 @@ CursorList<MWDynamicSaveGame*> MWSaveGameManager::GetSavesForMission(int32_t mis
 {
     CursorList<MWDynamicSaveGame*> result;
     if (const auto* list = FindMissionList(missionIndex)) result = *list;
-    quickSave->LoadHeader();
+    m_quickSave->LoadHeader();
     // A quick save whose file has gone since its header was read is no longer offered.
-    if (quickSave->missionIndex == missionIndex && quickSave->IsValid())
-        result.AddHead(quickSave.get());
+    if (m_quickSave->missionIndex == missionIndex && m_quickSave->IsValid())
+        result.AddHead(m_quickSave.get());
     return result;
 }
 
 MWCustomSaveGame* MWSaveGameManager::GetNewestCustomSave()
 {
     MWCustomSaveGame* newest = nullptr;
-    const int32_t count = static_cast<int32_t>(customSaves.GetCount());
+    const int32_t count = static_cast<int32_t>(m_customSaves.GetCount());
     for (int32_t i = 0; i < count; ++i) {
-        MWCustomSaveGame* save = *customSaves.GetAt(i);
+        MWCustomSaveGame* save = *m_customSaves.GetAt(i);
         if (newest == nullptr || save->GetTimeKey() > newest->GetTimeKey()) newest = save;
     }
     return newest;
@@ -144,10 +144,10 @@ MWCustomSaveGame* MWSaveGameManager::GetNewestCustomSave()
 MWDynamicSaveGame* MWSaveGameManager::GetMostRecentSave()
 {
     MWCustomSaveGame* custom = GetNewestCustomSave();
-    quickSave->LoadHeader();
-    if (!quickSave->IsValid()) return custom;
-    if (custom == nullptr || quickSave->GetTimeKey() >= custom->GetTimeKey())
-        return quickSave.get();
+    m_quickSave->LoadHeader();
+    if (!m_quickSave->IsValid()) return custom;
+    if (custom == nullptr || m_quickSave->GetTimeKey() >= custom->GetTimeKey())
+        return m_quickSave.get();
     return custom;
 }
 
@@ -155,30 +155,30 @@ void MWSaveGameManager::DeleteSave(MWSaveGame* save)
 {
     auto* custom = dynamic_cast<MWCustomSaveGame*>(save);
     if (custom == nullptr) return;
-    const int32_t index = customSaves.IndexOf(custom, true);
+    const int32_t index = m_customSaves.IndexOf(custom, true);
     if (index < 0) return;
     // Only a name of the registry's own form is ever joined to the prefix and removed.
     if (IsCustomSaveFileName(custom->fileName)) RemoveFile(GetFilePrefix() + custom->fileName);
     UnregisterSave(custom);
-    customSaves.RemoveAt(index);
+    m_customSaves.RemoveAt(index);
     delete custom;
 }
 
 bool MWSaveGameManager::Serialize(VCFile& file)
 {
     if (!file.IsReading()) {
-        uint32_t count = customSaves.GetCount();
-        if (!Transfer(file, saveCounter) || !Transfer(file, count)) return false;
+        uint32_t count = m_customSaves.GetCount();
+        if (!Transfer(file, m_saveCounter) || !Transfer(file, count)) return false;
         for (int32_t i = 0; i < static_cast<int32_t>(count); ++i)
-            if (!(*customSaves.GetAt(i))->Serialize(file)) return false;
+            if (!(*m_customSaves.GetAt(i))->Serialize(file)) return false;
         return true;
     }
     uint32_t counter = 0, count = 0;
     if (!Transfer(file, counter)) return false;
-    saveCounter = counter;
-    if (loaded != 0)
+    m_saveCounter = counter;
+    if (m_loaded != 0)
         ReportMessage(1, kReportSource, __LINE__, "A savegame manager cannot be loaded twice !");
-    loaded = 1;
+    m_loaded = 1;
     if (!Transfer(file, count) || uint64_t(count) * kRecordHeadBytes > file.GetBytesLeft())
         return false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -194,9 +194,9 @@ bool MWSaveGameManager::Serialize(VCFile& file)
         }
         // A counter behind a stored save's number would make the next save overwrite it.
         const int64_t number = CustomSaveNumber(save->fileName);
-        if (number >= int64_t(saveCounter) && number < int64_t(UINT32_MAX))
-            saveCounter = static_cast<uint32_t>(number + 1);
-        customSaves.AddTail(save);
+        if (number >= int64_t(m_saveCounter) && number < int64_t(UINT32_MAX))
+            m_saveCounter = static_cast<uint32_t>(number + 1);
+        m_customSaves.AddTail(save);
         RegisterSave(save);
     }
     return true;

@@ -55,16 +55,16 @@ public:
     // "Save_" with at least three digits and ".dat": the only names DeleteSave removes.
     static bool IsCustomSaveFileName(const std::string& name);
 
-    uint32_t GetSaveCounter() const { return saveCounter; }
+    uint32_t GetSaveCounter() const { return m_saveCounter; }
     // In order of creation (or of the stored record); owned by the registry.
-    CursorList<MWCustomSaveGame*>& GetCustomSaves() { return customSaves; }
-    MWQuickSaveGame* GetQuickSave() const { return quickSave.get(); }
+    CursorList<MWCustomSaveGame*>& GetCustomSaves() { return m_customSaves; }
+    MWQuickSaveGame* GetQuickSave() const { return m_quickSave.get(); }
 
 protected:
-    uint32_t saveCounter = 0;
-    CursorList<MWCustomSaveGame*> customSaves;   // owned
-    CursorList<MWDefaultSaveGame*> defaultSaves; // owned; entry i starts mission i
-    std::unique_ptr<MWQuickSaveGame> quickSave;
-    std::map<int32_t, CursorList<MWDynamicSaveGame*>> savesByMission; // not owned
-    uint8_t loaded = 0;
+    uint32_t m_saveCounter = 0;
+    CursorList<MWCustomSaveGame*> m_customSaves;   // owned
+    CursorList<MWDefaultSaveGame*> m_defaultSaves; // owned; entry i starts mission i
+    std::unique_ptr<MWQuickSaveGame> m_quickSave;
+    std::map<int32_t, CursorList<MWDynamicSaveGame*>> m_savesByMission; // not owned
+    uint8_t m_loaded = 0;
 };

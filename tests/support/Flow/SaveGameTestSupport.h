@@ -21,7 +21,7 @@ public:
     {}
     std::string GetFilePrefix() const override { return prefix; }
 
-    using MWSaveGameManager::savesByMission;
+    using MWSaveGameManager::m_savesByMission;
 
     std::string prefix;
 };
