@@ -90,8 +90,8 @@ TEST_F(SoundBuilderTest, MenuBankGivesEachGroupItsFirstTwoVariants)
               std::vector<uint8_t>(hostile.begin(), hostile.begin() + cut));
         MWSoundCache cutCache;
         EXPECT_TRUE(cutCache.LoadMenuFxBank());
-        EXPECT_LE(cutCache.menuEntries.size(), 4u);
-        if (cut == hostile.size()) EXPECT_EQ(cutCache.menuEntries.size(), 4u);
+        // Only the whole file holds all four entries.
+        EXPECT_EQ(cutCache.menuEntries.size() == 4u, cut == hostile.size()) << cut;
     }
 }
 
