@@ -46,6 +46,7 @@
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/ScriptTypes/VMQuad.h"
 #include "LevelWriter/SoundSourcesHunkWriter.h"
+#include "SoundBuilder/SoundBuilder.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
@@ -1637,6 +1638,25 @@ void SoundSourceSeeds()
          HunkFile().Hunk("SND ", hunk).Hunk("MSIC", music).Data());
     Save("level", "sound-sources-cut",
          HunkFile().Hunk("SND ", LevelBytes().Append(hunk.Prefix(hunk.Size() - 3))).Data());
+    // The sound filtering hunk before the sources and music, as a level has them: effect ids
+    // (one twice), placed-sound ids and a table of each speaker kind; then cut, of another
+    // version, and with counts far past its bytes.
+    std::vector<uint8_t> filterBytes =
+        SoundBuilder::LevelSoundHunk({1, 2, 3, 2}, {1, 2, 30}, {1}, {1}, {0});
+    const LevelBytes filter = LevelBytes().Append(filterBytes);
+    Save("level", "sound-filter-sources-and-music",
+         HunkFile().Hunk("FXBK", filter).Hunk("SND ", hunk).Hunk("MSIC", music).Data());
+    Save("level", "sound-filter-cut",
+         HunkFile().Hunk("FXBK", LevelBytes().Append(filter.Prefix(filter.Size() - 3))).Data());
+    filterBytes[0] = 2;
+    Save("level", "sound-filter-other-version",
+         HunkFile().Hunk("FXBK", LevelBytes().Append(filterBytes)).Data());
+    LevelBytes greedyFilter;
+    greedyFilter.U32(3).U16(0xFFFF).U16(1);
+    Save("level", "sound-filter-huge-counts", HunkFile().Hunk("FXBK", greedyFilter).Data());
+    LevelBytes greedyIds;
+    greedyIds.U32(3).U16(0).U32(0xFFFFFFFFu).U32(1);
+    Save("level", "sound-filter-huge-sound-ids", HunkFile().Hunk("FXBK", greedyIds).Data());
     Save("level", "music-other-version",
          HunkFile().Hunk("MSIC", MusicHunkWriter::Pools({}, {}, {}, 2)).Data());
 
@@ -1673,69 +1693,22 @@ void SoundSourceSeeds()
 // an expression table; and the sound system's hunk and save block.
 void SoundSeeds()
 {
-    auto name = [](Bytes& b, const char* text) {
-        PutU16(b, static_cast<uint16_t>(std::strlen(text)));
-        PutText(b, text);
-    };
-    auto variant = [&](Bytes& b, const char* text) {
-        PutU32(b, 0);
-        PutU32(b, 0);
-        PutU16(b, 0);
-        name(b, text);
-    };
-    Bytes fx;
-    PutText(fx, "FXBK");
-    PutU32(fx, 0);
-    PutU32(fx, 0);
-    PutU32(fx, 7);
-    for (uint32_t kind : {0u, 1u}) {
-        PutU32(fx, kind);
-        PutU32(fx, kind + 1);
-        PutU16(fx, 0);
-        PutU16(fx, 1);
-        PutU32(fx, 2);
-        variant(fx, "shot_a");
-        variant(fx, "shot_b");
-    }
-    PutU32(fx, 2);
-    PutU32(fx, 3);
-    PutU16(fx, 0);
-    name(fx, "single");
-    Save("soundbanks", "fx-bank", fx);
-    Bytes sbk;
-    PutText(sbk, "MSBK");
-    PutU32(sbk, 1);
-    PutU32(sbk, 0);
-    for (uint32_t id : {1u, 2u, 10u, 30u}) {
-        PutU32(sbk, id);
-        name(sbk, "river");
-    }
-    Save("soundbanks", "sound-bank", sbk);
-    Bytes table;
-    PutText(table, "FUEN");
-    PutU32(table, 1);
-    PutU32(table, 5);
-    PutU32(table, 2);
-    PutU32(table, 1);
-    PutU32(table, 0);
-    PutU32(table, 2);
-    PutU32(table, 0);
-    PutU32(table, 900);
-    Save("soundbanks", "expression-table", table);
+    using SoundBuilder::FxGroup;
+    Save("soundbanks", "fx-bank",
+         SoundBuilder::FxBank({FxGroup{0, 1, 1, {"shot_a", "shot_b"}},
+                               FxGroup{1, 2, 1, {"shot_a", "shot_b"}},
+                               FxGroup{2, 3, 0, {"single"}}}));
+    Save("soundbanks", "menu-bank", SoundBuilder::MenuBank({{1, {"click", "hover"}}, {2, {}}}));
+    Save("soundbanks", "sound-bank",
+         SoundBuilder::SoundBank({{1, "river"}, {2, "river"}, {10, "river"}, {30, "river"}}));
+    // Expression 1 names a resource index far past any list.
+    Save("soundbanks", "expression-table", SoundBuilder::ExpressionTable(5, {{0}, {0, 900}}));
+    Save("soundbanks", "expression-table-count-past-end",
+         SoundBuilder::ExpressionTable(5, {{0}}, 70000));
 
     // Hunk: version 3, effect ids 1 and 2, sound ids 1 and 30, tables 1 of each kind.
     Bytes hunk = {1};
-    PutU32(hunk, 3);
-    PutU16(hunk, 2);
-    PutU16(hunk, 1);
-    PutU16(hunk, 2);
-    PutU32(hunk, 2);
-    PutU32(hunk, 1);
-    PutU32(hunk, 30);
-    for (int list = 0; list < 3; ++list) {
-        PutU16(hunk, 1);
-        PutU16(hunk, 1);
-    }
+    Append(hunk, SoundBuilder::LevelSoundHunk({1, 2}, {1, 30}, {1}, {1}, {1}));
     Save("soundsave", "hunk", hunk);
     // Save block: flags, listener, zoom 1, pool 1, counters, track 2, position 0, no sources.
     Bytes save = {0, 1, 0, 1};

@@ -3,7 +3,9 @@
 // sprite file, data/animations/fx.mwf (profile "fx"), stands ready for effect records, one person,
 // data/characters/npc.mwf (profile "npc"), for NPC records, and one
 // background picture, data/levels/ground.mwm, for background hunks that name it. Our sample
-// weapon and character catalogues lie in data/configuration, which every level load reads first.
+// weapon and character catalogues lie in data/configuration, which every level load reads first;
+// an effect bank, a placed-sound bank and an expression table of each speaker kind lie in
+// data/sounds for the sound filtering hunk.
 #include "FuzzScratch.h"
 #include "LevelFuzzBackground.h"
 
@@ -11,6 +13,7 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
 #include "Sound/MWSound.h"
+#include "SoundBuilder/SoundBuilder.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "World/MWEngine.h"
 
@@ -51,6 +54,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzScratch::Put("data/characters/npc.mwf", people.bytes.data(), people.bytes.size());
     if (!CatalogueWriter::WriteSampleCatalogueFiles(FuzzScratch::Path(""))) {
         std::fprintf(stderr, "fuzz: cannot write the catalogues\n");
+        std::abort();
+    }
+    using SoundBuilder::FxGroup;
+    const std::vector<uint32_t> voice = {0};
+    const bool banks =
+        SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/marshwind.fxg"),
+                                SoundBuilder::FxBank({FxGroup{0, 1, 0, {"a", "b"}},
+                                                      FxGroup{1, 2, 1, {"a"}},
+                                                      FxGroup{2, 3, 0, {"c"}}})) &&
+        SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/marshwind.sbk"),
+                                SoundBuilder::SoundBank({{1, "river"}, {30, "bell"}})) &&
+        SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/expressions/xet01.dat"),
+                                SoundBuilder::ExpressionTable(1, {voice})) &&
+        SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/expressions/xct01.dat"),
+                                SoundBuilder::ExpressionTable(1, {voice, voice})) &&
+        SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/expressions/xpt00.dat"),
+                                SoundBuilder::ExpressionTable(1, {}));
+    if (!banks) {
+        std::fprintf(stderr, "fuzz: cannot write the sound banks\n");
         std::abort();
     }
     // The grid takes its size from the background: without it no hunk after that one is read.

@@ -6,6 +6,7 @@
 //   pictures ID                             then one "frame" line per picture
 //   frame W H COLOUR [BORDER]               a picture of one colour, with a one-pixel border
 //   text ID                                 then one "line TEXT" per string (UTF-8)
+//   sounds ID                               then one "line NAME" per sound file name
 //   line TEXT                               the rest of the line, as it stands
 //   ondemand                                the record being built waits until asked for
 // Numbers are decimal or 0x-hexadecimal; colours are RGB565.
@@ -38,13 +39,15 @@ struct Pending {
         None,
         Cursor,
         Pictures,
-        Text
+        Text,
+        Sounds
     } kind = Kind::None;
     uint32_t id = 0;
     uint32_t flags = 0;
     uint32_t fields[4] = {};
     std::vector<ResourcePicture> pictures;
     std::vector<std::u16string> strings;
+    std::vector<std::string> names;
 };
 
 bool Flush(ResourceFileWriter& writer, Pending& pending)
@@ -63,6 +66,9 @@ bool Flush(ResourceFileWriter& writer, Pending& pending)
         break;
     case Pending::Kind::Text:
         ok = writer.AddText(pending.id, pending.strings, pending.flags);
+        break;
+    case Pending::Kind::Sounds:
+        ok = writer.AddSounds(pending.id, pending.names, pending.flags);
         break;
     }
     pending = Pending();
@@ -120,10 +126,14 @@ int main(int argc, char** argv)
         const std::string& verb = words[0];
         uint32_t numbers[5] = {};
         if (verb == "line") {
-            if (pending.kind != Pending::Kind::Text) return fail("line outside a text record");
+            if (pending.kind != Pending::Kind::Text && pending.kind != Pending::Kind::Sounds)
+                return fail("line outside a text or sounds record");
             const size_t start = line.find("line") + 4;
             const std::string text = start < line.size() ? line.substr(start + 1) : std::string();
-            pending.strings.push_back(ResourceFileWriter::FromUtf8(text));
+            if (pending.kind == Pending::Kind::Sounds)
+                pending.names.push_back(text);
+            else
+                pending.strings.push_back(ResourceFileWriter::FromUtf8(text));
         } else if (verb == "frame") {
             if (pending.kind != Pending::Kind::Cursor && pending.kind != Pending::Kind::Pictures)
                 return fail("frame outside a cursor or picture sequence");
@@ -159,10 +169,12 @@ int main(int argc, char** argv)
                     !ParsePicture(words, 2, picture))
                     return fail("bad picture");
                 if (!writer.AddPicture(numbers[0], picture)) return fail("bad picture");
-            } else if (verb == "pictures" || verb == "text") {
+            } else if (verb == "pictures" || verb == "text" || verb == "sounds") {
                 if (words.size() != 2 || !ParseNumber(words[1], numbers[0]))
                     return fail("bad record");
-                pending.kind = verb == "text" ? Pending::Kind::Text : Pending::Kind::Pictures;
+                pending.kind = verb == "text"     ? Pending::Kind::Text
+                               : verb == "sounds" ? Pending::Kind::Sounds
+                                                  : Pending::Kind::Pictures;
                 pending.id = numbers[0];
             } else {
                 return fail("unknown statement");

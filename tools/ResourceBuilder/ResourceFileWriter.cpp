@@ -138,6 +138,25 @@ bool ResourceFileWriter::AddText(uint32_t id, const std::vector<std::u16string>&
     return true;
 }
 
+bool ResourceFileWriter::AddSounds(uint32_t id, const std::vector<std::string>& names,
+                                   uint32_t flags)
+{
+    if (names.size() > kMaxCount) return false;
+    for (const std::string& name : names)
+        if (name.size() > kMaxCount) return false;
+    std::vector<uint8_t> record;
+    PutTag(record, "WAVE");
+    PutU32(record, id);
+    PutU32(record, flags);
+    PutU16(record, static_cast<uint16_t>(names.size()));
+    for (const std::string& name : names) {
+        PutU16(record, static_cast<uint16_t>(name.size()));
+        record.insert(record.end(), name.begin(), name.end());
+    }
+    m_records.push_back(std::move(record));
+    return true;
+}
+
 std::vector<uint8_t> ResourceFileWriter::Build() const
 {
     std::vector<uint8_t> out;

@@ -1,6 +1,6 @@
 // Lays out a "VRES" resource file in memory, field by field as the resource manager reads it:
 // the header, then cursor ("CUR "), picture ("PIC "), picture-sequence ("PICC") and text
-// ("TEXT") records in the order added, each picture as a 16-bit picture record (plain, or
+// ("TEXT") and sound-name ("WAVE") records in the order added, each picture as a 16-bit picture record (plain, or
 // compressed where that makes it smaller). Used by the resource builder command, the sample
 // data and the tests.
 #pragma once
@@ -33,12 +33,14 @@ public:
     void SetCompression(uint32_t compression) { m_compression = compression; }
 
     // Each answers false, and adds nothing, for a picture whose pixel count does not match its
-    // size or a text longer than a record can count (65535 units, 65535 strings).
+    // size or a text or name list longer than a record can count (65535 units, 65535 strings).
     bool AddCursor(uint32_t id, uint16_t drawMode, uint16_t hotX, uint16_t hotY, uint16_t frameTime,
                    const std::vector<ResourcePicture>& frames, uint32_t flags = 0);
     bool AddPicture(uint32_t id, const ResourcePicture& picture, uint32_t flags = 0);
     bool AddPictures(uint32_t id, const std::vector<ResourcePicture>& pictures, uint32_t flags = 0);
     bool AddText(uint32_t id, const std::vector<std::u16string>& strings, uint32_t flags = 0);
+    // Sound file names, bytes as stored (a voice's is "\enemy\halt.wav", joined to its folder).
+    bool AddSounds(uint32_t id, const std::vector<std::string>& names, uint32_t flags = 0);
 
     uint32_t RecordCount() const { return static_cast<uint32_t>(m_records.size()); }
     // The whole file: "VRES", the version, the record count and the records.

@@ -51,6 +51,6 @@ public:
     // The ground area's key: the first sector of the motion hunk.
     static constexpr uint16_t kGroundArea = 0;
     // The townsman's voice set and the way he walks.
-    static constexpr uint16_t kTownsmanVoice = 0;
+    static constexpr uint16_t kTownsmanVoice = 1;
     static constexpr uint16_t kRoundsWay = 0;
 };

@@ -1,7 +1,9 @@
 #include "SampleData/SampleSounds.h"
 
 #include "LevelWriter/SoundSourcesHunkWriter.h"
+#include "ResourceBuilder/ResourceFileWriter.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleLevel.h"
 #include "SoundBuilder/SoundBuilder.h"
 
 namespace {
@@ -58,6 +60,55 @@ std::vector<int16_t> Track(float root)
     return samples;
 }
 
+// A short syllable: a voiced tone under a breath of noise, rising and falling.
+std::vector<int16_t> Syllable(float pitch, uint32_t frames, uint32_t seed)
+{
+    std::vector<int16_t> samples = SoundBuilder::Tone(frames, pitch, 7000);
+    const std::vector<int16_t> overtone = SoundBuilder::Tone(frames, pitch * 2.0f, 2500);
+    const std::vector<int16_t> breath = SoundBuilder::NoiseBurst(frames, 1500, seed);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        const float envelope = t < 0.2f ? t / 0.2f : (1.0f - t) / 0.8f;
+        samples[i] = static_cast<int16_t>(static_cast<float>(samples[i] + overtone[i] + breath[i]) *
+                                          envelope);
+    }
+    return samples;
+}
+
+// The voice files, as the expressions resource names them (joined to the expressions folder)
+// and as they lie on disk; the first three are the member's, the rest the townsman's.
+struct VoiceFile {
+    const char* name;
+    const char* path;
+    float pitch;
+    uint32_t frames;
+};
+constexpr VoiceFile kVoices[] = {
+    {"\\posse\\yes.wav", "data/sounds/expressions/posse/yes.wav", 130.0f, 4410},
+    {"\\posse\\go.wav", "data/sounds/expressions/posse/go.wav", 110.0f, 6615},
+    {"\\posse\\no.wav", "data/sounds/expressions/posse/no.wav", 98.0f, 5512},
+    {"\\town\\hey.wav", "data/sounds/expressions/town/hey.wav", 180.0f, 4410},
+    {"\\town\\help.wav", "data/sounds/expressions/town/help.wav", 210.0f, 8820},
+};
+constexpr uint32_t kMemberVoices = 3;
+constexpr uint32_t kVoiceCount = sizeof(kVoices) / sizeof(kVoices[0]);
+
+// Each expression draws among two of the speaker's voices, so lines differ from one another.
+std::vector<std::vector<uint32_t>> Table(uint16_t expressions, uint32_t first, uint32_t count)
+{
+    std::vector<std::vector<uint32_t>> table;
+    for (uint32_t b = 0; b < expressions; ++b)
+        table.push_back({first + b % count, first + (b + 1) % count});
+    return table;
+}
+
+Writer BytesFile(const std::string& path, std::vector<uint8_t> bytes)
+{
+    return {path, [bytes = std::move(bytes)](const std::string& at) {
+                return LevelBytes::WriteFile(at, bytes);
+            }};
+}
+
 } // namespace
 
 std::vector<Writer> SampleSounds::Files()
@@ -85,14 +136,40 @@ std::vector<Writer> SampleSounds::Files()
         WavFile("data/musics/alert.wav", Track(247.0f)),
         WavFile("data/musics/fight.wav", Track(294.0f)),
     };
+
+    std::vector<SoundBuilder::MenuGroup> menu;
+    for (uint32_t group : kMenuGroups) menu.push_back({group, {"press", "hover"}});
+    files.push_back(BytesFile("data/sounds/menu/menu.fxg", SoundBuilder::MenuBank(menu)));
+    files.push_back(WavFile("data/sounds/menu/press.wav", SoundBuilder::Click(12000)));
+    files.push_back(WavFile("data/sounds/menu/hover.wav", SoundBuilder::Click(5000)));
+
+    files.push_back({"data/sounds/expressions/expressions.res", [](const std::string& path) {
+                         ResourceFileWriter writer;
+                         std::vector<std::string> names;
+                         for (const VoiceFile& voice : kVoices) names.emplace_back(voice.name);
+                         return writer.AddSounds(kVoiceNames, names) && writer.WriteFile(path);
+                     }});
+    for (uint32_t i = 0; i < kVoiceCount; ++i)
+        files.push_back(
+            WavFile(kVoices[i].path, Syllable(kVoices[i].pitch, kVoices[i].frames, 300 + i)));
+    const std::string tables = "data/sounds/expressions/";
+    files.push_back(BytesFile(
+        tables + SoundBuilder::ExpressionTableName(SoundBuilder::kPlayerSpeaker, kMemberTable),
+        SoundBuilder::ExpressionTable(kVoiceNames, Table(kMemberLines, 0, kMemberVoices))));
+    files.push_back(
+        BytesFile(tables + SoundBuilder::ExpressionTableName(SoundBuilder::kCivilianSpeaker,
+                                                             SampleLevel::kTownsmanVoice),
+                  SoundBuilder::ExpressionTable(kVoiceNames, Table(kTownsmanPhrases, kMemberVoices,
+                                                                   kVoiceCount - kMemberVoices))));
     return files;
 }
 
 LevelBytes SampleSounds::LevelSounds()
 {
     LevelBytes b;
-    return b.Append(
-        SoundBuilder::LevelSoundHunk({kShotFx, kClickFx}, {kHearthSound, kPondSound, kClockSound}));
+    return b.Append(SoundBuilder::LevelSoundHunk({kShotFx, kClickFx},
+                                                 {kHearthSound, kPondSound, kClockSound}, {},
+                                                 {SampleLevel::kTownsmanVoice}, {kMemberTable}));
 }
 
 LevelBytes SampleSounds::Music()

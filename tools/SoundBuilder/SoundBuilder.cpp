@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -89,7 +90,7 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples)
     return out;
 }
 
-std::vector<uint8_t> FxBank(const std::vector<FxGroup>& groups)
+std::vector<uint8_t> FxBank(const std::vector<FxGroup>& groups, int64_t recordCount)
 {
     uint32_t records = 0;
     for (const FxGroup& group : groups)
@@ -98,7 +99,7 @@ std::vector<uint8_t> FxBank(const std::vector<FxGroup>& groups)
     Tag(out, "FXBK");
     U32(out, 0);
     U32(out, 0);
-    U32(out, records);
+    U32(out, recordCount < 0 ? records : static_cast<uint32_t>(recordCount));
     for (const FxGroup& group : groups) {
         U32(out, group.kind);
         U32(out, group.id);
@@ -120,6 +121,13 @@ std::vector<uint8_t> FxBank(const std::vector<FxGroup>& groups)
     return out;
 }
 
+std::vector<uint8_t> MenuBank(const std::vector<MenuGroup>& groups, int64_t recordCount)
+{
+    std::vector<FxGroup> fixed;
+    for (const MenuGroup& group : groups) fixed.push_back(FxGroup{0, group.id, 0, group.names});
+    return FxBank(fixed, recordCount);
+}
+
 std::vector<uint8_t> SoundBank(std::vector<SoundBankEntry> entries)
 {
     std::sort(entries.begin(), entries.end(),
@@ -133,6 +141,33 @@ std::vector<uint8_t> SoundBank(std::vector<SoundBankEntry> entries)
         Name(out, entry.name);
     }
     return out;
+}
+
+std::vector<uint8_t> ExpressionTable(uint32_t resource,
+                                     const std::vector<std::vector<uint32_t>>& expressions,
+                                     int64_t expressionCount, uint32_t version)
+{
+    std::vector<uint8_t> out;
+    Tag(out, "FUEN");
+    U32(out, version);
+    U32(out, resource);
+    U32(out, expressionCount < 0 ? static_cast<uint32_t>(expressions.size())
+                                 : static_cast<uint32_t>(expressionCount));
+    for (const std::vector<uint32_t>& variants : expressions) {
+        U32(out, static_cast<uint32_t>(variants.size()));
+        for (uint32_t index : variants) U32(out, index);
+    }
+    return out;
+}
+
+std::string ExpressionTableName(uint8_t speakerKind, uint16_t table)
+{
+    static const char* const kPrefixes[3] = {"xpt", "xet", "xct"};
+    if (speakerKind > kCivilianSpeaker) return std::string();
+    char name[32];
+    std::snprintf(name, sizeof(name), "%s%02u.dat", kPrefixes[speakerKind],
+                  static_cast<unsigned>(table));
+    return name;
 }
 
 std::vector<uint8_t> LevelSoundHunk(const std::vector<uint16_t>& fxIds,

@@ -1,7 +1,9 @@
 // Sound files made by code, byte for byte as the game reads them: mono s16le WAV samples
 // (tones, noise bursts, clicks), effect banks ("FXBK": the menu bank and the level's effect
-// bank), the placed-sound bank ("MSBK", ids ascending) and the payload of a level's sound hunk
-// (the effect ids, placed-sound ids and expression tables it asks for).
+// bank), the placed-sound bank ("MSBK", ids ascending), the expression tables ("FUEN") and the
+// payload of a level's sound hunk (the effect ids, placed-sound ids and expression tables it
+// asks for). The bank and table writers take an optional declared count, so tests and fuzz
+// seeds can make hostile files that claim more records than they hold.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,17 @@ struct FxGroup {
     uint16_t silence = 0;
     std::vector<std::string> names;
 };
-std::vector<uint8_t> FxBank(const std::vector<FxGroup>& groups);
+// `recordCount` below 0 counts the records written (a group header and each variant).
+std::vector<uint8_t> FxBank(const std::vector<FxGroup>& groups, int64_t recordCount = -1);
+
+// One group of the menu bank, played as (id << 16) | variant; the game keeps the first two
+// variants of a group.
+struct MenuGroup {
+    uint32_t id = 0;
+    std::vector<std::string> names;
+};
+// The menu bank: an effect bank whose groups are all of kind 0.
+std::vector<uint8_t> MenuBank(const std::vector<MenuGroup>& groups, int64_t recordCount = -1);
 
 // Placed-sound bank entries; written in ascending id order.
 struct SoundBankEntry {
@@ -37,6 +49,20 @@ struct SoundBankEntry {
     std::string name;
 };
 std::vector<uint8_t> SoundBank(std::vector<SoundBankEntry> entries);
+
+// An expression table: expression b (0-based) has the variants expressions[b], each an index
+// into the names of the sound-name resource `resource` of the expressions resource file.
+// `expressionCount` below 0 counts the expressions written.
+std::vector<uint8_t> ExpressionTable(uint32_t resource,
+                                     const std::vector<std::vector<uint32_t>>& expressions,
+                                     int64_t expressionCount = -1, uint32_t version = 1);
+// Speaker kinds of the expression tables, as the level hunk lists them and keys them.
+constexpr uint8_t kPlayerSpeaker = 0;
+constexpr uint8_t kEnemySpeaker = 1;
+constexpr uint8_t kCivilianSpeaker = 2;
+// The file name of a speaker kind's table, in lower case as written to disk ("xet07.dat");
+// empty for a kind past the three.
+std::string ExpressionTableName(uint8_t speakerKind, uint16_t table);
 
 // The level's sound hunk: version 3, the effect ids, the placed-sound ids, then the enemy,
 // civilian and posse expression table numbers.

@@ -1,5 +1,7 @@
 #include "Sound/MWSound.h"
+#include "ResourceBuilder/ResourceFileWriter.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 #include "support/Elements/TestActor.h"
 #include "support/ReportCollector.h"
 #include "support/Sound/SoundFiles.h"
@@ -20,28 +22,32 @@ public:
 class SoundTest : public SoundFixture {
 protected:
     // A running sound object whose level requests effect 1 (one short tone) and the posse's
-    // expression table 0 (expression 4 with two variants).
+    // expression table 0 (expression 4 with two variants, the same tone through the expressions
+    // resource file).
     std::unique_ptr<MWSound> MakeRunning(uint32_t toneFrames = 2205)
     {
         WriteTone("alpha.wav", toneFrames);
+        WriteTone("expressions/alpha.wav", toneFrames);
         FxBank({{2, 1, 0, {"alpha"}}}).WriteTo("data/sounds/marshwind.fxg");
+        ResourceFileWriter names;
+        EXPECT_TRUE(names.AddSounds(1, {"\\alpha.wav"}));
+        EXPECT_TRUE(names.WriteFile("data/sounds/expressions/expressions.res"));
+        EXPECT_TRUE(resources.LoadResourceFile("data/sounds/expressions/expressions.res"));
+        SoundFiles::FromBuilder(SoundBuilder::ExpressionTable(1, {{}, {}, {}, {}, {0, 0}}))
+            .WriteTo("data/sounds/expressions/" +
+                     SoundBuilder::ExpressionTableName(SoundBuilder::kPlayerSpeaker, 0));
         auto sound = std::make_unique<MWSound>(0);
         EXPECT_TRUE(sound->ReloadProfileSettings());
         sound->cache.fxGroups[2] = sound->cache.fxGroups[1];
-        Bytes hunk;
-        hunk.U32(3).U16(1).U16(1).U32(0).U16(0).U16(0).U16(0);
+        const Bytes hunk =
+            SoundFiles::FromBuilder(SoundBuilder::LevelSoundHunk({1}, {}, {}, {}, {0}));
         hunk.WriteTo("hunk.bin");
         VCFile file;
         EXPECT_EQ(file.Open("hunk.bin", VCFile::ModeRead), 0);
         EXPECT_EQ(sound->LoadSoundHunk(file), hunk.data.size());
-        // An expression group by hand: the table reader needs the expressions resource.
-        MWSoundFxGroup& group =
-            sound->cache.expressionGroups[MWSoundRequest::ExpressionKey(0, 0, 4)];
-        group.variants = {
-            sound->cache.RegisterArrayEntry(sound->cache.expressionEntries,
-                                            sound->cache.expressionCount, "alpha.wav"),
-            sound->cache.RegisterArrayEntry(sound->cache.expressionEntries,
-                                            sound->cache.expressionCount, "alpha.wav")};
+        EXPECT_EQ(
+            sound->cache.expressionGroups[MWSoundRequest::ExpressionKey(0, 0, 4)].variants.size(),
+            2u);
         sound->StartLevelSounds();
         return sound;
     }
@@ -60,6 +66,7 @@ protected:
             if (MixerGetVoice(i)->flags & MixerVoiceAllocated) ++playing;
         return playing;
     }
+    VCResourceManager resources;
     ReportCollector reports;
 };
 

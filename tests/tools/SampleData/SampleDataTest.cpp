@@ -46,6 +46,7 @@
 #include "World/MWMask.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
+#include "support/Sound/SoundStage.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,53 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
         EXPECT_EQ(mask->IsBehindFootProfile(VCGeoPoint2D(effect.GroundX(), effect.GroundY())),
                   effect.behindBuilding)
             << effect.name;
+    world.reset();
+    VCSimpleVirtualMachine::Shutdown();
+}
+
+// The sample's voices and menu clicks are heard: with the expressions resource file loaded, the
+// level's hunk finds every table and voice, and on a device-less mixer a menu click, a line of
+// the member's and a phrase of the townsman's each start a voice.
+TEST_F(SampleDataTest, MenuClickAndVoicesStartOnTheMixer)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Sounds\\Expressions\\Expressions.res"));
+    SoundStage stage;
+    MWSound sound;
+    std::string all;
+    auto world = LoadSampleLevel(draw, sound, all);
+    ASSERT_NE(world, nullptr) << all;
+    ReportCollector reports;
+    stage.Start(sound);
+    EXPECT_EQ(reports.Count("exclamation"), 0);
+    EXPECT_EQ(reports.Count("not found"), 0);
+
+    for (uint32_t group : SampleSounds::kMenuGroups)
+        for (uint32_t variant : {0u, 1u}) {
+            const size_t before = stage.Voices().size();
+            EXPECT_TRUE(sound.PlayMenuSound(group << 16 | variant)) << group << "/" << variant;
+            EXPECT_EQ(stage.Voices().size(), before + 1) << group << "/" << variant;
+        }
+    const VCGeoPoint2D listener = sound.geometry.listener;
+    const struct {
+        uint8_t speakerKind;
+        uint8_t table;
+        uint16_t expression;
+    } lines[] = {{0, SampleSounds::kMemberTable, 0},
+                 {0, SampleSounds::kMemberTable, SampleSounds::kMemberLines - 1},
+                 {2, SampleLevel::kTownsmanVoice, 55}};
+    for (const auto& line : lines) {
+        sound.PlayExpression(line.speakerKind, line.table, line.expression, listener, nullptr);
+        const uint32_t key =
+            MWSoundRequest::ExpressionKey(line.speakerKind, line.table, line.expression);
+        int started = 0;
+        for (const SoundStage::Voice& voice : stage.Voices())
+            started += voice.channelKind == MWSoundChannel::kExpression && voice.channelId == key;
+        EXPECT_EQ(started, 1) << std::hex << key;
+    }
+    stage.Stop();
     world.reset();
     VCSimpleVirtualMachine::Shutdown();
 }

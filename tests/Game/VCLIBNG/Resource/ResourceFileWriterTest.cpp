@@ -78,7 +78,8 @@ TEST_F(ResourceFileWriterTest, EveryKindReadsBackWithEachCompression)
         ASSERT_TRUE(writer.AddPictures(
             6, {Counting(2, 2, 1), ResourcePicture::Solid(64, 8, 9), Counting(1, 5, 40)}));
         ASSERT_TRUE(writer.AddText(202, texts));
-        EXPECT_EQ(writer.RecordCount(), 4u);
+        ASSERT_TRUE(writer.AddSounds(7, {"\\enemy\\halt.wav", "", "\\posse\\go.wav"}));
+        EXPECT_EQ(writer.RecordCount(), 5u);
         const std::vector<uint8_t> bytes = writer.Build();
         ASSERT_GE(bytes.size(), 12u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VRES");
@@ -106,6 +107,12 @@ TEST_F(ResourceFileWriterTest, EveryKindReadsBackWithEachCompression)
         }
         std::u16string none;
         EXPECT_FALSE(resources->GetText(202, static_cast<uint32_t>(texts.size()), none));
+        EXPECT_EQ(resources->GetSoundCount(7), 3u);
+        std::string sound;
+        ASSERT_TRUE(resources->GetSound(7, 2, sound));
+        EXPECT_EQ(sound, "\\posse\\go.wav");
+        ASSERT_TRUE(resources->GetSound(7, 1, sound));
+        EXPECT_EQ(sound, "");
     }
 }
 
@@ -132,6 +139,8 @@ TEST_F(ResourceFileWriterTest, RefusedInputAddsNothing)
     EXPECT_FALSE(writer.AddCursor(3, 0, 0, 0, 0, {cut}));
     EXPECT_FALSE(writer.AddText(4, {std::u16string(0x10000, u'x')}));
     EXPECT_FALSE(writer.AddText(5, std::vector<std::u16string>(0x10000)));
+    EXPECT_FALSE(writer.AddSounds(6, {std::string(0x10000, 'x')}));
+    EXPECT_FALSE(writer.AddSounds(7, std::vector<std::string>(0x10000)));
     EXPECT_EQ(writer.RecordCount(), 0u);
     // An empty file is still a resource file.
     EXPECT_TRUE(Load(writer, "empty.res"));
@@ -179,7 +188,9 @@ TEST_F(ResourceFileWriterTest, CommandBuildsFromADescription)
                        "line Game saved.\n"
                        "line   two spaces\n"
                        "line\n"
-                       "line Se\xc3\xb1or\n";
+                       "line Se\xc3\xb1or\n"
+                       "sounds 9\n"
+                       "line \\enemy\\halt.wav\n";
     }
     const std::string command = std::string(MW_RESOURCE_BUILDER) + " cursors.txt built.res";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -203,9 +214,13 @@ TEST_F(ResourceFileWriterTest, CommandBuildsFromADescription)
         ASSERT_TRUE(resources->GetText(202, i, text));
         EXPECT_EQ(text, want[i]);
     }
+    std::string sound;
+    ASSERT_TRUE(resources->GetSound(9, 0, sound));
+    EXPECT_EQ(sound, "\\enemy\\halt.wav");
+    EXPECT_EQ(resources->GetSoundCount(9), 1u);
 
     for (const char* bad : {"frame 2 2 1\n", "cursor 1 2 3\n", "text 5\nframe 1 1 1\n",
-                            "picture 1 0 4 1\n", "compression lzma\n", "sprite 4\n"}) {
+                            "picture 1 0 4 1\n", "compression lzma\n", "sprite 4\n", "sounds\n"}) {
         SCOPED_TRACE(bad);
         std::ofstream("bad.txt") << bad;
         std::remove("bad.res");
