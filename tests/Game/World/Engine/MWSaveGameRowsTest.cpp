@@ -319,7 +319,8 @@ TEST_F(SaveGameTest, ASaveListEntryReadsTheWrittenHeader)
     MWEngine& world = LoadWorld();
     const std::string name = SaveName("listed");
     Save(world, name, nullptr);
-    savetest::Registry registry("");
+    // The entry finds the file behind its registry's prefix, as the engine stored it.
+    savetest::Registry registry(MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix());
     MWCustomSaveGame entry(&registry, 0, 0);
     entry.fileName = name;
     entry.LoadHeader();
