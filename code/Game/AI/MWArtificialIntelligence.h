@@ -442,6 +442,14 @@ public:
     uint8_t spareByte14 = 0;
     int32_t routineVisionMode = 0;
     int32_t currentPhrase = kNoPhrase;
+    // Hostile links that no save carries: the object claimed while in behaviours 0 and 1 (a
+    // horse's claim is let go with it), the actor led in behaviour 68, and the give-up byte,
+    // cleared when the NPC gives up. Held elsewhere: the memory list is attentionList2, the
+    // handled element threeElements[0], the comrade to mark checked threeElements[1], the
+    // partner threeElements[2], the pending actors bodiesToCheck.
+    MWElement* claimedObject = nullptr;
+    MWElementActor* ledActor = nullptr;
+    uint8_t giveUp = 0;
 
     // ---------------------------------------------------------------------------------------
     // The behaviour code's shared values.

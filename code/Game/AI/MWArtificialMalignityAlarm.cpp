@@ -216,6 +216,7 @@ void MWArtificialMalignity::GiveUp()
     if (owner != nullptr) owner->SetVisionMode(kVisionGaveUp);
     SetState(kStateGaveUp, kBehaviourGaveUp);
     if (owner != nullptr) owner->CancelSequence(kOwnSequences);
+    giveUp = 0;
     StartReactionTimer(kGiveUpTicks);
 }
 

@@ -6,6 +6,7 @@
 #include "AI/MWAIEvent.h"
 #include "AI/MWHikingGuide.h"
 #include "AI/MWWaypoint.h"
+#include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -68,6 +69,53 @@ MWLocation PlaceOf(const MWWaypoint& waypoint)
     return place;
 }
 
+// Behaviours that hold a claimed object, keep company with the partner (the second one
+// waiting for it), have parted from it, and lead an actor.
+constexpr int32_t kBehaviourClaimA = 0;
+constexpr int32_t kBehaviourClaimB = 1;
+constexpr int32_t kBehaviourWithPartner = 35;
+constexpr int32_t kBehaviourPartnerWaiting = 36;
+constexpr int32_t kBehaviourPartnerGone = 37;
+constexpr int32_t kBehaviourLeading = 68;
+// The led actor's sequences of this priority and up are the behaviour's doing.
+constexpr int32_t kLedActorSequences = 8;
+
+// Lets go of what the old behaviour held, before the new one queues its steps.
+void ReleaseHeldLinks(MWArtificialMalignity& npc, int32_t newState, int32_t newBehaviourCode)
+{
+    const int32_t behaviourCode = npc.behaviourCode;
+    MWElementActorNPC* owner = npc.owner;
+    if (behaviourCode == kBehaviourClaimA || behaviourCode == kBehaviourClaimB) {
+        if (npc.claimedObject != nullptr) {
+            auto* horse = dynamic_cast<MWElementActorHorse*>(npc.claimedObject);
+            if (horse != nullptr && horse->npcClaimant == owner) horse->npcClaimant = nullptr;
+            npc.claimedObject = nullptr;
+        }
+    } else if (behaviourCode == kBehaviourWithPartner ||
+               behaviourCode == kBehaviourPartnerWaiting) {
+        // Leaving the partner's company lets the partner regroup without this NPC.
+        if (newBehaviourCode != kBehaviourPartnerWaiting &&
+            newBehaviourCode != kBehaviourPartnerGone) {
+            MWElement* partner = npc.threeElements[2];
+            if (partner != nullptr && MWElementKind::IsVillain(partner->kind))
+                if (auto* hostile = dynamic_cast<MWArtificialMalignity*>(partner))
+                    hostile->RegroupSearchParty(owner, false);
+        }
+    } else if (behaviourCode == kBehaviourLeading) {
+        if (npc.ledActor != nullptr && (owner == nullptr || owner->horse == nullptr)) {
+            if (auto* horse = dynamic_cast<MWElementActorHorse*>(npc.ledActor))
+                horse->reservedUser = nullptr;
+            npc.ledActor->CancelSequence(kLedActorSequences);
+            npc.ledActor = nullptr;
+        }
+    }
+    // The things remembered as dealt with last only through the quiet states.
+    if (!npc.attentionList2.IsEmpty() && newState != MWArtificialMalignity::kStateAlerted &&
+        newState != MWArtificialMalignity::kStateRoutine &&
+        newState != MWArtificialMalignity::kStateLooking)
+        npc.attentionList2.RemoveAll();
+}
+
 } // namespace
 
 void MWArtificialMalignity::SetState(int32_t newState, int32_t newBehaviourCode)
@@ -81,6 +129,7 @@ void MWArtificialMalignity::SetState(int32_t newState, int32_t newBehaviourCode)
                 guard->HandleEvent(MWAIEvent::Bare(MWAIEvent::kPrisonerReleased));
         }
     }
+    ReleaseHeldLinks(*this, newState, newBehaviourCode);
     if (newState != kStateGuarding && newState != kStatePrisoner && newState != kStateCombat &&
         pendingDecisionReset != 0)
         pendingCombatDecision = 0;
@@ -122,6 +171,19 @@ void MWArtificialMalignity::ResumeRoutine()
     patrolResumed = 1;
     if (owner->GetActionCode() == kOrderCleared) owner->actionCode = 0;
     currentPriority = basePriority;
+    // The comrade just met counts as checked on, so the routine does not stop for him again.
+    if (MWElement* comrade = threeElements[1]) {
+        if (MWElementKind::IsActor(comrade->kind))
+            checkedActors.AddTailUnique(static_cast<MWElementActor*>(comrade));
+        threeElements[1] = nullptr;
+    }
+    // Actors found while busy wait to be checked in turn.
+    while (!bodiesToCheck.IsEmpty()) {
+        MWElementActor* actor = *bodiesToCheck.GetAt(0);
+        bodiesToCheck.RemoveHead();
+        if (actor != nullptr && actor->active != 0) actorsToCheck.AddTailUnique(actor);
+    }
+    threeElements[0] = nullptr;
     if (owner->weapon != nullptr)
         rounds = static_cast<int8_t>(std::min<int32_t>(owner->weapon->roundsPerLoad, 127));
 

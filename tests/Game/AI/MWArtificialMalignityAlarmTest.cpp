@@ -191,9 +191,11 @@ TEST_F(AlarmTest, GivingUpTakesTheNPCToTheMannedWeaponsRoutine)
     Gunman* npc = Guard(100, 100);
     npc->state = 4;
     npc->behaviourCode = 79;
+    npc->giveUp = 1;
     Mark(npc);
     npc->HandleEvent(MWAIEvent::Bare(26));
     EXPECT_EQ(Joined(Effects(npc)), "state 11/218 alert 2 vision 2\ntimer 20\nevents 26\n");
+    EXPECT_EQ(npc->giveUp, 0);
 }
 
 TEST_F(AlarmTest, CombatEntryByFlagAndPrisonerFacesTheTargetWithItsKnownTargets)

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "AI/MWHikingGuide.h"
+#include "AI/MWSequenceElement.h"
 #include "AI/MWWaypoint.h"
+#include "Elements/MWElementActorHorse.h"
 #include "World/MWSeekPoint.h"
 #include "support/AI/HostileTestSupport.h"
 
@@ -124,6 +126,89 @@ TEST_F(StatesTest, AStateChangeReleasesTheSeekPointTheCombatPointAndThePendingDe
     }
 }
 
+TEST_F(StatesTest, LeavingAPartnersCompanyLetsThePartnerRegroupWithoutTheNPC)
+{
+    struct Case {
+        int32_t oldBehaviour;
+        int32_t newBehaviour;
+        bool answered;
+    };
+    for (const Case& c : {Case{35, 123, true}, Case{36, 9, true}, Case{35, 36, false},
+                          Case{36, 37, false}, Case{34, 123, false}}) {
+        Gunman* npc = Guard(100, 100);
+        Gunman* partner = Guard(150, 100);
+        Gunman* straggler = Guard(200, 100);
+        partner->behaviourCode = 38;
+        partner->groupLists[1].AddTail(npc);
+        partner->groupLists[1].AddTail(straggler);
+        npc->threeElements[2] = partner;
+        npc->behaviourCode = c.oldBehaviour;
+        npc->SetState(2, c.newBehaviour);
+        EXPECT_EQ(partner->groupLists[1].IndexOf(npc, true) < 0, c.answered)
+            << c.oldBehaviour << " to " << c.newBehaviour;
+        EXPECT_EQ(partner->groupLists[1].IndexOf(straggler, true), c.answered ? 0 : 1);
+        EXPECT_EQ(npc->threeElements[2], partner);
+    }
+}
+
+TEST_F(StatesTest, AStateChangeLetsGoOfTheClaimedObjectTheLedActorAndTheMemory)
+{
+    auto* horse = Stand<MWElementActorHorse>(120, 100);
+    Gunman* led = Guard(130, 100);
+    Gunman* remembered = Guard(140, 100);
+    struct Case {
+        const char* name;
+        int32_t oldBehaviour;
+        int32_t newState;
+        bool riding;
+        bool claimKept;
+        bool ledKept;
+        bool memoryKept;
+    };
+    const Case cases[] = {
+        {"claiming, into the routine", 0, 2, false, false, true, true},
+        {"claiming too, into a search", 1, 3, false, false, true, false},
+        {"leading, on foot, while looking", 68, 4, false, true, false, true},
+        {"leading, riding, into combat", 68, 10, true, true, true, false},
+        {"other, while alerted", 70, 1, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gunman* npc = Guard(100, 100);
+        npc->horse = c.riding ? horse : nullptr;
+        horse->npcClaimant = npc;
+        horse->reservedUser = nullptr;
+        npc->claimedObject = horse;
+        npc->ledActor = led;
+        auto step = std::make_unique<MWSequenceElement>();
+        step->SetCodes(1, 23, led, 0, 0, 185, 0);
+        step->priority = 8;
+        led->currentStep = step.get();
+        npc->attentionList2.AddTail(remembered);
+        npc->behaviourCode = c.oldBehaviour;
+        npc->SetState(c.newState, 123);
+        EXPECT_EQ(npc->claimedObject != nullptr, c.claimKept);
+        EXPECT_EQ(horse->npcClaimant != nullptr, c.claimKept);
+        EXPECT_EQ(npc->ledActor != nullptr, c.ledKept);
+        EXPECT_EQ(step->state == MWSequenceElement::kCancelled, !c.ledKept);
+        EXPECT_EQ(npc->attentionList2.IsEmpty(), !c.memoryKept);
+        led->currentStep = nullptr;
+        npc->horse = nullptr;
+    }
+}
+
+TEST_F(StatesTest, ALedHorseLosesItsReservation)
+{
+    auto* horse = Stand<MWElementActorHorse>(120, 100);
+    Gunman* npc = Guard(100, 100);
+    horse->reservedUser = npc;
+    npc->ledActor = horse;
+    npc->behaviourCode = 68;
+    npc->SetState(2, 123);
+    EXPECT_EQ(horse->reservedUser, nullptr);
+    EXPECT_EQ(npc->ledActor, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The way back.
 
@@ -147,6 +232,44 @@ TEST_F(StatesTest, ResumeRoutineChecksTheListedActorsOneByOne)
     EXPECT_EQ(second->checkedCount, 1);
     EXPECT_EQ(npc->pointOfInterest.y, 300);
     EXPECT_TRUE(npc->actorsToCheck.IsEmpty());
+}
+
+TEST_F(StatesTest, ResumeRoutineMarksTheComradeMetAndQueuesTheActorsFoundMeanwhile)
+{
+    Gunman* npc = Guard(100, 100);
+    Gunman* comrade = Guard(120, 100);
+    Gunman* body = Guard(300, 100);
+    Gunman* gone = Guard(300, 300);
+    Gunman* listed = Guard(100, 300);
+    gone->active = 0;
+    npc->checkedActors.AddTail(comrade);
+    npc->threeElements[1] = comrade;
+    npc->threeElements[0] = gun;
+    npc->actorsToCheck.AddTail(listed);
+    // The first return checks the listed actor and leaves the rest for later.
+    npc->ResumeRoutine();
+    EXPECT_EQ(npc->checkedActor, listed);
+    EXPECT_EQ(npc->threeElements[1], comrade);
+    for (Gunman* found : {body, gone, body, listed}) npc->bodiesToCheck.AddTail(found);
+    npc->ResumeRoutine();
+    EXPECT_EQ(npc->state, 2);
+    EXPECT_EQ(npc->checkedActors.GetCount(), 1u);
+    EXPECT_EQ(npc->threeElements[1], nullptr);
+    EXPECT_EQ(npc->threeElements[0], nullptr);
+    EXPECT_TRUE(npc->bodiesToCheck.IsEmpty());
+    ASSERT_EQ(npc->actorsToCheck.GetCount(), 2u);
+    EXPECT_EQ(*npc->actorsToCheck.GetAt(0), body);
+    EXPECT_EQ(*npc->actorsToCheck.GetAt(1), listed);
+    // The next return goes to check them.
+    npc->ResumeRoutine();
+    EXPECT_EQ(npc->checkedActor, body);
+    EXPECT_EQ(npc->behaviourCode, 9);
+
+    Gunman* other = Guard(500, 500);
+    other->threeElements[1] = comrade;
+    other->ResumeRoutine();
+    ASSERT_EQ(other->checkedActors.GetCount(), 1u);
+    EXPECT_EQ(*other->checkedActors.GetAt(0), comrade);
 }
 
 TEST_F(StatesTest, ResumeRoutineChoosesTheWayBack)
