@@ -63,16 +63,6 @@ bool IsDead(const MWElementActorNPC& npc)
     return npc.sprite->posture == MWPositionInterface::kPostureDead;
 }
 
-MWLocation PlaceOf(const MWWaypoint& waypoint)
-{
-    MWLocation place;
-    place.x = static_cast<float>(waypoint.x);
-    place.y = static_cast<float>(waypoint.y);
-    place.area = waypoint.sector;
-    place.layer = waypoint.layer;
-    return place;
-}
-
 // The unit vector from one point to another; zero when they coincide.
 VCGeoVector2D UnitFromTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
 {
@@ -153,27 +143,11 @@ void MWArtificialBonhomie::ResumeRoutine()
 {
     SetAlertState(0, false);
     owner->SetVisionMode(kVisionWalking);
-    const MWHikingGuide::Way* way = patrolWalker.GetWay();
-    if (hasPatrolPath != 0 && way != nullptr && !way->empty()) {
-        const VCGeoPoint2D here = OwnPlace().GetPoint();
-        size_t nearest = 0;
-        float best = 0.0f;
-        for (size_t i = 0; i < way->size() && i <= 0xFF; ++i) {
-            const float distance = PlaceOf(*(*way)[i]).GetPoint().VectorFrom(here).MaxNorm();
-            if (i == 0 || distance < best) {
-                best = distance;
-                nearest = i;
-            }
-        }
-        patrolWalker.SetWaypointIndex(static_cast<uint8_t>(nearest));
-        const MWWaypoint& current = *(*way)[nearest];
-        const VCGeoVector2D v = PlaceOf(current).GetPoint().VectorFrom(here);
-        bool beyond = false;
-        if (const MWWaypoint* next = patrolWalker.GetNextWaypoint())
-            beyond = v.Dot(PlaceOf(*next).GetPoint().VectorFrom(PlaceOf(current).GetPoint())) < 0;
-        if (v.MaxNorm() < kNearWaypoint || beyond) patrolWalker.Advance();
-        const MWWaypoint& target = *(*way)[std::min<size_t>(patrolWalker.current, way->size() - 1)];
-        GoTo(PlaceOf(target), static_cast<uint16_t>(walkFlags | kWalkStayMounted));
+    const MWWaypoint* target =
+        hasPatrolPath != 0 ? patrolWalker.RejoinFrom(OwnPlace().GetPoint(), kNearWaypoint)
+                           : nullptr;
+    if (target != nullptr) {
+        GoTo(target->GetPlace(), static_cast<uint16_t>(walkFlags | kWalkStayMounted));
         SetState(kStateRoutine, kBehaviourToWaypoint);
         return;
     }
@@ -251,7 +225,7 @@ void MWArtificialBonhomie::ArriveAtWaypoint(int32_t code)
 
     CalmDownWhenNobodyKnown();
     if (way != nullptr && way->size() == 1 &&
-        PlaceOf(*(*way)[0]).GetPoint().VectorFrom(owner->sprite->groundPoint).MaxNorm() <=
+        (*way)[0]->GetPlace().GetPoint().VectorFrom(owner->sprite->groundPoint).MaxNorm() <=
             kWaypointBecomesPost) {
         // The civilian keeps this place as its post from now on.
         hasPatrolPath = 0;

@@ -258,12 +258,7 @@ bool MWArtificialIntelligence::GoToWaypoint(const MWWaypoint* waypoint, uint16_t
         movementFailed = 1;
         return false;
     }
-    MWLocation place;
-    place.x = static_cast<float>(waypoint->x);
-    place.y = static_cast<float>(waypoint->y);
-    place.area = waypoint->sector;
-    place.layer = waypoint->layer;
-    return GoTo(place, flags);
+    return GoTo(waypoint->GetPlace(), flags);
 }
 
 void MWArtificialIntelligence::RestartPatrol()

@@ -59,16 +59,6 @@ bool HoldsCombatPoint(int32_t behaviour)
     return behaviour == 129 || (behaviour >= 162 && behaviour <= 165);
 }
 
-MWLocation PlaceOf(const MWWaypoint& waypoint)
-{
-    MWLocation place;
-    place.x = static_cast<float>(waypoint.x);
-    place.y = static_cast<float>(waypoint.y);
-    place.area = waypoint.sector;
-    place.layer = waypoint.layer;
-    return place;
-}
-
 // Behaviours that hold a claimed object, keep company with the partner (the second one
 // waiting for it), have parted from it, and lead an actor.
 constexpr int32_t kBehaviourClaimA = 0;
@@ -193,31 +183,14 @@ void MWArtificialMalignity::ResumeRoutine()
         SetState(kStateRoutine, kBehaviourRideBack);
         GoTo(returnPlace, kWalkBriskly);
     } else if (hasPatrolPath != 0 && way != nullptr && !way->empty() && outsideFlag != 0) {
-        const VCGeoPoint2D here = GetElementLocation(owner, false).GetPoint();
-        size_t nearest = 0;
-        float best = 0.0f;
-        for (size_t i = 0; i < way->size() && i <= 0xFF; ++i) {
-            const float distance = PlaceOf(*(*way)[i]).GetPoint().VectorFrom(here).MaxNorm();
-            if (i == 0 || distance < best) {
-                best = distance;
-                nearest = i;
-            }
-        }
-        patrolWalker.SetWaypointIndex(static_cast<uint8_t>(nearest));
-        const MWWaypoint& current = *(*way)[nearest];
-        const VCGeoVector2D toWaypoint = PlaceOf(current).GetPoint().VectorFrom(here);
-        bool passed = false;
-        if (const MWWaypoint* next = patrolWalker.GetNextWaypoint())
-            passed = toWaypoint.Dot(
-                         PlaceOf(*next).GetPoint().VectorFrom(PlaceOf(current).GetPoint())) < 0;
-        if (toWaypoint.MaxNorm() < kNearWaypoint || passed) patrolWalker.Advance();
-        const MWWaypoint* target = (*way)[std::min<size_t>(patrolWalker.current, way->size() - 1)];
+        const MWWaypoint* target = patrolWalker.RejoinFrom(
+            GetElementLocation(owner, false).GetPoint(), kNearWaypoint);
         if (slowPatrol == 0 || riding) {
             SetState(kStateRoutine, kBehaviourBackToWay);
             GoToWaypoint(target, static_cast<uint16_t>(walkFlags + kWalkBriskly));
         } else {
             SetState(kStateRoutine, kBehaviourSlowToWaypoint);
-            GoToLocation(PlaceOf(*target), kSlowReach, kWalkSlowly);
+            GoToLocation(target->GetPlace(), kSlowReach, kWalkSlowly);
         }
     } else if (postFlag != 0) {
         if (owner->GetActionCode() != kOrderStand) {

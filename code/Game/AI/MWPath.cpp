@@ -1,8 +1,11 @@
 #include "AI/MWPath.h"
 
+#include <algorithm>
+
 #include "AI/MWWaypoint.h"
 #include "Common/MWRecordReader.h"
 #include "Common/MWSaveRecord.h"
+#include "Elements/MWLocation.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
@@ -105,6 +108,29 @@ MWWaypoint* MWPath::GetNextWaypoint() const
     if (current >= count) return (*way)[count - 1];
     if (forward != 0 && current < count - 1) return (*way)[current + 1u];
     return (*way)[current - 1u];
+}
+
+const MWWaypoint* MWPath::RejoinFrom(const VCGeoPoint2D& here, float near)
+{
+    const MWHikingGuide::Way* way = GetWay();
+    if (way == nullptr || way->empty()) return nullptr;
+    size_t nearest = 0;
+    float best = 0.0f;
+    for (size_t i = 0; i < way->size() && i <= 0xFF; ++i) {
+        const float distance = (*way)[i]->GetPlace().GetPoint().VectorFrom(here).MaxNorm();
+        if (i == 0 || distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    SetWaypointIndex(static_cast<uint8_t>(nearest));
+    const VCGeoPoint2D point = (*way)[nearest]->GetPlace().GetPoint();
+    const VCGeoVector2D toWaypoint = point.VectorFrom(here);
+    bool passed = false;
+    if (const MWWaypoint* next = GetNextWaypoint())
+        passed = toWaypoint.Dot(next->GetPlace().GetPoint().VectorFrom(point)) < 0;
+    if (toWaypoint.MaxNorm() < near || passed) Advance();
+    return (*way)[std::min<size_t>(current, way->size() - 1)];
 }
 
 bool MWPath::AllowsDirection(uint8_t restriction) const

@@ -7,6 +7,8 @@
 
 #include "AI/MWHikingGuide.h"
 
+class VCGeoPoint2D;
+
 class MWElement;
 class MWWaypoint;
 class VCFile;
@@ -45,6 +47,11 @@ public:
     void StepOpposite();
     // The waypoint Advance would move to; null without a way or on an empty one.
     MWWaypoint* GetNextWaypoint() const;
+    // Joins the way again from a point: the waypoint nearest to it (chessboard distance, among
+    // the first 256) becomes current, and the walker steps on when the point is closer than
+    // near to it or has passed it (heading away from the next one). Answers the waypoint to walk
+    // to; null without a way or on an empty one.
+    const MWWaypoint* RejoinFrom(const VCGeoPoint2D& here, float near);
     // Whether a waypoint command with this restriction applies in the walking direction.
     bool AllowsDirection(uint8_t restriction) const;
 

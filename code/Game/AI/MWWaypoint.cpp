@@ -4,6 +4,7 @@
 
 #include "Common/GameSettings.h"
 #include "Common/MWRecordReader.h"
+#include "Elements/MWLocation.h"
 #include "Platform/Shell.h"
 #include "World/MWFastFindGrid.h"
 
@@ -34,6 +35,16 @@ bool ReadSector(VCFile& file, MWRecordReader& reader, MWSector*& sector)
 MWWaypoint::MWWaypoint() = default;
 
 MWWaypoint::~MWWaypoint() = default;
+
+MWLocation MWWaypoint::GetPlace() const
+{
+    MWLocation place;
+    place.x = static_cast<float>(x);
+    place.y = static_cast<float>(y);
+    place.area = sector;
+    place.layer = layer;
+    return place;
+}
 
 uint32_t MWWaypoint::ReadFromLevel(VCFile& file)
 {

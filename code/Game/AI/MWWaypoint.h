@@ -9,6 +9,7 @@
 #include "ScriptAPI/IWaypointScript.h"
 #include "ScriptAPI/VMCoreCustom.h"
 
+class MWLocation;
 class MWSector;
 class VCFile;
 
@@ -22,6 +23,9 @@ public:
 
     MWWaypoint();
     ~MWWaypoint() override;
+
+    // The waypoint's point, sector and layer as a place to go to.
+    MWLocation GetPlace() const;
 
     int16_t x = 0;
     int16_t y = 0;

@@ -32,6 +32,25 @@ constexpr uint16_t kMaxSoundBankName = 64;
 
 const std::string& SoundsFolder() { return GameSettings::Current().soundsFolder; }
 
+// A level's list of requested ids: a count, then that many ids, both of the given widths; the
+// reservation is bounded by the bytes left. False when the list is cut short.
+bool ReadField(VCFile& file, uint16_t& out) { return ReadU16(file, out); }
+bool ReadField(VCFile& file, uint32_t& out) { return ReadU32(file, out); }
+
+template <typename Id>
+bool ReadIdList(VCFile& file, std::vector<Id>& requested)
+{
+    Id count = 0;
+    if (!ReadField(file, count)) return false;
+    requested.reserve(std::min<uint32_t>(count, file.GetBytesLeft() / sizeof(Id)));
+    for (Id i = 0; i < count; ++i) {
+        Id id = 0;
+        if (!ReadField(file, id)) return false;
+        requested.push_back(id);
+    }
+    return true;
+}
+
 // Magic and the three header words of an effect bank; false when the file ends first.
 bool ReadBankHeader(VCFile& file, uint32_t& count)
 {
@@ -138,15 +157,8 @@ bool MWSoundCache::LoadMenuFxBank()
 
 bool MWSoundCache::CheckLevelFxIds(VCFile& file)
 {
-    uint16_t count = 0;
-    if (!ReadU16(file, count)) return false;
     std::vector<uint16_t> requested;
-    requested.reserve(std::min<uint32_t>(count, file.GetBytesLeft() / 2));
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t id = 0;
-        if (!ReadU16(file, id)) return false;
-        requested.push_back(id);
-    }
+    if (!ReadIdList(file, requested)) return false;
     return LoadFxBank(requested);
 }
 
@@ -237,15 +249,8 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
 bool MWSoundCache::LoadSoundBank(VCFile& hunk)
 {
     // The level's list is consumed whether or not the bank opens, so the level goes on loading.
-    uint32_t count = 0;
-    if (!ReadU32(hunk, count)) return false;
     std::vector<uint32_t> requested;
-    requested.reserve(std::min<uint32_t>(count, hunk.GetBytesLeft() / 4));
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t id = 0;
-        if (!ReadU32(hunk, id)) return false;
-        requested.push_back(id);
-    }
+    if (!ReadIdList(hunk, requested)) return false;
 
     VCFile file;
     if (file.Open(JoinPath(SoundsFolder(), "\\marshwind.sbk"), VCFile::ModeRead) != 0) {

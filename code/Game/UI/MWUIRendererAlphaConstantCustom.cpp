@@ -12,17 +12,9 @@
 namespace {
 
 constexpr char kSource[] = "..\\code\\Game\\UI\\MWUIRendererAlphaConstantCustom";
-constexpr char kNoMixing[] = "Unable to create a surface for mixing alpha widget";
 constexpr char kNoPrevious[] = "Failed to get resource id = %d";
 
 } // namespace
-
-MWUIRendererAlphaConstantCustom::~MWUIRendererAlphaConstantCustom()
-{
-    if (mixingSurface != kVCInvalidSurfaceId && VCDrawManager::gInstance)
-        VCDrawManager::gInstance->DeleteSurface(mixingSurface);
-    mixingSurface = kVCInvalidSurfaceId;
-}
 
 bool MWUIRendererAlphaConstantCustom::Draw(uint32_t pictureState)
 {
@@ -31,21 +23,7 @@ bool MWUIRendererAlphaConstantCustom::Draw(uint32_t pictureState)
     if (pictureState == kPictureNone) return true;
     if (!drawManager || !resourceManager) return false;
 
-    if (previousResourceId != 0 && (flags & kFlagCrossFade) &&
-        mixingSurface == kVCInvalidSurfaceId) {
-        VCSurfaceId sample = 0;
-        if (!resourceManager->GetSurface(resourceId, 1, sample)) return false;
-        VCViewport viewport;
-        if (!drawManager->LockViewport(sample, viewport, 0)) return false;
-        const uint16_t width = viewport.width;
-        const uint16_t height = viewport.height;
-        drawManager->ReleaseViewport(viewport);
-        mixingSurface = drawManager->CreateSurface(width, height, 1);
-        if (mixingSurface == kVCInvalidSurfaceId) {
-            ReportMessage(0, kSource, __LINE__, kNoMixing);
-            return false;
-        }
-    }
+    if (!PrepareMixingSurface()) return false;
 
     MWGaugePictures pictures;
     if (!pictures.Find(resourceManager, resourceId, secondResourceId, pictureState)) {

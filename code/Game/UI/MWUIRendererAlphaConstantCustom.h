@@ -10,8 +10,6 @@
 class MWUIRendererAlphaConstantCustom : public VCUIRendererAlphaConstant {
 public:
     MWUIRendererAlphaConstantCustom() = default;
-    // Deletes the mixing surface before the alpha renderer would.
-    ~MWUIRendererAlphaConstantCustom() override;
 
     bool Draw(uint32_t pictureState);
 

@@ -72,16 +72,8 @@ bool VCUIRendererAlphaConstant::HitTestIfShown(const VCGeoPoint2D& point)
     return alphaTarget != 0 && HitTest(point);
 }
 
-bool VCUIRendererAlphaConstant::Draw(uint32_t pictureState)
+bool VCUIRendererAlphaConstant::PrepareMixingSurface()
 {
-    state = pictureState;
-    const int16_t alpha = StepAlpha();
-    if (pictureState == kPictureNone) {
-        CurrentSlot() = 0;
-        return true;
-    }
-    if (!drawManager || !resourceManager) return false;
-
     if (previousResourceId != 0 && (flags & kFlagCrossFade) &&
         mixingSurface == kVCInvalidSurfaceId) {
         VCSurfaceId sample = 0;
@@ -97,6 +89,20 @@ bool VCUIRendererAlphaConstant::Draw(uint32_t pictureState)
             return false;
         }
     }
+    return true;
+}
+
+bool VCUIRendererAlphaConstant::Draw(uint32_t pictureState)
+{
+    state = pictureState;
+    const int16_t alpha = StepAlpha();
+    if (pictureState == kPictureNone) {
+        CurrentSlot() = 0;
+        return true;
+    }
+    if (!drawManager || !resourceManager) return false;
+
+    if (!PrepareMixingSurface()) return false;
 
     uint32_t surface = GetSurfaceForState(pictureState);
     if (surface == kNoSurface) {

@@ -26,6 +26,9 @@ public:
     bool HitTestIfShown(const VCGeoPoint2D& point);
     void EndCrossFade() { crossFadeActive = 0; }
     bool Draw(uint32_t pictureState);
+    // Makes the mixing surface, the size of the resource's picture 1, once a cross-fade is due;
+    // false (reported when the surface cannot be made) leaves the draw undone.
+    bool PrepareMixingSurface();
 
     uint16_t alphaTarget = 100;
     VCSurfaceId mixingSurface = kVCInvalidSurfaceId;
