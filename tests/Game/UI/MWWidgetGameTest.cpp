@@ -316,8 +316,8 @@ TEST_F(GameWidgetTest, RadioElementLooks)
         uint32_t look;
     };
     const Case cases[] = {
-        {0, false, true, 1},  {0, true, true, 4},  {1, false, true, 2}, {1, true, true, 5},
-        {2, false, true, 2},  {2, true, true, 5},  {3, false, true, 3}, {3, true, true, 6},
+        {0, false, true, 1},    {0, true, true, 4},  {1, false, true, 2}, {1, true, true, 5},
+        {2, false, true, 2},    {2, true, true, 5},  {3, false, true, 3}, {3, true, true, 6},
         {0, false, false, 255}, {0, true, false, 4},
     };
     for (const Case& c : cases) {
@@ -437,12 +437,18 @@ TEST_F(GameListTest, DownUpAndEnterRowsWithScrolling)
     };
     std::vector<Step> steps;
     for (uint16_t row = 1; row < 12; ++row)
-        steps.push_back({List::kKeyDown, VCUIKeyboard::kRepeatIdle, {12}, row,
+        steps.push_back({List::kKeyDown,
+                         VCUIKeyboard::kRepeatIdle,
+                         {12},
+                         row,
                          static_cast<uint16_t>(row < 8 ? 0 : row - 7)});
     steps.push_back({List::kKeyDown, VCUIKeyboard::kRepeatStep, {12}, 11, 4});
     steps.push_back({List::kKeyDown, VCUIKeyboard::kRepeatHeld, {}, 11, 4});
     for (uint16_t row = 10;; --row) {
-        steps.push_back({List::kKeyUp, VCUIKeyboard::kRepeatStep, {12}, row,
+        steps.push_back({List::kKeyUp,
+                         VCUIKeyboard::kRepeatStep,
+                         {12},
+                         row,
                          static_cast<uint16_t>(row < 4 ? row : 4)});
         if (row == 0) break;
     }
