@@ -481,7 +481,9 @@ TEST_F(GameListTest, DownUpAndEnterRowsWithScrolling)
     for (const Step& s : steps) {
         const VCUIEvent* e = Key(s.key, s.repeat);
         EXPECT_EQ(ChainKinds(e), s.kinds) << "step " << i;
-        if (e != nullptr && e->kind == 12) EXPECT_EQ(e->value, s.selected) << "step " << i;
+        if (e != nullptr && e->kind == 12) {
+            EXPECT_EQ(e->value, s.selected) << "step " << i;
+        }
         EXPECT_EQ(list.GetSelected(), s.selected) << "step " << i;
         EXPECT_EQ(list.GetFirstLine(), s.first) << "step " << i;
         ++i;
