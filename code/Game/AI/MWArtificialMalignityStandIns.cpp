@@ -40,18 +40,6 @@ void MWArtificialMalignity::ShootAt(MWElement* target, uint16_t count)
     if (operatedObject == nullptr) --rounds;
 }
 
-void MWArtificialMalignity::HoldAtGunpoint(MWElement* playerCharacter)
-{
-    otherHalfCalls.push_back({OtherHalf::HoldAtGunpoint, playerCharacter, {}, 0});
-    if (playerCharacter == nullptr || !MWElementKind::IsActor(playerCharacter->kind)) return;
-    auto* held = static_cast<MWElementActor*>(playerCharacter);
-    if (!held->IsHeld()) {
-        held->captiveTaken = 1;
-        held->linkedActor = owner;
-    }
-    targetActor = playerCharacter;
-}
-
 MWSurround* MWArtificialMalignity::FindSurroundAt(const VCGeoPoint2D& point)
 {
     MWLocation place;
@@ -83,9 +71,4 @@ bool MWArtificialMalignity::IsFirstInBuilding()
     otherHalfCalls.push_back({OtherHalf::IsFirstInBuilding, nullptr, {}, 0});
     if (!StandsInBuilding(owner)) return false;
     return outsideFlag != 0 || buildingRank == 0;
-}
-
-void MWArtificialMalignity::SeekHidingPlace(const MWLocation& location)
-{
-    otherHalfCalls.push_back({OtherHalf::SeekHidingPlace, nullptr, location, 0});
 }
