@@ -203,8 +203,9 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
     default: break;
     }
     // The turn to the opposite look direction; an NPC already facing that way looks on at once.
-    const bool turned = TurnAlong(DirectionVector(lookDirection), false);
-    if (turned) {
+    const bool facing = owner == nullptr || (owner->sprite->direction & 15) == lookDirection;
+    if (!facing) {
+        TurnTo(lookDirection, false);
         Vision(turnVision);
         ArmTimer(static_cast<uint32_t>(ShellRand() % 10 + 10));
     } else {
