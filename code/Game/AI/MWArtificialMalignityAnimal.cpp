@@ -13,6 +13,7 @@
 #include "World/MWCombatPoint.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
+#include "World/MWSectorMotionArea.h"
 #include "World/MWSeekPoint.h"
 
 #include <algorithm>

@@ -257,12 +257,12 @@ void MWArtificialMalignity::HandleRoutineEvent(const MWAIEvent& event)
 
 void MWArtificialMalignity::HandleSearchingEvent(const MWAIEvent& event)
 {
-    ReactWhileSearching(event);
+    if (Has(kSearching, event.code)) ReactWhileSearching(event);
 }
 
 void MWArtificialMalignity::HandleLookingEvent(const MWAIEvent& event)
 {
-    ReactWhileLooking(event);
+    if (Has(kLooking, event.code)) ReactWhileLooking(event);
 }
 
 void MWArtificialMalignity::HandleGuardingEvent(const MWAIEvent& event)

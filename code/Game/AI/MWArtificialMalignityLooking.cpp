@@ -14,30 +14,14 @@
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "Posse/MWElementActorPC.h"
+#include "World/MWConnection.h"
 #include "World/MWEngine.h"
+#include "World/MWSectorMotionArea.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace {
-
-using CodeSet = uint64_t;
-constexpr CodeSet Codes(std::initializer_list<int32_t> codes)
-{
-    CodeSet set = 0;
-    for (int32_t code : codes) set |= CodeSet{1} << code;
-    return set;
-}
-constexpr CodeSet Range(int32_t first, int32_t last)
-{
-    CodeSet set = 0;
-    for (int32_t code = first; code <= last; ++code) set |= CodeSet{1} << code;
-    return set;
-}
-bool Has(CodeSet set, int32_t code) { return code >= 0 && code < 64 && ((set >> code) & 1) != 0; }
-constexpr CodeSet kLookingCodes = Range(0, 6) | Codes({8, 20, 39, 44}) | Range(10, 14) |
-                                  Range(23, 27) | Range(29, 32) | Range(35, 37);
 
 constexpr int32_t kSearching = 3;
 constexpr int32_t kLooking = 4;
@@ -98,7 +82,6 @@ VCGeoVector2D DirectionVector(uint16_t direction)
 
 void MWArtificialMalignity::ReactWhileLooking(const MWAIEvent& event)
 {
-    if (!Has(kLookingCodes, event.code)) return;
     switch (event.code) {
     case 5:
     case 8: LookingLoop(event.code); break;
@@ -383,14 +366,17 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         bool stayed = true;
         if (passageCounter > 0) {
             --passageCounter;
-            MWConnection* door =
-                held != nullptr && held->sprite != nullptr
-                    ? FindNearestDoor(nullptr)
-                    : nullptr;
-            if (door != nullptr && held != nullptr) {
+            // The passage towards the held element: the door nearest to the NPC.
+            MWConnection* door = held != nullptr ? FindNearestDoor(nullptr) : nullptr;
+            if (door != nullptr) {
+                MWLocation passage;
+                passage.x = door->pointA.x;
+                passage.y = door->pointA.y;
+                passage.area = door->sideA;
+                passage.layer = door->layerA;
                 SetState(kSearching, 30);
                 Vision(1);
-                GoNear(PlaceOfElement(held), 15, 0);
+                GoNear(passage, 15, 0);
                 stayed = false;
             } else if (behaviourCode == 104) {
                 SearchHere(200, 6, kAnyDirection);

@@ -23,28 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace {
-
-// The events state 3 reacts to, one bit per code.
-using CodeSet = uint64_t;
-constexpr CodeSet Codes(std::initializer_list<int32_t> codes)
-{
-    CodeSet set = 0;
-    for (int32_t code : codes) set |= CodeSet{1} << code;
-    return set;
-}
-constexpr CodeSet Range(int32_t first, int32_t last)
-{
-    CodeSet set = 0;
-    for (int32_t code = first; code <= last; ++code) set |= CodeSet{1} << code;
-    return set;
-}
-bool Has(CodeSet set, int32_t code) { return code >= 0 && code < 64 && ((set >> code) & 1) != 0; }
-constexpr CodeSet kSearchingCodes = Range(0, 6) |
-                                    Codes({8, 10, 11, 13, 14, 20, 29, 31, 32, 44, 45}) |
-                                    Range(22, 27) | Range(35, 37) | Range(39, 42);
 
 constexpr int32_t kSearching = 3;
 constexpr int32_t kLooking = 4;
@@ -251,7 +231,6 @@ void MWArtificialMalignity::RebuildGroupAround()
 
 void MWArtificialMalignity::ReactWhileSearching(const MWAIEvent& event)
 {
-    if (!Has(kSearchingCodes, event.code)) return;
     switch (event.code) {
     case 4:
         // An awaited comrade reports in with its own arrival.

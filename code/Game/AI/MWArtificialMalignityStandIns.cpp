@@ -1,11 +1,10 @@
 // Stands in until the hostile behaviour's combat and search half is built, which replaces every
-// operation here. The other half in its smallest working form: the shooting order, the hold-up,
-// the building searches' surrounds, the trail's point and the building exit order. Each records
+// operation here. The other half in its smallest working form: the shooting order, the building
+// searches' surrounds, the trail's point and the building exit order. Each records
 // its call; what the reactions rely on (state, stored flag, lists) is done for real.
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
-#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"

@@ -390,6 +390,102 @@ TEST_F(LookingTest, AFinishedActionEndsTheCheckOrSearchesOn)
     EXPECT_EQ(npc->searches[0].flags, 25);
 }
 
+TEST_F(LookingTest, EachRowLeadsToItsNextStateAndBehaviour)
+{
+    // A row: the villain in state / behaviour is handed the event; the state and behaviour it
+    // ends in ("2/*" the routine, whatever its behaviour), and what else must hold.
+    struct Row {
+        int32_t state;
+        int32_t behaviour;
+        int32_t event;
+        const char* after;
+        const char* call;
+        uint32_t timer;
+    };
+    const Row rows[] = {
+        // Going to look, the timer.
+        {3, 13, 8, "3/12", nullptr, 0},
+        {3, 19, 8, "3/16", nullptr, 0},
+        {3, 20, 8, "3/17", nullptr, 0},
+        {3, 21, 8, "3/18", nullptr, 200},
+        {3, 22, 8, "3/23", nullptr, 0},
+        {3, 24, 8, "3/25", nullptr, 0},
+        {3, 35, 8, "3/36", nullptr, 0},
+        {3, 38, 8, "3/39", nullptr, 30},
+        {3, 40, 8, "3/41", nullptr, 30},
+        {3, 42, 8, "3/42", "PlanBuildingSearch", 0},
+        {3, 47, 8, "3/49", nullptr, 0},
+        {3, 48, 8, "3/49", nullptr, 0},
+        {3, 50, 8, "3/51", nullptr, 0},
+        {3, 57, 8, "3/58", nullptr, 10},
+        {3, 61, 8, "2/*", nullptr, 0},
+        {3, 75, 8, "3/76", nullptr, 0},
+        // Going to look, a failed walk.
+        {3, 16, 5, "3/16", "VisitNextSeekPoint", 0},
+        {3, 26, 5, "4/97", nullptr, 10},
+        {3, 27, 5, "4/102", nullptr, 100},
+        {3, 99, 5, "2/*", nullptr, 0},
+        // Going to look, an arrival.
+        {3, 10, 4, "4/85", nullptr, 30},
+        {3, 12, 4, "4/89", nullptr, 60},
+        {3, 14, 4, "4/91", nullptr, 10},
+        {3, 25, 4, "4/94", nullptr, 50},
+        {3, 51, 4, "4/109", nullptr, 20},
+        {3, 63, 4, "3/64", nullptr, 20},
+        {3, 66, 4, "4/115", nullptr, 30},
+        // Looking about, the counter run out.
+        {4, 78, 8, "4/78", "VisitNextSeekPoint", 0},
+        {4, 116, 8, "4/116", "Missing", 0},
+        {4, 117, 8, "2/*", nullptr, 0},
+        {4, 118, 8, "4/79", nullptr, 60},
+        {4, 79, 8, "2/*", nullptr, 0},
+        // Looking about, an action ended.
+        {4, 86, 6, "2/*", nullptr, 0},
+        {4, 87, 6, "4/87", nullptr, 30},
+        {4, 106, 6, "4/107", nullptr, 0},
+        {4, 107, 6, "2/*", nullptr, 0},
+        {4, 90, 6, "2/*", nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        Gunman* npc = Guard(100, 100);
+        PosseStandIn* member = Member(200, 100);
+        npc->targetActor = member;
+        npc->threeElements[0] = member;
+        npc->pointOfInterest = PlaceAt(150, 150);
+        Put(npc, row.state, row.behaviour);
+        npc->reactionTimerOn = 0;
+        Send(npc, row.event);
+        const std::string what = std::to_string(row.state) + "/" +
+                                 std::to_string(row.behaviour) + " event " +
+                                 std::to_string(row.event);
+        const std::string after = row.after;
+        if (after == "2/*")
+            EXPECT_EQ(npc->state, 2) << what;
+        else
+            EXPECT_EQ(StateOf(npc), after) << what;
+        if (row.call != nullptr) {
+            EXPECT_EQ(Calls(npc, row.call), 1u) << what;
+        }
+        if (row.timer != 0) {
+            EXPECT_NE(npc->reactionTimerOn, 0) << what;
+            EXPECT_EQ(npc->reactionDeadline - engine->tickCounter, row.timer) << what;
+        }
+    }
+}
+
+TEST_F(LookingTest, AGroupMemberOtherThanTheNPCIsFaced)
+{
+    Gunman* npc = Guard(100, 100);
+    Gunman* other = Guard(200, 100);
+    npc->groupLists[0].AddTail(npc);
+    npc->groupLists[0].AddTail(other);
+    Put(npc, 3, 26);
+    npc->visionMode = 0;
+    Send(npc, 40);
+    EXPECT_EQ(StateOf(npc), "3/40");
+    EXPECT_EQ(npc->visionMode, 7);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The posse animal.
 
@@ -419,7 +515,9 @@ TEST_F(LookingTest, AThirdWatcherFollowsTheAnimalAndAFourthStands)
         Animal(160, 100);
         npc->NoticeAnimal();
         // The second notice falls within the first one's hearing: the phrase is not repeated.
-        if (watchers == 2) EXPECT_EQ(npc->currentPhrase, 9);
+        if (watchers == 2) {
+            EXPECT_EQ(npc->currentPhrase, 9);
+        }
         EXPECT_EQ(StateOf(npc), watchers < 3 ? "3/71" : "4/110") << watchers;
         for (MWElementActorNPC* other : engine->npcList)
             if (other != nullptr) other->behaviourCode = 128;
@@ -475,7 +573,9 @@ TEST_F(LookingTest, AHeldUpCharacterRaisesHisHandsOnce)
             << c.order << (c.held ? " held" : "");
         EXPECT_EQ(npc->targetActor, member);
         EXPECT_TRUE(member->IsHeld());
-        if (!c.held) EXPECT_EQ(member->linkedActor, npc);
+        if (!c.held) {
+            EXPECT_EQ(member->linkedActor, npc);
+        }
     }
 }
 
