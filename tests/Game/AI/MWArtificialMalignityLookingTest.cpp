@@ -608,3 +608,21 @@ TEST_F(LookingTest, AHidingPlaceIsADoorFirstThenAHidePoint)
     EXPECT_EQ(outside->state, 8);
     EXPECT_NE(outside->moving, 0);
 }
+
+TEST_F(LookingTest, WithNoDoorAwayFromDangerAHidePointIsTakenElseTheOpen)
+{
+    // Both doors of the house lie towards the danger.
+    const MWLocation danger = PlaceAt(320, 250);
+    Gunman* npc = Guard(100, 100);
+    npc->SeekHidingPlace(danger);
+    EXPECT_EQ(StateOf(npc), "8/204");
+    EXPECT_EQ(npc->searchPoint.x, 320.0f);
+    EXPECT_EQ(npc->goToTarget.x, 250.0f);
+    EXPECT_EQ(npc->goToFlags, 0x41);
+
+    hidePoint->inUse = 1;
+    Gunman* other = Guard(110, 100);
+    other->SeekHidingPlace(danger);
+    // Neither seek point of the level can be reached from here: the flight goes into the open.
+    EXPECT_EQ(StateOf(other), "8/207");
+}
