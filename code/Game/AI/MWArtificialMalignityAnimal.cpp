@@ -253,7 +253,8 @@ void MWArtificialMalignity::SeekHidingPlace(const MWLocation& location)
         GoTo(hide->GetLocation(), kHideWalk);
         return;
     }
-    MWSeekPoint* seek = owner != nullptr ? owner->FindFarthestSeekPoint(danger, kSeekRange) : nullptr;
+    MWSeekPoint* seek =
+        owner != nullptr ? owner->FindFarthestSeekPoint(danger, kSeekRange) : nullptr;
     if (seek != nullptr) {
         searchPoint = danger;
         SetState(kFleeingState, 204);

@@ -148,7 +148,8 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
         const auto draw = static_cast<uint16_t>(ShellRand() & 0x1FFF);
         // Without a remembered point there is nothing to look at.
         if (draw < alertWords[1] + kLookBias && lookPointCount > 0 && owner != nullptr) {
-            const VCGeoPoint2D point = lookPoints[ShellRand() % std::min<uint8_t>(lookPointCount, 3)];
+            const VCGeoPoint2D point =
+                lookPoints[ShellRand() % std::min<uint8_t>(lookPointCount, 3)];
             const auto direction = static_cast<uint8_t>(
                 point.VectorFrom(owner->sprite->GetPosition()).GetDirection16(kIsoFactor) & 15);
             if (direction != lastLookDirection) {
@@ -160,18 +161,21 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
                 lastLookDirection = direction;
             }
         }
-        alertWords[1] = static_cast<uint16_t>(std::min<uint32_t>(alertWords[1] + lookStep, kSuspicionFull));
+        alertWords[1] =
+            static_cast<uint16_t>(std::min<uint32_t>(alertWords[1] + lookStep, kSuspicionFull));
         ArmTimer(10);
         return;
     }
     case 119:
-        if (owner != nullptr) TurnTo(static_cast<uint16_t>((owner->sprite->direction + 2) & 15), false);
+        if (owner != nullptr)
+            TurnTo(static_cast<uint16_t>((owner->sprite->direction + 2) & 15), false);
         Vision(0);
         SetState(kLooking, 120);
         ArmTimer(40u + RandomReactionDelay(0, 20));
         return;
     case 120:
-        if (owner != nullptr) TurnTo(static_cast<uint16_t>((owner->sprite->direction - 4) & 15), false);
+        if (owner != nullptr)
+            TurnTo(static_cast<uint16_t>((owner->sprite->direction - 4) & 15), false);
         Vision(0);
         SetState(kLooking, 121);
         ArmTimer(40u + RandomReactionDelay(0, 20));
@@ -543,7 +547,8 @@ void MWArtificialMalignity::LookingActionEnded()
             }
             --rounds;
             if (rounds < 4)
-                if (auto* fleeing = dynamic_cast<MWElementActorAnimal*>(animal)) fleeing->Flee(false);
+                if (auto* fleeing = dynamic_cast<MWElementActorAnimal*>(animal))
+                    fleeing->Flee(false);
         } else if (animal != nullptr) {
             FaceOn(animal, true);
             Vision(8);

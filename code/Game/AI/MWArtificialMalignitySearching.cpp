@@ -190,10 +190,7 @@ void MWArtificialMalignity::TrimAttention(float distance)
     }
 }
 
-MWElement* MWArtificialMalignity::PosseAnimal() const
-{
-    return gPosseItems[PosseItemFenwusAnimal];
-}
+MWElement* MWArtificialMalignity::PosseAnimal() const { return gPosseItems[PosseItemFenwusAnimal]; }
 
 MWLocation MWArtificialMalignity::GetRoutinePlace(MWElementActorNPC* comrade, int32_t& value,
                                                   int32_t& question)
@@ -203,7 +200,8 @@ MWLocation MWArtificialMalignity::GetRoutinePlace(MWElementActorNPC* comrade, in
     MWLocation place;
     if (comrade == nullptr) return place;
     const MWHikingGuide::Way* way = comrade->patrolWalker.GetWay();
-    if (comrade->hasPatrolPath != 0 && way != nullptr && comrade->patrolWalker.current < way->size())
+    if (comrade->hasPatrolPath != 0 && way != nullptr &&
+        comrade->patrolWalker.current < way->size())
         return (*way)[comrade->patrolWalker.current]->GetPlace();
     return comrade->postLocation;
 }
@@ -297,7 +295,8 @@ void MWArtificialMalignity::SearchingMoveEnded()
         ArmTimer(60);
         break;
     case 14:
-        if (searchFacing.x != 0.0f || searchFacing.y != 0.0f) TurnTo(SearchFacingDirection(), false);
+        if (searchFacing.x != 0.0f || searchFacing.y != 0.0f)
+            TurnTo(SearchFacingDirection(), false);
         Vision(2);
         SetState(kLooking, 91);
         ArmTimer(10);
@@ -348,14 +347,13 @@ void MWArtificialMalignity::SearchingMoveEnded()
         break;
     }
     case 27:
-        if (searchFacing.x != 0.0f || searchFacing.y != 0.0f) TurnTo(SearchFacingDirection(), false);
+        if (searchFacing.x != 0.0f || searchFacing.y != 0.0f)
+            TurnTo(SearchFacingDirection(), false);
         Vision(2);
         SetState(kLooking, 102);
         ArmTimer(100);
         break;
-    case 29:
-        Say(15, 0);
-        [[fallthrough]];
+    case 29: Say(15, 0); [[fallthrough]];
     case 30:
     case 33: {
         MWElement* held = threeElements[0];
@@ -986,9 +984,9 @@ void MWArtificialMalignity::SearchingTimer()
         break;
     case 76: {
         MWPowderMark* marks = MWPowderMark::GetInstance();
-        const MWPowderDot* newest =
-            marks != nullptr && marks->GetDotCount() > 0 ? marks->GetDotAt(marks->GetDotCount() - 1)
-                                                         : nullptr;
+        const MWPowderDot* newest = marks != nullptr && marks->GetDotCount() > 0
+                                        ? marks->GetDotAt(marks->GetDotCount() - 1)
+                                        : nullptr;
         // Without a dot there is nothing to walk to.
         if (newest == nullptr) {
             ResumeRoutine();
@@ -1186,9 +1184,15 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
 // The search half's operations, recorded until it is built.
 
 // stand-in: built by engineer C
-void MWArtificialMalignity::VisitNextSeekPoint() { searchHalfCalls.push_back("VisitNextSeekPoint"); }
+void MWArtificialMalignity::VisitNextSeekPoint()
+{
+    searchHalfCalls.push_back("VisitNextSeekPoint");
+}
 // stand-in: built by engineer C
-void MWArtificialMalignity::PlanBuildingSearch() { searchHalfCalls.push_back("PlanBuildingSearch"); }
+void MWArtificialMalignity::PlanBuildingSearch()
+{
+    searchHalfCalls.push_back("PlanBuildingSearch");
+}
 // stand-in: built by engineer C
 void MWArtificialMalignity::SearchForMissingComrade() { searchHalfCalls.push_back("Missing"); }
 // stand-in: built by engineer C

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AI/MWAIEvent.h"
-#include "AI/MWSequenceElement.h"
 #include "AI/MWOrder.h"
+#include "AI/MWSequenceElement.h"
 #include "World/MWSeekPoint.h"
 #include "support/AI/HostileTestSupport.h"
 
@@ -455,9 +455,8 @@ TEST_F(LookingTest, EachRowLeadsToItsNextStateAndBehaviour)
         Put(npc, row.state, row.behaviour);
         npc->reactionTimerOn = 0;
         Send(npc, row.event);
-        const std::string what = std::to_string(row.state) + "/" +
-                                 std::to_string(row.behaviour) + " event " +
-                                 std::to_string(row.event);
+        const std::string what = std::to_string(row.state) + "/" + std::to_string(row.behaviour) +
+                                 " event " + std::to_string(row.event);
         const std::string after = row.after;
         if (after == "2/*")
             EXPECT_EQ(npc->state, 2) << what;
@@ -559,9 +558,9 @@ TEST_F(LookingTest, AHeldUpCharacterRaisesHisHandsOnce)
         bool held;
         bool handsUp;
     };
-    for (const Case& c : {Case{0, false, true}, Case{0, true, false}, Case{30, false, false},
-                          Case{32, false, false}, Case{211, false, false},
-                          Case{271, false, false}}) {
+    for (const Case& c :
+         {Case{0, false, true}, Case{0, true, false}, Case{30, false, false},
+          Case{32, false, false}, Case{211, false, false}, Case{271, false, false}}) {
         Gunman* npc = Guard(100, 100);
         PosseStandIn* member = Member(150, 100);
         member->actionCode = c.order;
