@@ -101,7 +101,8 @@ public:
     bool IsAtUsableTarget() override;
     // Looks towards the point for a glance's length.
     void LookAt(const VCGeoPoint2D& point) override;
-    // Stands in: recorded (see the other half's block).
+    // Flees from the place of danger: through a door, to the free hide point or the seek point
+    // farthest from it, or into the open.
     void SeekHidingPlace(const MWLocation& location) override;
     void CheckFor(uint16_t a, uint16_t b, uint16_t c) override
     {
@@ -554,7 +555,9 @@ public:
 public:
     // Recorded with the count; an NPC without a gun loses a round.
     void ShootAt(MWElement* target, uint16_t count);
-    // The held-up member is marked held by this NPC and becomes the target actor.
+    // Takes the weapon stance at the player character; one not held yet is told to raise his
+    // hands (unless his order keeps them busy) and is marked held by this NPC. He becomes the
+    // target and his sighting is relayed.
     void HoldAtGunpoint(MWElement* playerCharacter);
     // No surrounds yet: none.
     MWSurround* FindSurroundAt(const VCGeoPoint2D& point);
@@ -680,4 +683,86 @@ private:
     // who breaks free clears its byte in every villain.
 public:
     std::array<uint8_t, kPosseSize> heldPosseMembers{};
+
+    // ---------------------------------------------------------------------------------------
+    // Searching and looking: the reactions while the NPC goes to look (state 3) and while it
+    // looks about at a place (state 4), the posse animal, prisoners and hiding.
+public:
+    void ReactWhileSearching(const MWAIEvent& event);
+    void ReactWhileLooking(const MWAIEvent& event);
+    // Counts one more look at the animal; false once it was watched, else true while the
+    // count stays at most 20 (the animal in its action 74) or 5.
+    bool KeepWatchingAnimal();
+    // Event 30: the animal is watched and walked up to (3 / 71).
+    void WatchAnimal();
+    // Event 13's admission path: the animal is noticed, looked at, and followed or watched.
+    void NoticeAnimal();
+    // Event 25: the animal left the NPC's view.
+    void ReactToAnimal();
+    // Tells the prisoner's partner (event 38), or the NPC itself, that the prisoner was seen.
+    void NotifyPrisonerOrSelf();
+    // The comrade's own place: its current waypoint's place, or its post without a way. The
+    // two values that come with it are 0 and question 0.
+    static MWLocation GetRoutinePlace(MWElementActorNPC* comrade, int32_t& value,
+                                      int32_t& question);
+    // Operations of the search half that the reactions hand over to.
+    void VisitNextSeekPoint();
+    void PlanBuildingSearch();
+    void SearchForMissingComrade();
+    // One step at the NPC's trail dot (command 161).
+    void StepToPowderDot();
+    // Hands the trail dot the NPC reached to the trail list, which stamps it out.
+    void StampOutDot(uint32_t index);
+
+    // How often the animal was looked at; the body count the NPC answers for (255 endless);
+    // the value and the question taken over from a comrade's routine; the animal is seen.
+    uint8_t animalLookCount = 0;
+    uint8_t bodyCounter = 0;
+    int32_t routineValue = 0;
+    int32_t routineQuestion = 0;
+    // Set when a walk to the place of interest starts; whether the far side outweighs the near
+    // one; how many looks a trailing check makes; the watch flag of behaviour 101.
+    uint8_t goOnFlag = 0;
+    uint8_t farMajority = 0;
+    uint8_t lookCount = 0;
+    uint8_t watchFlag = 0;
+    // Doors still to try towards a held element.
+    uint8_t passageCounter = 0;
+    // Set while the partner is not to be told of a prisoner.
+    uint8_t partnerBusy = 0;
+    // What was handed to the search half's stand-ins, in order.
+    std::vector<const char*> searchHalfCalls;
+
+private:
+    // State 3 by event; state 4's look-around loop and its other events.
+    void SearchingMoveEnded();
+    void SearchingMoveFailed();
+    void SearchingActionEnded();
+    void SearchingTimer();
+    void SearchingOther(const MWAIEvent& event);
+    void LookingLoop(int32_t code);
+    void LookingDecide(int32_t code);
+    void LookingActionEnded();
+    void LookingOther(const MWAIEvent& event);
+    // The shared phrases of both states.
+    void ArmTimer(uint32_t ticks);
+    void Vision(uint32_t mode);
+    void StepWith(int32_t command, uint16_t parameter);
+    void StepAt(int32_t command, MWElement* target);
+    void SearchHere(uint16_t radius, uint16_t flags, uint16_t direction);
+    void FaceInterest(bool turn);
+    void FaceOn(MWElement* element, bool turn);
+    void GoNear(const MWLocation& place, uint16_t distance, uint16_t flags);
+    void GoTowardsPlace(const MWLocation& place, int16_t distance);
+    MWLocation OwnPlace() const;
+    // The attention list without inactive entries, and without those beyond the distance.
+    void PruneAttention();
+    void TrimAttention(float distance);
+    // A direction 0 to 15 of the search facing vector.
+    uint16_t SearchFacingDirection() const;
+    // Behaviour 26's group list: the target and the NPCs around that are up and seen.
+    void RebuildGroupAround();
+    // Follows the animal (behaviours 71, 72).
+    void FollowAnimal();
+    MWElement* PosseAnimal() const;
 };

@@ -257,20 +257,12 @@ void MWArtificialMalignity::HandleRoutineEvent(const MWAIEvent& event)
 
 void MWArtificialMalignity::HandleSearchingEvent(const MWAIEvent& event)
 {
-    if (!Has(kSearching, event.code)) return;
-    if (event.code == kEventFullAlarm)
-        ReactToFullAlarm();
-    else
-        React(event);
+    if (Has(kSearching, event.code)) ReactWhileSearching(event);
 }
 
 void MWArtificialMalignity::HandleLookingEvent(const MWAIEvent& event)
 {
-    if (!Has(kLooking, event.code)) return;
-    if (event.code == kEventFullAlarm)
-        ReactToFullAlarm();
-    else
-        React(event);
+    if (Has(kLooking, event.code)) ReactWhileLooking(event);
 }
 
 void MWArtificialMalignity::HandleGuardingEvent(const MWAIEvent& event)

@@ -1,11 +1,10 @@
 // Stands in until the hostile behaviour's combat and search half is built, which replaces every
-// operation here. The other half in its smallest working form: the shooting order, the hold-up,
-// the building searches' surrounds, the trail's point and the building exit order. Each records
+// operation here. The other half in its smallest working form: the shooting order, the building
+// searches' surrounds, the trail's point and the building exit order. Each records
 // its call; what the reactions rely on (state, stored flag, lists) is done for real.
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
-#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
@@ -40,18 +39,6 @@ void MWArtificialMalignity::ShootAt(MWElement* target, uint16_t count)
     if (operatedObject == nullptr) --rounds;
 }
 
-void MWArtificialMalignity::HoldAtGunpoint(MWElement* playerCharacter)
-{
-    otherHalfCalls.push_back({OtherHalf::HoldAtGunpoint, playerCharacter, {}, 0});
-    if (playerCharacter == nullptr || !MWElementKind::IsActor(playerCharacter->kind)) return;
-    auto* held = static_cast<MWElementActor*>(playerCharacter);
-    if (!held->IsHeld()) {
-        held->captiveTaken = 1;
-        held->linkedActor = owner;
-    }
-    targetActor = playerCharacter;
-}
-
 MWSurround* MWArtificialMalignity::FindSurroundAt(const VCGeoPoint2D& point)
 {
     MWLocation place;
@@ -83,9 +70,4 @@ bool MWArtificialMalignity::IsFirstInBuilding()
     otherHalfCalls.push_back({OtherHalf::IsFirstInBuilding, nullptr, {}, 0});
     if (!StandsInBuilding(owner)) return false;
     return outsideFlag != 0 || buildingRank == 0;
-}
-
-void MWArtificialMalignity::SeekHidingPlace(const MWLocation& location)
-{
-    otherHalfCalls.push_back({OtherHalf::SeekHidingPlace, nullptr, location, 0});
 }
