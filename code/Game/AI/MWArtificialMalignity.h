@@ -2,8 +2,7 @@
 // guards). It holds the one set of fields that all of its operations share, answers whether it
 // is busy, picks an idle activity at the end of a waypoint's commands, looks at a point, and
 // admits a new reaction only when it outranks the one running; its event handler ranks each
-// event and calls the reaction for it. The routine and the periodic updates do no more than the
-// smallest forms below until the hostile routine and alarms are built.
+// event and calls the reaction for it.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
@@ -80,6 +79,7 @@ public:
     void PeriodicUpdate(uint8_t phase) override;
     // State 1, 2 and 7 always; searching and looking by the behaviour code (see the .cpp).
     bool IsBusy() override;
+    // Behaviour code 99 or 100.
     bool IsBehaviour99Or100() override;
     // Watches the ambush points the NPC stands in (vigilant or told to): a point newly seen
     // clear is looked at.

@@ -130,9 +130,10 @@ TEST_F(HostileCheckForTest, APostIsLookedAtWhereverItIsSeenAndReportedWhenNotAtA
         auto grid = std::make_unique<MWFastFindGrid>();
         ASSERT_TRUE(grid->SetSize(1000 / 64, 700 / 64));
         ASSERT_TRUE(grid->SetLayerCount(1));
-        if (top > 0.0f)
+        if (top > 0.0f) {
             ASSERT_TRUE(grid->RegisterSightObstacle(
                 ReadObstacle(BlockRecord(285, 280, 290, 320, top)), 0, true));
+        }
         ASSERT_TRUE(grid->CompactTables());
         guard->grid = grid.get();
         comrade->patrolWalker.SetWay(MWPath::kNoWay);

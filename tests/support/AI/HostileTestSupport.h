@@ -203,7 +203,8 @@ protected:
     size_t stepMark = 0;
     size_t villainCount = 0;
 
-    // engineer A: block start
+    // Patrol ways, the NPC list, sight and a waypoint's remaining commands, for the level start,
+    // the regular updates and the checks of comrades.
     // Patrol ways of a guide of the fixture's own, in the yard, by their points; way i is
     // index i.
     MWHikingGuide* Ways(const std::vector<std::vector<VCGeoPoint2D>>& ways)
@@ -262,7 +263,6 @@ protected:
         return all;
     }
     std::unique_ptr<MWHikingGuide> guide;
-    // engineer A: block end
 };
 
 } // namespace hostiletest
