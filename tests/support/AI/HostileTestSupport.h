@@ -200,7 +200,6 @@ protected:
     size_t villainCount = 0;
 };
 
-// engineer C: search helpers
 // The tactical hunk of a search level: seek points, one surround ring and the rally points.
 // A ring point is (x, y, checkpoint); a ring whose last point repeats its first is closed.
 struct RingPoint {
