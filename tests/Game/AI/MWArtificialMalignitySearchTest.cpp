@@ -593,6 +593,15 @@ TEST_F(ComradeSearchTest, TheComradesWayIsWalkedFromTheNearestWaypoint)
     EXPECT_EQ(RouteXs(*npc), "650");
     EXPECT_EQ(npc->behaviourCode, 69);
 
+    // A way without waypoints counts as none: the post again.
+    guide->ways.push_back(std::make_unique<MWHikingGuide::Way>());
+    posted->hasPatrolPath = 1;
+    posted->patrolWalker.SetWay(1);
+    Gunman* other = Guard(300, 380);
+    other->threeElements[1] = posted;
+    other->SearchForMissingComrade();
+    EXPECT_EQ(RouteXs(*other), "650");
+
     // Nobody to look for: back to the routine.
     Gunman* alone = Guard(300, 380);
     alone->state = 3;
