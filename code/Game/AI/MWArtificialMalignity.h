@@ -24,7 +24,7 @@ class MWElement;
 class MWElementActor;
 class MWElementActorNPC;
 class MWSeekPoint;
-class MWSurround;
+class MWSectorSurround;
 class MWCombatPoint;
 class MWElementObject;
 class MWRallyPoint;
@@ -333,22 +333,6 @@ private:
     bool SerializeSeekPoints(MWBehaviourRecord& record);
 
     // ---------------------------------------------------------------------------------------
-    // What the script controls need of the hostile behaviour, in their smallest form.
-public:
-    // The search of the seek points around a place; only the calls are recorded.
-    void StartSearch(const MWLocation& place, uint16_t radius, uint16_t flags, uint16_t value)
-    {
-        searches.push_back({place, radius, flags, value});
-    }
-    struct Search {
-        MWLocation place;
-        uint16_t radius = 0;
-        uint16_t flags = 0;
-        uint16_t value = 0;
-    };
-    std::vector<Search> searches;
-
-    // ---------------------------------------------------------------------------------------
     // What a comrade's report of a point of interest needs of the hostile behaviour: the fixed
     // questions the NPC's character answers, and the character values fed into the vote.
 public:
@@ -549,7 +533,7 @@ public:
     void NoticeMachineGun(MWElementObject* gun, const MWLocation& place);
     // The nearest exit of the surround to the NPC and its marked place farthest from the
     // target; false when the surround names none.
-    bool FindSurroundEnds(MWSurround* surround, uint16_t& exit, uint16_t& mark);
+    bool FindSurroundEnds(MWSectorSurround* surround, uint16_t& exit, uint16_t& mark);
 
     // ---------------------------------------------------------------------------------------
     // Operations of the hostile behaviour's other half, standing in: each does the least its
@@ -561,12 +545,15 @@ public:
     // hands (unless his order keeps them busy) and is marked held by this NPC. He becomes the
     // target and his sighting is relayed.
     void HoldAtGunpoint(MWElement* playerCharacter);
-    // No surrounds yet: none.
-    MWSurround* FindSurroundAt(const VCGeoPoint2D& point);
-    // An empty list, length 0; the caller owns the list.
-    CursorList<MWLocation*>* BuildSurroundRoute(MWSurround* surround, uint16_t from, uint16_t to,
-                                                uint16_t& length);
-    // The first point of the burning trail, or none.
+    // The first surround of the level whose polygon holds the point; null when none does.
+    MWSectorSurround* FindSurroundAt(const VCGeoPoint2D& point);
+    // The ring points walked from one index to the other (the shorter way round a closed
+    // ring), checkpoints kept only at the ends, and the walk's length; indices past the ring
+    // give an empty list. The caller owns the list, the surround its places.
+    CursorList<MWLocation*>* BuildSurroundRoute(MWSectorSurround* surround, uint16_t from,
+                                                uint16_t to, uint16_t& length);
+    // The dot of the burning trail that is worth running to and reachable straight; null when
+    // the trail is short, lies elsewhere or no dot qualifies.
     const MWPowderDot* FindPowderDotToStamp();
     // Outside a building false; else outside flag or building rank 0.
     bool IsFirstInBuilding();
@@ -707,10 +694,6 @@ public:
     // two values that come with it are 0 and question 0.
     static MWLocation GetRoutinePlace(MWElementActorNPC* comrade, int32_t& value,
                                       int32_t& question);
-    // Operations of the search half that the reactions hand over to.
-    void VisitNextSeekPoint();
-    void PlanBuildingSearch();
-    void SearchForMissingComrade();
     // One step at the NPC's trail dot (command 161).
     void StepToPowderDot();
     // Hands the trail dot the NPC reached to the trail list, which stamps it out.
@@ -732,8 +715,6 @@ public:
     uint8_t passageCounter = 0;
     // Set while the partner is not to be told of a prisoner.
     uint8_t partnerBusy = 0;
-    // What was handed to the search half's stand-ins, in order.
-    std::vector<const char*> searchHalfCalls;
 
 private:
     // State 3 by event; state 4's look-around loop and its other events.
@@ -794,4 +775,34 @@ private:
     void GoOnWithWaypointCommands();
     void LookOverAtComrade(MWElementActorNPC& other, uint16_t rounds, uint16_t waypoint);
     void WaitForComrade(MWElementActorNPC& other, uint16_t waypoint);
+
+    // ---------------------------------------------------------------------------------------
+    // Searching: the seek points of a search and the walk from one to the next, the group
+    // search round a building, the missing comrade's way and the look round a corner.
+public:
+    // The search flags: own seek point 2 here, own seek point 1 here, brisk walks, a thorough
+    // search, keep the checked actor; and the facing that prefers no seek point.
+    static constexpr uint16_t kSearchOwnPointHere = 1;
+    static constexpr uint16_t kSearchOwnPointFirst = 2;
+    static constexpr uint16_t kSearchWalkBriskly = 4;
+    static constexpr uint16_t kSearchThorough = 8;
+    static constexpr uint16_t kSearchKeepCheckedActor = 16;
+    static constexpr uint16_t kAnyFacing = 666;
+    // Checks the next actor on the list, or chooses the seek points round the centre (facing
+    // 666 for any; the flags above) and sets out to look at them.
+    void StartSearch(const MWLocation& centre, uint16_t radius, uint16_t flags, uint16_t facing);
+    // The next seek point worth a look; an empty list ends the search at a rally point or in
+    // the routine.
+    void VisitNextSeekPoint();
+    // Shares the checkpoints of the building round the place of interest out among the search
+    // group, or sends the group round the place itself.
+    void PlanBuildingSearch();
+    // No other member of the search group stands within 10 (larger coordinate difference).
+    bool IsPlaceFreeOfGroup(const MWLocation& location);
+    // Walks the way of the comrade who did not show, from the waypoint nearest to this NPC.
+    void SearchForMissingComrade();
+    // Looks round the corner or behind, towards the place of interest.
+    void LookAroundCorner();
+    // The search size the last search over the seek points worked out.
+    uint16_t lastSearchSize = 0;
 };

@@ -603,7 +603,7 @@ void MWArtificialMalignity::FallBack(const MWLocation& targetPlace)
 {
     MWElementActorNPC& npc = *owner;
     if (targetActor == nullptr || targetActor->sprite == nullptr) return;
-    MWSurround* zone = FindSurroundAt(targetActor->sprite->GetPosition());
+    MWSectorSurround* zone = FindSurroundAt(targetActor->sprite->GetPosition());
     uint16_t exit = 0;
     uint16_t mark = 0;
     if (zone == nullptr || !FindSurroundEnds(zone, exit, mark)) return;
@@ -623,16 +623,6 @@ void MWArtificialMalignity::WalkFallBackRoute(CursorList<MWLocation*>* route)
     if (routePoints.IsEmpty()) return;
     GoTo(**routePoints.GetAt(0), 0x41);
     DeleteFirstRoutePoint();
-}
-
-bool MWArtificialMalignity::FindSurroundEnds(MWSurround* surround, uint16_t& exit,
-                                             uint16_t& mark)
-{
-    // Stands in until the level's surrounds exist: no exit or marked place is known.
-    (void)surround;
-    exit = 0;
-    mark = 0;
-    return false;
 }
 
 void MWArtificialMalignity::HoldEnemiesAtGunpoint()

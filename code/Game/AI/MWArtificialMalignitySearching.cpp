@@ -1181,21 +1181,20 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The search half's operations, recorded until it is built.
+// The trail dot the NPC runs to.
 
-// stand-in: built by engineer C
-void MWArtificialMalignity::VisitNextSeekPoint()
+void MWArtificialMalignity::StepToPowderDot()
 {
-    searchHalfCalls.push_back("VisitNextSeekPoint");
+    if (stepManager == nullptr || owner == nullptr || powderDot == nullptr) return;
+    auto* step = new MWSequenceElement;
+    step->SetTargetLocation(1, kCommandPowderDot, owner, nullptr, powderDot->worldPosition);
+    stepManager->AddSingleStep(step);
 }
-// stand-in: built by engineer C
-void MWArtificialMalignity::PlanBuildingSearch()
+
+void MWArtificialMalignity::StampOutDot(uint32_t index)
 {
-    searchHalfCalls.push_back("PlanBuildingSearch");
+    MWPowderMark* marks = MWPowderMark::GetInstance();
+    if (marks == nullptr) return;
+    // A dot the list no longer holds is stamped out already.
+    if (const MWPowderDot* dot = marks->GetDotAt(index)) marks->StampOut(dot);
 }
-// stand-in: built by engineer C
-void MWArtificialMalignity::SearchForMissingComrade() { searchHalfCalls.push_back("Missing"); }
-// stand-in: built by engineer C
-void MWArtificialMalignity::StepToPowderDot() { searchHalfCalls.push_back("StepToPowderDot"); }
-// stand-in: built by engineer C
-void MWArtificialMalignity::StampOutDot(uint32_t) { searchHalfCalls.push_back("StampOutDot"); }

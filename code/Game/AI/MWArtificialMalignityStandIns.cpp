@@ -1,14 +1,13 @@
 // Stands in until the hostile behaviour's combat and search half is built, which replaces every
-// operation here. The other half in its smallest working form: the shooting order, the building
-// searches' surrounds, the trail's point and the building exit order. Each records
-// its call; what the reactions rely on (state, stored flag, lists) is done for real.
+// operation here. The other half in its smallest working form: the shooting order and the
+// building exit order. Each records its call; what the reactions rely on (state, stored flag,
+// lists) is done for real.
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
-#include "World/MWEngine.h"
 #include "World/MWSector.h"
 
 #include <algorithm>
@@ -37,32 +36,6 @@ void MWArtificialMalignity::ShootAt(MWElement* target, uint16_t count)
 {
     otherHalfCalls.push_back({OtherHalf::ShootAt, target, {}, count});
     if (operatedObject == nullptr) --rounds;
-}
-
-MWSurround* MWArtificialMalignity::FindSurroundAt(const VCGeoPoint2D& point)
-{
-    MWLocation place;
-    place.x = point.x;
-    place.y = point.y;
-    otherHalfCalls.push_back({OtherHalf::FindSurroundAt, nullptr, place, 0});
-    return nullptr;
-}
-
-CursorList<MWLocation*>* MWArtificialMalignity::BuildSurroundRoute(MWSurround* surround,
-                                                                   uint16_t from, uint16_t to,
-                                                                   uint16_t& length)
-{
-    (void)surround;
-    otherHalfCalls.push_back({OtherHalf::BuildSurroundRoute, nullptr, {}, (from << 16) | to});
-    length = 0;
-    return new CursorList<MWLocation*>;
-}
-
-const MWPowderDot* MWArtificialMalignity::FindPowderDotToStamp()
-{
-    otherHalfCalls.push_back({OtherHalf::FindPowderDotToStamp, nullptr, {}, 0});
-    MWEngine* engine = MWEngine::Instance();
-    return engine != nullptr ? engine->powderMarks.GetDotAt(0) : nullptr;
 }
 
 bool MWArtificialMalignity::IsFirstInBuilding()

@@ -14,7 +14,14 @@ MWPowderMark* MWPowderMark::GetInstance() { return gInstance; }
 
 MWPowderDot* MWPowderMark::AddDot(const MWLocation& location, const MWVector3D& lookPosition)
 {
-    auto* dot = new MWPowderDot{location, lookPosition, static_cast<uint16_t>(dots.GetCount())};
+    auto* dot = new MWPowderDot;
+    dot->location = location;
+    dot->lookPosition = lookPosition;
+    dot->index = static_cast<uint16_t>(dots.GetCount());
+    dot->worldPosition = MWVector3D(location.x, location.y, 0.0f);
+    dot->layer = location.layer;
+    dot->area = location.area;
+    lastDot = dot->index;
     dots.AddTail(dot);
     return dot;
 }
@@ -24,7 +31,11 @@ MWPowderDot* MWPowderMark::GetDotAt(uint32_t index)
     return index < dots.GetCount() ? *dots.GetAt(static_cast<int32_t>(index)) : nullptr;
 }
 
-void MWPowderMark::Clear() { dots.DeleteAllPayloads(); }
+void MWPowderMark::Clear()
+{
+    dots.DeleteAllPayloads();
+    stampedDots.clear();
+}
 
 bool MWPowderMark::LoadResources(VCResourceManager*)
 {

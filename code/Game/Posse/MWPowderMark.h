@@ -11,8 +11,10 @@
 #include "VCLIBNG/Geometry/MWVector3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class MWElement;
+class MWSector;
 class VCFile;
 class VCResourceManager;
 class VCGeoBoundingBox2D;
@@ -23,6 +25,11 @@ struct MWPowderDot {
     MWLocation location;
     MWVector3D lookPosition;
     uint16_t index = 0;
+    // The dot on the map (the location's point at height 0), and the layer and area it lies
+    // on, as the NPCs that run to stamp it out read them.
+    MWVector3D worldPosition{};
+    uint16_t layer = 0;
+    MWSector* area = nullptr;
 };
 
 class MWPowderMark {
@@ -38,8 +45,14 @@ public:
 
     // Every dot of every trail in the order laid, owned; none when no trail lies.
     CursorList<MWPowderDot*> dots;
-    // Appends a dot whose index is its place in the list.
+    // Appends a dot whose index is its place in the list; it becomes the newest.
     MWPowderDot* AddDot(const MWLocation& location, const MWVector3D& lookPosition);
+    // The index of the newest dot laid; 0 with none. It may lie past the list after a Clear.
+    uint32_t lastDot = 0;
+    // An NPC stamps the dot out; the trails that burn are the player-character subsystem's, so
+    // only the dots asked for are kept, in order.
+    void StampOut(const MWPowderDot* dot) { stampedDots.push_back(dot); }
+    std::vector<const MWPowderDot*> stampedDots;
     // The dot at a 0-based index; null past the list.
     MWPowderDot* GetDotAt(uint32_t index);
     uint32_t GetDotCount() const { return dots.GetCount(); }

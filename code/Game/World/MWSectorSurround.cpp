@@ -57,5 +57,16 @@ uint32_t MWSectorSurround::Load(VCFile& file, MWFastFindGrid& grid)
             closed = 1;
         }
     }
+    MakePlaces();
     return polygon + reader.Consumed();
+}
+
+void MWSectorSurround::MakePlaces()
+{
+    places.assign(entries.size(), MWLocation{});
+    for (size_t i = 0; i < entries.size(); ++i) {
+        places[i].x = entries[i].x;
+        places[i].y = entries[i].y;
+        places[i].area = entries[i].sector;
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Elements/MWLocation.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "World/MWSector.h"
 #include "World/MWSectorSurroundEntry.h"
@@ -29,6 +30,12 @@ public:
     std::vector<uint16_t> runningLengths;
     uint8_t runningLengthsChanged = 0;
     uint8_t closed = 0;
+    // The entries as places (point and sector, layer 0), one per entry, made by the load and by
+    // MakePlaces: the behaviour's routes round the ring point at them.
+    std::vector<MWLocation> places;
+
+    // Makes the places anew from the entries.
+    void MakePlaces();
 
     MWSectorSurround() : MWSector(kKind) {}
 

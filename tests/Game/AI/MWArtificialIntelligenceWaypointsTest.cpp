@@ -597,7 +597,7 @@ TEST_F(WaypointCommandTest, EachRequestedStateStartsItsActivity)
         {1, false, false, 1, 6, 13, {}},
         {2, true, false, 2, 133, 5, {}},
         {2, false, false, 3, 50, 5, {MWAIEvent::kResumeRoutine}},
-        {3, false, true, 3, 50, 5, {}},
+        {3, false, true, 4, 78, 5, {}},
         {3, false, false, 3, 50, 5, {}},
         {4, false, false, 4, 79, 2, {}},
         {5, false, true, 3, 50, 5, {}},
@@ -654,12 +654,12 @@ TEST_F(WaypointCommandTest, TheRequestedStatesDetails)
     auto* searcher = NewActor<Villain>();
     searcher->sprite->SetPosition(VCGeoPoint2D(140, 60));
     searcher->ApplyScriptState(3, false);
-    ASSERT_EQ(searcher->searches.size(), 1u);
-    EXPECT_EQ(searcher->searches[0].place.x, searcher->sprite->groundPoint.x);
-    EXPECT_EQ(searcher->searches[0].place.y, searcher->sprite->groundPoint.y);
-    EXPECT_EQ(searcher->searches[0].radius, 300);
-    EXPECT_EQ(searcher->searches[0].flags, 0);
-    EXPECT_EQ(searcher->searches[0].value, 666);
+    EXPECT_EQ(searcher->searchCentre.x, searcher->sprite->groundPoint.x);
+    EXPECT_EQ(searcher->searchCentre.y, searcher->sprite->groundPoint.y);
+    EXPECT_EQ(searcher->searchFlags, 0);
+    EXPECT_EQ(searcher->state, 4);
+    EXPECT_EQ(searcher->behaviourCode, 78);
+    EXPECT_EQ(searcher->ownSeekPoint1, nullptr) << "flags 0 make no own seek point";
 
     // 4: an investigation of kind 7, looked into for 60 ticks.
     auto* investigating = NewActor<Civilian>();

@@ -645,8 +645,12 @@ TEST_F(MalignityReactionsTest, OpalsAlarmGathersTheVisibleComradesInTheBox)
 
 TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
 {
-    engine->powderMarks.AddDot(Place(200, 100), MWVector3D(200, 90, 0));
-    engine->powderMarks.AddDot(Place(220, 100), MWVector3D(220, 90, 0));
+    // A trail laid from beside the guards' place away along x: its fourth dot is the one worth
+    // running to.
+    for (int i = 0; i < 60; ++i) {
+        const float x = 100.0f + 5.0f * static_cast<float>(i);
+        engine->powderMarks.AddDot(Place(x, 100), MWVector3D(x, 90, 0));
+    }
     int went = 0;
     int fled = 0;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
@@ -660,14 +664,14 @@ TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
         EXPECT_EQ(AI::gVote.weight, 0) << "the roll took its vote";
         if (npc->powderDot != nullptr) {
             ++went;
-            EXPECT_EQ(npc->powderDot, engine->powderMarks.GetDotAt(0));
+            EXPECT_EQ(npc->powderDot, engine->powderMarks.GetDotAt(3));
             EXPECT_EQ(npc->state, 3);
             EXPECT_EQ(npc->behaviourCode, 73);
             EXPECT_EQ(npc->currentPhrase, 53);
         } else {
             ++fled;
             EXPECT_NE(npc->behaviourCode, 73);
-            EXPECT_EQ(npc->searchPoint.x, 200) << "flees from the trail's first point";
+            EXPECT_EQ(npc->searchPoint.x, 100) << "flees from the trail's first point";
         }
     }
     EXPECT_GT(went, 0);

@@ -265,4 +265,25 @@ protected:
     std::unique_ptr<MWHikingGuide> guide;
 };
 
+// The tactical hunk of a search level: seek points, one surround ring and the rally points.
+// A ring point is (x, y, checkpoint); a ring whose last point repeats its first is closed.
+struct RingPoint {
+    int16_t x = 0;
+    int16_t y = 0;
+    bool checkpoint = false;
+};
+inline LevelBytes SurroundRecord(const LevelPolygon& polygon, const std::vector<RingPoint>& ring)
+{
+    std::vector<SurroundEntryRecord> entries;
+    for (const RingPoint& point : ring) {
+        SurroundEntryRecord entry;
+        entry.at = {point.x, point.y};
+        entry.byte = point.checkpoint ? 1 : 0;
+        entries.push_back(entry);
+    }
+    LevelBytes bytes;
+    GeometryRecordWriter::Surround(bytes, polygon, entries);
+    return bytes;
+}
+
 } // namespace hostiletest
