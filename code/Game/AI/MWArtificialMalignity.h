@@ -700,4 +700,50 @@ public:
 private:
     // One round fewer; below -128 the count wraps as its byte does.
     void UseRound();
+
+    // ---------------------------------------------------------------------------------------
+    // Guarding a prisoner, going to a rally point, engaged, fleeing or hiding, held prisoner
+    // and at the mounted weapon.
+public:
+    // Set while the NPC operates its manned object at the mounted weapon; set on arrival at a
+    // rally point; a search of a building runs (an unreachable rally point then means hiding);
+    // the flight goes on along its legs.
+    uint8_t operatingFlag = 0;
+    uint8_t arrivedFlag = 0;
+    uint8_t buildingSearchFlag = 0;
+    uint8_t fleeGoOn = 0;
+    // Towards the place by the distance (away when negative, running with run), or, within 19
+    // of it, the move counts as done at once.
+    void GoTowards(const MWLocation& place, int16_t distance, bool run);
+    // The next point of a flee way; no flee ways are kept, so there is none.
+    bool NextFleePoint(MWLocation& place);
+    // stand-in: built by engineer D (counted only).
+    void NotifyPrisonerOrSelf();
+    uint32_t notifyPrisonerCalls = 0;
+
+private:
+    void ReactWhileGuarding(const MWAIEvent& event);
+    void ReactWhilePositioned(const MWAIEvent& event);
+    void ReactWhileEngaged(const MWAIEvent& event);
+    void ReactWhileFleeing(const MWAIEvent& event);
+    void ReactWhilePrisoner(const MWAIEvent& event);
+    void ReactAtMannedWeapon(const MWAIEvent& event);
+    // The reactions a rally and the engaged state share.
+    void ReactLikeEngaged(const MWAIEvent& event);
+    // The flight's end of a move (done or failed), its legs and its timer.
+    void FleeingMoveEnded(int32_t code);
+    void FleeLeg(bool moveDone);
+    void FleeingTimer();
+    // The held thrown item flies back from the NPC's hand.
+    void ThrowHeldElement();
+    // Away from the flee-from point by the distance; the direction is divided by its larger
+    // side, or by its length.
+    void MoveAwayFromFleePoint(float distance, bool byLargerSide);
+    // The posse members alive that the NPC sees.
+    std::vector<MWElement*> VisiblePosse();
+    // A gunner without a target shoots at whom it sees, strolls, rests or fires into nowhere.
+    void WanderAtWeapon();
+    // One step of the command (action 185), or one at the target, as a sequence of its own.
+    void SingleStep(int32_t command);
+    void SingleStepAt(int32_t command, MWElement* target);
 };

@@ -12,6 +12,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/MWElementActorPC.h"
 #include "World/MWCombatPoint.h"
 #include "World/MWEngine.h"
 #include "World/MWHotCorner.h"
@@ -123,8 +124,8 @@ void MWArtificialMalignity::ShootAt(MWElement* target, uint16_t count)
             VCGeoVector2D beside;
             beside.SetDirection16(ShellRand() & 15, MWHotCorner::kIsometricX);
             const float length = static_cast<float>(missPercentage) * kMissSpread;
-            const VCGeoPoint2D aim = MapPointOf(target).Plus(
-                VCGeoPoint2D(beside.x * length, beside.y * length));
+            const VCGeoPoint2D aim =
+                MapPointOf(target).Plus(VCGeoPoint2D(beside.x * length, beside.y * length));
             if (operating)
                 FireBurst(aim, count);
             else if (stepManager != nullptr)

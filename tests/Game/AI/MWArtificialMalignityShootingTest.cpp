@@ -328,8 +328,7 @@ TEST_F(ShootingTest, InTheOpenOneShotTurnedAtOnce)
     npc->FireFromCover(PlaceAt(105, 195));
     EXPECT_EQ(StepLog(npc), "50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:pc0\n");
     EXPECT_EQ(npc->rounds, 127);
-    const uint16_t south =
-        static_cast<uint16_t>(VCGeoVector2D(0, 100).GetDirection16(0.57357645f));
+    const uint16_t south = static_cast<uint16_t>(VCGeoVector2D(0, 100).GetDirection16(0.57357645f));
     EXPECT_EQ(npc->sprite->direction, south);
     EXPECT_EQ(npc->sprite->targetDirection, south);
 
