@@ -639,3 +639,46 @@ TEST_F(GuardingTest, LeavingTheWeaponRestoresSeventyHealth)
     Hand(other, 4);
     EXPECT_EQ(other->health, 20);
 }
+
+// ---------------------------------------------------------------------------------------------
+// What is gone is left alone.
+
+TEST_F(GuardingTest, APrisonerObjectOrTargetThatIsGoneIsLeftAlone)
+{
+    // A guard without a prisoner treats it as out of sight; its steps need it.
+    Sentry* guard = InState(5, 189);
+    EXPECT_EQ(Hand(guard, 8), "state 5/189 alert 0 vision 0\n"
+                              "events 8\n");
+    EXPECT_EQ(guard->notifyPrisonerCalls, 1u);
+    Sentry* closing = InState(5, 196);
+    EXPECT_EQ(Hand(closing, 4), "state 5/196 alert 0 vision 0\n"
+                                "events 4\n");
+    Sentry* watching = InState(5, 194);
+    EXPECT_EQ(Hand(watching, 8), "state 5/194 alert 0 vision 0\n"
+                                 "events 8\n");
+    EXPECT_EQ(watching->CountCalls(Hostile::OtherHalf::HoldAtGunpoint), 0u);
+
+    // Leaving a weapon that is gone: only the stand-down step.
+    Sentry* gunner = InState(11, 223, 300, 300);
+    EXPECT_EQ(Hand(gunner, 15), "state 11/222 alert 0 vision 0\n"
+                                "timer 30\n"
+                                "step 160 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
+                                "events 15\n");
+    // No weapon to fire, or no target left: the gunner wanders instead.
+    Sentry* noGun = InState(11, 223, 300, 300);
+    ShellSeedRandom(kSeed);
+    Hand(noGun, 8);
+    EXPECT_NE(noGun->behaviourCode, 223);
+    Sentry* noTarget = InState(11, 220, 300, 300);
+    ShellSeedRandom(kSeed);
+    Hand(noTarget, 8);
+    EXPECT_NE(noTarget->behaviourCode, 220);
+    EXPECT_EQ(noTarget->handed[1], 6);
+
+    // A prisoner whose captor is gone only forgets the notice.
+    Sentry* prisoner = InState(9, 216);
+    prisoner->prisonerNoticeFlag = 1;
+    Hand(prisoner, 19);
+    EXPECT_EQ(prisoner->prisonerNoticeFlag, 0);
+    EXPECT_EQ(HidingCalls(prisoner), 0u);
+}
