@@ -739,8 +739,8 @@ private:
     // Away from the flee-from point by the distance; the direction is divided by its larger
     // side, or by its length.
     void MoveAwayFromFleePoint(float distance, bool byLargerSide);
-    // The posse members alive that the NPC sees.
-    std::vector<MWElement*> VisiblePosse();
+    // The posse members the NPC sees; with livingOnly none that is dying.
+    std::vector<MWElement*> VisiblePosse(bool livingOnly);
     // A gunner without a target shoots at whom it sees, strolls, rests or fires into nowhere.
     void WanderAtWeapon();
     // One step of the command (action 185), or one at the target, as a sequence of its own.

@@ -768,7 +768,7 @@ void MWArtificialMalignity::ReactAtMannedWeapon(const MWAIEvent& event)
         MWElementObject* gun = MWElementObject::FromElement(operatedObject);
         std::vector<MWElement*> inArc;
         if (gun != nullptr && gun->sprite != nullptr) {
-            for (MWElement* member : VisiblePosse()) {
+            for (MWElement* member : VisiblePosse(true)) {
                 uint16_t direction =
                     static_cast<uint16_t>(PointOf(member)
                                               .VectorFrom(PointOf(gun))
@@ -802,7 +802,7 @@ void MWArtificialMalignity::ReactAtMannedWeapon(const MWAIEvent& event)
     }
 }
 
-std::vector<MWElement*> MWArtificialMalignity::VisiblePosse()
+std::vector<MWElement*> MWArtificialMalignity::VisiblePosse(bool livingOnly)
 {
     std::vector<MWElement*> seen;
     MWEngine* engine = MWEngine::Instance();
@@ -812,7 +812,7 @@ std::vector<MWElement*> MWArtificialMalignity::VisiblePosse()
         MWElement* member = *engine->posseList.GetAt(i);
         if (member == nullptr || member->sprite == nullptr) continue;
         const MWElementActor* actor = AsActor(member);
-        if (actor != nullptr && actor->IsDying()) continue;
+        if (livingOnly && actor != nullptr && actor->IsDying()) continue;
         if (owner->CanSeeElement(member)) seen.push_back(member);
     }
     return seen;
@@ -823,7 +823,7 @@ void MWArtificialMalignity::WanderAtWeapon()
     const int32_t draw = ShellRand() % 7;
     const VCGeoPoint2D here = PointOf(owner);
     if (draw <= 2) {
-        const std::vector<MWElement*> seen = VisiblePosse();
+        const std::vector<MWElement*> seen = VisiblePosse(false);
         if (seen.empty()) {
             PostEvent(kEventStepEnded);
             return;
