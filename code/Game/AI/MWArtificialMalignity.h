@@ -536,11 +536,8 @@ public:
     bool FindSurroundEnds(MWSectorSurround* surround, uint16_t& exit, uint16_t& mark);
 
     // ---------------------------------------------------------------------------------------
-    // Operations of the hostile behaviour's other half, standing in: each does the least its
-    // callers rely on and records the call.
+    // The hold-up and the places of a building search and of a burning trail.
 public:
-    // Recorded with the count; an NPC without a gun loses a round.
-    void ShootAt(MWElement* target, uint16_t count);
     // Takes the weapon stance at the player character; one not held yet is told to raise his
     // hands (unless his order keeps them busy) and is marked held by this NPC. He becomes the
     // target and his sighting is relayed.
@@ -555,27 +552,6 @@ public:
     // The dot of the burning trail that is worth running to and reachable straight; null when
     // the trail is short, lies elsewhere or no dot qualifies.
     const MWPowderDot* FindPowderDotToStamp();
-    // Outside a building false; else outside flag or building rank 0.
-    bool IsFirstInBuilding();
-
-    // What the stand-ins were asked, in order.
-    enum class OtherHalf {
-        ShootAt,
-        HoldAtGunpoint,
-        FindSurroundAt,
-        BuildSurroundRoute,
-        FindPowderDotToStamp,
-        IsFirstInBuilding,
-        SeekHidingPlace,
-    };
-    struct OtherHalfCall {
-        OtherHalf operation = OtherHalf::ShootAt;
-        MWElement* element = nullptr;
-        MWLocation place;
-        int32_t value = 0;
-    };
-    std::vector<OtherHalfCall> otherHalfCalls;
-    size_t CountCalls(OtherHalf operation) const;
 
     // ---------------------------------------------------------------------------------------
     // The event dispatch: what the last event found, the stimulus class, the stress, the
@@ -805,4 +781,71 @@ public:
     void LookAroundCorner();
     // The search size the last search over the seek points worked out.
     uint16_t lastSearchSize = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Shots, manned objects and the building's exit order.
+public:
+    // Shoots the count of shots at the target (3 to 14 bursts from an operated object): an
+    // object where it stands, anyone else directly or, by the miss percentage, at a point
+    // beside them. Each call tells the comrades, uses a round unless the object fires, adds
+    // stress and eases the tension down to attribute 5.
+    void ShootAt(MWElement* target, uint16_t count);
+    // Fires at the posse member standing at the place (or the place itself): from a hot corner
+    // a step out, up to four shots and a step back; elsewhere one shot, turned at once.
+    void FireFromCover(const MWLocation& place);
+    // A burst of up to the count at the target, no more than the object holds; an empty
+    // object is left (and combat entered outside the mounted weapon's state).
+    void FireMannedObjectAtElement(MWElement* target, uint16_t count);
+    // Can operate objects, is in an operating behaviour and stands at a usable manned object.
+    bool IsOperatingMannedObject();
+    // Inside a building: true with the outside flag or rank 0, else when no villain inside
+    // (outside flag clear) has a lower rank. Outside a building false.
+    bool IsFirstInBuilding();
+
+private:
+    // One round fewer; below -128 the count wraps as its byte does.
+    void UseRound();
+
+    // ---------------------------------------------------------------------------------------
+    // Guarding a prisoner, going to a rally point, engaged, fleeing or hiding, held prisoner
+    // and at the mounted weapon.
+public:
+    // Set while the NPC operates its manned object at the mounted weapon; set on arrival at a
+    // rally point; a search of a building runs (an unreachable rally point then means hiding);
+    // the flight goes on along its legs.
+    uint8_t operatingFlag = 0;
+    uint8_t arrivedFlag = 0;
+    uint8_t buildingSearchFlag = 0;
+    uint8_t fleeGoOn = 0;
+    // Towards the place by the distance (away when negative, running with run), or, within 19
+    // of it, the move counts as done at once.
+    void GoTowards(const MWLocation& place, int16_t distance, bool run);
+    // The next point of a flee way; no flee ways are kept, so there is none.
+    bool NextFleePoint(MWLocation& place);
+
+private:
+    void ReactWhileGuarding(const MWAIEvent& event);
+    void ReactWhilePositioned(const MWAIEvent& event);
+    void ReactWhileEngaged(const MWAIEvent& event);
+    void ReactWhileFleeing(const MWAIEvent& event);
+    void ReactWhilePrisoner(const MWAIEvent& event);
+    void ReactAtMannedWeapon(const MWAIEvent& event);
+    // The reactions a rally and the engaged state share.
+    void ReactLikeEngaged(const MWAIEvent& event);
+    // The flight's end of a move (done or failed), its legs and its timer.
+    void FleeingMoveEnded(int32_t code);
+    void FleeLeg(bool moveDone);
+    void FleeingTimer();
+    // The held thrown item flies back from the NPC's hand.
+    void ThrowHeldElement();
+    // Away from the flee-from point by the distance; the direction is divided by its larger
+    // side, or by its length.
+    void MoveAwayFromFleePoint(float distance, bool byLargerSide);
+    // The posse members the NPC sees; with livingOnly none that is dying.
+    std::vector<MWElement*> VisiblePosse(bool livingOnly);
+    // A gunner without a target shoots at whom it sees, strolls, rests or fires into nowhere.
+    void WanderAtWeapon();
+    // One step of the command (action 185), or one at the target, as a sequence of its own.
+    void SingleStep(int32_t command);
+    void SingleStepAt(int32_t command, MWElement* target);
 };

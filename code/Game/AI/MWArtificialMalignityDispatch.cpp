@@ -267,27 +267,27 @@ void MWArtificialMalignity::HandleLookingEvent(const MWAIEvent& event)
 
 void MWArtificialMalignity::HandleGuardingEvent(const MWAIEvent& event)
 {
-    if (Has(kGuarding, event.code)) React(event);
+    if (Has(kGuarding, event.code)) ReactWhileGuarding(event);
 }
 
 void MWArtificialMalignity::HandlePositionedEvent(const MWAIEvent& event)
 {
-    if (Has(kPositioned, event.code)) React(event);
+    if (Has(kPositioned, event.code)) ReactWhilePositioned(event);
 }
 
 void MWArtificialMalignity::HandleEngagedEvent(const MWAIEvent& event)
 {
-    if (Has(kEngaged, event.code)) React(event);
+    if (Has(kEngaged, event.code)) ReactWhileEngaged(event);
 }
 
 void MWArtificialMalignity::HandleFleeingEvent(const MWAIEvent& event)
 {
-    if (Has(kFleeing, event.code)) React(event);
+    if (Has(kFleeing, event.code)) ReactWhileFleeing(event);
 }
 
 void MWArtificialMalignity::HandlePrisonerEvent(const MWAIEvent& event)
 {
-    if (Has(kPrisoner, event.code)) React(event);
+    if (Has(kPrisoner, event.code)) ReactWhilePrisoner(event);
 }
 
 void MWArtificialMalignity::HandleCombatEvent(const MWAIEvent& event)
@@ -298,7 +298,7 @@ void MWArtificialMalignity::HandleCombatEvent(const MWAIEvent& event)
 
 void MWArtificialMalignity::HandleMannedWeaponEvent(const MWAIEvent& event)
 {
-    if (Has(kMannedWeapon, event.code)) React(event);
+    if (Has(kMannedWeapon, event.code)) ReactAtMannedWeapon(event);
 }
 
 void MWArtificialMalignity::React(const MWAIEvent& event)
