@@ -767,6 +767,10 @@ public:
     // Checks the next actor on the list, or chooses the seek points round the centre (facing
     // 666 for any; the flags above) and sets out to look at them.
     void StartSearch(const MWLocation& centre, uint16_t radius, uint16_t flags, uint16_t facing);
+    // Sees every search as it starts (the tests' window on it); null in the game.
+    using SearchObserver = void (*)(MWArtificialMalignity& npc, const MWLocation& centre,
+                                    uint16_t radius, uint16_t flags, uint16_t facing);
+    static SearchObserver gSearchObserver;
     // The next seek point worth a look; an empty list ends the search at a rally point or in
     // the routine.
     void VisitNextSeekPoint();

@@ -152,9 +152,12 @@ uint16_t RunningLength(const MWSectorSurround& surround, size_t index)
 // ---------------------------------------------------------------------------------------------
 // The seek-point search.
 
+MWArtificialMalignity::SearchObserver MWArtificialMalignity::gSearchObserver = nullptr;
+
 void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radius,
                                         uint16_t flags, uint16_t facing)
 {
+    if (gSearchObserver != nullptr) gSearchObserver(*this, centre, radius, flags, facing);
     thoroughSearch = (flags & kSearchThorough) != 0 ? 1 : 0;
     if (thoroughSearch != 0 && tension < kThoroughTension && attributes[4] > kHastyAttribute)
         thoroughSearch = 0;

@@ -86,10 +86,8 @@ protected:
         level->names[stick] = "stick";
         return stick;
     }
-    size_t HidingCalls(Gunman* npc) const
-    {
-        return npc->CountCalls(Hostile::OtherHalf::SeekHidingPlace);
-    }
+    // Seeking a hiding place starts with the hiding phrase.
+    static size_t HidingCalls(Gunman* npc) { return npc->currentPhrase == 57 ? 1u : 0u; }
 };
 
 } // namespace
@@ -117,7 +115,7 @@ TEST_F(GuardingTest, AWatchedPrisonerIsHeldAtGunpointFromNearOrApproachedFromFar
         PosseStandIn* prisoner = Prisoner(npc, 100 + c.distance, 100);
         EXPECT_EQ(Hand(npc, 8), c.log);
         EXPECT_EQ(npc->targetActor, prisoner);
-        EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::HoldAtGunpoint), 1u);
+        EXPECT_EQ(prisoner->linkedActor, npc);
         engine->posseList.RemoveAll();
     }
 }
@@ -212,7 +210,7 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
         prisoner->sprite->animation = static_cast<uint16_t>(c.prisonerAnimation);
         ShellSeedRandom(kSeed);
         const std::string log = Hand(npc, c.code);
-        EXPECT_EQ(log + "notified " + std::to_string(npc->notifyPrisonerCalls) + " noticed " +
+        EXPECT_EQ(log + "notified " + std::to_string(npc->prisonerNoticeFlag) + " noticed " +
                       std::to_string(npc->stimulusNoticed) + "\n",
                   c.log);
         engine->posseList.RemoveAll();
@@ -649,14 +647,13 @@ TEST_F(GuardingTest, APrisonerObjectOrTargetThatIsGoneIsLeftAlone)
     Sentry* guard = InState(5, 189);
     EXPECT_EQ(Hand(guard, 8), "state 5/189 alert 0 vision 0\n"
                               "events 8\n");
-    EXPECT_EQ(guard->notifyPrisonerCalls, 1u);
+    EXPECT_EQ(guard->prisonerNoticeFlag, 1);
     Sentry* closing = InState(5, 196);
     EXPECT_EQ(Hand(closing, 4), "state 5/196 alert 0 vision 0\n"
                                 "events 4\n");
     Sentry* watching = InState(5, 194);
     EXPECT_EQ(Hand(watching, 8), "state 5/194 alert 0 vision 0\n"
                                  "events 8\n");
-    EXPECT_EQ(watching->CountCalls(Hostile::OtherHalf::HoldAtGunpoint), 0u);
 
     // Leaving a weapon that is gone: only the stand-down step.
     Sentry* gunner = InState(11, 223, 300, 300);

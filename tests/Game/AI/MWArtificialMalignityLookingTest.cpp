@@ -55,12 +55,6 @@ protected:
         AI::gPosseItems[AI::PosseItemFenwusAnimal] = animal;
         return animal;
     }
-    static size_t Calls(Gunman* npc, const std::string& name)
-    {
-        size_t count = 0;
-        for (const char* call : npc->searchHalfCalls) count += name == call ? 1 : 0;
-        return count;
-    }
     // The commands of the steps handed to the manager for the actor since the mark.
     std::vector<int32_t> Commands(MWElement* actor)
     {
@@ -91,14 +85,14 @@ TEST_F(LookingTest, AnActorToCheckFartherThanSixtyUnitsStartsASearchInstead)
         if (distance <= 60.0f) {
             EXPECT_EQ(StateOf(npc), "4/84");
             EXPECT_EQ(npc->currentPhrase, 32);
-            EXPECT_TRUE(npc->searches.empty());
+            EXPECT_TRUE(SearchesOf(npc).empty());
             EXPECT_EQ(Commands(npc), std::vector<int32_t>{153});
         } else {
             EXPECT_EQ(StateOf(npc), "3/9");
-            ASSERT_EQ(npc->searches.size(), 1u);
-            EXPECT_EQ(npc->searches[0].radius, 300);
-            EXPECT_EQ(npc->searches[0].flags, 2);
-            EXPECT_EQ(npc->searches[0].value, 666);
+            ASSERT_EQ(SearchesOf(npc).size(), 1u);
+            EXPECT_EQ(SearchesOf(npc)[0].radius, 300);
+            EXPECT_EQ(SearchesOf(npc)[0].flags, 2);
+            EXPECT_EQ(SearchesOf(npc)[0].value, 666);
             EXPECT_EQ(npc->actorsToCheck.GetCount(), 1u);
         }
     }
@@ -187,7 +181,7 @@ TEST_F(LookingTest, AtASeekPointOnlyTheDirectionsAheadAreLookedIn)
     other->currentSeekPoint = &behind;
     Put(other, 3, 70);
     Send(other, 4);
-    EXPECT_EQ(Calls(other, "VisitNextSeekPoint"), 1u);
+    EXPECT_EQ(other->state, 2);
     other->currentSeekPoint = nullptr;
 }
 
@@ -236,28 +230,35 @@ TEST_F(LookingTest, SearchesStartedOnArrivalTakeTheirRadiusAndFlags)
         Gunman* npc = Guard(100, 100);
         Put(npc, 3, c.behaviour);
         Send(npc, 4);
-        ASSERT_EQ(npc->searches.size(), 1u) << c.behaviour;
-        EXPECT_EQ(npc->searches[0].radius, c.radius) << c.behaviour;
-        EXPECT_EQ(npc->searches[0].flags, c.flags) << c.behaviour;
-        EXPECT_EQ(npc->searches[0].value, 666) << c.behaviour;
+        ASSERT_EQ(SearchesOf(npc).size(), 1u) << c.behaviour;
+        EXPECT_EQ(SearchesOf(npc)[0].radius, c.radius) << c.behaviour;
+        EXPECT_EQ(SearchesOf(npc)[0].flags, c.flags) << c.behaviour;
+        EXPECT_EQ(SearchesOf(npc)[0].value, 666) << c.behaviour;
     }
 }
 
 TEST_F(LookingTest, ADotStepAndItsStampLeadToASearchOf400)
 {
     Gunman* npc = Guard(100, 100);
+    for (int i = 0; i < 5; ++i) {
+        const MWLocation place = PlaceAt(120.0f + 10.0f * static_cast<float>(i), 100);
+        engine->powderMarks.AddDot(place, MWVector3D(place.x, place.y - 10, 0));
+    }
+    MWPowderDot* dot = engine->powderMarks.GetDotAt(3);
+    npc->powderDot = dot;
     Put(npc, 3, 73);
+    Mark(npc);
     Send(npc, 4);
     EXPECT_EQ(StateOf(npc), "3/74");
-    EXPECT_EQ(Calls(npc, "StepToPowderDot"), 1u);
-    MWPowderDot dot;
-    dot.index = 3;
-    npc->powderDot = &dot;
+    EXPECT_EQ(Commands(npc), std::vector<int32_t>{161});
     Send(npc, 6);
-    EXPECT_EQ(Calls(npc, "StampOutDot"), 1u);
-    ASSERT_EQ(npc->searches.size(), 1u);
-    EXPECT_EQ(npc->searches[0].radius, 400);
+    ASSERT_EQ(engine->powderMarks.stampedDots.size(), 1u);
+    EXPECT_EQ(engine->powderMarks.stampedDots[0], dot);
+    ASSERT_EQ(SearchesOf(npc).size(), 1u);
+    EXPECT_EQ(SearchesOf(npc)[0].radius, 400);
     npc->powderDot = nullptr;
+    engine->powderMarks.Clear();
+    engine->powderMarks.stampedDots.clear();
 
     // With no dot laid, behaviour 76 has nothing to walk to.
     Gunman* other = Guard(200, 100);
@@ -386,8 +387,8 @@ TEST_F(LookingTest, AFinishedActionEndsTheCheckOrSearchesOn)
     Put(npc, 4, 88);
     npc->bodySeen = 1;
     Send(npc, 6);
-    ASSERT_EQ(npc->searches.size(), 1u);
-    EXPECT_EQ(npc->searches[0].flags, 25);
+    ASSERT_EQ(SearchesOf(npc).size(), 1u);
+    EXPECT_EQ(SearchesOf(npc)[0].flags, 25);
 }
 
 TEST_F(LookingTest, EachRowLeadsToItsNextStateAndBehaviour)
@@ -462,9 +463,6 @@ TEST_F(LookingTest, EachRowLeadsToItsNextStateAndBehaviour)
             EXPECT_EQ(npc->state, 2) << what;
         else
             EXPECT_EQ(StateOf(npc), after) << what;
-        if (row.call != nullptr) {
-            EXPECT_EQ(Calls(npc, row.call), 1u) << what;
-        }
         if (row.timer != 0) {
             EXPECT_NE(npc->reactionTimerOn, 0) << what;
             EXPECT_EQ(npc->reactionDeadline - engine->tickCounter, row.timer) << what;

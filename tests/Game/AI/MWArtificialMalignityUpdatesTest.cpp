@@ -364,13 +364,13 @@ TEST_F(HostileUpdatesTest, APartnerSearchAndAHeldElementGone)
     npc->threeElements[2] = partner;
     partner->behaviourCode = 40;
     npc->PeriodicUpdate(16);
-    EXPECT_TRUE(npc->searches.empty());
+    EXPECT_TRUE(SearchesOf(npc).empty());
     partner->behaviourCode = 43;
     npc->PeriodicUpdate(16);
-    ASSERT_EQ(npc->searches.size(), 1u);
-    EXPECT_EQ(npc->searches[0].radius, 300);
-    EXPECT_EQ(npc->searches[0].value, 666);
-    EXPECT_EQ(npc->searches[0].place.x, 100);
+    ASSERT_EQ(SearchesOf(npc).size(), 1u);
+    EXPECT_EQ(SearchesOf(npc)[0].radius, 300);
+    EXPECT_EQ(SearchesOf(npc)[0].value, 666);
+    EXPECT_EQ(SearchesOf(npc)[0].place.x, 100);
 
     npc->state = 3;
     npc->behaviourCode = 75;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -69,11 +70,39 @@ public:
     int32_t characterIndex = -1;
 };
 
+// A search as it was started: its centre, radius, flags and facing.
+struct StartedSearch {
+    MWLocation place;
+    uint16_t radius = 0;
+    uint16_t flags = 0;
+    uint16_t value = 0;
+};
+inline std::map<const Hostile*, std::vector<StartedSearch>>& StartedSearches()
+{
+    static std::map<const Hostile*, std::vector<StartedSearch>> searches;
+    return searches;
+}
+
 class HostileFixture : public tacticaltest::TacticalFixture {
 protected:
+    void TearDown() override
+    {
+        Hostile::gSearchObserver = nullptr;
+        TacticalFixture::TearDown();
+    }
+    // The searches the NPC started since the test began.
+    static std::vector<StartedSearch>& SearchesOf(const Hostile* npc)
+    {
+        return StartedSearches()[npc];
+    }
     void SetUp() override
     {
         TacticalFixture::SetUp();
+        StartedSearches().clear();
+        Hostile::gSearchObserver = [](Hostile& npc, const MWLocation& centre, uint16_t radius,
+                                      uint16_t flags, uint16_t facing) {
+            StartedSearches()[&npc].push_back({centre, radius, flags, facing});
+        };
         engine->tickCounter = kStartTick;
         AI::gVote = AI::VoteAccumulator();
         AI::gNestingDepth = 0;
