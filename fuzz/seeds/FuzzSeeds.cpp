@@ -52,6 +52,7 @@
 #include "Sound/MWSoundSourceManager.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
+#include "UI/MWMenu.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -1755,6 +1756,23 @@ void PanelSaveSeeds()
     }
 }
 
+// The menu's objective block: empty, a few entries with done flags and a repeated id, and one
+// that claims more entries than it holds.
+void MenuObjectiveSeeds()
+{
+    MWMenu empty;
+    Save("menuobjectives", "empty",
+         ThroughFile([&](VCFile& file) { return empty.Serialize(file); }));
+    MWMenu some;
+    for (int32_t id : {3, 11, -1, 3, 250}) some.AddObjective(id);
+    some.CompleteObjective(3);
+    const Bytes written = ThroughFile([&](VCFile& file) { return some.Serialize(file); });
+    Save("menuobjectives", "some", written);
+    Bytes claims = written;
+    claims[0] = 9;
+    Save("menuobjectives", "claims-more", claims);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1797,5 +1815,6 @@ int main(int argc, char** argv)
     SaveRegistrySeeds();
     SaveHeaderSeeds();
     PanelSaveSeeds();
+    MenuObjectiveSeeds();
     return 0;
 }

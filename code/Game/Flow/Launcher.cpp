@@ -309,7 +309,7 @@ void GameLauncher::CreateLongLivedObjects()
     m_input = new VCThreadedInput();
     gInput = m_input;
     Note("create input");
-    m_menu = new MWMenu();
+    m_menu = new MWMenu(m_input);
     Note("create menu");
     m_profile = MWPlayerProfileManager::GetActiveProfile();
     const VCGeoVector2D resolution = m_profile->graphicConfig.resolution;
@@ -359,12 +359,12 @@ bool GameLauncher::ChooseMission()
     m_backToMainMenu = false;
     if (!m_menuMode) return true;
     bool selected;
-    if (m_menu->saveRequest == MWMenu::kLoadRequest) {
+    if (m_menu->request == kMenuRequestLoad) {
         selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
-                                            m_menu->missionIndex);
-        m_profile->SetCurrentMission(m_menu->missionIndex);
+                                            m_menu->requestMission);
+        m_profile->SetCurrentMission(m_menu->requestMission);
         m_playCinematic = false;
-        if (m_menu->saveFileName.empty()) m_menu->saveRequest = 0;
+        if (m_menu->requestSaveName.empty()) m_menu->request = kMenuRequestNone;
     } else {
         selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
                                             m_profile->currentMission);
@@ -423,14 +423,14 @@ void GameLauncher::RunMission()
     MWPlayerProfileManager::Save();
     mission.reset();
     Note("delete mission");
-    m_menu->objectives.clear();
+    m_menu->objectives.RemoveAll();
 }
 
 void GameLauncher::ApplyMissionResult(uint32_t result)
 {
     switch (result) {
     case MWGame::kRestart:
-        if (m_menu->saveFileName.empty()) m_menu->saveRequest = 0;
+        if (m_menu->requestSaveName.empty()) m_menu->request = kMenuRequestNone;
         m_playCinematic = false;
         break;
     case MWGame::kWon:
@@ -447,10 +447,10 @@ void GameLauncher::ApplyMissionResult(uint32_t result)
         if (!m_menuMode) m_settings.quitRequested = 1;
         break;
     case MWGame::kLoadOtherMission:
-        m_profile->SetCurrentMission(m_menu->missionIndex);
+        m_profile->SetCurrentMission(m_menu->requestMission);
         m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
-                                 m_menu->missionIndex);
-        if (m_menu->saveFileName.empty()) m_menu->saveRequest = 0;
+                                 m_menu->requestMission);
+        if (m_menu->requestSaveName.empty()) m_menu->request = kMenuRequestNone;
         m_playCinematic = false;
         break;
     default: break;

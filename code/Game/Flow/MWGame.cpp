@@ -329,9 +329,9 @@ MWGame::RunExit MWGame::StartRun(RunState& s)
         if (animal != nullptr) animal->InitBehaviour();
     engine->CaptureThumbnail();
     engine->SaveOrLoadGame(RestartSaveName(), nullptr, true);
-    if (s.menu != nullptr && s.menu->saveRequest == MWMenu::kLoadRequest) {
-        if (!LoadOrRestart(s.menu->saveFileName, &s.g, __LINE__, kLoadFailed)) return kRestart;
-        s.menu->saveRequest = 0;
+    if (s.menu != nullptr && s.menu->request == kMenuRequestLoad) {
+        if (!LoadOrRestart(s.menu->requestSaveName, &s.g, __LINE__, kLoadFailed)) return kRestart;
+        s.menu->request = kMenuRequestNone;
     }
     StartMissionClock();
     return std::nullopt;
@@ -477,9 +477,9 @@ bool MWGame::ShowMissionMenu(RunState& s)
                                             : menu->RunMissionMenu(1, engine->showAllObjectives);
     StartMissionClock();
     ActiveProfile()->StartPlayTime();
-    if (menu != nullptr && menu->saveRequest == MWMenu::kRelayoutRequest) {
+    if (menu != nullptr && menu->request == kMenuRequestRelayout) {
         s.menuPending = true;
-        menu->saveRequest = 0;
+        menu->request = kMenuRequestNone;
         upperPanelHidden = dialogueHidden = 1;
         s.captureThumbnail = false;
     } else {
@@ -515,9 +515,9 @@ void MWGame::ApplyMenuSettings(RunState& s)
 
 MWGame::RunExit MWGame::HandleMenuRequest(RunState& s, uint32_t currentMission)
 {
-    if (s.menu->saveRequest != MWMenu::kSkipBriefingRequest)
+    if (s.menu->request != kMenuRequestSkipBriefing)
         return LoadOrRestartFromMenu(s, currentMission, false);
-    s.menu->saveRequest = 0;
+    s.menu->request = kMenuRequestNone;
     if (!FileExists(engine->skipSaveName)) {
         ReportMessage(1, kGameSource, 1125, "No skip data found, name was %s",
                       engine->skipSaveName.c_str());
@@ -533,26 +533,26 @@ MWGame::RunExit MWGame::LoadOrRestartFromMenu(RunState& s, uint32_t currentMissi
                                               bool afterMissionEnd)
 {
     MWMenu* menu = s.menu;
-    const uint8_t request = menu->saveRequest;
-    if (request != MWMenu::kLoadRequest && request != MWMenu::kRestartRequest) return std::nullopt;
+    const uint16_t request = menu->request;
+    if (request != kMenuRequestLoad && request != kMenuRequestRestart) return std::nullopt;
     // Another mission's save or restart is the launcher's: it starts that mission afresh.
-    if (menu->missionIndex != currentMission) {
+    if (menu->requestMission != currentMission) {
         if (!afterMissionEnd && sound != nullptr) sound->PauseAll();
-        return request == MWMenu::kLoadRequest ? kLoadOtherMission : kRestart;
+        return request == kMenuRequestLoad ? kLoadOtherMission : kRestart;
     }
-    if (request == MWMenu::kLoadRequest) {
-        const bool named = !menu->saveFileName.empty();
-        if (!LoadOrRestart(named ? menu->saveFileName : RestartSaveName(), named ? &s.g : nullptr,
-                           __LINE__, kLoadFailed))
+    if (request == kMenuRequestLoad) {
+        const bool named = !menu->requestSaveName.empty();
+        if (!LoadOrRestart(named ? menu->requestSaveName : RestartSaveName(),
+                           named ? &s.g : nullptr, __LINE__, kLoadFailed))
             return kRestart;
         if (afterMissionEnd && sound != nullptr) sound->ResumeAll();
-        menu->saveRequest = 0;
+        menu->request = kMenuRequestNone;
         if (afterMissionEnd) s.g.hudToggle = 1;
         ResetInputAfterLoad(s.g);
         return std::nullopt;
     }
     if (!LoadSave(RestartSaveName(), nullptr)) return kRestart;
-    menu->saveRequest = 0;
+    menu->request = kMenuRequestNone;
     // After the end screen the mission's resume takes the input back by itself.
     if (!afterMissionEnd) {
         s.g.hudToggle = 1;

@@ -1,54 +1,108 @@
-// The front-end and in-game menus. Created by the launcher; while it exists the shell
-// reaches it through Current().
-// Placeholder: the menu-open flag that the shell reads when the window regains the focus, the
-// pending request and stand-ins of the pages that the launcher and the run loop open.
-// Replaced by: the front-end and in-game menus built on the widget framework, with their pages, the
-//   profile and save-game lists and the settings.
-// Stands since 2026-12-14, when the run loop learned to handle a regained focus.
+// The one long-lived menu object behind every full-screen page of the front end and of a running
+// mission. Created by the launcher after the resource manager and the threaded input; while it
+// exists the run loop, the savegame writer and the script natives reach it through Current().
+// Besides the pages it keeps what outlives a page: the running mission's objectives and the
+// request a page leaves for the launcher, the run loop or the savegame writer.
 #pragma once
+
+#include "VCLIBNG/Containers/CursorList.h"
+#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+class MWCampaign;
+class VCDrawManager;
 class VCFile;
+class VCResourceManager;
+class VCThreadedInput;
+
+// What a page leaves pending in MWMenu::request until its consumer clears it.
+enum MWMenuRequest : uint16_t {
+    kMenuRequestNone = 0,
+    // Load the save requestSaveName of mission requestMission (an empty name starts it afresh).
+    kMenuRequestLoad = 1,
+    // The next game save is stored under pendingTitle; the savegame writer clears it.
+    kMenuRequestNamedSave = 2,
+    kMenuRequestSkipBriefing = 3,
+    // Start the mission requestMission again from its start.
+    kMenuRequestRestart = 4,
+    // The options changed the resolution: the run loop opens the mission menu again.
+    kMenuRequestRelayout = 5,
+};
 
 class MWMenu {
 public:
-    MWMenu();
-    ~MWMenu();
+    // One objective of the running mission: its text id and whether it is done.
+    struct ObjectiveEntry {
+        uint8_t done = 0;
+        int32_t id = 0;
+        bool operator==(const ObjectiveEntry&) const = default;
+    };
+
+    // Takes the global draw manager, resources and campaign, and becomes Current().
+    explicit MWMenu(VCThreadedInput* threadedInput = nullptr);
+    virtual ~MWMenu();
     MWMenu(const MWMenu&) = delete;
     MWMenu& operator=(const MWMenu&) = delete;
 
     static MWMenu* Current();
 
-    // Set while a menu is shown over the game.
-    bool menuOpen = false;
-
-    // The save request (kNamedSave: the player typed a name in the save menu) and that name,
-    // which becomes the save's title.
-    static constexpr uint8_t kNamedSave = 2;
-    uint8_t saveRequest = 0;
-    std::u16string saveName;
-    // The menu's part of a save.
+    // ---------------------------------------------------------------------------------------
+    // Objectives, filled by the level script and shown by the mission menu.
+    void AddObjective(int32_t objectiveId);
+    // Every entry with the id is done; an unknown id changes nothing.
+    void CompleteObjective(int32_t objectiveId);
+    // The menu's block of a save game: u16 count, then per entry u8 done, 3 padding bytes and
+    // i32 id. Reading replaces the list.
     bool Serialize(VCFile& file);
 
-    // The launcher's and the run loop's pages. Stand-ins until the menu pages exist: the main
-    // menu answers true once per menu object and then false; the mission menu answers true in
-    // mode 0 (leaving request 0) and false in modes 1 and 2; the mission-end screen answers
-    // true for a victory and false for a defeat; the pause screen waits for the pause key.
-    // Requests (in saveRequest): 1 load saveFileName of missionIndex, 2 the next save takes
-    // saveName as its title, 3 skip the briefing, 4 restart missionIndex, 5 lay out again.
-    static constexpr uint8_t kLoadRequest = 1;
-    static constexpr uint8_t kSkipBriefingRequest = 3;
-    static constexpr uint8_t kRestartRequest = 4;
-    static constexpr uint8_t kRelayoutRequest = 5;
+    // ---------------------------------------------------------------------------------------
+    // Drawing shared by the pages.
+    // Recolours a 16-bit surface in place to the hue, keeping each pixel's saturation and
+    // brightness scaled by the factor (red weighted twice). False when it cannot be locked.
+    bool TintScreen(VCSurfaceId surface, uint16_t hue, float factor);
+    // Hue in degrees [0, 360), saturation and value 0..1; results 0..1.
+    static void HsvToRgb(float hue, float saturation, float value, float& red, float& green,
+                         float& blue);
+    // A background of the screen's size with the picture stretched to the full width, at its own
+    // height, centred vertically. The caller deletes the surface.
+    VCSurfaceId LoadBackgroundPicture(const std::string& fileName);
+    VCSurfaceId LoadBackgroundResource(uint32_t resourceId);
+    static void CentreBoxOn(VCGeoBoundingBox2D& box, const VCGeoPoint2D& point);
+
+    // ---------------------------------------------------------------------------------------
+    // Pages. Each builds its own root, window and widgets, runs until the player leaves it or
+    // the window is closed, and answers its result.
     bool RunMainMenu();
     bool RunMissionMenu(uint32_t mode, uint8_t showAllObjectives = 0);
     bool RunMissionEndScreen(uint32_t victory);
     bool RunPauseScreen(uint16_t pauseKey);
-    uint32_t missionIndex = 0;
-    std::string saveFileName;
-    std::vector<std::u16string> objectives;
+    bool RunLoadPage();
+    bool RunSavePage();
+    bool RunOptionsPage();
+    bool RunProfilesPage();
+    bool RunMoviesPage();
+
+    VCThreadedInput* input = nullptr;
+    VCDrawManager* drawManager = nullptr;
+    VCResourceManager* resources = nullptr;
+    MWCampaign* campaign = nullptr;
+    // File-name stem of the save a load request names (for example "quicksave").
+    std::string requestSaveName;
+    // Title under which a save request stores the game.
+    std::u16string pendingTitle;
+    // The campaign mission the pending load or restart belongs to.
+    uint16_t requestMission = 0;
+    // MWMenuRequest.
+    uint16_t request = kMenuRequestNone;
+    CursorList<ObjectiveEntry> objectives;
+
+    // Set for the whole call of a page shown over the game, so that a regained focus does not
+    // resume the mission underneath.
+    bool menuOpen = false;
+    // Stand-in state of the main menu until it is built: it answers true once.
     uint32_t mainMenuRuns = 0;
 };

@@ -1,8 +1,5 @@
-// Placeholder for the mix-in of the menu lists that keyboard navigation focuses: the two
-// operations the navigable window calls, and the window it belongs to.
-// Replaced by: the game's widget classes, whose list boxes implement it with their keyboard
-//   steps and focus events.
-// Stands since 2026-12-15, when the frame windows and widgets landed.
+// The mix-in of the menu lists that the navigable window gives the keyboard focus: the two
+// operations the window calls, the window it belongs to and the list's focus event.
 #pragma once
 
 #include "VCLIBNG/UI/VCUIEvent.h"
@@ -19,13 +16,14 @@ public:
     MWWidgetFocusable& operator=(const MWWidgetFocusable&) = delete;
 
     virtual VCWidget* GetWidget() = 0;
-    // On gaining focus without a selection the list selects an item and reports kind 12.
+    // On gaining focus without a selection the list selects a row and reports kind 12.
     virtual VCUIEvent* SetFocus(bool on) = 0;
     virtual ~MWWidgetFocusable() = default;
 
     // Set by the window the list is added to.
     MWFrameWnd* ownerWindow = nullptr;
     uint8_t hasFocus = 0;
+    // Cleared to keep the arrows and Enter from the list while it has focus.
     uint8_t keyboardEnabled = 1;
     VCUIEvent focusEvent{};
 };

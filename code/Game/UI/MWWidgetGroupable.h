@@ -1,8 +1,5 @@
-// Placeholder for the mix-in of the menu buttons that keyboard navigation highlights and
-// activates: the five operations the navigable window calls, and the two bytes the buttons keep.
-// Replaced by: the game's widget classes, whose menu text button implements it with its sounds
-//   and its own pointer states.
-// Stands since 2026-12-15, when the frame windows and widgets landed.
+// The mix-in of the menu buttons that the navigable window highlights and activates from the
+// keyboard: the five operations the window calls, and the two bytes of look it sets.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +13,14 @@ public:
     MWWidgetGroupable(const MWWidgetGroupable&) = delete;
     MWWidgetGroupable& operator=(const MWWidgetGroupable&) = delete;
 
-    // Kind 1 from the button when it is enabled.
+    // Kind 1 from the button when it is enabled, with its sound.
     virtual VCUIEvent* Activate() = 0;
     virtual VCWidget* GetWidget() = 0;
-    // True while the pointer is not on the button.
+    // True while the pointer leaves the button alone.
     virtual bool IsIdle() = 0;
     // Kind 0 when switched on and the button is enabled.
     virtual VCUIEvent* SetHighlighted(bool on) = 0;
-    // The pressed look; no event.
+    // The pressed look while Enter is held; no event.
     virtual VCUIEvent* SetGroupFlag(bool on) = 0;
     virtual ~MWWidgetGroupable() = default;
 

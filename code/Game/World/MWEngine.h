@@ -352,6 +352,8 @@ public:
     bool SaveOrLoadGame(const std::string& fileName, GameInput* input, bool write);
     // The save that a cut-scene's start writes: "Briefing_Current", no command record.
     bool SaveBriefingGame();
+    // Reads that save back into the running mission (the mission menu's return to the briefing).
+    bool LoadBriefingGame();
     // The screen, block-averaged into the 160 x 120 save thumbnail; right after a load, before
     // a frame is drawn, the loaded thumbnail stays.
     bool CaptureThumbnail();

@@ -192,9 +192,9 @@ bool MWEngine::WriteSaveFile(MWSaveGameRows& rows, VCFile& file, const std::stri
     }
     std::u16string title = kQuickSaveTitle;
     if (MWMenu* menu = MWMenu::Current();
-        menu != nullptr && menu->saveRequest == MWMenu::kNamedSave) {
-        title = menu->saveName;
-        menu->saveRequest = 0;
+        menu != nullptr && menu->request == kMenuRequestNamedSave) {
+        title = menu->pendingTitle;
+        menu->request = kMenuRequestNone;
     }
     bool ok = rows.WriteHeader(title);
     if (ok) FinishPendingZoom(*this);
@@ -250,6 +250,11 @@ void MWEngine::FinishSaveTransfer(bool write, bool profileSave, GameInput* input
 bool MWEngine::SaveBriefingGame()
 {
     return SaveOrLoadGame(MakeBriefingPrefix() + "Current", nullptr, true);
+}
+
+bool MWEngine::LoadBriefingGame()
+{
+    return SaveOrLoadGame(MakeBriefingPrefix() + "Current", nullptr, false);
 }
 
 bool MWEngine::CaptureThumbnail()

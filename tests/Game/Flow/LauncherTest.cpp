@@ -40,7 +40,7 @@ public:
         if (gResults.empty()) return 5;
         const Scripted next = gResults.front();
         gResults.pop_front();
-        MWMenu::Current()->missionIndex = next.missionIndex;
+        MWMenu::Current()->requestMission = static_cast<uint16_t>(next.missionIndex);
         return next.result;
     }
 };

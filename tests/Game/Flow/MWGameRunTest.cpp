@@ -332,4 +332,29 @@ TEST_F(HeardGameRunTest, FocusLossPausesSoundAndRegainingForgetsKeys)
     EXPECT_FALSE(g.engine->pathFinder->running);
 }
 
+TEST_F(GameRunTest, TheBriefingSaveReadsBackWithTheMenuObjectives)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    gEachFrame = [](MWGame& game) {
+        if (game.framesRun == 1) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    menu->AddObjective(4);
+    menu->AddObjective(6);
+    menu->CompleteObjective(6);
+    ASSERT_TRUE(g.engine->SaveBriefingGame());
+    menu->CompleteObjective(4);
+    menu->AddObjective(9);
+    ASSERT_TRUE(g.engine->LoadBriefingGame());
+    ASSERT_EQ(menu->objectives.GetCount(), 2u);
+    EXPECT_EQ(*menu->objectives.GetAt(0), (MWMenu::ObjectiveEntry{0, 4}));
+    EXPECT_EQ(*menu->objectives.GetAt(1), (MWMenu::ObjectiveEntry{1, 6}));
+    // Without the file nothing is read and nothing changes.
+    std::filesystem::remove("profile_00_briefing_current");
+    menu->AddObjective(9);
+    EXPECT_FALSE(g.engine->LoadBriefingGame());
+    EXPECT_EQ(menu->objectives.GetCount(), 3u);
+}
+
 } // namespace

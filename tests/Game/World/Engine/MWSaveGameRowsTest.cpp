@@ -17,6 +17,7 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
+#include "UI/MWMenu.h"
 #include "World/MWSaveGameRows.h"
 #include "World/MWSectorRailroad.h"
 
@@ -330,6 +331,32 @@ TEST_F(SaveGameTest, ASaveListEntryReadsTheWrittenHeader)
     EXPECT_EQ(entry.GetDateText(), u"14/12/2026 13:05:09");
 }
 
+// A save request from the save page titles the next save once; any other request leaves the
+// quick-save title and stays pending.
+TEST_F(SaveGameTest, TheNamedSaveRequestTitlesOneSave)
+{
+    MWEngine& world = LoadWorld();
+    MWMenu menu;
+    savetest::Registry registry(MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix());
+    const auto titleOf = [&](const std::string& name) {
+        MWCustomSaveGame entry(&registry, 0, 0);
+        entry.fileName = name;
+        entry.LoadHeader();
+        return entry.title;
+    };
+    menu.request = kMenuRequestNamedSave;
+    menu.pendingTitle = u"Before the raid";
+    Save(world, SaveName("named"), nullptr);
+    EXPECT_EQ(titleOf(SaveName("named")), u"Before the raid");
+    EXPECT_EQ(menu.request, kMenuRequestNone);
+    Save(world, SaveName("after"), nullptr);
+    EXPECT_EQ(titleOf(SaveName("after")), u"Quick Save");
+    menu.request = kMenuRequestLoad;
+    Save(world, SaveName("loading"), nullptr);
+    EXPECT_EQ(titleOf(SaveName("loading")), u"Quick Save");
+    EXPECT_EQ(menu.request, kMenuRequestLoad);
+}
+
 TEST_F(SaveGameTest, HeadersThatLeaveTheWorldOrRefuseIt)
 {
     MWEngine& other = LoadWorld(kOtherLevel);
@@ -435,7 +462,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
     // The portrait panel's block has no tag: the mission object's tests patch it.
-    for (const char* tag : {"MMAP", "BEAC", "GRND", "POWD", "TITB", "DLGW", "MENU"})
+    for (const char* tag : {"MMAP", "BEAC", "GRND", "POWD", "TITB", "DLGW"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
@@ -472,9 +499,11 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     patched("debug markers", spare + stateBytes + 8, {0xFF, 0xFF});
     patched("path requests", spare + stateBytes + 8 + 2, {0xFF, 0xFF});
     patched("selection", states.back() + stateBytes, all);
-    const size_t menu = Find(good, "MENU");
-    patched("script globals", menu + 4, all);
-    patched("wait list", menu + 4 + 4 + 12, all);
+    // The menu's block follows the dialogue window's: an empty objective list, two bytes.
+    const size_t menu = Find(good, "DLGW") + 4;
+    patched("menu objectives past the end", menu, {0xFF, 0xFF});
+    patched("script globals", menu + 2, all);
+    patched("wait list", menu + 2 + 4 + 12, all);
     const std::vector<uint8_t> opening = CoveringNoiseOpening();
     const size_t statics =
         static_cast<size_t>(std::search(good.begin() + static_cast<std::ptrdiff_t>(menu),

@@ -1,0 +1,5 @@
+#include "UI/MWWidgetRadioButton.h"
+
+#include "VCLIBNG/UI/VCUIRendererText.h"
+
+template class MWWidgetRadioButton<VCUIRendererText>;

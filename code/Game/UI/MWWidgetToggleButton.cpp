@@ -1,0 +1,5 @@
+#include "UI/MWWidgetToggleButton.h"
+
+#include "VCLIBNG/UI/VCUIRendererText.h"
+
+template class MWWidgetToggleButton<VCUIRendererText>;
