@@ -19,6 +19,7 @@
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWSectorMotionArea.h"
 
 #include <algorithm>
 #include <cmath>
