@@ -12,6 +12,8 @@
 
 #include "Platform/Shell.h"
 
+#include <SDL.h>
+
 namespace {
 MWMenuPage::Observer gObserver = nullptr;
 }
@@ -126,6 +128,7 @@ bool MWMenuPage::Running() const { return !done && !QuitRequested; }
 
 bool MWMenuPage::Focused()
 {
+    if (pass == 0) SDL_Log("Menu: %s page", name);
     if (gObserver) gObserver(name, pass);
     ++pass;
     if (WindowFocused) return true;

@@ -14,6 +14,8 @@
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,14 +38,29 @@ std::vector<std::string> gPlayed;
 
 void RecordPlay(MWCampaign::Play, const std::string& name) { gPlayed.push_back(name); }
 
+// The sample data is written once for the suite; each test's scratch folder links to it.
 class MenuPagesTest : public GLTestFixture {
 protected:
+    static void SetUpTestSuite()
+    {
+        GLTestFixture::SetUpTestSuite();
+        DataFolder() = std::filesystem::absolute("menupages_sample_data");
+        std::filesystem::remove_all(DataFolder());
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(DataFolder().string(), failed)) << failed;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(DataFolder()); }
+    static std::filesystem::path& DataFolder()
+    {
+        static std::filesystem::path folder;
+        return folder;
+    }
+
     void SetUp() override
     {
         scratch = std::make_unique<ScratchDirectory>("menupages_");
         LinkShaderFolder();
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        std::filesystem::create_directory_symlink(DataFolder() / "data", "data");
         ClearSearchPaths();
         AddSearchPath("");
         GameSettings::Current().StoreStartValues(1, "");
@@ -184,6 +202,28 @@ TEST_F(MenuPagesTest, AnotherProfileRedrawsTheStatistics)
     EXPECT_NE(sums[0], sums[1]);
     EXPECT_EQ(sums[0], sums[2]);
     EXPECT_TRUE(script->unscripted.empty());
+}
+
+// A profile chosen in the profiles page with another screen size: the back buffer takes the
+// size, the cursor stays inside it and the page is laid out again for it.
+TEST_F(MenuPagesTest, ResolutionChangeRebuildsTheMainMenu)
+{
+    MWPlayerProfileManager& profiles = MWPlayerProfileManager::Instance();
+    MWPlayerProfile* other = profiles.AddProfile(u"Wide");
+    ASSERT_NE(other, nullptr);
+    other->graphicConfig.SetResolution(VCGeoVector2D(1280, 960));
+    script->during["profiles"] = [&] { profiles.activeProfile = other; };
+    script->Choose("main", 1);
+    // The page opens again, laid out for the new size, and plays.
+    script->Choose("main", 0);
+    EXPECT_TRUE(menu->RunMainMenu());
+    EXPECT_EQ(script->opened, (std::vector<std::string>{"main", "profiles", "main"}));
+    EXPECT_EQ(draw.GetScreenWidth(), 1280);
+    EXPECT_EQ(draw.GetScreenHeight(), 960);
+    EXPECT_EQ(input->GetCursorBounds().max, VCGeoPoint2D(1280, 960));
+    EXPECT_EQ(MWMenuPage::MenuOffset(), VCGeoVector2D(320, 240));
+    profiles.activeProfile = profile;
+    draw.ResizeBackBuffer(1024, 768);
 }
 
 // In the demo the movies and credits buttons do nothing, by keyboard or pointer: the keys step
@@ -370,6 +410,48 @@ TEST_F(MenuPagesTest, EveryPageEndsOnTheQuitFlag)
     for (uint32_t mode : {0u, 1u, 2u})
         EXPECT_FALSE(menu->RunMissionMenu(mode, mode == 0 ? nullptr : &commands, 0));
     EXPECT_FALSE(menu->menuOpen);
+}
+
+// The objectives panel lists the objectives given so far; an id outside the level's text table
+// shows nothing (the panel is drawn as without it), and show-all lists every text of the table.
+TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
+{
+    MWDialogue dialogue;
+    dialogue.textGroup = 202;
+    dialogue.textIds = {153, 154};
+    VCFont openFont;
+    VCFont doneFont;
+    ASSERT_TRUE(openFont.Load(MWMenuPage::kListFonts[0]));
+    ASSERT_TRUE(doneFont.Load(MWMenuPage::kListFonts[2]));
+    VCFontRenderer open(&openFont, 0);
+    VCFontRenderer done(&doneFont, 0);
+    const VCGeoBoundingBox2D panel = MWMenuPage::Place(463, 265, 633, 480);
+    auto draw_ = [&](std::vector<std::pair<int32_t, bool>> entries, uint8_t showAll) {
+        menu->objectives.RemoveAll();
+        for (const auto& [id, isDone] : entries) {
+            menu->AddObjective(id);
+            if (isDone) menu->CompleteObjective(id);
+        }
+        const VCSurfaceId background = draw.CreateSurface(1024, 768, 0);
+        draw.Fill(background, nullptr, 0, 0);
+        menu->DrawObjectivesPanel(background, panel, showAll, &open, &done);
+        std::vector<uint16_t> pixels;
+        VCViewport view;
+        if (draw.LockViewport(background, view, kVCLockRead)) {
+            for (int y = 0; y < 768; ++y)
+                for (int x = 0; x < 1024; ++x) pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
+            draw.ReleaseViewport(view);
+        }
+        draw.DeleteSurface(background);
+        return pixels;
+    };
+    const auto empty = draw_({}, 0);
+    const auto one = draw_({{0, false}}, 0);
+    ASSERT_FALSE(one.empty());
+    EXPECT_NE(one, empty) << "the objective's text is drawn";
+    EXPECT_EQ(draw_({{0, false}, {2, false}, {-1, false}, {70000, false}}, 0), one);
+    EXPECT_NE(draw_({{0, true}}, 0), one) << "a done objective in the other font";
+    EXPECT_EQ(draw_({}, 1), draw_({{0, true}, {1, true}}, 0)) << "show-all: every text, done";
 }
 
 // A mission index past the campaign's list shows neither a stale map nor a marker: the page

@@ -177,8 +177,6 @@ protected:
     {
         return m_programs.Wait(pid, timeout);
     }
-    // The mission runs once it has written its restart save.
-    bool WaitForMission() { return EnterMission(); }
     // Presses print screen and reads the screenshot the game writes, screen<number>.tga.
     bool TakeScreenshot(int number, VCPictureTarga& picture)
     {
@@ -204,19 +202,29 @@ protected:
     }
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
-    // Through the menus into the mission: Down and Enter choose the first button of the main
-    // menu (play) and of the mission menu (start), pressed again until the mission runs, as
-    // keys that arrive while a page is still being built are dropped.
-    bool EnterMission()
+    // How often the log holds the line.
+    size_t LogCount(const std::string& line) const
     {
+        const std::string log = Log();
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    }
+    // Each page logs its opening once it takes input.
+    bool WaitForPage(const char* page, size_t count)
+    {
+        const std::string line = std::string("Menu: ") + page + " page";
         const auto end = std::chrono::steady_clock::now() + kStartTimeout;
         while (std::chrono::steady_clock::now() < end) {
-            if (RestartSaveWritten()) return true;
-            if (!PressKey("Down") || !PressKey("Return")) return false;
-            std::this_thread::sleep_for(700ms);
+            if (LogCount(line) >= count) return true;
+            std::this_thread::sleep_for(50ms);
         }
-        return RestartSaveWritten();
+        return false;
     }
+    // Down and Enter choose a page's first button; Up and Enter its last.
+    bool ChooseFirstButton() { return PressKey("Down") && PressKey("Return"); }
+    bool ChooseLastButton() { return PressKey("Up") && PressKey("Return"); }
     bool RestartSaveWritten() const
     {
         const fs::path prefs = m_folder / "prefs" / "Quarryton" / "Marshwind";
@@ -228,21 +236,31 @@ protected:
         }
         return false;
     }
-    // Up and Enter choose the last button of a page: leave (armed, then confirmed) in the
-    // mission menu, quit in the main menu.
-    bool ChooseLastButton() { return PressKey("Up") && PressKey("Return"); }
-    // The menu key opens the mission menu; its leave button, pressed twice, ends the mission, and
-    // the main menu's quit button then the program. The exit status, or -1.
-    int LeaveAndQuit(pid_t pid, bool inMission = true)
+    // Through the menus into the mission: the main menu's play, the mission menu's start; the
+    // mission runs once it has written its restart save.
+    bool EnterMission()
     {
-        if (inMission && !PressKey("Escape")) return -1;
+        if (!WaitForPage("main", 1) || !ChooseFirstButton()) return false;
+        if (!WaitForPage("mission", 1) || !ChooseFirstButton()) return false;
         const auto end = std::chrono::steady_clock::now() + kStartTimeout;
         while (std::chrono::steady_clock::now() < end) {
-            const int status = Wait(pid, 1s);
-            if (status != -1) return status;
-            if (!ChooseLastButton()) return -1;
+            if (RestartSaveWritten()) return true;
+            std::this_thread::sleep_for(50ms);
         }
-        return -1;
+        return false;
+    }
+    // The menu key opens the mission menu; its leave button, pressed twice, ends the mission, and
+    // the main menu's quit button then the program. The exit status, or -1.
+    int LeaveAndQuit(pid_t pid)
+    {
+        const size_t missionPages = LogCount("Menu: mission page");
+        const size_t mainPages = LogCount("Menu: main page");
+        if (!PressKey("Escape") || !WaitForPage("mission", missionPages + 1)) return -1;
+        if (!ChooseLastButton()) return -1;
+        std::this_thread::sleep_for(500ms);
+        if (!ChooseLastButton() || !WaitForPage("main", mainPages + 1)) return -1;
+        if (!ChooseLastButton()) return -1;
+        return Wait(pid);
     }
 
     fs::path m_relative;
@@ -263,20 +281,24 @@ TEST_F(SampleMissionProgramTest, MenusLeadIntoTheMissionAndBackOut)
     ASSERT_TRUE(EnterMission()) << Log();
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     ASSERT_TRUE(PressKey("Escape"));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitForPage("mission", 2)) << Log();
     // Armed only: the mission menu stays, and so does the program.
     ASSERT_TRUE(ChooseLastButton());
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
+    EXPECT_EQ(LogCount("Menu: main page"), 1u);
     // Left: the mission ends and the main menu waits.
     ASSERT_TRUE(ChooseLastButton());
-    EXPECT_EQ(Wait(pid, 3s), -1) << Log();
-    EXPECT_EQ(LeaveAndQuit(pid, false), 1) << Log();
+    ASSERT_TRUE(WaitForPage("main", 2)) << Log();
+    EXPECT_EQ(Wait(pid, 2s), -1) << Log();
+    // Its quit button ends the program.
+    ASSERT_TRUE(ChooseLastButton());
+    EXPECT_EQ(Wait(pid), 1) << Log();
 }
 
 TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram)
 {
     const pid_t pid = Start();
-    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_TRUE(EnterMission()) << Log();
     // A few frames into the mission, and still playing.
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     const SampleCanvas background = SampleBackground::Paint();
@@ -365,7 +387,7 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
 {
     fs::remove(m_folder / "data" / "levels" / (std::string(SampleLayout::kLevelName) + ".scb"));
     const pid_t pid = Start();
-    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_TRUE(EnterMission()) << Log();
     // Still playing: the script's absence ends nothing.
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
     EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
@@ -377,7 +399,7 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
 TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
 {
     const pid_t pid = Start();
-    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_TRUE(EnterMission()) << Log();
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     using H = SampleHumanSprites;
     constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;

@@ -79,6 +79,8 @@ public:
     // What the pages not built yet answer, by name ("load", "save", "options", "profiles",
     // "movies"); false when not given.
     std::map<std::string, bool> answers;
+    // What the test does while such a page runs, by name.
+    std::map<std::string, std::function<void()>> during;
     // The pages opened, in order, those not built yet included, and the built ones that found
     // no step for them.
     std::vector<std::string> opened;
@@ -104,6 +106,8 @@ private:
         if (self == nullptr) return false;
         if (pass == MWMenuPage::kStandInPass) {
             self->opened.push_back(page);
+            if (const auto it = self->during.find(page); it != self->during.end() && it->second)
+                it->second();
             return self->answers[page];
         }
         if (pass == 0) self->opened.push_back(page);
