@@ -40,6 +40,13 @@ void ScreenSize(uint16_t& width, uint16_t& height)
     }
 }
 
+void Assign(float& red, float& green, float& blue, float r, float g, float b)
+{
+    red = r;
+    green = g;
+    blue = b;
+}
+
 // The picture (w x h) stretched to the screen's width at its own height, centred vertically.
 VCGeoBoundingBox2D BackgroundBox(uint16_t width, uint16_t height, uint16_t h)
 {
@@ -131,13 +138,15 @@ void MWMenu::HsvToRgb(float hue, float saturation, float value, float& red, floa
     const float p = value * (1.0f - saturation);
     const float q = value * (1.0f - saturation * x);
     const float t = value * (1.0f - saturation * (1.0f - x));
-    switch (static_cast<int>(sector)) {
-    case 0: red = value, green = t, blue = p; break;
-    case 1: red = q, green = value, blue = p; break;
-    case 2: red = p, green = value, blue = t; break;
-    case 3: red = p, green = q, blue = value; break;
-    case 4: red = t, green = p, blue = value; break;
-    default: red = value, green = p, blue = q; break;
+    // Hues outside [0, 360) take the nearest sector, without converting an unusable float.
+    const int sectorIndex = !(sector > 0.0f) ? 0 : sector >= 5.0f ? 5 : static_cast<int>(sector);
+    switch (sectorIndex) {
+    case 0: Assign(red, green, blue, value, t, p); break;
+    case 1: Assign(red, green, blue, q, value, p); break;
+    case 2: Assign(red, green, blue, p, value, t); break;
+    case 3: Assign(red, green, blue, p, q, value); break;
+    case 4: Assign(red, green, blue, t, p, value); break;
+    default: Assign(red, green, blue, value, p, q); break;
     }
 }
 
@@ -151,7 +160,7 @@ bool MWMenu::TintScreen(VCSurfaceId surface, uint16_t hue, float factor)
         draw->ReleaseViewport(view);
         return false;
     }
-    const float hueDegrees = static_cast<float>(hue);
+    const float hueDegrees = static_cast<float>(hue % 360);
     auto* row = reinterpret_cast<uint8_t*>(view.pixels);
     for (uint16_t y = 0; y < view.height; ++y, row += view.pitch) {
         auto* pixel = reinterpret_cast<uint16_t*>(row);

@@ -8,12 +8,14 @@
 #include "UI/MWWidgetRadioButton.h"
 #include "UI/MWWidgetRadioButtonEx.h"
 #include "UI/MWWidgetToggleButton.h"
+#include "support/Sound/SoundStage.h"
 #include "support/UI/EventKinds.h"
 #include "support/UI/RecordingRenderer.h"
 #include "support/UI/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,27 @@ TEST_F(MenuTextButtonTest, KeyboardMixInAndDisabledButton)
     EXPECT_EQ(At(50, 20, kHeld), K{});
     EXPECT_EQ(At(50, 20, kClick), K{});
     EXPECT_TRUE(gSounds.empty());
+}
+
+TEST_F(MenuTextButtonTest, ItsSoundsPlayThroughTheSoundObject)
+{
+    SoundStage stage;
+    MWSound sound;
+    stage.Start(sound);
+    stage.AddMenuSound(Sound(2, 1), 1);
+    stage.AddMenuSound(Sound(2, 0), 2);
+    At(50, 20);
+    std::vector<SoundStage::Voice> voices = stage.Voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].Variant(), 1);
+    At(50, 20, kHeld);
+    At(50, 20, kClick);
+    voices = stage.Voices();
+    std::vector<int> variants;
+    for (const SoundStage::Voice& voice : voices) variants.push_back(voice.Variant());
+    std::sort(variants.begin(), variants.end());
+    EXPECT_EQ(variants, (std::vector<int>{1, 2}));
+    stage.Silence();
 }
 
 // --- Toggle and radio button ---
@@ -458,7 +481,9 @@ TEST_F(GameListTest, DownUpAndEnterRowsWithScrolling)
     for (const Step& s : steps) {
         const VCUIEvent* e = Key(s.key, s.repeat);
         EXPECT_EQ(ChainKinds(e), s.kinds) << "step " << i;
-        if (e != nullptr && e->kind == 12) EXPECT_EQ(e->value, s.selected) << "step " << i;
+        if (e != nullptr && e->kind == 12) {
+            EXPECT_EQ(e->value, s.selected) << "step " << i;
+        }
         EXPECT_EQ(list.GetSelected(), s.selected) << "step " << i;
         EXPECT_EQ(list.GetFirstLine(), s.first) << "step " << i;
         ++i;

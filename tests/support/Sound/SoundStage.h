@@ -97,6 +97,16 @@ public:
         m_sound->cache.sourceEntries[id] = std::move(entry);
     }
 
+    // A menu sound id whose sample is the tone of the variant.
+    void AddMenuSound(uint32_t id, int variant = 0)
+    {
+        auto entry = std::make_unique<MWSoundCacheEntry>();
+        entry->name = "menu" + std::to_string(id) + ".wav";
+        entry->sample = Tone(variant);
+        entry->age = MWSoundCache::kLoadAge;
+        m_sound->cache.menuEntries[id] = std::move(entry);
+    }
+
     // Mixes buffers so voices advance (and end), applying queued commands and end callbacks.
     static void Mix(int buffers)
     {
