@@ -1,6 +1,7 @@
 #include "SampleData/SampleConfiguration.h"
 
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleMenus.h"
 
 #include "Common/MWKeyConfig.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -11,6 +12,9 @@ std::string SampleConfiguration::CampaignText()
     text += "[Mission1]\r\n";
     text += std::string("level=") + SampleLayout::kLevelName + "\r\n";
     text += std::string("title=") + SampleLayout::kMissionTitle + "\r\n";
+    text += std::string("map=") + SampleMenus::kMapName + "\r\n";
+    text += "Xposition=" + std::to_string(SampleMenus::kMapX) + "\r\n";
+    text += "Yposition=" + std::to_string(SampleMenus::kMapY) + "\r\n";
     text += "\r\n[Final]\r\n";
     return text;
 }

@@ -7,6 +7,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenus.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
@@ -94,7 +95,8 @@ std::vector<Writer> Writers()
          }},
         {"data/interface/default.res", SampleResources::WriteCursors},
         {"data/interface/texts.res", SampleResources::WriteTexts},
-        {"data/interface/fonts/tooltips.fnt", SampleFont::Write},
+        {"data/interface/fonts/tooltips.fnt",
+         [](const std::string& path) { return SampleFont::Write(path); }},
         {level + ".mwm",
          [background](const std::string& path) {
              return SampleBackground::SavePicture(background->Get(), path);
@@ -112,6 +114,12 @@ std::vector<Writer> Writers()
              return ScriptStringsWriter::Write(path, SampleScript::Strings());
          }},
     };
+    for (const SampleMenus::Font& font : SampleMenus::Fonts())
+        writers.push_back({font.file, [&font](const std::string& path) {
+                               return SampleMenus::WriteFont(font, path);
+                           }});
+    writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
+                       SampleMenus::WriteMap});
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",

@@ -32,34 +32,42 @@ bool ReadSheet(const SampleCanvas& canvas, VCPictureSixteen& sheet, const std::s
 
 bool SampleFont::Build(VCFont& font, const std::string& scratchPath)
 {
-    constexpr int kStrip = PixelFont::kGlyphWidth * kScale;
+    return Build(font, kName, kInk, kScale, scratchPath);
+}
+
+bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int scale,
+                       const std::string& scratchPath)
+{
+    const int kStrip = PixelFont::kGlyphWidth * scale;
     constexpr int kCount = kLast - kFirst + 1;
-    SampleCanvas colour(kStrip * kCount, PixelFont::kGlyphHeight * kScale, kInk);
+    SampleCanvas colour(kStrip * kCount, PixelFont::kGlyphHeight * scale, ink);
     SampleCanvas coverage(colour.Width(), colour.Height(), 0);
-    font.SetName(kName);
+    font.SetName(name);
     font.SetLetterSpacing(0);
     for (int i = 0; i < kCount; ++i) {
         const char c = static_cast<char>(kFirst + i);
         for (int y = 0; y < PixelFont::kGlyphHeight; ++y)
             for (int x = 0; x < PixelFont::kGlyphWidth; ++x)
                 if (PixelFont::IsSet(c, x, y))
-                    coverage.FillRect(i * kStrip + x * kScale, y * kScale, kScale, kScale,
+                    coverage.FillRect(i * kStrip + x * scale, y * scale, scale, scale,
                                       kCovered);
         VCFontGlyph glyph;
         glyph.x = static_cast<uint32_t>(i * kStrip);
-        glyph.width = kStrip;
+        glyph.width = static_cast<uint32_t>(kStrip);
         glyph.leftBearing = 0;
-        glyph.rightBearing = kScale;
+        glyph.rightBearing = scale;
         font.SetGlyph(static_cast<uint16_t>(c), glyph);
     }
     return ReadSheet(colour, font.GetColorSheet(), scratchPath) &&
            ReadSheet(coverage, font.GetAlphaSheet(), scratchPath);
 }
 
-bool SampleFont::Write(const std::string& path)
+bool SampleFont::Write(const std::string& path) { return Write(path, kName, kInk, kScale); }
+
+bool SampleFont::Write(const std::string& path, const std::string& name, uint16_t ink, int scale)
 {
     VCFont font;
-    if (!Build(font, path + ".sheet")) return false;
+    if (!Build(font, name, ink, scale, path + ".sheet")) return false;
     VCFile file;
     if (file.Open(path, VCFile::ModeWrite) != VCFileNoError) return false;
     const bool ok = font.WriteTo(file);

@@ -3,6 +3,7 @@
 // kScale x kScale block.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class VCFont;
@@ -16,6 +17,10 @@ public:
 
     // Fills the font; its sheets go through a scratch file at the given path, removed again.
     static bool Build(VCFont& font, const std::string& scratchPath);
+    // The same glyphs under another name, in another ink and scale.
+    static bool Build(VCFont& font, const std::string& name, uint16_t ink, int scale,
+                      const std::string& scratchPath);
     // Writes the font file at a lower-case path relative to the working folder.
     static bool Write(const std::string& path);
+    static bool Write(const std::string& path, const std::string& name, uint16_t ink, int scale);
 };

@@ -1,5 +1,7 @@
 #include "SampleData/SampleResources.h"
 
+#include "SampleData/SampleMenus.h"
+
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
@@ -55,12 +57,17 @@ SampleCanvas SampleResources::Cursor(uint32_t id)
 
 std::vector<std::string> SampleResources::Texts()
 {
-    std::vector<std::string> texts(160);
-    const char* general[] = {"Yes",    "No",         "Back",       "Continue", "Quit",
-                             "Load",   "Save",       "Restart",    "Options",  "Keys",
-                             "Sound",  "Graphics",   "Objectives", "Briefing", "Resume",
-                             "Delete", "Empty slot", "Mission",    "Campaign", "Profile"};
-    for (size_t i = 0; i < std::size(general); ++i) texts[i] = general[i];
+    std::vector<std::string> texts(kTextCount);
+    // The main menu's buttons, the options page's, the profiles page's, the movies page's and
+    // the key page's.
+    const char* pages[] = {"Ride out",      "Riders",        "Picture show",   "Who made this",
+                           "Leave the game", "Screen",        "Sound",          "Keys",
+                           "Back",          "Pick",          "New rider",      "Rename",
+                           "Strike out",    "Show",          "Back",           "Keep these",
+                           "First set",     "Second set",    "Own set",        "Back",
+                           "Mission",       "Campaign",      "Profile",        "Empty slot",
+                           "Yes",           "No"};
+    for (size_t i = 0; i < std::size(pages); ++i) texts[i] = pages[i];
     // Text 26 + i names key action i.
     const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",
                                "Fifth member", "Sixth member",  "First action", "Second action",
@@ -71,8 +78,57 @@ std::vector<std::string> SampleResources::Texts()
                                "Zoom in",      "Zoom out",      "Menu",         "Quick save",
                                "Quick load",   "Next member",   "Pause"};
     for (size_t i = 0; i < 31; ++i) texts[26 + i] = actions[i];
-    texts[kSavedText] = "Game saved";
-    texts[kLoadedText] = "Game loaded";
+    for (size_t i = 57; i < 107; ++i) texts[i] = "Note " + std::to_string(i);
+    const std::pair<uint32_t, const char*> named[] = {
+        {107, "Riders of the ridge"},
+        {110, "Picture show"},
+        {111, "Screen"},
+        {112, "Sound"},
+        {115, "Back to the ride"},
+        {116, "Open a saved ride"},
+        {117, "Keep this ride"},
+        {118, "Settings"},
+        {119, "Ride it again"},
+        {120, "Leave the ride"},
+        {121, "Quiet"},
+        {122, "Keep these"},
+        {123, "Back"},
+        {124, "Write over this saved ride?"},
+        {125, "Low"},
+        {126, "High"},
+        {127, "Screen size"},
+        {128, "Colours"},
+        {129, "Shadows"},
+        {130, "Smoke and dust"},
+        {131, "Brightness"},
+        {132, "Less"},
+        {133, "More"},
+        {138, "Ride out"},
+        {139, "Skip the orders"},
+        {140, "Leave for sure?"},
+        {141, "End the orders"},
+        {145, "Music"},
+        {146, "Effects"},
+        {147, "Voices"},
+        {148, "Speech"},
+        {150, "Saved rides"},
+        {kSavedText, "Game saved"},
+        {kLoadedText, "Game loaded"},
+        {153, "Rider"},
+        {154, "Current mission"},
+        {155, "Furthest mission"},
+        {156, "Time in the saddle"},
+        {157, "The ridge is won"},
+        {158, "Strike out this saved ride?"},
+        {159, "Strike out this rider?"},
+        {160, "Start of the mission"},
+        {165, "Time on this mission"},
+        {166, "min"},
+        {190, "Every mission ridden"},
+    };
+    for (const auto& [id, text] : named) texts[id] = text;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].empty()) texts[i] = "Note " + std::to_string(i);
     return texts;
 }
 
@@ -90,7 +146,7 @@ bool SampleResources::WriteCursors(const std::string& path)
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           writer.WriteFile(path);
+           SampleMenus::AddPictures(writer) && writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

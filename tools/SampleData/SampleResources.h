@@ -1,6 +1,7 @@
 // The sample resource files: "default.res" with the three cursors the mission shows (menu
 // arrow 110, watch 115, examine 258), drawn by code, and the user interface's picture groups
-// (widget looks, gauge pair, the portrait panel's contents, frame, faces and flash looks), and
+// (widget looks, gauge pair, the portrait panel's contents, frame, faces and flash looks) and the
+// menus' pictures, and
 // "texts.res" with text group 202 in our own words.
 #pragma once
 
@@ -23,6 +24,7 @@ public:
     // Cursor draw mode: colour-keyed over the screen, tinted by the cursor's tint.
     static constexpr uint16_t kCursorDrawMode = 2;
     static constexpr uint32_t kTextGroup = 202;
+    static constexpr uint32_t kTextCount = 192;
     static constexpr uint32_t kSavedText = 151;
     static constexpr uint32_t kLoadedText = 152;
 

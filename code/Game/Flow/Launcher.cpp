@@ -355,7 +355,7 @@ void GameLauncher::StartInputAndLogos()
 // menu.
 bool GameLauncher::ChooseMission()
 {
-    if (m_menuMode && !m_menu->RunMissionMenu(0)) return false;
+    if (m_menuMode && !m_menu->RunMissionMenu(0, nullptr, 0)) return false;
     m_backToMainMenu = false;
     if (!m_menuMode) return true;
     bool selected;

@@ -473,8 +473,9 @@ bool MWGame::ShowMissionMenu(RunState& s)
     ActiveProfile()->StopPlayTime();
     bool stay = false;
     if (menu != nullptr)
-        stay = engine->briefingRunning != 0 ? menu->RunMissionMenu(2)
-                                            : menu->RunMissionMenu(1, engine->showAllObjectives);
+        stay = engine->briefingRunning != 0
+                   ? menu->RunMissionMenu(2, &s.g, 0)
+                   : menu->RunMissionMenu(1, &s.g, engine->showAllObjectives);
     StartMissionClock();
     ActiveProfile()->StartPlayTime();
     if (menu != nullptr && menu->request == kMenuRequestRelayout) {

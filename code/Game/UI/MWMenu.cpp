@@ -251,21 +251,8 @@ void MWMenu::CentreBoxOn(VCGeoBoundingBox2D& box, const VCGeoPoint2D& point)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pages still to be built: the main menu answers true once per menu object and then false; the
-// mission menu answers true in mode 0 (leaving no request) and false in modes 1 and 2; the
-// mission-end screen answers true for a victory; the pause screen waits for the pause key; the
-// load, save, options, profiles and movies pages answer false (nothing chosen).
-bool MWMenu::RunMainMenu() { return mainMenuRuns++ == 0; }
-
-bool MWMenu::RunMissionMenu(uint32_t mode, uint8_t)
-{
-    menuOpen = true;
-    const bool stay = mode == 0;
-    if (stay) request = kMenuRequestNone;
-    menuOpen = false;
-    return stay;
-}
-
+// Pages still to be built: the mission-end screen answers true for a victory; the pause screen
+// waits for the pause key.
 bool MWMenu::RunMissionEndScreen(uint32_t victory) { return victory != 0; }
 
 bool MWMenu::RunPauseScreen(uint16_t pauseKey)
@@ -273,9 +260,3 @@ bool MWMenu::RunPauseScreen(uint16_t pauseKey)
     WaitForKeyPress(pauseKey, 0);
     return true;
 }
-
-bool MWMenu::RunLoadPage() { return false; }
-bool MWMenu::RunSavePage() { return false; }
-bool MWMenu::RunOptionsPage() { return false; }
-bool MWMenu::RunProfilesPage() { return false; }
-bool MWMenu::RunMoviesPage() { return false; }

@@ -14,6 +14,9 @@
 #include <string>
 
 class MWCampaign;
+class MWPlayerProfile;
+class VCFontRenderer;
+struct GameInput;
 class VCDrawManager;
 class VCFile;
 class VCResourceManager;
@@ -77,11 +80,13 @@ public:
     // Pages. Each builds its own root, window and widgets, runs until the player leaves it or
     // the window is closed, and answers its result.
     bool RunMainMenu();
-    bool RunMissionMenu(uint32_t mode, uint8_t showAllObjectives = 0);
+    // Mode 0 front end, 1 in a mission, 2 during its briefing; the run loop's command record
+    // (null in mode 0) goes to the save page.
+    bool RunMissionMenu(uint32_t mode, GameInput* commands, uint8_t showAllObjectives);
     bool RunMissionEndScreen(uint32_t victory);
     bool RunPauseScreen(uint16_t pauseKey);
     bool RunLoadPage();
-    bool RunSavePage();
+    bool RunSavePage(GameInput* commands);
     bool RunOptionsPage();
     bool RunProfilesPage();
     bool RunMoviesPage();
@@ -103,6 +108,16 @@ public:
     // Set for the whole call of a page shown over the game, so that a regained focus does not
     // resume the mission underneath.
     bool menuOpen = false;
-    // Stand-in state of the main menu until it is built: it answers true once.
-    uint32_t mainMenuRuns = 0;
+
+    // ---------------------------------------------------------------------------------------
+    // Page helpers of the main and mission menus.
+    // The main menu's statistics of the profile: texts 153, 154, 155, 156 and 190 in this order;
+    // at most 1,023 characters.
+    static std::u16string FormatStatistics(const MWPlayerProfile& profile, uint32_t missionCount,
+                                           const std::u16string (&texts)[5]);
+    // The mission menu's framed objectives, left of the panel, drawn onto the background: the
+    // objectives given so far (open in the first font, done in the second), or with showAll every
+    // objective text of the level in the second.
+    void DrawObjectivesPanel(VCSurfaceId background, const VCGeoBoundingBox2D& panelBox,
+                             uint8_t showAll, VCFontRenderer* openFont, VCFontRenderer* doneFont);
 };

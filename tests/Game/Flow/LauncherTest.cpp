@@ -10,6 +10,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/UI/MenuScript.h"
 
 #include "Platform/Shell.h"
 
@@ -119,7 +120,18 @@ protected:
         return kept;
     }
 
+    // The launcher with the quit flag down, the menus played by the script (a menu it does not
+    // expect closes the window).
+    int RunLauncher()
+    {
+        QuitRequested = false;
+        return LauncherMain();
+    }
+    // The main menu's play and the mission menu's start.
+    void PlayFromTheMenus() { script.Choose("main", 0).Choose("mission", 0); }
+
     std::unique_ptr<ScratchDirectory> scratch;
+    MenuScript script;
 };
 
 TEST_F(LauncherTest, SearchPathsByEditionAndLanguage)
@@ -149,7 +161,7 @@ TEST_F(LauncherTest, SearchPathsByEditionAndLanguage)
         ClearSearchPaths();
         Edition = c.edition;
         TextLanguage = DemoLanguage = c.languageIndex;
-        EXPECT_EQ(LauncherMain(), 0);
+        EXPECT_EQ(RunLauncher(), 0);
         std::vector<std::string> expected;
         for (const std::string& path : c.paths) expected.push_back("search path " + path);
         expected.push_back("search path localisation\\english\\");
@@ -164,7 +176,8 @@ TEST_F(LauncherTest, SearchPathsByEditionAndLanguage)
 TEST_F(LauncherTest, LongLivedObjectsAreDeletedInReverseOrder)
 {
     WriteCampaign("ridge.cpg", kCampaign);
-    EXPECT_EQ(LauncherMain(), 0);
+    PlayFromTheMenus();
+    EXPECT_EQ(RunLauncher(), 0);
     const std::vector<std::string> expected = {
         "create campaign", "create draw manager", "load profiles", "create resources",
         "create input",    "create menu",         "create sound",  "delete menu",
@@ -218,10 +231,13 @@ TEST_F(LauncherTest, RunResultsInMenuMode)
         gSteps.clear();
         ClearSearchPaths();
         // The launcher loads the stored profiles: the case starts from a stored first mission.
-        MWPlayerProfileManager::GetActiveProfile()->currentMission = 0;
+        MWPlayerProfile* stored = MWPlayerProfileManager::GetActiveProfile();
+        stored->currentMission = stored->highestMission = 0;
         MWPlayerProfileManager::Save();
         gResults.assign(c.results.begin(), c.results.end());
-        EXPECT_EQ(LauncherMain(), 0);
+        PlayFromTheMenus();
+        EXPECT_EQ(RunLauncher(), 0);
+        EXPECT_TRUE(script.steps.empty());
         EXPECT_EQ(Steps({"cinematic", "slides", "mission", "result"}), c.steps);
         EXPECT_TRUE(gResults.empty());
         EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, c.currentMission);
@@ -233,7 +249,7 @@ TEST_F(LauncherTest, NamedLevelPlaysAtOnceAndQuitsOnResult5)
     WriteCampaign("ridge.cpg", kCampaign);
     gNamedLevel = "Direct";
     gResults = {{2}, {5}};
-    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_EQ(RunLauncher(), 0);
     // No menus, cinematics or slide shows; won moves on to the campaign's next mission.
     EXPECT_EQ(Steps({"cinematic c", "slides", "mission", "result"}),
               (std::vector<std::string>{"mission Direct", "result 2", "mission L2", "result 5",
@@ -250,7 +266,8 @@ TEST_F(LauncherTest, DemoPlaysOnlyItsOneLevel)
         ClearSearchPaths();
         WriteCampaign("demo.cpg", std::string("[D]\r\nlevel=") + level + "\r\n");
         gResults = {{5}};
-        EXPECT_EQ(LauncherMain(), 0);
+        PlayFromTheMenus();
+        EXPECT_EQ(RunLauncher(), 0);
         EXPECT_EQ(Steps({"mission"}).size(), std::string(level) == "Level_00" ? 1u : 0u);
     }
 }
@@ -262,7 +279,10 @@ TEST_F(LauncherTest, EmptyOrMissingCampaignEnds)
         ClearSearchPaths();
         std::filesystem::remove("data/configuration/ridge.cpg");
         if (text != nullptr) WriteCampaign("ridge.cpg", text);
-        EXPECT_EQ(LauncherMain(), 0);
+        // No mission to start: the mission menu offers no start, and is left.
+        script.Choose("main", 0).Leave("mission");
+        EXPECT_EQ(RunLauncher(), 0);
+        EXPECT_TRUE(script.steps.empty());
         EXPECT_TRUE(Steps({"mission"}).empty());
     }
 }

@@ -1,6 +1,6 @@
 // The whole program started from outside: the start-up's log, the one-copy guard, a missing
-// shaders folder, an unusable audio driver, the language file, and a campaign whose first
-// mission is played until the window is closed.
+// shaders folder, an unusable audio driver, the language file, and the main menu that waits,
+// with or without a campaign, until the window is closed.
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
@@ -230,26 +230,27 @@ TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
     }
 }
 
-TEST_F(ProgramTest, FirstMissionOfTheCampaignPlaysUntilTheWindowCloses)
+// The campaign starts in the main menu, which waits for the player (the sample mission's
+// program test plays through the menus) until the window closes.
+TEST_F(ProgramTest, MainMenuWaitsUntilTheWindowCloses)
 {
     WithShaders();
     WithCampaign();
     const pid_t pid = Start({"ridge"});
-    const auto end = std::chrono::steady_clock::now() + kStartTimeout;
-    while (!RestartSaveWritten() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(RestartSaveWritten()) << Log();
-    // Still playing: the mission runs until the window closes.
-    EXPECT_EQ(Wait(pid, 2s), -1);
+    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    EXPECT_EQ(Wait(pid, 3s), -1);
+    EXPECT_FALSE(RestartSaveWritten());
     EXPECT_EQ(Close(pid), 1);
 }
 
-TEST_F(ProgramTest, WithoutCampaignTheGameEndsByItself)
+// Without a campaign the main menu still opens, and closing the window ends the game.
+TEST_F(ProgramTest, WithoutCampaignTheMainMenuStillOpens)
 {
     WithShaders();
     const pid_t pid = Start({"ridge"});
-    EXPECT_EQ(Wait(pid), 1);
-    EXPECT_NE(Log().find(kLauncherFullGame), std::string::npos) << Log();
+    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    EXPECT_EQ(Wait(pid, 3s), -1);
+    EXPECT_EQ(Close(pid), 1);
     EXPECT_FALSE(RestartSaveWritten());
 }
 

@@ -1,8 +1,10 @@
 // The sample mission played by the whole program, as a user would: `marshwind ridge` in a scratch
 // folder holding our sample data and the shaders, keys pressed from outside by the X test client
-// (print screen, then Escape), on an X server of the test's own. The screenshot shows the level's
-// background in the view centred on the posse member, every effect and the member drawn over it
-// and the bottom rows left to the panel. Without the level's script the mission still starts.
+// (through the main and mission menus into the mission, print screen, then the menu key and the
+// menus' leave and quit buttons), on an X server of the test's own. The screenshot shows the
+// level's background in the view centred on the posse member, every effect and the member drawn
+// over it and the bottom rows left to the panel. Without the level's script the mission still
+// starts.
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -175,22 +177,6 @@ protected:
     {
         return m_programs.Wait(pid, timeout);
     }
-    // The mission runs once it has written its restart save.
-    bool WaitForMission()
-    {
-        const fs::path prefs = m_folder / "prefs" / "Quarryton" / "Marshwind";
-        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (fs::is_directory(prefs))
-                for (const auto& entry : fs::directory_iterator(prefs)) {
-                    std::string name = entry.path().filename().string();
-                    for (char& c : name) c = static_cast<char>(std::tolower(c));
-                    if (name == "profile_00_briefing_restart") return true;
-                }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
     // Presses print screen and reads the screenshot the game writes, screen<number>.tga.
     bool TakeScreenshot(int number, VCPictureTarga& picture)
     {
@@ -216,6 +202,67 @@ protected:
     }
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
+    // How often the log holds the line.
+    size_t LogCount(const std::string& line) const
+    {
+        const std::string log = Log();
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    }
+    // Each page logs its opening once it takes input.
+    bool WaitForPage(const char* page, size_t count)
+    {
+        const std::string line = std::string("Menu: ") + page + " page";
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (LogCount(line) >= count) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // Down and Enter choose a page's first button; Up and Enter its last.
+    bool ChooseFirstButton() { return PressKey("Down") && PressKey("Return"); }
+    bool ChooseLastButton() { return PressKey("Up") && PressKey("Return"); }
+    bool RestartSaveWritten() const
+    {
+        const fs::path prefs = m_folder / "prefs" / "Quarryton" / "Marshwind";
+        if (!fs::is_directory(prefs)) return false;
+        for (const auto& entry : fs::directory_iterator(prefs)) {
+            std::string name = entry.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::tolower(c));
+            if (name == "profile_00_briefing_restart") return true;
+        }
+        return false;
+    }
+    // Through the menus into the mission: the main menu's play, the mission menu's start; the
+    // mission runs once it has written its restart save.
+    bool EnterMission()
+    {
+        if (!WaitForPage("main", 1) || !ChooseFirstButton()) return false;
+        if (!WaitForPage("mission", 1) || !ChooseFirstButton()) return false;
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (RestartSaveWritten()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // The menu key opens the mission menu; its leave button, pressed twice, ends the mission, and
+    // the main menu's quit button then the program. The exit status, or -1.
+    int LeaveAndQuit(pid_t pid)
+    {
+        const size_t missionPages = LogCount("Menu: mission page");
+        const size_t mainPages = LogCount("Menu: main page");
+        if (!PressKey("Escape") || !WaitForPage("mission", missionPages + 1)) return -1;
+        if (!ChooseLastButton()) return -1;
+        std::this_thread::sleep_for(500ms);
+        if (!ChooseLastButton() || !WaitForPage("main", mainPages + 1)) return -1;
+        if (!ChooseLastButton()) return -1;
+        return Wait(pid);
+    }
+
     fs::path m_relative;
     fs::path m_folder;
     pid_t m_server = -1;
@@ -224,10 +271,34 @@ protected:
     ChildPrograms m_programs;
 };
 
-TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
+// The front end as a player meets it: the main menu's play button leads to the mission menu,
+// whose start button starts the sample mission; the menu key opens the mission menu over it,
+// whose leave button arms on the first press and ends the mission on the second, back in the
+// main menu, whose quit button ends the program.
+TEST_F(SampleMissionProgramTest, MenusLeadIntoTheMissionAndBackOut)
 {
     const pid_t pid = Start();
-    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitForPage("mission", 2)) << Log();
+    // Armed only: the mission menu stays, and so does the program.
+    ASSERT_TRUE(ChooseLastButton());
+    EXPECT_EQ(Wait(pid, 2s), -1) << Log();
+    EXPECT_EQ(LogCount("Menu: main page"), 1u);
+    // Left: the mission ends and the main menu waits.
+    ASSERT_TRUE(ChooseLastButton());
+    ASSERT_TRUE(WaitForPage("main", 2)) << Log();
+    EXPECT_EQ(Wait(pid, 2s), -1) << Log();
+    // Its quit button ends the program.
+    ASSERT_TRUE(ChooseLastButton());
+    EXPECT_EQ(Wait(pid), 1) << Log();
+}
+
+TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
     // A few frames into the mission, and still playing.
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     const SampleCanvas background = SampleBackground::Paint();
@@ -282,8 +353,7 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndEscapeEndsTheProgram)
             for (int x = 0; x < kScreenWidth; ++x)
                 if (!inEffect(x, y) && shown(x, y) != ground(x, y)) ++differing;
     }
-    ASSERT_TRUE(PressKey("Escape"));
-    EXPECT_EQ(Wait(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
 
     // Every pixel of the view outside the effects and the people is the level's.
     EXPECT_EQ(differing, 0);
@@ -317,11 +387,10 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
 {
     fs::remove(m_folder / "data" / "levels" / (std::string(SampleLayout::kLevelName) + ".scb"));
     const pid_t pid = Start();
-    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_TRUE(EnterMission()) << Log();
     // Still playing: the script's absence ends nothing.
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
-    ASSERT_TRUE(PressKey("Escape"));
-    EXPECT_EQ(Wait(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
 }
 
 // Played with the mouse: a click on the member selects him, a click behind the building sends him
@@ -330,7 +399,7 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
 TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
 {
     const pid_t pid = Start();
-    ASSERT_TRUE(WaitForMission()) << Log();
+    ASSERT_TRUE(EnterMission()) << Log();
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
     using H = SampleHumanSprites;
     constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;
@@ -387,8 +456,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         member = find(H::Member().shirt);
         if (member.count > 40 && fromTarget(member) < 40.0) break;
     }
-    ASSERT_TRUE(PressKey("Escape"));
-    EXPECT_EQ(Wait(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
     ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
     EXPECT_LT(fromTarget(member), 40.0) << "member at " << member.x << ", " << member.y;
     EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),

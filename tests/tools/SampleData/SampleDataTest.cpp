@@ -9,6 +9,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenus.h"
 #include "SampleData/SampleSounds.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
@@ -138,9 +139,10 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Twelve files, the sounds, an effect sprite per effect and the two people's sprites.
-    EXPECT_EQ(files.size(),
-              12 + SampleSounds::Files().size() + SampleLayout::Effects().size() + 2);
+    // Twelve files, the menu fonts and the map, the sounds, an effect sprite per effect and the
+    // two people's sprites.
+    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleSounds::Files().size() +
+                                SampleLayout::Effects().size() + 2);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -169,6 +171,9 @@ TEST_F(SampleDataTest, CampaignHasOneMissionAndAnEmptyFinalSection)
     ASSERT_EQ(campaign.missions.size(), 1u);
     EXPECT_EQ(campaign.missions[0].levelFile, SampleLayout::kLevelName);
     EXPECT_EQ(campaign.missions[0].title, SampleLayout::kMissionTitle);
+    EXPECT_EQ(campaign.missions[0].mapPicture, SampleMenus::kMapName);
+    EXPECT_EQ(campaign.missions[0].mapPosition,
+              VCGeoPoint2D(SampleMenus::kMapX, SampleMenus::kMapY));
     for (const std::string* text : {&campaign.credits, &campaign.outro, &campaign.title,
                                     &campaign.slideExit, &campaign.slideWin})
         EXPECT_TRUE(text->empty());
@@ -304,6 +309,53 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
         }
     EXPECT_EQ(font.GetCharAdvance(u'A'),
               PixelFont::kGlyphWidth * SampleFont::kScale + SampleFont::kScale);
+}
+
+// The menus' fonts, pictures and map: every font reads back under its own name at its scale,
+// the pictures have their sizes (the objectives frame its seven pieces), every text of the
+// interface group is there and the campaign's map picture is the painted one.
+TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    for (const SampleMenus::Font& font : SampleMenus::Fonts()) {
+        SCOPED_TRACE(font.file);
+        VCFont loaded;
+        ASSERT_TRUE(loaded.Load(font.file));
+        const std::string name = fs::path(font.file).stem().string();
+        EXPECT_EQ(loaded.GetName(), name);
+        EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(), PixelFont::kGlyphHeight * font.scale);
+        EXPECT_NE(loaded.FindGlyph(u'W'), nullptr);
+    }
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    const std::pair<uint32_t, VCGeoPoint2D> sizes[] = {
+        {SampleMenus::kMainBackground, VCGeoPoint2D(640, 480)},
+        {SampleMenus::kPanel, VCGeoPoint2D(SampleMenus::kPanelWidth, SampleMenus::kPanelHeight)},
+        {SampleMenus::kMapMarker, VCGeoPoint2D(SampleMenus::kMarkerSize, SampleMenus::kMarkerSize)},
+    };
+    for (const auto& [id, size] : sizes) {
+        VCGeoPoint2D read;
+        ASSERT_TRUE(resources.GetPictureSize(id, read)) << id;
+        EXPECT_EQ(read, size) << id;
+    }
+    EXPECT_EQ(resources.GetPictureCount(SampleMenus::kObjectivesFrame), 7u);
+    const std::vector<std::string> texts = SampleResources::Texts();
+    ASSERT_EQ(texts.size(), size_t(SampleResources::kTextCount));
+    for (uint32_t id = 0; id < SampleResources::kTextCount; ++id) {
+        std::u16string text;
+        ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text)) << id;
+        EXPECT_FALSE(text.empty()) << id;
+        EXPECT_EQ(text, std::u16string(texts[id].begin(), texts[id].end())) << id;
+    }
+    VCPictureSixteen map;
+    ASSERT_TRUE(map.Load(std::string("Data\\Interface\\Maps\\") + SampleMenus::kMapName));
+    ASSERT_EQ(map.GetWidth(), SampleMenus::kMapWidth);
+    ASSERT_EQ(map.GetHeight(), SampleMenus::kMapHeight);
+    const ResourcePicture painted = SampleMenus::Map();
+    ASSERT_EQ(map.GetDataSize(), painted.pixels.size() * 2);
+    EXPECT_EQ(std::memcmp(map.GetPixels(), painted.pixels.data(), map.GetDataSize()), 0);
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)

@@ -1,0 +1,478 @@
+// The main menu and the mission menu run as the player meets them, on real surfaces with our
+// sample interface data, a scripted player at the keyboard and pointer: what each button does
+// by mode, what the pages leave in the menu object, the statistics and objectives they draw,
+// and that every page ends when the window is closed.
+#include "UI/MWMenu.h"
+
+#include "Common/GameSettings.h"
+#include "Flow/MWCampaign.h"
+#include "Flow/MWPlayerProfile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Posse/GameInput.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleMenus.h"
+#include "UI/MWDialogue.h"
+#include "UI/MWMenuPage.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "support/GLTestFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/UI/MenuScript.h"
+
+#include "Platform/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gPlayed;
+
+void RecordPlay(MWCampaign::Play, const std::string& name) { gPlayed.push_back(name); }
+
+// The sample data is written once for the suite; each test's scratch folder links to it.
+class MenuPagesTest : public GLTestFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        GLTestFixture::SetUpTestSuite();
+        DataFolder() = std::filesystem::absolute("menupages_sample_data");
+        std::filesystem::remove_all(DataFolder());
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(DataFolder().string(), failed)) << failed;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(DataFolder()); }
+    static std::filesystem::path& DataFolder()
+    {
+        static std::filesystem::path folder;
+        return folder;
+    }
+
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDirectory>("menupages_");
+        LinkShaderFolder();
+        std::filesystem::create_directory_symlink(DataFolder() / "data", "data");
+        ClearSearchPaths();
+        AddSearchPath("");
+        GameSettings::Current().StoreStartValues(1, "");
+        MWPlayerProfileManager::Load();
+        profile = MWPlayerProfileManager::GetActiveProfile();
+        ASSERT_NE(profile, nullptr);
+        profile->currentMission = profile->highestMission = 0;
+        ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+        ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
+        ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+        input = std::make_unique<VCThreadedInput>();
+        input->SetCursorTarget(kVCScreenSurfaceId);
+        input->Start();
+        ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+        std::string level;
+        campaign.SelectMission(MWCampaign::kFirstMission, level);
+        menu = std::make_unique<MWMenu>(input.get());
+        script = std::make_unique<MenuScript>(input.get());
+        MWCampaign::SetPlayObserver(RecordPlay);
+        gPlayed.clear();
+        Edition = 1;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        MWCampaign::SetPlayObserver(nullptr);
+        script.reset();
+        menu.reset();
+        input.reset();
+        Edition = 0;
+        QuitRequested = false;
+        GameSettings::Current() = GameSettings{};
+        ClearSearchPaths();
+        scratch.reset();
+    }
+
+    // The one mission of the sample campaign is done: the campaign is finished.
+    void FinishCampaign() { profile->currentMission = profile->highestMission = 1; }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    VCDrawManager draw;
+    VCResourceManager resources;
+    std::unique_ptr<VCThreadedInput> input;
+    MWCampaign campaign;
+    std::unique_ptr<MWMenu> menu;
+    std::unique_ptr<MenuScript> script;
+    MWPlayerProfile* profile = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Main menu
+
+TEST_F(MenuPagesTest, MainMenuButtons)
+{
+    struct Case {
+        int button;
+        bool result;
+        std::vector<std::string> opened;
+        std::vector<std::string> played;
+    } cases[] = {
+        {0, true, {"main"}, {}},
+        {4, false, {"main"}, {}},
+        // The others come back to the menu, which the closed window then ends.
+        {1, false, {"main", "profiles"}, {}},
+        {2, false, {"main", "movies"}, {}},
+        {3, false, {"main"}, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        campaign.credits = "";
+        if (c.button == 3) campaign.credits = "the_credits";
+        std::vector<std::string> played = c.played;
+        if (c.button == 3) played = {"the_credits"};
+        QuitRequested = false;
+        gPlayed.clear();
+        script->opened.clear();
+        script->Choose("main", c.button);
+        if (c.button >= 1 && c.button <= 3) script->Close("main", 5);
+        EXPECT_EQ(menu->RunMainMenu(), c.result);
+        EXPECT_EQ(script->opened, c.opened);
+        EXPECT_EQ(gPlayed, played);
+        EXPECT_TRUE(script->steps.empty());
+    }
+}
+
+TEST_F(MenuPagesTest, StatisticsShowTheMissionOneBasedOrTheFinishedLine)
+{
+    const std::u16string texts[5] = {u"Rider", u"Current", u"Furthest", u"Time", u"All done"};
+    profile->name = u"Ada";
+    profile->playMinutes = 75;
+    struct Case {
+        uint32_t current;
+        uint32_t highest;
+        const char16_t* text;
+    } cases[] = {
+        {0, 0, u"Rider : Ada\nCurrent : 1\nFurthest : 0\nTime : 75 min"},
+        {2, 3, u"Rider : Ada\nCurrent : 3\nFurthest : 3\nTime : 75 min"},
+        {4, 4, u"Rider : Ada\nAll done\nFurthest : 4\nTime : 75 min"},
+    };
+    for (const Case& c : cases) {
+        profile->currentMission = c.current;
+        profile->highestMission = c.highest;
+        EXPECT_EQ(MWMenu::FormatStatistics(*profile, 4, texts), c.text);
+    }
+    // A long name is cut to the buffer's 1,023 characters.
+    profile->name = std::u16string(2000, u'x');
+    EXPECT_EQ(MWMenu::FormatStatistics(*profile, 4, texts).size(), 1023u);
+}
+
+// The statistics are drawn again, into the page's background, as soon as another profile is
+// active; with none active nothing is drawn.
+TEST_F(MenuPagesTest, AnotherProfileRedrawsTheStatistics)
+{
+    MWPlayerProfileManager& profiles = MWPlayerProfileManager::Instance();
+    MWPlayerProfile* other = profiles.AddProfile(u"Wilhelmina Quarrington");
+    ASSERT_NE(other, nullptr);
+    const VCGeoBoundingBox2D box = MWMenuPage::Place(60, 175, 400, 400);
+    std::vector<uint32_t> sums;
+    auto sample = [&] {
+        // What the screen shows of the statistics box.
+        VCViewport view;
+        uint32_t sum = 0;
+        if (!draw.LockViewport(kVCScreenSurfaceId, view, kVCLockRead)) return;
+        for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.max.y); ++y)
+            for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.max.x); ++x)
+                sum = sum * 31 + view.pixels[y * (view.pitch / 2) + x];
+        draw.ReleaseViewport(view);
+        sums.push_back(sum);
+    };
+    script->Keys("main", {}, 3, sample);
+    script->Keys("main", {}, 4, [&] { profiles.activeProfile = other; });
+    script->Keys("main", {}, 7, sample);
+    script->Keys("main", {}, 8, [&] { profiles.activeProfile = profile; });
+    script->Keys("main", {}, 11, sample);
+    script->Close("main", 12);
+    EXPECT_FALSE(menu->RunMainMenu());
+    ASSERT_EQ(sums.size(), 3u);
+    EXPECT_NE(sums[0], sums[1]);
+    EXPECT_EQ(sums[0], sums[2]);
+    EXPECT_TRUE(script->unscripted.empty());
+}
+
+// A profile chosen in the profiles page with another screen size: the back buffer takes the
+// size, the cursor stays inside it and the page is laid out again for it.
+TEST_F(MenuPagesTest, ResolutionChangeRebuildsTheMainMenu)
+{
+    MWPlayerProfileManager& profiles = MWPlayerProfileManager::Instance();
+    MWPlayerProfile* other = profiles.AddProfile(u"Wide");
+    ASSERT_NE(other, nullptr);
+    other->graphicConfig.SetResolution(VCGeoVector2D(1280, 960));
+    script->during["profiles"] = [&] { profiles.activeProfile = other; };
+    script->Choose("main", 1);
+    // The page opens again, laid out for the new size, and plays.
+    script->Choose("main", 0);
+    EXPECT_TRUE(menu->RunMainMenu());
+    EXPECT_EQ(script->opened, (std::vector<std::string>{"main", "profiles", "main"}));
+    EXPECT_EQ(draw.GetScreenWidth(), 1280);
+    EXPECT_EQ(draw.GetScreenHeight(), 960);
+    EXPECT_EQ(input->GetCursorBounds().max, VCGeoPoint2D(1280, 960));
+    EXPECT_EQ(MWMenuPage::MenuOffset(), VCGeoVector2D(320, 240));
+    profiles.activeProfile = profile;
+    draw.ResizeBackBuffer(1024, 768);
+}
+
+// In the demo the movies and credits buttons do nothing, by keyboard or pointer: the keys step
+// over them and a click on them is not an activation.
+TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
+{
+    Edition = 2;
+    campaign.credits = "the_credits";
+    // Three Downs reach the quit button past the two disabled ones.
+    script->Choose("main", 2);
+    EXPECT_FALSE(menu->RunMainMenu());
+    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_EQ(script->opened, std::vector<std::string>{"main"});
+
+    // The pointer onto the credits button's middle, a click, then the window closes.
+    QuitRequested = false;
+    script->opened.clear();
+    const VCGeoBoundingBox2D credits = MWMenuPage::Place(467, 404, 620, 430);
+    const VCGeoPoint2D middle((credits.min.x + credits.max.x) / 2,
+                              (credits.min.y + credits.max.y) / 2);
+    script->Keys("main", {}, 0, [&] {
+        const VCGeoPoint2D at = input->GetCursorPoint();
+        input->PushSdlEvent(Motion(static_cast<int32_t>(middle.x - at.x),
+                                   static_cast<int32_t>(middle.y - at.y)));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    });
+    script->Close("main", 6);
+    EXPECT_FALSE(menu->RunMainMenu());
+    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_EQ(script->opened, std::vector<std::string>{"main"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mission menu
+
+struct MissionCase {
+    uint32_t mode;
+    int button; // among the enabled ones, from the top
+    bool result;
+    uint16_t request;
+    std::vector<std::string> opened;
+};
+
+TEST_F(MenuPagesTest, MissionMenuButtonsByMode)
+{
+    GameInput commands;
+    // Enabled buttons by mode: 0 (campaign running) start, load, options, leave; 1 resume,
+    // load, save, options, restart, leave; 2 resume, load, options (no skip data), end of the
+    // briefing, leave.
+    const MissionCase cases[] = {
+        {0, 0, true, 0, {"mission"}},
+        {0, 1, false, 0, {"mission", "load"}},
+        {0, 2, false, 0, {"mission", "options"}},
+        {0, 3, false, 0, {"mission"}},
+        {1, 0, true, 0, {"mission"}},
+        {1, 1, false, 0, {"mission", "load"}},
+        {1, 2, false, 0, {"mission", "save"}},
+        {1, 3, false, 0, {"mission", "options"}},
+        {1, 4, true, 4, {"mission"}},
+        {2, 0, true, 0, {"mission"}},
+        {2, 2, false, 0, {"mission", "options"}},
+        {2, 3, true, 0, {"mission"}},
+    };
+    for (const MissionCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " button " << c.button);
+        QuitRequested = false;
+        script->opened.clear();
+        script->steps.clear();
+        menu->request = 0;
+        profile->currentMission = 0;
+        script->Choose("mission", c.button);
+        // The nested pages come back; the window's close then ends the menu.
+        if (!c.result) script->Close("mission", 5);
+        EXPECT_EQ(menu->RunMissionMenu(c.mode, c.mode == 0 ? nullptr : &commands, 0), c.result);
+        EXPECT_EQ(menu->request, c.request);
+        EXPECT_EQ(script->opened, c.opened);
+        EXPECT_FALSE(menu->menuOpen);
+    }
+}
+
+// The start button continues from the most recent save only when it is of the current mission;
+// after the last mission it is off and the new campaign starts again at the first.
+TEST_F(MenuPagesTest, MissionMenuStartAndNewCampaign)
+{
+    script->Choose("mission", 0);
+    EXPECT_TRUE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_EQ(menu->request, 0);
+
+    FinishCampaign();
+    // Enabled: load, options, new campaign, leave.
+    script->Choose("mission", 2);
+    EXPECT_TRUE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_EQ(menu->request, 4);
+    EXPECT_EQ(menu->requestMission, 0);
+    EXPECT_TRUE(menu->requestSaveName.empty());
+    EXPECT_EQ(profile->currentMission, 0u);
+}
+
+TEST_F(MenuPagesTest, SaveIsOffWhileADialogueRuns)
+{
+    MWDialogue dialogue;
+    dialogue.active = 1;
+    GameInput commands;
+    // The third enabled button is then the options button.
+    script->Choose("mission", 2);
+    script->Close("mission", 5);
+    EXPECT_FALSE(menu->RunMissionMenu(1, &commands, 0));
+    EXPECT_EQ(script->opened, (std::vector<std::string>{"mission", "options"}));
+}
+
+TEST_F(MenuPagesTest, MenuKeyResumesAndLeaveNeedsTwoPresses)
+{
+    GameInput commands;
+    for (uint32_t mode : {1u, 2u}) {
+        SCOPED_TRACE(mode);
+        QuitRequested = false;
+        script->Keys("mission", {SDL_SCANCODE_ESCAPE});
+        EXPECT_TRUE(menu->RunMissionMenu(mode, &commands, 0));
+
+        // The first press arms the leave button; the window's close ends the menu then.
+        const int leave = mode == 1 ? 5 : 4;
+        script->Choose("mission", leave);
+        script->Close("mission", 5);
+        EXPECT_FALSE(menu->RunMissionMenu(mode, &commands, 0));
+        EXPECT_TRUE(QuitRequested);
+
+        // A second press leaves.
+        QuitRequested = false;
+        script->Choose("mission", leave);
+        script->Choose("mission", leave, 4);
+        EXPECT_FALSE(menu->RunMissionMenu(mode, &commands, 0));
+        EXPECT_FALSE(QuitRequested);
+        EXPECT_TRUE(script->steps.empty());
+    }
+    // In the front end one press leaves.
+    script->Choose("mission", 3);
+    EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_FALSE(QuitRequested);
+}
+
+// A true answer of the options page lays the front end's page out again without leaving it,
+// and in a mission leaves with request 5; a true answer of the load page leaves with true.
+TEST_F(MenuPagesTest, OptionsAndLoadAnswers)
+{
+    GameInput commands;
+    script->answers["options"] = true;
+    script->Choose("mission", 2);
+    script->Close("mission");
+    EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
+    // The page was built again: a second opening, ended by the close.
+    EXPECT_EQ(script->opened, (std::vector<std::string>{"mission", "options", "mission"}));
+    EXPECT_EQ(menu->request, 0);
+    for (uint32_t mode : {1u, 2u}) {
+        QuitRequested = false;
+        menu->request = 0;
+        script->Choose("mission", mode == 1 ? 3 : 2);
+        EXPECT_TRUE(menu->RunMissionMenu(mode, &commands, 0));
+        EXPECT_EQ(menu->request, 5);
+    }
+    script->answers["load"] = true;
+    for (uint32_t mode : {0u, 1u, 2u}) {
+        QuitRequested = false;
+        script->Choose("mission", 1);
+        EXPECT_TRUE(menu->RunMissionMenu(mode, mode == 0 ? nullptr : &commands, 0));
+    }
+}
+
+TEST_F(MenuPagesTest, MenuOpenOnlyDuringTheCall)
+{
+    std::vector<bool> seen;
+    script->Close("mission", 0, [&] { seen.push_back(menu->menuOpen); });
+    EXPECT_FALSE(menu->menuOpen);
+    EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_FALSE(menu->menuOpen);
+}
+
+TEST_F(MenuPagesTest, EveryPageEndsOnTheQuitFlag)
+{
+    GameInput commands;
+    QuitRequested = true;
+    EXPECT_FALSE(menu->RunMainMenu());
+    for (uint32_t mode : {0u, 1u, 2u})
+        EXPECT_FALSE(menu->RunMissionMenu(mode, mode == 0 ? nullptr : &commands, 0));
+    EXPECT_FALSE(menu->menuOpen);
+}
+
+// The objectives panel lists the objectives given so far; an id outside the level's text table
+// shows nothing (the panel is drawn as without it), and show-all lists every text of the table.
+TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
+{
+    MWDialogue dialogue;
+    dialogue.textGroup = 202;
+    dialogue.textIds = {153, 154};
+    VCFont openFont;
+    VCFont doneFont;
+    ASSERT_TRUE(openFont.Load(MWMenuPage::kListFonts[0]));
+    ASSERT_TRUE(doneFont.Load(MWMenuPage::kListFonts[2]));
+    VCFontRenderer open(&openFont, 0);
+    VCFontRenderer done(&doneFont, 0);
+    const VCGeoBoundingBox2D panel = MWMenuPage::Place(463, 265, 633, 480);
+    auto draw_ = [&](std::vector<std::pair<int32_t, bool>> entries, uint8_t showAll) {
+        menu->objectives.RemoveAll();
+        for (const auto& [id, isDone] : entries) {
+            menu->AddObjective(id);
+            if (isDone) menu->CompleteObjective(id);
+        }
+        const VCSurfaceId background = draw.CreateSurface(1024, 768, 0);
+        draw.Fill(background, nullptr, 0, 0);
+        menu->DrawObjectivesPanel(background, panel, showAll, &open, &done);
+        std::vector<uint16_t> pixels;
+        VCViewport view;
+        if (draw.LockViewport(background, view, kVCLockRead)) {
+            for (int y = 0; y < 768; ++y)
+                for (int x = 0; x < 1024; ++x) pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
+            draw.ReleaseViewport(view);
+        }
+        draw.DeleteSurface(background);
+        return pixels;
+    };
+    const auto empty = draw_({}, 0);
+    const auto one = draw_({{0, false}}, 0);
+    ASSERT_FALSE(one.empty());
+    EXPECT_NE(one, empty) << "the objective's text is drawn";
+    EXPECT_EQ(draw_({{0, false}, {2, false}, {-1, false}, {70000, false}}, 0), one);
+    EXPECT_NE(draw_({{0, true}}, 0), one) << "a done objective in the other font";
+    EXPECT_EQ(draw_({}, 1), draw_({{0, true}, {1, true}}, 0)) << "show-all: every text, done";
+}
+
+// A mission index past the campaign's list shows neither a stale map nor a marker: the page
+// still opens and ends.
+TEST_F(MenuPagesTest, NoMissionShowsNoMarker)
+{
+    campaign.currentMission = 7;
+    script->Close("mission", 2);
+    EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
+}
+
+// Without an active profile the main menu lays itself out for 1024 x 768.
+TEST_F(MenuPagesTest, MainMenuWithoutAProfile)
+{
+    MWPlayerProfileManager& profiles = MWPlayerProfileManager::Instance();
+    profiles.activeProfile = nullptr;
+    EXPECT_EQ(MWMenuPage::Resolution(), VCGeoVector2D(1024, 768));
+    EXPECT_EQ(MWMenuPage::MenuOffset(), VCGeoVector2D(192, 144));
+    script->Choose("main", 0);
+    EXPECT_TRUE(menu->RunMainMenu());
+    profiles.activeProfile = profile;
+}
+
+} // namespace
