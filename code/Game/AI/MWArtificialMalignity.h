@@ -163,9 +163,8 @@ public:
     // Leaving a building (0) makes the NPC count as outside and clears its building rank;
     // entering one (1) changes nothing.
     void OnBuildingTransition(uint8_t entered);
-    // Stands in: the NPC was knocked down and now lies; only the calls are counted.
-    void OnKnockedDown() { ++knockDowns; }
-    uint32_t knockDowns = 0;
+    // The NPC was knocked down and now lies (0 / 2); one that is not stunned gets up at once.
+    void OnKnockedDown();
 
     // ---------------------------------------------------------------------------------------
     // The fields, in the order of the design. Each comment gives the older name the same field
@@ -622,7 +621,7 @@ private:
     // A sighting relayed by a guard about a posse member this NPC already flagged.
     bool IsRelayOfFlaggedMember(const MWAIEvent& event) const;
     // The reactions of each state; a code the state does not list is ignored.
-    void HandleDownEvent(const MWAIEvent& event);
+    bool HandleDownEvent(const MWAIEvent& event);
     void HandleAlertedEvent(const MWAIEvent& event);
     void HandleRoutineEvent(const MWAIEvent& event);
     void HandleSearchingEvent(const MWAIEvent& event);
@@ -680,4 +679,36 @@ private:
     // who breaks free clears its byte in every villain.
 public:
     std::array<uint8_t, kPosseSize> heldPosseMembers{};
+
+    // ---------------------------------------------------------------------------------------
+    // The quiet states: down (0), alerted on the routine (1) and the routine itself (2), with
+    // the routine's step machine that picks what comes after a walk, a step or a wait.
+public:
+    // State 0. False only for the events the NPC lying there declines (see the .cpp).
+    void ReactWhileDown(const MWAIEvent& event);
+    static bool IsDeclinedWhileDown(int32_t behaviour, int32_t code);
+    // State 1.
+    void ReactWhileAlerted(const MWAIEvent& event);
+    // State 2: a resting NPC first leaves its rest, then the event's reaction or the step
+    // machine.
+    void ReactWhileRoutine(const MWAIEvent& event);
+    // The look-around counter (8-bit) that the looking states count down.
+    uint8_t lookAroundCounter = 0;
+    // Stands in until the posse animal's reactions are built: only the calls are counted.
+    void NoticeAnimal() { ++animalNotices; }
+    void WatchAnimal() { ++animalWatches; }
+    uint32_t animalNotices = 0;
+    uint32_t animalWatches = 0;
+
+private:
+    void RoutineStepEnded();
+    void RoutineTimer();
+    void RunRoutineStep(int32_t code);
+    // At a waypoint (122, 127): wakes the comrades waiting for it, then runs a command list of
+    // the waypoint or walks on.
+    void ChooseAtWaypoint();
+    // The way's current waypoint; null without a way, on an empty one or past its end.
+    MWWaypoint* CurrentWaypoint() const;
+    // One step of the command for the NPC itself (or the actor given), parameter as given.
+    void GiveOneStep(int32_t command, int32_t parameter = 0);
 };
