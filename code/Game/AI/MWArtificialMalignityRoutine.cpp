@@ -284,8 +284,7 @@ void MWArtificialMalignity::ReactWhileAlerted(const MWAIEvent& event)
         if (behaviourCode != kBehaviourToSiesta) break;
         SetState(kStateAlerted, kBehaviourAtSiesta);
         owner->SetVisionMode(kVisionStaring);
-        TurnTo(static_cast<uint16_t>(owner->postFacing.GetDirection16(kGroundFactor) & 15),
-               false);
+        TurnTo(static_cast<uint16_t>(owner->postFacing.GetDirection16(kGroundFactor) & 15), false);
         StartReactionTimer(20);
         break;
     case kEventMoveFailed: ResumeRoutine(); break;
@@ -458,8 +457,8 @@ void MWArtificialMalignity::RoutineTimer()
         } else if (partnerBehaviour != kPartnerListening) {
             ResumeRoutine();
         } else {
-            MWAIEvent told = MWAIEvent::FromElement(
-                kEventToldPlace, MWAIEvent::kSourceLocationElementValue, owner);
+            MWAIEvent told = MWAIEvent::FromElement(kEventToldPlace,
+                                                    MWAIEvent::kSourceLocationElementValue, owner);
             told.location = pointOfInterest;
             partner->HandleEvent(told);
             SetState(kStateRoutine, kBehaviourTellPartner);
@@ -594,8 +593,7 @@ void MWArtificialMalignity::RunRoutineStep(int32_t code)
         uint16_t index = 1;
         if (returnDirection != kNoReturnDirection && owner->horse != nullptr) {
             auto* turn = new MWSequenceElement;
-            turn->SetCodes(index++, kCommandTurn, owner->horse, returnDirection, 0, kStepAction,
-                           0);
+            turn->SetCodes(index++, kCommandTurn, owner->horse, returnDirection, 0, kStepAction, 0);
             turn->AppendTo(*sequence);
         }
         auto* ride = new MWSequenceElement;
@@ -613,8 +611,8 @@ void MWArtificialMalignity::RunRoutineStep(int32_t code)
         if (near && horse->IsUsable() && horse->rider == nullptr && !horse->IsBusy()) {
             if (stepManager != nullptr) {
                 auto* step = new MWSequenceElement;
-                step->SetTargetParams3(1, kCommandMountHorse, owner, horse, horse->sprite->layer,
-                                       0, 0);
+                step->SetTargetParams3(1, kCommandMountHorse, owner, horse, horse->sprite->layer, 0,
+                                       0);
                 stepManager->AddSingleStep(step);
             }
         } else {

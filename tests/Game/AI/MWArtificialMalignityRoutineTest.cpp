@@ -36,6 +36,7 @@ protected:
         HostileFixture::TearDown();
         guide.reset();
     }
+
 public:
     MWAIEvent Stimulus(int32_t type, uint16_t strength)
     {
@@ -83,7 +84,6 @@ public:
     }
 };
 
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -96,46 +96,58 @@ TEST_F(RoutineTest, DownAsATable)
         return MWAIEvent::FromElement(code, MWAIEvent::kSourceElement, member);
     };
     RunRows({
-        {"dazed: the timer", 0, 4, [] { return Bare(8); }, "state 4/79 alert 0 vision 2\n"
+        {"dazed: the timer", 0, 4, [] { return Bare(8); },
+         "state 4/79 alert 0 vision 2\n"
          "timer 60\n"
          "events 8\n"},
-        {"dazed: a loud noise is not heard", 0, 4, [&] { return Stimulus(0, 150); }, "state 0/4 alert 0 vision 0\n"
+        {"dazed: a loud noise is not heard", 0, 4, [&] { return Stimulus(0, 150); },
+         "state 0/4 alert 0 vision 0\n"
          "events 3\n"},
-        {"dazed: attacked", 0, 4, [&] { return fromMember(32); }, "state 3/19 alert 1 vision 2\n"
+        {"dazed: attacked", 0, 4, [&] { return fromMember(32); },
+         "state 3/19 alert 1 vision 2\n"
          "timer 10\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "events 32\n"},
         {"dazed: a special element", 0, 4,
-         [&] { return MWAIEvent::FromElement(11, MWAIEvent::kSourceElement, gun); }, "state 0/4 alert 0 vision 0\n"
+         [&] { return MWAIEvent::FromElement(11, MWAIEvent::kSourceElement, gun); },
+         "state 0/4 alert 0 vision 0\n"
          "events 11\n"},
-        {"strength 100: nothing", 0, 0, [&] { return Stimulus(0, 100); }, "state 0/0 alert 0 vision 0\n"
+        {"strength 100: nothing", 0, 0, [&] { return Stimulus(0, 100); },
+         "state 0/0 alert 0 vision 0\n"
          "events 3\n"},
-        {"strength 101: up to look", 0, 0, [&] { return Stimulus(0, 101); }, "state 4/79 alert 0 vision 2\n"
+        {"strength 101: up to look", 0, 0, [&] { return Stimulus(0, 101); },
+         "state 4/79 alert 0 vision 2\n"
          "timer 10\n"
          "step 64 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 3\n"},
-        {"attacked: up to look", 0, 0, [&] { return fromMember(32); }, "state 4/79 alert 0 vision 2\n"
+        {"attacked: up to look", 0, 0, [&] { return fromMember(32); },
+         "state 4/79 alert 0 vision 2\n"
          "timer 10\n"
          "step 64 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 32\n"},
-        {"got up from lying", 0, 2, [] { return Bare(15); }, "state 0/4 alert 0 vision 7\n"
+        {"got up from lying", 0, 2, [] { return Bare(15); },
+         "state 0/4 alert 0 vision 7\n"
          "timer 20\n"
          "step 65 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 15\n"},
-        {"got up", 0, 0, [] { return Bare(15); }, "state 0/4 alert 0 vision 7\n"
+        {"got up", 0, 0, [] { return Bare(15); },
+         "state 0/4 alert 0 vision 7\n"
          "timer 20\n"
          "step 64 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 15\n"},
-        {"timer, steady: back to the routine", 0, 0, [] { return Bare(8); }, "state 2/128 alert 0 vision 0\n"
+        {"timer, steady: back to the routine", 0, 0, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 8 4\n",
          [](Gunman* npc) { npc->attributes[4] = 1; }},
-        {"timer, shaken: alerted", 0, 0, [] { return Bare(8); }, "state 1/6 alert 0 vision 0\n"
+        {"timer, shaken: alerted", 0, 0, [] { return Bare(8); },
+         "state 1/6 alert 0 vision 0\n"
          "timer 100\n"
          "events 8\n",
          [](Gunman* npc) { npc->attributes[4] = 100; }},
-        {"called for help", 0, 0, [&] { return fromMember(39); }, "state 3/35 alert 1 vision 8\n"
+        {"called for help", 0, 0, [&] { return fromMember(39); },
+         "state 3/35 alert 1 vision 8\n"
          "timer 21\n"
          "events 39\n"},
     });
@@ -183,43 +195,55 @@ TEST_F(RoutineTest, AlertedAsATable)
     };
     const uint16_t way = AddWay({{120, 100}, {200, 100}});
     RunRows({
-        {"strength 30: nothing", 1, 6, [&] { return Stimulus(0, 30); }, "state 1/6 alert 0 vision 0\n"
+        {"strength 30: nothing", 1, 6, [&] { return Stimulus(0, 30); },
+         "state 1/6 alert 0 vision 0\n"
          "events 3\n"},
-        {"strength 31: the stimulus reaction", 1, 6, [&] { return Stimulus(0, 31); }, "state 3/19 alert 1 vision 2\n"
+        {"strength 31: the stimulus reaction", 1, 6, [&] { return Stimulus(0, 31); },
+         "state 3/19 alert 1 vision 2\n"
          "timer 10\n"
          "phrase 47\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "events 3\n"},
-        {"at the siesta point", 1, 7, [] { return Bare(4); }, "state 1/8 alert 0 vision 7\n"
+        {"at the siesta point", 1, 7, [] { return Bare(4); },
+         "state 1/8 alert 0 vision 7\n"
          "timer 20\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 4\n"},
-        {"arrived elsewhere: nothing", 1, 6, [] { return Bare(4); }, "state 1/6 alert 0 vision 0\n"
+        {"arrived elsewhere: nothing", 1, 6, [] { return Bare(4); },
+         "state 1/6 alert 0 vision 0\n"
          "events 4\n"},
-        {"siesta over", 1, 8, [] { return Bare(8); }, "state 0/0 alert 0 vision 0\n"
+        {"siesta over", 1, 8, [] { return Bare(8); },
+         "state 0/0 alert 0 vision 0\n"
          "step 63 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 8\n"},
-        {"timer elsewhere: nothing", 1, 7, [] { return Bare(8); }, "state 1/7 alert 0 vision 0\n"
+        {"timer elsewhere: nothing", 1, 7, [] { return Bare(8); },
+         "state 1/7 alert 0 vision 0\n"
          "events 8\n"},
-        {"the walk failed", 1, 7, [] { return Bare(5); }, "state 2/128 alert 0 vision 0\n"
+        {"the walk failed", 1, 7, [] { return Bare(5); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 5 4\n"},
-        {"got up: back to the way", 1, 6, [] { return Bare(15); }, "state 2/122 alert 0 vision 1\n"
+        {"got up: back to the way", 1, 6, [] { return Bare(15); },
+         "state 2/122 alert 0 vision 1\n"
          "goto (200,100) f68\n"
          "step 23 #1 a3/0 n0 f1/0 (200,100) v0 c-1 s:- r:- t:-\n"
          "events 15\n",
          [way](Gunman* npc) { Patrol(npc, way, 1); }},
-        {"got up without a way: the post", 1, 6, [] { return Bare(15); }, "state 2/128 alert 0 vision 0\n"
+        {"got up without a way: the post", 1, 6, [] { return Bare(15); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 15 4\n"},
-        {"got up elsewhere: nothing", 1, 7, [] { return Bare(15); }, "state 1/7 alert 0 vision 0\n"
+        {"got up elsewhere: nothing", 1, 7, [] { return Bare(15); },
+         "state 1/7 alert 0 vision 0\n"
          "events 15\n"},
-        {"gives up", 1, 6, [] { return Bare(26); }, "state 11/218 alert 2 vision 2\n"
+        {"gives up", 1, 6, [] { return Bare(26); },
+         "state 11/218 alert 2 vision 2\n"
          "timer 20\n"
          "events 26\n"},
-        {"a posse member noticed", 1, 6, [&] { return fromMember(0); }, "state 10/151 alert 2 vision 11\n"
+        {"a posse member noticed", 1, 6, [&] { return fromMember(0); },
+         "state 10/151 alert 2 vision 11\n"
          "timer 5\n"
          "phrase 21\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
@@ -249,30 +273,38 @@ TEST_F(RoutineTest, RoutineAsATable)
         return MWAIEvent::FromElement(code, MWAIEvent::kSourceElement, member);
     };
     RunRows({
-        {"resting: a noise gets the NPC up first", 2, 129, [&] { return Stimulus(0, 60); }, "state 3/19 alert 1 vision 2\n"
+        {"resting: a noise gets the NPC up first", 2, 129, [&] { return Stimulus(0, 60); },
+         "state 3/19 alert 1 vision 2\n"
          "timer 10\n"
          "phrase 47\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "events 3\n"},
-        {"resting: noticed", 2, 129, [&] { return fromMember(0); }, "state 10/151 alert 2 vision 11\n"
+        {"resting: noticed", 2, 129, [&] { return fromMember(0); },
+         "state 10/151 alert 2 vision 11\n"
          "timer 5\n"
          "phrase 21\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "events 0 0 1\n"},
-        {"resting: its timer keeps the rest", 2, 129, [] { return Bare(8); }, "state 2/129 alert 0 vision 0\n"
+        {"resting: its timer keeps the rest", 2, 129, [] { return Bare(8); },
+         "state 2/129 alert 0 vision 0\n"
          "timer 51\n"
          "events 8\n"},
-        {"in the building: a noise", 2, 130, [&] { return Stimulus(0, 60); }, "state 3/19 alert 1 vision 2\n"
+        {"in the building: a noise", 2, 130, [&] { return Stimulus(0, 60); },
+         "state 3/19 alert 1 vision 2\n"
          "timer 10\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "events 3\n"},
-        {"in the building: a sight is not taken", 2, 130, [&] { return Stimulus(10, 60); }, "state 2/130 alert 0 vision 0\n"
+        {"in the building: a sight is not taken", 2, 130, [&] { return Stimulus(10, 60); },
+         "state 2/130 alert 0 vision 0\n"
          "events 3\n"},
-        {"forgotten: nothing", 2, 128, [&] { return fromMember(2); }, "state 2/128 alert 0 vision 0\n"
+        {"forgotten: nothing", 2, 128, [&] { return fromMember(2); },
+         "state 2/128 alert 0 vision 0\n"
          "events 2\n"},
-        {"walk failed: nothing", 2, 122, [] { return Bare(5); }, "state 2/122 alert 0 vision 0\n"
+        {"walk failed: nothing", 2, 122, [] { return Bare(5); },
+         "state 2/122 alert 0 vision 0\n"
          "events 5\n"},
-        {"alarm nearby: nothing", 2, 128, [] { return Bare(22); }, "state 2/128 alert 0 vision 0\n"
+        {"alarm nearby: nothing", 2, 128, [] { return Bare(22); },
+         "state 2/128 alert 0 vision 0\n"
          "events 22\n"},
         {"gives up on the routine", 2, 128, [] { return Bare(26); },
          "state 11/218 alert 2 vision 2\n"
@@ -329,63 +361,88 @@ TEST_F(RoutineTest, RoutineStepEndsAndTimersAsATable)
     };
     const auto withHorse = [horse](Gunman* npc) { npc->usedHorse = horse; };
     RunRows({
-        {"127 step end: on along the way", 2, 127, [] { return Bare(6); }, "state 2/127 alert 0 vision 0\n"
+        {"127 step end: on along the way", 2, 127, [] { return Bare(6); },
+         "state 2/127 alert 0 vision 0\n"
          "goto (300,100) f64\n"
          "step 23 #1 a3/0 n0 f0/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 6 4\n", onWay},
-        {"137 break over, a post", 2, 137, [] { return Bare(6); }, "state 2/128 alert 0 vision 1\n"
+         "events 6 4\n",
+         onWay},
+        {"137 break over, a post", 2, 137, [] { return Bare(6); },
+         "state 2/128 alert 0 vision 1\n"
          "timer 42\n"
          "events 6\n",
          [](Gunman* npc) { npc->bloodAlcohol = 95; }},
-        {"137 break over, a way", 2, 137, [] { return Bare(6); }, "state 2/125 alert 0 vision 1\n"
+        {"137 break over, a way", 2, 137, [] { return Bare(6); },
+         "state 2/125 alert 0 vision 1\n"
          "goto (120,100) f64\n"
          "step 23 #1 a3/0 n0 f0/0 (120,100) v0 c-1 s:- r:- t:-\n"
-         "events 6\n", onWay},
-        {"143 ridden back", 2, 143, [] { return Bare(6); }, "state 2/128 alert 0 vision 0\n"
+         "events 6\n",
+         onWay},
+        {"143 ridden back", 2, 143, [] { return Bare(6); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 6 4\n", withHorse},
-        {"144 dismount", 2, 144, [] { return Bare(6); }, "state 2/146 alert 0 vision 7\n"
+         "events 6 4\n",
+         withHorse},
+        {"144 dismount", 2, 144, [] { return Bare(6); },
+         "state 2/146 alert 0 vision 7\n"
          "timer 30\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c7 s:- r:- t:-\n"
-         "events 6 6\n", withHorse},
-        {"145 off the horse", 2, 145, [] { return Bare(6); }, "state 2/146 alert 0 vision 7\n"
+         "events 6 6\n",
+         withHorse},
+        {"145 off the horse", 2, 145, [] { return Bare(6); },
+         "state 2/146 alert 0 vision 7\n"
          "timer 30\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c7 s:- r:- t:-\n"
-         "events 6\n", withHorse},
-        {"147 not riding", 2, 147, [] { return Bare(6); }, "state 2/128 alert 0 vision 0\n"
+         "events 6\n",
+         withHorse},
+        {"147 not riding", 2, 147, [] { return Bare(6); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 6 4\n"},
-        {"other: nothing", 2, 128, [] { return Bare(6); }, "state 2/128 alert 0 vision 0\n"
+        {"other: nothing", 2, 128, [] { return Bare(6); },
+         "state 2/128 alert 0 vision 0\n"
          "events 6\n"},
-        {"127 timer: on along the way", 2, 127, [] { return Bare(8); }, "state 2/127 alert 0 vision 0\n"
+        {"127 timer: on along the way", 2, 127, [] { return Bare(8); },
+         "state 2/127 alert 0 vision 0\n"
          "goto (300,100) f64\n"
          "step 23 #1 a3/0 n0 f0/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 8 4\n", onWay},
-        {"128 timer", 2, 128, [] { return Bare(8); }, "state 2/128 alert 0 vision 0\n"
+         "events 8 4\n",
+         onWay},
+        {"128 timer", 2, 128, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 51\n"
          "events 8\n"},
-        {"138 drunk idle over", 2, 138, [] { return Bare(8); }, "state 2/128 alert 0 vision 1\n"
+        {"138 drunk idle over", 2, 138, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 1\n"
          "timer 42\n"
          "events 8\n"},
-        {"140 partner busy", 2, 140, [] { return Bare(8); }, "state 2/140 alert 0 vision 0\n"
+        {"140 partner busy", 2, 140, [] { return Bare(8); },
+         "state 2/140 alert 0 vision 0\n"
          "timer 10\n"
-         "events 8\n", withPartner(63)},
-        {"140 partner listens", 2, 140, [] { return Bare(8); }, "state 2/141 alert 0 vision 0\n"
+         "events 8\n",
+         withPartner(63)},
+        {"140 partner listens", 2, 140, [] { return Bare(8); },
+         "state 2/141 alert 0 vision 0\n"
          "timer 15\n"
-         "events 8\n", withPartner(64)},
-        {"140 partner gone on", 2, 140, [] { return Bare(8); }, "state 2/128 alert 0 vision 0\n"
+         "events 8\n",
+         withPartner(64)},
+        {"140 partner gone on", 2, 140, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 8 4\n", withPartner(65)},
-        {"141 points over there", 2, 141, [] { return Bare(8); }, "state 2/142 alert 0 vision 0\n"
+         "events 8 4\n",
+         withPartner(65)},
+        {"141 points over there", 2, 141, [] { return Bare(8); },
+         "state 2/142 alert 0 vision 0\n"
          "timer 30\n"
          "phrase 55\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c15 s:- r:- t:-\n"
          "step 156 #2 a185/0 n0 f0/0 (0,0) v0 c15 s:- r:- t:-\n"
          "events 8\n"},
-        {"142 back to the routine", 2, 142, [] { return Bare(8); }, "state 2/128 alert 0 vision 0\n"
+        {"142 back to the routine", 2, 142, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 8 4\n"},
@@ -397,15 +454,19 @@ TEST_F(RoutineTest, RoutineStepEndsAndTimersAsATable)
              npc->interruptedContext.state = 3;
              npc->interruptedContext.behaviourCode = 19;
          }},
-        {"148 to the horse", 2, 148, [] { return Bare(8); }, "state 2/147 alert 0 vision 8\n"
+        {"148 to the horse", 2, 148, [] { return Bare(8); },
+         "state 2/147 alert 0 vision 8\n"
          "goto (130,110) f0\n"
          "step 23 #1 a3/0 n0 f0/0 (130,110) v0 c-1 s:- r:- t:-\n"
-         "events 8\n", withHorse},
-        {"148 no horse", 2, 148, [] { return Bare(8); }, "state 2/128 alert 0 vision 0\n"
+         "events 8\n",
+         withHorse},
+        {"148 no horse", 2, 148, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 8 4\n"},
-        {"150 comrade still on the routine", 2, 150, [] { return Bare(8); }, "state 2/150 alert 0 vision 0\n"
+        {"150 comrade still on the routine", 2, 150, [] { return Bare(8); },
+         "state 2/150 alert 0 vision 0\n"
          "timer 20\n"
          "events 8\n",
          [partner](Gunman* npc) {
@@ -413,7 +474,8 @@ TEST_F(RoutineTest, RoutineStepEndsAndTimersAsATable)
              partner->behaviourCode = 122;
              npc->threeElements[2] = partner;
          }},
-        {"150 comrade left the routine", 2, 150, [] { return Bare(8); }, "state 2/128 alert 0 vision 0\n"
+        {"150 comrade left the routine", 2, 150, [] { return Bare(8); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 8 4\n",
@@ -451,15 +513,20 @@ TEST_F(RoutineTest, TheStepMachineAsATable)
         return [way, at](Gunman* npc) { Patrol(npc, way, at); };
     };
     RunRows({
-        {"122 no stream: next waypoint", 2, 122, [] { return Bare(4); }, "state 2/122 alert 0 vision 0\n"
+        {"122 no stream: next waypoint", 2, 122, [] { return Bare(4); },
+         "state 2/122 alert 0 vision 0\n"
          "goto (300,100) f68\n"
          "step 23 #1 a3/0 n0 f1/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 4\n", on(plain, 1)},
-        {"127 no stream: next waypoint", 2, 127, [] { return Bare(4); }, "state 2/127 alert 0 vision 0\n"
+         "events 4\n",
+         on(plain, 1)},
+        {"127 no stream: next waypoint", 2, 127, [] { return Bare(4); },
+         "state 2/127 alert 0 vision 0\n"
          "goto (300,100) f64\n"
          "step 23 #1 a3/0 n0 f0/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 4\n", on(plain, 1)},
-        {"122 a drunk skips near ones", 2, 122, [] { return Bare(4); }, "state 2/122 alert 0 vision 0\n"
+         "events 4\n",
+         on(plain, 1)},
+        {"122 a drunk skips near ones", 2, 122, [] { return Bare(4); },
+         "state 2/122 alert 0 vision 0\n"
          "goto (200,100) f0\n"
          "step 23 #1 a3/0 n0 f0/0 (200,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n",
@@ -467,24 +534,33 @@ TEST_F(RoutineTest, TheStepMachineAsATable)
              Patrol(npc, plain, 0);
              npc->bloodAlcohol = 30;
          }},
-        {"122 a stream: its commands", 2, 122, [] { return Bare(4); }, "state 2/133 alert 0 vision 0\n"
-         "events 4\n", on(commands, 1)},
-        {"122 a way of one waypoint: a post", 2, 122, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+        {"122 a stream: its commands", 2, 122, [] { return Bare(4); },
+         "state 2/133 alert 0 vision 0\n"
+         "events 4\n",
+         on(commands, 1)},
+        {"122 a way of one waypoint: a post", 2, 122, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 51\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 4 4\n", on(single, 0)},
-        {"122 a way of none: the routine", 2, 122, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+         "events 4 4\n",
+         on(single, 0)},
+        {"122 a way of none: the routine", 2, 122, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 4 4\n", on(empty, 0)},
-        {"123 at the post", 2, 123, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+         "events 4 4\n",
+         on(empty, 0)},
+        {"123 at the post", 2, 123, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 4\n"},
-        {"123 in the building", 2, 123, [] { return Bare(4); }, "state 2/130 alert 0 vision 0\n"
+        {"123 in the building", 2, 123, [] { return Bare(4); },
+         "state 2/130 alert 0 vision 0\n"
          "events 4\n",
          [](Gunman* npc) { npc->inBuildingStart = 1; }},
-        {"123 resting", 2, 123, [] { return Bare(4); }, "state 2/129 alert 0 vision 0\n"
+        {"123 resting", 2, 123, [] { return Bare(4); },
+         "state 2/129 alert 0 vision 0\n"
          "timer 42\n"
          "step 149 #1 a185/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:-\n"
          "events 4\n",
@@ -492,42 +568,56 @@ TEST_F(RoutineTest, TheStepMachineAsATable)
              npc->combatPointStart = 1;
              npc->postFacing.SetDirection16(4, 0.5735764f);
          }},
-        {"123 keeps its facing", 2, 123, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+        {"123 keeps its facing", 2, 123, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "events 4\n",
          [](Gunman* npc) { npc->postFlag = 1; }},
-        {"124 slowly to the post", 2, 124, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+        {"124 slowly to the post", 2, 124, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 4 4\n"},
-        {"125 back at a waypoint with commands", 2, 125, [] { return Bare(4); }, "state 2/127 alert 0 vision 0\n"
+        {"125 back at a waypoint with commands", 2, 125, [] { return Bare(4); },
+         "state 2/127 alert 0 vision 0\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "step 164 #2 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 4\n",
          on(commands, 1)},
-        {"125 back at a plain waypoint", 2, 125, [] { return Bare(4); }, "state 2/127 alert 0 vision 0\n"
+        {"125 back at a plain waypoint", 2, 125, [] { return Bare(4); },
+         "state 2/127 alert 0 vision 0\n"
          "goto (300,100) f64\n"
          "step 23 #1 a3/0 n0 f0/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 4 4\n", on(plain, 1)},
-        {"125 a way of one waypoint", 2, 125, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+         "events 4 4\n",
+         on(plain, 1)},
+        {"125 a way of one waypoint", 2, 125, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 4 4 4\n", on(single, 0)},
-        {"126 slowly to the way", 2, 126, [] { return Bare(4); }, "state 2/125 alert 0 vision 0\n"
+         "events 4 4 4\n",
+         on(single, 0)},
+        {"126 slowly to the way", 2, 126, [] { return Bare(4); },
+         "state 2/125 alert 0 vision 0\n"
          "goto (300,100) f4608\n"
          "step 23 #1 a3/0 n0 f0/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 4\n", on(plain, 2)},
-        {"126 a way of none", 2, 126, [] { return Bare(4); }, "state 2/128 alert 0 vision 0\n"
+         "events 4\n",
+         on(plain, 2)},
+        {"126 a way of none", 2, 126, [] { return Bare(4); },
+         "state 2/128 alert 0 vision 0\n"
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 4 4\n", on(empty, 0)},
-        {"143 ride back", 2, 143, [] { return Bare(4); }, "state 2/143 alert 0 vision 0\n"
+         "events 4 4\n",
+         on(empty, 0)},
+        {"143 ride back", 2, 143, [] { return Bare(4); },
+         "state 2/143 alert 0 vision 0\n"
          "step 52 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 4\n",
          [](Gunman* npc) { npc->returnDirection = 666; }},
-        {"147 no horse near", 2, 147, [] { return Bare(4); }, "state 0/0 alert 0 vision 0\n"
+        {"147 no horse near", 2, 147, [] { return Bare(4); },
+         "state 0/0 alert 0 vision 0\n"
          "events 4 5\n"},
-        {"133 not on a walk's end", 2, 133, [] { return Bare(4); }, "state 2/133 alert 0 vision 0\n"
+        {"133 not on a walk's end", 2, 133, [] { return Bare(4); },
+         "state 2/133 alert 0 vision 0\n"
          "events 4\n"},
     });
 }
@@ -548,7 +638,8 @@ TEST_F(RoutineTest, BranchTablesChooseByDirectionAndWeight)
     std::vector<uint8_t> cut = BranchTable({{0, {{100, wait}}}});
     cut.resize(cut.size() - 2);
     const Case cases[] = {
-        {"30 + 30, draw 60: the second", BranchTable({{0, {{30, wait}, {30, turn}}}}), 60, "state 2/122 alert 0 vision 1\n"
+        {"30 + 30, draw 60: the second", BranchTable({{0, {{30, wait}, {30, turn}}}}), 60,
+         "state 2/122 alert 0 vision 1\n"
          "goto (200,100) f64\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "step 23 #1 a3/0 n0 f0/0 (200,100) v0 c-1 s:- r:- t:-\n"
@@ -558,17 +649,19 @@ TEST_F(RoutineTest, BranchTablesChooseByDirectionAndWeight)
          "goto (200,100) f68\n"
          "step 23 #1 a3/0 n0 f1/0 (200,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n"},
-        {"one failing branch: walks on", BranchTable({{2, {{100, wait}}}}), 1, "state 2/122 alert 0 vision 0\n"
+        {"one failing branch: walks on", BranchTable({{2, {{100, wait}}}}), 1,
+         "state 2/122 alert 0 vision 0\n"
          "goto (200,100) f68\n"
          "step 23 #1 a3/0 n0 f1/0 (200,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n"},
-        {"two branches: the second holds", BranchTable({{2, {{100, wait}}}, {1, {{100, turn}}}}),
-         1, "state 2/122 alert 0 vision 1\n"
+        {"two branches: the second holds", BranchTable({{2, {{100, wait}}}, {1, {{100, turn}}}}), 1,
+         "state 2/122 alert 0 vision 1\n"
          "goto (200,100) f64\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
          "step 23 #1 a3/0 n0 f0/0 (200,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n"},
-        {"past the bytes: walks on, reported", cut, 1, "state 2/122 alert 0 vision 0\n"
+        {"past the bytes: walks on, reported", cut, 1,
+         "state 2/122 alert 0 vision 0\n"
          "goto (200,100) f68\n"
          "step 23 #1 a3/0 n0 f1/0 (200,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n"},
