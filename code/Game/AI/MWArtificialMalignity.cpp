@@ -1,5 +1,5 @@
 // The hostile behaviour's life: construction and destruction, the hostile part of the NPC's
-// level record with the profile copies it brings, the level start, the tension, the admission
+// level record with the profile copies it brings, the tension, the admission
 // of a new reaction, the list operations and the smallest forms of the remaining slots.
 #include "AI/MWArtificialMalignity.h"
 
@@ -20,9 +20,8 @@ constexpr uint32_t kTrait = 7;
 constexpr uint8_t kAimCodeBits = 0x7F;
 // What a new hostile behaviour starts as: alarmed, so that a level record may only lower it.
 constexpr int32_t kAlarmedAttitude = 4;
-// The tension's ceiling, and the combat-decision word a level starts with.
+// The tension's ceiling.
 constexpr uint8_t kMaxTension = 100;
-constexpr uint16_t kStartCombatDecisionWord = 50;
 
 } // namespace
 
@@ -88,20 +87,6 @@ uint32_t MWArtificialMalignity::LoadBehaviourFromLevel(VCFile& file)
     // The drink's formulas hold up to 100 only.
     bloodAlcohol = std::min(alcohol, kMaxBloodAlcohol);
     return reader.Consumed();
-}
-
-void MWArtificialMalignity::StartLevelForNPC()
-{
-    suspicion.fill(0);
-    stress = 0;
-    smoothedStress = 0;
-    tension = attributes[5];
-    const int16_t health = owner != nullptr ? owner->health : 0;
-    healthSeen = static_cast<uint8_t>(std::clamp<int16_t>(health, 0, 255));
-    healthAtStart = healthSeen;
-    combatDecisionWord = kStartCombatDecisionWord;
-    checkedActors.RemoveAll();
-    StartInitialAction();
 }
 
 void MWArtificialMalignity::RaiseTension(uint8_t amount)

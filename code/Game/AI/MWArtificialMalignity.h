@@ -70,19 +70,21 @@ public:
     // The only way the state and behaviour change: releases what the old behaviour held (the
     // manned object, the seek point, the held combat point) and tells a freed prisoner's guard.
     void SetState(int32_t newState, int32_t newBehaviourCode) override;
-    // Clears the suspicion and the stress, takes attribute 5 as the tension and the health as
-    // seen and at start, sets the combat-decision word to 50, empties the checked actors and
-    // places the NPC by its initial action.
+    // Fresh gauges and lists, the place by the initial action moved clear of walls, the post,
+    // the patrol way (or a gun within 30 to man), the ambush states, the script's start and a
+    // full gun; a script whose filter refuses event 99 is reported.
     void StartLevelForNPC() override;
-    // Stands in: nothing.
-    void PeriodicUpdate(uint8_t phase) override { (void)phase; }
+    // Every 16 ticks with the phase (a multiple of 16): the gauges, the reminder, comrades
+    // waiting on each other; every 64 ticks the break permit; every 256 the alert, idle talk,
+    // the memory's clean-up and the idle resume.
+    void PeriodicUpdate(uint8_t phase) override;
     // State 1, 2 and 7 always; searching and looking by the behaviour code (see the .cpp).
     bool IsBusy() override;
-    // Stands in: false.
-    bool IsBehaviour99Or100() override { return false; }
-    // Stands in: nothing.
-    void TickUpdate() override {}
-    // Adds to the tension, which never passes 100.
+    bool IsBehaviour99Or100() override;
+    // Watches the ambush points the NPC stands in (vigilant or told to): a point newly seen
+    // clear is looked at.
+    void TickUpdate() override;
+    // Adds to the tension, which never passes 100 and never falls by it.
     void RaiseTension(uint8_t amount) override;
     // The profile's voice set word; 0 without a profile.
     uint16_t GetVoiceSet() override;
@@ -103,12 +105,12 @@ public:
     void LookAt(const VCGeoPoint2D& point) override;
     // Stands in: recorded (see the other half's block).
     void SeekHidingPlace(const MWLocation& location) override;
-    void CheckFor(uint16_t a, uint16_t b, uint16_t c) override
-    {
-        (void)a;
-        (void)b;
-        (void)c;
-    }
+    // Waypoint commands 8 and 9: looks over at the comrade of the NPC list index (his visible
+    // patrol way or his post) for rounds / 10 + 1 look rounds, or, with no rounds and a
+    // waypoint, waits until he has reached that waypoint of his way (above 500 counted from the
+    // NPC's own waypoint, 1000 being that one). A comrade already checked, out of sight, or an
+    // index that names no NPC (reported) lets the waypoint's commands go on.
+    void CheckFor(uint16_t guy, uint16_t rounds, uint16_t waypoint) override;
 
     // ---------------------------------------------------------------------------------------
     // Reaction admission: a new reaction may take the NPC off the one running when its stimulus
@@ -711,4 +713,31 @@ private:
     MWWaypoint* CurrentWaypoint() const;
     // One step of the command for the NPC itself (or the actor given), parameter as given.
     void GiveOneStep(int32_t command, int32_t parameter = 0);
+
+    // ---------------------------------------------------------------------------------------
+    // Level start, the regular updates and the waypoint checks of comrades. The idle-talk
+    // countdown is the base's bloodAlcohol, the reminder level and countdown its daze and
+    // spareWord2, the idle word its countedMarker, the no-look byte its spareByte2.
+public:
+    // The look rounds a check of a comrade has left (8-bit, at most 255).
+    uint8_t lookRoundCounter = 0;
+    // The waypoint the comrade must reach: up to 500 as given, above it counted from this NPC's
+    // own current waypoint (1000 being that one).
+    uint16_t ResolveSynchWaypoint(uint16_t waypoint) const;
+    // One byte per horse of the level, cleared at the level start.
+    std::vector<uint8_t> horseBytes;
+
+private:
+    // Pushes the NPC's body out of the walls; reported and left in place when it cannot be.
+    void MoveClearOfWalls();
+    // The first free gun within reach on the NPC's area and layer, when its sprite can man one.
+    void ManNearbyGun();
+    // The stress and tension steps of the periodic update.
+    void UpdateStressAndTension();
+    // The reminder countdown and level: events 15 and 26.
+    void UpdateReminder();
+    // State 2 / 133 and the waypoint's remaining commands.
+    void GoOnWithWaypointCommands();
+    void LookOverAtComrade(MWElementActorNPC& other, uint16_t rounds, uint16_t waypoint);
+    void WaitForComrade(MWElementActorNPC& other, uint16_t waypoint);
 };

@@ -104,7 +104,7 @@ constexpr uint16_t kSuspicionBelowAlarm = 8191;
 // The personality test of an NPC still lying, and the score that lets it carry on.
 constexpr int8_t kDownTest = -60;
 constexpr uint8_t kDownScore = 50;
-// The sequences a dismount cancels.
+// The NPC's sequences that an idle action ends.
 constexpr int32_t kHorseSequences = 8;
 constexpr uint16_t kNoReturnDirection = 666;
 // A horse nearer than this (larger coordinate difference) is mounted.
@@ -131,12 +131,9 @@ bool IsDying(const MWElementActorNPC& npc)
 }
 
 // The horse loses its rider and stops what it was made to do.
-// stand-in: built by engineer A (MWElementActorHorse::SetRider with none)
 void LoseRider(MWElementActorHorse* horse)
 {
-    if (horse == nullptr) return;
-    horse->rider = nullptr;
-    horse->CancelSequence(kHorseSequences);
+    if (horse != nullptr) horse->SetRider(nullptr);
 }
 
 MWElementActorHorse* AsHorse(MWElement* element)

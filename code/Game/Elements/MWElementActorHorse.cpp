@@ -132,6 +132,12 @@ void MWElementActorHorse::SetWill(uint8_t will)
     if (will == 1) reservedUser = nullptr;
 }
 
+void MWElementActorHorse::SetRider(MWElementActorHuman* human)
+{
+    rider = human;
+    CancelSequence(kRiderStepPriority);
+}
+
 void MWElementActorHorse::CheckParking()
 {
     const MWParkingAttendant* attendant = MWParkingAttendant::Instance();

@@ -80,6 +80,10 @@ public:
     void SetWill(uint8_t will);
     // Parked := whether the parking attendant finds a place at the horse's location.
     void CheckParking();
+    // The rider (or none) takes the horse; whatever the horse was doing for the old one, from
+    // the leading and riding priority up, is cancelled.
+    void SetRider(MWElementActorHuman* human);
+    static constexpr int32_t kRiderStepPriority = 8;
     // True when another human is the reserved rider.
     bool IsBookedByOther(const MWElementActorHuman* human) const
     {

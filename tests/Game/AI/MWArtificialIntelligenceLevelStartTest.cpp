@@ -277,7 +277,8 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     EXPECT_EQ(AI::gVote.sum, 0);
     EXPECT_EQ(AI::gVote.weight, 0);
     EXPECT_EQ(AI::gNestingDepth, 0);
-    EXPECT_EQ(AI::gLevelCounters[0], 0);
+    // Reset, then counted once for the one villain started.
+    EXPECT_EQ(AI::gLevelCounters[0], 1);
     // The generator goes on from the clock's seed.
     ShellSeedRandom(4242);
     const int32_t expected = ShellRand();

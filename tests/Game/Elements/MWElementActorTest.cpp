@@ -475,6 +475,20 @@ TEST_F(ActorAcceptTest, CancellingTakesTheHorseAndTheChainFromAClass)
     EXPECT_EQ(negative->state, S::kCancelled);
 }
 
+TEST_F(ActorAcceptTest, ANewRiderCancelsTheHorsesStepsFromTheRidingPriority)
+{
+    auto* rider = NewActor<MWBrannock>();
+    auto* horse = NewActor<MWElementActorHorse>();
+    S* grazing = RunningStep(*horse, 3, 3);
+    horse->SetRider(rider);
+    EXPECT_EQ(horse->rider, rider);
+    EXPECT_EQ(grazing->state, S::kRunning);
+    S* led = RunningStep(*horse, 8, 3);
+    horse->SetRider(nullptr);
+    EXPECT_EQ(horse->rider, nullptr);
+    EXPECT_EQ(led->state, S::kCancelled);
+}
+
 TEST_F(ActorAcceptTest, SmallAccessors)
 {
     ProbeActor* actor = NewActor();

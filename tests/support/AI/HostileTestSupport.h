@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,7 +191,6 @@ protected:
         return all;
     }
 
-    // Engineer B
     // A waypoint's branch table as the way reader keeps it: the branches (condition byte and
     // choice list), then the lists (weight and command stream), then the streams. Offsets count
     // from the first byte.
@@ -277,6 +277,66 @@ protected:
     MWFirearm firearm;
     size_t stepMark = 0;
     size_t villainCount = 0;
+
+    // engineer A: block start
+    // Patrol ways of a guide of the fixture's own, in the yard, by their points; way i is
+    // index i.
+    MWHikingGuide* Ways(const std::vector<std::vector<VCGeoPoint2D>>& ways)
+    {
+        guide = std::make_unique<MWHikingGuide>();
+        for (const auto& points : ways) {
+            auto way = std::make_unique<MWHikingGuide::Way>();
+            for (const VCGeoPoint2D& point : points) {
+                auto* waypoint = new MWWaypoint;
+                waypoint->x = static_cast<int16_t>(point.x);
+                waypoint->y = static_cast<int16_t>(point.y);
+                waypoint->sector = yard;
+                way->push_back(waypoint);
+            }
+            guide->ways.push_back(std::move(way));
+        }
+        return guide.get();
+    }
+    // Puts the villain on a way of the guide, at the waypoint, walking forward or back.
+    static void Walks(MWElementActorNPC* npc, uint16_t way, uint8_t waypoint, bool forward = true)
+    {
+        npc->patrolWalker.SetWay(way);
+        npc->patrolWalker.SetWaypointIndex(waypoint);
+        npc->patrolWalker.forward = forward ? 1 : 0;
+        npc->hasPatrolPath = 1;
+    }
+    // The engine's NPC list, in this order; each NPC knows its index.
+    void ListNPCs(std::initializer_list<MWElementActorNPC*> npcs)
+    {
+        engine->npcList.clear();
+        for (MWElementActorNPC* npc : npcs) {
+            npc->npcIndex = static_cast<uint8_t>(engine->npcList.size());
+            engine->npcList.push_back(npc);
+        }
+    }
+    // The villain looks about and sees 500 far, in any direction.
+    static void Sighted(MWElementActorNPC* npc)
+    {
+        npc->vision.lookState = 1;
+        npc->vision.finalRange = 500;
+    }
+    // The rest of a waypoint's commands: a wait of 50 ticks, which shows that they went on.
+    void RestOfCommands(MWElementActorNPC* npc)
+    {
+        npc->commandCursor = kWaitCommand;
+        npc->commandsLeft = sizeof kWaitCommand;
+        npc->commandsRunning = 1;
+    }
+    static constexpr uint8_t kWaitCommand[] = {7, 50, 0};
+    // The reports as lines: "level: text".
+    std::string ReportLines() const
+    {
+        std::string all;
+        for (const auto& report : reports.Reports())
+            all += std::to_string(report.level) + ": " + report.text + "\n";
+        return all;
+    }
+    // engineer A: block end
 };
 
 } // namespace hostiletest
