@@ -697,6 +697,7 @@ public:
     // The look-around counter (8-bit) that the looking states count down.
     uint8_t lookAroundCounter = 0;
     // Stands in until the posse animal's reactions are built: only the calls are counted.
+    // stand-in: built by engineer D
     void NoticeAnimal() { ++animalNotices; }
     void WatchAnimal() { ++animalWatches; }
     uint32_t animalNotices = 0;
