@@ -166,9 +166,8 @@ public:
     // Leaving a building (0) makes the NPC count as outside and clears its building rank;
     // entering one (1) changes nothing.
     void OnBuildingTransition(uint8_t entered);
-    // Stands in: the NPC was knocked down and now lies; only the calls are counted.
-    void OnKnockedDown() { ++knockDowns; }
-    uint32_t knockDowns = 0;
+    // The NPC was knocked down and now lies (0 / 2); one that is not stunned gets up at once.
+    void OnKnockedDown();
 
     // ---------------------------------------------------------------------------------------
     // The fields, in the order of the design. Each comment gives the older name the same field
@@ -590,7 +589,7 @@ private:
     // A sighting relayed by a guard about a posse member this NPC already flagged.
     bool IsRelayOfFlaggedMember(const MWAIEvent& event) const;
     // The reactions of each state; a code the state does not list is ignored.
-    void HandleDownEvent(const MWAIEvent& event);
+    bool HandleDownEvent(const MWAIEvent& event);
     void HandleAlertedEvent(const MWAIEvent& event);
     void HandleRoutineEvent(const MWAIEvent& event);
     void HandleSearchingEvent(const MWAIEvent& event);
@@ -724,6 +723,31 @@ private:
     // Follows the animal (behaviours 71, 72).
     void FollowAnimal();
     MWElement* PosseAnimal() const;
+
+    // ---------------------------------------------------------------------------------------
+    // The quiet states: down (0), alerted on the routine (1) and the routine itself (2), with
+    // the routine's step machine that picks what comes after a walk, a step or a wait.
+public:
+    // State 0. False only for the events the NPC lying there declines (see the .cpp).
+    void ReactWhileDown(const MWAIEvent& event);
+    static bool IsDeclinedWhileDown(int32_t behaviour, int32_t code);
+    // State 1.
+    void ReactWhileAlerted(const MWAIEvent& event);
+    // State 2: a resting NPC first leaves its rest, then the event's reaction or the step
+    // machine.
+    void ReactWhileRoutine(const MWAIEvent& event);
+
+private:
+    void RoutineStepEnded();
+    void RoutineTimer();
+    void RunRoutineStep(int32_t code);
+    // At a waypoint (122, 127): wakes the comrades waiting for it, then runs a command list of
+    // the waypoint or walks on.
+    void ChooseAtWaypoint();
+    // The way's current waypoint; null without a way, on an empty one or past its end.
+    MWWaypoint* CurrentWaypoint() const;
+    // One step of the command for the NPC itself (or the actor given), parameter as given.
+    void GiveOneStep(int32_t command, int32_t parameter = 0);
 
     // ---------------------------------------------------------------------------------------
     // Level start, the regular updates and the waypoint checks of comrades. The idle-talk

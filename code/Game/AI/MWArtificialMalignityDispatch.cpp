@@ -151,8 +151,9 @@ bool MWArtificialMalignity::HandleEvent(const MWAIEvent& event)
     if (copy.code == MWAIEvent::kNewlyNoticed && OrderOf(copy.element) != kOrderTalking)
         suspicion.fill(0);
 
+    bool answer = true;
     switch (state) {
-    case 0: HandleDownEvent(copy); break;
+    case 0: answer = HandleDownEvent(copy); break;
     case 1: HandleAlertedEvent(copy); break;
     case 2: HandleRoutineEvent(copy); break;
     case 3: HandleSearchingEvent(copy); break;
@@ -167,7 +168,7 @@ bool MWArtificialMalignity::HandleEvent(const MWAIEvent& event)
     default: break;
     }
     FinishEvent();
-    return true;
+    return answer;
 }
 
 void MWArtificialMalignity::RecordEventHistory(int32_t code)
@@ -240,19 +241,21 @@ void MWArtificialMalignity::AdjustForStimulus(const MWAIEvent& event)
 // ---------------------------------------------------------------------------------------------
 // The states. Each passes the codes it lists to the reactions; the rest only end.
 
-void MWArtificialMalignity::HandleDownEvent(const MWAIEvent& event)
+bool MWArtificialMalignity::HandleDownEvent(const MWAIEvent& event)
 {
-    if (Has(behaviourCode == kBehaviourFainted ? kDownFainted : kDown, event.code)) React(event);
+    if (Has(behaviourCode == kBehaviourFainted ? kDownFainted : kDown, event.code))
+        ReactWhileDown(event);
+    return !IsDeclinedWhileDown(behaviourCode, event.code);
 }
 
 void MWArtificialMalignity::HandleAlertedEvent(const MWAIEvent& event)
 {
-    if (Has(kAlerted, event.code)) React(event);
+    if (Has(kAlerted, event.code)) ReactWhileAlerted(event);
 }
 
 void MWArtificialMalignity::HandleRoutineEvent(const MWAIEvent& event)
 {
-    if (Has(kRoutine, event.code)) React(event);
+    if (Has(kRoutine, event.code)) ReactWhileRoutine(event);
 }
 
 void MWArtificialMalignity::HandleSearchingEvent(const MWAIEvent& event)

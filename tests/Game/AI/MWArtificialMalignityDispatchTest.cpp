@@ -296,12 +296,12 @@ TEST_F(DispatchTest, EachStateReactsOnlyToItsEvents)
 TEST_F(DispatchTest, AFaintedNPCReactsOnlyToTimerSpecialElementAndAttack)
 {
     // The same events in state 0 with and without the faint: event 3 and 39 reach the
-    // reactions only outside it.
+    // reactions only outside it (a strong noise gets the NPC up to look).
     for (int32_t behaviour : {4, 0}) {
         Gunman* npc = Guard(100, 100);
         npc->state = 0;
         npc->behaviourCode = behaviour;
-        npc->HandleEvent(Stimulus(0, 50));
+        npc->HandleEvent(Stimulus(0, 150));
         EXPECT_EQ(npc->state != 0, behaviour != 4) << behaviour;
     }
 }

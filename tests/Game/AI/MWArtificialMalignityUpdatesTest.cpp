@@ -279,7 +279,10 @@ TEST_F(HostileUpdatesTest, TwoGuardsWaitingOnEachOtherAreReleasedByEvent28)
     Mark(a);
     Mark(b);
     a->PeriodicUpdate(16);
-    EXPECT_EQ(a->handed, std::vector<int32_t>{28});
+    // Released, it goes on with its waypoint's commands (none here: the walk on fails, 5).
+    ASSERT_FALSE(a->handed.empty());
+    EXPECT_EQ(a->handed.front(), 28);
+    EXPECT_EQ(a->behaviourCode, 133);
     EXPECT_TRUE(b->handed.empty());
     // A waiter whose comrade waits for someone else waits on.
     b->threeElements[2] = c;
@@ -301,7 +304,8 @@ TEST_F(HostileUpdatesTest, AnIdleNPCResumesItsRoutineAfterTenPeriodsExceptInTheL
         EXPECT_EQ(npc->countedMarker, 10);
         npc->PeriodicUpdate(0);
         if (behaviour == 133) {
-            EXPECT_EQ(npc->behaviourCode, 123);
+            // Back to the post, where it stands already: it arrives at once (128).
+            EXPECT_EQ(npc->behaviourCode, 128);
             EXPECT_EQ(npc->countedMarker, 0);
         } else {
             EXPECT_EQ(npc->behaviourCode, behaviour);
@@ -379,8 +383,9 @@ TEST_F(HostileUpdatesTest, APartnerSearchAndAHeldElementGone)
     EXPECT_EQ(npc->behaviourCode, 75);
     gun->active = 0;
     npc->PeriodicUpdate(16);
+    // Back to the post, where it stands already: it arrives at once (128).
     EXPECT_EQ(npc->state, 2);
-    EXPECT_EQ(npc->behaviourCode, 123);
+    EXPECT_EQ(npc->behaviourCode, 128);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -630,7 +630,12 @@ TEST_F(NPCOrdersTest, KnockedDownInPlaceOrOutOfADoorway)
         EXPECT_EQ(villain->turnedOver, 1);
         EXPECT_EQ(villain->sprite->direction, 12) << "the facing flips";
         EXPECT_EQ(villain->actionCode, 211);
-        EXPECT_EQ(villain->knockDowns, 1u);
+        // Not stunned, the villain lies (0 / 2) and posts itself event 15 to get up at once.
+        ASSERT_FALSE(villain->states.empty());
+        EXPECT_EQ(villain->states.back().state, 0);
+        EXPECT_EQ(villain->states.back().behaviourCode, 2);
+        ASSERT_FALSE(villain->handed.empty());
+        EXPECT_EQ(villain->handed.back().code, MWAIEvent::kRecovered);
         const VCGeoPoint2D at = villain->sprite->groundPoint;
         if (c.outOfTheDoorway) {
             const float fallen = std::hypot(at.x - 150.0f, at.y - 100.0f);

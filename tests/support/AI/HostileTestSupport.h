@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <initializer_list>
@@ -218,6 +219,80 @@ protected:
         for (const std::string& line : lines) all += line + "\n";
         return all;
     }
+
+    // A waypoint's branch table as the way reader keeps it: the branches (condition byte and
+    // choice list), then the lists (weight and command stream), then the streams. Offsets count
+    // from the first byte.
+    struct Choice {
+        uint8_t weight;
+        std::vector<uint8_t> commands;
+    };
+    struct Branch {
+        uint8_t condition;
+        std::vector<Choice> choices;
+    };
+    static std::vector<uint8_t> BranchTable(const std::vector<Branch>& branches)
+    {
+        std::vector<uint8_t> bytes;
+        const auto word = [&bytes](size_t value) {
+            bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+            bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+        };
+        word(branches.size());
+        size_t list = 2 + 3 * branches.size();
+        size_t stream = list;
+        for (const Branch& branch : branches) stream += 2 + 3 * branch.choices.size();
+        for (const Branch& branch : branches) {
+            bytes.push_back(branch.condition);
+            word(list);
+            list += 2 + 3 * branch.choices.size();
+        }
+        for (const Branch& branch : branches) {
+            word(branch.choices.size());
+            for (const Choice& choice : branch.choices) {
+                bytes.push_back(choice.weight);
+                word(stream);
+                stream += 2 + choice.commands.size();
+            }
+        }
+        for (const Branch& branch : branches)
+            for (const Choice& choice : branch.choices) {
+                word(choice.commands.size());
+                bytes.insert(bytes.end(), choice.commands.begin(), choice.commands.end());
+            }
+        return bytes;
+    }
+    // A way of the fixture's own guide through the points in the yard; a waypoint with bytes
+    // gets them as its command stream. Answers the way's index.
+    uint16_t AddWay(const std::vector<VCGeoPoint2D>& points,
+                    const std::vector<std::vector<uint8_t>>& streams = {})
+    {
+        if (!guide) guide = std::make_unique<MWHikingGuide>();
+        auto way = std::make_unique<MWHikingGuide::Way>();
+        for (size_t i = 0; i < points.size(); ++i) {
+            auto* waypoint = new MWWaypoint;
+            waypoint->x = static_cast<int16_t>(points[i].x);
+            waypoint->y = static_cast<int16_t>(points[i].y);
+            waypoint->sector = yard;
+            if (i < streams.size() && !streams[i].empty()) {
+                waypoint->dataLength = static_cast<uint16_t>(streams[i].size());
+                waypoint->commands = std::make_unique<uint8_t[]>(streams[i].size());
+                std::copy(streams[i].begin(), streams[i].end(), waypoint->commands.get());
+            }
+            way->push_back(waypoint);
+        }
+        guide->ways.push_back(std::move(way));
+        return static_cast<uint16_t>(guide->ways.size() - 1);
+    }
+    // Puts the villain on the way at the waypoint, walking forward.
+    static void Patrol(Gunman* npc, uint16_t way, uint8_t at)
+    {
+        npc->patrolWalker.SetWay(way);
+        npc->patrolWalker.SetWaypointIndex(at);
+        npc->hasPatrolPath = 1;
+        npc->outsideFlag = 1;
+    }
+    std::unique_ptr<MWHikingGuide> guide;
 
     ReportCollector reports;
     MWSectorMotionArea* house = nullptr;
