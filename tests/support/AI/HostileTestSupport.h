@@ -366,7 +366,6 @@ protected:
             all += std::to_string(report.level) + ": " + report.text + "\n";
         return all;
     }
-    std::unique_ptr<MWHikingGuide> guide;
 };
 
 // The tactical hunk of a search level: seek points, one surround ring and the rally points.
