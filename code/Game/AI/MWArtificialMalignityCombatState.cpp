@@ -403,8 +403,7 @@ void MWArtificialMalignity::ReactInCombat(const MWAIEvent& event)
             if (owner->sprite != nullptr &&
                 owner->sprite->currentAnimation == kAnimationKnockedDown) {
                 if (stepManager != nullptr)
-                    stepManager->AddSingleStep(
-                        NewCodes(1, MWStepCommand::kGetUp, owner, 0));
+                    stepManager->AddSingleStep(NewCodes(1, MWStepCommand::kGetUp, owner, 0));
             } else {
                 PostEvent(kEventStepEnded);
             }
@@ -651,9 +650,10 @@ void MWArtificialMalignity::CheckSpecialElement(MWElement* source)
 
 uint16_t MWArtificialMalignity::ApproachFlags()
 {
-    const auto* rider = targetActor != nullptr && MWElementKind::IsPlayerCharacter(targetActor->kind)
-                            ? static_cast<MWElementActorHuman*>(targetActor)
-                            : nullptr;
+    const auto* rider =
+        targetActor != nullptr && MWElementKind::IsPlayerCharacter(targetActor->kind)
+            ? static_cast<MWElementActorHuman*>(targetActor)
+            : nullptr;
     if (rider != nullptr && rider->horse != nullptr) return kFlagsAfterRider;
     return TestDisposition(kQuestionRun, false) ? kFlagsRun : 0;
 }
@@ -908,8 +908,9 @@ void MWArtificialMalignity::TakeCombatTurn()
     VCGeoVector2D toCover(cover.x - here.x, cover.y - here.y);
     const float length = toCover.Length();
     const float dot = length > 0.0f ? toCover.DividedBy(length).Dot(npc.GetFacingVector()) : 0.0f;
-    const uint16_t flags =
-        dot > kCos45 ? kFlagsCoverAhead : dot < -kCos45 ? kFlagsCoverBehind : kFlagsCoverAside;
+    const uint16_t flags = dot > kCos45    ? kFlagsCoverAhead
+                           : dot < -kCos45 ? kFlagsCoverBehind
+                                           : kFlagsCoverAside;
     GoTo(cover, flags);
     aimFlag = 1;
 }

@@ -1,0 +1,819 @@
+// The villain in a fight (state 10) on the shared hostile level: every fighting behaviour's
+// reactions as a table of logs, the combat turn's branches, the shot from the combat point and
+// the edge cases of the fight.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AI/MWSequenceManager.h"
+#include "support/AI/HostileTestSupport.h"
+
+using namespace hostiletest;
+
+namespace {
+
+class CombatStateTest : public HostileFixture {
+protected:
+    void SetUp() override
+    {
+        HostileFixture::SetUp();
+        pc = Member(200, 100);
+        pc->characterIndex = 0;
+    }
+    // A villain fighting pc0 from (100, 100), six rounds, its timer armed in the behaviour.
+    Gunman* Fighter(int32_t behaviour)
+    {
+        Gunman* npc = Guard(100, 100);
+        npc->state = 10;
+        npc->behaviourCode = behaviour;
+        npc->timerBehaviour = behaviour;
+        npc->targetActor = pc;
+        npc->knownTargets.AddTail(pc);
+        npc->attributes.fill(50);
+        npc->health = 100;
+        npc->healthAtStart = 100;
+        npc->placeFreeOfGroup = false;
+        npc->awareness[0] = 3;
+        npc->lastKnownPlaces[0] = PlaceAt(200, 100);
+        Mark(npc);
+        return npc;
+    }
+    // The event from pc0 at (160, 120); a stimulus of the type.
+    MWAIEvent Event(int32_t code, int32_t type = 4)
+    {
+        MWAIEvent event = MWAIEvent::FromElement(code, MWAIEvent::kSourcePlayerCharacter, pc);
+        if (code == MWAIEvent::kStimulus) event.sourceKind = MWAIEvent::kSourceStimulus;
+        event.location = PlaceAt(160, 120);
+        event.stimulusType = type;
+        event.index = 0;
+        return event;
+    }
+    // The effects, then what the fight itself keeps: known targets, the place of interest,
+    // rounds and the recorded operations.
+    std::string Log(Gunman* npc)
+    {
+        std::vector<std::string> lines = Effects(npc);
+        char text[160];
+        std::snprintf(text, sizeof text, "known %u poi (%g,%g) rounds %d look %u aim %u",
+                      npc->knownTargets.GetCount(), static_cast<double>(npc->pointOfInterest.x),
+                      static_cast<double>(npc->pointOfInterest.y), npc->rounds,
+                      static_cast<unsigned>(npc->wentToLook), static_cast<unsigned>(npc->aimFlag));
+        lines.emplace_back(text);
+        for (const auto& call : npc->combatStandInCalls) {
+            std::snprintf(text, sizeof text, "%s (%g,%g)", call.operation,
+                          static_cast<double>(call.place.x), static_cast<double>(call.place.y));
+            lines.emplace_back(text);
+        }
+        for (const auto& call : npc->otherHalfCalls)
+            if (call.operation == Hostile::OtherHalf::ShootAt)
+                lines.push_back("shoot " + level->names[call.element] + " x" +
+                                std::to_string(call.value));
+        for (const auto& search : npc->searches)
+            lines.push_back("search r" + std::to_string(search.radius) + " f" +
+                            std::to_string(search.flags));
+        return Joined(lines);
+    }
+    // The step commands handed over for the villain since the mark.
+    std::vector<int32_t> Commands(Gunman* npc)
+    {
+        std::vector<int32_t> commands;
+        const auto& sequences = Manager().sequences;
+        for (size_t i = stepMark; i < sequences.size(); ++i)
+            for (const auto& step : sequences[i]->elements)
+                if (step->actor == npc) commands.push_back(step->command);
+        return commands;
+    }
+    PosseStandIn* pc = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Every fighting behaviour with each event it lists: the villain's log.
+
+struct Listing {
+    std::vector<int32_t> behaviours;
+    std::vector<int32_t> codes;
+};
+// Which events each fighting behaviour answers.
+const Listing kCombatListings[] = {
+    {{151}, {0, 2, 3, 8, 11, 26, 37}},
+    {{152, 154}, {0, 2, 3, 6, 8, 22, 26, 37}},
+    {{153}, {0, 2, 3, 6, 11, 26, 37}},
+    {{155}, {0, 2, 3, 6, 22, 26, 37}},
+    {{156, 157, 158, 159}, {0, 2, 3, 4, 5, 6, 8, 11, 22, 26, 37}},
+    {{160}, {0, 3, 4, 5, 8, 11, 26, 37}},
+    {{161}, {0, 2, 3, 4, 5, 11, 26, 37}},
+    {{162, 163, 164}, {0, 2, 3, 6, 8, 26, 37}},
+    {{165}, {0, 2, 3, 6, 26, 37}},
+    {{166}, {2, 3, 6, 11, 26, 37}},
+    {{167, 168}, {0, 2, 8, 11, 22, 26, 37}},
+    {{169, 175, 176, 178}, {6, 26}},
+    {{170}, {0, 1, 3, 8, 11, 14, 26, 37}},
+    {{171}, {0, 8, 11, 26, 37}},
+    {{172, 173, 174, 179}, {0, 1, 3, 4, 5, 6, 8, 10, 11, 14, 23, 26, 35, 37}},
+    {{177}, {8, 26}},
+    {{180}, {0, 2, 8, 11, 26, 37}},
+    {{181}, {0, 6, 11, 26, 37}},
+    {{182}, {0, 1, 8, 11, 26, 37}},
+    {{183}, {0, 3, 8, 11, 26, 37}},
+    {{184}, {0, 3, 4, 5, 6, 11, 26, 37}},
+    {{185}, {2, 6, 8}},
+    {{186}, {4, 5, 26}},
+    {{187, 188}, {0, 1, 4, 5, 26}},
+};
+
+struct Row {
+    int32_t behaviour;
+    int32_t code;
+    const char* log;
+};
+// A villain fighting pc0 from 100 units off, six rounds; the event from pc0 (a stimulus is a
+// shot heard at (160, 120)). Lines of the log are joined by " | ".
+const Row kRows[] = {
+    {151, 0, "state 10/151 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {151, 2,
+     "state 3/14 alert 0 vision 2 | phrase 24 | goto (200,100) f1 | step 23 #1 a5/0 n0 f0/0 "
+     "(200,100) v0 c-1 s:- r:- t:- | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {151, 3,
+     "state 10/170 alert 0 vision 8 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- "
+     "t:- | events 3 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+    {151, 8,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {151, 11,
+     "state 10/151 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {151, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {151, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {152, 0, "state 10/152 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {152, 2,
+     "state 10/152 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {152, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {152, 6,
+     "state 10/159 alert 0 vision 0 | goto (97,69) f148 | step 23 #1 a3/0 n0 f1/0 (97,69) v0 c-1 "
+     "s:- r:- t:- | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 1 | IsPlaceFreeOfGroup "
+     "(100,100)"},
+    {152, 8,
+     "state 10/159 alert 0 vision 0 | goto (97,69) f148 | step 23 #1 a3/0 n0 f1/0 (97,69) v0 c-1 "
+     "s:- r:- t:- | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 1 | IsPlaceFreeOfGroup "
+     "(100,100)"},
+    {152, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {152, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {152, 37, "state 5/195 alert 0 vision 0 | events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {154, 0, "state 10/154 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {154, 2,
+     "state 10/154 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {154, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {154, 6,
+     "state 10/154 alert 0 vision 11 | timer 20 | phrase 23 | events 6 | known 1 poi (0,0) rounds "
+     "5 look 0 aim 0 | shoot pc0 x1"},
+    {154, 8,
+     "state 10/154 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {154, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {154, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {154, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {153, 0, "state 10/153 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {153, 2,
+     "state 10/153 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {153, 3,
+     "state 10/170 alert 0 vision 8 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- "
+     "t:- | events 3 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+    {153, 6,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {153, 11,
+     "state 10/153 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {153, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {153, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {155, 0, "state 10/155 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {155, 2,
+     "state 10/155 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {155, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {155, 6,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {155, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {155, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {155, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {156, 0, "state 10/156 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {156, 2,
+     "state 10/156 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {156, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {156, 4, "state 10/156 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {156, 5, "state 10/156 alert 0 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {156, 6, "state 10/156 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {156, 8,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {156, 11,
+     "state 10/156 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {156, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {156, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {156, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {157, 0, "state 10/157 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {157, 2,
+     "state 10/157 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {157, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {157, 4,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 4 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {157, 5,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 5 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {157, 6,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {157, 8,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {157, 11,
+     "state 10/157 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {157, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {157, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {157, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {158, 0, "state 10/158 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {158, 2,
+     "state 10/158 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {158, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {158, 4,
+     "state 10/158 alert 0 vision 0 | timer 50 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {158, 5,
+     "state 10/158 alert 0 vision 0 | timer 50 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {158, 6,
+     "state 10/158 alert 0 vision 0 | timer 50 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {158, 8,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {158, 11,
+     "state 10/158 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {158, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {158, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {158, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {159, 0, "state 10/159 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {159, 2,
+     "state 10/159 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {159, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {159, 4,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 4 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {159, 5,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 5 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {159, 6,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {159, 8,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {159, 11,
+     "state 10/159 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {159, 22,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {159, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {159, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {160, 0, "state 10/160 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {160, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {160, 4,
+     "state 10/167 alert 0 vision 4 | timer 6 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {160, 5,
+     "state 10/167 alert 0 vision 4 | timer 6 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {160, 8,
+     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {160, 11,
+     "state 10/160 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {160, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {160, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {161, 0, "state 10/161 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {161, 2, "state 10/161 alert 0 vision 0 | events 2 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {161, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {161, 4,
+     "state 10/162 alert 0 vision 0 | step 149 #1 a185/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:- | "
+     "events 4 | known 0 poi (0,0) rounds 6 look 0 aim 0"},
+    {161, 5,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {161, 11,
+     "state 10/161 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {161, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {161, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {162, 0, "state 10/162 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {162, 2, "state 10/162 alert 0 vision 0 | events 2 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {162, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {162, 6,
+     "state 10/162 alert 0 vision 0 | timer 19 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {162, 8,
+     "state 10/163 alert 0 vision 8 | events 8 | known 1 poi (200,100) rounds 5 look 0 aim 0 | "
+     "FireFromCover (200,100)"},
+    {162, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {162, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {163, 0, "state 10/163 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {163, 2, "state 10/163 alert 0 vision 0 | events 2 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {163, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {163, 6,
+     "state 10/162 alert 0 vision 10 | timer 19 | events 6 | known 1 poi (200,100) rounds 6 look "
+     "0 aim 0"},
+    {163, 8,
+     "state 10/163 alert 0 vision 3 | events 8 | known 0 poi (0,0) rounds 5 look 0 aim 0 | "
+     "FireFromCover (0,0)"},
+    {163, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {163, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {164, 0, "state 10/164 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {164, 2, "state 10/164 alert 0 vision 0 | events 2 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {164, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {164, 6,
+     "state 10/162 alert 2 vision 10 | timer 12 | phrase 48 | events 6 | known 1 poi (0,0) rounds "
+     "6 look 0 aim 0"},
+    {164, 8,
+     "state 10/163 alert 0 vision 3 | events 8 | known 0 poi (0,0) rounds 5 look 0 aim 0 | "
+     "FireFromCover (0,0)"},
+    {164, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {164, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {165, 0, "state 10/165 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {165, 2, "state 10/165 alert 0 vision 0 | events 2 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {165, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {165, 6,
+     "state 10/163 alert 0 vision 8 | events 6 | known 0 poi (200,100) rounds 5 look 0 aim 0 | "
+     "FireFromCover (200,100)"},
+    {165, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {165, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {166, 2, "state 10/166 alert 0 vision 0 | events 2 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {166, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {166, 6,
+     "state 10/167 alert 0 vision 4 | timer 6 | events 6 | known 1 poi (0,0) rounds 6 look 1 aim "
+     "0"},
+    {166, 11,
+     "state 10/166 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {166, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {166, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {167, 0, "state 10/167 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {167, 2,
+     "state 10/167 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {167, 8,
+     "state 10/168 alert 0 vision 8 | timer 6 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {167, 11,
+     "state 10/167 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {167, 22,
+     "state 10/167 alert 0 vision 0 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {167, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {167, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {168, 0, "state 10/168 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {168, 2,
+     "state 10/168 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {168, 8,
+     "state 10/152 alert 2 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {168, 11,
+     "state 10/168 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {168, 22,
+     "state 10/168 alert 0 vision 0 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {168, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {168, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {169, 6,
+     "state 10/152 alert 2 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
+     "aim 0 | shoot pc0 x1"},
+    {169, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {175, 6,
+     "state 10/177 alert 0 vision 2 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 6 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {175, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {176, 6,
+     "state 10/177 alert 0 vision 2 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {176, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {178, 6,
+     "state 10/167 alert 0 vision 3 | timer 18 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {178, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {170, 0, "state 10/170 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {170, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | phrase 21 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 "
+     "c4 s:- r:- t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {170, 3,
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {170, 8,
+     "state 10/167 alert 0 vision 3 | timer 18 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c14 s:- r:- "
+     "t:- | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {170, 11,
+     "state 10/170 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {170, 14,
+     "state 3/13 alert 1 vision 4 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 14 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {170, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {170, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {171, 0, "state 10/171 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {171, 8,
+     "state 10/167 alert 0 vision 3 | timer 18 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {171, 11,
+     "state 10/171 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {171, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {171, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 0, "state 10/172 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 3,
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {172, 4, "state 10/172 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 6, "state 10/172 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 8,
+     "state 10/173 alert 1 vision 0 | timer 3 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {172, 10,
+     "state 3/11 alert 1 vision 11 | timer 32 | phrase 5 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 "
+     "s:- r:- t:- | events 10 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+    {172, 11,
+     "state 10/172 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 14,
+     "state 3/13 alert 1 vision 4 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 14 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {172, 23,
+     "state 3/53 alert 2 vision 11 | timer 6 | phrase 11 | events 23 | known 1 poi (200,100) "
+     "rounds 6 look 0 aim 0"},
+    {172, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {172, 35,
+     "state 4/97 alert 5 vision 11 | timer 230 | phrase 25 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 "
+     "c4 s:- r:- t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 0, "state 10/173 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 3,
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {173, 4, "state 10/173 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 6, "state 10/173 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 8, "state 2/123 alert 0 vision 1 | events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 10,
+     "state 3/11 alert 1 vision 11 | timer 32 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 10 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+    {173, 11,
+     "state 10/173 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 14,
+     "state 3/13 alert 1 vision 4 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 14 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {173, 23,
+     "state 3/53 alert 2 vision 11 | timer 6 | events 23 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {173, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {173, 35,
+     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 0, "state 10/174 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 3,
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {174, 4, "state 10/174 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 6, "state 10/174 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 8, "state 2/123 alert 0 vision 1 | events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 10,
+     "state 3/11 alert 1 vision 11 | timer 32 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 10 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+    {174, 11,
+     "state 10/174 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 14,
+     "state 3/13 alert 1 vision 4 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 14 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {174, 23,
+     "state 3/53 alert 2 vision 11 | timer 6 | events 23 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {174, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {174, 35,
+     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 0, "state 10/179 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 3,
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {179, 4, "state 10/179 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 8, "state 10/179 alert 0 vision 0 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 10,
+     "state 10/179 alert 0 vision 0 | events 10 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 11,
+     "state 10/179 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 14,
+     "state 3/13 alert 1 vision 4 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 14 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+    {179, 23,
+     "state 3/53 alert 2 vision 11 | timer 6 | events 23 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {179, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {179, 35,
+     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {177, 8,
+     "state 10/167 alert 0 vision 3 | timer 18 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {177, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {180, 0, "state 10/180 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {180, 2,
+     "state 10/180 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
+    {180, 8,
+     "state 10/182 alert 1 vision 2 | timer 30 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {180, 11,
+     "state 10/180 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {180, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {180, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {181, 0, "state 10/181 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {181, 6,
+     "state 10/180 alert 0 vision 6 | timer 5 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
+    {181, 11,
+     "state 10/181 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {181, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {181, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {182, 0, "state 10/182 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {182, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {182, 8,
+     "state 2/139 alert 0 vision 0 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- | events 8 "
+     "| known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {182, 11,
+     "state 10/182 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {182, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {182, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {183, 0, "state 10/183 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {183, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {183, 8, "state 2/123 alert 0 vision 1 | events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {183, 11,
+     "state 10/183 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {183, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {183, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 0, "state 10/184 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 3,
+     "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {184, 4,
+     "state 10/167 alert 0 vision 4 | timer 6 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 5,
+     "state 10/167 alert 0 vision 4 | timer 6 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 11,
+     "state 10/184 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {184, 37,
+     "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {185, 2,
+     "state 10/185 alert 0 vision 0 | timer 1 | events 2 | known 1 poi (200,100) rounds 6 look 0 "
+     "aim 0"},
+    {185, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {185, 8, "state 3/14 alert 0 vision 0 | events 8 5 | known 1 poi (0,0) rounds 6 look 1 aim 0"},
+    {186, 4, "state 10/187 alert 1 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {186, 5, "state 10/187 alert 1 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {186, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {187, 0, "state 10/187 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {187, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {187, 4,
+     "state 10/188 alert 0 vision 2 | events 4 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
+     "search r300 f8"},
+    {187, 5,
+     "state 10/188 alert 0 vision 2 | events 5 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
+     "search r300 f8"},
+    {187, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+    {188, 0, "state 10/188 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {188, 1,
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
+     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {188, 4,
+     "state 10/188 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0 | search "
+     "r300 f8"},
+    {188, 5,
+     "state 10/188 alert 0 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | search "
+     "r300 f8"},
+    {188, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "aim 0"},
+};
+
+TEST_F(CombatStateTest, EachBehaviourReactsToItsEventsAsLogged)
+{
+    const bool update = std::getenv("MW_UPDATE_GOLDEN") != nullptr;
+    std::map<std::pair<int32_t, int32_t>, std::string> golden;
+    for (const Row& row : kRows) golden[{row.behaviour, row.code}] = row.log;
+    std::string regenerated;
+    for (const Listing& listing : kCombatListings)
+        for (int32_t behaviour : listing.behaviours)
+            for (int32_t code : listing.codes) {
+                SCOPED_TRACE(testing::Message() << behaviour << " event " << code);
+                ShellSeedRandom(kSeed);
+                AI::gVote = AI::VoteAccumulator();
+                Gunman* npc = Fighter(behaviour);
+                npc->HandleEvent(Event(code));
+                std::string log = Log(npc);
+                log.pop_back();
+                for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n'))
+                    log.replace(at, 1, " | ");
+                if (update)
+                    regenerated += "    {" + std::to_string(behaviour) + ", " +
+                                   std::to_string(code) + ", \"" + log + "\"},\n";
+                else
+                    EXPECT_EQ(log, golden[std::make_pair(behaviour, code)]);
+                EXPECT_EQ(AI::gNestingDepth, 0);
+            }
+    if (update) std::printf("%s", regenerated.c_str());
+}
+
+} // namespace
