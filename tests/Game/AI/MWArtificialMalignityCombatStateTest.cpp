@@ -816,4 +816,237 @@ TEST_F(CombatStateTest, EachBehaviourReactsToItsEventsAsLogged)
     if (update) std::printf("%s", regenerated.c_str());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The combat turn (152 and 154 on events 6 and 8).
+
+TEST_F(CombatStateTest, WithoutRoundsTheFighterNeverShootsAndReentersCombatOrWatches)
+{
+    struct Case {
+        int32_t behaviour;
+        uint8_t stimulusNoticed;
+        int32_t newBehaviour;
+        uint32_t timer;
+    };
+    for (const Case& c : {Case{152, 0, 167, 18}, Case{154, 0, 167, 18}, Case{154, 1, 170, 50}}) {
+        SCOPED_TRACE(testing::Message() << c.behaviour << " flag " << int{c.stimulusNoticed});
+        Gunman* npc = Fighter(c.behaviour);
+        npc->rounds = 0;
+        npc->stimulusNoticed = c.stimulusNoticed;
+        npc->stimulusPlace = PlaceAt(120, 300);
+        npc->HandleEvent(Event(8));
+        EXPECT_EQ(npc->behaviourCode, c.newBehaviour);
+        EXPECT_EQ(npc->reactionDeadline - engine->tickCounter, c.timer);
+        EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::ShootAt), 0u);
+    }
+}
+
+TEST_F(CombatStateTest, WithRoundsBehaviour154PressesTheAttack)
+{
+    Gunman* npc = Fighter(154);
+    npc->HandleEvent(Event(6));
+    EXPECT_EQ(npc->behaviourCode, 154);
+    EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::ShootAt), 1u);
+    EXPECT_EQ(npc->rounds, 5);
+}
+
+TEST_F(CombatStateTest, AMountedFighterTurnsAndWaits)
+{
+    Gunman* npc = Fighter(152);
+    npc->horse = Guard(80, 80);
+    npc->HandleEvent(Event(8));
+    EXPECT_EQ(npc->behaviourCode, 157);
+    EXPECT_EQ(npc->reactionTimerOn, 1);
+    EXPECT_EQ(npc->moving, 0);
+    EXPECT_EQ(npc->aimFlag, 0);
+}
+
+TEST_F(CombatStateTest, APlayerCharacterNotNoticedSendsTheFighterToLook)
+{
+    Gunman* npc = Fighter(152);
+    npc->awareness[0] = 0;
+    npc->HandleEvent(Event(8));
+    EXPECT_EQ(npc->wentToLook, 1);
+    EXPECT_EQ(npc->behaviourCode, 167);
+}
+
+TEST_F(CombatStateTest, WithoutLethalShotsASureFighterClosesInHalfTheDistance)
+{
+    Gunman* npc = Fighter(152);
+    npc->attributes[2] = 100; // the chance becomes 100
+    pc->sprite->SetPosition(VCGeoPoint2D(250, 160));
+    pc->sprite->Update();
+    npc->HandleEvent(Event(8));
+    EXPECT_EQ(npc->behaviourCode, 160);
+    EXPECT_EQ(npc->visionMode, 0);
+    // The larger difference is 150; half of it.
+    EXPECT_EQ(npc->goToDistance, 75);
+    EXPECT_EQ(npc->goToTarget.x, 250.0f);
+}
+
+TEST_F(CombatStateTest, AHurtFighterWaitsOrPausesByItsAnimation)
+{
+    for (int32_t animation : {3, 0}) {
+        SCOPED_TRACE(animation);
+        Gunman* npc = Fighter(152);
+        npc->vision.aimed = 1;
+        npc->aimFlag = 1;
+        npc->health = 40;
+        npc->sprite->currentAnimation = animation;
+        npc->HandleEvent(Event(8));
+        EXPECT_EQ(npc->behaviourCode, 158);
+        EXPECT_EQ(npc->reactionTimerOn, animation != 0 ? 1 : 0);
+        EXPECT_EQ(Commands(npc),
+                  animation != 0 ? std::vector<int32_t>{} : std::vector<int32_t>{149});
+    }
+}
+
+TEST_F(CombatStateTest, AnAimedFighterMovesToAnotherFiringPointByItsOffset)
+{
+    struct Case {
+        float targetX;
+        int32_t offset;
+        uint8_t sideStep;
+        uint16_t flags;
+        int32_t behaviour;
+        float length;
+    };
+    const Case cases[] = {
+        {200, 30, 0, 20, 156, 30},  {400, 80, 0, 21, 156, 80}, {200, 80, 0, 20, 156, 41},
+        {200, -30, 0, 22, 156, 30}, {200, 10, 1, 28, 157, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.targetX << " offset " << c.offset);
+        Gunman* npc = Fighter(152);
+        npc->vision.aimed = 1;
+        npc->aimFlag = 1;
+        npc->combatOffset = c.offset;
+        npc->combatOffsetFlag = c.sideStep;
+        pc->sprite->SetPosition(VCGeoPoint2D(c.targetX, 100));
+        pc->sprite->Update();
+        npc->HandleEvent(Event(8));
+        EXPECT_EQ(npc->behaviourCode, c.behaviour);
+        EXPECT_EQ(npc->goToFlags, c.flags);
+        const float dx = npc->goToTarget.x - 100.0f;
+        const float dy = npc->goToTarget.y - 100.0f;
+        // Measured as the larger difference; a step of s over d + 1.
+        EXPECT_NEAR(std::max(std::fabs(dx), std::fabs(dy)),
+                    c.length * (c.targetX - 100.0f) / (c.targetX - 99.0f), 0.01);
+        if (c.sideStep != 0) EXPECT_NEAR(dx, 0.0f, 0.01);
+        EXPECT_EQ(npc->reactionTimerOn, 1);
+    }
+}
+
+TEST_F(CombatStateTest, AFighterNotYetAimedTakesItsPlaceOrCover)
+{
+    Gunman* free = Fighter(152);
+    free->vision.aimed = 1;
+    free->placeFreeOfGroup = true;
+    free->HandleEvent(Event(8));
+    EXPECT_EQ(free->aimFlag, 1);
+    EXPECT_EQ(free->behaviourCode, 152);
+    EXPECT_EQ(free->moving, 0);
+
+    // Crowded: off to cover, walked by where the cover lies from the facing.
+    for (int direction = 0; direction < 16; direction += 2) {
+        SCOPED_TRACE(direction);
+        ShellSeedRandom(kSeed);
+        Gunman* npc = Fighter(152);
+        npc->vision.aimed = 1;
+        npc->sprite->direction = static_cast<uint16_t>(direction);
+        npc->HandleEvent(Event(8));
+        if (npc->behaviourCode != 159) {
+            // No free spot: the fighter stays as it was.
+            EXPECT_EQ(npc->aimFlag, 0);
+            continue;
+        }
+        EXPECT_EQ(npc->aimFlag, 1);
+        VCGeoVector2D toCover(npc->goToTarget.x - 100.0f, npc->goToTarget.y - 100.0f);
+        const float dot = toCover.Normalized().Dot(npc->GetFacingVector());
+        const uint16_t expected = dot > 0.7071f ? 148 : dot < -0.7071f ? 150 : 28;
+        EXPECT_EQ(npc->goToFlags, expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The combat point.
+
+TEST_F(CombatStateTest, TheShotFromTheCombatPointDucksAtAHotCornerOrWith4OrNoRounds)
+{
+    struct Case {
+        bool corner;
+        int8_t rounds;
+        int32_t behaviour;
+        int32_t vision;
+    };
+    for (const Case& c : {Case{true, 6, 164, 2}, Case{false, 5, 164, 5}, Case{false, 1, 164, 5},
+                          Case{false, 6, 163, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.corner << " rounds " << int{c.rounds});
+        Gunman* npc = Fighter(162);
+        npc->combatPoint =
+            c.corner ? static_cast<MWCombatPoint*>(corner) : static_cast<MWCombatPoint*>(hidePoint);
+        npc->rounds = c.rounds;
+        npc->searchFacing = VCGeoVector2D(1.0f, 0.0f);
+        npc->HandleEvent(Event(8));
+        EXPECT_EQ(npc->behaviourCode, c.behaviour);
+        EXPECT_EQ(npc->visionMode, c.vision);
+        EXPECT_EQ(npc->knownTargets.IsEmpty(), c.behaviour == 164);
+        // Aimed up to 15 facings beyond the target's known place.
+        ASSERT_EQ(npc->combatStandInCalls.size(), 1u);
+        const float beyond = npc->combatStandInCalls[0].place.x - 200.0f;
+        EXPECT_GE(beyond, 0.0f);
+        EXPECT_LE(beyond, 15.0f);
+        npc->combatPoint = nullptr;
+    }
+}
+
+TEST_F(CombatStateTest, HoldingTheCombatPointArmsTheTimerFor3To20)
+{
+    uint32_t least = 100;
+    uint32_t most = 0;
+    Gunman* npc = Fighter(162);
+    for (int i = 0; i < 400; ++i) {
+        npc->HandleEvent(Event(6));
+        const uint32_t ticks = npc->reactionDeadline - engine->tickCounter;
+        least = std::min(least, ticks);
+        most = std::max(most, ticks);
+    }
+    EXPECT_EQ(least, 3u);
+    EXPECT_GE(most, 18u);
+    EXPECT_LE(most, 20u);
+}
+
+TEST_F(CombatStateTest, AfterABlowTheVillainStrikesBackOnlyWithin50)
+{
+    for (float x : {149.0f, 151.0f}) {
+        SCOPED_TRACE(x);
+        Gunman* npc = Fighter(177);
+        pc->sprite->SetPosition(VCGeoPoint2D(x, 100));
+        pc->sprite->Update();
+        npc->HandleEvent(Event(8));
+        const bool near = x < 150.0f;
+        EXPECT_EQ(npc->behaviourCode, near ? 178 : 167);
+        EXPECT_EQ(Commands(npc), near ? std::vector<int32_t>{44} : std::vector<int32_t>{});
+    }
+}
+
+TEST_F(CombatStateTest, AGunnerWithoutATargetLeavesForTheGunAfter30Ticks)
+{
+    Gunman* npc = Fighter(180);
+    npc->awareness[0] = 0;
+    npc->HandleEvent(Event(8));
+    EXPECT_EQ(npc->behaviourCode, 182);
+    EXPECT_EQ(npc->alertState, 1);
+    EXPECT_EQ(npc->reactionDeadline - engine->tickCounter, 30u);
+    // Its sprite at the gun: it turns to its post and leaves the gun.
+    CanOperate(npc);
+    npc->sprite->currentAnimation = 13;
+    npc->timerBehaviour = 182;
+    npc->reactionTimerOn = 0;
+    Mark(npc);
+    npc->HandleEvent(Event(8));
+    EXPECT_EQ(npc->state, 2);
+    EXPECT_EQ(npc->behaviourCode, 139);
+    EXPECT_EQ(Commands(npc), (std::vector<int32_t>{29, 62}));
+}
+
 } // namespace
