@@ -552,8 +552,6 @@ public:
     // Operations of the hostile behaviour's other half, standing in: each does the least its
     // callers rely on and records the call.
 public:
-    // Recorded with the count; an NPC without a gun loses a round.
-    void ShootAt(MWElement* target, uint16_t count);
     // The held-up member is marked held by this NPC and becomes the target actor.
     void HoldAtGunpoint(MWElement* playerCharacter);
     // No surrounds yet: none.
@@ -563,8 +561,6 @@ public:
                                                 uint16_t& length);
     // The first point of the burning trail, or none.
     const MWPowderDot* FindPowderDotToStamp();
-    // Outside a building false; else outside flag or building rank 0.
-    bool IsFirstInBuilding();
 
     // What the stand-ins were asked, in order.
     enum class OtherHalf {
@@ -682,6 +678,30 @@ public:
     std::array<uint8_t, kPosseSize> heldPosseMembers{};
 
     // ---------------------------------------------------------------------------------------
+    // Shots, manned objects and the building's exit order.
+public:
+    // Shoots the count of shots at the target (3 to 14 bursts from an operated object): an
+    // object where it stands, anyone else directly or, by the miss percentage, at a point
+    // beside them. Each call tells the comrades, uses a round unless the object fires, adds
+    // stress and eases the tension down to attribute 5.
+    void ShootAt(MWElement* target, uint16_t count);
+    // Fires at the posse member standing at the place (or the place itself): from a hot corner
+    // a step out, up to four shots and a step back; elsewhere one shot, turned at once.
+    void FireFromCover(const MWLocation& place);
+    // A burst of up to the count at the target, no more than the object holds; an empty
+    // object is left (and combat entered outside the mounted weapon's state).
+    void FireMannedObjectAtElement(MWElement* target, uint16_t count);
+    // Can operate objects, is in an operating behaviour and stands at a usable manned object.
+    bool IsOperatingMannedObject();
+    // Inside a building: true with the outside flag or rank 0, else when no villain inside
+    // (outside flag clear) has a lower rank. Outside a building false.
+    bool IsFirstInBuilding();
+
+private:
+    // One round fewer; below -128 the count wraps as its byte does.
+    void UseRound();
+
+    // ---------------------------------------------------------------------------------------
     // The fight (state 10): each fighting behaviour reacts to its own few events; any other
     // event, and any behaviour outside 151 to 188, only ends.
 public:
@@ -699,8 +719,7 @@ public:
         uint16_t flags = 0;
     };
     std::vector<SharedSearchPlace> sharedSearchPlaces;
-    // Built with the shooting and the search; recorded here until then.
-    void FireFromCover(const MWLocation& place);
+    // Built with the search; recorded here until then.
     bool IsPlaceFreeOfGroup(const MWLocation& place);
     void LookAroundCorner();
     struct CombatStandInCall {

@@ -923,14 +923,6 @@ void MWArtificialMalignity::ShareSearchPlace(const MWLocation& place, uint16_t f
     sharedSearchPlaces.push_back({place, flags});
 }
 
-// stand-in: built by engineer E
-void MWArtificialMalignity::FireFromCover(const MWLocation& place)
-{
-    combatStandInCalls.push_back({"FireFromCover", place});
-    // A shot from anywhere but a hot corner uses a round, without a lower bound.
-    rounds = static_cast<int8_t>(static_cast<uint8_t>(rounds) - 1u);
-}
-
 // stand-in: built by engineer C
 bool MWArtificialMalignity::IsPlaceFreeOfGroup(const MWLocation& place)
 {

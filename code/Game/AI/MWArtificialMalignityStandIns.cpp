@@ -1,7 +1,7 @@
 // Stands in until the hostile behaviour's combat and search half is built, which replaces every
-// operation here. The other half in its smallest working form: the shooting order, the hold-up,
-// the building searches' surrounds, the trail's point and the building exit order. Each records
-// its call; what the reactions rely on (state, stored flag, lists) is done for real.
+// operation here. The other half in its smallest working form: the hold-up, the building
+// searches' surrounds and the trail's point. Each records its call; what the reactions rely on
+// (state, stored flag, lists) is done for real.
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
@@ -16,28 +16,11 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
-bool StandsInBuilding(const MWElementActorNPC* npc)
-{
-    const MWSector* area =
-        npc != nullptr && npc->sprite != nullptr ? npc->sprite->motionArea : nullptr;
-    return area != nullptr && (area->kindBits & MWSector::kKindBuilding) != 0;
-}
-
-} // namespace
-
 size_t MWArtificialMalignity::CountCalls(OtherHalf operation) const
 {
     return static_cast<size_t>(std::count_if(
         otherHalfCalls.begin(), otherHalfCalls.end(),
         [operation](const OtherHalfCall& call) { return call.operation == operation; }));
-}
-
-void MWArtificialMalignity::ShootAt(MWElement* target, uint16_t count)
-{
-    otherHalfCalls.push_back({OtherHalf::ShootAt, target, {}, count});
-    if (operatedObject == nullptr) --rounds;
 }
 
 void MWArtificialMalignity::HoldAtGunpoint(MWElement* playerCharacter)
@@ -76,13 +59,6 @@ const MWPowderDot* MWArtificialMalignity::FindPowderDotToStamp()
     otherHalfCalls.push_back({OtherHalf::FindPowderDotToStamp, nullptr, {}, 0});
     MWEngine* engine = MWEngine::Instance();
     return engine != nullptr ? engine->powderMarks.GetDotAt(0) : nullptr;
-}
-
-bool MWArtificialMalignity::IsFirstInBuilding()
-{
-    otherHalfCalls.push_back({OtherHalf::IsFirstInBuilding, nullptr, {}, 0});
-    if (!StandsInBuilding(owner)) return false;
-    return outsideFlag != 0 || buildingRank == 0;
 }
 
 void MWArtificialMalignity::SeekHidingPlace(const MWLocation& location)

@@ -67,10 +67,6 @@ protected:
                           static_cast<double>(call.place.x), static_cast<double>(call.place.y));
             lines.emplace_back(text);
         }
-        for (const auto& call : npc->otherHalfCalls)
-            if (call.operation == Hostile::OtherHalf::ShootAt)
-                lines.push_back("shoot " + level->names[call.element] + " x" +
-                                std::to_string(call.value));
         for (const auto& search : npc->searches)
             lines.push_back("search r" + std::to_string(search.radius) + " f" +
                             std::to_string(search.flags));
@@ -85,6 +81,13 @@ protected:
             for (const auto& step : sequences[i]->elements)
                 if (step->actor == npc) commands.push_back(step->command);
         return commands;
+    }
+    // The shoot steps handed over for the villain since the mark.
+    int Shots(Gunman* npc)
+    {
+        int shots = 0;
+        for (int32_t command : Commands(npc)) shots += command == 50 ? 1 : 0;
+        return shots;
     }
     PosseStandIn* pc = nullptr;
 };
@@ -105,16 +108,16 @@ const Row kRows[] = {
      "state 3/14 alert 0 vision 2 | phrase 24 | goto (200,100) f1 | step 23 #1 a5/0 n0 f0/0 "
      "(200,100) v0 c-1 s:- r:- t:- | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
     {151, 3,
-     "state 10/170 alert 0 vision 8 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- "
-     "t:- | events 3 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+     "state 10/170 alert 0 vision 8 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
     {151, 8,
      "state 10/167 alert 0 vision 4 | timer 6 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {151, 11,
      "state 10/151 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {151, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {151, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -136,8 +139,8 @@ const Row kRows[] = {
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {152, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {152, 37, "state 5/195 alert 0 vision 0 | events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {154, 0, "state 10/154 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {154, 2,
@@ -146,17 +149,17 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {154, 6,
-     "state 10/154 alert 0 vision 11 | timer 20 | phrase 23 | events 6 | known 1 poi (0,0) rounds "
-     "5 look 0 aim 0 | shoot pc0 x1"},
+     "state 10/154 alert 0 vision 11 | timer 20 | phrase 23 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 "
+     "s:- r:- t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {154, 8,
-     "state 10/154 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/154 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {154, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {154, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {154, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -164,16 +167,16 @@ const Row kRows[] = {
     {153, 2,
      "state 10/153 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
     {153, 3,
-     "state 10/170 alert 0 vision 8 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- "
-     "t:- | events 3 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
+     "state 10/170 alert 0 vision 8 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
+     "| events 3 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
     {153, 6,
      "state 10/167 alert 0 vision 4 | timer 6 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {153, 11,
      "state 10/153 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {153, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {153, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -184,14 +187,14 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {155, 6,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {155, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {155, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {155, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -205,16 +208,16 @@ const Row kRows[] = {
     {156, 5, "state 10/156 alert 0 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {156, 6, "state 10/156 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {156, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {156, 11,
      "state 10/156 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {156, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {156, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {156, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -225,25 +228,25 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {157, 4,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 4 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 4 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 5,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 5 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 5 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 6,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 11,
      "state 10/157 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {157, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {157, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {157, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -263,16 +266,16 @@ const Row kRows[] = {
      "state 10/158 alert 0 vision 0 | timer 50 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {158, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {158, 11,
      "state 10/158 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {158, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {158, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {158, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -283,25 +286,25 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {159, 4,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 4 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 4 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 5,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 5 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 5 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 6,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 11,
      "state 10/159 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {159, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {159, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {159, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -316,13 +319,13 @@ const Row kRows[] = {
      "state 10/167 alert 0 vision 4 | timer 6 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {160, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {160, 11,
      "state 10/160 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {160, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {160, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -332,16 +335,16 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {161, 4,
-     "state 10/162 alert 0 vision 0 | step 149 #1 a185/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:- | "
-     "events 4 | known 0 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/162 alert 0 vision 0 | step 149 #1 a185/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:- | events "
+     "4 | known 0 poi (0,0) rounds 6 look 0 aim 0"},
     {161, 5,
      "state 10/167 alert 0 vision 4 | timer 6 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {161, 11,
      "state 10/161 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {161, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {161, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -354,11 +357,11 @@ const Row kRows[] = {
      "state 10/162 alert 0 vision 0 | timer 19 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {162, 8,
-     "state 10/163 alert 0 vision 8 | events 8 | known 1 poi (200,100) rounds 5 look 0 aim 0 | "
-     "FireFromCover (200,100)"},
+     "state 10/163 alert 0 vision 8 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:pc0 | events "
+     "8 | known 1 poi (200,100) rounds 5 look 0 aim 0"},
     {162, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {162, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -368,14 +371,14 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {163, 6,
-     "state 10/162 alert 0 vision 10 | timer 19 | events 6 | known 1 poi (200,100) rounds 6 look "
-     "0 aim 0"},
-    {163, 8,
-     "state 10/163 alert 0 vision 3 | events 8 | known 0 poi (0,0) rounds 5 look 0 aim 0 | "
-     "FireFromCover (0,0)"},
-    {163, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
+     "state 10/162 alert 0 vision 10 | timer 19 | events 6 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
+    {163, 8,
+     "state 10/163 alert 0 vision 3 | step 50 #1 a185/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:- | events "
+     "8 | known 0 poi (0,0) rounds 5 look 0 aim 0"},
+    {163, 26,
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {163, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -388,11 +391,11 @@ const Row kRows[] = {
      "state 10/162 alert 2 vision 10 | timer 12 | phrase 48 | events 6 | known 1 poi (0,0) rounds "
      "6 look 0 aim 0"},
     {164, 8,
-     "state 10/163 alert 0 vision 3 | events 8 | known 0 poi (0,0) rounds 5 look 0 aim 0 | "
-     "FireFromCover (0,0)"},
+     "state 10/163 alert 0 vision 3 | step 50 #1 a185/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:- | events "
+     "8 | known 0 poi (0,0) rounds 5 look 0 aim 0"},
     {164, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {164, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -402,11 +405,11 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {165, 6,
-     "state 10/163 alert 0 vision 8 | events 6 | known 0 poi (200,100) rounds 5 look 0 aim 0 | "
-     "FireFromCover (200,100)"},
+     "state 10/163 alert 0 vision 8 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- t:pc0 | events "
+     "6 | known 0 poi (200,100) rounds 5 look 0 aim 0"},
     {165, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {165, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -420,8 +423,8 @@ const Row kRows[] = {
     {166, 11,
      "state 10/166 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {166, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {166, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -436,8 +439,8 @@ const Row kRows[] = {
     {167, 22,
      "state 10/167 alert 0 vision 0 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {167, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {167, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -445,49 +448,49 @@ const Row kRows[] = {
     {168, 2,
      "state 10/168 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
     {168, 8,
-     "state 10/152 alert 2 vision 11 | timer 20 | events 8 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 2 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {168, 11,
      "state 10/168 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {168, 22,
      "state 10/168 alert 0 vision 0 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {168, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {168, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {169, 6,
-     "state 10/152 alert 2 vision 11 | timer 20 | events 6 | known 1 poi (0,0) rounds 5 look 0 "
-     "aim 0 | shoot pc0 x1"},
+     "state 10/152 alert 2 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
+     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {169, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {175, 6,
      "state 10/177 alert 0 vision 2 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 6 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {175, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {176, 6,
      "state 10/177 alert 0 vision 2 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {176, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {178, 6,
      "state 10/167 alert 0 vision 3 | timer 18 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {178, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {170, 0, "state 10/170 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {170, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | phrase 21 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 "
-     "c4 s:- r:- t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | phrase 21 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 "
+     "s:- r:- t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {170, 3,
-     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
-     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {170, 8,
      "state 10/167 alert 0 vision 3 | timer 18 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c14 s:- r:- "
      "t:- | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -497,8 +500,8 @@ const Row kRows[] = {
      "state 3/13 alert 1 vision 4 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
      "events 14 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {170, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {170, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -509,18 +512,18 @@ const Row kRows[] = {
     {171, 11,
      "state 10/171 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {171, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {171, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 0, "state 10/172 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 3,
-     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
-     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {172, 4, "state 10/172 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 6, "state 10/172 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -539,21 +542,21 @@ const Row kRows[] = {
      "state 3/53 alert 2 vision 11 | timer 6 | phrase 11 | events 23 | known 1 poi (200,100) "
      "rounds 6 look 0 aim 0"},
     {172, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {172, 35,
-     "state 4/97 alert 5 vision 11 | timer 230 | phrase 25 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 "
-     "c4 s:- r:- t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 4/97 alert 5 vision 11 | timer 230 | phrase 25 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 "
+     "s:- r:- t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 0, "state 10/173 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 3,
-     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
-     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {173, 4, "state 10/173 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 6, "state 10/173 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -570,21 +573,21 @@ const Row kRows[] = {
      "state 3/53 alert 2 vision 11 | timer 6 | events 23 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {173, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {173, 35,
-     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 0, "state 10/174 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 3,
-     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
-     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {174, 4, "state 10/174 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 6, "state 10/174 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -601,21 +604,21 @@ const Row kRows[] = {
      "state 3/53 alert 2 vision 11 | timer 6 | events 23 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {174, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {174, 35,
-     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 0, "state 10/179 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 3,
-     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- "
-     "| events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
+     "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
+     "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {179, 4, "state 10/179 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -631,11 +634,11 @@ const Row kRows[] = {
      "state 3/53 alert 2 vision 11 | timer 6 | events 23 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {179, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {179, 35,
-     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 4/97 alert 5 vision 11 | timer 230 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 35 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -643,8 +646,8 @@ const Row kRows[] = {
      "state 10/167 alert 0 vision 3 | timer 18 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
     {177, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {180, 0, "state 10/180 alert 0 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {180, 2,
      "state 10/180 alert 0 vision 0 | events 2 | known 1 poi (200,100) rounds 6 look 1 aim 0"},
@@ -654,8 +657,8 @@ const Row kRows[] = {
     {180, 11,
      "state 10/180 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {180, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {180, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -666,23 +669,23 @@ const Row kRows[] = {
     {181, 11,
      "state 10/181 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {181, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {181, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {182, 0, "state 10/182 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {182, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {182, 8,
      "state 2/139 alert 0 vision 0 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- | events 8 "
      "| known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {182, 11,
      "state 10/182 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {182, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {182, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -694,8 +697,8 @@ const Row kRows[] = {
     {183, 11,
      "state 10/183 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {183, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {183, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -713,8 +716,8 @@ const Row kRows[] = {
     {184, 11,
      "state 10/184 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {184, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {184, 37,
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -726,12 +729,12 @@ const Row kRows[] = {
     {186, 4, "state 10/187 alert 1 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {186, 5, "state 10/187 alert 1 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {186, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {187, 0, "state 10/187 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {187, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {187, 4,
      "state 10/188 alert 0 vision 2 | events 4 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
      "search r300 f8"},
@@ -739,12 +742,12 @@ const Row kRows[] = {
      "state 10/188 alert 0 vision 2 | events 5 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
      "search r300 f8"},
     {187, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
     {188, 0, "state 10/188 alert 1 vision 0 | events 0 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {188, 1,
-     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- "
-     "t:- | events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+     "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
+     "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {188, 4,
      "state 10/188 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0 | search "
      "r300 f8"},
@@ -752,8 +755,8 @@ const Row kRows[] = {
      "state 10/188 alert 0 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | search "
      "r300 f8"},
     {188, 26,
-     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 "
-     "aim 0"},
+     "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
+     "0"},
 };
 
 TEST_F(CombatStateTest, EachBehaviourReactsToItsEventsAsLogged)
@@ -804,7 +807,7 @@ TEST_F(CombatStateTest, WithoutRoundsTheFighterNeverShootsAndReentersCombatOrWat
         npc->HandleEvent(Event(8));
         EXPECT_EQ(npc->behaviourCode, c.newBehaviour);
         EXPECT_EQ(npc->reactionDeadline - engine->tickCounter, c.timer);
-        EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::ShootAt), 0u);
+        EXPECT_EQ(Shots(npc), 0);
     }
 }
 
@@ -813,7 +816,7 @@ TEST_F(CombatStateTest, WithRoundsBehaviour154PressesTheAttack)
     Gunman* npc = Fighter(154);
     npc->HandleEvent(Event(6));
     EXPECT_EQ(npc->behaviourCode, 154);
-    EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::ShootAt), 1u);
+    EXPECT_EQ(Shots(npc), 1);
     EXPECT_EQ(npc->rounds, 5);
 }
 
@@ -959,8 +962,8 @@ TEST_F(CombatStateTest, TheShotFromTheCombatPointDucksAtAHotCornerOrWith4OrNoRou
         EXPECT_EQ(npc->visionMode, c.vision);
         EXPECT_EQ(npc->knownTargets.IsEmpty(), c.behaviour == 164);
         // Aimed up to 15 facings beyond the target's known place.
-        ASSERT_EQ(npc->combatStandInCalls.size(), 1u);
-        const float beyond = npc->combatStandInCalls[0].place.x - 200.0f;
+        EXPECT_GE(Shots(npc), 1);
+        const float beyond = npc->pointOfInterest.x - 200.0f;
         EXPECT_GE(beyond, 0.0f);
         EXPECT_LE(beyond, 15.0f);
         npc->combatPoint = nullptr;

@@ -599,7 +599,11 @@ TEST_F(CombatTest, ASoloFighterAgainstOneEnemyAttacksWithPinnedDraws)
     EXPECT_EQ(npc->state, 10);
     EXPECT_EQ(npc->behaviourCode, 152);
     EXPECT_EQ(npc->alertState, 2);
-    EXPECT_EQ(npc->CountCalls(Hostile::OtherHalf::ShootAt), 1u);
+    size_t shots = 0;
+    for (const auto& sequence : Manager().sequences)
+        for (const auto& step : sequence->elements)
+            if (step->command == 50 && step->actor == npc) ++shots;
+    EXPECT_EQ(shots, 1u);
     EXPECT_EQ(npc->reactionDeadline, engine->tickCounter + 20);
     EXPECT_EQ(npc->combatOffset, kPinnedAdvance);
     EXPECT_EQ(npc->currentPhrase, kPinnedPhrase);

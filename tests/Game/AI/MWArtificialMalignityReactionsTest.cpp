@@ -365,16 +365,14 @@ TEST_F(MalignityReactionsTest, AnIdentifiedEnemyByDistanceAndTension)
         EXPECT_EQ(npc->alertState, 2);
         EXPECT_EQ(npc->currentPhrase, 21);
         EXPECT_EQ(HasStep(44, member), c.behaviour == 178);
-        const auto shot = std::find_if(npc->otherHalfCalls.begin(), npc->otherHalfCalls.end(),
-                                       [](const Hostile::OtherHalfCall& call) {
-                                           return call.operation == Hostile::OtherHalf::ShootAt;
-                                       });
-        if (c.shots == 0) {
-            EXPECT_EQ(shot, npc->otherHalfCalls.end());
-        } else {
-            ASSERT_NE(shot, npc->otherHalfCalls.end());
-            EXPECT_EQ(shot->value, c.shots);
-        }
+        // A person is shot at once whatever the count (at it or beside it); the shot uses a
+        // round.
+        int32_t shots = 0;
+        for (const auto& sequence : Manager().sequences)
+            for (const auto& step : sequence->elements)
+                if (step->command == 50 && step->actor == npc) ++shots;
+        EXPECT_EQ(shots, c.shots == 0 ? 0 : 1);
+        EXPECT_EQ(npc->rounds, Hostile::kRoundsAtStart - (c.shots == 0 ? 0 : 1));
     }
 }
 
