@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -917,8 +918,10 @@ TEST_F(CombatStateTest, AFighterNotYetAimedTakesItsPlaceOrCover)
     EXPECT_EQ(free->behaviourCode, 152);
     EXPECT_EQ(free->moving, 0);
 
-    // Crowded: off to cover, walked by where the cover lies from the facing.
-    for (int direction = 0; direction < 16; direction += 2) {
+    // Crowded: off to cover, walked by where the cover lies from the facing; every way of
+    // walking there turns up as the facing goes round.
+    std::set<uint16_t> walks;
+    for (int direction = 0; direction < 16; ++direction) {
         SCOPED_TRACE(direction);
         ShellSeedRandom(kSeed);
         Gunman* npc = Fighter(152);
@@ -935,7 +938,9 @@ TEST_F(CombatStateTest, AFighterNotYetAimedTakesItsPlaceOrCover)
         const float dot = toCover.Normalized().Dot(npc->GetFacingVector());
         const uint16_t expected = dot > 0.7071f ? 148 : dot < -0.7071f ? 150 : 28;
         EXPECT_EQ(npc->goToFlags, expected);
+        walks.insert(npc->goToFlags);
     }
+    EXPECT_EQ(walks, (std::set<uint16_t>{28, 148, 150}));
 }
 
 // ---------------------------------------------------------------------------------------------

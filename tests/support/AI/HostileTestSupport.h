@@ -200,7 +200,6 @@ protected:
     size_t villainCount = 0;
 };
 
-// F
 // Which events each fighting behaviour (state 10) answers, as the dispatch's table gives them.
 struct Listing {
     std::vector<int32_t> behaviours;
