@@ -903,7 +903,9 @@ TEST_F(CombatStateTest, AnAimedFighterMovesToAnotherFiringPointByItsOffset)
         // Measured as the larger difference; a step of s over d + 1.
         EXPECT_NEAR(std::max(std::fabs(dx), std::fabs(dy)),
                     c.length * (c.targetX - 100.0f) / (c.targetX - 99.0f), 0.01);
-        if (c.sideStep != 0) EXPECT_NEAR(dx, 0.0f, 0.01);
+        if (c.sideStep != 0) {
+            EXPECT_NEAR(dx, 0.0f, 0.01);
+        }
         EXPECT_EQ(npc->reactionTimerOn, 1);
     }
 }

@@ -190,16 +190,19 @@ TEST_F(WholeDispatchTest, EachStateAnswersExactlyTheEventsItsTableLists)
                     // The event itself is the one handed over; anything posted on is a reaction.
                     if (npc->handed.size() == 1) npc->handed.clear();
                     const std::string after = Fingerprint(npc);
-                    if (!listed) EXPECT_EQ(after, before) << "an unlisted event reacted";
+                    if (!listed) {
+                        EXPECT_EQ(after, before) << "an unlisted event reacted";
+                    }
                     reacted = reacted || after != before;
                     // Silenced: a stunned villain takes no other villain's events.
                     npc->state = 0;
                     npc->behaviourCode = 2;
                 }
-            if (listed && kReactingChecked.count(listing.state) != 0)
+            if (listed && kReactingChecked.count(listing.state) != 0) {
                 EXPECT_TRUE(reacted)
                     << "state " << listing.state << "/" << listing.behaviours.front() << " event "
                     << code << ": no behaviour reacted";
+            }
         }
     }
 }
