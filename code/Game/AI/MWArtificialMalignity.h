@@ -876,4 +876,42 @@ private:
     // One step of the command (action 185), or one at the target, as a sequence of its own.
     void SingleStep(int32_t command);
     void SingleStepAt(int32_t command, MWElement* target);
+
+    // ---------------------------------------------------------------------------------------
+    // The fight (state 10): each fighting behaviour reacts to its own few events; any other
+    // event, and any behaviour outside 151 to 188, only ends.
+public:
+    void ReactInCombat(const MWAIEvent& event);
+    // Behaviours 152 and 154 on events 6 and 8: reload when empty, press the attack (154),
+    // else close in, wait while hurt, move to another firing point or take cover.
+    void TakeCombatTurn();
+    // Behaviour 162 on event 8: fires a little beyond the target's known place, then ducks at
+    // a hot corner or with 4 or no rounds left.
+    void ShootFromCombatPoint();
+    // Makes the place the comrades' shared point of interest while the NPC is alerted,
+    // searching, looking or fighting (states 1 to 4 and 10).
+    void ShareSearchPlace(const MWLocation& place, uint16_t flags);
+
+private:
+    // The shared reactions of the fight.
+    bool WentToLookAt(MWElement* source);
+    void TakeSourceFacing(MWElement* source);
+    void JoinKnownTargets(MWElement* source);
+    void FaceStimulus(const MWAIEvent& event, bool turnFirst);
+    void ReactToStimulusByType(const MWAIEvent& event);
+    void ReenterCombat();
+    void ShootOrResume();
+    void CheckSpecialElement(MWElement* source);
+    // 4673 after a mounted player character, else 1 or 0 by the character.
+    uint16_t ApproachFlags();
+    int8_t MagazineSize() const;
+    // One step of the command at the element, index 1.
+    void StepAt(int32_t command, MWElement* target);
+    // Off to the first route point, which is dropped; false when none is left.
+    bool WalkToNextRoutePoint();
+    void ReturnToCombatPoint();
+    void ReloadAtCombatPoint();
+    void BackToMannedObject();
+    // Event 8 of behaviours 172, 173, 174 and 179.
+    void WatchedPlaceTimer();
 };

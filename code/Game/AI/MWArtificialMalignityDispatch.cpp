@@ -296,7 +296,7 @@ void MWArtificialMalignity::HandlePrisonerEvent(const MWAIEvent& event)
 void MWArtificialMalignity::HandleCombatEvent(const MWAIEvent& event)
 {
     if (behaviourCode >= kFirstCombatBehaviour && behaviourCode <= kLastCombatBehaviour)
-        React(event);
+        ReactInCombat(event);
 }
 
 void MWArtificialMalignity::HandleMannedWeaponEvent(const MWAIEvent& event)

@@ -800,7 +800,7 @@ void MWArtificialMalignity::SearchingTimer()
             Vision(0);
             GoNear(PlaceOfElement(held), 15, 0);
         } else {
-            if (held != nullptr) SetTargetsInRange(PlaceOfElement(held), 0, 0, false);
+            if (held != nullptr) ShareSearchPlace(PlaceOfElement(held), 0);
             attentionList.RemoveAll();
             ResumeRoutine();
         }
@@ -817,7 +817,7 @@ void MWArtificialMalignity::SearchingTimer()
             SetState(kLooking, 79);
             investigationKind = 2;
             ArmTimer(0);
-            SetTargetsInRange(pointOfInterest, 0, 0, false);
+            ShareSearchPlace(pointOfInterest, 0);
         }
         break;
     case 35:
@@ -966,7 +966,7 @@ void MWArtificialMalignity::SearchingTimer()
             Vision(9);
             SetState(kSearching, 61);
             ArmTimer(50);
-            SetTargetsInRange(pointOfInterest, 0, 0, false);
+            ShareSearchPlace(pointOfInterest, 0);
         }
         break;
     case 61: ResumeRoutine(); break;

@@ -1,0 +1,208 @@
+// The hostile dispatch as a whole: every state 0 to 11 (and its behaviours where it tells them
+// apart) against every event code 0 to 46, compared with the table of which events each state
+// answers, held here as data. An event the table does not list leaves the villain exactly as it
+// was; each listed one makes it react in at least one behaviour of its state.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/AI/HostileTestSupport.h"
+
+using namespace hostiletest;
+
+namespace {
+
+std::set<int32_t> Codes(std::initializer_list<int32_t> codes) { return codes; }
+std::set<int32_t> Range(int32_t first, int32_t last)
+{
+    std::set<int32_t> codes;
+    for (int32_t code = first; code <= last; ++code) codes.insert(code);
+    return codes;
+}
+std::set<int32_t> operator+(std::set<int32_t> a, const std::set<int32_t>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+struct StateListing {
+    int32_t state;
+    std::vector<int32_t> behaviours;
+    std::set<int32_t> codes;
+};
+
+// The table: per state (per behaviour where the state tells them apart) the events answered.
+std::vector<StateListing> Table()
+{
+    std::vector<StateListing> table = {
+        {0, {4}, Codes({8, 11, 32})},
+        {0, {0, 1, 3}, Codes({3, 8, 15, 32, 39})},
+        {1,
+         {0, 2},
+         Codes({0, 1, 3, 4, 5, 8, 26, 35, 37, 39, 43, 44, 46}) + Range(10, 15) + Range(29, 32)},
+        {2, {128, 123, 139}, Codes({0, 1, 3, 4}) + Range(6, 21) + Codes({24}) + Range(26, 46)},
+        {3,
+         {19, 14, 11},
+         Range(0, 6) + Codes({8, 10, 11, 13, 14, 20}) + Range(22, 27) + Codes({29, 31, 32}) +
+             Range(35, 37) + Range(39, 42) + Codes({44, 45})},
+        {4,
+         {79, 97},
+         Range(0, 6) + Codes({8}) + Range(10, 14) + Codes({20}) + Range(23, 27) + Range(29, 32) +
+             Range(35, 37) + Codes({39, 44})},
+        {5,
+         {189, 190, 191, 192, 193, 194, 195, 196},
+         Codes({0, 1}) + Range(3, 6) + Codes({8, 11, 18, 26, 38})},
+        {6, {208, 206}, Codes({0, 4, 5, 6, 11, 13, 14, 26, 39})},
+        {7, {0}, Codes({0, 11, 13, 14, 22, 26, 37, 39, 44})},
+        {8, {197, 199, 200, 201, 202, 203, 207}, Codes({0, 1, 3, 4, 5, 8, 11, 14, 22, 26})},
+        {9, {216, 217}, Codes({0, 2, 8, 19, 22, 26, 39, 44})},
+        {11, {218, 219, 220, 221, 222, 223, 224}, Codes({4, 5, 6, 8, 15})},
+    };
+    for (const Listing& listing : kCombatListings)
+        table.push_back({10, listing.behaviours,
+                         std::set<int32_t>(listing.codes.begin(), listing.codes.end())});
+    // Behaviours outside 151 to 188 answer nothing in a fight.
+    table.push_back({10, {150, 189}, {}});
+    return table;
+}
+
+// The pre-filter of the behaviour base acts on these itself, whatever the state: a blow, the
+// posture set, the queue drained, the routine resumed.
+const std::set<int32_t> kPrefilterOwn = {16, 17, 33, 34};
+
+// The states whose own reactions are built and checked for answering every listed event; the
+// others still pass their events to the shared reactions by event code and are checked for
+// silence only.
+const std::set<int32_t> kReactingChecked = {10};
+
+class WholeDispatchTest : public HostileFixture {
+protected:
+    void SetUp() override
+    {
+        HostileFixture::SetUp();
+        pc = Member(200, 100);
+        pc->characterIndex = 0;
+        // pc0 walks; Parson's alarm object is about.
+        pc->sprite->worldMotionVector.x = 1.0f;
+        alarm = new MWElementObject;
+        alarm->kind = MWElementKind::kObject;
+        engine->elementList.push_back(alarm);
+        parsonBefore = AI::gPosseItems[AI::PosseItemParson];
+        AI::gPosseItems[AI::PosseItemParson] = alarm;
+    }
+    void TearDown() override
+    {
+        AI::gPosseItems[AI::PosseItemParson] = parsonBefore;
+        HostileFixture::TearDown();
+    }
+    Gunman* Villain(int32_t state, int32_t behaviour)
+    {
+        Gunman* npc = Guard(100, 100);
+        npc->state = state;
+        npc->behaviourCode = behaviour;
+        npc->timerBehaviour = behaviour;
+        npc->targetActor = pc;
+        npc->knownTargets.AddTail(alarm);
+        // Some reactions let go of the alarm object; each villain finds it about again.
+        AI::gPosseItems[AI::PosseItemParson] = alarm;
+        npc->awareness[0] = 3;
+        npc->attributes.fill(50);
+        npc->health = 100;
+        npc->healthAtStart = 100;
+        npc->placeFreeOfGroup = false;
+        Mark(npc);
+        return npc;
+    }
+    // The event from pc0 (a stimulus: a noise of pc0) or, as the second form, from a stick
+    // of dynamite (a stimulus: a shot) while pc0 lies dying.
+    MWAIEvent Event(int32_t code, int form)
+    {
+        MWElement* source = pc;
+        if (form == 1) {
+            if (dynamite == nullptr) {
+                dynamite = new MWElementObject;
+                dynamite->kind = MWElementKind::kObject;
+                dynamite->subtype = 6;
+                dynamite->sprite->SetPosition(VCGeoPoint2D(140, 100));
+                dynamite->sprite->motionArea = yard;
+                dynamite->sprite->Update();
+                engine->elementList.push_back(dynamite);
+            }
+            source = dynamite;
+        }
+        MWAIEvent event = MWAIEvent::FromElement(code, MWAIEvent::kSourceElement, source);
+        if (code == MWAIEvent::kStimulus) event.sourceKind = MWAIEvent::kSourceStimulus;
+        event.location = PlaceAt(160, 120);
+        event.stimulusType = form == 0 ? 0 : 4;
+        event.index = 0;
+        return event;
+    }
+    // What a reaction changes; the common steps' bookkeeping (history, class, tension,
+    // suspicion, the alarm word) is left out.
+    std::string Fingerprint(Gunman* npc)
+    {
+        std::ostringstream out;
+        out << npc->state << '/' << npc->behaviourCode << ' ' << npc->alertState << ' '
+            << npc->visionMode << ' ' << int{npc->reactionTimerOn} << ' ' << npc->reactionDeadline
+            << ' ' << npc->currentPhrase << ' ' << int{npc->moving} << int{npc->movementFailed}
+            << ' ' << npc->goToTarget.x << ',' << npc->goToTarget.y << ' ' << npc->goToFlags << ' '
+            << Manager().sequences.size() << ' ' << Manager().queue.size() << ' '
+            << npc->handed.size() << ' ' << npc->knownTargets.GetCount() << ' '
+            << npc->pointOfInterest.x << ',' << npc->pointOfInterest.y << ' ' << npc->searchFacing.x
+            << ',' << npc->searchFacing.y << ' ' << int{npc->wentToLook} << ' '
+            << npc->lookedAtElement << ' ' << npc->targetActor << ' ' << npc->watchedActor << ' '
+            << int{npc->rounds} << ' ' << int{npc->aimFlag} << ' ' << int{npc->investigationKind}
+            << ' ' << npc->routePoints.GetCount() << ' ' << npc->searches.size() << ' '
+            << npc->otherHalfCalls.size() << ' ' << npc->combatStandInCalls.size() << ' '
+            << npc->sharedSearchPlaces.size() << ' ' << npc->attentionList.GetCount() << ' '
+            << npc->attentionList2.GetCount() << ' ' << npc->callerForHelp << ' '
+            << npc->threeElements[0] << ' ' << int{npc->stimulusNoticed};
+        return out.str();
+    }
+    PosseStandIn* pc = nullptr;
+    MWElementObject* dynamite = nullptr;
+    MWElementObject* alarm = nullptr;
+    MWElement* parsonBefore = nullptr;
+};
+
+} // namespace
+
+TEST_F(WholeDispatchTest, EachStateAnswersExactlyTheEventsItsTableLists)
+{
+    for (const StateListing& listing : Table()) {
+        for (int32_t code = 0; code <= 46; ++code) {
+            if (kPrefilterOwn.count(code) != 0) continue;
+            const bool listed = listing.codes.count(code) != 0;
+            bool reacted = false;
+            for (int32_t behaviour : listing.behaviours)
+                for (int form : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "state " << listing.state << "/" << behaviour
+                                                    << " event " << code << " form " << form);
+                    ShellSeedRandom(kSeed);
+                    AI::gVote = AI::VoteAccumulator();
+                    Gunman* npc = Villain(listing.state, behaviour);
+                    const std::string before = Fingerprint(npc);
+                    pc->sprite->currentAnimation = form == 1 ? 14 : 0;
+                    npc->HandleEvent(Event(code, form));
+                    pc->sprite->currentAnimation = 0;
+                    // The event itself is the one handed over; anything posted on is a reaction.
+                    if (npc->handed.size() == 1) npc->handed.clear();
+                    const std::string after = Fingerprint(npc);
+                    if (!listed) {
+                        EXPECT_EQ(after, before) << "an unlisted event reacted";
+                    }
+                    reacted = reacted || after != before;
+                    // Silenced: a stunned villain takes no other villain's events.
+                    npc->state = 0;
+                    npc->behaviourCode = 2;
+                }
+            if (listed && kReactingChecked.count(listing.state) != 0) {
+                EXPECT_TRUE(reacted)
+                    << "state " << listing.state << "/" << listing.behaviours.front() << " event "
+                    << code << ": no behaviour reacted";
+            }
+        }
+    }
+}
