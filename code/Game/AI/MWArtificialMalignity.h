@@ -905,8 +905,6 @@ private:
     // 4673 after a mounted player character, else 1 or 0 by the character.
     uint16_t ApproachFlags();
     int8_t MagazineSize() const;
-    // One step of the command at the element, index 1.
-    void StepAt(int32_t command, MWElement* target);
     // Off to the first route point, which is dropped; false when none is left.
     bool WalkToNextRoutePoint();
     void ReturnToCombatPoint();

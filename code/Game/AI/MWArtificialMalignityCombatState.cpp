@@ -665,14 +665,6 @@ int8_t MWArtificialMalignity::MagazineSize() const
                                                   : 0);
 }
 
-void MWArtificialMalignity::StepAt(int32_t command, MWElement* target)
-{
-    if (stepManager == nullptr) return;
-    auto* step = new MWSequenceElement;
-    step->SetTargetParams3(1, command, owner, target, 0, 0, 0);
-    stepManager->AddSingleStep(step);
-}
-
 bool MWArtificialMalignity::WalkToNextRoutePoint()
 {
     if (routePoints.IsEmpty()) return false;
