@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 60s;
 constexpr const char* kLauncherFullGame = "Launcher: edition 1, language 1";
+constexpr const char* kMainMenuPage = "Menu: main page";
 
 std::string ReadText(const fs::path& path)
 {
@@ -157,7 +158,8 @@ TEST_F(ProgramTest, SecondCopyReturnsAtOnceAndAKilledCopyFreesTheGuard)
     WithShaders();
     WithCampaign();
     const pid_t first = Start({"ridge"});
-    ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
+    // The first copy has settled in its main menu: it logs nothing more while the second runs.
+    ASSERT_TRUE(WaitForLog(kMainMenuPage)) << Log();
     const std::string before = Log();
 
     const auto started = std::chrono::steady_clock::now();
