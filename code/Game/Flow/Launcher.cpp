@@ -359,12 +359,12 @@ bool GameLauncher::ChooseMission()
     m_backToMainMenu = false;
     if (!m_menuMode) return true;
     bool selected;
-    if (m_menu->request == kMenuRequestLoad) {
+    if (m_menu->request == MenuRequestLoad) {
         selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
                                             m_menu->requestMission);
         m_profile->SetCurrentMission(m_menu->requestMission);
         m_playCinematic = false;
-        if (m_menu->requestSaveName.empty()) m_menu->request = kMenuRequestNone;
+        if (m_menu->requestSaveName.empty()) m_menu->request = MenuRequestNone;
     } else {
         selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
                                             m_profile->currentMission);
@@ -430,7 +430,7 @@ void GameLauncher::ApplyMissionResult(uint32_t result)
 {
     switch (result) {
     case MWGame::kRestart:
-        if (m_menu->requestSaveName.empty()) m_menu->request = kMenuRequestNone;
+        if (m_menu->requestSaveName.empty()) m_menu->request = MenuRequestNone;
         m_playCinematic = false;
         break;
     case MWGame::kWon:
@@ -450,7 +450,7 @@ void GameLauncher::ApplyMissionResult(uint32_t result)
         m_profile->SetCurrentMission(m_menu->requestMission);
         m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
                                  m_menu->requestMission);
-        if (m_menu->requestSaveName.empty()) m_menu->request = kMenuRequestNone;
+        if (m_menu->requestSaveName.empty()) m_menu->request = MenuRequestNone;
         m_playCinematic = false;
         break;
     default: break;

@@ -329,9 +329,9 @@ MWGame::RunExit MWGame::StartRun(RunState& s)
         if (animal != nullptr) animal->InitBehaviour();
     engine->CaptureThumbnail();
     engine->SaveOrLoadGame(RestartSaveName(), nullptr, true);
-    if (s.menu != nullptr && s.menu->request == kMenuRequestLoad) {
+    if (s.menu != nullptr && s.menu->request == MenuRequestLoad) {
         if (!LoadOrRestart(s.menu->requestSaveName, &s.g, __LINE__, kLoadFailed)) return kRestart;
-        s.menu->request = kMenuRequestNone;
+        s.menu->request = MenuRequestNone;
     }
     StartMissionClock();
     return std::nullopt;
@@ -478,9 +478,9 @@ bool MWGame::ShowMissionMenu(RunState& s)
                    : menu->RunMissionMenu(1, &s.g, engine->showAllObjectives);
     StartMissionClock();
     ActiveProfile()->StartPlayTime();
-    if (menu != nullptr && menu->request == kMenuRequestRelayout) {
+    if (menu != nullptr && menu->request == MenuRequestRelayout) {
         s.menuPending = true;
-        menu->request = kMenuRequestNone;
+        menu->request = MenuRequestNone;
         upperPanelHidden = dialogueHidden = 1;
         s.captureThumbnail = false;
     } else {
@@ -516,9 +516,9 @@ void MWGame::ApplyMenuSettings(RunState& s)
 
 MWGame::RunExit MWGame::HandleMenuRequest(RunState& s, uint32_t currentMission)
 {
-    if (s.menu->request != kMenuRequestSkipBriefing)
+    if (s.menu->request != MenuRequestSkipBriefing)
         return LoadOrRestartFromMenu(s, currentMission, false);
-    s.menu->request = kMenuRequestNone;
+    s.menu->request = MenuRequestNone;
     if (!FileExists(engine->skipSaveName)) {
         ReportMessage(1, kGameSource, 1125, "No skip data found, name was %s",
                       engine->skipSaveName.c_str());
@@ -535,25 +535,25 @@ MWGame::RunExit MWGame::LoadOrRestartFromMenu(RunState& s, uint32_t currentMissi
 {
     MWMenu* menu = s.menu;
     const uint16_t request = menu->request;
-    if (request != kMenuRequestLoad && request != kMenuRequestRestart) return std::nullopt;
+    if (request != MenuRequestLoad && request != MenuRequestRestart) return std::nullopt;
     // Another mission's save or restart is the launcher's: it starts that mission afresh.
     if (menu->requestMission != currentMission) {
         if (!afterMissionEnd && sound != nullptr) sound->PauseAll();
-        return request == kMenuRequestLoad ? kLoadOtherMission : kRestart;
+        return request == MenuRequestLoad ? kLoadOtherMission : kRestart;
     }
-    if (request == kMenuRequestLoad) {
+    if (request == MenuRequestLoad) {
         const bool named = !menu->requestSaveName.empty();
         if (!LoadOrRestart(named ? menu->requestSaveName : RestartSaveName(),
                            named ? &s.g : nullptr, __LINE__, kLoadFailed))
             return kRestart;
         if (afterMissionEnd && sound != nullptr) sound->ResumeAll();
-        menu->request = kMenuRequestNone;
+        menu->request = MenuRequestNone;
         if (afterMissionEnd) s.g.hudToggle = 1;
         ResetInputAfterLoad(s.g);
         return std::nullopt;
     }
     if (!LoadSave(RestartSaveName(), nullptr)) return kRestart;
-    menu->request = kMenuRequestNone;
+    menu->request = MenuRequestNone;
     // After the end screen the mission's resume takes the input back by itself.
     if (!afterMissionEnd) {
         s.g.hudToggle = 1;

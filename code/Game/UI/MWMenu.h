@@ -24,16 +24,16 @@ class VCThreadedInput;
 
 // What a page leaves pending in MWMenu::request until its consumer clears it.
 enum MWMenuRequest : uint16_t {
-    kMenuRequestNone = 0,
+    MenuRequestNone = 0,
     // Load the save requestSaveName of mission requestMission (an empty name starts it afresh).
-    kMenuRequestLoad = 1,
+    MenuRequestLoad = 1,
     // The next game save is stored under pendingTitle; the savegame writer clears it.
-    kMenuRequestNamedSave = 2,
-    kMenuRequestSkipBriefing = 3,
+    MenuRequestNamedSave = 2,
+    MenuRequestSkipBriefing = 3,
     // Start the mission requestMission again from its start.
-    kMenuRequestRestart = 4,
+    MenuRequestRestart = 4,
     // The options changed the resolution: the run loop opens the mission menu again.
-    kMenuRequestRelayout = 5,
+    MenuRequestRelayout = 5,
 };
 
 class MWMenu {
@@ -102,7 +102,7 @@ public:
     // The campaign mission the pending load or restart belongs to.
     uint16_t requestMission = 0;
     // MWMenuRequest.
-    uint16_t request = kMenuRequestNone;
+    uint16_t request = MenuRequestNone;
     CursorList<ObjectiveEntry> objectives;
 
     // Set for the whole call of a page shown over the game, so that a regained focus does not

@@ -13,12 +13,10 @@ class MWWidgetMenuTextButton : public VCWidgetRendered<R>,
                                public MWWidgetGroupable {
 public:
     // Pressed: the button is held (captured), with the pointer off or on it.
-    enum : uint32_t {
-        kIdle = 0,
-        kHover = 1,
-        kPressedOutside = 2,
-        kPressedInside = 3
-    };
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kHover = 1;
+    static constexpr uint32_t kPressedOutside = 2;
+    static constexpr uint32_t kPressedInside = 3;
 
     MWWidgetMenuTextButton()
         : MWWidgetNoisy(2, {{VCUIEvent::kHover, 1}, {VCUIEvent::kActivated, 0}})

@@ -57,6 +57,6 @@ private:
         case Toggle::kPressedChecked: this->visualState = Toggle::kPressedUnchecked; break;
         default: break;
         }
-        this->checked = 0;
+        this->m_checked = 0;
     }
 };

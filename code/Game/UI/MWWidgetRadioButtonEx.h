@@ -8,12 +8,10 @@
 template <typename R>
 class MWWidgetRadioButtonEx : public VCWidgetRendered<R> {
 public:
-    enum : uint32_t {
-        kIdle = 0,
-        kHover = 1,
-        kPressedOutside = 2,
-        kPressedInside = 3
-    };
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kHover = 1;
+    static constexpr uint32_t kPressedOutside = 2;
+    static constexpr uint32_t kPressedInside = 3;
 
     MWWidgetRadioButtonEx() = default;
     ~MWWidgetRadioButtonEx() override = default;

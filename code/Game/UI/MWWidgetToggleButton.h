@@ -9,20 +9,18 @@
 template <typename R>
 class MWWidgetToggleButton : public VCWidgetToggleButton<R>, public MWWidgetNoisy {
 public:
-    enum : uint32_t {
-        kHoverUnchecked = 5,
-        kIdleUnchecked = 6,
-        kPressedUnchecked = 7,
-        kHoverChecked = 8,
-        kIdleChecked = 9,
-        kPressedChecked = 10,
-    };
+    static constexpr uint32_t kHoverUnchecked = 5;
+    static constexpr uint32_t kIdleUnchecked = 6;
+    static constexpr uint32_t kPressedUnchecked = 7;
+    static constexpr uint32_t kHoverChecked = 8;
+    static constexpr uint32_t kIdleChecked = 9;
+    static constexpr uint32_t kPressedChecked = 10;
 
     MWWidgetToggleButton() : MWWidgetNoisy(2, {{VCUIEvent::kHover, 1}, {VCUIEvent::kActivated, 0}})
     {
         this->visualState = kIdleUnchecked;
-        this->checked = 0;
-        secondEvent.source = this;
+        this->m_checked = 0;
+        m_secondEvent.source = this;
     }
     ~MWWidgetToggleButton() override = default;
 
@@ -85,10 +83,10 @@ public:
             if (flags & VCUIMouse::kLeftDoubleClick) {
                 Settle(state, kIdleChecked);
                 VCUIEvent* first = this->Report(VCUIEvent::kActivatedAgain, 0);
-                secondEvent.kind = VCUIEvent::kDoubleClicked;
-                secondEvent.value = 0;
-                secondEvent.next = nullptr;
-                first->next = &secondEvent;
+                m_secondEvent.kind = VCUIEvent::kDoubleClicked;
+                m_secondEvent.value = 0;
+                m_secondEvent.next = nullptr;
+                first->next = &m_secondEvent;
                 return first;
             }
             return nullptr;
@@ -107,7 +105,7 @@ protected:
     void Settle(VCUIInputState* state, uint32_t next)
     {
         this->visualState = next;
-        this->checked = next >= kHoverChecked ? 1 : 0;
+        this->m_checked = next >= kHoverChecked ? 1 : 0;
         if (state != nullptr) this->ReleaseCapture(state);
     }
 
@@ -135,5 +133,5 @@ private:
         return nullptr;
     }
 
-    VCUIEvent secondEvent{};
+    VCUIEvent m_secondEvent{};
 };

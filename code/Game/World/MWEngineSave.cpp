@@ -192,9 +192,9 @@ bool MWEngine::WriteSaveFile(MWSaveGameRows& rows, VCFile& file, const std::stri
     }
     std::u16string title = kQuickSaveTitle;
     if (MWMenu* menu = MWMenu::Current();
-        menu != nullptr && menu->request == kMenuRequestNamedSave) {
+        menu != nullptr && menu->request == MenuRequestNamedSave) {
         title = menu->pendingTitle;
-        menu->request = kMenuRequestNone;
+        menu->request = MenuRequestNone;
     }
     bool ok = rows.WriteHeader(title);
     if (ok) FinishPendingZoom(*this);

@@ -74,7 +74,7 @@ TEST_F(MenuObjectiveTest, ConstructionPublishesAnEmptyMenu)
     EXPECT_TRUE(menu.requestSaveName.empty());
     EXPECT_TRUE(menu.pendingTitle.empty());
     EXPECT_EQ(menu.requestMission, 0);
-    EXPECT_EQ(menu.request, kMenuRequestNone);
+    EXPECT_EQ(menu.request, MenuRequestNone);
     EXPECT_TRUE(menu.objectives.IsEmpty());
     {
         MWMenu inner;

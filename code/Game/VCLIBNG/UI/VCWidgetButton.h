@@ -7,12 +7,10 @@
 template <typename R>
 class VCWidgetButton : public VCWidgetRendered<R> {
 public:
-    enum : uint32_t {
-        kIdle = 0,
-        kHover = 1,
-        kClicked = 2,
-        kHeld = 3
-    };
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kHover = 1;
+    static constexpr uint32_t kClicked = 2;
+    static constexpr uint32_t kHeld = 3;
 
     virtual bool SetResource(uint32_t resourceId) { return this->renderer.SetResource(resourceId); }
 

@@ -18,20 +18,18 @@ template <typename R>
 class VCWidgetInputField : public VCWidgetRendered<R> {
 public:
     // Selected: a grouped field chosen among its group.
-    enum : uint32_t {
-        kIdle = 0,
-        kHover = 1,
-        kSelected = 2,
-        kPressed = 4,
-        kEditing = 13
-    };
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kHover = 1;
+    static constexpr uint32_t kSelected = 2;
+    static constexpr uint32_t kPressed = 4;
+    static constexpr uint32_t kEditing = 13;
 
-    VCWidgetInputField() { secondEvent.source = this; }
+    VCWidgetInputField() { m_secondEvent.source = this; }
 
-    VCUIInputFieldText& GetModel() { return model; }
-    void SetNext(VCWidgetInputField* field) { next = field; }
-    VCWidgetInputField* GetNext() const { return next; }
-    bool IsGrouped() const { return next != nullptr; }
+    VCUIInputFieldText& GetModel() { return m_model; }
+    void SetNext(VCWidgetInputField* field) { m_next = field; }
+    VCWidgetInputField* GetNext() const { return m_next; }
+    bool IsGrouped() const { return m_next != nullptr; }
 
     VCUIDrawEvent* CollectDrawEvent(uint32_t frameCounter) override
     {
@@ -82,12 +80,12 @@ public:
             this->ReleaseCapture(state);
             if (!IsGrouped()) {
                 this->visualState = kEditing;
-                model.SaveText();
-                model.SetEditing(true);
+                m_model.SaveText();
+                m_model.SetEditing(true);
                 return this->Report(VCUIEvent::kEditStarted);
             }
             this->visualState = kSelected;
-            ClearGroup(next, this);
+            ClearGroup(m_next, this);
             return nullptr;
         case kSelected:
             if (this->IsHit(state) && (flags & VCUIMouse::kLeftDoubleClick))
@@ -116,11 +114,11 @@ public:
     {
         Redraw();
         this->text = newText;
-        model.SetText(newText);
+        m_model.SetText(newText);
     }
     const std::u16string& GetText()
     {
-        this->text = model.GetText();
+        this->text = m_model.GetText();
         return this->text;
     }
     void SetLabel(const std::u16string& label)
@@ -133,22 +131,22 @@ public:
     {
         if (!IsGrouped()) return;
         this->visualState = kSelected;
-        ClearGroup(next, this);
+        ClearGroup(m_next, this);
     }
     // Editing with the caret at the end; the rest of the group is not touched.
     void StartEditing()
     {
         this->visualState = kEditing;
-        model.SaveText();
-        model.SetEditing(true);
+        m_model.SaveText();
+        m_model.SetEditing(true);
     }
     // Every selected or edited field from start up to stop (or a missing link) ends editing,
     // keeping its text, and goes idle.
     static void ClearGroup(VCWidgetInputField* start, VCWidgetInputField* stop)
     {
-        for (VCWidgetInputField* field = start; field && field != stop; field = field->next) {
+        for (VCWidgetInputField* field = start; field && field != stop; field = field->m_next) {
             if (field->visualState != kSelected && field->visualState != kEditing) continue;
-            field->model.SetEditing(false);
+            field->m_model.SetEditing(false);
             field->visualState = kIdle;
         }
     }
@@ -172,7 +170,7 @@ private:
     }
     void StopEditing()
     {
-        model.SetEditing(false);
+        m_model.SetEditing(false);
         this->visualState = IsGrouped() ? kSelected : kIdle;
         Redraw();
     }
@@ -191,46 +189,46 @@ private:
             if (repeat != 0 && repeat != 2) continue;
             switch (key) {
             case 1: // Escape
-                model.RestoreText();
+                m_model.RestoreText();
                 StopEditing();
                 result = this->Report(VCUIEvent::kEditEnded);
                 break;
             case 14: // Backspace
-                model.DeleteAt(-1);
+                m_model.DeleteAt(-1);
                 result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 28: // Enter
-                if (model.GetLength() == 0) break;
+                if (m_model.GetLength() == 0) break;
                 StopEditing();
                 result = this->Report(VCUIEvent::kEditEnded);
-                secondEvent.kind = 1;
-                secondEvent.source = this;
-                secondEvent.value = 0;
-                secondEvent.next = nullptr;
-                result->next = &secondEvent;
+                m_secondEvent.kind = 1;
+                m_secondEvent.source = this;
+                m_secondEvent.value = 0;
+                m_secondEvent.next = nullptr;
+                result->next = &m_secondEvent;
                 break;
             case 42: // the Shift keys
             case 54: break;
             case 199: // Home
-                model.MoveCaret(VCUIInputFieldText::kCaretStart);
+                m_model.MoveCaret(VCUIInputFieldText::kCaretStart);
                 result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 200: // Up
             case 205: // Right
-                model.MoveCaret(VCUIInputFieldText::kCaretRight);
+                m_model.MoveCaret(VCUIInputFieldText::kCaretRight);
                 result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 203: // Left
             case 208: // Down
-                model.MoveCaret(VCUIInputFieldText::kCaretLeft);
+                m_model.MoveCaret(VCUIInputFieldText::kCaretLeft);
                 result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 207: // End
-                model.MoveCaret(VCUIInputFieldText::kCaretEnd);
+                m_model.MoveCaret(VCUIInputFieldText::kCaretEnd);
                 result = this->Report(VCUIEvent::kTextChanged);
                 break;
             case 211: // Delete
-                model.DeleteAt(model.GetCaretIndex() + 1);
+                m_model.DeleteAt(m_model.GetCaretIndex() + 1);
                 result = this->Report(VCUIEvent::kTextChanged);
                 break;
             default: {
@@ -241,7 +239,7 @@ private:
                     break;
                 }
                 Redraw();
-                if (model.InsertChar(code)) result = this->Report(VCUIEvent::kTextChanged);
+                if (m_model.InsertChar(code)) result = this->Report(VCUIEvent::kTextChanged);
                 break;
             }
             }
@@ -251,7 +249,7 @@ private:
 
     static constexpr char kInputFieldSource[] = "..\\code\\Game\\VCLIBNG\\UI\\VCWidgetInputField";
 
-    VCUIInputFieldText model;
-    VCWidgetInputField* next = nullptr;
-    VCUIEvent secondEvent{};
+    VCUIInputFieldText m_model;
+    VCWidgetInputField* m_next = nullptr;
+    VCUIEvent m_secondEvent{};
 };

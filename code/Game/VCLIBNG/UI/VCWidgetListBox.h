@@ -25,14 +25,12 @@ template <typename R, typename T>
 class VCWidgetListBox : public VCWidgetRendered<R> {
 public:
     // Held: the button held on the items (captured); dragged out: held and moved off them.
-    enum : uint32_t {
-        kIdle = 0,
-        kOnItems = 1,
-        kHeld = 2,
-        kDraggedOut = 3,
-        kOnScrollBar = 4,
-        kDraggingThumb = 5,
-    };
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kOnItems = 1;
+    static constexpr uint32_t kHeld = 2;
+    static constexpr uint32_t kDraggedOut = 3;
+    static constexpr uint32_t kOnScrollBar = 4;
+    static constexpr uint32_t kDraggingThumb = 5;
 
     VCWidgetListBox() = default;
 
@@ -47,53 +45,54 @@ public:
 
     uint16_t AddItem(const std::u16string& itemText, const T& value, uint32_t itemFlags)
     {
-        values.AddTail(value);
-        texts.AddTail(itemText);
-        flags.AddTail(itemFlags);
-        return static_cast<uint16_t>(values.GetCount() - 1);
+        m_values.AddTail(value);
+        m_texts.AddTail(itemText);
+        m_flags.AddTail(itemFlags);
+        return static_cast<uint16_t>(m_values.GetCount() - 1);
     }
 
     // The items after it move up one place; a selection or hover on it becomes none.
     bool RemoveItem(uint16_t index)
     {
         if (index >= GetCount()) return false;
-        values.RemoveAt(index);
-        texts.RemoveAt(index);
-        flags.RemoveAt(index);
+        m_values.RemoveAt(index);
+        m_texts.RemoveAt(index);
+        m_flags.RemoveAt(index);
         const uint16_t count = GetCount();
         // A selection or hover behind the removed item keeps its number, unless that now lies
         // past the last item.
-        if (selected == index || (selected != kNoItem && selected >= count)) selected = kNoItem;
-        if (hovered == index || (hovered != kNoItem && hovered >= count)) hovered = kNoItem;
-        if (firstLine > 0 && count - firstLine < VisibleLines()) --firstLine;
-        dirty[0] = dirty[1] = 1;
+        if (m_selected == index || (m_selected != kNoItem && m_selected >= count))
+            m_selected = kNoItem;
+        if (m_hovered == index || (m_hovered != kNoItem && m_hovered >= count)) m_hovered = kNoItem;
+        if (m_firstLine > 0 && count - m_firstLine < VisibleLines()) --m_firstLine;
+        m_dirty[0] = m_dirty[1] = 1;
         return true;
     }
 
     bool RemoveItemByValue(const T& value)
     {
-        const int32_t index = values.IndexOf(value, true);
+        const int32_t index = m_values.IndexOf(value, true);
         return index >= 0 && RemoveItem(static_cast<uint16_t>(index));
     }
 
     void Clear()
     {
-        values.RemoveAll();
-        texts.RemoveAll();
-        flags.RemoveAll();
-        selected = hovered = kNoItem;
-        firstLine = 0;
-        dirty[0] = dirty[1] = 1;
+        m_values.RemoveAll();
+        m_texts.RemoveAll();
+        m_flags.RemoveAll();
+        m_selected = m_hovered = kNoItem;
+        m_firstLine = 0;
+        m_dirty[0] = m_dirty[1] = 1;
     }
 
-    uint16_t GetCount() const { return static_cast<uint16_t>(values.GetCount()); }
-    uint16_t GetSelected() const { return selected; }
-    uint16_t GetHovered() const { return hovered; }
-    uint16_t GetFirstLine() const { return firstLine; }
-    T* GetValue(uint16_t index) { return index < GetCount() ? values.GetAt(index) : nullptr; }
+    uint16_t GetCount() const { return static_cast<uint16_t>(m_values.GetCount()); }
+    uint16_t GetSelected() const { return m_selected; }
+    uint16_t GetHovered() const { return m_hovered; }
+    uint16_t GetFirstLine() const { return m_firstLine; }
+    T* GetValue(uint16_t index) { return index < GetCount() ? m_values.GetAt(index) : nullptr; }
     std::u16string* GetItemText(uint16_t index)
     {
-        return index < GetCount() ? texts.GetAt(index) : nullptr;
+        return index < GetCount() ? m_texts.GetAt(index) : nullptr;
     }
 
     // The first item, in list order, whose line box holds the point (edges inclusive), or none.
@@ -102,8 +101,8 @@ public:
     {
         const uint16_t count = GetCount();
         for (uint16_t i = 0; i < count; ++i) {
-            const uint16_t line = static_cast<uint16_t>(i - firstLine);
-            if (this->renderer.GetLineBox(line, *flags.GetAt(i)).Contains(point)) return i;
+            const uint16_t line = static_cast<uint16_t>(i - m_firstLine);
+            if (this->renderer.GetLineBox(line, *m_flags.GetAt(i)).Contains(point)) return i;
         }
         return kNoItem;
     }
@@ -122,43 +121,43 @@ public:
         draw.region = this->renderer.box;
         draw.target = this;
         draw.next = nullptr;
-        if (firstLine == drawnFirst[bit] && hovered == drawnHovered[bit] &&
-            selected == drawnSelected[bit]) {
-            if (!dirty[bit]) return nullptr;
-            dirty[bit] = 0;
+        if (m_firstLine == m_drawnFirst[bit] && m_hovered == m_drawnHovered[bit] &&
+            m_selected == m_drawnSelected[bit]) {
+            if (!m_dirty[bit]) return nullptr;
+            m_dirty[bit] = 0;
             draw.kind = VCUIDrawEvent::kRestoreAndDraw;
             return &draw;
         }
-        if (dirty[bit]) {
-            dirty[bit] = 0;
+        if (m_dirty[bit]) {
+            m_dirty[bit] = 0;
             draw.kind = VCUIDrawEvent::kRestoreAndDraw;
         } else {
             draw.kind = this->Render(GetVisualState());
         }
-        drawnFirst[bit] = firstLine;
-        drawnHovered[bit] = hovered;
-        drawnSelected[bit] = selected;
+        m_drawnFirst[bit] = m_firstLine;
+        m_drawnHovered[bit] = m_hovered;
+        m_drawnSelected[bit] = m_selected;
         return &draw;
     }
 
     void Draw() override
     {
         R& r = this->renderer;
-        r.SetScroll(firstLine, GetCount());
+        r.SetScroll(m_firstLine, GetCount());
         r.DrawScrollBar();
         r.BeginLines();
         const uint16_t count = GetCount();
-        for (uint16_t i = firstLine; i < count; ++i) {
-            uint32_t look = *flags.GetAt(i);
-            if (i == selected)
+        for (uint16_t i = m_firstLine; i < count; ++i) {
+            uint32_t look = *m_flags.GetAt(i);
+            if (i == m_selected)
                 look |= kItemSelectedLook;
-            else if (i == hovered)
+            else if (i == m_hovered)
                 look |= kItemHoveredLook;
-            if (!r.DrawLine(*texts.GetAt(i), look)) break;
+            if (!r.DrawLine(*m_texts.GetAt(i), look)) break;
         }
     }
 
-    void Invalidate() override { drawnFirst[0] = drawnFirst[1] = kNoItem; }
+    void Invalidate() override { m_drawnFirst[0] = m_drawnFirst[1] = kNoItem; }
 
     VCUIEvent* ProcessInput(VCUIInputState* state) override
     {
@@ -166,7 +165,7 @@ public:
         const uint16_t mouse = state->mouseFlags;
         const uint32_t s = this->visualState;
         if (s == kIdle || s == kOnItems || s == kHeld || s == kOnScrollBar)
-            this->renderer.SetScroll(firstLine, GetCount());
+            this->renderer.SetScroll(m_firstLine, GetCount());
         const bool inBox = this->box.ContainsHalfOpen(p);
         const bool onColumn = this->renderer.GetScrollBarBox().Contains(p);
         const bool onItems = inBox && !onColumn;
@@ -188,14 +187,14 @@ public:
                 } else {
                     this->visualState = kIdle;
                 }
-                if (hovered == kNoItem) return nullptr;
-                hovered = kNoItem;
+                if (m_hovered == kNoItem) return nullptr;
+                m_hovered = kNoItem;
                 return this->Report(VCUIEvent::kItemHovered, kNoItem);
             }
             if (state->wheel != 0) return Scroll(state->wheel);
             if (mouse & VCUIMouse::kLeftDoubleClick) return this->Report(VCUIEvent::kActivated, 0);
-            if ((mouse & VCUIMouse::kRightClick) && selected != kNoItem) {
-                selected = kNoItem;
+            if ((mouse & VCUIMouse::kRightClick) && m_selected != kNoItem) {
+                m_selected = kNoItem;
                 return this->Report(VCUIEvent::kSelectionChanged, kNoItem);
             }
             if (mouse & VCUIMouse::kLeftHeld) {
@@ -209,10 +208,10 @@ public:
             if (!onItems) {
                 this->visualState = kDraggedOut;
             } else if (mouse & VCUIMouse::kLeftClick) {
-                selected = hovered;
+                m_selected = m_hovered;
                 this->ReleaseCapture(state);
                 this->visualState = kOnItems;
-                result = this->Report(VCUIEvent::kSelectionChanged, selected);
+                result = this->Report(VCUIEvent::kSelectionChanged, m_selected);
             } else if (mouse & VCUIMouse::kLeftDoubleClick) {
                 this->ReleaseCapture(state);
                 this->visualState = kOnItems;
@@ -253,7 +252,7 @@ public:
                 return nullptr;
             }
             if ((mouse & VCUIMouse::kLeftHeld) && thumb.Contains(p)) {
-                lastPoint = p;
+                m_lastPoint = p;
                 this->TakeCapture(state);
                 this->visualState = kDraggingThumb;
             }
@@ -276,9 +275,9 @@ private:
     VCUIEvent* HoverAt(const VCGeoPoint2D& p, bool needsMotion)
     {
         const uint16_t item = HitTestItem(p);
-        if (item == hovered || (needsMotion && p == lastPoint)) return nullptr;
-        hovered = item;
-        lastPoint = p;
+        if (item == m_hovered || (needsMotion && p == m_lastPoint)) return nullptr;
+        m_hovered = item;
+        m_lastPoint = p;
         return this->Report(VCUIEvent::kItemHovered, item);
     }
 
@@ -286,15 +285,15 @@ private:
 
     VCUIEvent* ScrollUp(uint32_t value)
     {
-        if (firstLine == 0) return nullptr;
-        --firstLine;
+        if (m_firstLine == 0) return nullptr;
+        --m_firstLine;
         return this->Report(VCUIEvent::kScrolledUp, value);
     }
 
     VCUIEvent* ScrollDown(uint32_t value)
     {
-        if (firstLine + VisibleLines() >= GetCount()) return nullptr;
-        ++firstLine;
+        if (m_firstLine + VisibleLines() >= GetCount()) return nullptr;
+        ++m_firstLine;
         return this->Report(VCUIEvent::kScrolledDown, value);
     }
 
@@ -304,21 +303,21 @@ private:
     {
         // An empty list has no share to move by.
         if (GetCount() == 0) return nullptr;
-        const float dx = p.x - lastPoint.x;
-        const float dy = p.y - lastPoint.y;
+        const float dx = p.x - m_lastPoint.x;
+        const float dy = p.y - m_lastPoint.y;
         const float share = static_cast<float>(this->renderer.GetPixelsPerItem());
         if (std::sqrt(dx * dx + dy * dy) <= share) return nullptr;
         VCUIEvent* moved = nullptr;
-        if (lastPoint.y > p.y) {
-            if (firstLine > 0) {
-                --firstLine;
-                moved = this->Report(VCUIEvent::kScrolledUp, firstLine);
+        if (m_lastPoint.y > p.y) {
+            if (m_firstLine > 0) {
+                --m_firstLine;
+                moved = this->Report(VCUIEvent::kScrolledUp, m_firstLine);
             }
-        } else if (firstLine + VisibleLines() < GetCount()) {
-            ++firstLine;
-            moved = this->Report(VCUIEvent::kScrolledDown, firstLine);
+        } else if (m_firstLine + VisibleLines() < GetCount()) {
+            ++m_firstLine;
+            moved = this->Report(VCUIEvent::kScrolledDown, m_firstLine);
         }
-        if (moved) lastPoint = p;
+        if (moved) m_lastPoint = p;
         return moved;
     }
 
@@ -326,33 +325,33 @@ private:
     {
         const uint16_t count = GetCount();
         if (count == 0) {
-            hovered = kNoItem;
+            m_hovered = kNoItem;
             return;
         }
-        if (selected == kNoItem) {
-            selected = hovered != kNoItem ? hovered : (firstLine < count ? firstLine : 0);
+        if (m_selected == kNoItem) {
+            m_selected = m_hovered != kNoItem ? m_hovered : (m_firstLine < count ? m_firstLine : 0);
         } else if (forward) {
-            if (selected + 1 < count) {
-                ++selected;
-                if (selected >= firstLine + VisibleLines()) ++firstLine;
+            if (m_selected + 1 < count) {
+                ++m_selected;
+                if (m_selected >= m_firstLine + VisibleLines()) ++m_firstLine;
             }
-        } else if (selected > 0) {
-            --selected;
-            if (selected < firstLine) --firstLine;
+        } else if (m_selected > 0) {
+            --m_selected;
+            if (m_selected < m_firstLine) --m_firstLine;
         }
-        hovered = kNoItem;
+        m_hovered = kNoItem;
     }
 
-    CursorList<T> values;
-    CursorList<std::u16string> texts;
-    CursorList<uint32_t> flags;
-    uint16_t selected = kNoItem;
-    uint16_t hovered = kNoItem;
-    uint16_t firstLine = 0;
+    CursorList<T> m_values;
+    CursorList<std::u16string> m_texts;
+    CursorList<uint32_t> m_flags;
+    uint16_t m_selected = kNoItem;
+    uint16_t m_hovered = kNoItem;
+    uint16_t m_firstLine = 0;
     // Per presentation buffer: what was drawn there last.
-    uint16_t drawnSelected[2] = {kNoItem, kNoItem};
-    uint16_t drawnHovered[2] = {kNoItem, kNoItem};
-    uint16_t drawnFirst[2] = {kNoItem, kNoItem};
-    uint8_t dirty[2] = {0, 0};
-    VCGeoPoint2D lastPoint{-1.0f, -1.0f};
+    uint16_t m_drawnSelected[2] = {kNoItem, kNoItem};
+    uint16_t m_drawnHovered[2] = {kNoItem, kNoItem};
+    uint16_t m_drawnFirst[2] = {kNoItem, kNoItem};
+    uint8_t m_dirty[2] = {0, 0};
+    VCGeoPoint2D m_lastPoint{-1.0f, -1.0f};
 };

@@ -17,11 +17,9 @@ class VCResourceManager;
 template <typename W>
 class VCWidgetPseudoSlider : public VCWidget {
 public:
-    enum : uint32_t {
-        kIdle = 0,
-        kHover = 1,
-        kDragging = 2
-    };
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kHover = 1;
+    static constexpr uint32_t kDragging = 2;
 
     // The slider hides right clicks from its elements.
     static constexpr uint16_t kElementFlagMask = 0xFF7D;
@@ -38,56 +36,56 @@ public:
         DeleteElements();
         VCWidget::Setup(sliderText, sliderBox, sliderId);
         if (count == 0) return false;
-        elements = new W[count];
-        lastDrawn = new VCUIDrawEvent*[count]();
-        elementCount = count;
+        m_elements = new W[count];
+        m_lastDrawn = new VCUIDrawEvent*[count]();
+        m_elementCount = count;
         float x = 0.0f;
         bool ok = false;
         for (uint32_t i = 0; i < count; ++i) {
-            W& element = elements[i];
+            W& element = m_elements[i];
             const VCGeoPoint2D corner(box.min.x + x, box.min.y);
             ok = element.Setup(sliderText, VCGeoBoundingBox2D(corner, corner), sliderId, resourceId,
                                resources);
             x = std::trunc(x + (element.box.max.x - element.box.min.x));
-            element.SetNext(&elements[(i + 1) % count]);
+            element.SetNext(&m_elements[(i + 1) % count]);
             box.max = element.box.max;
             if (!ok) break;
         }
         return ok;
     }
 
-    uint32_t GetElementCount() const { return elementCount; }
-    W* GetElement(uint32_t i) { return i < elementCount ? &elements[i] : nullptr; }
-    uint32_t GetIndex() const { return index; }
+    uint32_t GetElementCount() const { return m_elementCount; }
+    W* GetElement(uint32_t i) { return i < m_elementCount ? &m_elements[i] : nullptr; }
+    uint32_t GetIndex() const { return m_index; }
 
     void SetDrawTarget(VCSurfaceId surface) override
     {
-        for (uint32_t i = 0; i < elementCount; ++i) elements[i].SetDrawTarget(surface);
+        for (uint32_t i = 0; i < m_elementCount; ++i) m_elements[i].SetDrawTarget(surface);
     }
     void ReleaseResources() override
     {
-        for (uint32_t i = 0; i < elementCount; ++i) elements[i].ReleaseResources();
+        for (uint32_t i = 0; i < m_elementCount; ++i) m_elements[i].ReleaseResources();
     }
     void Invalidate() override
     {
-        for (uint32_t i = 0; i < elementCount; ++i) elements[i].Invalidate();
+        for (uint32_t i = 0; i < m_elementCount; ++i) m_elements[i].Invalidate();
     }
     // The elements move with the slider, so that they stay where the slider is.
     void MoveBy(const VCGeoPoint2D& offset) override
     {
         VCWidget::MoveBy(offset);
-        for (uint32_t i = 0; i < elementCount; ++i) elements[i].MoveBy(offset);
+        for (uint32_t i = 0; i < m_elementCount; ++i) m_elements[i].MoveBy(offset);
     }
 
     VCUIDrawEvent* CollectDrawEvent(uint32_t frameCounter) override
     {
         bool any = false;
         uint32_t kind = 1;
-        for (uint32_t i = 0; i < elementCount; ++i) {
-            lastDrawn[i] = elements[i].CollectDrawEvent(frameCounter);
-            if (!lastDrawn[i]) continue;
+        for (uint32_t i = 0; i < m_elementCount; ++i) {
+            m_lastDrawn[i] = m_elements[i].CollectDrawEvent(frameCounter);
+            if (!m_lastDrawn[i]) continue;
             any = true;
-            if (lastDrawn[i]->kind > kind) kind = lastDrawn[i]->kind;
+            if (m_lastDrawn[i]->kind > kind) kind = m_lastDrawn[i]->kind;
         }
         if (!any) return nullptr;
         drawEvent.kind = kind;
@@ -98,8 +96,8 @@ public:
 
     void Draw() override
     {
-        for (uint32_t i = 0; i < elementCount; ++i)
-            if (!lastDrawn[i] || lastDrawn[i]->kind != 0) elements[i].Draw();
+        for (uint32_t i = 0; i < m_elementCount; ++i)
+            if (!m_lastDrawn[i] || m_lastDrawn[i]->kind != 0) m_elements[i].Draw();
     }
 
     VCUIEvent* ProcessInput(VCUIInputState* state) override
@@ -111,7 +109,7 @@ public:
             if (!box.Contains(p) || (flags & VCUIMouse::kLeftHeld)) return nullptr;
             FeedElements(*state, p);
             visualState = kHover;
-            index = IndexAt(p.x);
+            m_index = IndexAt(p.x);
             return Report(VCUIEvent::kHover);
         case kHover:
             if (box.Contains(p)) {
@@ -139,35 +137,38 @@ public:
 private:
     void DeleteElements()
     {
-        delete[] elements;
-        delete[] lastDrawn;
-        elements = nullptr;
-        lastDrawn = nullptr;
-        elementCount = 0;
+        delete[] m_elements;
+        delete[] m_lastDrawn;
+        m_elements = nullptr;
+        m_lastDrawn = nullptr;
+        m_elementCount = 0;
     }
 
-    float ElementWidth(uint32_t i) const { return elements[i].box.max.x - elements[i].box.min.x; }
+    float ElementWidth(uint32_t i) const
+    {
+        return m_elements[i].box.max.x - m_elements[i].box.min.x;
+    }
 
     // The element under x, counted in widths of the first element. Elements without a picture
     // have no width: everything is element 0 then.
     uint32_t IndexAt(float x) const
     {
-        if (elementCount == 0) return 0;
+        if (m_elementCount == 0) return 0;
         const float width = ElementWidth(0);
         if (!(width > 0.0f)) return 0;
         const float at = std::trunc((x - box.min.x) / width);
         if (!(at > 0.0f)) return 0;
-        return at >= static_cast<float>(elementCount - 1) ? elementCount - 1
-                                                          : static_cast<uint32_t>(at);
+        return at >= static_cast<float>(m_elementCount - 1) ? m_elementCount - 1
+                                                            : static_cast<uint32_t>(at);
     }
 
     // A dragged pointer stays on the row: half an element inside either end, and on the row's
     // middle height when above or below it.
     VCGeoPoint2D Clamp(VCGeoPoint2D p) const
     {
-        if (elementCount == 0) return p;
+        if (m_elementCount == 0) return p;
         if (p.x >= box.max.x)
-            p.x = box.max.x - ElementWidth(elementCount - 1) / 2.0f;
+            p.x = box.max.x - ElementWidth(m_elementCount - 1) / 2.0f;
         else if (p.x <= box.min.x)
             p.x = box.min.x + ElementWidth(0) / 2.0f;
         if (p.y >= box.max.y || p.y <= box.min.y) p.y = (box.min.y + box.max.y) / 2.0f;
@@ -180,7 +181,7 @@ private:
         masked.point = p;
         masked.mouseFlags = static_cast<uint16_t>(state.mouseFlags & kElementFlagMask);
         // The elements' own events are not the slider's: they are dropped.
-        for (uint32_t i = 0; i < elementCount; ++i) elements[i].ProcessInput(&masked);
+        for (uint32_t i = 0; i < m_elementCount; ++i) m_elements[i].ProcessInput(&masked);
     }
 
     // The elements see the pointer, and a change of element replaces any other event by 13.
@@ -188,14 +189,14 @@ private:
     {
         FeedElements(state, p);
         const uint32_t now = IndexAt(p.x);
-        if (now == index) return result;
-        index = now;
+        if (now == m_index) return result;
+        m_index = now;
         return Report(VCUIEvent::kElementHovered);
     }
 
-    W* elements = nullptr;
-    uint32_t elementCount = 0;
-    uint32_t index = 0;
+    W* m_elements = nullptr;
+    uint32_t m_elementCount = 0;
+    uint32_t m_index = 0;
     // What each element answered in the last CollectDrawEvent (owned by the element).
-    VCUIDrawEvent** lastDrawn = nullptr;
+    VCUIDrawEvent** m_lastDrawn = nullptr;
 };

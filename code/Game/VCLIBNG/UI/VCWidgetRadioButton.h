@@ -31,7 +31,7 @@ public:
         const bool keyReleased =
             this->shortcutKey != 0 && state->keyboard->GetKeyState(this->shortcutKey) == 2;
         if (keyReleased || (hit && (flags & VCUIMouse::kLeftDoubleClick))) {
-            this->checked = 1;
+            this->m_checked = 1;
             VCUIEvent* result = nullptr;
             if (this->visualState == Toggle::kIdleChecked) {
                 result = this->Report(VCUIEvent::kActivatedAgain);
@@ -48,23 +48,23 @@ public:
         }
         if (flags & VCUIMouse::kLeftClick) {
             VCUIEvent* result = nullptr;
-            if (this->checked) {
+            if (this->m_checked) {
                 result = this->Report(VCUIEvent::kActivatedAgain);
             } else {
-                this->checked = 1;
+                this->m_checked = 1;
                 this->visualState = Toggle::kIdleChecked;
                 result = this->Report(VCUIEvent::kActivated);
             }
             UncheckOthers();
             return result;
         }
-        if ((flags & VCUIMouse::kRightClick) && this->checked) {
-            this->checked = 0;
+        if ((flags & VCUIMouse::kRightClick) && this->m_checked) {
+            this->m_checked = 0;
             this->visualState = Toggle::kIdleUnchecked;
             return this->Report(VCUIEvent::kRightClicked);
         }
         if (!this->hoverLook) return this->Report(VCUIEvent::kDisabledHovered);
-        this->visualState = this->checked ? Toggle::kHoverChecked : Toggle::kHoverUnchecked;
+        this->visualState = this->m_checked ? Toggle::kHoverChecked : Toggle::kHoverUnchecked;
         return this->Report(VCUIEvent::kHover);
     }
 
@@ -76,7 +76,7 @@ public:
         case Toggle::kIdleChecked:
         case Toggle::kHeldUnchecked: look = 3; break;
         case Toggle::kHoverUnchecked:
-        case Toggle::kHoverChecked: look = this->hoverLook ? 2 : (this->checked ? 3 : 1); break;
+        case Toggle::kHoverChecked: look = this->hoverLook ? 2 : (this->m_checked ? 3 : 1); break;
         default: look = 1; break;
         }
         return this->IdleLook(look);
@@ -88,8 +88,8 @@ private:
     void UncheckOthers()
     {
         for (VCWidgetRadioButton* radio = next; radio && radio != this; radio = radio->next) {
-            if (!radio->checked) continue;
-            radio->checked = 0;
+            if (!radio->m_checked) continue;
+            radio->m_checked = 0;
             if (radio->visualState == Toggle::kIdleChecked)
                 radio->visualState = Toggle::kIdleUnchecked;
             else if (radio->visualState == Toggle::kHoverChecked)

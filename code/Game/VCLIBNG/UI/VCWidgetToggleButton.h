@@ -8,22 +8,20 @@ template <typename R>
 class VCWidgetToggleButton : public VCWidgetButton<R> {
 public:
     // Held: a key held on a checked (7) or unchecked (10) toggle, showing the flipped look.
-    enum : uint32_t {
-        kHoverUnchecked = 5,
-        kIdleUnchecked = 6,
-        kHeldChecked = 7,
-        kHoverChecked = 8,
-        kIdleChecked = 9,
-        kHeldUnchecked = 10,
-    };
+    static constexpr uint32_t kHoverUnchecked = 5;
+    static constexpr uint32_t kIdleUnchecked = 6;
+    static constexpr uint32_t kHeldChecked = 7;
+    static constexpr uint32_t kHoverChecked = 8;
+    static constexpr uint32_t kIdleChecked = 9;
+    static constexpr uint32_t kHeldUnchecked = 10;
 
     VCWidgetToggleButton() { this->visualState = kIdleUnchecked; }
 
-    bool IsChecked() const { return checked != 0; }
+    bool IsChecked() const { return m_checked != 0; }
     // Sets the flag and the matching idle state, without an event.
     void SetChecked(bool on)
     {
-        checked = on ? 1 : 0;
+        m_checked = on ? 1 : 0;
         this->visualState = on ? kIdleChecked : kIdleUnchecked;
     }
 
@@ -33,7 +31,7 @@ public:
         if (this->shortcutKey != 0) {
             const uint32_t key = state->keyboard->GetKeyState(this->shortcutKey);
             if (key == 1) {
-                this->visualState = checked ? kHeldChecked : kHeldUnchecked;
+                this->visualState = m_checked ? kHeldChecked : kHeldUnchecked;
                 return nullptr;
             }
             if (key == 2) return Flip();
@@ -41,11 +39,11 @@ public:
         if (this->IsHit(state)) {
             const uint16_t flags = state->mouseFlags;
             if (flags & VCUIMouse::kLeftDoubleClick)
-                return this->Report(VCUIEvent::kActivatedAgain, checked);
+                return this->Report(VCUIEvent::kActivatedAgain, m_checked);
             if (flags & VCUIMouse::kLeftClick) return Flip();
             if (flags & VCUIMouse::kRightClick) return this->Report(VCUIEvent::kRightClicked);
             if (this->hoverLook) {
-                this->visualState = checked ? kHoverChecked : kHoverUnchecked;
+                this->visualState = m_checked ? kHoverChecked : kHoverUnchecked;
                 return this->Report(VCUIEvent::kHover);
             }
         }
@@ -74,7 +72,7 @@ protected:
     uint32_t RestingState(uint32_t state) const
     {
         if (state == kHeldChecked || state == kHeldUnchecked)
-            return checked ? kIdleChecked : kIdleUnchecked;
+            return m_checked ? kIdleChecked : kIdleUnchecked;
         if (state == kHoverUnchecked) return kIdleUnchecked;
         if (state == kHoverChecked) return kIdleChecked;
         return state;
@@ -85,13 +83,13 @@ protected:
         return (look == 1 || look == 3) && !this->shownWhenIdle ? kPictureNone : look;
     }
 
-    uint8_t checked = 0;
+    uint8_t m_checked = 0;
 
 private:
     VCUIEvent* Flip()
     {
-        checked = checked ? 0 : 1;
-        this->visualState = checked ? kIdleChecked : kIdleUnchecked;
-        return this->Activation(checked);
+        m_checked = m_checked ? 0 : 1;
+        this->visualState = m_checked ? kIdleChecked : kIdleUnchecked;
+        return this->Activation(m_checked);
     }
 };

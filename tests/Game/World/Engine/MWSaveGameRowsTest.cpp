@@ -1,10 +1,10 @@
 // Save games of the whole mission: written, loaded into the level loaded again and written once
 // more to the same bytes; headers that leave the world alone or refuse it; an older layout;
 // hostile files answering false; a failed write that keeps the previous save.
+#include "support/Flow/SaveGameTestSupport.h"
+#include "support/Posse/CharacterLevelSupport.h"
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
-#include "support/Posse/CharacterLevelSupport.h"
-#include "support/Flow/SaveGameTestSupport.h"
 
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
@@ -134,12 +134,13 @@ protected:
         // Brannock, Parson, a projectile and an object that play copies.
         HunkFile level;
         EXPECT_TRUE(charactertest::WriteCharacterSprite());
-        level.Hunk("ELEM", ElementPayload({{CharacterRecord::kBrannockTypeCode,
-                                            charactertest::Character(100, 100).Write()},
-                                           {CharacterRecord::kParsonTypeCode,
-                                            charactertest::Character(150, 100).Write()},
-                                           {0x1101, ObjectRecord(1, 2)},
-                                           {0x1103, ObjectRecord(1, 1)}}));
+        level.Hunk(
+            "ELEM",
+            ElementPayload(
+                {{CharacterRecord::kBrannockTypeCode, charactertest::Character(100, 100).Write()},
+                 {CharacterRecord::kParsonTypeCode, charactertest::Character(150, 100).Write()},
+                 {0x1101, ObjectRecord(1, 2)},
+                 {0x1103, ObjectRecord(1, 1)}}));
         WriteLevel(kLevel, level);
         WriteLevel(kOtherLevel, level);
     }
@@ -344,17 +345,17 @@ TEST_F(SaveGameTest, TheNamedSaveRequestTitlesOneSave)
         entry.LoadHeader();
         return entry.title;
     };
-    menu.request = kMenuRequestNamedSave;
+    menu.request = MenuRequestNamedSave;
     menu.pendingTitle = u"Before the raid";
     Save(world, SaveName("named"), nullptr);
     EXPECT_EQ(titleOf(SaveName("named")), u"Before the raid");
-    EXPECT_EQ(menu.request, kMenuRequestNone);
+    EXPECT_EQ(menu.request, MenuRequestNone);
     Save(world, SaveName("after"), nullptr);
     EXPECT_EQ(titleOf(SaveName("after")), u"Quick Save");
-    menu.request = kMenuRequestLoad;
+    menu.request = MenuRequestLoad;
     Save(world, SaveName("loading"), nullptr);
     EXPECT_EQ(titleOf(SaveName("loading")), u"Quick Save");
-    EXPECT_EQ(menu.request, kMenuRequestLoad);
+    EXPECT_EQ(menu.request, MenuRequestLoad);
 }
 
 TEST_F(SaveGameTest, HeadersThatLeaveTheWorldOrRefuseIt)
