@@ -36,11 +36,18 @@ protected:
         npc->attributes.fill(50);
         npc->health = 100;
         npc->healthAtStart = 100;
-        npc->placeFreeOfGroup = false;
+        Crowd(npc);
         npc->awareness[0] = 3;
         npc->lastKnownPlaces[0] = PlaceAt(200, 100);
         Mark(npc);
         return npc;
+    }
+    // A comrade's helper standing beside the point crowds it; without one the place is free.
+    void Crowd(Gunman* npc)
+    {
+        auto* beside = Stand<PosseStandIn>(104, 100);
+        npc->groupLists[0].AddTail(npc);
+        npc->groupLists[0].AddTail(beside);
     }
     // The event from pc0 at (160, 120); a stimulus of the type.
     MWAIEvent Event(int32_t code, int32_t type = 4)
@@ -63,12 +70,7 @@ protected:
                       static_cast<double>(npc->pointOfInterest.y), npc->rounds,
                       static_cast<unsigned>(npc->wentToLook), static_cast<unsigned>(npc->aimFlag));
         lines.emplace_back(text);
-        for (const auto& call : npc->combatStandInCalls) {
-            std::snprintf(text, sizeof text, "%s (%g,%g)", call.operation,
-                          static_cast<double>(call.place.x), static_cast<double>(call.place.y));
-            lines.emplace_back(text);
-        }
-        for (const auto& search : npc->searches)
+        for (const auto& search : SearchesOf(npc))
             lines.push_back("search r" + std::to_string(search.radius) + " f" +
                             std::to_string(search.flags));
         return Joined(lines);
@@ -914,7 +916,7 @@ TEST_F(CombatStateTest, AFighterNotYetAimedTakesItsPlaceOrCover)
 {
     Gunman* free = Fighter(152);
     free->vision.aimed = 1;
-    free->placeFreeOfGroup = true;
+    free->groupLists[0].RemoveAll();
     free->HandleEvent(Event(8));
     EXPECT_EQ(free->aimFlag, 1);
     EXPECT_EQ(free->behaviourCode, 152);

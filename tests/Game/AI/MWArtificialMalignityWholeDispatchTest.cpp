@@ -75,7 +75,7 @@ const std::set<int32_t> kPrefilterOwn = {16, 17, 33, 34};
 // The states whose own reactions are built and checked for answering every listed event; the
 // others still pass their events to the shared reactions by event code and are checked for
 // silence only.
-const std::set<int32_t> kReactingChecked = {10};
+const std::set<int32_t> kReactingChecked = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 class WholeDispatchTest : public HostileFixture {
 protected:
@@ -111,7 +111,9 @@ protected:
         npc->attributes.fill(50);
         npc->health = 100;
         npc->healthAtStart = 100;
-        npc->placeFreeOfGroup = false;
+        // A helper beside the villain crowds its place, as a comrade would.
+        npc->groupLists[0].AddTail(npc);
+        npc->groupLists[0].AddTail(Stand<PosseStandIn>(104, 100));
         Mark(npc);
         return npc;
     }
@@ -154,9 +156,8 @@ protected:
             << ',' << npc->searchFacing.y << ' ' << int{npc->wentToLook} << ' '
             << npc->lookedAtElement << ' ' << npc->targetActor << ' ' << npc->watchedActor << ' '
             << int{npc->rounds} << ' ' << int{npc->aimFlag} << ' ' << int{npc->investigationKind}
-            << ' ' << npc->routePoints.GetCount() << ' ' << npc->searches.size() << ' '
-            << npc->otherHalfCalls.size() << ' ' << npc->combatStandInCalls.size() << ' '
-            << npc->sharedSearchPlaces.size() << ' ' << npc->attentionList.GetCount() << ' '
+            << ' ' << npc->routePoints.GetCount() << ' ' << SearchesOf(npc).size() << ' '
+            << npc->attentionList.GetCount() << ' '
             << npc->attentionList2.GetCount() << ' ' << npc->callerForHelp << ' '
             << npc->threeElements[0] << ' ' << int{npc->stimulusNoticed};
         return out.str();
