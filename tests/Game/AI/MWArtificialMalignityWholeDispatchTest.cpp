@@ -157,9 +157,9 @@ protected:
             << npc->lookedAtElement << ' ' << npc->targetActor << ' ' << npc->watchedActor << ' '
             << int{npc->rounds} << ' ' << int{npc->aimFlag} << ' ' << int{npc->investigationKind}
             << ' ' << npc->routePoints.GetCount() << ' ' << SearchesOf(npc).size() << ' '
-            << npc->attentionList.GetCount() << ' '
-            << npc->attentionList2.GetCount() << ' ' << npc->callerForHelp << ' '
-            << npc->threeElements[0] << ' ' << int{npc->stimulusNoticed};
+            << npc->attentionList.GetCount() << ' ' << npc->attentionList2.GetCount() << ' '
+            << npc->callerForHelp << ' ' << npc->threeElements[0] << ' '
+            << int{npc->stimulusNoticed};
         return out.str();
     }
     PosseStandIn* pc = nullptr;
