@@ -515,11 +515,14 @@ TEST_F(GuardingTest, APrisonersReactions)
     Hand(npc, 19);
     EXPECT_EQ(npc->prisonerNoticeFlag, 0);
     EXPECT_EQ(HidingCalls(npc), 1u);
+    // The notice sends it into hiding, out of the prisoner's state.
     EXPECT_EQ(npc->state, 8);
-    // Hiding took it out of the prisoner's state; back in it, with the notice spent, it fights.
-    npc->state = 9;
-    npc->behaviourCode = 216;
-    EXPECT_EQ(Hand(npc, 19), "state 9/217 alert 0 vision 4\n"
+    EXPECT_EQ(npc->behaviourCode, 206);
+    // Without the notice the same event sets the prisoner on its captor.
+    Sentry* unnoticed = InState(9, 216);
+    unnoticed->linkedActor = captor;
+    unnoticed->targetActor = captor;
+    EXPECT_EQ(Hand(unnoticed, 19), "state 9/217 alert 0 vision 4\n"
                              "timer 6\n"
                              "events 19\n");
 
