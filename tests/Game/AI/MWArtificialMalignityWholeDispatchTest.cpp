@@ -99,6 +99,12 @@ protected:
     }
     Gunman* Villain(int32_t state, int32_t behaviour)
     {
+        // A guard before may have held pc0 at gunpoint; every villain meets it free and walking.
+        pc->captiveTaken = 0;
+        pc->captivePaired = 0;
+        pc->linkedActor = nullptr;
+        pc->sprite->worldMotionVector = MWVector3D();
+        pc->sprite->worldMotionVector.x = 1.0f;
         Gunman* npc = Guard(100, 100);
         npc->state = state;
         npc->behaviourCode = behaviour;
