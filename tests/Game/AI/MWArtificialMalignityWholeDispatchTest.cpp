@@ -22,6 +22,12 @@ std::set<int32_t> Range(int32_t first, int32_t last)
     for (int32_t code = first; code <= last; ++code) codes.insert(code);
     return codes;
 }
+std::vector<int32_t> Behaviours(int32_t first, int32_t last)
+{
+    std::vector<int32_t> behaviours;
+    for (int32_t behaviour = first; behaviour <= last; ++behaviour) behaviours.push_back(behaviour);
+    return behaviours;
+}
 std::set<int32_t> operator+(std::set<int32_t> a, const std::set<int32_t>& b)
 {
     a.insert(b.begin(), b.end());
@@ -39,24 +45,21 @@ std::vector<StateListing> Table()
     std::vector<StateListing> table = {
         {0, {4}, Codes({8, 11, 32})},
         {0, {0, 1, 3}, Codes({3, 8, 15, 32, 39})},
-        {1,
-         {0, 2},
+        {1, Behaviours(6, 8),
          Codes({0, 1, 3, 4, 5, 8, 26, 35, 37, 39, 43, 44, 46}) + Range(10, 15) + Range(29, 32)},
-        {2, {128, 123, 139}, Codes({0, 1, 3, 4}) + Range(6, 21) + Codes({24}) + Range(26, 46)},
-        {3,
-         {19, 14, 11},
+        {2, Behaviours(122, 150), Codes({0, 1, 3, 4}) + Range(6, 21) + Codes({24}) + Range(26, 46)},
+        {3, Behaviours(9, 77),
          Range(0, 6) + Codes({8, 10, 11, 13, 14, 20}) + Range(22, 27) + Codes({29, 31, 32}) +
              Range(35, 37) + Range(39, 42) + Codes({44, 45})},
-        {4,
-         {79, 97},
+        {4, Behaviours(78, 121),
          Range(0, 6) + Codes({8}) + Range(10, 14) + Codes({20}) + Range(23, 27) + Range(29, 32) +
              Range(35, 37) + Codes({39, 44})},
         {5,
          {189, 190, 191, 192, 193, 194, 195, 196},
          Codes({0, 1}) + Range(3, 6) + Codes({8, 11, 18, 26, 38})},
-        {6, {208, 206}, Codes({0, 4, 5, 6, 11, 13, 14, 26, 39})},
+        {6, Behaviours(208, 215), Codes({0, 4, 5, 6, 11, 13, 14, 26, 39})},
         {7, {0}, Codes({0, 11, 13, 14, 22, 26, 37, 39, 44})},
-        {8, {197, 199, 200, 201, 202, 203, 207}, Codes({0, 1, 3, 4, 5, 8, 11, 14, 22, 26})},
+        {8, Behaviours(197, 207), Codes({0, 1, 3, 4, 5, 8, 11, 14, 22, 26})},
         {9, {216, 217}, Codes({0, 2, 8, 19, 22, 26, 39, 44})},
         {11, {218, 219, 220, 221, 222, 223, 224}, Codes({4, 5, 6, 8, 15})},
     };
@@ -123,7 +126,8 @@ protected:
         Mark(npc);
         return npc;
     }
-    // The event from pc0 (a stimulus: a noise of pc0) or, as the second form, from a stick
+    // The event from pc0 (a stimulus: a quiet noise of pc0, or a loud one as the third form) or,
+    // as the second form, from a stick
     // of dynamite (a stimulus: a shot) while pc0 lies dying.
     MWAIEvent Event(int32_t code, int form)
     {
@@ -143,7 +147,9 @@ protected:
         MWAIEvent event = MWAIEvent::FromElement(code, MWAIEvent::kSourceElement, source);
         if (code == MWAIEvent::kStimulus) event.sourceKind = MWAIEvent::kSourceStimulus;
         event.location = PlaceAt(160, 120);
-        event.stimulusType = form == 0 ? 0 : 4;
+        event.stimulusType = form == 1 ? 4 : 0;
+        // The third form is the same noise of pc0, loud enough to wake a villain that is down.
+        if (form == 2) event.range = 200;
         event.index = 0;
         return event;
     }
@@ -184,7 +190,7 @@ TEST_F(WholeDispatchTest, EachStateAnswersExactlyTheEventsItsTableLists)
             const bool listed = listing.codes.count(code) != 0;
             bool reacted = false;
             for (int32_t behaviour : listing.behaviours)
-                for (int form : {0, 1}) {
+                for (int form : {0, 1, 2}) {
                     SCOPED_TRACE(testing::Message() << "state " << listing.state << "/" << behaviour
                                                     << " event " << code << " form " << form);
                     ShellSeedRandom(kSeed);
