@@ -94,10 +94,14 @@ protected:
         engine->elementList.push_back(alarm);
         parsonBefore = AI::gPosseItems[AI::PosseItemParson];
         AI::gPosseItems[AI::PosseItemParson] = alarm;
+        // The posse's animal stands by, for the events about it.
+        animalBefore = AI::gPosseItems[AI::PosseItemFenwusAnimal];
+        animal = Stand<PosseStandIn>(160, 100);
     }
     void TearDown() override
     {
         AI::gPosseItems[AI::PosseItemParson] = parsonBefore;
+        AI::gPosseItems[AI::PosseItemFenwusAnimal] = animalBefore;
         HostileFixture::TearDown();
     }
     Gunman* Villain(int32_t state, int32_t behaviour)
@@ -116,6 +120,7 @@ protected:
         npc->knownTargets.AddTail(alarm);
         // Some reactions let go of the alarm object; each villain finds it about again.
         AI::gPosseItems[AI::PosseItemParson] = alarm;
+        AI::gPosseItems[AI::PosseItemFenwusAnimal] = animal;
         npc->awareness[0] = 3;
         npc->attributes.fill(50);
         npc->health = 100;
@@ -127,8 +132,7 @@ protected:
         return npc;
     }
     // The event from pc0 (a stimulus: a quiet noise of pc0, or a loud one as the third form) or,
-    // as the second form, from a stick
-    // of dynamite (a stimulus: a shot) while pc0 lies dying.
+    // as the second form, from a stick of dynamite (a stimulus: a shot) while pc0 lies dying.
     MWAIEvent Event(int32_t code, int form)
     {
         MWElement* source = pc;
@@ -178,6 +182,8 @@ protected:
     MWElementObject* dynamite = nullptr;
     MWElementObject* alarm = nullptr;
     MWElement* parsonBefore = nullptr;
+    MWElement* animalBefore = nullptr;
+    PosseStandIn* animal = nullptr;
 };
 
 } // namespace
