@@ -84,12 +84,12 @@ const std::set<int32_t> kReactingChecked = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11
 // Listed events that no behaviour answers in this villain's scene, as (state, code). Most need
 // what the scene does not stage: a comrade met (12), a powder trail seen (31), a body held by a
 // comrade (24), the alarm object as the target in behaviour 15 or a player character holding the
-// prisoner (22). The animal noticed (13) in states 3, 4, 6 and 7 is not traced yet. The base's
+// prisoner (22). The base's
 // filter passes 15 only in behaviours 0, 2 and 6 and 38 only in state 5, so neither reaches the
 // routine. Each must stay silent here, so the list shrinks as soon as a scene stages one.
 const std::set<std::pair<int32_t, int32_t>> kNotStaged = {
-    {1, 12}, {1, 31}, {2, 12}, {2, 15}, {2, 31}, {2, 38}, {3, 13}, {3, 22}, {3, 24},
-    {3, 31}, {4, 12}, {4, 13}, {4, 24}, {4, 31}, {6, 13}, {7, 13}, {9, 22},
+    {1, 12}, {1, 31}, {2, 12}, {2, 15}, {2, 31}, {2, 38}, {3, 22},
+    {3, 24}, {3, 31}, {4, 12}, {4, 24}, {4, 31}, {9, 22},
 };
 
 class WholeDispatchTest : public HostileFixture {
@@ -187,7 +187,8 @@ protected:
             << ' ' << npc->routePoints.GetCount() << ' ' << SearchesOf(npc).size() << ' '
             << npc->attentionList.GetCount() << ' ' << npc->attentionList2.GetCount() << ' '
             << npc->callerForHelp << ' ' << npc->threeElements[0] << ' '
-            << int{npc->stimulusNoticed};
+            << int{npc->stimulusNoticed} << ' ' << int{npc->glanceTimerOn} << ' '
+            << npc->glanceDeadline;
         return out.str();
     }
     PosseStandIn* pc = nullptr;
