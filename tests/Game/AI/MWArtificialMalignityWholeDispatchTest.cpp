@@ -76,20 +76,17 @@ std::vector<StateListing> Table()
 // posture set, the queue drained, the routine resumed.
 const std::set<int32_t> kPrefilterOwn = {16, 17, 33, 34};
 
-// The states whose own reactions are built and checked for answering every listed event; the
-// others still pass their events to the shared reactions by event code and are checked for
-// silence only.
+// The states whose own reactions are checked for answering every listed event (all are built).
 const std::set<int32_t> kReactingChecked = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // Listed events that no behaviour answers in this villain's scene, as (state, code). Most need
 // what the scene does not stage: a comrade met (12), a powder trail seen (31), a body held by a
-// comrade (24), the alarm object as the target in behaviour 15 or a player character holding the
-// prisoner (22). The base's
-// filter passes 15 only in behaviours 0, 2 and 6 and 38 only in state 5, so neither reaches the
-// routine. Each must stay silent here, so the list shrinks as soon as a scene stages one.
+// comrade (24). The base's filter passes 15 only in behaviours 0, 2 and 6 and 38 only in state
+// 5, so neither reaches the routine. Each must stay silent here, so the list shrinks as soon as
+// a scene stages one.
 const std::set<std::pair<int32_t, int32_t>> kNotStaged = {
-    {1, 12}, {1, 31}, {2, 12}, {2, 15}, {2, 31}, {2, 38}, {3, 22},
-    {3, 24}, {3, 31}, {4, 12}, {4, 24}, {4, 31}, {9, 22},
+    {1, 12}, {1, 31}, {2, 12}, {2, 15}, {2, 31}, {2, 38},
+    {3, 24}, {3, 31}, {4, 12}, {4, 24}, {4, 31},
 };
 
 class WholeDispatchTest : public HostileFixture {
@@ -133,6 +130,10 @@ protected:
         // Some reactions let go of the alarm object; each villain finds it about again.
         AI::gPosseItems[AI::PosseItemParson] = alarm;
         AI::gPosseItems[AI::PosseItemFenwusAnimal] = animal;
+        // A prisoner is held by pc0.
+        if (state == 9) npc->linkedActor = pc;
+        // The searcher in behaviour 15 goes for the alarm object.
+        if (state == 3 && behaviour == 15) npc->targetActor = alarm;
         npc->awareness[0] = 3;
         npc->attributes.fill(50);
         npc->health = 100;
