@@ -36,11 +36,18 @@ protected:
         npc->attributes.fill(50);
         npc->health = 100;
         npc->healthAtStart = 100;
-        npc->placeFreeOfGroup = false;
+        Crowd(npc);
         npc->awareness[0] = 3;
         npc->lastKnownPlaces[0] = PlaceAt(200, 100);
         Mark(npc);
         return npc;
+    }
+    // A comrade's helper standing beside the point crowds it; without one the place is free.
+    void Crowd(Gunman* npc)
+    {
+        auto* beside = Stand<PosseStandIn>(104, 100);
+        npc->groupLists[0].AddTail(npc);
+        npc->groupLists[0].AddTail(beside);
     }
     // The event from pc0 at (160, 120); a stimulus of the type.
     MWAIEvent Event(int32_t code, int32_t type = 4)
@@ -63,12 +70,7 @@ protected:
                       static_cast<double>(npc->pointOfInterest.y), npc->rounds,
                       static_cast<unsigned>(npc->wentToLook), static_cast<unsigned>(npc->aimFlag));
         lines.emplace_back(text);
-        for (const auto& call : npc->combatStandInCalls) {
-            std::snprintf(text, sizeof text, "%s (%g,%g)", call.operation,
-                          static_cast<double>(call.place.x), static_cast<double>(call.place.y));
-            lines.emplace_back(text);
-        }
-        for (const auto& search : npc->searches)
+        for (const auto& search : SearchesOf(npc))
             lines.push_back("search r" + std::to_string(search.radius) + " f" +
                             std::to_string(search.flags));
         return Joined(lines);
@@ -129,13 +131,11 @@ const Row kRows[] = {
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
     {152, 6,
-     "state 10/159 alert 0 vision 0 | goto (97,69) f148 | step 23 #1 a3/0 n0 f1/0 (97,69) v0 c-1 "
-     "s:- r:- t:- | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 1 | IsPlaceFreeOfGroup "
-     "(100,100)"},
+     "state 10/159 alert 0 vision 0 | goto (93,121) f150 | step 23 #1 a3/0 n0 f1/1 (93,121) v0 c-1 "
+     "s:- r:- t:- | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 1"},
     {152, 8,
-     "state 10/159 alert 0 vision 0 | goto (97,69) f148 | step 23 #1 a3/0 n0 f1/0 (97,69) v0 c-1 "
-     "s:- r:- t:- | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 1 | IsPlaceFreeOfGroup "
-     "(100,100)"},
+     "state 10/160 alert 0 vision 0 | goto (200,100) f1025 | step 23 #1 a5/0 n50 f0/0 (200,100) v0 "
+     "c-1 s:- r:- t:- | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {152, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
@@ -153,8 +153,8 @@ const Row kRows[] = {
      "state 10/154 alert 0 vision 11 | timer 20 | phrase 23 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 "
      "s:- r:- t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {154, 8,
-     "state 10/154 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/154 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {154, 22,
      "state 10/167 alert 0 vision 4 | timer 6 | events 22 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
@@ -232,14 +232,14 @@ const Row kRows[] = {
      "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
      "t:pc0 | events 4 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 5,
-     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 5 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 5 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 6,
-     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {157, 11,
      "state 10/157 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {157, 22,
@@ -290,14 +290,14 @@ const Row kRows[] = {
      "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
      "t:pc0 | events 4 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 5,
-     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 5 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 5 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 6,
-     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 8,
-     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 0 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 8 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {159, 11,
      "state 10/159 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {159, 22,
@@ -462,8 +462,8 @@ const Row kRows[] = {
      "state 5/189 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 37 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {169, 6,
-     "state 10/152 alert 2 vision 11 | timer 20 | step 50 #1 a0/0 n0 f0/0 (0,0) v0 c-1 s:- r:- "
-     "t:pc0 | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
+     "state 10/152 alert 2 vision 11 | timer 20 | step 50 #1 a185/0 n0 f0/0 (199.737,98.8913) v0 "
+     "c-1 s:- r:- t:- | events 6 | known 1 poi (0,0) rounds 5 look 0 aim 0"},
     {169, 26,
      "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
@@ -526,7 +526,9 @@ const Row kRows[] = {
      "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
      "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {172, 4, "state 10/172 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {172, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {172, 5,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 6, "state 10/172 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {172, 8,
      "state 10/173 alert 1 vision 0 | timer 3 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim "
@@ -559,9 +561,13 @@ const Row kRows[] = {
      "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
      "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {173, 4, "state 10/173 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {173, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 5,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 6, "state 10/173 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {173, 8, "state 2/123 alert 0 vision 1 | events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {173, 8,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {173, 10,
      "state 3/11 alert 1 vision 11 | timer 32 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 10 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
@@ -590,9 +596,13 @@ const Row kRows[] = {
      "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
      "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {174, 4, "state 10/174 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {174, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 5,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 6, "state 10/174 alert 0 vision 0 | events 6 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {174, 8, "state 2/123 alert 0 vision 1 | events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {174, 8,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {174, 10,
      "state 3/11 alert 1 vision 11 | timer 32 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 10 | known 1 poi (200,100) rounds 6 look 0 aim 0"},
@@ -621,8 +631,12 @@ const Row kRows[] = {
      "state 3/19 alert 1 vision 2 | timer 10 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c5 s:- r:- t:- | "
      "events 3 | known 1 poi (160,120) rounds 6 look 0 aim 0"},
     {179, 4, "state 10/179 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {179, 5, "state 2/123 alert 0 vision 1 | events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {179, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 5,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 5 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {179, 6,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 8, "state 10/179 alert 0 vision 0 | events 8 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {179, 10,
      "state 10/179 alert 0 vision 0 | events 10 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
@@ -694,7 +708,9 @@ const Row kRows[] = {
     {183, 3,
      "state 10/170 alert 0 vision 8 | timer 20 | events 3 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
-    {183, 8, "state 2/123 alert 0 vision 1 | events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {183, 8,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 8 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {183, 11,
      "state 10/183 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {183, 26,
@@ -713,7 +729,9 @@ const Row kRows[] = {
     {184, 5,
      "state 10/167 alert 0 vision 4 | timer 6 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {184, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {184, 6,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {184, 11,
      "state 10/184 alert 0 vision 0 | events 11 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {184, 26,
@@ -725,8 +743,12 @@ const Row kRows[] = {
     {185, 2,
      "state 10/185 alert 0 vision 0 | timer 1 | events 2 | known 1 poi (200,100) rounds 6 look 0 "
      "aim 0"},
-    {185, 6, "state 2/123 alert 0 vision 1 | events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
-    {185, 8, "state 3/14 alert 0 vision 0 | events 8 5 | known 1 poi (0,0) rounds 6 look 1 aim 0"},
+    {185, 6,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 6 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
+    {185, 8,
+     "state 2/128 alert 0 vision 0 | timer 42 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:- "
+     "| events 8 5 4 | known 1 poi (0,0) rounds 6 look 1 aim 0"},
     {186, 4, "state 10/187 alert 1 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {186, 5, "state 10/187 alert 1 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {186, 26,
@@ -737,11 +759,11 @@ const Row kRows[] = {
      "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {187, 4,
-     "state 10/188 alert 0 vision 2 | events 4 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
-     "search r300 f8"},
+     "state 4/78 alert 0 vision 2 | timer 3 | events 4 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 "
+     "| search r300 f8"},
     {187, 5,
-     "state 10/188 alert 0 vision 2 | events 5 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
-     "search r300 f8"},
+     "state 4/78 alert 0 vision 2 | timer 3 | events 5 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 "
+     "| search r300 f8"},
     {187, 26,
      "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
@@ -750,11 +772,11 @@ const Row kRows[] = {
      "state 10/151 alert 2 vision 11 | timer 3 | step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:- "
      "| events 1 | known 1 poi (0,0) rounds 6 look 0 aim 0"},
     {188, 4,
-     "state 10/188 alert 0 vision 0 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0 | search "
-     "r300 f8"},
+     "state 4/78 alert 0 vision 0 | timer 3 | events 4 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
+     "search r300 f8"},
     {188, 5,
-     "state 10/188 alert 0 vision 0 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | search "
-     "r300 f8"},
+     "state 4/78 alert 0 vision 0 | timer 3 | events 5 | known 1 poi (0,0) rounds 6 look 0 aim 0 | "
+     "search r300 f8"},
     {188, 26,
      "state 11/218 alert 2 vision 2 | timer 20 | events 26 | known 1 poi (0,0) rounds 6 look 0 aim "
      "0"},
@@ -914,7 +936,7 @@ TEST_F(CombatStateTest, AFighterNotYetAimedTakesItsPlaceOrCover)
 {
     Gunman* free = Fighter(152);
     free->vision.aimed = 1;
-    free->placeFreeOfGroup = true;
+    free->groupLists[0].RemoveAll();
     free->HandleEvent(Event(8));
     EXPECT_EQ(free->aimFlag, 1);
     EXPECT_EQ(free->behaviourCode, 152);

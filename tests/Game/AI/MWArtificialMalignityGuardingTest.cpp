@@ -102,11 +102,13 @@ TEST_F(GuardingTest, AWatchedPrisonerIsHeldAtGunpointFromNearOrApproachedFromFar
         const char* log;
     };
     const Case cases[] = {
-        {100, "state 5/194 alert 0 vision 0\n"
+        {100, "state 5/194 alert 0 vision 11\n"
               "timer 100\n"
+              "step 58 #1 a185/0 n0 f0/0 (200,100) v0 c-1 s:- r:- t:-\n"
               "events 8\n"},
-        {101, "state 5/190 alert 0 vision 0\n"
+        {101, "state 5/190 alert 0 vision 11\n"
               "timer 50\n"
+              "step 58 #1 a185/0 n0 f0/0 (201,100) v0 c-1 s:- r:- t:-\n"
               "events 8\n"},
     };
     for (const Case& c : cases) {
@@ -133,8 +135,9 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
     };
     const Case cases[] = {
         {"189, prisoner out of sight", 189, 8, false, 50, 0,
-         "state 5/189 alert 0 vision 0\n"
-         "events 8\n"
+         "state 10/167 alert 0 vision 4\n"
+         "timer 6\n"
+         "events 8 38\n"
          "notified 1 noticed 0\n"},
         {"190 closes in", 190, 8, true, 150, 0,
          "state 5/191 alert 0 vision 0\n"
@@ -143,13 +146,15 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
          "events 8\n"
          "notified 0 noticed 1\n"},
         {"191 arrived near", 191, 4, true, 60, 0,
-         "state 5/194 alert 0 vision 0\n"
+         "state 5/194 alert 0 vision 11\n"
          "timer 100\n"
+         "step 58 #1 a185/0 n0 f0/0 (160,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n"
          "notified 0 noticed 1\n"},
         {"191 arrived far", 191, 4, true, 150, 0,
-         "state 5/190 alert 0 vision 0\n"
+         "state 5/190 alert 0 vision 11\n"
          "timer 30\n"
+         "step 58 #1 a185/0 n0 f0/0 (250,100) v0 c-1 s:- r:- t:-\n"
          "events 4\n"
          "notified 0 noticed 1\n"},
         {"192 turns to the prisoner", 192, 8, true, 60, 0,
@@ -158,8 +163,9 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
          "events 8\n"
          "notified 0 noticed 1\n"},
         {"193 tells", 193, 8, true, 60, 0,
-         "state 5/193 alert 0 vision 0\n"
-         "events 8\n"
+         "state 10/167 alert 0 vision 4\n"
+         "timer 6\n"
+         "events 8 38\n"
          "notified 1 noticed 1\n"},
         {"194 re-arrests a still prisoner", 194, 8, true, 60, 0,
          "state 5/196 alert 0 vision 0\n"
@@ -182,8 +188,9 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
          "events 4\n"
          "notified 0 noticed 1\n"},
         {"a failed move watches", 192, 5, true, 60, 0,
-         "state 5/194 alert 0 vision 0\n"
+         "state 5/194 alert 0 vision 11\n"
          "timer 100\n"
+         "step 58 #1 a185/0 n0 f0/0 (160,100) v0 c-1 s:- r:- t:-\n"
          "events 5\n"
          "notified 0 noticed 1\n"},
         {"189 ignores a failed move", 189, 5, true, 60, 0,
@@ -191,8 +198,9 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
          "events 5\n"
          "notified 0 noticed 1\n"},
         {"prisoner released", 193, 18, true, 60, 0,
-         "state 5/193 alert 0 vision 0\n"
-         "events 18\n"
+         "state 10/167 alert 0 vision 4\n"
+         "timer 6\n"
+         "events 18 38\n"
          "notified 1 noticed 0\n"},
         {"195 after its step", 195, 6, true, 60, 0,
          "state 5/189 alert 2 vision 11\n"
@@ -221,8 +229,10 @@ TEST_F(GuardingTest, AGuardHearsNoisesAndNoticesFreeMembers)
 {
     Sentry* npc = InState(5, 189);
     Prisoner(npc, 150, 100);
-    EXPECT_EQ(Hand(npc, Noise(4, 300, 320, yard)), "state 5/189 alert 0 vision 0\n"
-                                                   "events 3\n");
+    // The prisoner is out of sight: the guard tells itself and goes for the enemy.
+    EXPECT_EQ(Hand(npc, Noise(4, 300, 320, yard)), "state 10/167 alert 0 vision 4\n"
+                                                   "timer 6\n"
+                                                   "events 3 38\n");
     EXPECT_EQ(npc->stimulusNoticed, 1);
     EXPECT_FLOAT_EQ(npc->stimulusPlace.x, 300);
     // Type 2 is no noise a guard minds.
@@ -278,12 +288,17 @@ TEST_F(GuardingTest, ARallyPointIsReachedThenComradesAreCalled)
                             "events 4\n");
     EXPECT_EQ(npc->arrivedFlag, 1);
     EXPECT_EQ(npc->investigationKind, 3);
-    EXPECT_EQ(Hand(npc, 6), "state 2/123 alert 0 vision 1\n"
+    // Back in the routine, whose own answer to the follow-up arms a look round.
+    EXPECT_EQ(Hand(npc, 6), "state 2/128 alert 0 vision 0\n"
+                            "timer 42\n"
                             "phrase 28\n"
+                            "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
                             "events 6 4\n");
 
     Sentry* lost = InState(6, 208);
-    EXPECT_EQ(Hand(lost, 5), "state 2/123 alert 0 vision 1\n"
+    EXPECT_EQ(Hand(lost, 5), "state 2/128 alert 0 vision 0\n"
+                             "timer 51\n"
+                             "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
                              "events 5 4\n");
     Sentry* searcher = InState(6, 208);
     searcher->buildingSearchFlag = 1;
@@ -336,7 +351,9 @@ TEST_F(GuardingTest, AFlightWithoutADoorWalksItsLegsThenWaits)
     EXPECT_EQ(npc->visionMode, 1);
     EXPECT_EQ(npc->alertState, 1);
     // The waiting is over: back to the routine.
-    EXPECT_EQ(Hand(npc, 8), "state 2/123 alert 0 vision 1\n"
+    EXPECT_EQ(Hand(npc, 8), "state 2/128 alert 0 vision 0\n"
+                            "timer 72\n"
+                            "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
                             "events 8 4\n");
 }
 
@@ -498,7 +515,14 @@ TEST_F(GuardingTest, APrisonersReactions)
     Hand(npc, 19);
     EXPECT_EQ(npc->prisonerNoticeFlag, 0);
     EXPECT_EQ(HidingCalls(npc), 1u);
-    EXPECT_EQ(Hand(npc, 19), "state 9/217 alert 0 vision 4\n"
+    // The notice sends it into hiding, out of the prisoner's state.
+    EXPECT_EQ(npc->state, 8);
+    EXPECT_EQ(npc->behaviourCode, 206);
+    // Without the notice the same event sets the prisoner on its captor.
+    Sentry* unnoticed = InState(9, 216);
+    unnoticed->linkedActor = captor;
+    unnoticed->targetActor = captor;
+    EXPECT_EQ(Hand(unnoticed, 19), "state 9/217 alert 0 vision 4\n"
                              "timer 6\n"
                              "events 19\n");
 
@@ -645,8 +669,9 @@ TEST_F(GuardingTest, APrisonerObjectOrTargetThatIsGoneIsLeftAlone)
 {
     // A guard without a prisoner treats it as out of sight; its steps need it.
     Sentry* guard = InState(5, 189);
-    EXPECT_EQ(Hand(guard, 8), "state 5/189 alert 0 vision 0\n"
-                              "events 8\n");
+    EXPECT_EQ(Hand(guard, 8), "state 10/167 alert 0 vision 4\n"
+                              "timer 6\n"
+                              "events 8 38\n");
     EXPECT_EQ(guard->prisonerNoticeFlag, 1);
     Sentry* closing = InState(5, 196);
     EXPECT_EQ(Hand(closing, 4), "state 5/196 alert 0 vision 0\n"

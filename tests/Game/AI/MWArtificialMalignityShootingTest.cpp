@@ -108,8 +108,9 @@ TEST_F(ShootingTest, AboutOneShotInTwentyFiveMissesByTheMissPercentage)
             first += std::to_string(i) + ": " + level->Describe(*step) + "\n";
         }
     }
-    EXPECT_EQ(first, "5: 50 #1 a185/0 n0 f0/0 (299.513,100.849) v0 c-1 s:- r:- t:-\n"
-                     "18: 50 #1 a185/0 n0 f0/0 (299.312,100) v0 c-1 s:- r:- t:-\n");
+    // The first villain stands near and hears every sighting, drawing from the same generator.
+    EXPECT_EQ(first, "20: 50 #1 a185/0 n0 f0/0 (299.513,100.849) v0 c-1 s:- r:- t:-\n"
+                     "72: 50 #1 a185/0 n0 f0/0 (299.312,100) v0 c-1 s:- r:- t:-\n");
 
     Gunman* sure = Guard(100, 140);
     sure->attitude = 0;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/AI/HostileTestSupport.h"
@@ -21,6 +22,12 @@ std::set<int32_t> Range(int32_t first, int32_t last)
     std::set<int32_t> codes;
     for (int32_t code = first; code <= last; ++code) codes.insert(code);
     return codes;
+}
+std::vector<int32_t> Behaviours(int32_t first, int32_t last)
+{
+    std::vector<int32_t> behaviours;
+    for (int32_t behaviour = first; behaviour <= last; ++behaviour) behaviours.push_back(behaviour);
+    return behaviours;
 }
 std::set<int32_t> operator+(std::set<int32_t> a, const std::set<int32_t>& b)
 {
@@ -39,24 +46,21 @@ std::vector<StateListing> Table()
     std::vector<StateListing> table = {
         {0, {4}, Codes({8, 11, 32})},
         {0, {0, 1, 3}, Codes({3, 8, 15, 32, 39})},
-        {1,
-         {0, 2},
+        {1, Behaviours(6, 8),
          Codes({0, 1, 3, 4, 5, 8, 26, 35, 37, 39, 43, 44, 46}) + Range(10, 15) + Range(29, 32)},
-        {2, {128, 123, 139}, Codes({0, 1, 3, 4}) + Range(6, 21) + Codes({24}) + Range(26, 46)},
-        {3,
-         {19, 14, 11},
+        {2, Behaviours(122, 150), Codes({0, 1, 3, 4}) + Range(6, 21) + Codes({24}) + Range(26, 46)},
+        {3, Behaviours(9, 77),
          Range(0, 6) + Codes({8, 10, 11, 13, 14, 20}) + Range(22, 27) + Codes({29, 31, 32}) +
              Range(35, 37) + Range(39, 42) + Codes({44, 45})},
-        {4,
-         {79, 97},
+        {4, Behaviours(78, 121),
          Range(0, 6) + Codes({8}) + Range(10, 14) + Codes({20}) + Range(23, 27) + Range(29, 32) +
              Range(35, 37) + Codes({39, 44})},
         {5,
          {189, 190, 191, 192, 193, 194, 195, 196},
          Codes({0, 1}) + Range(3, 6) + Codes({8, 11, 18, 26, 38})},
-        {6, {208, 206}, Codes({0, 4, 5, 6, 11, 13, 14, 26, 39})},
+        {6, Behaviours(208, 215), Codes({0, 4, 5, 6, 11, 13, 14, 26, 39})},
         {7, {0}, Codes({0, 11, 13, 14, 22, 26, 37, 39, 44})},
-        {8, {197, 199, 200, 201, 202, 203, 207}, Codes({0, 1, 3, 4, 5, 8, 11, 14, 22, 26})},
+        {8, Behaviours(197, 207), Codes({0, 1, 3, 4, 5, 8, 11, 14, 22, 26})},
         {9, {216, 217}, Codes({0, 2, 8, 19, 22, 26, 39, 44})},
         {11, {218, 219, 220, 221, 222, 223, 224}, Codes({4, 5, 6, 8, 15})},
     };
@@ -72,10 +76,18 @@ std::vector<StateListing> Table()
 // posture set, the queue drained, the routine resumed.
 const std::set<int32_t> kPrefilterOwn = {16, 17, 33, 34};
 
-// The states whose own reactions are built and checked for answering every listed event; the
-// others still pass their events to the shared reactions by event code and are checked for
-// silence only.
-const std::set<int32_t> kReactingChecked = {10};
+// The states whose own reactions are checked for answering every listed event (all are built).
+const std::set<int32_t> kReactingChecked = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+// Listed events that no behaviour answers in this villain's scene, as (state, code). Most need
+// what the scene does not stage: a comrade met (12), a powder trail seen (31), a body held by a
+// comrade (24). The base's filter passes 15 only in behaviours 0, 2 and 6 and 38 only in state
+// 5, so neither reaches the routine. Each must stay silent here, so the list shrinks as soon as
+// a scene stages one.
+const std::set<std::pair<int32_t, int32_t>> kNotStaged = {
+    {1, 12}, {1, 31}, {2, 12}, {2, 15}, {2, 31}, {2, 38},
+    {3, 24}, {3, 31}, {4, 12}, {4, 24}, {4, 31},
+};
 
 class WholeDispatchTest : public HostileFixture {
 protected:
@@ -91,14 +103,24 @@ protected:
         engine->elementList.push_back(alarm);
         parsonBefore = AI::gPosseItems[AI::PosseItemParson];
         AI::gPosseItems[AI::PosseItemParson] = alarm;
+        // The posse's animal stands by, for the events about it.
+        animalBefore = AI::gPosseItems[AI::PosseItemFenwusAnimal];
+        animal = Stand<PosseStandIn>(160, 100);
     }
     void TearDown() override
     {
         AI::gPosseItems[AI::PosseItemParson] = parsonBefore;
+        AI::gPosseItems[AI::PosseItemFenwusAnimal] = animalBefore;
         HostileFixture::TearDown();
     }
     Gunman* Villain(int32_t state, int32_t behaviour)
     {
+        // A guard before may have held pc0 at gunpoint; every villain meets it free and walking.
+        pc->captiveTaken = 0;
+        pc->captivePaired = 0;
+        pc->linkedActor = nullptr;
+        pc->sprite->worldMotionVector = MWVector3D();
+        pc->sprite->worldMotionVector.x = 1.0f;
         Gunman* npc = Guard(100, 100);
         npc->state = state;
         npc->behaviourCode = behaviour;
@@ -107,16 +129,23 @@ protected:
         npc->knownTargets.AddTail(alarm);
         // Some reactions let go of the alarm object; each villain finds it about again.
         AI::gPosseItems[AI::PosseItemParson] = alarm;
+        AI::gPosseItems[AI::PosseItemFenwusAnimal] = animal;
+        // A prisoner is held by pc0.
+        if (state == 9) npc->linkedActor = pc;
+        // The searcher in behaviour 15 goes for the alarm object.
+        if (state == 3 && behaviour == 15) npc->targetActor = alarm;
         npc->awareness[0] = 3;
         npc->attributes.fill(50);
         npc->health = 100;
         npc->healthAtStart = 100;
-        npc->placeFreeOfGroup = false;
+        // A helper beside the villain crowds its place, as a comrade would.
+        npc->groupLists[0].AddTail(npc);
+        npc->groupLists[0].AddTail(Stand<PosseStandIn>(104, 100));
         Mark(npc);
         return npc;
     }
-    // The event from pc0 (a stimulus: a noise of pc0) or, as the second form, from a stick
-    // of dynamite (a stimulus: a shot) while pc0 lies dying.
+    // The event from pc0 (a stimulus: a quiet noise of pc0, or a loud one as the third form) or,
+    // as the second form, from a stick of dynamite (a stimulus: a shot) while pc0 lies dying.
     MWAIEvent Event(int32_t code, int form)
     {
         MWElement* source = pc;
@@ -135,7 +164,9 @@ protected:
         MWAIEvent event = MWAIEvent::FromElement(code, MWAIEvent::kSourceElement, source);
         if (code == MWAIEvent::kStimulus) event.sourceKind = MWAIEvent::kSourceStimulus;
         event.location = PlaceAt(160, 120);
-        event.stimulusType = form == 0 ? 0 : 4;
+        event.stimulusType = form == 1 ? 4 : 0;
+        // The third form is the same noise of pc0, loud enough to wake a villain that is down.
+        if (form == 2) event.range = 200;
         event.index = 0;
         return event;
     }
@@ -154,17 +185,19 @@ protected:
             << ',' << npc->searchFacing.y << ' ' << int{npc->wentToLook} << ' '
             << npc->lookedAtElement << ' ' << npc->targetActor << ' ' << npc->watchedActor << ' '
             << int{npc->rounds} << ' ' << int{npc->aimFlag} << ' ' << int{npc->investigationKind}
-            << ' ' << npc->routePoints.GetCount() << ' ' << npc->searches.size() << ' '
-            << npc->otherHalfCalls.size() << ' ' << npc->combatStandInCalls.size() << ' '
-            << npc->sharedSearchPlaces.size() << ' ' << npc->attentionList.GetCount() << ' '
-            << npc->attentionList2.GetCount() << ' ' << npc->callerForHelp << ' '
-            << npc->threeElements[0] << ' ' << int{npc->stimulusNoticed};
+            << ' ' << npc->routePoints.GetCount() << ' ' << SearchesOf(npc).size() << ' '
+            << npc->attentionList.GetCount() << ' ' << npc->attentionList2.GetCount() << ' '
+            << npc->callerForHelp << ' ' << npc->threeElements[0] << ' '
+            << int{npc->stimulusNoticed} << ' ' << int{npc->glanceTimerOn} << ' '
+            << npc->glanceDeadline;
         return out.str();
     }
     PosseStandIn* pc = nullptr;
     MWElementObject* dynamite = nullptr;
     MWElementObject* alarm = nullptr;
     MWElement* parsonBefore = nullptr;
+    MWElement* animalBefore = nullptr;
+    PosseStandIn* animal = nullptr;
 };
 
 } // namespace
@@ -177,7 +210,7 @@ TEST_F(WholeDispatchTest, EachStateAnswersExactlyTheEventsItsTableLists)
             const bool listed = listing.codes.count(code) != 0;
             bool reacted = false;
             for (int32_t behaviour : listing.behaviours)
-                for (int form : {0, 1}) {
+                for (int form : {0, 1, 2}) {
                     SCOPED_TRACE(testing::Message() << "state " << listing.state << "/" << behaviour
                                                     << " event " << code << " form " << form);
                     ShellSeedRandom(kSeed);
@@ -198,7 +231,10 @@ TEST_F(WholeDispatchTest, EachStateAnswersExactlyTheEventsItsTableLists)
                     npc->state = 0;
                     npc->behaviourCode = 2;
                 }
-            if (listed && kReactingChecked.count(listing.state) != 0) {
+            if (listed && kNotStaged.count({listing.state, code}) != 0) {
+                EXPECT_FALSE(reacted) << "state " << listing.state << " event " << code
+                                      << " now reacts: take it off the list of unstaged ones";
+            } else if (listed && kReactingChecked.count(listing.state) != 0) {
                 EXPECT_TRUE(reacted)
                     << "state " << listing.state << "/" << listing.behaviours.front() << " event "
                     << code << ": no behaviour reacted";
