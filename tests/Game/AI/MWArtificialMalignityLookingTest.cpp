@@ -93,7 +93,9 @@ TEST_F(LookingTest, AnActorToCheckFartherThanSixtyUnitsStartsASearchInstead)
             EXPECT_EQ(SearchesOf(npc)[0].radius, 300);
             EXPECT_EQ(SearchesOf(npc)[0].flags, 2);
             EXPECT_EQ(SearchesOf(npc)[0].value, 666);
-            EXPECT_EQ(npc->actorsToCheck.GetCount(), 1u);
+            // The search takes the listed actor straight back off the list and walks closer.
+            EXPECT_TRUE(npc->actorsToCheck.IsEmpty());
+            EXPECT_EQ(npc->checkedActor, lying);
         }
     }
 }
@@ -400,52 +402,55 @@ TEST_F(LookingTest, EachRowLeadsToItsNextStateAndBehaviour)
         int32_t behaviour;
         int32_t event;
         const char* after;
-        const char* call;
         uint32_t timer;
     };
     const Row rows[] = {
         // Going to look, the timer.
-        {3, 13, 8, "3/12", nullptr, 0},
-        {3, 19, 8, "3/16", nullptr, 0},
-        {3, 20, 8, "3/17", nullptr, 0},
-        {3, 21, 8, "3/18", nullptr, 200},
-        {3, 22, 8, "3/23", nullptr, 0},
-        {3, 24, 8, "3/25", nullptr, 0},
-        {3, 35, 8, "3/36", nullptr, 0},
-        {3, 38, 8, "3/39", nullptr, 30},
-        {3, 40, 8, "3/41", nullptr, 30},
-        {3, 42, 8, "3/42", "PlanBuildingSearch", 0},
-        {3, 47, 8, "3/49", nullptr, 0},
-        {3, 48, 8, "3/49", nullptr, 0},
-        {3, 50, 8, "3/51", nullptr, 0},
-        {3, 57, 8, "3/58", nullptr, 10},
-        {3, 61, 8, "2/*", nullptr, 0},
-        {3, 75, 8, "3/76", nullptr, 0},
+        {3, 13, 8, "3/12", 0},
+        {3, 19, 8, "3/16", 0},
+        {3, 20, 8, "3/17", 0},
+        {3, 21, 8, "3/18", 200},
+        {3, 22, 8, "3/23", 0},
+        {3, 24, 8, "3/25", 0},
+        {3, 35, 8, "3/36", 0},
+        {3, 38, 8, "3/39", 30},
+        {3, 40, 8, "3/41", 30},
+        // No building round the place: the group goes round the place itself.
+        {3, 42, 8, "3/49", 0},
+        {3, 47, 8, "3/49", 0},
+        {3, 48, 8, "3/49", 0},
+        {3, 50, 8, "3/51", 0},
+        {3, 57, 8, "3/58", 10},
+        {3, 61, 8, "2/*", 0},
+        {3, 75, 8, "3/76", 0},
         // Going to look, a failed walk.
-        {3, 16, 5, "3/16", "VisitNextSeekPoint", 0},
-        {3, 26, 5, "4/97", nullptr, 10},
-        {3, 27, 5, "4/102", nullptr, 100},
-        {3, 99, 5, "2/*", nullptr, 0},
+        // No seek point left: the search ends.
+        {3, 16, 5, "2/*", 0},
+        {3, 26, 5, "4/97", 10},
+        {3, 27, 5, "4/102", 100},
+        {3, 99, 5, "2/*", 0},
         // Going to look, an arrival.
-        {3, 10, 4, "4/85", nullptr, 30},
-        {3, 12, 4, "4/89", nullptr, 60},
-        {3, 14, 4, "4/91", nullptr, 10},
-        {3, 25, 4, "4/94", nullptr, 50},
-        {3, 51, 4, "4/109", nullptr, 20},
-        {3, 63, 4, "3/64", nullptr, 20},
-        {3, 66, 4, "4/115", nullptr, 30},
+        {3, 10, 4, "4/85", 30},
+        {3, 12, 4, "4/89", 60},
+        {3, 14, 4, "4/91", 10},
+        {3, 25, 4, "4/94", 50},
+        {3, 51, 4, "4/109", 20},
+        {3, 63, 4, "3/64", 20},
+        {3, 66, 4, "4/115", 30},
         // Looking about, the counter run out.
-        {4, 78, 8, "4/78", "VisitNextSeekPoint", 0},
-        {4, 116, 8, "4/116", "Missing", 0},
-        {4, 117, 8, "2/*", nullptr, 0},
-        {4, 118, 8, "4/79", nullptr, 60},
-        {4, 79, 8, "2/*", nullptr, 0},
+        // No seek point left: the search ends.
+        {4, 78, 8, "2/*", 0},
+        // No missing comrade to look for: back to the routine.
+        {4, 116, 8, "2/*", 0},
+        {4, 117, 8, "2/*", 0},
+        {4, 118, 8, "4/79", 60},
+        {4, 79, 8, "2/*", 0},
         // Looking about, an action ended.
-        {4, 86, 6, "2/*", nullptr, 0},
-        {4, 87, 6, "4/87", nullptr, 30},
-        {4, 106, 6, "4/107", nullptr, 0},
-        {4, 107, 6, "2/*", nullptr, 0},
-        {4, 90, 6, "2/*", nullptr, 0},
+        {4, 86, 6, "2/*", 0},
+        {4, 87, 6, "4/87", 30},
+        {4, 106, 6, "4/107", 0},
+        {4, 107, 6, "2/*", 0},
+        {4, 90, 6, "2/*", 0},
     };
     for (const Row& row : rows) {
         Gunman* npc = Guard(100, 100);

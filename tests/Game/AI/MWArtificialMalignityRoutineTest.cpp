@@ -346,9 +346,10 @@ TEST_F(RoutineTest, AlertedAsATable)
 TEST_F(RoutineTest, TheAnimalIsWatchedFromStatesOneAndTwo)
 {
     auto* animal = Stand<PosseStandIn>(160, 100, nullptr);
-    AI::gPosseItems[AI::PosseItemFenwusAnimal] = animal;
     for (int32_t state : {1, 2}) {
         Gunman* npc = Guard(100, 100);
+        // A new villain's behaviour forgets the posse's items: the animal is named after it.
+        AI::gPosseItems[AI::PosseItemFenwusAnimal] = animal;
         React(npc, state, state == 1 ? 6 : 128, Bare(30));
         EXPECT_EQ(npc->state, 3) << state;
         EXPECT_EQ(npc->behaviourCode, 71) << state;
@@ -539,13 +540,15 @@ TEST_F(RoutineTest, RoutineStepEndsAndTimersAsATable)
          "timer 42\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 8 4\n"},
+        // The restored 3/26 answers the posted 5 as its own failed walk: 4/97 comes only from it.
         {"146 vigilant: back to what it did", 2, 146, [] { return Bare(8); },
-         "state 3/19 alert 0 vision 0\n"
+         "state 4/97 alert 0 vision 0\n"
+         "timer 10\n"
          "events 8 5\n",
          [](Gunman* npc) {
              npc->attributes[2] = 51;
              npc->interruptedContext.state = 3;
-             npc->interruptedContext.behaviourCode = 19;
+             npc->interruptedContext.behaviourCode = 26;
          }},
         {"148 to the horse", 2, 148, [] { return Bare(8); },
          "state 2/147 alert 0 vision 8\n"

@@ -1,7 +1,8 @@
 // Three villains search the hostile level from the alarm to the rally point: twenty seek
 // points, a surround with four checkpoints round the house and a rally point where two sentries
-// stand, under the fixed seed. The walks and the look at each reached place are played by the
-// test (the steps are only recorded here): a walk takes a tick per 4 units, a look 20 ticks.
+// stand, under the fixed seed. The test only moves the walkers (a tick per 4 units; the steps
+// are only recorded here) and fires what the level would: the end of a walk and a due reaction
+// timer. Every reaction to them is the villains' own.
 // The run is a golden log; a second run is saved midway, its villains scrambled and loaded,
 // and the rest of its log must be the first run's.
 #include "support/AI/HostileTestSupport.h"
@@ -24,7 +25,6 @@ using namespace hostiletest;
 constexpr uint32_t kTicks = 3000;
 constexpr uint32_t kSaveTick = 1500;
 constexpr float kStep = 4.0f;
-constexpr uint16_t kLookTicks = 20;
 
 class SearchScenarioTest : public HostileFixture {
 protected:
@@ -46,6 +46,14 @@ protected:
         LoadTactical(entries);
         for (size_t i = 0; i < MWSeekPoint::GlobalVector().size(); ++i)
             MWSeekPoint::GlobalVector()[i]->index = static_cast<uint16_t>(i);
+        // The points are written without a sector; they all lie in the yard, where a walk to
+        // them can be planned.
+        for (MWSeekPoint* point : MWSeekPoint::GlobalVector()) point->location.area = yard;
+        for (int32_t i = 0; i < static_cast<int32_t>(MWRallyPoint::GlobalList().GetCount()); ++i)
+            (*MWRallyPoint::GlobalList().GetAt(i))->location.area = yard;
+        for (int32_t i = 0; i < static_cast<int32_t>(MWSectorSurround::GlobalList().GetCount()); ++i)
+            for (MWLocation& place : (*MWSectorSurround::GlobalList().GetAt(i))->places)
+                if (place.area == nullptr) place.area = yard;
         // Two sentries at the rally point (every NPC is listed in the world as it is made).
         for (float x : {790.0f, 810.0f}) Guard(x, 560);
         searchers = {Guard(120, 100), Guard(600, 400), Guard(250, 150)};
@@ -86,49 +94,22 @@ protected:
     }
     void Play(Gunman& npc)
     {
-        const bool looking = npc.state == 4 && npc.behaviourCode == 78;
-        if (looking) {
-            if (npc.reactionTimerOn != 0 && engine->tickCounter >= npc.reactionDeadline) {
-                npc.reactionTimerOn = 0;
-                npc.VisitNextSeekPoint();
-            }
-            return;
+        if (npc.reactionTimerOn != 0 && engine->tickCounter >= npc.reactionDeadline) {
+            npc.reactionTimerOn = 0;
+            npc.HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
         }
-        const bool walking = npc.behaviourCode == 70 || npc.behaviourCode == 44 ||
-                             npc.behaviourCode == 208;
-        if (!walking) return;
+        if (npc.moving == 0) return;
         const VCGeoPoint2D at = npc.sprite->GetPosition();
         const VCGeoVector2D left = npc.goToTarget.GetPoint().VectorFrom(at);
-        // A go-to to where the NPC stands is done at once.
-        if (npc.moving != 0 && left.Length() > kStep + npc.goToDistance) {
+        if (left.Length() > kStep + npc.goToDistance) {
             const VCGeoVector2D step = left.Normalized();
             npc.sprite->SetPosition(VCGeoPoint2D(at.x + step.x * kStep, at.y + step.y * kStep));
             npc.sprite->Update();
             return;
         }
-        if (npc.moving != 0) {
-            npc.sprite->SetPosition(npc.goToTarget.GetPoint());
-            npc.sprite->Update();
-        }
-        npc.moving = 0;
-        switch (npc.behaviourCode) {
-        case 70:
-            // Looks round the seek point, then goes on.
-            npc.SetState(4, 78);
-            npc.StartReactionTimer(kLookTicks);
-            break;
-        case 44:
-            if (!npc.routePoints.IsEmpty()) {
-                npc.GoTo(**npc.routePoints.GetAt(0), 0x201);
-                npc.DeleteFirstRoutePoint();
-            } else {
-                npc.StartSearch(npc.pointOfInterest, 300, Hostile::kSearchThorough,
-                                Hostile::kAnyFacing);
-            }
-            break;
-        case 208: npc.SetState(6, 209); break;
-        default: break;
-        }
+        npc.sprite->SetPosition(npc.goToTarget.GetPoint());
+        npc.sprite->Update();
+        npc.HandleEvent(MWAIEvent::Bare(MWAIEvent::kMovementDone));
     }
     std::string Line(size_t i)
     {
@@ -166,7 +147,7 @@ TEST_F(SearchScenarioTest, ThreeVillainsSearchFromTheAlarmToTheRally)
         Tick(log);
     }
     const std::string text = Joined(log);
-    EXPECT_NE(text.find("6/209"), std::string::npos) << "someone reached the rally point";
+    EXPECT_NE(text.find("6/215"), std::string::npos) << "someone reached the rally point";
 
     if (const char* update = std::getenv("MW_UPDATE_GOLDEN"); update != nullptr && update[0] == '1') {
         std::ofstream(GoldenPath()) << text;

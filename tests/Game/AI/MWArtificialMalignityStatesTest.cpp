@@ -64,7 +64,9 @@ TEST_F(StatesTest, AFreedPrisonersGuardHearsOfIt)
         prisoner->SetState(c.to, 134);
         EXPECT_EQ(prisoner->state, c.to);
         EXPECT_EQ(prisoner->behaviourCode, 134);
-        EXPECT_EQ(guard->handed, c.told ? std::vector<int32_t>{18} : std::vector<int32_t>{})
+        // The told guard forgets the noise and tells itself the prisoner was seen (38).
+        const std::vector<int32_t> told{18, 38};
+        EXPECT_EQ(guard->handed, c.told ? told : std::vector<int32_t>{})
             << c.from << " to " << c.to << " guard in " << c.guardState;
     }
 }
