@@ -57,6 +57,8 @@ public:
     // Sends the NPC to check the next actor on its list, or back along its patrol way, to its
     // post or its return place; a stunned NPC is left alone.
     void ResumeRoutine() override;
+    // Sets out to check the first actor of the list, taken off it; false when none waits.
+    bool CheckNextActor();
     // The hostile record, after the base's, in the file's direction (see the save block).
     bool SerializeDerived(VCFile& file) override;
     // The hostile part of the level record, 8 bytes: character profile id, building rank, the

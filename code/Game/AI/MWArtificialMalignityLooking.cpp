@@ -3,6 +3,8 @@
 // behaviour decides what comes next: a search, a closer look, an action or the routine.
 #include "AI/MWArtificialMalignity.h"
 
+#include "AI/MWArtificialMalignityElements.h"
+
 #include "AI/MWAIEvent.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
@@ -21,6 +23,13 @@
 #include <algorithm>
 #include <cmath>
 
+using malignity::AsActor;
+using malignity::AsNPC;
+using malignity::Chessboard;
+using malignity::IsDyingElement;
+using malignity::PlaceOfElement;
+using malignity::SpriteHas;
+
 namespace {
 
 constexpr int32_t kSearching = 3;
@@ -38,38 +47,6 @@ constexpr uint16_t kSuspicionFull = 8192;
 constexpr uint16_t kLookBias = 2048;
 // The view box's sideways factor.
 constexpr float kViewBoxFactor = 0.57357645f;
-
-MWElementActor* AsActor(MWElement* element)
-{
-    return element != nullptr && MWElementKind::IsActor(element->kind)
-               ? static_cast<MWElementActor*>(element)
-               : nullptr;
-}
-
-MWElementActorNPC* AsNPC(MWElement* element) { return dynamic_cast<MWElementActorNPC*>(element); }
-
-bool IsDyingElement(MWElement* element)
-{
-    const MWElementActor* actor = AsActor(element);
-    return actor != nullptr && actor->IsDying();
-}
-
-float Chessboard(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
-{
-    return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y));
-}
-
-MWLocation PlaceOfElement(MWElement* element)
-{
-    return MWArtificialIntelligence::GetElementLocation(element, false);
-}
-
-bool SpriteHas(const MWElementActorNPC* npc, size_t animation)
-{
-    if (npc == nullptr || npc->sprite == nullptr) return false;
-    const std::vector<uint16_t>& rows = npc->sprite->firstRows;
-    return rows.size() > animation && rows[animation] != MWSprite::kNoRow;
-}
 
 // The unit vector of a 16-way direction, drawn isometrically as the sprites are.
 VCGeoVector2D DirectionVector(uint16_t direction)

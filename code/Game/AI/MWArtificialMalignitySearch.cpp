@@ -31,7 +31,6 @@
 namespace {
 
 // Behaviour codes.
-constexpr int32_t kBehaviourCheckActor = 9;
 constexpr int32_t kBehaviourGroupRoute = 44;
 constexpr int32_t kBehaviourRoundPlace = 49;
 constexpr int32_t kBehaviourComradeWay = 69;
@@ -56,7 +55,6 @@ constexpr uint32_t kVisionLookRound = 8;
 constexpr uint32_t kVisionSearch = 9;
 
 // Walking flags.
-constexpr uint16_t kWalkToCheck = 1;
 constexpr uint16_t kWalkBriskly = 64;
 constexpr uint16_t kWalkSearching = 4609;
 constexpr uint16_t kWalkGroup = 0x201;
@@ -79,7 +77,6 @@ constexpr float kSearcherFactor = 1.2f;
 constexpr uint8_t kThoroughTension = 80;
 constexpr uint8_t kHastyAttribute = 39;
 constexpr uint8_t kExhausted = 89;
-constexpr uint16_t kCheckReach = 30;
 constexpr uint32_t kPostponeSteps = 50;
 constexpr uint16_t kSearchStartTicks = 3;
 constexpr uint16_t kRallyCompanions = 2;
@@ -166,19 +163,7 @@ void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radiu
     if (owner == nullptr) return;
 
     // A body or a comrade to look at comes before any seek point.
-    if (!actorsToCheck.IsEmpty()) {
-        MWElementActor* actor = *actorsToCheck.GetAt(0);
-        actorsToCheck.RemoveHead();
-        checkedActor = actor;
-        if (actor != nullptr) {
-            ++actor->checkedCount;
-            pointOfInterest = GetElementLocation(actor, false);
-        }
-        owner->SetVisionMode(kVisionSearch);
-        SetState(kStateSearching, kBehaviourCheckActor);
-        GoToLocation(pointOfInterest, kCheckReach, kWalkToCheck);
-        return;
-    }
+    if (CheckNextActor()) return;
 
     searchCentre = centre;
     seekPoints.RemoveAll();

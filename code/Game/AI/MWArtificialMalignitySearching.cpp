@@ -3,6 +3,8 @@
 // the place. Also the small phrases that state 3 and state 4 share.
 #include "AI/MWArtificialMalignity.h"
 
+#include "AI/MWArtificialMalignityElements.h"
+
 #include "AI/MWAIEvent.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
@@ -23,6 +25,13 @@
 
 #include <algorithm>
 #include <cmath>
+
+using malignity::AsActor;
+using malignity::AsNPC;
+using malignity::Chessboard;
+using malignity::IsDyingElement;
+using malignity::PlaceOfElement;
+using malignity::SpriteHas;
 
 namespace {
 
@@ -50,43 +59,11 @@ constexpr size_t kBehaviourOption = 1;
 // The isometric factor of 16-way directions.
 constexpr float kIsoFactor = 0.5735765f;
 
-MWElementActor* AsActor(MWElement* element)
-{
-    return element != nullptr && MWElementKind::IsActor(element->kind)
-               ? static_cast<MWElementActor*>(element)
-               : nullptr;
-}
-
-MWElementActorNPC* AsNPC(MWElement* element) { return dynamic_cast<MWElementActorNPC*>(element); }
-
 // The behaviour code of an NPC; -1 for anything else.
 int32_t BehaviourOf(MWElement* element)
 {
     const MWElementActorNPC* npc = AsNPC(element);
     return npc != nullptr ? npc->behaviourCode : -1;
-}
-
-bool IsDyingElement(MWElement* element)
-{
-    const MWElementActor* actor = AsActor(element);
-    return actor != nullptr && actor->IsDying();
-}
-
-float Chessboard(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
-{
-    return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y));
-}
-
-MWLocation PlaceOfElement(MWElement* element)
-{
-    return MWArtificialIntelligence::GetElementLocation(element, false);
-}
-
-bool SpriteHas(const MWElementActorNPC* npc, size_t animation)
-{
-    if (npc == nullptr || npc->sprite == nullptr) return false;
-    const std::vector<uint16_t>& rows = npc->sprite->firstRows;
-    return rows.size() > animation && rows[animation] != MWSprite::kNoRow;
 }
 
 } // namespace

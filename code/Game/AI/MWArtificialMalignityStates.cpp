@@ -138,23 +138,26 @@ void MWArtificialMalignity::SetState(int32_t newState, int32_t newBehaviourCode)
     }
 }
 
+bool MWArtificialMalignity::CheckNextActor()
+{
+    if (owner == nullptr || actorsToCheck.IsEmpty()) return false;
+    MWElementActor* actor = *actorsToCheck.GetAt(0);
+    actorsToCheck.RemoveHead();
+    checkedActor = actor;
+    if (actor != nullptr) {
+        ++actor->checkedCount;
+        pointOfInterest = GetElementLocation(actor, false);
+    }
+    owner->SetVisionMode(kVisionCheck);
+    SetState(kStateSearching, kBehaviourCheckActor);
+    GoToLocation(pointOfInterest, kCheckReach, kCheckWalkFlags);
+    return true;
+}
+
 void MWArtificialMalignity::ResumeRoutine()
 {
     if (owner == nullptr || owner->stunned != 0) return;
-
-    if (!actorsToCheck.IsEmpty()) {
-        MWElementActor* actor = *actorsToCheck.GetAt(0);
-        actorsToCheck.RemoveHead();
-        checkedActor = actor;
-        if (actor != nullptr) {
-            ++actor->checkedCount;
-            pointOfInterest = GetElementLocation(actor, false);
-        }
-        owner->SetVisionMode(kVisionCheck);
-        SetState(kStateSearching, kBehaviourCheckActor);
-        GoToLocation(pointOfInterest, kCheckReach, kCheckWalkFlags);
-        return;
-    }
+    if (CheckNextActor()) return;
 
     if (alertWords[3] == 0) SetAlertState(0, false);
     if (state != kStateRoutine) owner->SetVisionMode(kVisionRoutine);
