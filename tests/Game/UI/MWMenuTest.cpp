@@ -9,7 +9,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
-#include "support/ScratchFolder.h"
+#include "support/WorkingFolder.h"
 #include "support/UI/RendererGLFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +32,8 @@ std::vector<Entry> Entries(MWMenu& menu)
     return out;
 }
 
-class MenuObjectiveTest : public ScratchFolder {
+class MenuObjectiveTest : public WorkingFolder {
 protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        ClearSearchPaths();
-        AddSearchPath("");
-    }
-    void TearDown() override
-    {
-        ClearSearchPaths();
-        ScratchFolder::TearDown();
-    }
     std::vector<uint8_t> Write(MWMenu& menu)
     {
         {

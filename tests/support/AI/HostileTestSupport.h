@@ -314,17 +314,7 @@ protected:
     MWHikingGuide* Ways(const std::vector<std::vector<VCGeoPoint2D>>& ways)
     {
         guide = std::make_unique<MWHikingGuide>();
-        for (const auto& points : ways) {
-            auto way = std::make_unique<MWHikingGuide::Way>();
-            for (const VCGeoPoint2D& point : points) {
-                auto* waypoint = new MWWaypoint;
-                waypoint->x = static_cast<int16_t>(point.x);
-                waypoint->y = static_cast<int16_t>(point.y);
-                waypoint->sector = yard;
-                way->push_back(waypoint);
-            }
-            guide->ways.push_back(std::move(way));
-        }
+        for (const auto& points : ways) AddWay(points);
         return guide.get();
     }
     // Puts the villain on a way of the guide, at the waypoint, walking forward or back.
