@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "AI/MWCommandListChoice.h"
 #include "AI/MWHikingGuide.h"
 #include "AI/MWWaypoint.h"
 #include "Common/GameSettings.h"
@@ -143,9 +142,9 @@ void MWArtificialBonhomie::ResumeRoutine()
 {
     SetAlertState(0, false);
     owner->SetVisionMode(kVisionWalking);
-    const MWWaypoint* target =
-        hasPatrolPath != 0 ? patrolWalker.RejoinFrom(OwnPlace().GetPoint(), kNearWaypoint)
-                           : nullptr;
+    const MWWaypoint* target = hasPatrolPath != 0
+                                   ? patrolWalker.RejoinFrom(OwnPlace().GetPoint(), kNearWaypoint)
+                                   : nullptr;
     if (target != nullptr) {
         GoTo(target->GetPlace(), static_cast<uint16_t>(walkFlags | kWalkStayMounted));
         SetState(kStateRoutine, kBehaviourToWaypoint);
@@ -208,18 +207,7 @@ void MWArtificialBonhomie::ArriveAtWaypoint(int32_t code)
             return;
         }
         CalmDownWhenNobodyKnown();
-        MWCommandList list;
-        if (ChooseCommandList(waypoint->commands.get(), waypoint->dataLength, patrolWalker, list) !=
-            MWCommandListResult::Chosen) {
-            RestartPatrol();
-            return;
-        }
-        commandsLeft = list.length;
-        commandCursor = list.commands;
-        SetState(kStateRoutine, kBehaviourAtWaypoint);
-        keepVisionOnWalk = 0;
-        waitPending = 1;
-        ExecuteWaypointCommands(false);
+        RunWaypointCommandList(waypoint);
         return;
     }
 

@@ -253,6 +253,9 @@ public:
 public:
     // Runs the current waypoint's command stream until a command waits, stops or ends it.
     void ExecuteWaypointCommands(bool keepIndex);
+    // Chooses the waypoint's command list by its branch table and runs it (2 / 133); a table
+    // that chooses nothing walks on along the way.
+    void RunWaypointCommandList(MWWaypoint* waypoint);
     // The arrival at a waypoint whose data are a script; raising its event runs its machine.
     void ReachScriptedWaypoint(MWWaypoint* waypoint);
     // 0xFFFF: no way, the post is here; 0xFFFE: the same with the post flag; else a way index.

@@ -4,6 +4,7 @@
 #include "AI/MWArtificialIntelligence.h"
 
 #include "AI/MWAIEvent.h"
+#include "AI/MWCommandListChoice.h"
 #include "AI/MWArtificialMalignity.h"
 #include "AI/MWHikingGuide.h"
 #include "AI/MWSequenceElement.h"
@@ -78,12 +79,23 @@ constexpr int32_t kScriptFlightAlert = 2;
 constexpr uint8_t kFullDaze = 100;
 constexpr uint16_t kScriptDazeWord = 15;
 
-uint16_t ReadWord(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 } // namespace
+
+void MWArtificialIntelligence::RunWaypointCommandList(MWWaypoint* waypoint)
+{
+    MWCommandList list;
+    if (ChooseCommandList(waypoint->commands.get(), waypoint->dataLength, patrolWalker, list) !=
+        MWCommandListResult::Chosen) {
+        RestartPatrol();
+        return;
+    }
+    commandsLeft = list.length;
+    commandCursor = list.commands;
+    SetState(kStateRoutine, kBehaviourAtWaypoint);
+    keepVisionOnWalk = 0;
+    waitPending = 1;
+    ExecuteWaypointCommands(false);
+}
 
 void MWArtificialIntelligence::ExecuteWaypointCommands(bool keepIndex)
 {

@@ -4,6 +4,8 @@
 // horse claimed and the player character taken under guard.
 #include "AI/MWArtificialMalignity.h"
 
+#include "AI/MWArtificialMalignityElements.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMotionArea.h"
+
+using malignity::AsHostile;
 
 namespace {
 
@@ -81,13 +85,6 @@ MWElementActorNPC* AsNPC(MWElement* element)
     return element != nullptr && MWElementKind::IsNPC(element->kind)
                ? static_cast<MWElementActorNPC*>(element)
                : nullptr;
-}
-
-// The hostile behaviour of a villain; null for anything else.
-MWArtificialMalignity* AsHostile(MWElement* element)
-{
-    if (element == nullptr || !MWElementKind::IsVillain(element->kind)) return nullptr;
-    return dynamic_cast<MWArtificialMalignity*>(element);
 }
 
 bool InBuildingArea(const MWElement& element)

@@ -1,9 +1,10 @@
 // What the hostile states ask of the elements they meet: whether one is an actor or an NPC and
 // dying, its place, how far apart two points are on the chessboard, and whether an NPC's sprite
-// has an animation. Shared by the searching and the looking states.
+// has an animation, and a villain's hostile behaviour. Shared by the hostile states.
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWArtificialMalignity.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -48,6 +49,13 @@ inline bool SpriteHas(const MWElementActorNPC* npc, size_t animation)
     if (npc == nullptr || npc->sprite == nullptr) return false;
     const std::vector<uint16_t>& rows = npc->sprite->firstRows;
     return rows.size() > animation && rows[animation] != MWSprite::kNoRow;
+}
+
+// The hostile behaviour of a villain; null for anything else.
+inline MWArtificialMalignity* AsHostile(MWElement* element)
+{
+    if (element == nullptr || !MWElementKind::IsVillain(element->kind)) return nullptr;
+    return dynamic_cast<MWArtificialMalignity*>(element);
 }
 
 } // namespace malignity

@@ -4,7 +4,6 @@
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
-#include "AI/MWCommandListChoice.h"
 #include "AI/MWHikingGuide.h"
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
@@ -657,18 +656,7 @@ void MWArtificialMalignity::ChooseAtWaypoint()
             ReachScriptedWaypoint(waypoint);
             return;
         }
-        MWCommandList list;
-        if (ChooseCommandList(waypoint->commands.get(), waypoint->dataLength, patrolWalker, list) !=
-            MWCommandListResult::Chosen) {
-            RestartPatrol();
-            return;
-        }
-        commandsLeft = list.length;
-        commandCursor = list.commands;
-        SetState(kStateRoutine, kBehaviourAtWaypoint);
-        keepVisionOnWalk = 0;
-        waitPending = 1;
-        ExecuteWaypointCommands(false);
+        RunWaypointCommandList(waypoint);
         return;
     }
 

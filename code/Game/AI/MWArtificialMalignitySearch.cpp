@@ -4,6 +4,8 @@
 // of a burning trail worth stamping out; and the ends of a surround to fall back along.
 #include "AI/MWArtificialMalignity.h"
 
+#include "AI/MWArtificialMalignityElements.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,6 +29,8 @@
 #include "World/MWRallyPoint.h"
 #include "World/MWSectorSurround.h"
 #include "World/MWSeekPoint.h"
+
+using malignity::AsHostile;
 
 namespace {
 
@@ -110,22 +114,13 @@ uint16_t ToWord(double value)
     return static_cast<uint16_t>(value);
 }
 
-float Chessboard(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
-{
-    return a.VectorFrom(b).MaxNorm();
-}
+float Chessboard(const VCGeoPoint2D& a, const VCGeoPoint2D& b) { return a.VectorFrom(b).MaxNorm(); }
 
 MWElementActorNPC* AsNPC(MWElement* element)
 {
     return element != nullptr && MWElementKind::IsNPC(element->kind)
                ? static_cast<MWElementActorNPC*>(element)
                : nullptr;
-}
-
-MWArtificialMalignity* AsHostile(MWElement* element)
-{
-    if (element == nullptr || !MWElementKind::IsVillain(element->kind)) return nullptr;
-    return dynamic_cast<MWArtificialMalignity*>(element);
 }
 
 // A seek point with its key; the search sorts these.
@@ -151,8 +146,8 @@ uint16_t RunningLength(const MWSectorSurround& surround, size_t index)
 
 MWArtificialMalignity::SearchObserver MWArtificialMalignity::gSearchObserver = nullptr;
 
-void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radius,
-                                        uint16_t flags, uint16_t facing)
+void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radius, uint16_t flags,
+                                        uint16_t facing)
 {
     if (gSearchObserver != nullptr) gSearchObserver(*this, centre, radius, flags, facing);
     thoroughSearch = (flags & kSearchThorough) != 0 ? 1 : 0;
@@ -204,9 +199,9 @@ void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radiu
     MWSeekPoint* extra = ahead != nullptr ? ahead : beside;
 
     // Nearest first; equal keys keep the level's order.
-    std::stable_sort(near.begin(), near.end(), [](const KeyedSeekPoint& a, const KeyedSeekPoint& b) {
-        return a.key < b.key;
-    });
+    std::stable_sort(
+        near.begin(), near.end(),
+        [](const KeyedSeekPoint& a, const KeyedSeekPoint& b) { return a.key < b.key; });
     if (!near.empty() && near.front().point->UpdateWeight() < kThoroughWeight) thoroughSearch = 0;
 
     // The horses in sight and the searchers about make the search larger.
@@ -310,8 +305,8 @@ void MWArtificialMalignity::VisitNextSeekPoint()
         point->flag = 1;
         SetState(kStateSearching, kBehaviourToSeekPoint);
         if (owner != nullptr) owner->SetVisionMode(kVisionSearch);
-        GoTo(point->location, (searchFlags & kSearchWalkBriskly) != 0 ? kWalkBriskly
-                                                                       : kWalkSearching);
+        GoTo(point->location,
+             (searchFlags & kSearchWalkBriskly) != 0 ? kWalkBriskly : kWalkSearching);
         return;
     }
 
@@ -323,7 +318,8 @@ void MWArtificialMalignity::VisitNextSeekPoint()
             if (owner != nullptr) owner->SetVisionMode(kVisionGroup);
             SetState(kStateRally, kBehaviourToRally);
             spareByte14 = 0;
-            GoToLocation(rally->location, static_cast<uint16_t>(std::min<uint32_t>(rally->value, 65535)),
+            GoToLocation(rally->location,
+                         static_cast<uint16_t>(std::min<uint32_t>(rally->value, 65535)),
                          kWalkToRally);
             return;
         }
@@ -361,8 +357,8 @@ CursorList<MWLocation*>* MWArtificialMalignity::BuildSurroundRoute(MWSectorSurro
     if (from >= count || to >= count) return route;
     if (to < from) {
         // The same walk the other way, turned round.
-        std::unique_ptr<CursorList<MWLocation*>> forward(BuildSurroundRoute(surround, to, from,
-                                                                            length));
+        std::unique_ptr<CursorList<MWLocation*>> forward(
+            BuildSurroundRoute(surround, to, from, length));
         for (int32_t i = static_cast<int32_t>(forward->GetCount()) - 1; i >= 0; --i)
             route->AddTail(*forward->GetAt(i));
         return route;
@@ -613,8 +609,9 @@ bool MWArtificialMalignity::FindSurroundEnds(MWSectorSurround* surround, uint16_
     // The exit: the ring point nearest to the NPC. The mark: the checkpoint farthest from the
     // target, where the NPC can hold out longest.
     const MWLocation here = GetElementLocation(owner, false);
-    const VCGeoPoint2D target =
-        targetActor != nullptr ? GetElementLocation(targetActor, false).GetPoint() : here.GetPoint();
+    const VCGeoPoint2D target = targetActor != nullptr
+                                    ? GetElementLocation(targetActor, false).GetPoint()
+                                    : here.GetPoint();
     float nearest = 0.0f;
     float farthest = -1.0f;
     bool marked = false;
