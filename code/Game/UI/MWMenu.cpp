@@ -251,8 +251,8 @@ void MWMenu::CentreBoxOn(VCGeoBoundingBox2D& box, const VCGeoPoint2D& point)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pages still to be built: the mission-end screen answers true for a victory; the pause screen
-// waits for the pause key.
+// Stand in until the mission-end and pause screens are built: the mission-end screen answers true
+// for a victory; the pause screen waits for the pause key.
 bool MWMenu::RunMissionEndScreen(uint32_t victory) { return victory != 0; }
 
 bool MWMenu::RunPauseScreen(uint16_t pauseKey)

@@ -1,5 +1,7 @@
-// The pages the main and mission menus open that are not built yet: each answers false at
-// once, as a page the player left without a choice would (a test's observer may answer for it).
+// Stands in until the load and save pages, the options pages, the profiles page and the movies
+// page are built, which replace every page here. The pages the main and mission menus open: each
+// answers false at once, as a page the player left without a choice would (a test's observer may
+// answer for it).
 #include "UI/MWMenu.h"
 #include "UI/MWMenuPage.h"
 
