@@ -1,5 +1,6 @@
 // Patrols on a level of our level writer, played in the mission's run loop with the real
-// sequence manager and path finder: a villain walks his way from the level start; two patrols
+// sequence manager and path finder: a villain walks his way from the level start (its level
+// with a rally point, its log with a line of the test's own); two patrols
 // keep step (one waits at a waypoint until the other reaches one of his) and look over at each
 // other's way, over 3,000 ticks saved half-way and loaded back, against a golden step log.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "World/MWRallyPoint.h"
 #include "support/AI/BranchTableSupport.h"
 #include "support/AI/HostileScenarioSupport.h"
 
@@ -45,17 +47,27 @@ TEST_F(PatrolScenarioTest, AVillainOfTheLevelWalksHisWayFromTheStart)
     level.Member(Layout::kStartX + 460, Layout::kStartY + 200);
     const uint16_t way = level.Way({{1500, 300}, {1700, 300}, {1700, 450}});
     level.Villain(1500, 300, way);
+    LevelBytes rally;
+    GeometryRecordWriter::Rally(rally, {{1600, 600}, 0xFFFF, 0}, 30);
+    level.tactical.push_back(rally);
     MWGame& g = Start(level);
     ASSERT_TRUE(g.levelLoaded);
     ASSERT_EQ(Villains(*g.engine).size(), 1u);
+    EXPECT_EQ(MWRallyPoint::GlobalList().GetCount(), 1u);
     const VCGeoPoint2D start = Villains(*g.engine)[0]->sprite->groundPoint;
     VCGeoPoint2D last;
-    const ScenarioRun run = Play(g, {"a"}, 50, 0, {}, [&](MWGame& game, bool) {
+    ScenarioHook hook;
+    hook.frame = [](MWGame&, uint32_t tick, std::vector<std::string>& lines) {
+        if (tick == 25) lines.push_back("25 half-way");
+    };
+    const ScenarioRun run = Play(g, {"a"}, 50, 0, hook, [&](MWGame& game, bool) {
         last = Villains(*game.engine)[0]->sprite->groundPoint;
     });
     EXPECT_EQ(run.lastTick, 50u);
+    EXPECT_FALSE(run.loadedBack);
     const std::string log = Joined(run.saved);
-    EXPECT_NE(log.find(" a 2/"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 a 2/125 alert 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n25 half-way\n"), std::string::npos) << log;
     EXPECT_GT(last.VectorFrom(start).Length(), 10.0f) << log;
 }
 
