@@ -27,29 +27,6 @@ int16_t I16(int value) { return static_cast<int16_t>(value); }
 // The waypoint command that sends the walker on to another waypoint.
 constexpr uint8_t kJumpToWaypoint = 2;
 
-// The sprite part of a person standing at a ground point, facing `direction`.
-SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y, uint8_t direction)
-{
-    using H = SampleHumanSprites;
-    SpritePart part;
-    part.mode = 0;
-    part.fileName = look.name;
-    part.profileName = look.name;
-    part.standingBoxIndex = H::kStandingFootprint;
-    part.standingBox = {H::kStandingBox[0], H::kStandingBox[1], H::kStandingBox[2],
-                        H::kStandingBox[3]};
-    part.lyingBoxIndex = H::kLyingFootprint;
-    part.lyingBox = {H::kLyingBox[0], H::kLyingBox[1], H::kLyingBox[2], H::kLyingBox[3]};
-    part.left = static_cast<uint16_t>(x - H::kHotX);
-    part.top = static_cast<uint16_t>(y - H::kHotY);
-    part.layer = 0;
-    part.motionArea = SampleLevel::kGroundArea;
-    part.viewArea = 0;
-    part.projection = 0;
-    part.direction = direction;
-    return part;
-}
-
 } // namespace
 
 const std::vector<const char*>& SampleLevel::HunkOrder()
@@ -216,6 +193,29 @@ LevelBytes SampleLevel::Ways()
         rounds.waypoints.push_back(std::move(waypoint));
     }
     return WaysHunkWriter::Ways({rounds});
+}
+
+SpritePart SampleLevel::PersonAt(const SampleHumanLook& look, int16_t x, int16_t y,
+                                 uint8_t direction)
+{
+    using H = SampleHumanSprites;
+    SpritePart part;
+    part.mode = 0;
+    part.fileName = look.name;
+    part.profileName = look.name;
+    part.standingBoxIndex = H::kStandingFootprint;
+    part.standingBox = {H::kStandingBox[0], H::kStandingBox[1], H::kStandingBox[2],
+                        H::kStandingBox[3]};
+    part.lyingBoxIndex = H::kLyingFootprint;
+    part.lyingBox = {H::kLyingBox[0], H::kLyingBox[1], H::kLyingBox[2], H::kLyingBox[3]};
+    part.left = static_cast<uint16_t>(x - H::kHotX);
+    part.top = static_cast<uint16_t>(y - H::kHotY);
+    part.layer = 0;
+    part.motionArea = SampleLevel::kGroundArea;
+    part.viewArea = 0;
+    part.projection = 0;
+    part.direction = direction;
+    return part;
 }
 
 LevelBytes SampleLevel::MemberPayload()

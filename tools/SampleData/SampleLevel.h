@@ -9,7 +9,9 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/MaskRecord.h"
+#include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
+#include "SpriteBuilder/SpritePartWriter.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +46,10 @@ public:
     // One effect's element record (after its type code).
     static LevelBytes EffectPayload(const SampleEffect& effect);
     static MaskRecord BuildingMask();
+    // The sprite part of a person standing at a ground point on the ground area, facing the
+    // 16-way direction.
+    static SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y,
+                               uint8_t direction);
     // The people's element records (after their type codes): the first posse member, and the
     // townsman who walks way 0 from its first waypoint.
     static LevelBytes MemberPayload();

@@ -56,30 +56,6 @@ using goldenlog::GoldenPath;
 
 using Layout = SampleLayout;
 
-// A person's sprite part standing at a ground point, facing the 16-way direction, on the
-// sample level's ground area.
-inline SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y, uint8_t direction)
-{
-    using H = SampleHumanSprites;
-    SpritePart part;
-    part.mode = 0;
-    part.fileName = look.name;
-    part.profileName = look.name;
-    part.standingBoxIndex = H::kStandingFootprint;
-    part.standingBox = {H::kStandingBox[0], H::kStandingBox[1], H::kStandingBox[2],
-                        H::kStandingBox[3]};
-    part.lyingBoxIndex = H::kLyingFootprint;
-    part.lyingBox = {H::kLyingBox[0], H::kLyingBox[1], H::kLyingBox[2], H::kLyingBox[3]};
-    part.left = static_cast<uint16_t>(x - H::kHotX);
-    part.top = static_cast<uint16_t>(y - H::kHotY);
-    part.layer = 0;
-    part.motionArea = SampleLevel::kGroundArea;
-    part.viewArea = 0;
-    part.projection = 0;
-    part.direction = direction;
-    return part;
-}
-
 // The test's own parts of the level: its ways, its elements in order and its tactical
 // entries. Everything else comes from the sample level.
 struct ScenarioLevel {
@@ -115,7 +91,7 @@ struct ScenarioLevel {
     void Member(int16_t x, int16_t y, uint8_t direction = 8)
     {
         CharacterRecord member;
-        member.sprite = PersonAt(SampleHumanSprites::Member(), x, y, direction);
+        member.sprite = SampleLevel::PersonAt(SampleHumanSprites::Member(), x, y, direction);
         member.startAction = 0;
         elements.emplace_back(CharacterRecord::kBrannockTypeCode, member.Write());
     }
@@ -125,7 +101,7 @@ struct ScenarioLevel {
                  uint8_t direction = 8, uint16_t initialAction = 0)
     {
         NpcRecord villain;
-        villain.sprite = PersonAt(SampleHumanSprites::Townsman(), x, y, direction);
+        villain.sprite = SampleLevel::PersonAt(SampleHumanSprites::Townsman(), x, y, direction);
         villain.behaviour = NpcRecord::VillainPart(profile, 0, 2, 0);
         villain.way = way;
         villain.initialAction = initialAction;
