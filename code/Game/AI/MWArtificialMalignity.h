@@ -756,8 +756,6 @@ private:
     // countdown is the base's bloodAlcohol, the reminder level and countdown its daze and
     // spareWord2, the idle word its countedMarker, the no-look byte its spareByte2.
 public:
-    // The look rounds a check of a comrade has left (8-bit, at most 255).
-    uint8_t lookRoundCounter = 0;
     // The waypoint the comrade must reach: up to 500 as given, above it counted from this NPC's
     // own current waypoint (1000 being that one).
     uint16_t ResolveSynchWaypoint(uint16_t waypoint) const;

@@ -93,10 +93,14 @@ void MWArtificialMalignity::CheckFor(uint16_t guy, uint16_t rounds, uint16_t way
         GoOnWithWaypointCommands();
         return;
     }
+    // The comrade checked is the actor the perception follows: seeing him ends the look (or
+    // the search for him) with the comrade-seen event.
     threeElements[1] = other;
+    followedActor = other;
     if (other == owner) ReportMessage(1, kCheckForSource, __LINE__, kSelfCheck, x, y);
     if (checkedActors.IndexOf(other, true) >= 0) {
         threeElements[1] = nullptr;
+        followedActor = nullptr;
         GoOnWithWaypointCommands();
         return;
     }
@@ -188,8 +192,9 @@ void MWArtificialMalignity::LookOverAtComrade(MWElementActorNPC& other, uint16_t
     }
 
     // A long look stays the longest the counter can count, never wrapping to no rounds at all.
+    // The rounds go to the base's look-around counter, which the looking loop counts down.
     const uint32_t lookRounds = std::min<uint32_t>(rounds / 10u + 1u, kMostLookRounds);
-    lookRoundCounter = static_cast<uint8_t>(lookRounds);
+    investigationKind = static_cast<uint8_t>(lookRounds);
     lookStep = static_cast<uint16_t>(kFullTurn / lookRounds);
 
     SetState(kStateLooking, kBehaviourLooking);
@@ -205,6 +210,7 @@ void MWArtificialMalignity::WaitForComrade(MWElementActorNPC& other, uint16_t wa
     synchWaypoint = ResolveSynchWaypoint(waypoint);
     threeElements[2] = &other;
     threeElements[1] = nullptr;
+    followedActor = nullptr;
     if (other.state != kStateRoutine || LiesDead(other)) {
         GoOnWithWaypointCommands();
         return;

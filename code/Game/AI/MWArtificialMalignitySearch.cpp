@@ -559,7 +559,8 @@ void MWArtificialMalignity::SearchForMissingComrade()
 void MWArtificialMalignity::LookAroundCorner()
 {
     LookBehind();
-    lookRoundCounter = kLookRounds;
+    // The looking loop counts its turns on the base's look-around counter.
+    investigationKind = kLookRounds;
     LookAtPlace(pointOfInterest, kVisionLookRound, true);
     SetState(kStateLooking, kBehaviourLookingRound);
     StartReactionTimer(kLookRoundTicks);

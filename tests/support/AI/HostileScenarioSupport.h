@@ -43,6 +43,7 @@
 #include "World/MWSaveGameRows.h"
 #include "support/AI/GoldenLogSupport.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/ReportCollector.h"
 #include "support/SdlEvents.h"
 
 namespace hostilescenario {
@@ -254,6 +255,8 @@ inline void FixedDate(SystemTime& date)
 class HostileScenarioFixture : public missionrun::MissionRunFixture {
 protected:
     static constexpr uint32_t kSeedClock = 1234;
+    static constexpr uint16_t kScreenWidth = 320;
+    static constexpr uint16_t kScreenHeight = 240;
 
     void SetUp() override
     {
@@ -263,15 +266,23 @@ protected:
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();
+        // A small screen: the software renderer draws every frame, and the behaviour does not
+        // depend on how much of the level is shown.
+        savedResolution = MWPlayerProfileManager::GetActiveProfile()->graphicConfig.resolution;
+        MWPlayerProfileManager::GetActiveProfile()->graphicConfig.resolution =
+            VCGeoVector2D(kScreenWidth, kScreenHeight);
+        drawManager = std::make_unique<VCDrawManager>();
+        drawManager->Initialize(kScreenWidth, kScreenHeight, 1);
         MWSaveGameRows::gDateSource = FixedDate;
         MWArtificialIntelligence::gSeedClock = [] { return kSeedClock; };
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        ScreenCentrePoint = VCGeoPoint2D(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
     }
     void TearDown() override
     {
         MWSaveGameRows::gDateSource = LocalDateTime;
         MWArtificialIntelligence::gSeedClock = savedSeedClock;
         MissionRunFixture::TearDown();
+        MWPlayerProfileManager::GetActiveProfile()->graphicConfig.resolution = savedResolution;
     }
 
     // Writes the scenario's level and builds the mission on it, its path finder answering at
@@ -393,8 +404,11 @@ protected:
         input->PushSdlEvent(Key(SDL_KEYUP, key));
     }
 
+    // Every report of the run (the level load's, the behaviour's), for the test to check.
+    ReportCollector reports;
     std::vector<VillainMark> marks;
     uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
+    VCGeoVector2D savedResolution;
 };
 
 } // namespace hostilescenario
