@@ -2,8 +2,9 @@
 // mission's run loop with the real sequence manager and the path finder answering at once: a
 // gunner mans the mounted gun he stands by, a guard at the building's corner takes the hot corner
 // round it and fires from there, and a guard behind a low wall fights from his hide point. The
-// members walk where the test sends them (no player input). The game is saved half-way, in the
-// middle of the fight at the wall, and loaded; the second half plays again to the same log.
+// members walk where the test sends them (no player input). The game is saved half-way, as the
+// corner guard takes his hot corner, and loaded; the second half, with the shots from the
+// corner, the gun and the wall, plays again to the same log.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,14 +59,14 @@ struct Walk {
     VCGeoPoint2D to;
 };
 // Brannock comes up to the building's front from the south-west, where the corner guard sees
-// him, and later walks on towards the gun; Parson comes up to the wall and paces along it,
-// the guard behind it watching.
+// him just before the save, and later walks on towards the gun; Parson comes up to the wall
+// once the gun is quiet and paces along it, the guard behind it watching.
 std::vector<Walk> Walks()
 {
-    std::vector<Walk> walks = {{50, 0, VCGeoPoint2D(1160, 985)},
-                               {500, 0, VCGeoPoint2D(1300, 995)},
-                               {1270, 1, VCGeoPoint2D(1560, 1068)}};
-    for (uint32_t tick = 1600, i = 0; tick < kTicks; tick += 200, ++i)
+    std::vector<Walk> walks = {{1150, 0, VCGeoPoint2D(1160, 985)},
+                               {1600, 0, VCGeoPoint2D(1300, 995)},
+                               {2370, 1, VCGeoPoint2D(1560, 1068)}};
+    for (uint32_t tick = 2700, i = 0; tick < kTicks; tick += 200, ++i)
         walks.push_back({tick, 1, VCGeoPoint2D(i % 2 == 0 ? 1740 : 1560, 1068)});
     return walks;
 }
@@ -309,13 +310,16 @@ TEST_F(ThreeVillainsScenarioTest, AGunAHotCornerAndAHidePointAgainstTwoMembersSa
     EXPECT_LT(deeds.gunCountLowest, deeds.gunCountAtStart) << log;
     EXPECT_GE(deeds.shotsFromTheHotCorner, 1) << log;
     EXPECT_GE(deeds.shotsFromTheHidePoint, 1) << log;
-    // The save fell in the middle of the fight at the wall: shots on both sides of it.
+    // The save fell as the fight at the corner began: the corner guard shot before it, and
+    // every shot by the villains' own means came after it.
     std::string beforeSave;
     for (const LogLine& line : run.saved)
         if (line.tick <= kSaveTick) beforeSave += line.text + "\n";
-    EXPECT_NE(beforeSave.find(" hider shoots at parson"), std::string::npos) << log;
-    EXPECT_NE(fromSave.find(" hider shoots at parson from the hide point"), std::string::npos)
-        << fromSave;
+    EXPECT_NE(beforeSave.find(" corner shoots at brannock"), std::string::npos) << log;
+    for (const char* shot : {" corner shoots at brannock from the hot corner",
+                             " gunner fires the gun at brannock",
+                             " hider shoots at parson from the hide point"})
+        EXPECT_NE(fromSave.find(shot), std::string::npos) << shot << "\n" << fromSave;
 
     CompareWithGolden("ThreeVillains.log", log);
 }
