@@ -167,13 +167,18 @@ bool MWElementActor::AcceptSequence(MWSequenceElement* step)
                 currentStep = step;
                 old->QueueBehind(step);
             } else if (old->sequence != nullptr) {
+                // The old step's orders are deleted: the actor must not keep pointing at one
+                // (events sent on the way read the action code through it).
+                currentOrder = nullptr;
                 old->sequence->InterruptAndResume(old, step);
             } else {
+                currentOrder = nullptr;
                 old->ClearOrders();
                 step->QueueBehind(old);
             }
             break;
         default:
+            currentOrder = nullptr;
             if (interruptible) {
                 currentStep = step;
                 step->MoveWaitersTo(old);

@@ -131,7 +131,10 @@ void MWEngine::DeliverPaths(const VCGeoBoundingBox2D& viewBox)
 {
     MWPathRequest* request = nullptr;
     std::vector<VCGeoPoint2D> points;
-    if (pathFinder->Update(viewBox, request, points) && request != nullptr) {
+    if (!pathFinder->Update(viewBox, request, points)) {
+        // An aborted search hands its request back undelivered: it is ours to drop.
+        delete request;
+    } else if (request != nullptr) {
         MWSequenceElement* step = request->step;
         if (step == nullptr || !sequenceManager.ContainsElement(step)) {
             delete request;

@@ -129,6 +129,56 @@ TEST_F(ActorAcceptTest, ConflictWithTheCurrentStep)
     }
 }
 
+// An actor that notes its action code whenever a step of its ends, as a behaviour does when it
+// is told of the end at once.
+class EndWatchingActor : public ProbeActor {
+public:
+    void OnSequenceEnded(S* step) override
+    {
+        codesAtEnd.push_back(GetActionCode());
+        ProbeActor::OnSequenceEnded(step);
+    }
+    std::vector<int32_t> codesAtEnd;
+};
+
+TEST_F(ActorAcceptTest, AStepThatLosesItsOrdersToANewcomerLeavesNoOrderBehind)
+{
+    struct Case {
+        const char* name;
+        int32_t current;
+        int32_t orderKind;
+        int32_t incoming;
+        bool inSequence;
+    };
+    // Pre-empted (the old step is cancelled at once, its end told during the acceptance),
+    // split inside its sequence, split without one, and made to wait for an order that may not
+    // be broken off.
+    const Case cases[] = {
+        {"pre-empted", 9, 3, 8, true},
+        {"split in its sequence", 6, 12, 5, true},
+        {"split alone", 6, 12, 5, false},
+        {"pre-empting waits", 9, 12, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().queue.clear();
+        auto* actor = NewActor<EndWatchingActor>();
+        actor->actionCode = 77;
+        S* old = RunningStep(*actor, c.current, c.orderKind);
+        if (!c.inSequence) old->sequence = nullptr;
+        S* step = OwnedStep(kPlays, actor, c.incoming);
+        actor->AcceptSequence(step);
+        // Whatever the actor points at is an order of a step it still has, or nothing.
+        if (actor->currentOrder != nullptr) {
+            ASSERT_NE(actor->currentStep, nullptr);
+            EXPECT_EQ(actor->currentOrder, actor->currentStep->GetFirstOrder());
+            EXPECT_NE(actor->currentStep, old);
+        }
+        // A step that ended on the way saw no order of the old step.
+        for (int32_t code : actor->codesAtEnd) EXPECT_NE(code, c.orderKind);
+    }
+}
+
 TEST_F(ActorAcceptTest, RefusalsEndTheStepAndSendItsWaitersOn)
 {
     struct Case {

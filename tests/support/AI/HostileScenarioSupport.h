@@ -388,3 +388,214 @@ protected:
 };
 
 } // namespace hostilescenario
+
+// ---------------------------------------------------------------------------------------------
+// Fights: people whose sprites have the animations of a gunfight, a mounted gun, a posse member
+// of any type, and low walls to hide behind
+
+#include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/SightObstacleRecord.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
+
+namespace hostilescenario {
+
+// The mounted gun's look: a small dark block in every direction, in the characters' folder
+// where objects' sprite files lie.
+inline constexpr const char* kGunLook = "mounted_gun";
+inline bool WriteGunSprite()
+{
+    SpriteFile file;
+    file.frameWidth = 24;
+    file.frameHeight = 16;
+    file.pictures.push_back(SolidSpritePicture(24, 16, 0x2104));
+    SpriteFileProfile profile;
+    profile.name = kGunLook;
+    profile.hotX = 12;
+    profile.hotY = 12;
+    profile.firstFactor = 1;
+    profile.secondFactor = 16;
+    for (uint16_t direction = 0; direction < 16; ++direction) {
+        SpriteFileRow row;
+        row.pointX = 12;
+        row.pointY = 12;
+        row.frames.push_back(SpriteFileFrame{});
+        profile.rows.push_back(std::move(row));
+    }
+    file.profiles.push_back(std::move(profile));
+    return WriteSpriteFile(file).WriteFile(std::string("data/characters/") + kGunLook + ".mwf");
+}
+
+// The looks of people who fight: the sample's figures with the animations of a gunfight added,
+// each drawn as the standing pose (dying as lying) with its moment (the shot, the burst) at its
+// loop frame: hands up and down, the weapon stance taken and left, shooting standing and from
+// the saddle, reloading, being hit and knocked down, dying, the mounted gun taken,
+// fired and left, the big gun; and the sidelong step out of a hot corner and back, drawn as the
+// walk. Without them the steps that play them end at once and no shot leaves the barrel.
+inline const SampleHumanLook& GunhandLook()
+{
+    static const SampleHumanLook look = [] {
+        SampleHumanLook gunhand = SampleHumanSprites::Townsman();
+        gunhand.name = "gunhand";
+        return gunhand;
+    }();
+    return look;
+}
+inline const SampleHumanLook& PosseFighterLook()
+{
+    static const SampleHumanLook look = [] {
+        SampleHumanLook fighter = SampleHumanSprites::Member();
+        fighter.name = "posse_fighter";
+        return fighter;
+    }();
+    return look;
+}
+inline constexpr uint16_t kFightAnimations[] = {8,  17, 22, 23, 25, 26,  27,  28,  29,  30,
+                                                31, 32, 33, 34, 67, 68,  69,  136, 137, 138,
+                                                153, 154};
+inline constexpr uint16_t kDyingAnimation = 33;
+inline constexpr uint16_t kSidelongStepAnimation = 133;
+inline bool WriteFighterSprite(const SampleHumanLook& look)
+{
+    SpriteFile file = SampleHumanSprites::Build(look);
+    SpriteFileProfile& profile = file.profiles.front();
+    std::vector<SpriteFileRow> standing, lying, walking;
+    for (const SpriteFileRow& row : profile.rows) {
+        if (row.animation == SampleHumanSprites::kStand) standing.push_back(row);
+        if (row.animation == SampleHumanSprites::kLying) lying.push_back(row);
+        if (row.animation == SampleHumanSprites::kWalk) walking.push_back(row);
+    }
+    for (SpriteFileRow row : walking) {
+        row.animation = kSidelongStepAnimation;
+        profile.rows.push_back(std::move(row));
+    }
+    ++profile.firstFactor;
+    for (const uint16_t animation : kFightAnimations) {
+        const std::vector<SpriteFileRow>& from =
+            animation == kDyingAnimation ? lying : standing;
+        for (const SpriteFileRow& pose : from) {
+            SpriteFileRow row = pose;
+            row.animation = animation;
+            row.loopFrame = 1;
+            row.frames.clear();
+            for (uint16_t f = 0; f < 3; ++f) {
+                SpriteFileFrame frame = pose.frames[f % pose.frames.size()];
+                frame.duration = 3;
+                frame.step = 0;
+                row.frames.push_back(frame);
+            }
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
+    return WriteSpriteFile(file).WriteFile(std::string("data/characters/") + look.name + ".mwf");
+}
+inline bool WriteFighterSprites()
+{
+    return WriteFighterSprite(GunhandLook()) && WriteFighterSprite(PosseFighterLook());
+}
+
+// A villain in the gunhand's look (WriteFighterSprites) of the profile at the point, on the way
+// (0xFFFF: at his post), with the initial action.
+inline void AddGunhand(ScenarioLevel& level, int16_t x, int16_t y, uint16_t way,
+                       int32_t profile = ScenarioLevel::kRifleman, uint8_t direction = 8,
+                       uint16_t initialAction = 0)
+{
+    NpcRecord villain;
+    villain.sprite = PersonAt(GunhandLook(), x, y, direction);
+    villain.behaviour = NpcRecord::VillainPart(profile, 0, 2, 0);
+    villain.way = way;
+    villain.initialAction = initialAction;
+    level.elements.emplace_back(NpcRecord::kVillainTypeCode, villain.Write());
+}
+
+// A mounted gun (a machine gun object) at the ground point, turning through the arc of
+// 16-way directions from `first` to `last`; its rounds are the catalogue's.
+inline void AddMountedGun(ScenarioLevel& level, int16_t x, int16_t y, uint16_t first = 0,
+                          uint16_t last = 15)
+{
+    ObjectRecord gun;
+    gun.sprite.mode = 2;
+    gun.sprite.fileName = kGunLook;
+    gun.sprite.profileName = kGunLook;
+    gun.sprite.left = static_cast<uint16_t>(x - 12);
+    gun.sprite.top = static_cast<uint16_t>(y - 12);
+    gun.sprite.layer = 0;
+    gun.sprite.motionArea = SampleLevel::kGroundArea;
+    gun.sprite.held = 0;
+    gun.subtype = ObjectRecord::kMachineGunSubtype;
+    gun.directionMinimum = first;
+    gun.directionMaximum = last;
+    level.Object(gun);
+}
+
+// A posse member of the character's type code (CharacterRecord's codes) at the point, in the
+// posse fighter's look (WriteFighterSprites).
+inline void AddPosseMember(ScenarioLevel& level, uint16_t typeCode, int16_t x, int16_t y,
+                           uint8_t direction = 8)
+{
+    CharacterRecord member;
+    member.sprite = PersonAt(PosseFighterLook(), x, y, direction);
+    member.startAction = 0;
+    level.elements.emplace_back(typeCode, member.Write());
+}
+
+// A wall low enough to look and shoot over from behind it standing, high enough to hide the
+// feet: blocking for movement, a sight obstacle of its height.
+struct LowWall {
+    LevelRectangle box;
+    float height = 20.0f;
+};
+
+// Rewrites the sample level file under the working folder with the walls added to the ground
+// (the building's footprint stays) and to the sight obstacles (the building's stays). Call it
+// before the scenario's level is written over the same file.
+inline bool AddLowWalls(const std::vector<LowWall>& walls)
+{
+    const std::string path = std::string("data/levels/") + Layout::kLevelName + ".mwd";
+    std::ifstream in(path, std::ios::binary);
+    if (!in.good()) return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> hunks;
+    if (!SplitHunks(bytes, hunks)) return false;
+
+    const SampleBox& f = Layout::kFootprint;
+    std::vector<LevelRectangle> blocks = {{f.x0, f.y0, f.x1, f.y1}};
+    std::vector<SightObstacleRecord> sights;
+    const auto obstacle = [](float x0, float y0, float x1, float y1, float top) {
+        SightObstacleRecord r;
+        r.SetVertices({{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top},
+                       {x0, y1, 0.0f, top}});
+        // Corners in file order x, z, y.
+        r.boxMin[0] = x0;
+        r.boxMin[1] = 0.0f;
+        r.boxMin[2] = y0;
+        r.boxMax[0] = x1;
+        r.boxMax[1] = top;
+        r.boxMax[2] = y1;
+        return r;
+    };
+    sights.push_back(obstacle(f.x0, f.y0, f.x1, f.y1, Layout::kBuildingTop));
+    for (const LowWall& wall : walls) {
+        blocks.push_back(wall.box);
+        sights.push_back(obstacle(wall.box.x0, wall.box.y0, wall.box.x1, wall.box.y1,
+                                  wall.height));
+    }
+    const RectangleLevel ground = RectangleLevel::FromRectangles(
+        Layout::kWidth, Layout::kHeight, blocks, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+
+    HunkFile level;
+    for (const auto& [tag, payload] : hunks) {
+        LevelBytes body;
+        if (tag == "MOVE")
+            body = ground.MoveHunk();
+        else if (tag == "SGHT")
+            body = GeometryHunkWriter::Sights(sights);
+        else
+            body.Append(payload);
+        level.Hunk(tag, body);
+    }
+    return level.Save(path);
+}
+
+} // namespace hostilescenario

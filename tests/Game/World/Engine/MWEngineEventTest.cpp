@@ -4,8 +4,12 @@
 #include "Elements/MWSprite.h"
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
+#include "support/World/LevelBytesFile.h"
 
 #include "AI/MWPathFinder.h"
+#include "AI/MWPathRequest.h"
+#include "LevelWriter/RectangleLevel.h"
+#include "World/MWFastFindGrid.h"
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWWaypoint.h"
@@ -236,6 +240,52 @@ TEST_F(EngineEventTest, PathsAreDeliveredOrGivenUp)
     EXPECT_EQ(waiting.command, 24);
     EXPECT_EQ(waiting.state, MWSequenceElement::kEnded);
     EXPECT_EQ(waiting.sequence->running, 0);
+}
+
+TEST_F(EngineEventTest, AnAbortedSearchsRequestIsDropped)
+{
+    // An open ground of our level writer in the world's grid and path finder, which searches
+    // at the hand-over.
+    const RectangleLevel level =
+        RectangleLevel::FromRectangles(640, 512, {}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    const std::vector<uint8_t> payload = level.MoveHunk().Data();
+    MWSector::ResetIdCounter();
+    engine->pathFinder->SetGrid(&engine->grid);
+    ASSERT_TRUE(engine->grid.SetSize(640 / 64, 512 / 64));
+    {
+        LevelBytesFile in(payload);
+        ASSERT_NE(engine->grid.LoadMotionHunk(in.file, engine->pathFinder.get()),
+                  MWFastFindGrid::kHunkFailed);
+        ASSERT_NE(engine->pathFinder->LoadGraph(in.file), MWPathFinder::kGraphRefused);
+        ASSERT_TRUE(engine->grid.CompactTables());
+    }
+    engine->pathFinder->SetSynchronous(true);
+    engine->StartPathFinder();
+
+    auto* member = Add<MWBrannock>();
+    member->sprite->standingBox = VCGeoBoundingBox2D(-4, -4, 4, 4);
+    member->sprite->SetPosition(VCGeoPoint2D(100, 100));
+    member->sprite->Update();
+    MWSequenceElement& step = *HeldStep();
+    auto* request = new MWPathRequest;
+    request->sectorId = 0;
+    request->start = VCGeoPoint2D(100, 100);
+    request->goal = VCGeoPoint2D(500, 400);
+    request->actor = member;
+    request->step = &step;
+    ASSERT_TRUE(engine->pathFinder->RequestPath(request));
+    // Handed over and searched; then the member's walk is called off before the route is
+    // collected: the search is aborted and its request comes back undelivered, to be dropped
+    // (the leak check of the sanitizer tree sees it otherwise).
+    engine->DeliverPaths({});
+    ASSERT_EQ(engine->pathFinder->GetState(), MWPathFinder::PF_RESULT_READY);
+    engine->pathFinder->CancelRequest(member);
+    engine->DeliverPaths({});
+    EXPECT_TRUE(engine->pathFinder->Requests().empty());
+    EXPECT_EQ(engine->pathFinder->GetState(), MWPathFinder::PF_IDLE);
+    EXPECT_EQ(step.GetOrderCount(), 0u);
+    EXPECT_EQ(engine->failedPathRequests.GetCount(), 0u);
+    engine->StopPathFinder();
 }
 
 TEST_F(EngineEventTest, RequestsOfStepsThatAreGoneAreDropped)
