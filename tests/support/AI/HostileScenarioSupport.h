@@ -501,7 +501,7 @@ inline void AddGunhand(ScenarioLevel& level, int16_t x, int16_t y, uint16_t way,
                        uint16_t initialAction = 0)
 {
     NpcRecord villain;
-    villain.sprite = PersonAt(GunhandLook(), x, y, direction);
+    villain.sprite = SampleLevel::PersonAt(GunhandLook(), x, y, direction);
     villain.behaviour = NpcRecord::VillainPart(profile, 0, 2, 0);
     villain.way = way;
     villain.initialAction = initialAction;
@@ -534,7 +534,7 @@ inline void AddPosseMember(ScenarioLevel& level, uint16_t typeCode, int16_t x, i
                            uint8_t direction = 8)
 {
     CharacterRecord member;
-    member.sprite = PersonAt(PosseFighterLook(), x, y, direction);
+    member.sprite = SampleLevel::PersonAt(PosseFighterLook(), x, y, direction);
     member.startAction = 0;
     level.elements.emplace_back(typeCode, member.Write());
 }
