@@ -75,30 +75,38 @@ LevelBytes SampleLevel::Misc()
     return b;
 }
 
-LevelBytes SampleLevel::Motion()
+LevelBytes SampleLevel::Motion(const std::vector<LevelRectangle>& blocks)
 {
     const SampleBox& f = L::kFootprint;
-    const RectangleLevel level = RectangleLevel::FromRectangles(
-        L::kWidth, L::kHeight, {{f.x0, f.y0, f.x1, f.y1}}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    std::vector<LevelRectangle> all = {{f.x0, f.y0, f.x1, f.y1}};
+    all.insert(all.end(), blocks.begin(), blocks.end());
+    const RectangleLevel level =
+        RectangleLevel::FromRectangles(L::kWidth, L::kHeight, all, {{8.0f, 8.0f}, {16.0f, 12.0f}});
     return level.MoveHunk();
 }
 
-LevelBytes SampleLevel::Sight()
+SightObstacleRecord SampleLevel::BoxObstacle(float x0, float y0, float x1, float y1, float top)
+{
+    SightObstacleRecord r;
+    r.SetVertices({{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top},
+                   {x0, y1, 0.0f, top}});
+    // Corners in file order x, z, y.
+    r.boxMin[0] = x0;
+    r.boxMin[1] = 0.0f;
+    r.boxMin[2] = y0;
+    r.boxMax[0] = x1;
+    r.boxMax[1] = top;
+    r.boxMax[2] = y1;
+    return r;
+}
+
+LevelBytes SampleLevel::Sight(const std::vector<SightObstacleRecord>& more)
 {
     const SampleBox& f = L::kFootprint;
-    SightObstacleRecord r;
-    r.SetVertices({{float(f.x0), float(f.y0), 0.0f, L::kBuildingTop},
-                   {float(f.x1), float(f.y0), 0.0f, L::kBuildingTop},
-                   {float(f.x1), float(f.y1), 0.0f, L::kBuildingTop},
-                   {float(f.x0), float(f.y1), 0.0f, L::kBuildingTop}});
-    // Corners in file order x, z, y.
-    r.boxMin[0] = f.x0;
-    r.boxMin[1] = 0.0f;
-    r.boxMin[2] = f.y0;
-    r.boxMax[0] = f.x1;
-    r.boxMax[1] = L::kBuildingTop;
-    r.boxMax[2] = f.y1;
-    return GeometryHunkWriter::Sights({r});
+    std::vector<SightObstacleRecord> all = {
+        BoxObstacle(float(f.x0), float(f.y0), float(f.x1), float(f.y1), L::kBuildingTop)};
+    all.insert(all.end(), more.begin(), more.end());
+    return GeometryHunkWriter::Sights(all);
 }
 
 MaskRecord SampleLevel::BuildingMask()

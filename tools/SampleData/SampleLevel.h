@@ -9,6 +9,8 @@
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/MaskRecord.h"
+#include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/SightObstacleRecord.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SpriteBuilder/SpritePartWriter.h"
@@ -34,8 +36,12 @@ public:
 
     static LevelBytes Background(const std::vector<uint8_t>& minimapRecord);
     static LevelBytes Misc();
-    static LevelBytes Motion();
-    static LevelBytes Sight();
+    // The ground with the building's footprint and the further blocks closed to walking.
+    static LevelBytes Motion(const std::vector<LevelRectangle>& blocks = {});
+    // The building as a sight obstacle, then the further ones.
+    static LevelBytes Sight(const std::vector<SightObstacleRecord>& more = {});
+    // A box-shaped sight obstacle over the ground rectangle, `top` high.
+    static SightObstacleRecord BoxObstacle(float x0, float y0, float x1, float y1, float top);
     static LevelBytes Masks();
     static LevelBytes Buildings();
     static LevelBytes Ways();

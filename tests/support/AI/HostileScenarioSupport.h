@@ -33,12 +33,15 @@
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "LevelWriter/ObjectRecord.h"
+#include "LevelWriter/RectangleLevel.h"
+#include "LevelWriter/SightObstacleRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "Platform/Shell.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
 #include "support/AI/GoldenLogSupport.h"
@@ -393,10 +396,6 @@ protected:
 // Fights: people whose sprites have the animations of a gunfight, a mounted gun, a posse member
 // of any type, and low walls to hide behind
 
-#include "LevelWriter/RectangleLevel.h"
-#include "LevelWriter/SightObstacleRecord.h"
-#include "SpriteBuilder/SpriteFileWriter.h"
-
 namespace hostilescenario {
 
 // The mounted gun's look: a small dark block in every direction, in the characters' folder
@@ -559,38 +558,21 @@ inline bool AddLowWalls(const std::vector<LowWall>& walls)
     std::vector<std::pair<std::string, std::vector<uint8_t>>> hunks;
     if (!SplitHunks(bytes, hunks)) return false;
 
-    const SampleBox& f = Layout::kFootprint;
-    std::vector<LevelRectangle> blocks = {{f.x0, f.y0, f.x1, f.y1}};
+    std::vector<LevelRectangle> blocks;
     std::vector<SightObstacleRecord> sights;
-    const auto obstacle = [](float x0, float y0, float x1, float y1, float top) {
-        SightObstacleRecord r;
-        r.SetVertices({{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top},
-                       {x0, y1, 0.0f, top}});
-        // Corners in file order x, z, y.
-        r.boxMin[0] = x0;
-        r.boxMin[1] = 0.0f;
-        r.boxMin[2] = y0;
-        r.boxMax[0] = x1;
-        r.boxMax[1] = top;
-        r.boxMax[2] = y1;
-        return r;
-    };
-    sights.push_back(obstacle(f.x0, f.y0, f.x1, f.y1, Layout::kBuildingTop));
     for (const LowWall& wall : walls) {
         blocks.push_back(wall.box);
-        sights.push_back(obstacle(wall.box.x0, wall.box.y0, wall.box.x1, wall.box.y1,
-                                  wall.height));
+        sights.push_back(SampleLevel::BoxObstacle(wall.box.x0, wall.box.y0, wall.box.x1,
+                                                  wall.box.y1, wall.height));
     }
-    const RectangleLevel ground = RectangleLevel::FromRectangles(
-        Layout::kWidth, Layout::kHeight, blocks, {{8.0f, 8.0f}, {16.0f, 12.0f}});
 
     HunkFile level;
     for (const auto& [tag, payload] : hunks) {
         LevelBytes body;
         if (tag == "MOVE")
-            body = ground.MoveHunk();
+            body = SampleLevel::Motion(blocks);
         else if (tag == "SGHT")
-            body = GeometryHunkWriter::Sights(sights);
+            body = SampleLevel::Sight(sights);
         else
             body.Append(payload);
         level.Hunk(tag, body);
