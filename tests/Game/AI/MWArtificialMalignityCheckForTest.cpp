@@ -47,7 +47,7 @@ protected:
     {
         char text[240];
         std::snprintf(text, sizeof text, "state %d/%d rounds %u step %u dir %u points",
-                      guard->state, guard->behaviourCode, unsigned{guard->lookRoundCounter},
+                      guard->state, guard->behaviourCode, unsigned{guard->investigationKind},
                       unsigned{guard->lookStep}, unsigned{guard->lastLookDirection});
         std::string line = text;
         for (uint8_t i = 0; i < guard->lookPointCount; ++i) {
@@ -96,7 +96,7 @@ TEST_F(HostileCheckForTest, TheRoundsGiveTheLookRoundsAndStepWithoutEverWrapping
          {Case{0, 1, 8192}, Case{9, 1, 8192}, Case{25, 3, 2730}, Case{2540, 255, 32},
           Case{2550, 255, 32}, Case{2559, 255, 32}, Case{5110, 255, 32}, Case{65535, 255, 32}}) {
         guard->CheckFor(1, c.rounds, kLookOnlyWaypoint);
-        EXPECT_EQ(guard->lookRoundCounter, c.lookRounds) << c.rounds;
+        EXPECT_EQ(guard->investigationKind, c.lookRounds) << c.rounds;
         EXPECT_EQ(guard->lookStep, c.step) << c.rounds;
     }
 }

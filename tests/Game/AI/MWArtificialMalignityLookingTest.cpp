@@ -79,7 +79,7 @@ TEST_F(LookingTest, AnActorToCheckFartherThanSixtyUnitsStartsASearchInstead)
         Gunman* lying = Guard(100 + distance, 100);
         lying->behaviourCode = AI::kBehaviourPassive;
         Put(npc, 3, 9);
-        npc->checkedActor = lying;
+        npc->watchedActor = lying;
         Mark(npc);
         Send(npc, 4);
         if (distance <= 60.0f) {
@@ -95,7 +95,7 @@ TEST_F(LookingTest, AnActorToCheckFartherThanSixtyUnitsStartsASearchInstead)
             EXPECT_EQ(SearchesOf(npc)[0].value, 666);
             // The search takes the listed actor straight back off the list and walks closer.
             EXPECT_TRUE(npc->actorsToCheck.IsEmpty());
-            EXPECT_EQ(npc->checkedActor, lying);
+            EXPECT_EQ(npc->watchedActor, lying);
         }
     }
 }
@@ -107,7 +107,7 @@ TEST_F(LookingTest, TheFirstBodyFoundIsNamedOnce)
         Gunman* dead = Guard(120, 100 + 10.0f * static_cast<float>(body));
         dead->actionCode = kDyingOrder;
         Put(npc, 3, 9);
-        npc->checkedActor = dead;
+        npc->watchedActor = dead;
         npc->currentPhrase = AI::kNoPhrase;
         Send(npc, 4);
         EXPECT_EQ(StateOf(npc), "4/83");
@@ -352,7 +352,7 @@ TEST_F(LookingTest, AnActorWithinFortyUnitsIsSpokenTo)
         Gunman* npc = Guard(100, 100);
         Gunman* other = Guard(100 + distance, 100);
         Put(npc, 4, 94);
-        npc->checkedActor = other;
+        npc->watchedActor = other;
         npc->targetActor = other;
         Send(npc, 8);
         if (distance <= 40.0f) {

@@ -125,7 +125,7 @@ protected:
         v->stress = 30;
         v->smoothedStress = 25;
         v->tension = 60;
-        v->spareActors.AddTail(comrade);
+        v->waitingComrades.AddTail(comrade);
         v->knownTargets.AddTail(brannock);
         v->knownTargets.AddTail(parson);
         v->combatDecisionWord = 50;
