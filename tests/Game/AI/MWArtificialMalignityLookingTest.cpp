@@ -117,6 +117,28 @@ TEST_F(LookingTest, TheFirstBodyFoundIsNamedOnce)
     }
 }
 
+TEST_F(LookingTest, ABodyLookedAtAddsEightBreaksAndRisingFromItUsesOne)
+{
+    struct Row {
+        uint8_t before, atBody, risen;
+    };
+    // Endless breaks stay endless; a count near the top stops short of endless.
+    for (const Row& row : {Row{0, 8, 7}, Row{3, 11, 10}, Row{250, 254, 253}, Row{255, 255, 255}}) {
+        Gunman* npc = Guard(100, 100);
+        Gunman* dead = Guard(110, 100);
+        dead->actionCode = kDyingOrder;
+        npc->threeElements[0] = dead;
+        npc->breakCounter = row.before;
+        Put(npc, 3, 34);
+        Send(npc, 4);
+        EXPECT_EQ(StateOf(npc), "4/106") << int{row.before};
+        EXPECT_EQ(npc->breakCounter, row.atBody) << int{row.before};
+        Send(npc, 6);
+        EXPECT_EQ(StateOf(npc), "4/107") << int{row.before};
+        EXPECT_EQ(npc->breakCounter, row.risen) << int{row.before};
+    }
+}
+
 TEST_F(LookingTest, WalkingToTheTargetStopsToWatchInsideThirtyUnits)
 {
     for (float distance : {29.9f, 30.0f}) {
