@@ -188,6 +188,7 @@ void MWArtificialMalignity::LookOverAtComrade(MWElementActorNPC& other, uint16_t
     }
 
     // A long look stays the longest the counter can count, never wrapping to no rounds at all.
+    // The rounds go to the base's look-around counter, which the looking loop counts down.
     const uint32_t lookRounds = std::min<uint32_t>(rounds / 10u + 1u, kMostLookRounds);
     investigationKind = static_cast<uint8_t>(lookRounds);
     lookStep = static_cast<uint16_t>(kFullTurn / lookRounds);

@@ -559,6 +559,7 @@ void MWArtificialMalignity::SearchForMissingComrade()
 void MWArtificialMalignity::LookAroundCorner()
 {
     LookBehind();
+    // The looking loop counts its turns on the base's look-around counter.
     investigationKind = kLookRounds;
     LookAtPlace(pointOfInterest, kVisionLookRound, true);
     SetState(kStateLooking, kBehaviourLookingRound);

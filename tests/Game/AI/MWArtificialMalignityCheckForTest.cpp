@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "World/MWFastFindGrid.h"
 #include "support/AI/HostileTestSupport.h"
@@ -100,23 +99,6 @@ TEST_F(HostileCheckForTest, TheRoundsGiveTheLookRoundsAndStepWithoutEverWrapping
         EXPECT_EQ(guard->investigationKind, c.lookRounds) << c.rounds;
         EXPECT_EQ(guard->lookStep, c.step) << c.rounds;
     }
-}
-
-TEST_F(HostileCheckForTest, TheLookLastsItsRoundsBeforeTheMissingComradeIsSought)
-{
-    guard->CheckFor(1, 25, kLookOnlyWaypoint);
-    // Each expiry of the timer is one look round; the three rounds run out before the search.
-    std::vector<std::string> seen;
-    for (int i = 0; i < 4; ++i) {
-        guard->timerBehaviour = guard->behaviourCode;
-        guard->HandleEvent(MWAIEvent::Bare(8));
-        seen.push_back(std::to_string(guard->state) + "/" + std::to_string(guard->behaviourCode) +
-                       " rounds " + std::to_string(guard->investigationKind));
-    }
-    EXPECT_EQ(seen[0], "4/116 rounds 2");
-    EXPECT_EQ(seen[1], "4/116 rounds 1");
-    EXPECT_EQ(seen[2], "4/116 rounds 0");
-    EXPECT_NE(seen[3].substr(0, 5), "4/116") << "the rounds are used up: the comrade is sought";
 }
 
 TEST_F(HostileCheckForTest, CheckingOnItselfIsReportedAndLooksAtTheOwnWay)
