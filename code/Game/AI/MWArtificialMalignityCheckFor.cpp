@@ -93,10 +93,14 @@ void MWArtificialMalignity::CheckFor(uint16_t guy, uint16_t rounds, uint16_t way
         GoOnWithWaypointCommands();
         return;
     }
+    // The comrade checked is the actor the perception follows: seeing him ends the look (or
+    // the search for him) with the comrade-seen event.
     threeElements[1] = other;
+    followedActor = other;
     if (other == owner) ReportMessage(1, kCheckForSource, __LINE__, kSelfCheck, x, y);
     if (checkedActors.IndexOf(other, true) >= 0) {
         threeElements[1] = nullptr;
+        followedActor = nullptr;
         GoOnWithWaypointCommands();
         return;
     }
@@ -206,6 +210,7 @@ void MWArtificialMalignity::WaitForComrade(MWElementActorNPC& other, uint16_t wa
     synchWaypoint = ResolveSynchWaypoint(waypoint);
     threeElements[2] = &other;
     threeElements[1] = nullptr;
+    followedActor = nullptr;
     if (other.state != kStateRoutine || LiesDead(other)) {
         GoOnWithWaypointCommands();
         return;

@@ -101,6 +101,45 @@ TEST_F(HostileCheckForTest, TheRoundsGiveTheLookRoundsAndStepWithoutEverWrapping
     }
 }
 
+TEST_F(HostileCheckForTest, TheLookMakesItsRoundsBeforeTheComradeCountsAsMissing)
+{
+    // Rounds 25: three timer rounds of looking, then the comrade, never seen, is searched for
+    // along his way.
+    guard->CheckFor(1, 25, kLookOnlyWaypoint);
+    for (int round = 0; round < 3; ++round) {
+        guard->HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
+        EXPECT_EQ(guard->state, 4) << round;
+        EXPECT_EQ(guard->behaviourCode, 116) << round;
+    }
+    guard->HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
+    EXPECT_EQ(guard->state, 3);
+    EXPECT_EQ(guard->behaviourCode, 69);
+}
+
+TEST_F(HostileCheckForTest, TheLookFollowsTheComradeAndSeeingHimEndsItOnTheWay)
+{
+    // The perception follows the comrade while the guard looks; the sighting it posts (27)
+    // ends the look with a stare, after which the guard goes back to his routine.
+    guard->CheckFor(1, 25, kLookOnlyWaypoint);
+    EXPECT_EQ(guard->followedActor, comrade);
+    guard->HandleEvent(MWAIEvent::FromElement(27, MWAIEvent::kSourceElement, comrade));
+    EXPECT_EQ(guard->state, 4);
+    EXPECT_EQ(guard->behaviourCode, 117);
+    guard->HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
+    EXPECT_EQ(guard->state, 2);
+    EXPECT_GE(guard->checkedActors.IndexOf(comrade, true), 0);
+    // Checked once, the comrade is not looked at again: the commands go on and nobody is
+    // followed.
+    guard->CheckFor(1, 25, kLookOnlyWaypoint);
+    EXPECT_EQ(guard->followedActor, nullptr);
+    EXPECT_TRUE(WentOn());
+    // A wait follows nobody either.
+    guard->checkedActors.RemoveAll();
+    guard->followedActor = comrade;
+    guard->CheckFor(1, 0, 2);
+    EXPECT_EQ(guard->followedActor, nullptr);
+}
+
 TEST_F(HostileCheckForTest, CheckingOnItselfIsReportedAndLooksAtTheOwnWay)
 {
     guard->CheckFor(0, 10, kLookOnlyWaypoint);

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,93 +85,7 @@ public:
     }
 };
 
-} // namespace
-
-namespace {
-
-struct Walker {
-    Gunman* npc = nullptr;
-    std::string name;
-    int32_t lastState = -1;
-    int32_t lastBehaviour = -1;
-    std::vector<std::pair<uint32_t, int32_t>> pending;
-};
-
-std::string GoldenPath(const char* name)
-{
-    const char* source = std::getenv("MW_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/tests/Game/AI/golden/" + name;
-}
-
-} // namespace
-
-namespace {
-
-class RoutineTest : public RoutineBase {
-protected:
-    void Tick(std::vector<Walker>& walkers, std::string& log)
-    {
-        const uint32_t now = ++engine->tickCounter;
-        for (size_t i = 0; i < walkers.size(); ++i) {
-            Walker& w = walkers[i];
-            Gunman& npc = *w.npc;
-            // Steps handed out since the last tick end after eight ticks; walks by moving.
-            const auto& sequences = Manager().sequences;
-            for (size_t s = stepsSeen; s < sequences.size(); ++s)
-                for (const auto& step : sequences[s]->elements)
-                    if (step->actor == &npc && step->command != 23)
-                        w.pending.push_back({now + 8, MWAIEvent::kStepEnded});
-            if (npc.moving != 0) {
-                const VCGeoPoint2D here = npc.sprite->groundPoint;
-                const VCGeoVector2D way = npc.goToTarget.GetPoint().VectorFrom(here);
-                const float length = way.Length();
-                if (length <= 3.0f) {
-                    npc.sprite->SetPosition(npc.goToTarget.GetPoint());
-                    npc.sprite->Update();
-                    npc.moving = 0;
-                    w.pending.push_back({now, MWAIEvent::kMovementDone});
-                } else {
-                    npc.sprite->SetPosition(VCGeoPoint2D(here.x + way.x * 3.0f / length,
-                                                         here.y + way.y * 3.0f / length));
-                    npc.sprite->Update();
-                }
-            }
-            std::vector<std::pair<uint32_t, int32_t>> due;
-            for (auto it = w.pending.begin(); it != w.pending.end();) {
-                if (it->first <= now) {
-                    due.push_back(*it);
-                    it = w.pending.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (const auto& event : due) npc.HandleEvent(MWAIEvent::Bare(event.second));
-            if (npc.reactionTimerOn != 0 && npc.reactionDeadline <= now) {
-                npc.reactionTimerOn = 0;
-                npc.HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
-            }
-            if (npc.waypointWaitTimerOn != 0 && npc.waypointWaitDeadline <= now) {
-                npc.waypointWaitTimerOn = 0;
-                if (npc.state == 2) npc.ExecuteWaypointCommands(false);
-            }
-            const auto phase = static_cast<uint8_t>((now & 0xFFu) - i);
-            if (phase % 16 == 0) npc.PeriodicUpdate(phase);
-            if (npc.state != w.lastState || npc.behaviourCode != w.lastBehaviour) {
-                w.lastState = npc.state;
-                w.lastBehaviour = npc.behaviourCode;
-                char line[120];
-                std::snprintf(line, sizeof line, "%u %s %d/%d at (%g,%g) waypoint %u\n", now,
-                              w.name.c_str(), npc.state, npc.behaviourCode,
-                              static_cast<double>(npc.sprite->groundPoint.x),
-                              static_cast<double>(npc.sprite->groundPoint.y),
-                              static_cast<unsigned>(npc.patrolWalker.current));
-                log += line;
-            }
-        }
-        stepsSeen = Manager().sequences.size();
-    }
-    size_t stepsSeen = 0;
-};
+class RoutineTest : public RoutineBase {};
 
 } // namespace
 
@@ -859,59 +770,4 @@ TEST_F(RoutineTest, AKnockedDownVillainGetsUpAtOnceOrAfterItsStun)
                        "events 8\n")
             << log;
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Two patrols over 3,000 ticks: walks take time (three units a tick), action steps end after
-// eight ticks, timers and waypoint waits run out, the periodic update comes every 16 ticks. The
-// log is a golden file (MW_UPDATE_GOLDEN=1 rewrites it).
-
-TEST_F(RoutineTest, TwoPatrolsOverThreeThousandTicksAndASaveInTheMiddle)
-{
-    // The first patrol waits and looks about at its middle waypoints; the second chooses by
-    // its walking direction and by a draw, and waits there for the first.
-    const std::vector<uint8_t> waitAndTurn = BranchTable({{0, {{100, {7, 40, 0, 10, 4, 0}}}}});
-    const std::vector<uint8_t> byDirection =
-        BranchTable({{1, {{50, {7, 25, 0}}, {50, {10, 12, 0, 7, 10, 0}}}}, {2, {{100, {}}}}});
-    const uint16_t first =
-        AddWay({{100, 100}, {250, 100}, {400, 100}, {550, 150}}, {{}, waitAndTurn, waitAndTurn});
-    const uint16_t second = AddWay({{100, 400}, {300, 400}, {500, 450}}, {{}, byDirection});
-    Gunman* a = Guard(100, 100);
-    Gunman* b = Guard(100, 400);
-    Patrol(a, first, 0);
-    Patrol(b, second, 0);
-    std::vector<Walker> walkers(2);
-    walkers[0].npc = a;
-    walkers[0].name = "a";
-    walkers[1].npc = b;
-    walkers[1].name = "b";
-    // The second patrol starts waiting for the first at its waypoint 2.
-    b->state = 2;
-    b->behaviourCode = 150;
-    b->synchWaypoint = 2;
-    b->threeElements[2] = a;
-    a->waitingComrades.AddTail(b);
-    a->state = 2;
-    a->behaviourCode = 122;
-    a->HandleEvent(MWAIEvent::Bare(MWAIEvent::kMovementDone));
-    b->StartAITimer(400, false);
-
-    std::string whole;
-    for (int t = 0; t < 3000; ++t) Tick(walkers, whole);
-
-    const std::string path = GoldenPath("TwoPatrols.log");
-    const char* update = std::getenv("MW_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        const std::string temporary = path + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << whole;
-        }
-        std::rename(temporary.c_str(), path.c_str());
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << path;
-    const std::string golden((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(whole, golden);
 }

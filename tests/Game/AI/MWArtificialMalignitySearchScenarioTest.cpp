@@ -7,15 +7,13 @@
 // and the rest of its log must be the first run's.
 #include "support/AI/HostileTestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "World/MWRallyPoint.h"
 #include "World/MWSectorSurround.h"
 #include "World/MWSeekPoint.h"
+#include "support/AI/GoldenLogSupport.h"
 #include "support/AI/SequenceTestSupport.h"
 
 namespace {
@@ -131,12 +129,6 @@ protected:
     std::vector<Gunman*> searchers;
 };
 
-std::string GoldenPath()
-{
-    const char* source = std::getenv("MW_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/tests/Game/AI/golden/HostileSearch.log";
-}
-
 TEST_F(SearchScenarioTest, ThreeVillainsSearchFromTheAlarmToTheRally)
 {
     std::vector<std::string> log;
@@ -149,15 +141,7 @@ TEST_F(SearchScenarioTest, ThreeVillainsSearchFromTheAlarmToTheRally)
     const std::string text = Joined(log);
     EXPECT_NE(text.find("6/215"), std::string::npos) << "someone reached the rally point";
 
-    if (const char* update = std::getenv("MW_UPDATE_GOLDEN"); update != nullptr && update[0] == '1') {
-        std::ofstream(GoldenPath()) << text;
-        return;
-    }
-    std::ifstream in(GoldenPath());
-    ASSERT_TRUE(in.good()) << GoldenPath();
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(text, golden.str());
+    goldenlog::CompareWithGolden("HostileSearch.log", text);
 }
 
 TEST_F(SearchScenarioTest, ASaveMidwayGoesOnAsTheStraightRun)

@@ -670,6 +670,11 @@ TEST_F(SearchTest, LookingRoundACornerTurnsToThePlaceForSixRounds)
     EXPECT_EQ(effects.substr(0, effects.find("step")),
               "state 4/119 alert 0 vision 8\ntimer 60\n");
     EXPECT_NE(effects.find("step 149"), std::string::npos) << effects;
+    // The timer turns the look on round the corner instead of ending it.
+    npc->HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
+    EXPECT_EQ(npc->state, 4);
+    EXPECT_EQ(npc->behaviourCode, 120);
+    EXPECT_EQ(npc->investigationKind, 5);
 }
 
 class TrailTest : public SearchTest {
