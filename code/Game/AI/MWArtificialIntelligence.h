@@ -313,6 +313,8 @@ public:
     uint8_t bloodAlcohol = 0;
     int32_t initialAction = 0;
     InterruptedContext interruptedContext;
+    // The hostile look-around counter: the look turns left before the NPC decides what comes
+    // next (also the rounds of a check on a comrade and of a look round a corner).
     uint8_t investigationKind = 0;
     MWPath patrolWalker;
     uint8_t hasPatrolPath = 0;
@@ -340,6 +342,7 @@ public:
     CursorList<uint8_t> reportedBytes;
     uint8_t heardCoveringNoise = 0;
     MWElement* targetActor = nullptr;
+    // Also the hostile element to check: the actor the NPC goes to check or was hailed by.
     MWElement* watchedActor = nullptr;
     // The element that hit the NPC, and the actor the behaviour follows.
     MWElement* attacker = nullptr;
@@ -393,6 +396,8 @@ public:
     uint8_t rePlan = 0;
     uint8_t orderDirection = 0;
     uint8_t skipAnimals = 0;
+    // The hostile breaks still due at the end of the waypoint commands, 255 endless; a body
+    // looked at adds eight.
     uint8_t breakCounter = 0;
     uint8_t daze = 0;
     uint16_t spareWord2 = 0;
@@ -406,7 +411,8 @@ public:
     MWLocation goToTarget;
     uint16_t goToDistance = 0;
     uint8_t savedLookState = 0;
-    uint8_t spareByte11 = 0;
+    // Set once the hostile NPC took up a comrade's call for help; its combat plan reads it.
+    uint8_t calledForHelp = 0;
     uint16_t goToFlags = 0;
     uint8_t moving = 0;
     int32_t visionMode = 0;
@@ -420,11 +426,14 @@ public:
     CursorList<MWAIEvent> eventQueue;
     uint8_t locked = 0;
     uint8_t keepEventsWhileLocked = 0;
-    uint8_t spareByte12 = 0;
+    // Set while the hostile NPC operates its manned object at the mounted weapon.
+    uint8_t operatingFlag = 0;
     MWLocation goToStart;
     int32_t sixWords[6] = {};
-    uint8_t spareByte13 = 0;
-    uint16_t spareWord3 = 0;
+    // Set when the hostile NPC sets out for the place of interest or on along its flight.
+    uint8_t goOnFlag = 0;
+    // How often the hostile NPC looked at the posse animal.
+    uint16_t animalLookCount = 0;
     uint16_t noiseLevel = 0;
     uint16_t buildingOccupant = 0;
     // The point of interest's stamp (a tick) and reason word, set by SetTargetsInRange.
@@ -442,6 +451,8 @@ public:
     // The bodies the NPC has yet to look at.
     CursorList<MWElementActor*> bodiesToCheck;
     uint16_t walkFlags = 0;
+    // The hostile building-search byte: the search of a building runs, and a rally point out of
+    // reach then means hiding.
     uint8_t spareByte14 = 0;
     int32_t routineVisionMode = 0;
     int32_t currentPhrase = kNoPhrase;

@@ -176,16 +176,16 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
 
     r.Field(busyStep).Field(inBuildingStart).Field(combatPointStart);
     if (!r.Location(goToTarget)) return false;
-    r.Field(goToDistance).Field(savedLookState).Field(spareByte11).Field(goToFlags);
+    r.Field(goToDistance).Field(savedLookState).Field(calledForHelp).Field(goToFlags);
     r.Field(moving).Field(visionMode);
     r.Field(attentionDiverted).Field(charmedThisTick).Field(charmRated).Field(distractionFlags);
     r.Field(pauseByte);
     if (!r.Ok() || !r.EventList(eventQueue)) return false;
 
-    r.Field(locked).Field(keepEventsWhileLocked).Field(spareByte12);
+    r.Field(locked).Field(keepEventsWhileLocked).Field(operatingFlag);
     if (!r.Location(goToStart)) return false;
     for (int32_t& word : sixWords) r.Field(word);
-    r.Field(spareByte13).Field(spareWord3).Field(noiseLevel).Field(buildingOccupant);
+    r.Field(goOnFlag).Field(animalLookCount).Field(noiseLevel).Field(buildingOccupant);
     r.Field(interestStamp).Field(interestReason);
     if (!r.Ok()) return false;
 

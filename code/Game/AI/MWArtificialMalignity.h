@@ -250,8 +250,11 @@ public:
     uint8_t stress = 0;
     uint8_t smoothedStress = 0;
     uint8_t tension = 0;
-    // Nothing adds to it (handlerListC).
-    CursorList<MWElementActor*> spareActors;
+    // The comrades waiting at their synchronisation waypoint for this NPC, their patrol partner;
+    // not owned. They take the design's spare actor list (handlerListC), which nothing else
+    // fills; kept apart from the base's bodies to check, which the perception empties of the
+    // living.
+    CursorList<MWElementActor*> waitingComrades;
     // The posse members (and objects) the NPC knows of and may shoot at (knownEnemies); the
     // level start gives a menacer leader its prisoners.
     CursorList<MWElement*> knownTargets;
@@ -459,12 +462,8 @@ public:
     void OnStrayHorseSeen(MWElement* horse);
     // Event 37: takes the actor under guard.
     void StartGuarding(MWElement* actor);
-    // Set once a call for help was taken up; the combat planner reads it.
-    uint8_t calledForHelp = 0;
-    // The comrades waiting at the synchronisation waypoint for this NPC, their patrol partner;
-    // not owned. Kept apart from the base's bodies to check, which the perception empties of
-    // the living.
-    CursorList<MWElementActor*> waitingComrades;
+    // Whether a call for help was taken up is the base's calledForHelp; the comrades waiting
+    // for this NPC are waitingComrades.
 
     // ---------------------------------------------------------------------------------------
     // The combat planner.
@@ -610,10 +609,9 @@ private:
     // ---------------------------------------------------------------------------------------
     // Return to the routine, the alarm spread among NPCs, giving up and combat entry.
 public:
-    // The actor being checked on (its checked count was raised when it was taken off the
-    // list), and a slow patrol, which the way back reads (the save block keeps whether the
-    // routine resumed).
-    MWElementActor* checkedActor = nullptr;
+    // A slow patrol, which the way back reads (the save block keeps whether the routine
+    // resumed). The actor being checked on (its checked count was raised when it was taken off
+    // the list) is the base's watchedActor.
     uint8_t slowPatrol = 0;
 
     // Event 14 with the seen element's place (for a human in a building, one of the building's
@@ -676,15 +674,13 @@ public:
     // Hands the trail dot the NPC reached to the trail list, which stamps it out.
     void StampOutDot(uint32_t index);
 
-    // How often the animal was looked at; the body count the NPC answers for (255 endless);
-    // the value and the question taken over from a comrade's routine; the animal is seen.
-    uint8_t animalLookCount = 0;
-    uint8_t bodyCounter = 0;
+    // The value and the question taken over from a comrade's routine. How often the animal was
+    // looked at is the base's animalLookCount, the breaks a body adds its breakCounter.
     int32_t routineValue = 0;
     int32_t routineQuestion = 0;
-    // Set when a walk to the place of interest starts; whether the far side outweighs the near
-    // one; how many looks a trailing check makes; the watch flag of behaviour 101.
-    uint8_t goOnFlag = 0;
+    // Whether the far side outweighs the near one; how many looks a trailing check makes; the
+    // watch flag of behaviour 101. Nothing reads them yet, and no save carries them. The go-on
+    // flag is the base's goOnFlag.
     uint8_t farMajority = 0;
     uint8_t lookCount = 0;
     uint8_t watchFlag = 0;
@@ -838,13 +834,10 @@ private:
     // Guarding a prisoner, going to a rally point, engaged, fleeing or hiding, held prisoner
     // and at the mounted weapon.
 public:
-    // Set while the NPC operates its manned object at the mounted weapon; set on arrival at a
-    // rally point; a search of a building runs (an unreachable rally point then means hiding);
-    // the flight goes on along its legs.
-    uint8_t operatingFlag = 0;
+    // Set on arrival at a rally point; nothing reads it yet, and no save carries it. The
+    // operating flag, the building-search byte and the go-on flag of the flight are the base's
+    // operatingFlag, spareByte14 and goOnFlag.
     uint8_t arrivedFlag = 0;
-    uint8_t buildingSearchFlag = 0;
-    uint8_t fleeGoOn = 0;
     // Towards the place by the distance (away when negative, running with run), or, within 19
     // of it, the move counts as done at once.
     void GoTowards(const MWLocation& place, int16_t distance, bool run);

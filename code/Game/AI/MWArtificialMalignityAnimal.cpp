@@ -56,7 +56,7 @@ int32_t OrderOf(const MWElement* element)
 
 bool MWArtificialMalignity::KeepWatchingAnimal()
 {
-    animalLookCount = static_cast<uint8_t>(std::min(animalLookCount + 1, 255));
+    animalLookCount = static_cast<uint16_t>(std::min(animalLookCount + 1, 0xFFFF));
     if (animalWatched != 0) return false;
     const uint8_t limit =
         OrderOf(PosseAnimal()) == kAnimalActOrder ? kWatchesDuringAct : kWatchesOtherwise;

@@ -368,7 +368,7 @@ void MWArtificialMalignity::ReactWhilePositioned(const MWAIEvent& event)
         break;
     case MWAIEvent::kMovementFailed:
         if (behaviourCode != 208) break;
-        if (buildingSearchFlag != 0)
+        if (spareByte14 != 0)
             SeekHidingPlace(pointOfInterest);
         else
             ResumeRoutine();
@@ -522,7 +522,7 @@ void MWArtificialMalignity::FleeLeg(bool moveDone)
     }
     --flightLevel;
     if (!moveDone) {
-        fleeGoOn = 0;
+        goOnFlag = 0;
         MWLocation next;
         if (NextFleePoint(next))
             GoTo(next, kRunFlags);
@@ -537,7 +537,7 @@ void MWArtificialMalignity::FleeLeg(bool moveDone)
         const VCGeoVector2D away = PointOf(owner).VectorFrom(searchPoint);
         direction = (away.GetDirection16(MWHotCorner::kIsometricX) + ShellRand() % 5 - 2) & 15;
     }
-    fleeGoOn = 1;
+    goOnFlag = 1;
     const auto length = static_cast<float>(ShellRand() % 100 + 30);
     VCGeoVector2D way;
     way.SetDirection16(direction, 1.0f);

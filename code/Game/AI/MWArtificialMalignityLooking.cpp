@@ -179,7 +179,7 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
 
 void MWArtificialMalignity::LookingDecide(int32_t code)
 {
-    MWElementActor* toCheck = checkedActor;
+    MWElementActor* toCheck = AsActor(watchedActor);
     switch (behaviourCode) {
     case 78:
         if (lookDirections.IsEmpty()) {
@@ -472,7 +472,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
 
 void MWArtificialMalignity::LookingActionEnded()
 {
-    auto* toCheck = AsNPC(checkedActor);
+    auto* toCheck = AsNPC(watchedActor);
     switch (behaviourCode) {
     case 86:
     case 87: {
@@ -499,7 +499,7 @@ void MWArtificialMalignity::LookingActionEnded()
         break;
     case 106:
         StepWith(kCommandRise, 0);
-        if (bodyCounter != kEndlessBreaks && bodyCounter > 0) --bodyCounter;
+        if (breakCounter != kEndlessBreaks && breakCounter > 0) --breakCounter;
         if (owner != nullptr) owner->SetLookState(0, false);
         SetState(kLooking, 107);
         break;

@@ -205,7 +205,7 @@ bool MWArtificialMalignity::SerializeDerived(VCFile& file)
         for (uint8_t& attribute : attributes) attribute = std::max<uint8_t>(attribute, 1);
     for (uint8_t& level : suspicion) r.Field(level);
     r.Field(stress).Field(smoothedStress).Field(tension);
-    if (!r.Ok() || !r.ElementList(spareActors, Entries::Humans) ||
+    if (!r.Ok() || !r.ElementList(waitingComrades, Entries::Humans) ||
         !r.ElementList(knownTargets, Entries::Targets))
         return false;
     r.Field(combatDecisionWord).Field(combatOffset).Field(combatOffsetFlag);

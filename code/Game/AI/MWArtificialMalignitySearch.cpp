@@ -153,7 +153,7 @@ void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radiu
     thoroughSearch = (flags & kSearchThorough) != 0 ? 1 : 0;
     if (thoroughSearch != 0 && tension < kThoroughTension && attributes[4] > kHastyAttribute)
         thoroughSearch = 0;
-    if ((flags & kSearchKeepCheckedActor) == 0) checkedActor = nullptr;
+    if ((flags & kSearchKeepCheckedActor) == 0) watchedActor = nullptr;
     currentPriority = kSearchRank;
     if (owner == nullptr) return;
 

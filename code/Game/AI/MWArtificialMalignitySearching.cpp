@@ -58,6 +58,8 @@ constexpr uint8_t kWalkNesting = 10;
 constexpr size_t kBehaviourOption = 1;
 // The isometric factor of 16-way directions.
 constexpr float kIsoFactor = 0.5735765f;
+// The breaks a body looked at adds to those due.
+constexpr uint32_t kBreaksForABody = 8;
 
 // The behaviour code of an NPC; -1 for anything else.
 int32_t BehaviourOf(MWElement* element)
@@ -224,7 +226,7 @@ void MWArtificialMalignity::ReactWhileSearching(const MWAIEvent& event)
 
 void MWArtificialMalignity::SearchingMoveEnded()
 {
-    MWElementActor* toCheck = checkedActor;
+    MWElementActor* toCheck = AsActor(watchedActor);
     switch (behaviourCode) {
     case 9: {
         if (toCheck == nullptr || toCheck->sprite == nullptr || owner == nullptr) {
@@ -363,7 +365,10 @@ void MWArtificialMalignity::SearchingMoveEnded()
         Vision(7);
         Say(17, 0);
         StepAt(kCommandAtBody, held);
-        bodyCounter = static_cast<uint8_t>(bodyCounter + 8);
+        // Endless breaks stay endless; a count never wraps to fewer.
+        if (breakCounter != kEndlessBreaks)
+            breakCounter = static_cast<uint8_t>(
+                std::min<uint32_t>(breakCounter + kBreaksForABody, kEndlessBreaks - 1u));
         MWEngine* engine = MWEngine::Instance();
         if (engine != nullptr) {
             const std::vector<MWElementActorNPC*> npcs = engine->npcList;
@@ -483,7 +488,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         if (user != nullptr && user != owner && !user->IsDying() && user->state == 0 &&
             user->sprite->GetPosition().VectorFrom(object->sprite->GetPosition()).Length() <
                 50.0f) {
-            checkedActor = user;
+            watchedActor = user;
             StepAt(kCommandCheck, user);
             SetState(kLooking, 87);
         } else if (SpriteHas(owner, kAnimationOperate) && IsAtUsableTarget()) {
@@ -673,7 +678,7 @@ void MWArtificialMalignity::SearchingActionEnded()
 
 void MWArtificialMalignity::SearchingTimer()
 {
-    MWElementActor* toCheck = checkedActor;
+    MWElementActor* toCheck = AsActor(watchedActor);
     switch (behaviourCode) {
     case 11:
         if (toCheck == nullptr) {

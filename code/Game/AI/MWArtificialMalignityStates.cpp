@@ -143,7 +143,7 @@ bool MWArtificialMalignity::CheckNextActor()
     if (owner == nullptr || actorsToCheck.IsEmpty()) return false;
     MWElementActor* actor = *actorsToCheck.GetAt(0);
     actorsToCheck.RemoveHead();
-    checkedActor = actor;
+    watchedActor = actor;
     if (actor != nullptr) {
         ++actor->checkedCount;
         pointOfInterest = GetElementLocation(actor, false);

@@ -451,6 +451,38 @@ TEST_F(BehaviourSaveTest, ABehaviourInTheMiddleOfAnAlarmComesBackAsItWas)
     EXPECT_TRUE(MWSpeechStimulus::gRecords.IsEmpty());
 }
 
+TEST_F(BehaviourSaveTest, TheHostileCountersAndFlagsComeBackInTheirSlots)
+{
+    auto* saved = Make<Villain>();
+    auto* brannock = Make<MWBrannock>();
+    auto* fresh = Make<Villain>();
+    const size_t plainSize = SaveOf(*saved).size();
+
+    saved->investigationKind = 3;
+    saved->breakCounter = 9;
+    saved->spareByte14 = 1;
+    saved->calledForHelp = 1;
+    saved->operatingFlag = 1;
+    saved->goOnFlag = 1;
+    saved->animalLookCount = 300;
+    saved->watchedActor = brannock;
+    const ByteList bytes = SaveOf(*saved);
+    EXPECT_EQ(bytes.size(), plainSize) << "the values fill slots the record always had";
+
+    // The fresh villain takes the saved one's place in the element list, as a loaded world's.
+    std::swap(engine->elementList[IndexOf(saved)], engine->elementList[IndexOf(fresh)]);
+    ASSERT_TRUE(LoadInto(*fresh, bytes));
+    EXPECT_EQ(fresh->investigationKind, 3);
+    EXPECT_EQ(fresh->breakCounter, 9);
+    EXPECT_EQ(fresh->spareByte14, 1);
+    EXPECT_EQ(fresh->calledForHelp, 1);
+    EXPECT_EQ(fresh->operatingFlag, 1);
+    EXPECT_EQ(fresh->goOnFlag, 1);
+    EXPECT_EQ(fresh->animalLookCount, 300);
+    EXPECT_EQ(fresh->watchedActor, brannock);
+    EXPECT_EQ(SaveOf(*fresh), bytes);
+}
+
 TEST_F(BehaviourSaveTest, ListsOfObjectsDropOtherEntriesOnLoad)
 {
     auto* npc = Make<NPC>();

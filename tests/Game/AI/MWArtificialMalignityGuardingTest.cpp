@@ -301,7 +301,7 @@ TEST_F(GuardingTest, ARallyPointIsReachedThenComradesAreCalled)
                              "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
                              "events 5 4\n");
     Sentry* searcher = InState(6, 208);
-    searcher->buildingSearchFlag = 1;
+    searcher->spareByte14 = 1;
     Hand(searcher, 5);
     EXPECT_EQ(HidingCalls(searcher), 1u);
 }
@@ -340,7 +340,7 @@ TEST_F(GuardingTest, AFlightWithoutADoorWalksItsLegsThenWaits)
         EXPECT_GE(length, 29.9f);
         EXPECT_LT(length, 129.1f);
         EXPECT_EQ(npc->goToFlags & 0xFF, 21);
-        EXPECT_EQ(npc->fleeGoOn, 1);
+        EXPECT_EQ(npc->goOnFlag, 1);
     }
     Hand(npc, 4);
     EXPECT_EQ(npc->state, 8);

@@ -79,7 +79,7 @@ TEST_F(LookingTest, AnActorToCheckFartherThanSixtyUnitsStartsASearchInstead)
         Gunman* lying = Guard(100 + distance, 100);
         lying->behaviourCode = AI::kBehaviourPassive;
         Put(npc, 3, 9);
-        npc->checkedActor = lying;
+        npc->watchedActor = lying;
         Mark(npc);
         Send(npc, 4);
         if (distance <= 60.0f) {
@@ -95,7 +95,7 @@ TEST_F(LookingTest, AnActorToCheckFartherThanSixtyUnitsStartsASearchInstead)
             EXPECT_EQ(SearchesOf(npc)[0].value, 666);
             // The search takes the listed actor straight back off the list and walks closer.
             EXPECT_TRUE(npc->actorsToCheck.IsEmpty());
-            EXPECT_EQ(npc->checkedActor, lying);
+            EXPECT_EQ(npc->watchedActor, lying);
         }
     }
 }
@@ -107,13 +107,35 @@ TEST_F(LookingTest, TheFirstBodyFoundIsNamedOnce)
         Gunman* dead = Guard(120, 100 + 10.0f * static_cast<float>(body));
         dead->actionCode = kDyingOrder;
         Put(npc, 3, 9);
-        npc->checkedActor = dead;
+        npc->watchedActor = dead;
         npc->currentPhrase = AI::kNoPhrase;
         Send(npc, 4);
         EXPECT_EQ(StateOf(npc), "4/83");
         EXPECT_EQ(npc->bodySeen, 1);
         EXPECT_EQ(npc->endOfSearchPhrase, 0);
         EXPECT_EQ(npc->currentPhrase, body == 0 ? 6 : AI::kNoPhrase) << "body " << body;
+    }
+}
+
+TEST_F(LookingTest, ABodyLookedAtAddsEightBreaksAndRisingFromItUsesOne)
+{
+    struct Row {
+        uint8_t before, atBody, risen;
+    };
+    // Endless breaks stay endless; a count near the top stops short of endless.
+    for (const Row& row : {Row{0, 8, 7}, Row{3, 11, 10}, Row{250, 254, 253}, Row{255, 255, 255}}) {
+        Gunman* npc = Guard(100, 100);
+        Gunman* dead = Guard(110, 100);
+        dead->actionCode = kDyingOrder;
+        npc->threeElements[0] = dead;
+        npc->breakCounter = row.before;
+        Put(npc, 3, 34);
+        Send(npc, 4);
+        EXPECT_EQ(StateOf(npc), "4/106") << int{row.before};
+        EXPECT_EQ(npc->breakCounter, row.atBody) << int{row.before};
+        Send(npc, 6);
+        EXPECT_EQ(StateOf(npc), "4/107") << int{row.before};
+        EXPECT_EQ(npc->breakCounter, row.risen) << int{row.before};
     }
 }
 
@@ -352,7 +374,7 @@ TEST_F(LookingTest, AnActorWithinFortyUnitsIsSpokenTo)
         Gunman* npc = Guard(100, 100);
         Gunman* other = Guard(100 + distance, 100);
         Put(npc, 4, 94);
-        npc->checkedActor = other;
+        npc->watchedActor = other;
         npc->targetActor = other;
         Send(npc, 8);
         if (distance <= 40.0f) {

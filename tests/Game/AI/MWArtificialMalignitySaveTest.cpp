@@ -125,7 +125,7 @@ protected:
         v->stress = 30;
         v->smoothedStress = 25;
         v->tension = 60;
-        v->spareActors.AddTail(comrade);
+        v->waitingComrades.AddTail(comrade);
         v->knownTargets.AddTail(brannock);
         v->knownTargets.AddTail(parson);
         v->combatDecisionWord = 50;
@@ -245,6 +245,7 @@ TEST_F(MalignitySaveTest, ASearchingVillainComesBackAsItWasAtEveryVersion)
         EXPECT_EQ((*loaded->routePoints.GetAt(1))->area, street);
         EXPECT_EQ(Items(loaded->checkedActors), std::vector<MWElementActor*>{comrade});
         EXPECT_EQ(Items(loaded->actorsToCheck), std::vector<MWElementActor*>{brannock});
+        EXPECT_EQ(Items(loaded->waitingComrades), std::vector<MWElementActor*>{comrade});
         EXPECT_EQ(Items(loaded->watchedAmbushPoints), std::vector<MWAmbushPoint*>{ambush[1]});
         EXPECT_EQ(loaded->attributes, saved->attributes);
         EXPECT_EQ(loaded->suspicion, saved->suspicion);
@@ -275,6 +276,24 @@ TEST_F(MalignitySaveTest, ASearchingVillainComesBackAsItWasAtEveryVersion)
     }
     // The three version-gated fields take 2 + 1 + 1 bytes.
     EXPECT_EQ(fullSize - SaveOf(*Searching(), 270).size(), 4u);
+}
+
+TEST_F(MalignitySaveTest, TheWaitingComradesComeBackInTheSpareActorSlot)
+{
+    auto* saved = Searching();
+    saved->waitingComrades.RemoveAll();
+    const size_t emptySize = SaveOf(*saved).size();
+    auto* other = Villain();
+    saved->waitingComrades.AddTail(comrade);
+    saved->waitingComrades.AddTail(other);
+    const ByteList bytes = SaveOf(*saved);
+    // The list's count was always written; each entry is an element index and its marker.
+    EXPECT_EQ(bytes.size(), emptySize + 2 * 4);
+
+    auto* fresh = Villain();
+    ASSERT_TRUE(LoadInto(*fresh, bytes));
+    EXPECT_EQ(Items(fresh->waitingComrades), (std::vector<MWElementActor*>{comrade, other}));
+    EXPECT_EQ(SaveOf(*fresh), bytes);
 }
 
 TEST_F(MalignitySaveTest, TheOwnSeekPointsTakeTheEndsOfTheTourAndTheSecondLookListIsRead)

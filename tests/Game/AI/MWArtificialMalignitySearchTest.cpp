@@ -240,10 +240,10 @@ TEST_F(SearchTest, AnActorToCheckComesFirst)
     Gunman* npc = Guard(480, 320);
     Gunman* body = Guard(300, 400);
     npc->actorsToCheck.AddTail(body);
-    npc->checkedActor = body;
+    npc->watchedActor = body;
     Mark(npc);
     npc->StartSearch(PlaceAt(480, 320), 300, 0, Hostile::kAnyFacing);
-    EXPECT_EQ(npc->checkedActor, body);
+    EXPECT_EQ(npc->watchedActor, body);
     EXPECT_EQ(body->checkedCount, 1);
     EXPECT_TRUE(npc->actorsToCheck.IsEmpty());
     EXPECT_TRUE(npc->seekPoints.IsEmpty()) << "no seek point chosen";
@@ -253,11 +253,11 @@ TEST_F(SearchTest, AnActorToCheckComesFirst)
 
     // Without bit 4 the checked actor is let go first; with it, kept.
     Gunman* keeper = Guard(480, 320);
-    keeper->checkedActor = body;
+    keeper->watchedActor = body;
     keeper->StartSearch(PlaceAt(480, 320), 300, 16, Hostile::kAnyFacing);
-    EXPECT_EQ(keeper->checkedActor, body);
+    EXPECT_EQ(keeper->watchedActor, body);
     keeper->StartSearch(PlaceAt(480, 320), 300, 0, Hostile::kAnyFacing);
-    EXPECT_EQ(keeper->checkedActor, nullptr);
+    EXPECT_EQ(keeper->watchedActor, nullptr);
 }
 
 TEST_F(SearchTest, TheChosenListIsSeeded)

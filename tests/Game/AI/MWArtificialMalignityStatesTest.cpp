@@ -222,7 +222,7 @@ TEST_F(StatesTest, ResumeRoutineChecksTheListedActorsOneByOne)
     npc->actorsToCheck.AddTail(first);
     npc->actorsToCheck.AddTail(second);
     npc->ResumeRoutine();
-    EXPECT_EQ(npc->checkedActor, first);
+    EXPECT_EQ(npc->watchedActor, first);
     EXPECT_EQ(first->checkedCount, 1);
     EXPECT_EQ(npc->state, 3);
     EXPECT_EQ(npc->behaviourCode, 9);
@@ -230,7 +230,7 @@ TEST_F(StatesTest, ResumeRoutineChecksTheListedActorsOneByOne)
     EXPECT_EQ(npc->pointOfInterest.x, 300);
     EXPECT_EQ(npc->arrivalDistance, 30);
     npc->ResumeRoutine();
-    EXPECT_EQ(npc->checkedActor, second);
+    EXPECT_EQ(npc->watchedActor, second);
     EXPECT_EQ(second->checkedCount, 1);
     EXPECT_EQ(npc->pointOfInterest.y, 300);
     EXPECT_TRUE(npc->actorsToCheck.IsEmpty());
@@ -250,7 +250,7 @@ TEST_F(StatesTest, ResumeRoutineMarksTheComradeMetAndQueuesTheActorsFoundMeanwhi
     npc->actorsToCheck.AddTail(listed);
     // The first return checks the listed actor and leaves the rest for later.
     npc->ResumeRoutine();
-    EXPECT_EQ(npc->checkedActor, listed);
+    EXPECT_EQ(npc->watchedActor, listed);
     EXPECT_EQ(npc->threeElements[1], comrade);
     for (Gunman* found : {body, gone, body, listed}) npc->bodiesToCheck.AddTail(found);
     npc->ResumeRoutine();
@@ -264,7 +264,7 @@ TEST_F(StatesTest, ResumeRoutineMarksTheComradeMetAndQueuesTheActorsFoundMeanwhi
     EXPECT_EQ(*npc->actorsToCheck.GetAt(1), listed);
     // The next return goes to check them.
     npc->ResumeRoutine();
-    EXPECT_EQ(npc->checkedActor, body);
+    EXPECT_EQ(npc->watchedActor, body);
     EXPECT_EQ(npc->behaviourCode, 9);
 
     Gunman* other = Guard(500, 500);

@@ -96,7 +96,7 @@ TEST_F(ArtificialMalignityTest, ANewBehaviourStartsInItsRoutineAlarmedWithAFullL
         EXPECT_EQ(h->ownSeekPoint2, nullptr);
         EXPECT_TRUE(h->routePoints.IsEmpty() && h->watchedAmbushPoints.IsEmpty() &&
                     h->checkedActors.IsEmpty() && h->actorsToCheck.IsEmpty() &&
-                    h->spareActors.IsEmpty() && h->knownTargets.IsEmpty() &&
+                    h->waitingComrades.IsEmpty() && h->knownTargets.IsEmpty() &&
                     h->groupRoutePoints.IsEmpty() && h->seekPoints.IsEmpty() &&
                     h->lookDirections.IsEmpty());
         EXPECT_TRUE(h->perMemberBytes.empty() && h->ambushStates.empty());
