@@ -453,7 +453,7 @@ public:
     uint16_t walkFlags = 0;
     // The hostile building-search byte: the search of a building runs, and a rally point out of
     // reach then means hiding.
-    uint8_t spareByte14 = 0;
+    uint8_t buildingSearchFlag = 0;
     int32_t routineVisionMode = 0;
     int32_t currentPhrase = kNoPhrase;
     // Hostile links that no save carries: the object claimed while in behaviours 0 and 1 (a

@@ -215,7 +215,7 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
 
     r.Field(refuseFailure).Field(waitPending);
     if (!r.ElementList(bodiesToCheck, Entries::Humans)) return false;
-    r.Field(walkFlags).Field(spareByte14).Field(currentPhrase);
+    r.Field(walkFlags).Field(buildingSearchFlag).Field(currentPhrase);
     if (!r.Marker()) return false;
     return SerializeDerived(file);
 }

@@ -337,7 +337,7 @@ void MWArtificialIntelligence::ApplyScriptState(int32_t requested, bool flag)
         }
         pointOfInterest = OwnLocation();
         if (owner != nullptr) owner->SetVisionMode(kVisionAlert);
-        spareByte14 = 0;
+        buildingSearchFlag = 0;
         SetState(6, kBehaviourToRallyPoint);
         GoToLocation(rally->location, static_cast<uint16_t>(rally->value), kRallyWalkFlags);
         break;

@@ -836,7 +836,7 @@ private:
 public:
     // Set on arrival at a rally point; nothing reads it yet, and no save carries it. The
     // operating flag, the building-search byte and the go-on flag of the flight are the base's
-    // operatingFlag, spareByte14 and goOnFlag.
+    // operatingFlag, buildingSearchFlag and goOnFlag.
     uint8_t arrivedFlag = 0;
     // Towards the place by the distance (away when negative, running with run), or, within 19
     // of it, the move counts as done at once.

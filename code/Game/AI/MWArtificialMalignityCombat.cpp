@@ -539,7 +539,7 @@ void MWArtificialMalignity::CarryOutPlan(int32_t plan, uint16_t courage, MWComba
         }
         pointOfInterest = targetPlace;
         npc.SetVisionMode(2);
-        spareByte14 = 1;
+        buildingSearchFlag = 1;
         SetState(kStateRallying, 208);
         GoToLocation(rally->location, static_cast<uint16_t>(rally->value), 193);
         break;

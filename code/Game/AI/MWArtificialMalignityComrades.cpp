@@ -145,7 +145,7 @@ void MWArtificialMalignity::CallForHelp(uint16_t radius)
         if (std::max(dx, dy) >= reach || dx * dx + dy * dy >= reach * reach) continue;
         npc->callerForHelp = owner;
         npc->callerForHelpByte = 0;
-        npc->spareByte14 = spareByte14;
+        npc->buildingSearchFlag = buildingSearchFlag;
         npc->HandleEvent(
             MWAIEvent::FromElement(kEventCalledForHelp, MWAIEvent::kSourceElement, owner));
         if (watched != nullptr) npc->UnwatchActor(watched);

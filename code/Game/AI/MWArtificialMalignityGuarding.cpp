@@ -368,7 +368,7 @@ void MWArtificialMalignity::ReactWhilePositioned(const MWAIEvent& event)
         break;
     case MWAIEvent::kMovementFailed:
         if (behaviourCode != 208) break;
-        if (spareByte14 != 0)
+        if (buildingSearchFlag != 0)
             SeekHidingPlace(pointOfInterest);
         else
             ResumeRoutine();

@@ -317,7 +317,7 @@ void MWArtificialMalignity::VisitNextSeekPoint()
         if (rally != nullptr) {
             if (owner != nullptr) owner->SetVisionMode(kVisionGroup);
             SetState(kStateRally, kBehaviourToRally);
-            spareByte14 = 0;
+            buildingSearchFlag = 0;
             GoToLocation(rally->location,
                          static_cast<uint16_t>(std::min<uint32_t>(rally->value, 65535)),
                          kWalkToRally);
@@ -420,7 +420,7 @@ void MWArtificialMalignity::PlanBuildingSearch()
         group.push_back(*groupLists[0].GetAt(static_cast<int32_t>(i)));
 
     MWSectorSurround* surround =
-        spareByte14 != 0 ? FindSurroundAt(pointOfInterest.GetPoint()) : nullptr;
+        buildingSearchFlag != 0 ? FindSurroundAt(pointOfInterest.GetPoint()) : nullptr;
     std::vector<uint16_t> checkpoints;
     uint16_t start = 0;
     if (surround != nullptr && !surround->entries.empty() && owner != nullptr) {

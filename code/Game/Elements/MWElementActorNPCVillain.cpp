@@ -92,7 +92,7 @@ void MWElementActorNPCVillain::OnDeath()
     if (stateBefore != kStateGuarding) return;
 
     std::vector<MWElementActorNPC*> told;
-    if (spareByte14 == 0) {
+    if (buildingSearchFlag == 0) {
         // Helping no one, nobody is told.
         MWElement* helped = callerForHelp;
         if (helped != nullptr && helped != this && MWElementKind::IsNPC(helped->kind))

@@ -460,7 +460,7 @@ TEST_F(BehaviourSaveTest, TheHostileCountersAndFlagsComeBackInTheirSlots)
 
     saved->investigationKind = 3;
     saved->breakCounter = 9;
-    saved->spareByte14 = 1;
+    saved->buildingSearchFlag = 1;
     saved->calledForHelp = 1;
     saved->operatingFlag = 1;
     saved->goOnFlag = 1;
@@ -474,7 +474,7 @@ TEST_F(BehaviourSaveTest, TheHostileCountersAndFlagsComeBackInTheirSlots)
     ASSERT_TRUE(LoadInto(*fresh, bytes));
     EXPECT_EQ(fresh->investigationKind, 3);
     EXPECT_EQ(fresh->breakCounter, 9);
-    EXPECT_EQ(fresh->spareByte14, 1);
+    EXPECT_EQ(fresh->buildingSearchFlag, 1);
     EXPECT_EQ(fresh->calledForHelp, 1);
     EXPECT_EQ(fresh->operatingFlag, 1);
     EXPECT_EQ(fresh->goOnFlag, 1);

@@ -675,7 +675,7 @@ TEST_F(CombatTest, TheRallyPlanRunsToARallyPointWithTwoCompanions)
     EXPECT_TRUE(npc->hides.empty());
     EXPECT_EQ(npc->state, 6);
     EXPECT_EQ(npc->behaviourCode, 208);
-    EXPECT_EQ(npc->spareByte14, 1);
+    EXPECT_EQ(npc->buildingSearchFlag, 1);
     EXPECT_EQ(npc->visionMode, 2);
     EXPECT_FLOAT_EQ(npc->pointOfInterest.x, 200);
     EXPECT_FLOAT_EQ(npc->goToTarget.x, 400);

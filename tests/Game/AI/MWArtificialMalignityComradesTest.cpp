@@ -104,7 +104,7 @@ protected:
 TEST_F(ComradesTest, ACallReachesTheComradesOnDutyWithinTheRadiusThatSeeTheCaller)
 {
     auto* caller = Enlist(100, 100);
-    caller->spareByte14 = 1;
+    caller->buildingSearchFlag = 1;
     auto* near = Enlist<Comrade>(150, 120);
     auto* atRadius = Enlist<Comrade>(300, 100);
     auto* offDuty = Enlist<Comrade>(120, 100);
@@ -133,7 +133,7 @@ TEST_F(ComradesTest, ACallReachesTheComradesOnDutyWithinTheRadiusThatSeeTheCalle
     EXPECT_EQ(near->receivedEvents[0].sourceKind, MWAIEvent::kSourceElement);
     EXPECT_EQ(near->callerForHelp, caller);
     EXPECT_EQ(near->callerForHelpByte, 0);
-    EXPECT_EQ(near->spareByte14, 1);
+    EXPECT_EQ(near->buildingSearchFlag, 1);
     EXPECT_EQ(Count(*stays, 39), 1u);
     EXPECT_EQ(Count(*inside, 39), 1u);
     for (Comrade* c : {atRadius, offDuty, corner, blind}) EXPECT_EQ(Count(*c, 39), 0u);

@@ -301,7 +301,7 @@ TEST_F(GuardingTest, ARallyPointIsReachedThenComradesAreCalled)
                              "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
                              "events 5 4\n");
     Sentry* searcher = InState(6, 208);
-    searcher->spareByte14 = 1;
+    searcher->buildingSearchFlag = 1;
     Hand(searcher, 5);
     EXPECT_EQ(HidingCalls(searcher), 1u);
 }

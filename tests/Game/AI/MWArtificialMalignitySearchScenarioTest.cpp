@@ -72,7 +72,7 @@ protected:
         searchers[1]->tension = 90;
         searchers[1]->StartSearch(alarm, 400, Hostile::kSearchThorough, 4);
         Gunman* leader = searchers[2];
-        leader->spareByte14 = 1;
+        leader->buildingSearchFlag = 1;
         leader->pointOfInterest = alarm;
         leader->groupLists[0].AddTail(leader);
         leader->PlanBuildingSearch();

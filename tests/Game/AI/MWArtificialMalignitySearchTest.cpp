@@ -346,7 +346,7 @@ TEST_F(SearchTest, StressEmptiesTheListAndAnEmptyListEndsTheSearch)
     // Thorough, and two living NPCs at the rally point: there.
     Gunman* thorough = Guard(100, 100);
     thorough->thoroughSearch = 1;
-    thorough->spareByte14 = 1;
+    thorough->buildingSearchFlag = 1;
     thorough->state = 4;
     thorough->VisitNextSeekPoint();
     EXPECT_EQ(thorough->state, 2) << "nobody at the rally point yet: the routine";
@@ -354,7 +354,7 @@ TEST_F(SearchTest, StressEmptiesTheListAndAnEmptyListEndsTheSearch)
     for (float x : {890.0f, 910.0f}) Guard(x, 600);
     Mark(thorough);
     thorough->VisitNextSeekPoint();
-    EXPECT_EQ(thorough->spareByte14, 0);
+    EXPECT_EQ(thorough->buildingSearchFlag, 0);
     EXPECT_EQ(Effects(thorough)[0], "state 6/208 alert 0 vision 2");
     // The routine's timer from the first call may still be running: the walk is looked up.
     const std::vector<std::string> effects = Effects(thorough);
@@ -371,7 +371,7 @@ protected:
     {
         Points({}, {SurroundRecord(kHousePolygon, ring)});
         Gunman* leader = Guard(190, 175);
-        leader->spareByte14 = 1;
+        leader->buildingSearchFlag = 1;
         leader->pointOfInterest = PlaceAt(350, 250);
         leader->groupLists[0].AddTail(leader);
         for (size_t i = 1; i < members; ++i) {
@@ -449,7 +449,7 @@ TEST_F(BuildingSearchTest, NoSurroundOrNoCheckpointSendsTheGroupRoundThePlace)
         others.clear();
         Gunman* leader = Group(c.ring, std::max<size_t>(c.members, 1));
         if (c.members == 0) leader->groupLists[0].RemoveAll();
-        leader->spareByte14 = c.buildingSearch;
+        leader->buildingSearchFlag = c.buildingSearch;
         for (Gunman* member : others) member->routePoints.AddTail(new MWLocation(PlaceAt(1, 1)));
         Mark(leader);
         leader->PlanBuildingSearch();

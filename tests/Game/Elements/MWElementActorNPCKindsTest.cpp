@@ -397,7 +397,7 @@ TEST_F(NPCKindsTest, AGuardingVillainsDeathTellsTheOneItHelpedOrItsSquad)
         Plain* first = NewNPC<Plain>();
         Plain* second = NewNPC<Plain>();
         villain->state = c.state;
-        villain->spareByte14 = c.squadByte;
+        villain->buildingSearchFlag = c.squadByte;
         villain->callerForHelp = c.helping ? helped : nullptr;
         for (MWElementActor* member :
              {static_cast<MWElementActor*>(villain), static_cast<MWElementActor*>(first),
