@@ -10,58 +10,13 @@
 #include "AI/MWCommandListChoice.h"
 #include "AI/MWPath.h"
 #include "Platform/ShellRandom.h"
+#include "support/AI/BranchTableSupport.h"
 #include "support/ReportCollector.h"
 
 namespace {
 
-// Command bytes as a level writes them: the entries first, then the tables, then the lists.
-// Offsets count from the first byte.
-class CommandBytes {
-public:
-    struct Choice {
-        uint8_t weight;
-        std::vector<uint8_t> commands;
-    };
-    struct Entry {
-        uint8_t condition;
-        std::vector<Choice> choices;
-    };
-
-    static std::vector<uint8_t> Make(const std::vector<Entry>& entries)
-    {
-        std::vector<uint8_t> bytes;
-        Word(bytes, static_cast<uint16_t>(entries.size()));
-        size_t tables = 2 + 3 * entries.size();
-        size_t lists = tables;
-        for (const Entry& entry : entries) lists += 2 + 3 * entry.choices.size();
-        size_t table = tables;
-        size_t list = lists;
-        for (const Entry& entry : entries) {
-            bytes.push_back(entry.condition);
-            Word(bytes, static_cast<uint16_t>(table));
-            table += 2 + 3 * entry.choices.size();
-        }
-        for (const Entry& entry : entries) {
-            Word(bytes, static_cast<uint16_t>(entry.choices.size()));
-            for (const Choice& choice : entry.choices) {
-                bytes.push_back(choice.weight);
-                Word(bytes, static_cast<uint16_t>(list));
-                list += 2 + choice.commands.size();
-            }
-        }
-        for (const Entry& entry : entries)
-            for (const Choice& choice : entry.choices) {
-                Word(bytes, static_cast<uint16_t>(choice.commands.size()));
-                bytes.insert(bytes.end(), choice.commands.begin(), choice.commands.end());
-            }
-        return bytes;
-    }
-    static void Word(std::vector<uint8_t>& bytes, uint16_t value)
-    {
-        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(value >> 8));
-    }
-};
+using branchtable::Branch;
+using branchtable::BranchTable;
 
 // The bytes in a buffer of exactly their size, so that a read past them is caught.
 class ExactBuffer {
@@ -112,7 +67,7 @@ TEST(CommandListChoiceTest, TheRollWalksTheWeightsAndRunsOutPastTheirSum)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.first} << "/" << int{c.second});
         const ExactBuffer bytes(
-            CommandBytes::Make({{0, {{c.first, {11, 1}}, {c.second, {22, 2, 2}}}}}));
+            BranchTable({{0, {{c.first, {11, 1}}, {c.second, {22, 2, 2}}}}}));
         int picked[3] = {};
         for (uint32_t seed = 1; seed <= 300; ++seed) {
             const int32_t roll = NextRoll(seed);
@@ -145,10 +100,10 @@ TEST(CommandListChoiceTest, TheFirstEntryMatchingTheWalkersDirectionGivesTheTabl
 {
     // Each entry's table has one sure choice whose list starts with the entry's number.
     const auto entry = [](uint8_t condition, uint8_t mark) {
-        return CommandBytes::Entry{condition, {{100, {mark}}}};
+        return Branch{condition, {{100, {mark}}}};
     };
     struct Case {
-        std::vector<CommandBytes::Entry> entries;
+        std::vector<Branch> entries;
         bool forward;
         int first;
     } cases[] = {
@@ -162,7 +117,7 @@ TEST(CommandListChoiceTest, TheFirstEntryMatchingTheWalkersDirectionGivesTheTabl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.entries.size() << " entries, forward " << c.forward);
-        const ExactBuffer bytes(CommandBytes::Make(c.entries));
+        const ExactBuffer bytes(BranchTable(c.entries));
         MWCommandList list;
         const MWCommandListResult result = bytes.Choose(Walker(c.forward), list);
         EXPECT_EQ(result, c.first < 0 ? MWCommandListResult::None : MWCommandListResult::Chosen);
@@ -172,7 +127,7 @@ TEST(CommandListChoiceTest, TheFirstEntryMatchingTheWalkersDirectionGivesTheTabl
 
 TEST(CommandListChoiceTest, TablesRunningPastTheBytesOfferNoListAndAreReported)
 {
-    const std::vector<uint8_t> good = CommandBytes::Make({{0, {{100, {7, 1, 0}}}}});
+    const std::vector<uint8_t> good = BranchTable({{0, {{100, {7, 1, 0}}}}});
     // good: count 1 | entry (0, table 5) | table: 1 choice (100, list 10) | list: length 3, 7 1 0
     ASSERT_EQ(good.size(), 15u);
     const auto patched = [&](size_t at, uint16_t word) {
@@ -213,7 +168,7 @@ TEST(CommandListChoiceTest, TablesRunningPastTheBytesOfferNoListAndAreReported)
     MWCommandList list;
     EXPECT_EQ(ExactBuffer(good).Choose(Walker(true), list), MWCommandListResult::Chosen);
     EXPECT_EQ(list.length, 3);
-    const ExactBuffer empty(CommandBytes::Make({{0, {{100, {}}}}}));
+    const ExactBuffer empty(BranchTable({{0, {{100, {}}}}}));
     EXPECT_EQ(empty.Choose(Walker(false), list), MWCommandListResult::Chosen);
     EXPECT_EQ(list.length, 0);
 }

@@ -430,22 +430,20 @@ inline bool WriteGunSprite()
 // the saddle, reloading, being hit and knocked down, dying, the mounted gun taken,
 // fired and left, the big gun; and the sidelong step out of a hot corner and back, drawn as the
 // walk. Without them the steps that play them end at once and no shot leaves the barrel.
+inline SampleHumanLook LookNamed(const SampleHumanLook& base, const char* name)
+{
+    SampleHumanLook look = base;
+    look.name = name;
+    return look;
+}
 inline const SampleHumanLook& GunhandLook()
 {
-    static const SampleHumanLook look = [] {
-        SampleHumanLook gunhand = SampleHumanSprites::Townsman();
-        gunhand.name = "gunhand";
-        return gunhand;
-    }();
+    static const SampleHumanLook look = LookNamed(SampleHumanSprites::Townsman(), "gunhand");
     return look;
 }
 inline const SampleHumanLook& PosseFighterLook()
 {
-    static const SampleHumanLook look = [] {
-        SampleHumanLook fighter = SampleHumanSprites::Member();
-        fighter.name = "posse_fighter";
-        return fighter;
-    }();
+    static const SampleHumanLook look = LookNamed(SampleHumanSprites::Member(), "posse_fighter");
     return look;
 }
 inline constexpr uint16_t kFightAnimations[] = {8,  17, 22, 23, 25, 26,  27,  28,  29,  30,
