@@ -12,24 +12,14 @@
 #include "Elements/MWSprite.h"
 #include "World/MWEngine.h"
 #include "support/BenchTimer.h"
+#include "support/HostileBenchSupport.h"
 
 namespace {
 
 constexpr int kNPCs = 200;
 constexpr int kRuns = 201;
 
-// Villains in their routine; the routine's own steps are not what is measured.
-class Villain : public MWElementActorNPCVillain {
-public:
-    void ResumeRoutine() override {}
-    void Calm()
-    {
-        state = kStateRoutine;
-        behaviourCode = 128;
-        currentPriority = 0;
-        reactionTimerOn = 0;
-    }
-};
+using Villain = CalmVillain;
 
 // What a routine villain is handed in a quiet stretch of play: step ends, the watch of a
 // changed comrade, a released comrade, a quiet noise, the comrades' reports and searches.

@@ -13,6 +13,7 @@
 #include "World/MWEngine.h"
 #include "support/BenchTimer.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/HostileBenchSupport.h"
 
 namespace {
 
@@ -22,17 +23,13 @@ constexpr int kRuns = 301;
 constexpr uint32_t kType = 4;
 
 // A villain as the game builds it, back in its routine before every shot.
-class Villain : public MWElementActorNPCVillain {
+class Villain : public CalmVillain {
 public:
-    void ResumeRoutine() override {}
     void Calm()
     {
-        state = kStateRoutine;
-        behaviourCode = 128;
-        currentPriority = 0;
+        CalmVillain::Calm();
         alertState = 0;
         attitude = 2;
-        reactionTimerOn = 0;
         glanceTimerOn = 0;
         currentPhrase = kNoPhrase;
     }

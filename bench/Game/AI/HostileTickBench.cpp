@@ -17,6 +17,7 @@
 #include "World/MWFastFindGrid.h"
 #include "World/MWSectorMotionArea.h"
 #include "support/BenchTimer.h"
+#include "support/HostileBenchSupport.h"
 
 namespace {
 
@@ -25,18 +26,7 @@ constexpr int kAmbushPoints = 20;
 constexpr int kEvents = 400;
 constexpr int kRuns = 201;
 
-// Villains in their routine; the routine's own steps are not what is measured.
-class Villain : public MWElementActorNPCVillain {
-public:
-    void ResumeRoutine() override {}
-    void Calm()
-    {
-        state = kStateRoutine;
-        behaviourCode = 128;
-        currentPriority = 0;
-        reactionTimerOn = 0;
-    }
-};
+using Villain = CalmVillain;
 
 // Quiet-play events: step ends, a changed comrade, reports and a quiet noise.
 MWAIEvent RecordedEvent(int i)

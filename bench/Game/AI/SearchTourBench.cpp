@@ -14,6 +14,7 @@
 #include "World/MWEngine.h"
 #include "World/MWSeekPoint.h"
 #include "support/BenchTimer.h"
+#include "support/HostileBenchSupport.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ constexpr int kTourLength = 200;
 constexpr int kRuns = 2001;
 constexpr int kProbes = 16;
 constexpr double kFloorMicroseconds = 5.0;
-
-MWLocation Spot(float x, float y, uint16_t layer)
-{
-    MWLocation location;
-    location.x = x;
-    location.y = y;
-    location.layer = layer;
-    return location;
-}
 
 float Distance(const MWLocation& a, const MWLocation& b)
 {

@@ -17,6 +17,7 @@
 #include "World/MWEngine.h"
 #include "World/MWSeekPoint.h"
 #include "support/BenchTimer.h"
+#include "support/HostileBenchSupport.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ constexpr int kVillains = 30;
 constexpr int kRuns = 301;
 constexpr double kFloorMilliseconds = 0.5;
 constexpr uint32_t kTick = 20000;
-
-MWLocation Spot(float x, float y, uint16_t layer)
-{
-    MWLocation location;
-    location.x = x;
-    location.y = y;
-    location.layer = layer;
-    return location;
-}
 
 double Median(std::vector<double>& times)
 {

@@ -731,6 +731,8 @@ public:
     static bool IsDeclinedWhileDown(int32_t behaviour, int32_t code);
     // State 1.
     void ReactWhileAlerted(const MWAIEvent& event);
+    // The news both routine states answer alike; false when the event is not news.
+    bool ReactOnDuty(const MWAIEvent& event);
     // State 2: a resting NPC first leaves its rest, then the event's reaction or the step
     // machine.
     void ReactWhileRoutine(const MWAIEvent& event);

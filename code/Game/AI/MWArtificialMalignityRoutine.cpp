@@ -265,6 +265,34 @@ void MWArtificialMalignity::ReactWhileDown(const MWAIEvent& event)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What an NPC on its routine, alerted or not, makes of news: a body, an object, a comrade, the
+// animal, a sighting, a stray horse, a trail, an attack, an alarm, a call; false for anything else.
+
+bool MWArtificialMalignity::ReactOnDuty(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case 10: OnBodyFound(event.element); break;
+    case 11: OnObjectNoticed(event.element); break;
+    case 12: OnComradeMet(event.element); break;
+    case 13: NoticeAnimal(); break;
+    case 14: OnSightingReported(event.element, event.location); break;
+    case 26: GiveUp(); break;
+    case 29: OnStrayHorseSeen(event.element); break;
+    case 30: WatchAnimal(); break;
+    case 31: OnPowderTrailSeen(); break;
+    case 32: OnAttacked(event.element); break;
+    case 35: OnOpalAlarm(event.element); break;
+    case 37: StartGuarding(event.element); break;
+    case 39: OnCalledForHelp(); break;
+    case 43: OnHailed(event.element); break;
+    case kEventToldPlace: OnToldOfPlace(event.location, event.stamp, event.element); break;
+    case 46: OnShownPlace(event.element, event.location); break;
+    default: return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // State 1: alerted, still on the routine.
 
 void MWArtificialMalignity::ReactWhileAlerted(const MWAIEvent& event)
@@ -291,11 +319,6 @@ void MWArtificialMalignity::ReactWhileAlerted(const MWAIEvent& event)
         owner->ClearLookState();
         stress = 100;
         break;
-    case 10: OnBodyFound(event.element); break;
-    case 11: OnObjectNoticed(event.element); break;
-    case 12: OnComradeMet(event.element); break;
-    case 13: NoticeAnimal(); break;
-    case 14: OnSightingReported(event.element, event.location); break;
     case kEventGotUp:
         if (behaviourCode != kBehaviourAlertedLooking) break;
         // Without a waypoint to go back to there is no way: the routine takes the post.
@@ -307,18 +330,7 @@ void MWArtificialMalignity::ReactWhileAlerted(const MWAIEvent& event)
         owner->SetVisionMode(kVisionWalking);
         GoToWaypoint(CurrentWaypoint(), kWalkBackToWay);
         break;
-    case 26: GiveUp(); break;
-    case 29: OnStrayHorseSeen(event.element); break;
-    case 30: WatchAnimal(); break;
-    case 31: OnPowderTrailSeen(); break;
-    case 32: OnAttacked(event.element); break;
-    case 35: OnOpalAlarm(event.element); break;
-    case 37: StartGuarding(event.element); break;
-    case 39: OnCalledForHelp(); break;
-    case 43: OnHailed(event.element); break;
-    case kEventToldPlace: OnToldOfPlace(event.location, event.stamp, event.element); break;
-    case 46: OnShownPlace(event.element, event.location); break;
-    default: break;
+    default: ReactOnDuty(event); break;
     }
 }
 
@@ -350,12 +362,6 @@ void MWArtificialMalignity::ReactWhileRoutine(const MWAIEvent& event)
     }
     case kEventStepEnded: RoutineStepEnded(); break;
     case kEventTimer: RoutineTimer(); break;
-    case 10: OnBodyFound(event.element); break;
-    case 11: OnObjectNoticed(event.element); break;
-    case 12: OnComradeMet(event.element); break;
-    case 13: NoticeAnimal(); break;
-    case 14: OnSightingReported(event.element, event.location); break;
-    case 26: GiveUp(); break;
     case 27: OnPartnerSeen(event.element); break;
     case kEventSynchronised:
         if (event.value != synchWaypoint) break;
@@ -363,17 +369,9 @@ void MWArtificialMalignity::ReactWhileRoutine(const MWAIEvent& event)
         SetState(kStateRoutine, kBehaviourAtWaypoint);
         ExecuteWaypointCommands(false);
         break;
-    case 29: OnStrayHorseSeen(event.element); break;
-    case 30: WatchAnimal(); break;
-    case 31: OnPowderTrailSeen(); break;
-    case 32: OnAttacked(event.element); break;
-    case 35: OnOpalAlarm(event.element); break;
-    case 37: StartGuarding(event.element); break;
-    case 39: OnCalledForHelp(); break;
-    case 43: OnHailed(event.element); break;
-    case kEventToldPlace: OnToldOfPlace(event.location, event.stamp, event.element); break;
-    case 46: OnShownPlace(event.element, event.location); break;
-    default: RunRoutineStep(code); break;
+    default:
+        if (!ReactOnDuty(event)) RunRoutineStep(code);
+        break;
     }
 }
 
