@@ -5,6 +5,7 @@
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWAIEvent.h"
+#include "AI/MWArtificialMalignityElements.h"
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
@@ -75,7 +76,6 @@ constexpr int32_t kStepAction = 185;
 constexpr int32_t kAnimationStill = 0;
 constexpr int32_t kAnimationKnockedDown = 2;
 constexpr int32_t kAnimationAtGun = 13;
-constexpr size_t kAnimationOperate = 68;
 constexpr int32_t kAnimationDying = 14;
 
 // Go-to flags: a rider is followed, an approach, a side-step, cover ahead or behind.
@@ -716,8 +716,7 @@ void MWArtificialMalignity::BackToMannedObject()
         ->AppendTo(*sequence);
     const MWSprite* sprite = owner->sprite;
     if (sprite != nullptr && sprite->currentAnimation == kAnimationAtGun &&
-        sprite->firstRows.size() > kAnimationOperate &&
-        sprite->firstRows[kAnimationOperate] != MWSprite::kNoRow)
+        malignity::SpriteHas(owner, malignity::kAnimationOperate))
         NewCodes(2, MWStepCommand::kLeaveMannedObject, owner, 0)->AppendTo(*sequence);
     stepManager->AddSequence(sequence.release());
 }

@@ -16,6 +16,11 @@
 
 namespace malignity {
 
+// A search's facing when it has none: it looks wherever its seek points say.
+inline constexpr uint16_t kAnyDirection = 666;
+// The animation of operating a manned object.
+inline constexpr size_t kAnimationOperate = 68;
+
 inline MWElementActor* AsActor(MWElement* element)
 {
     return element != nullptr && MWElementKind::IsActor(element->kind)

@@ -8,6 +8,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -43,7 +44,6 @@ constexpr int32_t kEventPrisonerReleased = 18;
 constexpr int32_t kEventGroupHold = 38;
 
 // Step commands.
-constexpr int32_t kCommandShoot = 50;
 constexpr int32_t kCommandStance = 58;
 constexpr int32_t kCommandChangeHealth = 60;
 constexpr int32_t kCommandTakeGun = 61;
@@ -755,7 +755,7 @@ void MWArtificialMalignity::ReactAtMannedWeapon(const MWAIEvent& event)
         if (gone)
             giveUpWeapon();
         else
-            SingleStepAt(kCommandShoot, targetActor);
+            SingleStepAt(MWStepCommand::kShoot, targetActor);
         break;
     }
     case 223: {
@@ -822,7 +822,7 @@ void MWArtificialMalignity::WanderAtWeapon()
             PostEvent(kEventStepEnded);
             return;
         }
-        SingleStepAt(kCommandShoot, seen[static_cast<size_t>(ShellRand()) % seen.size()]);
+        SingleStepAt(MWStepCommand::kShoot, seen[static_cast<size_t>(ShellRand()) % seen.size()]);
         SetState(kStateMannedWeapon, 220);
     } else if (draw <= 4) {
         VCGeoVector2D way;
@@ -845,7 +845,8 @@ void MWArtificialMalignity::WanderAtWeapon()
         if (stepManager != nullptr) {
             auto sequence = std::make_unique<MWSequence>();
             auto* shot = new MWSequenceElement;
-            shot->SetPointAction(1, kCommandShoot, owner, aim, kActionStep, nullptr, 0.0f, 0, 0);
+            shot->SetPointAction(1, MWStepCommand::kShoot, owner, aim, kActionStep, nullptr, 0.0f,
+                                 0, 0);
             shot->AppendTo(*sequence);
             stepManager->AddSequence(sequence.release());
         }

@@ -4,6 +4,7 @@
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWArtificialMalignityElements.h"
+#include "AI/MWStepCommands.h"
 
 #include "AI/MWAIEvent.h"
 #include "AI/MWSequenceElement.h"
@@ -27,20 +28,16 @@ using malignity::AsActor;
 using malignity::AsNPC;
 using malignity::Chessboard;
 using malignity::IsDyingElement;
+using malignity::kAnimationOperate;
+using malignity::kAnyDirection;
 using malignity::PlaceOfElement;
 using malignity::SpriteHas;
 
 namespace {
 
-constexpr int32_t kSearching = 3;
-constexpr int32_t kLooking = 4;
-constexpr int32_t kRoutine = 2;
-constexpr uint16_t kAnyDirection = 666;
 constexpr int32_t kCommandCheck = 152;
 constexpr int32_t kCommandRise = 151;
 constexpr int32_t kCommandDrag = 163;
-constexpr int32_t kCommandShoot = 50;
-constexpr size_t kAnimationOperate = 68;
 constexpr float kIsoFactor = 0.5735765f;
 // The second suspicion word never passes this, and a draw below it plus this looks.
 constexpr uint16_t kSuspicionFull = 8192;
@@ -147,21 +144,21 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
         if (owner != nullptr)
             TurnTo(static_cast<uint16_t>((owner->sprite->direction + 2) & 15), false);
         Vision(0);
-        SetState(kLooking, 120);
+        SetState(kStateLooking, 120);
         ArmTimer(40u + RandomReactionDelay(0, 20));
         return;
     case 120:
         if (owner != nullptr)
             TurnTo(static_cast<uint16_t>((owner->sprite->direction - 4) & 15), false);
         Vision(0);
-        SetState(kLooking, 121);
+        SetState(kStateLooking, 121);
         ArmTimer(40u + RandomReactionDelay(0, 20));
         return;
     case 121:
         LookBehind();
         FaceInterest(true);
         Vision(8);
-        SetState(kLooking, 119);
+        SetState(kStateLooking, 119);
         ArmTimer(60u + RandomReactionDelay(0, 20));
         return;
     default: break;
@@ -192,7 +189,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
             TurnTo(direction, false);
         }
         Vision(2);
-        SetState(kLooking, 78);
+        SetState(kStateLooking, 78);
         investigationKind = 0;
         ArmTimer(80);
         break;
@@ -201,7 +198,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
             MWElement* object = operatedObject;
             FaceOn(object, true);
             Vision(8);
-            SetState(kSearching, 55);
+            SetState(kStateSearching, 55);
             threeElements[0] = object;
             MWLocation behind = PlaceOfElement(object);
             const VCGeoVector2D facing = object->GetReferencePoint();
@@ -213,7 +210,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
             Say(44, 0);
             searchFacing = VCGeoVector2D();
             lookedAtElement = nullptr;
-            SetState(kSearching, 14);
+            SetState(kStateSearching, 14);
             Vision(2);
             GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
         } else {
@@ -234,10 +231,10 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
                 SearchHere(300, 25, kAnyDirection);
         } else if (npc->sprite->posture == 6) {
             StepAt(kCommandDrag, npc);
-            SetState(kLooking, 88);
+            SetState(kStateLooking, 88);
         } else {
             StepAt(kCommandCheck, npc);
-            SetState(kLooking, 86);
+            SetState(kStateLooking, 86);
         }
         break;
     }
@@ -263,10 +260,10 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
             Say(33, 0);
             FaceOn(toCheck, true);
             if (at.VectorFrom(here).SquaredLength() < 14400.0f) Vision(7);
-            SetState(kLooking, 95);
+            SetState(kStateLooking, 95);
             ArmTimer(50);
         } else {
-            SetState(kSearching, 25);
+            SetState(kStateSearching, 25);
             FaceOn(targetActor, false);
             Vision(8);
             SetAlertState(1, false);
@@ -282,7 +279,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         if (TestDisposition(2, true)) {
             FaceOn(targetActor, false);
             Vision(8);
-            SetState(kSearching, 26);
+            SetState(kStateSearching, 26);
             if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
         } else {
             ArmTimer(230);
@@ -307,7 +304,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
                 if (owner->CanSeeActor(member)) group.AddTail(member);
             }
         }
-        SetState(kLooking, 100);
+        SetState(kStateLooking, 100);
         if (group.GetCount() > 1) {
             SetAlertState(1, false);
             alertWords[1] = 0;
@@ -326,11 +323,11 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         if (group.GetCount() == 1) {
             FaceOn(*group.GetAt(0), false);
             Vision(8);
-            SetState(kSearching, 26);
+            SetState(kStateSearching, 26);
         } else if (target != nullptr && owner != nullptr && owner->CanSeeActor(target)) {
             FaceOn(target, true);
             Vision(8);
-            SetState(kLooking, 97);
+            SetState(kStateLooking, 97);
             ArmTimer(static_cast<uint32_t>((100 - BehaviourTrait(1)) * 2 + 30));
         } else {
             ResumeRoutine();
@@ -355,7 +352,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
                 passage.y = door->pointA.y;
                 passage.area = door->sideA;
                 passage.layer = door->layerA;
-                SetState(kSearching, 30);
+                SetState(kStateSearching, 30);
                 Vision(1);
                 GoNear(passage, 15, 0);
                 stayed = false;
@@ -370,7 +367,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
             if (next != nullptr) {
                 threeElements[0] = next;
                 Vision(0);
-                SetState(kSearching, 33);
+                SetState(kStateSearching, 33);
                 GoNear(PlaceOfElement(next), 15, 0);
                 stayed = false;
             } else if (behaviourCode == 104) {
@@ -380,8 +377,8 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
                 Say(16, 0);
             }
         }
-        if (stayed && state == kLooking) {
-            SetState(kLooking, 104);
+        if (stayed && state == kStateLooking) {
+            SetState(kStateLooking, 104);
             investigationKind = 4;
             Vision(0);
             ArmTimer(10);
@@ -391,7 +388,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
     case 105:
         if (TestDisposition(3, true) && threeElements[0] != nullptr) {
             MWElement* held = threeElements[0];
-            SetState(kSearching, 34);
+            SetState(kStateSearching, 34);
             FaceOn(held, true);
             Vision(9);
             GoNear(PlaceOfElement(held), 15, 0);
@@ -405,7 +402,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         if (IsDyingElement(gPosseItems[PosseItemHollis]) || threeElements[0] == nullptr) {
             ResumeRoutine();
         } else {
-            SetState(kSearching, 52);
+            SetState(kStateSearching, 52);
             investigationKind = 3;
             GoNear(PlaceOfElement(threeElements[0]), 10, 0);
         }
@@ -415,7 +412,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         uint16_t score = 0;
         if (animal != nullptr && KeepWatchingAnimal() && TestDisposition(7, true) &&
             owner != nullptr && owner->RateAnimalVisibility(animal, &score)) {
-            SetState(kSearching, 56);
+            SetState(kStateSearching, 56);
             FaceOn(animal, false);
             GoNear(PlaceOfElement(animal), 40, 128);
             ArmTimer(20);
@@ -435,7 +432,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
                 investigationKind = 0;
                 ArmTimer(20);
             } else {
-                SetState(kLooking, 112);
+                SetState(kStateLooking, 112);
                 FaceOn(animal, true);
                 Vision(11);
                 PostEvent(6);
@@ -443,7 +440,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         } else {
             FaceOn(animal, true);
             Vision(8);
-            SetState(kLooking, 113);
+            SetState(kStateLooking, 113);
             ArmTimer(200);
         }
         break;
@@ -451,7 +448,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
     case 116: SearchForMissingComrade(); break;
     case 117:
         if (waitPending != 0) {
-            SetState(kRoutine, 133);
+            SetState(kStateRoutine, 133);
             Vision(0);
             ExecuteWaypointCommands(false);
         } else {
@@ -459,7 +456,7 @@ void MWArtificialMalignity::LookingDecide(int32_t code)
         }
         break;
     case 118:
-        SetState(kLooking, 79);
+        SetState(kStateLooking, 79);
         investigationKind = 0;
         TurnTowards(pointOfInterest, false);
         FaceInterest(false);
@@ -501,7 +498,7 @@ void MWArtificialMalignity::LookingActionEnded()
         StepWith(kCommandRise, 0);
         if (breakCounter != kEndlessBreaks && breakCounter > 0) --breakCounter;
         if (owner != nullptr) owner->SetLookState(0, false);
-        SetState(kLooking, 107);
+        SetState(kStateLooking, 107);
         break;
     case 107:
         bloodAlcohol = static_cast<uint8_t>(std::min<uint32_t>(
@@ -518,8 +515,8 @@ void MWArtificialMalignity::LookingActionEnded()
         if (animal != nullptr && rounds > 0 && (visible || animalWatched != 0)) {
             if (stepManager != nullptr && owner != nullptr) {
                 auto* step = new MWSequenceElement;
-                step->SetPointAction(1, kCommandShoot, owner, animal->sprite->GetPosition(), 185,
-                                     nullptr, 0.0f, 0, 0);
+                step->SetPointAction(1, MWStepCommand::kShoot, owner, animal->sprite->GetPosition(),
+                                     185, nullptr, 0.0f, 0, 0);
                 stepManager->AddSingleStep(step);
             }
             --rounds;
@@ -529,7 +526,7 @@ void MWArtificialMalignity::LookingActionEnded()
         } else if (animal != nullptr) {
             FaceOn(animal, true);
             Vision(8);
-            SetState(kLooking, 113);
+            SetState(kStateLooking, 113);
             ArmTimer(200);
         } else {
             ResumeRoutine();
@@ -559,13 +556,13 @@ void MWArtificialMalignity::LookingOther(const MWAIEvent& event)
             pointOfInterest = GetElementLocation(source, true);
             searchFacing = source->GetReferencePoint();
             lookedAtElement = source;
-            SetState(kSearching, 14);
+            SetState(kStateSearching, 14);
             GoTo(pointOfInterest, 0);
             wentToLook = 1;
         } else if (b == 97) {
             if (TestDisposition(2, true)) {
                 pointOfInterest = PlaceOfElement(source);
-                SetState(kSearching, 27);
+                SetState(kStateSearching, 27);
                 GoTo(pointOfInterest, 0);
                 wentToLook = 1;
             } else {
@@ -580,7 +577,7 @@ void MWArtificialMalignity::LookingOther(const MWAIEvent& event)
             lookedAtElement = source;
             FaceInterest(true);
             Vision(8);
-            SetState(kSearching, 27);
+            SetState(kStateSearching, 27);
             GoTo(pointOfInterest, 0);
         }
         break;
@@ -593,7 +590,7 @@ void MWArtificialMalignity::LookingOther(const MWAIEvent& event)
         break;
     case 4:
         if (b == 114) {
-            SetState(kLooking, 91);
+            SetState(kStateLooking, 91);
             ArmTimer(static_cast<uint32_t>(10 + ShellRand() % 10));
         }
         break;
@@ -615,7 +612,7 @@ void MWArtificialMalignity::LookingOther(const MWAIEvent& event)
     case 35:
         if (b >= 97 && b <= 101) break;
         if (b == 102) {
-            SetState(kSearching, 26);
+            SetState(kStateSearching, 26);
             FaceOn(targetActor, false);
             if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
             break;

@@ -4,6 +4,7 @@
 #include "AI/MWArtificialMalignity.h"
 
 #include "AI/MWArtificialMalignityElements.h"
+#include "AI/MWStepCommands.h"
 
 #include "AI/MWAIEvent.h"
 #include "AI/MWSequenceElement.h"
@@ -30,28 +31,23 @@ using malignity::AsActor;
 using malignity::AsNPC;
 using malignity::Chessboard;
 using malignity::IsDyingElement;
+using malignity::kAnimationOperate;
+using malignity::kAnyDirection;
 using malignity::PlaceOfElement;
 using malignity::SpriteHas;
 
 namespace {
 
-constexpr int32_t kSearching = 3;
-constexpr int32_t kLooking = 4;
-constexpr int32_t kRoutine = 2;
 constexpr int32_t kPositioned = 6;
 constexpr int32_t kCombat = 10;
-// No direction: the search looks wherever its seek points say.
-constexpr uint16_t kAnyDirection = 666;
 // The step commands: look about, kneel at a body, check a body, mount, at an element.
 constexpr int32_t kCommandLookAbout = 153;
 constexpr int32_t kCommandCheck = 152;
 constexpr int32_t kCommandMount = 51;
 constexpr int32_t kCommandAtBody = 66;
-constexpr int32_t kCommandShoot = 50;
 constexpr int32_t kCommandPowderDot = 161;
 // The animation of dying, and of operating a gun.
 constexpr int32_t kAnimationDying = 14;
-constexpr size_t kAnimationOperate = 68;
 // Event handlings nested deeper than this only arm the timer instead of walking again.
 constexpr uint8_t kWalkNesting = 10;
 // The behaviour option of the game settings' first group.
@@ -245,10 +241,10 @@ void MWArtificialMalignity::SearchingMoveEnded()
             if (bodySeen == 0) Say(6, 0);
             bodySeen = 1;
             endOfSearchPhrase = 0;
-            SetState(kLooking, 83);
+            SetState(kStateLooking, 83);
         } else if (BehaviourOf(toCheck) == kBehaviourPassive) {
             Say(32, 0);
-            SetState(kLooking, 84);
+            SetState(kStateLooking, 84);
         } else {
             ResumeRoutine();
             return;
@@ -260,14 +256,14 @@ void MWArtificialMalignity::SearchingMoveEnded()
         break;
     }
     case 10:
-        SetState(kLooking, 85);
+        SetState(kStateLooking, 85);
         StepWith(kCommandLookAbout, 50);
         investigationKind = 0;
         Vision(7);
         ArmTimer(30);
         break;
     case 12:
-        SetState(kLooking, 89);
+        SetState(kStateLooking, 89);
         investigationKind = 0;
         FaceInterest(true);
         Vision(9);
@@ -277,7 +273,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         if (searchFacing.x != 0.0f || searchFacing.y != 0.0f)
             TurnTo(SearchFacingDirection(), false);
         Vision(2);
-        SetState(kLooking, 91);
+        SetState(kStateLooking, 91);
         ArmTimer(10);
         break;
     case 15:
@@ -293,13 +289,13 @@ void MWArtificialMalignity::SearchingMoveEnded()
         break;
     case 18: SearchHere(150, 6, kAnyDirection); break;
     case 23:
-        SetState(kLooking, 92);
+        SetState(kStateLooking, 92);
         StepWith(kCommandLookAbout, 50);
         investigationKind = 0;
         Vision(7);
         break;
     case 25:
-        SetState(kLooking, 94);
+        SetState(kStateLooking, 94);
         investigationKind = 0;
         FaceOn(targetActor, true);
         Vision(8);
@@ -317,7 +313,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
             TurnTowards(at, false);
             FaceOn(targetActor, true);
             Vision(7);
-            SetState(kLooking, 101);
+            SetState(kStateLooking, 101);
             investigationKind = 0;
             ArmTimer(30);
         } else {
@@ -329,7 +325,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         if (searchFacing.x != 0.0f || searchFacing.y != 0.0f)
             TurnTo(SearchFacingDirection(), false);
         Vision(2);
-        SetState(kLooking, 102);
+        SetState(kStateLooking, 102);
         ArmTimer(100);
         break;
     case 29: Say(15, 0); [[fallthrough]];
@@ -344,7 +340,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         Vision(7);
         StepWith(kCommandLookAbout, behaviourCode == 33 ? 10 : 30);
         investigationKind = 0;
-        SetState(kLooking, 103);
+        SetState(kStateLooking, 103);
         ArmTimer(30);
         break;
     }
@@ -356,7 +352,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
             StepWith(kCommandLookAbout, 30);
         }
         investigationKind = 0;
-        SetState(kLooking, 108);
+        SetState(kStateLooking, 108);
         ArmTimer(30);
         break;
     case 34: {
@@ -382,11 +378,11 @@ void MWArtificialMalignity::SearchingMoveEnded()
             }
         }
         Say(17, 0);
-        SetState(kLooking, 106);
+        SetState(kStateLooking, 106);
         break;
     }
     case 36: {
-        SetState(kSearching, 37);
+        SetState(kStateSearching, 37);
         auto* comrade = dynamic_cast<MWArtificialMalignity*>(AsNPC(threeElements[1]));
         if (comrade == nullptr || !comrade->RegroupSearchParty(owner, true)) ResumeRoutine();
         break;
@@ -399,14 +395,14 @@ void MWArtificialMalignity::SearchingMoveEnded()
             TurnTowards(first, false);
             if (owner != nullptr) owner->FaceEventPoint(first, false);
             groupRoutePoints.RemoveHead();
-            SetState(kSearching, 45);
+            SetState(kStateSearching, 45);
             ArmTimer(30);
         } else if (routePoints.IsEmpty()) {
-            SetState(kSearching, 47);
+            SetState(kStateSearching, 47);
             TurnTowards(pointOfInterest, false);
             ArmTimer(routeStartDelay);
         } else {
-            SetState(kSearching, 46);
+            SetState(kStateSearching, 46);
             Vision(0);
             GoTo(**routePoints.GetAt(0), routeFlag != 0 ? 5 : 1);
             DeleteFirstRoutePoint();
@@ -420,7 +416,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
             GoTo(**routePoints.GetAt(0), 5);
             DeleteFirstRoutePoint();
         } else {
-            SetState(kSearching, 47);
+            SetState(kStateSearching, 47);
             TurnTowards(pointOfInterest, false);
             ArmTimer(routeStartDelay);
         }
@@ -441,7 +437,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
     case 51:
         FaceInterest(true);
         investigationKind = 10;
-        SetState(kLooking, 109);
+        SetState(kStateLooking, 109);
         ArmTimer(20);
         break;
     case 52:
@@ -456,7 +452,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         if (stepManager == nullptr || owner == nullptr) break;
         auto* sequence = new MWSequence;
         auto* first = new MWSequenceElement;
-        first->SetTargetParams3(1, kCommandShoot, owner, hollis, 0, 0, 0);
+        first->SetTargetParams3(1, MWStepCommand::kShoot, owner, hollis, 0, 0, 0);
         first->AppendTo(*sequence);
         const int32_t shots = (ShellRand() & 1) != 0 ? 3 : 2;
         for (int32_t index = 2; index <= shots; ++index) {
@@ -464,8 +460,8 @@ void MWArtificialMalignity::SearchingMoveEnded()
             near.x += static_cast<float>(ShellRand() % 21 - 10);
             near.y += static_cast<float>(ShellRand() % 21 - 10);
             auto* shot = new MWSequenceElement;
-            shot->SetPointAction(static_cast<uint16_t>(index), kCommandShoot, owner, near, 185,
-                                 nullptr, 0.0f, 0, 0);
+            shot->SetPointAction(static_cast<uint16_t>(index), MWStepCommand::kShoot, owner, near,
+                                 185, nullptr, 0.0f, 0, 0);
             shot->AppendTo(*sequence);
         }
         stepManager->AddSequence(sequence);
@@ -490,7 +486,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
                 50.0f) {
             watchedActor = user;
             StepAt(kCommandCheck, user);
-            SetState(kLooking, 87);
+            SetState(kStateLooking, 87);
         } else if (SpriteHas(owner, kAnimationOperate) && IsAtUsableTarget()) {
             owner->TakePlaceAt(object);
             SetAlertState(0, false);
@@ -506,13 +502,13 @@ void MWArtificialMalignity::SearchingMoveEnded()
     case 56:
         if (KeepWatchingAnimal()) {
             Vision(7);
-            SetState(kLooking, 111);
+            SetState(kStateLooking, 111);
             investigationKind = 0;
             ArmTimer(20);
         } else {
             FaceOn(PosseAnimal(), true);
             Vision(9);
-            SetState(kLooking, 113);
+            SetState(kStateLooking, 113);
             ArmTimer(200);
         }
         break;
@@ -523,12 +519,12 @@ void MWArtificialMalignity::SearchingMoveEnded()
             break;
         }
         pointOfInterest = GetRoutinePlace(comrade, routineValue, routineQuestion);
-        SetState(kSearching, 59);
+        SetState(kStateSearching, 59);
         ArmTimer(1);
         break;
     }
     case 63:
-        SetState(kSearching, 64);
+        SetState(kStateSearching, 64);
         ArmTimer(20);
         break;
     case 65:
@@ -539,7 +535,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         FaceInterest(true);
         Vision(7);
         investigationKind = 0;
-        SetState(kLooking, 115);
+        SetState(kStateLooking, 115);
         ArmTimer(30);
         break;
     case 68: {
@@ -592,7 +588,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         TurnTo(*ahead.GetAt(0), false);
         Vision(2);
         investigationKind = 0;
-        SetState(kLooking, 78);
+        SetState(kStateLooking, 78);
         ArmTimer(10);
         break;
     }
@@ -600,7 +596,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         if (animalWatched != 0 && PosseAnimal() != nullptr && owner != nullptr &&
             PosseAnimal()->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).Length() <
                 20.0f) {
-            SetState(kLooking, 112);
+            SetState(kStateLooking, 112);
             FaceOn(PosseAnimal(), true);
             Vision(11);
             PostEvent(6);
@@ -609,7 +605,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         }
         break;
     case 73:
-        SetState(kSearching, 74);
+        SetState(kStateSearching, 74);
         StepToPowderDot();
         break;
     case 76:
@@ -639,10 +635,10 @@ void MWArtificialMalignity::SearchingMoveFailed()
             owner->FaceEventPoint(GetPlaceOf(targetActor), true);
         if (behaviourCode == 27) {
             Vision(8);
-            SetState(kLooking, 102);
+            SetState(kStateLooking, 102);
             ArmTimer(100);
         } else {
-            SetState(kLooking, 97);
+            SetState(kStateLooking, 97);
             ArmTimer(10);
         }
         break;
@@ -661,7 +657,7 @@ void MWArtificialMalignity::SearchingActionEnded()
         auto* horse = dynamic_cast<MWElementActorHorse*>(usedHorse);
         if (horse != nullptr && horse->rider == owner) {
             if (owner != nullptr) owner->SetLookState(0, false);
-            SetState(kRoutine, 144);
+            SetState(kStateRoutine, 144);
         } else {
             returnFlag = 1;
             if (horse != nullptr) {
@@ -690,14 +686,14 @@ void MWArtificialMalignity::SearchingTimer()
         } else {
             ++toCheck->checkedCount;
             Vision(9);
-            SetState(kSearching, 9);
+            SetState(kStateSearching, 9);
             GoNear(pointOfInterest, 30, 1);
         }
         break;
     case 13:
         FaceInterest(false);
         Vision(8);
-        SetState(kSearching, 12);
+        SetState(kStateSearching, 12);
         GoNear(pointOfInterest, 1, 0);
         break;
     case 15:
@@ -708,7 +704,7 @@ void MWArtificialMalignity::SearchingTimer()
     case 18: PostEvent(4); break;
     case 19:
         Vision(0);
-        SetState(kSearching, 16);
+        SetState(kStateSearching, 16);
         goOnFlag = 1;
         if (exactPlace != 0)
             GoTo(pointOfInterest, 513);
@@ -717,23 +713,23 @@ void MWArtificialMalignity::SearchingTimer()
         break;
     case 20:
         Vision(0);
-        SetState(kSearching, 17);
+        SetState(kStateSearching, 17);
         goOnFlag = 1;
         GoNear(pointOfInterest, 10, 0);
         break;
     case 21:
         Vision(0);
-        SetState(kSearching, 18);
+        SetState(kStateSearching, 18);
         goOnFlag = 1;
         GoTo(pointOfInterest, 0);
         ArmTimer(200);
         break;
     case 22:
-        SetState(kSearching, 23);
+        SetState(kStateSearching, 23);
         if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 30, 0);
         break;
     case 24:
-        SetState(kSearching, 25);
+        SetState(kStateSearching, 25);
         FaceOn(targetActor, false);
         Vision(8);
         SetAlertState(1, false);
@@ -778,7 +774,7 @@ void MWArtificialMalignity::SearchingTimer()
             TrimAttention(v);
             AddTraitVote(-10, 1);
             lookCount = static_cast<uint8_t>(std::clamp<int16_t>(RandomByVote(3, 1, 6), 1, 6));
-            SetState(kSearching, 29);
+            SetState(kStateSearching, 29);
             Vision(0);
             GoNear(PlaceOfElement(held), 15, 0);
         } else {
@@ -792,37 +788,37 @@ void MWArtificialMalignity::SearchingTimer()
         if (TestDisposition(1, true)) {
             FaceInterest(false);
             Vision(9);
-            SetState(kSearching, 32);
+            SetState(kStateSearching, 32);
             GoNear(pointOfInterest, 0, 0);
         } else {
             Vision(0);
-            SetState(kLooking, 79);
+            SetState(kStateLooking, 79);
             investigationKind = 2;
             ArmTimer(0);
             ShareSearchPlace(pointOfInterest, 0);
         }
         break;
     case 35:
-        SetState(kSearching, 36);
+        SetState(kStateSearching, 36);
         if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
         break;
     case 38:
         TurnTowards(pointOfInterest, false);
         FaceInterest(false);
-        SetState(kSearching, 39);
+        SetState(kStateSearching, 39);
         ArmTimer(30);
         break;
     case 39:
         FaceOn(toCheck, true);
         Vision(7);
-        SetState(kSearching, 37);
+        SetState(kStateSearching, 37);
         if (toCheck != nullptr) TurnTowards(PlaceOfElement(toCheck), false);
         break;
     case 40:
         TurnTowards(pointOfInterest, false);
         FaceInterest(false);
         Vision(8);
-        SetState(kSearching, 41);
+        SetState(kStateSearching, 41);
         ArmTimer(30);
         break;
     case 41: {
@@ -838,7 +834,7 @@ void MWArtificialMalignity::SearchingTimer()
         }
         if (first != nullptr) TurnTowards(PlaceOfElement(first), false);
         Vision(7);
-        SetState(kSearching, 42);
+        SetState(kStateSearching, 42);
         ArmTimer(5);
         break;
     }
@@ -851,19 +847,19 @@ void MWArtificialMalignity::SearchingTimer()
             groupRoutePoints.RemoveHead();
             ArmTimer(30);
         } else if (!routePoints.IsEmpty()) {
-            SetState(kSearching, 46);
+            SetState(kStateSearching, 46);
             Vision(0);
             GoTo(**routePoints.GetAt(0), routeFlag != 0 ? 69 : 65);
             DeleteFirstRoutePoint();
         } else {
-            SetState(kSearching, 47);
+            SetState(kStateSearching, 47);
             TurnTowards(pointOfInterest, false);
             ArmTimer(routeStartDelay);
         }
         break;
     case 48:
         if (!routePoints.IsEmpty()) {
-            SetState(kSearching, 44);
+            SetState(kStateSearching, 44);
             Vision(0);
             const MWLocation first = **routePoints.GetAt(0);
             DeleteFirstRoutePoint();
@@ -875,7 +871,7 @@ void MWArtificialMalignity::SearchingTimer()
         }
         [[fallthrough]];
     case 47:
-        SetState(kSearching, 49);
+        SetState(kStateSearching, 49);
         searchFacing = VCGeoVector2D();
         Vision(2);
         GoNear(pointOfInterest, 80, 0);
@@ -883,7 +879,7 @@ void MWArtificialMalignity::SearchingTimer()
     case 50:
         FaceInterest(false);
         Vision(8);
-        SetState(kSearching, 51);
+        SetState(kStateSearching, 51);
         GoNear(pointOfInterest, 0, 0);
         break;
     case 53: {
@@ -896,7 +892,7 @@ void MWArtificialMalignity::SearchingTimer()
         const MWLocation at = PlaceOfElement(hollis);
         owner->FaceEventPoint(at, false);
         Vision(8);
-        SetState(kSearching, 54);
+        SetState(kStateSearching, 54);
         if (Chessboard(at.GetPoint(), owner->sprite->GetPosition()) > 60.0f)
             GoNear(at, 1, 0);
         else
@@ -912,14 +908,14 @@ void MWArtificialMalignity::SearchingTimer()
             if (owner != nullptr) owner->InterruptActions();
             FaceOn(animal, true);
             Vision(9);
-            SetState(kLooking, 113);
+            SetState(kStateLooking, 113);
             ArmTimer(200);
         }
         break;
     }
     case 57:
         Say(35, 0);
-        SetState(kSearching, 58);
+        SetState(kStateSearching, 58);
         ArmTimer(10);
         break;
     case 58:
@@ -939,14 +935,14 @@ void MWArtificialMalignity::SearchingTimer()
                 SetState(kPositioned, 208);
                 GoTo(rally->location, 0);
             } else {
-                SetState(kSearching, 14);
+                SetState(kStateSearching, 14);
                 GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
             }
         } else {
             TurnTowards(pointOfInterest, false);
             SetAlertState(1, false);
             Vision(9);
-            SetState(kSearching, 61);
+            SetState(kStateSearching, 61);
             ArmTimer(50);
             ShareSearchPlace(pointOfInterest, 0);
         }
@@ -961,7 +957,7 @@ void MWArtificialMalignity::SearchingTimer()
     case 71:
     case 72: FollowAnimal(); break;
     case 75:
-        SetState(kSearching, 76);
+        SetState(kStateSearching, 76);
         if (threeElements[0] != nullptr) GoNear(PlaceOfElement(threeElements[0]), 30, 0);
         break;
     case 76: {
@@ -975,7 +971,7 @@ void MWArtificialMalignity::SearchingTimer()
             break;
         }
         Vision(0);
-        SetState(kSearching, 77);
+        SetState(kStateSearching, 77);
         powderDot = newest;
         GoNear(newest->location, 10, 1);
         break;
@@ -1011,17 +1007,17 @@ void MWArtificialMalignity::FollowAnimal()
         }
         Vision(8);
         if (animalAct != 0) Say(10, 0);
-        SetState(kSearching, 72);
+        SetState(kStateSearching, 72);
         ArmTimer(10);
         return;
     }
     if (visible && animalWatched == 0) {
-        SetState(kSearching, 56);
+        SetState(kStateSearching, 56);
         PostEvent(4);
         return;
     }
     if (visible) {
-        SetState(kSearching, 72);
+        SetState(kStateSearching, 72);
         ArmTimer(10);
         return;
     }
@@ -1048,7 +1044,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
             searchFacing = source->GetReferencePoint();
             lookedAtElement = source;
             FaceInterest(true);
-            SetState(kSearching, behaviourCode == 26 ? 27 : 14);
+            SetState(kStateSearching, behaviourCode == 26 ? 27 : 14);
             GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
             wentToLook = 1;
         } else {
@@ -1088,7 +1084,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
     case 26: GiveUp(); break;
     case 35:
         if (behaviourCode == 26 || behaviourCode == 27) {
-            SetState(kSearching, 26);
+            SetState(kStateSearching, 26);
             FaceOn(targetActor, false);
             if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 15, 0);
             ArmTimer(20);
@@ -1100,7 +1096,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
         if (!manning) ReactToFullAlarm();
         break;
     case 40: {
-        SetState(kSearching, 40);
+        SetState(kStateSearching, 40);
         // Only the others of the group can be faced; with none the NPC faces nobody.
         std::vector<MWElementActor*> others;
         CursorList<MWElementActor*>& group = groupLists[0];
@@ -1117,7 +1113,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
     }
     case 41:
         if (manning) break;
-        if (event.value != 0) SetState(kSearching, event.value);
+        if (event.value != 0) SetState(kStateSearching, event.value);
         ArmTimer(30);
         break;
     case 42:
@@ -1129,7 +1125,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
             FaceOn(event.element, true);
             Vision(7);
             Say(56, 0);
-            SetState(kSearching, behaviourCode + 1);
+            SetState(kStateSearching, behaviourCode + 1);
             ArmTimer(30);
         } else {
             DispatchEvent(event);
@@ -1151,7 +1147,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
                     return attach;
                 }();
             goToTarget = at;
-            SetState(kSearching, 68);
+            SetState(kStateSearching, 68);
             GoTo(at, 1);
         } else {
             ResumeContext(goToFlags);

@@ -6,6 +6,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int32_t kCommandWalk = 23;
-constexpr int32_t kCommandShoot = 50;
 constexpr int32_t kCommandLeaveObject = 62;
 constexpr int32_t kCommandLookRound = 164;
 constexpr int32_t kActionStep = 185;
@@ -66,9 +66,10 @@ MWSequenceElement* NewShot(uint16_t index, MWElement* actor, MWElement* target,
 {
     auto* step = new MWSequenceElement;
     if (target != nullptr)
-        step->SetTargetParams3(index, kCommandShoot, actor, target, 0, 0, 0);
+        step->SetTargetParams3(index, MWStepCommand::kShoot, actor, target, 0, 0, 0);
     else
-        step->SetPointAction(index, kCommandShoot, actor, point, kActionStep, nullptr, 0.0f, 0, 0);
+        step->SetPointAction(index, MWStepCommand::kShoot, actor, point, kActionStep, nullptr, 0.0f,
+                             0, 0);
     return step;
 }
 
