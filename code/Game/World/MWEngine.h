@@ -269,6 +269,14 @@ public:
     float cameraSpeed = 1.0f;
     uint8_t watchLevelArmed = 0;
     uint8_t wonFlag = 0;
+    // The closing text the mission-end screen shows on a defeat, chosen by the level script.
+    int32_t defeatTextIndex = 0;
+    // One point of the jump or throw arc the order preview draws: kind 0 is the start.
+    struct JumpPreviewPoint {
+        MWVector3D point;
+        uint16_t kind = 0;
+    };
+    std::vector<JumpPreviewPoint> jumpPreviewPath;
     uint8_t normalPlay = 0;
     // The posse (also entries of the element list) and the lists of actors by kind.
     MWBrannock* brannock = nullptr;
