@@ -36,6 +36,7 @@
 #include "Platform/Shell.h"
 #include "ProjectileSaveFuzzWorld.h"
 #include "SaveRegistryFuzz.h"
+#include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
@@ -427,6 +428,35 @@ void WavSeeds()
     Save("wav", "stereo-16-list", Wav(1, 2, 44100, 16, 32, true));
     Save("wav", "mono-8", Wav(1, 1, 8000, 8, 50, false));
     Save("wav", "float-32", Wav(3, 1, 11025, 32, 20, false));
+}
+
+// Our clips of every variant, with cuts inside the headers and inside the data.
+void OggMovieSeeds()
+{
+    const auto save = [](const std::string& name, const std::vector<uint8_t>& bytes) {
+        Save("oggmovie", name, Bytes(bytes.begin(), bytes.end()));
+    };
+    MovieSpec theora = MovieBuilder::Standard(5);
+    theora.damage = MovieSpec::Damage::TheoraSetup;
+    MovieSpec vorbis = MovieBuilder::Standard(5);
+    vorbis.damage = MovieSpec::Damage::VorbisSetup;
+    const std::pair<const char*, MovieSpec> specs[] = {
+        {"standard", MovieBuilder::Standard(10)},
+        {"audio-only", MovieBuilder::AudioOnly()},
+        {"video-only", MovieBuilder::VideoOnly()},
+        {"mono", MovieBuilder::Mono()},
+        {"low-rate", MovieBuilder::LowRate()},
+        {"offset", MovieBuilder::Offset()},
+        {"theora-setup", theora},
+        {"vorbis-setup", vorbis},
+    };
+    for (const auto& [name, spec] : specs) save(name, MovieBuilder::Encode(spec).bytes);
+    const Movie movie = MovieBuilder::Encode(MovieBuilder::Standard(5));
+    save("cut-headers", MovieBuilder::CutHeaders(movie));
+    save("cut-first-page", std::vector<uint8_t>(movie.bytes.begin(), movie.bytes.begin() + 40));
+    save("cut-data", std::vector<uint8_t>(movie.bytes.begin(),
+                                          movie.bytes.begin() +
+                                              static_cast<ptrdiff_t>(movie.bytes.size() * 2 / 3)));
 }
 
 void LanguageSeeds()
@@ -1800,6 +1830,7 @@ int main(int argc, char** argv)
     ResourceSeeds();
     ScriptSeeds();
     WavSeeds();
+    OggMovieSeeds();
     LanguageSeeds();
     SettingsSeeds();
     LevelSeeds();
