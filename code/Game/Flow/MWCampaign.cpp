@@ -2,6 +2,8 @@
 
 #include "Flow/ReadCampaignLine.h"
 #include "Platform/Shell.h"
+#include "Sound/MWCinematicPlayer.h"
+#include "Sound/MWSlideShowPlayer.h"
 #include "VCLIBNG/File/VCFile.h"
 
 #include <cctype>
@@ -189,16 +191,24 @@ std::string MWCampaign::GetCurrentDefeatFile() const
     return level ? level->defeatFile : std::string();
 }
 
+// The flag is accepted and has no effect.
 bool MWCampaign::PlayCinematic(const std::string& name, uint32_t)
 {
-    if (!name.empty() && gPlayObserver) gPlayObserver(Play::Cinematic, name);
-    return true;
+    if (name.empty()) return true;
+    if (gPlayObserver) {
+        gPlayObserver(Play::Cinematic, name);
+        return true;
+    }
+    return MWCinematicPlayer::Play(name);
 }
 
-bool MWCampaign::PlaySlideShow(const std::string& name, uint32_t)
+bool MWCampaign::PlaySlideShow(const std::string& name, uint32_t delay)
 {
-    if (!name.empty() && gPlayObserver) gPlayObserver(Play::SlideShow, name);
-    return true;
+    if (gPlayObserver) {
+        if (!name.empty()) gPlayObserver(Play::SlideShow, name);
+        return true;
+    }
+    return MWSlideShowPlayer::Play(name, static_cast<uint16_t>(delay));
 }
 
 bool MWCampaign::PlayCurrentCinematic()

@@ -59,6 +59,9 @@ public:
 
     bool HasVideo() const { return m_videoHeaders != 0; }
     bool HasAudio() const { return m_audioHeaders != 0; }
+    // True once no more sound can come: no audio stream, or its last page has been read and
+    // every sample of it handed out (pictures may still follow).
+    bool SoundEnded();
 
 private:
     size_t ReadData();

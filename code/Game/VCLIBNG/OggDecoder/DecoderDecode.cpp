@@ -72,6 +72,13 @@ int32_t Decoder::DecodeNext(Packet& packet)
     }
 }
 
+bool Decoder::SoundEnded()
+{
+    if (m_audioHeaders == 0) return true;
+    return m_audioStream.e_o_s != 0 && ogg_stream_packetpeek(&m_audioStream, nullptr) == 0 &&
+           vorbis_synthesis_pcmout(&m_vorbisDsp, nullptr) == 0;
+}
+
 void Decoder::ProduceAudio(Packet& packet, float** pcm, int frames)
 {
     const int channels = m_vorbisInfo.channels;
