@@ -1,5 +1,6 @@
 #include "SampleData/SampleConfiguration.h"
 
+#include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleMenus.h"
 
@@ -15,7 +16,10 @@ std::string SampleConfiguration::CampaignText()
     text += std::string("map=") + SampleMenus::kMapName + "\r\n";
     text += "Xposition=" + std::to_string(SampleMenus::kMapX) + "\r\n";
     text += "Yposition=" + std::to_string(SampleMenus::kMapY) + "\r\n";
+    text += std::string("cinematic=") + SampleCinematics::kIntroName + "\r\n";
     text += "\r\n[Final]\r\n";
+    text += std::string("slidewin=") + SampleCinematics::kSlideShowName + "\r\n";
+    text += "slidedelay=" + std::to_string(SampleCinematics::kSlideDelay) + "\r\n";
     return text;
 }
 
