@@ -4,6 +4,7 @@
 #include "MovieBuilder/MovieBuilder.h"
 #include "VCLIBNG/OggDecoder/Decoder.h"
 #include "support/BenchTimer.h"
+#include "support/Sound/MemoryMovie.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,19 +19,8 @@ constexpr uint32_t kFps = 25;
 // Decodes the whole clip; the pictures decoded.
 uint32_t DecodeAll(const std::vector<uint8_t>& bytes)
 {
-    size_t at = 0;
-    oggdecoder::Decoder decoder(
-        [&](size_t n) {
-            const size_t count = std::min(n, bytes.size() - at);
-            std::vector<uint8_t> out(bytes.begin() + static_cast<ptrdiff_t>(at),
-                                     bytes.begin() + static_cast<ptrdiff_t>(at + count));
-            at += count;
-            return out;
-        },
-        [&](oggdecoder::seekmode_t, int64_t offset) {
-            at = static_cast<size_t>(std::max<int64_t>(0, offset));
-            return offset;
-        });
+    MemoryMovie movie(bytes);
+    oggdecoder::Decoder decoder(movie.Reader(), movie.Seeker());
     oggdecoder::Packet packet;
     uint32_t pictures = 0;
     while (decoder.DecodeNext(packet) == oggdecoder::Decoder::kProduced)
