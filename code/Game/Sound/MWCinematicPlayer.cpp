@@ -116,11 +116,15 @@ void MWCinematicPlayer::Run()
     while (!QuitRequested && !m_skip) {
         TakeInput();
         if (m_skip) break;
+        // While the window is away the voice is held, or it would loop the ring's last
+        // quarter of a second over and over.
         if (!WindowFocused) {
             m_screenNeedsClearing = true;
+            HoldSound(true);
             SleepTenthSecond();
             continue;
         }
+        HoldSound(false);
         if (m_screenNeedsClearing && VCDrawManager::gInstance != nullptr)
             VCDrawManager::gInstance->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
         Decode();
@@ -132,6 +136,13 @@ void MWCinematicPlayer::Run()
         if (gFramesShown == shown) PresentFrame(RenderTarget{}, nullptr, false);
         if (m_decoderFinished && m_frames.empty() && m_gameClock) m_skip = true;
     }
+}
+
+void MWCinematicPlayer::HoldSound(bool held)
+{
+    if (m_voice == nullptr || held == m_soundHeld) return;
+    MixerPauseVoice(m_voice, held);
+    m_soundHeld = held;
 }
 
 void MWCinematicPlayer::TakeInput()

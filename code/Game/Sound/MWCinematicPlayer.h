@@ -72,6 +72,7 @@ public:
 private:
     void ClearScreen();
     void TakeInput();
+    void HoldSound(bool held);
     void Decode();
     void TakeSound(const oggdecoder::Packet& packet);
     void SoundFinished();
@@ -111,4 +112,5 @@ private:
     bool m_decoderFinished = false;
     bool m_soundFinished = false;
     bool m_screenNeedsClearing = false;
+    bool m_soundHeld = false;
 };

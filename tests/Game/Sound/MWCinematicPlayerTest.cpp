@@ -276,3 +276,51 @@ TEST_F(CinematicPlayerTest, AShownPictureMatchesTheClipsFrame)
     EXPECT_TRUE(played);
     EXPECT_EQ(checked, 1);
 }
+
+namespace {
+
+int gAwaySleeps = 0;
+bool gHeldWhileAway = true;
+
+// The ring's voice, paused or not, as of the last flush.
+bool RingVoicePaused()
+{
+    for (int i = 0; i < kMixerVoiceCount; ++i) {
+        const MixerVoice* voice = MixerGetVoice(i);
+        const MixerSample* sample = MixerGetVoiceSample(voice);
+        if ((voice->flags & MixerVoiceAllocated) != 0 && sample != nullptr &&
+            sample->length >> 8 == MWCinematicPlayer::kRingFrames)
+            return (voice->flags & MixerVoicePaused) != 0;
+    }
+    return false;
+}
+
+uint32_t RealNow() { return SDL_GetTicks(); }
+// Sleeps only come while the window is away: three of them, then it is back.
+void AwaySleep(uint32_t)
+{
+    MixerFlushCommands();
+    if (!RingVoicePaused()) gHeldWhileAway = false;
+    if (++gAwaySleeps == 3) WindowFocused = true;
+}
+const GameClock kAwayClock{RealNow, AwaySleep};
+
+} // namespace
+
+TEST_F(CinematicPlayerTest, AWindowAwayHoldsTheSoundAndThePlayGoesOnAfter)
+{
+    Write("away.ogv", MovieBuilder::Encode(MovieBuilder::Standard(50)).bytes);
+    SetGameClock(&kAwayClock);
+    gAwaySleeps = 0;
+    gHeldWhileAway = true;
+    size_t frames = 0;
+    gOnFrame = [&](const oggdecoder::Packet&, ShaderProgram&, const RenderTarget&) {
+        if (++frames == 5) WindowFocused = false;
+    };
+    bool played = false;
+    Play("away.bik", played);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(gAwaySleeps, 3);
+    EXPECT_TRUE(gHeldWhileAway);
+    EXPECT_GT(frames, 10u);
+}
