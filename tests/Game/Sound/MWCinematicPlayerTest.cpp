@@ -221,7 +221,9 @@ TEST_F(CinematicPlayerTest, SilentAndShortSoundClipsEndWithBoundedMemory)
     EXPECT_LE(MWCinematicPlayer::LastMostFramesHeld(), 55u);
     EXPECT_GT(MWCinematicPlayer::LastFramesShown(), 0u);
     // The address sanitizer keeps freed memory in quarantine, so only a plain build can tell.
-    if (!kSanitized) EXPECT_LT(ResidentKb() - before, 40 * 1024) << "kB more resident";
+    if (!kSanitized) {
+        EXPECT_LT(ResidentKb() - before, 40 * 1024) << "kB more resident";
+    }
 
     // One second of sound under three of pictures: the clock goes on after the sound and shows
     // the pictures past it.

@@ -93,7 +93,9 @@ TEST(OggDecoderTest, EachVariantGivesItsKindsInOrderAndEndsForGood)
         for (size_t i = 0; i < decoded.frames.size(); ++i) {
             // Frame i's granule time is the end of its display, (i + 1) / fps.
             EXPECT_EQ(decoded.frames[i].time, int64_t(i + 1) * 1000000 / c.spec.fps) << i;
-            if (i > 0) EXPECT_GT(decoded.frames[i].time, decoded.frames[i - 1].time);
+            if (i > 0) {
+                EXPECT_GT(decoded.frames[i].time, decoded.frames[i - 1].time);
+            }
         }
         if (c.spec.soundFrames > 0) {
             EXPECT_EQ(decoded.channels, static_cast<int32_t>(c.spec.channels));
@@ -102,11 +104,12 @@ TEST(OggDecoderTest, EachVariantGivesItsKindsInOrderAndEndsForGood)
         }
         // The sound decoded before a frame reaches the frame's time but for a page's worth: it
         // is drained as it comes, never held back behind the pictures.
-        if (c.spec.frames > 0 && c.spec.soundFrames >= c.spec.rate * c.spec.frames / c.spec.fps)
+        if (c.spec.frames > 0 && c.spec.soundFrames >= c.spec.rate * c.spec.frames / c.spec.fps) {
             for (size_t i = 0; i < decoded.frames.size(); ++i) {
                 const double sound = double(decoded.soundBeforeFrame[i]) / c.spec.rate;
                 EXPECT_GT(sound, decoded.frames[i].time / 1e6 - 0.75) << "frame " << i;
             }
+        }
     }
 }
 
