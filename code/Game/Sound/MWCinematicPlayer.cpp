@@ -125,8 +125,11 @@ void MWCinematicPlayer::Run()
             continue;
         }
         HoldSound(false);
+        // Once back, the screen is cleared of what the other window left; once only, since a
+        // fill at every pass waits on the GPU and starves the ring of its refills.
         if (m_screenNeedsClearing && VCDrawManager::gInstance != nullptr)
             VCDrawManager::gInstance->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        m_screenNeedsClearing = false;
         Decode();
         FeedRing();
         const size_t shown = gFramesShown;

@@ -320,8 +320,11 @@ TEST_F(CinematicPlayerTest, AWindowAwayHoldsTheSoundAndThePlayGoesOnAfter)
         if (++frames == 5) WindowFocused = false;
     };
     bool played = false;
-    Play("away.bik", played);
+    // Back in the window the screen is cleared once: cleared at every pass, the loop waited on
+    // the GPU so long that the ring's refills fell behind and the two seconds took five.
+    const double seconds = Play("away.bik", played);
     EXPECT_TRUE(played);
+    EXPECT_LT(seconds, 3.5);
     EXPECT_EQ(gAwaySleeps, 3);
     EXPECT_TRUE(gHeldWhileAway);
     EXPECT_GT(frames, 10u);
