@@ -134,6 +134,8 @@ void MWCinematicPlayer::Run()
         FeedRing();
         const size_t shown = gFramesShown;
         ShowDueFrame();
+        // Presenting may take longer than half the ring plays: look again before the next pass.
+        FeedRing();
         // Without a picture presented the window's events must still be polled, or no key
         // would reach the input; the mixer's queue is flushed with them.
         if (gFramesShown == shown) PresentFrame(RenderTarget{}, nullptr, false);

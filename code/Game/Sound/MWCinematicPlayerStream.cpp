@@ -39,6 +39,8 @@ void MWCinematicPlayer::Decode()
             return;
         }
         if (!m_soundFinished && m_decoder.SoundEnded()) SoundFinished();
+        // A long run of pictures must not keep a running ring waiting.
+        if (m_sample != nullptr) FeedRing();
     }
 }
 

@@ -59,6 +59,10 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// A clip ends within its length and this: a second, or three in the sanitizer's build, whose
+// slower passes on a busy machine refill the ring late.
+constexpr double kSlack = kSanitized ? 3.0 : 1.0;
+
 // The process's resident memory in kB.
 long ResidentKb()
 {
@@ -157,7 +161,7 @@ TEST_F(CinematicPlayerTest, AClipEndsByItselfWithinItsLength)
     bool played = false;
     const double seconds = Play("plain", played);
     EXPECT_TRUE(played);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 2.0 + kSlack);
     EXPECT_GT(seconds, 1.0);
     EXPECT_GT(MWCinematicPlayer::LastFramesShown(), 10u);
     EXPECT_LE(MWCinematicPlayer::LastFramesShown(), 50u);
@@ -178,6 +182,7 @@ TEST_F(CinematicPlayerTest, EscapeOrAClickSkipsAtOnceOtherKeysDoNot)
     for (const auto& skip : skips) {
         SCOPED_TRACE(skip.name);
         size_t frames = 0;
+        Clock::time_point skipped;
         gOnFrame = [&](const oggdecoder::Packet&, ShaderProgram&, const RenderTarget&) {
             ++frames;
             // Other keys and the right button at the first pictures, the skip at the tenth.
@@ -187,13 +192,17 @@ TEST_F(CinematicPlayerTest, EscapeOrAClickSkipsAtOnceOtherKeysDoNot)
             if (frames == 4)
                 Tap(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
                     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
-            if (frames == 10) Tap(skip.down, skip.up);
+            if (frames == 10) {
+                Tap(skip.down, skip.up);
+                skipped = Clock::now();
+            }
         };
         bool played = false;
-        const double seconds = Play("long.bik", played);
+        Play("long.bik", played);
         EXPECT_TRUE(played);
+        // No picture after the skip, and back at once.
         EXPECT_EQ(frames, 10u);
-        EXPECT_LT(seconds, 3.0);
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - skipped).count(), 0.5);
     }
 }
 
@@ -324,8 +333,28 @@ TEST_F(CinematicPlayerTest, AWindowAwayHoldsTheSoundAndThePlayGoesOnAfter)
     // the GPU so long that the ring's refills fell behind and the two seconds took five.
     const double seconds = Play("away.bik", played);
     EXPECT_TRUE(played);
-    EXPECT_LT(seconds, 3.5);
+    EXPECT_LT(seconds, 2.0 + kSlack);
     EXPECT_EQ(gAwaySleeps, 3);
     EXPECT_TRUE(gHeldWhileAway);
     EXPECT_GT(frames, 10u);
+}
+
+TEST_F(CinematicPlayerTest, MonoAndOtherRatesPlayInTheirOwnTime)
+{
+    // One second each: mono sound is doubled into the ring, 22,050 Hz sound gets a ring of its
+    // own rate (taken for 44.1 kHz it would be over in half the time).
+    const struct {
+        const char* name;
+        MovieSpec spec;
+    } cases[] = {{"mono.ogv", MovieBuilder::Mono()}, {"slow.ogv", MovieBuilder::LowRate()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.name, MovieBuilder::Encode(c.spec).bytes);
+        bool played = false;
+        const double seconds = Play(c.name, played);
+        EXPECT_TRUE(played);
+        EXPECT_GT(seconds, 0.8);
+        EXPECT_LT(seconds, 1.0 + kSlack);
+        EXPECT_GT(MWCinematicPlayer::LastFramesShown(), 2u);
+    }
 }
