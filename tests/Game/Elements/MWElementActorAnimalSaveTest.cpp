@@ -162,10 +162,11 @@ SpriteFile AnimalSprites()
     return file;
 }
 
-TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
+// The level record of an animal on the deer's sprite file, which it writes.
+AnimalRecord DeerRecord()
 {
     std::filesystem::create_directories("data/characters");
-    ASSERT_TRUE(WriteSpriteFile(AnimalSprites()).WriteFile("data/characters/deer.mwf"));
+    EXPECT_TRUE(WriteSpriteFile(AnimalSprites()).WriteFile("data/characters/deer.mwf"));
     AnimalRecord record;
     record.sprite.fileName = "deer";
     record.sprite.profileName = "deer";
@@ -173,8 +174,14 @@ TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
     record.sprite.lyingBox = {0, 0, 8, 6};
     record.sprite.left = 300;
     record.sprite.top = 200;
-    record.name = std::string(300, 'd');
     record.trailer = 0xBEEF;
+    return record;
+}
+
+TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
+{
+    AnimalRecord record = DeerRecord();
+    record.name = std::string(300, 'd');
     for (uint32_t subtype : {4u, 1u}) {
         SCOPED_TRACE(subtype);
         auto* animal = new MWElementActorAnimal(subtype);
@@ -203,16 +210,7 @@ TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
 // and the answer counts them all.
 TEST_F(AnimalSaveTest, AHorsesLevelRecordCountsItsNameAndTrailer)
 {
-    std::filesystem::create_directories("data/characters");
-    ASSERT_TRUE(WriteSpriteFile(AnimalSprites()).WriteFile("data/characters/deer.mwf"));
-    AnimalRecord record;
-    record.sprite.fileName = "deer";
-    record.sprite.profileName = "deer";
-    record.sprite.standingBox = {0, 0, 8, 6};
-    record.sprite.lyingBox = {0, 0, 8, 6};
-    record.sprite.left = 300;
-    record.sprite.top = 200;
-    record.trailer = 0xBEEF;
+    AnimalRecord record = DeerRecord();
     for (const size_t nameLength : {size_t{0}, size_t{7}, size_t{300}}) {
         SCOPED_TRACE(nameLength);
         record.name = std::string(nameLength, 'h');
