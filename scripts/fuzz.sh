@@ -56,7 +56,7 @@ printf '%-10s %12s %8s %8s %8s  %s\n' target executions cov ft corpus findings
 for target in "${targets[@]}"; do
   log=$logs/$target.log
   executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
   ft=$(grep -o 'ft: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
   units=$(grep -o 'corp: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
