@@ -16,6 +16,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "LevelFuzzBackground.h"
+#include "LevelFuzzWholeLevels.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/EffectRecord.h"
@@ -570,26 +571,9 @@ void WaysLevelSeeds(const LevelBytes& misc)
 // cross, a way whose ends coincide, a cut record).
 void MobileLevelSeeds(const LevelBytes& misc)
 {
-    WayRecord track;
-    track.waypoints = {WaypointRecord::Commands(40, 100, {}),
-                       WaypointRecord::Commands(200, 100, {}),
-                       WaypointRecord::Commands(400, 100, {})};
-    WayRecord loop;
-    loop.waypoints = {WaypointRecord::Commands(40, 100, {}),
-                      WaypointRecord::Commands(200, 100, {}),
-                      WaypointRecord::Commands(40, 100, {})};
-    const LevelBytes ways = WaysHunkWriter::Ways({track, loop});
+    const LevelBytes ways = levelfuzz::TrainWays();
     const RectangleLevel ground = RectangleLevel::FromRectangles(512, 512, {}, {{8.0f, 8.0f}});
-    MobileRecord train;
-    train.footprint = {{-30, -10}, {30, -10}, {30, 10}, {-30, 10}};
-    train.hasSounds = 1;
-    train.soundC = 5;
-    train.shake = 1;
-    train.operable = 1;
-    train.operatingX = 40;
-    train.startWaypoint = 1;
-    train.train = 1;
-    train.trackHalfWidth = 12;
+    const MobileRecord train = levelfuzz::Train();
     const auto level = [&](const LevelBytes& cart) {
         return HunkFile()
             .Hunk("MISC", misc)
@@ -852,6 +836,8 @@ void LevelSeeds()
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
     MobileLevelSeeds(misc);
+    for (const auto& [name, bytes] : levelfuzz::WholeLevels(background, misc))
+        Save("level", name, bytes);
 }
 
 void CampaignSeeds()
@@ -1115,11 +1101,13 @@ void ActorSaveSeeds()
     first->AppendTo(*recorded);
     busy.SetRecordedSequence(recorded);
     for (float x : {10.0f, 20.0f}) busy.bondPath.AddPoint(VCGeoPoint2D(x, -x));
+    // Bit 2 of the first byte: the human's own record before the actor's.
     const auto record = [](MWElementActorHuman& actor, uint8_t choice) {
         Bytes input{choice};
         Append(input, ThroughFile([&](VCFile& file) {
-                   file.version = ActorSaveFuzzWorld::kVersions[choice];
-                   return actor.MWElementActor::Serialize(file);
+                   file.version = ActorSaveFuzzWorld::kVersions[choice & 3];
+                   return (choice & 4) != 0 ? actor.Serialize(file)
+                                            : actor.MWElementActor::Serialize(file);
                }));
         return input;
     };
@@ -1127,6 +1115,7 @@ void ActorSaveSeeds()
         const std::string version = std::to_string(ActorSaveFuzzWorld::kVersions[choice]);
         Save("actorsave", "plain-" + version, record(plain, choice));
         Save("actorsave", "busy-" + version, record(busy, choice));
+        Save("actorsave", "human-" + version, record(busy, choice | 4));
     }
     const Bytes busyCurrent = record(busy, 3);
     Save("actorsave", "cut", Bytes(busyCurrent.begin(), busyCurrent.begin() + 60));
@@ -1265,8 +1254,9 @@ void AnimalSaveSeeds()
     deer->InitBehaviour();
     deer->SetRoamBox();
     for (uint8_t choice = 0; choice < 16; ++choice)
-        Save("animalsave", "subtype-" + std::to_string(choice & 7) + "-version-" +
-                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+        Save("animalsave",
+             "subtype-" + std::to_string(choice & 7) + "-version-" +
+                 std::to_string(AnimalSaveFuzzWorld::Version(choice)),
              record(choice));
     // Subtype (4 bytes at 19 of the record) 9; the bait count (4 bytes at 83) all ones.
     constexpr size_t kSubtypeAt = 1 + 19;
@@ -1297,8 +1287,8 @@ void AnimalSaveSeeds()
     horse->saddleElement = world.bait;
     horse->reservedUser = deer;
     for (uint8_t choice : {0, 8})
-        Save("animalsave", "horse-filled-version-" +
-                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+        Save("animalsave",
+             "horse-filled-version-" + std::to_string(AnimalSaveFuzzWorld::Version(choice)),
              record(choice));
     constexpr size_t kHorseMarkerAt = 1 + 46;
     constexpr size_t kHorseRiderAt = 1 + 30;
@@ -1631,7 +1621,6 @@ void BehaviourSaveSeeds()
         Save("aisave", "civilian-cut-" + std::to_string(cut),
              Bytes(chatting.begin(), chatting.end() - long(cut)));
 }
-
 
 // The placed-sound readers behind their choice byte (even: level hunk, odd: save block): sound
 // hunks of every record shape, a save of a registry with the clock, a gap and a polyline, and

@@ -5,9 +5,11 @@
 #include "Sound/MWCinematicPlayer.h"
 #include "Sound/MWSlideShowPlayer.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 
 #include <cctype>
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -32,6 +34,16 @@ int32_t ReadDecimal(const std::string& text)
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+// The keys whose values name files: cinematics, slide shows, levels, maps, debriefings.
+bool NamesAFile(const std::string& key, bool final)
+{
+    static const std::set<std::string> kFinalFiles = {
+        "outro", "title", "credits", "slidewin", "slideexit", "halverdane", "vellichord", "demo"};
+    static const std::set<std::string> kMissionFiles = {"cinematic", "slide",   "level",
+                                                        "map",       "victory", "defeat"};
+    return (final ? kFinalFiles : kMissionFiles).contains(key);
 }
 
 } // namespace
@@ -86,6 +98,12 @@ bool MWCampaign::Load(const std::string& path)
         while (valueStart < line.size() && (line[valueStart] == '=' || line[valueStart] == ' '))
             ++valueStart;
         m_value = line.substr(valueStart);
+        // A file name is joined to the folder its reader owns: one that leads out is refused.
+        if (NamesAFile(m_key, m_inFinal) && !IsPlainFileName(m_value)) {
+            ReportMessage(0, kCampaignSource, __LINE__, "Campaign file %s: %s is not a plain name",
+                          path.c_str(), m_value.c_str());
+            return false;
+        }
         ApplyKey();
     }
     file.Close();

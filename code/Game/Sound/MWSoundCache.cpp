@@ -8,6 +8,7 @@
 #include "Sound/MWSoundShared.h"
 #include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 // ReadU16 and ReadU32 stay qualified: the world's sources, which a unity build may compile with
 // this one, bring in their own.
 using MWSoundShared::JoinPath;
-using MWSoundShared::ReadName;
 
 namespace {
 
@@ -60,6 +60,16 @@ bool ReadBankHeader(VCFile& file, uint32_t& count)
     if (magic != kBankMagic) ReportMessage(1, kSource, __LINE__, "Invalid FX ID bank file");
     return MWSoundShared::ReadU32(file, unused) && MWSoundShared::ReadU32(file, unused) &&
            MWSoundShared::ReadU32(file, count);
+}
+
+// A bank's sound name, joined to the sounds folder: false, with a report, when the file ends
+// first or the name would lead out of the folder.
+bool ReadName(VCFile& file, uint16_t length, std::string& name)
+{
+    if (!MWSoundShared::ReadName(file, length, name)) return false;
+    if (IsPlainFileName(name)) return true;
+    ReportMessage(1, kSource, __LINE__, "Invalid sound name in bank : %s", name.c_str());
+    return false;
 }
 
 } // namespace

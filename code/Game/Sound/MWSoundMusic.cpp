@@ -15,6 +15,7 @@
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
@@ -166,6 +167,12 @@ bool MWSoundCache::LoadMusicPools(VCFile& file)
             if (length > MWRecordReader::BytesLeft(file)) return false;
             std::string name(length, '\0');
             if (!reader.ReadBytes(name.data(), length)) return false;
+            // The name is joined to the music folder: one that leads out of it is refused.
+            if (!IsPlainFileName(name)) {
+                ReportMessage(0, kMusicPath, __LINE__, "Music file %s is not a plain name !",
+                              name.c_str());
+                return false;
+            }
             CheckMusicFile(name);
             pool.tracks.push_back(std::move(name));
         }

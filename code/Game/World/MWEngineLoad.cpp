@@ -30,6 +30,7 @@
 #include "UI/MWLoadingScreen.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Picture/VCPicture.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWShadowPolygonPools.h"
@@ -347,6 +348,11 @@ uint32_t MWEngine::LoadBackgroundHunk(VCFile& file)
     if (nameLength > kMaxBackgroundName || nameLength > PayloadLeft(file)) return kHunkFailed;
     std::string name(nameLength, '\0');
     if (nameLength != 0 && file.Serialize(name.data(), nameLength) != 0) return kHunkFailed;
+    // The picture lies in the levels' folder: a name that leads out of it is refused.
+    if (!IsPlainFileName(name)) {
+        Report(__LINE__, "Background %s is not a plain name", name.c_str());
+        return kHunkFailed;
+    }
 
     VCPictureSixteen background;
     if (!background.Load(GameSettings::Current().levelsFolder + "\\" + name + ".mwm"))

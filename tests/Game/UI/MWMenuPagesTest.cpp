@@ -8,17 +8,22 @@
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Flow/MWSaveGame.h"
+#include "Platform/RwFile.h"
 #include "Posse/GameInput.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
 #include "SampleData/SampleMenus.h"
+#include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
-#include "VCLIBNG/Font/VCFont.h"
-#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/UI/MenuScript.h"
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,8 +252,8 @@ TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
                               (credits.min.y + credits.max.y) / 2);
     script->Keys("main", {}, 0, [&] {
         const VCGeoPoint2D at = input->GetCursorPoint();
-        input->PushSdlEvent(Motion(static_cast<int32_t>(middle.x - at.x),
-                                   static_cast<int32_t>(middle.y - at.y)));
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(middle.x - at.x), static_cast<int32_t>(middle.y - at.y)));
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     });
@@ -321,6 +327,70 @@ TEST_F(MenuPagesTest, MissionMenuStartAndNewCampaign)
     EXPECT_EQ(menu->requestMission, 0);
     EXPECT_TRUE(menu->requestSaveName.empty());
     EXPECT_EQ(profile->currentMission, 0u);
+}
+
+// With a save of the current mission the start button continues from the most recent one; the
+// newest save of another mission is passed over.
+TEST_F(MenuPagesTest, MissionMenuContinuesFromTheMostRecentSave)
+{
+    MWCustomSaveGame* older = profile->AddCustomSave(0);
+    older->date = SystemTime{2026, 3, 2, 1, 10, 0, 0, 0};
+    MWCustomSaveGame* newer = profile->AddCustomSave(0);
+    newer->date = SystemTime{2026, 3, 2, 1, 11, 0, 0, 0};
+    script->Choose("mission", 0);
+    EXPECT_TRUE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_EQ(menu->request, 1);
+    EXPECT_EQ(menu->requestMission, 0);
+    EXPECT_EQ(menu->requestSaveName, newer->GetFileName());
+
+    MWCustomSaveGame* elsewhere = profile->AddCustomSave(1);
+    elsewhere->date = SystemTime{2026, 3, 3, 2, 0, 0, 0, 0};
+    menu->request = 0;
+    menu->requestSaveName.clear();
+    script->Choose("mission", 0);
+    EXPECT_TRUE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_EQ(menu->request, 0);
+    EXPECT_TRUE(menu->requestSaveName.empty());
+}
+
+// During the briefing of the sample mission: the skip button is on once the skip-data file
+// exists and asks to skip; the end-of-briefing button reads the briefing save back into the
+// running world.
+TEST_F(MenuPagesTest, BriefingSkipAndTheBriefingSave)
+{
+    MWSound sound;
+    MWEngine engine(&draw, &sound);
+    ASSERT_TRUE(engine.LoadLevel(SampleLayout::kLevelName));
+    GameInput commands;
+
+    // Without the skip data the enabled buttons are resume, load, options, end, leave.
+    engine.skipSaveName = "skipdata.sav";
+    script->Choose("mission", 2);
+    script->Close("mission", 5);
+    EXPECT_FALSE(menu->RunMissionMenu(2, &commands, 0));
+    EXPECT_EQ(menu->request, 0);
+    EXPECT_EQ(script->opened, (std::vector<std::string>{"mission", "options"}));
+    std::ofstream(engine.skipSaveName, std::ios::binary) << "skip";
+    // The window's close asked the program to quit.
+    QuitRequested = false;
+    script->steps.clear();
+    script->opened.clear();
+    script->Choose("mission", 2);
+    EXPECT_TRUE(menu->RunMissionMenu(2, &commands, 0));
+    EXPECT_EQ(menu->request, 3);
+    EXPECT_EQ(script->opened, std::vector<std::string>{"mission"});
+
+    engine.tickCounter = 4321;
+    ASSERT_TRUE(engine.SaveBriefingGame());
+    EXPECT_TRUE(std::filesystem::exists(
+        RwNormalisePath((profile->GetFilePrefix() + "Briefing_Current").c_str())));
+    engine.tickCounter = 5;
+    menu->request = 0;
+    script->steps.clear();
+    script->Choose("mission", 4);
+    EXPECT_TRUE(menu->RunMissionMenu(2, &commands, 0));
+    EXPECT_EQ(menu->request, 0);
+    EXPECT_EQ(engine.tickCounter, 4321u);
 }
 
 TEST_F(MenuPagesTest, SaveIsOffWhileADialogueRuns)
@@ -439,7 +509,8 @@ TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
         VCViewport view;
         if (draw.LockViewport(background, view, kVCLockRead)) {
             for (int y = 0; y < 768; ++y)
-                for (int x = 0; x < 1024; ++x) pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
+                for (int x = 0; x < 1024; ++x)
+                    pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
             draw.ReleaseViewport(view);
         }
         draw.DeleteSurface(background);
