@@ -630,6 +630,8 @@ public:
     uint8_t planTargetAdded = 0;
     // The door or entrance the default hover walks to; a mode change forgets it.
     MWElement* pointerEntrance = nullptr;
+    // Where the default click walks to for that entrance: the entrance's inner point.
+    VCGeoPoint2D pointerEntryPoint;
     // The target the last click of a mode that keeps one acted on; its double click acts on it
     // again.
     MWElement* doubleClickTarget = nullptr;

@@ -163,8 +163,9 @@ bool MWEngine::IsInThrowRange(const MWElement* thrower, const VCGeoPoint2D& poin
                               float limitSquared)
 {
     if (thrower == nullptr || thrower->sprite == nullptr) return false;
+    // The pick answers whether the ray met nothing; the point is good either way.
     MWVector3D picked;
-    if (!grid.PickScreenPoint(picked, point, kPickAny)) return false;
+    grid.PickScreenPoint(picked, point, kPickAny);
     MWVector3D v = picked.Minus(thrower->sprite->worldPoint);
     v.y *= kVerticalWeight;
     const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
