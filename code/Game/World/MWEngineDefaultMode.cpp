@@ -90,8 +90,10 @@ void ForgetPreview(MWEngine& engine)
 bool HoverOverElement(MWEngine& engine, const VCGeoPoint2D& point)
 {
     MWElementActorPC* member = Head(engine);
+    // With nobody selected the pointer only reads the ground.
+    if (engine.selection.IsEmpty()) return false;
     if (engine.selection.GetCount() != 1) {
-        // Several members (or none) only look for a character to select.
+        // Several members only look for a character to select.
         MWElement* selectable = engine.FindTopmostTarget(point, nullptr, kSelectType);
         if (selectable == nullptr) return false;
         engine.DispatchElementEvents(selectable->GetCursorEvent(nullptr));
