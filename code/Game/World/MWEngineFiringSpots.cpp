@@ -56,7 +56,7 @@ bool FindSpot(MWEngine& engine, VCGeoPoint2D& spot, uint16_t& direction, uint8_t
     actor->GetAimPoint(eye);
     if (SeesAny(grid, eye, targets)) return false;
     const MWVector3D& aim = targets.points[0];
-    const VCGeoVector2D across((aim.x - eye.x), (aim.y - aim.z) - (eye.y - eye.z));
+    const VCGeoVector2D across(aim.x - eye.x, aim.y - eye.y);
     // A target straight above or below the eye gives no side to step to.
     const float length = across.Length();
     if (!(length > 0.0f) || !std::isfinite(length)) return false;
