@@ -8,6 +8,8 @@
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementFX.h"
 #include "Posse/MWOlmedo.h"
+#include "World/MWPatch.h"
+#include "World/MWSectorPatch.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -322,6 +324,63 @@ TEST_F(DefaultModeOrdersTest, ADragLongerThan40IsABox)
     record.mouseEvents = 0;
     EXPECT_TRUE(engine->TrackRightDrag(record, VCGeoPoint2D(140, 140)));
     EXPECT_TRUE(engine->selection.IsEmpty());
+}
+
+// A patch between the yard and the house whose entrance is the house's door.
+class EntrancePatchTest : public DefaultModeOrdersTest {
+protected:
+    void AddToLevel() override
+    {
+        patch.element = &picture;
+        patch.door = houseDoor;
+        Area<MWSectorPatch>(570, 300, 610, 360)->patch = &patch;
+    }
+    MWElementFX picture;
+    MWPatch patch;
+};
+
+TEST_F(EntrancePatchTest, APatchInFrontOfTheDoorLeadsIntoTheHouse)
+{
+    Selected(100, 100);
+    for (const bool modifier : {false, true}) {
+        SCOPED_TRACE(modifier);
+        record.modifierHeld = modifier ? 1 : 0;
+        engine->walkTargetValid = 0;
+        engine->HoverDefaultMode(record, VCGeoPoint2D(590, 330));
+        EXPECT_EQ(engine->pointerEntrance, &picture);
+        EXPECT_EQ(engine->pointerEntryPoint, houseDoor->pointB);
+        EXPECT_EQ(engine->pickedSector, house->id);
+        EXPECT_EQ(engine->pickedLayer, houseDoor->layerB);
+        EXPECT_EQ(engine->walkTargetValid, 1);
+        EXPECT_EQ(engine->cursorId, engine->GetDoorCursor(record, houseDoor));
+    }
+    // Away from the patch the entrance is forgotten.
+    engine->HoverDefaultMode(record, VCGeoPoint2D(200, 450));
+    EXPECT_EQ(engine->pointerEntrance, nullptr);
+}
+
+TEST_F(DefaultModeOrdersTest, HollisLayingATrailWalksOnAndTurnsAboutOnACancel)
+{
+    auto* hollis = Selected<Member<MWHollis>>(100, 100);
+    hollis->layingPowder = 1;
+    hollis->sprite->direction = 3;
+    // Over no sector the click is not his.
+    engine->HoverDefaultMode(record, VCGeoPoint2D(700, 600));
+    engine->ClickDefaultMode(record, VCGeoPoint2D(700, 600));
+    EXPECT_TRUE(engine->sequenceManager.sequences.empty());
+
+    engine->HoverDefaultMode(record, VCGeoPoint2D(200, 450));
+    engine->ClickDefaultMode(record, VCGeoPoint2D(200, 450));
+    const MWSequenceElement* goTo = LastGoTo(hollis);
+    ASSERT_NE(goTo, nullptr);
+    EXPECT_EQ(goTo->actionCode, 64);
+    ASSERT_FALSE(hollis->lines.empty());
+    EXPECT_EQ(hollis->lines.back(), 1);
+
+    engine->CancelDefaultMode(record, VCGeoPoint2D(0, 0));
+    EXPECT_EQ(hollis->layingPowder, 0);
+    EXPECT_EQ(hollis->sprite->direction, 11);
+    EXPECT_FALSE(engine->selection.IsEmpty());
 }
 
 } // namespace
