@@ -12,6 +12,7 @@
 #include "Posse/MWOpal.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
 #include "World/MWSectorDoor.h"
@@ -68,16 +69,6 @@ bool AnyMounted(MWEngine& engine)
     for (uint32_t i = 0; i < engine.selection.GetCount(); ++i)
         if ((*engine.selection.GetAt(int32_t(i)))->horse != nullptr) return true;
     return false;
-}
-
-// Hollis alone, as the gunpowder rules ask for him; null otherwise.
-MWHollis* HollisAlone(MWEngine& engine)
-{
-    if (engine.selection.GetCount() != 1) return nullptr;
-    MWElementActorPC* first = Head(engine);
-    return first != nullptr && first->kind == MWElementKind::kHollis
-               ? dynamic_cast<MWHollis*>(first)
-               : nullptr;
 }
 
 void ForgetPreview(MWEngine& engine)
@@ -218,7 +209,7 @@ void MWEngine::HoverDefaultMode(GameInput& record, const VCGeoPoint2D& point)
     pickedSector = -1;
     cursorId = kCursorWalk;
 
-    MWHollis* hollis = HollisAlone(*this);
+    MWHollis* hollis = MWEngineShared::HollisAlone(*this);
     uint32_t dot = 0;
     if (hollis != nullptr && hollis->layingPowder == 0 && powderMarks.FindDotNear(point, dot)) {
         cursorId = kCursorPowderDot;
@@ -226,4 +217,13 @@ void MWEngine::HoverDefaultMode(GameInput& record, const VCGeoPoint2D& point)
     }
     if (HoverOverElement(*this, point)) return;
     HoverOverGround(*this, record, point);
+}
+
+MWHollis* MWEngineShared::HollisAlone(MWEngine& engine)
+{
+    if (engine.selection.GetCount() != 1) return nullptr;
+    MWElementActorPC* first = *engine.selection.GetAt(0);
+    return first != nullptr && first->kind == MWElementKind::kHollis
+               ? dynamic_cast<MWHollis*>(first)
+               : nullptr;
 }

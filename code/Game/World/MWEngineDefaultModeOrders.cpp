@@ -17,6 +17,7 @@
 #include "Posse/MWHollis.h"
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 
 #include <cstdint>
 
@@ -49,20 +50,6 @@ constexpr uint16_t kRightHeld = 0x80;
 constexpr float kDragThreshold = 40.0f;
 constexpr uint16_t kLeftBoxColour = 1847;
 constexpr uint16_t kRightBoxColour = 883;
-
-MWElementActorPC* Head(MWEngine& engine)
-{
-    return engine.selection.GetCount() > 0 ? *engine.selection.GetAt(0) : nullptr;
-}
-
-MWHollis* HollisAlone(MWEngine& engine)
-{
-    if (engine.selection.GetCount() != 1) return nullptr;
-    MWElementActorPC* first = Head(engine);
-    return first != nullptr && first->kind == MWElementKind::kHollis
-               ? dynamic_cast<MWHollis*>(first)
-               : nullptr;
-}
 
 // The element's action for the member, with the command record when the element's kind takes
 // one (it may plan the action or make the member run), else its plain action.
@@ -109,9 +96,9 @@ MWElementActorPC* SelectableAt(MWEngine& engine, const VCGeoPoint2D& point)
     return nullptr;
 }
 
-// The clicked member joins the selection at its head; without the modifier it becomes the only
-// one. One member brings back its own last mode; a group keeps the shooting stance in step.
-void SelectClicked(MWEngine& engine, const GameInput& record, MWElementActorPC* member)
+// The clicked member joins the selection at its head, once, and answers; without the modifier
+// it becomes the only one.
+void JoinSelection(MWEngine& engine, const GameInput& record, MWElementActorPC* member)
 {
     if (record.modifierHeld == 0) {
         engine.ApplyActionModeToSelection();
@@ -119,6 +106,13 @@ void SelectClicked(MWEngine& engine, const GameInput& record, MWElementActorPC* 
     }
     if (engine.selection.IndexOf(member, true) < 0) engine.selection.AddHead(member);
     member->SayVoiceLine(kLineSelected, 0, kNoVariant);
+}
+
+// The default click's selection: one member brings back its own last mode; a group keeps the
+// shooting stance in step.
+void SelectClicked(MWEngine& engine, const GameInput& record, MWElementActorPC* member)
+{
+    JoinSelection(engine, record, member);
     if (engine.selection.GetCount() == 1) {
         engine.boxSelectedGroup = 0;
         engine.currentActionMode = member->rememberedActionMode;
@@ -144,7 +138,7 @@ void WalkSelection(MWEngine& engine, GameInput& record, const VCGeoPoint2D& poin
 // True when the click was his.
 bool HollisPowderClick(MWEngine& engine, GameInput& record, const VCGeoPoint2D& point, bool speak)
 {
-    MWHollis* hollis = HollisAlone(engine);
+    MWHollis* hollis = MWEngineShared::HollisAlone(engine);
     if (hollis == nullptr) return false;
     if (hollis->layingPowder != 0) {
         if (engine.pickedSector < 0) return false;
@@ -234,7 +228,7 @@ void MWEngine::ClickDefaultMode(GameInput& record, const VCGeoPoint2D& point)
     if (freeClickAllowed == 0) return;
     if (HollisPowderClick(*this, record, point, true)) return;
 
-    MWElementActorPC* first = Head(*this);
+    MWElementActorPC* first = FirstSelected();
     if (first != nullptr) {
         for (size_t i = elementList.size(); i-- > 0;) {
             MWElement* element = elementList[i];
@@ -261,7 +255,7 @@ void MWEngine::ClickDefaultMode(GameInput& record, const VCGeoPoint2D& point)
 void MWEngine::DoubleClickDefaultMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (HollisPowderClick(*this, record, point, false)) return;
-    MWElementActorPC* first = Head(*this);
+    MWElementActorPC* first = FirstSelected();
     bool acted = false;
     // Every element that answers, in list order; an action may add elements to the list.
     for (size_t i = 0; first != nullptr && i < elementList.size(); ++i) {
@@ -289,7 +283,8 @@ void MWEngine::CancelDefaultMode(GameInput& record, const VCGeoPoint2D& point)
             ApplyPlanLock(record, *selection.GetAt(int32_t(i)));
         return;
     }
-    if (MWHollis* hollis = HollisAlone(*this); hollis != nullptr && hollis->layingPowder != 0) {
+    if (MWHollis* hollis = MWEngineShared::HollisAlone(*this);
+        hollis != nullptr && hollis->layingPowder != 0) {
         hollis->CancelSequence(kCancelPriority);
         hollis->layingPowder = 0;
         // He turns about, away from the trail he laid.
@@ -298,7 +293,7 @@ void MWEngine::CancelDefaultMode(GameInput& record, const VCGeoPoint2D& point)
         hollis->sprite->targetDirection = about;
         return;
     }
-    MWElementActorPC* first = Head(*this);
+    MWElementActorPC* first = FirstSelected();
     if (selection.GetCount() == 1 && first != nullptr && first->kind == MWElementKind::kFenwu &&
         first->GetActionCode() == kCompanionSentAction) {
         RecallCompanion(record, point);
@@ -315,14 +310,7 @@ void MWEngine::CancelDefaultMode(GameInput& record, const VCGeoPoint2D& point)
 void MWEngine::ClickToSelect(GameInput& record, const VCGeoPoint2D& point)
 {
     // Joins and answers; the member's own mode comes back only with the default click.
-    MWElementActorPC* member = SelectableAt(*this, point);
-    if (member == nullptr) return;
-    if (record.modifierHeld == 0) {
-        ApplyActionModeToSelection();
-        selection.RemoveAll();
-    }
-    if (selection.IndexOf(member, true) < 0) selection.AddHead(member);
-    member->SayVoiceLine(kLineSelected, 0, kNoVariant);
+    if (MWElementActorPC* member = SelectableAt(*this, point)) JoinSelection(*this, record, member);
 }
 
 bool MWEngine::TrackLeftDrag(GameInput& record, const VCGeoPoint2D& point)

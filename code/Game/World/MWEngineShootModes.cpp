@@ -112,6 +112,36 @@ void MarkSeenTarget(MWElement* element)
         projectile->highlight = 1;
 }
 
+// The hover's target: the shootable person picked at the point, else the 3-D point there.
+ShotTarget HoverTarget(MWEngine& engine, const VCGeoPoint2D& point)
+{
+    ShotTarget target;
+    target.at = point;
+    if (!engine.PickElementType3(point, &target.element)) {
+        target.element = nullptr;
+        engine.grid.PickScreenPoint(target.point, point, kPickAny);
+    }
+    return target;
+}
+
+// A held press over a new person: it becomes the held target. False over nobody (the held
+// target is forgotten) and over the one already held.
+bool TakeNewHeldTarget(MWEngine& engine, const VCGeoPoint2D& point,
+                       const std::vector<MWElementActorPC*>& members, ShotTarget& shot)
+{
+    MWElement* target =
+        engine.FindTopmostTarget(point, members.empty() ? nullptr : members.front(), kShootType);
+    if (target == nullptr) {
+        engine.heldTarget = nullptr;
+        return false;
+    }
+    if (target == engine.heldTarget) return false;
+    engine.heldTarget = target;
+    shot.element = target;
+    shot.at = point;
+    return true;
+}
+
 void FlashPickedNpc(MWEngine& engine, const VCGeoPoint2D& point)
 {
     MWElement* picked = nullptr;
@@ -202,12 +232,7 @@ void MWEngine::HoverShootMode(GameInput& record, const VCGeoPoint2D& point)
         FlashPickedNpc(*this, point);
         return;
     }
-    ShotTarget target;
-    target.at = point;
-    if (!PickElementType3(point, &target.element)) {
-        target.element = nullptr;
-        grid.PickScreenPoint(target.point, point, kPickAny);
-    }
+    const ShotTarget target = HoverTarget(*this, point);
     bool direct = false;
     bool stepAside = false;
     for (MWElementActorPC* member : Selected(*this)) {
@@ -295,22 +320,13 @@ void MWEngine::ShootAtPointer(GameInput& record, const VCGeoPoint2D& point)
 void MWEngine::PlanShotWhileHeld(GameInput& record, const VCGeoPoint2D& point)
 {
     const std::vector<MWElementActorPC*> members = Selected(*this);
-    MWElement* target =
-        FindTopmostTarget(point, members.empty() ? nullptr : members.front(), kShootType);
-    if (target == nullptr) {
-        heldTarget = nullptr;
-        return;
-    }
-    if (target == heldTarget) return;
-    heldTarget = target;
     ShotTarget shot;
-    shot.element = target;
-    shot.at = point;
+    if (!TakeNewHeldTarget(*this, point, members, shot)) return;
     bool complete = true;
     for (MWElementActorPC* member : members) {
         // The press already planned this one.
         if (planTargetAdded != 0 && member->plannedAction != nullptr &&
-            member->plannedAction->HasActiveStepOn(target))
+            member->plannedAction->HasActiveStepOn(shot.element))
             continue;
         complete =
             PlanShot(*this, member, shot, static_cast<uint16_t>(member->stanceKind)) && complete;
@@ -384,17 +400,8 @@ void MWEngine::FireMountedGun(GameInput& record, const VCGeoPoint2D& point)
 void MWEngine::PlanMountedGunShot(GameInput& record, const VCGeoPoint2D& point)
 {
     const std::vector<MWElementActorPC*> members = Selected(*this);
-    MWElement* target =
-        FindTopmostTarget(point, members.empty() ? nullptr : members.front(), kShootType);
-    if (target == nullptr) {
-        heldTarget = nullptr;
-        return;
-    }
-    if (target == heldTarget) return;
-    heldTarget = target;
     ShotTarget shot;
-    shot.element = target;
-    shot.at = point;
+    if (!TakeNewHeldTarget(*this, point, members, shot)) return;
     for (MWElementActorPC* member : members) {
         if (!member->CanShoot()) {
             member->SayCharacterLine();
@@ -403,7 +410,7 @@ void MWEngine::PlanMountedGunShot(GameInput& record, const VCGeoPoint2D& point)
         if (member->gun == nullptr) continue;
         PlanMarker marker;
         marker.picture = kMarkerShot;
-        marker.over = target;
+        marker.over = shot.element;
         StorePlan(member, MWSequence::WithStep(ShotStep(1, member, shot, kStanceMountedGun)),
                   marker);
     }
@@ -420,12 +427,7 @@ void MWEngine::HoverMountedGunMode(GameInput& record, const VCGeoPoint2D& point)
         return;
     }
     cursorId = kCursorCannotFire;
-    ShotTarget target;
-    target.at = point;
-    if (!PickElementType3(point, &target.element)) {
-        target.element = nullptr;
-        grid.PickScreenPoint(target.point, point, kPickAny);
-    }
+    const ShotTarget target = HoverTarget(*this, point);
     const float range = GunRange();
     for (MWElementActorPC* member : Selected(*this)) {
         if (member->sprite->posture != kPostureAtGun) continue;
