@@ -246,8 +246,7 @@ TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
     EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
 }
 
-// Two members on the level's left, an NPC in front of them and the wall between the second
-// member and an NPC behind it.
+// Two members on the level's left, 50 apart, with firearms that carry 300.
 class PosseOrdersPlayTest : public OrdersPlayTest {
 protected:
     void SetUp() override
@@ -289,6 +288,7 @@ protected:
 
 TEST_F(PosseOrdersPlayTest, ALeftDragOverBothSelectsThem)
 {
+    Frame(false, idlePoint);
     Frame(true, VCGeoPoint2D(100, 100));
     Frame(true, VCGeoPoint2D(180, 180));
     Frame(true, VCGeoPoint2D(200, 240));
@@ -323,29 +323,21 @@ TEST_F(PosseOrdersPlayTest, APressInTheShootingModeQueuesTheShotsOfThoseWhoSeeTh
     EXPECT_EQ(shot->target, npc);
     EXPECT_TRUE(HasStep(second, MWStepCommand::kShoot));
 
-    // Behind the wall nobody sees the NPC: the press queues nothing.
+    // An NPC within the first member's range only: he alone shoots.
     Frame(false, VCGeoPoint2D(250, 148));
-    for (int i = 0; i < 30; ++i) Frame(false, idlePoint);
-    Npc(VCGeoPoint2D(400, 200));
-    const size_t before = engine->sequenceManager.sequences.size();
-    Frame(true, VCGeoPoint2D(400, 198));
-    bool shotBehind = false;
-    for (size_t i = before; i < engine->sequenceManager.sequences.size(); ++i)
-        for (const auto& step : engine->sequenceManager.sequences[i]->elements)
-            shotBehind = shotBehind || step->command == MWStepCommand::kShoot;
-    EXPECT_FALSE(shotBehind);
-
-    // In the open the next press fires again.
-    Frame(false, VCGeoPoint2D(400, 198));
-    for (int i = 0; i < 30; ++i) Frame(false, idlePoint);
-    Npc(VCGeoPoint2D(250, 300));
-    const size_t open = engine->sequenceManager.sequences.size();
-    Frame(true, VCGeoPoint2D(250, 298));
-    bool shotInTheOpen = false;
-    for (size_t i = open; i < engine->sequenceManager.sequences.size(); ++i)
-        for (const auto& step : engine->sequenceManager.sequences[i]->elements)
-            shotInTheOpen = shotInTheOpen || step->command == MWStepCommand::kShoot;
-    EXPECT_TRUE(shotInTheOpen);
+    for (int i = 0; i < 40; ++i) Frame(false, idlePoint);
+    auto* far = Npc(VCGeoPoint2D(440, 100));
+    Frame(true, VCGeoPoint2D(440, 98));
+    bool memberShoots = false;
+    bool secondShoots = false;
+    for (const auto& sequence : engine->sequenceManager.sequences)
+        for (const auto& step : sequence->elements) {
+            if (step->command != MWStepCommand::kShoot || step->target != far) continue;
+            memberShoots = memberShoots || step->actor == member;
+            secondShoots = secondShoots || step->actor == second;
+        }
+    EXPECT_TRUE(memberShoots);
+    EXPECT_FALSE(secondShoots);
 }
 
 } // namespace
