@@ -322,8 +322,7 @@ public:
     MWElement* secondCarried = nullptr;
     // The element the character is merged with (hiding in it); null when none.
     MWElement* mergedElement = nullptr;
-    // Set to 4 when the character takes a machine gun.
-    uint8_t gunValue = 0;
-    // The element the character carries; null when none.
+    // The element the character carries; null when none. The mounted gun the character works
+    // is the human's `gun`.
     MWElement* carriedElement = nullptr;
 };

@@ -164,7 +164,7 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
     case 2: return parson != nullptr ? parson->itemCounts[1] : 0;
     case 3: {
         if (first == nullptr) return 0;
-        const auto* object = dynamic_cast<const MWElementObject*>(first->heldObject);
+        const auto* object = dynamic_cast<const MWElementObject*>(first->gun);
         return object != nullptr ? object->quantity : 0;
     }
     case 4: return parson != nullptr ? parson->thirdCount : 0;
