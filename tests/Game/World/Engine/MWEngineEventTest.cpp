@@ -358,7 +358,7 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     profile.graphicConfig.optionByte2 = 2;
     profile.graphicConfig.optionByte1 = 9;
     EXPECT_TRUE(engine->ApplyProfileSettings());
-    EXPECT_EQ(engine->shadowPools->shadowOption, 2);
+    EXPECT_EQ(engine->shadowPolygon->spanZoom1, &MWShadowPolygon::SpanFullDithered);
     EXPECT_EQ(drawn->tintOption, 9);
     profile.graphicConfig = saved;
 
