@@ -63,7 +63,8 @@ protected:
         if (!compacted) ASSERT_TRUE(grid.CompactTables());
         compacted = true;
         settings = vision;
-        ASSERT_TRUE(cone.SetupCone(VCGeoBoundingBox2D(0, 0, 960, 640), 1.0f, nullptr, eye, settings));
+        ASSERT_TRUE(
+            cone.SetupCone(VCGeoBoundingBox2D(0, 0, 960, 640), 1.0f, nullptr, eye, settings));
         cone.ClearFrame();
         cone.BuildSurfaces();
         cone.BuildOccluders();
@@ -97,9 +98,9 @@ TEST_F(ConeGeometry, OutlineCountsAndFacing)
         int points;
     };
     // floor(2 x half x range / 90) arc points between the two sides, after the eye.
-    const Case cases[] = {{0.3927f, 500, true, 7},   {0.5f, 90, true, 4},
-                          {0.5f, 0, true, 3},        {0.0f, 400, true, 3},
-                          {-0.2f, 400, false, 0},    {std::nanf(""), 400, false, 0}};
+    const Case cases[] = {{0.3927f, 500, true, 7}, {0.5f, 90, true, 4},
+                          {0.5f, 0, true, 3},      {0.0f, 400, true, 3},
+                          {-0.2f, 400, false, 0},  {std::nanf(""), 400, false, 0}};
     for (const Case& c : cases) {
         const MWVisionSettings v = Vision(VCGeoVector2D(0, 1), c.half, c.range);
         ASSERT_EQ(cone.SetupCone(VCGeoBoundingBox2D(0, 0, 960, 640), 1.0f, nullptr,
@@ -171,7 +172,7 @@ TEST_F(ConeGeometry, LightFactorsByDistance)
 {
     // The gaze sample lies half the radius ahead of the eye: (600, 300) for radius 200.
     auto* light = MakeSector<MWSectorShadow>(MWSector::kKindShadow,
-                                            {{590, 290}, {610, 290}, {610, 310}, {590, 310}});
+                                             {{590, 290}, {610, 290}, {610, 310}, {590, 310}});
     ASSERT_TRUE(grid.RegisterSector(light, 0, true));
     Build(MWVector3D(500, 300, 60), Vision(VCGeoVector2D(1, 0), 0.3f, 300));
     MWdrawSurface ground;
@@ -253,17 +254,23 @@ TEST_F(ConeGeometry, SixClippers)
     cone.currentSurface = &surface;
     using Clipper = void (MWShadowPolygon::*)(MWdrawOccluder&);
     const std::tuple<const char*, Clipper, Points> cases[] = {
-        {"ground", &MWShadowPolygon::ClipChainsToGround,
+        {"ground",
+         &MWShadowPolygon::ClipChainsToGround,
          {{0, 0, 0}, {0, 0, 100}, {100, 0, 100}, {100, 0, 0}}},
-        {"ground raised", &MWShadowPolygon::ClipChainsToGroundRaised,
+        {"ground raised",
+         &MWShadowPolygon::ClipChainsToGroundRaised,
          {{0, 0, 0}, {0, 0, 60}, {100, 0, 60}, {100, 0, 0}}},
-        {"below ground raised", &MWShadowPolygon::ClipChainsBelowGroundRaised,
+        {"below ground raised",
+         &MWShadowPolygon::ClipChainsBelowGroundRaised,
          {{0, 0, -40}, {0, 0, 0}, {100, 0, 0}, {100, 0, -40}}},
-        {"plane", &MWShadowPolygon::ClipChainsToPlane,
+        {"plane",
+         &MWShadowPolygon::ClipChainsToPlane,
          {{0, 0, 0}, {0, 0, 70}, {100, 0, 70}, {100, 0, 0}}},
-        {"plane raised", &MWShadowPolygon::ClipChainsToPlaneRaised,
+        {"plane raised",
+         &MWShadowPolygon::ClipChainsToPlaneRaised,
          {{0, 0, 0}, {0, 0, 30}, {100, 0, 30}, {100, 0, 0}}},
-        {"below plane raised", &MWShadowPolygon::ClipChainsBelowPlaneRaised,
+        {"below plane raised",
+         &MWShadowPolygon::ClipChainsBelowPlaneRaised,
          {{0, 0, -70}, {0, 0, 0}, {100, 0, 0}, {100, 0, -70}}},
     };
     for (const auto& [what, clip, expected] : cases) {
@@ -291,14 +298,14 @@ TEST_F(ConeGeometry, ProjectionCodes)
         VCGeoPoint2D at;
     };
     const Case cases[] = {
-        {{10, 5, 0}, 100, true, 0, {10, 5}},         // on the surface
-        {{10, 5, 99.8f}, 100, true, 3, {}},          // at eye height
-        {{10, 0, 50}, 100, true, 0, {20, 0}},        // cast down, doubled
-        {{200, 0, 99}, 100, true, 1, {20000, 0}},    // too far
-        {{10, 0, 150}, 100, true, 2, {-20, 0}},      // above the eye: behind it
-        {{10, 0, -20}, -40, false, 0, {20, 0}},      // cast up from below
-        {{10, 0, -60}, -40, false, 2, {-20, 0}},     // below the eye looking up
-        {{10, 5, -30}, 100, true, 0, {10, 5}},       // anything else stays
+        {{10, 5, 0}, 100, true, 0, {10, 5}},      // on the surface
+        {{10, 5, 99.8f}, 100, true, 3, {}},       // at eye height
+        {{10, 0, 50}, 100, true, 0, {20, 0}},     // cast down, doubled
+        {{200, 0, 99}, 100, true, 1, {20000, 0}}, // too far
+        {{10, 0, 150}, 100, true, 2, {-20, 0}},   // above the eye: behind it
+        {{10, 0, -20}, -40, false, 0, {20, 0}},   // cast up from below
+        {{10, 0, -60}, -40, false, 2, {-20, 0}},  // below the eye looking up
+        {{10, 5, -30}, 100, true, 0, {10, 5}},    // anything else stays
     };
     for (const Case& c : cases) {
         VCGeoPoint2D at;

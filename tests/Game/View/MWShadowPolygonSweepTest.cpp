@@ -1,0 +1,336 @@
+// The view cone's pixels: the RGB565 blend, the span routines over the mask raster, the column
+// sweep's spans and events on hand-made edges, the split of steep shadow edges, and whole cones
+// drawn onto a surface at every zoom with and without the dither.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Elements/MWVisionSettings.h"
+#include "LevelWriter/MaskRecord.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "View/MWShadowPolygon.h"
+#include "World/MWMask.h"
+#include "support/GLTestFixture.h"
+#include "support/World/GridTestSupport.h"
+
+namespace {
+
+constexpr uint16_t kGrey = 0x8410;
+
+TEST(ConeBlend, ChannelsMoveTowardsTheColour)
+{
+    // Three quarters of white over black; green keeps five bits.
+    EXPECT_EQ(MWShadowPolygon::Blend(0, 192 << 16, 255, 255, 255), 0xB800 | 0x05C0 | 0x17);
+    // Nothing at alpha 0, the colour itself at full alpha.
+    EXPECT_EQ(MWShadowPolygon::Blend(0x1234 & 0xFFDF, 0, 255, 0, 0), 0x1234 & 0xFFDF);
+    EXPECT_EQ(MWShadowPolygon::Blend(0xFFFF, 256 << 16, 0, 0, 0), 0);
+    // Alphas above full are taken as full.
+    EXPECT_EQ(MWShadowPolygon::Blend(0xFFFF, 0x7FFFFFFF, 0, 0, 0), 0);
+    // Half red: 127 at three quarters.
+    EXPECT_EQ(MWShadowPolygon::Blend(0, 192 << 16, 127, 0, 0), (192 * 127 * 256 / 256) & 0xF800);
+}
+
+TEST(ConeSetUp, RasterRowsAreWholeWordsAndDitherSwapsTwoRoutines)
+{
+    MWShadowPolygon cone;
+    cone.grid = nullptr;
+    // 1366 wide: the cleared rows end at 1368, inside the row.
+    cone.CreateRaster(1366, 768);
+    EXPECT_EQ(cone.rasterPitch, 1368);
+    cone.ClearRasterRect(VCGeoBoundingBox2D(1361, 0, 1366, 768));
+    EXPECT_EQ(cone.raster[767 * 1368 + 1367], 0xFF);
+    cone.SetDitherMode(true);
+    EXPECT_EQ(cone.spanZoom1, &MWShadowPolygon::SpanFullDithered);
+    EXPECT_EQ(cone.spanZoom2, &MWShadowPolygon::SpanDoubleDithered);
+    EXPECT_EQ(cone.spanZoomHalf, &MWShadowPolygon::SpanHalf);
+    cone.SetDitherMode(false);
+    EXPECT_EQ(cone.spanZoom1, &MWShadowPolygon::SpanFull);
+    EXPECT_EQ(cone.spanZoom2, &MWShadowPolygon::SpanDouble);
+    EXPECT_EQ(cone.spanZoomHalf, &MWShadowPolygon::SpanHalf);
+    // The surface state forgets the alpha edges that the pool takes back.
+    MWShadowPolygon::MWdrawIterator edge{};
+    cone.topAlphaEdge = cone.bottomAlphaEdge = &edge;
+    cone.ResetSurfaceState();
+    EXPECT_EQ(cone.topAlphaEdge, nullptr);
+    EXPECT_EQ(cone.bottomAlphaEdge, nullptr);
+}
+
+// A surface of its own and a cone whose target it is, its raster as large as the surface.
+class ConeSweep : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        manager = std::make_unique<VCDrawManager>();
+        manager->Initialize(160, 120, 0);
+        surface = manager->CreateSurface(160, 120, 0);
+        cone.grid = nullptr;
+        cone.drawManager = manager.get();
+        cone.targetSurface = surface;
+        cone.CreateRaster(160, 120);
+        Paint(kGrey);
+    }
+    void TearDown() override { manager.reset(); }
+
+    void Paint(uint16_t colour)
+    {
+        VCViewport port;
+        ASSERT_TRUE(manager->LockViewport(surface, port, kVCLockWrite));
+        std::fill(port.pixels, port.pixels + 160 * 120, colour);
+        manager->ReleaseViewport(port);
+    }
+    std::vector<uint16_t> Pixels()
+    {
+        VCViewport port;
+        EXPECT_TRUE(manager->LockViewport(surface, port, kVCLockRead));
+        std::vector<uint16_t> out(port.pixels, port.pixels + 160 * 120);
+        manager->ReleaseViewport(port);
+        return out;
+    }
+    // The rows of the column whose pixel is no longer the paint.
+    std::vector<int> TintedRows(const std::vector<uint16_t>& pixels, int column,
+                                uint16_t paint = kGrey)
+    {
+        std::vector<int> rows;
+        for (int y = 0; y < 120; ++y)
+            if (pixels[static_cast<size_t>(y) * 160 + column] != paint) rows.push_back(y);
+        return rows;
+    }
+    // A square cone interior from row 2 to row 18, columns 0 to `right`, at constant alpha 192.
+    void SquareSurface(int32_t last, float right)
+    {
+        rect.viewBox = VCGeoBoundingBox2D(0, 0, static_cast<float>(last), 20);
+        cone.viewBox = VCGeoBoundingBox2D(0, 0, 159, 119);
+        cone.currentSurface = &rect;
+        cone.ResetSurfaceState();
+        cone.firstColumn = 0;
+        cone.lastColumn = last;
+        cone.topRow = 0;
+        cone.bottomRow = 20;
+        cone.counters[0] = cone.counters[1] = 1;
+        cone.AddBoundaryEdge({0, 2}, {right, 2});
+        cone.AddBoundaryEdge({right, 18}, {0, 18});
+        cone.AddGradientEdge({-1, 2}, 192, {right + 1, 2}, 192);
+        cone.AddGradientEdge({right + 1, 18}, 192, {-1, 18}, 192);
+    }
+
+    std::unique_ptr<VCDrawManager> manager;
+    VCSurfaceId surface = 0;
+    MWShadowPolygon cone;
+    MWdrawSurface rect;
+};
+
+TEST_F(ConeSweep, FullAndHalfSpansAroundAShadow)
+{
+    Paint(0);
+    cone.red = 255;
+    cone.green = cone.blue = 0;
+    SquareSurface(20, 21);
+    // A mode-0 shadow over rows 10 to 14 of columns 5 to 15: only a standing person is seen.
+    cone.AddShadowEdge({5, 10}, {15, 10}, 0);
+    cone.AddShadowEdge({15, 14}, {5, 14}, 0);
+    cone.SortActiveEdges();
+    cone.SweepZoom1();
+    const std::vector<uint16_t> pixels = Pixels();
+    const uint16_t full = MWShadowPolygon::Blend(0, 192 << 16, 255, 0, 0);
+    const uint16_t half = MWShadowPolygon::Blend(0, 192 << 16, 127, 0, 0);
+    EXPECT_EQ(TintedRows(pixels, 2, 0),
+              (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(TintedRows(pixels, 10, 0),
+              (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 16, 17}));
+    EXPECT_EQ(pixels[5 * 160 + 10], full);
+    EXPECT_EQ(pixels[12 * 160 + 10], half);
+    EXPECT_EQ(pixels[12 * 160 + 2], full);
+    // A span whose last row equals its first draws nothing.
+    cone.SpanFull(0, 30, 40, 40, 192 << 16, 0);
+    EXPECT_EQ(Pixels()[40 * 160 + 30], 0);
+}
+
+TEST_F(ConeSweep, EventsOnTheLastColumn)
+{
+    // A counter edge above the rectangle ending on the last column, and a shadow edge ending
+    // there: the counter goes back for that column, the shadow stays active through it.
+    SquareSurface(20, 21);
+    cone.AddShadowEdge({10, -5}, {20, -5}, 0);
+    cone.AddShadowEdge({12, 10}, {20, 10}, 0);
+    cone.AddShadowEdge({20, 14}, {12, 14}, 0);
+    cone.SortActiveEdges();
+    cone.SweepZoom1();
+    std::vector<uint16_t> pixels = Pixels();
+    const uint16_t half = MWShadowPolygon::Blend(kGrey, 192 << 16, 127, 127, 127);
+    const uint16_t full = MWShadowPolygon::Blend(kGrey, 192 << 16, 255, 255, 255);
+    // Column 15: the counter edge makes everything half, the shadow too.
+    EXPECT_EQ(pixels[5 * 160 + 15], half);
+    EXPECT_EQ(pixels[12 * 160 + 15], half);
+    // Column 20: full again, and still half under the shadow.
+    EXPECT_EQ(pixels[5 * 160 + 20], full);
+    EXPECT_EQ(pixels[12 * 160 + 20], half);
+    // A boundary ending on the last column is removed before it.
+    Paint(kGrey);
+    SquareSurface(20, 20);
+    cone.SortActiveEdges();
+    cone.SweepZoom1();
+    pixels = Pixels();
+    EXPECT_FALSE(TintedRows(pixels, 19).empty());
+    EXPECT_TRUE(TintedRows(pixels, 20).empty());
+}
+
+TEST_F(ConeSweep, DitherByColumnParity)
+{
+    for (const int column : {4, 5}) {
+        Paint(kGrey);
+        cone.targetPixels = nullptr;
+        ASSERT_TRUE(manager->LockViewport(surface, cone.targetLock, kVCLockRead | kVCLockWrite));
+        cone.targetPixels = cone.targetLock.pixels;
+        cone.targetPitch = 160;
+        cone.SpanFullDithered(0, column, 10, 20, 192 << 16, 0);
+        manager->ReleaseViewport(cone.targetLock);
+        const std::vector<int> rows = TintedRows(Pixels(), column);
+        ASSERT_EQ(rows.size(), 5u);
+        for (int row : rows) EXPECT_EQ((row + column) % 2, 0) << column;
+    }
+}
+
+TEST_F(ConeSweep, MasksHideByLayer)
+{
+    // Cells: no mask, a mask of layer 0, of layer 1, of layer 2.
+    const uint8_t cells[] = {0xFF, 0, 1, 2};
+    for (int row = 0; row < 4; ++row) cone.raster[static_cast<size_t>(row) * 160 + 7] = cells[row];
+    struct Case {
+        int32_t layer;
+        std::vector<int> tinted;
+    };
+    const Case cases[] = {{0, {0}}, {2, {0, 1, 2}}};
+    for (const Case& c : cases) {
+        Paint(kGrey);
+        ASSERT_TRUE(manager->LockViewport(surface, cone.targetLock, kVCLockRead | kVCLockWrite));
+        cone.targetPixels = cone.targetLock.pixels;
+        cone.targetPitch = 160;
+        cone.SpanFull(c.layer, 7, 0, 4, 192 << 16, 0);
+        manager->ReleaseViewport(cone.targetLock);
+        EXPECT_EQ(TintedRows(Pixels(), 7), c.tinted) << c.layer;
+    }
+}
+
+TEST_F(ConeSweep, SteepShadowEdgesAreSplitAtTheViewsRows)
+{
+    // 1080 lines at zoom 1: 1040 rows under the head-up display.
+    rect.viewBox = VCGeoBoundingBox2D(0, 0, 1919, 1039);
+    cone.viewBox = VCGeoBoundingBox2D(0, 0, 1919, 1039);
+    cone.currentSurface = &rect;
+    cone.ResetSurfaceState();
+    cone.firstColumn = 0;
+    cone.lastColumn = 1919;
+    cone.topRow = 0;
+    cone.bottomRow = 1039;
+    cone.AddShadowEdge({0, -40000}, {10, 300}, 0);
+    ASSERT_EQ(cone.edges.size(), 1u);
+    EXPECT_EQ(cone.edges[0]->y0, 0);
+    EXPECT_EQ(cone.edges[0]->y1, 300);
+    EXPECT_EQ(cone.edges[0]->x1, 10);
+    // The piece along row 0 only counts: two counter events.
+    EXPECT_EQ(cone.events.size(), 3u);
+    // Past row 1000 the edge keeps going down to the view's last row.
+    cone.ResetSurfaceState();
+    cone.AddShadowEdge({100, 300}, {1100, 40000}, 0);
+    ASSERT_EQ(cone.edges.size(), 1u);
+    EXPECT_EQ(cone.edges[0]->y1, 1039);
+    EXPECT_EQ(cone.edges[0]->x1, 118);
+    // A point far beyond the 16.16 range is split too, never overflowing a row.
+    cone.ResetSurfaceState();
+    cone.AddShadowEdge({200, 50}, {300, 1.0e9f}, 1);
+    for (const auto* edge : cone.edges) EXPECT_LE(edge->y1, 1039);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole cones on a small level: a box in front of the eye and a mask over part of the ground.
+
+class ConeImage : public ConeSweep {
+protected:
+    void SetUp() override
+    {
+        ConeSweep::SetUp();
+        ASSERT_TRUE(grid.SetSize(4, 4));
+        ASSERT_TRUE(grid.SetLayerCount(1));
+        MWSightObstacle* box = ReadObstacle(BlockRecord(90, 50, 100, 70, 100));
+        ASSERT_TRUE(grid.RegisterSightObstacle(box, 0, true));
+        MaskRecord r;
+        r.flags = MWMask::kFlagBox;
+        r.x = 56;
+        r.y = 64;
+        r.width = 16;
+        r.height = 8;
+        r.data = MaskRecord::EncodeRows(std::vector<std::vector<uint8_t>>(8, {0xFF, 0xF0}));
+        LevelBytes bytes;
+        r.Write(bytes);
+        LevelBytesFile in(bytes.Data());
+        auto* mask = new MWMask();
+        ASSERT_GT(mask->LoadFromLevel(in.file, grid), 0);
+        ASSERT_TRUE(grid.RegisterMask(mask, 0, true));
+        ASSERT_TRUE(grid.CompactTables());
+        cone.grid = &grid;
+        cone.Initialize(false, 160, 120);
+        vision.gaze = VCGeoVector2D(1, 0.3f);
+        vision.finalHalfAngle = 0.6f;
+        vision.finalRange = 200;
+    }
+    uint64_t DrawHash(float zoom, bool dither)
+    {
+        Paint(kGrey);
+        cone.SetDitherMode(dither);
+        const float w = 160.0f / zoom;
+        const float h = 120.0f / zoom;
+        cone.Draw(VCGeoBoundingBox2D(0, 0, w, h), zoom, nullptr, MWVector3D(30, 60, 60), vision,
+                  surface);
+        uint64_t hash = 1469598103934665603ull;
+        for (uint16_t p : Pixels()) hash = (hash ^ p) * 1099511628211ull;
+        return hash;
+    }
+
+    MWFastFindGrid grid;
+    MWVisionSettings vision;
+};
+
+TEST_F(ConeImage, TintsTheGroundLeavesShadowAndMask)
+{
+    DrawHash(1.0f, false);
+    const std::vector<uint16_t> pixels = Pixels();
+    if (const char* dump = std::getenv("MW_CONE_DUMP")) {
+        if (FILE* f = std::fopen(dump, "wb")) {
+            std::fprintf(f, "P6 160 120 255\n");
+            for (uint16_t p : pixels) {
+                const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 11) << 3),
+                                              static_cast<unsigned char>(((p >> 5) & 63) << 2),
+                                              static_cast<unsigned char>((p & 31) << 3)};
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
+    }
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 160 + x]; };
+    EXPECT_NE(at(50, 62), kGrey) << "the ground ahead of the eye is tinted";
+    EXPECT_EQ(at(10, 60), kGrey) << "behind the eye nothing is";
+    EXPECT_EQ(at(130, 60), kGrey) << "the box shadows the ground behind it";
+    EXPECT_NE(at(130, 78), kGrey) << "beside its shadow the ground is tinted";
+    EXPECT_EQ(at(60, 66), kGrey) << "the mask hides the ground under it";
+    EXPECT_NE(at(60, 62), kGrey) << "but not above it";
+}
+
+TEST_F(ConeImage, HashesByZoomAndDither)
+{
+    // Pinned from reviewed pictures (MW_CONE_DUMP writes one); the dither leaves zoom 0.5 alone.
+    struct Case {
+        float zoom;
+        bool dither;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, false, 0x689b9262628bce0dull}, {0.5f, true, 0x689b9262628bce0dull},
+        {1.0f, false, 0xa4f449a3984dee2cull}, {1.0f, true, 0xdb1a065be6dcf1afull},
+        {2.0f, false, 0x7f0b4d9bf731668full}, {2.0f, true, 0xb5d5a79716f5680bull}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawHash(c.zoom, c.dither), c.hash) << c.zoom << " " << c.dither;
+}
+
+} // namespace
