@@ -9,9 +9,11 @@
 
 #include "Elements/MWVisionSettings.h"
 #include "LevelWriter/MaskRecord.h"
+#include "Platform/ShellRandom.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "View/MWShadowPolygon.h"
 #include "World/MWMask.h"
+#include "World/MWSectorPlane.h"
 #include "support/GLTestFixture.h"
 #include "support/World/GridTestSupport.h"
 
@@ -331,6 +333,112 @@ TEST_F(ConeImage, HashesByZoomAndDither)
         {2.0f, false, 0x7f0b4d9bf731668full}, {2.0f, true, 0xb5d5a79716f5680bull}};
     for (const Case& c : cases)
         EXPECT_EQ(DrawHash(c.zoom, c.dither), c.hash) << c.zoom << " " << c.dither;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeded eyes over a level of every kind of obstacle, at both screen sizes and every zoom: the
+// sanitizers watch every conversion and every pixel and raster access.
+
+class ConeSeededSweep : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        manager = std::make_unique<VCDrawManager>();
+        manager->Initialize(1920, 1080, 0);
+        ASSERT_TRUE(grid.SetSize(40, 30));
+        ASSERT_TRUE(grid.SetLayerCount(3));
+        for (int i = 0; i < 12; ++i) {
+            const float x = 150.0f + 190.0f * static_cast<float>(i % 6);
+            const float y = 200.0f + 500.0f * static_cast<float>(i / 6);
+            Add(BlockRecord(x, y, x + 40, y + 25, 30.0f + 20.0f * static_cast<float>(i % 4)), 0);
+        }
+        // A floating slab, a sloped wall and two roofs that carry floors on layers 1 and 2.
+        SightObstacleRecord slab = BlockRecord(900, 900, 1100, 960, 90);
+        for (auto& v : slab.vertices) v.bottom = 60;
+        slab.boxMin[1] = 60;
+        Add(slab, 0);
+        SightObstacleRecord sloped;
+        sloped.SetVertices(
+            {{400, 1300, 0, 20}, {700, 1300, 0, 140}, {700, 1320, 0, 140}, {400, 1320, 0, 20}});
+        sloped.boxMin[0] = 400;
+        sloped.boxMin[2] = 1300;
+        sloped.boxMax[0] = 700;
+        sloped.boxMax[1] = 140;
+        sloped.boxMax[2] = 1320;
+        Add(sloped, 0);
+        for (uint16_t layer : {1, 2}) {
+            SightObstacleRecord roof =
+                BlockRecord(1300.0f + 300 * layer, 500, 1500.0f + 300 * layer, 700, 50.0f * layer);
+            roof.hasArea = 1;
+            roof.layer = layer;
+            MWSightObstacle* obstacle = Add(roof, 0);
+            obstacle->topSector = obstacle->MakeTopSector();
+            ASSERT_TRUE(grid.RegisterSector(obstacle->topSector, 0, true));
+        }
+        for (uint16_t layer : {0, 1, 2}) {
+            MaskRecord r;
+            r.flags = MWMask::kFlagBox;
+            r.x = static_cast<uint16_t>(300 + 500 * layer);
+            r.y = 600;
+            r.width = 64;
+            r.height = 40;
+            r.data = MaskRecord::EncodeRows(std::vector<std::vector<uint8_t>>(
+                40, {0xFF, 0x0F, 0xF0, 0xFF, 0xAA, 0x55, 0xFF, 0xFF}));
+            LevelBytes bytes;
+            r.Write(bytes);
+            LevelBytesFile in(bytes.Data());
+            auto* mask = new MWMask();
+            ASSERT_GT(mask->LoadFromLevel(in.file, grid), 0);
+            ASSERT_TRUE(grid.RegisterMask(mask, layer, true));
+        }
+        ASSERT_TRUE(grid.CompactTables());
+        cone.grid = &grid;
+        cone.drawManager = manager.get();
+    }
+    void TearDown() override { manager.reset(); }
+    MWSightObstacle* Add(const SightObstacleRecord& record, uint16_t layer)
+    {
+        MWSightObstacle* obstacle = ReadObstacle(record);
+        EXPECT_TRUE(grid.RegisterSightObstacle(obstacle, layer, true));
+        return obstacle;
+    }
+    static float Random(float low, float high)
+    {
+        return low + (high - low) * static_cast<float>(ShellRand()) / kShellRandMax;
+    }
+
+    std::unique_ptr<VCDrawManager> manager;
+    MWFastFindGrid grid;
+    MWShadowPolygon cone;
+};
+
+TEST_F(ConeSeededSweep, EyesFacingsAndRangesAtEveryZoom)
+{
+    ShellSeedRandom(82);
+    const std::pair<uint16_t, uint16_t> screens[] = {{1366, 768}, {1920, 1080}};
+    int drawn = 0;
+    for (const auto& [width, height] : screens) {
+        const VCSurfaceId target = manager->CreateSurface(width, height, 0);
+        cone.Initialize(drawn % 2 == 0, width, height);
+        for (const float zoom : {0.5f, 1.0f, 2.0f}) {
+            for (int i = 0; i < 40; ++i) {
+                MWVisionSettings vision;
+                vision.gaze = VCGeoVector2D(Random(-1, 1), Random(-1, 1));
+                vision.finalHalfAngle = Random(0.05f, 1.2f);
+                vision.finalRange = static_cast<uint16_t>(Random(0, 900));
+                const MWVector3D eye(Random(-100, 2700), Random(-100, 2000), Random(-20, 260));
+                const float w = width / zoom;
+                const float h = (height - 40) / zoom;
+                const VCGeoPoint2D origin(Random(-50, 2560 - w), Random(-50, 1920 - h));
+                cone.SetDitherMode(i % 2 == 0);
+                cone.Draw(VCGeoBoundingBox2D(origin.x, origin.y, origin.x + w, origin.y + h), zoom,
+                          nullptr, eye, vision, target);
+                drawn += cone.surfaces.empty() ? 0 : 1;
+            }
+        }
+        manager->DeleteSurface(target);
+    }
+    EXPECT_GT(drawn, 40) << "most eyes see some ground";
 }
 
 } // namespace
