@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,13 +82,19 @@ int main()
 
     Paint(manager, surface);
     cone.Draw(view, 1.0f, nullptr, eye, vision, surface);
+    // The rows each column of the cone spans, for the bare sweep to blend the same area.
     size_t tinted = 0;
+    std::vector<std::pair<int, int>> spans(kWidth, {0, -1});
     {
         VCViewport port;
         manager.LockViewport(surface, port, kVCLockRead);
-        tinted =
-            static_cast<size_t>(std::count_if(port.pixels, port.pixels + size_t(kWidth) * kHeight,
-                                              [](uint16_t p) { return p != kGrey; }));
+        for (int x = 0; x < kWidth; ++x)
+            for (int y = 0; y < kHeight; ++y) {
+                if (port.pixels[size_t(y) * kWidth + x] == kGrey) continue;
+                ++tinted;
+                if (spans[x].second < spans[x].first) spans[x].first = y;
+                spans[x].second = y;
+            }
         manager.ReleaseViewport(port);
     }
     size_t occluders = 0;
@@ -98,15 +106,16 @@ int main()
     const double coneSeconds = BestSeconds(7, [&] {
         for (int i = 0; i < kRepeats; ++i) cone.Draw(view, 1.0f, nullptr, eye, vision, surface);
     });
-    // The bare sweep: the same columns, one lock each, the same number of pixels blended.
-    const size_t perColumn = std::max<size_t>(1, tinted / kWidth);
+    // The bare sweep: the same columns, one lock each, every row from the cone's first to its
+    // last in the column blended.
     const double bareSeconds = BestSeconds(7, [&] {
         for (int i = 0; i < kRepeats; ++i)
             for (int x = 0; x < kWidth; ++x) {
+                if (spans[x].second < spans[x].first) continue;
                 VCViewport port;
                 manager.LockViewport(surface, port, kVCLockRead | kVCLockWrite);
-                uint16_t* pixel = port.pixels + x;
-                for (size_t y = 0; y < perColumn; ++y, pixel += kWidth)
+                uint16_t* pixel = port.pixels + size_t(spans[x].first) * kWidth + x;
+                for (int y = spans[x].first; y <= spans[x].second; ++y, pixel += kWidth)
                     *pixel = MWShadowPolygon::Blend(*pixel, 150 << 16, 255, 255, 255);
                 manager.ReleaseViewport(port);
             }

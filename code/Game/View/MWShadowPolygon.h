@@ -189,9 +189,21 @@ public:
                             int32_t alpha, int32_t step);
     void SpanHalf(int32_t layer, int32_t column, int32_t first, int32_t last, int32_t alpha,
                   int32_t step);
-    // The RGB565 pixel moved towards the colour by alpha (16.16, 1/256 units).
-    static uint16_t Blend(uint16_t pixel, uint32_t alpha, uint32_t red, uint32_t green,
-                          uint32_t blue);
+    // The RGB565 pixel moved towards the colour by alpha (16.16, 1/256 units; above full counts
+    // as full). Green keeps five bits. Inline: the sweep calls it for every pixel it tints.
+    static uint16_t Blend(uint16_t pixel, uint32_t alpha, uint32_t r, uint32_t g, uint32_t b)
+    {
+        constexpr uint32_t kFull = 16777216; // 256 << 16
+        const uint32_t a = alpha < kFull ? alpha : kFull;
+        const uint32_t w = kFull - a;
+        const uint32_t r5 = (pixel >> 11) & 0x1F;
+        const uint32_t g6 = (pixel >> 5) & 0x3F;
+        const uint32_t b5 = pixel & 0x1F;
+        const uint32_t red = ((w * r5) / 8192 + (a * r) / 65536) & 0xF800;
+        const uint32_t green = ((((a * g) >> 16) + (w * g6) / 16384) >> 5) & 0x07C0;
+        const uint32_t blue = ((((w * b5) / 8192) + ((a * b) >> 16)) >> 11) & 0x1F;
+        return static_cast<uint16_t>(red | green | blue);
+    }
 
     // Float to 16.16 and to integer view coordinates, saturated (NaN gives 0).
     static int32_t ToFixed(float value);
@@ -289,10 +301,15 @@ private:
     bool ClipSpan(int32_t column, int32_t scale, int32_t& first, int32_t& last, int32_t& alpha,
                   int32_t step) const;
     void BlendBlock(int32_t column, int32_t row, int64_t alpha);
+    // `count` cells down a column: each pixel under a cell below the layer is blended.
+    void BlendRun(const uint8_t* cell, size_t cellStride, uint16_t* pixel, size_t pixelStride,
+                  int32_t count, int64_t alpha, int64_t step, int32_t layer) const;
     void ApplyEvent(const MWdrawEvent& event);
     bool LockTarget();
     void ReleaseTarget();
 
     size_t m_nextEvent = 0;
     int32_t m_alphaStep = 0;
+    // Whether this frame's raster holds any mask cell: when not, the spans skip reading it.
+    bool m_masksDrawn = true;
 };

@@ -47,6 +47,7 @@ bool MaskBit(const uint8_t* bytes, uint32_t bit)
 
 void MWShadowPolygon::RasterizeMasks()
 {
+    m_masksDrawn = false;
     if (!surfacesBox.IsValid() || !surfacesBox.Intersects(viewBox) || raster == nullptr) return;
     const VCGeoBoundingBox2D snapped(std::trunc(surfacesBox.min.x), std::trunc(surfacesBox.min.y),
                                      std::trunc(surfacesBox.max.x) + 1.0f,
@@ -123,8 +124,10 @@ void MWShadowPolygon::DrawMaskCells(const MWMask& mask, const VCGeoBoundingBox2D
             const int32_t cellColumn = (left + i) / every;
             if (cellColumn < 0 || cellColumn >= rasterPitch) continue;
             if (columnOffset + static_cast<uint32_t>(i) >= covered) break;
-            if (MaskBit(bytes.data(), bitBase + static_cast<uint32_t>(i)))
+            if (MaskBit(bytes.data(), bitBase + static_cast<uint32_t>(i))) {
                 line[cellColumn] = static_cast<uint8_t>(layer);
+                m_masksDrawn = true;
+            }
         }
     }
 }

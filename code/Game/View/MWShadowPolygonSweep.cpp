@@ -29,19 +29,6 @@ int32_t Wrapped(int32_t value, int32_t step)
 
 } // namespace
 
-uint16_t MWShadowPolygon::Blend(uint16_t pixel, uint32_t alpha, uint32_t r, uint32_t g, uint32_t b)
-{
-    const uint32_t a = std::min(alpha, kFullAlpha);
-    const uint32_t w = kFullAlpha - a;
-    const uint32_t r5 = (pixel >> 11) & 0x1F;
-    const uint32_t g6 = (pixel >> 5) & 0x3F;
-    const uint32_t b5 = pixel & 0x1F;
-    const uint32_t red = ((w * r5) / 8192 + (a * r) / 65536) & 0xF800;
-    const uint32_t green = ((((a * g) >> 16) + (w * g6) / 16384) >> 5) & 0x07C0;
-    const uint32_t blue = ((((w * b5) / 8192) + ((a * b) >> 16)) >> 11) & 0x1F;
-    return static_cast<uint16_t>(red | green | blue);
-}
-
 bool MWShadowPolygon::LockTarget()
 {
     if (drawManager == nullptr ||
@@ -207,22 +194,38 @@ bool MWShadowPolygon::ClipSpan(int32_t column, int32_t scale, int32_t& first, in
                                    -static_cast<int64_t>(first) * step, -kFullAlpha, kFullAlpha)));
         first = 0;
     }
-    last = std::min(last, rows);
-    return last > first;
+    // Rows run from the first to the last inclusive.
+    last = std::min(last, rows - 1);
+    return last >= first;
+}
+
+void MWShadowPolygon::BlendRun(const uint8_t* cell, size_t cellStride, uint16_t* pixel,
+                               size_t pixelStride, int32_t count, int64_t alpha, int64_t step,
+                               int32_t layer) const
+{
+    // Locals, so that the writes through the pixel pointer do not make the loop reload them.
+    const uint32_t r = red;
+    const uint32_t g = green;
+    const uint32_t b = blue;
+    const auto limit = static_cast<int8_t>(layer);
+    if (!m_masksDrawn && limit >= 0) {
+        // No mask under the surfaces this frame: every cell says 255.
+        for (int32_t i = 0; i < count; ++i, pixel += pixelStride, alpha += step)
+            *pixel = Blend(*pixel, AlphaOf(alpha), r, g, b);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i, cell += cellStride, pixel += pixelStride, alpha += step)
+        if (static_cast<int8_t>(*cell) < limit) *pixel = Blend(*pixel, AlphaOf(alpha), r, g, b);
 }
 
 void MWShadowPolygon::SpanFull(int32_t layer, int32_t column, int32_t first, int32_t last,
                                int32_t alpha, int32_t step)
 {
     if (last <= first || !ClipSpan(column, 1, first, last, alpha, step)) return;
-    const auto limit = static_cast<int8_t>(layer);
-    int64_t a = alpha;
-    for (int32_t row = first; row < last; ++row, a += step) {
-        if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) >= limit)
-            continue;
-        uint16_t& pixel = targetPixels[static_cast<size_t>(row) * targetPitch + column];
-        pixel = Blend(pixel, AlphaOf(a), red, green, blue);
-    }
+    const auto row = static_cast<size_t>(first);
+    BlendRun(raster.get() + row * rasterPitch + column, static_cast<size_t>(rasterPitch),
+             targetPixels + row * targetPitch + column, static_cast<size_t>(targetPitch),
+             last - first + 1, alpha, step, layer);
 }
 
 void MWShadowPolygon::SpanFullDithered(int32_t layer, int32_t column, int32_t first, int32_t last,
@@ -234,13 +237,11 @@ void MWShadowPolygon::SpanFullDithered(int32_t layer, int32_t column, int32_t fi
         ++first;
         a += step;
     }
-    const auto limit = static_cast<int8_t>(layer);
-    for (int32_t row = first; row < last; row += 2, a += 2 * static_cast<int64_t>(step)) {
-        if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) >= limit)
-            continue;
-        uint16_t& pixel = targetPixels[static_cast<size_t>(row) * targetPitch + column];
-        pixel = Blend(pixel, AlphaOf(a), red, green, blue);
-    }
+    if (last < first) return;
+    const auto row = static_cast<size_t>(first);
+    BlendRun(raster.get() + row * rasterPitch + column, 2 * static_cast<size_t>(rasterPitch),
+             targetPixels + row * targetPitch + column, 2 * static_cast<size_t>(targetPitch),
+             (last - first) / 2 + 1, a, 2 * static_cast<int64_t>(step), layer);
 }
 
 void MWShadowPolygon::BlendBlock(int32_t column, int32_t row, int64_t alpha)
@@ -257,7 +258,7 @@ void MWShadowPolygon::SpanDouble(int32_t layer, int32_t column, int32_t first, i
     if (last <= first || !ClipSpan(column, 2, first, last, alpha, step)) return;
     const auto limit = static_cast<int8_t>(layer);
     int64_t a = alpha;
-    for (int32_t row = first; row < last; ++row, a += step)
+    for (int32_t row = first; row <= last; ++row, a += step)
         if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) < limit)
             BlendBlock(column, row, a);
 }
@@ -272,7 +273,7 @@ void MWShadowPolygon::SpanDoubleDithered(int32_t layer, int32_t column, int32_t 
         a += step;
     }
     const auto limit = static_cast<int8_t>(layer);
-    for (int32_t row = first; row < last; row += 2, a += 2 * static_cast<int64_t>(step))
+    for (int32_t row = first; row <= last; row += 2, a += 2 * static_cast<int64_t>(step))
         if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) < limit)
             BlendBlock(column, row, a);
 }
@@ -281,13 +282,9 @@ void MWShadowPolygon::SpanHalf(int32_t layer, int32_t column, int32_t first, int
                                int32_t alpha, int32_t step)
 {
     if (last <= first || !ClipSpan(column, -2, first, last, alpha, step)) return;
-    const auto limit = static_cast<int8_t>(layer);
-    const int32_t x = column / 2;
-    int64_t a = alpha;
-    for (int32_t row = first; row < last; row += 2, a += 2 * static_cast<int64_t>(step)) {
-        const size_t y = static_cast<size_t>(row / 2);
-        if (static_cast<int8_t>(raster[y * rasterPitch + x]) >= limit) continue;
-        uint16_t& pixel = targetPixels[y * targetPitch + x];
-        pixel = Blend(pixel, AlphaOf(a), red, green, blue);
-    }
+    const auto row = static_cast<size_t>(first / 2);
+    const auto x = static_cast<size_t>(column / 2);
+    BlendRun(raster.get() + row * rasterPitch + x, static_cast<size_t>(rasterPitch),
+             targetPixels + row * targetPitch + x, static_cast<size_t>(targetPitch),
+             (last - first) / 2 + 1, alpha, 2 * static_cast<int64_t>(step), layer);
 }

@@ -15,6 +15,7 @@
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 

@@ -3,7 +3,9 @@
 // drawn onto a surface at every zoom with and without the dither.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -137,12 +139,15 @@ TEST_F(ConeSweep, FullAndHalfSpansAroundAShadow)
     const std::vector<uint16_t> pixels = Pixels();
     const uint16_t full = MWShadowPolygon::Blend(0, 192 << 16, 255, 0, 0);
     const uint16_t half = MWShadowPolygon::Blend(0, 192 << 16, 127, 0, 0);
-    EXPECT_EQ(TintedRows(pixels, 2, 0),
-              (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
-    EXPECT_EQ(TintedRows(pixels, 10, 0),
-              (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 16, 17}));
+    // Rows 2 to 18 either way, each once: the span after an edge starts below its row.
+    std::vector<int> rows(17);
+    for (int i = 0; i < 17; ++i) rows[i] = 2 + i;
+    EXPECT_EQ(TintedRows(pixels, 2, 0), rows);
+    EXPECT_EQ(TintedRows(pixels, 10, 0), rows);
     EXPECT_EQ(pixels[5 * 160 + 10], full);
-    EXPECT_EQ(pixels[12 * 160 + 10], half);
+    EXPECT_EQ(pixels[10 * 160 + 10], full);
+    for (int row = 11; row <= 14; ++row) EXPECT_EQ(pixels[row * 160 + 10], half) << row;
+    EXPECT_EQ(pixels[15 * 160 + 10], full);
     EXPECT_EQ(pixels[12 * 160 + 2], full);
     // A span whose last row equals its first draws nothing.
     cone.SpanFull(0, 30, 40, 40, 192 << 16, 0);
@@ -189,7 +194,7 @@ TEST_F(ConeSweep, DitherByColumnParity)
         cone.SpanFullDithered(0, column, 10, 20, 192 << 16, 0);
         manager->ReleaseViewport(cone.targetLock);
         const std::vector<int> rows = TintedRows(Pixels(), column);
-        ASSERT_EQ(rows.size(), 5u);
+        ASSERT_EQ(rows.size(), column == 4 ? 6u : 5u);
         for (int row : rows) EXPECT_EQ((row + column) % 2, 0) << column;
     }
 }
@@ -209,7 +214,7 @@ TEST_F(ConeSweep, MasksHideByLayer)
         ASSERT_TRUE(manager->LockViewport(surface, cone.targetLock, kVCLockRead | kVCLockWrite));
         cone.targetPixels = cone.targetLock.pixels;
         cone.targetPitch = 160;
-        cone.SpanFull(c.layer, 7, 0, 4, 192 << 16, 0);
+        cone.SpanFull(c.layer, 7, 0, 3, 192 << 16, 0);
         manager->ReleaseViewport(cone.targetLock);
         EXPECT_EQ(TintedRows(Pixels(), 7), c.tinted) << c.layer;
     }
@@ -328,11 +333,13 @@ TEST_F(ConeImage, HashesByZoomAndDither)
         uint64_t hash;
     };
     const Case cases[] = {
-        {0.5f, false, 0x689b9262628bce0dull}, {0.5f, true, 0x689b9262628bce0dull},
-        {1.0f, false, 0xa4f449a3984dee2cull}, {1.0f, true, 0xdb1a065be6dcf1afull},
-        {2.0f, false, 0x7f0b4d9bf731668full}, {2.0f, true, 0xb5d5a79716f5680bull}};
-    for (const Case& c : cases)
-        EXPECT_EQ(DrawHash(c.zoom, c.dither), c.hash) << c.zoom << " " << c.dither;
+        {0.5f, false, 0x250ea649e8700586ull}, {0.5f, true, 0x250ea649e8700586ull},
+        {1.0f, false, 0xaebcdca2a120ec6bull}, {1.0f, true, 0x580156346b540d14ull},
+        {2.0f, false, 0x5e4af7065603f6f7ull}, {2.0f, true, 0x7a70fd55b02acd67ull}};
+    for (const Case& c : cases) {
+        const uint64_t hash = DrawHash(c.zoom, c.dither);
+        EXPECT_EQ(hash, c.hash) << c.zoom << " " << c.dither << std::hex << " " << hash;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -439,6 +446,124 @@ TEST_F(ConeSeededSweep, EyesFacingsAndRangesAtEveryZoom)
         manager->DeleteSurface(target);
     }
     EXPECT_GT(drawn, 40) << "most eyes see some ground";
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the picture shows as seen is what the sight tests: at sampled ground pixels away from any
+// border, a pixel is tinted exactly when the ground point or the point 40 above it lies in the
+// cone (range in space with the map's y flattening undone, between the sides, in front) and the
+// line from the eye to it is clear.
+
+class ConeAgreement : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        manager = std::make_unique<VCDrawManager>();
+        manager->Initialize(320, 240, 0);
+        surface = manager->CreateSurface(320, 240, 0);
+        ASSERT_TRUE(grid.SetSize(6, 5));
+        ASSERT_TRUE(grid.SetLayerCount(1));
+        // Posts taller and shorter than a standing person, and a long low wall.
+        const float posts[][5] = {{130, 100, 145, 112, 80},
+                                  {170, 150, 190, 160, 25},
+                                  {210, 80, 222, 95, 60},
+                                  {150, 60, 160, 70, 30},
+                                  {240, 130, 300, 136, 15}};
+        for (const auto& p : posts) {
+            MWSightObstacle* obstacle = ReadObstacle(BlockRecord(p[0], p[1], p[2], p[3], p[4]));
+            ASSERT_TRUE(grid.RegisterSightObstacle(obstacle, 0, true));
+        }
+        ASSERT_TRUE(grid.CompactTables());
+        cone.grid = &grid;
+        cone.drawManager = manager.get();
+        cone.Initialize(false, 320, 240);
+    }
+    void TearDown() override { manager.reset(); }
+
+    // 0 unseen, 1 seen, at the ground pixel (x, y), as the NPC's sight decides it.
+    int Reference(float x, float y) const
+    {
+        const VCGeoVector2D flat(x - eye.x, y - eye.y);
+        const float sx = flat.x;
+        const float sy = flat.y * 1.7434468f;
+        const float sz = -eye.z;
+        if (sx * sx + sy * sy + sz * sz > range * range) return 0;
+        if (vision.gaze.x * sx + vision.gaze.y * sy < 0.0f) return 0;
+        if (vision.firstSide.Cross(flat) < 0.0f || vision.secondSide.Cross(flat) > 0.0f) return 0;
+        const bool ground = grid.IsLineClear3D(eye, MWVector3D(x, y, 0), 1);
+        const bool raised = grid.IsLineClear3D(eye, MWVector3D(x, y, 40), 1);
+        return ground || raised ? 1 : 0;
+    }
+
+    std::unique_ptr<VCDrawManager> manager;
+    VCSurfaceId surface = 0;
+    MWFastFindGrid grid;
+    MWShadowPolygon cone;
+    MWVisionSettings vision;
+    MWVector3D eye{60, 110, 60};
+    float range = 260;
+};
+
+TEST_F(ConeAgreement, TintedWhereTheSightSees)
+{
+    vision.gaze = VCGeoVector2D(1, 0.1f);
+    vision.gaze.Normalize();
+    vision.finalHalfAngle = 0.55f;
+    vision.finalRange = static_cast<uint16_t>(range);
+    vision.firstSide = vision.gaze.Rotated(-vision.finalHalfAngle);
+    vision.firstSide.y *= MWShadowPolygon::kSquash;
+    vision.secondSide = vision.gaze.Rotated(vision.finalHalfAngle);
+    vision.secondSide.y *= MWShadowPolygon::kSquash;
+    {
+        VCViewport port;
+        ASSERT_TRUE(manager->LockViewport(surface, port, kVCLockWrite));
+        std::fill(port.pixels, port.pixels + 320 * 240, 0);
+        manager->ReleaseViewport(port);
+    }
+    cone.Draw(VCGeoBoundingBox2D(0, 0, 320, 240), 1.0f, nullptr, eye, vision, surface);
+    VCViewport port;
+    ASSERT_TRUE(manager->LockViewport(surface, port, kVCLockRead));
+    const std::vector<uint16_t> pixels(port.pixels, port.pixels + 320 * 240);
+    manager->ReleaseViewport(port);
+    if (const char* dump = std::getenv("MW_CONE_AGREEMENT_DUMP")) {
+        // Red where tinted, green where the sight sees.
+        if (FILE* f = std::fopen(dump, "wb")) {
+            std::fprintf(f, "P6 320 240 255\n");
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const unsigned char rgb[3] = {
+                        static_cast<unsigned char>(pixels[size_t(y) * 320 + x] != 0 ? 255 : 0),
+                        static_cast<unsigned char>(
+                            Reference(static_cast<float>(x), static_cast<float>(y)) * 255),
+                        0};
+                    std::fwrite(rgb, 1, 3, f);
+                }
+            std::fclose(f);
+        }
+    }
+    const float ground = std::sqrt(range * range - eye.z * eye.z);
+    const float fade = eye.x + ground * std::min(cone.leftSide.x, cone.rightSide.x);
+    int seen = 0;
+    int checked = 0;
+    for (int y = 4; y < 236; y += 3)
+        for (int x = 4; x < 316; x += 3) {
+            // The tint fades to 4/256 at the side points' distance ahead: too faint to show.
+            if (static_cast<float>(x) - eye.x > 0.8f * (fade - eye.x)) continue;
+            const int expected = Reference(static_cast<float>(x), static_cast<float>(y));
+            // Away from every border: the same answer three pixels round.
+            bool steady = true;
+            for (const auto [dx, dy] :
+                 {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {3, 3}, {-3, -3}, {3, -3}, {-3, 3}})
+                steady = steady && Reference(static_cast<float>(x + dx),
+                                             static_cast<float>(y + dy)) == expected;
+            if (!steady) continue;
+            ++checked;
+            const bool tinted = pixels[static_cast<size_t>(y) * 320 + x] != 0;
+            EXPECT_EQ(tinted, expected == 1) << x << "," << y;
+            seen += expected;
+        }
+    EXPECT_GT(seen, 300);
+    EXPECT_GT(checked - seen, 300);
 }
 
 } // namespace
