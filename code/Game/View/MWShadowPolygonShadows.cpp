@@ -317,7 +317,13 @@ void MWShadowPolygon::CastShadows(MWdrawOccluder& occluder, bool down, int32_t m
 {
     for (const std::vector<MWVector3D>& chain : occluder.clippedChains) {
         if (chain.size() < 3 || !ChainBoxMeetsSurface(chain)) continue;
-        CastChain(chain, down, mode);
+        if (down) {
+            CastChain(chain, down, mode);
+        } else {
+            // Kept from below, the chain runs round the other way: walked as it stands, its
+            // shadow would count as a hole and everything beside it as shadow.
+            CastChain(std::vector<MWVector3D>(chain.rbegin(), chain.rend()), down, mode);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -469,9 +470,21 @@ protected:
                                   {210, 80, 222, 95, 60},
                                   {150, 60, 160, 70, 30},
                                   {240, 130, 300, 136, 15}};
+        const char* only = std::getenv("MW_CONE_POSTS");
+        int index = 0;
         for (const auto& p : posts) {
+            if (only != nullptr && std::strchr(only, '0' + index++) == nullptr) continue;
             MWSightObstacle* obstacle = ReadObstacle(BlockRecord(p[0], p[1], p[2], p[3], p[4]));
             ASSERT_TRUE(grid.RegisterSightObstacle(obstacle, 0, true));
+        }
+        // Two floating slabs: one the eye looks under, one it looks between the faces of.
+        const float slabs[][6] = {{100, 140, 120, 150, 36, 45}, {180, 110, 190, 122, 20, 45}};
+        for (const auto& p : slabs) {
+            if (only != nullptr && std::strchr(only, '0' + index++) == nullptr) continue;
+            SightObstacleRecord r = BlockRecord(p[0], p[1], p[2], p[3], p[5]);
+            for (auto& vertex : r.vertices) vertex.bottom = p[4];
+            r.boxMin[1] = p[4];
+            ASSERT_TRUE(grid.RegisterSightObstacle(ReadObstacle(r), 0, true));
         }
         ASSERT_TRUE(grid.CompactTables());
         cone.grid = &grid;
@@ -495,16 +508,18 @@ protected:
         return ground || raised ? 1 : 0;
     }
 
+    void CheckAgreement();
+
     std::unique_ptr<VCDrawManager> manager;
     VCSurfaceId surface = 0;
     MWFastFindGrid grid;
     MWShadowPolygon cone;
     MWVisionSettings vision;
-    MWVector3D eye{60, 110, 60};
+    MWVector3D eye{60, 110, 34};
     float range = 260;
 };
 
-TEST_F(ConeAgreement, TintedWhereTheSightSees)
+void ConeAgreement::CheckAgreement()
 {
     vision.gaze = VCGeoVector2D(1, 0.1f);
     vision.gaze.Normalize();
@@ -543,6 +558,9 @@ TEST_F(ConeAgreement, TintedWhereTheSightSees)
     }
     const float ground = std::sqrt(range * range - eye.z * eye.z);
     const float fade = eye.x + ground * std::min(cone.leftSide.x, cone.rightSide.x);
+    if (std::getenv("MW_CONE_POSTS") != nullptr)
+        std::printf("in shadow %04x beside %04x\n", pixels[105 * 320 + 200],
+                    pixels[130 * 320 + 200]);
     int seen = 0;
     int checked = 0;
     for (int y = 4; y < 236; y += 3)
@@ -564,6 +582,16 @@ TEST_F(ConeAgreement, TintedWhereTheSightSees)
         }
     EXPECT_GT(seen, 300);
     EXPECT_GT(checked - seen, 300);
+}
+
+TEST_F(ConeAgreement, TintedWhereTheSightSees)
+{
+    // A standing NPC's eye, below a standing person's head; and one above it.
+    for (const float z : {34.0f, 60.0f}) {
+        SCOPED_TRACE(z);
+        eye.z = z;
+        CheckAgreement();
+    }
 }
 
 } // namespace
