@@ -13,9 +13,8 @@
 
 namespace {
 
-constexpr float kFixedLimit = 32767.0f;
-constexpr int kReportWarning = 1;
-constexpr const char* kSource = "MWShadowPolygon.cpp";
+constexpr int kShadowPolygonWarning = 1;
+constexpr const char* kShadowPolygonSource = "MWShadowPolygon.cpp";
 
 } // namespace
 
@@ -28,13 +27,6 @@ MWShadowPolygon::MWShadowPolygon()
 {}
 
 MWShadowPolygon::~MWShadowPolygon() { ClearFrame(); }
-
-int32_t MWShadowPolygon::ToFixed(float value)
-{
-    if (std::isnan(value)) return 0;
-    const float clamped = std::clamp(value, -kFixedLimit, kFixedLimit);
-    return static_cast<int32_t>(clamped * 65536.0f);
-}
 
 int32_t MWShadowPolygon::ToInt(float value)
 {
@@ -122,7 +114,7 @@ void MWShadowPolygon::Draw(const VCGeoBoundingBox2D& view, float drawZoom, MWEle
                            VCSurfaceId target)
 {
     if (view.min.x < 0.0f || view.min.y < 0.0f)
-        ReportMessage(kReportWarning, kSource, __LINE__, "%s", kZoomWarning);
+        ReportMessage(kShadowPolygonWarning, kShadowPolygonSource, __LINE__, "%s", kZoomWarning);
     targetSurface = target;
     const bool cone = SetupCone(view, drawZoom, actor, eyePosition, vision);
     ClearFrame();

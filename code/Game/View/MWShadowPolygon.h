@@ -205,8 +205,8 @@ public:
         return static_cast<uint16_t>(red | green | blue);
     }
 
-    // Float to 16.16 and to integer view coordinates, saturated (NaN gives 0).
-    static int32_t ToFixed(float value);
+    // Float to an integer view coordinate, saturated far beyond any view (NaN gives 0); the
+    // 16.16 values made from these saturate too.
     static int32_t ToInt(float value);
     // A screen side in pixels as the raster takes it, saturated.
     static uint16_t ScreenSide(float value);
@@ -300,7 +300,9 @@ private:
                   bool& locked);
     bool ClipSpan(int32_t column, int32_t scale, int32_t& first, int32_t& last, int32_t& alpha,
                   int32_t step) const;
-    void BlendBlock(int32_t column, int32_t row, int64_t alpha);
+    // Every `every`th view cell of the column from the first row to the last, each a 2 x 2 block.
+    void BlendBlocks(int32_t layer, int32_t column, int32_t first, int32_t last, int64_t alpha,
+                     int32_t every, int64_t step);
     // `count` cells down a column: each pixel under a cell below the layer is blended.
     void BlendRun(const uint8_t* cell, size_t cellStride, uint16_t* pixel, size_t pixelStride,
                   int32_t count, int64_t alpha, int64_t step, int32_t layer) const;

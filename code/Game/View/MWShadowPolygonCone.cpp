@@ -17,7 +17,7 @@ constexpr float kArcStep = 90.0f;
 
 VCGeoVector2D Squashed(const VCGeoVector2D& v) { return {v.x, v.y * MWShadowPolygon::kSquash}; }
 
-bool Finite(const VCGeoVector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool FiniteVector(const VCGeoVector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 VCGeoBoundingBox2D BoxOf(const VCGeoPolygon2DList& polygon)
 {
@@ -50,7 +50,8 @@ bool MWShadowPolygon::SetupCone(const VCGeoBoundingBox2D& view, float drawZoom,
     coneOutline.Clear();
     coneBox.Clear();
     const float arcs = std::floor(2.0f * half / (kArcStep / range));
-    if (std::isnan(arcs) || arcs < 0.0f || !std::isfinite(half) || !Finite(left)) return false;
+    if (std::isnan(arcs) || arcs < 0.0f || !std::isfinite(half) || !FiniteVector(left))
+        return false;
     const auto count = static_cast<uint16_t>(std::min(arcs, 65535.0f));
     const float step = 2.0f * half / (static_cast<float>(count) + 1.0f);
     coneOutline.AddPoint(eyePoint);

@@ -17,7 +17,7 @@ namespace {
 // 16.16 rows of a view coordinate beyond this would overflow.
 constexpr int32_t kRowLimit = 32767;
 
-int32_t Saturate(int64_t value)
+int32_t SaturateToInt(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
@@ -25,14 +25,14 @@ int32_t Saturate(int64_t value)
 
 int32_t SlopeOf(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
 {
-    return Saturate((static_cast<int64_t>(y1) - y0) * 65536 / (static_cast<int64_t>(x1) - x0));
+    return SaturateToInt((static_cast<int64_t>(y1) - y0) * 65536 / (static_cast<int64_t>(x1) - x0));
 }
 
 // The value at column `column` of a 16.16 quantity that is `start` at column x0.
 int32_t AdvancedTo(int32_t start, int32_t slope, int32_t x0, int32_t column)
 {
-    return Saturate(static_cast<int64_t>(start) * 65536 +
-                    (static_cast<int64_t>(column) - x0) * slope);
+    return SaturateToInt(static_cast<int64_t>(start) * 65536 +
+                         (static_cast<int64_t>(column) - x0) * slope);
 }
 
 bool MaskBit(const uint8_t* bytes, uint32_t bit)

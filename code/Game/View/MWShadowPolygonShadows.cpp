@@ -20,14 +20,7 @@ constexpr float kVerticalMargin = 100.0f;
 constexpr float kSideMargin = 1000.0f;
 constexpr float kJoinTolerance = 0.001f;
 
-// Which chain clipper: the reference, its offset and the part kept.
-struct ClipRule {
-    bool plane;
-    float offset;
-    bool keepBelow;
-};
-
-bool Finite(const VCGeoPoint2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool FinitePoint(const VCGeoPoint2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 } // namespace
 
@@ -237,7 +230,7 @@ int32_t MWShadowPolygon::ProjectPoint(const MWVector3D& point, float e, bool dow
     const float factor = e / (e - h);
     result = eyePoint.Plus(ScalarTimesPoint(factor, result.VectorFrom(eyePoint)));
     if (beyond) return kBehind;
-    if (!Finite(result) || std::fabs(result.x - eyePoint.x) > kFar) return kTooFar;
+    if (!FinitePoint(result) || std::fabs(result.x - eyePoint.x) > kFar) return kTooFar;
     return kProjected;
 }
 
@@ -245,7 +238,7 @@ int32_t MWShadowPolygon::FarPointOnRay(const VCGeoPoint2D& origin, const VCGeoVe
                                        VCGeoPoint2D& result) const
 {
     result = origin;
-    if (!Finite(origin) || !std::isfinite(v.x) || !std::isfinite(v.y) || v.IsZero()) return 0;
+    if (!FinitePoint(origin) || !std::isfinite(v.x) || !std::isfinite(v.y) || v.IsZero()) return 0;
     const VCGeoBoundingBox2D& box = currentSurface->mapBox;
     int32_t side =
         v.x == 0.0f ? (v.y > 0.0f ? kSideDown : kSideUp) : (v.x > 0.0f ? kSideRight : kSideLeft);
@@ -267,7 +260,7 @@ int32_t MWShadowPolygon::FarPointOnRay(const VCGeoPoint2D& origin, const VCGeoVe
         return side;
     }
     result = VCGeoPoint2D(x, origin.y + v.y * (x - origin.x) / v.x);
-    return Finite(result) ? side : 0;
+    return FinitePoint(result) ? side : 0;
 }
 
 void MWShadowPolygon::JoinFarPoints(const VCGeoPoint2D& a, int32_t sideA, const VCGeoPoint2D& b,

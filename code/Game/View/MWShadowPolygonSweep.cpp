@@ -22,6 +22,17 @@ uint32_t AlphaOf(int64_t alpha)
     return static_cast<uint32_t>(std::clamp<int64_t>(alpha, 0, kFullAlpha));
 }
 
+// The dithered routines draw the rows where column + row is even: the first such row of the
+// span, with its alpha; false when the span has none.
+bool StartOnDitherRow(int32_t column, int32_t& first, int32_t last, int64_t& alpha, int32_t step)
+{
+    if (((column + first) & 1) != 0) {
+        ++first;
+        alpha += step;
+    }
+    return first <= last;
+}
+
 int32_t Wrapped(int32_t value, int32_t step)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step));
@@ -233,34 +244,32 @@ void MWShadowPolygon::SpanFullDithered(int32_t layer, int32_t column, int32_t fi
 {
     if (last <= first || !ClipSpan(column, 1, first, last, alpha, step)) return;
     int64_t a = alpha;
-    if (((column + first) & 1) != 0) {
-        ++first;
-        a += step;
-    }
-    if (last < first) return;
+    if (!StartOnDitherRow(column, first, last, a, step)) return;
     const auto row = static_cast<size_t>(first);
     BlendRun(raster.get() + row * rasterPitch + column, 2 * static_cast<size_t>(rasterPitch),
              targetPixels + row * targetPitch + column, 2 * static_cast<size_t>(targetPitch),
              (last - first) / 2 + 1, a, 2 * static_cast<int64_t>(step), layer);
 }
 
-void MWShadowPolygon::BlendBlock(int32_t column, int32_t row, int64_t alpha)
+void MWShadowPolygon::BlendBlocks(int32_t layer, int32_t column, int32_t first, int32_t last,
+                                  int64_t alpha, int32_t every, int64_t step)
 {
-    uint16_t* topLeft = targetPixels + static_cast<size_t>(2 * row) * targetPitch + 2 * column;
-    const uint16_t value = Blend(*topLeft, AlphaOf(alpha), red, green, blue);
-    topLeft[0] = topLeft[1] = value;
-    topLeft[targetPitch] = topLeft[targetPitch + 1] = value;
+    const auto limit = static_cast<int8_t>(layer);
+    for (int32_t row = first; row <= last; row += every, alpha += step) {
+        if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) >= limit)
+            continue;
+        uint16_t* topLeft = targetPixels + static_cast<size_t>(2 * row) * targetPitch + 2 * column;
+        const uint16_t value = Blend(*topLeft, AlphaOf(alpha), red, green, blue);
+        topLeft[0] = topLeft[1] = value;
+        topLeft[targetPitch] = topLeft[targetPitch + 1] = value;
+    }
 }
 
 void MWShadowPolygon::SpanDouble(int32_t layer, int32_t column, int32_t first, int32_t last,
                                  int32_t alpha, int32_t step)
 {
     if (last <= first || !ClipSpan(column, 2, first, last, alpha, step)) return;
-    const auto limit = static_cast<int8_t>(layer);
-    int64_t a = alpha;
-    for (int32_t row = first; row <= last; ++row, a += step)
-        if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) < limit)
-            BlendBlock(column, row, a);
+    BlendBlocks(layer, column, first, last, alpha, 1, step);
 }
 
 void MWShadowPolygon::SpanDoubleDithered(int32_t layer, int32_t column, int32_t first, int32_t last,
@@ -268,14 +277,8 @@ void MWShadowPolygon::SpanDoubleDithered(int32_t layer, int32_t column, int32_t 
 {
     if (last <= first || !ClipSpan(column, 2, first, last, alpha, step)) return;
     int64_t a = alpha;
-    if (((column + first) & 1) != 0) {
-        ++first;
-        a += step;
-    }
-    const auto limit = static_cast<int8_t>(layer);
-    for (int32_t row = first; row <= last; row += 2, a += 2 * static_cast<int64_t>(step))
-        if (static_cast<int8_t>(raster[static_cast<size_t>(row) * rasterPitch + column]) < limit)
-            BlendBlock(column, row, a);
+    if (!StartOnDitherRow(column, first, last, a, step)) return;
+    BlendBlocks(layer, column, first, last, a, 2, 2 * static_cast<int64_t>(step));
 }
 
 void MWShadowPolygon::SpanHalf(int32_t layer, int32_t column, int32_t first, int32_t last,

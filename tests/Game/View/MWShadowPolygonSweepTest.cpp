@@ -18,6 +18,7 @@
 #include "World/MWMask.h"
 #include "World/MWSectorPlane.h"
 #include "support/GLTestFixture.h"
+#include "support/ReportCollector.h"
 #include "support/World/GridTestSupport.h"
 
 namespace {
@@ -323,6 +324,17 @@ TEST_F(ConeImage, TintsTheGroundLeavesShadowAndMask)
     EXPECT_NE(at(130, 78), kGrey) << "beside its shadow the ground is tinted";
     EXPECT_EQ(at(60, 66), kGrey) << "the mask hides the ground under it";
     EXPECT_NE(at(60, 62), kGrey) << "but not above it";
+}
+
+TEST_F(ConeImage, NegativeViewOriginWarnsAndStillDraws)
+{
+    ReportCollector reports;
+    Paint(kGrey);
+    cone.Draw(VCGeoBoundingBox2D(-20, 0, 140, 120), 1.0f, nullptr, MWVector3D(30, 60, 60), vision,
+              surface);
+    EXPECT_EQ(reports.Count(MWShadowPolygon::kZoomWarning), 1);
+    const std::vector<uint16_t> pixels = Pixels();
+    EXPECT_NE(pixels[62 * 160 + 70], kGrey) << "the eye's ground, 20 further right";
 }
 
 TEST_F(ConeImage, HashesByZoomAndDither)
