@@ -60,7 +60,9 @@ protected:
     // Everything up to the silhouettes, as Draw does it.
     void Build(const MWVector3D& eye, const MWVisionSettings& vision)
     {
-        if (!compacted) ASSERT_TRUE(grid.CompactTables());
+        if (!compacted) {
+            ASSERT_TRUE(grid.CompactTables());
+        }
         compacted = true;
         settings = vision;
         ASSERT_TRUE(
@@ -107,7 +109,9 @@ TEST_F(ConeGeometry, OutlineCountsAndFacing)
                                  MWVector3D(100, 100, 50), v),
                   c.made)
             << c.half << " " << c.range;
-        if (c.made) EXPECT_EQ(cone.coneOutline.GetPointCount(), c.points) << c.half;
+        if (c.made) {
+            EXPECT_EQ(cone.coneOutline.GetPointCount(), c.points) << c.half;
+        }
     }
     // A zero or unreadable gaze faces right.
     for (const VCGeoVector2D gaze : {VCGeoVector2D(0, 0), VCGeoVector2D(std::nanf(""), 1)}) {

@@ -582,7 +582,7 @@ void ConeAgreement::CheckAgreement()
             const int expected = Reference(static_cast<float>(x), static_cast<float>(y));
             // Away from every border: the same answer three pixels round.
             bool steady = true;
-            for (const auto [dx, dy] :
+            for (const auto& [dx, dy] :
                  {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {3, 3}, {-3, -3}, {3, -3}, {-3, 3}})
                 steady = steady && Reference(static_cast<float>(x + dx),
                                              static_cast<float>(y + dy)) == expected;

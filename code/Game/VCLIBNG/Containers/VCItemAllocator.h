@@ -59,9 +59,11 @@ public:
     int32_t GetItemsPerBlock() const { return m_itemsPerBlock; }
     size_t GetBlockCount() const { return m_blocks.size(); }
     const BlockRecord& GetBlockRecord(size_t block) const { return m_records[block]; }
-    // Item `index` of block `block`, for checks of where an allocation came from.
+    // Item `index` of block `block`, for checks of where an allocation came from; null past the
+    // blocks or the block.
     const T* GetBlockItem(size_t block, int32_t index) const
     {
+        if (block >= m_blocks.size() || index < 0 || index >= m_itemsPerBlock) return nullptr;
         return &m_blocks[block][static_cast<size_t>(index)];
     }
 

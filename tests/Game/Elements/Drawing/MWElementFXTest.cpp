@@ -242,7 +242,9 @@ TEST_F(EffectTest, ViewConePaintsGroundEffectsWithoutBuildingUp)
         effect->tintOption = tint;
         effect->DrawInShadowPolygon(engine->backgroundSurface, &cone, 1.0f);
         const uint16_t once = BackgroundAt(103, 52);
-        if (tint == 0) EXPECT_EQ(once, kRed);
+        if (tint == 0) {
+            EXPECT_EQ(once, kRed);
+        }
         for (int i = 0; i < 3; ++i)
             effect->DrawInShadowPolygon(engine->backgroundSurface, &cone, 1.0f);
         EXPECT_EQ(BackgroundAt(103, 52), once) << int(tint);

@@ -19,7 +19,8 @@ TEST(ItemAllocator, FillsBlocksInOrderAndAppendsWhenFull)
     EXPECT_EQ(pool.GetBlockRecord(0).freeCount, 0);
     EXPECT_TRUE(pool.GetBlockRecord(0).freeRuns.empty());
     // Every block full: a new one, and its item 0.
-    EXPECT_EQ(pool.Allocate(), pool.GetBlockItem(1, 0));
+    const Item* appended = pool.Allocate();
+    EXPECT_EQ(appended, pool.GetBlockItem(1, 0));
     EXPECT_EQ(pool.GetBlockCount(), 2u);
     EXPECT_EQ(pool.GetBlockRecord(1).freeCount, 499);
     ASSERT_EQ(pool.GetBlockRecord(1).freeRuns.size(), 1u);
@@ -36,7 +37,8 @@ TEST(ItemAllocator, ResetKeepsTheFirstBlockAllFree)
     pool.Reset();
     EXPECT_EQ(pool.GetBlockCount(), 1u);
     EXPECT_EQ(pool.GetBlockRecord(0).freeCount, 500);
-    EXPECT_EQ(pool.Allocate(), first) << "item 0 of block 0";
+    const Item* again = pool.Allocate();
+    EXPECT_EQ(again, first) << "item 0 of block 0";
     // Tiny blocks behave alike; a count below one is taken as one.
     VCItemAllocator<Item> tiny(0);
     EXPECT_EQ(tiny.GetItemsPerBlock(), 1);
