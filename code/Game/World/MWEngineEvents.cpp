@@ -58,8 +58,8 @@ void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
             const AnimalAlert& alert = *m_animalAlerts.GetAt(static_cast<int32_t>(i));
             if (alert.animal != actor) continue;
             auto* step = new MWSequenceElement;
-            step->SetCodes(GetSequenceStepLevel(), kCommandAnimalAlert, alert.master, alert.value,
-                           0, kActionEngine, 0);
+            step->SetCodes(GetSequenceStepLevel(),
+                           kCommandAnimalAlert, alert.master, alert.value, 0, kActionEngine, 0);
             sequenceManager.AddSingleStep(step);
         }
     }

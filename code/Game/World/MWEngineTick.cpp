@@ -182,12 +182,12 @@ void MWEngine::RunAmbientEvents()
     secondFlashTick = firstFlashTick + 1 + (2 * ShellRand()) / kShellRandMax;
     auto* sequence = new MWSequence;
     auto* wait = new MWSequenceElement;
-    wait->SetCodes(GetSequenceStepLevel(), kCommandWait, nullptr, kAmbientWait, 0, kActionEngine,
-                   0);
+    wait->SetCodes(GetSequenceStepLevel(), kCommandWait, nullptr,
+                   kAmbientWait, 0, kActionEngine, 0);
     wait->AppendTo(*sequence);
     auto* ambientSound = new MWSequenceElement;
-    ambientSound->SetCodes(GetSequenceStepLevel(), kCommandAmbientSound, nullptr, 0, 0,
-                           kActionEngine, 0);
+    ambientSound->SetCodes(GetSequenceStepLevel(),
+                           kCommandAmbientSound, nullptr, 0, 0, kActionEngine, 0);
     ambientSound->AppendTo(*sequence);
     sequenceManager.AddSequence(sequence);
 }
