@@ -71,7 +71,6 @@ struct MWPathRequest;
 class MWSequenceElement;
 class MWPatch;
 class MWShadowPolygon;
-class MWShadowPolygonPools;
 class MWSound;
 class MWWaypoint;
 struct GameInput;
@@ -227,7 +226,6 @@ public:
     MWSequenceManager sequenceManager;
     MWSequenceElement* cameraTravelStep = nullptr;
     // View-cone pools, marks and beacons, order state, the spare projectile (owned).
-    std::unique_ptr<MWShadowPolygonPools> shadowPools;
     // The one view-cone drawer of the world; every NPC keeps its pointer.
     std::unique_ptr<MWShadowPolygon> shadowPolygon;
     MWSelectionMark selectionMark;

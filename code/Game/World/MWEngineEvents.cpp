@@ -15,7 +15,7 @@
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 
@@ -258,7 +258,7 @@ void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
 bool MWEngine::ApplyProfileSettings()
 {
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    shadowPools->SetShadowOption(profile->graphicConfig.optionByte2);
+    shadowPolygon->SetDitherMode(profile->graphicConfig.optionByte2 != 0);
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     if (sound != nullptr) sound->ApplyProfileSettings(false);
     return true;

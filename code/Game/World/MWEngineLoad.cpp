@@ -33,7 +33,7 @@
 #include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Picture/VCPicture.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngineShared.h"
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
@@ -304,8 +304,9 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
             part != nullptr && part->owner != nullptr && part->owner->moving != 0;
         if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
     }
-    shadowPools->Initialize(profile->graphicConfig.optionByte2, profile->graphicConfig.resolution.x,
-                            profile->graphicConfig.resolution.y);
+    shadowPolygon->Initialize(profile->graphicConfig.optionByte2 != 0,
+                              MWShadowPolygon::ScreenSide(profile->graphicConfig.resolution.x),
+                              MWShadowPolygon::ScreenSide(profile->graphicConfig.resolution.y));
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     frameHolder.FinishLevel();
     if (fenwu != nullptr && MWMinimap::Instance() != nullptr)

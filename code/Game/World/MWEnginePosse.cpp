@@ -18,7 +18,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWSector.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -469,7 +469,7 @@ void MWEngine::StrikeElement(MWElement* element)
 
 void MWEngine::TuneViewOverlay(const GameInput& record)
 {
-    if (shadowPools->holdsView != 0) return;
+    if (shadowPolygon->holdsView != 0) return;
     if (record.cameraUpdate != 0) {
         GameInput input = record;
         UpdateCamera(input);

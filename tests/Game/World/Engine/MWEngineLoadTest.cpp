@@ -278,7 +278,7 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
             EXPECT_EQ(ScriptStringTable::Strings().size(), 1u) << event;
             EXPECT_EQ(minimap.companion, world.fenwu->companion) << event;
             EXPECT_EQ(world.brannock->highlightRestarts, 1u) << event;
-            EXPECT_EQ(world.shadowPools->initializeCount, 1u) << event;
+            EXPECT_NE(world.shadowPolygon->raster, nullptr) << event;
             EXPECT_EQ(world.frameHolder.finishCount, 1u) << event;
             seen.push_back(event);
         };
