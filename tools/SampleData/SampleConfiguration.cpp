@@ -1,6 +1,7 @@
 #include "SampleData/SampleConfiguration.h"
 
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 
 #include "Common/MWKeyConfig.h"
@@ -15,6 +16,8 @@ std::string SampleConfiguration::CampaignText()
     text += std::string("map=") + SampleMenus::kMapName + "\r\n";
     text += "Xposition=" + std::to_string(SampleMenus::kMapX) + "\r\n";
     text += "Yposition=" + std::to_string(SampleMenus::kMapY) + "\r\n";
+    text += std::string("victory=") + SampleMenuPages::kVictoryName + "\r\n";
+    text += std::string("defeat=") + SampleMenuPages::kDefeatName + "\r\n";
     text += "\r\n[Final]\r\n";
     return text;
 }

@@ -14,13 +14,14 @@
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
-#include "VCLIBNG/Font/VCFont.h"
-#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/UI/MenuPagesFixture.h"
 #include "support/UI/MenuScript.h"
 
 #include "Platform/Shell.h"
@@ -34,82 +35,7 @@
 
 namespace {
 
-std::vector<std::string> gPlayed;
-
-void RecordPlay(MWCampaign::Play, const std::string& name) { gPlayed.push_back(name); }
-
-// The sample data is written once for the suite; each test's scratch folder links to it.
-class MenuPagesTest : public GLTestFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        GLTestFixture::SetUpTestSuite();
-        DataFolder() = std::filesystem::absolute("menupages_sample_data");
-        std::filesystem::remove_all(DataFolder());
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(DataFolder().string(), failed)) << failed;
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(DataFolder()); }
-    static std::filesystem::path& DataFolder()
-    {
-        static std::filesystem::path folder;
-        return folder;
-    }
-
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDirectory>("menupages_");
-        LinkShaderFolder();
-        std::filesystem::create_directory_symlink(DataFolder() / "data", "data");
-        ClearSearchPaths();
-        AddSearchPath("");
-        GameSettings::Current().StoreStartValues(1, "");
-        MWPlayerProfileManager::Load();
-        profile = MWPlayerProfileManager::GetActiveProfile();
-        ASSERT_NE(profile, nullptr);
-        profile->currentMission = profile->highestMission = 0;
-        ASSERT_TRUE(draw.Initialize(1024, 768, 1));
-        ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
-        ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
-        input = std::make_unique<VCThreadedInput>();
-        input->SetCursorTarget(kVCScreenSurfaceId);
-        input->Start();
-        ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
-        std::string level;
-        campaign.SelectMission(MWCampaign::kFirstMission, level);
-        menu = std::make_unique<MWMenu>(input.get());
-        script = std::make_unique<MenuScript>(input.get());
-        MWCampaign::SetPlayObserver(RecordPlay);
-        gPlayed.clear();
-        Edition = 1;
-        QuitRequested = false;
-        WindowFocused = true;
-    }
-    void TearDown() override
-    {
-        MWCampaign::SetPlayObserver(nullptr);
-        script.reset();
-        menu.reset();
-        input.reset();
-        Edition = 0;
-        QuitRequested = false;
-        GameSettings::Current() = GameSettings{};
-        ClearSearchPaths();
-        scratch.reset();
-    }
-
-    // The one mission of the sample campaign is done: the campaign is finished.
-    void FinishCampaign() { profile->currentMission = profile->highestMission = 1; }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    VCDrawManager draw;
-    VCResourceManager resources;
-    std::unique_ptr<VCThreadedInput> input;
-    MWCampaign campaign;
-    std::unique_ptr<MWMenu> menu;
-    std::unique_ptr<MenuScript> script;
-    MWPlayerProfile* profile = nullptr;
-};
+class MenuPagesTest : public MenuPagesFixture {};
 
 // ---------------------------------------------------------------------------------------------
 // Main menu
@@ -136,13 +62,13 @@ TEST_F(MenuPagesTest, MainMenuButtons)
         std::vector<std::string> played = c.played;
         if (c.button == 3) played = {"the_credits"};
         QuitRequested = false;
-        gPlayed.clear();
+        Played().clear();
         script->opened.clear();
         script->Choose("main", c.button);
         if (c.button >= 1 && c.button <= 3) script->Close("main", 5);
         EXPECT_EQ(menu->RunMainMenu(), c.result);
         EXPECT_EQ(script->opened, c.opened);
-        EXPECT_EQ(gPlayed, played);
+        EXPECT_EQ(Played(), played);
         EXPECT_TRUE(script->steps.empty());
     }
 }
@@ -235,7 +161,7 @@ TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
     // Three Downs reach the quit button past the two disabled ones.
     script->Choose("main", 2);
     EXPECT_FALSE(menu->RunMainMenu());
-    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_TRUE(Played().empty());
     EXPECT_EQ(script->opened, std::vector<std::string>{"main"});
 
     // The pointer onto the credits button's middle, a click, then the window closes.
@@ -246,14 +172,14 @@ TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
                               (credits.min.y + credits.max.y) / 2);
     script->Keys("main", {}, 0, [&] {
         const VCGeoPoint2D at = input->GetCursorPoint();
-        input->PushSdlEvent(Motion(static_cast<int32_t>(middle.x - at.x),
-                                   static_cast<int32_t>(middle.y - at.y)));
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(middle.x - at.x), static_cast<int32_t>(middle.y - at.y)));
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     });
     script->Close("main", 6);
     EXPECT_FALSE(menu->RunMainMenu());
-    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_TRUE(Played().empty());
     EXPECT_EQ(script->opened, std::vector<std::string>{"main"});
 }
 
@@ -384,11 +310,18 @@ TEST_F(MenuPagesTest, OptionsAndLoadAnswers)
         EXPECT_TRUE(menu->RunMissionMenu(mode, &commands, 0));
         EXPECT_EQ(menu->request, 5);
     }
-    script->answers["load"] = true;
     for (uint32_t mode : {0u, 1u, 2u}) {
         QuitRequested = false;
+        menu->request = 0;
         script->Choose("mission", 1);
+        // The list takes the focus, which selects the first mission's start, and Enter loads it.
+        script->Keys("load", {SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}, 0, [&] {
+            // The pointer off the list first, which would take the keyboard's focus back.
+            const VCGeoPoint2D at = input->GetCursorPoint();
+            input->PushSdlEvent(Motion(static_cast<int32_t>(-at.x), static_cast<int32_t>(-at.y)));
+        });
         EXPECT_TRUE(menu->RunMissionMenu(mode, mode == 0 ? nullptr : &commands, 0));
+        EXPECT_EQ(menu->request, MenuRequestLoad);
     }
 }
 
@@ -439,7 +372,8 @@ TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
         VCViewport view;
         if (draw.LockViewport(background, view, kVCLockRead)) {
             for (int y = 0; y < 768; ++y)
-                for (int x = 0; x < 1024; ++x) pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
+                for (int x = 0; x < 1024; ++x)
+                    pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
             draw.ReleaseViewport(view);
         }
         draw.DeleteSurface(background);
