@@ -214,6 +214,9 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
     MWSound* sound = MWSound::Get();
     while (page.Running()) {
         if (!page.Focused()) continue;
+        // A press anywhere in the pass's records counts, also one released in the same pass.
+        bool quickLoadPressed = false;
+        bool anyPressed = false;
         do {
             for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
                  event = event->next) {
@@ -241,6 +244,10 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
                     page.done = true;
                 }
             }
+            quickLoadPressed =
+                quickLoadPressed || (quickLoadKey != 0 && quickLoadKey < page.keys.size() &&
+                                     page.keys[quickLoadKey] != 0);
+            anyPressed = anyPressed || AnyPress(page);
         } while (!page.done && page.MoreInput());
         if (CheckTaskSwitchKeys(page.keys.data())) {
             if (sound != nullptr) sound->PauseAll();
@@ -248,8 +255,7 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
             continue;
         }
         if (page.done) break;
-        if (!won && profile != nullptr && quickLoadKey != 0 && quickLoadKey < page.keys.size() &&
-            page.keys[quickLoadKey] != 0 &&
+        if (!won && profile != nullptr && quickLoadPressed &&
             FileExists(profile->GetFilePrefix() + MWQuickSaveGame::kFileName)) {
             requestMission = static_cast<uint16_t>(profile->currentMission);
             requestSaveName = MWQuickSaveGame::kFileName;
@@ -262,7 +268,7 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
             page.ui.Redraw();
             repaint = page.lost = false;
         }
-        if (won && AnyPress(page)) {
+        if (won && anyPressed) {
             result = true;
             break;
         }

@@ -10,8 +10,8 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
-#include "Flow/MakeBriefingPrefix.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Flow/MakeBriefingPrefix.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
@@ -28,12 +28,13 @@
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
+#include "support/Posse/CharacterLevelSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptTestSupport.h"
 #include "support/SdlEvents.h"
 #include "support/Sound/SoundStage.h"
-#include "support/Posse/CharacterLevelSupport.h"
+#include "support/UI/MenuScript.h"
 
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
@@ -71,8 +72,10 @@ protected:
         LevelBytes elements;
         ASSERT_TRUE(charactertest::WriteCharacterSprite());
         elements.U32(28).U16(2);
-        elements.U16(CharacterRecord::kBrannockTypeCode).Append(charactertest::Character(100, 100).Write());
-        elements.U16(CharacterRecord::kParsonTypeCode).Append(charactertest::Character(150, 100).Write());
+        elements.U16(CharacterRecord::kBrannockTypeCode)
+            .Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode)
+            .Append(charactertest::Character(150, 100).Write());
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
         WriteScript();
@@ -185,7 +188,12 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
         gEachFrame = [](MWGame& game) {
             if (game.framesRun > 400) QuitRequested = true; // never reached
         };
+        // The mission-end screen finds no step for it and sees the window closed: a won
+        // mission goes on, a lost one quits.
+        MenuScript script;
         EXPECT_EQ(g.Run(), answer == 1 ? MWGame::kWon : MWGame::kQuit);
+        EXPECT_EQ(script.opened, std::vector<std::string>{answer == 1 ? "victory" : "defeat"});
+        QuitRequested = false;
         EXPECT_LT(g.framesRun, 100u);
         EXPECT_FALSE(g.engine->pathFinder->running);
         ASSERT_NE(gVoice, nullptr);
