@@ -296,17 +296,24 @@ TEST_F(MenuPagesTest, MenuKeyResumesAndLeaveNeedsTwoPresses)
 TEST_F(MenuPagesTest, OptionsAndLoadAnswers)
 {
     GameInput commands;
-    script->answers["options"] = true;
+    // The graphics page asks for a new layout: the options page is built again at once, and
+    // when it is left it answers true.
+    script->answers["graphics"] = true;
     script->Choose("mission", 2);
+    script->Choose("options", 0);
+    script->Leave("options");
     script->Close("mission");
     EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
     // The page was built again: a second opening, ended by the close.
-    EXPECT_EQ(script->opened, (std::vector<std::string>{"mission", "options", "mission"}));
+    EXPECT_EQ(script->opened,
+              (std::vector<std::string>{"mission", "options", "graphics", "options", "mission"}));
     EXPECT_EQ(menu->request, 0);
     for (uint32_t mode : {1u, 2u}) {
         QuitRequested = false;
         menu->request = 0;
         script->Choose("mission", mode == 1 ? 3 : 2);
+        script->Choose("options", 0);
+        script->Leave("options");
         EXPECT_TRUE(menu->RunMissionMenu(mode, &commands, 0));
         EXPECT_EQ(menu->request, 5);
     }
