@@ -357,8 +357,8 @@ TEST_F(MenuPagesTest, EveryPageEndsOnTheQuitFlag)
 TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
 {
     MWDialogue dialogue;
-    dialogue.textGroup = 202;
-    dialogue.textIds = {153, 154};
+    dialogue.menuTextResource = 202;
+    dialogue.menuTextIds = {153, 154};
     VCFont openFont;
     VCFont doneFont;
     ASSERT_TRUE(openFont.Load(MWMenuPage::kListFonts[0]));
