@@ -59,7 +59,7 @@ ClosingTexts ReadClosingTexts()
 {
     ClosingTexts texts;
     if (const MWDialogue* dialogue = MWDialogue::Instance())
-        texts = {dialogue->secondTextResource, dialogue->secondTextIds, dialogue->currentEntry};
+        texts = {dialogue->inGameTextResource, dialogue->inGameTextIds, dialogue->inGameFirstCount};
     return texts;
 }
 

@@ -5,8 +5,11 @@
 
 #include "Flow/MWSaveGame.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Sound/MWSound.h"
+#include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "VCLIBNG/Input/VCInput.h"
+#include "World/MWEngine.h"
 #include "support/ReportCollector.h"
 #include "support/UI/MenuPagesFixture.h"
 
@@ -109,6 +112,30 @@ TEST_F(EndScreensTest, MissingClosingTextIsReported)
     script->Keys("victory", {SDL_SCANCODE_SPACE}, 1);
     EXPECT_TRUE(menu->RunMissionEndScreen(1));
     EXPECT_EQ(reports.Count("Index is out of range for victory condition"), 1);
+}
+
+// The closing text is the in-game list's entry at the game-over index; an index past the list
+// or an entry of -1 shows none and is reported.
+TEST_F(EndScreensTest, ClosingTextByTheGameOverIndex)
+{
+    MWSound sound;
+    MWEngine engine(&draw, &sound);
+    MWDialogue& dialogue = *MWDialogue::Instance();
+    dialogue.inGameTextResource = MWMenuPage::kTextGroup;
+    dialogue.inGameTextIds = {153, 154, 0xFFFFFFFFu, 155};
+    dialogue.inGameFirstCount = 1;
+    struct Case {
+        int32_t index;
+        int reports;
+    } cases[] = {{0, 0}, {3, 0}, {2, 1}, {4, 1}, {-1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ReportCollector reports;
+        engine.defeatTextIndex = c.index;
+        script->Choose("defeat", 2);
+        EXPECT_FALSE(menu->RunMissionEndScreen(0));
+        EXPECT_EQ(reports.Count("Index is out of range for victory condition"), c.reports);
+    }
 }
 
 // The pause screen tints the picture and waits for the pause key (here the closed window).
