@@ -22,6 +22,8 @@
 #include "VCLIBNG/UI/VCUIRendererText.h"
 #include "World/MWEngine.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <memory>
 
@@ -302,6 +304,7 @@ bool MWMenu::RunSavePage(GameInput* commands)
         }
         MWPlayerProfileManager::Save();
         made->LoadHeader();
+        SDL_Log("Menu: saved %s at tick %u", file.c_str(), engine->tickCounter);
         view.result = page.done = true;
     };
     auto remove = [&] {
