@@ -6,11 +6,12 @@
 #include "AI/MWArtificialMalignity.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
+#include "MobileSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
-#include "Common/GameSettings.h"
 #include "Common/MWGraphicConfig.h"
+#include "Common/GameSettings.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -27,30 +28,29 @@
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/ScriptStringsWriter.h"
-#include "LevelWriter/SoundSourcesHunkWriter.h"
 #include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
-#include "MobileSaveFuzzWorld.h"
 #include "NpcSaveFuzzWorld.h"
 #include "ObjectSaveFuzzWorld.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
-#include "Posse/MWBrannock.h"
 #include "ProjectileSaveFuzzWorld.h"
+#include "SaveRegistryFuzz.h"
+#include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
-#include "SaveRegistryFuzz.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/ScriptTypes/VMQuad.h"
+#include "LevelWriter/SoundSourcesHunkWriter.h"
+#include "SoundBuilder/SoundBuilder.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
-#include "SoundBuilder/SoundBuilder.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 #include "UI/MWMenu.h"
@@ -550,7 +550,8 @@ void MobileLevelSeeds(const LevelBytes& misc)
                        WaypointRecord::Commands(200, 100, {}),
                        WaypointRecord::Commands(400, 100, {})};
     WayRecord loop;
-    loop.waypoints = {WaypointRecord::Commands(40, 100, {}), WaypointRecord::Commands(200, 100, {}),
+    loop.waypoints = {WaypointRecord::Commands(40, 100, {}),
+                      WaypointRecord::Commands(200, 100, {}),
                       WaypointRecord::Commands(40, 100, {})};
     const LevelBytes ways = WaysHunkWriter::Ways({track, loop});
     const RectangleLevel ground = RectangleLevel::FromRectangles(512, 512, {}, {{8.0f, 8.0f}});
@@ -1239,9 +1240,8 @@ void AnimalSaveSeeds()
     deer->InitBehaviour();
     deer->SetRoamBox();
     for (uint8_t choice = 0; choice < 16; ++choice)
-        Save("animalsave",
-             "subtype-" + std::to_string(choice & 7) + "-version-" +
-                 std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+        Save("animalsave", "subtype-" + std::to_string(choice & 7) + "-version-" +
+                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
              record(choice));
     // Subtype (4 bytes at 19 of the record) 9; the bait count (4 bytes at 83) all ones.
     constexpr size_t kSubtypeAt = 1 + 19;
@@ -1272,8 +1272,8 @@ void AnimalSaveSeeds()
     horse->saddleElement = world.bait;
     horse->reservedUser = deer;
     for (uint8_t choice : {0, 8})
-        Save("animalsave",
-             "horse-filled-version-" + std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+        Save("animalsave", "horse-filled-version-" +
+                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
              record(choice));
     constexpr size_t kHorseMarkerAt = 1 + 46;
     constexpr size_t kHorseRiderAt = 1 + 30;
@@ -1606,6 +1606,7 @@ void BehaviourSaveSeeds()
         Save("aisave", "civilian-cut-" + std::to_string(cut),
              Bytes(chatting.begin(), chatting.end() - long(cut)));
 }
+
 
 // The placed-sound readers behind their choice byte (even: level hunk, odd: save block): sound
 // hunks of every record shape, a save of a registry with the clock, a gap and a polyline, and

@@ -119,8 +119,8 @@ std::vector<Writer> Writers()
         writers.push_back({font.file, [&font](const std::string& path) {
                                return SampleMenus::WriteFont(font, path);
                            }});
-    writers.push_back(
-        {std::string("data/interface/maps/") + SampleMenus::kMapName, SampleMenus::WriteMap});
+    writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
+                       SampleMenus::WriteMap});
     for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())

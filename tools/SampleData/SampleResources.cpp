@@ -61,12 +61,13 @@ std::vector<std::string> SampleResources::Texts()
     std::vector<std::string> texts(kTextCount);
     // The main menu's buttons, the options page's, the profiles page's, the movies page's and
     // the key page's.
-    const char* pages[] = {
-        "Ride out",   "Riders", "Picture show", "Who made this", "Leave the game", "Screen",
-        "Sound",      "Keys",   "Back",         "Pick",          "New rider",      "Rename",
-        "Strike out", "Show",   "Back",         "Keep these",    "First set",      "Second set",
-        "Own set",    "Back",   "Mission",      "Campaign",      "Profile",        "Empty slot",
-        "Yes",        "No"};
+    const char* pages[] = {"Ride out",      "Riders",        "Picture show",   "Who made this",
+                           "Leave the game", "Screen",        "Sound",          "Keys",
+                           "Back",          "Pick",          "New rider",      "Rename",
+                           "Strike out",    "Show",          "Back",           "Keep these",
+                           "First set",     "Second set",    "Own set",        "Back",
+                           "Mission",       "Campaign",      "Profile",        "Empty slot",
+                           "Yes",           "No"};
     for (size_t i = 0; i < std::size(pages); ++i) texts[i] = pages[i];
     // Text 26 + i names key action i.
     const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",

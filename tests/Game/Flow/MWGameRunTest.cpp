@@ -10,8 +10,8 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Flow/MakeBriefingPrefix.h"
+#include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
@@ -28,13 +28,13 @@
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
-#include "support/Posse/CharacterLevelSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptTestSupport.h"
 #include "support/SdlEvents.h"
 #include "support/Sound/SoundStage.h"
 #include "support/UI/MenuScript.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
@@ -72,10 +72,8 @@ protected:
         LevelBytes elements;
         ASSERT_TRUE(charactertest::WriteCharacterSprite());
         elements.U32(28).U16(2);
-        elements.U16(CharacterRecord::kBrannockTypeCode)
-            .Append(charactertest::Character(100, 100).Write());
-        elements.U16(CharacterRecord::kParsonTypeCode)
-            .Append(charactertest::Character(150, 100).Write());
+        elements.U16(CharacterRecord::kBrannockTypeCode).Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode).Append(charactertest::Character(150, 100).Write());
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
         WriteScript();
