@@ -134,6 +134,44 @@ public:
         return true;
     }
 
+    // Asks, then deletes the selected save and stores the archive; true when it went.
+    bool DeleteSelected(MWPlayerProfile* profile)
+    {
+        T* save = selected;
+        if (save == nullptr || !save->IsDeletable() || profile == nullptr) return false;
+        if (Ask(kDeleteQuestion, nullptr)) return false;
+        Forget(save);
+        profile->DeleteSave(save);
+        MWPlayerProfileManager::Save();
+        buttons[0].SetEnabled(false);
+        buttons[1].SetEnabled(false);
+        return true;
+    }
+
+    // The page's passes until it is done: each event of a chain goes to the page's handler
+    // (false: a dialog ran, the rest of the chain is stale), then the thumbnail is drawn.
+    template <typename OnEvent, typename OnDraw>
+    void Run(OnEvent onEvent, OnDraw onDraw)
+    {
+        while (page.Running()) {
+            if (!page.Focused()) continue;
+            do {
+                for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
+                     event = event->next) {
+                    if (Hovered(*event)) continue;
+                    if (event->kind == VCUIEvent::kActivated && event->source == &buttons[2])
+                        page.done = true;
+                    else if (!onEvent(*event))
+                        break;
+                }
+            } while (!page.done && page.MoreInput());
+            if (page.done || !page.ReadyToDraw()) continue;
+            page.Update();
+            onDraw();
+            page.Present();
+        }
+    }
+
     bool Ask(uint32_t textId, uint8_t* keys)
     {
         return m_menu.RunConfirmDialog(page.Text(textId), 0, &page.ui, VCGeoPoint2D(0.0f, 0.0f),
@@ -197,45 +235,24 @@ bool MWMenu::RunLoadPage()
         request = MenuRequestLoad;
         view.result = page.done = true;
     };
-    auto remove = [&] {
-        MWSaveGame* save = view.selected;
-        if (save == nullptr || !save->IsDeletable() || profile == nullptr) return;
-        if (view.Ask(kDeleteQuestion, nullptr)) return;
-        view.Forget(save);
-        profile->DeleteSave(save);
-        MWPlayerProfileManager::Save();
-        view.buttons[0].SetEnabled(false);
-        view.buttons[1].SetEnabled(false);
-    };
-
-    while (page.Running()) {
-        if (!page.Focused()) continue;
-        do {
-            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
-                 event = event->next) {
-                if (view.Hovered(*event)) continue;
-                if (event->source == &view.list && event->kind == VCUIEvent::kSelectionChanged) {
-                    view.selected = view.RowSave(event->value);
-                    view.buttons[0].SetEnabled(view.selected != nullptr);
-                    view.buttons[1].SetEnabled(view.selected != nullptr &&
-                                               view.selected->IsDeletable());
-                } else if (event->kind != VCUIEvent::kActivated) {
-                    continue;
-                } else if (event->source == &view.buttons[0] || event->source == &view.list) {
-                    choose();
-                } else if (event->source == &view.buttons[1]) {
-                    remove();
-                    break;
-                } else if (event->source == &view.buttons[2]) {
-                    page.done = true;
-                }
+    view.Run(
+        [&](const VCUIEvent& event) {
+            if (event.source == &view.list && event.kind == VCUIEvent::kSelectionChanged) {
+                view.selected = view.RowSave(event.value);
+                view.buttons[0].SetEnabled(view.selected != nullptr);
+                view.buttons[1].SetEnabled(view.selected != nullptr &&
+                                           view.selected->IsDeletable());
+            } else if (event.kind != VCUIEvent::kActivated) {
+                return true;
+            } else if (event.source == &view.buttons[0] || event.source == &view.list) {
+                choose();
+            } else if (event.source == &view.buttons[1]) {
+                view.DeleteSelected(profile);
+                return false;
             }
-        } while (!page.done && page.MoreInput());
-        if (page.done || !page.ReadyToDraw()) continue;
-        page.Update();
-        view.DrawThumbnail(entryFont);
-        page.Present();
-    }
+            return true;
+        },
+        [&] { view.DrawThumbnail(entryFont); });
     return view.result;
 }
 
@@ -307,53 +324,33 @@ bool MWMenu::RunSavePage(GameInput* commands)
         SDL_Log("Menu: saved %s at tick %u", file.c_str(), engine->tickCounter);
         view.result = page.done = true;
     };
-    auto remove = [&] {
-        MWCustomSaveGame* old = view.selected;
-        if (old == nullptr || profile == nullptr) return;
-        if (view.Ask(kDeleteQuestion, nullptr)) return;
-        view.Forget(old);
-        profile->DeleteSave(old);
-        MWPlayerProfileManager::Save();
-        view.buttons[0].SetEnabled(false);
-        view.buttons[1].SetEnabled(false);
-        field.SetText(u"");
-    };
-
-    while (page.Running()) {
-        if (!page.Focused()) continue;
-        do {
-            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
-                 event = event->next) {
-                if (view.Hovered(*event)) continue;
-                if (event->source == &view.list && event->kind == VCUIEvent::kSelectionChanged) {
-                    view.selected = view.RowSave(event->value);
-                    field.SetText(view.selected != nullptr ? view.selected->title : u"");
-                    field.Invalidate();
-                    nameTyped();
-                    view.buttons[1].SetEnabled(view.selected != nullptr);
-                } else if (event->source == &field && (event->kind == VCUIEvent::kEditEnded ||
-                                                       event->kind == VCUIEvent::kTextChanged)) {
-                    nameTyped();
-                } else if (event->kind != VCUIEvent::kActivated) {
-                    continue;
-                } else if (event->source == &view.buttons[0] || event->source == &field ||
-                           event->source == &view.list) {
-                    save();
-                    break;
-                } else if (event->source == &view.buttons[1]) {
-                    remove();
-                    break;
-                } else if (event->source == &view.buttons[2]) {
-                    page.done = true;
-                }
+    view.Run(
+        [&](const VCUIEvent& event) {
+            if (event.source == &view.list && event.kind == VCUIEvent::kSelectionChanged) {
+                view.selected = view.RowSave(event.value);
+                field.SetText(view.selected != nullptr ? view.selected->title : u"");
+                field.Invalidate();
+                nameTyped();
+                view.buttons[1].SetEnabled(view.selected != nullptr);
+            } else if (event.source == &field && (event.kind == VCUIEvent::kEditEnded ||
+                                                  event.kind == VCUIEvent::kTextChanged)) {
+                nameTyped();
+            } else if (event.kind != VCUIEvent::kActivated) {
+                return true;
+            } else if (event.source == &view.buttons[0] || event.source == &field ||
+                       event.source == &view.list) {
+                save();
+                return false;
+            } else if (event.source == &view.buttons[1]) {
+                if (view.DeleteSelected(profile)) field.SetText(u"");
+                return false;
             }
-        } while (!page.done && page.MoreInput());
-        if (page.done || !page.ReadyToDraw()) continue;
-        page.Update();
-        if (!view.DrawThumbnail(nullptr) && running != 0 && page.draw != nullptr)
-            page.draw->Blit(running, nullptr, kVCScreenSurfaceId, &view.thumbnailArea, 0);
-        page.Present();
-    }
+            return true;
+        },
+        [&] {
+            if (!view.DrawThumbnail(nullptr) && running != 0 && page.draw != nullptr)
+                page.draw->Blit(running, nullptr, kVCScreenSurfaceId, &view.thumbnailArea, 0);
+        });
     page.window.RemoveAllButtons();
     if (page.draw != nullptr && running != 0) page.draw->DeleteSurface(running);
     return view.result;

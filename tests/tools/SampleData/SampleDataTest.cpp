@@ -9,6 +9,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleSounds.h"
 #include "SampleData/SampleResources.h"
@@ -139,10 +140,10 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Twelve files, the menu fonts and the map, the sounds, an effect sprite per effect and the
-    // two people's sprites.
-    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleSounds::Files().size() +
-                                SampleLayout::Effects().size() + 2);
+    // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
+    // sprite per effect and the two people's sprites.
+    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
+                                SampleSounds::Files().size() + SampleLayout::Effects().size() + 2);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
