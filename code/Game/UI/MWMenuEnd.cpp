@@ -118,6 +118,59 @@ bool AnyPress(const MWMenuPage& page)
     return page.record.left == 1;
 }
 
+// The panel behind the defeat's buttons, drawn translucent, and the load, restart and quit
+// buttons on it.
+void SetupDefeatButtons(MWMenuPage& page, std::array<EndButton, 3>& buttons, VCSurfaceId background)
+{
+    VCSurfaceId panel = 0;
+    if (page.draw != nullptr && page.resources != nullptr &&
+        page.resources->GetSurface(kEndPanel, 0, panel) && panel != 0) {
+        const VCGeoBoundingBox2D source(0.0f, 0.0f, 161.0f, 98.0f);
+        const VCGeoBoundingBox2D at = MWMenuPage::Place(463, 370, 624, 468);
+        page.draw->BlitBlended(panel, &source, background, &at, kBlendColour, kBlendPercent, 1);
+    }
+    if (page.resources != nullptr) page.resources->UnloadPictures(kEndPanel);
+    VCFontRenderer* fonts[4];
+    for (int i = 0; i < 4; ++i) fonts[i] = page.LoadFont(MWMenuPage::kButtonFonts[i]);
+    const std::array<uint32_t, 3> labels = {kLoadText, 119, 120};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const float top = 370.0f + 35.0f * static_cast<float>(i);
+        buttons[i].Setup(page.Text(labels[i]), MWMenuPage::Place(463, top, 624, top + 28), 0, 0,
+                         page.resources);
+        buttons[i].renderer.SetFonts(fonts[0], fonts[1], fonts[2], fonts[3]);
+        buttons[i].SetEnabled(true);
+        page.window.AddGroupable(&buttons[i]);
+    }
+}
+
+// The debriefing picture, the title, the closing text the game-over index names and the
+// mission's time, drawn onto the tinted background.
+void DrawDebriefing(MWMenuPage& page, VCSurfaceId background, const std::string& pictureFile,
+                    const std::u16string& title, const ClosingTexts& closing,
+                    const VCGeoBoundingBox2D& textBox)
+{
+    const uint16_t width = page.draw->GetSurfaceWidth(background);
+    const uint16_t height = page.draw->GetSurfaceHeight(background);
+    DrawDebriefingPicture(*page.draw, pictureFile, background, width);
+    VCFontRenderer* tooltips = TooltipFont();
+    if (tooltips != nullptr && !title.empty()) {
+        const int32_t titleWidth = tooltips->MeasureText(title);
+        tooltips->DrawText(title, background,
+                           VCGeoPoint2D(static_cast<float>((width - titleWidth) / 2), kTitleTop));
+    }
+    const MWEngine* engine = MWEngine::Instance();
+    std::u16string text;
+    if (ClosingText(page.resources, closing, engine != nullptr ? engine->defeatTextIndex : -1,
+                    text)) {
+        if (tooltips != nullptr) tooltips->DrawTextInBox(text, background, textBox, 1, 0);
+    } else {
+        ReportMessage(0, kEndSource, __LINE__, "Index is out of range for victory condition");
+    }
+    if (tooltips != nullptr)
+        tooltips->DrawTextInBox(TimeLine(page), background,
+                                VCGeoBoundingBox2D(0.0f, 0.0f, width, height), 3, 0);
+}
+
 } // namespace
 
 bool MWMenu::RunMissionEndScreen(uint32_t victory)
@@ -151,49 +204,12 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
         ClosingText(page.resources, closing, 0, title);
     } else {
         if (campaign != nullptr) pictureFile = campaign->GetCurrentDefeatFile();
-        VCSurfaceId panel = 0;
-        if (draw != nullptr && page.resources != nullptr &&
-            page.resources->GetSurface(kEndPanel, 0, panel) && panel != 0) {
-            const VCGeoBoundingBox2D source(0.0f, 0.0f, 161.0f, 98.0f);
-            const VCGeoBoundingBox2D at = MWMenuPage::Place(463, 370, 624, 468);
-            draw->BlitBlended(panel, &source, background, &at, kBlendColour, kBlendPercent, 1);
-        }
-        if (page.resources != nullptr) page.resources->UnloadPictures(kEndPanel);
-        VCFontRenderer* fonts[4];
-        for (int i = 0; i < 4; ++i) fonts[i] = page.LoadFont(MWMenuPage::kButtonFonts[i]);
-        const std::array<uint32_t, 3> labels = {kLoadText, 119, 120};
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            const float top = 370.0f + 35.0f * static_cast<float>(i);
-            buttons[i].Setup(page.Text(labels[i]), MWMenuPage::Place(463, top, 624, top + 28), 0, 0,
-                             page.resources);
-            buttons[i].renderer.SetFonts(fonts[0], fonts[1], fonts[2], fonts[3]);
-            buttons[i].SetEnabled(true);
-            page.window.AddGroupable(&buttons[i]);
-        }
+        SetupDefeatButtons(page, buttons, background);
         ClosingText(page.resources, closing, closing.victoryCount, title);
     }
 
-    VCFontRenderer* tooltips = TooltipFont();
-    if (draw != nullptr && background != 0) {
-        DrawDebriefingPicture(*draw, pictureFile, background, width);
-        if (tooltips != nullptr && !title.empty()) {
-            const int32_t titleWidth = tooltips->MeasureText(title);
-            tooltips->DrawText(
-                title, background,
-                VCGeoPoint2D(static_cast<float>((width - titleWidth) / 2), kTitleTop));
-        }
-        const MWEngine* engine = MWEngine::Instance();
-        std::u16string text;
-        if (ClosingText(page.resources, closing, engine != nullptr ? engine->defeatTextIndex : -1,
-                        text)) {
-            if (tooltips != nullptr) tooltips->DrawTextInBox(text, background, textBox, 1, 0);
-        } else {
-            ReportMessage(0, kEndSource, __LINE__, "Index is out of range for victory condition");
-        }
-        if (tooltips != nullptr)
-            tooltips->DrawTextInBox(TimeLine(page), background,
-                                    VCGeoBoundingBox2D(0.0f, 0.0f, width, height), 3, 0);
-    }
+    if (draw != nullptr && background != 0)
+        DrawDebriefing(page, background, pictureFile, title, closing, textBox);
 
     if (in != nullptr) in->ResetCursorRects();
     page.ShowBackground(background);
