@@ -9,8 +9,8 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
-#include "support/UI/RendererGLFixture.h"
 #include "support/WorkingFolder.h"
+#include "support/UI/RendererGLFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "UI/MWUIRendererAlphaConstantCustom.h"
 #include "UI/MWWidgetButtonTwin.h"
 #include "VCLIBNG/UI/VCUIRendererBitmap.h"
+#include "support/UI/WidgetInput.h"
 #include "support/ReportCollector.h"
 #include "support/UI/RendererGLFixture.h"
-#include "support/UI/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
