@@ -41,6 +41,7 @@
 #include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
@@ -180,6 +181,10 @@ void PictureSeeds()
     Bytes two = Record16(5, 3, VCPictureSixteen::kCompressionZlib);
     Append(two, Record16(3, 5, VCPictureSixteen::kCompressionBzip2));
     Save("picture16", "two-records", two);
+    for (bool victory : {true, false})
+        Save("picture16", victory ? "debriefing-victory" : "debriefing-defeat",
+             SampleBackground::PictureRecord(SampleMenuPages::Debriefing(victory),
+                                             "debriefing_seed.sxt"));
 }
 
 Bytes Jpeg(uint16_t width, uint16_t height, uint32_t quality)

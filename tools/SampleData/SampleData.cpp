@@ -8,6 +8,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
@@ -121,6 +122,7 @@ std::vector<Writer> Writers()
                            }});
     writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
                        SampleMenus::WriteMap});
+    for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())

@@ -1,5 +1,6 @@
 #include "SampleData/SampleResources.h"
 
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -146,7 +147,8 @@ bool SampleResources::WriteCursors(const std::string& path)
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           SampleMenus::AddPictures(writer) && writer.WriteFile(path);
+           SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

@@ -10,6 +10,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
@@ -141,10 +142,10 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Twelve files, the menu fonts and the map, the sounds, an effect sprite per effect, the
-    // two people's sprites, the intro and the slide show.
-    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleSounds::Files().size() +
-                                SampleLayout::Effects().size() + 2 +
+    // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
+    // sprite per effect, the two people's sprites, the intro and the slide show.
+    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
+                                SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
                                 SampleCinematics::Files().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
