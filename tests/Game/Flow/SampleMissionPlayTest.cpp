@@ -16,6 +16,7 @@
 #include "SampleData/SampleLayout.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/MissionRunFixture.h"
@@ -362,6 +363,64 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     EXPECT_EQ(first[differ[0]], 0);
     EXPECT_EQ(second[differ[0]], 1);
     EXPECT_LT(differ.back() - differ[1], 12u) << "bytes " << differ[1] << " to " << differ.back();
+}
+
+// The cursor is drawn over everything the frame holds: over the building's masked walls and over
+// the member in front of them, its pixels change the screen where it stands, as they do once the
+// pointer has left and the same spot shows the world alone.
+TEST_F(SampleMissionPlayTest, TheCursorShowsOverTheWallsAndTheMember)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    struct Spot {
+        const char* what;
+        VCGeoPoint2D at;
+    };
+    const Spot spots[] = {{"wall", VCGeoPoint2D((L::kWalls.x0 + L::kDoor.x0) / 2.0f,
+                                                (L::kWalls.y0 + L::kWalls.y1) / 2.0f)},
+                          {"member", VCGeoPoint2D(L::kMemberX, L::kMemberY - 20.0f)}};
+    constexpr int kBox = 32;
+    // The screen's pixels of the box at the spot, as the frame left them.
+    const auto grab = [&](MWGame& game, const VCGeoPoint2D& at) {
+        VCPictureTarga picture;
+        std::vector<uint16_t> pixels;
+        if (!picture.GrabSurface(*drawManager, kVCScreenSurfaceId)) return pixels;
+        const auto* rows = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        const uint32_t pitch = picture.GetPitch() / 2;
+        const int x0 = static_cast<int>(at.x - game.engine->cameraPosition.x);
+        const int y0 = static_cast<int>(at.y - game.engine->cameraPosition.y);
+        for (int y = y0; y < y0 + kBox; ++y)
+            for (int x = x0; x < x0 + kBox; ++x) pixels.push_back(rows[y * pitch + x]);
+        return pixels;
+    };
+    std::vector<uint16_t> with[2], without[2];
+    gEachFrame = [&](MWGame& game) {
+        // Two frames a spot: the pointer there, then away below the building's front.
+        const uint32_t frame = game.framesRun;
+        const size_t spot = (frame - 2) / 3;
+        if (frame < 2 || spot >= std::size(spots)) {
+            if (frame > 2) QuitRequested = true;
+            return;
+        }
+        const VCGeoPoint2D at = spots[spot].at;
+        switch ((frame - 2) % 3) {
+        case 0: PointAt(*game.engine, at); break;
+        case 1:
+            with[spot] = grab(game, at);
+            PointAt(*game.engine, VCGeoPoint2D(at.x - 200.0f, at.y + 150.0f));
+            break;
+        default: without[spot] = grab(game, at); break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    for (size_t i = 0; i < std::size(spots); ++i) {
+        SCOPED_TRACE(spots[i].what);
+        ASSERT_EQ(with[i].size(), size_t{kBox * kBox});
+        ASSERT_EQ(without[i].size(), size_t{kBox * kBox});
+        int differing = 0;
+        for (size_t p = 0; p < with[i].size(); ++p) differing += with[i][p] != without[i][p];
+        EXPECT_GT(differing, 40);
+    }
 }
 
 } // namespace

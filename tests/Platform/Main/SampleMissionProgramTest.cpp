@@ -292,7 +292,7 @@ TEST_F(SampleMissionProgramTest, MenusLeadIntoTheMissionAndBackOut)
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
     // Its quit button ends the program.
     ASSERT_TRUE(ChooseLastButton());
-    EXPECT_EQ(Wait(pid), 1) << Log();
+    EXPECT_EQ(Wait(pid), 0) << Log();
 }
 
 TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram)
@@ -353,7 +353,7 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
             for (int x = 0; x < kScreenWidth; ++x)
                 if (!inEffect(x, y) && shown(x, y) != ground(x, y)) ++differing;
     }
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 
     // Every pixel of the view outside the effects and the people is the level's.
     EXPECT_EQ(differing, 0);
@@ -390,7 +390,7 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
     ASSERT_TRUE(EnterMission()) << Log();
     // Still playing: the script's absence ends nothing.
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 // Played with the mouse: a click on the member selects him, a click behind the building sends him
@@ -456,7 +456,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         member = find(H::Member().shirt);
         if (member.count > 40 && fromTarget(member) < 40.0) break;
     }
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
     ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
     EXPECT_LT(fromTarget(member), 40.0) << "member at " << member.x << ", " << member.y;
     EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),
