@@ -370,6 +370,8 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
 // pointer has left and the same spot shows the world alone.
 TEST_F(SampleMissionPlayTest, TheCursorShowsOverTheWallsAndTheMember)
 {
+    // The cursors, as the launcher loads them.
+    ASSERT_TRUE(resources->LoadResourceFile("Data\\Interface\\default.res"));
     MWGame& g = Make();
     ASSERT_TRUE(g.levelLoaded);
     struct Spot {
@@ -378,43 +380,54 @@ TEST_F(SampleMissionPlayTest, TheCursorShowsOverTheWallsAndTheMember)
     };
     const Spot spots[] = {{"wall", VCGeoPoint2D((L::kWalls.x0 + L::kDoor.x0) / 2.0f,
                                                 (L::kWalls.y0 + L::kWalls.y1) / 2.0f)},
-                          {"member", VCGeoPoint2D(L::kMemberX, L::kMemberY - 20.0f)}};
+                          {"member", VCGeoPoint2D(L::kMemberX, L::kMemberY - 20.0f)},
+                          {"ground", VCGeoPoint2D(L::kMemberX + 150.0f, L::kMemberY + 60.0f)}};
     constexpr int kBox = 32;
-    // The screen's pixels of the box at the spot, as the frame left them.
+    // The screen's pixels of the box centred on the spot, as the frame left them (the arrows
+    // point at the spot, the other cursors are centred on it).
     const auto grab = [&](MWGame& game, const VCGeoPoint2D& at) {
         VCPictureTarga picture;
         std::vector<uint16_t> pixels;
         if (!picture.GrabSurface(*drawManager, kVCScreenSurfaceId)) return pixels;
         const auto* rows = reinterpret_cast<const uint16_t*>(picture.GetPixels());
         const uint32_t pitch = picture.GetPitch() / 2;
-        const int x0 = static_cast<int>(at.x - game.engine->cameraPosition.x);
-        const int y0 = static_cast<int>(at.y - game.engine->cameraPosition.y);
+        const int x0 = static_cast<int>(at.x - game.engine->cameraPosition.x) - kBox / 2;
+        const int y0 = static_cast<int>(at.y - game.engine->cameraPosition.y) - kBox / 2;
         for (int y = y0; y < y0 + kBox; ++y)
             for (int x = x0; x < x0 + kBox; ++x) pixels.push_back(rows[y * pitch + x]);
         return pixels;
     };
-    std::vector<uint16_t> with[2], without[2];
+    std::vector<uint16_t> with[std::size(spots)], without[std::size(spots)];
+    uint16_t cursors[std::size(spots)] = {};
+    constexpr uint32_t kFirstSpotFrame = kOrderFrame;
     gEachFrame = [&](MWGame& game) {
-        // Two frames a spot: the pointer there, then away below the building's front.
+        // The member selected first (the pointer then takes the cursors of a walk); two frames a
+        // spot: the pointer there, then away on open ground.
         const uint32_t frame = game.framesRun;
-        const size_t spot = (frame - 2) / 3;
-        if (frame < 2 || spot >= std::size(spots)) {
-            if (frame > 2) QuitRequested = true;
+        if (frame == kSelectFrame) {
+            PointAt(*game.engine, OnBody(*Member(*game.engine)));
+            Click();
+        }
+        if (frame < kFirstSpotFrame) return;
+        const size_t spot = (frame - kFirstSpotFrame) / 3;
+        if (spot >= std::size(spots)) {
+            QuitRequested = true;
             return;
         }
         const VCGeoPoint2D at = spots[spot].at;
-        switch ((frame - 2) % 3) {
+        switch ((frame - kFirstSpotFrame) % 3) {
         case 0: PointAt(*game.engine, at); break;
         case 1:
             with[spot] = grab(game, at);
-            PointAt(*game.engine, VCGeoPoint2D(at.x - 200.0f, at.y + 150.0f));
+            cursors[spot] = input->GetCursorId();
+            PointAt(*game.engine, VCGeoPoint2D(L::kMemberX - 150.0f, L::kMemberY + 60.0f));
             break;
         default: without[spot] = grab(game, at); break;
         }
     };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     for (size_t i = 0; i < std::size(spots); ++i) {
-        SCOPED_TRACE(spots[i].what);
+        SCOPED_TRACE(std::string(spots[i].what) + ", cursor " + std::to_string(cursors[i]));
         ASSERT_EQ(with[i].size(), size_t{kBox * kBox});
         ASSERT_EQ(without[i].size(), size_t{kBox * kBox});
         int differing = 0;
