@@ -56,13 +56,13 @@ std::vector<std::string> SampleResources::Texts()
 {
     std::vector<std::string> texts(kTextCount);
     // The main menu's buttons, the options page's, the profiles page's, the movies page's and
-    // the key page's.
+    // the key page's. A menu button's label fits on one line of its box (153 pixels, twelve
+    // characters of the button font).
     const char* pages[] = {
-        "Ride out",   "Riders", "Picture show", "Who made this", "Leave the game", "Screen",
-        "Sound",      "Keys",   "Back",         "Pick",          "New rider",      "Rename",
-        "Strike out", "Show",   "Back",         "Keep these",    "First set",      "Second set",
-        "Own set",    "Back",   "Mission",      "Campaign",      "Profile",        "Empty slot",
-        "Yes",        "No"};
+        "Ride out", "Riders",     "Picture show", "Who made it", "Leave",   "Screen",     "Sound",
+        "Keys",     "Back",       "Pick",         "New rider",   "Rename",  "Strike out", "Show",
+        "Back",     "Keep these", "First set",    "Second set",  "Own set", "Back",       "Mission",
+        "Campaign", "Profile",    "Empty slot",   "Yes",         "No"};
     for (size_t i = 0; i < std::size(pages); ++i) texts[i] = pages[i];
     // Text 26 + i names key action i.
     const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",
@@ -75,17 +75,18 @@ std::vector<std::string> SampleResources::Texts()
                                "Quick load",   "Next member",   "Pause"};
     for (size_t i = 0; i < 31; ++i) texts[26 + i] = actions[i];
     for (size_t i = 57; i < 107; ++i) texts[i] = "Note " + std::to_string(i);
+    // The mission menu's buttons (115 to 120, 138 to 141, 157) keep to twelve characters too.
     const std::pair<uint32_t, const char*> named[] = {
         {107, "Riders of the ridge"},
         {110, "Picture show"},
         {111, "Screen"},
         {112, "Sound"},
-        {115, "Back to the ride"},
-        {116, "Open a saved ride"},
-        {117, "Keep this ride"},
+        {115, "Ride on"},
+        {116, "Open a ride"},
+        {117, "Keep a ride"},
         {118, "Settings"},
-        {119, "Ride it again"},
-        {120, "Leave the ride"},
+        {119, "Ride again"},
+        {120, "Leave ride"},
         {121, "Quiet"},
         {122, "Keep these"},
         {123, "Back"},
@@ -100,9 +101,9 @@ std::vector<std::string> SampleResources::Texts()
         {132, "Less"},
         {133, "More"},
         {138, "Ride out"},
-        {139, "Skip the orders"},
-        {140, "Leave for sure?"},
-        {141, "End the orders"},
+        {139, "Skip orders"},
+        {140, "Yes, leave"},
+        {141, "End orders"},
         {145, "Music"},
         {146, "Effects"},
         {147, "Voices"},
@@ -114,7 +115,7 @@ std::vector<std::string> SampleResources::Texts()
         {154, "Current mission"},
         {155, "Furthest mission"},
         {156, "Time in the saddle"},
-        {157, "The ridge is won"},
+        {157, "Ridge is won"},
         {158, "Strike out this saved ride?"},
         {159, "Strike out this rider?"},
         {160, "Start of the mission"},

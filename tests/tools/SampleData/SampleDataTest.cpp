@@ -10,9 +10,9 @@
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleMenus.h"
-#include "SampleData/SampleSounds.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
+#include "SampleData/SampleSounds.h"
 
 #include "AI/MWCommandListChoice.h"
 #include "AI/MWPath.h"
@@ -37,17 +37,22 @@
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/UI/VCUIRendererText.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
 #include "support/Sound/SoundStage.h"
+#include "support/UI/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
@@ -263,17 +268,20 @@ TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsTheInterfacePicturesAndTheText
     // frame, the flash looks, five mouth openings a face, and the widgets' five looks.
     using Groups = UiPictureGroups;
     std::vector<std::pair<uint32_t, uint32_t>> groups = {
-        {Groups::kPanelContents, Groups::kPortraits + 4}, {Groups::kDecorationFrame, 1},
-        {Groups::kFlashLooks, Groups::kPortraits}, {Groups::kButtonLooks, 5},
-        {Groups::kGaugeFull, 5}, {Groups::kGaugeEmpty, 5}};
+        {Groups::kPanelContents, Groups::kPortraits + 4},
+        {Groups::kDecorationFrame, 1},
+        {Groups::kFlashLooks, Groups::kPortraits},
+        {Groups::kButtonLooks, 5},
+        {Groups::kGaugeFull, 5},
+        {Groups::kGaugeEmpty, 5}};
     for (uint32_t face : Groups::FaceResources()) groups.emplace_back(face, Groups::kMouthFrames);
     EXPECT_EQ(Groups::FaceResources().size(), 24u);
     for (const auto& [id, count] : groups) {
         EXPECT_EQ(resources.GetPictureCount(id), count) << id;
         VCGeoPoint2D size;
         ASSERT_TRUE(resources.GetPictureSize(id, size)) << id;
-        const bool widget = id == Groups::kButtonLooks || id == Groups::kGaugeFull ||
-                            id == Groups::kGaugeEmpty;
+        const bool widget =
+            id == Groups::kButtonLooks || id == Groups::kGaugeFull || id == Groups::kGaugeEmpty;
         const VCGeoPoint2D panel(SampleResources::kPanelWidth, SampleResources::kPanelHeight);
         if (!widget) {
             EXPECT_EQ(size, panel) << id;
@@ -324,7 +332,8 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
         ASSERT_TRUE(loaded.Load(font.file));
         const std::string name = fs::path(font.file).stem().string();
         EXPECT_EQ(loaded.GetName(), name);
-        EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(), PixelFont::kGlyphHeight * font.scale);
+        EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(),
+                  PixelFont::kGlyphHeight * font.scale + font.leading);
         EXPECT_NE(loaded.FindGlyph(u'W'), nullptr);
     }
     VCResourceManager resources;
@@ -356,6 +365,66 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
     const ResourcePicture painted = SampleMenus::Map();
     ASSERT_EQ(map.GetDataSize(), painted.pixels.size() * 2);
     EXPECT_EQ(std::memcmp(map.GetPixels(), painted.pixels.data(), map.GetDataSize()), 0);
+}
+
+// Every label of the main and mission menus' buttons, drawn with the button font in the box the
+// menus give a button (153 x 26 pixels), lies inside the box: its lines with their line height,
+// so that nothing of it is clipped (it draws as in a box of any height) and it keeps clear of the
+// box's top edge; a pointer on its first line highlights the button.
+TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    VCFont font;
+    ASSERT_TRUE(font.Load(SampleMenus::Fonts()[1].file));
+    VCFontRenderer renderer(&font, 0);
+    const int lineHeight = static_cast<int>(font.GetColorSheet().GetHeight());
+    constexpr int kRows = 220;
+    const VCGeoBoundingBox2D box(10, 10, 163, 36);
+    const VCGeoBoundingBox2D tall(10, 10, 163, 200);
+    const VCSurfaceId surface = draw.CreateSurface(200, kRows, 0);
+    // The surface's pixels after drawing the text into the box.
+    const auto drawn = [&](const std::u16string& text, const VCGeoBoundingBox2D& into,
+                           uint16_t& lines) {
+        draw.Fill(surface, nullptr, 0, 0);
+        lines = renderer.DrawTextInBox(text, surface, into, 1, 0);
+        VCPictureTarga picture;
+        EXPECT_TRUE(picture.GrabSurface(draw, surface));
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        return std::vector<uint16_t>(pixels, pixels + picture.GetPitch() / 2 * kRows);
+    };
+    const uint32_t labels[] = {0,   1,   2,   3,   4,   115, 116, 117,
+                               118, 119, 120, 138, 139, 140, 141, 157};
+    for (uint32_t id : labels) {
+        std::u16string text;
+        ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text));
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        uint16_t lines = 0;
+        uint16_t tallLines = 0;
+        const std::vector<uint16_t> inBox = drawn(text, box, lines);
+        const std::vector<uint16_t> unclipped = drawn(text, tall, tallLines);
+        EXPECT_LE(lines * lineHeight, 26);
+        EXPECT_TRUE(inBox == unclipped) << "clipped by the box";
+        // The first row with ink lies below the box's top edge.
+        const size_t pitch = inBox.size() / kRows;
+        int firstInk = -1;
+        for (int y = 0; y < kRows && firstInk < 0; ++y)
+            for (size_t x = 0; x < pitch; ++x)
+                if (inBox[y * pitch + x] != 0) {
+                    firstInk = y;
+                    break;
+                }
+        EXPECT_GT(firstInk, 10);
+        MWWidgetMenuTextButton<VCUIRendererText> button;
+        button.Setup(text, box, 0, 0, nullptr);
+        button.SetEnabled(true);
+        WidgetInput input;
+        button.ProcessInput(input.At(86.0f, static_cast<float>(firstInk + 2)));
+        EXPECT_EQ(button.visualState, (MWWidgetMenuTextButton<VCUIRendererText>::kHover));
+    }
+    draw.DeleteSurface(surface);
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
