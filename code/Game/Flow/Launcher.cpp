@@ -139,6 +139,8 @@ void SetLauncherMissionFactory(LauncherMissionFactory factory) { gMissionFactory
 
 void SetLauncherObserver(LauncherObserver observer) { gObserver = observer; }
 
+void SetLauncherInput(VCThreadedInput* input) { gInput = input; }
+
 std::u16string NarrowToWide(const std::string& text)
 {
     if (text.size() >= kNarrowLimit) return {};

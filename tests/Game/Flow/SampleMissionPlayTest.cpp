@@ -8,7 +8,9 @@
 #include "Common/GameClock.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWSprite.h"
+#include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
@@ -78,6 +80,33 @@ bool InsideFootprint(const VCGeoPoint2D& p)
     const SampleBox& f = L::kFootprint;
     return p.x > f.x0 && p.x < f.x1 && p.y > f.y0 && p.y < f.y1;
 }
+
+// The play-time test's clock: the fixture's, and the second tap of the pause key pushed once the
+// pause has begun (both clocks stopped, the pause screen next), after which the clock jumps by
+// the pause's three minutes.
+MWGame* gPausingGame = nullptr;
+VCThreadedInput* gPauseInput = nullptr;
+bool gPauseArmed = false;
+bool gPauseTaken = false;
+bool gPauseJumpPending = false;
+constexpr uint32_t kPauseMs = 3 * 60000;
+
+uint32_t PausingNow()
+{
+    if (gPauseJumpPending) {
+        gPauseJumpPending = false;
+        gNow += kPauseMs;
+    }
+    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    if (gPauseArmed && gPausingGame->clockStart == -1 && profile->playClockRunning) {
+        gPauseArmed = false;
+        gPauseTaken = gPauseJumpPending = true;
+        gPauseInput->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
+        gPauseInput->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_P));
+    }
+    return gNow++;
+}
+const GameClock kPausingClock{PausingNow, FakeSleep};
 
 class SampleMissionPlayTest : public MissionRunFixture {
 protected:
@@ -434,6 +463,50 @@ TEST_F(SampleMissionPlayTest, TheCursorShowsOverTheWallsAndTheMember)
         for (size_t p = 0; p < with[i].size(); ++p) differing += with[i][p] != without[i][p];
         EXPECT_GT(differing, 40);
     }
+}
+
+// The profile's play time counts every minute played in the mission: twenty minutes with a pause
+// of three (not counted), a quick save and a quick load that takes the mission's own time back,
+// and the same twenty minutes once the profiles are written and read again.
+TEST_F(SampleMissionPlayTest, PlayTimeCountsThroughAPauseASaveAndALoad)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    SetLauncherInput(input.get());
+    SetGameClock(&kPausingClock);
+    gPausingGame = &g;
+    gPauseInput = input.get();
+    gPauseArmed = gPauseTaken = gPauseJumpPending = false;
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    profile->playTimeMs = profile->playMinutes = 0;
+    // The launcher's part: the clock runs while the mission does.
+    profile->StartPlayTime();
+    gEachFrame = [&](MWGame& game) {
+        const uint32_t frame = game.framesRun;
+        // Five minutes pass at frames 10, 20, 30 and 40.
+        if (frame % 10 == 0 && frame >= 10 && frame <= 40) gNow += 5 * 60000;
+        if (frame == 15) Tap(SDL_SCANCODE_F5);
+        if (frame == 25) {
+            Tap(SDL_SCANCODE_P);
+            gPauseArmed = true;
+        }
+        if (frame == 35) Tap(SDL_SCANCODE_F9);
+        if (frame == 50) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    profile->StopPlayTime();
+    SetLauncherInput(nullptr);
+    EXPECT_TRUE(gPauseTaken);
+    // The frames' own pacing adds a few seconds.
+    EXPECT_EQ(profile->playMinutes, 20u) << profile->playTimeMs << " ms";
+    // The mission's own time went back to the quick save's.
+    EXPECT_LT(g.playTimeMs, 15u * 60000u);
+    const uint32_t played = profile->playTimeMs;
+    ASSERT_TRUE(MWPlayerProfileManager::Save());
+    ASSERT_TRUE(MWPlayerProfileManager::Load());
+    const MWPlayerProfile* read = MWPlayerProfileManager::GetActiveProfile();
+    EXPECT_EQ(read->playTimeMs, played);
+    EXPECT_EQ(read->playMinutes, 20u);
 }
 
 } // namespace

@@ -319,6 +319,35 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
               PixelFont::kGlyphWidth * SampleFont::kScale + SampleFont::kScale);
 }
 
+// Every character of the sample's texts and every digit shows in the fonts that draw the
+// messages, the mission time and the profile's statistics: a number such as the minutes played
+// loses none of its digits.
+TEST_F(SampleDataTest, FontsShowEveryDigitAndEveryCharacterOfTheTexts)
+{
+    std::string characters = "0123456789";
+    for (const std::string& text : SampleResources::Texts()) characters += text;
+    for (const char* file :
+         {"Data\\Interface\\Fonts\\tooltips.fnt", "Data\\Interface\\Fonts\\entries_1.fnt"}) {
+        SCOPED_TRACE(file);
+        VCFont font;
+        ASSERT_TRUE(font.Load(file));
+        VCPictureSixteen& alpha = font.GetAlphaSheet();
+        const auto* pixels = reinterpret_cast<const uint16_t*>(alpha.GetPixels());
+        const uint32_t pitch = alpha.GetPitch() / 2;
+        std::string blank;
+        for (char c : characters) {
+            if (c == ' ' || blank.find(c) != std::string::npos) continue;
+            const VCFontGlyph* glyph = font.FindGlyph(static_cast<uint16_t>(c));
+            bool ink = false;
+            for (uint32_t y = 0; glyph != nullptr && y < alpha.GetHeight() && !ink; ++y)
+                for (uint32_t x = glyph->x; x < glyph->x + glyph->width && !ink; ++x)
+                    ink = pixels[y * pitch + x] != 0;
+            if (!ink) blank += c;
+        }
+        EXPECT_EQ(blank, "");
+    }
+}
+
 // The menus' fonts, pictures and map: every font reads back under its own name at its scale,
 // the pictures have their sizes (the objectives frame its seven pieces), every text of the
 // interface group is there and the campaign's map picture is the painted one.
