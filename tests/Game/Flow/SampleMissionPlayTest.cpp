@@ -82,8 +82,8 @@ bool InsideFootprint(const VCGeoPoint2D& p)
 }
 
 // The play-time test's clock: the fixture's, and the second tap of the pause key pushed once the
-// pause has begun (both clocks stopped, the pause screen next), after which the clock jumps by
-// the pause's three minutes.
+// pause has begun (input off, both clocks stopped, the pause screen next), after which the clock
+// jumps by the pause's three minutes.
 MWGame* gPausingGame = nullptr;
 VCThreadedInput* gPauseInput = nullptr;
 bool gPauseArmed = false;
@@ -98,7 +98,8 @@ uint32_t PausingNow()
         gNow += kPauseMs;
     }
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    if (gPauseArmed && gPausingGame->clockStart == -1 && profile->playClockRunning) {
+    if (gPauseArmed && gInputActive == 0 && gPausingGame->clockStart == -1 &&
+        profile->playClockRunning) {
         gPauseArmed = false;
         gPauseTaken = gPauseJumpPending = true;
         gPauseInput->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
@@ -466,8 +467,9 @@ TEST_F(SampleMissionPlayTest, TheCursorShowsOverTheWallsAndTheMember)
 }
 
 // The profile's play time counts every minute played in the mission: twenty minutes with a pause
-// of three (not counted), a quick save and a quick load that takes the mission's own time back,
-// and the same twenty minutes once the profiles are written and read again.
+// of three (not counted; its key tapped with other input in the same frame), a quick save and a
+// quick load that takes the mission's own time back, and the same twenty minutes once the
+// profiles are written and read again.
 TEST_F(SampleMissionPlayTest, PlayTimeCountsThroughAPauseASaveAndALoad)
 {
     MWGame& g = Make();
@@ -487,7 +489,9 @@ TEST_F(SampleMissionPlayTest, PlayTimeCountsThroughAPauseASaveAndALoad)
         if (frame % 10 == 0 && frame >= 10 && frame <= 40) gNow += 5 * 60000;
         if (frame == 15) Tap(SDL_SCANCODE_F5);
         if (frame == 25) {
+            // The tap pauses though other input follows it in the same frame.
             Tap(SDL_SCANCODE_P);
+            input->PushSdlEvent(Motion(1, 0));
             gPauseArmed = true;
         }
         if (frame == 35) Tap(SDL_SCANCODE_F9);

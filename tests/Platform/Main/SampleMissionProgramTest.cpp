@@ -46,8 +46,10 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The panel's rows at the bottom of the screen, where the level never shows.
 constexpr int kPanelRows = 40;
-// Screenshots taken of the member's walk, 20 s after the click and then every 5 s.
-constexpr int kWalkShots = 9;
+// The member's walk round the building takes a few hundred frames. The game writes at most one
+// screenshot a frame, so the screenshots taken back to back count its frames (at least): the walk
+// is followed for this many of them, whatever the machine's speed.
+constexpr int kWalkShots = 1500;
 // A keycode that no key of the server's map uses, given the system-request key while the test
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
@@ -199,6 +201,37 @@ protected:
             if (picture.Load((m_relative / name).string())) return true;
         }
         return false;
+    }
+    // Presses print screen, reads the screenshot the game writes next and removes it, so that the
+    // game writes the next one under the same name. Each one is of a later frame than the last.
+    bool TakeNextScreenshot(VCPictureTarga& picture)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        if (!PressKey("Sys_Req")) return false;
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        ClearSearchPaths();
+        AddSearchPath("");
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+            // A file still being written does not load yet.
+            if (!fs::exists(shot) || !picture.Load((m_relative / "screen000.tga").string()))
+                continue;
+            fs::remove(shot);
+            return true;
+        }
+        return false;
+    }
+    // Whether a screenshot appears within the time, print screen pressed once.
+    bool ScreenshotWithin(std::chrono::milliseconds time)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        if (!PressKey("Sys_Req")) return false;
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::exists(shot)) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return fs::exists(shot);
     }
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
@@ -416,8 +449,8 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
-    // The walk round the building takes a few hundred frames at 25 a second; a loaded machine
-    // draws fewer, so the game's screenshots are taken until he is there, or for at most a minute.
+    // The game's screenshots are taken until he is there, or until the game has drawn more frames
+    // than the walk needs (each screenshot one frame at least).
     VCPictureTarga shot;
     const uint16_t* pixels = nullptr;
     uint32_t pitch = 0;
@@ -447,8 +480,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     };
     Found member;
     for (int number = 0; number < kWalkShots; ++number) {
-        std::this_thread::sleep_for(number == 0 ? 20s : 5s);
-        ASSERT_TRUE(TakeScreenshot(number, shot)) << Log();
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
         ASSERT_EQ(shot.GetWidth(), kScreenWidth);
         ASSERT_EQ(shot.GetHeight(), kScreenHeight);
         pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
@@ -466,6 +498,26 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     const auto& first = SampleLayout::Rounds().front();
     EXPECT_GT(std::hypot(townsman.x - first.first, townsman.y - (first.second - 25)), 20.0)
         << "townsman at " << townsman.x << ", " << townsman.y;
+}
+
+// A tap of the pause key pauses the game: a screenshot asked for then is not taken. A second tap,
+// pressed and released at once, ends the pause: the game answers again and takes the next one;
+// the in-game menu's leave path and the main menu's quit then end the program with status 0.
+TEST_F(SampleMissionProgramTest, ATapOfThePauseKeyPausesAndASecondGoesOn)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    // Playing: the game answers.
+    VCPictureTarga shot;
+    ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+    ASSERT_TRUE(PressKey("p"));
+    EXPECT_FALSE(ScreenshotWithin(2s)) << "a screenshot taken in the pause";
+    ASSERT_TRUE(PressKey("p"));
+    // The pause dropped what was pressed in it: print screen again, once the game answers.
+    fs::remove(m_folder / "screen000.tga");
+    EXPECT_TRUE(TakeNextScreenshot(shot)) << "the pause did not end\n" << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 } // namespace
