@@ -202,16 +202,21 @@ protected:
         }
         return false;
     }
-    // Presses print screen, reads the screenshot the game writes next and removes it, so that the
-    // game writes the next one under the same name. Each one is of a later frame than the last.
+    // Presses print screen (again every few seconds, as a user would), reads the screenshot the
+    // game writes next and removes it, so that the game writes the next one under the same name.
+    // Each one is of a later frame than the last.
     bool TakeNextScreenshot(VCPictureTarga& picture)
     {
         const fs::path shot = m_folder / "screen000.tga";
-        if (!PressKey("Sys_Req")) return false;
-        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + kStartTimeout;
         ClearSearchPaths();
         AddSearchPath("");
-        while (std::chrono::steady_clock::now() < end) {
+        for (auto press = start; std::chrono::steady_clock::now() < end;) {
+            if (std::chrono::steady_clock::now() >= press) {
+                if (!PressKey("Sys_Req")) return false;
+                press = std::chrono::steady_clock::now() + 5s;
+            }
             std::this_thread::sleep_for(20ms);
             // A file still being written does not load yet.
             if (!fs::exists(shot) || !picture.Load((m_relative / "screen000.tga").string()))
@@ -479,7 +484,10 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         return std::hypot(f.x - kTargetX, f.y - (kTargetY - 25));
     };
     Found member;
-    for (int number = 0; number < kWalkShots; ++number) {
+    int shots = 0;
+    // Only so that a game that hardly draws ends the test with a report before CTest stops it.
+    const auto giveUp = std::chrono::steady_clock::now() + 8min;
+    for (; shots < kWalkShots && std::chrono::steady_clock::now() < giveUp; ++shots) {
         ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
         ASSERT_EQ(shot.GetWidth(), kScreenWidth);
         ASSERT_EQ(shot.GetHeight(), kScreenHeight);
@@ -490,7 +498,8 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     }
     EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
     ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
-    EXPECT_LT(fromTarget(member), 40.0) << "member at " << member.x << ", " << member.y;
+    EXPECT_LT(fromTarget(member), 40.0)
+        << "member at " << member.x << ", " << member.y << " after " << shots << " screenshots";
     EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),
               100.0);
     const Found townsman = find(H::Townsman().shirt);
