@@ -375,17 +375,25 @@ void MWGame::BeginFrame(RunState& s)
 
 MWGame::RunExit MWGame::RunEventPass(RunState& s)
 {
+    // The pause and the screenshot are taken after the pass: a tap of their keys counts in
+    // whichever record of the pass it lies, not only in the last one.
+    bool pause = false;
+    bool screenshot = false;
     // Once per queued input record, once when none is queued.
     for (bool first = true; first || (input != nullptr && input->GetEventCount() > 0);
          first = false) {
         if (KeepCommandLine(s)) break;
         ReadInputRecord(s);
+        pause = pause || s.g.pauseToggle != 0;
+        screenshot = screenshot || s.g.screenshot != 0;
         if (const RunExit exit = EndBriefing(s)) return exit;
         if (const RunExit exit = RunMissionMenu(s)) return exit;
         if (const RunExit exit = QuickSaveAndLoad(s)) return exit;
         ApplySelectionKeys(s);
         ProcessHudAndOrders(s);
     }
+    if (pause) s.g.pauseToggle = 1;
+    if (screenshot) s.g.screenshot = 1;
     return std::nullopt;
 }
 

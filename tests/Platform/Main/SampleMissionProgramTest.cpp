@@ -46,8 +46,10 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The panel's rows at the bottom of the screen, where the level never shows.
 constexpr int kPanelRows = 40;
-// Screenshots taken of the member's walk, 20 s after the click and then every 5 s.
-constexpr int kWalkShots = 9;
+// The member's walk round the building takes a few hundred frames. The game writes at most one
+// screenshot a frame, so the screenshots taken back to back count its frames (at least): the walk
+// is followed for this many of them, whatever the machine's speed.
+constexpr int kWalkShots = 1500;
 // A keycode that no key of the server's map uses, given the system-request key while the test
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
@@ -200,6 +202,42 @@ protected:
         }
         return false;
     }
+    // Presses print screen (again every few seconds, as a user would), reads the screenshot the
+    // game writes next and removes it, so that the game writes the next one under the same name.
+    // Each one is of a later frame than the last.
+    bool TakeNextScreenshot(VCPictureTarga& picture)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + kStartTimeout;
+        ClearSearchPaths();
+        AddSearchPath("");
+        for (auto press = start; std::chrono::steady_clock::now() < end;) {
+            if (std::chrono::steady_clock::now() >= press) {
+                if (!PressKey("Sys_Req")) return false;
+                press = std::chrono::steady_clock::now() + 5s;
+            }
+            std::this_thread::sleep_for(20ms);
+            // A file still being written does not load yet.
+            if (!fs::exists(shot) || !picture.Load((m_relative / "screen000.tga").string()))
+                continue;
+            fs::remove(shot);
+            return true;
+        }
+        return false;
+    }
+    // Whether a screenshot appears within the time, print screen pressed once.
+    bool ScreenshotWithin(std::chrono::milliseconds time)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        if (!PressKey("Sys_Req")) return false;
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::exists(shot)) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return fs::exists(shot);
+    }
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
     // How often the log holds the line.
@@ -329,7 +367,7 @@ TEST_F(SampleMissionProgramTest, MenusLeadIntoTheMissionAndBackOut)
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
     // Its quit button ends the program.
     ASSERT_TRUE(ChooseLastButton());
-    EXPECT_EQ(Wait(pid), 1) << Log();
+    EXPECT_EQ(Wait(pid), 0) << Log();
 }
 
 TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram)
@@ -390,7 +428,7 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
             for (int x = 0; x < kScreenWidth; ++x)
                 if (!inEffect(x, y) && shown(x, y) != ground(x, y)) ++differing;
     }
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 
     // Every pixel of the view outside the effects and the people is the level's.
     EXPECT_EQ(differing, 0);
@@ -427,7 +465,7 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
     ASSERT_TRUE(EnterMission()) << Log();
     // Still playing: the script's absence ends nothing.
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 // Played with the mouse: a click on the member selects him, a click behind the building sends him
@@ -453,8 +491,8 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
-    // The walk round the building takes a few hundred frames at 25 a second; a loaded machine
-    // draws fewer, so the game's screenshots are taken until he is there, or for at most a minute.
+    // The game's screenshots are taken until he is there, or until the game has drawn more frames
+    // than the walk needs (each screenshot one frame at least).
     VCPictureTarga shot;
     const uint16_t* pixels = nullptr;
     uint32_t pitch = 0;
@@ -483,9 +521,11 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         return std::hypot(f.x - kTargetX, f.y - (kTargetY - 25));
     };
     Found member;
-    for (int number = 0; number < kWalkShots; ++number) {
-        std::this_thread::sleep_for(number == 0 ? 20s : 5s);
-        ASSERT_TRUE(TakeScreenshot(number, shot)) << Log();
+    int shots = 0;
+    // Only so that a game that hardly draws ends the test with a report before CTest stops it.
+    const auto giveUp = std::chrono::steady_clock::now() + 8min;
+    for (; shots < kWalkShots && std::chrono::steady_clock::now() < giveUp; ++shots) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
         ASSERT_EQ(shot.GetWidth(), kScreenWidth);
         ASSERT_EQ(shot.GetHeight(), kScreenHeight);
         pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
@@ -493,9 +533,10 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         member = find(H::Member().shirt);
         if (member.count > 40 && fromTarget(member) < 40.0) break;
     }
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
     ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
-    EXPECT_LT(fromTarget(member), 40.0) << "member at " << member.x << ", " << member.y;
+    EXPECT_LT(fromTarget(member), 40.0)
+        << "member at " << member.x << ", " << member.y << " after " << shots << " screenshots";
     EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),
               100.0);
     const Found townsman = find(H::Townsman().shirt);
@@ -540,7 +581,27 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(PressKey("Escape"));
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
+}
+
+// A tap of the pause key pauses the game: a screenshot asked for then is not taken. A second tap,
+// pressed and released at once, ends the pause: the game answers again and takes the next one;
+// the in-game menu's leave path and the main menu's quit then end the program with status 0.
+TEST_F(SampleMissionProgramTest, ATapOfThePauseKeyPausesAndASecondGoesOn)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    // Playing: the game answers.
+    VCPictureTarga shot;
+    ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+    ASSERT_TRUE(PressKey("p"));
+    EXPECT_FALSE(ScreenshotWithin(2s)) << "a screenshot taken in the pause";
+    ASSERT_TRUE(PressKey("p"));
+    // The pause dropped what was pressed in it: print screen again, once the game answers.
+    fs::remove(m_folder / "screen000.tga");
+    EXPECT_TRUE(TakeNextScreenshot(shot)) << "the pause did not end\n" << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 } // namespace
