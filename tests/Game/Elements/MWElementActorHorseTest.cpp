@@ -565,9 +565,9 @@ protected:
     {
         return sequence != nullptr ? sequence->GetElementAt(0) : nullptr;
     }
-    const MWTitBit::Added* LastTitBit() const
+    const MWTitBit::Icon* LastTitBit() const
     {
-        return engine->titBits.added.empty() ? nullptr : &engine->titBits.added.back();
+        return engine->titBits.icons.empty() ? nullptr : &engine->titBits.icons.back();
     }
 };
 
@@ -619,7 +619,7 @@ TEST_F(HorseActionTest, LeadingAndSaddlingNowAndPlanned)
         EXPECT_EQ(LastTitBit()->kind, 2u);
         EXPECT_EQ(LastTitBit()->subtype, c.icon);
         EXPECT_EQ(LastTitBit()->key, c.character);
-        EXPECT_TRUE(LastTitBit()->raise);
+        EXPECT_TRUE((LastTitBit()->subtype == MWTitBit::kRaisedIcon));
     }
 }
 
@@ -662,7 +662,7 @@ TEST_F(HorseActionTest, MountingAndDismountingNowAndPlanned)
     EXPECT_EQ(FirstOf(parson->plannedAction)->command, MWStepCommand::kDismount);
     ASSERT_NE(LastTitBit(), nullptr);
     EXPECT_EQ(LastTitBit()->subtype, 38);
-    EXPECT_FALSE(LastTitBit()->raise) << "a planned dismount does not run";
+    EXPECT_FALSE((LastTitBit()->subtype == MWTitBit::kRaisedIcon)) << "a planned dismount does not run";
 
     horse->rider = nullptr;
     parson->horse = nullptr;
@@ -670,7 +670,7 @@ TEST_F(HorseActionTest, MountingAndDismountingNowAndPlanned)
     horse->PerformAction(plan, {}, 0, parson);
     EXPECT_EQ(FirstOf(parson->plannedAction)->command, MWStepCommand::kApproach);
     EXPECT_EQ(FirstOf(parson->plannedJointAction)->command, MWStepCommand::kMount);
-    EXPECT_EQ(engine->titBits.added.size(), 2u);
+    EXPECT_EQ(engine->titBits.icons.size(), 2u);
 }
 
 } // namespace

@@ -86,7 +86,7 @@ protected:
     std::vector<uint16_t> Shown() const
     {
         std::vector<uint16_t> values;
-        for (const auto& added : engine->titBits.added)
+        for (const auto& added : engine->titBits.icons)
             if (added.kind == 3) values.push_back(added.subtype);
         return values;
     }
@@ -758,7 +758,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine->eventLog.RemoveAll();
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         Human* victim = c.victim == kNPC ? static_cast<Human*>(NewActor<Villain>())
                                          : static_cast<Human*>(NewActor<RecordingParson>());
         auto* attacker = NewActor<Villain>();
@@ -974,7 +974,7 @@ TEST_F(HumanStartTest, Blast)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         auto* victim = NewActor<Villain>();
         victim->health = 200;
         if (std::string(c.name) == "lethal, thrown dead") victim->health = 150;

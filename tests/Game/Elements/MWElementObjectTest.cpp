@@ -109,9 +109,9 @@ protected:
     {
         return sequence != nullptr ? sequence->GetElementAt(0) : nullptr;
     }
-    const MWTitBit::Added* LastTitBit() const
+    const MWTitBit::Icon* LastTitBit() const
     {
-        return engine->titBits.added.empty() ? nullptr : &engine->titBits.added.back();
+        return engine->titBits.icons.empty() ? nullptr : &engine->titBits.icons.back();
     }
 
     std::unique_ptr<GoToLevel> level;
@@ -472,7 +472,7 @@ TEST_F(ObjectTest, EachSubtypeSendsItsCharacterToItsStopDistanceWithItsCommand)
         EXPECT_EQ(LastTitBit()->element, object);
         EXPECT_EQ(LastTitBit()->subtype, c.icon);
         EXPECT_EQ(LastTitBit()->key, c.character);
-        EXPECT_TRUE(LastTitBit()->raise);
+        EXPECT_TRUE((LastTitBit()->subtype == MWTitBit::kRaisedIcon));
     }
 }
 
@@ -511,7 +511,7 @@ TEST_F(ObjectTest, AnObjectOnNoLayerOrInAWallIsNotWalkedToAndLeavesPlanModeSet)
         object->PerformAction(now, {}, 0, parson);
         EXPECT_TRUE(Queued().empty());
     }
-    EXPECT_TRUE(engine->titBits.added.empty());
+    EXPECT_TRUE(engine->titBits.icons.empty());
 }
 
 TEST_F(ObjectTest, AnUnreachableObjectOnlyMakesTheCharacterSayNoWay)
@@ -575,7 +575,7 @@ TEST_F(ObjectTest, FenwuInsideTheBarrelOnlyClimbsOut)
     EXPECT_EQ(FirstOf(fenwu->plannedAction)->command, 146);
     ASSERT_NE(LastTitBit(), nullptr);
     EXPECT_EQ(LastTitBit()->subtype, 33);
-    EXPECT_FALSE(LastTitBit()->raise);
+    EXPECT_FALSE((LastTitBit()->subtype == MWTitBit::kRaisedIcon));
 }
 
 class MachineGunTest : public ObjectTest {
