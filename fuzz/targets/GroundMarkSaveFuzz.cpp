@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (file.Open("marks.sav", VCFile::ModeRead) != 0) return 0;
     MWGroundMark marks;
     marks.Serialize(file);
-    for (int pass = 0; pass < 16; ++pass) marks.UpdateAndDraw(0, 1.0f, VCGeoBoundingBox2D(0, 0, 800, 600));
+    for (int pass = 0; pass < 16; ++pass)
+        marks.UpdateAndDraw(0, 1.0f, VCGeoBoundingBox2D(0, 0, 800, 600));
     if (!marks.marks.empty()) __builtin_trap();
     return 0;
 }

@@ -5,10 +5,10 @@
 // elements, the camera and the view commands step through its list.
 #pragma once
 
-#include "View/MWOverlaySprite.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "View/MWOverlaySprite.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -152,17 +152,19 @@ void MWEngine::DrawRain()
             uint16_t index = tile;
             // Never the picture the tile showed: the rain moves on every renewal.
             while (index == tile)
-                index = static_cast<uint16_t>(
-                    std::min<int32_t>(ShellRand() * kRainPictures / kShellRandMax, kRainPictures - 1));
+                index = static_cast<uint16_t>(std::min<int32_t>(
+                    ShellRand() * kRainPictures / kShellRandMax, kRainPictures - 1));
             tile = index;
         }
     }
     VCResourceManager* resources = VCResourceManager::gInstance;
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < columns; ++c) {
-            const uint16_t index = std::min<uint16_t>(rainTiles[r * columns + c], kRainPictures - 1);
+            const uint16_t index =
+                std::min<uint16_t>(rainTiles[r * columns + c], kRainPictures - 1);
             VCSurfaceId picture = 0;
-            if (resources == nullptr || !resources->GetSurface(kRainGroup, index, picture)) continue;
+            if (resources == nullptr || !resources->GetSurface(kRainGroup, index, picture))
+                continue;
             VCGeoBoundingBox2D source(0.0f, 0.0f, kRainTile, kRainTile);
             const float x = kRainTile * static_cast<float>(c);
             const float y = kRainTile * static_cast<float>(r) - static_cast<float>(rainOffset);
@@ -201,8 +203,7 @@ void MWEngine::DrawPlannedMove(VCSurfaceId target, const VCGeoBoundingBox2D& box
             static_cast<uint16_t>((m_overlaySwitches.plannedMarkCounter + 1) % kPlannedMarkFrames);
     }
     if (previewProjectile != nullptr)
-        previewProjectile->DrawFlightPath(target, box, zoomFactor,
-                                          mode == kThrowMode ? 100u : 0u);
+        previewProjectile->DrawFlightPath(target, box, zoomFactor, mode == kThrowMode ? 100u : 0u);
 }
 
 void MWEngine::DrawTrajectory(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor)

@@ -59,8 +59,8 @@ void MWGroundMark::DrawMark(const Mark& mark, VCSurfaceId target, float zoom,
     VCGeoBoundingBox2D destination;
     if (!m_sprite.Render(m_workSurface, visibleBox, zoom, source, destination)) return;
     const auto percent = static_cast<uint16_t>(std::max(mark.strength, kFloorStrength));
-    m_sprite.drawManager->BlitBlended(m_workSurface, &source, target, &destination, m_tint,
-                                      percent, 1);
+    m_sprite.drawManager->BlitBlended(m_workSurface, &source, target, &destination, m_tint, percent,
+                                      1);
 }
 
 bool MWGroundMark::Serialize(VCFile& file)

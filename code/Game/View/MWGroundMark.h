@@ -3,9 +3,9 @@
 // the world; drawn by the world pass, saved with the game.
 #pragma once
 
-#include "View/MWOverlaySprite.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "View/MWOverlaySprite.h"
 
 #include <cstdint>
 #include <vector>

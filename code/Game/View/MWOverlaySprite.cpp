@@ -28,8 +28,7 @@ uint16_t MWOverlaySprite::LoadRow(VCResourceManager& resources, uint16_t row, ui
     if (sprite.frameHolder != nullptr)
         first = sprite.frameHolder->LoadFramesFromResource(resources, resourceId, count, offsets);
     const auto frames = static_cast<uint16_t>(std::min<uint32_t>(count, 0xFFFF));
-    sprite.SetRowFromFrames(row, static_cast<uint32_t>(std::max(first, 0)), frames, 1, 0,
-                            offsets);
+    sprite.SetRowFromFrames(row, static_cast<uint32_t>(std::max(first, 0)), frames, 1, 0, offsets);
     return frames;
 }
 

@@ -3,10 +3,10 @@
 // world; the world pass draws it for every selected character outside enclosed zones.
 #pragma once
 
-#include "View/MWOverlaySprite.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "View/MWOverlaySprite.h"
 
 #include <cstdint>
 

@@ -273,8 +273,8 @@ void MWTitBit::PrepareDrawOrder()
         switch (icon.kind) {
         case kStunStars: icon.sortDepth = sprite->depth + kNear; break;
         case kActionIcon:
-            icon.sortDepth = IsMaskedIcon(icon.subtype) ? sprite->depth + kNear
-                                                        : sprite->depth - kNear;
+            icon.sortDepth =
+                IsMaskedIcon(icon.subtype) ? sprite->depth + kNear : sprite->depth - kNear;
             break;
         case kFocusMark: icon.sortDepth = sprite->depth - kNear; break;
         default: continue;

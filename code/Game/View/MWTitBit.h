@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "View/MWOverlaySprite.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
+#include "View/MWOverlaySprite.h"
 
 class VCFile;
 class MWElement;
@@ -88,8 +88,8 @@ public:
     // Per frame: the sort keys from the elements, then the draw order; the cursor restarts.
     void PrepareDrawOrder();
     // Draws the icons from the cursor on while their layer and depth are not above these.
-    void DrawUpTo(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox,
-                  float depth, int32_t layer);
+    void DrawUpTo(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox, float depth,
+                  int32_t layer);
     // One icon.
     void Draw(Icon& icon, VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox);
     // Its part of a save: false on a failed transfer or a shifted block.

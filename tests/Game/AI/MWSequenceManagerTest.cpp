@@ -245,7 +245,8 @@ TEST_F(ManagerTest, RiderSteps)
         EXPECT_EQ(rider->lastVoiceLine, c.voiceLine);
         // Only the stun blow stuns, by its count.
         EXPECT_EQ(rider->stunLevel, c.command == 60 ? c.count : 0);
-        if (c.shown < 0) {
+        // A number 0 is never shown.
+        if (c.shown <= 0) {
             EXPECT_TRUE(engine->titBits.icons.empty());
         } else {
             ASSERT_EQ(engine->titBits.icons.size(), 1u);

@@ -234,8 +234,8 @@ TEST_F(HorseTest, AnNPCRiderSkipsTheHorsesOwnUpdate)
     hollis->SetSnake(snake);
     auto* npc = NewActor<NPC>();
     auto* parson = Character<MWParson>();
-    for (MWElementActorHuman* rider : {static_cast<MWElementActorHuman*>(npc),
-                                       static_cast<MWElementActorHuman*>(parson)}) {
+    for (MWElementActorHuman* rider :
+         {static_cast<MWElementActorHuman*>(npc), static_cast<MWElementActorHuman*>(parson)}) {
         SCOPED_TRACE(rider == npc ? "NPC" : "player character");
         MWElementActorHorse* horse = Horse();
         Mount(*horse, *rider);
@@ -407,8 +407,8 @@ TEST_F(HorseTest, TheParkingTurnStartsOneStepPastTheParkingDirection)
         uint16_t current, parking, expected;
     };
     const Case cases[] = {
-        {4, 4, 4},   {5, 4, 5},  {12, 4, 5}, {13, 4, 3}, {3, 4, 3},
-        {1, 0, 1},   {8, 0, 1},  {9, 0, 15}, {15, 0, 15}, {0, 15, 0},
+        {4, 4, 4}, {5, 4, 5}, {12, 4, 5}, {13, 4, 3},  {3, 4, 3},
+        {1, 0, 1}, {8, 0, 1}, {9, 0, 15}, {15, 0, 15}, {0, 15, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MWElementActorHorse::ParkingApproachDirection(c.current, c.parking), c.expected)
@@ -493,7 +493,11 @@ TEST_F(HorseTest, WhoMayActOnTheHorse)
     auto* parson = Character<MWParson>();
     auto* brannock = Character<MWBrannock>();
     MWElementActorHorse* other = Horse(300, 100);
-    enum Rider { kNone, kActor, kSomeoneElse };
+    enum Rider {
+        kNone,
+        kActor,
+        kSomeoneElse
+    };
     struct Case {
         const char* name;
         bool brannock;
@@ -565,9 +569,19 @@ protected:
     {
         return sequence != nullptr ? sequence->GetElementAt(0) : nullptr;
     }
+    // The last icon added, before the raised copy that a run puts behind it.
     const MWTitBit::Icon* LastTitBit() const
     {
-        return engine->titBits.icons.empty() ? nullptr : &engine->titBits.icons.back();
+        const auto& icons = engine->titBits.icons;
+        if (icons.empty()) return nullptr;
+        if (icons.size() > 1 && icons.back().subtype == MWTitBit::kRaisedIcon)
+            return &icons[icons.size() - 2];
+        return &icons.back();
+    }
+    bool LastIconRaised() const
+    {
+        return !engine->titBits.icons.empty() &&
+               engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon;
     }
 };
 
@@ -619,7 +633,7 @@ TEST_F(HorseActionTest, LeadingAndSaddlingNowAndPlanned)
         EXPECT_EQ(LastTitBit()->kind, 2u);
         EXPECT_EQ(LastTitBit()->subtype, c.icon);
         EXPECT_EQ(LastTitBit()->key, c.character);
-        EXPECT_TRUE((LastTitBit()->subtype == MWTitBit::kRaisedIcon));
+        EXPECT_TRUE(LastIconRaised());
     }
 }
 
@@ -662,7 +676,7 @@ TEST_F(HorseActionTest, MountingAndDismountingNowAndPlanned)
     EXPECT_EQ(FirstOf(parson->plannedAction)->command, MWStepCommand::kDismount);
     ASSERT_NE(LastTitBit(), nullptr);
     EXPECT_EQ(LastTitBit()->subtype, 38);
-    EXPECT_FALSE((LastTitBit()->subtype == MWTitBit::kRaisedIcon)) << "a planned dismount does not run";
+    EXPECT_FALSE(LastIconRaised()) << "a planned dismount does not run";
 
     horse->rider = nullptr;
     parson->horse = nullptr;
@@ -670,7 +684,8 @@ TEST_F(HorseActionTest, MountingAndDismountingNowAndPlanned)
     horse->PerformAction(plan, {}, 0, parson);
     EXPECT_EQ(FirstOf(parson->plannedAction)->command, MWStepCommand::kApproach);
     EXPECT_EQ(FirstOf(parson->plannedJointAction)->command, MWStepCommand::kMount);
-    EXPECT_EQ(engine->titBits.icons.size(), 2u);
+    // The mount's icon replaced the approach's: both are the parson's.
+    EXPECT_EQ(engine->titBits.icons.size(), 1u);
 }
 
 } // namespace

@@ -308,7 +308,8 @@ TEST_F(HumanCombatTest, MissedShotMarksOnlyWithin50AboveTheFloor)
     // The mark lies on the floor 50 beyond the point.
     const auto& mark = engine->titBits.icons.front();
     EXPECT_FLOAT_EQ(mark.point.x, 250.0f);
-    EXPECT_FLOAT_EQ(mark.point.z, 0.0f);
+    // Shot marks stand a tenth above their point.
+    EXPECT_FLOAT_EQ(mark.point.z, 0.1f);
 }
 
 TEST_F(HumanCombatTest, MissedShotAtTheMuzzleIsNotLengthened)
@@ -324,7 +325,7 @@ TEST_F(HumanCombatTest, MissedShotAtTheMuzzleIsNotLengthened)
     const auto& mark = engine->titBits.icons.front();
     EXPECT_FLOAT_EQ(mark.point.x, muzzle.x);
     EXPECT_FLOAT_EQ(mark.point.y, muzzle.y);
-    EXPECT_FLOAT_EQ(mark.point.z, 0.0f);
+    EXPECT_FLOAT_EQ(mark.point.z, 0.1f);
 }
 
 TEST_F(HumanCombatTest, PreciseWeaponNeverSpreadsAndExactShotsOvershoot)
@@ -343,7 +344,7 @@ TEST_F(HumanCombatTest, PreciseWeaponNeverSpreadsAndExactShotsOvershoot)
     for (const auto& mark : engine->titBits.icons) {
         EXPECT_FLOAT_EQ(mark.point.x, muzzle.x + 110);
         EXPECT_FLOAT_EQ(mark.point.y, muzzle.y + 55);
-        EXPECT_FLOAT_EQ(mark.point.z, muzzle.z);
+        EXPECT_FLOAT_EQ(mark.point.z, muzzle.z + 0.1f);
     }
 }
 
@@ -365,7 +366,7 @@ TEST_F(HumanCombatTest, SpreadFromAccuracyUsesTheDrawsInOrder)
     const auto& mark = engine->titBits.icons.front();
     EXPECT_NEAR(mark.point.x, muzzle.x + 1.1f * (200 + 30 * factor[0]), 1e-3);
     EXPECT_NEAR(mark.point.y, muzzle.y + 1.1f * (30 * factor[1]), 1e-3);
-    EXPECT_NEAR(mark.point.z, muzzle.z + 1.1f * (15 * factor[2]), 1e-3);
+    EXPECT_NEAR(mark.point.z, muzzle.z + 1.1f * (15 * factor[2]) + 0.1f, 1e-3);
 }
 
 TEST_F(HumanCombatTest, TrailWeaponShotsCountAsHitsAndLeaveNoMark)

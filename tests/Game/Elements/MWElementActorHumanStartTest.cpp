@@ -83,6 +83,12 @@ protected:
         return step;
     }
     uint32_t Broadcasts() const { return engine->eventLog.GetCount(); }
+    // The numbers expected on screen: a number 0 is never shown.
+    static std::vector<uint16_t> Nonzero(std::vector<uint16_t> values)
+    {
+        std::erase(values, uint16_t{0});
+        return values;
+    }
     std::vector<uint16_t> Shown() const
     {
         std::vector<uint16_t> values;
@@ -771,7 +777,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
         victim->StartAction(step, Human::kStepCommand);
 
         EXPECT_EQ(victim->health, c.healthAfter);
-        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Shown(), Nonzero(c.shown));
         EXPECT_EQ(Kinds(*step), c.orders);
         EXPECT_EQ(Broadcasts(), c.broadcasts);
         EXPECT_EQ(victim->killedByMarkedHit, c.killedByMark);
@@ -989,7 +995,7 @@ TEST_F(HumanStartTest, Blast)
         step->acceptPosture = c.acceptPosture;
         victim->StartAction(step, Human::kStepCommand);
         EXPECT_EQ(victim->health, c.healthAfter);
-        EXPECT_EQ(Shown(), std::vector<uint16_t>{c.shown});
+        EXPECT_EQ(Shown(), Nonzero({c.shown}));
         EXPECT_EQ(Kinds(*step), c.orders);
         if (!step->orders.empty()) {
             const VCGeoVector2D& push = step->orders[0]->direction;

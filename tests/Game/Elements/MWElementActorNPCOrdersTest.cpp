@@ -1243,9 +1243,12 @@ TEST_F(NPCOrdersTest, ActingOnALyingNPCDirectOrPlanned)
             ASSERT_EQ(sequence->elements.size(), 2u);
             EXPECT_EQ(sequence->elements[0]->command, MWStepCommand::kApproach);
             EXPECT_EQ(sequence->elements[0]->actionCode, mode);
-            ASSERT_EQ(engine->titBits.icons.size(), iconsBefore + 1);
-            EXPECT_EQ(engine->titBits.icons.back().subtype, c.icon);
-            EXPECT_EQ(engine->titBits.icons.back().element, npc);
+            // A run puts the raised copy behind the icon.
+            const size_t added = c.run ? 2 : 1;
+            ASSERT_EQ(engine->titBits.icons.size(), iconsBefore + added);
+            const MWTitBit::Icon& icon = engine->titBits.icons[iconsBefore];
+            EXPECT_EQ(icon.subtype, c.icon);
+            EXPECT_EQ(icon.element, npc);
             EXPECT_EQ(input.planMode, 0);
             EXPECT_EQ(Manager().sequences.size(), sequencesBefore);
         } else {

@@ -109,9 +109,19 @@ protected:
     {
         return sequence != nullptr ? sequence->GetElementAt(0) : nullptr;
     }
+    // The last icon added, before the raised copy that a run puts behind it.
     const MWTitBit::Icon* LastTitBit() const
     {
-        return engine->titBits.icons.empty() ? nullptr : &engine->titBits.icons.back();
+        const auto& icons = engine->titBits.icons;
+        if (icons.empty()) return nullptr;
+        if (icons.size() > 1 && icons.back().subtype == MWTitBit::kRaisedIcon)
+            return &icons[icons.size() - 2];
+        return &icons.back();
+    }
+    bool LastIconRaised() const
+    {
+        return !engine->titBits.icons.empty() &&
+               engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon;
     }
 
     std::unique_ptr<GoToLevel> level;
@@ -472,7 +482,7 @@ TEST_F(ObjectTest, EachSubtypeSendsItsCharacterToItsStopDistanceWithItsCommand)
         EXPECT_EQ(LastTitBit()->element, object);
         EXPECT_EQ(LastTitBit()->subtype, c.icon);
         EXPECT_EQ(LastTitBit()->key, c.character);
-        EXPECT_TRUE((LastTitBit()->subtype == MWTitBit::kRaisedIcon));
+        EXPECT_TRUE(LastIconRaised());
     }
 }
 
@@ -575,7 +585,7 @@ TEST_F(ObjectTest, FenwuInsideTheBarrelOnlyClimbsOut)
     EXPECT_EQ(FirstOf(fenwu->plannedAction)->command, 146);
     ASSERT_NE(LastTitBit(), nullptr);
     EXPECT_EQ(LastTitBit()->subtype, 33);
-    EXPECT_FALSE((LastTitBit()->subtype == MWTitBit::kRaisedIcon));
+    EXPECT_FALSE(LastIconRaised());
 }
 
 class MachineGunTest : public ObjectTest {

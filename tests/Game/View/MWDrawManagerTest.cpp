@@ -56,7 +56,7 @@ TEST(MWDrawManagerRing, RadiiFollowTheZoomAndTheGroundsForeshortening)
         float zoom;
         int a;
         int b;
-    } cases[] = {{0, 1.0f, 0, 0},  {1, 1.0f, 0, 0},   {5, 1.0f, 5, 2},  {20, 1.0f, 20, 11},
+    } cases[] = {{0, 1.0f, 0, 0},  {1, 1.0f, 0, 0},    {5, 1.0f, 5, 2}, {20, 1.0f, 20, 11},
                  {5, 2.0f, 10, 5}, {20, 2.0f, 40, 22}, {5, 0.5f, 2, 1}, {20, 0.5f, 10, 5}};
     for (const auto& c : cases) {
         const auto lit = Ring(c.radius, c.zoom, 100, 80);

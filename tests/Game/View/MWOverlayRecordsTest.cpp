@@ -156,7 +156,8 @@ TEST_F(OverlayRecordsTest, IconsMergeWithTheElementsByLayerThenDepth)
         int32_t layer;
     } added[] = {{300, 1}, {100, 2}, {200, 1}, {100, 1}};
     for (const auto& a : added)
-        icons.Add(MWVector3D(0, a.y, 0), 0, MWTitBit::kCartPuff, nullptr, 0, nullptr, false, a.layer);
+        icons.Add(MWVector3D(0, a.y, 0), 0, MWTitBit::kCartPuff, nullptr, 0, nullptr, false,
+                  a.layer);
     icons.PrepareDrawOrder();
     const float expectedY[] = {100, 200, 300, 100};
     for (size_t i = 0; i < 4; ++i) {
@@ -186,8 +187,8 @@ TEST_F(OverlayRecordsTest, IconBlocksAtEachVersionReadBack)
         const auto block = Written([&](VCFile& f) { return icons.Serialize(f); }, v.version);
         EXPECT_EQ(block.size(), v.bytes) << v.version;
         MWTitBit loaded;
-        ASSERT_TRUE(
-            ReadBack(block, [&](VCFile& f) { return loaded.Serialize(f); }, v.version))
+        ASSERT_TRUE(ReadBack(
+            block, [&](VCFile& f) { return loaded.Serialize(f); }, v.version))
             << v.version;
         ASSERT_EQ(loaded.icons.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {

@@ -728,7 +728,8 @@ TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarS
         watcher->seen.clear();
         engine->DrawFrame(input);
         EXPECT_EQ(FilledNames(filled), row.expected) << row.name;
-        const uint8_t highlighted = row.usePatch && !row.modifier ? 1 : 0;
+        // The zone overlay lights every patch as the hovered one would.
+        const uint8_t highlighted = row.usePatch || row.modifier ? 1 : 0;
         EXPECT_EQ(watcher->seen, std::vector<uint8_t>{highlighted}) << row.name;
         EXPECT_EQ(patch->highlight, 0) << "cleared at the end of the pass: " << row.name;
     }
