@@ -1,6 +1,7 @@
 #include "SampleData/SampleResources.h"
 
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleOverlayPictures.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "ResourceBuilder/UiPictureGroups.h"
@@ -60,13 +61,12 @@ std::vector<std::string> SampleResources::Texts()
     std::vector<std::string> texts(kTextCount);
     // The main menu's buttons, the options page's, the profiles page's, the movies page's and
     // the key page's.
-    const char* pages[] = {"Ride out",      "Riders",        "Picture show",   "Who made this",
-                           "Leave the game", "Screen",        "Sound",          "Keys",
-                           "Back",          "Pick",          "New rider",      "Rename",
-                           "Strike out",    "Show",          "Back",           "Keep these",
-                           "First set",     "Second set",    "Own set",        "Back",
-                           "Mission",       "Campaign",      "Profile",        "Empty slot",
-                           "Yes",           "No"};
+    const char* pages[] = {
+        "Ride out",   "Riders", "Picture show", "Who made this", "Leave the game", "Screen",
+        "Sound",      "Keys",   "Back",         "Pick",          "New rider",      "Rename",
+        "Strike out", "Show",   "Back",         "Keep these",    "First set",      "Second set",
+        "Own set",    "Back",   "Mission",      "Campaign",      "Profile",        "Empty slot",
+        "Yes",        "No"};
     for (size_t i = 0; i < std::size(pages); ++i) texts[i] = pages[i];
     // Text 26 + i names key action i.
     const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",
@@ -146,7 +146,8 @@ bool SampleResources::WriteCursors(const std::string& path)
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           SampleMenus::AddPictures(writer) && writer.WriteFile(path);
+           SampleMenus::AddPictures(writer) && SampleOverlayPictures::AddAll(writer) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

@@ -136,7 +136,6 @@ void MWEngine::DrawLightningFlash()
 
 void MWEngine::DrawRain()
 {
-    if (drawManager == nullptr) return;
     const auto columns = static_cast<uint32_t>(viewSize.x / kRainTile + 1.0f);
     const auto rows = static_cast<uint32_t>(viewSize.y / kRainTile + 1.0f);
     const size_t count = static_cast<size_t>(columns) * rows;
@@ -158,6 +157,7 @@ void MWEngine::DrawRain()
         }
     }
     VCResourceManager* resources = VCResourceManager::gInstance;
+    if (drawManager == nullptr || resources == nullptr) return;
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < columns; ++c) {
             const uint16_t index =
