@@ -56,6 +56,12 @@ public:
     // The same with equal radii.
     void DrawCircle(const VCViewport& viewport, const VCGeoPoint2D& centre, uint16_t radius,
                     uint16_t colour) const;
+    // A level point in screen pixels of a view whose visible box starts at box.min.
+    static VCGeoPoint2D ToScreen(const VCGeoPoint2D& point, const VCGeoBoundingBox2D& box,
+                                 float zoom)
+    {
+        return VCGeoPoint2D((point.x - box.min.x) * zoom, (point.y - box.min.y) * zoom);
+    }
     // The four pixels (cx ± x, cy ± y), each only inside the viewport.
     static void PlotSymmetric(const VCViewport& viewport, float cx, float cy, int16_t x, int16_t y,
                               uint16_t colour);

@@ -36,11 +36,6 @@ constexpr uint16_t kPhaseSpan = 20;
 constexpr float kMapBottom = 40.0f;
 constexpr uint16_t kWhite = 0xFFFF;
 
-VCGeoPoint2D ToScreen(const VCGeoPoint2D& point, const VCGeoBoundingBox2D& box, float zoom)
-{
-    return VCGeoPoint2D((point.x - box.min.x) * zoom, (point.y - box.min.y) * zoom);
-}
-
 // The box less 1 at its maximum corner on both axes.
 VCGeoBoundingBox2D Shrunk(const VCGeoBoundingBox2D& box)
 {
@@ -55,8 +50,20 @@ void DrawClipped(VCDrawManager& manager, VCSurfaceId target, const VCGeoSegment2
     const VCGeoIntersection2D clipped = clip.ClipSegment(segment);
     if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) return;
     const auto* part = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
-    manager.DrawLine(target, ToScreen(part->p0, view, zoom), ToScreen(part->p1, view, zoom),
-                     colour);
+    manager.DrawLine(target, MWDrawManager::ToScreen(part->p0, view, zoom),
+                     MWDrawManager::ToScreen(part->p1, view, zoom), colour);
+}
+
+// Outlines what a gather finds in the box less 1 at its maximum corner.
+template <typename Item, typename Gather>
+void OutlineGathered(VCDrawManager& manager, VCSurfaceId target, const VCGeoBoundingBox2D& box,
+                     float zoom, uint16_t colour, Gather gather)
+{
+    CursorList<Item*> items;
+    gather(items, Shrunk(box));
+    for (uint32_t i = 0; i < items.GetCount(); ++i)
+        if (Item* item = *items.GetAt(static_cast<int32_t>(i)))
+            item->DrawOutline(manager, target, box, zoom, colour);
 }
 
 uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b)
@@ -99,11 +106,10 @@ void MWEngine::DrawSectorOutlines(VCSurfaceId target, const VCGeoBoundingBox2D& 
                                   float zoomFactor, uint32_t sectorFlag, uint16_t colour)
 {
     if (drawManager == nullptr) return;
-    CursorList<MWSector*> sectors;
-    grid.GatherSectorsInBox(sectors, 0, Shrunk(box), sectorFlag);
-    for (uint32_t i = 0; i < sectors.GetCount(); ++i)
-        if (MWSector* sector = *sectors.GetAt(static_cast<int32_t>(i)))
-            sector->DrawOutline(*drawManager, target, box, zoomFactor, colour);
+    OutlineGathered<MWSector>(*drawManager, target, box, zoomFactor, colour,
+                              [&](CursorList<MWSector*>& list, const VCGeoBoundingBox2D& in) {
+                                  grid.GatherSectorsInBox(list, 0, in, sectorFlag);
+                              });
 }
 
 void MWEngine::DrawNoiseRing(const MWBroadcastEvent& event, uint16_t startRadius,
@@ -141,7 +147,7 @@ void MWEngine::DrawDeafnessRing(const VCGeoBoundingBox2D& box, float zoomFactor)
     if (deafness == 0) return;
     const auto r = static_cast<int32_t>(static_cast<float>(deafness) * zoomFactor);
     const auto e = static_cast<int32_t>(static_cast<float>(r) * MWDrawManager::kGroundSquash);
-    const VCGeoPoint2D c = ToScreen(npc->sprite->GetPosition(), box, zoomFactor);
+    const VCGeoPoint2D c = MWDrawManager::ToScreen(npc->sprite->GetPosition(), box, zoomFactor);
     const VCGeoBoundingBox2D map(0.0f, 0.0f, viewSize.x, viewSize.y - kMapBottom);
     const auto corner = [&](int k) {
         const double angle = 22.5 * k * M_PI / 180.0;
@@ -161,11 +167,11 @@ void MWEngine::DrawObstacleOutlines(VCSurfaceId target, const VCGeoBoundingBox2D
                                     float zoomFactor, uint32_t gatherKind, uint16_t colour)
 {
     if (drawManager == nullptr) return;
-    CursorList<MWSightObstacle*> obstacles;
-    grid.GatherSightObstaclesInBox(obstacles, 0, Shrunk(box), gatherKind);
-    for (uint32_t i = 0; i < obstacles.GetCount(); ++i)
-        if (MWSightObstacle* obstacle = *obstacles.GetAt(static_cast<int32_t>(i)))
-            obstacle->DrawOutline(*drawManager, target, box, zoomFactor, colour);
+    OutlineGathered<MWSightObstacle>(
+        *drawManager, target, box, zoomFactor, colour,
+        [&](CursorList<MWSightObstacle*>& list, const VCGeoBoundingBox2D& in) {
+            grid.GatherSightObstaclesInBox(list, 0, in, gatherKind);
+        });
 }
 
 void MWEngine::DrawNpcBoxes(const VCGeoBoundingBox2D& box, float zoomFactor)

@@ -14,6 +14,7 @@
 #include "VCLIBNG/Geometry/VCGeoIntersection2D.h"
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "View/MWDrawManager.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
 
@@ -37,11 +38,6 @@ uint16_t LightningGrey(uint16_t pixel)
 {
     const uint32_t v = std::min<uint32_t>((pixel & 0x1Fu) * 2u + 8u, 31u);
     return static_cast<uint16_t>(v << 11 | (2u * v) << 5 | v);
-}
-
-VCGeoPoint2D ToScreen(const VCGeoPoint2D& point, const VCGeoBoundingBox2D& box, float zoom)
-{
-    return VCGeoPoint2D((point.x - box.min.x) * zoom, (point.y - box.min.y) * zoom);
 }
 
 } // namespace
@@ -222,8 +218,8 @@ void MWEngine::DrawTrajectory(VCSurfaceId target, const VCGeoBoundingBox2D& box,
             const float y = from.y + dy * t - (from.z + dz * t);
             const VCGeoBoundingBox2D dot(x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f);
             if (!dot.Intersects(box)) continue;
-            const VCGeoBoundingBox2D onScreen(ToScreen(dot.min, box, zoomFactor),
-                                              ToScreen(dot.max, box, zoomFactor));
+            const VCGeoBoundingBox2D onScreen(MWDrawManager::ToScreen(dot.min, box, zoomFactor),
+                                              MWDrawManager::ToScreen(dot.max, box, zoomFactor));
             drawManager->Fill(target, &onScreen, kTrajectoryColour, 0);
         }
     }
@@ -242,9 +238,9 @@ void MWEngine::DrawPathErrors(VCSurfaceId target, const VCGeoBoundingBox2D& box,
             if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) continue;
             const auto* segment = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
             const uint16_t colour = i < record->colours.size() ? record->colours[i] : 0;
-            drawManager->DrawThickLine(target, ToScreen(segment->p0, box, zoomFactor),
-                                       ToScreen(segment->p1, box, zoomFactor), kPathErrorWidth,
-                                       colour);
+            drawManager->DrawThickLine(
+                target, MWDrawManager::ToScreen(segment->p0, box, zoomFactor),
+                MWDrawManager::ToScreen(segment->p1, box, zoomFactor), kPathErrorWidth, colour);
         }
     }
 }
