@@ -122,7 +122,9 @@ MWElement* MWBeacon::UpdateAndDraw(VCSurfaceId target, float zoom,
     const bool joined = GatherWatchers(elements);
     const auto row = static_cast<uint16_t>(std::min<size_t>(humans.size(), kManyRow));
     MWSprite& sprite = m_sprite.sprite;
-    if (m_sprite.Show(row, sprite.currentRow == row ? sprite.currentFrame : 0)) {
+    const uint16_t frame = sprite.currentRow == row ? sprite.currentFrame : 0;
+    sprite.currentRow = row;
+    if (m_sprite.Show(row, frame)) {
         Draw(target, zoom, visibleBox);
         const uint16_t frames = m_sprite.GetFrameCount(row);
         sprite.currentFrame = static_cast<uint16_t>((sprite.currentFrame + 1u) % frames);
