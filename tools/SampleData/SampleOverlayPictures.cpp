@@ -179,7 +179,8 @@ std::vector<ResourcePicture> SampleOverlayPictures::Pictures(uint32_t resource)
     if (resource >= 102 && resource <= kStunLowestBand)
         return Stars(static_cast<int>(kStunLowestBand - resource) + 1);
     if (resource == kActionIcons) return ActionIcons();
-    if (resource == kCartPuff) return Growing(8, 16, Rgb565(200, 200, 200));
+    // A cart's puff is blitted with its blue as inverted alpha: dark smoke shows strongest.
+    if (resource == kCartPuff) return Growing(8, 16, Rgb565(50, 50, 55));
     if (resource == kHorsePuff) return Growing(6, 14, Rgb565(190, 160, 110));
     if (resource == kSpritePuff) return Growing(6, 12, Rgb565(210, 190, 150));
     if (resource == kFocusRing) return FocusRing();

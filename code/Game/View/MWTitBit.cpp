@@ -404,8 +404,7 @@ void MWTitBit::Blit(const Icon& icon, VCSurfaceId target, float zoom,
     VCDrawManager& manager = *m_sprite.drawManager;
     switch (icon.kind) {
     case kShotMark:
-        manager.BlitWithAlphaSurface(m_surfaceA, &source, target, &destination, m_surfaceA,
-                                     kAlphaFlags);
+        BlitThroughItself(target, visibleBox, zoom, source, destination, kAlphaFlags);
         return;
     case kStunStars:
     case kFocusMark:
@@ -427,10 +426,22 @@ void MWTitBit::Blit(const Icon& icon, VCSurfaceId target, float zoom,
         }
         return;
     default:
-        manager.BlitWithAlphaSurface(m_surfaceA, &source, target, &destination, m_surfaceA,
-                                     icon.kind == kCartPuff ? kCartPuffFlags : kPuffFlags);
+        BlitThroughItself(target, visibleBox, zoom, source, destination,
+                          icon.kind == kCartPuff ? kCartPuffFlags : kPuffFlags);
         return;
     }
+}
+
+void MWTitBit::BlitThroughItself(VCSurfaceId target, const VCGeoBoundingBox2D& visibleBox,
+                                 float zoom, const VCGeoBoundingBox2D& source,
+                                 const VCGeoBoundingBox2D& destination, uint32_t flags)
+{
+    // A surface cannot be locked as its own alpha: the same frame goes into B as the mask.
+    VCGeoBoundingBox2D maskSource;
+    VCGeoBoundingBox2D maskDestination;
+    if (!m_sprite.Render(m_surfaceB, visibleBox, zoom, maskSource, maskDestination)) return;
+    m_sprite.drawManager->BlitWithAlphaSurface(m_surfaceA, &source, target, &destination,
+                                               m_surfaceB, flags);
 }
 
 void MWTitBit::DrawNumber(const Icon& icon, VCSurfaceId target,

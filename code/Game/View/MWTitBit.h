@@ -121,6 +121,10 @@ private:
     bool Pose(Icon& icon, MWVector3D& anchor);
     void Blit(const Icon& icon, VCSurfaceId target, float zoom,
               const VCGeoBoundingBox2D& visibleBox);
+    // Blits A through a copy of itself in B, as the puffs and shot marks are drawn.
+    void BlitThroughItself(VCSurfaceId target, const VCGeoBoundingBox2D& visibleBox, float zoom,
+                           const VCGeoBoundingBox2D& source, const VCGeoBoundingBox2D& destination,
+                           uint32_t flags);
     void DrawNumber(const Icon& icon, VCSurfaceId target, const VCGeoBoundingBox2D& visibleBox,
                     float zoom);
     bool SerializeIcon(VCFile& file, Icon& icon);

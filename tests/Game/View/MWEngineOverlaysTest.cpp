@@ -3,6 +3,9 @@
 #include "support/World/FramePassSupport.h"
 
 #include "Platform/ShellRandom.h"
+#include "ResourceBuilder/ResourceFileWriter.h"
+#include "SampleData/SampleOverlayPictures.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 
 #include "VCLIBNG/Draw/VCViewport.h"
 #include <algorithm>
@@ -125,6 +128,50 @@ TEST_F(OverlayTest, DebugSwitchesAreSetOneByOne)
     // A fresh world (a new level) starts with the NPC debug display off.
     MakeWorld(320, 240);
     EXPECT_FALSE(engine->IsOverlaySwitchOn(S::NpcDebug));
+}
+
+// Pixels of the screen's box (x0, y0)-(x1, y1) that are not the fill.
+int Changed(const std::vector<uint16_t>& screen, int width, int x0, int y0, int x1, int y1,
+            uint16_t fill)
+{
+    int changed = 0;
+    for (int y = std::max(y0, 0); y < y1; ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
+            changed += screen[static_cast<size_t>(y) * width + x] != fill ? 1 : 0;
+    return changed;
+}
+
+TEST_F(OverlayTest, MarksIconsAndTheBeaconAreDrawnFromTheSamplePicturesAtEachZoom)
+{
+    ResourceFileWriter writer;
+    ASSERT_TRUE(SampleOverlayPictures::AddAll(writer));
+    ASSERT_TRUE(writer.WriteFile("overlays.res"));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("overlays.res"));
+    ASSERT_TRUE(engine->LoadOverlayResources(&resources));
+    constexpr uint16_t kFill = 0x2104;
+    for (float zoom : {0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        const VCGeoBoundingBox2D box(0, 0, 320 / zoom, 240 / zoom);
+        const auto at = [zoom](float level) { return static_cast<int>(level * zoom); };
+        manager->Fill(kVCScreenSurfaceId, nullptr, kFill, 0);
+        engine->groundMarks.AddMark(VCGeoPoint2D(40, 40), 0);
+        engine->groundMarks.UpdateAndDraw(kVCScreenSurfaceId, zoom, box);
+        engine->beacon.Place(MWVector3D(100, 60, 0), 0, nullptr);
+        engine->beacon.UpdateAndDraw(kVCScreenSurfaceId, zoom, box, engine->elementList);
+        engine->titBits.icons.clear();
+        engine->titBits.Add(MWVector3D(60, 100, 0), 0, MWTitBit::kShotMark, nullptr, 0, nullptr,
+                            false, 0);
+        engine->titBits.PrepareDrawOrder();
+        engine->titBits.DrawUpTo(kVCScreenSurfaceId, zoom, box, 1e6f, 1000);
+        const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+        EXPECT_GT(Changed(screen, 320, at(20), at(25), at(60), at(55), kFill), 0) << "ground mark";
+        EXPECT_GT(Changed(screen, 320, at(85), at(30), at(115), at(85), kFill), 0) << "beacon";
+        EXPECT_GT(Changed(screen, 320, at(50), at(84), at(70), at(102), kFill), 0) << "shot mark";
+        // Far from all three the screen is untouched.
+        EXPECT_EQ(Changed(screen, 320, at(200), at(150), 320, 240, kFill), 0);
+        engine->groundMarks.marks.clear();
+    }
 }
 
 } // namespace
