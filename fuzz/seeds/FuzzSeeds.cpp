@@ -56,6 +56,9 @@
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 #include "UI/MWMenu.h"
+#include "View/MWBeacon.h"
+#include "View/MWGroundMark.h"
+#include "View/MWTitBit.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -1797,6 +1800,35 @@ void MenuObjectiveSeeds()
     Save("menuobjectives", "claims-more", claims);
 }
 
+// The overlay drawers' blocks: two ground marks; three tooltip icons at each layout (behind the
+// version byte); a placed beacon with an empty list.
+void OverlaySaveSeeds()
+{
+    MWGroundMark marks;
+    marks.AddMark(VCGeoPoint2D(10, 20), 3);
+    marks.AddMark(VCGeoPoint2D(-4.5f, 7.25f), 1);
+    Save("groundmarksave", "two", ThroughFile([&](VCFile& f) { return marks.Serialize(f); }));
+
+    MWTitBit icons;
+    icons.Add(MWVector3D(1, 2, 3), 4, MWTitBit::kCartPuff, nullptr, 0, nullptr, false, 7);
+    icons.Add(MWVector3D(5, 6, 7), 8, MWTitBit::kNumber, nullptr, 9, nullptr, false, 0);
+    icons.Add(MWVector3D(9, 10, 11), 0, MWTitBit::kActionIcon, nullptr, 12, nullptr, true, 2);
+    const uint32_t versions[3] = {295, 273, 262};
+    for (uint8_t pick = 0; pick < 3; ++pick) {
+        Bytes bytes = {pick};
+        const Bytes block = ThroughFile([&](VCFile& f) {
+            f.version = versions[pick];
+            return icons.Serialize(f);
+        });
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        Save("titbitsave", "three-" + std::to_string(versions[pick]), bytes);
+    }
+
+    MWBeacon beacon;
+    beacon.Place(MWVector3D(100, 200, 0), 2, nullptr);
+    Save("beaconsave", "placed", ThroughFile([&](VCFile& f) { return beacon.Serialize(f); }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1841,5 +1873,6 @@ int main(int argc, char** argv)
     SaveHeaderSeeds();
     PanelSaveSeeds();
     MenuObjectiveSeeds();
+    OverlaySaveSeeds();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "SampleData/SampleCursors.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleOverlayPictures.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "ResourceBuilder/UiPictureGroups.h"
@@ -146,6 +147,7 @@ bool SampleResources::WriteCursors(const std::string& path)
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
            SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
+           SampleOverlayPictures::AddAll(writer) &&
            writer.WriteFile(path);
 }
 

@@ -98,7 +98,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
 
     // The compiled script lies beside the level file, under the level's own name.
     VCSimpleVirtualMachine::Initialize(settings.levelsFolder + "\\" + levelName);
-    overlayDrawer = new MWDrawManager();
+    overlayDrawer = new MWDrawManager(drawManager);
     if (input != nullptr) input->SetInputActive(0);
     engine = new MWEngine(drawManager, sound);
     ReportMessage(1, kGameSource, __LINE__, "Using state file named %s", levelName.c_str());

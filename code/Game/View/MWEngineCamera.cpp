@@ -57,7 +57,7 @@ bool MWEngine::CenterOnMember(uint16_t bit)
         member->RestartHighlight();
     } else if (bit == kBitBeacon) {
         if (beacon.active == 0) return false;
-        CenterCameraOnPoint(beacon.position);
+        CenterCameraOnPoint(beacon.GetPosition());
     } else if (bit == kBitViewCone) {
         if (viewConeElement == nullptr) return false;
         CenterCameraOnElement(viewConeElement);
@@ -188,7 +188,8 @@ void MWEngine::FocusOnElement(MWElement* element)
     if (IsDeadOrStunned(*element)) return;
     trackedElement = element;
     focusElement = element;
-    titBits.Add(MWTitBit::kFocusMark, element);
+    titBits.Add(element->sprite->worldPoint, element->sprite->layer, MWTitBit::kFocusMark, element,
+                0, nullptr, false, 0);
     const VCGeoPoint2D at = element->GetPosition();
     const VCGeoPoint2D end(cameraPosition.x + viewSize.x / zoom,
                            cameraPosition.y + (viewSize.y - kHudHeight) / zoom);

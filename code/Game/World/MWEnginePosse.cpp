@@ -377,7 +377,8 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
         } else {
             member->plannedSpecial = sneak ? 1 : 2;
             member->CheckActionLock();
-            titBits.Add(sneak ? kTitBitSneak : kTitBitWalk, member);
+            titBits.Add(member->sprite->worldPoint, member->sprite->layer, MWTitBit::kActionIcon,
+                        member, sneak ? kTitBitSneak : kTitBitWalk, member, false, 0);
         }
     }
     record.planMode = 0;

@@ -161,17 +161,17 @@ TEST(SpriteMovingTest, FootprintsEveryThirdStepOnMarkedGround)
     MWOrder order;
     Aim(order, 1000, 100, 1);
     for (int i = 0; i < 7; ++i) sprite.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false);
-    ASSERT_EQ(world.titBits.added.size(), 2u);
-    EXPECT_EQ(world.titBits.added[0].kind, 6u);
-    EXPECT_EQ(world.titBits.added[0].layer, 2);
-    EXPECT_EQ(world.titBits.added[0].point.x, 109.0f);
-    EXPECT_EQ(world.titBits.added[1].point.x, 118.0f);
+    ASSERT_EQ(world.titBits.icons.size(), 2u);
+    EXPECT_EQ(world.titBits.icons[0].kind, 6u);
+    EXPECT_EQ(world.titBits.icons[0].layer, 2);
+    EXPECT_EQ(world.titBits.icons[0].point.x, 109.0f);
+    EXPECT_EQ(world.titBits.icons[1].point.x, 118.0f);
     // Steps of 2 or less leave none.
     MWSprite light;
     SetUpWalker(light, 2, 4);
     light.projectionValue = 5;
     for (int i = 0; i < 7; ++i) light.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false);
-    EXPECT_EQ(world.titBits.added.size(), 2u);
+    EXPECT_EQ(world.titBits.icons.size(), 2u);
 }
 
 // An object whose repulsive point turns the step into a detour, so that the blocked test runs.

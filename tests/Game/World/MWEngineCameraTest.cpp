@@ -411,7 +411,7 @@ TEST_F(CameraTest, FollowingAStandingElementTakesAThirtiethOfTheOffsetPerPeriod)
     EXPECT_EQ(e().trackedElement, npc);
     EXPECT_EQ(e().focusElement, npc);
     ASSERT_FALSE(e().titBits.icons.empty());
-    EXPECT_EQ(e().titBits.icons.back().number, MWTitBit::kFocusMark);
+    EXPECT_EQ(e().titBits.icons.back().kind, MWTitBit::kFocusMark);
 
     PlaceAt(*npc, 1800, 1300);
     std::vector<float> moves;

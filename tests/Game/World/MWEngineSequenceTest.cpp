@@ -119,12 +119,13 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         {15,
          [](MWEngine& e, MWSequenceElement& s) {
              s.target = e.elementList.front();
-             e.titBits.Add(7, s.target);
-             e.titBits.Add(35, s.target);
+             e.titBits.Add(MWVector3D(), 0, MWTitBit::kFocusMark, s.target, 0, nullptr, false, 0);
+             e.titBits.Add(MWVector3D(), 0, MWTitBit::kActionIcon, s.target, 35, s.target, false,
+                           0);
          },
          [](MWEngine& e, MWSequenceElement& s) {
              return e.trackedElement == s.target && e.followFlag == 1 &&
-                    e.titBits.icons.size() == 1 && e.titBits.icons[0].number == 35;
+                    e.titBits.icons.size() == 1 && e.titBits.icons[0].subtype == 35;
          },
          true},
         {16, [](MWEngine& e, MWSequenceElement&) { e.followFlag = 1; },
