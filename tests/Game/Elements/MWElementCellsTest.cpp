@@ -9,7 +9,7 @@
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
-#include "World/MWRepulsivePoint.h"
+#include "support/RepulsivePost.h"
 #include "support/TestElement.h"
 
 #include <cmath>
@@ -155,24 +155,8 @@ TEST_F(CellsWorld, AnswersOnlyWhileTheListHoldsStill)
     engine->elementList.pop_back();
 }
 
-// A stake whose repulsive point stands in a walker's way.
-class Stake : public TestElement {
-public:
-    Stake()
-    {
-        kind = 0x001;
-        point.SetRadii(3.0f, 7.0f);
-    }
-    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points, CursorList<MWRepulsiveLine*>&,
-                            const MWPositionInterface* asker) override
-    {
-        if (asker == sprite) return;
-        point.x = sprite->groundPoint.x;
-        point.y = sprite->groundPoint.y;
-        points.AddTail(&point);
-    }
-    MWRepulsivePoint point;
-};
+// Stakes a little wider than the usual post.
+constexpr float kStakeWidth = 7.0f;
 
 // Walkers cross a field of stakes, some of them walkers' own, for a number of ticks; the
 // places and avoidance states after each tick.
@@ -182,7 +166,7 @@ std::vector<float> WalkTheField(MWEngine& engine, bool byCell)
     constexpr float kField = 600.0f;
     std::vector<MWSprite*> walkers;
     for (int i = 0; i < 400; ++i) {
-        auto* stake = new Stake;
+        auto* stake = new RepulsivePost(kStakeWidth);
         stake->sprite->standingBox = VCGeoBoundingBox2D(-2, -2, 2, 2);
         stake->sprite->SetPosition({Somewhere(kField), Somewhere(kField)});
         stake->sprite->Update();
