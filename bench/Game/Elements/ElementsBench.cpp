@@ -109,13 +109,19 @@ int main()
     for (int i = 0; i < kElements; ++i) elements.push_back(NewElement(kField));
     engine->elementList = elements;
 
-    // Draw order: the list is shuffled back before every sort.
+    // Draw order: the list is shuffled back before every sort, the world's and the comparison's.
     std::vector<MWElement*> shuffled = elements;
-    std::vector<MWElement*> work;
     const double sortTime = MedianMicroseconds(kRuns, [&](int) {
+        engine->elementList = shuffled;
+        engine->SortElementsForDrawing();
+    });
+    std::vector<MWElement*> work;
+    const double comparisonSort = MedianMicroseconds(kRuns, [&](int) {
         work = shuffled;
         std::stable_sort(work.begin(), work.end(), CompareDrawOrderCallback);
     });
+    const bool sameOrder = work == engine->elementList;
+    engine->elementList = elements;
     std::vector<float> depths;
     for (MWElement* e : elements) depths.push_back(e->sprite->depth);
     std::vector<float> floats;
@@ -128,6 +134,8 @@ int main()
                 kElements, sortTime, sortTime < 200.0 ? "met" : "MISSED");
     std::printf("baseline: stable sort of %d floats: %.1f us (ratio %.1f)\n", kElements, floatSort,
                 sortTime / floatSort);
+    std::printf("before: stable sort by the comparison: %.1f us (ratio %.2f), same order: %s\n",
+                comparisonSort, sortTime / comparisonSort, sameOrder ? "yes" : "NO");
     const double tick = MoverTicks(*engine, elements, kTickTarget);
     for (MWElement* e : elements) delete e;
     elements.clear();
