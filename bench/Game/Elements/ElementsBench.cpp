@@ -77,10 +77,12 @@ double MoverTicks(MWEngine& engine, const std::vector<MWElement*>& elements, dou
     });
     std::vector<VCGeoPoint2D> ends;
     for (MWSprite* s : movers) ends.push_back(s->groundPoint);
-    const double wholeListTime = MedianMicroseconds(kRuns, [&](int) { step(); });
+    // The whole-list figures of the larger list take fewer runs: each costs ten times as much.
+    const int slowRuns = std::max(20, kRuns * kElements / count);
+    const double wholeListTime = MedianMicroseconds(slowRuns, [&](int) { step(); });
     bool same = true;
     for (size_t m = 0; m < movers.size(); ++m) same = same && ends[m] == movers[m]->groundPoint;
-    const double scanTime = MedianMicroseconds(kRuns, [&](int) {
+    const double scanTime = MedianMicroseconds(slowRuns, [&](int) {
         for (MWSprite* mover : movers) {
             const VCGeoBoundingBox2D box(mover->groundPoint.x - 34, mover->groundPoint.y - 34,
                                          mover->groundPoint.x + 34, mover->groundPoint.y + 34);
