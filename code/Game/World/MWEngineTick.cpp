@@ -3,6 +3,7 @@
 
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementCells.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellClock.h"
@@ -69,11 +70,15 @@ uint8_t MWEngine::Tick()
     if (ambientSwitch == 1) RunAmbientEvents();
     ApplyMobileCollisions();
     powderMarks.UpdateBurning();
-    for (size_t i = 0; i < elementList.size(); ++i) {
-        // Inactive elements are updated too: an actor that walked off the level or that its
-        // building shut away still has to finish its step.
-        MWElement* element = elementList[i];
-        if (!element->Update()) element->active = 0;
+    {
+        // The list holds still through the update pass: walkers find their neighbours by cell.
+        const MWElementCells::Steady steady(elementList);
+        for (size_t i = 0; i < elementList.size(); ++i) {
+            // Inactive elements are updated too: an actor that walked off the level or that
+            // its building shut away still has to finish its step.
+            MWElement* element = elementList[i];
+            if (!element->Update()) element->active = 0;
+        }
     }
     titBits.UpdateAll();
     SortElementsForDrawing();

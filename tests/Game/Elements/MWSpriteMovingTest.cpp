@@ -6,16 +6,17 @@
 
 #include "AI/MWOrder.h"
 #include "Elements/MWElementMobile.h"
-#include "World/MWSector.h"
 #include "Elements/MWLocation.h"
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
+#include "World/MWSector.h"
 #include "World/MWSectorRailroad.h"
 #include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
+#include "support/RepulsivePost.h"
 #include "support/TestElement.h"
 #include "support/World/GridTestSupport.h"
 
@@ -175,23 +176,7 @@ TEST(SpriteMovingTest, FootprintsEveryThirdStepOnMarkedGround)
 }
 
 // An object whose repulsive point turns the step into a detour, so that the blocked test runs.
-class Post : public TestElement {
-public:
-    Post()
-    {
-        kind = 0x001;
-        point.SetRadii(3.0f, 6.0f);
-    }
-    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points, CursorList<MWRepulsiveLine*>&,
-                            const MWPositionInterface* asker) override
-    {
-        if (asker == sprite) return;
-        point.x = sprite->groundPoint.x;
-        point.y = sprite->groundPoint.y;
-        points.AddTail(&point);
-    }
-    MWRepulsivePoint point;
-};
+using Post = RepulsivePost;
 
 TEST(SpriteMovingTest, RailBoundBlockerShiftsTheBodyAndAStuckOneAnswers4)
 {
