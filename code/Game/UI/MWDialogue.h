@@ -32,8 +32,9 @@ public:
     uint8_t active = 0;
     uint16_t pendingCount = 0;
     uint16_t dialogueCount = 0;
-    std::vector<uint32_t> textIds;
-    uint32_t textGroup = 0;
+    // The mission menu's objective texts and the resource their ids are read from.
+    std::vector<uint32_t> menuTextIds;
+    uint32_t menuTextResource = 0;
     MWTitBit* titBits = nullptr;
     // The indexes given to Play, in order.
     std::vector<uint16_t> played;
@@ -42,13 +43,12 @@ public:
     void SetWaitingElement(MWSequenceElement* step) { waitingStep = step; }
     MWSequenceElement* waitingStep = nullptr;
 
-    // What the view's debug text browsers step through: the number of entries of the first
-    // text list, the second list's text ids and its current-entry number (skipped by the
-    // browser).
-    uint16_t firstTextCount = 0;
-    std::vector<uint32_t> secondTextIds;
-    uint16_t currentEntry = 0;
-    // The text resources those entries are read from: the first list's and the second's.
-    uint32_t firstTextResource = 0;
-    uint32_t secondTextResource = 0;
+    // The script texts (shown by the level script, browsed in the view's first debug mode),
+    // the in-game texts (the closing texts: the first inGameFirstCount entries, then the
+    // others; browsed in the second mode) and the resources their ids are read from.
+    std::vector<uint32_t> scriptTextIds;
+    std::vector<uint32_t> inGameTextIds;
+    uint16_t inGameFirstCount = 0;
+    uint32_t scriptTextResource = 0;
+    uint32_t inGameTextResource = 0;
 };

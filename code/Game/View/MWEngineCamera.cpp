@@ -274,15 +274,15 @@ bool MWEngine::BrowseDebugTexts(const GameInput& input)
 {
     if (textBrowseMode[0] != 0) {
         uint16_t& index = textBrowseIndex[0];
-        const int32_t count = dialogue.firstTextCount;
+        const auto count = static_cast<int32_t>(dialogue.scriptTextIds.size());
         if (input.scrollLeft != 0) index = BrowseStep(index, count, false, 0, -1);
         if (input.scrollRight != 0) index = BrowseStep(index, count, true, 0, -1);
         return true;
     }
     if (textBrowseMode[1] != 0) {
         uint16_t& index = textBrowseIndex[1];
-        const auto count = static_cast<int32_t>(dialogue.secondTextIds.size());
-        const int32_t skip = dialogue.currentEntry;
+        const auto count = static_cast<int32_t>(dialogue.inGameTextIds.size());
+        const int32_t skip = dialogue.inGameFirstCount;
         if (input.scrollLeft != 0) index = BrowseStep(index, count, false, 1, skip);
         if (input.scrollRight != 0) index = BrowseStep(index, count, true, 1, skip);
         return true;

@@ -511,11 +511,12 @@ void MWEngine::DrawTextLayer()
         // A page of the second list under its title entry; the entries the list lacks are -1
         // and show nothing.
         const uint16_t index = textBrowseIndex[1];
-        const std::vector<uint32_t>& ids = dialogue.secondTextIds;
-        const uint32_t resource = dialogue.secondTextResource;
+        const std::vector<uint32_t>& ids = dialogue.inGameTextIds;
+        const uint32_t resource = dialogue.inGameTextResource;
         auto entry = [&](size_t at) { return at < ids.size() ? ids[at] : kNoText; };
         showItem(index);
-        const uint32_t titleId = entry(index < dialogue.currentEntry ? 0 : dialogue.currentEntry);
+        const uint32_t titleId =
+            entry(index < dialogue.inGameFirstCount ? 0 : dialogue.inGameFirstCount);
         if (titleId != kNoText) {
             const std::u16string title = fetch(resource, titleId);
             NoteFrameText(titleId, title, resource);
@@ -532,7 +533,8 @@ void MWEngine::DrawTextLayer()
     }
     if (textBrowseMode[0] != 0) {
         const uint16_t index = textBrowseIndex[0];
-        showInTextBox(index, fetch(dialogue.firstTextResource, index), dialogue.firstTextResource);
+        showInTextBox(index, fetch(dialogue.scriptTextResource, index),
+                      dialogue.scriptTextResource);
         showItem(index);
     } else if (scriptTextShown != 0) {
         showInTextBox(0, scriptText, 0);

@@ -438,10 +438,11 @@ void MWEngine::ShowScriptText(uint32_t entry)
         return;
     }
     // An entry past the dialogue window's list shows nothing.
-    if (entry > dialogue.textIds.size()) return;
+    if (entry > dialogue.menuTextIds.size()) return;
     scriptText.clear();
     if (m_resourceManager != nullptr)
-        m_resourceManager->GetText(dialogue.textGroup, dialogue.textIds[entry - 1], scriptText);
+        m_resourceManager->GetText(dialogue.menuTextResource, dialogue.menuTextIds[entry - 1],
+                                   scriptText);
     scriptTextShown = 1;
     scriptTextId = entry;
 }

@@ -127,7 +127,7 @@ bool MWEngine::HasMissionFailed()
         if (member == nullptr) continue;
         if (member->sprite->state == kDyingSpriteState) CenterCameraOnElement(member);
         if (member->IsDying()) {
-            endText = static_cast<uint32_t>(dialogue.textIds.size()) + 1;
+            endText = static_cast<uint32_t>(dialogue.menuTextIds.size()) + 1;
             HideScriptTextAndMinimap();
             return true;
         }
@@ -135,7 +135,7 @@ bool MWEngine::HasMissionFailed()
     for (MWElementActorNPC* npc : npcList) {
         if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
             npc->killedByMarkedHit == 0) {
-            endText = static_cast<uint32_t>(dialogue.textIds.size()) + 2;
+            endText = static_cast<uint32_t>(dialogue.menuTextIds.size()) + 2;
             HideScriptTextAndMinimap();
             CenterCameraOnElement(npc);
             return true;
@@ -182,12 +182,12 @@ void MWEngine::RunAmbientEvents()
     secondFlashTick = firstFlashTick + 1 + (2 * ShellRand()) / kShellRandMax;
     auto* sequence = new MWSequence;
     auto* wait = new MWSequenceElement;
-    wait->SetCodes(GetSequenceStepLevel(), kCommandWait, nullptr,
-                   kAmbientWait, 0, kActionEngine, 0);
+    wait->SetCodes(GetSequenceStepLevel(), kCommandWait, nullptr, kAmbientWait, 0, kActionEngine,
+                   0);
     wait->AppendTo(*sequence);
     auto* ambientSound = new MWSequenceElement;
-    ambientSound->SetCodes(GetSequenceStepLevel(),
-                           kCommandAmbientSound, nullptr, 0, 0, kActionEngine, 0);
+    ambientSound->SetCodes(GetSequenceStepLevel(), kCommandAmbientSound, nullptr, 0, 0,
+                           kActionEngine, 0);
     ambientSound->AppendTo(*sequence);
     sequenceManager.AddSequence(sequence);
 }

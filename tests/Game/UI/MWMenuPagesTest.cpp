@@ -14,11 +14,11 @@
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
-#include "VCLIBNG/Font/VCFont.h"
-#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/UI/MenuScript.h"
@@ -246,8 +246,8 @@ TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
                               (credits.min.y + credits.max.y) / 2);
     script->Keys("main", {}, 0, [&] {
         const VCGeoPoint2D at = input->GetCursorPoint();
-        input->PushSdlEvent(Motion(static_cast<int32_t>(middle.x - at.x),
-                                   static_cast<int32_t>(middle.y - at.y)));
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(middle.x - at.x), static_cast<int32_t>(middle.y - at.y)));
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     });
@@ -417,8 +417,8 @@ TEST_F(MenuPagesTest, EveryPageEndsOnTheQuitFlag)
 TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
 {
     MWDialogue dialogue;
-    dialogue.textGroup = 202;
-    dialogue.textIds = {153, 154};
+    dialogue.menuTextResource = 202;
+    dialogue.menuTextIds = {153, 154};
     VCFont openFont;
     VCFont doneFont;
     ASSERT_TRUE(openFont.Load(MWMenuPage::kListFonts[0]));
@@ -439,7 +439,8 @@ TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
         VCViewport view;
         if (draw.LockViewport(background, view, kVCLockRead)) {
             for (int y = 0; y < 768; ++y)
-                for (int x = 0; x < 1024; ++x) pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
+                for (int x = 0; x < 1024; ++x)
+                    pixels.push_back(view.pixels[y * (view.pitch / 2) + x]);
             draw.ReleaseViewport(view);
         }
         draw.DeleteSurface(background);

@@ -561,9 +561,9 @@ TEST_F(CameraTest, TextBrowsersWrapAndSkipTheCurrentEntry)
     };
     for (const Case& c : cases) {
         SetUp();
-        e().dialogue.firstTextCount = 4;
-        e().dialogue.secondTextIds = {10, 11, 12, 13, 14};
-        e().dialogue.currentEntry = 2;
+        e().dialogue.scriptTextIds = {1, 2, 3, 4};
+        e().dialogue.inGameTextIds = {10, 11, 12, 13, 14};
+        e().dialogue.inGameFirstCount = 2;
         e().textBrowseMode[c.mode] = 1;
         e().textBrowseIndex[c.mode] = c.start;
         Frame(Keys(!c.right, c.right));

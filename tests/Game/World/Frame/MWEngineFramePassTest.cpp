@@ -505,9 +505,9 @@ TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
     std::vector<MWEngine::FrameText> texts;
     engine->frameTextLog = &texts;
     MWDialogue& dialogue = engine->dialogue;
-    dialogue.firstTextResource = 31;
-    dialogue.secondTextResource = 32;
-    dialogue.secondTextIds = {500, 501, 502, 503};
+    dialogue.scriptTextResource = 31;
+    dialogue.inGameTextResource = 32;
+    dialogue.inGameTextIds = {500, 501, 502, 503};
     engine->scriptTextShown = 1;
     engine->scriptText = u"script";
 
@@ -516,7 +516,7 @@ TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
     struct Row {
         const char* name;
         uint8_t first, second;
-        uint16_t firstIndex, secondIndex, currentEntry;
+        uint16_t firstIndex, secondIndex, inGameFirstCount;
         std::vector<Shown> expected;
     };
     const Row rows[] = {
@@ -555,7 +555,7 @@ TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
     for (const Row& row : rows) {
         engine->textBrowseMode = {row.first, row.second};
         engine->textBrowseIndex = {row.firstIndex, row.secondIndex};
-        dialogue.currentEntry = row.currentEntry;
+        dialogue.inGameFirstCount = row.inGameFirstCount;
         texts.clear();
         engine->DrawFrame(input);
         std::vector<Shown> shown;
