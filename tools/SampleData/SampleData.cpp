@@ -2,6 +2,7 @@
 
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleEffectSprites.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -121,6 +122,7 @@ std::vector<Writer> Writers()
     writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
                        SampleMenus::WriteMap});
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
+    for (auto& file : SampleDialogue::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

@@ -1,5 +1,6 @@
 #include "SampleData/SampleResources.h"
 
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleMenus.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -146,7 +147,8 @@ bool SampleResources::WriteCursors(const std::string& path)
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           SampleMenus::AddPictures(writer) && writer.WriteFile(path);
+           SampleMenus::AddPictures(writer) && SampleDialogue::AddResources(writer) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)
@@ -154,5 +156,6 @@ bool SampleResources::WriteTexts(const std::string& path)
     std::vector<std::u16string> strings;
     for (const std::string& text : Texts()) strings.push_back(ResourceFileWriter::FromUtf8(text));
     ResourceFileWriter writer;
-    return writer.AddText(kTextGroup, strings) && writer.WriteFile(path);
+    return writer.AddText(kTextGroup, strings) && SampleDialogue::AddTexts(writer) &&
+           writer.WriteFile(path);
 }

@@ -5,6 +5,7 @@
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
@@ -140,9 +141,10 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
     // Twelve files, the menu fonts and the map, the sounds, an effect sprite per effect and the
-    // two people's sprites.
+    // two people's sprites, the dialogue's font and voice.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleSounds::Files().size() +
-                                SampleLayout::Effects().size() + 2);
+                                SampleLayout::Effects().size() + 2 +
+                                SampleDialogue::Files().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
