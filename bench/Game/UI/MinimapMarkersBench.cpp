@@ -21,6 +21,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -101,9 +102,12 @@ struct Scene {
         engine->SortElementsForDrawing();
     }
 
+    // In the map's order, as the minimap draws them: markers of a kind follow each other.
     void PlanBareBlits()
     {
-        for (const MWElement* element : engine->elementList) {
+        std::vector<MWElement*> order = engine->elementList;
+        std::stable_sort(order.begin(), order.end(), MWMinimap::CompareMapOrder);
+        for (const MWElement* element : order) {
             const int32_t marker = MWMinimap::MarkerFor(*element, false);
             VCSurfaceId surface = 0;
             if (marker < 0 || !resources->GetSurface(MWMinimap::kMarkerResource, marker, surface))

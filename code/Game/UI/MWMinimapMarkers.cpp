@@ -12,22 +12,21 @@
 namespace {
 
 // Marker pictures of resource 186.
-enum Marker : int32_t {
-    kHorse = 0,
-    kPosse = 1,
-    kPosseDown = 2,
-    kPosseStunned = 3,
-    kHostile = 4,
-    kHostileDead = 5,
-    kHostileStunned = 6,
-    kCivilian = 7,
-    kCivilianDead = 8,
-    kCivilianStunned = 9,
-    kAnimal = 10,
-    kObject = 11,
-};
+constexpr int32_t kMarkerHorse = 0;
+constexpr int32_t kMarkerPosse = 1;
+constexpr int32_t kMarkerPosseDown = 2;
+constexpr int32_t kMarkerPosseStunned = 3;
+constexpr int32_t kMarkerHostile = 4;
+constexpr int32_t kMarkerHostileDead = 5;
+constexpr int32_t kMarkerHostileStunned = 6;
+constexpr int32_t kMarkerCivilian = 7;
+constexpr int32_t kMarkerCivilianDead = 8;
+constexpr int32_t kMarkerCivilianStunned = 9;
+constexpr int32_t kMarkerAnimal = 10;
+constexpr int32_t kMarkerObject = 11;
 
-// Object states in which an object still shows on the map.
+// Objects that show on the map only in some states: the snake until it is gone, the saddle
+// while it lies on the ground, and Olmedo's item while he is in the level.
 constexpr uint32_t kSnakeSubtype = 7;
 constexpr uint32_t kSnakeGoneState = 33;
 constexpr uint32_t kSaddleSubtype = 11;
@@ -53,31 +52,31 @@ Looks LooksOf(const MWElement& element)
 
 int32_t PosseMarker(const Looks& l)
 {
-    if (l.dead) return kPosseDown;
-    return l.stunned ? kPosseStunned : kPosse;
+    if (l.dead) return kMarkerPosseDown;
+    return l.stunned ? kMarkerPosseStunned : kMarkerPosse;
 }
 
 int32_t CivilianMarker(const Looks& l)
 {
-    if (l.dead) return kCivilianDead;
-    return l.stunned ? kCivilianStunned : kCivilian;
+    if (l.dead) return kMarkerCivilianDead;
+    return l.stunned ? kMarkerCivilianStunned : kMarkerCivilian;
 }
 
 int32_t HostileMarker(const Looks& l)
 {
-    if (l.dead) return kHostileDead;
-    return l.stunned ? kHostileStunned : kHostile;
+    if (l.dead) return kMarkerHostileDead;
+    return l.stunned ? kMarkerHostileStunned : kMarkerHostile;
 }
 
 int32_t ObjectMarker(const MWElementObject& object, bool olmedoInLevel)
 {
     const uint32_t state = object.animationId;
     switch (object.subtype) {
-    case kSnakeSubtype: return state != kSnakeGoneState ? kObject : MWMinimap::kNoMarker;
+    case kSnakeSubtype: return state != kSnakeGoneState ? kMarkerObject : MWMinimap::kNoMarker;
     case kSaddleSubtype:
-        return state == 1 || state == 7 || state == 21 ? kObject : MWMinimap::kNoMarker;
-    case kOlmedoSubtype: return olmedoInLevel ? kObject : MWMinimap::kNoMarker;
-    default: return kObject;
+        return state == 1 || state == 7 || state == 21 ? kMarkerObject : MWMinimap::kNoMarker;
+    case kOlmedoSubtype: return olmedoInLevel ? kMarkerObject : MWMinimap::kNoMarker;
+    default: return kMarkerObject;
     }
 }
 
@@ -86,14 +85,14 @@ int32_t MarkerByKind(const MWElement& element, bool olmedoInLevel)
     using namespace MWElementKind;
     const uint32_t k = element.kind;
     const Looks looks = LooksOf(element);
-    if (IsHorse(k)) return kHorse;
+    if (IsHorse(k)) return kMarkerHorse;
     if (IsPlayerCharacter(k)) {
-        if (looks.dead || (looks.lying && !looks.stunned)) return kPosseDown;
-        return looks.stunned ? kPosseStunned : kPosse;
+        if (looks.dead || (looks.lying && !looks.stunned)) return kMarkerPosseDown;
+        return looks.stunned ? kMarkerPosseStunned : kMarkerPosse;
     }
     if (IsCivilian(k)) return CivilianMarker(looks);
     if (IsNPC(k)) return HostileMarker(looks);
-    if (IsAnimal(k)) return kAnimal;
+    if (IsAnimal(k)) return kMarkerAnimal;
     if (IsObject(k))
         return ObjectMarker(static_cast<const MWElementObject&>(element), olmedoInLevel);
     return MWMinimap::kNoMarker;
@@ -103,18 +102,18 @@ int32_t MarkerByKind(const MWElement& element, bool olmedoInLevel)
 int32_t FixedMarker(uint16_t code)
 {
     switch (code) {
-    case 100: return kPosse;
-    case 101: return kPosseStunned;
-    case 102: return kPosseDown;
-    case 200: return kHostile;
-    case 201: return kHostileStunned;
-    case 202: return kHostileDead;
-    case 300: return kCivilian;
-    case 301: return kCivilianStunned;
-    case 302: return kCivilianDead;
-    case 400: return kAnimal;
-    case 401: return kHorse;
-    case 500: return kObject;
+    case 100: return kMarkerPosse;
+    case 101: return kMarkerPosseStunned;
+    case 102: return kMarkerPosseDown;
+    case 200: return kMarkerHostile;
+    case 201: return kMarkerHostileStunned;
+    case 202: return kMarkerHostileDead;
+    case 300: return kMarkerCivilian;
+    case 301: return kMarkerCivilianStunned;
+    case 302: return kMarkerCivilianDead;
+    case 400: return kMarkerAnimal;
+    case 401: return kMarkerHorse;
+    case 500: return kMarkerObject;
     default: return MWMinimap::kNoMarker;
     }
 }
