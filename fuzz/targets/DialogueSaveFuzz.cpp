@@ -31,14 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!dialogue.Serialize(file)) return 0;
     }
     for (int frame = 0; frame < 300 && !dialogue.IsIdle(); ++frame) dialogue.Draw();
+    // Written in the scratch folder, not where the fuzzer was started.
+    const std::string again = FuzzScratch::Path("again.bin");
     if (!dialogue.IsIdle()) __builtin_trap();
     {
         VCFile file;
-        if (file.Open("again.bin", VCFile::ModeWrite) != 0) return 0;
+        if (file.Open(again, VCFile::ModeWrite) != 0) return 0;
         if (!dialogue.Serialize(file)) return 0;
     }
     VCFile file;
-    if (file.Open("again.bin", VCFile::ModeRead) != 0) return 0;
+    if (file.Open(again, VCFile::ModeRead) != 0) return 0;
     if (!dialogue.Serialize(file)) __builtin_trap();
     return 0;
 }
