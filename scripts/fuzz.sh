@@ -22,11 +22,19 @@ touch "$started"
 run_target() {
   local target=$1
   mkdir -p "$corpus/$target" "$fuzz_reproducers/$target"
-  # New inputs go to the first folder (the corpus); the seeds are read as well.
+  # A target whose format has no magic strings has no dictionary and runs without one.
+  local dict=()
+  if [ -s "$fuzz_root/fuzz/dict/$target.dict" ]; then
+    dict=(-dict="$fuzz_root/fuzz/dict/$target.dict")
+  fi
+  # New inputs go to the first folder (the corpus); the seeds are read as well. A finding ends
+  # the run with a non-zero status too; the summary tells the two apart.
+  local status=0
   fuzz_run "$target" "$fuzz_bin/$target" "$corpus/$target" "$fuzz_seeds/$target" \
-    -dict="$fuzz_root/fuzz/dict/$target.dict" -max_total_time="$seconds" "${fuzz_limits[@]}" \
+    "${dict[@]}" -max_total_time="$seconds" "${fuzz_limits[@]}" \
     -artifact_prefix="$fuzz_reproducers/$target/" -print_final_stats=1 \
-    >"$logs/$target.log" 2>&1 || true
+    >"$logs/$target.log" 2>&1 || status=$?
+  echo "$status" >"$logs/$target.status"
 }
 
 targets=()
@@ -43,20 +51,28 @@ done
 wait
 
 found=0
+broken=()
 printf '%-10s %12s %8s %8s %8s  %s\n' target executions cov ft corpus findings
 for target in "${targets[@]}"; do
   log=$logs/$target.log
   executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+  last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
   ft=$(grep -o 'ft: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
   units=$(grep -o 'corp: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
   findings=$(find "$fuzz_reproducers/$target" -type f -newer "$started" | wc -l)
   if [ "$findings" -ne 0 ]; then found=1; fi
+  # A run that stopped without a finding, or never got to run its inputs, did not fuzz.
+  status=$(cat "$logs/$target.status" 2>/dev/null || echo missing)
+  if [ "$status" != 0 ] && [ "$findings" -eq 0 ]; then broken+=("$target"); fi
+  if [ "$status" = 0 ] && [ -z "$executions" ]; then broken+=("$target"); fi
   printf '%-10s %12s %8s %8s %8s  %s\n' "$target" "${executions:-?}" "${cov:-?}" "${ft:-?}" \
     "${units:-?}" "$findings"
 done
+if [ "${#broken[@]}" -ne 0 ]; then
+  echo "Some targets did not fuzz (see their logs in build-asan/fuzz/logs/): ${broken[*]}"
+fi
 if [ "$found" -ne 0 ]; then
   echo "Some targets found faults: see build-asan/fuzz/logs/ and fuzz/reproducers/"
-  exit 1
 fi
+if [ "$found" -ne 0 ] || [ "${#broken[@]}" -ne 0 ]; then exit 1; fi

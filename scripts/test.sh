@@ -5,7 +5,8 @@
 #     stored reproducer runs on it after the tests;
 #  2. GCC RelWithDebInfo with -Werror, in build-werror/, which also holds the ThreadSanitizer
 #     programs (they cannot share a program with the address sanitizer), and the
-#     benchmarks (built only, so that they keep up with the code; they are run by hand).
+#     benchmarks, each run in its short mode (one small iteration, nothing judged) so that a
+#     benchmark that breaks fails the tests; their measurements are run by hand.
 # Every tree compiles through ccache (set up by CMakeLists.txt); its hit rate is printed at the
 # end. CCACHE_DIR picks the cache (default: ~/.cache/ccache).
 # CTest runs under Xvfb; each build's tests get their environment (sanitizer options, leak
@@ -37,7 +38,7 @@ step() {
 configure_werror_tree() {
   cmake -S . -B build-werror -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-Werror" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON -DMW_SCRIPT_TESTS=OFF >/dev/null
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON -DMW_SCRIPT_TESTS=OFF -DMW_BENCH_TESTS=ON >/dev/null
 }
 
 # CTest starts the longest tests first only when it knows their times from an earlier run of the

@@ -6,6 +6,7 @@
 #include "Platform/ShaderRegistry.h"
 #include "Platform/Shell.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -19,8 +20,8 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kFrames = 120;
-constexpr int kRounds = 5;
+const int kFrames = BenchCount(120, 2);
+const int kRounds = BenchCount(5);
 
 const char* kBareVertex = "#version 140\n"
                           "in vec2 corner;\nout vec2 uv;\n"

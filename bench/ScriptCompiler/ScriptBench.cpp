@@ -15,6 +15,7 @@
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "support/BenchShort.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void InstructionsPerSecond()
     VMCoreCustom vm;
     vm.Bind("StartUp");
     // Stays inside one run's instruction limit.
-    const int32_t n = 8'000'000;
+    const int32_t n = BenchCount(8'000'000, 1'000);
     const auto start = Clock::now();
     vm.PushParam(&n, 4);
     vm.Call("Loop");
@@ -140,7 +141,7 @@ void EventsPerSecond()
             script = this;
         }
     } world;
-    const int calls = 2'000'000;
+    const int calls = BenchCount(2'000'000, 10);
     const auto start = Clock::now();
     for (int i = 0; i < calls; ++i) world.RaiseHourGlass(i);
     const double scriptSeconds = Seconds(start);
@@ -167,7 +168,7 @@ void LoadLargeFile()
     const std::string bytes = SCBWriter::Write(list, false);
     SCBWriter::SaveFile("bench_big.scb", bytes);
 
-    const int rounds = 20;
+    const int rounds = BenchCount(20);
     double best = 1e9;
     for (int r = 0; r < rounds; ++r) {
         SCSerialize program;

@@ -2,6 +2,8 @@
 // disturbed by the rest of a shared machine.
 #pragma once
 
+#include "support/BenchShort.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@ template <typename Fn>
 double BestSeconds(int runs, Fn&& fn)
 {
     double best = 1e30;
+    runs = BenchCount(runs);
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         fn();
@@ -33,6 +36,7 @@ template <typename Fn>
 double MedianMicroseconds(int runs, Fn&& fn)
 {
     std::vector<double> times;
+    runs = BenchCount(runs);
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         fn(i);

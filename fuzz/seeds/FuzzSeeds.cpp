@@ -16,6 +16,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "LevelFuzzBackground.h"
+#include "LevelFuzzWholeLevels.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/DialogueHunkWriter.h"
@@ -37,9 +38,11 @@
 #include "Platform/Shell.h"
 #include "ProjectileSaveFuzzWorld.h"
 #include "SaveRegistryFuzz.h"
+#include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
@@ -181,6 +184,10 @@ void PictureSeeds()
     Bytes two = Record16(5, 3, VCPictureSixteen::kCompressionZlib);
     Append(two, Record16(3, 5, VCPictureSixteen::kCompressionBzip2));
     Save("picture16", "two-records", two);
+    for (bool victory : {true, false})
+        Save("picture16", victory ? "debriefing-victory" : "debriefing-defeat",
+             SampleBackground::PictureRecord(SampleMenuPages::Debriefing(victory),
+                                             "debriefing_seed.sxt"));
 }
 
 Bytes Jpeg(uint16_t width, uint16_t height, uint32_t quality)
@@ -432,6 +439,35 @@ void WavSeeds()
     Save("wav", "float-32", Wav(3, 1, 11025, 32, 20, false));
 }
 
+// Our clips of every variant, with cuts inside the headers and inside the data.
+void OggMovieSeeds()
+{
+    const auto save = [](const std::string& name, const std::vector<uint8_t>& bytes) {
+        Save("oggmovie", name, Bytes(bytes.begin(), bytes.end()));
+    };
+    MovieSpec theora = MovieBuilder::Standard(5);
+    theora.damage = MovieSpec::Damage::TheoraSetup;
+    MovieSpec vorbis = MovieBuilder::Standard(5);
+    vorbis.damage = MovieSpec::Damage::VorbisSetup;
+    const std::pair<const char*, MovieSpec> specs[] = {
+        {"standard", MovieBuilder::Standard(10)},
+        {"audio-only", MovieBuilder::AudioOnly()},
+        {"video-only", MovieBuilder::VideoOnly()},
+        {"mono", MovieBuilder::Mono()},
+        {"low-rate", MovieBuilder::LowRate()},
+        {"offset", MovieBuilder::Offset()},
+        {"theora-setup", theora},
+        {"vorbis-setup", vorbis},
+    };
+    for (const auto& [name, spec] : specs) save(name, MovieBuilder::Encode(spec).bytes);
+    const Movie movie = MovieBuilder::Encode(MovieBuilder::Standard(5));
+    save("cut-headers", MovieBuilder::CutHeaders(movie));
+    save("cut-first-page", std::vector<uint8_t>(movie.bytes.begin(), movie.bytes.begin() + 40));
+    save("cut-data", std::vector<uint8_t>(movie.bytes.begin(),
+                                          movie.bytes.begin() +
+                                              static_cast<ptrdiff_t>(movie.bytes.size() * 2 / 3)));
+}
+
 void LanguageSeeds()
 {
     // The boot menu's own writer, with the preferences folder pointed at the output.
@@ -543,26 +579,9 @@ void WaysLevelSeeds(const LevelBytes& misc)
 // cross, a way whose ends coincide, a cut record).
 void MobileLevelSeeds(const LevelBytes& misc)
 {
-    WayRecord track;
-    track.waypoints = {WaypointRecord::Commands(40, 100, {}),
-                       WaypointRecord::Commands(200, 100, {}),
-                       WaypointRecord::Commands(400, 100, {})};
-    WayRecord loop;
-    loop.waypoints = {WaypointRecord::Commands(40, 100, {}),
-                      WaypointRecord::Commands(200, 100, {}),
-                      WaypointRecord::Commands(40, 100, {})};
-    const LevelBytes ways = WaysHunkWriter::Ways({track, loop});
+    const LevelBytes ways = levelfuzz::TrainWays();
     const RectangleLevel ground = RectangleLevel::FromRectangles(512, 512, {}, {{8.0f, 8.0f}});
-    MobileRecord train;
-    train.footprint = {{-30, -10}, {30, -10}, {30, 10}, {-30, 10}};
-    train.hasSounds = 1;
-    train.soundC = 5;
-    train.shake = 1;
-    train.operable = 1;
-    train.operatingX = 40;
-    train.startWaypoint = 1;
-    train.train = 1;
-    train.trackHalfWidth = 12;
+    const MobileRecord train = levelfuzz::Train();
     const auto level = [&](const LevelBytes& cart) {
         return HunkFile()
             .Hunk("MISC", misc)
@@ -825,6 +844,8 @@ void LevelSeeds()
     BackgroundLevelSeeds(misc);
     WaysLevelSeeds(misc);
     MobileLevelSeeds(misc);
+    for (const auto& [name, bytes] : levelfuzz::WholeLevels(background, misc))
+        Save("level", name, bytes);
 }
 
 void CampaignSeeds()
@@ -1088,11 +1109,13 @@ void ActorSaveSeeds()
     first->AppendTo(*recorded);
     busy.SetRecordedSequence(recorded);
     for (float x : {10.0f, 20.0f}) busy.bondPath.AddPoint(VCGeoPoint2D(x, -x));
+    // Bit 2 of the first byte: the human's own record before the actor's.
     const auto record = [](MWElementActorHuman& actor, uint8_t choice) {
         Bytes input{choice};
         Append(input, ThroughFile([&](VCFile& file) {
-                   file.version = ActorSaveFuzzWorld::kVersions[choice];
-                   return actor.MWElementActor::Serialize(file);
+                   file.version = ActorSaveFuzzWorld::kVersions[choice & 3];
+                   return (choice & 4) != 0 ? actor.Serialize(file)
+                                            : actor.MWElementActor::Serialize(file);
                }));
         return input;
     };
@@ -1100,6 +1123,7 @@ void ActorSaveSeeds()
         const std::string version = std::to_string(ActorSaveFuzzWorld::kVersions[choice]);
         Save("actorsave", "plain-" + version, record(plain, choice));
         Save("actorsave", "busy-" + version, record(busy, choice));
+        Save("actorsave", "human-" + version, record(busy, choice | 4));
     }
     const Bytes busyCurrent = record(busy, 3);
     Save("actorsave", "cut", Bytes(busyCurrent.begin(), busyCurrent.begin() + 60));
@@ -1238,8 +1262,9 @@ void AnimalSaveSeeds()
     deer->InitBehaviour();
     deer->SetRoamBox();
     for (uint8_t choice = 0; choice < 16; ++choice)
-        Save("animalsave", "subtype-" + std::to_string(choice & 7) + "-version-" +
-                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+        Save("animalsave",
+             "subtype-" + std::to_string(choice & 7) + "-version-" +
+                 std::to_string(AnimalSaveFuzzWorld::Version(choice)),
              record(choice));
     // Subtype (4 bytes at 19 of the record) 9; the bait count (4 bytes at 83) all ones.
     constexpr size_t kSubtypeAt = 1 + 19;
@@ -1270,8 +1295,8 @@ void AnimalSaveSeeds()
     horse->saddleElement = world.bait;
     horse->reservedUser = deer;
     for (uint8_t choice : {0, 8})
-        Save("animalsave", "horse-filled-version-" +
-                               std::to_string(AnimalSaveFuzzWorld::Version(choice)),
+        Save("animalsave",
+             "horse-filled-version-" + std::to_string(AnimalSaveFuzzWorld::Version(choice)),
              record(choice));
     constexpr size_t kHorseMarkerAt = 1 + 46;
     constexpr size_t kHorseRiderAt = 1 + 30;
@@ -1605,7 +1630,6 @@ void BehaviourSaveSeeds()
              Bytes(chatting.begin(), chatting.end() - long(cut)));
 }
 
-
 // The placed-sound readers behind their choice byte (even: level hunk, odd: save block): sound
 // hunks of every record shape, a save of a registry with the clock, a gap and a polyline, and
 // hostile ones: a count far past the bytes, an empty slot 0, a clock index past its table.
@@ -1845,6 +1869,7 @@ int main(int argc, char** argv)
     ResourceSeeds();
     ScriptSeeds();
     WavSeeds();
+    OggMovieSeeds();
     LanguageSeeds();
     SettingsSeeds();
     LevelSeeds();

@@ -1,7 +1,8 @@
 // Fuzz target: the actor's record of a saved game (with the element's and the sprite's records
 // behind it), read into a fresh human actor of a world whose sequence manager resolves step and
-// order references. The input's first byte chooses the saved game's version; the rest is the
-// record. A read must fail cleanly or succeed; the references are then fixed up or dropped.
+// order references. The input's first byte chooses the saved game's version (bits 0 and 1) and
+// whether the human's own record comes first (bit 2); the rest is the record. A read must fail
+// cleanly or succeed; the references are then fixed up or dropped.
 #include "ActorSaveFuzzWorld.h"
 #include "FuzzScratch.h"
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.version = ActorSaveFuzzWorld::kVersions[data[0] & 3];
     MWSequenceManager& manager = gWorld->engine->sequenceManager;
     MWElementActorHuman actor;
-    if (actor.MWElementActor::Serialize(file))
+    const bool human = (data[0] & 4) != 0;
+    if (human ? actor.Serialize(file) : actor.MWElementActor::Serialize(file))
         manager.FixUpPointers();
     else
         manager.ClearPendingRefs();

@@ -5,13 +5,15 @@
 // background picture, data/levels/ground.mwm, for background hunks that name it. Our sample
 // weapon and character catalogues lie in data/configuration, which every level load reads first;
 // an effect bank, a placed-sound bank and an expression table of each speaker kind lie in
-// data/sounds for the sound filtering hunk.
+// data/sounds for the sound filtering hunk. The sample mission's data lies there too, so that its
+// level, a seed, loads whole.
 #include "FuzzScratch.h"
 #include "LevelFuzzBackground.h"
 
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleData.h"
 #include "Sound/MWSound.h"
 #include "SoundBuilder/SoundBuilder.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
@@ -26,6 +28,13 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzScratch::Enter();
+    // The sample mission's data first (its level's background and sprites); the target's own
+    // files below replace its banks.
+    std::string failed;
+    if (!SampleData::Write(FuzzScratch::Path(""), failed)) {
+        std::fprintf(stderr, "fuzz: cannot write the sample data (%s)\n", failed.c_str());
+        std::abort();
+    }
     std::filesystem::create_directories(FuzzScratch::Path("data/levels"));
     std::filesystem::create_directories(FuzzScratch::Path("data/animations"));
     // Two frames: a picture and a single pixel.
@@ -59,10 +68,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     using SoundBuilder::FxGroup;
     const std::vector<uint32_t> voice = {0};
     const bool banks =
-        SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/marshwind.fxg"),
-                                SoundBuilder::FxBank({FxGroup{0, 1, 0, {"a", "b"}},
-                                                      FxGroup{1, 2, 1, {"a"}},
-                                                      FxGroup{2, 3, 0, {"c"}}})) &&
+        SoundBuilder::WriteFile(
+            FuzzScratch::Path("data/sounds/marshwind.fxg"),
+            SoundBuilder::FxBank({FxGroup{0, 1, 0, {"a", "b"}}, FxGroup{1, 2, 1, {"a"}},
+                                  FxGroup{2, 3, 0, {"c"}}})) &&
         SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/marshwind.sbk"),
                                 SoundBuilder::SoundBank({{1, "river"}, {30, "bell"}})) &&
         SoundBuilder::WriteFile(FuzzScratch::Path("data/sounds/expressions/xet01.dat"),

@@ -1,6 +1,8 @@
 #include "SampleData/SampleConfiguration.h"
 
+#include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 
 #include "Common/MWKeyConfig.h"
@@ -15,7 +17,12 @@ std::string SampleConfiguration::CampaignText()
     text += std::string("map=") + SampleMenus::kMapName + "\r\n";
     text += "Xposition=" + std::to_string(SampleMenus::kMapX) + "\r\n";
     text += "Yposition=" + std::to_string(SampleMenus::kMapY) + "\r\n";
+    text += std::string("cinematic=") + SampleCinematics::kIntroName + "\r\n";
+    text += std::string("victory=") + SampleMenuPages::kVictoryName + "\r\n";
+    text += std::string("defeat=") + SampleMenuPages::kDefeatName + "\r\n";
     text += "\r\n[Final]\r\n";
+    text += std::string("slidewin=") + SampleCinematics::kSlideShowName + "\r\n";
+    text += "slidedelay=" + std::to_string(SampleCinematics::kSlideDelay) + "\r\n";
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "SampleData/SampleData.h"
 
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleEffectSprites.h"
@@ -8,6 +9,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
@@ -121,8 +123,10 @@ std::vector<Writer> Writers()
                            }});
     writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
                        SampleMenus::WriteMap});
+    for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleDialogue::Files()) writers.push_back(std::move(file));
+    for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

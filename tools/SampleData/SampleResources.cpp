@@ -1,6 +1,7 @@
 #include "SampleData/SampleResources.h"
 
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -147,8 +148,8 @@ bool SampleResources::WriteCursors(const std::string& path)
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           SampleMenus::AddPictures(writer) && SampleDialogue::AddResources(writer) &&
-           writer.WriteFile(path);
+           SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
+           SampleDialogue::AddResources(writer) && writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

@@ -18,13 +18,14 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
+#include "support/BenchShort.h"
 #include "support/PathBenchWorld.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 // Rounds over the same pairs; each pair's time is its fastest round.
-constexpr int kRounds = 5;
+const int kRounds = BenchCount(5);
 
 double Micros(Clock::time_point from, Clock::time_point to)
 {

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kTourLength = 200;
-constexpr int kRuns = 2001;
+const int kRuns = BenchCount(2001);
 constexpr int kProbes = 16;
 constexpr double kFloorMicroseconds = 5.0;
 
@@ -62,10 +62,10 @@ int main()
     }
     std::vector<std::unique_ptr<MWSeekPoint>> probes;
     for (int i = 0; i < kProbes; ++i)
-        probes.push_back(std::make_unique<MWSeekPoint>(
-            Spot(60.0f * static_cast<float>(i), 990.0f - 55.0f * static_cast<float>(i),
-                 static_cast<uint16_t>(i % 2)),
-            0));
+        probes.push_back(std::make_unique<MWSeekPoint>(Spot(60.0f * static_cast<float>(i),
+                                                            990.0f - 55.0f * static_cast<float>(i),
+                                                            static_cast<uint16_t>(i % 2)),
+                                                       0));
 
     // Only the insertion is timed; taking the point out again is not.
     std::vector<double> times;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kSeekPoints = 500;
 constexpr int kVillains = 30;
-constexpr int kRuns = 301;
+const int kRuns = BenchCount(301);
 constexpr double kFloorMilliseconds = 0.5;
 constexpr uint32_t kTick = 20000;
 
@@ -80,7 +80,8 @@ int main()
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         chosen += searcher->seekPoints.GetCount();
-        for (int i = 0; i < kSeekPoints; ++i) seeks[static_cast<size_t>(i)]->timeStamp = stamps[static_cast<size_t>(i)];
+        for (int i = 0; i < kSeekPoints; ++i)
+            seeks[static_cast<size_t>(i)]->timeStamp = stamps[static_cast<size_t>(i)];
     }
     const double search = Median(times);
 
@@ -115,7 +116,8 @@ int main()
         }
         const auto end = std::chrono::steady_clock::now();
         bareSum += within + weights + near;
-        times[static_cast<size_t>(run)] = std::chrono::duration<double, std::milli>(end - start).count();
+        times[static_cast<size_t>(run)] =
+            std::chrono::duration<double, std::milli>(end - start).count();
     }
     const double bare = Median(times);
 
@@ -124,8 +126,8 @@ int main()
                "<= 3x, floor 0.5 ms");
     std::printf("search %.3f ms, bare %.3f ms, ratio %.2f: %s (allowed %.3f ms; chosen %u, "
                 "bare %u)\n",
-                search, bare, search / bare, search <= allowed ? "met" : "NOT met", allowed,
-                chosen, bareSum);
+                search, bare, search / bare, search <= allowed ? "met" : "NOT met", allowed, chosen,
+                bareSum);
     searcher->seekPoints.RemoveAll();
     engine->npcList.clear();
     for (MWSeekPoint* point : seeks) delete point;

@@ -20,6 +20,7 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,8 +82,9 @@ int main()
     settings.StoreStartValues(1, "");
     settings.levelsFolder = "levels";
     MWPlayerProfileManager::Load();
+    // An empty level: the loop's own work is what is measured.
     LevelBytes elements;
-    elements.U32(28).U16(2).U16(0x0001).U16(0x0002);
+    elements.U32(28).U16(0);
     HunkFile().Hunk("ELEM", elements).Save("levels/benchlevel.mwd");
     // The level load reads the weapon and character catalogues first.
     if (!CatalogueWriter::WriteSampleCatalogueFiles(".")) {
@@ -101,9 +103,13 @@ int main()
 
     // The whole frame without waiting.
     SetGameClock(&kNoWait);
-    constexpr uint32_t kFastFrames = 500;
+    const uint32_t fastFrames = BenchCount(500u, 4u);
     gClockReads.clear();
-    const std::vector<Clock::time_point> fast = RunFrames(input, sound, resources, kFastFrames);
+    const std::vector<Clock::time_point> fast = RunFrames(input, sound, resources, fastFrames);
+    if (fast.size() < 3) {
+        std::fprintf(stderr, "the mission ran %zu frames: its level did not load?\n", fast.size());
+        return 1;
+    }
     const double wholeFrame = Ms(fast.back() - fast.front()) / double(fast.size() - 1);
     // Frame i runs from its first clock reading after frame i - 1 ended (its start) to its end
     // (the observer, just before the flip); the flip is from there to the next frame's start.
@@ -129,12 +135,12 @@ int main()
         MWGame game("benchlevel", &input, &sound, &resources);
         GameInput record;
         const auto start = Clock::now();
-        for (uint32_t i = 0; i < kFastFrames; ++i) game.engine->DrawFrame(record);
+        for (uint32_t i = 0; i < fastFrames; ++i) game.engine->DrawFrame(record);
         const auto middle = Clock::now();
-        for (uint32_t i = 0; i < kFastFrames; ++i) drawManager.Flip();
+        for (uint32_t i = 0; i < fastFrames; ++i) drawManager.Flip();
         const auto end = Clock::now();
-        drawFrame = Ms(middle - start) / kFastFrames;
-        flip = Ms(end - middle) / kFastFrames;
+        drawFrame = Ms(middle - start) / fastFrames;
+        flip = Ms(end - middle) / fastFrames;
     }
     const double ownWork = inFrame - drawFrame;
     std::printf("%-44s %9.3f ms\n", "whole frame, no waiting", wholeFrame);
@@ -145,8 +151,12 @@ int main()
 
     // Real frames.
     SetGameClock(nullptr);
-    constexpr uint32_t kRealFrames = 250;
-    const std::vector<Clock::time_point> real = RunFrames(input, sound, resources, kRealFrames);
+    const uint32_t realFrames = BenchCount(250u, 3u);
+    const std::vector<Clock::time_point> real = RunFrames(input, sound, resources, realFrames);
+    if (real.size() < 2) {
+        std::fprintf(stderr, "the mission ran %zu frames on the real clock\n", real.size());
+        return 1;
+    }
     double shortest = 1e9;
     for (size_t i = 1; i < real.size(); ++i)
         shortest = std::min(shortest, Ms(real[i] - real[i - 1]));

@@ -20,6 +20,7 @@
 #include "World/MWEngine.h"
 #include "support/BareFrameSequence.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,8 +39,8 @@ uint32_t JumpingNow() { return gFakeNow += 40; }
 void NoSleep(uint32_t) {}
 const GameClock kNoWait{JumpingNow, NoSleep};
 
-constexpr uint32_t kWarmFrames = 20;
-constexpr uint32_t kFrames = 400;
+const uint32_t kWarmFrames = BenchCount(20u);
+const uint32_t kFrames = BenchCount(400u, 2u);
 std::vector<Clock::time_point> gFrameEnds;
 void OnFrame(MWGame& game)
 {

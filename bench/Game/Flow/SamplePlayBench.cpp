@@ -28,6 +28,7 @@
 #include "World/MWEngine.h"
 #include "support/BareFrameSequence.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <SDL.h>
 
@@ -48,9 +49,9 @@ uint32_t JumpingNow() { return gFakeNow += 40; }
 void NoSleep(uint32_t) {}
 const GameClock kNoWait{JumpingNow, NoSleep};
 
-constexpr uint32_t kWarmFrames = 40;
-constexpr uint32_t kFrames = 400;
-constexpr uint32_t kTicks = 400;
+const uint32_t kWarmFrames = BenchCount(40u, 5u);
+const uint32_t kFrames = BenchCount(400u, 5u);
+const uint32_t kTicks = BenchCount(400u, 10u);
 // Ticks timed in one go, alternating with as many bare update passes; ticks allowed for a route
 // to come and the walk to start.
 constexpr uint32_t kTickBatch = 10;
@@ -190,8 +191,8 @@ int main()
         // Ticks of the world with the member sent on a walk round the building and the path
         // finder's worker idle once his route is found; then, in alternating batches on the same
         // walk, the bare loop of the elements' updates, so both see the same work.
-        MWElementActorPC* member = world.posseList.GetCount() > 0 ? *world.posseList.GetAt(0)
-                                                                  : nullptr;
+        MWElementActorPC* member =
+            world.posseList.GetCount() > 0 ? *world.posseList.GetAt(0) : nullptr;
         if (member == nullptr || world.selection.GetCount() == 0) {
             std::fprintf(stderr, "the member is not selected\n");
             return 1;

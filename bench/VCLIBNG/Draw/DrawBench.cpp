@@ -13,6 +13,7 @@
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -27,7 +28,7 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kRounds = 5;
+const int kRounds = BenchCount(5);
 
 const char* kBareVertex =
     "#version 140\n"
@@ -130,6 +131,7 @@ struct BarePath {
 template <typename F>
 double GpuMilliseconds(int count, F&& call)
 {
+    count = BenchCount(count);
     glFinish();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) call(i);
@@ -143,6 +145,7 @@ double GpuMilliseconds(int count, F&& call)
 template <typename F>
 double CpuMicroseconds(int count, F&& call)
 {
+    count = BenchCount(count);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) call(i);
     const std::chrono::duration<double, std::micro> spent =

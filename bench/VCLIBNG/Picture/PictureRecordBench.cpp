@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+const int kRuns = BenchCount(15);
 
 // A background-like picture: broad gradients with a little grain.
 std::vector<uint16_t> Background()

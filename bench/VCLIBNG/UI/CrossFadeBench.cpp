@@ -10,6 +10,7 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "VCLIBNG/UI/VCUIRendererAlphaConstant.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <GL/glew.h>
 
@@ -24,8 +25,8 @@ constexpr uint16_t kWidth = 640;
 constexpr uint16_t kHeight = 480;
 constexpr uint32_t kFrom = 1;
 constexpr uint32_t kTo = 2;
-constexpr int kRounds = 7;
-constexpr int kDraws = 60;
+const int kRounds = BenchCount(7);
+const int kDraws = BenchCount(60);
 
 ResourcePicture Pattern(uint32_t seed)
 {

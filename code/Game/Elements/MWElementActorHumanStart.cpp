@@ -554,7 +554,6 @@ void StartTakeGun(Human& human, S* step)
     }
     human.gun = machineGun;
     machineGun->active = 0;
-    if (auto* character = dynamic_cast<MWElementActorPC*>(&human)) character->gunValue = 4;
     human.sprite->SetPosition(machineGun->sprite->groundPoint);
     human.sprite->Update();
     human.sprite->SetDepthNear(nullptr, false);

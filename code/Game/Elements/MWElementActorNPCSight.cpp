@@ -6,6 +6,7 @@
 
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWNightLight.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOpal.h"
@@ -285,12 +286,8 @@ bool MWElementActorNPC::IsPointVisible(const MWVector3D& point, bool full)
 // ---------------------------------------------------------------------------------------------
 // The effective sight range.
 
-namespace {
-
-// The brightest light that a lit sector seen from the eye throws on the gaze or the cone sides at
-// half the base range, at least the darkest factor.
-float LightFactor(const MWFastFindGrid* grid, uint16_t layer, const MWVisionSettings& vision,
-                  const MWVector3D& eye, const MWTriangle3D* plane, float base)
+float NightLightFactor(const MWFastFindGrid* grid, uint16_t layer, const MWVisionSettings& vision,
+                       const MWVector3D& eye, const MWTriangle3D* plane, float base, bool testLines)
 {
     if (grid == nullptr) return kDarkFactor;
     // The three samples: the gaze and both cone sides at half the base range, on the floor.
@@ -310,7 +307,8 @@ float LightFactor(const MWFastFindGrid* grid, uint16_t layer, const MWVisionSett
     float best = kDarkFactor;
     for (int32_t i = 0; i < static_cast<int32_t>(lit.GetCount()); ++i) {
         const auto* light = dynamic_cast<const MWSectorShadow*>(*lit.GetAt(i));
-        if (light == nullptr || !grid->IsLineClear3D(eye, light->groundPoint, 1)) continue;
+        if (light == nullptr || (testLines && !grid->IsLineClear3D(eye, light->groundPoint, 1)))
+            continue;
         for (const MWVector3D& sample : samples) {
             const MWVector3D apart = sample.Minus(light->groundPoint);
             const float distance =
@@ -323,8 +321,6 @@ float LightFactor(const MWFastFindGrid* grid, uint16_t layer, const MWVisionSett
     }
     return best;
 }
-
-} // namespace
 
 float MWElementActorNPC::GetEffectiveSightRange(const MWVector3D& eye, MWSector* floor)
 {
@@ -341,8 +337,9 @@ float MWElementActorNPC::GetEffectiveSightRange(const MWVector3D& eye, MWSector*
     float result = 0.0f;
     if (std::fabs(h) < range) {
         const float base = std::sqrt(range * range - h * h);
-        result =
-            IsNight() ? base * LightFactor(grid, sprite->layer, vision, eye, plane, base) : base;
+        result = IsNight()
+                     ? base * NightLightFactor(grid, sprite->layer, vision, eye, plane, base, true)
+                     : base;
     }
     if (grid != nullptr) grid->sightRanges.Store(floor, npcIndex, result, tick);
     return result;

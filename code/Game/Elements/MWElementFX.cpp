@@ -8,6 +8,7 @@
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWPatch.h"
@@ -217,6 +218,16 @@ void MWElementFX::RestoreBackground()
 {
     if (savedBackground == kNoSurface) return;
     PutBackgroundBack();
+}
+
+void MWElementFX::DrawInShadowPolygon(VCSurfaceId surface, const MWShadowPolygon* cone, float zoom)
+{
+    if (cone == nullptr || sprite->worldPoint.z != 0.0f || !cone->surfacesBox.IsValid()) return;
+    if (!WellFormed(box) || !PlacedBox().Intersects(cone->surfacesBox)) return;
+    if (backgroundSaved != 0 && savedBackground != kNoSurface) PutBackgroundBack();
+    // Without a copy of what lies under it, a blended picture would darken the ground each time.
+    if (savedBackground == kNoSurface && drawMode == kDrawBlended && tintOption == 1) return;
+    PaintIntoBackground(surface, zoom, cone->viewBox);
 }
 
 void MWElementFX::PaintIntoBackground(VCSurfaceId background, float zoom,

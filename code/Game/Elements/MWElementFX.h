@@ -62,16 +62,10 @@ public:
     bool ComputeZoomRects(const VCGeoBoundingBox2D& visibleBox, float zoom,
                           VCGeoBoundingBox2D& source, VCGeoBoundingBox2D& destination) const;
 
-    // Draws the effect into a surface inside a view cone at a zoom (the world's shadow pass
-    // asks; the view-cone drawing replaces it).
-    virtual void DrawInShadowPolygon(VCSurfaceId surface, const MWShadowPolygon* cone, float zoom)
-    {
-        (void)surface;
-        (void)cone;
-        (void)zoom;
-        ++coneDrawCount;
-    }
-    uint32_t coneDrawCount = 0;
+    // Paints the effect again into the level's background (`surface`) where the view cone's
+    // surfaces lie, once per cone drawing: what it covered goes back first, so a blended picture
+    // never builds up from frame to frame.
+    virtual void DrawInShadowPolygon(VCSurfaceId surface, const MWShadowPolygon* cone, float zoom);
 
     // A picture patch shows its effect with the animation stopped on its first or last frame.
     void FreezeAnimation(uint16_t animation, bool lastFrame);

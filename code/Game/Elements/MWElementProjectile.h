@@ -56,6 +56,9 @@ public:
     // Fills the path with the ring that a sound at centre is heard within (aiming display).
     void BuildHearingRing(const MWVector3D& centre);
     void ClearFlightPath();
+    // The planned flight of an item set down at the point: a straight path from where the
+    // projectile is to the point, which also becomes where the throw aims.
+    void PlanFlightToPoint(const VCGeoPoint2D& point);
     // Draws the path as dots, one every 7 units, into the surface.
     void DrawFlightPath(VCSurfaceId surface, const VCGeoBoundingBox2D& viewBox, float zoom,
                         uint32_t brightness);

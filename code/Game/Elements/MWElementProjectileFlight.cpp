@@ -305,6 +305,18 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
     }
 }
 
+void MWElementProjectile::PlanFlightToPoint(const VCGeoPoint2D& point)
+{
+    ClearFlightPath();
+    targetLocation.x = point.x;
+    targetLocation.y = point.y;
+    // A point that is not a number plans no flight.
+    const MWVector3D end(point.x, point.y, 0.0f);
+    if (!IsFinite(end)) return;
+    startPoint = sprite->worldPoint;
+    flightPath.emplace_back(end, kFullStepTicks);
+}
+
 void MWElementProjectile::SimulateFlightPath(const MWVector3D& start)
 {
     startPoint = start;

@@ -141,6 +141,16 @@ uint16_t MWSprite::GetAnimationFrameCount(uint32_t animation) const
     return row != kNoRow ? GetRowFrameCount(row) : 0;
 }
 
+uint32_t MWSprite::GetAnimationDuration(uint32_t animation) const
+{
+    // The first row is the animation's direction 0; the actions that use it step that far.
+    const MWSpriteRow* first = GetAnimationRow(animation, 0);
+    if (first == nullptr) return 0;
+    uint32_t sum = 0;
+    for (const MWSpriteFrame& frame : first->frames) sum += frame.step;
+    return sum;
+}
+
 uint32_t MWSprite::GetFrameIndex(uint16_t row, uint16_t frame) const
 {
     const MWSpriteFrame* found = GetFrame(row, frame);

@@ -89,6 +89,9 @@ public:
     // Distance from the ground point to the hot point of the animation's row in the current
     // direction (taken from the top-left).
     float DistanceToHotPoint(uint32_t animation) const;
+    // The sum of the per-frame values of the animation's first row (a length for the actions
+    // that step by it); 0 when the sprite has no such animation.
+    uint32_t GetAnimationDuration(uint32_t animation) const;
 
     // Playback.
     // Starts the animation's row in the direction from its first frame; false, with nothing

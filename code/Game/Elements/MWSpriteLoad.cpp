@@ -5,6 +5,7 @@
 
 #include "Platform/Shell.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
@@ -93,6 +94,13 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
         }
     }
 
+    // The files lie in the sprites' folder: a name that leads out of it is refused.
+    for (const std::string* file : {&name, &alternateName})
+        if (!IsPlainFileName(*file)) {
+            ReportMessage(0, kSpriteLoadSource, __LINE__, "Sprite file %s is not a plain name",
+                          file->c_str());
+            return 0;
+        }
     fileName = name + kExtension;
     ProfileTables main;
     if (!ReadProfileFile(folder, fileName, profile, mode == kModeEffect, false, main)) return 0;

@@ -2,10 +2,14 @@
 
 #include "Flow/ReadCampaignLine.h"
 #include "Platform/Shell.h"
+#include "Sound/MWCinematicPlayer.h"
+#include "Sound/MWSlideShowPlayer.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 
 #include <cctype>
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -30,6 +34,16 @@ int32_t ReadDecimal(const std::string& text)
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+// The keys whose values name files: cinematics, slide shows, levels, maps, debriefings.
+bool NamesAFile(const std::string& key, bool final)
+{
+    static const std::set<std::string> kFinalFiles = {
+        "outro", "title", "credits", "slidewin", "slideexit", "halverdane", "vellichord", "demo"};
+    static const std::set<std::string> kMissionFiles = {"cinematic", "slide",   "level",
+                                                        "map",       "victory", "defeat"};
+    return (final ? kFinalFiles : kMissionFiles).contains(key);
 }
 
 } // namespace
@@ -84,6 +98,12 @@ bool MWCampaign::Load(const std::string& path)
         while (valueStart < line.size() && (line[valueStart] == '=' || line[valueStart] == ' '))
             ++valueStart;
         m_value = line.substr(valueStart);
+        // A file name is joined to the folder its reader owns: one that leads out is refused.
+        if (NamesAFile(m_key, m_inFinal) && !IsPlainFileName(m_value)) {
+            ReportMessage(0, kCampaignSource, __LINE__, "Campaign file %s: %s is not a plain name",
+                          path.c_str(), m_value.c_str());
+            return false;
+        }
         ApplyKey();
     }
     file.Close();
@@ -189,16 +209,24 @@ std::string MWCampaign::GetCurrentDefeatFile() const
     return level ? level->defeatFile : std::string();
 }
 
+// The flag is accepted and has no effect.
 bool MWCampaign::PlayCinematic(const std::string& name, uint32_t)
 {
-    if (!name.empty() && gPlayObserver) gPlayObserver(Play::Cinematic, name);
-    return true;
+    if (name.empty()) return true;
+    if (gPlayObserver) {
+        gPlayObserver(Play::Cinematic, name);
+        return true;
+    }
+    return MWCinematicPlayer::Play(name);
 }
 
-bool MWCampaign::PlaySlideShow(const std::string& name, uint32_t)
+bool MWCampaign::PlaySlideShow(const std::string& name, uint32_t delay)
 {
-    if (!name.empty() && gPlayObserver) gPlayObserver(Play::SlideShow, name);
-    return true;
+    if (gPlayObserver) {
+        if (!name.empty()) gPlayObserver(Play::SlideShow, name);
+        return true;
+    }
+    return MWSlideShowPlayer::Play(name, static_cast<uint16_t>(delay));
 }
 
 bool MWCampaign::PlayCurrentCinematic()

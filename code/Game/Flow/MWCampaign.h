@@ -40,11 +40,14 @@ public:
     bool PlayOutro();
     bool PlayCredits();
     bool PlayDemoCinematic();
-    // Nothing for an empty name; true.
+    // Nothing for an empty name (true); false when the file is not found.
     bool PlayCinematic(const std::string& name, uint32_t flag);
+    // False at once for an empty name; otherwise true once shown (also when the file does not
+    // open).
     bool PlaySlideShow(const std::string& name, uint32_t delay);
 
-    // Until the cinematic and slide-show players exist, what would be played goes here.
+    // A test hook: with an observer set, what would be played is told to it and nothing is
+    // played.
     enum class Play {
         Cinematic,
         SlideShow

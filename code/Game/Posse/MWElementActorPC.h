@@ -274,10 +274,9 @@ public:
     void EndShotChain() { plannedStepCount = 3; }
     // Where and how the ghost of the planned shot stands.
     void SetPlannedTarget(const VCGeoPoint2D& point, uint16_t value, uint8_t flag);
-    bool HasPlan() const
-    {
-        return plannedAction != nullptr || plannedJointAction != nullptr || plannedSpecial != 0;
-    }
+    // A joint plan is only ever stored beside an own one, and a run without an own plan is
+    // abandoned, so a joint plan alone is no plan.
+    bool HasPlan() const { return plannedAction != nullptr || plannedSpecial != 0; }
     // Hands a fresh copy of the plans to the sequence manager (or switches the movement style
     // planned); a step the character can no longer carry out keeps the stored plans.
     void ExecutePlannedAction(GameInput& record);
@@ -323,8 +322,7 @@ public:
     MWElement* secondCarried = nullptr;
     // The element the character is merged with (hiding in it); null when none.
     MWElement* mergedElement = nullptr;
-    // Set to 4 when the character takes a machine gun.
-    uint8_t gunValue = 0;
-    // The element the character carries; null when none.
+    // The element the character carries; null when none. The mounted gun the character works
+    // is the human's `gun`.
     MWElement* carriedElement = nullptr;
 };

@@ -291,7 +291,7 @@ bool MWElementActorPC::TurnTowards(const VCGeoPoint2D& point)
     if (point == sprite->groundPoint) return true;
     auto wanted = DirectionTo(sprite->groundPoint, point);
     if (kind != MWElementKind::kOlmedo)
-        if (const MWElementObject* object = MWElementObject::FromElement(carriedElement))
+        if (const MWElementObject* object = MWElementObject::FromElement(gun))
             object->IsDirectionAllowed(wanted);
     wanted &= 15;
     if (horse != nullptr) {

@@ -236,7 +236,7 @@ bool MWElementActorPC::CanShootAt(MWSequenceElement* step)
         count = SecondFirearmRounds(*this);
         break;
     case kMountedGunShot:
-        mountedGun = MWElementObject::FromElement(carriedElement);
+        mountedGun = MWElementObject::FromElement(gun);
         if (mountedGun != nullptr) {
             // The mounted gun shares the machine gun's profile.
             const MWArmsTrader* catalogue = MWArmsTrader::Instance();

@@ -14,6 +14,9 @@
 #include <vector>
 
 class MWElement;
+class MWElementActor;
+class VCGeoPoint2D;
+struct GameInput;
 class MWSector;
 class VCFile;
 class VCResourceManager;
@@ -58,6 +61,24 @@ public:
     uint32_t GetDotCount() const { return dots.GetCount(); }
     // Deletes every dot.
     void Clear();
+
+    // The dot within 10 of the point and the order to walk to one and light it belong to the
+    // trails that burn; until they exist no dot is found and no order is given.
+    bool FindDotNear(const VCGeoPoint2D& point, uint32_t& index) const
+    {
+        (void)point;
+        (void)index;
+        return false;
+    }
+    bool OrderIgnition(GameInput& record, const VCGeoPoint2D& point, uint16_t mouseEvents,
+                       MWElementActor* character)
+    {
+        (void)record;
+        (void)point;
+        (void)mouseEvents;
+        (void)character;
+        return false;
+    }
 
     // How many trails burn, the dot burning now (null when none) and whether an NPC has
     // reported it, and the element attached to the trail's end.

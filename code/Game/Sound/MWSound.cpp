@@ -1,11 +1,11 @@
 #include "Sound/MWSound.h"
 
 #include "Common/GameSettings.h"
+#include "Common/MWSoundConfig.h"
 #include "Elements/MWElementActor.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
-#include "Common/MWSoundConfig.h"
 #include "Sound/MWSoundShared.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceManager.h"

@@ -8,16 +8,16 @@
 #include "Sound/MWSoundShared.h"
 #include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
+// ReadU16 and ReadU32 stay qualified: the world's sources, which a unity build may compile with
+// this one, bring in their own.
 using MWSoundShared::JoinPath;
-using MWSoundShared::ReadName;
-using MWSoundShared::ReadU16;
-using MWSoundShared::ReadU32;
 
 namespace {
 
@@ -34,8 +34,8 @@ const std::string& SoundsFolder() { return GameSettings::Current().soundsFolder;
 
 // A level's list of requested ids: a count, then that many ids, both of the given widths; the
 // reservation is bounded by the bytes left. False when the list is cut short.
-bool ReadField(VCFile& file, uint16_t& out) { return ReadU16(file, out); }
-bool ReadField(VCFile& file, uint32_t& out) { return ReadU32(file, out); }
+bool ReadField(VCFile& file, uint16_t& out) { return MWSoundShared::ReadU16(file, out); }
+bool ReadField(VCFile& file, uint32_t& out) { return MWSoundShared::ReadU32(file, out); }
 
 template <typename Id>
 bool ReadIdList(VCFile& file, std::vector<Id>& requested)
@@ -56,9 +56,20 @@ bool ReadBankHeader(VCFile& file, uint32_t& count)
 {
     uint32_t magic = 0;
     uint32_t unused = 0;
-    if (!ReadU32(file, magic)) return false;
+    if (!MWSoundShared::ReadU32(file, magic)) return false;
     if (magic != kBankMagic) ReportMessage(1, kSource, __LINE__, "Invalid FX ID bank file");
-    return ReadU32(file, unused) && ReadU32(file, unused) && ReadU32(file, count);
+    return MWSoundShared::ReadU32(file, unused) && MWSoundShared::ReadU32(file, unused) &&
+           MWSoundShared::ReadU32(file, count);
+}
+
+// A bank's sound name, joined to the sounds folder: false, with a report, when the file ends
+// first or the name would lead out of the folder.
+bool ReadName(VCFile& file, uint16_t length, std::string& name)
+{
+    if (!MWSoundShared::ReadName(file, length, name)) return false;
+    if (IsPlainFileName(name)) return true;
+    ReportMessage(1, kSource, __LINE__, "Invalid sound name in bank : %s", name.c_str());
+    return false;
 }
 
 } // namespace
@@ -78,8 +89,9 @@ bool MWSoundCache::ReadVariant(VCFile& file, std::string& name)
     uint32_t unused32 = 0;
     uint16_t unused16 = 0;
     uint16_t length = 0;
-    return ReadU32(file, unused32) && ReadU32(file, unused32) && ReadU16(file, unused16) &&
-           ReadU16(file, length) && ReadName(file, length, name);
+    return MWSoundShared::ReadU32(file, unused32) && MWSoundShared::ReadU32(file, unused32) &&
+           MWSoundShared::ReadU16(file, unused16) && MWSoundShared::ReadU16(file, length) &&
+           ReadName(file, length, name);
 }
 
 int32_t MWSoundCache::RegisterArrayEntry(std::vector<MWSoundCacheEntry>& array, uint32_t& count,
@@ -134,14 +146,17 @@ bool MWSoundCache::LoadMenuFxBank()
         uint32_t kind = 0;
         uint32_t bankId = 0;
         uint16_t unused16 = 0;
-        if (!ReadU32(file, kind) || !ReadU32(file, bankId) || !ReadU16(file, unused16)) break;
+        if (!MWSoundShared::ReadU32(file, kind) || !MWSoundShared::ReadU32(file, bankId) ||
+            !MWSoundShared::ReadU16(file, unused16))
+            break;
         if (kind != 0) {
             ReportMessage(1, kSource, __LINE__, "Invalid menu sound bank file !");
             ++counted;
             continue;
         }
         uint32_t variants = 0;
-        if (!ReadU16(file, unused16) || !ReadU32(file, variants)) break;
+        if (!MWSoundShared::ReadU16(file, unused16) || !MWSoundShared::ReadU32(file, variants))
+            break;
         bool ok = true;
         for (uint32_t i = 0; i < variants && ok; ++i) {
             std::string name;
@@ -180,7 +195,9 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
             uint32_t kind = 0;
             uint32_t id = 0;
             uint16_t unused16 = 0;
-            if (!ReadU32(file, kind) || !ReadU32(file, id) || !ReadU16(file, unused16)) break;
+            if (!MWSoundShared::ReadU32(file, kind) || !MWSoundShared::ReadU32(file, id) ||
+                !MWSoundShared::ReadU16(file, unused16))
+                break;
             if (id > 0xFFFF) ReportMessage(1, kSource, __LINE__, "Found an invalid FX ID : %x", id);
             auto wanted = open.find(static_cast<uint16_t>(id));
             const bool isWanted = wanted != open.end() && wanted->second != 0;
@@ -188,7 +205,9 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
             if (kind == MWSoundFxGroup::kFixed || kind == MWSoundFxGroup::kRandom) {
                 uint16_t silence = 0;
                 uint32_t variants = 0;
-                if (!ReadU16(file, silence) || !ReadU32(file, variants)) break;
+                if (!MWSoundShared::ReadU16(file, silence) ||
+                    !MWSoundShared::ReadU32(file, variants))
+                    break;
                 MWSoundFxGroup* group = nullptr;
                 if (isWanted) {
                     --wanted->second;
@@ -208,7 +227,7 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
             } else if (kind == MWSoundFxGroup::kSingle) {
                 uint16_t length = 0;
                 std::string name;
-                ok = ReadU16(file, length) && ReadName(file, length, name);
+                ok = MWSoundShared::ReadU16(file, length) && ReadName(file, length, name);
                 if (ok && isWanted) {
                     --wanted->second;
                     MWSoundFxGroup& group = fxGroups[id];
@@ -260,7 +279,9 @@ bool MWSoundCache::LoadSoundBank(VCFile& hunk)
     uint32_t magic = 0;
     uint32_t version = 0;
     uint32_t unused = 0;
-    if (!ReadU32(file, magic) || !ReadU32(file, version) || !ReadU32(file, unused)) return true;
+    if (!MWSoundShared::ReadU32(file, magic) || !MWSoundShared::ReadU32(file, version) ||
+        !MWSoundShared::ReadU32(file, unused))
+        return true;
     if (magic != kSoundBankMagic)
         ReportMessage(1, kSource, __LINE__, "Invalid sound bank file (\"marshwind.sbk\") !");
     if (version != 1)
@@ -275,7 +296,8 @@ bool MWSoundCache::LoadSoundBank(VCFile& hunk)
         while (current < wanted && file.Tell() < size) {
             uint32_t id = 0;
             uint16_t length = 0;
-            if (!ReadU32(file, id) || !ReadU16(file, length)) return true;
+            if (!MWSoundShared::ReadU32(file, id) || !MWSoundShared::ReadU16(file, length))
+                return true;
             if (length >= kMaxSoundBankName) {
                 ReportMessage(1, kSource, __LINE__,
                               "Invalid sound bank file (\"marshwind.sbk\") !");
@@ -299,10 +321,10 @@ bool MWSoundCache::LoadExpressionTables(VCFile& file)
     static const uint8_t kSpeakers[3] = {1, 2, 0};
     for (int list = 0; list < 3; ++list) {
         uint16_t count = 0;
-        if (!ReadU16(file, count)) return false;
+        if (!MWSoundShared::ReadU16(file, count)) return false;
         for (uint16_t i = 0; i < count; ++i) {
             uint16_t table = 0;
-            if (!ReadU16(file, table)) return false;
+            if (!MWSoundShared::ReadU16(file, table)) return false;
             if (table == 0 && list < 2) continue;
             char name[32];
             std::snprintf(name, sizeof(name), kPatterns[list], table);
@@ -324,25 +346,26 @@ bool MWSoundCache::LoadExpressionTable(const std::string& name, uint8_t speakerK
     uint32_t version = 0;
     uint32_t resource = 0;
     uint32_t expressions = 0;
-    if (!ReadU32(file, magic)) return false;
+    if (!MWSoundShared::ReadU32(file, magic)) return false;
     if (magic != kTableMagic) ReportMessage(1, kSource, __LINE__, "Invalid file %s", path.c_str());
-    if (!ReadU32(file, version)) return false;
+    if (!MWSoundShared::ReadU32(file, version)) return false;
     if (version != 1)
         ReportMessage(1, kSource, __LINE__, "Invalid file version for %s", path.c_str());
-    if (!ReadU32(file, resource) || !ReadU32(file, expressions)) return false;
+    if (!MWSoundShared::ReadU32(file, resource) || !MWSoundShared::ReadU32(file, expressions))
+        return false;
     VCResourceManager* resources = VCResourceManager::gInstance;
     const uint32_t names = resources != nullptr ? resources->GetSoundCount(resource) : 0;
     const uint32_t keyBase =
         (static_cast<uint32_t>(speakerKind) << 24) | (static_cast<uint32_t>(table) << 16);
     for (uint32_t b = 0; b < expressions; ++b) {
         uint32_t variants = 0;
-        if (!ReadU32(file, variants)) return false;
+        if (!MWSoundShared::ReadU32(file, variants)) return false;
         MWSoundFxGroup& group = expressionGroups[keyBase | (b & 0xFFFF)];
         group.kind = MWSoundFxGroup::kRandom;
         group.silenceWeight = 0;
         for (uint32_t v = 0; v < variants; ++v) {
             uint32_t index = 0;
-            if (!ReadU32(file, index)) return false;
+            if (!MWSoundShared::ReadU32(file, index)) return false;
             std::string soundName;
             if (index >= names)
                 ReportMessage(1, kSource, __LINE__,

@@ -15,6 +15,7 @@
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
@@ -85,7 +86,8 @@ void MWSound::PlayMusicTrack(uint32_t startMs)
     musicSample = nullptr;
     if (tracks.empty()) return;
     const std::string& name = musicTrack < tracks.size() ? tracks[musicTrack] : tracks[0];
-    musicSample = LoadWavSample(MWSoundShared::JoinPath(GameSettings::Current().musicsFolder, name));
+    musicSample =
+        LoadWavSample(MWSoundShared::JoinPath(GameSettings::Current().musicsFolder, name));
     if (musicSample == nullptr) return;
     musicVoice = MixerPlaySample(musicSample);
     if (musicVoice == nullptr) {
@@ -109,7 +111,8 @@ void MWSound::UpdateMusic()
         const uint32_t mode = GameMusicMode();
         sound.musicCounters[mode] = Pushed(sound.musicCounters[mode]);
         sound.musicPool = ChooseMusicPool(sound.musicCounters);
-        const auto count = static_cast<float>(sound.cache.musicPools[sound.musicPool].tracks.size());
+        const auto count =
+            static_cast<float>(sound.cache.musicPools[sound.musicPool].tracks.size());
         const float pick = count * static_cast<float>(ShellRand()) / 32767.0f;
         sound.musicTrack = pick < 65535.0f ? static_cast<uint16_t>(pick) : 0;
         sound.PlayMusicTrack(0);
@@ -139,9 +142,9 @@ uint32_t MWSound::LoadMusicHunk(VCFile& file)
 
 bool MWSoundCache::LoadMusicPools(VCFile& file)
 {
-    static const char* const kEmptyPool[kPoolCount] = {
-        "Not enough loops for quiet music pool !", "Not enough loops for alert music pool !",
-        "Not enough loops for fight music pool !"};
+    static const char* const kEmptyPool[kPoolCount] = {"Not enough loops for quiet music pool !",
+                                                       "Not enough loops for alert music pool !",
+                                                       "Not enough loops for fight music pool !"};
     MWRecordReader reader(file);
     uint32_t version = 0;
     if (!reader.Read(version)) return false;
@@ -164,6 +167,12 @@ bool MWSoundCache::LoadMusicPools(VCFile& file)
             if (length > MWRecordReader::BytesLeft(file)) return false;
             std::string name(length, '\0');
             if (!reader.ReadBytes(name.data(), length)) return false;
+            // The name is joined to the music folder: one that leads out of it is refused.
+            if (!IsPlainFileName(name)) {
+                ReportMessage(0, kMusicPath, __LINE__, "Music file %s is not a plain name !",
+                              name.c_str());
+                return false;
+            }
             CheckMusicFile(name);
             pool.tracks.push_back(std::move(name));
         }

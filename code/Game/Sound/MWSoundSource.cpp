@@ -83,8 +83,8 @@ uint16_t MWSoundSource::DrawPause(int32_t r) const
     if (delayScale == 0) return 0;
     const float scale = static_cast<float>(delayScale);
     const float span = static_cast<float>(maximumDelay) - static_cast<float>(minimumDelay);
-    const float pause = static_cast<float>(r) * scale / 32767.0f * span / scale +
-                        static_cast<float>(minimumDelay);
+    const float pause =
+        static_cast<float>(r) * scale / 32767.0f * span / scale + static_cast<float>(minimumDelay);
     return pause <= 0.0f ? 0 : static_cast<uint16_t>(pause);
 }
 
@@ -109,7 +109,11 @@ bool MWSoundSource::SerializeBody(VCFile& file)
         file.version > kLastVersionWithoutAltitude)
         record.Field(altitude);
     record.Field(soundId).Field(global);
-    record.Field(innerRadius).Field(outerRadius).Field(loudness).Field(innerLevel).Field(outerLevel);
+    record.Field(innerRadius)
+        .Field(outerRadius)
+        .Field(loudness)
+        .Field(innerLevel)
+        .Field(outerLevel);
     record.Field(minimumDelay).Field(maximumDelay).Field(delayScale).Field(countdown);
     record.Field(on).Field(active).Field(changed);
     uint16_t count = static_cast<uint16_t>(points.size() < 0xFFFF ? points.size() : 0xFFFF);

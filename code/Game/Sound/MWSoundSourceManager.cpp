@@ -131,8 +131,7 @@ uint32_t MWSoundSourceManager::LoadHunk(VCFile& file)
         }
         if (cache != nullptr) {
             source->cacheEntry = cache->FindSourceEntry(source->soundId);
-            if (source->cacheEntry != nullptr &&
-                source->kind == MWSoundSource::kPlayWhileAudible)
+            if (source->cacheEntry != nullptr && source->kind == MWSoundSource::kPlayWhileAudible)
                 source->cacheEntry->loopFlag = 1;
         }
         if (!Append(source)) delete source;

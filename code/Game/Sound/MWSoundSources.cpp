@@ -202,8 +202,10 @@ void MWSound::UpdateSourcesAfterRelease()
             const bool audible = geometry.EvaluateSource(*source, request);
             const bool once = source->kind == MWSoundSource::kPlayOnceKept ||
                               source->kind == MWSoundSource::kPlayOnce;
-            if (once || audible) ApplyToVoice(MixerGetVoice(source->voiceIndex), request);
-            else ReleaseSourceVoice(*this, source);
+            if (once || audible)
+                ApplyToVoice(MixerGetVoice(source->voiceIndex), request);
+            else
+                ReleaseSourceVoice(*this, source);
         }
         source->changed = 0;
     }

@@ -8,7 +8,7 @@
 #include "Posse/MWElementActorPC.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngineShared.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void MWEngine::PlaceCamera(const VCGeoPoint2D& point)
 
 bool MWEngine::CenterOnMember(uint16_t bit)
 {
-    if (shadowPools->holdsView != 0) return true;
+    if (shadowPolygon->holdsView != 0) return true;
     if (MWElementActorPC* member = GetMember(bit)) {
         CenterCameraOnElement(member);
         member->RestartHighlight();
@@ -237,7 +237,8 @@ bool MWEngine::RebuildViewSurfaces()
     backgroundValid = 0;
     cameraPosition = ComputeCameraOrigin(VCGeoPoint2D(cameraPosition.x + screen.x * 0.5f / zoom,
                                                       cameraPosition.y + screen.y * 0.5f / zoom));
-    shadowPools->Initialize(profile->graphicConfig.optionByte2, screen.x, screen.y);
+    shadowPolygon->CreateRaster(MWShadowPolygon::ScreenSide(screen.x),
+                                MWShadowPolygon::ScreenSide(screen.y));
     return true;
 }
 

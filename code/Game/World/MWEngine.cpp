@@ -29,7 +29,6 @@
 #include "ScriptAPI/ScriptStringTable.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "View/MWShadowPolygon.h"
-#include "View/MWShadowPolygonPools.h"
 #include "World/MWConnection.h"
 #include "World/MWEngineShared.h"
 #include "World/MWLine.h"
@@ -118,8 +117,9 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
 
     const GameSettings& settings = GameSettings::Current();
     eventLogSwitch = settings.eventLog;
-    shadowPools = std::make_unique<MWShadowPolygonPools>();
     shadowPolygon = std::make_unique<MWShadowPolygon>();
+    // The world's own grid, whatever grid was made last.
+    shadowPolygon->grid = &grid;
     pathFinder = std::make_unique<MWPathFinder>();
     previewProjectile = std::make_unique<MWElementProjectile>();
 
@@ -161,7 +161,6 @@ MWEngine::~MWEngine()
     // A recording left open would name this mission's elements in the next one.
     ResetSequenceRecording();
     pathFinder.reset();
-    shadowPools.reset();
     failedPathRequests.DeleteAll();
     DeletePointerList();
     DeleteDebugPathList();

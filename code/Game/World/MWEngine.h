@@ -53,6 +53,8 @@ class MWElementActor;
 class MWElementEvent;
 class MWElementActorPC;
 class MWElementActorNPC;
+class MWElementActorHuman;
+class MWSequence;
 class MWElementActorAnimal;
 class MWElementActorHorse;
 class MWElementMobile;
@@ -69,7 +71,6 @@ struct MWPathRequest;
 class MWSequenceElement;
 class MWPatch;
 class MWShadowPolygon;
-class MWShadowPolygonPools;
 class MWSound;
 class MWWaypoint;
 struct GameInput;
@@ -225,7 +226,6 @@ public:
     MWSequenceManager sequenceManager;
     MWSequenceElement* cameraTravelStep = nullptr;
     // View-cone pools, marks and beacons, order state, the spare projectile (owned).
-    std::unique_ptr<MWShadowPolygonPools> shadowPools;
     // The one view-cone drawer of the world; every NPC keeps its pointer.
     std::unique_ptr<MWShadowPolygon> shadowPolygon;
     MWSelectionMark selectionMark;
@@ -628,6 +628,89 @@ public:
     uint8_t planTargetAdded = 0;
     // The door or entrance the default hover walks to; a mode change forgets it.
     MWElement* pointerEntrance = nullptr;
+    // Where the default click walks to for that entrance: the entrance's inner point.
+    VCGeoPoint2D pointerEntryPoint;
+    // The target the last click of a mode that keeps one acted on; its double click acts on it
+    // again.
+    MWElement* doubleClickTarget = nullptr;
+    // The selection rectangles: the anchor and whether the left or the right drag runs.
+    VCGeoPoint2D dragStart;
+    uint8_t leftDragStarted = 0;
+    uint8_t rightDragStarted = 0;
+    // ---------------------------------------------------------------------------------------
+    // Rules that every mode's handlers share.
+
+    // The walking styles of an order: a walk, a run for a double click.
+    static constexpr int32_t kWalkStyle = 3;
+    static constexpr int32_t kRunStyle = 5;
+    // The element drawn on top (the last of the element list) that accepts the action type at
+    // the point from the actor (null: asked without one); null when none does.
+    MWElement* FindTopmostTarget(const VCGeoPoint2D& point, MWElementActor* actor, int type);
+    // Queues the sequence and the actor says voice line 1. Without a route (routeFound false)
+    // the actor says voice line 5 instead and the sequence is deleted. A null sequence only
+    // speaks line 5. Answers whether it was queued.
+    bool HandOverOrder(MWSequence* sequence, MWElementActorHuman* actor, bool routeFound = true);
+    // An order on a target in close reach: walk up to it when far, then act.
+    struct ApproachOrder {
+        // Who walks and acts, and whose plan it becomes while planning (the actor when null).
+        MWElementActor* actor = nullptr;
+        MWElementActorPC* owner = nullptr;
+        MWElement* target = nullptr;
+        // The action steps; the call owns them.
+        MWSequence* action = nullptr;
+        // The animation whose hot point is the actor's reach.
+        uint32_t animation = 0;
+        // The mode counts the target as far in a case of its own.
+        bool forceFar = false;
+    };
+    // Far (planning, the reach more than 5 units from the target, or forced): the action becomes
+    // the actor's recorded sequence (planning: the owner's planned joint action) and a single
+    // approach step (1, 81) is queued (planning: planned); near: the action is queued. A double
+    // click runs. Answers the owner's SetPlannedAction while planning, else whether anything
+    // was queued. The marker and the end of planning are the caller's.
+    bool ApproachAndAct(const GameInput& record, const ApproachOrder& order);
+    // A planned action's marker: a tit-bit over an element, or at a point on the pointer's
+    // layer, with the mode's picture; the run flag for a planned run.
+    struct PlanMarker {
+        uint16_t picture = 0;
+        MWElement* over = nullptr;
+        MWVector3D point;
+        bool run = false;
+    };
+    // Stores the sequence as the owner's planned action (owned from then on) and adds the
+    // marker, owned by the owner. Answers SetPlannedAction (false while a chain may grow).
+    bool StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker);
+    // The end of planning: `planMode` cleared, both action modes 0 and, when asked, the owner's
+    // running steps cancelled from priority 8.
+    void EndPlanning(GameInput& record, MWElementActorPC* owner, bool cancelSteps);
+    // A member that planned in actor state 9 or 4, or inside a building sector (0x2000), has its
+    // abilities locked; never on a double click. Answers whether it locked them.
+    bool ApplyPlanLock(const GameInput& record, MWElementActorPC* member);
+    // The held-button rule: a new target is stored in `heldTarget` with `swallowNextClick` (and
+    // `holdCommitted` when committing) and answers true; the same target answers false; no
+    // target clears `heldTarget` (and `doubleClickTarget` when the mode keeps one), false.
+    bool TrackHeldTarget(MWElement* target, bool committing, bool keepsDoubleClickTarget);
+    // Whether the 3-D point under the pointer lies within the throw's squared limit from the
+    // thrower (the vertical part counted 1.33 times; strictly less is in range).
+    bool IsInThrowRange(const MWElement* thrower, const VCGeoPoint2D& point, float limitSquared);
+    // An order to put something down at a point.
+    struct PlaceOrder {
+        MWElementActorPC* owner = nullptr;
+        // The step command of the mode's action and the marker of its plan.
+        int32_t command = 0;
+        uint16_t marker = 0;
+        float stoppingDistance = 0.0f;
+        int32_t style = kWalkStyle;
+        // Leave a ground mark at the spot: on the owner's layer, or on the pointer's.
+        bool groundMark = false;
+        bool markOnPickedLayer = false;
+        // Free the box facing the pointer point instead of straight out of the lines.
+        bool facePointer = false;
+    };
+    // Frees the owner's posture box at the point in `pickedLayer` (voice line 5 when it cannot)
+    // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and
+    // ends planning. Answers whether an order was queued or planned.
+    bool PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.
 
@@ -762,9 +845,9 @@ public:
     // Queues one member's walk with its arrival step, or plans it while planning is on. True
     // when a walk was queued.
     bool BuildActionSequence(GameInput& record, MWElementActorPC* member, uint32_t moveCode,
-                             const VCGeoPoint2D& start, MWSector* startSector,
-                             uint16_t startLayer, const VCGeoPoint2D& destination,
-                             MWSector* destinationSector, uint16_t destinationLayer);
+                             const VCGeoPoint2D& start, MWSector* startSector, uint16_t startLayer,
+                             const VCGeoPoint2D& destination, MWSector* destinationSector,
+                             uint16_t destinationLayer);
     // ---------------------------------------------------------------------------------------
     // The default mode: select, move, use.
 

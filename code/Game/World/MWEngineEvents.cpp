@@ -10,14 +10,14 @@
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
-#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngineShared.h"
+#include "World/MWSector.h"
 
 using MWEngineShared::kActionEngine;
 
@@ -58,8 +58,8 @@ void MWEngine::AlertAnimalsByNoise(float x, float y, float z, uint16_t radius)
             const AnimalAlert& alert = *m_animalAlerts.GetAt(static_cast<int32_t>(i));
             if (alert.animal != actor) continue;
             auto* step = new MWSequenceElement;
-            step->SetCodes(GetSequenceStepLevel(),
-                           kCommandAnimalAlert, alert.master, alert.value, 0, kActionEngine, 0);
+            step->SetCodes(GetSequenceStepLevel(), kCommandAnimalAlert, alert.master, alert.value,
+                           0, kActionEngine, 0);
             sequenceManager.AddSingleStep(step);
         }
     }
@@ -258,7 +258,7 @@ void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
 bool MWEngine::ApplyProfileSettings()
 {
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    shadowPools->SetShadowOption(profile->graphicConfig.optionByte2);
+    shadowPolygon->SetDitherMode(profile->graphicConfig.optionByte2 != 0);
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     if (sound != nullptr) sound->ApplyProfileSettings(false);
     return true;

@@ -30,9 +30,10 @@
 #include "UI/MWLoadingScreen.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Picture/VCPicture.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngineShared.h"
 #include "World/MWLine.h"
 #include "World/MWPatch.h"
@@ -303,8 +304,9 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
             part != nullptr && part->owner != nullptr && part->owner->moving != 0;
         if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
     }
-    shadowPools->Initialize(profile->graphicConfig.optionByte2, profile->graphicConfig.resolution.x,
-                            profile->graphicConfig.resolution.y);
+    shadowPolygon->Initialize(profile->graphicConfig.optionByte2 != 0,
+                              MWShadowPolygon::ScreenSide(profile->graphicConfig.resolution.x),
+                              MWShadowPolygon::ScreenSide(profile->graphicConfig.resolution.y));
     for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
     frameHolder.FinishLevel();
     if (fenwu != nullptr && MWMinimap::Instance() != nullptr)
@@ -347,6 +349,11 @@ uint32_t MWEngine::LoadBackgroundHunk(VCFile& file)
     if (nameLength > kMaxBackgroundName || nameLength > PayloadLeft(file)) return kHunkFailed;
     std::string name(nameLength, '\0');
     if (nameLength != 0 && file.Serialize(name.data(), nameLength) != 0) return kHunkFailed;
+    // The picture lies in the levels' folder: a name that leads out of it is refused.
+    if (!IsPlainFileName(name)) {
+        Report(__LINE__, "Background %s is not a plain name", name.c_str());
+        return kHunkFailed;
+    }
 
     VCPictureSixteen background;
     if (!background.Load(GameSettings::Current().levelsFolder + "\\" + name + ".mwm"))

@@ -1,33 +1,8 @@
-// The action modes' own operations and the throw preview. Each mode's orders arrive with the
-// mode; until then an operation leaves the world as it is, and the dispatcher around them keeps
+// The character modes' own operations. Each mode's orders arrive with its character's own
+// orders; until then an operation leaves the world as it is, and the dispatcher around them keeps
 // its whole frame (modes, clicks, cursor outputs).
 #include "Posse/GameInput.h"
 #include "World/MWEngine.h"
-
-bool MWEngine::UpdateThrowPreview(const VCGeoPoint2D&, const VCGeoPoint2D&) { return false; }
-
-bool MWEngine::FindFiringSpotForPoint(VCGeoPoint2D&, uint16_t&, uint8_t&, MWElementActorPC*,
-                                      const MWVector3D&)
-{
-    return false;
-}
-
-bool MWEngine::FindFiringSpotForElement(VCGeoPoint2D&, uint16_t&, uint8_t&, MWElementActorPC*,
-                                        MWElement*)
-{
-    return false;
-}
-
-// Shooting and mounted guns.
-void MWEngine::HoverShootMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::EnterShootMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::LeaveShootMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ShootAtPointer(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::PlanShotWhileHeld(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::FireMountedGun(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::PlanMountedGunShot(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverMountedGunMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::LeaveMountedGunMode(GameInput&, const VCGeoPoint2D&) {}
 
 // Brannock.
 void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D&) {}

@@ -46,7 +46,13 @@ void EndMode(MWEngine& engine, GameInput& record, const VCGeoPoint2D&)
 bool IsThrowMode(uint16_t mode)
 {
     switch (mode) {
-    case 6: case 15: case 18: case 20: case 24: case 26: case 27: return true;
+    case 6:
+    case 15:
+    case 18:
+    case 20:
+    case 24:
+    case 26:
+    case 27: return true;
     default: return false;
     }
 }

@@ -32,7 +32,7 @@ bool IsFiringMode(uint16_t mode) { return mode == 1 || mode == 29 || mode == 30;
 bool IsMountedGunMode(uint16_t mode) { return mode == 29 || mode == 30; }
 
 void RunOperation(const MWEngine::ModeOperation& operation, MWEngine& engine, GameInput& record,
-         const VCGeoPoint2D& point)
+                  const VCGeoPoint2D& point)
 {
     if (operation) operation(engine, record, point);
 }
@@ -79,8 +79,8 @@ void MWEngine::RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t no
     // Fenwu waiting for her companion: her mode works like the default mode.
     const bool companionAway = fenwu != nullptr && fenwu->hasCompanion == 0;
     const uint16_t dragMode = currentActionMode;
-    if (holdCommitted == 0 && (dragMode == 0 || dragMode == 21 || dragMode == 8 ||
-                               (dragMode == 28 && companionAway))) {
+    if (holdCommitted == 0 &&
+        (dragMode == 0 || dragMode == 21 || dragMode == 8 || (dragMode == 28 && companionAway))) {
         const bool left = freeClickAllowed != 0 && TrackLeftDrag(record, point);
         const bool right = TrackRightDrag(record, point);
         if (left || right) return;

@@ -18,7 +18,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWSector.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +164,7 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
     case 2: return parson != nullptr ? parson->itemCounts[1] : 0;
     case 3: {
         if (first == nullptr) return 0;
-        const auto* object = dynamic_cast<const MWElementObject*>(first->heldObject);
+        const auto* object = dynamic_cast<const MWElementObject*>(first->gun);
         return object != nullptr ? object->quantity : 0;
     }
     case 4: return parson != nullptr ? parson->thirdCount : 0;
@@ -470,7 +470,7 @@ void MWEngine::StrikeElement(MWElement* element)
 
 void MWEngine::TuneViewOverlay(const GameInput& record)
 {
-    if (shadowPools->holdsView != 0) return;
+    if (shadowPolygon->holdsView != 0) return;
     if (record.cameraUpdate != 0) {
         GameInput input = record;
         UpdateCamera(input);

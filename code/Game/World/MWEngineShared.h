@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+class MWEngine;
+class MWHollis;
+
 namespace MWEngineShared {
 
 // A diagnostic of the world: the shell's sink and, when set, the report observer.
@@ -62,5 +65,9 @@ constexpr int32_t kActionEngine = MWActionCode::kFromCommand;
 
 // Creation flags of the view surface and the zoom transition's pictures.
 constexpr uint16_t kViewSurfaceFlags = 0x10;
+
+// Hollis when he alone is selected, as the default mode's gunpowder rules ask for him; null
+// otherwise.
+MWHollis* HollisAlone(MWEngine& engine);
 
 } // namespace MWEngineShared

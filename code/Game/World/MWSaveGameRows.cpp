@@ -31,6 +31,7 @@ constexpr const char* kShifted = "Read error: File has shifted.";
 constexpr const char* kSerializeFailed = "Serialize failed reason is %s";
 constexpr const char* kNotEnoughElements = "Not enough element in savegame, aborting";
 constexpr const char* kPathsFailed = "Serialization of pathes failed!";
+constexpr const char* kForeignStep = "Error when loading: actor %u runs a step of another actor";
 constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
 static_assert(std::endian::native == std::endian::little,
@@ -350,6 +351,22 @@ bool MWSaveGameRows::CommandRecord()
     return true;
 }
 
+bool MWSaveGameRows::ActorsOwnTheirSteps()
+{
+    for (MWElement* element : m_engine.elementList) {
+        const auto* actor = dynamic_cast<const MWElementActor*>(element);
+        if (actor == nullptr) continue;
+        // The fix-up cut every ring, so each chain ends.
+        for (const MWSequenceElement* step = actor->currentStep; step != nullptr;
+             step = step->waiting)
+            if (step->actor != element) {
+                ReportMessage(0, kSaveGameSource, __LINE__, kForeignStep, element->id);
+                return false;
+            }
+    }
+    return true;
+}
+
 bool MWSaveGameRows::Elements()
 {
     std::vector<MWElement*>& list = m_engine.elementList;
@@ -544,6 +561,7 @@ bool MWSaveGameRows::TransferBody()
     if (!MWArtificialIntelligence::SerializeStatics(m_file)) return false;
     if (m_file.IsReading()) {
         e.sequenceManager.FixUpPointers();
+        if (!ActorsOwnTheirSteps()) return false;
         // The members' noise was recomputed as each was read, before their current orders were
         // linked back: again now, from the order each is carrying out.
         for (uint32_t i = 0; i < e.posseList.GetCount(); ++i)

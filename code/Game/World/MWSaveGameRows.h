@@ -60,6 +60,9 @@ private:
     bool ScriptState();
     bool WaitListAndTravelStep();
     bool ViewRows();
+    // After the steps' links are resolved: false, with a report, when an actor's current step
+    // or a step waiting behind it acts for another element.
+    bool ActorsOwnTheirSteps();
 
     MWEngine& m_engine;
     VCFile& m_file;

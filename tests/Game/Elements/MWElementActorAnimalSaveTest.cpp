@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Elements/MWElementActorHorse.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "support/Elements/AnimalTestSupport.h"
@@ -103,8 +104,7 @@ TEST_F(AnimalSaveTest, ASaveWithBaitsRoundTrips)
 TEST_F(AnimalSaveTest, ASubtypeAboveSevenFailsTheRecord)
 {
     const std::vector<uint8_t> good = Bytes(*Saved());
-    const uint32_t subtypes[] = {8,          9,          10,         15,         16,
-                                 255,        256,        0x10000u,   0x80000000u, 0xFFFFFFFFu};
+    const uint32_t subtypes[] = {8, 9, 10, 15, 16, 255, 256, 0x10000u, 0x80000000u, 0xFFFFFFFFu};
     for (uint32_t subtype : subtypes) {
         std::vector<uint8_t> bytes = good;
         Patch32(bytes, kSubtypeAt, subtype);
@@ -140,7 +140,8 @@ TEST_F(AnimalSaveTest, EveryCutFailsCleanly)
 {
     const std::vector<uint8_t> good = Bytes(*Saved());
     for (size_t size = 0; size < good.size(); ++size) {
-        const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::vector<uint8_t> cut(good.begin(),
+                                       good.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_FALSE(Read(cut, *Animal(7))) << size;
     }
 }
@@ -161,10 +162,11 @@ SpriteFile AnimalSprites()
     return file;
 }
 
-TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
+// The level record of an animal on the deer's sprite file, which it writes.
+AnimalRecord DeerRecord()
 {
     std::filesystem::create_directories("data/characters");
-    ASSERT_TRUE(WriteSpriteFile(AnimalSprites()).WriteFile("data/characters/deer.mwf"));
+    EXPECT_TRUE(WriteSpriteFile(AnimalSprites()).WriteFile("data/characters/deer.mwf"));
     AnimalRecord record;
     record.sprite.fileName = "deer";
     record.sprite.profileName = "deer";
@@ -172,8 +174,14 @@ TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
     record.sprite.lyingBox = {0, 0, 8, 6};
     record.sprite.left = 300;
     record.sprite.top = 200;
-    record.name = std::string(300, 'd');
     record.trailer = 0xBEEF;
+    return record;
+}
+
+TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
+{
+    AnimalRecord record = DeerRecord();
+    record.name = std::string(300, 'd');
     for (uint32_t subtype : {4u, 1u}) {
         SCOPED_TRACE(subtype);
         auto* animal = new MWElementActorAnimal(subtype);
@@ -194,6 +202,34 @@ TEST_F(AnimalSaveTest, TheLevelRecordSkipsTheNameAndSetsTheRoamBox)
             MWElementActorAnimal short_(subtype);
             LevelBytesFile in(bytes.Prefix(cut));
             EXPECT_EQ(short_.LoadFromLevel(in.file), 0u) << cut;
+        }
+    }
+}
+
+// A horse's level record is the animal's: its sprite part, a skipped name and two more bytes,
+// and the answer counts them all.
+TEST_F(AnimalSaveTest, AHorsesLevelRecordCountsItsNameAndTrailer)
+{
+    AnimalRecord record = DeerRecord();
+    for (const size_t nameLength : {size_t{0}, size_t{7}, size_t{300}}) {
+        SCOPED_TRACE(nameLength);
+        record.name = std::string(nameLength, 'h');
+        const LevelBytes bytes = record.Write();
+        auto* horse = new MWElementActorHorse;
+        engine->elementList.push_back(horse);
+        {
+            LevelBytesFile in(bytes.Data());
+            EXPECT_EQ(horse->LoadFromLevel(in.file), bytes.Size());
+            EXPECT_EQ(in.file.Tell(), bytes.Size());
+        }
+        const VCGeoPoint2D centre = horse->roamBox.GetCenter();
+        EXPECT_NEAR(centre.x, horse->sprite->groundPoint.x, 0.01f);
+        EXPECT_NEAR(centre.y, horse->sprite->groundPoint.y, 0.01f);
+        for (size_t cut : {bytes.Size() - 1, bytes.Size() - 2 - nameLength}) {
+            auto* shorter = new MWElementActorHorse;
+            engine->elementList.push_back(shorter);
+            LevelBytesFile in(bytes.Prefix(cut));
+            EXPECT_EQ(shorter->LoadFromLevel(in.file), 0u) << cut;
         }
     }
 }

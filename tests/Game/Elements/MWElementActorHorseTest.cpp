@@ -15,6 +15,7 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWParson.h"
+#include "World/MWRepulsivePoint.h"
 #include "support/Elements/OrderTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
 #include "support/Posse/BlowRecorder.h"
@@ -234,8 +235,8 @@ TEST_F(HorseTest, AnNPCRiderSkipsTheHorsesOwnUpdate)
     hollis->SetSnake(snake);
     auto* npc = NewActor<NPC>();
     auto* parson = Character<MWParson>();
-    for (MWElementActorHuman* rider : {static_cast<MWElementActorHuman*>(npc),
-                                       static_cast<MWElementActorHuman*>(parson)}) {
+    for (MWElementActorHuman* rider :
+         {static_cast<MWElementActorHuman*>(npc), static_cast<MWElementActorHuman*>(parson)}) {
         SCOPED_TRACE(rider == npc ? "NPC" : "player character");
         MWElementActorHorse* horse = Horse();
         Mount(*horse, *rider);
@@ -407,8 +408,8 @@ TEST_F(HorseTest, TheParkingTurnStartsOneStepPastTheParkingDirection)
         uint16_t current, parking, expected;
     };
     const Case cases[] = {
-        {4, 4, 4},   {5, 4, 5},  {12, 4, 5}, {13, 4, 3}, {3, 4, 3},
-        {1, 0, 1},   {8, 0, 1},  {9, 0, 15}, {15, 0, 15}, {0, 15, 0},
+        {4, 4, 4}, {5, 4, 5}, {12, 4, 5}, {13, 4, 3},  {3, 4, 3},
+        {1, 0, 1}, {8, 0, 1}, {9, 0, 15}, {15, 0, 15}, {0, 15, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MWElementActorHorse::ParkingApproachDirection(c.current, c.parking), c.expected)
@@ -464,6 +465,69 @@ TEST_F(HorseTest, ARiddenMoveIntoAParkingPlaceGetsItsParkingTurn)
 // ---------------------------------------------------------------------------------------------
 // Cursors and action rules
 
+// The horse's own avoidance points along its body: for a lying asker two small ones at its
+// front and back; for others a small one and a large one at the body's centre, the large one
+// only in the wedge beside the body for its own rider.
+TEST_F(HorseTest, TheHorsesOwnAvoidancePoints)
+{
+    MWElementActorHorse* horse = Horse(200, 150);
+    auto* asker = Character<MWParson>();
+    for (const uint16_t direction : {uint16_t{0}, uint16_t{3}, uint16_t{10}}) {
+        SCOPED_TRACE(direction);
+        horse->sprite->direction = direction;
+        VCGeoVector2D f;
+        f.SetDirection16(direction, 1.0f);
+        f = VCGeoVector2D(f.x, f.y * 0.57357645f).Normalized();
+        const VCGeoPoint2D at = horse->sprite->groundPoint;
+        const auto along = [&](float amount) {
+            return VCGeoPoint2D(at.x + amount * f.x, at.y + amount * f.y);
+        };
+        struct Expected {
+            VCGeoPoint2D where;
+            float inner, outer;
+            bool allRound;
+        };
+        const auto check = [](const MWRepulsivePoint& point, const Expected& e) {
+            EXPECT_NEAR(point.x, e.where.x, 0.01f);
+            EXPECT_NEAR(point.y, e.where.y, 0.01f);
+            EXPECT_FLOAT_EQ(point.innerRadius, e.inner);
+            EXPECT_FLOAT_EQ(point.outerRadius, e.outer);
+            EXPECT_EQ((point.kind & MWRepulsivePoint::kKindFullCircle) != 0, e.allRound);
+        };
+        CursorList<MWRepulsivePoint*> points;
+        CursorList<MWRepulsiveLine*> lines;
+
+        asker->sprite->posture = 2;
+        horse->AddRepulsivePoints(points, lines, asker->sprite);
+        ASSERT_EQ(points.GetCount(), 2u);
+        check(**points.GetAt(0), {along(19.5f), 4.0f, 20.0f, true});
+        check(**points.GetAt(1), {along(-17.0f), 4.0f, 20.0f, true});
+
+        asker->sprite->posture = 0;
+        points.RemoveAll();
+        horse->AddRepulsivePoints(points, lines, asker->sprite);
+        ASSERT_EQ(points.GetCount(), 2u);
+        check(**points.GetAt(0), {along(4.0f), 8.0f, 10.0f, true});
+        check(**points.GetAt(1), {along(4.0f), 17.0f, 25.0f, true});
+
+        Mount(*horse, *asker);
+        points.RemoveAll();
+        horse->AddRepulsivePoints(points, lines, asker->sprite);
+        ASSERT_EQ(points.GetCount(), 2u);
+        const MWRepulsivePoint& wedge = **points.GetAt(1);
+        check(wedge, {along(4.0f), 17.0f, 25.0f, false});
+        // The wedge's edges run from the centre to 8 beside the front and the back.
+        const VCGeoVector2D side = f.Perpendicular(true);
+        EXPECT_NEAR(wedge.edge1.x, 24.0f * f.x - 8.0f * side.x, 0.01f);
+        EXPECT_NEAR(wedge.edge1.y, 24.0f * f.y - 8.0f * side.y, 0.01f);
+        EXPECT_NEAR(wedge.edge2.x, -24.0f * f.x - 8.0f * side.x, 0.01f);
+        EXPECT_NEAR(wedge.edge2.y, -24.0f * f.y - 8.0f * side.y, 0.01f);
+        horse->rider = nullptr;
+        asker->horse = nullptr;
+        points.RemoveAll();
+    }
+}
+
 TEST_F(HorseTest, TheCursorSaysLeadSaddleOrUse)
 {
     MWElementActorHorse* horse = Horse();
@@ -493,7 +557,11 @@ TEST_F(HorseTest, WhoMayActOnTheHorse)
     auto* parson = Character<MWParson>();
     auto* brannock = Character<MWBrannock>();
     MWElementActorHorse* other = Horse(300, 100);
-    enum Rider { kNone, kActor, kSomeoneElse };
+    enum Rider {
+        kNone,
+        kActor,
+        kSomeoneElse
+    };
     struct Case {
         const char* name;
         bool brannock;

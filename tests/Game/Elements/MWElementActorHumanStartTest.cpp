@@ -1254,7 +1254,6 @@ TEST_F(HumanStartTest, TakingTheMachineGun)
     character->StartAction(step, Human::kStepCommand);
     EXPECT_EQ(character->gun, gun);
     EXPECT_EQ(gun->active, 0);
-    EXPECT_EQ(character->gunValue, 4);
     EXPECT_EQ(character->sprite->groundPoint, VCGeoPoint2D(220, 180));
     EXPECT_FLOAT_EQ(character->sprite->depth, character->sprite->worldPoint.y);
     ASSERT_EQ(Kinds(*step), std::vector<int32_t>{68});

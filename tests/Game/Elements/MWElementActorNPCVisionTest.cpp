@@ -879,7 +879,8 @@ TEST_F(NPCVisionTest, ConeIsDrawnOnlyWhenTheNPCLooksFromAboveGround)
     };
     const VCGeoBoundingBox2D view(10, 20, 650, 500);
     for (const Case& c : cases) {
-        drawer.draws.clear();
+        drawer.viewer = nullptr;
+        drawer.targetSurface = 0;
         npc->kind = MWElementKind::kVillain;
         V().alertCopy = 2;
         V().lookState = c.look;
@@ -888,20 +889,19 @@ TEST_F(NPCVisionTest, ConeIsDrawnOnlyWhenTheNPCLooksFromAboveGround)
         npc->sprite->motionArea = c.area;
         npc->sprite->worldPoint.z = c.height;
         npc->DrawViewCone(view, 2.0f, 7);
-        ASSERT_EQ(drawer.draws.size(), c.drawn ? 1u : 0u) << c.what;
+        ASSERT_EQ(drawer.viewer, c.drawn ? npc : nullptr) << c.what;
         if (!c.drawn) continue;
-        const MWShadowPolygon::DrawCall& call = drawer.draws[0];
         MWVector3D eye;
         npc->GetEyePoint(eye);
-        EXPECT_EQ(call.view.min, view.min);
-        EXPECT_EQ(call.view.max, view.max);
-        EXPECT_EQ(call.zoom, 2.0f);
-        EXPECT_EQ(call.viewer, npc);
-        EXPECT_EQ((std::array{call.eye.x, call.eye.y, call.eye.z}),
+        // The drawer keeps what it drew: the view less its last row and column, the eye.
+        EXPECT_EQ(drawer.viewBox.min, view.min);
+        EXPECT_EQ(drawer.viewBox.max, view.max.Minus(VCGeoPoint2D(1, 1)));
+        EXPECT_EQ(drawer.zoom, 2.0f);
+        EXPECT_EQ((std::array{drawer.eye.x, drawer.eye.y, drawer.eye.z}),
                   (std::array{eye.x, eye.y, eye.z}));
-        EXPECT_EQ(call.settings, &npc->vision);
-        EXPECT_EQ(call.target, 7u);
-        EXPECT_EQ((Rgb{call.red, call.green, call.blue}), (Rgb{200, 100, 40})) << c.what;
+        EXPECT_EQ(drawer.settings, &npc->vision);
+        EXPECT_EQ(drawer.targetSurface, 7u);
+        EXPECT_EQ((Rgb{drawer.red, drawer.green, drawer.blue}), (Rgb{200, 100, 40})) << c.what;
     }
     npc->sprite->motionArea = nullptr;
 }

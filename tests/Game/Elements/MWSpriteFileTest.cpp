@@ -175,6 +175,28 @@ TEST_F(SpriteFileTest, UnusableFilesAreReported)
     }
 }
 
+// The sprite files lie in their folder: a name that leads out of it, even back in, is refused
+// (main or alternate) before any file is opened.
+TEST_F(SpriteFileTest, FileNamesOutsideTheFolderAreRefused)
+{
+    WriteCharacter("hero", HeroFile());
+    for (const std::string name : {"../Characters/hero", "..\\Characters\\hero", "C:hero"}) {
+        for (bool alternate : {false, true}) {
+            SCOPED_TRACE(name + (alternate ? " as the alternate" : ""));
+            SpritePart part = alternate ? ActorPart() : ActorPart(name);
+            if (alternate) {
+                part.hasAlternate = 1;
+                part.alternateFileName = name;
+                part.alternateProfileName = "hero";
+            }
+            ReportCollector reports;
+            MWSprite sprite;
+            EXPECT_EQ(Load(sprite, part), 0u);
+            EXPECT_EQ(reports.Count("is not a plain name"), 1);
+        }
+    }
+}
+
 TEST_F(SpriteFileTest, EffectPlacementIsAWorldPoint)
 {
     ASSERT_TRUE(WriteSpriteFile(MakeFile(1, {Profile("smoke", {Row(0, {Frame(0)})}, 3, 4)}))

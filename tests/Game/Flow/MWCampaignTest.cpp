@@ -161,6 +161,32 @@ TEST_F(CampaignTest, MissingFileIsReportedAndLeavesTheCampaignEmpty)
     EXPECT_EQ(reports.Count("Unable to open campaign file Data\\Configuration\\Ridge.cpg"), 1);
 }
 
+// A file named by the campaign is joined to its folder: a name that leads out is refused with
+// a report; titles and positions are no file names.
+TEST_F(CampaignTest, FileNamesThatLeaveTheirFolderAreRefused)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"[M]\r\nlevel=..\\..\\x\r\n", false},
+        {"[M]\r\nlevel=levels/x\r\n", false},
+        {"[M]\r\ncinematic=C:intro.ogv\r\n", false},
+        {"[M]\r\nmap=../map\r\n", false},
+        {"[M]\r\nvictory=..\\Win\r\n", false},
+        {"[M]\r\nslide=/tmp/s\r\n", false},
+        {"[Final]\r\ntitle=..\r\n", false},
+        {"[Final]\r\ndemo=x/../y\r\n", false},
+        {"[M]\r\ntitle=A/B: the ..\r\nlevel=sample_01\r\n", true},
+        {"[M]\r\nunknown=../x\r\n", true},
+    };
+    for (const auto& [text, plain] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream("campaign.cpg", std::ios::binary) << text;
+        ReportCollector reports;
+        MWCampaign c;
+        EXPECT_EQ(c.Load("campaign.cpg"), plain);
+        EXPECT_EQ(reports.Count("is not a plain name"), plain ? 0 : 1);
+    }
+}
+
 TEST_F(CampaignTest, HostileBytesNeverStopTheReader)
 {
     std::string hostile = "[";

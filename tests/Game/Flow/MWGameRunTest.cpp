@@ -34,6 +34,8 @@
 #include "support/ScriptTestSupport.h"
 #include "support/SdlEvents.h"
 #include "support/Sound/SoundStage.h"
+#include "support/UI/MenuScript.h"
+#include "support/Posse/CharacterLevelSupport.h"
 
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
@@ -187,7 +189,12 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
         gEachFrame = [](MWGame& game) {
             if (game.framesRun > 400) QuitRequested = true; // never reached
         };
+        // The mission-end screen finds no step for it and sees the window closed: a won
+        // mission goes on, a lost one quits.
+        MenuScript script;
         EXPECT_EQ(g.Run(), answer == 1 ? MWGame::kWon : MWGame::kQuit);
+        EXPECT_EQ(script.opened, std::vector<std::string>{answer == 1 ? "victory" : "defeat"});
+        QuitRequested = false;
         EXPECT_LT(g.framesRun, 100u);
         EXPECT_FALSE(g.engine->pathFinder->running);
         ASSERT_NE(gVoice, nullptr);

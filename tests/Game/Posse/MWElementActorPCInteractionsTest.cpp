@@ -583,7 +583,7 @@ TEST_F(PCInteractionsTest, ACarriedObjectLimitsTheWayExceptForOlmedo)
     for (MWElementActorPC* carrier :
          {static_cast<MWElementActorPC*>(pc), static_cast<MWElementActorPC*>(olmedo)}) {
         SCOPED_TRACE(carrier->kind);
-        carrier->carriedElement = object;
+        carrier->gun = object;
         carrier->sprite->direction = 4;
         const VCGeoPoint2D ground = carrier->sprite->groundPoint;
         carrier->TurnTowards(VCGeoPoint2D(ground.x + way.x * 50, ground.y + way.y * 50));
@@ -592,7 +592,7 @@ TEST_F(PCInteractionsTest, ACarriedObjectLimitsTheWayExceptForOlmedo)
     }
 
     // A point at the feet gives no way to turn.
-    pc->carriedElement = nullptr;
+    pc->gun = nullptr;
     pc->sprite->direction = 4;
     EXPECT_TRUE(pc->TurnTowards(pc->sprite->groundPoint));
     EXPECT_EQ(pc->sprite->direction, 4);

@@ -329,7 +329,7 @@ TEST_F(PCTargetTest, AShotByKindGaugeCountAndTarget)
         gun.quantity = 5;
         gun.directionMinimum = 0;
         gun.directionMaximum = 15;
-        if (c.valueA == 4) member->carriedElement = &gun;
+        if (c.valueA == 4) member->gun = &gun;
         auto* target = NewActor<MWElementActorHuman>();
         // Beyond the own firearm's 300 and the mounted gun's 400.
         const float distance = c.target == kFar ? 450.0f : 200.0f;
@@ -368,7 +368,7 @@ TEST_F(PCTargetTest, AMountedGunShotFollowsTheGunsArc)
         MWElementObject gun;
         gun.directionMinimum = c.minimum;
         gun.directionMaximum = c.maximum;
-        member->carriedElement = &gun;
+        member->gun = &gun;
         auto* target = NewActor<MWElementActorHuman>();
         target->sprite->SetPosition(VCGeoPoint2D(300, 100));
         target->sprite->Update();

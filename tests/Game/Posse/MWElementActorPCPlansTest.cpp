@@ -71,8 +71,8 @@ TEST_F(PlansTest, BrannockChainsThreeShotsThenStartsAgainAndANonShotResets)
     for (uint32_t i = 0; i < 3; ++i) {
         const MWSequenceElement* step = brannock->plannedAction->GetElementAt(uint16_t(i));
         EXPECT_EQ(step->sequence, brannock->plannedAction.get());
-        EXPECT_EQ(step->next, i < 2 ? brannock->plannedAction->GetElementAt(uint16_t(i + 1))
-                                    : nullptr);
+        EXPECT_EQ(step->next,
+                  i < 2 ? brannock->plannedAction->GetElementAt(uint16_t(i + 1)) : nullptr);
         EXPECT_EQ(step->waiting, nullptr);
     }
     EXPECT_EQ(brannock->plannedStepCount, 3);
@@ -227,9 +227,14 @@ TEST_F(PlansTest, PlannedSpecialsRunOnceThroughTheEngineOrAreCancelled)
     hollis->plannedSpecial = 1;
     engine->CancelPendingActions(0xFFFF);
     EXPECT_FALSE(engine->HasPendingAction(MWEngine::kBitHollis));
-    // A joint plan alone is pending too.
-    hollis->SetPlannedJointAction(new MWSequence);
-    EXPECT_TRUE(engine->HasPendingAction(MWEngine::kBitHollis));
+    // A joint plan alone is no plan: the run loop passes the member by and leaves it.
+    hollis->SetPlannedJointAction(MWSequence::WithStep(new MWSequenceElement));
+    EXPECT_FALSE(hollis->HasPlan());
+    EXPECT_FALSE(engine->HasPendingAction(MWEngine::kBitHollis));
+    const size_t queued = engine->sequenceManager.queue.size();
+    engine->ExecutePreparedActions(0xFFFF, record);
+    EXPECT_EQ(engine->sequenceManager.queue.size(), queued);
+    EXPECT_NE(hollis->plannedJointAction, nullptr);
 }
 
 TEST_F(PlansTest, StanceResetStepsByPostureStateAndStance)
@@ -240,9 +245,8 @@ TEST_F(PlansTest, StanceResetStepsByPostureStateAndStance)
         std::vector<int> commands;
     };
     const Case cases[] = {
-        {0, 0, 0, {}},         {5, 0, 0, {63}},       {0, 4, 0, {58}},  {0, 4, 3, {118}},
-        {0, 4, 4, {}},         {5, 4, 1, {63, 58}},   {0, 5, 0, {92}},  {0, 7, 0, {110}},
-        {0, 8, 0, {112}},      {0, 6, 0, {}},
+        {0, 0, 0, {}},       {5, 0, 0, {63}}, {0, 4, 0, {58}},  {0, 4, 3, {118}}, {0, 4, 4, {}},
+        {5, 4, 1, {63, 58}}, {0, 5, 0, {92}}, {0, 7, 0, {110}}, {0, 8, 0, {112}}, {0, 6, 0, {}},
     };
     auto* hollis = NewActor<MWHollis>();
     for (const Case& c : cases) {

@@ -184,6 +184,27 @@ TEST_F(SoundCacheTest, LifetimesOfUnusedSamples)
     EXPECT_TRUE(fx->IsLoaded());
 }
 
+// A bank's sound names are joined to the sounds folder: one that leads out of it stops the bank
+// with a report, and no entry takes it.
+TEST_F(SoundCacheTest, BankNamesOutsideTheSoundsFolderAreRefused)
+{
+    WriteTone("alpha.wav");
+    for (const std::string name : {"../alpha", "..\\..\\alpha", "menu/alpha", "C:alpha"}) {
+        SCOPED_TRACE(name);
+        const int before = reports.Count("Invalid sound name in bank : ");
+        FxBank({{1, 1, 0, {name}}}).WriteTo("data/sounds/marshwind.fxg");
+        FxBank({{0, 3, 0, {name, name}}}).WriteTo("data/sounds/menu/menu.fxg");
+        SoundFiles::SoundBank({{1, name}}).WriteTo("data/sounds/marshwind.sbk");
+        MWSoundCache cache;
+        CheckIds(cache, {1});
+        EXPECT_EQ(cache.GetFxEntry(1, 0), nullptr);
+        cache.LoadMenuFxBank();
+        EXPECT_TRUE(SoundIds(cache, {1}));
+        EXPECT_EQ(cache.FindSourceEntry(1), nullptr);
+        EXPECT_EQ(reports.Count("Invalid sound name in bank : ") - before, 3);
+    }
+}
+
 TEST_F(SoundCacheTest, HostileBanksStopCleanly)
 {
     WriteTone("alpha.wav");

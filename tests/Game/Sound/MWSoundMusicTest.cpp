@@ -2,6 +2,7 @@
 // falling alarms, forced quiet, empty pools, the start position, and the music hunk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 #include "Sound/MWSoundMusic.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
-#include "support/ScratchFolder.h"
 #include "support/ReportCollector.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -104,9 +105,9 @@ TEST(MusicPool, TiesKeepTheQuieterPool)
         uint32_t quiet, alert, fight;
         int32_t pool;
     };
-    for (const Case& c : {Case{128, 128, 0, 0}, Case{127, 128, 0, 1}, Case{128, 0, 128, 0},
-                          Case{128, 0, 129, 2}, Case{0, 200, 200, 1}, Case{0, 200, 201, 2},
-                          Case{0, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{128, 128, 0, 0}, Case{127, 128, 0, 1}, Case{128, 0, 128, 0}, Case{128, 0, 129, 2},
+          Case{0, 200, 200, 1}, Case{0, 200, 201, 2}, Case{0, 0, 0, 0}}) {
         const uint32_t counters[3] = {c.quiet, c.alert, c.fight};
         EXPECT_EQ(ChooseMusicPool(counters), c.pool) << c.quiet << " " << c.alert << " " << c.fight;
     }
@@ -228,10 +229,29 @@ TEST_F(Music, ATrackStartsAtTheGivenPositionAndAnIndexPastThePoolPlaysTheFirst)
     EXPECT_EQ(Playing(), 1000u);
 }
 
+// A track name is joined to the music folder: one that leads out of it fails the hunk.
+TEST_F(Music, ATrackNameOutsideTheMusicFolderIsRefused)
+{
+    for (const char* name : {"../../x.wav", "..\\x.wav", "sub/x.wav", "C:x.wav"}) {
+        SCOPED_TRACE(name);
+        ReportCollector reports;
+        const LevelBytes hunk = MusicHunkWriter::Pools({"quiet1.wav"}, {name}, {"fight.wav"});
+        ASSERT_TRUE(hunk.WriteFile("music.hunk"));
+        VCFile in;
+        ASSERT_EQ(in.Open("music.hunk", VCFile::ModeRead), VCFileNoError);
+        sound->LoadMusicHunk(in);
+        EXPECT_EQ(reports.Count("Failed to load music from file"), 1);
+        EXPECT_EQ(reports.Count("is not a plain name"), 1);
+        for (const auto& pool : sound->cache.musicPools)
+            EXPECT_EQ(std::count(pool.tracks.begin(), pool.tracks.end(), name), 0);
+    }
+}
+
 TEST_F(Music, TheHunkFillsThePoolsAndReportsWhatIsMissing)
 {
     ReportCollector reports;
-    const LevelBytes hunk = MusicHunkWriter::Pools({"quiet1.wav", "nowhere.wav"}, {}, {"fight.wav"});
+    const LevelBytes hunk =
+        MusicHunkWriter::Pools({"quiet1.wav", "nowhere.wav"}, {}, {"fight.wav"});
     ASSERT_TRUE(hunk.WriteFile("music.hunk"));
     VCFile in;
     ASSERT_EQ(in.Open("music.hunk", VCFile::ModeRead), VCFileNoError);

@@ -15,7 +15,7 @@
 #include "Posse/GameInput.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
 #include "Sound/MWSound.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngine.h"
 #include "support/TestElement.h"
 
@@ -701,8 +701,9 @@ TEST_F(CameraTest, RebuildEndsATransitionAndRecentresForTheNewSize)
     EXPECT_EQ(e().cameraTarget, VCGeoPoint2D(1600, 1200));
     // The new surface has nothing on it: the next frame draws the background.
     EXPECT_EQ(e().backgroundValid, 0);
-    EXPECT_EQ(e().shadowPools->screenWidth, 800.0f);
-    EXPECT_EQ(e().shadowPools->screenHeight, 600.0f);
+    // The view cone's raster follows the screen.
+    EXPECT_EQ(e().shadowPolygon->rasterPitch, 800);
+    EXPECT_EQ(e().shadowPolygon->rasterHeight, 600);
     profile->graphicConfig.resolution = saved;
 }
 

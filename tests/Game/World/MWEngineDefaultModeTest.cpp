@@ -25,7 +25,8 @@ TEST_F(DefaultModeTest, TheHoverJudgesTheGroundUnderThePointer)
     enum Under {
         kNone,
         kYard,
-        kDoor
+        kDoor,
+        kHouse
     };
     struct Case {
         const char* what;
@@ -42,14 +43,27 @@ TEST_F(DefaultModeTest, TheHoverJudgesTheGroundUnderThePointer)
         {"ground, modifier", {100, 100}, true, false, 0, 181, 1, kYard},
         {"nothing", {700, 600}, false, false, 1, 112, 0, kNone},
         {"nothing, modifier", {700, 600}, true, false, 1, 182, 0, kNone},
-        {"a door keeps the verdict", {590, 120}, false, false, 1, 110, 1, kDoor},
-        {"a door keeps it off", {590, 120}, false, false, 0, 110, 0, kDoor},
-        {"the member's own sector", {590, 120}, true, true, 0, 181, 1, kDoor},
+        // A door is walked through: the door's cursor, on the top layer.
+        {"a door", {590, 120}, false, false, 0, MWEngine::kCursorDoor, 1, kDoor},
+        {"a door, modifier", {590, 120}, true, false, 1, MWEngine::kCursorDoor, 1, kDoor},
+        {"the member's own door sector",
+         {590, 120},
+         true,
+         true,
+         0,
+         MWEngine::kCursorDoor,
+         1,
+         kDoor},
+        // The member's own sector is walkable even where no other rule says so.
+        {"the member's own sector", {950, 250}, true, true, 0, 181, 1, kHouse},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         engine->selection.RemoveAll();
-        Selected(50, 50, test.memberInDoor ? static_cast<MWSector*>(doorSector) : nullptr);
+        MWSector* own = test.under == kHouse ? static_cast<MWSector*>(house)
+                        : test.memberInDoor  ? static_cast<MWSector*>(doorSector)
+                                             : nullptr;
+        Selected(50, 50, own);
         engine->walkTargetValid = test.validBefore;
         engine->previewShown = 1;
         record.modifierHeld = test.modifier ? 1 : 0;
@@ -57,9 +71,10 @@ TEST_F(DefaultModeTest, TheHoverJudgesTheGroundUnderThePointer)
         EXPECT_EQ(engine->cursorId, test.cursor);
         EXPECT_EQ(engine->walkTargetValid, test.valid);
         EXPECT_EQ(engine->previewShown, 0);
-        const MWSector* expected = test.under == kYard   ? static_cast<MWSector*>(yard)
-                                   : test.under == kDoor ? static_cast<MWSector*>(doorSector)
-                                                         : nullptr;
+        const MWSector* expected = test.under == kYard    ? static_cast<MWSector*>(yard)
+                                   : test.under == kDoor  ? static_cast<MWSector*>(doorSector)
+                                   : test.under == kHouse ? static_cast<MWSector*>(house)
+                                                          : nullptr;
         EXPECT_EQ(engine->pickedSector, expected != nullptr ? expected->id : -1);
         if (expected != nullptr) {
             EXPECT_EQ(engine->pickedLayer, 0);

@@ -161,7 +161,7 @@ TEST_F(PosseTest, ItemCountsByIndexAndZeroForAbsentMembers)
         AddFullPosse();
         auto* held = Add<MWElementObject>();
         held->quantity = 5;
-        engine->opal->heldObject = held;
+        engine->opal->gun = held;
         engine->opal->roundsLoaded = 12;
         Select(kO);
         EXPECT_EQ(engine->GetItemCount(c.index), c.count);

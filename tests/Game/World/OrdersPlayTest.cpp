@@ -12,13 +12,16 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
+#include "Posse/MWHollis.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 #include "VCLIBNG/UI/VCUI.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
 #include "support/AI/PathTestSupport.h"
+#include "support/Elements/RecordingNPC.h"
 #include "support/Elements/SpriteTestSupport.h"
 #include "support/World/GroundOrderSupport.h"
 #include "support/World/LevelBytesFile.h"
@@ -42,13 +45,24 @@ constexpr uint16_t kLineArrived = 4;
 constexpr int32_t kWalkOrder = 3;
 constexpr int32_t kRunOrder = 5;
 
+// An NPC that can be shot at (type 3) over its body's box.
+class PlayTarget : public RecordingNPC<> {
+public:
+    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
+    {
+        const VCGeoBoundingBox2D& box = sprite->GetBoundingBox();
+        return type == 3 && point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y &&
+               point.y <= box.max.y;
+    }
+};
+
 class OrdersPlayTest : public actortest::ActorFixture {
 protected:
     void SetUp() override
     {
         ActorFixture::SetUp();
-        const RectangleLevel level = RectangleLevel::FromRectangles(
-            kWidth, kHeight, {kWall}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+        const RectangleLevel level = RectangleLevel::FromRectangles(kWidth, kHeight, {kWall},
+                                                                    {{8.0f, 8.0f}, {16.0f, 12.0f}});
         ASSERT_TRUE(LoadMoveHunk(level));
         // Started as the mission's start does; synchronous, it searches at the hand-over.
         engine->pathFinder->SetSynchronous(true);
@@ -98,8 +112,8 @@ protected:
         mouse.left = leftDown ? 1 : 0;
         // The pointer exists from the first pass on; then it is put over the world point.
         if (!ui.mouse) ui.ProcessInput(VCMouseInput(), nullptr, true);
-        ui.SetPointerPoint(VCGeoPoint2D(at.x - engine->cameraPosition.x,
-                                      at.y - engine->cameraPosition.y));
+        ui.SetPointerPoint(
+            VCGeoPoint2D(at.x - engine->cameraPosition.x, at.y - engine->cameraPosition.y));
         ui.ProcessInput(mouse, nullptr, 0);
         record.mousePoint = ui.GetPointerPoint();
         record.mouseEvents = ui.mouse->flags;
@@ -145,8 +159,7 @@ protected:
             for (size_t i = 0; i < walk.route.size(); ++i)
                 walk.nearest[i] = std::min(walk.nearest[i], at.VectorFrom(walk.route[i]).Length());
             if (at.y < kWall.y0 || at.y > kWall.y1) walk.wentRound = true;
-            if ((before.x < kWall.x0) != (at.x < kWall.x0) && at.y >= kWall.y0 &&
-                at.y <= kWall.y1)
+            if ((before.x < kWall.x0) != (at.x < kWall.x0) && at.y >= kWall.y0 && at.y <= kWall.y1)
                 walk.crossedTheWall = true;
             walk.arrived = !member->lines.empty() && member->lines.back() == kLineArrived;
         }
@@ -233,5 +246,98 @@ TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
     EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
 }
 
-} // namespace
+// Two members on the level's left, 50 apart, with firearms that carry 300.
+class PosseOrdersPlayTest : public OrdersPlayTest {
+protected:
+    void SetUp() override
+    {
+        OrdersPlayTest::SetUp();
+        second = NewActor<Member<MWHollis>>();
+        spritetest::GiveActionRows(*second->sprite);
+        second->sprite->SetPosition(VCGeoPoint2D(150, 200));
+        second->sprite->Update();
+        second->sprite->motionArea = member->sprite->motionArea;
+        engine->hollis = second;
+        engine->RebuildPosseList();
+        firearm.range = 300;
+        for (MWElementActorPC* shooter :
+             {static_cast<MWElementActorPC*>(member), static_cast<MWElementActorPC*>(second)}) {
+            shooter->abilityAvailable[1] = 1;
+            shooter->weapon = &firearm;
+            shooter->roundsLoaded = 6;
+        }
+    }
+    PlayTarget* Npc(const VCGeoPoint2D& at)
+    {
+        auto* npc = NewActor<PlayTarget>();
+        npc->sprite->SetPosition(at);
+        npc->sprite->Update();
+        npc->sprite->motionArea = member->sprite->motionArea;
+        return npc;
+    }
+    bool HasStep(const MWElement* actor, int32_t command) const
+    {
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            for (const auto& step : sequence->elements)
+                if (step->actor == actor && step->command == command) return true;
+        return false;
+    }
+    Member<MWHollis>* second = nullptr;
+    MWFirearm firearm;
+};
 
+TEST_F(PosseOrdersPlayTest, ALeftDragOverBothSelectsThem)
+{
+    Frame(false, idlePoint);
+    Frame(true, VCGeoPoint2D(100, 100));
+    Frame(true, VCGeoPoint2D(180, 180));
+    Frame(true, VCGeoPoint2D(200, 240));
+    EXPECT_EQ(engine->markedBoxShown, 1);
+    Frame(false, VCGeoPoint2D(200, 240));
+    ASSERT_EQ(engine->selection.GetCount(), 2u);
+    EXPECT_EQ(engine->boxSelectedGroup, 1);
+    // The release was the box's, not a click: nobody walks.
+    EXPECT_EQ(Queued(), nullptr);
+}
+
+TEST_F(PosseOrdersPlayTest, APressInTheShootingModeQueuesTheShotsOfThoseWhoSeeTheTarget)
+{
+    auto* npc = Npc(VCGeoPoint2D(250, 150));
+    engine->selection.AddTail(member);
+    engine->selection.AddTail(second);
+    record.actionMode = 1;
+    // The mode is taken from the record: the weapons go up.
+    Frame(false, idlePoint);
+    EXPECT_EQ(engine->currentActionMode, 1);
+    EXPECT_TRUE(HasStep(member, MWStepCommand::kStanceChange));
+    EXPECT_TRUE(HasStep(second, MWStepCommand::kStanceChange));
+    for (int i = 0; i < 30; ++i) Frame(false, idlePoint);
+
+    // The press over the NPC fires at once.
+    Frame(true, VCGeoPoint2D(250, 148));
+    const MWSequenceElement* shot = nullptr;
+    for (const auto& sequence : engine->sequenceManager.sequences)
+        for (const auto& step : sequence->elements)
+            if (step->actor == member && step->command == MWStepCommand::kShoot) shot = step.get();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->target, npc);
+    EXPECT_TRUE(HasStep(second, MWStepCommand::kShoot));
+
+    // An NPC within the first member's range only: he alone shoots.
+    Frame(false, VCGeoPoint2D(250, 148));
+    for (int i = 0; i < 40; ++i) Frame(false, idlePoint);
+    auto* far = Npc(VCGeoPoint2D(440, 100));
+    Frame(true, VCGeoPoint2D(440, 98));
+    bool memberShoots = false;
+    bool secondShoots = false;
+    for (const auto& sequence : engine->sequenceManager.sequences)
+        for (const auto& step : sequence->elements) {
+            if (step->command != MWStepCommand::kShoot || step->target != far) continue;
+            memberShoots = memberShoots || step->actor == member;
+            secondShoots = secondShoots || step->actor == second;
+        }
+    EXPECT_TRUE(memberShoots);
+    EXPECT_FALSE(secondShoots);
+}
+
+} // namespace

@@ -4,7 +4,7 @@
 // menus' leave and quit buttons), on an X server of the test's own. The screenshot shows the
 // level's background in the view centred on the posse member, every effect and the member drawn
 // over it and the bottom rows left to the panel. Without the level's script the mission still
-// starts.
+// starts. A game saved under a typed name is loaded again from the front end's load page.
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -263,6 +263,43 @@ protected:
         return Wait(pid);
     }
 
+    // The ticks at which the save page wrote the game, from its log lines.
+    std::vector<unsigned> SavedTicks() const
+    {
+        std::vector<unsigned> ticks;
+        const std::string log = Log();
+        const std::string marker = " at tick ";
+        for (size_t at = log.find("Menu: saved "); at != std::string::npos;
+             at = log.find("Menu: saved ", at + 1)) {
+            const size_t tick = log.find(marker, at);
+            if (tick == std::string::npos) break;
+            ticks.push_back(static_cast<unsigned>(std::stoul(log.substr(tick + marker.size()))));
+        }
+        return ticks;
+    }
+    bool WaitForSaves(size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (SavedTicks().size() >= count) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // The menu key, then the mission menu's save button (its third: resume, load, save), a typed
+    // name and Enter.
+    bool SaveAs(const std::vector<const char*>& letters, size_t savePages)
+    {
+        const size_t missionPages = LogCount("Menu: mission page");
+        if (!PressKey("Escape") || !WaitForPage("mission", missionPages + 1)) return false;
+        for (int i = 0; i < 3; ++i)
+            if (!PressKey("Down")) return false;
+        if (!PressKey("Return") || !WaitForPage("save", savePages)) return false;
+        for (const char* letter : letters)
+            if (!PressKey(letter)) return false;
+        return PressKey("Return");
+    }
+
     fs::path m_relative;
     fs::path m_folder;
     pid_t m_server = -1;
@@ -468,6 +505,44 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     const auto& first = SampleLayout::Rounds().front();
     EXPECT_GT(std::hypot(townsman.x - first.first, townsman.y - (first.second - 25)), 20.0)
         << "townsman at " << townsman.x << ", " << townsman.y;
+}
+
+// Saved under a typed name from the mission menu, left to the main menu and loaded from the load
+// page, the mission goes on from the saved tick: a second save made at once is not earlier.
+TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(SaveAs({"c", "a", "m", "p"}, 1)) << Log();
+    ASSERT_TRUE(WaitForSaves(1)) << Log();
+    // Back in the mission a while, then out to the main menu.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PressKey("Escape"));
+    std::this_thread::sleep_for(2s);
+    const size_t missionPages = LogCount("Menu: mission page");
+    ASSERT_TRUE(PressKey("Escape") && WaitForPage("mission", missionPages + 1)) << Log();
+    ASSERT_TRUE(ChooseLastButton());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ChooseLastButton() && WaitForPage("main", 2)) << Log();
+    // Play, then the mission menu's load button (start, load), the list's second row: the save.
+    ASSERT_TRUE(ChooseFirstButton() && WaitForPage("mission", missionPages + 2)) << Log();
+    ASSERT_TRUE(PressKey("Down") && PressKey("Down") && PressKey("Return"));
+    ASSERT_TRUE(WaitForPage("load", 1)) << Log();
+    ASSERT_TRUE(PressKey("Left") && PressKey("Down") && PressKey("Return"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(Wait(pid, 1s), -1) << Log();
+    ASSERT_TRUE(SaveAs({"b"}, 2)) << Log();
+    ASSERT_TRUE(WaitForSaves(2)) << Log();
+    const std::vector<unsigned> ticks = SavedTicks();
+    EXPECT_GT(ticks[0], 0u);
+    EXPECT_GE(ticks[1], ticks[0]) << "the mission went on from the save, not from its start";
+    EXPECT_LT(ticks[1], ticks[0] + 200) << "nor from where it was left";
+    // Back in the mission, then out and quit.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PressKey("Escape"));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
 }
 
 } // namespace

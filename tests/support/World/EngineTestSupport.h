@@ -17,7 +17,7 @@
 #include "Sound/MWSound.h"
 #include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/File/VCSearchPath.h"
-#include "View/MWShadowPolygonPools.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngine.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestElement.h"

@@ -66,9 +66,13 @@ protected:
         Wall({500, 400}, {500, 600});
         Wall({510, 600}, {510, 400});
         Wall({700, 440}, {760, 440});
+        AddToLevel();
         ASSERT_TRUE(grid.CompactTables());
         grid.ValidateDoors(false, nullptr);
     }
+
+    // What a fixture adds to the level before the grid's tables are compacted.
+    virtual void AddToLevel() {}
 
     template <class Sector>
     Sector* Area(float x0, float y0, float x1, float y1)

@@ -4,16 +4,18 @@
 // his rounds, the script).
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
-#include "SampleData/SampleSounds.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
+#include "SampleData/SampleSounds.h"
 
 #include "AI/MWCommandListChoice.h"
 #include "AI/MWPath.h"
@@ -48,6 +50,7 @@
 #include "World/MWMask.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
+#include "support/Sound/MemoryMovie.h"
 #include "support/Sound/SoundStage.h"
 
 #include <gtest/gtest.h>
@@ -140,11 +143,12 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Twelve files, the menu fonts and the map, the sounds, an effect sprite per effect and the
-    // two people's sprites, the dialogue's font and voice.
-    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleSounds::Files().size() +
-                                SampleLayout::Effects().size() + 2 +
-                                SampleDialogue::Files().size());
+    // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
+    // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
+    // font and voice.
+    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
+                                SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
+                                SampleCinematics::Files().size() + SampleDialogue::Files().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -161,7 +165,7 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     fs::remove_all("again");
 }
 
-TEST_F(SampleDataTest, CampaignHasOneMissionAndAnEmptyFinalSection)
+TEST_F(SampleDataTest, CampaignHasOneMissionWithTheIntroAndTheWinnersSlideShow)
 {
     const std::vector<uint8_t> bytes = Bytes("data/configuration/ridge.cpg");
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -176,12 +180,44 @@ TEST_F(SampleDataTest, CampaignHasOneMissionAndAnEmptyFinalSection)
     EXPECT_EQ(campaign.missions[0].mapPicture, SampleMenus::kMapName);
     EXPECT_EQ(campaign.missions[0].mapPosition,
               VCGeoPoint2D(SampleMenus::kMapX, SampleMenus::kMapY));
-    for (const std::string* text : {&campaign.credits, &campaign.outro, &campaign.title,
-                                    &campaign.slideExit, &campaign.slideWin})
+    // The intro plays as "intro.ogv" under the cinematics folder.
+    EXPECT_EQ(campaign.missions[0].cinematic, SampleCinematics::kIntroName);
+    EXPECT_EQ(campaign.slideWin, SampleCinematics::kSlideShowName);
+    EXPECT_EQ(campaign.finalSlideDelay, static_cast<uint32_t>(SampleCinematics::kSlideDelay));
+    for (const std::string* text :
+         {&campaign.credits, &campaign.outro, &campaign.title, &campaign.slideExit})
         EXPECT_TRUE(text->empty());
     std::string level;
     EXPECT_TRUE(campaign.SelectMission(MWCampaign::kFirstMission, level));
     EXPECT_EQ(level, SampleLayout::kLevelName);
+}
+
+// The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
+// holds three full-screen pictures.
+TEST_F(SampleDataTest, IntroAndSlideShowReadBack)
+{
+    const DecodedMovie intro = DecodeWhole(Bytes("data/cinematics/intro.ogv"));
+    EXPECT_EQ(intro.result, oggdecoder::Decoder::kEndOfData);
+    ASSERT_EQ(intro.frames.size(), 100u);
+    EXPECT_EQ(intro.frames[0].Property("plane0width"), 320);
+    EXPECT_EQ(intro.frames[0].Property("plane0height"), 180);
+    EXPECT_EQ(intro.channels, 2);
+    EXPECT_EQ(intro.rate, 44100);
+    EXPECT_EQ(intro.samples.size(), 4u * 44100u * 2u);
+
+    VCFile file;
+    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + SampleCinematics::kSlideShowName,
+                        VCFile::ModeRead),
+              VCFileNoError);
+    int pictures = 0;
+    while (file.Tell() < file.GetSize()) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        EXPECT_EQ(picture.GetWidth(), 640);
+        EXPECT_EQ(picture.GetHeight(), 480);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 3);
 }
 
 // The special weapons are there, the fallback weapon comes first, every profile's weapon is in
@@ -265,17 +301,20 @@ TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsTheInterfacePicturesAndTheText
     // frame, the flash looks, five mouth openings a face, and the widgets' five looks.
     using Groups = UiPictureGroups;
     std::vector<std::pair<uint32_t, uint32_t>> groups = {
-        {Groups::kPanelContents, Groups::kPortraits + 4}, {Groups::kDecorationFrame, 1},
-        {Groups::kFlashLooks, Groups::kPortraits}, {Groups::kButtonLooks, 5},
-        {Groups::kGaugeFull, 5}, {Groups::kGaugeEmpty, 5}};
+        {Groups::kPanelContents, Groups::kPortraits + 4},
+        {Groups::kDecorationFrame, 1},
+        {Groups::kFlashLooks, Groups::kPortraits},
+        {Groups::kButtonLooks, 5},
+        {Groups::kGaugeFull, 5},
+        {Groups::kGaugeEmpty, 5}};
     for (uint32_t face : Groups::FaceResources()) groups.emplace_back(face, Groups::kMouthFrames);
     EXPECT_EQ(Groups::FaceResources().size(), 24u);
     for (const auto& [id, count] : groups) {
         EXPECT_EQ(resources.GetPictureCount(id), count) << id;
         VCGeoPoint2D size;
         ASSERT_TRUE(resources.GetPictureSize(id, size)) << id;
-        const bool widget = id == Groups::kButtonLooks || id == Groups::kGaugeFull ||
-                            id == Groups::kGaugeEmpty;
+        const bool widget =
+            id == Groups::kButtonLooks || id == Groups::kGaugeFull || id == Groups::kGaugeEmpty;
         const VCGeoPoint2D panel(SampleResources::kPanelWidth, SampleResources::kPanelHeight);
         if (!widget) {
             EXPECT_EQ(size, panel) << id;

@@ -8,10 +8,11 @@
 
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementMobile.h"
-#include "World/MWSector.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
+#include "World/MWSector.h"
+#include "support/BenchShort.h"
 #include "support/TestElement.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr int kIdle = 2000;
 constexpr int kHumans = 30;
 constexpr int kMobiles = 5;
-constexpr int kPasses = 2000;
+const int kPasses = BenchCount(2000);
 
 // An element whose update does what an idle element's does: nothing, and stays.
 class IdleElement : public TestElement {

@@ -24,8 +24,8 @@ constexpr uint16_t kHeight = 768;
 constexpr uint16_t kLevelWidth = 2048;
 constexpr uint16_t kLevelHeight = 1536;
 constexpr int kElements = 500;
-constexpr int kFrames = 200;
-constexpr int kRounds = 5;
+const int kFrames = BenchCount(200);
+const int kRounds = BenchCount(5);
 
 // An element that only counts its draw calls.
 class RecordingElement : public MWElement {

@@ -11,6 +11,7 @@
 #include "World/MWMask.h"
 #include "World/MWPoint.h"
 #include "World/MWSector.h"
+#include "support/BenchShort.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int main()
 {
     double grid = 1e9;
     double baseline = 1e9;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < BenchCount(7); ++run) {
         grid = std::min(grid, TimeGrid());
         baseline = std::min(baseline, TimeBaseline());
     }

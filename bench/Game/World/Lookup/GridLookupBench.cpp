@@ -22,13 +22,14 @@
 #include "World/MWLine.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/BenchShort.h"
 
 namespace {
 
 constexpr uint16_t kLayers = 4;
 constexpr int kSectors = 2000;
 constexpr float kSectorSize = 150.0f;
-constexpr int kQueries = 200000;
+const int kQueries = BenchCount(200000, 100);
 
 double Seconds(const std::function<void()>& work, int runs = 5)
 {

@@ -10,6 +10,7 @@
 #include "World/MWEngine.h"
 #include "World/MWPatch.h"
 #include "support/BenchGL.h"
+#include "support/BenchShort.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -23,8 +24,8 @@ namespace {
 
 constexpr uint16_t kSide = 512;
 constexpr uint16_t kLevel = 2048;
-constexpr int kSwaps = 200;
-constexpr int kRounds = 5;
+const int kSwaps = BenchCount(200);
+const int kRounds = BenchCount(5);
 
 // Best of the rounds, in microseconds per call of f.
 template <typename F>

@@ -11,13 +11,14 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "World/MWEngine.h"
+#include "support/BenchShort.h"
 #include "support/TestElement.h"
 
 namespace {
 
 constexpr int kElements = 1000;
 constexpr int kFields = 64;
-constexpr int kRounds = 20;
+const int kRounds = BenchCount(20);
 
 class FieldElement : public TestElement {
 public:

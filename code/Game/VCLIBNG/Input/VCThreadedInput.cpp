@@ -58,6 +58,8 @@ VCThreadedInput::VCThreadedInput()
     SetInputActiveFlag(&gInputActive);
 }
 
+VCThreadedInput* VCThreadedInput::Current() { return gInputInstance; }
+
 VCThreadedInput::~VCThreadedInput()
 {
     if (gInputInstance == this) {

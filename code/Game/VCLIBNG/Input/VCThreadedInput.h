@@ -38,6 +38,8 @@ public:
     // Resets the whole input state, the queue included.
     VCThreadedInput();
     ~VCThreadedInput() override;
+    // The input that receives the shell's events, or null: for modal loops outside the menus.
+    static VCThreadedInput* Current();
 
     // Turns one SDL event into a queued record; mouse records move the cursor at once.
     void PushSdlEvent(const SDL_Event& event);

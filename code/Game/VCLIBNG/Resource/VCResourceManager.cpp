@@ -3,6 +3,7 @@
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 
 #include <algorithm>
@@ -230,6 +231,13 @@ bool VCResourceManager::ReadSounds(VCFile& file, uint32_t id)
 {
     std::vector<std::string> names;
     if (!ReadStrings(file, kNameTooLong, names)) return false;
+    // Each name is joined to its sounds' folder: folders below it are kept, a way out refused.
+    for (const std::string& name : names)
+        if (!StaysInsideFolder(name)) {
+            ReportMessage(0, kResourceManagerSource, __LINE__, "Sound name %s leaves its folder",
+                          name.c_str());
+            return false;
+        }
     m_sounds.try_emplace(id, std::move(names));
     return true;
 }

@@ -15,6 +15,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "View/MWShadowPolygon.h"
 #include "World/MWEngine.h"
 #include "World/MWPatch.h"
 #include "support/Elements/EffectTestSupport.h"
@@ -222,6 +223,32 @@ TEST_F(EffectTest, ZoomRectanglesTable)
     effect.box.Clear();
     VCGeoBoundingBox2D source, destination;
     EXPECT_FALSE(effect.ComputeZoomRects({0, 0, 640, 480}, 1.0f, source, destination));
+}
+
+// The view cone paints a ground effect under it again each time it is drawn; what the effect
+// covered goes back first, so nothing builds up, and a cone elsewhere paints nothing.
+TEST_F(EffectTest, ViewConePaintsGroundEffectsWithoutBuildingUp)
+{
+    MWElementFX* effect = Load(Record(100, 50));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->savedBackground, MWElement::kNoSurface);
+    MWShadowPolygon cone;
+    cone.viewBox = VCGeoBoundingBox2D(96, 48, 160, 96);
+    cone.surfacesBox = VCGeoBoundingBox2D(300, 300, 400, 400);
+    effect->DrawInShadowPolygon(engine->backgroundSurface, &cone, 1.0f);
+    EXPECT_TRUE(BackgroundUntouched());
+    cone.surfacesBox = VCGeoBoundingBox2D(90, 40, 200, 100);
+    for (const uint8_t tint : {0, 1}) {
+        effect->tintOption = tint;
+        effect->DrawInShadowPolygon(engine->backgroundSurface, &cone, 1.0f);
+        const uint16_t once = BackgroundAt(103, 52);
+        if (tint == 0) {
+            EXPECT_EQ(once, kRed);
+        }
+        for (int i = 0; i < 3; ++i)
+            effect->DrawInShadowPolygon(engine->backgroundSurface, &cone, 1.0f);
+        EXPECT_EQ(BackgroundAt(103, 52), once) << int(tint);
+    }
 }
 
 // Painted into the background, the effect keeps what it covered; once its picture is a single

@@ -5,6 +5,7 @@
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "support/ReportCollector.h"
 #include "support/ResourceGLFixture.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,23 @@ TEST_F(ResourceFileWriterTest, EveryKindReadsBackWithEachCompression)
         EXPECT_EQ(sound, "\\posse\\go.wav");
         ASSERT_TRUE(resources->GetSound(7, 1, sound));
         EXPECT_EQ(sound, "");
+    }
+}
+
+// Sound names keep their folders below the sounds' folder; one that leads out of it fails the
+// file with a report.
+TEST_F(ResourceFileWriterTest, SoundNamesOutsideTheirFolderFailTheFile)
+{
+    for (const std::string name :
+         {"\\..\\x.wav", "../../x.wav", "\\posse\\..\\..\\x.wav", "C:\\x.wav"}) {
+        SCOPED_TRACE(name);
+        resources = std::make_unique<VCResourceManager>();
+        ResourceFileWriter writer;
+        ASSERT_TRUE(writer.AddSounds(7, {"\\posse\\go.wav", name}));
+        ReportCollector reports;
+        EXPECT_FALSE(Load(writer, "outside.res"));
+        EXPECT_EQ(reports.Count("leaves its folder"), 1);
+        EXPECT_EQ(resources->GetSoundCount(7), 0u);
     }
 }
 

@@ -8,8 +8,6 @@
 
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
-#include "LevelWriter/RectangleLevel.h"
-#include "World/MWFastFindGrid.h"
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWWaypoint.h"
@@ -18,10 +16,12 @@
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementMobile.h"
-#include "World/MWSector.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "LevelWriter/RectangleLevel.h"
 #include "Posse/MWBrannock.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "World/MWFastFindGrid.h"
+#include "World/MWSector.h"
 
 using namespace enginetest;
 
@@ -349,16 +349,16 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     blended->typeCode = 0x1001;
     blended->sprite->blend = 3;
     auto* untyped = Add<MWElementFX>();
+    // Without a cone nothing is painted.
     engine->DrawEffectsInViewCone(nullptr);
-    EXPECT_EQ(drawn->coneDrawCount, 1u);
-    EXPECT_EQ(blended->coneDrawCount + untyped->coneDrawCount, 0u);
+    EXPECT_EQ(drawn->backgroundSaved + blended->backgroundSaved + untyped->backgroundSaved, 0);
 
     MWPlayerProfile& profile = *MWPlayerProfileManager::GetActiveProfile();
     const MWGraphicConfig saved = profile.graphicConfig;
     profile.graphicConfig.optionByte2 = 2;
     profile.graphicConfig.optionByte1 = 9;
     EXPECT_TRUE(engine->ApplyProfileSettings());
-    EXPECT_EQ(engine->shadowPools->shadowOption, 2);
+    EXPECT_EQ(engine->shadowPolygon->spanZoom1, &MWShadowPolygon::SpanFullDithered);
     EXPECT_EQ(drawn->tintOption, 9);
     profile.graphicConfig = saved;
 

@@ -1,8 +1,8 @@
 // The level load: both passes over a hunk file, the length checks, unknown hunks, progress,
 // the post-load steps and the level script's start, and hostile files of every shape.
 #include "Elements/MWSprite.h"
-#include "support/World/EngineTestSupport.h"
 #include "support/Elements/MobileTestSupport.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorAnimal.h"
@@ -15,9 +15,9 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
+#include "support/Posse/CharacterLevelSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
-#include "support/Posse/CharacterLevelSupport.h"
 
 using namespace enginetest;
 
@@ -255,11 +255,12 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
     factory.Set(0x0007, [] { return new RecordlessAnimal; });
     HunkFile level;
     ASSERT_TRUE(charactertest::WriteCharacterSprite());
-    level.Hunk("ELEM", ElementPayload({{CharacterRecord::kFenwuTypeCode,
-                                        charactertest::Character(100, 100).Write()},
-                                       {0x0007, {}},
-                                       {CharacterRecord::kBrannockTypeCode,
-                                        charactertest::Character(150, 100).Write()}}));
+    level.Hunk(
+        "ELEM",
+        ElementPayload(
+            {{CharacterRecord::kFenwuTypeCode, charactertest::Character(100, 100).Write()},
+             {0x0007, {}},
+             {CharacterRecord::kBrannockTypeCode, charactertest::Character(150, 100).Write()}}));
     WriteLevel("scripted", level);
     ASSERT_TRUE(ScriptStringsWriter::Write(std::string(kLevelsFolder) + "/scripted.stf", {"Line"}));
     for (uint8_t option : {1, 0}) {
@@ -277,7 +278,7 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
             EXPECT_EQ(ScriptStringTable::Strings().size(), 1u) << event;
             EXPECT_EQ(minimap.companion, world.fenwu->companion) << event;
             EXPECT_EQ(world.brannock->highlightRestarts, 1u) << event;
-            EXPECT_EQ(world.shadowPools->initializeCount, 1u) << event;
+            EXPECT_NE(world.shadowPolygon->raster, nullptr) << event;
             EXPECT_EQ(world.frameHolder.finishCount, 1u) << event;
             seen.push_back(event);
         };
@@ -387,6 +388,16 @@ TEST_F(EngineLoadTest, HostileElementHunks)
     }
     WriteLevel("longname", HunkFile().Hunk("BGND", bgnd));
     EXPECT_FALSE(MakeEngine().LoadLevel("longname"));
+    // A background picture named outside the levels' folder.
+    for (const std::string name : {"../levels/x", "..\\x", "C:x"}) {
+        LevelBytes outside;
+        outside.U32(4).U16(static_cast<uint16_t>(name.size()));
+        for (char c : name) outside.U8(static_cast<uint8_t>(c));
+        Reports().clear();
+        WriteLevel("outside", HunkFile().Hunk("BGND", outside));
+        EXPECT_FALSE(MakeEngine().LoadLevel("outside")) << name;
+        EXPECT_TRUE(Reported("Background " + name + " is not a plain name")) << name;
+    }
     // A failed construction stops the hunk as well.
     factory.Set(0x0301, [] { return nullptr; });
     WriteLevel("failed", HunkFile().Hunk("ELEM", ElementPayload({{0x0301, ObjectRecord(1, 1)}})));

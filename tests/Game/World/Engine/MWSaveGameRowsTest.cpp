@@ -545,6 +545,59 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     EXPECT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
 }
 
+// An actor runs only its own steps: a save whose current or waiting step acts for another actor
+// is refused; the same save as written loads.
+TEST_F(SaveGameTest, AStepOfAnotherActorIsRefused)
+{
+    MWEngine& writer = LoadWorld();
+    Play(writer);
+    // Serials that no other field of the save holds (bytes below 0x80, as the search compares
+    // them as characters).
+    constexpr int32_t kBrannockRuns = 0x5E3C1B01, kBrannockWaits = 0x5E3C1B02;
+    constexpr int32_t kParsonRuns = 0x5E3C1B03;
+    auto step = [&writer](MWElementActor* actor, int32_t serial) {
+        auto* made = new MWSequenceElement;
+        made->actor = actor;
+        writer.sequenceManager.AddSingleStep(made);
+        made->serial = serial;
+        return made;
+    };
+    writer.brannock->currentStep = step(writer.brannock, kBrannockRuns);
+    writer.brannock->currentStep->waiting = step(writer.brannock, kBrannockWaits);
+    writer.parson->currentStep = step(writer.parson, kParsonRuns);
+    const std::vector<uint8_t> good = Save(writer, SaveName("steps"), nullptr);
+
+    // The first mention of a step's serial: Brannock's current step in his record, the step
+    // waiting behind it in his current step's links.
+    auto swapped = [&good](int32_t from, int32_t to) {
+        std::vector<uint8_t> bytes = good;
+        const std::string tag(reinterpret_cast<const char*>(&from), 4);
+        const size_t at = Find(bytes, tag);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) PutU32(bytes, at, static_cast<uint32_t>(to));
+        return bytes;
+    };
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"current step", swapped(kBrannockRuns, kParsonRuns)},
+        {"waiting step", swapped(kBrannockWaits, kParsonRuns)},
+    };
+    MWEngine& world = LoadWorld();
+    const std::string name = SaveName("foreign");
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(LevelBytes::WriteFile(name, bytes));
+        EXPECT_FALSE(world.SaveOrLoadGame(name, nullptr, false));
+    }
+    ASSERT_TRUE(LevelBytes::WriteFile(name, good));
+    ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
+    ASSERT_NE(world.brannock->currentStep, nullptr);
+    EXPECT_EQ(world.brannock->currentStep->serial, kBrannockRuns);
+    ASSERT_NE(world.brannock->currentStep->waiting, nullptr);
+    EXPECT_EQ(world.brannock->currentStep->waiting->actor, world.brannock);
+    ASSERT_NE(world.parson->currentStep, nullptr);
+    EXPECT_EQ(world.parson->currentStep->actor, world.parson);
+}
+
 // An element whose state cannot be written: the write fails part-way.
 class FailingElement : public TestElement {
 public:

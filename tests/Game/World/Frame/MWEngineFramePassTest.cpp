@@ -419,7 +419,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     EXPECT_EQ(ground->drawFlags, std::vector<uint32_t>{0});
     EXPECT_EQ(raised->drawFlags, std::vector<uint32_t>{0});
     EXPECT_EQ(e.cursorId, 121) << "the main pass's record comes last";
-    EXPECT_EQ(e.shadowPolygon->draws.size(), 1u);
+    EXPECT_EQ(e.shadowPolygon->viewer, npc);
     EXPECT_EQ(e.selectionMark.drawCalls, 1u) << "not under a character lying without a box";
     EXPECT_EQ(member->visibilityHighlights, 1u);
     EXPECT_EQ(lying->visibilityHighlights, 1u);

@@ -1,0 +1,20 @@
+// The sample campaign's cinematic and slide show, made by code: the intro movie (moving bars and
+// a frame counter over a tone, 44.1 kHz stereo, four seconds) and the winners' slide show of
+// three pictures.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SampleCinematics {
+public:
+    // The names the campaign file gives them.
+    static constexpr const char* kIntroName = "intro.bik";
+    static constexpr const char* kSlideShowName = "winners.pic";
+    static constexpr int kSlideDelay = 5;
+
+    // Paths under the data folder's parent and their writers.
+    static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();
+};
