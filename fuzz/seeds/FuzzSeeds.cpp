@@ -19,6 +19,7 @@
 #include "LevelFuzzWholeLevels.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/CharacterRecord.h"
+#include "LevelWriter/DialogueHunkWriter.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
@@ -55,10 +56,12 @@
 #include "Sound/MWSoundSourceManager.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
+#include "UI/MWDialogue.h"
 #include "UI/MWMenu.h"
 #include "View/MWBeacon.h"
 #include "View/MWGroundMark.h"
 #include "View/MWTitBit.h"
+#include "UI/MWMinimap.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -1829,6 +1832,48 @@ void OverlaySaveSeeds()
     Save("beaconsave", "placed", ThroughFile([&](VCFile& f) { return beacon.Serialize(f); }));
 }
 
+// The dialogue hunk (a voiced and a voice-less dialogue with every text list; one claiming more
+// dialogues than it holds), the dialogue window's block (idle, and playing the last line of the
+// third dialogue) and the minimap's block (closed, and open with no linked element).
+void DialogueAndMinimapSeeds()
+{
+    DialogueHunkWriter hunk;
+    hunk.textResource = 900;
+    hunk.voiceResource = 901;
+    hunk.dialogues = {{{1, 0, 0}, {2, 1, DialogueHunkWriter::kNoVoice}}, {{3, 2, 1}}};
+    hunk.scriptTextResource = 902;
+    hunk.scriptTextIds = {0, 1};
+    hunk.menuTextResource = 903;
+    hunk.menuTextIds = {0};
+    hunk.inGameTextResource = 904;
+    hunk.inGameFirstIds = {0, 1};
+    hunk.inGameFurtherIds = {2, 3};
+    Save("dialoguehunk", "two-dialogues", hunk.Build().Data());
+    hunk.dialogueCountOverride = 3;
+    Save("dialoguehunk", "claims-more", hunk.Build().Data());
+
+    MWDialogue idle;
+    Save("dialoguesave", "idle", ThroughFile([&](VCFile& file) { return idle.Serialize(file); }));
+    MWDialogue playing;
+    playing.playing = 1;
+    playing.currentDialogue = 2;
+    playing.currentLine = 2;
+    playing.panelBox = VCGeoBoundingBox2D(16.0f, 9.0f, 1004.0f, 144.0f);
+    playing.dialogues.resize(3);
+    playing.dialogues[2] = {{0, 1, 2}, {0, 1, 2}, {0, 0, 0}};
+    Save("dialoguesave", "playing",
+         ThroughFile([&](VCFile& file) { return playing.Serialize(file); }));
+
+    MWMinimap closed;
+    Save("minimapsave", "closed",
+         ThroughFile([&](VCFile& file) { return closed.Serialize(file); }));
+    MWMinimap open;
+    open.expanded = 1;
+    open.orderFlag = 1;
+    open.animation = 0.1f;
+    Save("minimapsave", "closing", ThroughFile([&](VCFile& file) { return open.Serialize(file); }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1874,5 +1919,6 @@ int main(int argc, char** argv)
     PanelSaveSeeds();
     MenuObjectiveSeeds();
     OverlaySaveSeeds();
+    DialogueAndMinimapSeeds();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleEffectSprites.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -124,6 +125,7 @@ std::vector<Writer> Writers()
                        SampleMenus::WriteMap});
     for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
+    for (auto& file : SampleDialogue::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",

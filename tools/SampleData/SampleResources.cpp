@@ -1,6 +1,7 @@
 #include "SampleData/SampleResources.h"
 
 #include "SampleData/SampleCursors.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleOverlayPictures.h"
@@ -147,7 +148,7 @@ bool SampleResources::WriteCursors(const std::string& path)
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
            SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
-           SampleOverlayPictures::AddAll(writer) &&
+           SampleOverlayPictures::AddAll(writer) && SampleDialogue::AddResources(writer) &&
            writer.WriteFile(path);
 }
 
@@ -156,5 +157,6 @@ bool SampleResources::WriteTexts(const std::string& path)
     std::vector<std::u16string> strings;
     for (const std::string& text : Texts()) strings.push_back(ResourceFileWriter::FromUtf8(text));
     ResourceFileWriter writer;
-    return writer.AddText(kTextGroup, strings) && writer.WriteFile(path);
+    return writer.AddText(kTextGroup, strings) && SampleDialogue::AddTexts(writer) &&
+           writer.WriteFile(path);
 }

@@ -47,6 +47,11 @@ constexpr uint32_t kFrameSleepBelowMs = 35;
 constexpr uint32_t kSlowFramePeriodMs = 400;
 constexpr uint32_t kSlowFrameSleepBelowMs = 395;
 constexpr int kLastScreenshot = 998;
+constexpr uint16_t kMapKeyAction = 14;
+constexpr uint16_t kSkipDialogueAction = 16;
+// The closed minimap's corner, from the screen's lower right corner.
+constexpr float kMinimapRight = 67.0f;
+constexpr float kMinimapBottom = 82.0f;
 
 void Report(int level, int line, const char* text)
 {
@@ -105,6 +110,11 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     levelLoaded = engine->LoadLevel(levelName);
     if (input != nullptr) input->SetInputActive(1);
     ui.SetDrawTarget(kVCScreenSurfaceId);
+    // The minimap is the root's first window, the dialogue window its last.
+    const VCGeoPoint2D minimapCorner(screenWidth - kMinimapRight, screenHeight - kMinimapBottom);
+    minimap.CreateEx(u"Minimap", VCGeoBoundingBox2D(minimapCorner, minimapCorner), 0, resources);
+    minimap.SetDrawTarget(kVCScreenSurfaceId);
+    ui.AddWindow(&minimap);
 
     // The head-up display: selection buttons of absent members are disabled; the "Reload
     // Pannel" window starts hidden.
@@ -119,6 +129,8 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     if (sound != nullptr) sound->StartLevelSounds();
     engine->CreateMobileSoundSources();
     SetScrollExclusions();
+    engine->dialogue.SetDrawTarget(kVCScreenSurfaceId);
+    ui.AddWindow(&engine->dialogue);
 }
 
 MWGame::~MWGame()
@@ -127,6 +139,7 @@ MWGame::~MWGame()
         // Every sound stops before the world goes.
         if (sound != nullptr) sound->StopAll(1);
         VCSimpleVirtualMachine::Shutdown();
+        ui.RemoveWindow(&engine->dialogue);
         delete engine;
         engine = nullptr;
         delete overlayDrawer;
@@ -172,10 +185,14 @@ void MWGame::CopyActionKeysToHud()
 {
     for (uint16_t action = 0; action < hudShortcutKeys.size(); ++action)
         hudShortcutKeys[action] = translator->GetActionKey(action);
+    minimap.mapKey = translator->GetActionKey(kMapKeyAction);
+    if (engine != nullptr) engine->dialogue.skipKey = translator->GetActionKey(kSkipDialogueAction);
 }
 
 bool MWGame::LoadSave(const std::string& name, GameInput* gameInput)
 {
+    // A dialogue never runs on into the loaded game: the loaded one resumes from its block.
+    engine->dialogue.Stop();
     return engine->SaveOrLoadGame(name, gameInput, false);
 }
 
@@ -467,8 +484,10 @@ void MWGame::PrepareForMenu(RunState& s)
     engine->ExecuteViewCommand(MWEngine::kViewClearOrderByte);
     SetInputActive(1);
     s.g.saveIndicator = 0;
-    // The dialogue window rebuilds its panel by itself once it exists.
-    if (s.dialogue.active != 0 && s.panelRebuildPending) s.panelRebuildPending = false;
+    if (s.dialogue.IsShown() && s.panelRebuildPending) {
+        s.dialogue.RebuildPanel();
+        s.panelRebuildPending = false;
+    }
     if (s.settings.screenThumbnail != 0) screenThumbnail.Release();
     if (sound != nullptr) sound->PauseAll();
     if (input != nullptr) input->SetCursorShown(0);

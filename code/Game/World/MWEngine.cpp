@@ -113,7 +113,6 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     drawManager = drawManagerArgument;
     sound = soundArgument;
     frameHolder.drawManager = drawManager;
-    dialogue.titBits = &titBits;
 
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     viewSize =

@@ -439,10 +439,10 @@ void MWEngine::ShowScriptText(uint32_t entry)
         return;
     }
     // An entry past the dialogue window's list shows nothing.
-    if (entry > dialogue.menuTextIds.size()) return;
+    if (entry > dialogue.scriptTextIds.size()) return;
     scriptText.clear();
     if (m_resourceManager != nullptr)
-        m_resourceManager->GetText(dialogue.menuTextResource, dialogue.menuTextIds[entry - 1],
+        m_resourceManager->GetText(dialogue.scriptTextResource, dialogue.scriptTextIds[entry - 1],
                                    scriptText);
     scriptTextShown = 1;
     scriptTextId = entry;

@@ -94,7 +94,7 @@ void MWEngine::PlayDialoguesThrough()
     if (dialogue.IsIdle() && m_playThrough.on == 1) {
         dialogue.Play(m_playThrough.index);
         ++m_playThrough.index;
-        if (m_playThrough.index >= dialogue.dialogueCount) {
+        if (m_playThrough.index >= dialogue.GetDialogueCount()) {
             m_playThrough.on = 0;
             m_playThrough.index = 0;
         }
@@ -132,7 +132,7 @@ bool MWEngine::HasMissionFailed()
         if (member == nullptr) continue;
         if (member->sprite->state == kDyingSpriteState) CenterCameraOnElement(member);
         if (member->IsDying()) {
-            endText = static_cast<uint32_t>(dialogue.menuTextIds.size()) + 1;
+            endText = dialogue.inGameFirstCount + 1;
             HideScriptTextAndMinimap();
             return true;
         }
@@ -140,7 +140,7 @@ bool MWEngine::HasMissionFailed()
     for (MWElementActorNPC* npc : npcList) {
         if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
             npc->killedByMarkedHit == 0) {
-            endText = static_cast<uint32_t>(dialogue.menuTextIds.size()) + 2;
+            endText = dialogue.inGameFirstCount + 2;
             HideScriptTextAndMinimap();
             CenterCameraOnElement(npc);
             return true;

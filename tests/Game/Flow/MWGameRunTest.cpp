@@ -10,8 +10,8 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
-#include "Flow/MakeBriefingPrefix.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Flow/MakeBriefingPrefix.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
@@ -28,6 +28,7 @@
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
+#include "support/Posse/CharacterLevelSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptTestSupport.h"
@@ -72,8 +73,10 @@ protected:
         LevelBytes elements;
         ASSERT_TRUE(charactertest::WriteCharacterSprite());
         elements.U32(28).U16(2);
-        elements.U16(CharacterRecord::kBrannockTypeCode).Append(charactertest::Character(100, 100).Write());
-        elements.U16(CharacterRecord::kParsonTypeCode).Append(charactertest::Character(150, 100).Write());
+        elements.U16(CharacterRecord::kBrannockTypeCode)
+            .Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode)
+            .Append(charactertest::Character(150, 100).Write());
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
         WriteScript();
@@ -228,8 +231,19 @@ TEST_F(GameRunTest, QuickSaveIsRefusedDuringDialoguesAndInStates11And12)
         bool saved;
     } cases[] = {
         {"free to save", [](MWEngine&) {}, true},
-        {"a dialogue is shown", [](MWEngine& e) { e.dialogue.active = 1; }, false},
-        {"a dialogue is queued", [](MWEngine& e) { e.dialogue.pendingCount = 1; }, false},
+        // A voice-less line stays on screen for 76 frames, past the quick save.
+        {"a dialogue is shown",
+         [](MWEngine& e) {
+             e.dialogue.dialogues = {{{1}, {10}, {MWDialogue::kNoVoice}}};
+             e.dialogue.playing = 1;
+         },
+         false},
+        {"a dialogue is about to open",
+         [](MWEngine& e) {
+             e.dialogue.dialogues = {{{1}, {10}, {MWDialogue::kNoVoice}}};
+             e.dialogue.Play(0);
+         },
+         false},
         {"state 11", [](MWEngine& e) { e.viewState.zoomPending[0] = 1; }, false},
     };
     for (const Case& c : cases) {

@@ -322,7 +322,7 @@ TEST_F(MenuPagesTest, BriefingSkipAndTheBriefingSave)
 TEST_F(MenuPagesTest, SaveIsOffWhileADialogueRuns)
 {
     MWDialogue dialogue;
-    dialogue.active = 1;
+    dialogue.playing = 1;
     GameInput commands;
     // The third enabled button is then the options button.
     script->Choose("mission", 2);

@@ -288,9 +288,9 @@ TEST_F(CameraTest, PlayerInputWaitsWhileADialogueIsShownOrOpening)
     for (int which = 0; which < 2; ++which) {
         SetUp();
         if (which == 0)
-            e().dialogue.active = 1;
+            e().dialogue.playing = 1;
         else
-            e().dialogue.pendingCount = 1;
+            e().dialogue.openCountdown = 1;
         Frame(Keys(false, true));
         EXPECT_EQ(e().cameraPosition, VCGeoPoint2D(1000, 1000));
         EXPECT_EQ(e().viewState.scrollIndex[0], 0);

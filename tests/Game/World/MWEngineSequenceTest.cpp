@@ -94,9 +94,15 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
              return e.waitList.GetCount() == 1 && *e.waitList.GetAt(0) == &s;
          },
          false},
-        {12, [](MWEngine&, MWSequenceElement& s) { s.count = 3; },
+        {12,
          [](MWEngine& e, MWSequenceElement& s) {
-             return e.dialogue.played == std::vector<uint16_t>{3} && e.dialogue.waitingStep == &s;
+             s.count = 3;
+             e.dialogue.dialogues.resize(4);
+             e.dialogue.dialogues[3] = {{1}, {10}, {MWDialogue::kNoVoice}};
+         },
+         [](MWEngine& e, MWSequenceElement& s) {
+             return e.dialogue.currentDialogue == 3 && e.dialogue.openCountdown == 2 &&
+                    e.dialogue.waitingStep == &s;
          },
          false},
         {13, nullptr,

@@ -403,6 +403,8 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
         return false;
     };
     const auto inEffect = [&](int x, int y) {
+        // The closed map, in the lower right corner.
+        if (x >= kScreenWidth - 67 && y >= kScreenHeight - 82) return true;
         for (const SampleEffect& effect : SampleLayout::Effects())
             if (effect.Box().Contains(x + ox, y + oy)) return true;
         return person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) ||
