@@ -888,6 +888,37 @@ public:
     void ShareSearchPlace(const MWLocation& place, uint16_t flags);
 
 private:
+    // One handler per fighting behaviour (or range of them), named by what the NPC is doing.
+    void ReactFirstSighting(const MWAIEvent& event);
+    void ReactFightingTarget(const MWAIEvent& event);
+    void ReactBeforeEngaging(const MWAIEvent& event);
+    void ReactReloading(const MWAIEvent& event);
+    void ReactMovingToFire(const MWAIEvent& event);
+    void ReactClosingIn(const MWAIEvent& event);
+    void ReactLookingBehind(const MWAIEvent& event);
+    void ReactAtCombatPoint(const MWAIEvent& event);
+    void ReactAfterGoingToLook(const MWAIEvent& event);
+    void ReactFacingTarget(const MWAIEvent& event);
+    void ReactTurningToFight(const MWAIEvent& event);
+    void ReactWatchingStimulus(const MWAIEvent& event);
+    void ReactBeforeJoining(const MWAIEvent& event);
+    void ReactWatchingPlace(const MWAIEvent& event);
+    void ReactAfterNonLethalBlow(const MWAIEvent& event);
+    void ReactAfterBlow(const MWAIEvent& event);
+    void ReactFacingAfterBlow(const MWAIEvent& event);
+    void ReactStrikingBack(const MWAIEvent& event);
+    void ReactChoosingMannedTarget(const MWAIEvent& event);
+    void ReactFiringMannedObject(const MWAIEvent& event);
+    void ReactMannedWithoutTarget(const MWAIEvent& event);
+    void ReactCheckingOperator(const MWAIEvent& event);
+    void ReactShootingOperator(const MWAIEvent& event);
+    void ReactSentBackToAlarm(const MWAIEvent& event);
+    void ReactStartingRoute(const MWAIEvent& event);
+    void ReactWalkingRoute(const MWAIEvent& event);
+    // The reactions that close most behaviours' lists (events 11, 26, 37), and those the
+    // watchers of a place share (events 0, 1, 3).
+    void EndReactions(const MWAIEvent& event);
+    void ReactAsWatcher(const MWAIEvent& event);
     // The shared reactions of the fight.
     bool WentToLookAt(MWElement* source);
     void TakeSourceFacing(MWElement* source);
