@@ -696,6 +696,48 @@ private:
     void SearchingActionEnded();
     void SearchingTimer();
     void SearchingOther(const MWAIEvent& event);
+    // Event 4 in state 3: the cases that take more than a line, by what the NPC arrived for.
+    void ArrivedAtActorToCheck();
+    void ArrivedNearTarget();
+    void LookAtHeldElement();
+    void ArrivedAtOptionPlace();
+    void ArrivedAtBody();
+    void CallComradeToRegroup();
+    void StartGroupRoute();
+    void WalkRouteOn();
+    void TurnToInterestAtOnce();
+    void ShootAtHollis();
+    void ArrivedAtMannedObject();
+    void KeepOnWatchingAnimal();
+    void TakeComradesPlace();
+    void MountOwnHorse();
+    void WalkMissingComradesWay();
+    void LookAroundAtSeekPoint();
+    void CloseOnWatchedAnimal();
+    void LookAlongSearchFacing(int32_t behaviour, uint32_t ticks);
+    // Event 8 in state 3: the cases that take more than a line.
+    void CheckActorAgain();
+    void SetOutToSearchInterest();
+    void ApproachTargetAlerted();
+    void KeepNearTarget();
+    void WeighUpHeldElement();
+    void DecideToLookCloser();
+    void LookAtActorToCheck();
+    void TurnToGroup();
+    void LookAlongGroupRoute();
+    void ApproachInterestToSearch();
+    void GoToNextSearchPlace();
+    void GoToHollis();
+    void KeepAnimalInView();
+    void DecideOnComradesPlace();
+    void WalkToNewestDot();
+    // The other events in state 3 that take more than a line.
+    void ForgetPosseMember(const MWAIEvent& event);
+    void KeepAfterTarget(const MWAIEvent& event);
+    void FaceGroupMember();
+    void AnswerReporter(const MWAIEvent& event);
+    void BackToOwnHorse();
+    uint16_t SearchFacingOrAny() const;
     void LookingLoop(int32_t code);
     void LookingDecide(int32_t code);
     void LookingActionEnded();
