@@ -740,6 +740,22 @@ private:
     uint16_t SearchFacingOrAny() const;
     void LookingLoop(int32_t code);
     void LookingDecide(int32_t code);
+    // State 4's decisions that take more than a line.
+    void LookInNextDirection();
+    void ManObjectOrGoOn();
+    void CheckFallenComrade();
+    void TellUserOfObject();
+    void FaceCheckedActor();
+    void ApproachTargetIfBold();
+    void CountPosseInView();
+    void FaceWhoIsSeen();
+    void LookForHeldElementOn();
+    void GoToHeldElement();
+    void GoToHollisObject();
+    void FollowWatchedAnimal();
+    void WatchAnimalOn();
+    void GoOnAfterWait();
+    void LookAtInterestAgain();
     void LookingActionEnded();
     void LookingOther(const MWAIEvent& event);
     // The shared phrases of both states.
