@@ -906,6 +906,14 @@ public:
 
 private:
     void ReactWhileGuarding(const MWAIEvent& event);
+    // Guarding: watching the prisoner (189), holding it (190 to 196), and their shared steps.
+    void GuardWatchingPrisoner(const MWAIEvent& event);
+    void GuardHoldingPrisoner(const MWAIEvent& event);
+    void GuardMoveDone();
+    void GuardTimer();
+    void ForgetGuardNoise();
+    void WarnGuardGroup(bool onlyFree);
+    bool IsPrisonerFar(MWElement* prisoner) const;
     void ReactWhilePositioned(const MWAIEvent& event);
     void ReactWhileEngaged(const MWAIEvent& event);
     void ReactWhileFleeing(const MWAIEvent& event);
