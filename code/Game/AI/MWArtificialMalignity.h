@@ -851,6 +851,15 @@ public:
     using SearchObserver = void (*)(MWArtificialMalignity& npc, const MWLocation& centre,
                                     uint16_t radius, uint16_t flags, uint16_t facing);
     static SearchObserver gSearchObserver;
+
+private:
+    // The steps of a search: its size from the horses and searchers about, the weight its
+    // seek points must reach, and the NPC's own seek points.
+    uint16_t SearchSize(uint32_t within);
+    double SearchTarget(uint16_t size);
+    void AddOwnSeekPoints(uint16_t flags, MWSeekPoint* extra);
+
+public:
     // The next seek point worth a look; an empty list ends the search at a rally point or in
     // the routine.
     void VisitNextSeekPoint();
