@@ -548,6 +548,14 @@ private:
     void PostMovementEvent(int32_t code);
     // Whether the script has taken the event (only an answer of 0 from a run refuses it).
     bool ScriptRefuses(int32_t scriptId);
+    // PreHandleEvent's filters after the script's: the noise of a stimulus, the events held
+    // back (locked, distracted, held or stunned), the tick's count, the stale and the dead,
+    // and the last filter by code.
+    bool TakeStimulusNoise(const MWAIEvent& event, MWElement* source);
+    bool HoldsEventBack(const MWAIEvent& event);
+    void CountEventForBudget();
+    bool IsStaleOrDeadEvent(const MWAIEvent& event);
+    bool PassesByCode(const MWAIEvent& event);
     void ReportStateChange();
 
     // ---------------------------------------------------------------------------------------
