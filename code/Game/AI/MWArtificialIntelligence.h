@@ -556,6 +556,12 @@ private:
     void CountEventForBudget();
     bool IsStaleOrDeadEvent(const MWAIEvent& event);
     bool PassesByCode(const MWAIEvent& event);
+    // The level start's initial actions that take more than a line, and their first timer.
+    void ArmStartTimer();
+    void StartAtCombatPoint();
+    void StartOnHorse();
+    void StartStunned();
+    void StartDead();
     void ReportStateChange();
 
     // ---------------------------------------------------------------------------------------
