@@ -20,6 +20,7 @@
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class MWArtificialMalignity;
+class MWBehaviourRecord;
 class MWElement;
 class MWElementActor;
 class MWCombatPoint;
@@ -562,6 +563,13 @@ private:
     void StartOnHorse();
     void StartStunned();
     void StartDead();
+    // The sections of the save record, in their order in the file.
+    bool SerializeStateAndWalk(MWBehaviourRecord& r, VCFile& file);
+    bool SerializeCommandCursor(MWBehaviourRecord& r);
+    bool SerializeKnowledge(MWBehaviourRecord& r, VCFile& file);
+    bool SerializeTimersAndAlerts(MWBehaviourRecord& r);
+    bool SerializePointsAndQueue(MWBehaviourRecord& r);
+    bool SerializeDoorAndScript(MWBehaviourRecord& r, VCFile& file);
     void ReportStateChange();
 
     // ---------------------------------------------------------------------------------------
