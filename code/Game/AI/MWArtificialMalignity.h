@@ -994,6 +994,8 @@ private:
     // watchers of a place share (events 0, 1, 3).
     void EndReactions(const MWAIEvent& event);
     void ReactAsWatcher(const MWAIEvent& event);
+    // Events 0, 2 and 3 of behaviours 152 to 159; false for the others.
+    bool ReactWhileFighting(const MWAIEvent& event, bool turnFirst);
     // The shared reactions of the fight.
     bool WentToLookAt(MWElement* source);
     void TakeSourceFacing(MWElement* source);

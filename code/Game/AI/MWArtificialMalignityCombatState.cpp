@@ -209,6 +209,18 @@ void MWArtificialMalignity::ReactAsWatcher(const MWAIEvent& event)
     }
 }
 
+// Events 0, 2 and 3 as the first fighting behaviours answer them: a posse member noticed while
+// busy, a lost one gone to look for, a stimulus faced. False for any other event.
+bool MWArtificialMalignity::ReactWhileFighting(const MWAIEvent& event, bool turnFirst)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(event.element); return true;
+    case kEventForgotten: WentToLookAt(event.element); return true;
+    case kEventStimulus: FaceStimulus(event, turnFirst); return true;
+    default: return false;
+    }
+}
+
 // 151.
 void MWArtificialMalignity::ReactFirstSighting(const MWAIEvent& event)
 {
@@ -238,11 +250,8 @@ void MWArtificialMalignity::ReactFirstSighting(const MWAIEvent& event)
 // 152 and 154.
 void MWArtificialMalignity::ReactFightingTarget(const MWAIEvent& event)
 {
-    MWElement* source = event.element;
+    if (ReactWhileFighting(event, false)) return;
     switch (event.code) {
-    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-    case kEventForgotten: WentToLookAt(source); break;
-    case kEventStimulus: FaceStimulus(event, false); break;
     case kEventStepEnded:
     case kEventTimer: TakeCombatTurn(); break;
     case kEventAlarm: OnVillainsAlerted(); break;
@@ -255,11 +264,8 @@ void MWArtificialMalignity::ReactFightingTarget(const MWAIEvent& event)
 // 153.
 void MWArtificialMalignity::ReactBeforeEngaging(const MWAIEvent& event)
 {
-    MWElement* source = event.element;
+    if (ReactWhileFighting(event, true)) return;
     switch (event.code) {
-    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-    case kEventForgotten: WentToLookAt(source); break;
-    case kEventStimulus: FaceStimulus(event, true); break;
     case kEventStepEnded: EnterCombat(1); break;
     default: EndReactions(event); break;
     }
@@ -268,11 +274,8 @@ void MWArtificialMalignity::ReactBeforeEngaging(const MWAIEvent& event)
 // 155.
 void MWArtificialMalignity::ReactReloading(const MWAIEvent& event)
 {
-    MWElement* source = event.element;
+    if (ReactWhileFighting(event, false)) return;
     switch (event.code) {
-    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-    case kEventForgotten: WentToLookAt(source); break;
-    case kEventStimulus: FaceStimulus(event, false); break;
     case kEventStepEnded:
         rounds = MagazineSize();
         AttackTarget(false, true);
@@ -287,11 +290,8 @@ void MWArtificialMalignity::ReactReloading(const MWAIEvent& event)
 // 156 approach, 157 side-step or mounted wait, 158 hurt wait, 159 to cover.
 void MWArtificialMalignity::ReactMovingToFire(const MWAIEvent& event)
 {
-    MWElement* source = event.element;
+    if (ReactWhileFighting(event, false)) return;
     switch (event.code) {
-    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-    case kEventForgotten: WentToLookAt(source); break;
-    case kEventStimulus: FaceStimulus(event, false); break;
     case kEventMoveDone:
     case kEventMoveFailed:
     case kEventStepEnded:
