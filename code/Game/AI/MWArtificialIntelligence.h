@@ -20,6 +20,7 @@
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
 class MWArtificialMalignity;
+class MWBehaviourRecord;
 class MWElement;
 class MWElementActor;
 class MWCombatPoint;
@@ -548,6 +549,27 @@ private:
     void PostMovementEvent(int32_t code);
     // Whether the script has taken the event (only an answer of 0 from a run refuses it).
     bool ScriptRefuses(int32_t scriptId);
+    // PreHandleEvent's filters after the script's: the noise of a stimulus, the events held
+    // back (locked, distracted, held or stunned), the tick's count, the stale and the dead,
+    // and the last filter by code.
+    bool TakeStimulusNoise(const MWAIEvent& event, MWElement* source);
+    bool HoldsEventBack(const MWAIEvent& event);
+    void CountEventForBudget();
+    bool IsStaleOrDeadEvent(const MWAIEvent& event);
+    bool PassesByCode(const MWAIEvent& event);
+    // The level start's initial actions that take more than a line, and their first timer.
+    void ArmStartTimer();
+    void StartAtCombatPoint();
+    void StartOnHorse();
+    void StartStunned();
+    void StartDead();
+    // The sections of the save record, in their order in the file.
+    bool SerializeStateAndWalk(MWBehaviourRecord& r, VCFile& file);
+    bool SerializeCommandCursor(MWBehaviourRecord& r);
+    bool SerializeKnowledge(MWBehaviourRecord& r, VCFile& file);
+    bool SerializeTimersAndAlerts(MWBehaviourRecord& r);
+    bool SerializePointsAndQueue(MWBehaviourRecord& r);
+    bool SerializeDoorAndScript(MWBehaviourRecord& r, VCFile& file);
     void ReportStateChange();
 
     // ---------------------------------------------------------------------------------------

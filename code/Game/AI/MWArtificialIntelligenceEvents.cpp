@@ -117,16 +117,7 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
     MWElement* source = ResolveSource(event, set);
     if (set) eventSource = source;
 
-    if (event.code == MWAIEvent::kStimulus) {
-        if (event.stimulusType <= 5)
-            noiseLevel = static_cast<uint16_t>(static_cast<int32_t>(
-                static_cast<float>(event.range) * 0.25f + static_cast<float>(noiseLevel)));
-        // A routine NPC's noise does not alarm the others.
-        if (event.stimulusType == 2 && source != nullptr) {
-            const MWArtificialIntelligence& other = *static_cast<MWElementActorNPC*>(source);
-            if (other.state == kStateRoutine) return false;
-        }
-    }
+    if (event.code == MWAIEvent::kStimulus && !TakeStimulusNoise(event, source)) return false;
 
     if (owner != nullptr && !KeepsDistractionAction(owner->GetActionCode()))
         distractionFlags &= static_cast<uint8_t>(~1u);
@@ -138,25 +129,53 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
     movementFailed = 0;
     movementDone = 0;
 
+    if (HoldsEventBack(event)) return false;
+    CountEventForBudget();
+    if (IsStaleOrDeadEvent(event)) return false;
+    return PassesByCode(event);
+}
+
+// A stimulus raises the noise level; false drops it.
+bool MWArtificialIntelligence::TakeStimulusNoise(const MWAIEvent& event, MWElement* source)
+{
+    if (event.stimulusType <= 5)
+        noiseLevel = static_cast<uint16_t>(static_cast<int32_t>(
+            static_cast<float>(event.range) * 0.25f + static_cast<float>(noiseLevel)));
+    // A routine NPC's noise does not alarm the others.
+    if (event.stimulusType == 2 && source != nullptr) {
+        const MWArtificialIntelligence& other = *static_cast<MWElementActorNPC*>(source);
+        if (other.state == kStateRoutine) return false;
+    }
+    return true;
+}
+
+// A locked or distracted behaviour queues the event (or drops it); a held or stunned NPC lets
+// only its recovery and its posture through.
+bool MWArtificialIntelligence::HoldsEventBack(const MWAIEvent& event)
+{
     if (locked != 0) {
         if (keepEventsWhileLocked != 0 && event.code != MWAIEvent::kMovementDone &&
             event.code != MWAIEvent::kStepEnded)
             eventQueue.AddTail(event);
-        return false;
+        return true;
     }
     if (distractionFlags != 0) {
         eventQueue.AddTail(event);
-        return false;
+        return true;
     }
-
     if (owner != nullptr && (owner->actorState == kActorStateHeld || owner->stunned != 0)) {
         if (event.code == MWAIEvent::kRecovered) {
-            if (owner->sprite->posture == kPostureHeld) return false;
+            if (owner->sprite->posture == kPostureHeld) return true;
         } else if (event.code != MWAIEvent::kPostureSet) {
-            return false;
+            return true;
         }
     }
+    return false;
+}
 
+// The event counts against this tick's budget of deferred events.
+void MWArtificialIntelligence::CountEventForBudget()
+{
     const uint32_t now = Now();
     if (now != gLastCountedTick) {
         gLastCountedTick = now;
@@ -165,18 +184,26 @@ bool MWArtificialIntelligence::PreHandleEvent(const MWAIEvent& event)
         ++gEventsThisTick;
     }
     countedMarker = 0;
+}
 
+// A timer of an earlier behaviour, a dead NPC, or a passive one that has not recovered.
+bool MWArtificialIntelligence::IsStaleOrDeadEvent(const MWAIEvent& event)
+{
     if (reactionTimerOn != 0) {
         if (behaviourCode != timerBehaviour) reactionTimerOn = 0;
     } else if (event.code == MWAIEvent::kReactionTimer && behaviourCode != timerBehaviour) {
         // The behaviour changed since the timer started: a stale expiry.
-        return false;
+        return true;
     }
 
     if (owner != nullptr && owner->sprite->posture == MWPositionInterface::kPostureDead)
-        return false;
-    if (behaviourCode == kBehaviourPassive && event.code != MWAIEvent::kRecovered) return false;
+        return true;
+    return behaviourCode == kBehaviourPassive && event.code != MWAIEvent::kRecovered;
+}
 
+// The last filter, by code: true lets the kind react.
+bool MWArtificialIntelligence::PassesByCode(const MWAIEvent& event)
+{
     switch (event.code) {
     case MWAIEvent::kForgotten: {
         MWElement* element = event.element;

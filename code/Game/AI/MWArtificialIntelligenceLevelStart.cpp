@@ -116,6 +116,50 @@ void ClearFirstAlertWords(MWArtificialIntelligence& ai)
     ai.alertWords[1] = 0;
 }
 
+// The nearest free combat point (no hot corner) of the place's area and layer within reach.
+MWCombatPoint* NearestFreeCombatPoint(const MWLocation& here)
+{
+    const VCGeoPoint2D at = here.GetPoint();
+    MWCombatPoint* best = nullptr;
+    float bestDistance = kHidePointReachSquared;
+    for (MWCombatPoint* point : MWArtificialIntelligence::gCombatPoints) {
+        if (point == nullptr || point->IsHotCorner() || point->inUse != 0) continue;
+        const MWLocation& place = point->GetLocation();
+        if (place.layer != here.layer || place.area != here.area) continue;
+        const float dx = place.x - at.x;
+        const float dy = place.y - at.y;
+        const float d = dx * dx + dy * dy;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = point;
+        }
+    }
+    return best;
+}
+
+// The nearest horse without a rider within reach of the NPC.
+MWElementActorHorse* NearestFreeHorse(const MWElementActorNPC& npc)
+{
+    MWEngine* engine = MWEngine::Instance();
+    if (engine == nullptr) return nullptr;
+    MWElementActorHorse* horse = nullptr;
+    const MWVector3D& from = npc.sprite->worldPoint;
+    float bestDistance = kHorseReachSquared;
+    for (MWElement* element : engine->elementList) {
+        if (element == nullptr || element->kind != MWElementKind::kHorse) continue;
+        auto* candidate = dynamic_cast<MWElementActorHorse*>(element);
+        if (candidate == nullptr || candidate->rider != nullptr) continue;
+        const MWVector3D& to = candidate->sprite->worldPoint;
+        const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (d < bestDistance) {
+            bestDistance = d;
+            horse = candidate;
+        }
+    }
+    return horse;
+}
+
 MWVector3D Raised(const MWLocation& location, float height)
 {
     MWVector3D point = MWArtificialIntelligence::GetElevatedPoint(location);
@@ -174,10 +218,12 @@ void NumberPosse(MWEngine& engine)
 {
     using AI = MWArtificialIntelligence;
     MWElementActorPC::NumberPosse(engine.posseList);
-    AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
+    AI::gPosseItems[AI::PosseItemParson] =
+        engine.parson != nullptr ? engine.parson->items[0] : nullptr;
     AI::gPosseItems[AI::PosseItemBrannock] =
         engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
-    AI::gPosseItems[AI::PosseItemHollis] = engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
+    AI::gPosseItems[AI::PosseItemHollis] =
+        engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
     AI::gPosseItems[AI::PosseItemFenwusAnimal] =
         engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion
                                                                    : nullptr;
@@ -443,9 +489,6 @@ bool MWArtificialIntelligence::StartInitialAction()
     inBuildingStart = 0;
     combatPointStart = 0;
     if (owner == nullptr) return false;
-    auto reactionTimer = [this] {
-        StartReactionTimer(static_cast<uint16_t>(ShellRand() % 70 + 30));
-    };
 
     MWSector* area = owner->sprite->motionArea;
     if (area != nullptr && (area->kindBits & MWSector::kKindBuilding) != 0) {
@@ -460,86 +503,23 @@ bool MWArtificialIntelligence::StartInitialAction()
     switch (initialAction) {
     case InitialAtRoutine:
         SetState(kStateRoutine, kBehaviourAtPost);
-        reactionTimer();
+        ArmStartTimer();
         owner->SetVisionMode(kVisionCalm);
         return true;
     case InitialAtPost:
         SetState(kStateRoutine, kBehaviourAtPost);
-        reactionTimer();
+        ArmStartTimer();
         owner->SetBasicActionCode(InitialAtPost);
         postFlag = 1;
         return false;
     case InitialSociable:
         SetState(kStateRoutine, kBehaviourAtPost);
         owner->SetVisionMode(kVisionSociable);
-        reactionTimer();
+        ArmStartTimer();
         return true;
     case InitialAtHidePoint:
-    case InitialAtCombatPoint: {
-        combatPointStart = 1;
-        const MWLocation here = OwnLocation();
-        const VCGeoPoint2D at = here.GetPoint();
-        MWCombatPoint* best = nullptr;
-        float bestDistance = kHidePointReachSquared;
-        for (MWCombatPoint* point : gCombatPoints) {
-            if (point == nullptr || point->IsHotCorner() || point->inUse != 0) continue;
-            const MWLocation& place = point->GetLocation();
-            if (place.layer != here.layer || place.area != here.area) continue;
-            const float dx = place.x - at.x;
-            const float dy = place.y - at.y;
-            const float d = dx * dx + dy * dy;
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = point;
-            }
-        }
-        if (best != nullptr) {
-            combatPoint = best;
-            combatPoint2 = best;
-            best->inUse = 1;
-            owner->sprite->SetPosition(best->GetLocation().GetPoint());
-            owner->sprite->Update();
-        }
-        SetState(kStateRoutine, kBehaviourAtCombatPoint);
-        owner->SetVisionMode(kVisionCalm);
-        owner->SetBasicActionCode(InitialAtCombatPoint);
-        reactionTimer();
-        return false;
-    }
-    case InitialOnHorse: {
-        MWElementActorHorse* horse = nullptr;
-        MWEngine* engine = MWEngine::Instance();
-        if (engine != nullptr) {
-            const MWVector3D& from = owner->sprite->worldPoint;
-            float bestDistance = kHorseReachSquared;
-            for (MWElement* element : engine->elementList) {
-                if (element == nullptr || element->kind != MWElementKind::kHorse) continue;
-                auto* candidate = dynamic_cast<MWElementActorHorse*>(element);
-                if (candidate == nullptr || candidate->rider != nullptr) continue;
-                const MWVector3D& to = candidate->sprite->worldPoint;
-                const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
-                const float d = dx * dx + dy * dy + dz * dz;
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    horse = candidate;
-                }
-            }
-        }
-        // Without a free horse near, the NPC starts on foot and the rest of the row runs.
-        if (horse == nullptr)
-            ReportAt(kWarning, __LINE__,
-                     MWElementKind::IsVillain(owner->kind)
-                         ? "Villain on (%u, %u) didn't find a horse !"
-                         : "Civilist on (%u, %u) didn't find a horse !",
-                     owner);
-        usedHorse = horse;
-        if (horse != nullptr) owner->MountHorse(horse);
-        SetState(kStateRoutine, kBehaviourAtPost);
-        owner->SetVisionMode(kVisionCalm);
-        horseAssigned = 1;
-        reactionTimer();
-        return true;
-    }
+    case InitialAtCombatPoint: StartAtCombatPoint(); return false;
+    case InitialOnHorse: StartOnHorse(); return true;
     case InitialPrisoner:
         gPrisoners.AddTailUnique(owner);
         owner->SetVisionMode(kVisionHeld);
@@ -553,25 +533,8 @@ bool MWArtificialIntelligence::StartInitialAction()
         return false;
     case InitialStunned:
     case InitialStunnedLong:
-    case InitialStunnedShort: {
-        static constexpr uint16_t kStun[] = {200, 300, 150};
-        SetState(kStatePassive, kBehaviourStunned);
-        owner->SetLookState(kLookState8, false);
-        owner->SetStunLevel(kStun[initialAction - InitialStunned], false);
-        ClearFirstAlertWords(*this);
-        owner->ClearLookState();
-        owner->SetBasicActionCode(initialAction == InitialStunnedShort ? InitialStunnedShort : kActionStunned);
-        return false;
-    }
-    case InitialDead:
-        SetState(kStatePassive, kBehaviourStunned);
-        owner->ClearLookState();
-        owner->health = 0;
-        owner->SetBasicActionCode(kActionDying);
-        // It lies dead from the start: no death to report now.
-        owner->sprite->SetPosture(MWPositionInterface::kPostureDead);
-        owner->sprite->SetAnimation(MWPositionInterface::kPostureDead, true);
-        return false;
+    case InitialStunnedShort: StartStunned(); return false;
+    case InitialDead: StartDead(); return false;
     case InitialLying:
         SetState(kStatePassive, kBehaviourLying);
         owner->SetLookState(kLookState8, false);
@@ -587,4 +550,71 @@ bool MWArtificialIntelligence::StartInitialAction()
         return false;
     }
     }
+}
+
+// The routine's first reaction comes after 30 to 99 ticks, so that the NPCs do not start as one.
+void MWArtificialIntelligence::ArmStartTimer()
+{
+    StartReactionTimer(static_cast<uint16_t>(ShellRand() % 70 + 30));
+}
+
+// At the nearest free combat point of the NPC's area and layer, when one is near enough.
+void MWArtificialIntelligence::StartAtCombatPoint()
+{
+    combatPointStart = 1;
+    MWCombatPoint* best = NearestFreeCombatPoint(OwnLocation());
+    if (best != nullptr) {
+        combatPoint = best;
+        combatPoint2 = best;
+        best->inUse = 1;
+        owner->sprite->SetPosition(best->GetLocation().GetPoint());
+        owner->sprite->Update();
+    }
+    SetState(kStateRoutine, kBehaviourAtCombatPoint);
+    owner->SetVisionMode(kVisionCalm);
+    owner->SetBasicActionCode(InitialAtCombatPoint);
+    ArmStartTimer();
+}
+
+// On the nearest free horse; without a free horse near, the NPC starts on foot and the rest of
+// the row runs.
+void MWArtificialIntelligence::StartOnHorse()
+{
+    MWElementActorHorse* horse = NearestFreeHorse(*owner);
+    if (horse == nullptr)
+        ReportAt(kWarning, __LINE__,
+                 MWElementKind::IsVillain(owner->kind)
+                     ? "Villain on (%u, %u) didn't find a horse !"
+                     : "Civilist on (%u, %u) didn't find a horse !",
+                 owner);
+    usedHorse = horse;
+    if (horse != nullptr) owner->MountHorse(horse);
+    SetState(kStateRoutine, kBehaviourAtPost);
+    owner->SetVisionMode(kVisionCalm);
+    horseAssigned = 1;
+    ArmStartTimer();
+}
+
+// Stunned for the long, the longer or the short time of its initial action.
+void MWArtificialIntelligence::StartStunned()
+{
+    static constexpr uint16_t kStun[] = {200, 300, 150};
+    SetState(kStatePassive, kBehaviourStunned);
+    owner->SetLookState(kLookState8, false);
+    owner->SetStunLevel(kStun[initialAction - InitialStunned], false);
+    ClearFirstAlertWords(*this);
+    owner->ClearLookState();
+    owner->SetBasicActionCode(initialAction == InitialStunnedShort ? InitialStunnedShort
+                                                                   : kActionStunned);
+}
+
+void MWArtificialIntelligence::StartDead()
+{
+    SetState(kStatePassive, kBehaviourStunned);
+    owner->ClearLookState();
+    owner->health = 0;
+    owner->SetBasicActionCode(kActionDying);
+    // It lies dead from the start: no death to report now.
+    owner->sprite->SetPosture(MWPositionInterface::kPostureDead);
+    owner->sprite->SetAnimation(MWPositionInterface::kPostureDead, true);
 }

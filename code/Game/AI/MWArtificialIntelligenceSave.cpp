@@ -45,8 +45,18 @@ public:
 bool MWArtificialIntelligence::Serialize(VCFile& file)
 {
     BehaviourRecord r(file);
-    const bool reading = r.Reading();
+    if (!SerializeStateAndWalk(r, file) || !SerializeCommandCursor(r) ||
+        !SerializeKnowledge(r, file) || !SerializeTimersAndAlerts(r) ||
+        !SerializePointsAndQueue(r) || !SerializeDoorAndScript(r, file))
+        return false;
+    if (!r.Marker()) return false;
+    return SerializeDerived(file);
+}
 
+// The owner, the state, the interrupted context and the patrol walker.
+bool MWArtificialIntelligence::SerializeStateAndWalk(MWBehaviourRecord& r, VCFile& file)
+{
+    const bool reading = r.Reading();
     MWElement* const self = owner;
     MWElement* savedOwner = self;
     if (!r.ElementIndex(savedOwner)) return false;
@@ -71,8 +81,13 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     r.Field(goToByte3).Field(goToByte4).Field(arrivalDistance);
     if (!r.Ok()) return false;
     if (!patrolWalker.Serialize(file)) return r.Fail();
+    return true;
+}
 
-    // The cursor, as an offset into the current waypoint's command bytes.
+// The waypoint command cursor, as an offset into the current waypoint's command bytes.
+bool MWArtificialIntelligence::SerializeCommandCursor(MWBehaviourRecord& r)
+{
+    const bool reading = r.Reading();
     const MWHikingGuide::Way* way = patrolWalker.GetWay();
     const MWWaypoint* waypoint = way != nullptr && patrolWalker.current < way->size()
                                      ? (*way)[patrolWalker.current]
@@ -99,7 +114,13 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
             commandCursor = nullptr;
         }
     }
+    return true;
+}
 
+// What the NPC knows: its element lists, the posse's awareness and the reported bytes.
+bool MWArtificialIntelligence::SerializeKnowledge(MWBehaviourRecord& r, VCFile& file)
+{
+    const bool reading = r.Reading();
     if (!r.ElementList(watchers, Entries::Humans) ||
         !r.ElementList(attentionList, Entries::Objects) ||
         !r.ElementList(targetsInRange, Entries::Humans) ||
@@ -132,7 +153,12 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     } else {
         for (uint32_t i = 0; i < reported; ++i) r.Field(*reportedBytes.GetAt(int32_t(i)));
     }
+    return true;
+}
 
+// The elements it deals with, its timers, alert words and the many small flags.
+bool MWArtificialIntelligence::SerializeTimersAndAlerts(MWBehaviourRecord& r)
+{
     r.Field(heardCoveringNoise);
     if (!r.ElementIndex(targetActor) || !r.ElementIndex(watchedActor) ||
         !r.ElementIndex(attacker) || !r.ElementIndex(followedActor) || !r.ElementIndex(eventSource))
@@ -166,7 +192,12 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     r.Field(alarmReport).Field(animalRepeat).Field(rePlan).Field(orderDirection);
     r.Field(skipAnimals).Field(breakCounter).Field(daze).Field(spareWord2);
     if (!r.Ok()) return false;
+    return true;
+}
 
+// Its siesta and combat points, its walk, its own event queue and its interest.
+bool MWArtificialIntelligence::SerializePointsAndQueue(MWBehaviourRecord& r)
+{
     CursorList<MWSiestaPoint*>& siestaPoints = MWSiestaPoint::GlobalList();
     if (!r.PointIndex(siestaPoint, siestaPoints, siestaPoints.GetCount()) ||
         !r.PointIndex(combatPoint, gCombatPoints, uint32_t(gCombatPoints.size())) ||
@@ -188,7 +219,13 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     r.Field(goOnFlag).Field(animalLookCount).Field(noiseLevel).Field(buildingOccupant);
     r.Field(interestStamp).Field(interestReason);
     if (!r.Ok()) return false;
+    return true;
+}
 
+// The door it stands at, its script binding and its last lists.
+bool MWArtificialIntelligence::SerializeDoorAndScript(MWBehaviourRecord& r, VCFile& file)
+{
+    const bool reading = r.Reading();
     // The door: the grid's reference; without a grid only none.
     if (MWFastFindGrid* grid = MWFastFindGrid::gInstance) {
         if (!grid->SerializeDoorRef(file, areaItem)) return r.Fail();
@@ -216,8 +253,7 @@ bool MWArtificialIntelligence::Serialize(VCFile& file)
     r.Field(refuseFailure).Field(waitPending);
     if (!r.ElementList(bodiesToCheck, Entries::Humans)) return false;
     r.Field(walkFlags).Field(buildingSearchFlag).Field(currentPhrase);
-    if (!r.Marker()) return false;
-    return SerializeDerived(file);
+    return true;
 }
 
 bool MWArtificialIntelligence::SerializeStatics(VCFile& file)

@@ -696,8 +696,66 @@ private:
     void SearchingActionEnded();
     void SearchingTimer();
     void SearchingOther(const MWAIEvent& event);
+    // Event 4 in state 3: the cases that take more than a line, by what the NPC arrived for.
+    void ArrivedAtActorToCheck();
+    void ArrivedNearTarget();
+    void LookAtHeldElement();
+    void ArrivedAtOptionPlace();
+    void ArrivedAtBody();
+    void CallComradeToRegroup();
+    void StartGroupRoute();
+    void WalkRouteOn();
+    void TurnToInterestAtOnce();
+    void ShootAtHollis();
+    void ArrivedAtMannedObject();
+    void KeepOnWatchingAnimal();
+    void TakeComradesPlace();
+    void MountOwnHorse();
+    void WalkMissingComradesWay();
+    void LookAroundAtSeekPoint();
+    void CloseOnWatchedAnimal();
+    void LookAlongSearchFacing(int32_t behaviour, uint32_t ticks);
+    // Event 8 in state 3: the cases that take more than a line.
+    void CheckActorAgain();
+    void SetOutToSearchInterest();
+    void ApproachTargetAlerted();
+    void KeepNearTarget();
+    void WeighUpHeldElement();
+    void DecideToLookCloser();
+    void LookAtActorToCheck();
+    void TurnToGroup();
+    void LookAlongGroupRoute();
+    void ApproachInterestToSearch();
+    void GoToNextSearchPlace();
+    void GoToHollis();
+    void KeepAnimalInView();
+    void DecideOnComradesPlace();
+    void WalkToNewestDot();
+    // The other events in state 3 that take more than a line.
+    void ForgetPosseMember(const MWAIEvent& event);
+    void KeepAfterTarget(const MWAIEvent& event);
+    void FaceGroupMember();
+    void AnswerReporter(const MWAIEvent& event);
+    void BackToOwnHorse();
+    uint16_t SearchFacingOrAny() const;
     void LookingLoop(int32_t code);
     void LookingDecide(int32_t code);
+    // State 4's decisions that take more than a line.
+    void LookInNextDirection();
+    void ManObjectOrGoOn();
+    void CheckFallenComrade();
+    void TellUserOfObject();
+    void FaceCheckedActor();
+    void ApproachTargetIfBold();
+    void CountPosseInView();
+    void FaceWhoIsSeen();
+    void LookForHeldElementOn();
+    void GoToHeldElement();
+    void GoToHollisObject();
+    void FollowWatchedAnimal();
+    void WatchAnimalOn();
+    void GoOnAfterWait();
+    void LookAtInterestAgain();
     void LookingActionEnded();
     void LookingOther(const MWAIEvent& event);
     // The shared phrases of both states.
@@ -793,6 +851,15 @@ public:
     using SearchObserver = void (*)(MWArtificialMalignity& npc, const MWLocation& centre,
                                     uint16_t radius, uint16_t flags, uint16_t facing);
     static SearchObserver gSearchObserver;
+
+private:
+    // The steps of a search: its size from the horses and searchers about, the weight its
+    // seek points must reach, and the NPC's own seek points.
+    uint16_t SearchSize(uint32_t within);
+    double SearchTarget(uint16_t size);
+    void AddOwnSeekPoints(uint16_t flags, MWSeekPoint* extra);
+
+public:
     // The next seek point worth a look; an empty list ends the search at a rally point or in
     // the routine.
     void VisitNextSeekPoint();
@@ -848,6 +915,14 @@ public:
 
 private:
     void ReactWhileGuarding(const MWAIEvent& event);
+    // Guarding: watching the prisoner (189), holding it (190 to 196), and their shared steps.
+    void GuardWatchingPrisoner(const MWAIEvent& event);
+    void GuardHoldingPrisoner(const MWAIEvent& event);
+    void GuardMoveDone();
+    void GuardTimer();
+    void ForgetGuardNoise();
+    void WarnGuardGroup(bool onlyFree);
+    bool IsPrisonerFar(MWElement* prisoner) const;
     void ReactWhilePositioned(const MWAIEvent& event);
     void ReactWhileEngaged(const MWAIEvent& event);
     void ReactWhileFleeing(const MWAIEvent& event);
@@ -888,6 +963,39 @@ public:
     void ShareSearchPlace(const MWLocation& place, uint16_t flags);
 
 private:
+    // One handler per fighting behaviour (or range of them), named by what the NPC is doing.
+    void ReactFirstSighting(const MWAIEvent& event);
+    void ReactFightingTarget(const MWAIEvent& event);
+    void ReactBeforeEngaging(const MWAIEvent& event);
+    void ReactReloading(const MWAIEvent& event);
+    void ReactMovingToFire(const MWAIEvent& event);
+    void ReactClosingIn(const MWAIEvent& event);
+    void ReactLookingBehind(const MWAIEvent& event);
+    void ReactAtCombatPoint(const MWAIEvent& event);
+    void ReactAfterGoingToLook(const MWAIEvent& event);
+    void ReactFacingTarget(const MWAIEvent& event);
+    void ReactTurningToFight(const MWAIEvent& event);
+    void ReactWatchingStimulus(const MWAIEvent& event);
+    void ReactBeforeJoining(const MWAIEvent& event);
+    void ReactWatchingPlace(const MWAIEvent& event);
+    void ReactAfterNonLethalBlow(const MWAIEvent& event);
+    void ReactAfterBlow(const MWAIEvent& event);
+    void ReactFacingAfterBlow(const MWAIEvent& event);
+    void ReactStrikingBack(const MWAIEvent& event);
+    void ReactChoosingMannedTarget(const MWAIEvent& event);
+    void ReactFiringMannedObject(const MWAIEvent& event);
+    void ReactMannedWithoutTarget(const MWAIEvent& event);
+    void ReactCheckingOperator(const MWAIEvent& event);
+    void ReactShootingOperator(const MWAIEvent& event);
+    void ReactSentBackToAlarm(const MWAIEvent& event);
+    void ReactStartingRoute(const MWAIEvent& event);
+    void ReactWalkingRoute(const MWAIEvent& event);
+    // The reactions that close most behaviours' lists (events 11, 26, 37), and those the
+    // watchers of a place share (events 0, 1, 3).
+    void EndReactions(const MWAIEvent& event);
+    void ReactAsWatcher(const MWAIEvent& event);
+    // Events 0, 2 and 3 of behaviours 152 to 159; false for the others.
+    bool ReactWhileFighting(const MWAIEvent& event, bool turnFirst);
     // The shared reactions of the fight.
     bool WentToLookAt(MWElement* source);
     void TakeSourceFacing(MWElement* source);

@@ -133,435 +133,555 @@ MWSequenceElement* NewCodes(uint16_t index, int32_t command, MWElement* actor, i
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The reactions by behaviour.
+// The reactions by behaviour: a table of behaviour ranges, one handler each.
+
+namespace {
+
+struct CombatBehaviour {
+    int32_t first;
+    int32_t last;
+    void (MWArtificialMalignity::*react)(const MWAIEvent&);
+};
+
+} // namespace
 
 void MWArtificialMalignity::ReactInCombat(const MWAIEvent& event)
 {
+    using M = MWArtificialMalignity;
+    static constexpr CombatBehaviour kBehaviours[] = {
+        {151, 151, &M::ReactFirstSighting},
+        {152, 152, &M::ReactFightingTarget},
+        {153, 153, &M::ReactBeforeEngaging},
+        {154, 154, &M::ReactFightingTarget},
+        {155, 155, &M::ReactReloading},
+        {156, 159, &M::ReactMovingToFire},
+        {160, 160, &M::ReactClosingIn},
+        {161, 161, &M::ReactLookingBehind},
+        {162, 165, &M::ReactAtCombatPoint},
+        {166, 166, &M::ReactAfterGoingToLook},
+        {167, 168, &M::ReactFacingTarget},
+        {169, 169, &M::ReactTurningToFight},
+        {170, 170, &M::ReactWatchingStimulus},
+        {171, 171, &M::ReactBeforeJoining},
+        {172, 174, &M::ReactWatchingPlace},
+        {175, 175, &M::ReactAfterNonLethalBlow},
+        {176, 176, &M::ReactAfterBlow},
+        {177, 177, &M::ReactFacingAfterBlow},
+        {178, 178, &M::ReactStrikingBack},
+        {179, 179, &M::ReactWatchingPlace},
+        {180, 180, &M::ReactChoosingMannedTarget},
+        {181, 181, &M::ReactFiringMannedObject},
+        {182, 182, &M::ReactMannedWithoutTarget},
+        {183, 183, &M::ReactCheckingOperator},
+        {184, 184, &M::ReactShootingOperator},
+        {185, 185, &M::ReactSentBackToAlarm},
+        {186, 186, &M::ReactStartingRoute},
+        {187, 188, &M::ReactWalkingRoute},
+    };
     if (owner == nullptr) return;
-    const int32_t code = event.code;
-    MWElement* source = event.element;
-    // The reactions that close most behaviours' lists.
-    const auto ends = [&] {
-        switch (code) {
-        case kEventSpecial: OnObjectNoticed(source); break;
-        case kEventGiveUp: GiveUp(); break;
-        case kEventGuard: StartGuarding(source); break;
-        default: break;
+    for (const CombatBehaviour& behaviour : kBehaviours) {
+        if (behaviourCode >= behaviour.first && behaviourCode <= behaviour.last) {
+            (this->*behaviour.react)(event);
+            return;
         }
-    };
-    // What the watchers of a stimulus place (170, 172-174, 179) share.
-    const auto asWatching = [&] {
-        switch (code) {
-        case kEventNoticed: OnActorNoticed(source); break;
-        case kEventRecognised: EngageActor(source); break;
-        case kEventStimulus: OnStimulus(event); break;
-        default: break;
-        }
-    };
+    }
+}
 
-    switch (behaviourCode) {
-    case 151:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten:
-            if (!WentToLookAt(source) || source != targetActor) break;
-            if (knownTargets.GetCount() > 1 || !TestDisposition(kQuestionGoAlone, false)) {
-                EnterCombat(1);
-                break;
-            }
-            Say(24, 0);
-            SetState(kStateSearching, 14);
-            owner->SetVisionMode(kVisionAround);
-            GoTo(pointOfInterest, ApproachFlags());
-            break;
-        case kEventStimulus: FaceStimulus(event, true); break;
-        case kEventTimer:
-            BroadcastSighting(targetActor);
+// The reactions that close most behaviours' lists.
+void MWArtificialMalignity::EndReactions(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventSpecial: OnObjectNoticed(event.element); break;
+    case kEventGiveUp: GiveUp(); break;
+    case kEventGuard: StartGuarding(event.element); break;
+    default: break;
+    }
+}
+
+// What the watchers of a stimulus place (170, 172-174, 179) share.
+void MWArtificialMalignity::ReactAsWatcher(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticed(event.element); break;
+    case kEventRecognised: EngageActor(event.element); break;
+    case kEventStimulus: OnStimulus(event); break;
+    default: break;
+    }
+}
+
+// Events 0, 2 and 3 as the first fighting behaviours answer them: a posse member noticed while
+// busy, a lost one gone to look for, a stimulus faced. False for any other event.
+bool MWArtificialMalignity::ReactWhileFighting(const MWAIEvent& event, bool turnFirst)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(event.element); return true;
+    case kEventForgotten: WentToLookAt(event.element); return true;
+    case kEventStimulus: FaceStimulus(event, turnFirst); return true;
+    default: return false;
+    }
+}
+
+// 151.
+void MWArtificialMalignity::ReactFirstSighting(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
+    case kEventForgotten:
+        if (!WentToLookAt(source) || source != targetActor) break;
+        if (knownTargets.GetCount() > 1 || !TestDisposition(kQuestionGoAlone, false)) {
             EnterCombat(1);
             break;
-        default: ends(); break;
+        }
+        Say(24, 0);
+        SetState(kStateSearching, 14);
+        owner->SetVisionMode(kVisionAround);
+        GoTo(pointOfInterest, ApproachFlags());
+        break;
+    case kEventStimulus: FaceStimulus(event, true); break;
+    case kEventTimer:
+        BroadcastSighting(targetActor);
+        EnterCombat(1);
+        break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 152 and 154.
+void MWArtificialMalignity::ReactFightingTarget(const MWAIEvent& event)
+{
+    if (ReactWhileFighting(event, false)) return;
+    switch (event.code) {
+    case kEventStepEnded:
+    case kEventTimer: TakeCombatTurn(); break;
+    case kEventAlarm: OnVillainsAlerted(); break;
+    case kEventGiveUp:
+    case kEventGuard: EndReactions(event); break;
+    default: break;
+    }
+}
+
+// 153.
+void MWArtificialMalignity::ReactBeforeEngaging(const MWAIEvent& event)
+{
+    if (ReactWhileFighting(event, true)) return;
+    switch (event.code) {
+    case kEventStepEnded: EnterCombat(1); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 155.
+void MWArtificialMalignity::ReactReloading(const MWAIEvent& event)
+{
+    if (ReactWhileFighting(event, false)) return;
+    switch (event.code) {
+    case kEventStepEnded:
+        rounds = MagazineSize();
+        AttackTarget(false, true);
+        break;
+    case kEventAlarm: OnVillainsAlerted(); break;
+    case kEventGiveUp:
+    case kEventGuard: EndReactions(event); break;
+    default: break;
+    }
+}
+
+// 156 approach, 157 side-step or mounted wait, 158 hurt wait, 159 to cover.
+void MWArtificialMalignity::ReactMovingToFire(const MWAIEvent& event)
+{
+    if (ReactWhileFighting(event, false)) return;
+    switch (event.code) {
+    case kEventMoveDone:
+    case kEventMoveFailed:
+    case kEventStepEnded:
+        if (behaviourCode == 157 || behaviourCode == 159) {
+            owner->StopAITimer(false);
+            AttackTarget(false, false);
+        } else if (behaviourCode == 158) {
+            AddTraitVote(-70, 1);
+            StartReactionTimer(RandomReactionDelay(1, 50));
         }
         break;
-    case 152:
-    case 154:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten: WentToLookAt(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventStepEnded:
-        case kEventTimer: TakeCombatTurn(); break;
-        case kEventAlarm: OnVillainsAlerted(); break;
-        case kEventGiveUp:
-        case kEventGuard: ends(); break;
-        default: break;
-        }
+    case kEventTimer: AttackTarget(false, false); break;
+    case kEventAlarm: OnVillainsAlerted(); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 160.
+void MWArtificialMalignity::ReactClosingIn(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(event.element); break;
+    case kEventStimulus: FaceStimulus(event, false); break;
+    case kEventMoveDone:
+    case kEventMoveFailed: ReenterCombat(); break;
+    case kEventTimer: AttackTarget(false, false); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 161.
+void MWArtificialMalignity::ReactLookingBehind(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
+    case kEventForgotten: TakeSourceFacing(source); break;
+    case kEventStimulus: FaceStimulus(event, false); break;
+    case kEventMoveDone:
+        LookBehind();
+        knownTargets.RemoveAll();
+        SetState(kStateCombat, 162);
         break;
-    case 153:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten: WentToLookAt(source); break;
-        case kEventStimulus: FaceStimulus(event, true); break;
-        case kEventStepEnded: EnterCombat(1); break;
-        default: ends(); break;
-        }
+    case kEventMoveFailed: EnterCombat(1); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 162 holding the combat point, 163 and 164 after a shot, 165 reloading there.
+void MWArtificialMalignity::ReactAtCombatPoint(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventNoticed: JoinKnownTargets(source); break;
+    case kEventForgotten: TakeSourceFacing(source); break;
+    case kEventStimulus: ReactToStimulusByType(event); break;
+    case kEventStepEnded:
+        if (behaviourCode == 162)
+            StartReactionTimer(static_cast<uint16_t>(RandomByVote(0, 3, 20)));
+        else if (behaviourCode == 165)
+            ReloadAtCombatPoint();
+        else
+            ReturnToCombatPoint();
         break;
-    case 155:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten: WentToLookAt(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventStepEnded:
-            rounds = MagazineSize();
-            AttackTarget(false, true);
-            break;
-        case kEventAlarm: OnVillainsAlerted(); break;
-        case kEventGiveUp:
-        case kEventGuard: ends(); break;
-        default: break;
-        }
-        break;
-    case 156:
-    case 157:
-    case 158:
-    case 159:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten: WentToLookAt(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventMoveDone:
-        case kEventMoveFailed:
-        case kEventStepEnded:
-            if (behaviourCode == 157 || behaviourCode == 159) {
-                owner->StopAITimer(false);
-                AttackTarget(false, false);
-            } else if (behaviourCode == 158) {
-                AddTraitVote(-70, 1);
-                StartReactionTimer(RandomReactionDelay(1, 50));
-            }
-            break;
-        case kEventTimer: AttackTarget(false, false); break;
-        case kEventAlarm: OnVillainsAlerted(); break;
-        default: ends(); break;
-        }
-        break;
-    case 160:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventMoveDone:
-        case kEventMoveFailed: ReenterCombat(); break;
-        case kEventTimer: AttackTarget(false, false); break;
-        default: ends(); break;
-        }
-        break;
-    case 161:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten: TakeSourceFacing(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventMoveDone:
-            LookBehind();
+    case kEventTimer:
+        if (behaviourCode == 162) {
+            ShootFromCombatPoint();
+        } else if (behaviourCode != 165) {
             knownTargets.RemoveAll();
-            SetState(kStateCombat, 162);
-            break;
-        case kEventMoveFailed: EnterCombat(1); break;
-        default: ends(); break;
+            owner->SetVisionMode(kVisionCover);
+            SetState(kStateCombat, 163);
+            FireFromCover(pointOfInterest);
         }
         break;
-    case 162:
-    case 163:
-    case 164:
-    case 165:
-        switch (code) {
-        case kEventNoticed: JoinKnownTargets(source); break;
-        case kEventForgotten: TakeSourceFacing(source); break;
-        case kEventStimulus: ReactToStimulusByType(event); break;
-        case kEventStepEnded:
-            if (behaviourCode == 162)
-                StartReactionTimer(static_cast<uint16_t>(RandomByVote(0, 3, 20)));
-            else if (behaviourCode == 165)
-                ReloadAtCombatPoint();
-            else
-                ReturnToCombatPoint();
+    case kEventGiveUp:
+    case kEventGuard: EndReactions(event); break;
+    default: break;
+    }
+}
+
+// 166.
+void MWArtificialMalignity::ReactAfterGoingToLook(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventForgotten: TakeSourceFacing(event.element); break;
+    case kEventStimulus:
+        if (IsShot(event.stimulusType))
+            FaceStimulus(event, false);
+        else if (event.stimulusType == kTypeCameIntoSight)
+            pointOfInterest = event.location;
+        break;
+    case kEventStepEnded:
+        wentToLook = 1;
+        EnterCombat(1);
+        break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 167 entering combat, 168 facing the target.
+void MWArtificialMalignity::ReactFacingTarget(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventNoticed: JoinKnownTargets(source); break;
+    case kEventForgotten: WentToLookAt(source); break;
+    case kEventTimer:
+        if (behaviourCode == 168) {
+            PlanCombat();
             break;
-        case kEventTimer:
-            if (behaviourCode == 162) {
-                ShootFromCombatPoint();
-            } else if (behaviourCode != 165) {
-                knownTargets.RemoveAll();
-                owner->SetVisionMode(kVisionCover);
-                SetState(kStateCombat, 163);
-                FireFromCover(pointOfInterest);
-            }
-            break;
-        case kEventGiveUp:
-        case kEventGuard: ends(); break;
-        default: break;
+        }
+        if (targetActor != nullptr) owner->FaceActor(targetActor, true);
+        owner->SetVisionMode(kVisionFace);
+        SetState(kStateCombat, 168);
+        StartReactionTimer(6);
+        break;
+    case kEventAlarm: ForgetEnemy(gPosseItems[PosseItemParson]); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 169.
+void MWArtificialMalignity::ReactTurningToFight(const MWAIEvent& event)
+{
+    if (event.code == kEventStepEnded) {
+        SetState(kStateCombat, 152);
+        SetAlertState(2, false);
+        if (targetActor != nullptr) owner->FaceActor(targetActor, true);
+        owner->SetVisionMode(kVisionAim);
+        AttackTarget(false, true);
+    } else if (event.code == kEventGiveUp) {
+        GiveUp();
+    }
+}
+
+// 170 watching the place of a stimulus.
+void MWArtificialMalignity::ReactWatchingStimulus(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventTimer:
+        TurnTowards(pointOfInterest, false);
+        EnterCombat(0);
+        break;
+    case kEventSpecial: CheckSpecialElement(event.element); break;
+    case kEventRelayed: OnSightingReported(event.element, event.location); break;
+    case kEventGiveUp:
+    case kEventGuard: EndReactions(event); break;
+    default: ReactAsWatcher(event); break;
+    }
+}
+
+// 171.
+void MWArtificialMalignity::ReactBeforeJoining(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed: JoinKnownTargets(event.element); break;
+    case kEventTimer: EnterCombat(0); break;
+    case kEventSpecial: CheckSpecialElement(event.element); break;
+    case kEventGiveUp:
+    case kEventGuard: EndReactions(event); break;
+    default: break;
+    }
+}
+
+// 172, 173, 174 and 179.
+void MWArtificialMalignity::ReactWatchingPlace(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventAttention: OnBodyFound(source); break;
+    case kEventRelayed: OnSightingReported(source, event.location); break;
+    case kEventHollisObject: InvestigateHollisObject(); break;
+    case kEventAlertFive: OnOpalAlarm(source); break;
+    case kEventMoveDone:
+        if (behaviourCode == 174 && IsDying(targetActor)) {
+            owner->FaceActor(targetActor, true);
+            if (stepManager != nullptr)
+                stepManager->AddSingleStep(NewCodes(1, kCommandLookAt, owner, 40));
+            owner->SetVisionMode(kVisionStare);
+            StartReactionTimer(30);
         }
         break;
-    case 166:
-        switch (code) {
-        case kEventForgotten: TakeSourceFacing(source); break;
-        case kEventStimulus:
-            if (IsShot(event.stimulusType))
-                FaceStimulus(event, false);
-            else if (event.stimulusType == kTypeCameIntoSight)
-                pointOfInterest = event.location;
-            break;
-        case kEventStepEnded:
-            wentToLook = 1;
-            EnterCombat(1);
-            break;
-        default: ends(); break;
-        }
+    case kEventMoveFailed: ResumeRoutine(); break;
+    case kEventStepEnded:
+        if (behaviourCode == 179) ResumeRoutine();
         break;
-    case 167:
-    case 168:
-        switch (code) {
-        case kEventNoticed: JoinKnownTargets(source); break;
-        case kEventForgotten: WentToLookAt(source); break;
-        case kEventTimer:
-            if (behaviourCode == 168) {
-                PlanCombat();
-                break;
-            }
-            if (targetActor != nullptr) owner->FaceActor(targetActor, true);
-            owner->SetVisionMode(kVisionFace);
-            SetState(kStateCombat, 168);
-            StartReactionTimer(6);
-            break;
-        case kEventAlarm: ForgetEnemy(gPosseItems[PosseItemParson]); break;
-        default: ends(); break;
+    case kEventTimer: WatchedPlaceTimer(); break;
+    case kEventSpecial:
+    case kEventGiveUp:
+    case kEventGuard: EndReactions(event); break;
+    default: ReactAsWatcher(event); break;
+    }
+}
+
+// 175, a villain after a non-lethal blow.
+void MWArtificialMalignity::ReactAfterNonLethalBlow(const MWAIEvent& event)
+{
+    if (event.code == kEventStepEnded) {
+        SetState(kStateCombat, 176);
+        if (owner->sprite != nullptr && owner->sprite->currentAnimation == kAnimationKnockedDown) {
+            if (stepManager != nullptr)
+                stepManager->AddSingleStep(NewCodes(1, MWStepCommand::kGetUp, owner, 0));
+        } else {
+            PostEvent(kEventStepEnded);
         }
+    } else if (event.code == kEventGiveUp) {
+        GiveUp();
+    }
+}
+
+// 176, a villain after a blow.
+void MWArtificialMalignity::ReactAfterBlow(const MWAIEvent& event)
+{
+    if (event.code == kEventStepEnded) {
+        if (targetActor != nullptr) {
+            TurnTowards(GetElementLocation(targetActor, false), false);
+            owner->SetVisionMode(kVisionAround);
+            SetState(kStateCombat, 177);
+            WaitReaction(10, 0);
+        } else {
+            owner->SetVisionMode(kVisionAround);
+            SetState(kStateLooking, 79);
+            investigationKind = 3;
+            StartReactionTimer(60);
+        }
+    } else if (event.code == kEventGiveUp) {
+        GiveUp();
+    }
+}
+
+// 177, a villain after a blow facing the target.
+void MWArtificialMalignity::ReactFacingAfterBlow(const MWAIEvent& event)
+{
+    if (event.code == kEventTimer) {
+        if (targetActor != nullptr) owner->FaceActor(targetActor, true);
+        owner->SetVisionMode(kVisionFace);
+        if (targetActor != nullptr && targetActor->sprite != nullptr && owner->sprite != nullptr &&
+            targetActor->sprite->GetPosition()
+                    .VectorFrom(owner->sprite->GetPosition())
+                    .SquaredLength() <= kStrikeReachSquared) {
+            StepAt(MWStepCommand::kCloseCombatStrike, targetActor);
+            SetState(kStateCombat, 178);
+        } else {
+            EnterCombat(0);
+        }
+    } else if (event.code == kEventGiveUp) {
+        GiveUp();
+    }
+}
+
+// 178, a villain after a blow striking back.
+void MWArtificialMalignity::ReactStrikingBack(const MWAIEvent& event)
+{
+    if (event.code == kEventStepEnded)
+        EnterCombat(0);
+    else if (event.code == kEventGiveUp)
+        GiveUp();
+}
+
+// 180 at a manned object, choosing a target.
+void MWArtificialMalignity::ReactChoosingMannedTarget(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(source); break;
+    case kEventForgotten:
+        if (WentToLookAt(source) && source == targetActor) RebuildKnownTargets();
         break;
-    case 169:
-        if (code == kEventStepEnded) {
-            SetState(kStateCombat, 152);
+    case kEventTimer:
+        targetActor = PickTarget(2);
+        if (targetActor != nullptr) {
             SetAlertState(2, false);
-            if (targetActor != nullptr) owner->FaceActor(targetActor, true);
-            owner->SetVisionMode(kVisionAim);
-            AttackTarget(false, true);
-        } else if (code == kEventGiveUp) {
-            GiveUp();
-        }
-        break;
-    case 170:
-        switch (code) {
-        case kEventTimer:
-            TurnTowards(pointOfInterest, false);
-            EnterCombat(0);
-            break;
-        case kEventSpecial: CheckSpecialElement(source); break;
-        case kEventRelayed: OnSightingReported(source, event.location); break;
-        case kEventGiveUp:
-        case kEventGuard: ends(); break;
-        default: asWatching(); break;
-        }
-        break;
-    case 171:
-        switch (code) {
-        case kEventNoticed: JoinKnownTargets(source); break;
-        case kEventTimer: EnterCombat(0); break;
-        case kEventSpecial: CheckSpecialElement(source); break;
-        case kEventGiveUp:
-        case kEventGuard: ends(); break;
-        default: break;
-        }
-        break;
-    case 172:
-    case 173:
-    case 174:
-    case 179:
-        switch (code) {
-        case kEventAttention: OnBodyFound(source); break;
-        case kEventRelayed: OnSightingReported(source, event.location); break;
-        case kEventHollisObject: InvestigateHollisObject(); break;
-        case kEventAlertFive: OnOpalAlarm(source); break;
-        case kEventMoveDone:
-            if (behaviourCode == 174 && IsDying(targetActor)) {
-                owner->FaceActor(targetActor, true);
-                if (stepManager != nullptr)
-                    stepManager->AddSingleStep(NewCodes(1, kCommandLookAt, owner, 40));
-                owner->SetVisionMode(kVisionStare);
-                StartReactionTimer(30);
-            }
-            break;
-        case kEventMoveFailed: ResumeRoutine(); break;
-        case kEventStepEnded:
-            if (behaviourCode == 179) ResumeRoutine();
-            break;
-        case kEventTimer: WatchedPlaceTimer(); break;
-        case kEventSpecial:
-        case kEventGiveUp:
-        case kEventGuard: ends(); break;
-        default: asWatching(); break;
-        }
-        break;
-    case 175:
-        if (code == kEventStepEnded) {
-            SetState(kStateCombat, 176);
-            if (owner->sprite != nullptr &&
-                owner->sprite->currentAnimation == kAnimationKnockedDown) {
-                if (stepManager != nullptr)
-                    stepManager->AddSingleStep(NewCodes(1, MWStepCommand::kGetUp, owner, 0));
-            } else {
-                PostEvent(kEventStepEnded);
-            }
-        } else if (code == kEventGiveUp) {
-            GiveUp();
-        }
-        break;
-    case 176:
-        if (code == kEventStepEnded) {
-            if (targetActor != nullptr) {
-                TurnTowards(GetElementLocation(targetActor, false), false);
-                owner->SetVisionMode(kVisionAround);
-                SetState(kStateCombat, 177);
-                WaitReaction(10, 0);
-            } else {
-                owner->SetVisionMode(kVisionAround);
-                SetState(kStateLooking, 79);
-                investigationKind = 3;
-                StartReactionTimer(60);
-            }
-        } else if (code == kEventGiveUp) {
-            GiveUp();
-        }
-        break;
-    case 177:
-        if (code == kEventTimer) {
-            if (targetActor != nullptr) owner->FaceActor(targetActor, true);
-            owner->SetVisionMode(kVisionFace);
-            if (targetActor != nullptr && targetActor->sprite != nullptr &&
-                owner->sprite != nullptr &&
-                targetActor->sprite->GetPosition()
-                        .VectorFrom(owner->sprite->GetPosition())
-                        .SquaredLength() <= kStrikeReachSquared) {
-                StepAt(MWStepCommand::kCloseCombatStrike, targetActor);
-                SetState(kStateCombat, 178);
-            } else {
-                EnterCombat(0);
-            }
-        } else if (code == kEventGiveUp) {
-            GiveUp();
-        }
-        break;
-    case 178:
-        if (code == kEventStepEnded)
-            EnterCombat(0);
-        else if (code == kEventGiveUp)
-            GiveUp();
-        break;
-    case 180:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventForgotten:
-            if (WentToLookAt(source) && source == targetActor) RebuildKnownTargets();
-            break;
-        case kEventTimer:
-            targetActor = PickTarget(2);
-            if (targetActor != nullptr) {
-                SetAlertState(2, false);
-                owner->FaceActor(targetActor, true);
-                owner->SetVisionMode(kVisionGunAim);
-                SetState(kStateCombat, 181);
-                ShootAt(targetActor, 1);
-            } else {
-                SetAlertState(1, false);
-                owner->SetVisionMode(kVisionAround);
-                SetState(kStateCombat, 182);
-                StartReactionTimer(30);
-            }
-            break;
-        default: ends(); break;
-        }
-        break;
-    case 181:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventStepEnded:
-            RebuildKnownTargets();
-            owner->SetVisionMode(kVisionGun);
-            SetState(kStateCombat, 180);
-            StartReactionTimer(5);
-            break;
-        default: ends(); break;
-        }
-        break;
-    case 182:
-        switch (code) {
-        case kEventNoticed:
-        case kEventRecognised: asWatching(); break;
-        case kEventTimer: BackToMannedObject(); break;
-        default: ends(); break;
-        }
-        break;
-    case 183:
-        switch (code) {
-        case kEventNoticed: OnActorNoticed(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventTimer: ShootOrResume(); break;
-        default: ends(); break;
-        }
-        break;
-    case 184:
-        switch (code) {
-        case kEventNoticed: OnActorNoticedWhileBusy(source); break;
-        case kEventStimulus: FaceStimulus(event, false); break;
-        case kEventMoveDone:
-        case kEventMoveFailed: ReenterCombat(); break;
-        case kEventStepEnded: ShootOrResume(); break;
-        default: ends(); break;
-        }
-        break;
-    case 185:
-        switch (code) {
-        case kEventForgotten:
-            if (source == nullptr) break;
-            pointOfInterest = GetElementLocation(source, true);
-            searchFacing = source->GetReferencePoint();
-            lookedAtElement = source;
-            WaitReaction(2, 0);
-            break;
-        case kEventStepEnded: ResumeRoutine(); break;
-        case kEventTimer:
-            SetState(kStateSearching, 14);
-            GoTo(pointOfInterest, kFlagsRun);
-            wentToLook = 1;
-            break;
-        default: break;
-        }
-        break;
-    case 186:
-        if (code == kEventMoveDone || code == kEventMoveFailed) {
+            owner->FaceActor(targetActor, true);
+            owner->SetVisionMode(kVisionGunAim);
+            SetState(kStateCombat, 181);
+            ShootAt(targetActor, 1);
+        } else {
             SetAlertState(1, false);
-            SetState(kStateCombat, 187);
-            WalkToNextRoutePoint();
-        } else if (code == kEventGiveUp) {
-            GiveUp();
+            owner->SetVisionMode(kVisionAround);
+            SetState(kStateCombat, 182);
+            StartReactionTimer(30);
         }
         break;
-    case 187:
-    case 188:
-        switch (code) {
-        case kEventNoticed:
-        case kEventRecognised: asWatching(); break;
-        case kEventMoveDone:
-        case kEventMoveFailed:
-            if (WalkToNextRoutePoint()) break;
-            if (behaviourCode == 187) {
-                SetState(kStateCombat, 188);
-                searchFacing = VCGeoVector2D();
-                owner->SetVisionMode(kVisionAround);
-                GoToLocation(pointOfInterest, 80, kFlagsRun);
-            } else {
-                StartSearch(GetElementLocation(owner, false), 300, 8, kNoSeekPoint);
-            }
-            break;
-        case kEventGiveUp: GiveUp(); break;
-        default: break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 181 firing the manned object.
+void MWArtificialMalignity::ReactFiringMannedObject(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(event.element); break;
+    case kEventStepEnded:
+        RebuildKnownTargets();
+        owner->SetVisionMode(kVisionGun);
+        SetState(kStateCombat, 180);
+        StartReactionTimer(5);
+        break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 182 manned object, no target.
+void MWArtificialMalignity::ReactMannedWithoutTarget(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed:
+    case kEventRecognised: ReactAsWatcher(event); break;
+    case kEventTimer: BackToMannedObject(); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 183.
+void MWArtificialMalignity::ReactCheckingOperator(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticed(event.element); break;
+    case kEventStimulus: FaceStimulus(event, false); break;
+    case kEventTimer: ShootOrResume(); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 184 shooting at an element that operates a manned object.
+void MWArtificialMalignity::ReactShootingOperator(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed: OnActorNoticedWhileBusy(event.element); break;
+    case kEventStimulus: FaceStimulus(event, false); break;
+    case kEventMoveDone:
+    case kEventMoveFailed: ReenterCombat(); break;
+    case kEventStepEnded: ShootOrResume(); break;
+    default: EndReactions(event); break;
+    }
+}
+
+// 185 sent back to the alarm.
+void MWArtificialMalignity::ReactSentBackToAlarm(const MWAIEvent& event)
+{
+    MWElement* source = event.element;
+    switch (event.code) {
+    case kEventForgotten:
+        if (source == nullptr) break;
+        pointOfInterest = GetElementLocation(source, true);
+        searchFacing = source->GetReferencePoint();
+        lookedAtElement = source;
+        WaitReaction(2, 0);
+        break;
+    case kEventStepEnded: ResumeRoutine(); break;
+    case kEventTimer:
+        SetState(kStateSearching, 14);
+        GoTo(pointOfInterest, kFlagsRun);
+        wentToLook = 1;
+        break;
+    default: break;
+    }
+}
+
+// 186 starting a route.
+void MWArtificialMalignity::ReactStartingRoute(const MWAIEvent& event)
+{
+    if (event.code == kEventMoveDone || event.code == kEventMoveFailed) {
+        SetAlertState(1, false);
+        SetState(kStateCombat, 187);
+        WalkToNextRoutePoint();
+    } else if (event.code == kEventGiveUp) {
+        GiveUp();
+    }
+}
+
+// 187 and 188 walking the route.
+void MWArtificialMalignity::ReactWalkingRoute(const MWAIEvent& event)
+{
+    switch (event.code) {
+    case kEventNoticed:
+    case kEventRecognised: ReactAsWatcher(event); break;
+    case kEventMoveDone:
+    case kEventMoveFailed:
+        if (WalkToNextRoutePoint()) break;
+        if (behaviourCode == 187) {
+            SetState(kStateCombat, 188);
+            searchFacing = VCGeoVector2D();
+            owner->SetVisionMode(kVisionAround);
+            GoToLocation(pointOfInterest, 80, kFlagsRun);
+        } else {
+            StartSearch(GetElementLocation(owner, false), 300, 8, kNoSeekPoint);
         }
         break;
+    case kEventGiveUp: GiveUp(); break;
     default: break;
     }
 }

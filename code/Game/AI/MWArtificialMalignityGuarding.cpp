@@ -195,65 +195,81 @@ bool MWArtificialMalignity::NextFleePoint(MWLocation& place)
 void MWArtificialMalignity::ReactWhileGuarding(const MWAIEvent& event)
 {
     if (owner == nullptr) return;
+    if (behaviourCode == 189)
+        GuardWatchingPrisoner(event);
+    else if (behaviourCode >= 190 && behaviourCode <= 196)
+        GuardHoldingPrisoner(event);
+}
+
+// The noise is forgotten; the prisoner (or the guard) hears of it.
+void MWArtificialMalignity::ForgetGuardNoise()
+{
+    stimulusNoticed = 0;
+    NotifyPrisonerOrSelf();
+}
+
+// Every comrade of the group from the second on, from a copy: a receiver's reaction may
+// change the list.
+void MWArtificialMalignity::WarnGuardGroup(bool onlyFree)
+{
+    if (callerForHelpByte == 0) return;
+    CursorList<MWElementActor*> group = groupLists[0];
+    const auto count = static_cast<int32_t>(group.GetCount());
+    for (int32_t i = 1; i < count; ++i) {
+        MWElementActor* member = *group.GetAt(i);
+        if (member == nullptr || !MWElementKind::IsNPC(member->kind)) continue;
+        auto* npc = static_cast<MWElementActorNPC*>(member);
+        if (onlyFree && npc->callerForHelpByte != 0) continue;
+        npc->HandleEvent(MWAIEvent::FromElement(kEventGroupHold, MWAIEvent::kSourceElement, owner));
+    }
+}
+
+bool MWArtificialMalignity::IsPrisonerFar(MWElement* prisoner) const
+{
+    return MaxNorm(PointOf(prisoner).VectorFrom(PointOf(owner))) > kGuardReach;
+}
+
+// Behaviour 189.
+void MWArtificialMalignity::GuardWatchingPrisoner(const MWAIEvent& event)
+{
     MWElement* prisoner = targetActor;
     const bool present = prisoner != nullptr && prisoner->sprite != nullptr;
-    const auto forgetNoise = [this]() {
-        stimulusNoticed = 0;
+    switch (event.code) {
+    case MWAIEvent::kStimulus:
+        if (!GuardHears(event.stimulusType)) break;
+        stimulusNoticed = 1;
+        stimulusPlace = event.location;
         NotifyPrisonerOrSelf();
-    };
-    // Every comrade of the group from the second on, from a copy: a receiver's reaction may
-    // change the list.
-    const auto warnGroup = [this](bool onlyFree) {
-        if (callerForHelpByte == 0) return;
-        CursorList<MWElementActor*> group = groupLists[0];
-        const auto count = static_cast<int32_t>(group.GetCount());
-        for (int32_t i = 1; i < count; ++i) {
-            MWElementActor* member = *group.GetAt(i);
-            if (member == nullptr || !MWElementKind::IsNPC(member->kind)) continue;
-            auto* npc = static_cast<MWElementActorNPC*>(member);
-            if (onlyFree && npc->callerForHelpByte != 0) continue;
-            npc->HandleEvent(
-                MWAIEvent::FromElement(kEventGroupHold, MWAIEvent::kSourceElement, owner));
-        }
-    };
-    const auto prisonerFar = [&]() {
-        return MaxNorm(PointOf(prisoner).VectorFrom(PointOf(owner))) > kGuardReach;
-    };
-
-    if (behaviourCode == 189) {
-        switch (event.code) {
-        case MWAIEvent::kStimulus:
-            if (!GuardHears(event.stimulusType)) break;
-            stimulusNoticed = 1;
-            stimulusPlace = event.location;
-            NotifyPrisonerOrSelf();
-            break;
-        case MWAIEvent::kReactionTimer:
-            if (present && owner->CanSeeElement(prisoner)) {
-                HoldAtGunpoint(prisoner);
-                if (prisonerFar()) {
-                    SetState(kStateGuarding, 190);
-                    StartReactionTimer(50);
-                } else {
-                    SetState(kStateGuarding, 194);
-                    StartReactionTimer(100);
-                }
+        break;
+    case MWAIEvent::kReactionTimer:
+        if (present && owner->CanSeeElement(prisoner)) {
+            HoldAtGunpoint(prisoner);
+            if (IsPrisonerFar(prisoner)) {
+                SetState(kStateGuarding, 190);
+                StartReactionTimer(50);
             } else {
-                forgetNoise();
+                SetState(kStateGuarding, 194);
+                StartReactionTimer(100);
             }
-            break;
-        case kEventPrisonerReleased: forgetNoise(); break;
-        case 26: GiveUp(); break;
-        case kEventGroupHold:
-            warnGroup(false);
-            AttackTarget(true, true);
-            break;
-        default: break;
+        } else {
+            ForgetGuardNoise();
         }
-        return;
+        break;
+    case kEventPrisonerReleased: ForgetGuardNoise(); break;
+    case 26: GiveUp(); break;
+    case kEventGroupHold:
+        WarnGuardGroup(false);
+        AttackTarget(true, true);
+        break;
+    default: break;
     }
-    if (behaviourCode < 190 || behaviourCode > 196) return;
+}
 
+// Behaviours 190 to 196.
+void MWArtificialMalignity::GuardHoldingPrisoner(const MWAIEvent& event)
+{
+    MWElement* prisoner = targetActor;
+    const bool present = prisoner != nullptr && prisoner->sprite != nullptr;
     switch (event.code) {
     case MWAIEvent::kNewlyNoticed:
     case MWAIEvent::kAwarenessReached2:
@@ -270,35 +286,7 @@ void MWArtificialMalignity::ReactWhileGuarding(const MWAIEvent& event)
         stimulusPlace = event.location;
         StartReactionTimer(10);
         break;
-    case MWAIEvent::kMovementDone:
-        if (behaviourCode == 191) {
-            if (present && owner->CanSeeElement(prisoner)) {
-                if (prisonerFar()) {
-                    SetState(kStateGuarding, 190);
-                    StartReactionTimer(30);
-                } else {
-                    SetState(kStateGuarding, 194);
-                    StartReactionTimer(100);
-                }
-                HoldAtGunpoint(prisoner);
-            } else {
-                forgetNoise();
-            }
-        } else if (behaviourCode == 196 && present) {
-            if (prisoner->sprite->animation != 0) {
-                EnterCombat(1);
-            } else {
-                SetState(kStateCombat, 178);
-                // The guard's stance step at the prisoner, as a hold at gunpoint gives it.
-                if (stepManager != nullptr) {
-                    auto* step = new MWSequenceElement;
-                    step->SetPointAction(1, kCommandStance, owner, PointOf(prisoner), kActionStep,
-                                         prisoner, 0.0f, 0, 0);
-                    stepManager->AddSingleStep(step);
-                }
-            }
-        }
-        break;
+    case MWAIEvent::kMovementDone: GuardMoveDone(); break;
     case MWAIEvent::kMovementFailed:
         SetState(kStateGuarding, 194);
         if (present) HoldAtGunpoint(prisoner);
@@ -309,41 +297,81 @@ void MWArtificialMalignity::ReactWhileGuarding(const MWAIEvent& event)
         SetState(kStateGuarding, 189);
         if (present) StartGuarding(prisoner);
         break;
-    case MWAIEvent::kReactionTimer:
-        switch (behaviourCode) {
-        case 190:
-            if (present && owner->CanSeeElement(prisoner)) {
-                SetState(kStateGuarding, 191);
-                GoTowards(GetElementLocation(prisoner, false),
-                          static_cast<int16_t>(ShellRand() % 20 + 30), false);
-            } else {
-                forgetNoise();
-            }
-            break;
-        case 192:
-            SetState(kStateGuarding, 193);
-            if (present) owner->FaceActor(prisoner, true);
-            StartReactionTimer(10);
-            break;
-        case 193:
-            if (present) owner->FaceActor(prisoner, true);
-            NotifyPrisonerOrSelf();
-            break;
-        case 194:
-            if (present && prisoner->sprite->animation == 0) {
-                SetState(kStateGuarding, 196);
-                GoToLocation(GetElementLocation(prisoner, false), 10, 0);
-            }
-            break;
-        default: break;
-        }
-        break;
+    case MWAIEvent::kReactionTimer: GuardTimer(); break;
     case 11: OnObjectNoticed(event.element); break;
-    case kEventPrisonerReleased: forgetNoise(); break;
+    case kEventPrisonerReleased: ForgetGuardNoise(); break;
     case kEventGroupHold:
-        warnGroup(true);
+        WarnGuardGroup(true);
         rounds = kRoundsAtStart;
         AttackTarget(true, true);
+        break;
+    default: break;
+    }
+}
+
+// Event 4 in behaviours 191 (back at the prisoner) and 196 (up to the prisoner).
+void MWArtificialMalignity::GuardMoveDone()
+{
+    MWElement* prisoner = targetActor;
+    const bool present = prisoner != nullptr && prisoner->sprite != nullptr;
+    if (behaviourCode == 191) {
+        if (present && owner->CanSeeElement(prisoner)) {
+            if (IsPrisonerFar(prisoner)) {
+                SetState(kStateGuarding, 190);
+                StartReactionTimer(30);
+            } else {
+                SetState(kStateGuarding, 194);
+                StartReactionTimer(100);
+            }
+            HoldAtGunpoint(prisoner);
+        } else {
+            ForgetGuardNoise();
+        }
+    } else if (behaviourCode == 196 && present) {
+        if (prisoner->sprite->animation != 0) {
+            EnterCombat(1);
+        } else {
+            SetState(kStateCombat, 178);
+            // The guard's stance step at the prisoner, as a hold at gunpoint gives it.
+            if (stepManager != nullptr) {
+                auto* step = new MWSequenceElement;
+                step->SetPointAction(1, kCommandStance, owner, PointOf(prisoner), kActionStep,
+                                     prisoner, 0.0f, 0, 0);
+                stepManager->AddSingleStep(step);
+            }
+        }
+    }
+}
+
+// Event 8 in behaviours 190 to 196.
+void MWArtificialMalignity::GuardTimer()
+{
+    MWElement* prisoner = targetActor;
+    const bool present = prisoner != nullptr && prisoner->sprite != nullptr;
+    switch (behaviourCode) {
+    case 190:
+        if (present && owner->CanSeeElement(prisoner)) {
+            SetState(kStateGuarding, 191);
+            GoTowards(GetElementLocation(prisoner, false),
+                      static_cast<int16_t>(ShellRand() % 20 + 30), false);
+        } else {
+            ForgetGuardNoise();
+        }
+        break;
+    case 192:
+        SetState(kStateGuarding, 193);
+        if (present) owner->FaceActor(prisoner, true);
+        StartReactionTimer(10);
+        break;
+    case 193:
+        if (present) owner->FaceActor(prisoner, true);
+        NotifyPrisonerOrSelf();
+        break;
+    case 194:
+        if (present && prisoner->sprite->animation == 0) {
+            SetState(kStateGuarding, 196);
+            GoToLocation(GetElementLocation(prisoner, false), 10, 0);
+        }
         break;
     default: break;
     }

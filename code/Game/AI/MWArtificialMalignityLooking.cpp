@@ -176,295 +176,347 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
 
 void MWArtificialMalignity::LookingDecide(int32_t code)
 {
-    MWElementActor* toCheck = AsActor(watchedActor);
     switch (behaviourCode) {
-    case 78:
-        if (lookDirections.IsEmpty()) {
-            VisitNextSeekPoint();
-            break;
-        }
-        {
-            const uint16_t direction = *lookDirections.GetAt(0);
-            lookDirections.RemoveHead();
-            TurnTo(direction, false);
-        }
-        Vision(2);
-        SetState(kStateLooking, 78);
-        investigationKind = 0;
-        ArmTimer(80);
-        break;
-    case 80:
-        if (operatedObject != nullptr && SpriteHas(owner, kAnimationOperate)) {
-            MWElement* object = operatedObject;
-            FaceOn(object, true);
-            Vision(8);
-            SetState(kStateSearching, 55);
-            threeElements[0] = object;
-            MWLocation behind = PlaceOfElement(object);
-            const VCGeoVector2D facing = object->GetReferencePoint();
-            behind.x -= 15.0f * facing.x;
-            behind.y -= 15.0f * facing.y;
-            pointOfInterest = behind;
-            GoTo(behind, 1);
-        } else if (animalAct != 0) {
-            Say(44, 0);
-            searchFacing = VCGeoVector2D();
-            lookedAtElement = nullptr;
-            SetState(kStateSearching, 14);
-            Vision(2);
-            GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
-        } else {
-            ResumeRoutine();
-        }
-        break;
+    case 78: LookInNextDirection(); break;
+    case 80: ManObjectOrGoOn(); break;
     case 83: SearchHere(300, 25, kAnyDirection); break;
-    case 84: {
-        auto* npc = AsNPC(toCheck);
-        if (npc == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        if (npc->state != 0) {
-            if (bodySeen == 0)
-                ResumeRoutine();
-            else
-                SearchHere(300, 25, kAnyDirection);
-        } else if (npc->sprite->posture == 6) {
-            StepAt(kCommandDrag, npc);
-            SetState(kStateLooking, 88);
-        } else {
-            StepAt(kCommandCheck, npc);
-            SetState(kStateLooking, 86);
-        }
-        break;
-    }
-    case 87: {
-        if (auto* npc = AsNPC(toCheck)) {
-            MWAIEvent told;
-            told.code = 11;
-            told.element = operatedObject;
-            npc->HandleEvent(told);
-        }
-        operatedObject = nullptr;
-        ResumeRoutine();
-        break;
-    }
-    case 94: {
-        if (toCheck == nullptr || owner == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        const VCGeoPoint2D at = toCheck->sprite->GetPosition();
-        const VCGeoPoint2D here = owner->sprite->GetPosition();
-        if (Chessboard(at, here) <= 40.0f) {
-            Say(33, 0);
-            FaceOn(toCheck, true);
-            if (at.VectorFrom(here).SquaredLength() < 14400.0f) Vision(7);
-            SetState(kStateLooking, 95);
-            ArmTimer(50);
-        } else {
-            SetState(kStateSearching, 25);
-            FaceOn(targetActor, false);
-            Vision(8);
-            SetAlertState(1, false);
-            if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
-        }
-        break;
-    }
+    case 84: CheckFallenComrade(); break;
+    case 87: TellUserOfObject(); break;
+    case 94: FaceCheckedActor(); break;
     case 95:
         if (auto* npc = AsNPC(targetActor)) npc->Say(34, 0);
         ResumeRoutine();
         break;
-    case 97:
-        if (TestDisposition(2, true)) {
-            FaceOn(targetActor, false);
-            Vision(8);
-            SetState(kStateSearching, 26);
-            if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
-        } else {
-            ArmTimer(230);
-        }
-        break;
-    case 99: {
-        CursorList<MWElementActor*>& group = groupLists[0];
-        group.RemoveAll();
-        MWEngine* engine = MWEngine::Instance();
-        if (engine != nullptr && owner != nullptr) {
-            const VCGeoVector2D facing = DirectionVector(owner->sprite->direction);
-            const VCGeoPoint2D here = owner->sprite->GetPosition();
-            const uint32_t count = engine->posseList.GetCount();
-            for (uint32_t i = 0; i < count; ++i) {
-                MWElementActor* member = AsActor(engine->GetPlayerCharacter(i));
-                if (member == nullptr || member->IsDying()) continue;
-                const VCGeoVector2D to = member->sprite->GetPosition().VectorFrom(here);
-                // In front, within the view box's sideways spread.
-                const float ahead = to.x * facing.x + to.y * facing.y;
-                const float side = std::fabs(to.x * facing.y - to.y * facing.x);
-                if (!(ahead > 0.0f) || side > ahead * kViewBoxFactor) continue;
-                if (owner->CanSeeActor(member)) group.AddTail(member);
-            }
-        }
-        SetState(kStateLooking, 100);
-        if (group.GetCount() > 1) {
-            SetAlertState(1, false);
-            alertWords[1] = 0;
-            FaceOn(*group.GetAt(ShellRand() % static_cast<int32_t>(group.GetCount())), true);
-            Vision(11);
-        } else {
-            FaceInterest(true);
-            Vision(8);
-        }
-        ArmTimer(6);
-        break;
-    }
-    case 100: {
-        CursorList<MWElementActor*>& group = groupLists[0];
-        auto* target = AsActor(targetActor);
-        if (group.GetCount() == 1) {
-            FaceOn(*group.GetAt(0), false);
-            Vision(8);
-            SetState(kStateSearching, 26);
-        } else if (target != nullptr && owner != nullptr && owner->CanSeeActor(target)) {
-            FaceOn(target, true);
-            Vision(8);
-            SetState(kStateLooking, 97);
-            ArmTimer(static_cast<uint32_t>((100 - BehaviourTrait(1)) * 2 + 30));
-        } else {
-            ResumeRoutine();
-        }
-        break;
-    }
+    case 97: ApproachTargetIfBold(); break;
+    case 99: CountPosseInView(); break;
+    case 100: FaceWhoIsSeen(); break;
     case 101:
         if (code == 8) watchFlag = 1;
         break;
     case 103:
-    case 104: {
-        MWElement* held = threeElements[0];
-        if (held != nullptr) ForgetActor(held);
-        bool stayed = true;
-        if (passageCounter > 0) {
-            --passageCounter;
-            // The passage towards the held element: the door nearest to the NPC.
-            MWConnection* door = held != nullptr ? FindNearestDoor(nullptr) : nullptr;
-            if (door != nullptr) {
-                MWLocation passage;
-                passage.x = door->pointA.x;
-                passage.y = door->pointA.y;
-                passage.area = door->sideA;
-                passage.layer = door->layerA;
-                SetState(kStateSearching, 30);
-                Vision(1);
-                GoNear(passage, 15, 0);
-                stayed = false;
-            } else if (behaviourCode == 104) {
-                SearchHere(200, 6, kAnyDirection);
-                stayed = false;
-            } else {
-                Say(16, 0);
-            }
-        } else {
-            MWElement* next = attentionList.IsEmpty() ? nullptr : *attentionList.GetAt(0);
-            if (next != nullptr) {
-                threeElements[0] = next;
-                Vision(0);
-                SetState(kStateSearching, 33);
-                GoNear(PlaceOfElement(next), 15, 0);
-                stayed = false;
-            } else if (behaviourCode == 104) {
-                ResumeRoutine();
-                stayed = false;
-            } else {
-                Say(16, 0);
-            }
-        }
-        if (stayed && state == kStateLooking) {
-            SetState(kStateLooking, 104);
-            investigationKind = 4;
-            Vision(0);
-            ArmTimer(10);
-        }
-        break;
-    }
-    case 105:
-        if (TestDisposition(3, true) && threeElements[0] != nullptr) {
-            MWElement* held = threeElements[0];
-            SetState(kStateSearching, 34);
-            FaceOn(held, true);
-            Vision(9);
-            GoNear(PlaceOfElement(held), 15, 0);
-        } else {
-            ResumeRoutine();
-        }
-        break;
+    case 104: LookForHeldElementOn(); break;
+    case 105: GoToHeldElement(); break;
     case 108:
     case 115: SearchHere(200, 6, kAnyDirection); break;
-    case 109:
-        if (IsDyingElement(gPosseItems[PosseItemHollis]) || threeElements[0] == nullptr) {
-            ResumeRoutine();
-        } else {
-            SetState(kStateSearching, 52);
-            investigationKind = 3;
-            GoNear(PlaceOfElement(threeElements[0]), 10, 0);
-        }
-        break;
-    case 110: {
-        MWElement* animal = PosseAnimal();
-        uint16_t score = 0;
-        if (animal != nullptr && KeepWatchingAnimal() && TestDisposition(7, true) &&
-            owner != nullptr && owner->RateAnimalVisibility(animal, &score)) {
-            SetState(kStateSearching, 56);
-            FaceOn(animal, false);
-            GoNear(PlaceOfElement(animal), 40, 128);
-            ArmTimer(20);
-        } else {
-            investigationKind = 0;
-            ArmTimer(20);
-        }
-        break;
-    }
-    case 111: {
-        MWElement* animal = PosseAnimal();
-        uint16_t score = 0;
-        if (animal == nullptr) {
-            ResumeRoutine();
-        } else if (owner != nullptr && owner->RateAnimalVisibility(animal, &score)) {
-            if (KeepWatchingAnimal()) {
-                investigationKind = 0;
-                ArmTimer(20);
-            } else {
-                SetState(kStateLooking, 112);
-                FaceOn(animal, true);
-                Vision(11);
-                PostEvent(6);
-            }
-        } else {
-            FaceOn(animal, true);
-            Vision(8);
-            SetState(kStateLooking, 113);
-            ArmTimer(200);
-        }
-        break;
-    }
+    case 109: GoToHollisObject(); break;
+    case 110: FollowWatchedAnimal(); break;
+    case 111: WatchAnimalOn(); break;
     case 116: SearchForMissingComrade(); break;
-    case 117:
-        if (waitPending != 0) {
-            SetState(kStateRoutine, 133);
-            Vision(0);
-            ExecuteWaypointCommands(false);
-        } else {
-            ResumeRoutine();
-        }
-        break;
-    case 118:
-        SetState(kStateLooking, 79);
-        investigationKind = 0;
-        TurnTowards(pointOfInterest, false);
-        FaceInterest(false);
-        Vision(9);
-        ArmTimer(60);
-        break;
+    case 117: GoOnAfterWait(); break;
+    case 118: LookAtInterestAgain(); break;
     default: ResumeRoutine(); break;
     }
+}
+
+// The next of the look directions, or the next seek point when none is left.
+void MWArtificialMalignity::LookInNextDirection()
+{
+    if (lookDirections.IsEmpty()) {
+        VisitNextSeekPoint();
+        return;
+    }
+    const uint16_t direction = *lookDirections.GetAt(0);
+    lookDirections.RemoveHead();
+    TurnTo(direction, false);
+    Vision(2);
+    SetState(kStateLooking, 78);
+    investigationKind = 0;
+    ArmTimer(80);
+}
+
+// To the manned object when the NPC can man it, on to the place of interest after the animal, else the routine.
+void MWArtificialMalignity::ManObjectOrGoOn()
+{
+    if (operatedObject != nullptr && SpriteHas(owner, kAnimationOperate)) {
+        MWElement* object = operatedObject;
+        FaceOn(object, true);
+        Vision(8);
+        SetState(kStateSearching, 55);
+        threeElements[0] = object;
+        MWLocation behind = PlaceOfElement(object);
+        const VCGeoVector2D facing = object->GetReferencePoint();
+        behind.x -= 15.0f * facing.x;
+        behind.y -= 15.0f * facing.y;
+        pointOfInterest = behind;
+        GoTo(behind, 1);
+    } else if (animalAct != 0) {
+        Say(44, 0);
+        searchFacing = VCGeoVector2D();
+        lookedAtElement = nullptr;
+        SetState(kStateSearching, 14);
+        Vision(2);
+        GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
+    } else {
+        ResumeRoutine();
+    }
+}
+
+// The comrade checked: dragged when lying, looked over when down, or a search after a body.
+void MWArtificialMalignity::CheckFallenComrade()
+{
+    MWElementActor* toCheck = AsActor(watchedActor);
+    auto* npc = AsNPC(toCheck);
+    if (npc == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    if (npc->state != 0) {
+        if (bodySeen == 0)
+            ResumeRoutine();
+        else
+            SearchHere(300, 25, kAnyDirection);
+    } else if (npc->sprite->posture == 6) {
+        StepAt(kCommandDrag, npc);
+        SetState(kStateLooking, 88);
+    } else {
+        StepAt(kCommandCheck, npc);
+        SetState(kStateLooking, 86);
+    }
+}
+
+// The user of the manned object is told of it; the NPC resumes.
+void MWArtificialMalignity::TellUserOfObject()
+{
+    MWElementActor* toCheck = AsActor(watchedActor);
+    if (auto* npc = AsNPC(toCheck)) {
+        MWAIEvent told;
+        told.code = 11;
+        told.element = operatedObject;
+        npc->HandleEvent(told);
+    }
+    operatedObject = nullptr;
+    ResumeRoutine();
+}
+
+// Close to the checked actor: a word and a look; else after the target.
+void MWArtificialMalignity::FaceCheckedActor()
+{
+    MWElementActor* toCheck = AsActor(watchedActor);
+    if (toCheck == nullptr || owner == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    const VCGeoPoint2D at = toCheck->sprite->GetPosition();
+    const VCGeoPoint2D here = owner->sprite->GetPosition();
+    if (Chessboard(at, here) <= 40.0f) {
+        Say(33, 0);
+        FaceOn(toCheck, true);
+        if (at.VectorFrom(here).SquaredLength() < 14400.0f) Vision(7);
+        SetState(kStateLooking, 95);
+        ArmTimer(50);
+    } else {
+        SetState(kStateSearching, 25);
+        FaceOn(targetActor, false);
+        Vision(8);
+        SetAlertState(1, false);
+        if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
+    }
+}
+
+// A bold NPC walks up to the target; another one waits on.
+void MWArtificialMalignity::ApproachTargetIfBold()
+{
+    if (TestDisposition(2, true)) {
+        FaceOn(targetActor, false);
+        Vision(8);
+        SetState(kStateSearching, 26);
+        if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
+    } else {
+        ArmTimer(230);
+    }
+}
+
+// The posse members seen in front make the group; one of them, or the place, is faced.
+void MWArtificialMalignity::CountPosseInView()
+{
+    CursorList<MWElementActor*>& group = groupLists[0];
+    group.RemoveAll();
+    MWEngine* engine = MWEngine::Instance();
+    if (engine != nullptr && owner != nullptr) {
+        const VCGeoVector2D facing = DirectionVector(owner->sprite->direction);
+        const VCGeoPoint2D here = owner->sprite->GetPosition();
+        const uint32_t count = engine->posseList.GetCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            MWElementActor* member = AsActor(engine->GetPlayerCharacter(i));
+            if (member == nullptr || member->IsDying()) continue;
+            const VCGeoVector2D to = member->sprite->GetPosition().VectorFrom(here);
+            // In front, within the view box's sideways spread.
+            const float ahead = to.x * facing.x + to.y * facing.y;
+            const float side = std::fabs(to.x * facing.y - to.y * facing.x);
+            if (!(ahead > 0.0f) || side > ahead * kViewBoxFactor) continue;
+            if (owner->CanSeeActor(member)) group.AddTail(member);
+        }
+    }
+    SetState(kStateLooking, 100);
+    if (group.GetCount() > 1) {
+        SetAlertState(1, false);
+        alertWords[1] = 0;
+        FaceOn(*group.GetAt(ShellRand() % static_cast<int32_t>(group.GetCount())), true);
+        Vision(11);
+    } else {
+        FaceInterest(true);
+        Vision(8);
+    }
+    ArmTimer(6);
+}
+
+// The one group member, or the target while seen, is faced; else the routine.
+void MWArtificialMalignity::FaceWhoIsSeen()
+{
+    CursorList<MWElementActor*>& group = groupLists[0];
+    auto* target = AsActor(targetActor);
+    if (group.GetCount() == 1) {
+        FaceOn(*group.GetAt(0), false);
+        Vision(8);
+        SetState(kStateSearching, 26);
+    } else if (target != nullptr && owner != nullptr && owner->CanSeeActor(target)) {
+        FaceOn(target, true);
+        Vision(8);
+        SetState(kStateLooking, 97);
+        ArmTimer(static_cast<uint32_t>((100 - BehaviourTrait(1)) * 2 + 30));
+    } else {
+        ResumeRoutine();
+    }
+}
+
+// The held element forgotten: through the nearest door, on to the next in the attention list, or a wait.
+void MWArtificialMalignity::LookForHeldElementOn()
+{
+    MWElement* held = threeElements[0];
+    if (held != nullptr) ForgetActor(held);
+    bool stayed = true;
+    if (passageCounter > 0) {
+        --passageCounter;
+        // The passage towards the held element: the door nearest to the NPC.
+        MWConnection* door = held != nullptr ? FindNearestDoor(nullptr) : nullptr;
+        if (door != nullptr) {
+            MWLocation passage;
+            passage.x = door->pointA.x;
+            passage.y = door->pointA.y;
+            passage.area = door->sideA;
+            passage.layer = door->layerA;
+            SetState(kStateSearching, 30);
+            Vision(1);
+            GoNear(passage, 15, 0);
+            stayed = false;
+        } else if (behaviourCode == 104) {
+            SearchHere(200, 6, kAnyDirection);
+            stayed = false;
+        } else {
+            Say(16, 0);
+        }
+    } else {
+        MWElement* next = attentionList.IsEmpty() ? nullptr : *attentionList.GetAt(0);
+        if (next != nullptr) {
+            threeElements[0] = next;
+            Vision(0);
+            SetState(kStateSearching, 33);
+            GoNear(PlaceOfElement(next), 15, 0);
+            stayed = false;
+        } else if (behaviourCode == 104) {
+            ResumeRoutine();
+            stayed = false;
+        } else {
+            Say(16, 0);
+        }
+    }
+    if (stayed && state == kStateLooking) {
+        SetState(kStateLooking, 104);
+        investigationKind = 4;
+        Vision(0);
+        ArmTimer(10);
+    }
+}
+
+// A bold NPC goes to the held element; another one resumes.
+void MWArtificialMalignity::GoToHeldElement()
+{
+    if (TestDisposition(3, true) && threeElements[0] != nullptr) {
+        MWElement* held = threeElements[0];
+        SetState(kStateSearching, 34);
+        FaceOn(held, true);
+        Vision(9);
+        GoNear(PlaceOfElement(held), 15, 0);
+    } else {
+        ResumeRoutine();
+    }
+}
+
+// To Hollis's object while Hollis lives; else the routine.
+void MWArtificialMalignity::GoToHollisObject()
+{
+    if (IsDyingElement(gPosseItems[PosseItemHollis]) || threeElements[0] == nullptr) {
+        ResumeRoutine();
+    } else {
+        SetState(kStateSearching, 52);
+        investigationKind = 3;
+        GoNear(PlaceOfElement(threeElements[0]), 10, 0);
+    }
+}
+
+// A curious NPC follows the animal while it is seen; else it waits on.
+void MWArtificialMalignity::FollowWatchedAnimal()
+{
+    MWElement* animal = PosseAnimal();
+    uint16_t score = 0;
+    if (animal != nullptr && KeepWatchingAnimal() && TestDisposition(7, true) && owner != nullptr &&
+        owner->RateAnimalVisibility(animal, &score)) {
+        SetState(kStateSearching, 56);
+        FaceOn(animal, false);
+        GoNear(PlaceOfElement(animal), 40, 128);
+        ArmTimer(20);
+    } else {
+        investigationKind = 0;
+        ArmTimer(20);
+    }
+}
+
+// The animal watched on, stared at, or looked for.
+void MWArtificialMalignity::WatchAnimalOn()
+{
+    MWElement* animal = PosseAnimal();
+    uint16_t score = 0;
+    if (animal == nullptr) {
+        ResumeRoutine();
+    } else if (owner != nullptr && owner->RateAnimalVisibility(animal, &score)) {
+        if (KeepWatchingAnimal()) {
+            investigationKind = 0;
+            ArmTimer(20);
+        } else {
+            SetState(kStateLooking, 112);
+            FaceOn(animal, true);
+            Vision(11);
+            PostEvent(6);
+        }
+    } else {
+        FaceOn(animal, true);
+        Vision(8);
+        SetState(kStateLooking, 113);
+        ArmTimer(200);
+    }
+}
+
+// The waypoint's commands go on after a wait; else the routine.
+void MWArtificialMalignity::GoOnAfterWait()
+{
+    if (waitPending != 0) {
+        SetState(kStateRoutine, 133);
+        Vision(0);
+        ExecuteWaypointCommands(false);
+    } else {
+        ResumeRoutine();
+    }
+}
+
+// Turned to the place of interest, the NPC looks about there.
+void MWArtificialMalignity::LookAtInterestAgain()
+{
+    SetState(kStateLooking, 79);
+    investigationKind = 0;
+    TurnTowards(pointOfInterest, false);
+    FaceInterest(false);
+    Vision(9);
+    ArmTimer(60);
 }
 
 void MWArtificialMalignity::LookingActionEnded()

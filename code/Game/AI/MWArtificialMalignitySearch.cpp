@@ -129,6 +129,72 @@ struct KeyedSeekPoint {
     float key;
 };
 
+// The level's seek points keyed round the centre: the near ones (key below the far key) sorted
+// nearest first, how many lie within the radius, and the extra point to look at first.
+struct KeyedSeekPoints {
+    std::vector<KeyedSeekPoint> near;
+    uint32_t within = 0;
+    MWSeekPoint* extra = nullptr;
+};
+
+// Every seek point's key: its squared distance, more on another layer. Ahead and beside count
+// only on the centre's layer.
+KeyedSeekPoints KeySeekPoints(const MWLocation& centre, uint16_t radius, uint16_t facing)
+{
+    KeyedSeekPoints keyed;
+    const VCGeoPoint2D c = centre.GetPoint();
+    const float reach = static_cast<float>(radius) * static_cast<float>(radius);
+    MWSeekPoint* ahead = nullptr;
+    MWSeekPoint* beside = nullptr;
+    float aheadKey = kNoneNear;
+    float besideKey = kNoneNear;
+    const std::vector<MWSeekPoint*>& all = MWSeekPoint::GlobalVector();
+    keyed.near.reserve(all.size());
+    for (MWSeekPoint* point : all) {
+        if (point == nullptr) continue;
+        float key = point->location.GetPoint().VectorFrom(c).SquaredLength();
+        const bool sameLayer = point->location.layer == centre.layer;
+        if (!sameLayer) key += kOtherLayerKey;
+        if (key < reach) ++keyed.within;
+        if (facing != MWArtificialMalignity::kAnyFacing && sameLayer) {
+            const int32_t direction =
+                point->location.GetPoint().VectorFrom(c).GetDirection16(kDirectionXScale);
+            const int32_t d = ((direction - facing) % 16 + 16) % 16;
+            if ((d == 0 || d == 1 || d == 15) && key < aheadKey) {
+                aheadKey = key;
+                ahead = point;
+            } else if ((d == 2 || d == 14) && key < besideKey) {
+                besideKey = key;
+                beside = point;
+            }
+        }
+        if (key < kFarKey) keyed.near.push_back({point, key});
+    }
+    keyed.extra = ahead != nullptr ? ahead : beside;
+    // Nearest first; equal keys keep the level's order.
+    std::stable_sort(
+        keyed.near.begin(), keyed.near.end(),
+        [](const KeyedSeekPoint& a, const KeyedSeekPoint& b) { return a.key < b.key; });
+    return keyed;
+}
+
+// The chosen seek points, each worth its weight, in a shuffled order, until their weights reach
+// the target.
+std::vector<MWSeekPoint*> ChooseSeekPoints(const std::vector<KeyedSeekPoint>& near, double target)
+{
+    std::vector<MWSeekPoint*> chosen;
+    double sum = 0.0;
+    for (const KeyedSeekPoint& entry : near) {
+        const uint8_t weight = entry.point->UpdateWeight();
+        if (ShellRand() % 100 >= weight) continue;
+        const auto at = static_cast<size_t>(ShellRand()) % (chosen.size() + 1);
+        chosen.insert(chosen.begin() + static_cast<std::ptrdiff_t>(at), entry.point);
+        sum += weight / 100.0;
+        if (sum >= target) break;
+    }
+    return chosen;
+}
+
 bool IsCheckpoint(const MWSectorSurround& surround, size_t index)
 {
     return index < surround.bytes.size() && surround.bytes[index] != 0;
@@ -164,47 +230,24 @@ void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radiu
     seekPoints.RemoveAll();
     searchFlags = flags;
 
-    // Every seek point's key: its squared distance, more on another layer. Ahead and beside
-    // count only on the centre's layer.
-    const VCGeoPoint2D c = centre.GetPoint();
-    const float reach = static_cast<float>(radius) * static_cast<float>(radius);
-    uint32_t within = 0;
-    MWSeekPoint* ahead = nullptr;
-    MWSeekPoint* beside = nullptr;
-    float aheadKey = kNoneNear;
-    float besideKey = kNoneNear;
-    std::vector<KeyedSeekPoint> near;
-    const std::vector<MWSeekPoint*>& all = MWSeekPoint::GlobalVector();
-    near.reserve(all.size());
-    for (MWSeekPoint* point : all) {
-        if (point == nullptr) continue;
-        float key = point->location.GetPoint().VectorFrom(c).SquaredLength();
-        const bool sameLayer = point->location.layer == centre.layer;
-        if (!sameLayer) key += kOtherLayerKey;
-        if (key < reach) ++within;
-        if (facing != kAnyFacing && sameLayer) {
-            const int32_t direction =
-                point->location.GetPoint().VectorFrom(c).GetDirection16(kDirectionXScale);
-            const int32_t d = ((direction - facing) % 16 + 16) % 16;
-            if ((d == 0 || d == 1 || d == 15) && key < aheadKey) {
-                aheadKey = key;
-                ahead = point;
-            } else if ((d == 2 || d == 14) && key < besideKey) {
-                besideKey = key;
-                beside = point;
-            }
-        }
-        if (key < kFarKey) near.push_back({point, key});
-    }
-    MWSeekPoint* extra = ahead != nullptr ? ahead : beside;
+    const KeyedSeekPoints keyed = KeySeekPoints(centre, radius, facing);
+    if (!keyed.near.empty() && keyed.near.front().point->UpdateWeight() < kThoroughWeight)
+        thoroughSearch = 0;
+    const uint16_t size = SearchSize(keyed.within);
+    lastSearchSize = size;
+    const double target = SearchTarget(size);
+    if (target > 0.0)
+        for (MWSeekPoint* point : ChooseSeekPoints(keyed.near, target)) InsertIntoSearchTour(point);
+    AddOwnSeekPoints(flags, keyed.extra);
 
-    // Nearest first; equal keys keep the level's order.
-    std::stable_sort(
-        near.begin(), near.end(),
-        [](const KeyedSeekPoint& a, const KeyedSeekPoint& b) { return a.key < b.key; });
-    if (!near.empty() && near.front().point->UpdateWeight() < kThoroughWeight) thoroughSearch = 0;
+    lookDirections.RemoveAll();
+    SetState(kStateLooking, kBehaviourSearchStart);
+    StartReactionTimer(kSearchStartTicks);
+}
 
-    // The horses in sight and the searchers about make the search larger.
+// The horses in sight and the searchers about make the search larger.
+uint16_t MWArtificialMalignity::SearchSize(uint32_t within)
+{
     MWEngine* engine = MWEngine::Instance();
     uint32_t horses = 0;
     uint32_t searchers = 1;
@@ -229,34 +272,23 @@ void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radiu
         }
     }
     const double share = static_cast<double>(std::min(searchers, horses)) / searchers;
-    const uint16_t size = ToWord((1.0 + within) * ((share + 1.0) * factor));
-    lastSearchSize = size;
+    return ToWord((1.0 + within) * ((share + 1.0) * factor));
+}
 
-    double target = size;
-    if (thoroughSearch != 0) {
-        AddTraitVote(20, 1);
-        // The draw's bounds are signed words: a size past their range draws up to its top.
-        const auto top = static_cast<int16_t>(std::min<uint16_t>(size, 32767));
-        const auto low = static_cast<int16_t>(static_cast<int32_t>(size * 0.1));
-        target = std::max<int16_t>(RandomByVote(0, std::min(low, top), top), 0);
-    }
+// The weight the chosen seek points must reach: the size, or a thorough searcher's draw below it.
+double MWArtificialMalignity::SearchTarget(uint16_t size)
+{
+    if (thoroughSearch == 0) return size;
+    AddTraitVote(20, 1);
+    // The draw's bounds are signed words: a size past their range draws up to its top.
+    const auto top = static_cast<int16_t>(std::min<uint16_t>(size, 32767));
+    const auto low = static_cast<int16_t>(static_cast<int32_t>(size * 0.1));
+    return std::max<int16_t>(RandomByVote(0, std::min(low, top), top), 0);
+}
 
-    // The chosen seek points, each worth its weight, in a shuffled order.
-    if (target > 0.0) {
-        std::vector<MWSeekPoint*> chosen;
-        double sum = 0.0;
-        for (const KeyedSeekPoint& entry : near) {
-            const uint8_t weight = entry.point->UpdateWeight();
-            if (ShellRand() % 100 >= weight) continue;
-            const auto at = static_cast<size_t>(ShellRand()) % (chosen.size() + 1);
-            chosen.insert(chosen.begin() + static_cast<std::ptrdiff_t>(at), entry.point);
-            sum += weight / 100.0;
-            if (sum >= target) break;
-        }
-        for (MWSeekPoint* point : chosen) InsertIntoSearchTour(point);
-    }
-
-    // The own seek points: where the NPC stands, first or last.
+// The own seek points where the NPC stands, first or last; the extra point first of all.
+void MWArtificialMalignity::AddOwnSeekPoints(uint16_t flags, MWSeekPoint* extra)
+{
     const MWLocation here = GetElementLocation(owner, false);
     if ((flags & kSearchOwnPointFirst) != 0) {
         if (currentSeekPoint == ownSeekPoint1) currentSeekPoint = nullptr;
@@ -278,10 +310,6 @@ void MWArtificialMalignity::StartSearch(const MWLocation& centre, uint16_t radiu
         if (listed >= 0) seekPoints.RemoveAt(listed);
         seekPoints.AddHead(extra);
     }
-
-    lookDirections.RemoveAll();
-    SetState(kStateLooking, kBehaviourSearchStart);
-    StartReactionTimer(kSearchStartTicks);
 }
 
 void MWArtificialMalignity::VisitNextSeekPoint()

@@ -222,39 +222,8 @@ void MWArtificialMalignity::ReactWhileSearching(const MWAIEvent& event)
 
 void MWArtificialMalignity::SearchingMoveEnded()
 {
-    MWElementActor* toCheck = AsActor(watchedActor);
     switch (behaviourCode) {
-    case 9: {
-        if (toCheck == nullptr || toCheck->sprite == nullptr || owner == nullptr) {
-            ResumeRoutine();
-            return;
-        }
-        const VCGeoPoint2D at = toCheck->sprite->GetPosition();
-        const VCGeoPoint2D here = owner->sprite->GetPosition();
-        const float dz = std::fabs(toCheck->sprite->worldPoint.z - owner->sprite->worldPoint.z);
-        if (std::max(Chessboard(at, here), dz) > 60.0f) {
-            actorsToCheck.AddTail(toCheck);
-            SearchHere(300, 2, kAnyDirection);
-            return;
-        }
-        if (toCheck->IsDying()) {
-            if (bodySeen == 0) Say(6, 0);
-            bodySeen = 1;
-            endOfSearchPhrase = 0;
-            SetState(kStateLooking, 83);
-        } else if (BehaviourOf(toCheck) == kBehaviourPassive) {
-            Say(32, 0);
-            SetState(kStateLooking, 84);
-        } else {
-            ResumeRoutine();
-            return;
-        }
-        StepWith(kCommandLookAbout, 60);
-        investigationKind = 0;
-        Vision(7);
-        ArmTimer(30);
-        break;
-    }
+    case 9: ArrivedAtActorToCheck(); break;
     case 10:
         SetState(kStateLooking, 85);
         StepWith(kCommandLookAbout, 50);
@@ -269,13 +238,7 @@ void MWArtificialMalignity::SearchingMoveEnded()
         Vision(9);
         ArmTimer(60);
         break;
-    case 14:
-        if (searchFacing.x != 0.0f || searchFacing.y != 0.0f)
-            TurnTo(SearchFacingDirection(), false);
-        Vision(2);
-        SetState(kStateLooking, 91);
-        ArmTimer(10);
-        break;
+    case 14: LookAlongSearchFacing(91, 10); break;
     case 15:
         if (gNestingDepth > kWalkNesting)
             ArmTimer(10);
@@ -301,139 +264,21 @@ void MWArtificialMalignity::SearchingMoveEnded()
         Vision(8);
         ArmTimer(50);
         break;
-    case 26: {
-        if (targetActor == nullptr || owner == nullptr) {
-            ResumeRoutine();
-            return;
-        }
-        const MWLocation at = PlaceOfElement(targetActor);
-        const float distance = at.GetPoint().VectorFrom(owner->sprite->GetPosition()).Length();
-        if (distance < 30.0f) {
-            Say(26, 0);
-            TurnTowards(at, false);
-            FaceOn(targetActor, true);
-            Vision(7);
-            SetState(kStateLooking, 101);
-            investigationKind = 0;
-            ArmTimer(30);
-        } else {
-            GoNear(at, 15, 0);
-        }
+    case 26: ArrivedNearTarget(); break;
+    case 27: LookAlongSearchFacing(102, 100); break;
+    case 29:
+        Say(15, 0);
+        LookAtHeldElement();
         break;
-    }
-    case 27:
-        if (searchFacing.x != 0.0f || searchFacing.y != 0.0f)
-            TurnTo(SearchFacingDirection(), false);
-        Vision(2);
-        SetState(kStateLooking, 102);
-        ArmTimer(100);
-        break;
-    case 29: Say(15, 0); [[fallthrough]];
     case 30:
-    case 33: {
-        MWElement* held = threeElements[0];
-        PruneAttention();
-        if (behaviourCode == 33) Say(16, 0);
-        if (held != nullptr && owner != nullptr && held->sprite != nullptr)
-            TrimAttention(Chessboard(held->sprite->GetPosition(), owner->sprite->GetPosition()));
-        FaceOn(held, true);
-        Vision(7);
-        StepWith(kCommandLookAbout, behaviourCode == 33 ? 10 : 30);
-        investigationKind = 0;
-        SetState(kStateLooking, 103);
-        ArmTimer(30);
-        break;
-    }
-    case 32:
-        if (GameSettings::Current().debugOptions[kBehaviourOption] != 0) {
-            Say(52, 0);
-            FaceInterest(true);
-            Vision(7);
-            StepWith(kCommandLookAbout, 30);
-        }
-        investigationKind = 0;
-        SetState(kStateLooking, 108);
-        ArmTimer(30);
-        break;
-    case 34: {
-        MWElement* held = threeElements[0];
-        if (owner != nullptr) owner->SetLookState(1, false);
-        Vision(7);
-        Say(17, 0);
-        StepAt(kCommandAtBody, held);
-        // Endless breaks stay endless; a count never wraps to fewer.
-        if (breakCounter != kEndlessBreaks)
-            breakCounter = static_cast<uint8_t>(
-                std::min<uint32_t>(breakCounter + kBreaksForABody, kEndlessBreaks - 1u));
-        MWEngine* engine = MWEngine::Instance();
-        if (engine != nullptr) {
-            const std::vector<MWElementActorNPC*> npcs = engine->npcList;
-            for (MWElementActorNPC* npc : npcs) {
-                if (npc == nullptr || npc == owner) continue;
-                if (npc->behaviourCode != 34 && npc->behaviourCode != 105) continue;
-                MWAIEvent report;
-                report.code = 24;
-                report.element = held;
-                npc->HandleEvent(report);
-            }
-        }
-        Say(17, 0);
-        SetState(kStateLooking, 106);
-        break;
-    }
-    case 36: {
-        SetState(kStateSearching, 37);
-        auto* comrade = dynamic_cast<MWArtificialMalignity*>(AsNPC(threeElements[1]));
-        if (comrade == nullptr || !comrade->RegroupSearchParty(owner, true)) ResumeRoutine();
-        break;
-    }
-    case 44:
-        if (routeFlag != 0 && !groupRoutePoints.IsEmpty() &&
-            (owner == nullptr || owner->horse == nullptr)) {
-            Say(30, 0);
-            const MWLocation first = *groupRoutePoints.GetAt(0);
-            TurnTowards(first, false);
-            if (owner != nullptr) owner->FaceEventPoint(first, false);
-            groupRoutePoints.RemoveHead();
-            SetState(kStateSearching, 45);
-            ArmTimer(30);
-        } else if (routePoints.IsEmpty()) {
-            SetState(kStateSearching, 47);
-            TurnTowards(pointOfInterest, false);
-            ArmTimer(routeStartDelay);
-        } else {
-            SetState(kStateSearching, 46);
-            Vision(0);
-            GoTo(**routePoints.GetAt(0), routeFlag != 0 ? 5 : 1);
-            DeleteFirstRoutePoint();
-        }
-        break;
-    case 46:
-        if (routePoints.GetCount() == 1) {
-            GoNear(**routePoints.GetAt(0), routeRoundWord, 5);
-            DeleteFirstRoutePoint();
-        } else if (!routePoints.IsEmpty()) {
-            GoTo(**routePoints.GetAt(0), 5);
-            DeleteFirstRoutePoint();
-        } else {
-            SetState(kStateSearching, 47);
-            TurnTowards(pointOfInterest, false);
-            ArmTimer(routeStartDelay);
-        }
-        break;
-    case 47:
-        if (owner != nullptr) {
-            const VCGeoVector2D towards =
-                pointOfInterest.GetPoint().VectorFrom(owner->sprite->GetPosition());
-            TurnTo(static_cast<uint16_t>(towards.GetDirection16(kIsoFactor) & 15), false);
-        }
-        break;
-    case 49:
-        if (searchFacing.x == 0.0f && searchFacing.y == 0.0f)
-            SearchHere(300, 0, kAnyDirection);
-        else
-            SearchHere(300, 0, SearchFacingDirection());
-        break;
+    case 33: LookAtHeldElement(); break;
+    case 32: ArrivedAtOptionPlace(); break;
+    case 34: ArrivedAtBody(); break;
+    case 36: CallComradeToRegroup(); break;
+    case 44: StartGroupRoute(); break;
+    case 46: WalkRouteOn(); break;
+    case 47: TurnToInterestAtOnce(); break;
+    case 49: SearchHere(300, 0, SearchFacingOrAny()); break;
     case 51:
         FaceInterest(true);
         investigationKind = 10;
@@ -442,87 +287,10 @@ void MWArtificialMalignity::SearchingMoveEnded()
         break;
     case 52:
     case 64: ResumeRoutine(); break;
-    case 54: {
-        MWElement* hollis = gPosseItems[PosseItemHollis];
-        if (hollis == nullptr || IsDyingElement(hollis)) {
-            ResumeRoutine();
-            break;
-        }
-        SetState(kCombat, 179);
-        if (stepManager == nullptr || owner == nullptr) break;
-        auto* sequence = new MWSequence;
-        auto* first = new MWSequenceElement;
-        first->SetTargetParams3(1, MWStepCommand::kShoot, owner, hollis, 0, 0, 0);
-        first->AppendTo(*sequence);
-        const int32_t shots = (ShellRand() & 1) != 0 ? 3 : 2;
-        for (int32_t index = 2; index <= shots; ++index) {
-            VCGeoPoint2D near = pointOfInterest.GetPoint();
-            near.x += static_cast<float>(ShellRand() % 21 - 10);
-            near.y += static_cast<float>(ShellRand() % 21 - 10);
-            auto* shot = new MWSequenceElement;
-            shot->SetPointAction(static_cast<uint16_t>(index), MWStepCommand::kShoot, owner, near,
-                                 185, nullptr, 0.0f, 0, 0);
-            shot->AppendTo(*sequence);
-        }
-        stepManager->AddSequence(sequence);
-        break;
-    }
-    case 55: {
-        MWElement* object = operatedObject;
-        if (object == nullptr || owner == nullptr || object->sprite == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        const float distance =
-            object->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).Length();
-        if (!(distance < 20.0f)) {
-            GoTo(PlaceOfElement(object), 1);
-            break;
-        }
-        const MWElementObject* gunObject = MWElementObject::FromElement(object);
-        MWElementActorNPC* user = gunObject != nullptr ? AsNPC(gunObject->user) : nullptr;
-        if (user != nullptr && user != owner && !user->IsDying() && user->state == 0 &&
-            user->sprite->GetPosition().VectorFrom(object->sprite->GetPosition()).Length() <
-                50.0f) {
-            watchedActor = user;
-            StepAt(kCommandCheck, user);
-            SetState(kStateLooking, 87);
-        } else if (SpriteHas(owner, kAnimationOperate) && IsAtUsableTarget()) {
-            owner->TakePlaceAt(object);
-            SetAlertState(0, false);
-            Vision(2);
-            SetState(kCombat, 182);
-            ArmTimer(30);
-        } else {
-            operatedObject = nullptr;
-            ResumeRoutine();
-        }
-        break;
-    }
-    case 56:
-        if (KeepWatchingAnimal()) {
-            Vision(7);
-            SetState(kStateLooking, 111);
-            investigationKind = 0;
-            ArmTimer(20);
-        } else {
-            FaceOn(PosseAnimal(), true);
-            Vision(9);
-            SetState(kStateLooking, 113);
-            ArmTimer(200);
-        }
-        break;
-    case 62: {
-        auto* comrade = AsNPC(threeElements[1]);
-        if (comrade == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        pointOfInterest = GetRoutinePlace(comrade, routineValue, routineQuestion);
-        SetState(kStateSearching, 59);
-        ArmTimer(1);
-        break;
-    }
+    case 54: ShootAtHollis(); break;
+    case 55: ArrivedAtMannedObject(); break;
+    case 56: KeepOnWatchingAnimal(); break;
+    case 62: TakeComradesPlace(); break;
     case 63:
         SetState(kStateSearching, 64);
         ArmTimer(20);
@@ -538,72 +306,10 @@ void MWArtificialMalignity::SearchingMoveEnded()
         SetState(kStateLooking, 115);
         ArmTimer(30);
         break;
-    case 68: {
-        auto* horse = dynamic_cast<MWElementActorHorse*>(usedHorse);
-        if (horse != nullptr && owner != nullptr &&
-            Chessboard(horse->sprite->GetPosition(), owner->sprite->GetPosition()) < 50.0f &&
-            horse->IsUsable() && horse->rider == nullptr && !horse->IsBookedByOther(owner)) {
-            if (stepManager != nullptr) {
-                auto* step = new MWSequenceElement;
-                step->SetTargetParams3(1, kCommandMount, owner, horse, horse->sprite->layer, 0, 0);
-                stepManager->AddSingleStep(step);
-            }
-        } else {
-            ResumeContext(goToFlags);
-        }
-        break;
-    }
-    case 69:
-        DeleteFirstRoutePoint();
-        if (!routePoints.IsEmpty()) {
-            GoTo(**routePoints.GetAt(0), 1);
-        } else if (auto* comrade = AsNPC(threeElements[1]); comrade == nullptr) {
-            ResumeRoutine();
-        } else {
-            SearchHere(comrade->hasPatrolPath != 0 ? 200 : 400, 8, kAnyDirection);
-        }
-        break;
-    case 70: {
-        // The directions of the seek point that lie ahead (all but the three behind), shuffled.
-        CursorList<uint16_t> ahead;
-        if (currentSeekPoint != nullptr && owner != nullptr) {
-            const int32_t facing = owner->sprite->direction & 15;
-            for (uint16_t direction : currentSeekPoint->directions) {
-                const int32_t difference = ((direction - facing + 8) & 15) - 8;
-                if (difference < -6 || difference > 6) continue;
-                const auto count = static_cast<int32_t>(ahead.GetCount());
-                if (count == 0)
-                    ahead.AddTail(direction);
-                else
-                    ahead.InsertBefore(direction, ShellRand() % count);
-            }
-        }
-        if (ahead.IsEmpty()) {
-            VisitNextSeekPoint();
-            break;
-        }
-        lookDirections.RemoveAll();
-        for (int32_t i = 1; i < static_cast<int32_t>(ahead.GetCount()); ++i)
-            lookDirections.AddTail(*ahead.GetAt(i));
-        TurnTo(*ahead.GetAt(0), false);
-        Vision(2);
-        investigationKind = 0;
-        SetState(kStateLooking, 78);
-        ArmTimer(10);
-        break;
-    }
-    case 72:
-        if (animalWatched != 0 && PosseAnimal() != nullptr && owner != nullptr &&
-            PosseAnimal()->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).Length() <
-                20.0f) {
-            SetState(kStateLooking, 112);
-            FaceOn(PosseAnimal(), true);
-            Vision(11);
-            PostEvent(6);
-        } else {
-            PostEvent(8);
-        }
-        break;
+    case 68: MountOwnHorse(); break;
+    case 69: WalkMissingComradesWay(); break;
+    case 70: LookAroundAtSeekPoint(); break;
+    case 72: CloseOnWatchedAnimal(); break;
     case 73:
         SetState(kStateSearching, 74);
         StepToPowderDot();
@@ -616,6 +322,359 @@ void MWArtificialMalignity::SearchingMoveEnded()
         break;
     case 77: SearchHere(400, 2, kAnyDirection); break;
     default: break;
+    }
+}
+
+// Turned along the search facing (when there is one), the NPC looks about there.
+void MWArtificialMalignity::LookAlongSearchFacing(int32_t behaviour, uint32_t ticks)
+{
+    if (searchFacing.x != 0.0f || searchFacing.y != 0.0f) TurnTo(SearchFacingDirection(), false);
+    Vision(2);
+    SetState(kStateLooking, behaviour);
+    ArmTimer(ticks);
+}
+
+// The search facing's direction, or any without one.
+uint16_t MWArtificialMalignity::SearchFacingOrAny() const
+{
+    if (searchFacing.x == 0.0f && searchFacing.y == 0.0f) return kAnyDirection;
+    return SearchFacingDirection();
+}
+
+// The actor to check: too far, it goes back on the list; a body or a passive one is looked at.
+void MWArtificialMalignity::ArrivedAtActorToCheck()
+{
+    MWElementActor* toCheck = AsActor(watchedActor);
+    if (toCheck == nullptr || toCheck->sprite == nullptr || owner == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    const VCGeoPoint2D at = toCheck->sprite->GetPosition();
+    const VCGeoPoint2D here = owner->sprite->GetPosition();
+    const float dz = std::fabs(toCheck->sprite->worldPoint.z - owner->sprite->worldPoint.z);
+    if (std::max(Chessboard(at, here), dz) > 60.0f) {
+        actorsToCheck.AddTail(toCheck);
+        SearchHere(300, 2, kAnyDirection);
+        return;
+    }
+    if (toCheck->IsDying()) {
+        if (bodySeen == 0) Say(6, 0);
+        bodySeen = 1;
+        endOfSearchPhrase = 0;
+        SetState(kStateLooking, 83);
+    } else if (BehaviourOf(toCheck) == kBehaviourPassive) {
+        Say(32, 0);
+        SetState(kStateLooking, 84);
+    } else {
+        ResumeRoutine();
+        return;
+    }
+    StepWith(kCommandLookAbout, 60);
+    investigationKind = 0;
+    Vision(7);
+    ArmTimer(30);
+}
+
+// Walking to the target: close by, the NPC looks at it; otherwise it goes nearer.
+void MWArtificialMalignity::ArrivedNearTarget()
+{
+    if (targetActor == nullptr || owner == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    const MWLocation at = PlaceOfElement(targetActor);
+    const float distance = at.GetPoint().VectorFrom(owner->sprite->GetPosition()).Length();
+    if (distance < 30.0f) {
+        Say(26, 0);
+        TurnTowards(at, false);
+        FaceOn(targetActor, true);
+        Vision(7);
+        SetState(kStateLooking, 101);
+        investigationKind = 0;
+        ArmTimer(30);
+    } else {
+        GoNear(at, 15, 0);
+    }
+}
+
+// The held element (29, 30, 33): the attention list trimmed to it, a look about there.
+void MWArtificialMalignity::LookAtHeldElement()
+{
+    MWElement* held = threeElements[0];
+    PruneAttention();
+    if (behaviourCode == 33) Say(16, 0);
+    if (held != nullptr && owner != nullptr && held->sprite != nullptr)
+        TrimAttention(Chessboard(held->sprite->GetPosition(), owner->sprite->GetPosition()));
+    FaceOn(held, true);
+    Vision(7);
+    StepWith(kCommandLookAbout, behaviourCode == 33 ? 10 : 30);
+    investigationKind = 0;
+    SetState(kStateLooking, 103);
+    ArmTimer(30);
+}
+
+// With the behaviour option on, a phrase and a look about; then the wait.
+void MWArtificialMalignity::ArrivedAtOptionPlace()
+{
+    if (GameSettings::Current().debugOptions[kBehaviourOption] != 0) {
+        Say(52, 0);
+        FaceInterest(true);
+        Vision(7);
+        StepWith(kCommandLookAbout, 30);
+    }
+    investigationKind = 0;
+    SetState(kStateLooking, 108);
+    ArmTimer(30);
+}
+
+// At a body: the breaks grow and the comrades looking at it are told.
+void MWArtificialMalignity::ArrivedAtBody()
+{
+    MWElement* held = threeElements[0];
+    if (owner != nullptr) owner->SetLookState(1, false);
+    Vision(7);
+    Say(17, 0);
+    StepAt(kCommandAtBody, held);
+    // Endless breaks stay endless; a count never wraps to fewer.
+    if (breakCounter != kEndlessBreaks)
+        breakCounter = static_cast<uint8_t>(
+            std::min<uint32_t>(breakCounter + kBreaksForABody, kEndlessBreaks - 1u));
+    MWEngine* engine = MWEngine::Instance();
+    if (engine != nullptr) {
+        const std::vector<MWElementActorNPC*> npcs = engine->npcList;
+        for (MWElementActorNPC* npc : npcs) {
+            if (npc == nullptr || npc == owner) continue;
+            if (npc->behaviourCode != 34 && npc->behaviourCode != 105) continue;
+            MWAIEvent report;
+            report.code = 24;
+            report.element = held;
+            npc->HandleEvent(report);
+        }
+    }
+    Say(17, 0);
+    SetState(kStateLooking, 106);
+}
+
+// The comrade regroups the search party round the NPC, or the routine resumes.
+void MWArtificialMalignity::CallComradeToRegroup()
+{
+    SetState(kStateSearching, 37);
+    auto* comrade = dynamic_cast<MWArtificialMalignity*>(AsNPC(threeElements[1]));
+    if (comrade == nullptr || !comrade->RegroupSearchParty(owner, true)) ResumeRoutine();
+}
+
+// Group search around a building: the group route, the NPC's own route or the wait.
+void MWArtificialMalignity::StartGroupRoute()
+{
+    if (routeFlag != 0 && !groupRoutePoints.IsEmpty() &&
+        (owner == nullptr || owner->horse == nullptr)) {
+        Say(30, 0);
+        const MWLocation first = *groupRoutePoints.GetAt(0);
+        TurnTowards(first, false);
+        if (owner != nullptr) owner->FaceEventPoint(first, false);
+        groupRoutePoints.RemoveHead();
+        SetState(kStateSearching, 45);
+        ArmTimer(30);
+    } else if (routePoints.IsEmpty()) {
+        SetState(kStateSearching, 47);
+        TurnTowards(pointOfInterest, false);
+        ArmTimer(routeStartDelay);
+    } else {
+        SetState(kStateSearching, 46);
+        Vision(0);
+        GoTo(**routePoints.GetAt(0), routeFlag != 0 ? 5 : 1);
+        DeleteFirstRoutePoint();
+    }
+}
+
+// The next route point, the last one within the route-round word.
+void MWArtificialMalignity::WalkRouteOn()
+{
+    if (routePoints.GetCount() == 1) {
+        GoNear(**routePoints.GetAt(0), routeRoundWord, 5);
+        DeleteFirstRoutePoint();
+    } else if (!routePoints.IsEmpty()) {
+        GoTo(**routePoints.GetAt(0), 5);
+        DeleteFirstRoutePoint();
+    } else {
+        SetState(kStateSearching, 47);
+        TurnTowards(pointOfInterest, false);
+        ArmTimer(routeStartDelay);
+    }
+}
+
+// Turned at once towards the place of interest.
+void MWArtificialMalignity::TurnToInterestAtOnce()
+{
+    if (owner != nullptr) {
+        const VCGeoVector2D towards =
+            pointOfInterest.GetPoint().VectorFrom(owner->sprite->GetPosition());
+        TurnTo(static_cast<uint16_t>(towards.GetDirection16(kIsoFactor) & 15), false);
+    }
+}
+
+// Two or three shots at Hollis, the later ones beside the place of interest.
+void MWArtificialMalignity::ShootAtHollis()
+{
+    MWElement* hollis = gPosseItems[PosseItemHollis];
+    if (hollis == nullptr || IsDyingElement(hollis)) {
+        ResumeRoutine();
+        return;
+    }
+    SetState(kCombat, 179);
+    if (stepManager == nullptr || owner == nullptr) return;
+    auto* sequence = new MWSequence;
+    auto* first = new MWSequenceElement;
+    first->SetTargetParams3(1, MWStepCommand::kShoot, owner, hollis, 0, 0, 0);
+    first->AppendTo(*sequence);
+    const int32_t shots = (ShellRand() & 1) != 0 ? 3 : 2;
+    for (int32_t index = 2; index <= shots; ++index) {
+        VCGeoPoint2D near = pointOfInterest.GetPoint();
+        near.x += static_cast<float>(ShellRand() % 21 - 10);
+        near.y += static_cast<float>(ShellRand() % 21 - 10);
+        auto* shot = new MWSequenceElement;
+        shot->SetPointAction(static_cast<uint16_t>(index), MWStepCommand::kShoot, owner, near, 185,
+                             nullptr, 0.0f, 0, 0);
+        shot->AppendTo(*sequence);
+    }
+    stepManager->AddSequence(sequence);
+}
+
+// Walking to the manned object: check its user, man it, or give it up.
+void MWArtificialMalignity::ArrivedAtMannedObject()
+{
+    MWElement* object = operatedObject;
+    if (object == nullptr || owner == nullptr || object->sprite == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    const float distance =
+        object->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).Length();
+    if (!(distance < 20.0f)) {
+        GoTo(PlaceOfElement(object), 1);
+        return;
+    }
+    const MWElementObject* gunObject = MWElementObject::FromElement(object);
+    MWElementActorNPC* user = gunObject != nullptr ? AsNPC(gunObject->user) : nullptr;
+    if (user != nullptr && user != owner && !user->IsDying() && user->state == 0 &&
+        user->sprite->GetPosition().VectorFrom(object->sprite->GetPosition()).Length() < 50.0f) {
+        watchedActor = user;
+        StepAt(kCommandCheck, user);
+        SetState(kStateLooking, 87);
+    } else if (SpriteHas(owner, kAnimationOperate) && IsAtUsableTarget()) {
+        owner->TakePlaceAt(object);
+        SetAlertState(0, false);
+        Vision(2);
+        SetState(kCombat, 182);
+        ArmTimer(30);
+    } else {
+        operatedObject = nullptr;
+        ResumeRoutine();
+    }
+}
+
+// The animal watched on while visible, else stared at.
+void MWArtificialMalignity::KeepOnWatchingAnimal()
+{
+    if (KeepWatchingAnimal()) {
+        Vision(7);
+        SetState(kStateLooking, 111);
+        investigationKind = 0;
+        ArmTimer(20);
+    } else {
+        FaceOn(PosseAnimal(), true);
+        Vision(9);
+        SetState(kStateLooking, 113);
+        ArmTimer(200);
+    }
+}
+
+// The own place of the comrade to check becomes the place of interest.
+void MWArtificialMalignity::TakeComradesPlace()
+{
+    auto* comrade = AsNPC(threeElements[1]);
+    if (comrade == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    pointOfInterest = GetRoutinePlace(comrade, routineValue, routineQuestion);
+    SetState(kStateSearching, 59);
+    ArmTimer(1);
+}
+
+// The NPC's own horse is mounted when it is near and free.
+void MWArtificialMalignity::MountOwnHorse()
+{
+    auto* horse = dynamic_cast<MWElementActorHorse*>(usedHorse);
+    if (horse != nullptr && owner != nullptr &&
+        Chessboard(horse->sprite->GetPosition(), owner->sprite->GetPosition()) < 50.0f &&
+        horse->IsUsable() && horse->rider == nullptr && !horse->IsBookedByOther(owner)) {
+        if (stepManager != nullptr) {
+            auto* step = new MWSequenceElement;
+            step->SetTargetParams3(1, kCommandMount, owner, horse, horse->sprite->layer, 0, 0);
+            stepManager->AddSingleStep(step);
+        }
+    } else {
+        ResumeContext(goToFlags);
+    }
+}
+
+// Walking a missing comrade's way: the next point, or a search at its end.
+void MWArtificialMalignity::WalkMissingComradesWay()
+{
+    DeleteFirstRoutePoint();
+    if (!routePoints.IsEmpty()) {
+        GoTo(**routePoints.GetAt(0), 1);
+    } else if (auto* comrade = AsNPC(threeElements[1]); comrade == nullptr) {
+        ResumeRoutine();
+    } else {
+        SearchHere(comrade->hasPatrolPath != 0 ? 200 : 400, 8, kAnyDirection);
+    }
+}
+
+// At a seek point: the directions ahead, shuffled, are looked along in turn.
+void MWArtificialMalignity::LookAroundAtSeekPoint()
+{
+    // The directions of the seek point that lie ahead (all but the three behind), shuffled.
+    CursorList<uint16_t> ahead;
+    if (currentSeekPoint != nullptr && owner != nullptr) {
+        const int32_t facing = owner->sprite->direction & 15;
+        for (uint16_t direction : currentSeekPoint->directions) {
+            const int32_t difference = ((direction - facing + 8) & 15) - 8;
+            if (difference < -6 || difference > 6) continue;
+            const auto count = static_cast<int32_t>(ahead.GetCount());
+            if (count == 0)
+                ahead.AddTail(direction);
+            else
+                ahead.InsertBefore(direction, ShellRand() % count);
+        }
+    }
+    if (ahead.IsEmpty()) {
+        VisitNextSeekPoint();
+        return;
+    }
+    lookDirections.RemoveAll();
+    for (int32_t i = 1; i < static_cast<int32_t>(ahead.GetCount()); ++i)
+        lookDirections.AddTail(*ahead.GetAt(i));
+    TurnTo(*ahead.GetAt(0), false);
+    Vision(2);
+    investigationKind = 0;
+    SetState(kStateLooking, 78);
+    ArmTimer(10);
+}
+
+// Watching the animal: close to it, stare; else the timer's reaction.
+void MWArtificialMalignity::CloseOnWatchedAnimal()
+{
+    if (animalWatched != 0 && PosseAnimal() != nullptr && owner != nullptr &&
+        PosseAnimal()->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).Length() <
+            20.0f) {
+        SetState(kStateLooking, 112);
+        FaceOn(PosseAnimal(), true);
+        Vision(11);
+        PostEvent(6);
+    } else {
+        PostEvent(8);
     }
 }
 
@@ -676,20 +735,7 @@ void MWArtificialMalignity::SearchingTimer()
 {
     MWElementActor* toCheck = AsActor(watchedActor);
     switch (behaviourCode) {
-    case 11:
-        if (toCheck == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        if (toCheck->checkedCount > 3) {
-            StartSearch(PlaceOfElement(toCheck), 300, 24, kAnyDirection);
-        } else {
-            ++toCheck->checkedCount;
-            Vision(9);
-            SetState(kStateSearching, 9);
-            GoNear(pointOfInterest, 30, 1);
-        }
-        break;
+    case 11: CheckActorAgain(); break;
     case 13:
         FaceInterest(false);
         Vision(8);
@@ -702,15 +748,7 @@ void MWArtificialMalignity::SearchingTimer()
         if (targetActor != nullptr) GoTowardsPlace(PlaceOfElement(targetActor), 200);
         break;
     case 18: PostEvent(4); break;
-    case 19:
-        Vision(0);
-        SetState(kStateSearching, 16);
-        goOnFlag = 1;
-        if (exactPlace != 0)
-            GoTo(pointOfInterest, 513);
-        else
-            GoNear(pointOfInterest, RandomReactionDelay(0, 100), 513);
-        break;
+    case 19: SetOutToSearchInterest(); break;
     case 20:
         Vision(0);
         SetState(kStateSearching, 17);
@@ -728,76 +766,10 @@ void MWArtificialMalignity::SearchingTimer()
         SetState(kStateSearching, 23);
         if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 30, 0);
         break;
-    case 24:
-        SetState(kStateSearching, 25);
-        FaceOn(targetActor, false);
-        Vision(8);
-        SetAlertState(1, false);
-        if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
-        break;
-    case 26: {
-        if (targetActor == nullptr || owner == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        auto* target = AsActor(targetActor);
-        if (owner->GetCurrentCommand() != 25 &&
-            Chessboard(targetActor->sprite->GetPosition(), owner->sprite->GetPosition()) > 5.0f &&
-            target != nullptr && owner->CanSeeActor(target))
-            GoNear(PlaceOfElement(targetActor), 15, 0);
-        RebuildGroupAround();
-        ArmTimer(20);
-        break;
-    }
-    case 28: {
-        MWElement* held = threeElements[0];
-        if (held != nullptr && held->active != 0 && owner != nullptr && TestDisposition(0, true)) {
-            PruneAttention();
-            const float v = Chessboard(held->sprite->GetPosition(), owner->sprite->GetPosition());
-            uint32_t nearCount = 0;
-            uint32_t farCount = 0;
-            const auto tally = [&](MWElement* element) {
-                if (element == nullptr || element->sprite == nullptr) return;
-                if (Chessboard(element->sprite->GetPosition(), owner->sprite->GetPosition()) < v)
-                    ++nearCount;
-                else
-                    ++farCount;
-            };
-            for (int32_t i = 0; i < static_cast<int32_t>(attentionList.GetCount()); ++i)
-                tally(*attentionList.GetAt(i));
-            for (int32_t i = 0; i < static_cast<int32_t>(attentionList2.GetCount()); ++i) {
-                MWElement* element = *attentionList2.GetAt(i);
-                const MWElementObject* object = MWElementObject::FromElement(element);
-                if (object != nullptr && object->subtype == 4) tally(element);
-            }
-            farMajority = farCount >= nearCount ? 1 : 0;
-            TrimAttention(v);
-            AddTraitVote(-10, 1);
-            lookCount = static_cast<uint8_t>(std::clamp<int16_t>(RandomByVote(3, 1, 6), 1, 6));
-            SetState(kStateSearching, 29);
-            Vision(0);
-            GoNear(PlaceOfElement(held), 15, 0);
-        } else {
-            if (held != nullptr) ShareSearchPlace(PlaceOfElement(held), 0);
-            attentionList.RemoveAll();
-            ResumeRoutine();
-        }
-        break;
-    }
-    case 31:
-        if (TestDisposition(1, true)) {
-            FaceInterest(false);
-            Vision(9);
-            SetState(kStateSearching, 32);
-            GoNear(pointOfInterest, 0, 0);
-        } else {
-            Vision(0);
-            SetState(kStateLooking, 79);
-            investigationKind = 2;
-            ArmTimer(0);
-            ShareSearchPlace(pointOfInterest, 0);
-        }
-        break;
+    case 24: ApproachTargetAlerted(); break;
+    case 26: KeepNearTarget(); break;
+    case 28: WeighUpHeldElement(); break;
+    case 31: DecideToLookCloser(); break;
     case 35:
         SetState(kStateSearching, 36);
         if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
@@ -808,12 +780,7 @@ void MWArtificialMalignity::SearchingTimer()
         SetState(kStateSearching, 39);
         ArmTimer(30);
         break;
-    case 39:
-        FaceOn(toCheck, true);
-        Vision(7);
-        SetState(kStateSearching, 37);
-        if (toCheck != nullptr) TurnTowards(PlaceOfElement(toCheck), false);
-        break;
+    case 39: LookAtActorToCheck(); break;
     case 40:
         TurnTowards(pointOfInterest, false);
         FaceInterest(false);
@@ -821,98 +788,19 @@ void MWArtificialMalignity::SearchingTimer()
         SetState(kStateSearching, 41);
         ArmTimer(30);
         break;
-    case 41: {
-        // With nobody else in the group there is nobody to turn to.
-        MWElementActor* first = nullptr;
-        CursorList<MWElementActor*>& group = groupLists[0];
-        for (int32_t i = 0; i < static_cast<int32_t>(group.GetCount()); ++i) {
-            MWElementActor* member = *group.GetAt(i);
-            if (member != nullptr && member != owner) {
-                first = member;
-                break;
-            }
-        }
-        if (first != nullptr) TurnTowards(PlaceOfElement(first), false);
-        Vision(7);
-        SetState(kStateSearching, 42);
-        ArmTimer(5);
-        break;
-    }
+    case 41: TurnToGroup(); break;
     case 42: PlanBuildingSearch(); break;
-    case 45:
-        if (!groupRoutePoints.IsEmpty()) {
-            const MWLocation first = *groupRoutePoints.GetAt(0);
-            TurnTowards(first, false);
-            if (owner != nullptr) owner->FaceEventPoint(first, false);
-            groupRoutePoints.RemoveHead();
-            ArmTimer(30);
-        } else if (!routePoints.IsEmpty()) {
-            SetState(kStateSearching, 46);
-            Vision(0);
-            GoTo(**routePoints.GetAt(0), routeFlag != 0 ? 69 : 65);
-            DeleteFirstRoutePoint();
-        } else {
-            SetState(kStateSearching, 47);
-            TurnTowards(pointOfInterest, false);
-            ArmTimer(routeStartDelay);
-        }
-        break;
-    case 48:
-        if (!routePoints.IsEmpty()) {
-            SetState(kStateSearching, 44);
-            Vision(0);
-            const MWLocation first = **routePoints.GetAt(0);
-            DeleteFirstRoutePoint();
-            if (routeFlag != 0)
-                GoTo(first, 577);
-            else
-                GoNear(first, 50, 577);
-            break;
-        }
-        [[fallthrough]];
-    case 47:
-        SetState(kStateSearching, 49);
-        searchFacing = VCGeoVector2D();
-        Vision(2);
-        GoNear(pointOfInterest, 80, 0);
-        break;
+    case 45: LookAlongGroupRoute(); break;
+    case 47: ApproachInterestToSearch(); break;
+    case 48: GoToNextSearchPlace(); break;
     case 50:
         FaceInterest(false);
         Vision(8);
         SetState(kStateSearching, 51);
         GoNear(pointOfInterest, 0, 0);
         break;
-    case 53: {
-        MWElement* hollis = gPosseItems[PosseItemHollis];
-        if (hollis == nullptr || hollis->active == 0 || IsDyingElement(hollis) ||
-            owner == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        const MWLocation at = PlaceOfElement(hollis);
-        owner->FaceEventPoint(at, false);
-        Vision(8);
-        SetState(kStateSearching, 54);
-        if (Chessboard(at.GetPoint(), owner->sprite->GetPosition()) > 60.0f)
-            GoNear(at, 1, 0);
-        else
-            PostEvent(4);
-        break;
-    }
-    case 56: {
-        uint16_t score = 0;
-        MWElement* animal = PosseAnimal();
-        if (animal != nullptr && owner != nullptr && owner->RateAnimalVisibility(animal, &score)) {
-            ArmTimer(20);
-        } else {
-            if (owner != nullptr) owner->InterruptActions();
-            FaceOn(animal, true);
-            Vision(9);
-            SetState(kStateLooking, 113);
-            ArmTimer(200);
-        }
-        break;
-    }
+    case 53: GoToHollis(); break;
+    case 56: KeepAnimalInView(); break;
     case 57:
         Say(35, 0);
         SetState(kStateSearching, 58);
@@ -925,28 +813,7 @@ void MWArtificialMalignity::SearchingTimer()
             ResumeRoutine();
         break;
     case 59:
-    case 60:
-        if (!TestDisposition(10, true) && TestDisposition(routineQuestion, true)) {
-            bool atPlace = false;
-            MWRallyPoint* rally = FindRallyPoint(atPlace, true, 2);
-            SetAlertState(1, false);
-            Vision(2);
-            if (rally != nullptr) {
-                SetState(kPositioned, 208);
-                GoTo(rally->location, 0);
-            } else {
-                SetState(kStateSearching, 14);
-                GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
-            }
-        } else {
-            TurnTowards(pointOfInterest, false);
-            SetAlertState(1, false);
-            Vision(9);
-            SetState(kStateSearching, 61);
-            ArmTimer(50);
-            ShareSearchPlace(pointOfInterest, 0);
-        }
-        break;
+    case 60: DecideOnComradesPlace(); break;
     case 61: ResumeRoutine(); break;
     case 62:
         // The route object is not kept: the way back is the routine.
@@ -960,24 +827,272 @@ void MWArtificialMalignity::SearchingTimer()
         SetState(kStateSearching, 76);
         if (threeElements[0] != nullptr) GoNear(PlaceOfElement(threeElements[0]), 30, 0);
         break;
-    case 76: {
-        MWPowderMark* marks = MWPowderMark::GetInstance();
-        const MWPowderDot* newest = marks != nullptr && marks->GetDotCount() > 0
-                                        ? marks->GetDotAt(marks->GetDotCount() - 1)
-                                        : nullptr;
-        // Without a dot there is nothing to walk to.
-        if (newest == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        Vision(0);
-        SetState(kStateSearching, 77);
-        powderDot = newest;
-        GoNear(newest->location, 10, 1);
-        break;
-    }
+    case 76: WalkToNewestDot(); break;
     default: break;
     }
+}
+
+// The actor to check: after more than three checks a search round it, else one more look.
+void MWArtificialMalignity::CheckActorAgain()
+{
+    MWElementActor* toCheck = AsActor(watchedActor);
+    if (toCheck == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    if (toCheck->checkedCount > 3) {
+        StartSearch(PlaceOfElement(toCheck), 300, 24, kAnyDirection);
+    } else {
+        ++toCheck->checkedCount;
+        Vision(9);
+        SetState(kStateSearching, 9);
+        GoNear(pointOfInterest, 30, 1);
+    }
+}
+
+// Off to the place of interest, exactly or near it, to search there.
+void MWArtificialMalignity::SetOutToSearchInterest()
+{
+    Vision(0);
+    SetState(kStateSearching, 16);
+    goOnFlag = 1;
+    if (exactPlace != 0)
+        GoTo(pointOfInterest, 513);
+    else
+        GoNear(pointOfInterest, RandomReactionDelay(0, 100), 513);
+}
+
+// Alerted, the NPC faces the target and goes right up to it.
+void MWArtificialMalignity::ApproachTargetAlerted()
+{
+    SetState(kStateSearching, 25);
+    FaceOn(targetActor, false);
+    Vision(8);
+    SetAlertState(1, false);
+    if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
+}
+
+// Keeps near the target while it is seen, and the group round it up to date.
+void MWArtificialMalignity::KeepNearTarget()
+{
+    if (targetActor == nullptr || owner == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    auto* target = AsActor(targetActor);
+    if (owner->GetCurrentCommand() != 25 &&
+        Chessboard(targetActor->sprite->GetPosition(), owner->sprite->GetPosition()) > 5.0f &&
+        target != nullptr && owner->CanSeeActor(target))
+        GoNear(PlaceOfElement(targetActor), 15, 0);
+    RebuildGroupAround();
+    ArmTimer(20);
+}
+
+// The held element weighed up: near and far attention counted, then a closer look or the routine.
+void MWArtificialMalignity::WeighUpHeldElement()
+{
+    MWElement* held = threeElements[0];
+    if (held != nullptr && held->active != 0 && owner != nullptr && TestDisposition(0, true)) {
+        PruneAttention();
+        const float v = Chessboard(held->sprite->GetPosition(), owner->sprite->GetPosition());
+        uint32_t nearCount = 0;
+        uint32_t farCount = 0;
+        const auto tally = [&](MWElement* element) {
+            if (element == nullptr || element->sprite == nullptr) return;
+            if (Chessboard(element->sprite->GetPosition(), owner->sprite->GetPosition()) < v)
+                ++nearCount;
+            else
+                ++farCount;
+        };
+        for (int32_t i = 0; i < static_cast<int32_t>(attentionList.GetCount()); ++i)
+            tally(*attentionList.GetAt(i));
+        for (int32_t i = 0; i < static_cast<int32_t>(attentionList2.GetCount()); ++i) {
+            MWElement* element = *attentionList2.GetAt(i);
+            const MWElementObject* object = MWElementObject::FromElement(element);
+            if (object != nullptr && object->subtype == 4) tally(element);
+        }
+        farMajority = farCount >= nearCount ? 1 : 0;
+        TrimAttention(v);
+        AddTraitVote(-10, 1);
+        lookCount = static_cast<uint8_t>(std::clamp<int16_t>(RandomByVote(3, 1, 6), 1, 6));
+        SetState(kStateSearching, 29);
+        Vision(0);
+        GoNear(PlaceOfElement(held), 15, 0);
+    } else {
+        if (held != nullptr) ShareSearchPlace(PlaceOfElement(held), 0);
+        attentionList.RemoveAll();
+        ResumeRoutine();
+    }
+}
+
+// A closer look at the place of interest, or a look about from here.
+void MWArtificialMalignity::DecideToLookCloser()
+{
+    if (TestDisposition(1, true)) {
+        FaceInterest(false);
+        Vision(9);
+        SetState(kStateSearching, 32);
+        GoNear(pointOfInterest, 0, 0);
+    } else {
+        Vision(0);
+        SetState(kStateLooking, 79);
+        investigationKind = 2;
+        ArmTimer(0);
+        ShareSearchPlace(pointOfInterest, 0);
+    }
+}
+
+// Faces the actor to check and turns towards it.
+void MWArtificialMalignity::LookAtActorToCheck()
+{
+    MWElementActor* toCheck = AsActor(watchedActor);
+    FaceOn(toCheck, true);
+    Vision(7);
+    SetState(kStateSearching, 37);
+    if (toCheck != nullptr) TurnTowards(PlaceOfElement(toCheck), false);
+}
+
+// Turns to the first other member of the group.
+void MWArtificialMalignity::TurnToGroup()
+{
+    // With nobody else in the group there is nobody to turn to.
+    MWElementActor* first = nullptr;
+    CursorList<MWElementActor*>& group = groupLists[0];
+    for (int32_t i = 0; i < static_cast<int32_t>(group.GetCount()); ++i) {
+        MWElementActor* member = *group.GetAt(i);
+        if (member != nullptr && member != owner) {
+            first = member;
+            break;
+        }
+    }
+    if (first != nullptr) TurnTowards(PlaceOfElement(first), false);
+    Vision(7);
+    SetState(kStateSearching, 42);
+    ArmTimer(5);
+}
+
+// The group route looked along point by point, then the NPC's own route or the wait.
+void MWArtificialMalignity::LookAlongGroupRoute()
+{
+    if (!groupRoutePoints.IsEmpty()) {
+        const MWLocation first = *groupRoutePoints.GetAt(0);
+        TurnTowards(first, false);
+        if (owner != nullptr) owner->FaceEventPoint(first, false);
+        groupRoutePoints.RemoveHead();
+        ArmTimer(30);
+    } else if (!routePoints.IsEmpty()) {
+        SetState(kStateSearching, 46);
+        Vision(0);
+        GoTo(**routePoints.GetAt(0), routeFlag != 0 ? 69 : 65);
+        DeleteFirstRoutePoint();
+    } else {
+        SetState(kStateSearching, 47);
+        TurnTowards(pointOfInterest, false);
+        ArmTimer(routeStartDelay);
+    }
+}
+
+// Faces Hollis and goes to him, unless he is already close.
+void MWArtificialMalignity::GoToHollis()
+{
+    MWElement* hollis = gPosseItems[PosseItemHollis];
+    if (hollis == nullptr || hollis->active == 0 || IsDyingElement(hollis) || owner == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    const MWLocation at = PlaceOfElement(hollis);
+    owner->FaceEventPoint(at, false);
+    Vision(8);
+    SetState(kStateSearching, 54);
+    if (Chessboard(at.GetPoint(), owner->sprite->GetPosition()) > 60.0f)
+        GoNear(at, 1, 0);
+    else
+        PostEvent(4);
+}
+
+// The animal watched on while visible, else stared at.
+void MWArtificialMalignity::KeepAnimalInView()
+{
+    uint16_t score = 0;
+    MWElement* animal = PosseAnimal();
+    if (animal != nullptr && owner != nullptr && owner->RateAnimalVisibility(animal, &score)) {
+        ArmTimer(20);
+    } else {
+        if (owner != nullptr) owner->InterruptActions();
+        FaceOn(animal, true);
+        Vision(9);
+        SetState(kStateLooking, 113);
+        ArmTimer(200);
+    }
+}
+
+// To a rally point or the comrade's place, or a look from here shared with the others.
+void MWArtificialMalignity::DecideOnComradesPlace()
+{
+    if (!TestDisposition(10, true) && TestDisposition(routineQuestion, true)) {
+        bool atPlace = false;
+        MWRallyPoint* rally = FindRallyPoint(atPlace, true, 2);
+        SetAlertState(1, false);
+        Vision(2);
+        if (rally != nullptr) {
+            SetState(kPositioned, 208);
+            GoTo(rally->location, 0);
+        } else {
+            SetState(kStateSearching, 14);
+            GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
+        }
+    } else {
+        TurnTowards(pointOfInterest, false);
+        SetAlertState(1, false);
+        Vision(9);
+        SetState(kStateSearching, 61);
+        ArmTimer(50);
+        ShareSearchPlace(pointOfInterest, 0);
+    }
+}
+
+// Near the place of interest, to search round it along no facing.
+void MWArtificialMalignity::ApproachInterestToSearch()
+{
+    SetState(kStateSearching, 49);
+    searchFacing = VCGeoVector2D();
+    Vision(2);
+    GoNear(pointOfInterest, 80, 0);
+}
+
+// The next search place taken off the list and walked to; without one, the place of interest.
+void MWArtificialMalignity::GoToNextSearchPlace()
+{
+    if (routePoints.IsEmpty()) {
+        ApproachInterestToSearch();
+        return;
+    }
+    SetState(kStateSearching, 44);
+    Vision(0);
+    const MWLocation first = **routePoints.GetAt(0);
+    DeleteFirstRoutePoint();
+    if (routeFlag != 0)
+        GoTo(first, 577);
+    else
+        GoNear(first, 50, 577);
+}
+
+// The newest powder dot becomes the NPC's goal.
+void MWArtificialMalignity::WalkToNewestDot()
+{
+    MWPowderMark* marks = MWPowderMark::GetInstance();
+    const MWPowderDot* newest = marks != nullptr && marks->GetDotCount() > 0
+                                    ? marks->GetDotAt(marks->GetDotCount() - 1)
+                                    : nullptr;
+    // Without a dot there is nothing to walk to.
+    if (newest == nullptr) {
+        ResumeRoutine();
+        return;
+    }
+    Vision(0);
+    SetState(kStateSearching, 77);
+    powderDot = newest;
+    GoNear(newest->location, 10, 1);
 }
 
 void MWArtificialMalignity::FollowAnimal()
@@ -1033,26 +1148,7 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
     case 39:
         if (!manning) DispatchEvent(event);
         break;
-    case 2: {
-        if (CountPCsWithAwareness(1, false) > 0) {
-            MWElement* member = GetPCWithAwareness(1, 0);
-            if (member != nullptr) GoTo(GetPlaceOf(member), 0);
-        } else if (CountPCsWithAwareness(2, false) == 0) {
-            MWElement* source = event.element;
-            if (source == nullptr) break;
-            pointOfInterest = GetPlaceOf(source);
-            searchFacing = source->GetReferencePoint();
-            lookedAtElement = source;
-            FaceInterest(true);
-            SetState(kStateSearching, behaviourCode == 26 ? 27 : 14);
-            GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
-            wentToLook = 1;
-        } else {
-            MWElement* member = GetPCWithAwareness(2, 0);
-            if (member != nullptr) GoTo(GetPlaceOf(member), 0);
-        }
-        break;
-    }
+    case 2: ForgetPosseMember(event); break;
     case 13:
         if (behaviourCode == 71 || behaviourCode == 72)
             FaceOn(PosseAnimal(), true);
@@ -1082,35 +1178,11 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
         break;
     case 25: ReactToAnimal(); break;
     case 26: GiveUp(); break;
-    case 35:
-        if (behaviourCode == 26 || behaviourCode == 27) {
-            SetState(kStateSearching, 26);
-            FaceOn(targetActor, false);
-            if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 15, 0);
-            ArmTimer(20);
-        } else {
-            DispatchEvent(event);
-        }
-        break;
+    case 35: KeepAfterTarget(event); break;
     case 36:
         if (!manning) ReactToFullAlarm();
         break;
-    case 40: {
-        SetState(kStateSearching, 40);
-        // Only the others of the group can be faced; with none the NPC faces nobody.
-        std::vector<MWElementActor*> others;
-        CursorList<MWElementActor*>& group = groupLists[0];
-        for (int32_t i = 0; i < static_cast<int32_t>(group.GetCount()); ++i) {
-            MWElementActor* member = *group.GetAt(i);
-            if (member != nullptr && member != owner) others.push_back(member);
-        }
-        if (!others.empty()) {
-            Vision(7);
-            FaceOn(others[static_cast<size_t>(ShellRand()) % others.size()], true);
-        }
-        ArmTimer(45);
-        break;
-    }
+    case 40: FaceGroupMember(); break;
     case 41:
         if (manning) break;
         if (event.value != 0) SetState(kStateSearching, event.value);
@@ -1119,42 +1191,103 @@ void MWArtificialMalignity::SearchingOther(const MWAIEvent& event)
     case 42:
         if (!manning) ResumeRoutine();
         break;
-    case 44:
-        if (manning) break;
-        if (behaviourCode == 57 || behaviourCode == 58 || behaviourCode == 64) {
-            FaceOn(event.element, true);
-            Vision(7);
-            Say(56, 0);
-            SetState(kStateSearching, behaviourCode + 1);
-            ArmTimer(30);
-        } else {
-            DispatchEvent(event);
-        }
-        break;
-    case 45: {
-        auto* horse = dynamic_cast<MWElementActorHorse*>(usedHorse);
-        if (horse != nullptr) {
-            if (horse->rider == owner) horse->rider = nullptr;
-            MWLocation at = PlaceOfElement(horse);
-            const int32_t animation = horse->sprite->currentAnimation;
-            if (animation >= 0)
-                at = [&] {
-                    MWLocation attach = at;
-                    const VCGeoPoint2D hot = horse->sprite->GetRowHotPoint(
-                        static_cast<uint32_t>(animation), horse->sprite->direction);
-                    attach.x = horse->sprite->GetPosition().x + hot.x;
-                    attach.y = horse->sprite->GetPosition().y + hot.y;
-                    return attach;
-                }();
-            goToTarget = at;
-            SetState(kStateSearching, 68);
-            GoTo(at, 1);
-        } else {
-            ResumeContext(goToFlags);
-        }
-        break;
-    }
+    case 44: AnswerReporter(event); break;
+    case 45: BackToOwnHorse(); break;
     default: DispatchEvent(event); break;
+    }
+}
+
+// A posse member forgotten: after another one still known, or to where the source was last seen.
+void MWArtificialMalignity::ForgetPosseMember(const MWAIEvent& event)
+{
+    if (CountPCsWithAwareness(1, false) > 0) {
+        MWElement* member = GetPCWithAwareness(1, 0);
+        if (member != nullptr) GoTo(GetPlaceOf(member), 0);
+    } else if (CountPCsWithAwareness(2, false) == 0) {
+        MWElement* source = event.element;
+        if (source == nullptr) return;
+        pointOfInterest = GetPlaceOf(source);
+        searchFacing = source->GetReferencePoint();
+        lookedAtElement = source;
+        FaceInterest(true);
+        SetState(kStateSearching, behaviourCode == 26 ? 27 : 14);
+        GoTo(pointOfInterest, TestDisposition(15, true) ? 1 : 0);
+        wentToLook = 1;
+    } else {
+        MWElement* member = GetPCWithAwareness(2, 0);
+        if (member != nullptr) GoTo(GetPlaceOf(member), 0);
+    }
+}
+
+// Behaviours 26 and 27 keep after the target; the others react as in the routine.
+void MWArtificialMalignity::KeepAfterTarget(const MWAIEvent& event)
+{
+    if (behaviourCode == 26 || behaviourCode == 27) {
+        SetState(kStateSearching, 26);
+        FaceOn(targetActor, false);
+        if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 15, 0);
+        ArmTimer(20);
+    } else {
+        DispatchEvent(event);
+    }
+}
+
+// Faces one of the others of the group, chosen at random, for a while.
+void MWArtificialMalignity::FaceGroupMember()
+{
+    SetState(kStateSearching, 40);
+    // Only the others of the group can be faced; with none the NPC faces nobody.
+    std::vector<MWElementActor*> others;
+    CursorList<MWElementActor*>& group = groupLists[0];
+    for (int32_t i = 0; i < static_cast<int32_t>(group.GetCount()); ++i) {
+        MWElementActor* member = *group.GetAt(i);
+        if (member != nullptr && member != owner) others.push_back(member);
+    }
+    if (!others.empty()) {
+        Vision(7);
+        FaceOn(others[static_cast<size_t>(ShellRand()) % others.size()], true);
+    }
+    ArmTimer(45);
+}
+
+// Behaviours 57, 58 and 64 answer the reporter; the others react as in the routine.
+void MWArtificialMalignity::AnswerReporter(const MWAIEvent& event)
+{
+    // The NPC walking to its manned object answers nobody.
+    if (behaviourCode == 55) return;
+    if (behaviourCode == 57 || behaviourCode == 58 || behaviourCode == 64) {
+        FaceOn(event.element, true);
+        Vision(7);
+        Say(56, 0);
+        SetState(kStateSearching, behaviourCode + 1);
+        ArmTimer(30);
+    } else {
+        DispatchEvent(event);
+    }
+}
+
+// The NPC goes back to its horse's attach point, or resumes without one.
+void MWArtificialMalignity::BackToOwnHorse()
+{
+    auto* horse = dynamic_cast<MWElementActorHorse*>(usedHorse);
+    if (horse != nullptr) {
+        if (horse->rider == owner) horse->rider = nullptr;
+        MWLocation at = PlaceOfElement(horse);
+        const int32_t animation = horse->sprite->currentAnimation;
+        if (animation >= 0)
+            at = [&] {
+                MWLocation attach = at;
+                const VCGeoPoint2D hot = horse->sprite->GetRowHotPoint(
+                    static_cast<uint32_t>(animation), horse->sprite->direction);
+                attach.x = horse->sprite->GetPosition().x + hot.x;
+                attach.y = horse->sprite->GetPosition().y + hot.y;
+                return attach;
+            }();
+        goToTarget = at;
+        SetState(kStateSearching, 68);
+        GoTo(at, 1);
+    } else {
+        ResumeContext(goToFlags);
     }
 }
 

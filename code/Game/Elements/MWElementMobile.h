@@ -33,6 +33,7 @@ class MWConnection;
 class MWElementFXMasked;
 class MWLine;
 class MWLineDisplayOrder;
+class MWSaveRecord;
 class MWSector;
 class MWSectorRailroad;
 class MWRepulsiveLine;
@@ -44,7 +45,11 @@ class MWWaypoint;
 class MWElementMobile : public MWElement {
 public:
     // What BuildRailroadSectors made of a mobile.
-    enum class RailroadResult { NotATrain, Built, Failed };
+    enum class RailroadResult {
+        NotATrain,
+        Built,
+        Failed
+    };
 
     // Opcodes of the waypoint command lists.
     static constexpr uint8_t kCommandAnimation = 128;
@@ -210,6 +215,12 @@ private:
     void TranslateCarried(const VCGeoVector2D& v);
     void UpdateSounds();
     void SetPartsSpeedFactor();
+    // The save record's sections, in their order.
+    bool SerializePlace(MWSaveRecord& record, VCFile& file);
+    bool SerializeWaypointCursor(MWSaveRecord& record, VCFile& file);
+    bool SerializeMotion(MWSaveRecord& record, VCFile& file);
+    bool SerializeAnimalsNear(MWSaveRecord& record, VCFile& file);
+    bool SerializeSoundSources(MWSaveRecord& record, VCFile& file);
 
     uint16_t m_startWaypoint = 0;
 };

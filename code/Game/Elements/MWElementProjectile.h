@@ -136,6 +136,12 @@ private:
     bool SerializeFlightPath(VCFile& file);
     // The projectile's grid, or the running one.
     MWFastFindGrid* FlightGrid() const;
+    // Launch's flights, without and with bounces, and where a bouncing one comes to rest.
+    void FlyStraight(MWVector3D p, MWVector3D v, float g, const MWFastFindGrid* grid);
+    void FlyBouncing(MWVector3D p, MWVector3D v, const LaunchParameters& parameters,
+                     const MWFastFindGrid* grid);
+    void ComeToRest(const MWFastFindGrid& grid, const MWSightObstacle* lastObstacle,
+                    const MWVector3D& p);
 
 public:
     // ---------------------------------------------------------------------------------------

@@ -98,6 +98,49 @@ MWSector* WalkableAreaAt(const MWFastFindGrid& grid, const VCGeoPoint2D& point, 
     return candidate;
 }
 
+// What a bounce left behind for the next step: the floor or a slope was hit, and the slope's
+// normal.
+struct Rebound {
+    bool hitFloor = false;
+    bool hitSlope = false;
+    MWVector3D slopeNormal;
+
+    // The velocity after meeting the surface: the floor damps and turns it up, a wall mirrors
+    // it across, a slope mirrors it in three dimensions.
+    static void Off(MWVector3D& v, Rebound& rebound, int32_t surface, const MWVector3D& normal,
+                    const MWSightObstacle* obstacle,
+                    const MWElementProjectile::LaunchParameters& parameters)
+    {
+        const float h = parameters.horizontal;
+        const float w = parameters.vertical;
+        const float rh = obstacle != nullptr ? obstacle->value1 : 1.0f;
+        const float rw = obstacle != nullptr ? obstacle->value2 : 1.0f;
+        // The normal in world proportions; the bounce goes back to screen proportions.
+        const float depth = MWHorseParking::kGroundPerMapY;
+        const float across = MWHotCorner::kIsometricX;
+        MWVector3D n;
+        if (surface == kSurfaceFloor) {
+            v.x *= h;
+            v.y *= h;
+            v.z = -v.z * w;
+            rebound.hitFloor = true;
+        } else if (surface == kSurfaceWall) {
+            if (Normalised(MWVector3D(depth * normal.x, normal.y, 0.0f), n)) {
+                const float k = -2.0f * (n.x * v.x + n.y * v.y);
+                v.x = (v.x + k * n.x) * rh * h;
+                v.y = (v.y + k * n.y) * rh * h * across;
+            }
+        } else if (Normalised(MWVector3D(depth * normal.x, normal.y, depth * normal.z), n)) {
+            const float k = -2.0f * n.Dot(v);
+            v.x = (v.x + k * n.x) * rh * h;
+            v.y = (v.y + k * n.y) * rh * h * across;
+            v.z = (v.z + k * n.z) * rw * w;
+            rebound.hitSlope = true;
+            rebound.slopeNormal = normal;
+        }
+    }
+};
+
 } // namespace
 
 MWVector3D& ComputeThrowVelocity(MWVector3D& velocity, const MWVector3D& delta, float apex,
@@ -189,61 +232,71 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
 
     const MWFastFindGrid* grid = FlightGrid();
     if (!IsFinite(start) || !IsFinite(velocity)) return;
-    MWVector3D p = start;
-    MWVector3D v = velocity;
-    const float g = parameters.gravity;
+    if (parameters.bounces)
+        FlyBouncing(start, velocity, parameters, grid);
+    else
+        FlyStraight(start, velocity, parameters.gravity, grid);
+}
 
-    if (!parameters.bounces) {
-        for (int step = 0; step < kMaxSimulationSteps; ++step) {
-            if (p.z < 0.0f && v.z + g <= 0.0f) return;
-            const MWVector3D q = p.Plus(Scaled(v, 2.0f));
-            MWVector3D c;
-            MWSightObstacle* obstacle = nullptr;
-            if (grid == nullptr ||
-                grid->TraceRay(p, q, c, obstacle, MWSightObstacle::kFlagStopsShots)) {
-                flightPath.emplace_back(q, kFullStepTicks);
-                p = q;
-                v.z += g;
-                continue;
-            }
-            flightPath.emplace_back(c, std::max<uint16_t>(CutTicks(p, q, c), 1));
-            if (IsOnWater(c, obstacle)) {
-                splash = 1;
-                return;
-            }
-            if (obstacle == nullptr) {
-                flightPath.back().point.z = 0.0f;
-                CursorList<MWSector*> areas;
-                GatherAreasAt(*grid, VCGeoPoint2D(c.x, c.y), 0, 0, areas);
-                for (int32_t i = 0; i < static_cast<int32_t>(areas.GetCount()); ++i) {
-                    sprite->layer = 0;
-                    sprite->motionArea = *areas.GetAt(i);
-                }
-            } else if ((obstacle->flags & MWSightObstacle::kFlagHasArea) != 0) {
-                sprite->layer = obstacle->layer;
-                sprite->motionArea = grid->GetSector(obstacle->areaId);
-            }
+// Without bounces the flight ends where it first meets the ground, an obstacle or water.
+void MWElementProjectile::FlyStraight(MWVector3D p, MWVector3D v, float g,
+                                      const MWFastFindGrid* grid)
+{
+    for (int step = 0; step < kMaxSimulationSteps; ++step) {
+        if (p.z < 0.0f && v.z + g <= 0.0f) return;
+        const MWVector3D q = p.Plus(Scaled(v, 2.0f));
+        MWVector3D c;
+        MWSightObstacle* obstacle = nullptr;
+        if (grid == nullptr ||
+            grid->TraceRay(p, q, c, obstacle, MWSightObstacle::kFlagStopsShots)) {
+            flightPath.emplace_back(q, kFullStepTicks);
+            p = q;
+            v.z += g;
+            continue;
+        }
+        flightPath.emplace_back(c, std::max<uint16_t>(CutTicks(p, q, c), 1));
+        if (IsOnWater(c, obstacle)) {
+            splash = 1;
             return;
+        }
+        if (obstacle == nullptr) {
+            flightPath.back().point.z = 0.0f;
+            CursorList<MWSector*> areas;
+            GatherAreasAt(*grid, VCGeoPoint2D(c.x, c.y), 0, 0, areas);
+            for (int32_t i = 0; i < static_cast<int32_t>(areas.GetCount()); ++i) {
+                sprite->layer = 0;
+                sprite->motionArea = *areas.GetAt(i);
+            }
+        } else if ((obstacle->flags & MWSightObstacle::kFlagHasArea) != 0) {
+            sprite->layer = obstacle->layer;
+            sprite->motionArea = grid->GetSector(obstacle->areaId);
         }
         return;
     }
+}
 
-    bool hitFloor = false;
-    bool hitSlope = false;
-    MWVector3D slopeNormal;
+// A bouncing flight goes on from every surface it meets until it lies still on the ground or
+// on a slope, splashes, or runs out of steps.
+void MWElementProjectile::FlyBouncing(MWVector3D p, MWVector3D v,
+                                      const LaunchParameters& parameters,
+                                      const MWFastFindGrid* grid)
+{
+    const float g = parameters.gravity;
+    Rebound rebound;
     MWSightObstacle* lastObstacle = nullptr;
     bool stopped = false;
     for (int step = 0; step < kMaxSimulationSteps; ++step) {
-        if ((hitFloor || p.z < 0.0f) && v.z + g <= 0.0f) {
+        if ((rebound.hitFloor || p.z < 0.0f) && v.z + g <= 0.0f) {
             stopped = true;
             break;
         }
-        if (hitSlope && (v.Dot(slopeNormal) < 0.0f || Length(v) < kSlopeStopSpeed)) {
+        if (rebound.hitSlope &&
+            (v.Dot(rebound.slopeNormal) < 0.0f || Length(v) < kSlopeStopSpeed)) {
             stopped = true;
             break;
         }
-        hitFloor = false;
-        hitSlope = false;
+        rebound.hitFloor = false;
+        rebound.hitSlope = false;
         const MWVector3D q = p.Plus(Scaled(v, 2.0f));
         MWVector3D c;
         MWVector3D normal;
@@ -262,44 +315,23 @@ void MWElementProjectile::Launch(const MWVector3D& start, const MWVector3D& velo
             splash = 1;
             return;
         }
-        const float h = parameters.horizontal;
-        const float w = parameters.vertical;
-        const float rh = obstacle != nullptr ? obstacle->value1 : 1.0f;
-        const float rw = obstacle != nullptr ? obstacle->value2 : 1.0f;
-        // The normal in world proportions; the bounce goes back to screen proportions.
-        const float depth = MWHorseParking::kGroundPerMapY;
-        const float across = MWHotCorner::kIsometricX;
-        MWVector3D n;
-        if (surface == kSurfaceFloor) {
-            v.x *= h;
-            v.y *= h;
-            v.z = -v.z * w;
-            hitFloor = true;
-        } else if (surface == kSurfaceWall) {
-            if (Normalised(MWVector3D(depth * normal.x, normal.y, 0.0f), n)) {
-                const float k = -2.0f * (n.x * v.x + n.y * v.y);
-                v.x = (v.x + k * n.x) * rh * h;
-                v.y = (v.y + k * n.y) * rh * h * across;
-            }
-        } else if (Normalised(MWVector3D(depth * normal.x, normal.y, depth * normal.z), n)) {
-            const float k = -2.0f * n.Dot(v);
-            v.x = (v.x + k * n.x) * rh * h;
-            v.y = (v.y + k * n.y) * rh * h * across;
-            v.z = (v.z + k * n.z) * rw * w;
-            hitSlope = true;
-            slopeNormal = normal;
-        }
+        Rebound::Off(v, rebound, surface, normal, obstacle, parameters);
     }
     if (!stopped || grid == nullptr) return;
+    ComeToRest(*grid, lastObstacle, p);
+}
 
-    // Where the flight came to rest: the ground, or an obstacle whose top can be walked on.
+// Where the flight came to rest: the ground, or an obstacle whose top can be walked on.
+void MWElementProjectile::ComeToRest(const MWFastFindGrid& grid,
+                                     const MWSightObstacle* lastObstacle, const MWVector3D& p)
+{
     uint16_t layer = 0;
     if (lastObstacle != nullptr) {
         if ((lastObstacle->flags & MWSightObstacle::kFlagHasArea) == 0) return;
         layer = lastObstacle->layer;
     }
     const MWVector3D last = flightPath.empty() ? p : flightPath.back().point;
-    if (MWSector* area = WalkableAreaAt(*grid, ScreenPoint(last), layer)) {
+    if (MWSector* area = WalkableAreaAt(grid, ScreenPoint(last), layer)) {
         sprite->layer = layer;
         sprite->motionArea = area;
     }
