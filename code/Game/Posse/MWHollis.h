@@ -19,7 +19,7 @@ public:
     // What the world and the orders read of her until her own record and orders exist.
 public:
     // The trails she lays; the world's manager.
-    MWPowderMark* powderMarks = nullptr;
+    MWPowderMark* powderTrails = nullptr;
     // The snake (object subtype 7) the level gives her, in her second item place; null when she
     // has none. Horses shy from it and NPCs watch it.
     MWElement* Snake() const { return items[kSnakeItem]; }

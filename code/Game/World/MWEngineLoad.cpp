@@ -413,7 +413,7 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         case 0x0002: parson = dynamic_cast<MWParson*>(element); break;
         case 0x0003:
             hollis = dynamic_cast<MWHollis*>(element);
-            if (hollis != nullptr) hollis->powderMarks = &powderMarks;
+            if (hollis != nullptr) hollis->powderTrails = &powderMarks;
             break;
         case 0x0004: opal = dynamic_cast<MWOpal*>(element); break;
         case 0x0005: olmedo = dynamic_cast<MWOlmedo*>(element); break;

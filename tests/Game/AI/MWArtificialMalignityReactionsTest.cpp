@@ -20,6 +20,7 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOpal.h"
 #include "support/AI/TacticalLevelSupport.h"
+#include "support/Posse/PowderTrailSupport.h"
 
 using namespace tacticaltest;
 
@@ -647,7 +648,8 @@ TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
     // running to.
     for (int i = 0; i < 60; ++i) {
         const float x = 100.0f + 5.0f * static_cast<float>(i);
-        engine->powderMarks.AddDot(Place(x, 100), MWVector3D(x, 90, 0));
+        const MWLocation place = Place(x, 100);
+        LayExactDot(engine->powderMarks, place.x, place.y, place.area, place.layer);
     }
     int went = 0;
     int fled = 0;
@@ -823,9 +825,9 @@ TEST_F(MalignityReactionsTest, AnAlertedComradeChasingAnObjectPassesTheVillainsA
         reporter->targetActor = Gun(400, 100);
         reporter->alertWords[2] = c.reporterWord;
         npc->OnSightingReported(reporter, Place(250, 120));
-        const bool alarmed = std::any_of(
-            npc->receivedEvents.begin(), npc->receivedEvents.end(),
-            [](const MWAIEvent& e) { return e.code == MWAIEvent::kComradeAlarm; });
+        const bool alarmed =
+            std::any_of(npc->receivedEvents.begin(), npc->receivedEvents.end(),
+                        [](const MWAIEvent& e) { return e.code == MWAIEvent::kComradeAlarm; });
         EXPECT_EQ(alarmed, c.passedOn);
         if (c.passedOn) {
             EXPECT_EQ(npc->alertWords[2], 8192);
@@ -909,8 +911,9 @@ TEST_F(MalignityReactionsTest, ACharmingOpalOutOfSightIsWatchedAndAnyOtherRaises
     other->OnActorNoticed(opal);
     EXPECT_EQ(other->alertState, 1);
     EXPECT_EQ(other->awareness[0], 2);
-    EXPECT_TRUE(std::any_of(other->handed.begin(), other->handed.end(),
-                            [opal](const MWAIEvent& e) { return e.code == 1 && e.element == opal; }));
+    EXPECT_TRUE(std::any_of(other->handed.begin(), other->handed.end(), [opal](const MWAIEvent& e) {
+        return e.code == 1 && e.element == opal;
+    }));
     engine->posseList.RemoveAll();
 }
 
