@@ -585,7 +585,7 @@ void MWElementActorNPC::PerceptionTick::RateFollowed()
 
 void MWElementActorNPC::PerceptionTick::RateHollisElement()
 {
-    MWElement* snake = m_engine->hollis != nullptr ? m_engine->hollis->Snake() : nullptr;
+    MWElement* snake = m_engine->hollis != nullptr ? m_engine->hollis->personalObject : nullptr;
     if (snake == nullptr || snake->active == 0 || m_unseenSnake || m_npc.alertState != 1) return;
     if (m_npc.RateElementVisibility(snake, &m_score) == 0) return;
     const auto* object = dynamic_cast<const MWElementObject*>(snake);

@@ -825,9 +825,9 @@ TEST_F(MalignityReactionsTest, AnAlertedComradeChasingAnObjectPassesTheVillainsA
         reporter->targetActor = Gun(400, 100);
         reporter->alertWords[2] = c.reporterWord;
         npc->OnSightingReported(reporter, Place(250, 120));
-        const bool alarmed =
-            std::any_of(npc->receivedEvents.begin(), npc->receivedEvents.end(),
-                        [](const MWAIEvent& e) { return e.code == MWAIEvent::kComradeAlarm; });
+        const bool alarmed = std::any_of(
+            npc->receivedEvents.begin(), npc->receivedEvents.end(),
+            [](const MWAIEvent& e) { return e.code == MWAIEvent::kComradeAlarm; });
         EXPECT_EQ(alarmed, c.passedOn);
         if (c.passedOn) {
             EXPECT_EQ(npc->alertWords[2], 8192);
@@ -911,9 +911,8 @@ TEST_F(MalignityReactionsTest, ACharmingOpalOutOfSightIsWatchedAndAnyOtherRaises
     other->OnActorNoticed(opal);
     EXPECT_EQ(other->alertState, 1);
     EXPECT_EQ(other->awareness[0], 2);
-    EXPECT_TRUE(std::any_of(other->handed.begin(), other->handed.end(), [opal](const MWAIEvent& e) {
-        return e.code == 1 && e.element == opal;
-    }));
+    EXPECT_TRUE(std::any_of(other->handed.begin(), other->handed.end(),
+                            [opal](const MWAIEvent& e) { return e.code == 1 && e.element == opal; }));
     engine->posseList.RemoveAll();
 }
 

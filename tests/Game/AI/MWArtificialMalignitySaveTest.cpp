@@ -149,8 +149,9 @@ protected:
         v->ownSeekPoint1 = OwnSeekPoint(Hostile::kOwnSeekPoint1Code, 50.0f, 5);
         v->ownSeekPoint2 = OwnSeekPoint(Hostile::kOwnSeekPoint2Code, 60.0f, 6);
         // A null entry is dropped on the way out.
-        for (MWSeekPoint* point : {v->ownSeekPoint1, level[2], static_cast<MWSeekPoint*>(nullptr),
-                                   level[0], v->ownSeekPoint2})
+        for (MWSeekPoint* point :
+             {v->ownSeekPoint1, level[2], static_cast<MWSeekPoint*>(nullptr), level[0],
+              v->ownSeekPoint2})
             v->seekPoints.AddTail(point);
         v->currentSeekPoint = level[2];
         v->lookDirections.AddTail(3);
@@ -369,26 +370,29 @@ TEST_F(MalignitySaveTest, AWrongCountMarkerOrKindFailsAndAnIndexPastItsListReads
          "Serialization failed", [](Hostile& h) { return h.lookPointCount != 4; }},
         {"an object among the checked actors",
          Patched(bytes, offsetOf([&](Hostile& h) { *h.checkedActors.GetAt(0) = brannock; }),
-                 static_cast<uint16_t>(
-                     std::find(engine->elementList.begin(), engine->elementList.end(), card) -
-                     engine->elementList.begin())),
+                 static_cast<uint16_t>(std::find(engine->elementList.begin(),
+                                                 engine->elementList.end(), card) -
+                                       engine->elementList.begin())),
          false, "Serialization failed", nullptr},
         {"a wrong closing marker", Patched(bytes, bytes.size() - 2, uint16_t{0x7776}), false,
          "Read error: File has shifted.", nullptr},
         {"an ambush point past the list",
-         Patched(bytes, offsetOf([&](Hostile& h) { *h.watchedAmbushPoints.GetAt(0) = ambush[0]; }),
+         Patched(bytes,
+                 offsetOf([&](Hostile& h) { *h.watchedAmbushPoints.GetAt(0) = ambush[0]; }),
                  uint32_t{2}),
-         true, "ambush point index 2", [](Hostile& h) { return h.watchedAmbushPoints.IsEmpty(); }},
+         true, "ambush point index 2",
+         [](Hostile& h) { return h.watchedAmbushPoints.IsEmpty(); }},
         {"a seek point past the list",
          Patched(bytes, offsetOf([&](Hostile& h) { *h.seekPoints.GetAt(1) = level[1]; }),
                  uint32_t{3}),
          true, "seek point index 3",
          [&](Hostile& h) {
-             return Items(h.seekPoints) ==
-                    std::vector<MWSeekPoint*>{h.ownSeekPoint1, level[0], h.ownSeekPoint2};
+             return Items(h.seekPoints) == std::vector<MWSeekPoint*>{h.ownSeekPoint1, level[0],
+                                                                     h.ownSeekPoint2};
          }},
         {"a current seek point past the list",
-         Patched(bytes, offsetOf([&](Hostile& h) { h.currentSeekPoint = level[1]; }), uint32_t{3}),
+         Patched(bytes, offsetOf([&](Hostile& h) { h.currentSeekPoint = level[1]; }),
+                 uint32_t{3}),
          true, "current seek point index 3",
          [](Hostile& h) { return h.currentSeekPoint == nullptr; }},
         {"a trail dot past the list",

@@ -30,8 +30,9 @@ using namespace hostiletest;
 // four of them checkpoints.
 const LevelPolygon kHousePolygon = {{180, 160}, {520, 160}, {520, 340}, {180, 340}};
 const std::vector<RingPoint> kClosedRing = {
-    {200, 180, true},  {350, 180, false}, {500, 180, true},  {500, 250, false}, {500, 320, true},
-    {350, 320, false}, {200, 320, true},  {200, 250, false}, {200, 182, false}};
+    {200, 180, true}, {350, 180, false}, {500, 180, true}, {500, 250, false},
+    {500, 320, true}, {350, 320, false}, {200, 320, true}, {200, 250, false},
+    {200, 182, false}};
 
 class SearchTest : public HostileFixture {
 protected:
@@ -72,8 +73,8 @@ protected:
     {
         std::string text;
         for (uint32_t i = 0; i < route.GetCount(); ++i) {
-            const MWLocation* place =
-                *const_cast<CursorList<MWLocation*>&>(route).GetAt(static_cast<int32_t>(i));
+            const MWLocation* place = *const_cast<CursorList<MWLocation*>&>(route).GetAt(
+                static_cast<int32_t>(i));
             char point[32];
             std::snprintf(point, sizeof point, "%s(%g,%g)", i > 0 ? " " : "",
                           static_cast<double>(place->x), static_cast<double>(place->y));
@@ -104,9 +105,12 @@ TEST_F(SearchTest, AFacingPrefersThePointAheadThenTheOneBeside)
         int expected; // index of the extra point, -1 none
     };
     const Case cases[] = {
-        {"straight ahead", {4, 8}, 0},  {"one step left", {3, 8}, 0},
-        {"one step right", {5, 8}, 0},  {"two steps left", {2, 8}, 0},
-        {"two steps right", {6, 8}, 0}, {"ahead wins over beside though farther", {2, 4}, 1},
+        {"straight ahead", {4, 8}, 0},
+        {"one step left", {3, 8}, 0},
+        {"one step right", {5, 8}, 0},
+        {"two steps left", {2, 8}, 0},
+        {"two steps right", {6, 8}, 0},
+        {"ahead wins over beside though farther", {2, 4}, 1},
         {"behind only", {8, 12}, -1},
     };
     for (const Case& c : cases) {
@@ -201,8 +205,8 @@ TEST_F(SearchTest, TheThoroughFlagClearsEachWay)
         const char* name;
         uint8_t tension;
         uint8_t attribute4;
-        uint32_t stamp;         // of the nearest point
-        int32_t otherBehaviour; // -1 no other searcher
+        uint32_t stamp;          // of the nearest point
+        int32_t otherBehaviour;  // -1 no other searcher
         uint8_t expected;
     };
     const Case cases[] = {
@@ -261,8 +265,7 @@ TEST_F(SearchTest, TheChosenListIsSeeded)
 {
     std::vector<VCGeoPoint2D> seeks;
     for (int i = 0; i < 12; ++i)
-        seeks.push_back(
-            {static_cast<float>(300 + 40 * (i % 4)), static_cast<float>(200 + 60 * (i / 4))});
+        seeks.push_back({static_cast<float>(300 + 40 * (i % 4)), static_cast<float>(200 + 60 * (i / 4))});
     Points(seeks);
     for (size_t i = 0; i < seeks.size(); ++i) {
         SeekAt(i)->index = static_cast<uint16_t>(i);
@@ -542,8 +545,8 @@ protected:
     {
         std::string text;
         for (uint32_t i = 0; i < npc.routePoints.GetCount(); ++i)
-            text += (i > 0 ? " " : "") + std::to_string(static_cast<int>(
-                                             (*npc.routePoints.GetAt(static_cast<int32_t>(i)))->x));
+            text += (i > 0 ? " " : "") +
+                    std::to_string(static_cast<int>((*npc.routePoints.GetAt(static_cast<int32_t>(i)))->x));
         return text;
     }
     std::unique_ptr<MWHikingGuide> guide;
@@ -618,14 +621,10 @@ protected:
         options = GameSettings::Current().scriptOptions;
         GameSettings::Current().scriptOptions = 1;
         scripttest::ProgramBuilder p;
-        p.Class("Refuser", 8)
-            .Function("FilterEvent", 4)
-            .Op(Q_LOADI, scripttest::Vol(0), 0, 0)
-            .Op(Q_RETURNVALUE, scripttest::Vol(0));
-        p.Class("Passer", 8)
-            .Function("FilterEvent", 4)
-            .Op(Q_LOADI, scripttest::Vol(0), 0, 1)
-            .Op(Q_RETURNVALUE, scripttest::Vol(0));
+        p.Class("Refuser", 8).Function("FilterEvent", 4).Op(Q_LOADI, scripttest::Vol(0), 0, 0).Op(
+            Q_RETURNVALUE, scripttest::Vol(0));
+        p.Class("Passer", 8).Function("FilterEvent", 4).Op(Q_LOADI, scripttest::Vol(0), 0, 1).Op(
+            Q_RETURNVALUE, scripttest::Vol(0));
         p.Class("Silent", 8);
         ASSERT_TRUE(SCBWriter::SaveFile("search.scb", p.Write()));
         ASSERT_TRUE(VCSimpleVirtualMachine::Initialize("search"));
@@ -669,7 +668,8 @@ TEST_F(SearchTest, LookingRoundACornerTurnsToThePlaceForSixRounds)
     npc->LookAroundCorner();
     EXPECT_EQ(npc->investigationKind, 6);
     const std::string effects = Joined(Effects(npc));
-    EXPECT_EQ(effects.substr(0, effects.find("step")), "state 4/119 alert 0 vision 8\ntimer 60\n");
+    EXPECT_EQ(effects.substr(0, effects.find("step")),
+              "state 4/119 alert 0 vision 8\ntimer 60\n");
     EXPECT_NE(effects.find("step 149"), std::string::npos) << effects;
     // The timer turns the look on round the corner instead of ending it.
     npc->HandleEvent(MWAIEvent::Bare(MWAIEvent::kReactionTimer));
@@ -728,6 +728,7 @@ TEST_F(TrailTest, TheDotToStampIsFarEnoughBackAndInReach)
     EXPECT_EQ(npc->FindPowderDotToStamp(), nullptr);
     engine->powderMarks.GetDotAt(59)->area = yard;
     EXPECT_EQ(npc->FindPowderDotToStamp(), dot);
+
 }
 
 TEST_F(BuildingSearchTest, TheFallBackEndsAreTheNearestRingPointAndTheFarthestCheckpoint)

@@ -349,7 +349,7 @@ TEST_F(NPCPerceptionTest, HollissSnakeAlarmsByItsAnimation)
     engine->hollis = hollis;
     auto* snake = Place<MWElementObject>(100, 0);
     snake->subtype = 7;
-    hollis->SetSnake(snake);
+    hollis->personalObject = snake;
     auto* hidden = Place<MWElementObject>(-100, 0);
     hidden->subtype = 7;
     struct Case {

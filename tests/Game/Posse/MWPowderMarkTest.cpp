@@ -256,9 +256,12 @@ TEST_F(PowderTrailTest, TheBurnIsTheSameWithAndWithoutSound)
             Marks().UpdateBurning();
             runs[enabled].push_back(States());
             // A source a front of the tick; the spare ones are stopped, not dropped.
-            if (Marks().burning == 1 && enabled != 0)
+            if (Marks().burning == 1 && enabled != 0) {
                 EXPECT_GE(Marks().fuseSounds.GetCount(), burningFronts);
-            if (enabled == 0) EXPECT_EQ(Marks().fuseSounds.GetCount(), 0u);
+            }
+            if (enabled == 0) {
+                EXPECT_EQ(Marks().fuseSounds.GetCount(), 0u);
+            }
         }
         EXPECT_EQ(Marks().fuseSounds.GetCount(), 0u);
     }

@@ -463,8 +463,10 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
     // The portrait panel's block has no tag: the mission object's tests patch it.
-    for (const char* tag : {"MMAP", "BEAC", "GRND", "POWD", "TITB", "DLGW"})
+    for (const char* tag : {"MMAP", "BEAC", "GRND", "TITB", "DLGW"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
+    // The gunpowder trails' block closes with its marker just before the tooltip icons' tag.
+    patched("trail marker", Find(good, "TITB") - 2, {0x76});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
     const size_t header = HeaderBytes(kLevel);
