@@ -8,6 +8,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
@@ -109,13 +110,27 @@ void MWPowderMark::BuildNeighbourLinks()
         all[i - 1]->neighbours.AddTail(all[i]);
         all[i]->neighbours.AddTail(all[i - 1]);
     }
+    // Each linked pair's box: pairs whose boxes do not meet cannot cross, which spares most of
+    // the segment tests of a long trail.
+    std::vector<VCGeoBoundingBox2D> boxes(count);
+    for (size_t i = 1; i < count; ++i) {
+        const VCGeoPoint2D& p = all[i - 1]->screenPoint;
+        const VCGeoPoint2D& q = all[i]->screenPoint;
+        boxes[i] = VCGeoBoundingBox2D(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                                      std::max(p.y, q.y));
+    }
     for (size_t i = 1; i + 1 < count; ++i) {
         if (linked[i] == 0) continue;
         MWPowderDot* a = all[i - 1];
         MWPowderDot* b = all[i];
         const VCGeoSegment2D first(a->screenPoint, b->screenPoint);
+        const VCGeoBoundingBox2D& box = boxes[i];
         for (size_t k = i + 2; k < count; ++k) {
             if (linked[k] == 0) continue;
+            const VCGeoBoundingBox2D& other = boxes[k];
+            if (other.min.x > box.max.x || other.max.x < box.min.x || other.min.y > box.max.y ||
+                other.max.y < box.min.y)
+                continue;
             MWPowderDot* c = all[k - 1];
             MWPowderDot* e = all[k];
             if (!first.Intersects(VCGeoSegment2D(c->screenPoint, e->screenPoint))) continue;
