@@ -6,12 +6,11 @@
 #include "AI/MWArtificialMalignity.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
-#include "MobileSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
-#include "Common/MWGraphicConfig.h"
 #include "Common/GameSettings.h"
+#include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -30,37 +29,36 @@
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/ScriptStringsWriter.h"
+#include "LevelWriter/SoundSourcesHunkWriter.h"
 #include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
+#include "MobileSaveFuzzWorld.h"
+#include "MovieBuilder/MovieBuilder.h"
 #include "NpcSaveFuzzWorld.h"
 #include "ObjectSaveFuzzWorld.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
-#include "ProjectileSaveFuzzWorld.h"
-#include "SaveRegistryFuzz.h"
-#include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWPowderMark.h"
+#include "ProjectileSaveFuzzWorld.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
+#include "SaveRegistryFuzz.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/ScriptTypes/VMQuad.h"
-#include "LevelWriter/SoundSourcesHunkWriter.h"
-#include "SoundBuilder/SoundBuilder.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "SoundBuilder/SoundBuilder.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenu.h"
-#include "View/MWBeacon.h"
-#include "View/MWGroundMark.h"
-#include "View/MWTitBit.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -69,6 +67,9 @@
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "VCLIBNG/UI/VCFramePannelFX.h"
+#include "View/MWBeacon.h"
+#include "View/MWGroundMark.h"
+#include "View/MWTitBit.h"
 #include "WaypointsFuzzWorld.h"
 
 #include <algorithm>
@@ -1874,6 +1875,27 @@ void DialogueAndMinimapSeeds()
     Save("minimapsave", "closing", ThroughFile([&](VCFile& file) { return open.Serialize(file); }));
 }
 
+// The trails' save block: empty, unlit, and burning along a crossing with its fronts.
+void PowderTrailSaveSeeds()
+{
+    MWPowderMark marks;
+    const auto record = [&marks] {
+        return ThroughFile([&marks](VCFile& file) { return marks.Serialize(file); });
+    };
+    Save("powdertrailsave", "empty", record());
+    for (int i = 0; i < 12; ++i)
+        marks.AddDot(MWVector3D(5.0f * static_cast<float>(i), 40.0f, 0.0f), nullptr, 0, i > 1);
+    for (int i = 0; i < 10; ++i)
+        marks.AddDot(MWVector3D(25.0f, 20.0f + 5.0f * static_cast<float>(i), 0.0f), nullptr, 0,
+                     true);
+    Save("powdertrailsave", "unlit", record());
+    marks.Ignite(5);
+    marks.UpdateBurning();
+    marks.UpdateBurning();
+    marks.StampOut(9);
+    Save("powdertrailsave", "burning", record());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1892,6 +1914,7 @@ int main(int argc, char** argv)
     AnimalSaveSeeds();
     ProjectileSaveSeeds();
     ObjectSaveSeeds();
+    PowderTrailSaveSeeds();
     MobileSaveSeeds();
     PictureSeeds();
     JpegSeeds();

@@ -74,8 +74,8 @@ struct BehaviourSaveFuzzWorld {
             MWAmbushPoint::GlobalList().AddTail(ambushPoints[i]);
         }
         for (int i = 0; i < 2; ++i)
-            engine->powderMarks.AddDot(MWLocation{10.0f * static_cast<float>(i), 5.0f, nullptr, 0},
-                                       MWVector3D(10.0f * static_cast<float>(i), 5.0f, 0.0f));
+            engine->powderMarks.AddDot(MWVector3D(10.0f * static_cast<float>(i), 5.0f, 0.0f),
+                                       nullptr, 0, true);
     }
     // The points and the shared lists are the behaviour code's: nothing of this world is left
     // in them.

@@ -16,6 +16,7 @@
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
@@ -223,7 +224,7 @@ void NumberPosse(MWEngine& engine)
     AI::gPosseItems[AI::PosseItemBrannock] =
         engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
     AI::gPosseItems[AI::PosseItemHollis] =
-        engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
+        engine.hollis != nullptr ? engine.hollis->personalObject : nullptr;
     AI::gPosseItems[AI::PosseItemFenwusAnimal] =
         engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion
                                                                    : nullptr;

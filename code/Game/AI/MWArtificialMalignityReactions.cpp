@@ -784,18 +784,18 @@ void MWArtificialMalignity::OnPowderTrailSeen()
         StopReaction();
         Say(kPhraseTrail, 0);
         if (owner != nullptr) {
-            owner->FacePoint({powderDot->lookPosition.x, powderDot->lookPosition.y}, false);
+            owner->FacePoint({powderDot->worldPosition.x, powderDot->worldPosition.y}, false);
             owner->SetVisionMode(kVisionFix);
         }
         if (alertState != 2) SetAlertState(1, false);
         SetState(kReactSearching, 73);
-        GoToLocation(powderDot->location, 10, 1);
+        GoToLocation(powderDot->GetLocation(), 10, 1);
         return;
     }
     MWEngine* engine = MWEngine::Instance();
     const MWPowderDot* first = engine != nullptr ? engine->powderMarks.GetDotAt(0) : nullptr;
     if (first == nullptr) return;
-    FleeFromPoint(PointOf(first->location), 3, 2);
+    FleeFromPoint(first->screenPoint, 3, 2);
 }
 
 void MWArtificialMalignity::OnOpalAlarm(MWElement* element)

@@ -1092,7 +1092,7 @@ void MWArtificialMalignity::WalkToNewestDot()
     Vision(0);
     SetState(kStateSearching, 77);
     powderDot = newest;
-    GoNear(newest->location, 10, 1);
+    GoNear(newest->GetLocation(), 10, 1);
 }
 
 void MWArtificialMalignity::FollowAnimal()
@@ -1306,6 +1306,6 @@ void MWArtificialMalignity::StampOutDot(uint32_t index)
 {
     MWPowderMark* marks = MWPowderMark::GetInstance();
     if (marks == nullptr) return;
-    // A dot the list no longer holds is stamped out already.
-    if (const MWPowderDot* dot = marks->GetDotAt(index)) marks->StampOut(dot);
+    // A dot the list no longer holds is stamped out already: the trails ignore it.
+    marks->StampOut(index);
 }

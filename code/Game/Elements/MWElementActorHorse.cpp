@@ -207,7 +207,7 @@ void MWElementActorHorse::CheckShying()
     }
     const MWEngine* engine = MWEngine::Instance();
     const MWHollis* hollis = engine != nullptr ? engine->hollis : nullptr;
-    const MWElement* snake = hollis != nullptr ? hollis->Snake() : nullptr;
+    const MWElement* snake = hollis != nullptr ? hollis->personalObject : nullptr;
     if (snake == nullptr || snake->active == 0 ||
         snake->sprite->posture == MWPositionInterface::kPostureDead)
         return;

@@ -319,10 +319,10 @@ void MWElementActorNPC::PerceptionTick::ReportTrail()
     m_npc.trailSeen = 1;
     m_npc.trailReported = 1;
     const MWPowderMark& marks = m_engine->powderMarks;
-    if (marks.burningCount != 0)
+    if (marks.fronts.GetCount() != 0)
         m_npc.PostEvent(kEventBurningTrail);
     else
-        PostWith(kEventThing, MWAIEvent::kSourceElement6, marks.trailEndElement);
+        PostWith(kEventThing, MWAIEvent::kSourceElement6, marks.charge);
 }
 
 void MWElementActorNPC::PerceptionTick::ReportBest()
@@ -520,18 +520,18 @@ void MWElementActorNPC::PerceptionTick::RateTrail()
 {
     MWPowderMark& marks = m_engine->powderMarks;
     const MWPowderDot* point = nullptr;
-    if (marks.burningCount == 0) {
+    if (marks.fronts.GetCount() == 0) {
         if (m_npc.trailReported == 0) point = marks.GetDotAt(0);
     } else if (marks.burningReported == 0) {
-        point = marks.burningPoint;
+        point = *marks.fronts.GetAt(0);
     }
     if (point == nullptr) return;
-    if (!m_npc.RatePointVisibility(point->lookPosition)) {
+    if (!m_npc.RatePointVisibility(point->worldPosition)) {
         m_npc.trailSeen = 0;
         return;
     }
     if (m_npc.alertState == 0)
-        Count(m_score, kTrail, -1, marks.trailEndElement, 1);
+        Count(m_score, kTrail, -1, marks.charge, 1);
     else
         ReportTrail();
 }
@@ -585,7 +585,7 @@ void MWElementActorNPC::PerceptionTick::RateFollowed()
 
 void MWElementActorNPC::PerceptionTick::RateHollisElement()
 {
-    MWElement* snake = m_engine->hollis != nullptr ? m_engine->hollis->Snake() : nullptr;
+    MWElement* snake = m_engine->hollis != nullptr ? m_engine->hollis->personalObject : nullptr;
     if (snake == nullptr || snake->active == 0 || m_unseenSnake || m_npc.alertState != 1) return;
     if (m_npc.RateElementVisibility(snake, &m_score) == 0) return;
     const auto* object = dynamic_cast<const MWElementObject*>(snake);

@@ -154,7 +154,9 @@ void MWElementActor::AnnounceLoudNoise(MWElement* source, uint16_t a, uint16_t b
     // Hollis's snake wakes up when the noise reaches it, and his explosive goes off while armed.
     MWHollis* hollis = engine->hollis;
     if (hollis == nullptr) return;
-    for (MWElement* item : hollis->items) {
+    for (MWElement* item : {static_cast<MWElement*>(hollis->throwTemplate),
+                            static_cast<MWElement*>(hollis->personalObject),
+                            static_cast<MWElement*>(hollis->charge)}) {
         const auto* object = dynamic_cast<const MWElementObject*>(item);
         if (object == nullptr || !(object->subtype == kSubtypeSnake ||
                                    (object->subtype == kSubtypeExplosive && object->armed != 0)))

@@ -1,30 +1,42 @@
-// The player character Hollis: her identity (kind, character index, profile and firearm, voice
-// cooldown) on the player-character base.
+// The player character Hollis, the posse's explosives man: he throws dynamite from his stock,
+// ties up stunned humans, sets his personal object (the snake) down and takes it back, and puts
+// his powder charge down to walk away from it laying a gunpowder trail that he lights later.
 #pragma once
 
 #include "Posse/MWElementActorPC.h"
 
+class MWElementObject;
 class MWPowderMark;
 
 class MWHollis : public MWElementActorPC {
 public:
     static constexpr int32_t kProfileId = -3;
+    // A trail holds this many dots after its ten start dots.
+    static constexpr int16_t kTrailDots = 150;
 
     MWHollis();
 
     int GetCharacterIndex() override { return 1; }
     uint16_t GetVoiceCooldown(uint16_t type) override;
+    bool Serialize(VCFile& file) override;
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    bool AcceptSequence(MWSequenceElement* step) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
+    bool CanActOnTarget(MWSequenceElement* step, bool checkReach) override;
 
-    // ---------------------------------------------------------------------------------------
-    // What the world and the orders read of her until her own record and orders exist.
-public:
-    // The trails she lays; the world's manager.
-    MWPowderMark* powderMarks = nullptr;
-    // The snake (object subtype 7) the level gives her, in her second item place; null when she
-    // has none. Horses shy from it and NPCs watch it.
-    MWElement* Snake() const { return items[kSnakeItem]; }
-    void SetSnake(MWElement* snake) { items[kSnakeItem] = snake; }
-    static constexpr size_t kSnakeItem = 1;
-    // Set while she lays a powder trail.
+    // Fields, in record order.
+    uint8_t holdsPersonalObject = 0;
+    uint8_t holdsCharge = 0;
     uint8_t layingPowder = 0;
+    int16_t throwCount = 0;
+    int16_t powderLeft = 0;
+    MWElementObject* charge = nullptr;
+    MWElementObject* personalObject = nullptr;
+    MWElementObject* throwTemplate = nullptr;
+    MWPowderMark* powderTrails = nullptr;
+
+private:
+    // Whether the larger of |dx| and |dy| to the element is within his reach.
+    bool Reaches(const MWElement* element) const;
 };

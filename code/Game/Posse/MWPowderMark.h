@@ -1,43 +1,67 @@
-// Placeholder for the gunpowder trails of the level, owned by the world: the tick advances the
-// burning ones, the overlays load their sprites and NPCs look at the trail's dots. The player-character subsystem replaces it.
-// Replaced by: the gunpowder trails that a player character lays, lights and that burn along to
-//   their end.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The gunpowder trails of the running mission: every dot Hollis has laid, the fire that runs
+// along them one dot a tick towards his charge, the heating and stamping that light and stop it,
+// their drawing and their part of a save. The world owns the one instance.
 #pragma once
 
 #include "Elements/MWLocation.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
+#include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-class MWElement;
 class MWElementActor;
-class VCGeoPoint2D;
-struct GameInput;
+class MWElementActorPC;
+class MWElementObject;
+class MWFrameHolder;
 class MWSector;
+class MWSequence;
+class MWSound;
+class MWSoundSource;
+class MWSprite;
+class VCDrawManager;
 class VCFile;
-class VCResourceManager;
 class VCGeoBoundingBox2D;
+class VCResourceManager;
+struct GameInput;
 
-// One dot of a laid trail: where it lies, the point at which observers look, and its place in
-// the trail's list when it was laid (dots are never removed one by one, so it stays its place).
+// One dot of a trail. Dots are never removed one by one, so `index` stays its place in the list.
 struct MWPowderDot {
-    MWLocation location;
-    MWVector3D lookPosition;
-    uint16_t index = 0;
-    // The dot on the map (the location's point at height 0), and the layer and area it lies
-    // on, as the NPCs that run to stamp it out read them.
-    MWVector3D worldPosition{};
+    // States: laid and unlit, burning in phases 1 to 3, spent (burnt, stamped out or hidden).
+    static constexpr uint16_t kUnlit = 0;
+    static constexpr uint16_t kLastPhase = 3;
+    static constexpr uint16_t kSpent = 4;
+
     uint16_t layer = 0;
+    uint16_t state = kUnlit;
+    uint16_t index = 0;
     MWSector* area = nullptr;
+    // (x, y - z) of the world position; every distance test uses it.
+    VCGeoPoint2D screenPoint;
+    MWVector3D worldPosition;
+    // The dots the fire passes to from this one (not owned).
+    CursorList<MWPowderDot*> neighbours;
+
+    bool IsLive() const { return state < kSpent; }
+    // Where an NPC walks to reach the dot.
+    MWLocation GetLocation() const { return MWLocation{screenPoint.x, screenPoint.y, area, layer}; }
 };
 
 class MWPowderMark {
 public:
-    // The world's one trail list becomes the instance GetInstance answers while it lives.
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr uint32_t kPicturesResource = 82;
+    static constexpr uint32_t kFuseSound = 114;
+    // Consecutive dots further apart than this in x or y break the chain; a front this close to
+    // the charge sets it off.
+    static constexpr float kLinkReach = 10.0f;
+    // Hits on the same dot beyond this light it.
+    static constexpr uint16_t kHeatHits = 20;
+    static constexpr uint32_t kStartDots = 10;
+    static constexpr uint32_t kOrderLight = 105;
+
     MWPowderMark();
     virtual ~MWPowderMark();
     MWPowderMark(const MWPowderMark&) = delete;
@@ -46,67 +70,73 @@ public:
     // The running mission's trails; null when no world lives.
     static MWPowderMark* GetInstance();
 
-    // Every dot of every trail in the order laid, owned; none when no trail lies.
-    CursorList<MWPowderDot*> dots;
-    // Appends a dot whose index is its place in the list; it becomes the newest.
-    MWPowderDot* AddDot(const MWLocation& location, const MWVector3D& lookPosition);
-    // The index of the newest dot laid; 0 with none. It may lie past the list after a Clear.
-    uint32_t lastDot = 0;
-    // An NPC stamps the dot out; the trails that burn are the player-character subsystem's, so
-    // only the dots asked for are kept, in order.
-    void StampOut(const MWPowderDot* dot) { stampedDots.push_back(dot); }
-    std::vector<const MWPowderDot*> stampedDots;
-    // The dot at a 0-based index; null past the list.
-    MWPowderDot* GetDotAt(uint32_t index);
-    uint32_t GetDotCount() const { return dots.GetCount(); }
-    // Deletes every dot.
+    int32_t LoadResources(VCResourceManager* resources);
+
+    // Laying.
+    bool AddDot(const MWVector3D& position, MWSector* dotArea, uint16_t dotLayer, bool visible);
+    // The ten hidden dots from the charge towards the character that start a trail.
+    void LayStartDots(const MWElementActor* character);
+    void BuildNeighbourLinks();
+
+    // Lighting, burning and stopping.
+    void Ignite(uint32_t index);
+    bool UpdateBurning();
+    bool HeatDotAt(const VCGeoPoint2D& point);
+    bool FindDotNear(const VCGeoPoint2D& point, uint32_t& index);
+    bool OrderIgnition(GameInput& record, const VCGeoPoint2D& point, uint16_t mouseEvents,
+                       MWElementActorPC* character);
+    void StampOut(uint32_t index);
+
+    bool Draw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox);
+    // Both directions; a bad count, index or marker fails the block.
+    bool Serialize(VCFile& file);
+    // Deletes every dot and empties the fronts and the fuse list (the sources stay the sound
+    // system's).
     void Clear();
 
-    // The dot within 10 of the point and the order to walk to one and light it belong to the
-    // trails that burn; until they exist no dot is found and no order is given.
-    bool FindDotNear(const VCGeoPoint2D& point, uint32_t& index) const
-    {
-        (void)point;
-        (void)index;
-        return false;
-    }
-    bool OrderIgnition(GameInput& record, const VCGeoPoint2D& point, uint16_t mouseEvents,
-                       MWElementActor* character)
-    {
-        (void)record;
-        (void)point;
-        (void)mouseEvents;
-        (void)character;
-        return false;
-    }
+    // Queries of the NPCs and the hostile behaviour.
+    MWPowderDot* GetDotAt(uint32_t index);
+    uint32_t GetDotCount() const { return dots.GetCount(); }
+    // Null when there is no such dot.
+    const MWVector3D* GetLastDotPosition();
+    const MWVector3D* GetIgnitionDotPosition();
+    bool HasLiveTrail() const;
+    bool IsChargeActive() const;
 
-    // How many trails burn, the dot burning now (null when none) and whether an NPC has
-    // reported it, and the element attached to the trail's end.
-    uint16_t burningCount = 0;
-    const MWPowderDot* burningPoint = nullptr;
+    // Fields, in record order.
+    std::unique_ptr<MWSprite> sprite;
+    VCSurfaceId scratchSurface = kVCInvalidSurfaceId;
+    CursorList<MWPowderDot*> dots;
+    uint8_t burning = 0;
+    uint16_t heatCount = 0;
+    uint16_t heatDot = kNone;
+    MWElementObject* charge = nullptr;
+    VCDrawManager* drawManager = nullptr;
+    MWFrameHolder* frameHolder = nullptr;
+    MWSequence* pendingSequence = nullptr;
+    CursorList<MWPowderDot*> fronts;
+    uint16_t ignitionDot = kNone;
+    uint16_t lastDot = 0;
+    uint8_t stampedOut = 0;
+    CursorList<MWSoundSource*> fuseSounds;
+    // Whether an NPC has reported the burning trail; the perception's own byte, which nothing
+    // here sets.
     uint8_t burningReported = 0;
-    MWElement* trailEndElement = nullptr;
-
-    void UpdateBurning() { ++burnUpdates; }
-    bool LoadResources(VCResourceManager* resources);
-
-    uint32_t burnUpdates = 0;
-    uint32_t resourceLoads = 0;
-
-    // Its part of a save.
-    bool Serialize(VCFile& file);
-
-    // Draws the trails; none are drawn yet, the calls are counted.
-    bool Draw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox)
-    {
-        (void)target;
-        (void)zoom;
-        (void)visibleBox;
-        ++drawCalls;
-        return true;
-    }
-    uint32_t drawCalls = 0;
 
 private:
+    // The newest live dot whose centre lies closer than the reach; -1 when none.
+    int32_t FindLiveDot(const VCGeoPoint2D& point, float reach);
+    VCGeoPoint2D HalfFrameSize() const;
+    void UpdateFuseSounds(MWSound* sound, uint32_t frontCount);
+    void BurnFront(MWPowderDot& front, MWSoundSource* source);
+    void DrawDot(const MWPowderDot& dot, VCSurfaceId target, float zoom,
+                 const VCGeoBoundingBox2D& visibleBox);
+    bool SerializeDots(VCFile& file, uint32_t count);
+    bool SerializeLinks(VCFile& file, uint32_t count);
+    bool SerializeFronts(VCFile& file);
+    bool SerializeFuses(VCFile& file);
+    bool SerializeTail(VCFile& file);
+    static MWSound* EnabledSound();
+
     static inline MWPowderMark* gInstance = nullptr;
 };

@@ -1,6 +1,8 @@
 // MWEngine: the level load, both passes over the level file, and the engine's own hunk readers.
 #include "World/MWEngine.h"
 
+#include <algorithm>
+
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
@@ -413,7 +415,7 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
         case 0x0002: parson = dynamic_cast<MWParson*>(element); break;
         case 0x0003:
             hollis = dynamic_cast<MWHollis*>(element);
-            if (hollis != nullptr) hollis->powderMarks = &powderMarks;
+            if (hollis != nullptr) hollis->powderTrails = &powderMarks;
             break;
         case 0x0004: opal = dynamic_cast<MWOpal*>(element); break;
         case 0x0005: olmedo = dynamic_cast<MWOlmedo*>(element); break;
@@ -476,16 +478,29 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
             element->active = 0;
         }
         return false;
-    case 0x1101: return carry(hollis, 0, 0);
+    case 0x1101:
+        if (hollis == nullptr || object == nullptr) return false;
+        hollis->throwTemplate = object;
+        hollis->throwCount = static_cast<int16_t>(std::min<uint16_t>(quantity, 32767));
+        return true;
     case 0x1102: return hold(parson, 0, inactive);
     case 0x1103: return carry(olmedo, 0, 0);
-    case 0x1104: return hold(hollis, 1, inactive);
+    case 0x1104:
+        if (hollis != nullptr) {
+            hollis->personalObject = object;
+            hollis->holdsPersonalObject = object != nullptr && inactive ? 1 : 0;
+        }
+        return false;
     case 0x1105: return hold(brannock, 0, inactive);
     case 0x1106: return carry(opal, 0, 0);
     case 0x1107: return hold(brannock, 1, inactive);
     case 0x1108:
         element->sprite->SetAnimation(123, true);
-        return hold(hollis, 2, inactive && quantity != 0);
+        if (hollis != nullptr) {
+            hollis->charge = object;
+            hollis->holdsCharge = object != nullptr && inactive && quantity != 0 ? 1 : 0;
+        }
+        return false;
     case 0x1109: return carry(parson, 1, 0);
     case 0x110A: return carry(fenwu, 0, 0);
     case 0x110B:

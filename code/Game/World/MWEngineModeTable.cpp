@@ -179,15 +179,15 @@ bool MWEngine::IsModeStillAvailable(uint16_t mode) const
 {
     switch (mode) {
     case 5: return brannock != nullptr && brannock->CanUseActionMode5();
-    case 6: return hollis != nullptr && hollis->itemCounts[0] != 0;
+    case 6: return hollis != nullptr && hollis->throwCount != 0;
     case 7:
     case 16: return brannock != nullptr && brannock->HasThrowingWeapon();
     case 9: return parson != nullptr && parson->thirdCount != 0;
     case 10: return parson != nullptr && parson->secondFirearmRounds != 0;
     case 11: return parson != nullptr && parson->CanUseActionMode11();
     case 12: return olmedo != nullptr && olmedo->itemCounts[0] != 0;
-    case 13: return hollis != nullptr && hollis->holdsItem[1] != 0;
-    case 14: return hollis != nullptr && hollis->holdsItem[2] != 0;
+    case 13: return hollis != nullptr && hollis->holdsPersonalObject != 0;
+    case 14: return hollis != nullptr && hollis->holdsCharge != 0;
     case 15:
     case 18: return parson != nullptr && parson->CanUseActionMode15();
     case 20: return opal != nullptr && opal->CanUseActionMode20();

@@ -1,6 +1,8 @@
 // MWEngine: posse queries, the selection and the orders that change it.
 #include "World/MWEngine.h"
 
+#include <algorithm>
+
 #include "AI/MWPathFinder.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementKind.h"
@@ -159,7 +161,9 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
 {
     MWElementActorPC* first = FirstSelected();
     switch (index) {
-    case 0: return hollis != nullptr ? hollis->itemCounts[0] : 0;
+    case 0:
+        return hollis != nullptr ? static_cast<uint16_t>(std::max<int16_t>(hollis->throwCount, 0))
+                                 : 0;
     case 1: return first != nullptr ? static_cast<uint16_t>(first->roundsLoaded) : 0;
     case 2: return parson != nullptr ? parson->itemCounts[1] : 0;
     case 3: {
@@ -190,7 +194,9 @@ bool MWEngine::IsActionAvailable(uint16_t type)
     case 1: return ability(first, 1);
     case 3: return ability(brannock, 2);
     case 5: return brannock != nullptr && Holds(brannock, 0) && ability(brannock, 5);
-    case 6: return hollis != nullptr && HasWithCount(hollis, 0, 0) && ability(hollis, 2);
+    case 6:
+        return hollis != nullptr && hollis->throwTemplate != nullptr && hollis->throwCount > 0 &&
+               ability(hollis, 2);
     case 7: return brannock != nullptr && brannock->HasThrowingWeapon() && ability(brannock, 3);
     case 8: return ability(olmedo, 3);
     case 9: return parson != nullptr && parson->thirdCount > 0 && ability(parson, 4);
@@ -199,8 +205,12 @@ bool MWEngine::IsActionAvailable(uint16_t type)
                ability(parson, 1);
     case 11: return parson != nullptr && Holds(parson, 0) && ability(parson, 5);
     case 12: return olmedo != nullptr && olmedo->itemCounts[0] > 0 && ability(olmedo, 2);
-    case 13: return hollis != nullptr && Holds(hollis, 1) && ability(hollis, 4);
-    case 14: return hollis != nullptr && Holds(hollis, 2) && ability(hollis, 5);
+    case 13:
+        return hollis != nullptr && hollis->personalObject != nullptr &&
+               hollis->holdsPersonalObject != 0 && ability(hollis, 4);
+    case 14:
+        return hollis != nullptr && hollis->charge != nullptr && hollis->holdsCharge != 0 &&
+               ability(hollis, 5);
     case 15: return parson != nullptr && HasWithCount(parson, 1, 0) && ability(parson, 3);
     case 16: return brannock != nullptr && brannock->HasThrowingWeapon() && ability(brannock, 4);
     case 17: return ability(hollis, 3);

@@ -234,8 +234,8 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     parson->items[1] = item();
     brannock->items[0] = item();
     brannock->items[1] = item();
-    hollis->items[0] = item();
-    hollis->items[1] = item();
+    hollis->throwTemplate = item();
+    hollis->personalObject = item();
     fenwu->companion = item();
     fenwu->hasCompanion = 1;
     EXPECT_EQ(parson->GetIndex(), MWElement::kNoIndex);
@@ -261,7 +261,7 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     EXPECT_EQ(fenwu->GetIndex(), 3);
     EXPECT_EQ(AI::gPosseItems[AI::PosseItemParson], parson->items[0]);
     EXPECT_EQ(AI::gPosseItems[AI::PosseItemBrannock], brannock->items[0]);
-    EXPECT_EQ(AI::gPosseItems[AI::PosseItemHollis], hollis->items[1]);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemHollis], hollis->personalObject);
     EXPECT_EQ(AI::gPosseItems[AI::PosseItemFenwusAnimal], fenwu->companion);
     // Parson's item answers past the posse.
     auto* npc = Npc(100, 100, 0);

@@ -8,6 +8,7 @@
 #include "AI/MWSequenceElement.h"
 #include "World/MWSeekPoint.h"
 #include "support/AI/HostileTestSupport.h"
+#include "support/Posse/PowderTrailSupport.h"
 
 using namespace hostiletest;
 
@@ -266,7 +267,7 @@ TEST_F(LookingTest, ADotStepAndItsStampLeadToASearchOf400)
     Gunman* npc = Guard(100, 100);
     for (int i = 0; i < 5; ++i) {
         const MWLocation place = PlaceAt(120.0f + 10.0f * static_cast<float>(i), 100);
-        engine->powderMarks.AddDot(place, MWVector3D(place.x, place.y - 10, 0));
+        LayExactDot(engine->powderMarks, place.x, place.y, place.area, place.layer);
     }
     MWPowderDot* dot = engine->powderMarks.GetDotAt(3);
     npc->powderDot = dot;
@@ -276,13 +277,15 @@ TEST_F(LookingTest, ADotStepAndItsStampLeadToASearchOf400)
     EXPECT_EQ(StateOf(npc), "3/74");
     EXPECT_EQ(Commands(npc), std::vector<int32_t>{161});
     Send(npc, 6);
-    ASSERT_EQ(engine->powderMarks.stampedDots.size(), 1u);
-    EXPECT_EQ(engine->powderMarks.stampedDots[0], dot);
+    // The dot and the two laid before it are stamped out; the one after it is not.
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(engine->powderMarks.GetDotAt(i)->state, i >= 1 && i <= 3 ? 4 : 0) << i;
+    EXPECT_EQ(engine->powderMarks.stampedOut, 1);
     ASSERT_EQ(SearchesOf(npc).size(), 1u);
     EXPECT_EQ(SearchesOf(npc)[0].radius, 400);
     npc->powderDot = nullptr;
     engine->powderMarks.Clear();
-    engine->powderMarks.stampedDots.clear();
+    engine->powderMarks.stampedOut = 0;
 
     // With no dot laid, behaviour 76 has nothing to walk to.
     Gunman* other = Guard(200, 100);

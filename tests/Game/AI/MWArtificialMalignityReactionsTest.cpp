@@ -20,6 +20,7 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOpal.h"
 #include "support/AI/TacticalLevelSupport.h"
+#include "support/Posse/PowderTrailSupport.h"
 
 using namespace tacticaltest;
 
@@ -647,7 +648,8 @@ TEST_F(MalignityReactionsTest, TheTrailRollSendsTheNPCToTheTrailOrAwayFromIt)
     // running to.
     for (int i = 0; i < 60; ++i) {
         const float x = 100.0f + 5.0f * static_cast<float>(i);
-        engine->powderMarks.AddDot(Place(x, 100), MWVector3D(x, 90, 0));
+        const MWLocation place = Place(x, 100);
+        LayExactDot(engine->powderMarks, place.x, place.y, place.area, place.layer);
     }
     int went = 0;
     int fled = 0;

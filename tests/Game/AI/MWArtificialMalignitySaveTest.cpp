@@ -20,6 +20,7 @@
 #include "World/MWAmbushPoint.h"
 #include "World/MWSeekPoint.h"
 #include "support/AI/TacticalLevelSupport.h"
+#include "support/Posse/PowderTrailSupport.h"
 #include "support/ReportCollector.h"
 
 using namespace tacticaltest;
@@ -53,9 +54,7 @@ protected:
             ambush.push_back(new MWAmbushPoint(MWLocation{400.0f, 100.0f * i, yard, 0}));
             MWAmbushPoint::GlobalList().AddTail(ambush.back());
         }
-        for (int i = 0; i < 3; ++i)
-            engine->powderMarks.AddDot(MWLocation{50.0f + i, 60.0f, street, 0},
-                                       MWVector3D(50.0f + i, 60.0f, 0));
+        for (int i = 0; i < 3; ++i) LayExactDot(engine->powderMarks, 50.0f + i, 60.0f, street);
     }
 
     MWElementActorNPCVillain* Villain() { return Stand<MWElementActorNPCVillain>(100, 100); }

@@ -19,6 +19,7 @@
 #include "World/MWRallyPoint.h"
 #include "World/MWSectorSurround.h"
 #include "World/MWSeekPoint.h"
+#include "support/Posse/PowderTrailSupport.h"
 #include "support/ScriptTestSupport.h"
 
 namespace {
@@ -684,9 +685,8 @@ protected:
                uint16_t layer = 0)
     {
         for (int i = 0; i < count; ++i) {
-            MWLocation place = PlaceAt(x0 + step * i, y, area);
-            place.layer = layer;
-            engine->powderMarks.AddDot(place, MWVector3D(place.x, place.y - 10, 0));
+            const MWLocation place = PlaceAt(x0 + step * i, y, area);
+            LayExactDot(engine->powderMarks, place.x, place.y, place.area, layer);
         }
     }
 };

@@ -232,7 +232,7 @@ TEST_F(HorseTest, AnNPCRiderSkipsTheHorsesOwnUpdate)
     auto* hollis = Character<MWHollis>();
     engine->hollis = hollis;
     MWElementObject* snake = Saddle();
-    hollis->SetSnake(snake);
+    hollis->personalObject = snake;
     auto* npc = NewActor<NPC>();
     auto* parson = Character<MWParson>();
     for (MWElementActorHuman* rider :
@@ -264,7 +264,7 @@ TEST_F(HorseTest, AHorseShiesFromTheSnakeAtMostOnceInAHundredTicks)
     place(50);
     horse->Update();
     EXPECT_EQ(horse->shyCooldown, 0) << "Hollis holds no snake";
-    hollis->SetSnake(snake);
+    hollis->personalObject = snake;
     place(-50);
     horse->Update();
     EXPECT_EQ(horse->shyCooldown, 0) << "behind the horse";

@@ -18,9 +18,9 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "LevelWriter/NpcRecord.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
-#include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOpal.h"
@@ -31,6 +31,7 @@
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/Posse/PowderTrailSupport.h"
 #include "support/ScriptTestSupport.h"
 #include "support/World/LevelBytesFile.h"
 
@@ -348,7 +349,7 @@ TEST_F(NPCPerceptionTest, HollissSnakeAlarmsByItsAnimation)
     engine->hollis = hollis;
     auto* snake = Place<MWElementObject>(100, 0);
     snake->subtype = 7;
-    hollis->SetSnake(snake);
+    hollis->personalObject = snake;
     auto* hidden = Place<MWElementObject>(-100, 0);
     hidden->subtype = 7;
     struct Case {
@@ -582,8 +583,8 @@ TEST_F(NPCPerceptionTest, ATrailIsReportedOnceAndItsFireByItself)
 {
     MWPowderMark& marks = engine->powderMarks;
     auto* end = Place<MWElementObject>(200, 0);
-    marks.trailEndElement = end;
-    marks.AddDot(MWLocation{}, MWVector3D(eye.x + 100, eye.y, 0));
+    marks.charge = end;
+    LayExactDot(marks, eye.x + 100, eye.y);
     npc->alertState = 1;
     Tick();
     Tick();
@@ -591,15 +592,14 @@ TEST_F(NPCPerceptionTest, ATrailIsReportedOnceAndItsFireByItself)
     EXPECT_EQ(npc->handed[0].element, end);
     EXPECT_EQ(npc->trailReported, 1);
     // Burning, the burning point is looked at even though the trail was reported.
-    MWPowderDot burning{MWLocation{}, MWVector3D(eye.x + 50, eye.y, 0)};
-    marks.burningCount = 1;
-    marks.burningPoint = &burning;
+    marks.fronts.AddTail(LayExactDot(marks, eye.x + 50, eye.y));
     // As after a tick in which the trail was out of sight.
     npc->trailSeen = 0;
     Tick();
     EXPECT_EQ(Codes(npc->handed), (std::vector<int32_t>{11, 31}));
-    marks.burningPoint = nullptr;
-    marks.burningCount = 0;
+    marks.fronts.RemoveAll();
+    marks.charge = nullptr;
+    marks.Clear();
 }
 
 TEST_F(NPCPerceptionTest, AFollowedActorInSightIsReportedThroughTheDeferredQueue)

@@ -106,7 +106,7 @@ TEST_F(NoiseTest, ALoudNoiseStepsTheHumansInRangeAndWakesTheSnake)
     snake->subtype = 7;
     snake->sprite->SetPosition(VCGeoPoint2D(100, 150));
     snake->sprite->Update();
-    hollis->items[0] = snake;
+    hollis->personalObject = snake;
 
     const size_t before = Manager().sequences.size();
     source->AnnounceLoudNoise(source, 11, 22, 80);
@@ -144,7 +144,7 @@ TEST_F(NoiseTest, ALoudNoiseSetsOffHollissExplosiveOnlyWhileArmed)
     explosive->subtype = 5;
     explosive->sprite->SetPosition(VCGeoPoint2D(100, 150));
     explosive->sprite->Update();
-    hollis->items[0] = explosive;
+    hollis->charge = explosive;
 
     size_t before = Manager().sequences.size();
     source->AnnounceLoudNoise(source, 1, 2, 80);

@@ -61,9 +61,9 @@ TEST_F(ObjectEffectsTest, ABlastSetsOffHollissArmedExplosiveAndWakesHisSnake)
     armed->armed = 1;
     MWElementObject* unarmed = Object(kSubtypeExplosive, 450, 300);
     MWElementObject* snake = Object(kSubtypeSnake, 400, 450);
-    hollis->items[0] = armed;
-    hollis->items[1] = snake;
-    hollis->items[2] = unarmed;
+    hollis->charge = armed;
+    hollis->personalObject = snake;
+    hollis->throwTemplate = unarmed;
     auto* npc = NewActor<UnfilteredNPC<MWElementActorNPCVillain>>();
     Put(*npc, 400, 350);
 
@@ -91,11 +91,11 @@ TEST_F(ObjectEffectsTest, ABlastSetsOffHollissArmedExplosiveAndWakesHisSnake)
     EXPECT_TRUE(blown);
     // The NPCs hear a noise of type 5 at the blast.
     ASSERT_GE(engine->eventLog.GetCount(), 1u);
-    const MWBroadcastEvent& heard = *engine->eventLog.GetAt(
-        static_cast<int32_t>(engine->eventLog.GetCount()) - 1);
+    const MWBroadcastEvent& heard =
+        *engine->eventLog.GetAt(static_cast<int32_t>(engine->eventLog.GetCount()) - 1);
     EXPECT_EQ(heard.type, 5u);
     EXPECT_EQ(heard.place.GetPoint(), VCGeoPoint2D(400, 300));
-    for (MWElement*& item : hollis->items) item = nullptr;
+    hollis->charge = hollis->personalObject = hollis->throwTemplate = nullptr;
 }
 
 TEST_F(ObjectEffectsTest, TheExplosivesBoxFrightensTheAnimalsInItInOrder)

@@ -58,6 +58,13 @@ protected:
             member->itemCounts = {5, 5};
         }
         engine->parson->thirdCount = 3;
+        MWHollis* hollis = engine->hollis;
+        hollis->throwTemplate = Add<MWElementObject>();
+        hollis->throwCount = 5;
+        hollis->personalObject = Add<MWElementObject>();
+        hollis->holdsPersonalObject = 1;
+        hollis->charge = Add<MWElementObject>();
+        hollis->holdsCharge = 1;
         engine->fenwu->hasCompanion = 1;
         engine->RebuildPosseList();
         engine->SelectByMask(kB);
@@ -401,14 +408,14 @@ TEST_F(OrdersTest, EachAvailabilityTestEndsItsMode)
     };
     const std::vector<Case> cases = {
         {5, [](MWEngine& e) { e.brannock->holdsItem[0] = 0; }},
-        {6, [](MWEngine& e) { e.hollis->itemCounts[0] = 0; }},
+        {6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
         {7, [](MWEngine& e) { e.brannock->holdsItem[1] = 0; }},
         {9, [](MWEngine& e) { e.parson->thirdCount = 0; }},
         {10, [](MWEngine& e) { e.parson->secondFirearmRounds = 0; }},
         {11, [](MWEngine& e) { e.parson->holdsItem[0] = 0; }},
         {12, [](MWEngine& e) { e.olmedo->itemCounts[0] = 0; }},
-        {13, [](MWEngine& e) { e.hollis->holdsItem[1] = 0; }},
-        {14, [](MWEngine& e) { e.hollis->holdsItem[2] = 0; }},
+        {13, [](MWEngine& e) { e.hollis->holdsPersonalObject = 0; }},
+        {14, [](MWEngine& e) { e.hollis->holdsCharge = 0; }},
         {15, [](MWEngine& e) { e.parson->itemCounts[0] = 0; }},
         {16, [](MWEngine& e) { e.brannock->items[1] = nullptr; }},
         {18, [](MWEngine& e) { e.parson->items[1] = nullptr; }},

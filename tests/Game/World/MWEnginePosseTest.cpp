@@ -62,6 +62,13 @@ protected:
             count = uint16_t(count + 10);
         }
         engine->parson->thirdCount = 7;
+        MWHollis* hollis = engine->hollis;
+        hollis->throwTemplate = Add<MWElementObject>();
+        hollis->throwCount = 30;
+        hollis->personalObject = Add<MWElementObject>();
+        hollis->holdsPersonalObject = 1;
+        hollis->charge = Add<MWElementObject>();
+        hollis->holdsCharge = 1;
         engine->fenwu->hasCompanion = 1;
         engine->RebuildPosseList();
     }
@@ -125,7 +132,7 @@ TEST_F(PosseTest, ActionAvailabilityWantsItemsAndCountsAndTheLevelFlag)
         void (*spoil)(MWEngine&);
     };
     const Case cases[] = {
-        {"Hollis without a count", 6, [](MWEngine& e) { e.hollis->itemCounts[0] = 0; }},
+        {"Hollis without a count", 6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
         {"Brannock not holding", 5, [](MWEngine& e) { e.brannock->holdsItem[0] = 0; }},
         {"no throwing weapon", 16, [](MWEngine& e) { e.brannock->items[1] = nullptr; }},
         {"Parson's third count", 9, [](MWEngine& e) { e.parson->thirdCount = 0; }},

@@ -373,9 +373,8 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     EXPECT_EQ(registered(), sourcesBefore + 3) << "two engine sources and the brake";
     EXPECT_TRUE(engine->LoadOverlayResources(nullptr));
     EXPECT_EQ(engine->groundMarks.resourceLoads + engine->selectionMark.resourceLoads +
-                  engine->powderMarks.resourceLoads + engine->beacon.resourceLoads +
-                  engine->titBits.resourceLoads,
-              5u);
+                  engine->beacon.resourceLoads + engine->titBits.resourceLoads,
+              4u);
     EXPECT_TRUE(engine->DeactivateElement(drawn));
     EXPECT_EQ(drawn->active, 0);
 }

@@ -1,8 +1,8 @@
 // The world's own hunk readers on their own: level settings, elements with their links to the
 // posse, mobile elements and the background.
 #include "Elements/MWSprite.h"
-#include "support/World/EngineTestSupport.h"
 #include "support/Elements/MobileTestSupport.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorHorse.h"
@@ -176,7 +176,7 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     ASSERT_NE(world.olmedo, nullptr);
     ASSERT_NE(world.hollis, nullptr);
     ASSERT_NE(world.parson, nullptr);
-    EXPECT_EQ(world.hollis->powderMarks, &world.powderMarks);
+    EXPECT_EQ(world.hollis->powderTrails, &world.powderMarks);
     ASSERT_EQ(world.carriedItems.size(), 2u);
     EXPECT_EQ(world.carriedItems[0]->typeCode, 0x1103);
     EXPECT_EQ(world.carriedItems[1]->typeCode, 0x110D);

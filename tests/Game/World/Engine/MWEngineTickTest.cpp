@@ -238,6 +238,10 @@ TEST_F(EngineTickTest, UpdatesSortAndCleanUp)
     member->sprite->displayLayer = 3;
     member->selected = 1;
     engine->selection.AddTail(member);
+    // A lit trail of three dots: the fire moves one dot a tick.
+    for (int i = 0; i < 3; ++i)
+        engine->powderMarks.AddDot(MWVector3D(5.0f * i, 0, 0), nullptr, 0, true);
+    engine->powderMarks.Ignite(0);
     engine->tickCounter = 1;
     engine->Tick();
     // Equal layer and depth: the older element first.
@@ -254,7 +258,8 @@ TEST_F(EngineTickTest, UpdatesSortAndCleanUp)
     EXPECT_EQ(early->updates, 2u);
     EXPECT_EQ(engine->selection.GetCount(), 0u);
     EXPECT_EQ(member->selected, 0);
-    EXPECT_EQ(engine->powderMarks.burnUpdates, 2u);
+    EXPECT_EQ(engine->powderMarks.GetDotAt(2)->state, 3);
+    engine->powderMarks.Clear();
     EXPECT_EQ(engine->titBits.ageCount, 2u);
 }
 

@@ -6,6 +6,8 @@
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 
+#include "VCLIBNG/File/VCFile.h"
+
 #include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 using namespace enginetest;
@@ -463,21 +466,32 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
     // The portrait panel's block has no tag: the mission object's tests patch it.
-    for (const char* tag : {"POWD"})
-        patched(std::string("tag ") + tag, Find(good, tag), {'x'});
-    // Around the powder trails' tag: the beacon's block and the ground marks' (a count and
-    // 14 bytes a mark) end before it with their markers, the tooltip icons' count follows it.
-    const size_t powder = Find(good, "POWD");
-    size_t marksAt = 0;
-    for (size_t n = 0; n < 16 && marksAt == 0; ++n) {
-        const size_t at = powder - 2 - 14 * n - 4;
-        if (good[at] == n && good[at + 1] == 0 && good[at + 2] == 0 && good[at + 3] == 0)
-            marksAt = at;
-    }
-    ASSERT_NE(marksAt, 0u);
+    // The overlay and trail blocks carry no tags. The ground marks' block is found by its own
+    // bytes: the beacon's block ends with its marker just before it, the trail's block follows
+    // it, then the tooltip icons' count.
+    auto blockOf = [&](const std::function<bool(VCFile&)>& write) {
+        const std::string name = "block.bin";
+        VCFile file;
+        file.version = writer.saveVersion;
+        EXPECT_EQ(file.Open(name.c_str(), VCFile::ModeWrite), 0);
+        EXPECT_TRUE(write(file));
+        file.Close();
+        return LevelBytes::ReadFile(name);
+    };
+    const std::vector<uint8_t> marks =
+        blockOf([&](VCFile& f) { return writer.groundMarks.Serialize(f); });
+    const std::vector<uint8_t> trail =
+        blockOf([&](VCFile& f) { return writer.powderMarks.Serialize(f); });
+    const auto found = std::search(good.begin(), good.end(), marks.begin(), marks.end());
+    ASSERT_NE(found, good.end());
+    const size_t marksAt = static_cast<size_t>(found - good.begin());
+    const size_t trailAt = marksAt + marks.size();
+    ASSERT_TRUE(std::equal(trail.begin(), trail.end(),
+                           good.begin() + static_cast<std::ptrdiff_t>(trailAt)));
     patched("beacon marker", marksAt - 2, {0x76});
-    patched("ground marks marker", powder - 2, {0x76});
-    patched("tooltip icon count", powder + 4, all);
+    patched("ground marks marker", trailAt - 2, {0x76});
+    patched("trail marker", trailAt + trail.size() - 2, {0x76});
+    patched("tooltip icon count", trailAt + trail.size(), all);
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
     const size_t header = HeaderBytes(kLevel);

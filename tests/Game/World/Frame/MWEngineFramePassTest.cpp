@@ -415,6 +415,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     e.viewConeElement = npc;
     e.SortElementsForDrawing();
     e.cameraPosition = VCGeoPoint2D(100.0f, 60.0f);
+    e.powderMarks.lastDot = 7;
     e.DrawFrame(input);
 
     // The ground effect first, the raised effect in the main pass, each once.
@@ -427,7 +428,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     EXPECT_EQ(lying->visibilityHighlights, 1u);
     EXPECT_EQ(carried.refreshRequest, 0) << "the carried building's deferred fill is done";
     EXPECT_EQ(e.groundMarks.drawCalls, 1u);
-    EXPECT_EQ(e.powderMarks.drawCalls, 1u);
+    EXPECT_EQ(e.powderMarks.lastDot, 0) << "the draw recounts the newest dot";
     EXPECT_EQ(e.beacon.drawCalls, 1u);
     EXPECT_EQ(e.titBits.prepareCount, 1u);
     EXPECT_EQ(e.titBits.drawUpToCount, 5u + 1u)
