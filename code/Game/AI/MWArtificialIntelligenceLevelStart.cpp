@@ -16,6 +16,7 @@
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
@@ -174,9 +175,9 @@ void NumberPosse(MWEngine& engine)
 {
     using AI = MWArtificialIntelligence;
     MWElementActorPC::NumberPosse(engine.posseList);
-    AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
+    AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->personalObject : nullptr;
     AI::gPosseItems[AI::PosseItemBrannock] =
-        engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
+        engine.brannock != nullptr ? engine.brannock->watch : nullptr;
     AI::gPosseItems[AI::PosseItemHollis] = engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
     AI::gPosseItems[AI::PosseItemFenwusAnimal] =
         engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion

@@ -2,10 +2,7 @@
 
 #include "Elements/MWElementKind.h"
 
-MWOpal::MWOpal() : MWElementActorPC(MWElementKind::kOpal)
-{
-    TakeProfile(kProfileId);
-}
+MWOpal::MWOpal() : MWElementActorPC(MWElementKind::kOpal) { TakeProfile(kProfileId); }
 
 uint16_t MWOpal::GetVoiceCooldown(uint16_t type)
 {

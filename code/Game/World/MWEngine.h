@@ -328,6 +328,8 @@ public:
     uint8_t loadedNotice = 0;
     uint16_t noticeCountdown = 0;
     uint8_t maskFlag = 0;
+    // Every figure drawn twice as large; nothing sets it yet.
+    uint8_t doubleSizeMode = 0;
     // Set while the parts of mobile elements are not to be drawn (masked effects ask it).
     uint8_t hideMobileParts = 0;
     uint8_t miscLevelByte = 0;

@@ -184,7 +184,7 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     EXPECT_EQ(world.olmedo->itemCounts[0], 12);
     EXPECT_EQ(world.olmedo->items[1], world.carriedItems[1]);
     EXPECT_EQ(world.olmedo->itemCounts[1], 4);
-    EXPECT_EQ(world.parson->itemCounts[1], 9);
+    EXPECT_EQ(world.parson->secondFirearmRounds, 9);
     // Members and uncarried items in file order.
     std::vector<uint16_t> codes;
     for (MWElement* e : world.elementList) codes.push_back(e->typeCode);
