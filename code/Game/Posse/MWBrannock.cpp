@@ -217,11 +217,7 @@ bool MWBrannock::CheckPostureRequirement(uint32_t code, MWSequenceElement* step)
 
 bool MWBrannock::IsWithinReachOf(const MWElement* target, bool checkReach) const
 {
-    if (!checkReach) return true;
-    if (target == nullptr) return false;
-    const VCGeoPoint2D& a = target->sprite->groundPoint;
-    const VCGeoPoint2D& b = sprite->groundPoint;
-    return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)) < 40.0f;
+    return !checkReach || (target != nullptr && IsWithinReach(*target));
 }
 
 bool MWBrannock::CanActOnTarget(MWSequenceElement* step, bool checkReach)

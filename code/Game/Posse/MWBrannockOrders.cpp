@@ -25,15 +25,6 @@ constexpr uint32_t kCarriedSaddleAnimation = 108;
 // The body lands turned by this much against him.
 constexpr int32_t kBodyTurn = 4;
 
-MWOrder* NewOrder(S* step, int32_t kind, bool flagCleared)
-{
-    auto* order = new MWOrder;
-    order->kind = kind;
-    if (flagCleared) order->flagC = 0;
-    step->AddOrder(order);
-    return order;
-}
-
 } // namespace
 
 void MWBrannock::StartAction(MWSequenceElement* step, int32_t code)

@@ -37,15 +37,6 @@ constexpr uint32_t kHealSupply = 20;
 constexpr uint32_t kRoundsSupply = 22;
 constexpr int32_t kNoPoint = -1;
 
-MWOrder* NewOrder(S* step, int32_t kind, bool flagCleared)
-{
-    auto* order = new MWOrder;
-    order->kind = kind;
-    if (flagCleared) order->flagC = 0;
-    step->AddOrder(order);
-    return order;
-}
-
 uint16_t DirectionOf(float x, float y)
 {
     return static_cast<uint16_t>(VCGeoVector2D(x, y).GetDirection16(1.0f) & 15);
