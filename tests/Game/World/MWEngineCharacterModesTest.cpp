@@ -6,6 +6,7 @@
 
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementProjectile.h"
 #include "Posse/MWParson.h"
 #include "support/World/GroundOrderSupport.h"
 
@@ -157,6 +158,32 @@ TEST_F(CharacterModesTest, TheThrowsRangePercentAndTheDaggerDrawnAndSheathed)
     brannock->actorState = 5;
     engine->EnterDaggerThrowMode(record, VCGeoPoint2D(0, 0));
     EXPECT_EQ(engine->sequenceManager.sequences.size(), 2u);
+}
+
+TEST_F(CharacterModesTest, APlannedStabRunsTheStepsOfTheDirectOrder)
+{
+    auto* person = At(300, 200);
+    engine->ExecuteDaggerMode(record, On(*person));
+    const std::vector<int32_t> walk = Commands(Queued());
+    const std::vector<int32_t> action = Commands(brannock->recordedSequence.get());
+    engine->sequenceManager.sequences.clear();
+    brannock->SetRecordedSequence(nullptr);
+
+    // The run checks that he can still stab: he holds his dagger.
+    auto* dagger = new MWElementProjectile;
+    engine->elementList.push_back(dagger);
+    brannock->dagger = dagger;
+    brannock->holdsDagger = 1;
+    record.planMode = 1;
+    engine->ExecuteDaggerMode(record, On(*person));
+    engine->sequenceManager.sequences.clear();
+    brannock->ExecutePlannedAction(record);
+    EXPECT_EQ(Commands(Queued()), walk);
+    ASSERT_NE(brannock->recordedSequence, nullptr);
+    // The run adds the steps back to standing after the action.
+    const std::vector<int32_t> run = Commands(brannock->recordedSequence.get());
+    ASSERT_GE(run.size(), action.size());
+    EXPECT_EQ(std::vector<int32_t>(run.begin(), run.begin() + action.size()), action);
 }
 
 // ---------------------------------------------------------------------------------------------
