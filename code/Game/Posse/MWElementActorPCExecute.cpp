@@ -164,7 +164,7 @@ int32_t MWElementActorPC::ExecuteLieDownOrder(MWOrder* order, MWOrder* next)
 int32_t MWElementActorPC::ExecuteReloadOrder(MWOrder* order, int32_t orderKind)
 {
     const int32_t status = sprite->PlayAnimation(order, static_cast<uint32_t>(orderKind), 0, false);
-    const int32_t restPosture = orderKind == 136   ? kPostureAiming
+    const int32_t restPosture = orderKind == 136 ? kPostureAiming
                                 : orderKind == 137 ? MWPositionInterface::kPostureLying
                                                    : MWPositionInterface::kPostureMounted;
     if (status == kStatusStarted) {

@@ -268,6 +268,8 @@ int32_t MWElementActorPC::DriveJump(MWOrder* order, MWElementActorHorse& mount)
         }
         FlyJumpTick();
         return kStatusRunning;
-    default: CountDown(mountFrames[4]); return own.PlayAnimation(order, kJumpAnimation, 0, false);
+    default:
+        CountDown(mountFrames[4]);
+        return own.PlayAnimation(order, kJumpAnimation, 0, false);
     }
 }

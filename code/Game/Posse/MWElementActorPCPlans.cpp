@@ -50,7 +50,8 @@ bool MWElementActorPC::CheckActionLock()
     return true;
 }
 
-MWSequenceElement* MWElementActorPC::AppendCopy(const MWSequenceElement& step, MWSequence& sequence)
+MWSequenceElement* MWElementActorPC::AppendCopy(const MWSequenceElement& step,
+                                                MWSequence& sequence)
 {
     auto* copy = new MWSequenceElement;
     step.CopyTo(*copy);

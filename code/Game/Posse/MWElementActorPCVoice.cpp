@@ -3,10 +3,10 @@
 // running speech unless it is meant to cut it.
 #include "Posse/MWElementActorPC.h"
 
-#include "Common/MWSoundConfig.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
+#include "Common/MWSoundConfig.h"
 #include "World/MWEngine.h"
 
 #include <cstdint>

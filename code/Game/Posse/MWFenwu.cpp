@@ -2,7 +2,10 @@
 
 #include "Elements/MWElementKind.h"
 
-MWFenwu::MWFenwu() : MWElementActorPC(MWElementKind::kFenwu) { TakeProfile(kProfileId); }
+MWFenwu::MWFenwu() : MWElementActorPC(MWElementKind::kFenwu)
+{
+    TakeProfile(kProfileId);
+}
 
 uint16_t MWFenwu::GetVoiceCooldown(uint16_t)
 {

@@ -2,7 +2,10 @@
 
 #include "Elements/MWElementKind.h"
 
-MWHollis::MWHollis() : MWElementActorPC(MWElementKind::kHollis) { TakeProfile(kProfileId); }
+MWHollis::MWHollis() : MWElementActorPC(MWElementKind::kHollis)
+{
+    TakeProfile(kProfileId);
+}
 
 uint16_t MWHollis::GetVoiceCooldown(uint16_t type)
 {

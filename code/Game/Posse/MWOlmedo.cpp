@@ -2,7 +2,10 @@
 
 #include "Elements/MWElementKind.h"
 
-MWOlmedo::MWOlmedo() : MWElementActorPC(MWElementKind::kOlmedo) { TakeProfile(kProfileId); }
+MWOlmedo::MWOlmedo() : MWElementActorPC(MWElementKind::kOlmedo)
+{
+    TakeProfile(kProfileId);
+}
 
 uint16_t MWOlmedo::GetVoiceCooldown(uint16_t type)
 {

@@ -2,7 +2,10 @@
 
 #include "Elements/MWElementKind.h"
 
-MWOpal::MWOpal() : MWElementActorPC(MWElementKind::kOpal) { TakeProfile(kProfileId); }
+MWOpal::MWOpal() : MWElementActorPC(MWElementKind::kOpal)
+{
+    TakeProfile(kProfileId);
+}
 
 uint16_t MWOpal::GetVoiceCooldown(uint16_t type)
 {
