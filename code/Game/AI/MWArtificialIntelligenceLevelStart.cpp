@@ -220,9 +220,9 @@ void NumberPosse(MWEngine& engine)
     using AI = MWArtificialIntelligence;
     MWElementActorPC::NumberPosse(engine.posseList);
     AI::gPosseItems[AI::PosseItemParson] =
-        engine.parson != nullptr ? engine.parson->items[0] : nullptr;
+        engine.parson != nullptr ? engine.parson->personalObject : nullptr;
     AI::gPosseItems[AI::PosseItemBrannock] =
-        engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
+        engine.brannock != nullptr ? engine.brannock->watch : nullptr;
     AI::gPosseItems[AI::PosseItemHollis] =
         engine.hollis != nullptr ? engine.hollis->personalObject : nullptr;
     AI::gPosseItems[AI::PosseItemFenwusAnimal] =

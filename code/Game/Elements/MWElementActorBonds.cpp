@@ -177,7 +177,7 @@ void MWElementActor::HandleCrossedLine(MWLine& line)
             const int32_t level = display->GetDisplayLevel(ground, false);
             sprite->displayLayer = level;
             MWElement* carried[2] = {nullptr, nullptr};
-            if (auto* brannock = dynamic_cast<MWBrannock*>(this)) carried[0] = brannock->carried;
+            if (auto* brannock = dynamic_cast<MWBrannock*>(this)) carried[0] = brannock->heldActor;
             if (auto* olmedo = dynamic_cast<MWOlmedo*>(this)) {
                 carried[0] = olmedo->carried[0];
                 if (HasSecondCarried()) carried[1] = olmedo->carried[1];

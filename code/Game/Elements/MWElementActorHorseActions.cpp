@@ -62,7 +62,7 @@ void Queue(MWSequence* sequence)
 bool CarriesSaddle(const MWElementActor* actor)
 {
     const auto* brannock = dynamic_cast<const MWBrannock*>(actor);
-    return brannock != nullptr && brannock->carriedSaddle != nullptr;
+    return brannock != nullptr && brannock->carriedObject != nullptr;
 }
 
 // The horse the actor rides; null for an actor that is no human or rides none.

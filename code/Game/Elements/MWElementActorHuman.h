@@ -164,6 +164,8 @@ public:
     // Lowers the health by the damage unless the setting flag holds: to 0 at the health or
     // more. Answers the loss, the whole damage when the health was not touched.
     int32_t ReduceHealth(uint32_t damage);
+    // Raises the health by the amount, never above 100; always true.
+    bool AddHealth(int32_t amount);
     // The damage number over the person.
     void ShowDamage(int32_t value);
     // A sector of a save record through the level's grid; without a level only none.

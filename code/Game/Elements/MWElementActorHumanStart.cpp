@@ -263,6 +263,13 @@ int32_t MWElementActorHuman::ReduceHealth(uint32_t damage)
     return had;
 }
 
+bool MWElementActorHuman::AddHealth(int32_t amount)
+{
+    const int32_t raised = std::clamp<int32_t>(health + amount, INT16_MIN, 100);
+    health = static_cast<int16_t>(raised);
+    return true;
+}
+
 void MWElementActorHuman::ShowDamage(int32_t value)
 {
     if (MWEngine* engine = MWEngine::Instance())

@@ -89,7 +89,7 @@ bool MWElementActorNPC::CanPerformAction(const VCGeoPoint2D& point, MWElementAct
     case 4:
         if (actor == nullptr || !(dead || IsLyingAction(action))) return false;
         if (const auto* brannock = dynamic_cast<const MWBrannock*>(actor))
-            return brannock->carried == nullptr && !carried && IsHitAt(point);
+            return brannock->heldActor == nullptr && !carried && IsHitAt(point);
         if (actor->kind == MWElementKind::kOlmedo) {
             if (actor->ReservedQuery5() || action == 109 || action == 110) return false;
             // Carrying the body off, he may take it wherever he clicks.

@@ -43,7 +43,7 @@ bool IsClimbedLift(const MWSector* area)
 // The elements a character carries through a door: Brannock his one, Olmedo one or two.
 std::array<MWElement*, 2> CarriedElements(MWElementActor& actor)
 {
-    if (auto* brannock = dynamic_cast<MWBrannock*>(&actor)) return {brannock->carried, nullptr};
+    if (auto* brannock = dynamic_cast<MWBrannock*>(&actor)) return {brannock->heldActor, nullptr};
     if (auto* olmedo = dynamic_cast<MWOlmedo*>(&actor))
         return {olmedo->carried[0], actor.HasSecondCarried() ? olmedo->carried[1] : nullptr};
     return {nullptr, nullptr};

@@ -113,11 +113,16 @@ public:
     static void BuildJumpArc(CursorList<JumpLeg>& legs, const MWVector3D& start,
                              const MWVector3D& end, const MWVector3D& velocity);
 
+protected:
+    // A new order of the kind attached to the step; flagC cleared when asked.
+    static MWOrder* NewOrder(MWSequenceElement* step, int32_t kind, bool flagCleared);
+    // The larger coordinate difference to the target's ground point is below the reach (40).
+    bool IsWithinReach(const MWElement& target) const;
+
 private:
     // The 16-way direction from one point to another, unscaled.
     static uint16_t DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to);
     bool CanShootAt(MWSequenceElement* step);
-    bool IsWithinReach(const MWElement& target) const;
     void StartStanceChange(MWSequenceElement* step, bool direct);
     void StartLyingDown(MWSequenceElement* step);
     int32_t ExecuteLieDownOrder(MWOrder* order, MWOrder* next);

@@ -12,6 +12,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWHollis.h"
 
 #include <algorithm>
@@ -323,8 +324,8 @@ int32_t MWElementActorPC::ExecuteFadeOrder(MWOrder* order)
                               : 0;
         body->fadeTicksLeft = body->fadeTicks;
     };
-    if (kind == MWElementKind::kBrannock || kind == MWElementKind::kOlmedo)
-        fadeAlong(carriedElement);
+    if (auto* brannock = dynamic_cast<MWBrannock*>(this)) fadeAlong(brannock->heldActor);
+    if (kind == MWElementKind::kOlmedo) fadeAlong(carriedElement);
     if (kind == MWElementKind::kOlmedo) fadeAlong(secondCarried);
     return kStatusDone;
 }

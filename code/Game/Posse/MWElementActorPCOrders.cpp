@@ -52,15 +52,6 @@ constexpr float kNoPoint = -1.0f;
 // What a screen point is picked on for a shot without a target.
 constexpr uint32_t kShotPickKinds = 8;
 
-MWOrder* NewOrder(S* step, int32_t kind, bool flagCleared)
-{
-    auto* order = new MWOrder;
-    order->kind = kind;
-    if (flagCleared) order->flagC = 0;
-    step->AddOrder(order);
-    return order;
-}
-
 // The rounds of Parson's second firearm; nobody else has one.
 uint16_t SecondFirearmRounds(const MWElementActorPC& member)
 {
@@ -71,6 +62,15 @@ uint16_t SecondFirearmRounds(const MWElementActorPC& member)
 bool IsInactive(const MWElement* element) { return element != nullptr && element->active == 0; }
 
 } // namespace
+
+MWOrder* MWElementActorPC::NewOrder(MWSequenceElement* step, int32_t kind, bool flagCleared)
+{
+    auto* order = new MWOrder;
+    order->kind = kind;
+    if (flagCleared) order->flagC = 0;
+    step->AddOrder(order);
+    return order;
+}
 
 uint16_t MWElementActorPC::DirectionTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
 {

@@ -326,6 +326,8 @@ public:
     uint8_t loadedNotice = 0;
     uint16_t noticeCountdown = 0;
     uint8_t maskFlag = 0;
+    // Every figure drawn twice as large; nothing sets it yet.
+    uint8_t doubleSizeMode = 0;
     // Set while the parts of mobile elements are not to be drawn (masked effects ask it).
     uint8_t hideMobileParts = 0;
     uint8_t miscLevelByte = 0;
@@ -613,6 +615,8 @@ public:
     // `stillPasses` does not count until the cursor moves.
     uint8_t stillCountFrozen = 0;
     uint16_t rangePercent = 0;
+    // How far the second firearm's target lies from Parson; 1000 when he cannot hit it.
+    float cursorDistance = 1000.0f;
     uint8_t freeClickAllowed = 0;
     uint32_t pressTime = 0;
     uint8_t clickPending = 0;
@@ -662,6 +666,8 @@ public:
         uint32_t animation = 0;
         // The mode counts the target as far in a case of its own.
         bool forceFar = false;
+        // Where the approach stops; 0 for the reach animation's hot-point distance.
+        float stoppingDistance = 0.0f;
     };
     // Far (planning, the reach more than 5 units from the target, or forced): the action becomes
     // the actor's recorded sequence (planning: the owner's planned joint action) and a single
@@ -680,6 +686,17 @@ public:
     // Stores the sequence as the owner's planned action (owned from then on) and adds the
     // marker, owned by the owner. Answers SetPlannedAction (false while a chain may grow).
     bool StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker);
+    // Adds the marker of a plan stored otherwise (by ApproachAndAct), owned by the owner.
+    void AddPlanMarker(MWElementActorPC* owner, const PlanMarker& marker);
+    // The target of a mode that acts on one: the double click's kept target, else the topmost
+    // that answers the type for the first selected member (kept for a double click), through
+    // the held-button rule; null when there is none or the held button saw it already.
+    MWElement* PickModeTarget(GameInput& record, const VCGeoPoint2D& point, int type);
+    // The dagger throw's range percent at the distance, by day or by night.
+    static uint16_t DaggerRangePercent(float distance, bool night);
+    // Parson's planned shot with his second firearm at the target or the point; when the plan
+    // is taken its marker is placed, the mode left and planning ended. Answers whether it was.
+    bool PlanSecondFirearmShot(GameInput& record, MWElement* target, const VCGeoPoint2D& point);
     // The end of planning: `planMode` cleared, both action modes 0 and, when asked, the owner's
     // running steps cancelled from priority 8.
     void EndPlanning(GameInput& record, MWElementActorPC* owner, bool cancelSteps);

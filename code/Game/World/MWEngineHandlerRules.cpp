@@ -98,8 +98,9 @@ bool MWEngine::ApproachAndAct(const GameInput& record, const ApproachOrder& orde
     auto* human = dynamic_cast<MWElementActorHuman*>(actor);
 
     if (!far) return HandOverOrder(order.action, human);
-    MWSequence* approach =
-        ApproachStep(actor, order.target, StyleOf(record), own.DistanceToHotPoint(order.animation));
+    const float stopping = order.stoppingDistance > 0.0f ? order.stoppingDistance
+                                                         : own.DistanceToHotPoint(order.animation);
+    MWSequence* approach = ApproachStep(actor, order.target, StyleOf(record), stopping);
     if (planning) {
         owner->SetPlannedJointAction(order.action);
         return owner->SetPlannedAction(approach);
@@ -116,6 +117,12 @@ bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMa
         return false;
     }
     const bool accepted = owner->SetPlannedAction(plan);
+    AddPlanMarker(owner, marker);
+    return accepted;
+}
+
+void MWEngine::AddPlanMarker(MWElementActorPC* owner, const PlanMarker& marker)
+{
     MWVector3D point = marker.point;
     uint16_t layer = static_cast<uint16_t>(pickedLayer < 0 ? 0 : pickedLayer);
     if (marker.over != nullptr && marker.over->sprite != nullptr) {
@@ -123,7 +130,6 @@ bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMa
         layer = marker.over->sprite->GetLayer();
     }
     titBits.Add(point, layer, kPlanMarkerKind, marker.over, marker.picture, owner, marker.run, 0);
-    return accepted;
 }
 
 void MWEngine::EndPlanning(GameInput& record, MWElementActorPC* owner, bool cancelSteps)

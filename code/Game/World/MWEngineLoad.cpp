@@ -42,6 +42,7 @@
 #include "World/MWSector.h"
 #include "World/MWSectorRailroad.h"
 
+#include <algorithm>
 #include <cstring>
 
 using MWEngineShared::ReadF32;
@@ -483,7 +484,12 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
         hollis->throwTemplate = object;
         hollis->throwCount = static_cast<int16_t>(std::min<uint16_t>(quantity, 32767));
         return true;
-    case 0x1102: return hold(parson, 0, inactive);
+    case 0x1102:
+        if (parson != nullptr) {
+            parson->personalObject = object;
+            parson->holdsPersonalObject = inactive ? 1 : 0;
+        }
+        return false;
     case 0x1103: return carry(olmedo, 0, 0);
     case 0x1104:
         if (hollis != nullptr) {
@@ -491,9 +497,19 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
             hollis->holdsPersonalObject = object != nullptr && inactive ? 1 : 0;
         }
         return false;
-    case 0x1105: return hold(brannock, 0, inactive);
+    case 0x1105:
+        if (brannock != nullptr) {
+            brannock->watch = object;
+            brannock->holdsWatch = inactive ? 1 : 0;
+        }
+        return false;
     case 0x1106: return carry(opal, 0, 0);
-    case 0x1107: return hold(brannock, 1, inactive);
+    case 0x1107:
+        if (brannock != nullptr) {
+            brannock->dagger = dynamic_cast<MWElementProjectile*>(element);
+            brannock->holdsDagger = inactive ? 1 : 0;
+        }
+        return false;
     case 0x1108:
         element->sprite->SetAnimation(123, true);
         if (hollis != nullptr) {
@@ -501,7 +517,12 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
             hollis->holdsCharge = object != nullptr && inactive && quantity != 0 ? 1 : 0;
         }
         return false;
-    case 0x1109: return carry(parson, 1, 0);
+    case 0x1109:
+        // The flask template stays in the item list, undrawn.
+        if (parson == nullptr || object == nullptr) return false;
+        parson->throwTemplate = object;
+        parson->throwCount = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
+        return true;
     case 0x110A: return carry(fenwu, 0, 0);
     case 0x110B:
         if (object != nullptr && element->active == 1 &&
@@ -525,7 +546,8 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     case 0x110D: return inactive && carry(olmedo, 1, 1);
     case 0x110E: return carry(fenwu, 1, 1);
     case 0x1115:
-        if (inactive && parson != nullptr) parson->itemCounts[1] = quantity;
+        if (inactive && parson != nullptr)
+            parson->secondFirearmRounds = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
         return false;
     default: return false;
     }

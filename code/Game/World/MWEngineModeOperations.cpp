@@ -5,34 +5,9 @@
 #include "World/MWEngine.h"
 
 // Brannock.
-void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteCloseCombatMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::HoverWatchMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteWatchMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::CancelWatchMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverDaggerMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteDaggerMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::EnterDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::LeaveDaggerThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::CancelBrannockMode(GameInput&, const VCGeoPoint2D&) {}
-
-// Parson.
-void MWEngine::HoverHealMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteHealMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverSecondFirearmMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::EnterSecondFirearmMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::LeaveSecondFirearmMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ShootSecondFirearm(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::PlanSecondFirearmWhileHeld(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteParsonPlaceMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverParsonThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteParsonThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverLevelVectorMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteLevelVectorMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::CancelParsonMode(GameInput&, const VCGeoPoint2D&) {}
 
 // Hollis.
 void MWEngine::HoverHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}

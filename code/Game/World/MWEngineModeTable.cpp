@@ -182,7 +182,7 @@ bool MWEngine::IsModeStillAvailable(uint16_t mode) const
     case 6: return hollis != nullptr && hollis->throwCount != 0;
     case 7:
     case 16: return brannock != nullptr && brannock->HasThrowingWeapon();
-    case 9: return parson != nullptr && parson->thirdCount != 0;
+    case 9: return parson != nullptr && parson->healCount != 0;
     case 10: return parson != nullptr && parson->secondFirearmRounds != 0;
     case 11: return parson != nullptr && parson->CanUseActionMode11();
     case 12: return olmedo != nullptr && olmedo->itemCounts[0] != 0;

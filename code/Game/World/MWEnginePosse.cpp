@@ -165,14 +165,14 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
         return hollis != nullptr ? static_cast<uint16_t>(std::max<int16_t>(hollis->throwCount, 0))
                                  : 0;
     case 1: return first != nullptr ? static_cast<uint16_t>(first->roundsLoaded) : 0;
-    case 2: return parson != nullptr ? parson->itemCounts[1] : 0;
+    case 2: return parson != nullptr ? static_cast<uint16_t>(parson->secondFirearmRounds) : 0;
     case 3: {
         if (first == nullptr) return 0;
         const auto* object = dynamic_cast<const MWElementObject*>(first->gun);
         return object != nullptr ? object->quantity : 0;
     }
-    case 4: return parson != nullptr ? parson->thirdCount : 0;
-    case 5: return parson != nullptr ? parson->itemCounts[0] : 0;
+    case 4: return parson != nullptr ? static_cast<uint16_t>(parson->healCount) : 0;
+    case 5: return parson != nullptr ? static_cast<uint16_t>(parson->throwCount) : 0;
     case 6: return opal != nullptr ? opal->itemCounts[0] : 0;
     case 7: return fenwu != nullptr ? fenwu->GetLuminaDoseCount() : 0;
     case 8: return fenwu != nullptr ? fenwu->GetPeanutCount() : 0;
@@ -193,17 +193,17 @@ bool MWEngine::IsActionAvailable(uint16_t type)
     switch (type) {
     case 1: return ability(first, 1);
     case 3: return ability(brannock, 2);
-    case 5: return brannock != nullptr && Holds(brannock, 0) && ability(brannock, 5);
+    case 5: return brannock != nullptr && brannock->CanUseActionMode5() && ability(brannock, 5);
     case 6:
         return hollis != nullptr && hollis->throwTemplate != nullptr && hollis->throwCount > 0 &&
                ability(hollis, 2);
     case 7: return brannock != nullptr && brannock->HasThrowingWeapon() && ability(brannock, 3);
     case 8: return ability(olmedo, 3);
-    case 9: return parson != nullptr && parson->thirdCount > 0 && ability(parson, 4);
+    case 9: return parson != nullptr && parson->healCount > 0 && ability(parson, 4);
     case 10:
-        return parson != nullptr && parson->itemCounts[1] > 0 && ability(parson, 2) &&
+        return parson != nullptr && parson->secondFirearmRounds > 0 && ability(parson, 2) &&
                ability(parson, 1);
-    case 11: return parson != nullptr && Holds(parson, 0) && ability(parson, 5);
+    case 11: return parson != nullptr && parson->CanUseActionMode11() && ability(parson, 5);
     case 12: return olmedo != nullptr && olmedo->itemCounts[0] > 0 && ability(olmedo, 2);
     case 13:
         return hollis != nullptr && hollis->personalObject != nullptr &&
@@ -211,11 +211,11 @@ bool MWEngine::IsActionAvailable(uint16_t type)
     case 14:
         return hollis != nullptr && hollis->charge != nullptr && hollis->holdsCharge != 0 &&
                ability(hollis, 5);
-    case 15: return parson != nullptr && HasWithCount(parson, 1, 0) && ability(parson, 3);
+    case 15: return parson != nullptr && parson->CanUseActionMode15() && ability(parson, 3);
     case 16: return brannock != nullptr && brannock->HasThrowingWeapon() && ability(brannock, 4);
     case 17: return ability(hollis, 3);
     case 18:
-        return parson != nullptr && HasWithCount(parson, 1, 0) && ability(parson, 3) &&
+        return parson != nullptr && parson->CanUseActionMode15() && ability(parson, 3) &&
                ability(parson, 2);
     case 19: return ability(opal, 4) && maskFlag == 0;
     case 20: return opal != nullptr && HasWithCount(opal, 0, 0) && ability(opal, 2);

@@ -93,7 +93,7 @@ void MWSectorBuilding::AddActor(MWElement* actor)
             human->active = 1;
     }
     if (actor->kind == MWElementKind::kBrannock && thrownItem != nullptr) {
-        if (auto* brannock = dynamic_cast<MWBrannock*>(actor)) brannock->itemBack = 1;
+        if (auto* brannock = dynamic_cast<MWBrannock*>(actor)) brannock->holdsDagger = 1;
         thrownItem = nullptr;
     }
 }

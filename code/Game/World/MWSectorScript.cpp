@@ -74,7 +74,7 @@ void ForEachCompanion(MWElement* actor, Visit visit)
             if (horse->rider != nullptr) visit(horse->rider);
     } else if (actor->kind == MWElementKind::kBrannock) {
         if (auto* brannock = dynamic_cast<MWBrannock*>(actor))
-            if (brannock->carried != nullptr) visit(brannock->carried);
+            if (brannock->heldActor != nullptr) visit(brannock->heldActor);
     } else if (actor->kind == MWElementKind::kOlmedo) {
         if (auto* olmedo = dynamic_cast<MWOlmedo*>(actor)) {
             if (olmedo->carried[0] != nullptr) visit(olmedo->carried[0]);

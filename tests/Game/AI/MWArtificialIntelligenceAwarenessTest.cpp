@@ -63,7 +63,7 @@ protected:
         engine->parson = parson;
         auto* item = new MWElementObject;
         engine->elementList.push_back(item);
-        parson->items[0] = item;
+        parson->personalObject = item;
         MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::PosseItemParson] = item;
         return item;
     }

@@ -230,10 +230,9 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
         engine->elementList.push_back(element);
         return element;
     };
-    parson->items[0] = item();
-    parson->items[1] = item();
-    brannock->items[0] = item();
-    brannock->items[1] = item();
+    parson->personalObject = item();
+    parson->throwTemplate = item();
+    brannock->watch = item();
     hollis->throwTemplate = item();
     hollis->personalObject = item();
     fenwu->companion = item();
@@ -259,14 +258,14 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     EXPECT_EQ(parson->GetIndex(), 1);
     EXPECT_EQ(hollis->GetIndex(), 2);
     EXPECT_EQ(fenwu->GetIndex(), 3);
-    EXPECT_EQ(AI::gPosseItems[AI::PosseItemParson], parson->items[0]);
-    EXPECT_EQ(AI::gPosseItems[AI::PosseItemBrannock], brannock->items[0]);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemParson], parson->personalObject);
+    EXPECT_EQ(AI::gPosseItems[AI::PosseItemBrannock], brannock->watch);
     EXPECT_EQ(AI::gPosseItems[AI::PosseItemHollis], hollis->personalObject);
     EXPECT_EQ(AI::gPosseItems[AI::PosseItemFenwusAnimal], fenwu->companion);
     // Parson's item answers past the posse.
     auto* npc = Npc(100, 100, 0);
-    AI::gPosseItems[AI::PosseItemParson] = parson->items[0];
-    EXPECT_EQ(npc->GetPCByIndex(4), parson->items[0]);
+    AI::gPosseItems[AI::PosseItemParson] = parson->personalObject;
+    EXPECT_EQ(npc->GetPCByIndex(4), parson->personalObject);
     // A new behaviour forgets the items of an earlier level.
     Npc(100, 100, 0);
     EXPECT_EQ(npc->GetPCByIndex(4), nullptr);

@@ -541,7 +541,7 @@ TEST_F(HorseTest, TheCursorSaysLeadSaddleOrUse)
     };
     EXPECT_EQ(cursor(nullptr), -1);
     EXPECT_EQ(cursor(parson), 256);
-    brannock->carriedSaddle = saddle;
+    brannock->carriedObject = saddle;
     EXPECT_EQ(cursor(brannock), 253);
     horse->saddleElement = saddle;
     EXPECT_EQ(cursor(brannock), 256) << "it has a saddle";
@@ -598,7 +598,7 @@ TEST_F(HorseTest, WhoMayActOnTheHorse)
         if (c.rider == kActor) Mount(*horse, *actor);
         if (c.rider == kSomeoneElse) Mount(*horse, *bystander);
         if (c.actorRidesOther) Mount(*other, *actor);
-        brannock->carriedSaddle = c.carriesSaddle ? saddle : nullptr;
+        brannock->carriedObject = c.carriesSaddle ? saddle : nullptr;
         EXPECT_EQ(horse->AllowsAction(actor, c.type), c.allowed);
         // Without user input, inactive, or for one that may not use horses: never.
         horse->takesUserInput = 0;
@@ -657,7 +657,7 @@ TEST_F(HorseActionTest, LeadingAndSaddlingNowAndPlanned)
     auto* brannock = Character<MWBrannock>();
     Mount(*ridden, *parson);
     MWElementObject* saddle = Saddle();
-    brannock->carriedSaddle = saddle;
+    brannock->carriedObject = saddle;
     struct Case {
         const char* name;
         MWElementActorPC* character;

@@ -1073,7 +1073,7 @@ TEST_F(NPCOrdersTest, ActionsPossibleByType)
 {
     auto* brannock = NewActor<MWBrannock>();
     auto* laden = NewActor<MWBrannock>();
-    laden->carried = brannock;
+    laden->heldActor = brannock;
     auto* olmedo = NewActor<MWOlmedo>();
     auto* loaded = NewActor<LoadedOlmedo>();
     Person* stranger = NewActor<Person>();

@@ -307,7 +307,7 @@ TEST_F(NPCPerceptionTest, ParsonsElementRaisesTheThirdWordToAComradesAlarm)
     auto* thing = Place<MWElementObject>(100, 0);
     // The level links it to Parson and the level start records it as his posse item (after
     // every NPC is made: a new behaviour forgets the items).
-    parson->items[0] = thing;
+    parson->personalObject = thing;
     auto* comrade = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
     auto* distant = Place<Watcher<MWElementActorNPCVillain>>(0, 0);
     MWArtificialIntelligence::gPosseItems[MWArtificialIntelligence::PosseItemParson] = thing;

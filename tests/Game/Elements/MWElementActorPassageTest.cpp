@@ -173,7 +173,7 @@ TEST_F(PassageTest, ADoorPreparesTheFadesOfTheCharacterAndWhatHeCarries)
     connection.kind = MWConnection::kKindBuilding;
     MWBrannock* brannock = NewActor<MWBrannock>();
     auto* body = NewActor<MWElementActorNPCVillain>();
-    brannock->carried = body;
+    brannock->heldActor = body;
     StartOn(*brannock, true); // 30 units from the middle point: 0.9 seconds
     EXPECT_FLOAT_EQ(brannock->fadeSeconds, 0.9f);
     EXPECT_EQ(brannock->fadeFalling, 0);
@@ -260,7 +260,7 @@ TEST_F(PassageTest, ACharacterCarriesHisLoadInAndOutAndLosesHisAbilitiesInside)
     MWBrannock* brannock = NewActor<MWBrannock>();
     brannock->abilityAvailable.fill(1);
     auto* body = NewActor<MWElementActorNPCVillain>();
-    brannock->carried = body;
+    brannock->heldActor = body;
     brannock->sprite->posture = MWPositionInterface::kPostureCarrying;
     brannock->sprite->motionArea = sideA.get();
 

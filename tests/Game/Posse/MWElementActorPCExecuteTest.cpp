@@ -314,7 +314,7 @@ TEST_F(PCOrdersTest, TheFadeTakesTheCarriedBodiesAlong)
     auto* hollis = NewMember();
     MWElementActorHuman* bodies[4];
     for (auto*& body : bodies) body = NewActor<MWElementActorHuman>();
-    brannock->carriedElement = bodies[0];
+    brannock->heldActor = bodies[0];
     olmedo->carriedElement = bodies[1];
     olmedo->secondCarried = bodies[2];
     hollis->carriedElement = bodies[3];

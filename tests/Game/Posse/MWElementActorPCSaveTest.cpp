@@ -90,15 +90,16 @@ protected:
             pc.mountPath.AddTail(leg);
         }
     }
+    // The base's record alone (a character's own fields come before it).
     std::vector<uint8_t> SaveOf(MWElementActorPC& pc, uint32_t version = seqtest::kCurrentVersion)
     {
-        return Save([&](VCFile& f) { return pc.Serialize(f); }, version);
+        return Save([&](VCFile& f) { return pc.MWElementActorPC::Serialize(f); }, version);
     }
     bool LoadInto(MWElementActorPC& pc, const std::vector<uint8_t>& bytes,
                   uint32_t version = seqtest::kCurrentVersion)
     {
         return Load(
-            bytes, [&](VCFile& f) { return pc.Serialize(f); }, version);
+            bytes, [&](VCFile& f) { return pc.MWElementActorPC::Serialize(f); }, version);
     }
     // A fresh character that stands for the saved one.
     MWBrannock* Fresh()

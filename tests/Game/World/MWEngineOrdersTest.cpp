@@ -57,7 +57,16 @@ protected:
             }
             member->itemCounts = {5, 5};
         }
-        engine->parson->thirdCount = 3;
+        // Brannock and Parson keep their items in fields of their own.
+        engine->brannock->watch = Add<MWElementObject>();
+        engine->brannock->dagger = Add<MWElementProjectile>();
+        engine->brannock->holdsWatch = engine->brannock->holdsDagger = 1;
+        engine->parson->personalObject = Add<MWElementObject>();
+        engine->parson->throwTemplate = Add<MWElementObject>();
+        engine->parson->holdsPersonalObject = 1;
+        engine->parson->throwCount = 5;
+        engine->parson->secondFirearmRounds = 5;
+        engine->parson->healCount = 3;
         MWHollis* hollis = engine->hollis;
         hollis->throwTemplate = Add<MWElementObject>();
         hollis->throwCount = 5;
@@ -407,18 +416,18 @@ TEST_F(OrdersTest, EachAvailabilityTestEndsItsMode)
         void (*take)(MWEngine&);
     };
     const std::vector<Case> cases = {
-        {5, [](MWEngine& e) { e.brannock->holdsItem[0] = 0; }},
+        {5, [](MWEngine& e) { e.brannock->holdsWatch = 0; }},
+        {7, [](MWEngine& e) { e.brannock->holdsDagger = 0; }},
+        {9, [](MWEngine& e) { e.parson->healCount = 0; }},
         {6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
-        {7, [](MWEngine& e) { e.brannock->holdsItem[1] = 0; }},
-        {9, [](MWEngine& e) { e.parson->thirdCount = 0; }},
         {10, [](MWEngine& e) { e.parson->secondFirearmRounds = 0; }},
-        {11, [](MWEngine& e) { e.parson->holdsItem[0] = 0; }},
+        {11, [](MWEngine& e) { e.parson->holdsPersonalObject = 0; }},
         {12, [](MWEngine& e) { e.olmedo->itemCounts[0] = 0; }},
+        {15, [](MWEngine& e) { e.parson->throwCount = 0; }},
+        {16, [](MWEngine& e) { e.brannock->dagger = nullptr; }},
+        {18, [](MWEngine& e) { e.parson->throwTemplate = nullptr; }},
         {13, [](MWEngine& e) { e.hollis->holdsPersonalObject = 0; }},
         {14, [](MWEngine& e) { e.hollis->holdsCharge = 0; }},
-        {15, [](MWEngine& e) { e.parson->itemCounts[0] = 0; }},
-        {16, [](MWEngine& e) { e.brannock->items[1] = nullptr; }},
-        {18, [](MWEngine& e) { e.parson->items[1] = nullptr; }},
         {20, [](MWEngine& e) { e.opal->itemCounts[0] = 0; }},
         {24, [](MWEngine& e) { e.olmedo->itemCounts[1] = 0; }},
         {26, [](MWEngine& e) { e.fenwu->items[1] = nullptr; }},

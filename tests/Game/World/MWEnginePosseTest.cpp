@@ -61,7 +61,16 @@ protected:
             member->itemCounts = {count, uint16_t(count + 1)};
             count = uint16_t(count + 10);
         }
-        engine->parson->thirdCount = 7;
+        // Brannock and Parson keep their items in fields of their own.
+        engine->brannock->watch = Add<MWElementObject>();
+        engine->brannock->dagger = Add<MWElementProjectile>();
+        engine->brannock->holdsWatch = engine->brannock->holdsDagger = 1;
+        engine->parson->personalObject = Add<MWElementObject>();
+        engine->parson->throwTemplate = Add<MWElementObject>();
+        engine->parson->holdsPersonalObject = 1;
+        engine->parson->throwCount = 20;
+        engine->parson->secondFirearmRounds = 21;
+        engine->parson->healCount = 7;
         MWHollis* hollis = engine->hollis;
         hollis->throwTemplate = Add<MWElementObject>();
         hollis->throwCount = 30;
@@ -132,10 +141,10 @@ TEST_F(PosseTest, ActionAvailabilityWantsItemsAndCountsAndTheLevelFlag)
         void (*spoil)(MWEngine&);
     };
     const Case cases[] = {
+        {"Brannock not holding", 5, [](MWEngine& e) { e.brannock->holdsWatch = 0; }},
+        {"no throwing weapon", 16, [](MWEngine& e) { e.brannock->dagger = nullptr; }},
+        {"Parson without heals", 9, [](MWEngine& e) { e.parson->healCount = 0; }},
         {"Hollis without a count", 6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
-        {"Brannock not holding", 5, [](MWEngine& e) { e.brannock->holdsItem[0] = 0; }},
-        {"no throwing weapon", 16, [](MWEngine& e) { e.brannock->items[1] = nullptr; }},
-        {"Parson's third count", 9, [](MWEngine& e) { e.parson->thirdCount = 0; }},
         {"Opal on a masked level", 19, [](MWEngine& e) { e.maskFlag = 1; }},
         {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->hasCompanion = 0; }},
         {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->items[0] = nullptr; }},

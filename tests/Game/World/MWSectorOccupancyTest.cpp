@@ -395,7 +395,7 @@ TEST_F(OccupancyTest, BrannockOrOlmedoComingInWakesTheHumansThatMayAct)
     EXPECT_EQ(building.thrownItem, thrown); // only Brannock takes it back
     auto* brannock = Add<MWBrannock>();
     building.AddActor(brannock);
-    EXPECT_EQ(brannock->itemBack, 1);
+    EXPECT_EQ(brannock->holdsDagger, 1);
     EXPECT_EQ(building.thrownItem, nullptr);
 }
 

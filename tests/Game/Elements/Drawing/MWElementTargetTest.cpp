@@ -558,9 +558,10 @@ TEST_F(TargetTest, CursorsAndTheSharedRecord)
     // A knife stuck in it: 179 while Brannock has none in hand, then it is forgotten.
     plain->AttachProjectile(&knife);
     EXPECT_EQ(cursor(plain->GetCursorEvent(&brannock)), 179);
-    brannock.items[1] = &knife;
+    MWElementProjectile dagger;
+    brannock.dagger = &dagger;
     EXPECT_EQ(cursor(plain->GetCursorEvent(&brannock)), 179);
-    brannock.holdsItem[1] = 1;
+    brannock.holdsDagger = 1;
     EXPECT_EQ(cursor(plain->GetCursorEvent(&brannock)), 0);
     EXPECT_EQ(plain->stuckProjectile, nullptr);
     // Without Brannock in the posse nobody holds the knife.

@@ -184,7 +184,7 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     EXPECT_EQ(world.olmedo->itemCounts[0], 12);
     EXPECT_EQ(world.olmedo->items[1], world.carriedItems[1]);
     EXPECT_EQ(world.olmedo->itemCounts[1], 4);
-    EXPECT_EQ(world.parson->itemCounts[1], 9);
+    EXPECT_EQ(world.parson->secondFirearmRounds, 9);
     // Members and uncarried items in file order.
     std::vector<uint16_t> codes;
     for (MWElement* e : world.elementList) codes.push_back(e->typeCode);
@@ -199,6 +199,39 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     // Posse order: Hollis, Olmedo, Parson of Brannock, Hollis, Opal, Olmedo, Fenwu, Parson.
     EXPECT_EQ(Posse(), (std::vector<MWElementActorPC*>{world.hollis, world.olmedo, world.parson}));
     EXPECT_EQ(ScriptActorTable::Handles().size(), 11u);
+}
+
+TEST_F(EngineHunkTest, BrannockAndParsonItemsFillTheirFields)
+{
+    const LevelBytes payload = ElementPayload({
+        {0x0001, {}},
+        {0x0002, {}},
+        {0x1105, ObjectRecord(0, 1)},      // the watch in his hand
+        {0x1107, ObjectRecord(0, 1)},      // the dagger in his hand
+        {0x1102, ObjectRecord(1, 1)},      // the personal object on the ground
+        {0x1109, ObjectRecord(1, 6)},      // the flask template: the item list
+        {0x1115, ObjectRecord(1, 40)},     // active: not read
+        {0x1115, ObjectRecord(0, 0xFFFF)}, // inactive: stops at the largest count
+    });
+    ReadPayload(payload, &MWEngine::LoadElementHunk);
+    MWEngine& world = *engine;
+    ASSERT_NE(world.brannock, nullptr);
+    ASSERT_NE(world.parson, nullptr);
+    EXPECT_EQ(world.brannock->watch, world.elementList[2]);
+    EXPECT_EQ(world.brannock->holdsWatch, 1);
+    EXPECT_EQ(world.brannock->holdsDagger, 1);
+    EXPECT_EQ(world.parson->personalObject, world.elementList[4]);
+    EXPECT_EQ(world.parson->holdsPersonalObject, 0);
+    ASSERT_EQ(world.carriedItems.size(), 1u);
+    EXPECT_EQ(world.parson->throwTemplate, world.carriedItems[0]);
+    EXPECT_EQ(world.parson->throwCount, 6);
+    EXPECT_EQ(world.parson->secondFirearmRounds, 32767);
+    EXPECT_EQ(world.GetItemCount(2), 32767);
+    EXPECT_EQ(world.GetItemCount(4), 3);
+    EXPECT_EQ(world.GetItemCount(5), 6);
+    EXPECT_TRUE(world.IsModeStillAvailable(5));
+    EXPECT_TRUE(world.IsModeStillAvailable(15));
+    EXPECT_FALSE(world.IsModeStillAvailable(11)) << "the object lies on the ground";
 }
 
 TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)

@@ -504,18 +504,22 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     constexpr size_t kObjectRecordBytes = 62;
     const size_t stateBytes = states[4] - states[3] - kObjectRecordBytes;
     const size_t firstState = states[1];
-    // Brannock's record opens with the player character's part (no plans, no jump path), then
+    // Brannock's record opens with his own part (two bytes, two element references, marker),
+    // then the player character's part (no plans, no jump path), then
     // the human's own part (its fields, links, repulsive point, sector and marker), then the
     // actor's (no recorded sequence, no bond path), then the element's state.
+    constexpr size_t kBrannockPart = 12;
     constexpr size_t kCharacterPart = 115;
     constexpr size_t kJumpPathCount = 75;
     constexpr size_t kHumanPart = 52;
     constexpr size_t kActorRecordBytes = 106;
     const size_t actorRecord = firstState - kActorRecordBytes;
     const size_t humanRecord = actorRecord - kHumanPart;
-    const size_t brannockRecord = humanRecord - kCharacterPart;
+    const size_t characterRecord = humanRecord - kCharacterPart;
+    const size_t brannockRecord = characterRecord - kBrannockPart;
     patched("element marker", brannockRecord - 2, {0x76});
-    patched("jump path count", brannockRecord + kJumpPathCount, all);
+    patched("Brannock's marker", characterRecord - 2, {0x76});
+    patched("jump path count", characterRecord + kJumpPathCount, all);
     patched("character's marker", humanRecord - 2, {0x76});
     patched("human's marker", actorRecord - 2, {0x76});
     patched("actor's own marker", firstState - 2, {0x76});

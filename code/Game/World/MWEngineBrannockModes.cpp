@@ -1,0 +1,297 @@
+// Brannock's action modes: the close-combat blow (3), the stab or the girth cut (7) and the
+// dagger throw (16), their hovers and their orders built on the shared handler rules.
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementActorHuman.h"
+#include "Elements/MWSprite.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWBrannock.h"
+#include "World/MWEngine.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint16_t kDoubleClick = 0x08;
+constexpr uint16_t kHeldButton = 0x40;
+// The action types the targets answer: the blow, the stab, the throw (planning).
+constexpr int kBlowType = 3;
+constexpr int kStabType = 5;
+constexpr int kThrowPlanType = 7;
+// Cursors.
+constexpr uint16_t kCursorBlow = 124;
+constexpr uint16_t kCursorNoBlow = 125;
+constexpr uint16_t kCursorStab = 130;
+constexpr uint16_t kCursorNoStab = 131;
+constexpr uint16_t kCursorThrow = 177;
+constexpr uint16_t kCursorNoThrow = 178;
+// The reach animations and the markers of the plans.
+constexpr uint32_t kBlowAnimation = 36;
+constexpr uint32_t kStabAnimation = 35;
+constexpr uint16_t kMarkerBlow = 16;
+constexpr uint16_t kMarkerStab = 5;
+constexpr uint16_t kMarkerThrow = 6;
+// The blow's parameters: Brannock's own, and any other member's.
+constexpr uint16_t kBrannockBlow[2] = {5, 20};
+constexpr uint16_t kOtherBlow[2] = {10, 25};
+// Where an approach stops before a horse or a rider, and before a lying actor.
+constexpr float kStopAtHorse = 30.0f;
+constexpr float kStopAtLying = 20.0f;
+// The wait the stabbed target is held in, and its action code.
+constexpr int32_t kWaitCount = 5;
+constexpr int32_t kWaitGirth = 10;
+constexpr int32_t kFromCommand = 185;
+constexpr uint16_t kLineOrdered = 1;
+constexpr uint8_t kNoVariant = 255;
+// Actor state with the dagger drawn, and a posture in which he draws nothing.
+constexpr int32_t kDaggerDrawn = 5;
+constexpr int32_t kPostureNoDraw = 4;
+// The throw's range bands (by day and by night) and the still passes after a throw.
+constexpr float kDayNear = 230.6f;
+constexpr float kDayBand = 115.29999f;
+constexpr float kNightNear = 115.3f;
+constexpr float kNightBand = 57.649994f;
+constexpr float kDepthRatio = 1.33f;
+constexpr int32_t kStillAfterThrow = -100;
+
+bool IsDouble(const GameInput& record) { return (record.mouseEvents & kDoubleClick) != 0; }
+bool IsHeld(const GameInput& record) { return (record.mouseEvents & kHeldButton) != 0; }
+
+MWSequence* Single(MWSequenceElement* step) { return MWSequence::WithStep(step); }
+
+MWSequenceElement* WaitStep(MWElement* target, int32_t count)
+{
+    auto* wait = new MWSequenceElement;
+    wait->SetCodes(1, MWStepCommand::kWait, target, count, 0, kFromCommand, 0);
+    return wait;
+}
+
+MWSequenceElement* TargetStep(int32_t command, MWElement* actor, MWElement* target, uint16_t a = 0,
+                              uint16_t b = 0)
+{
+    auto* step = new MWSequenceElement;
+    step->SetTargetParams3(1, command, actor, target, a, b, 0);
+    return step;
+}
+
+bool RidesOrIsHorse(const MWElement& target)
+{
+    if (dynamic_cast<const MWElementActorHorse*>(&target) != nullptr) return true;
+    const auto* human = dynamic_cast<const MWElementActorHuman*>(&target);
+    return human != nullptr && human->horse != nullptr;
+}
+
+bool LiesOnTheGround(const MWElement& target)
+{
+    return dynamic_cast<const MWElementActor*>(&target) != nullptr &&
+           target.sprite->posture == MWPositionInterface::kPostureLying;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The target rule of modes 3 and 7
+
+MWElement* MWEngine::PickModeTarget(GameInput& record, const VCGeoPoint2D& point, int type)
+{
+    MWElement* target = IsDouble(record) ? doubleClickTarget : nullptr;
+    if (target == nullptr) {
+        target = FindTopmostTarget(point, FirstSelected(), type);
+        doubleClickTarget = target;
+    }
+    if (target == nullptr) {
+        doubleClickTarget = nullptr;
+        heldTarget = nullptr;
+        return nullptr;
+    }
+    if (IsHeld(record) && !TrackHeldTarget(target, record.planMode != 0, true)) return nullptr;
+    return target;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mode 3: the blow
+
+void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D& point)
+{
+    cursorId = PickElementType6(point) ? kCursorBlow : kCursorNoBlow;
+}
+
+void MWEngine::ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    if (brannock == nullptr) return;
+    if (IsDouble(record) && record.planMode == 0) {
+        brannock->SwitchToRunning();
+        return;
+    }
+    MWElement* target = PickModeTarget(record, point, kBlowType);
+    MWElementActorPC* actor = FirstSelected();
+    if (target == nullptr || actor == nullptr) return;
+    const uint16_t* blow = actor == brannock ? kBrannockBlow : kOtherBlow;
+    ApproachOrder order;
+    order.actor = actor;
+    order.owner = brannock;
+    order.target = target;
+    order.action =
+        Single(TargetStep(MWStepCommand::kCloseCombatStrike, actor, target, blow[0], blow[1]));
+    order.animation = kBlowAnimation;
+    order.forceFar = LiesOnTheGround(*target);
+    if (RidesOrIsHorse(*target)) order.stoppingDistance = kStopAtHorse;
+    if (LiesOnTheGround(*target)) order.stoppingDistance = kStopAtLying;
+    const bool planning = record.planMode != 0;
+    ApproachAndAct(record, order);
+    if (!planning) return;
+    PlanMarker marker;
+    marker.picture = kMarkerBlow;
+    marker.over = target;
+    marker.run = IsDouble(record);
+    AddPlanMarker(brannock, marker);
+    EndPlanning(record, brannock, true);
+}
+
+void MWEngine::CancelBrannockMode(GameInput& record, const VCGeoPoint2D&)
+{
+    if (record.planMode == 0 && brannock != nullptr) brannock->CancelSequence(8);
+    record.actionMode = 0;
+    currentActionMode = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mode 7: the stab, or the girth cut
+
+void MWEngine::HoverDaggerMode(GameInput&, const VCGeoPoint2D& point)
+{
+    cursorId = PickElementType5(point) ? kCursorStab : kCursorNoStab;
+}
+
+void MWEngine::ExecuteDaggerMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    if (brannock == nullptr) return;
+    if (IsDouble(record) && record.planMode == 0) {
+        brannock->SwitchToRunning();
+        return;
+    }
+    MWElement* target = PickModeTarget(record, point, kStabType);
+    MWElementActorPC* actor = FirstSelected();
+    if (target == nullptr || actor == nullptr) return;
+    const bool planning = record.planMode != 0;
+    const bool horse = dynamic_cast<MWElementActorHorse*>(target) != nullptr;
+    auto* action = new MWSequence;
+    if (horse) {
+        // The horse stands still for the cut.
+        if (planning) WaitStep(target, kWaitGirth)->AppendTo(*action);
+        TargetStep(MWStepCommand::kBrannockCutGirth, actor, target)->AppendTo(*action);
+    } else {
+        WaitStep(target, kWaitCount)->AppendTo(*action);
+        TargetStep(MWStepCommand::kBrannockStab, actor, target)->AppendTo(*action);
+    }
+    ApproachOrder order;
+    order.actor = actor;
+    order.owner = brannock;
+    order.target = target;
+    order.action = action;
+    order.animation = kStabAnimation;
+    order.forceFar = horse;
+    ApproachAndAct(record, order);
+    if (!planning) return;
+    PlanMarker marker;
+    marker.picture = kMarkerStab;
+    marker.over = target;
+    marker.run = IsDouble(record);
+    AddPlanMarker(brannock, marker);
+    EndPlanning(record, brannock, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mode 16: the dagger throw
+
+uint16_t MWEngine::DaggerRangePercent(float distance, bool night)
+{
+    const float nearEnd = night ? kNightNear : kDayNear;
+    const float band = night ? kNightBand : kDayBand;
+    if (distance <= nearEnd) return 0;
+    if (distance >= nearEnd + band) return 100;
+    const float percent = (distance - nearEnd) * 100.0f / band;
+    return static_cast<uint16_t>(std::fmin(std::fmax(percent, 0.0f), 100.0f));
+}
+
+void MWEngine::EnterDaggerThrowMode(GameInput& record, const VCGeoPoint2D&)
+{
+    if (record.planMode != 0 || brannock == nullptr) return;
+    if (brannock->actorState == kDaggerDrawn || brannock->sprite->posture == kPostureNoDraw) return;
+    auto* draw = new MWSequenceElement;
+    draw->SetPointAction(1, MWStepCommand::kBrannockDrawDagger, brannock,
+                         VCGeoPoint2D(-1.0f, -1.0f), kFromCommand, nullptr, 0.0f, 0, 0);
+    HandOverOrder(Single(draw), brannock);
+}
+
+void MWEngine::LeaveDaggerThrowMode(GameInput& record, const VCGeoPoint2D&)
+{
+    record.actionMode = 0;
+    currentActionMode = 0;
+    previewShown = 0;
+    stillCountFrozen = 1;
+    if (brannock == nullptr) return;
+    auto* sheathe = new MWSequenceElement;
+    sheathe->SetPointAction(1, MWStepCommand::kBrannockSheatheDagger, brannock,
+                            VCGeoPoint2D(-1.0f, -1.0f), kFromCommand, nullptr, 0.0f, 0, 0);
+    sequenceManager.AddSequence(Single(sheathe));
+}
+
+void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    if (brannock == nullptr) return;
+    if (record.planMode != 0) {
+        cursorId = PickNpc(point, kThrowPlanType) ? kCursorThrow : kCursorNoThrow;
+        return;
+    }
+    MWElement* target = nullptr;
+    const bool still = brannock->currentOrder == nullptr || brannock->actionCode == 0;
+    VCGeoPoint2D aim = point;
+    if (still && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
+        target != nullptr) {
+        cursorId = kCursorThrow;
+        aim = target->GetPosition();
+    } else {
+        previewShown = 0;
+        cursorId = kCursorNoThrow;
+    }
+    const VCGeoVector2D v = aim.VectorFrom(brannock->GetPosition());
+    const float d = std::sqrt(v.x * v.x + (v.y * kDepthRatio) * (v.y * kDepthRatio));
+    rangePercent = DaggerRangePercent(d, maskFlag != 0);
+}
+
+void MWEngine::ExecuteDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    if (brannock == nullptr) return;
+    const bool planning = record.planMode != 0;
+    MWElement* target = nullptr;
+    if (planning) {
+        target = FindTopmostTarget(point, FirstSelected(), kThrowPlanType);
+    } else {
+        if (previewShown == 0) return;
+        PickDaggerTarget(point, &target);
+    }
+    if (target == nullptr) {
+        heldTarget = nullptr;
+        return;
+    }
+    if (IsHeld(record) && !TrackHeldTarget(target, planning, false)) return;
+    auto* thrown = new MWSequenceElement;
+    thrown->SetPointTargetParams4(1, MWStepCommand::kBrannockThrowDagger, brannock,
+                                  VCGeoPoint2D(0, 0), target, 0, 0, 0, 0);
+    if (!planning) {
+        HandOverOrder(Single(thrown), brannock);
+        previewShown = 0;
+        stillCountFrozen = 1;
+        stillPasses = kStillAfterThrow;
+        return;
+    }
+    PlanMarker marker;
+    marker.picture = kMarkerThrow;
+    if (target->IsHuman()) marker.over = target;
+    StorePlan(brannock, Single(thrown), marker);
+    LeaveDaggerThrowMode(record, point);
+    record.planMode = 0;
+}
