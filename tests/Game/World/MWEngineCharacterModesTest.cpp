@@ -8,6 +8,7 @@
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementProjectile.h"
 #include "Posse/MWParson.h"
+#include "support/View/TitBitIcons.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -131,8 +132,8 @@ TEST_F(CharacterModesTest, TheDaggerModeStabsAPersonAndCutsAHorsesGirth)
     EXPECT_EQ(Commands(brannock->plannedAction.get()), std::vector<int32_t>{Cmd::kApproach});
     EXPECT_EQ(Commands(brannock->plannedJointAction.get()),
               (std::vector<int32_t>{Cmd::kWait, Cmd::kBrannockCutGirth}));
-    ASSERT_FALSE(engine->titBits.added.empty());
-    EXPECT_EQ(engine->titBits.added.back().subtype, 5);
+    ASSERT_FALSE(PlannedIcons(engine->titBits).empty());
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().subtype, 5);
     EXPECT_EQ(record.planMode, 0);
 }
 
@@ -208,7 +209,8 @@ TEST_F(CharacterModesTest, HealsWalkToThePatientAndWakeTheStunned)
     record.planMode = 1;
     engine->ExecuteHealMode(record, On(*patient));
     EXPECT_EQ(Commands(parson->plannedAction.get()), std::vector<int32_t>{Cmd::kApproach});
-    EXPECT_EQ(engine->titBits.added.back().subtype, 1);
+    ASSERT_FALSE(PlannedIcons(engine->titBits).empty());
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().subtype, 1);
 }
 
 TEST_F(CharacterModesTest, ThrowsAlongTheLevelVectorAreQueuedOrPlanned)
@@ -235,7 +237,8 @@ TEST_F(CharacterModesTest, ThrowsAlongTheLevelVectorAreQueuedOrPlanned)
     record.planMode = 1;
     engine->ExecuteParsonThrowMode(record, VCGeoPoint2D(200, 300));
     EXPECT_EQ(Commands(parson->plannedAction.get()), std::vector<int32_t>{Cmd::kParsonThrow});
-    EXPECT_EQ(engine->titBits.added.back().subtype, 11);
+    ASSERT_FALSE(PlannedIcons(engine->titBits).empty());
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().subtype, 11);
 }
 
 TEST_F(CharacterModesTest, TheSecondFirearmIsRaisedAndLowered)

@@ -486,8 +486,12 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     ASSERT_NE(found, good.end());
     const size_t marksAt = static_cast<size_t>(found - good.begin());
     const size_t trailAt = marksAt + marks.size();
-    ASSERT_TRUE(std::equal(trail.begin(), trail.end(),
-                           good.begin() + static_cast<std::ptrdiff_t>(trailAt)));
+    // The trail's own bytes name areas through the save's registry, so only its length is
+    // taken from the block written alone; its closing marker must stand where that length ends.
+    const size_t trailEnd = trailAt + trail.size();
+    ASSERT_LT(trailEnd, good.size());
+    ASSERT_EQ(good[trailEnd - 2], trail[trail.size() - 2]);
+    ASSERT_EQ(good[trailEnd - 1], trail[trail.size() - 1]);
     patched("beacon marker", marksAt - 2, {0x76});
     patched("ground marks marker", trailAt - 2, {0x76});
     patched("trail marker", trailAt + trail.size() - 2, {0x76});
