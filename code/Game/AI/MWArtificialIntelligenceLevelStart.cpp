@@ -174,13 +174,15 @@ void NumberPosse(MWEngine& engine)
 {
     using AI = MWArtificialIntelligence;
     MWElementActorPC::NumberPosse(engine.posseList);
-    AI::gPosseItems[AI::PosseItemParson] = engine.parson != nullptr ? engine.parson->items[0] : nullptr;
+    AI::gPosseItems[AI::PosseItemParson] =
+        engine.parson != nullptr ? engine.parson->items[0] : nullptr;
     AI::gPosseItems[AI::PosseItemBrannock] =
         engine.brannock != nullptr ? engine.brannock->items[0] : nullptr;
-    AI::gPosseItems[AI::PosseItemHollis] = engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
+    AI::gPosseItems[AI::PosseItemHollis] =
+        engine.hollis != nullptr ? engine.hollis->Snake() : nullptr;
     AI::gPosseItems[AI::PosseItemFenwusAnimal] =
-        engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion
-                                                                   : nullptr;
+        engine.fenwu != nullptr && engine.fenwu->companionPresent != 0 ? engine.fenwu->companion
+                                                                       : nullptr;
 }
 
 // Step 9: ambush points numbered and raised; no covering noise.
@@ -560,7 +562,8 @@ bool MWArtificialIntelligence::StartInitialAction()
         owner->SetStunLevel(kStun[initialAction - InitialStunned], false);
         ClearFirstAlertWords(*this);
         owner->ClearLookState();
-        owner->SetBasicActionCode(initialAction == InitialStunnedShort ? InitialStunnedShort : kActionStunned);
+        owner->SetBasicActionCode(initialAction == InitialStunnedShort ? InitialStunnedShort
+                                                                       : kActionStunned);
         return false;
     }
     case InitialDead:

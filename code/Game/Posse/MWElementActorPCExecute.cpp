@@ -13,6 +13,7 @@
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +164,7 @@ int32_t MWElementActorPC::ExecuteLieDownOrder(MWOrder* order, MWOrder* next)
 int32_t MWElementActorPC::ExecuteReloadOrder(MWOrder* order, int32_t orderKind)
 {
     const int32_t status = sprite->PlayAnimation(order, static_cast<uint32_t>(orderKind), 0, false);
-    const int32_t restPosture = orderKind == 136 ? kPostureAiming
+    const int32_t restPosture = orderKind == 136   ? kPostureAiming
                                 : orderKind == 137 ? MWPositionInterface::kPostureLying
                                                    : MWPositionInterface::kPostureMounted;
     if (status == kStatusStarted) {
@@ -323,9 +324,11 @@ int32_t MWElementActorPC::ExecuteFadeOrder(MWOrder* order)
                               : 0;
         body->fadeTicksLeft = body->fadeTicks;
     };
-    if (kind == MWElementKind::kBrannock || kind == MWElementKind::kOlmedo)
-        fadeAlong(carriedElement);
-    if (kind == MWElementKind::kOlmedo) fadeAlong(secondCarried);
+    if (kind == MWElementKind::kBrannock) fadeAlong(carriedElement);
+    if (auto* olmedo = dynamic_cast<MWOlmedo*>(this)) {
+        fadeAlong(olmedo->firstBody);
+        fadeAlong(olmedo->secondBody);
+    }
     return kStatusDone;
 }
 

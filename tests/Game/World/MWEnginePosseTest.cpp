@@ -62,8 +62,23 @@ protected:
             count = uint16_t(count + 10);
         }
         engine->parson->thirdCount = 7;
-        engine->fenwu->hasCompanion = 1;
+        GiveOwnStocks(50, 60);
         engine->RebuildPosseList();
+    }
+    // Olmedo's bottles and stones, Fenwu's peanuts and lumina doses, each with its object.
+    void GiveOwnStocks(int16_t olmedoCount, int16_t fenwuCount)
+    {
+        MWOlmedo& olmedo = *engine->olmedo;
+        olmedo.placeTemplate = Add<MWElementObject>();
+        olmedo.throwTemplate = Add<MWElementObject>();
+        olmedo.placeCount = olmedoCount;
+        olmedo.throwCount = static_cast<int16_t>(olmedoCount + 1);
+        MWFenwu& fenwu = *engine->fenwu;
+        fenwu.peanutTemplate = Add<MWElementObject>();
+        fenwu.luminaDoseTemplate = Add<MWElementObject>();
+        fenwu.peanutCount = fenwuCount;
+        fenwu.luminaDoseCount = static_cast<int16_t>(fenwuCount + 1);
+        fenwu.companionPresent = 1;
     }
     // Leaves one member out of the world's posse.
     void Remove(uint16_t bit)
@@ -130,8 +145,12 @@ TEST_F(PosseTest, ActionAvailabilityWantsItemsAndCountsAndTheLevelFlag)
         {"no throwing weapon", 16, [](MWEngine& e) { e.brannock->items[1] = nullptr; }},
         {"Parson's third count", 9, [](MWEngine& e) { e.parson->thirdCount = 0; }},
         {"Opal on a masked level", 19, [](MWEngine& e) { e.maskFlag = 1; }},
-        {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->hasCompanion = 0; }},
-        {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->items[0] = nullptr; }},
+        {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->companionPresent = 0; }},
+        {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->peanutTemplate = nullptr; }},
+        {"Fenwu without lumina doses", 26, [](MWEngine& e) { e.fenwu->luminaDoseCount = 0; }},
+        {"Olmedo without bottles", 12, [](MWEngine& e) { e.olmedo->placeCount = 0; }},
+        {"Olmedo without stones", 24, [](MWEngine& e) { e.olmedo->throwTemplate = nullptr; }},
+        {"Olmedo with a negative stock", 24, [](MWEngine& e) { e.olmedo->throwCount = -3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

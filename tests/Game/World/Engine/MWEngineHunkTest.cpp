@@ -1,8 +1,8 @@
 // The world's own hunk readers on their own: level settings, elements with their links to the
 // posse, mobile elements and the background.
 #include "Elements/MWSprite.h"
-#include "support/World/EngineTestSupport.h"
 #include "support/Elements/MobileTestSupport.h"
+#include "support/World/EngineTestSupport.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorHorse.h"
@@ -180,10 +180,10 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     ASSERT_EQ(world.carriedItems.size(), 2u);
     EXPECT_EQ(world.carriedItems[0]->typeCode, 0x1103);
     EXPECT_EQ(world.carriedItems[1]->typeCode, 0x110D);
-    EXPECT_EQ(world.olmedo->items[0], world.carriedItems[0]);
-    EXPECT_EQ(world.olmedo->itemCounts[0], 12);
-    EXPECT_EQ(world.olmedo->items[1], world.carriedItems[1]);
-    EXPECT_EQ(world.olmedo->itemCounts[1], 4);
+    EXPECT_EQ(world.olmedo->placeTemplate, world.carriedItems[0]);
+    EXPECT_EQ(world.olmedo->placeCount, 12);
+    EXPECT_EQ(world.olmedo->throwTemplate, world.carriedItems[1]);
+    EXPECT_EQ(world.olmedo->throwCount, 4);
     EXPECT_EQ(world.parson->itemCounts[1], 9);
     // Members and uncarried items in file order.
     std::vector<uint16_t> codes;
