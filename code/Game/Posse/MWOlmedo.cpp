@@ -50,6 +50,21 @@ constexpr int32_t kBottleOrderLying = 249;
 constexpr uint32_t kBottleAnimationLying = 183;
 // A set-down object's animation id.
 constexpr uint32_t kSetDownAnimation = 123;
+// His postures: in the lasting action, carrying bodies, carrying a gun.
+constexpr int32_t kPostureLasting = 5;
+constexpr int32_t kPostureBodies = MWPositionInterface::kPostureCarrying;
+constexpr int32_t kPostureGun = 13;
+// Bits of the (untagged) posture requirement codes.
+constexpr uint32_t kNeedsFree = 0x001;
+constexpr uint32_t kMayKeepBodiesA = 0x082;
+constexpr uint32_t kMayKeepOneBody = 0x004;
+constexpr uint32_t kMayKeepGun = 0x042;
+// The lasting action's steps, leaving the gun, putting the bodies down.
+constexpr int32_t kLastingStart = 63;
+constexpr int32_t kLastingEnd = 64;
+constexpr int32_t kLeaveGun = 62;
+constexpr int32_t kBodiesDownCommand = 80;
+constexpr int32_t kBodiesDownOrder = 43;
 // The offsets from his direction that the bodies lie at when he drops them.
 constexpr int32_t kFirstDropOffset = 1;
 constexpr int32_t kSecondDropOffset = 6;
@@ -172,6 +187,34 @@ void MWOlmedo::OnSequenceEnded(MWSequenceElement* step)
     MWElementActorPC::OnSequenceEnded(step);
 }
 
+bool MWOlmedo::CheckPostureRequirement(uint32_t code, MWSequenceElement* step)
+{
+    const bool needsFree = (code & kNeedsFree) != 0;
+    switch (sprite->posture) {
+    case kPostureLasting:
+        if (step->command != kLastingStart && step->command != kLastingEnd) {
+            StartAction(step, kLastingEnd);
+            step->acceptPosture = 0;
+        }
+        return true;
+    case kPostureBodies:
+        // One body may stay with him when the step allows it; two never do.
+        if (needsFree && (code & kMayKeepBodiesA) == 0 &&
+            (secondBody != nullptr || (code & kMayKeepOneBody) == 0)) {
+            StartAction(step, kBodiesDownCommand);
+            step->acceptPosture = 0;
+        }
+        return true;
+    case kPostureGun:
+        if (needsFree && (code & kMayKeepGun) == 0) {
+            StartAction(step, kLeaveGun);
+            step->acceptPosture = 0;
+        }
+        return true;
+    default: return MWElementActorPC::CheckPostureRequirement(code, step);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Targets
 
@@ -263,6 +306,7 @@ void MWOlmedo::StartAction(MWSequenceElement* step, int32_t code)
         step->AddOrder(order);
         return;
     }
+    case kBodiesDownCommand: StartPuttingBodiesDown(step, code == kOlmedoStepCommand); return;
     case kStoneCommand: {
         auto* order = new MWOrder;
         order->kind = kStoneOrder;
@@ -279,6 +323,7 @@ int32_t MWOlmedo::ExecuteOrder(MWOrder* order)
     const int32_t kind = order != nullptr ? order->kind : actionCode;
     switch (kind) {
     case kStoneOrder: return ExecuteThrowOrder(order);
+    case kBodiesDownOrder: return ExecutePutBodiesDownOrder(order);
     case kBottleOrder: return ExecutePlaceOrder(order, false);
     case kBottleOrderLying: return ExecutePlaceOrder(order, true);
     default: return MWElementActorPC::ExecuteOrder(order);
@@ -372,4 +417,53 @@ void MWOlmedo::PlaceBottle(const VCGeoPoint2D& point)
     BroadcastElementToNPCs(bottle);
     engine->elementList.push_back(bottle);
     engine->elementListChanged = 1;
+}
+
+void MWOlmedo::StartPuttingBodiesDown(MWSequenceElement* step, bool fromStep)
+{
+    auto* first = dynamic_cast<MWElementActorHuman*>(firstBody);
+    if (first == nullptr) {
+        step->SetState(S::kEnded, S::kCarryToNextGroup);
+        return;
+    }
+    const VCGeoPoint2D hot = sprite->GetRowHotPoint(kBodiesDownAnimation, sprite->direction);
+    VCGeoPoint2D point(sprite->topLeft.x + hot.x, sprite->topLeft.y + hot.y);
+    const bool placed = FindDropPlace(*first, point);
+    // An order of his own waits for a free place; one that only clears his hands does not.
+    if (!placed && fromStep && (step->priority == 0 || step->priority > 5)) {
+        step->SetState(S::kEnded, S::kCarryToNextGroup);
+        return;
+    }
+    auto* order = new MWOrder;
+    order->kind = kBodiesDownOrder;
+    order->flagC = 0;
+    order->point = point;
+    step->AddOrder(order);
+}
+
+int32_t MWOlmedo::ExecutePutBodiesDownOrder(MWOrder* order)
+{
+    if (newOrder != 0) {
+        MWSequenceElement* step = currentStep;
+        if (step == nullptr || !CanActOnTarget(step, true)) return kStatusDone;
+        if (step->priority >= 1 && step->priority <= 5) {
+            // In a hurry the bodies drop where he stands.
+            DropHeldItem();
+            SetPostureAndState(0, 0);
+            actionCode = 0;
+            return kStatusDone;
+        }
+    }
+    const int32_t status = sprite->PlayAnimation(order, kBodiesDownAnimation, 0, false);
+    if (status == kStatusDone && order != nullptr) {
+        // The second body first, straight; the first one last, turned.
+        if (auto* second = dynamic_cast<MWElementActorHuman*>(secondBody))
+            PutDownHeldActor(*second, order->point, 0);
+        secondBody = nullptr;
+        if (auto* first = dynamic_cast<MWElementActorHuman*>(firstBody))
+            PutDownHeldActor(*first, order->point, kSecondDropOffset);
+        firstBody = nullptr;
+        SetPostureAndState(0, 0);
+    }
+    return status;
 }

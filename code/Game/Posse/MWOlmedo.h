@@ -31,6 +31,7 @@ public:
     void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
                               uint32_t& stanceCode) override;
     bool CanActOnTarget(MWSequenceElement* step, bool checkReach) override;
+    bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step) override;
     void OnSequenceEnded(MWSequenceElement* step) override;
     void DropHeldItem() override;
     void StartAction(MWSequenceElement* step, int32_t code) override;
@@ -68,6 +69,8 @@ private:
     bool IsReached(bool checkReach, const VCGeoPoint2D& point) const;
     int32_t ExecuteThrowOrder(MWOrder* order);
     int32_t ExecutePlaceOrder(MWOrder* order, bool lying);
+    void StartPuttingBodiesDown(MWSequenceElement* step, bool fromStep);
+    int32_t ExecutePutBodiesDownOrder(MWOrder* order);
     // Sets a new bottle down at the point, made after the level's.
     void PlaceBottle(const VCGeoPoint2D& point);
 };

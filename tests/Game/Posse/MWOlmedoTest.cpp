@@ -303,4 +303,99 @@ TEST_F(OlmedoTest, ABottleStepSetsANewBottleDownAtItsPoint)
     EXPECT_EQ(bottle->active, 1);
 }
 
+TEST_F(OlmedoTest, OneBodyMayStayWithHimTwoAreAlwaysPutDown)
+{
+    auto* first = NewActor<MWBrannock>();
+    auto* second = NewActor<MWBrannock>();
+    olmedo->firstBody = first;
+    olmedo->sprite->posture = MWPositionInterface::kPostureCarrying;
+    S* keeps = OwnedStep(99, olmedo);
+    keeps->acceptPosture = 7;
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4005, keeps));
+    EXPECT_TRUE(keeps->orders.empty());
+    EXPECT_EQ(keeps->acceptPosture, 7);
+
+    S* frees = OwnedStep(99, olmedo);
+    frees->acceptPosture = 7;
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4001, frees));
+    ASSERT_EQ(frees->orders.size(), 1u);
+    EXPECT_EQ(frees->GetFirstOrder()->kind, 43);
+    EXPECT_EQ(frees->acceptPosture, 0);
+
+    olmedo->secondBody = second;
+    S* two = OwnedStep(99, olmedo);
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4005, two));
+    EXPECT_EQ(two->orders.size(), 1u);
+    // A step that may keep the bodies outright keeps both.
+    S* both = OwnedStep(99, olmedo);
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4081, both));
+    EXPECT_TRUE(both->orders.empty());
+}
+
+TEST_F(OlmedoTest, PuttingBodiesDownLaysTheSecondFirst)
+{
+    // Without a body the step ends at once.
+    S* none = OwnedStep(80, olmedo);
+    olmedo->StartAction(none, 175);
+    EXPECT_EQ(none->state, S::kEnded);
+
+    auto* first = NewActor<MWBrannock>();
+    auto* second = NewActor<MWBrannock>();
+    first->SetHeldBy(olmedo);
+    olmedo->firstBody = first;
+    second->SetHeldBy(olmedo);
+    olmedo->secondBody = second;
+    olmedo->sprite->posture = MWPositionInterface::kPostureCarrying;
+    S* step = OwnedStep(80, olmedo);
+    step->priority = 8;
+    olmedo->StartAction(step, 175);
+    ASSERT_EQ(step->orders.size(), 1u);
+    olmedo->currentStep = step;
+    const std::string statuses = Run(*olmedo, step->GetFirstOrder(), 200);
+    olmedo->currentStep = nullptr;
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(olmedo->firstBody, nullptr);
+    EXPECT_EQ(olmedo->secondBody, nullptr);
+    EXPECT_EQ(second->sprite->direction, 4);
+    EXPECT_EQ(first->sprite->direction, 10);
+    EXPECT_EQ(olmedo->sprite->posture, 0);
+
+    // In a hurry they drop where he stands, at offsets 1 and 6.
+    first->SetHeldBy(olmedo);
+    second->SetHeldBy(olmedo);
+    olmedo->firstBody = first;
+    olmedo->secondBody = second;
+    S* hurry = OwnedStep(80, olmedo, 3);
+    olmedo->StartAction(hurry, 175);
+    ASSERT_EQ(hurry->orders.size(), 1u);
+    olmedo->currentStep = hurry;
+    EXPECT_EQ(Run(*olmedo, hurry->GetFirstOrder()), "3");
+    olmedo->currentStep = nullptr;
+    EXPECT_EQ(first->sprite->direction, 5);
+    EXPECT_EQ(second->sprite->direction, 10);
+    EXPECT_EQ(olmedo->firstBody, nullptr);
+}
+
+TEST_F(OlmedoTest, TheLastingActionAndTheGunEndBeforeOtherSteps)
+{
+    olmedo->sprite->posture = 5;
+    S* own = OwnedStep(64, olmedo);
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4001, own));
+    EXPECT_TRUE(own->orders.empty());
+    S* other = OwnedStep(99, olmedo);
+    other->acceptPosture = 7;
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4001, other));
+    EXPECT_EQ(other->acceptPosture, 0);
+
+    olmedo->sprite->posture = 13;
+    S* keeps = OwnedStep(99, olmedo);
+    keeps->acceptPosture = 7;
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4041, keeps));
+    EXPECT_EQ(keeps->acceptPosture, 7);
+    S* frees = OwnedStep(99, olmedo);
+    frees->acceptPosture = 7;
+    EXPECT_TRUE(olmedo->CheckPostureRequirement(0x4001, frees));
+    EXPECT_EQ(frees->acceptPosture, 0);
+}
+
 } // namespace
