@@ -10,6 +10,7 @@
 #include "Elements/MWFirearm.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
+#include "Platform/ShellRandom.h"
 #include "World/MWEngine.h"
 
 #include <algorithm>
@@ -34,6 +35,22 @@ constexpr int32_t kCallOrder = 94;
 constexpr uint32_t kCallHeard = 14;
 // Hiding in a barrel.
 constexpr int32_t kInBarrelAction = 99;
+constexpr int32_t kDyingInBarrel = 239;
+constexpr int32_t kDeadInBarrel = 210;
+constexpr uint32_t kBarrelIdleParameter = 12;
+// Hits: with a blow, without one, a change of health.
+constexpr int32_t kHitWithBlow = 45;
+constexpr int32_t kHitWithoutBlow = 47;
+constexpr int32_t kHealthChange = 60;
+// The lines she says when hit in the barrel, hurt and dying.
+constexpr uint16_t kLineHurt = 2;
+constexpr uint16_t kLineDying = 7;
+constexpr uint8_t kFenwuAnyVariant = 255;
+// The companion called back and received.
+constexpr int32_t kReceiveCommand = 139;
+constexpr int32_t kCallCompanionCommand = 140;
+constexpr int32_t kCompanionCallOrder = 127;
+constexpr int32_t kReceiveOrder = 98;
 
 bool IsFenwuTargetActive(const MWElement* target)
 {
@@ -208,6 +225,41 @@ void MWFenwu::StartAction(MWSequenceElement* step, int32_t code)
         step->AddOrder(order);
         return;
     }
+    case 135:
+    case kCallCompanionCommand: {
+        auto* order = new MWOrder;
+        order->kind = kCompanionCallOrder;
+        order->flagC = 0;
+        step->AddOrder(order);
+        return;
+    }
+    case kReceiveCommand: {
+        auto* order = new MWOrder;
+        order->kind = kReceiveOrder;
+        order->flagC = 0;
+        step->AddOrder(order);
+        if (companion != nullptr) {
+            const VCGeoPoint2D& own = sprite->groundPoint;
+            const VCGeoPoint2D& at = companion->sprite->groundPoint;
+            sprite->targetDirection = static_cast<uint16_t>(
+                VCGeoVector2D(at.x - own.x, at.y - own.y).GetDirection16(1.0f));
+        }
+        return;
+    }
+    case kHitWithBlow:
+    case kHitWithoutBlow:
+    case kHealthChange:
+        if (sprite->posture == kPostureBarrel && barrel != nullptr) {
+            if (command == kHealthChange) {
+                ShakeBarrel();
+                return;
+            }
+            if (command == kHitWithoutBlow) TurnTowards(nullptr, step->point);
+            TakeBarrelHit(*step, command == kHitWithoutBlow);
+            return;
+        }
+        MWElementActorPC::StartAction(step, code);
+        return;
     default: MWElementActorPC::StartAction(step, code);
     }
 }
@@ -216,15 +268,30 @@ int32_t MWFenwu::ExecuteOrder(MWOrder* order)
 {
     const int32_t kind = order != nullptr ? order->kind : actionCode;
     switch (kind) {
-    case kCallOrder: {
-        const int32_t status = sprite->PlayAnimation(order, kCallOrder, 0, false);
-        if (status == kStatusAtLoop) {
-            MWLocation place;
-            sprite->GetLocation(place);
-            BroadcastEventToNPCs(kCallHeard, place, sprite->worldPoint.z, nullptr);
-            return kStatusAtLoop;
+    case kCallOrder:
+    case kCompanionCallOrder: return ExecuteCallOrder(order, kind);
+    case kWaitingAction: {
+        const int32_t status = sprite->PlayAnimation(order, kWaitingAction, 0, false);
+        if (status == kStatusStarted) SetPostureAndState(0, kStateWaiting);
+        return status;
+    }
+    case kReceiveOrder: return ExecuteReceiveOrder(order);
+    case kInBarrelAction: {
+        const int32_t status =
+            sprite->PlayAnimation(order, kInBarrelAction, kBarrelIdleParameter, false);
+        if (status == kStatusStarted) SetPostureAndState(kPostureBarrel, 0);
+        return status;
+    }
+    case kDyingInBarrel: {
+        // Played through once: held on its last frame it would never end, and she never died.
+        const int32_t status = sprite->PlayAnimation(order, kInBarrelAction, 0, false);
+        if (status == kStatusStarted) SetPostureAndState(MWPositionInterface::kPostureDead, 0);
+        if (status == kStatusDone) {
+            // Dead, whether or not the animation came round once.
+            SetPostureAndState(MWPositionInterface::kPostureDead, 0);
+            actionCode = kDeadInBarrel;
+            OnDeath();
         }
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
         return status;
     }
     default: return MWElementActorPC::ExecuteOrder(order);
@@ -242,4 +309,81 @@ void MWFenwu::PutInBarrel(MWElementObject* hidingPlace)
     sprite->depth = hidingPlace->sprite->depth + 0.001f;
     actionCode = kInBarrelAction;
     sprite->SetAnimationRow(kInBarrelAction, sprite->direction);
+}
+
+int32_t MWFenwu::ExecuteCallOrder(MWOrder* order, int32_t kind)
+{
+    const int32_t status = sprite->PlayAnimation(order, static_cast<uint32_t>(kind), 0, false);
+    if (status == kStatusAtLoop) {
+        MWLocation place;
+        sprite->GetLocation(place);
+        BroadcastEventToNPCs(kCallHeard, place, sprite->worldPoint.z, nullptr);
+        return kStatusAtLoop;
+    }
+    if (status == kStatusStarted) {
+        if (kind == kCompanionCallOrder) {
+            // Calling the companion, she waits for it to come.
+            SetPostureAndState(0, kStateWaiting);
+            actionCode = kWaitingAction;
+        } else {
+            SetPostureAndState(0, 0);
+        }
+    }
+    return status;
+}
+
+int32_t MWFenwu::ExecuteReceiveOrder(MWOrder* order)
+{
+    if (newOrder != 0 && companionPresent != 0) return kStatusDone;
+    sprite->TurnStep();
+    const int32_t status = sprite->PlayAnimation(order, kReceiveOrder, 0, false);
+    if (status == kStatusStarted) {
+        companionPresent = 1;
+        if (companion != nullptr) companion->active = 0;
+        SetPostureAndState(0, 0);
+    }
+    if (status == kStatusDone) {
+        if (stunLevel != 0) {
+            SetStunLevel(0, false);
+            rememberedActionMode = 0;
+        }
+        SetPostureAndState(0, 0);
+        actionCode = 0;
+    }
+    return status;
+}
+
+void MWFenwu::TakeBarrelHit(const MWSequenceElement& step, bool speaks)
+{
+    auto damage = static_cast<int16_t>(step.valueA);
+    if (!GetSettingFlag() && damage >= 0) {
+        if (health > damage) {
+            health = static_cast<int16_t>(health - damage);
+        } else {
+            // The whole of what was left is what the hit took.
+            damage = health;
+            health = 0;
+        }
+    }
+    if (MWEngine* engine = MWEngine::Instance())
+        engine->titBits.Add(MWVector3D(0.0f, -50.0f, 1.0f), 0, 3, this,
+                            static_cast<uint16_t>(damage), nullptr, false, 0);
+    ShakeBarrel();
+    if (speaks) SayVoiceLine(health > 0 ? kLineHurt : kLineDying, 2, kFenwuAnyVariant);
+    if (health <= 0) {
+        OnDeath();
+        actionCode = kDyingInBarrel;
+    }
+}
+
+void MWFenwu::ShakeBarrel()
+{
+    VCGeoVector2D shake;
+    shake.SetDirection16(ShellRand() & 15, 1.0f);
+    const VCGeoPoint2D attach = GetAttachPoint();
+    const VCGeoPoint2D& own = sprite->groundPoint;
+    const VCGeoPoint2D& at = barrel->sprite->groundPoint;
+    sprite->SetPosition(
+        VCGeoPoint2D(at.x + (attach.x - own.x) + shake.x, at.y + (attach.y - own.y) + shake.y));
+    sprite->Update();
 }

@@ -66,4 +66,9 @@ public:
 
 private:
     bool IsInThrowRange(const MWSequenceElement& step, float rangeSquared);
+    // A hit while she hides: the barrel shakes, she may lose health and say so.
+    void TakeBarrelHit(const MWSequenceElement& step, bool speaks);
+    void ShakeBarrel();
+    int32_t ExecuteCallOrder(MWOrder* order, int32_t kind);
+    int32_t ExecuteReceiveOrder(MWOrder* order);
 };

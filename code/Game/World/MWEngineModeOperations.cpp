@@ -65,6 +65,4 @@ void MWEngine::HoverFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::HoverPeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecutePeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverCompanionMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::SendCompanionMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::RecallCompanion(GameInput&, const VCGeoPoint2D&) {}

@@ -2,11 +2,13 @@
 // the ranges of her throws, what she may act on, and her save record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "AI/MWOrder.h"
 #include "AI/MWSequenceElement.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWFenwu.h"
 #include "World/MWSector.h"
@@ -29,6 +31,18 @@ protected:
         fenwu->luminaDoseCount = 2;
         fenwu->peanutCount = 2;
     }
+    // Fenwu whose lines are recorded.
+    class HeardFenwu : public MWFenwu {
+    public:
+        void SayVoiceLine(uint16_t type, uint32_t flags, uint8_t) override
+        {
+            lines.push_back(type);
+            lastFlags = flags;
+        }
+        std::vector<uint16_t> lines;
+        uint32_t lastFlags = 0;
+    };
+
     // A throw step at the point that far along x from her eye.
     S* ThrowAt(int32_t command, float dx)
     {
@@ -226,6 +240,81 @@ TEST_F(FenwuTest, PuttingHerInABarrelHidesHerThereAtOnce)
     EXPECT_EQ(fenwu->sprite->currentAnimation, 99);
     EXPECT_EQ(fenwu->sprite->groundPoint, VCGeoPoint2D(180, 140));
     EXPECT_GT(fenwu->sprite->depth, hiding->sprite->depth);
+}
+
+TEST_F(FenwuTest, HitsInTheBarrelShakeItAndHurtHer)
+{
+    auto* hider = NewOrderedActor<HeardFenwu>();
+    auto* hiding = new MWElementObject;
+    engine->elementList.push_back(hiding);
+    hiding->sprite->SetPosition(VCGeoPoint2D(180, 140));
+    hiding->sprite->Update();
+    hider->PutInBarrel(hiding);
+    hider->health = 50;
+    const auto hit = [&](int32_t command, uint16_t damage) {
+        S* step = OwnedStep(command, hider);
+        step->valueA = damage;
+        step->point = VCGeoPoint2D(300, 140);
+        hider->StartAction(step, 175);
+        return step;
+    };
+    // A change of health only shakes the barrel.
+    EXPECT_TRUE(hit(60, 10)->orders.empty());
+    EXPECT_EQ(hider->health, 50);
+    const VCGeoPoint2D at = hider->sprite->groundPoint;
+    EXPECT_LE(std::fabs(at.x - 180.0f) + std::fabs(at.y - 140.0f), 60.0f);
+    // A blow hurts silently, a hit without one says line 2.
+    hit(45, 10);
+    EXPECT_EQ(hider->health, 40);
+    EXPECT_TRUE(hider->lines.empty());
+    hit(47, 15);
+    EXPECT_EQ(hider->health, 25);
+    EXPECT_EQ(hider->lines, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(hider->lastFlags, 2u);
+    ASSERT_FALSE(engine->titBits.added.empty());
+    // A larger hit takes what is left, shows it, and she dies in the barrel.
+    hit(47, 400);
+    EXPECT_EQ(hider->health, 0);
+    EXPECT_EQ(hider->lines.back(), 7);
+    EXPECT_EQ(hider->actionCode, 239);
+    const std::string statuses = Run(*hider, StepOrder(*hider, 239), 300);
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(hider->actionCode, 210) << statuses;
+    EXPECT_EQ(hider->sprite->posture, MWPositionInterface::kPostureDead);
+}
+
+TEST_F(FenwuTest, CallingTheCompanionWaitsAndReceivingItEndsTheWait)
+{
+    auto* animal = NewActor<MWElementActorAnimal>();
+    fenwu->companion = animal;
+    fenwu->companionPresent = 0;
+    animal->active = 1;
+    S* call = OwnedStep(140, fenwu);
+    fenwu->StartAction(call, 175);
+    ASSERT_EQ(call->orders.size(), 1u);
+    EXPECT_EQ(call->GetFirstOrder()->kind, 127);
+    Run(*fenwu, call->GetFirstOrder(), 300);
+    EXPECT_EQ(fenwu->actorState, MWFenwu::kStateWaiting);
+    EXPECT_EQ(fenwu->actionCode, MWFenwu::kWaitingAction);
+
+    fenwu->stunLevel = 4;
+    fenwu->rememberedActionMode = 28;
+    S* receive = OwnedStep(139, fenwu);
+    fenwu->StartAction(receive, 175);
+    ASSERT_EQ(receive->orders.size(), 1u);
+    EXPECT_EQ(receive->GetFirstOrder()->kind, 98);
+    const std::string statuses = Run(*fenwu, receive->GetFirstOrder(), 300);
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(fenwu->companionPresent, 1);
+    EXPECT_EQ(animal->active, 0);
+    EXPECT_EQ(fenwu->stunLevel, 0);
+    EXPECT_EQ(fenwu->rememberedActionMode, 0);
+    EXPECT_EQ(fenwu->actorState, 0);
+    EXPECT_EQ(fenwu->actionCode, 0);
+    // With the companion back, receiving it again ends at once.
+    S* again = OwnedStep(139, fenwu);
+    fenwu->StartAction(again, 175);
+    EXPECT_EQ(Run(*fenwu, again->GetFirstOrder()), "3");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWOlmedo.h"
 #include "support/World/GroundOrderSupport.h"
@@ -195,6 +196,48 @@ TEST_F(OlmedoFenwuModesTest, TheCallGoesToThePointWithoutAVoiceLine)
     ASSERT_NE(fenwu->plannedAction, nullptr);
     EXPECT_EQ(record.planMode, 0);
     EXPECT_EQ(record.actionMode, 0);
+}
+
+TEST_F(OlmedoFenwuModesTest, TheCompanionAwayIsCalledBackWithARightClick)
+{
+    auto* animal = NewActor<MWElementActorAnimal>();
+    fenwu->companion = animal;
+    fenwu->sprite->SetPosition(VCGeoPoint2D(150, 100));
+    fenwu->sprite->Update();
+    fenwu->sprite->motionArea = yard;
+    animal->sprite->SetPosition(VCGeoPoint2D(300, 300));
+    animal->sprite->Update();
+    animal->sprite->motionArea = yard;
+
+    // With her: the right click only leaves the mode.
+    Enter(28);
+    engine->RecallCompanion(record, VCGeoPoint2D(0, 0));
+    EXPECT_TRUE(engine->sequenceManager.sequences.empty());
+    EXPECT_EQ(record.actionMode, 0);
+
+    // Away: the cursor says no, and the right click calls it back.
+    fenwu->companionPresent = 0;
+    Enter(28);
+    engine->HoverCompanionMode(record, VCGeoPoint2D(300, 300));
+    EXPECT_EQ(engine->cursorId, 169);
+    engine->RecallCompanion(record, VCGeoPoint2D(0, 0));
+    const std::vector<int32_t> commands = Commands(fenwu);
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands.front(), 140);
+    EXPECT_EQ(commands.back(), 139);
+    EXPECT_TRUE(fenwu->lines.empty());
+    EXPECT_EQ(record.actionMode, 0);
+
+    // A companion that cannot reach her: line 5 and the mode stays.
+    engine->sequenceManager.sequences.clear();
+    animal->sprite->SetPosition(VCGeoPoint2D(880, 560));
+    animal->sprite->Update();
+    animal->sprite->motionArea = island;
+    Enter(28);
+    engine->RecallCompanion(record, VCGeoPoint2D(0, 0));
+    EXPECT_TRUE(engine->sequenceManager.sequences.empty());
+    EXPECT_EQ(fenwu->lines, (std::vector<uint16_t>{5}));
+    EXPECT_EQ(record.actionMode, 28);
 }
 
 } // namespace
