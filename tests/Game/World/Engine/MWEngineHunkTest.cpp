@@ -201,6 +201,25 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     EXPECT_EQ(ScriptActorTable::Handles().size(), 11u);
 }
 
+TEST_F(EngineHunkTest, FenwusStocksComeFromHerObjectsAndStopAtTheLargestCount)
+{
+    const LevelBytes payload = ElementPayload({
+        {0x0006, {}},
+        {0x110A, ObjectRecord(1, 40000)}, // peanuts: more than her stock holds
+        {0x110E, ObjectRecord(1, 6)},     // lumina doses
+    });
+    ReadPayload(payload, &MWEngine::LoadElementHunk);
+    MWEngine& world = *engine;
+    ASSERT_NE(world.fenwu, nullptr);
+    ASSERT_EQ(world.carriedItems.size(), 2u);
+    EXPECT_EQ(world.fenwu->peanutTemplate, world.carriedItems[0]);
+    EXPECT_EQ(world.fenwu->peanutCount, 32767);
+    EXPECT_EQ(world.fenwu->luminaDoseTemplate, world.carriedItems[1]);
+    EXPECT_EQ(world.fenwu->luminaDoseCount, 6);
+    EXPECT_EQ(world.GetItemCount(7), 6);
+    EXPECT_EQ(world.GetItemCount(8), 32767);
+}
+
 TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
 {
     // A mobile hunk before two element hunks: each appends to the element list.
