@@ -226,8 +226,8 @@ void NumberPosse(MWEngine& engine)
     AI::gPosseItems[AI::PosseItemHollis] =
         engine.hollis != nullptr ? engine.hollis->personalObject : nullptr;
     AI::gPosseItems[AI::PosseItemFenwusAnimal] =
-        engine.fenwu != nullptr && engine.fenwu->hasCompanion != 0 ? engine.fenwu->companion
-                                                                   : nullptr;
+        engine.fenwu != nullptr && engine.fenwu->companionPresent != 0 ? engine.fenwu->companion
+                                                                       : nullptr;
 }
 
 // Step 9: ambush points numbered and raised; no covering noise.

@@ -159,9 +159,9 @@ float MWElementActor::GetDistanceToZone()
 
 bool MWElementActor::HasSecondCarried() const
 {
-    const auto* pc = dynamic_cast<const MWElementActorPC*>(this);
-    return sprite->posture == MWPositionInterface::kPostureCarrying && pc != nullptr &&
-           pc->secondCarried != nullptr;
+    const auto* olmedo = dynamic_cast<const MWOlmedo*>(this);
+    return sprite->posture == MWPositionInterface::kPostureCarrying && olmedo != nullptr &&
+           olmedo->HasSecondBody();
 }
 
 bool MWElementActor::IsInPassage() const

@@ -179,8 +179,8 @@ void MWElementActor::HandleCrossedLine(MWLine& line)
             MWElement* carried[2] = {nullptr, nullptr};
             if (auto* brannock = dynamic_cast<MWBrannock*>(this)) carried[0] = brannock->heldActor;
             if (auto* olmedo = dynamic_cast<MWOlmedo*>(this)) {
-                carried[0] = olmedo->carried[0];
-                if (HasSecondCarried()) carried[1] = olmedo->carried[1];
+                carried[0] = olmedo->firstBody;
+                if (HasSecondCarried()) carried[1] = olmedo->secondBody;
             }
             if (auto* horse = dynamic_cast<MWElementActorHorse*>(this)) carried[0] = horse->rider;
             for (MWElement* element : carried)

@@ -4,8 +4,10 @@
 #include "Elements/MWElementActorHuman.h"
 
 #include "AI/MWSequenceElement.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWPointScript.h"
@@ -116,8 +118,8 @@ void MWElementActorHuman::MakeSightPoints(MWVector3D& first, MWVector3D& second,
         third.x -= dx;
         third.y -= dy;
     } else if (posture == 3) {
-        const auto* pc = dynamic_cast<const MWElementActorPC*>(this);
-        const MWElement* merged = pc != nullptr ? pc->mergedElement : nullptr;
+        const auto* fenwu = dynamic_cast<const MWFenwu*>(this);
+        const MWElement* merged = fenwu != nullptr ? fenwu->barrel : nullptr;
         const MWVector3D& place = merged != nullptr ? merged->sprite->worldPoint : at;
         first = second = third = Raised(place, 25.0f * scale);
     } else if (IsLow(posture)) {

@@ -45,7 +45,7 @@ std::array<MWElement*, 2> CarriedElements(MWElementActor& actor)
 {
     if (auto* brannock = dynamic_cast<MWBrannock*>(&actor)) return {brannock->heldActor, nullptr};
     if (auto* olmedo = dynamic_cast<MWOlmedo*>(&actor))
-        return {olmedo->carried[0], actor.HasSecondCarried() ? olmedo->carried[1] : nullptr};
+        return {olmedo->firstBody, actor.HasSecondCarried() ? olmedo->secondBody : nullptr};
     return {nullptr, nullptr};
 }
 

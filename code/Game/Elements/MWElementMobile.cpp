@@ -119,6 +119,16 @@ VCGeoPoint2D MWElementMobile::StartPoint() const
     return PointOf(*(*way)[m_startWaypoint]);
 }
 
+uint16_t MWElementMobile::GetWayDirection() const
+{
+    const MWHikingGuide::Way* way = walker.GetWay();
+    if (way == nullptr || way->empty()) return 0;
+    const VCGeoPoint2D first = PointOf(*way->front());
+    const VCGeoPoint2D last = PointOf(*way->back());
+    return static_cast<uint16_t>(
+        VCGeoVector2D(last.x - first.x, last.y - first.y).GetDirection16(1.0f));
+}
+
 void MWElementMobile::SetPartsSpeedFactor()
 {
     const float factor = speed != 0.0f ? 1.0f / speed : kStillFactor;
@@ -385,7 +395,8 @@ void MWElementMobile::RefreshWaggonBuildings()
     for (uint32_t i = 0; i < waggonBuildings.GetCount(); ++i) {
         MWConnection* item = *waggonBuildings.GetAt(static_cast<int32_t>(i));
         if (item->refreshRequest == 0) continue;
-        if (item->doorPolygon != nullptr) item->doorPolygon->DrawFilled(kWaggonColour, kWaggonAlpha, 1);
+        if (item->doorPolygon != nullptr)
+            item->doorPolygon->DrawFilled(kWaggonColour, kWaggonAlpha, 1);
         item->refreshRequest = 0;
     }
 }

@@ -118,6 +118,8 @@ public:
     // Fills the sectors of carried items whose debug drawing was deferred to the mobile.
     void RefreshWaggonBuildings();
     void SetOperatorPC(MWElement* character) { operatorPC = character; }
+    // The 16-step direction from the first to the last waypoint of its way; 0 without a way.
+    uint16_t GetWayDirection() const;
     void SetPartsAnimation(uint32_t animation);
     void SetDirection(uint16_t newDirection);
     void MoveBy(const VCGeoVector2D& v);

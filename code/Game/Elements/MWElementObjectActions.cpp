@@ -15,6 +15,7 @@
 #include "Platform/Shell.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
 #include "Posse/MWOlmedo.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -198,7 +199,8 @@ void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
     };
 
     // Fenwu inside this barrel only climbs out.
-    if (subtype == 18 && character->mergedElement == this) {
+    const auto* fenwu = dynamic_cast<const MWFenwu*>(character);
+    if (subtype == 18 && fenwu != nullptr && fenwu->barrel == this) {
         MWSequence* leave = MWSequence::WithStep(TargetStep(1, kLeaveBarrel, character, this));
         if (!planning) {
             Queue(leave);
@@ -268,7 +270,7 @@ void MWElementObject::PerformOnMachineGun(GameInput& input, int32_t style,
 {
     const bool planning = input.planMode != 0;
     auto* olmedo = dynamic_cast<MWOlmedo*>(character);
-    if (!planning && olmedo != nullptr && olmedo->carried[0] != nullptr) return;
+    if (!planning && olmedo != nullptr && olmedo->firstBody != nullptr) return;
     const int32_t command =
         character->kind == MWElementKind::kHollis ? kGunForHollis : kGunForOthers;
     const MWSprite& own = *sprite;

@@ -323,10 +323,6 @@ public:
     VCGeoPoint2D placementPoint;
     int32_t fadeCountdown = 0;
     int32_t fadeStart = 0;
-    // A second element carried besides the first.
-    MWElement* secondCarried = nullptr;
-    // The element the character is merged with (hiding in it); null when none.
-    MWElement* mergedElement = nullptr;
     // The element the character carries; null when none. The mounted gun the character works
     // is the human's `gun`.
     MWElement* carriedElement = nullptr;

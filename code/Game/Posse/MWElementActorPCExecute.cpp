@@ -14,6 +14,7 @@
 #include "Elements/MWSprite.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,7 +165,7 @@ int32_t MWElementActorPC::ExecuteLieDownOrder(MWOrder* order, MWOrder* next)
 int32_t MWElementActorPC::ExecuteReloadOrder(MWOrder* order, int32_t orderKind)
 {
     const int32_t status = sprite->PlayAnimation(order, static_cast<uint32_t>(orderKind), 0, false);
-    const int32_t restPosture = orderKind == 136 ? kPostureAiming
+    const int32_t restPosture = orderKind == 136   ? kPostureAiming
                                 : orderKind == 137 ? MWPositionInterface::kPostureLying
                                                    : MWPositionInterface::kPostureMounted;
     if (status == kStatusStarted) {
@@ -325,8 +326,10 @@ int32_t MWElementActorPC::ExecuteFadeOrder(MWOrder* order)
         body->fadeTicksLeft = body->fadeTicks;
     };
     if (auto* brannock = dynamic_cast<MWBrannock*>(this)) fadeAlong(brannock->heldActor);
-    if (kind == MWElementKind::kOlmedo) fadeAlong(carriedElement);
-    if (kind == MWElementKind::kOlmedo) fadeAlong(secondCarried);
+    if (auto* olmedo = dynamic_cast<MWOlmedo*>(this)) {
+        fadeAlong(olmedo->firstBody);
+        fadeAlong(olmedo->secondBody);
+    }
     return kStatusDone;
 }
 

@@ -1,25 +1,74 @@
-// The player character Fenwu: her identity (kind, character index, profile and firearm, voice
-// cooldown) on the player-character base.
+// The player character Fenwu: she sends her companion animal out and calls it back, throws
+// lumina doses and peanuts, makes a call the NPCs hear and hides in barrels. Her identity (kind,
+// character index, profile and harmless firearm, voice cooldown), her stocks, her companion and
+// her barrel.
 #pragma once
 
 #include "Posse/MWElementActorPC.h"
 
+class MWElementActorAnimal;
+class MWElementObject;
+
 class MWFenwu : public MWElementActorPC {
 public:
     static constexpr int32_t kProfileId = -7;
+    // Her abilities: the call, lumina doses, peanuts, sending the companion.
+    static constexpr size_t kCallAbility = 2;
+    static constexpr size_t kLuminaAbility = 3;
+    static constexpr size_t kPeanutAbility = 4;
+    static constexpr size_t kSendAbility = 5;
+    // The farthest a lumina dose and a peanut fly, squared (the height counts 1.33 times).
+    static constexpr float kLuminaRangeSquared = 83088.0625f;
+    static constexpr float kPeanutRangeSquared = 53176.359375f;
+    // Her actor state while the companion is away, and her action code then.
+    static constexpr int32_t kStateWaiting = 9;
+    static constexpr int32_t kWaitingAction = 1;
+    static constexpr int32_t kPostureBarrel = 3;
 
     MWFenwu();
 
     int GetCharacterIndex() override { return 5; }
     uint16_t GetVoiceCooldown(uint16_t type) override;
+    bool Serialize(VCFile& file) override;
+    int32_t OrderPriority(const MWSequenceElement* step) override;
+    bool AcceptSequence(MWSequenceElement* step) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
+    bool CheckStateRequirement(uint32_t code, MWSequenceElement* step) override;
+    bool CanActOnTarget(MWSequenceElement* step, bool checkReach) override;
+    void SetStunLevel(uint16_t value, bool keep) override;
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    // Puts her into the barrel at once, hiding there.
+    void PutInBarrel(MWElementObject* hidingPlace);
 
-    // ---------------------------------------------------------------------------------------
-    // What the world and the orders read of her until her own record and orders exist.
-public:
-    MWElement* companion = nullptr;
-    uint8_t hasCompanion = 0;
+    // The counts of her stocks; 0 while the level gives her none of that kind.
+    uint16_t GetLuminaDoseCount() const
+    {
+        return luminaDoseTemplate != nullptr ? static_cast<uint16_t>(luminaDoseCount) : 0;
+    }
+    uint16_t GetPeanutCount() const
+    {
+        return peanutTemplate != nullptr ? static_cast<uint16_t>(peanutCount) : 0;
+    }
 
-    // The counts of her code 110E and 110A items; 0 without the item.
-    uint16_t GetLuminaDoseCount() const { return items[1] != nullptr ? itemCounts[1] : 0; }
-    uint16_t GetPeanutCount() const { return items[0] != nullptr ? itemCounts[0] : 0; }
+    // Lumina doses and peanuts she still has; set by the level (0 without the object).
+    int16_t luminaDoseCount = 0;
+    // The level's objects whose appearance thrown doses and peanuts copy.
+    MWElementObject* luminaDoseTemplate = nullptr;
+    int16_t peanutCount = 0;
+    MWElementObject* peanutTemplate = nullptr;
+    // 1 while the companion is with her (it is then inactive).
+    uint8_t companionPresent = 1;
+    MWElementActorAnimal* companion = nullptr;
+    // The barrel she hides in; null when none.
+    MWElementObject* barrel = nullptr;
+
+private:
+    bool IsInThrowRange(const MWSequenceElement& step, float rangeSquared);
+    // A hit while she hides: the barrel shakes, she may lose health and say so.
+    void TakeBarrelHit(const MWSequenceElement& step, bool speaks);
+    void ShakeBarrel();
+    int32_t ExecuteCallOrder(MWOrder* order, int32_t kind);
+    int32_t ExecuteReceiveOrder(MWOrder* order);
 };

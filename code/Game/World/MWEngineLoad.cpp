@@ -7,6 +7,7 @@
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
 #include "Common/MWRecordReader.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementFXMasked.h"
@@ -454,6 +455,8 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     auto* object = dynamic_cast<MWElementObject*>(element);
     const bool inactive = element->active == 0;
     const uint16_t quantity = object != nullptr ? object->quantity : 0;
+    // The characters' 16-bit stocks hold at most 32,767.
+    const auto stock = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
     // A carried item: the member's slot and count.
     auto carry = [&](MWElementActorPC* member, size_t slot, size_t countSlot) {
         if (member == nullptr || object == nullptr) return false;
@@ -474,9 +477,12 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
         return false;
     case 0x0007:
         if (fenwu != nullptr) {
-            fenwu->companion = element;
-            fenwu->hasCompanion = 1;
-            element->active = 0;
+            // Only an animal can be her companion; anything else stays an ordinary element.
+            if (auto* animal = dynamic_cast<MWElementActorAnimal*>(element)) {
+                fenwu->companion = animal;
+                fenwu->companionPresent = 1;
+                element->active = 0;
+            }
         }
         return false;
     case 0x1101:
@@ -490,7 +496,11 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
             parson->holdsPersonalObject = inactive ? 1 : 0;
         }
         return false;
-    case 0x1103: return carry(olmedo, 0, 0);
+    case 0x1103:
+        if (olmedo == nullptr || object == nullptr) return false;
+        olmedo->placeTemplate = object;
+        olmedo->placeCount = stock;
+        return true;
     case 0x1104:
         if (hollis != nullptr) {
             hollis->personalObject = object;
@@ -523,7 +533,11 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
         parson->throwTemplate = object;
         parson->throwCount = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
         return true;
-    case 0x110A: return carry(fenwu, 0, 0);
+    case 0x110A:
+        if (fenwu == nullptr || object == nullptr) return false;
+        fenwu->peanutTemplate = object;
+        fenwu->peanutCount = stock;
+        return true;
     case 0x110B:
         if (object != nullptr && element->active == 1 &&
             object->ownerIndex != MWElementObject::kNoOwner &&
@@ -543,8 +557,16 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
             element->sprite->PreloadCurrentAnimation();
         }
         return false;
-    case 0x110D: return inactive && carry(olmedo, 1, 1);
-    case 0x110E: return carry(fenwu, 1, 1);
+    case 0x110D:
+        if (!inactive || olmedo == nullptr || object == nullptr) return false;
+        olmedo->throwTemplate = object;
+        olmedo->throwCount = stock;
+        return true;
+    case 0x110E:
+        if (fenwu == nullptr || object == nullptr) return false;
+        fenwu->luminaDoseTemplate = object;
+        fenwu->luminaDoseCount = stock;
+        return true;
     case 0x1115:
         if (inactive && parson != nullptr)
             parson->secondFirearmRounds = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));

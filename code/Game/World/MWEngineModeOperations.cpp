@@ -35,26 +35,9 @@ void MWEngine::HoverKickMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteKickMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::CancelOpalMode(GameInput&, const VCGeoPoint2D&) {}
 
-// Olmedo.
-void MWEngine::HoverOlmedoLastingMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteOlmedoLastingMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::EndOlmedoLastingMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverOlmedoPlaceMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteOlmedoPlaceMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::CancelOlmedoMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverOlmedoStepMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteOlmedoStepMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverOlmedoThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteOlmedoThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ThrowStoneWhileHeld(GameInput&, const VCGeoPoint2D&) {}
-
 // Fenwu.
-void MWEngine::HoverCallMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteCallMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::HoverFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::HoverPeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecutePeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverCompanionMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::SendCompanionMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::RecallCompanion(GameInput&, const VCGeoPoint2D&) {}

@@ -185,13 +185,13 @@ bool MWEngine::IsModeStillAvailable(uint16_t mode) const
     case 9: return parson != nullptr && parson->healCount != 0;
     case 10: return parson != nullptr && parson->secondFirearmRounds != 0;
     case 11: return parson != nullptr && parson->CanUseActionMode11();
-    case 12: return olmedo != nullptr && olmedo->itemCounts[0] != 0;
+    case 12: return olmedo != nullptr && olmedo->GetPlaceCount() != 0;
     case 13: return hollis != nullptr && hollis->holdsPersonalObject != 0;
     case 14: return hollis != nullptr && hollis->holdsCharge != 0;
     case 15:
     case 18: return parson != nullptr && parson->CanUseActionMode15();
     case 20: return opal != nullptr && opal->CanUseActionMode20();
-    case 24: return olmedo != nullptr && olmedo->itemCounts[1] != 0;
+    case 24: return olmedo != nullptr && olmedo->GetThrowCount() != 0;
     case 26: return fenwu != nullptr && fenwu->GetLuminaDoseCount() != 0;
     case 27: return fenwu != nullptr && fenwu->GetPeanutCount() != 0;
     default: return true;

@@ -77,7 +77,7 @@ void MWEngine::RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t no
     }
     HoverDefaultMode(record, point);
     // Fenwu waiting for her companion: her mode works like the default mode.
-    const bool companionAway = fenwu != nullptr && fenwu->hasCompanion == 0;
+    const bool companionAway = fenwu != nullptr && fenwu->companionPresent == 0;
     const uint16_t dragMode = currentActionMode;
     if (holdCommitted == 0 &&
         (dragMode == 0 || dragMode == 21 || dragMode == 8 || (dragMode == 28 && companionAway))) {

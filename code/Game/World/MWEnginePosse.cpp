@@ -176,8 +176,8 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
     case 6: return opal != nullptr ? opal->itemCounts[0] : 0;
     case 7: return fenwu != nullptr ? fenwu->GetLuminaDoseCount() : 0;
     case 8: return fenwu != nullptr ? fenwu->GetPeanutCount() : 0;
-    case 9: return olmedo != nullptr ? olmedo->itemCounts[1] : 0;
-    case 10: return olmedo != nullptr ? olmedo->itemCounts[0] : 0;
+    case 9: return olmedo != nullptr ? olmedo->GetThrowCount() : 0;
+    case 10: return olmedo != nullptr ? olmedo->GetPlaceCount() : 0;
     default: return 0;
     }
 }
@@ -204,7 +204,7 @@ bool MWEngine::IsActionAvailable(uint16_t type)
         return parson != nullptr && parson->secondFirearmRounds > 0 && ability(parson, 2) &&
                ability(parson, 1);
     case 11: return parson != nullptr && parson->CanUseActionMode11() && ability(parson, 5);
-    case 12: return olmedo != nullptr && olmedo->itemCounts[0] > 0 && ability(olmedo, 2);
+    case 12: return olmedo != nullptr && olmedo->GetPlaceCount() > 0 && ability(olmedo, 2);
     case 13:
         return hollis != nullptr && hollis->personalObject != nullptr &&
                hollis->holdsPersonalObject != 0 && ability(hollis, 4);
@@ -222,11 +222,13 @@ bool MWEngine::IsActionAvailable(uint16_t type)
     case 21: return ability(opal, 3);
     case 22: return ability(opal, 5);
     case 23: return ability(olmedo, 4);
-    case 24: return olmedo != nullptr && HasWithCount(olmedo, 1, 1) && ability(olmedo, 5);
+    case 24:
+        return olmedo != nullptr && olmedo->throwTemplate != nullptr &&
+               olmedo->GetThrowCount() > 0 && ability(olmedo, 5);
     case 25: return ability(fenwu, 2);
     case 26: return fenwu != nullptr && fenwu->GetLuminaDoseCount() > 0 && ability(fenwu, 3);
     case 27: return fenwu != nullptr && fenwu->GetPeanutCount() > 0 && ability(fenwu, 4);
-    case 28: return fenwu != nullptr && fenwu->hasCompanion != 0 && ability(fenwu, 5);
+    case 28: return fenwu != nullptr && fenwu->companionPresent != 0 && ability(fenwu, 5);
     default: return false;
     }
 }

@@ -77,10 +77,8 @@ void ForEachCompanion(MWElement* actor, Visit visit)
             if (brannock->heldActor != nullptr) visit(brannock->heldActor);
     } else if (actor->kind == MWElementKind::kOlmedo) {
         if (auto* olmedo = dynamic_cast<MWOlmedo*>(actor)) {
-            if (olmedo->carried[0] != nullptr) visit(olmedo->carried[0]);
-            if (olmedo->sprite->posture == MWOlmedo::kPostureCarryingTwo &&
-                olmedo->carried[1] != nullptr)
-                visit(olmedo->carried[1]);
+            if (olmedo->firstBody != nullptr) visit(olmedo->firstBody);
+            if (olmedo->HasSecondCarried()) visit(olmedo->secondBody);
         }
     }
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "AI/BroadcastEventToNPCs.h"
 #include "AI/MWArtificialMalignity.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementObject.h"
 #include "Platform/ShellRandom.h"
@@ -19,7 +21,6 @@
 #include "World/MWAmbushPoint.h"
 #include "World/MWCoverLine.h"
 #include "World/MWSectorBuilding.h"
-#include "AI/BroadcastEventToNPCs.h"
 #include "support/AI/TacticalLevelSupport.h"
 #include "support/ReportCollector.h"
 
@@ -235,8 +236,9 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     brannock->watch = item();
     hollis->throwTemplate = item();
     hollis->personalObject = item();
-    fenwu->companion = item();
-    fenwu->hasCompanion = 1;
+    fenwu->companion = new MWElementActorAnimal(1);
+    engine->elementList.push_back(fenwu->companion);
+    fenwu->companionPresent = 1;
     EXPECT_EQ(parson->GetIndex(), MWElement::kNoIndex);
     PosseInvisibilitySwitch() = 1;
     AI::gAlertMaximumAll = AI::gAlertMaximumVillains = 2;
@@ -292,10 +294,10 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
 TEST_F(LevelStartTest, BuildingOccupantsAreNumberedAndTheDoorsGetRallyPoints)
 {
     auto* house = static_cast<MWSectorBuilding*>(level->Area("house", MWSectorBuilding::kKind));
-    MWConnection* front = level->Door("front", yard, {300, 200}, house, {300, 240},
-                                      MWConnection::kKindBuilding);
-    MWConnection* back = level->Door("back", yard, {400, 200}, house, {400, 240},
-                                     MWConnection::kKindBuilding);
+    MWConnection* front =
+        level->Door("front", yard, {300, 200}, house, {300, 240}, MWConnection::kKindBuilding);
+    MWConnection* back =
+        level->Door("back", yard, {400, 200}, house, {400, 240}, MWConnection::kKindBuilding);
     auto* first = Npc<Civilian>(320, 260, 0, house);
     auto* second = Npc(340, 260, 27, house);
     auto* horse = NewActor<MWElementActorHorse>();
@@ -400,8 +402,8 @@ TEST_F(LevelStartTest, CoverLinesBecomeHidePointsAtMostTenApart)
         SCOPED_TRACE(c.length);
         AI::ClearCombatPoints();
         LevelBytes line;
-        GeometryRecordWriter::Cover(line, {200, 300}, Place(static_cast<int16_t>(200 + c.length),
-                                                            300, 0));
+        GeometryRecordWriter::Cover(line, {200, 300},
+                                    Place(static_cast<int16_t>(200 + c.length), 300, 0));
         LoadTactical({line});
         AI::StartLevel();
         EXPECT_TRUE(MWCoverLine::GlobalList().IsEmpty());
@@ -432,13 +434,13 @@ TEST_F(LevelStartTest, EveryInitialActionPlacesTheNPC)
         int32_t actionCode;
         bool timer;
     } cases[] = {
-        {0, true, 2, 128, 0, 0, true},     {1, false, 2, 128, -1, 1, true},
-        {2, true, 2, 128, 1, 0, true},     {7, false, 2, 129, 0, 117, true},
+        {0, true, 2, 128, 0, 0, true},      {1, false, 2, 128, -1, 1, true},
+        {2, true, 2, 128, 1, 0, true},      {7, false, 2, 129, 0, 117, true},
         {117, false, 2, 129, 0, 117, true}, {16, true, 2, 128, 0, 16, true},
-        {22, false, 9, 216, 10, 0, false}, {27, false, 5, 194, 10, 0, false},
-        {30, false, 0, 2, -1, 211, false}, {31, false, 0, 2, -1, 211, false},
-        {32, false, 0, 2, -1, 32, false},  {33, false, 0, 2, -1, 0, false},
-        {84, false, 0, 1, -1, 84, false},  {5, false, -1, -1, -1, 0, false},
+        {22, false, 9, 216, 10, 0, false},  {27, false, 5, 194, 10, 0, false},
+        {30, false, 0, 2, -1, 211, false},  {31, false, 0, 2, -1, 211, false},
+        {32, false, 0, 2, -1, 32, false},   {33, false, 0, 2, -1, 0, false},
+        {84, false, 0, 1, -1, 84, false},   {5, false, -1, -1, -1, 0, false},
     };
     // One free horse near; only action 16 mounts it.
     auto* horse = NewActor<MWElementActorHorse>();

@@ -6,6 +6,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWFenwu.h"
 #include "World/MWPointScript.h"
 #include "World/MWRepulsivePoint.h"
 #include "support/Elements/ActorTestSupport.h"
@@ -131,15 +132,15 @@ TEST_F(HumanSightTest, LargePointsAreDoubledInEitherMode)
 
 TEST_F(HumanSightTest, MergedCharacterIsSeenAtItsHidingPlace)
 {
-    auto* brannock = NewActor<MWBrannock>();
+    auto* fenwu = NewActor<MWFenwu>();
     auto* barrel = new MWElementObject;
     engine->elementList.push_back(barrel);
     barrel->sprite->SetPosition(VCGeoPoint2D(200, 150));
     barrel->sprite->Update();
-    brannock->mergedElement = barrel;
-    brannock->sprite->posture = 3;
+    fenwu->barrel = barrel;
+    fenwu->sprite->posture = 3;
     MWVector3D a, b, d;
-    brannock->GetSightPoints(a, b, d);
+    fenwu->GetSightPoints(a, b, d);
     for (const MWVector3D& p : {a, b, d}) ExpectPoint(p, {200, 150, 25});
 }
 

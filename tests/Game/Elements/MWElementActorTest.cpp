@@ -585,12 +585,14 @@ TEST_F(ActorAcceptTest, SmallAccessors)
     EXPECT_EQ(actor->GetDistanceToZone(), first);
 
     // Only a carrying character with a second element has it.
-    auto* brannock = NewActor<MWBrannock>();
-    MWElementMobile second;
-    brannock->secondCarried = &second;
-    EXPECT_FALSE(brannock->HasSecondCarried());
-    brannock->sprite->posture = 11;
-    EXPECT_TRUE(brannock->HasSecondCarried());
+    auto* olmedo = NewActor<MWOlmedo>();
+    olmedo->secondBody = NewActor<MWBrannock>();
+    olmedo->sprite->posture = 11;
+    EXPECT_FALSE(olmedo->HasSecondCarried()); // no first body
+    olmedo->firstBody = NewActor<MWBrannock>();
+    EXPECT_TRUE(olmedo->HasSecondCarried());
+    olmedo->sprite->posture = 0;
+    EXPECT_FALSE(olmedo->HasSecondCarried());
 
     // An NPC's behaviour aimed at the element.
     auto* npc = NewActor<RecordingNPC<>>();

@@ -569,7 +569,7 @@ TEST_F(ObjectTest, FenwuInsideTheBarrelOnlyClimbsOut)
 {
     auto* fenwu = Character<MWFenwu>();
     MWElementObject* barrel = Object(18);
-    fenwu->mergedElement = barrel;
+    fenwu->barrel = barrel;
     GameInput now;
     barrel->PerformAction(now, {}, 0, fenwu);
     const std::vector<const S*> steps = Queued();
@@ -683,8 +683,7 @@ TEST_F(MachineGunTest, OlmedoCarryingSomeoneMayOnlyPlanTheGun)
 {
     MWElementObject* gun = Gun();
     auto* olmedo = Character<MWOlmedo>();
-    TestElement body;
-    olmedo->carried[0] = &body;
+    olmedo->firstBody = Character<MWBrannock>();
     GameInput now;
     gun->PerformAction(now, {}, 0, olmedo);
     EXPECT_TRUE(Queued().empty());

@@ -46,8 +46,7 @@ protected:
         return NewOrderedActor<T>();
     }
     // The member's order of the kind, held by a running step of the class.
-    MWOrder* Give(MWElementActor& member, int32_t kind, int32_t priority = 5,
-                  int32_t command = 99)
+    MWOrder* Give(MWElementActor& member, int32_t kind, int32_t priority = 5, int32_t command = 99)
     {
         MWSequenceElement* step = RunningStep(member, priority, kind);
         step->command = command;
@@ -315,12 +314,12 @@ TEST_F(PCOrdersTest, TheFadeTakesTheCarriedBodiesAlong)
     MWElementActorHuman* bodies[4];
     for (auto*& body : bodies) body = NewActor<MWElementActorHuman>();
     brannock->heldActor = bodies[0];
-    olmedo->carriedElement = bodies[1];
-    olmedo->secondCarried = bodies[2];
+    olmedo->firstBody = bodies[1];
+    olmedo->secondBody = bodies[2];
     hollis->carriedElement = bodies[3];
-    for (MWElementActorPC* member : {static_cast<MWElementActorPC*>(brannock),
-                                     static_cast<MWElementActorPC*>(olmedo),
-                                     static_cast<MWElementActorPC*>(hollis)}) {
+    for (MWElementActorPC* member :
+         {static_cast<MWElementActorPC*>(brannock), static_cast<MWElementActorPC*>(olmedo),
+          static_cast<MWElementActorPC*>(hollis)}) {
         member->fading = 1;
         MWOrder* order = Give(*member, 216);
         order->value = 1.55f;

@@ -8,6 +8,7 @@
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
@@ -186,7 +187,7 @@ TEST_F(PlansTest, ARefusedStepOrAnEmptyPlanKeepsTheStoredPlans)
 TEST_F(PlansTest, TheJointPlanIsRecordedAndFenwusGoesToHerCompanion)
 {
     auto* fenwu = NewActor<MWFenwu>();
-    auto* companion = NewActor();
+    auto* companion = NewActor<MWElementActorAnimal>();
     fenwu->companion = companion;
     auto* target = NewActor();
     for (bool companionFirst : {true, false}) {
@@ -194,7 +195,8 @@ TEST_F(PlansTest, TheJointPlanIsRecordedAndFenwusGoesToHerCompanion)
         fenwu->SetRecordedSequence(nullptr);
         companion->SetRecordedSequence(nullptr);
         fenwu->SetPlannedAction(Plan(12, fenwu, {target}));
-        fenwu->SetPlannedJointAction(Plan(13, companionFirst ? companion : target, {target}));
+        fenwu->SetPlannedJointAction(
+            Plan(13, companionFirst ? static_cast<MWElementActor*>(companion) : target, {target}));
         GameInput record;
         fenwu->ExecutePlannedAction(record);
         MWElementActor* holder = companionFirst ? static_cast<MWElementActor*>(companion) : fenwu;

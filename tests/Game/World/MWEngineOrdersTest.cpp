@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr uint16_t kB = MWEngine::kBitBrannock, kL = MWEngine::kBitOlmedo,
-                   kF = MWEngine::kBitFenwu;
+constexpr uint16_t kB = MWEngine::kBitBrannock, kL = MWEngine::kBitOlmedo, kF = MWEngine::kBitFenwu;
 constexpr uint16_t kClick = 0x01, kRightClick = 0x02, kDouble = 0x08, kRightDouble = 0x10,
                    kHeld = 0x40;
 
@@ -74,7 +73,13 @@ protected:
         hollis->holdsPersonalObject = 1;
         hollis->charge = Add<MWElementObject>();
         hollis->holdsCharge = 1;
-        engine->fenwu->hasCompanion = 1;
+        engine->olmedo->placeTemplate = Add<MWElementObject>();
+        engine->olmedo->throwTemplate = Add<MWElementObject>();
+        engine->olmedo->placeCount = engine->olmedo->throwCount = 5;
+        engine->fenwu->peanutTemplate = Add<MWElementObject>();
+        engine->fenwu->luminaDoseTemplate = Add<MWElementObject>();
+        engine->fenwu->peanutCount = engine->fenwu->luminaDoseCount = 5;
+        engine->fenwu->companionPresent = 1;
         engine->RebuildPosseList();
         engine->SelectByMask(kB);
         InstallRecorders();
@@ -177,8 +182,12 @@ TEST_F(OrdersTest, PressHoldAndClickByMode)
         {10, 1, {}, {}, {"10 hold"}, {"10 click"}},
         {19, 0, {}, {}, {"19 hold"}, {"19 click"}},
         {29, 0, {"29 press", "29 holdFire"}, {"29 holdFire"}, {"29 holdFire"}, {}},
-        {30, 1, {"30 planningPress", "30 planningHoldFire"}, {"30 planningHoldFire"},
-         {"30 planningHoldFire"}, {"30 click"}},
+        {30,
+         1,
+         {"30 planningPress", "30 planningHoldFire"},
+         {"30 planningHoldFire"},
+         {"30 planningHoldFire"},
+         {"30 click"}},
         {2, 0, {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -206,8 +215,8 @@ TEST_F(OrdersTest, DoubleClickNeedsNearAndSoon)
         uint32_t dt;
         bool twice;
     };
-    for (const Case& c : {Case{9.0f, 499, false}, Case{10.0f, 499, true},
-                          Case{-9.5f, 500, true}, Case{0.0f, 500, true}}) {
+    for (const Case& c : {Case{9.0f, 499, false}, Case{10.0f, 499, true}, Case{-9.5f, 500, true},
+                          Case{0.0f, 500, true}}) {
         SCOPED_TRACE(testing::Message() << c.dx << " / " << c.dt);
         SetUp();
         Enter(3);
@@ -215,8 +224,8 @@ TEST_F(OrdersTest, DoubleClickNeedsNearAndSoon)
         Pass(kClick);
         record.mousePoint.y += c.dx; // either axis counts
         Pass(kClick, c.dt);
-        EXPECT_EQ(MouseCalls(), c.twice ? (Calls{"3 click", "3 click"})
-                                        : (Calls{"3 click", "3 doubleClick"}));
+        EXPECT_EQ(MouseCalls(),
+                  c.twice ? (Calls{"3 click", "3 click"}) : (Calls{"3 click", "3 doubleClick"}));
         EXPECT_EQ(record.mouseEvents, c.twice ? kClick : kDouble);
     }
 }
@@ -422,16 +431,16 @@ TEST_F(OrdersTest, EachAvailabilityTestEndsItsMode)
         {6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
         {10, [](MWEngine& e) { e.parson->secondFirearmRounds = 0; }},
         {11, [](MWEngine& e) { e.parson->holdsPersonalObject = 0; }},
-        {12, [](MWEngine& e) { e.olmedo->itemCounts[0] = 0; }},
+        {12, [](MWEngine& e) { e.olmedo->placeCount = 0; }},
         {15, [](MWEngine& e) { e.parson->throwCount = 0; }},
         {16, [](MWEngine& e) { e.brannock->dagger = nullptr; }},
         {18, [](MWEngine& e) { e.parson->throwTemplate = nullptr; }},
         {13, [](MWEngine& e) { e.hollis->holdsPersonalObject = 0; }},
         {14, [](MWEngine& e) { e.hollis->holdsCharge = 0; }},
         {20, [](MWEngine& e) { e.opal->itemCounts[0] = 0; }},
-        {24, [](MWEngine& e) { e.olmedo->itemCounts[1] = 0; }},
-        {26, [](MWEngine& e) { e.fenwu->items[1] = nullptr; }},
-        {27, [](MWEngine& e) { e.fenwu->itemCounts[0] = 0; }},
+        {24, [](MWEngine& e) { e.olmedo->throwCount = 0; }},
+        {26, [](MWEngine& e) { e.fenwu->luminaDoseTemplate = nullptr; }},
+        {27, [](MWEngine& e) { e.fenwu->peanutCount = 0; }},
         // A level without the member.
         {9, [](MWEngine& e) { e.parson = nullptr; }},
     };

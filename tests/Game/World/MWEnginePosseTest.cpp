@@ -78,8 +78,23 @@ protected:
         hollis->holdsPersonalObject = 1;
         hollis->charge = Add<MWElementObject>();
         hollis->holdsCharge = 1;
-        engine->fenwu->hasCompanion = 1;
+        GiveOwnStocks(50, 60);
         engine->RebuildPosseList();
+    }
+    // Olmedo's bottles and stones, Fenwu's peanuts and lumina doses, each with its object.
+    void GiveOwnStocks(int16_t olmedoCount, int16_t fenwuCount)
+    {
+        MWOlmedo& olmedo = *engine->olmedo;
+        olmedo.placeTemplate = Add<MWElementObject>();
+        olmedo.throwTemplate = Add<MWElementObject>();
+        olmedo.placeCount = olmedoCount;
+        olmedo.throwCount = static_cast<int16_t>(olmedoCount + 1);
+        MWFenwu& fenwu = *engine->fenwu;
+        fenwu.peanutTemplate = Add<MWElementObject>();
+        fenwu.luminaDoseTemplate = Add<MWElementObject>();
+        fenwu.peanutCount = fenwuCount;
+        fenwu.luminaDoseCount = static_cast<int16_t>(fenwuCount + 1);
+        fenwu.companionPresent = 1;
     }
     // Leaves one member out of the world's posse.
     void Remove(uint16_t bit)
@@ -146,8 +161,12 @@ TEST_F(PosseTest, ActionAvailabilityWantsItemsAndCountsAndTheLevelFlag)
         {"Parson without heals", 9, [](MWEngine& e) { e.parson->healCount = 0; }},
         {"Hollis without a count", 6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
         {"Opal on a masked level", 19, [](MWEngine& e) { e.maskFlag = 1; }},
-        {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->hasCompanion = 0; }},
-        {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->items[0] = nullptr; }},
+        {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->companionPresent = 0; }},
+        {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->peanutTemplate = nullptr; }},
+        {"Fenwu without lumina doses", 26, [](MWEngine& e) { e.fenwu->luminaDoseCount = 0; }},
+        {"Olmedo without bottles", 12, [](MWEngine& e) { e.olmedo->placeCount = 0; }},
+        {"Olmedo without stones", 24, [](MWEngine& e) { e.olmedo->throwTemplate = nullptr; }},
+        {"Olmedo with a negative stock", 24, [](MWEngine& e) { e.olmedo->throwCount = -3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -169,8 +169,8 @@ TEST_F(OccupancyTest, ZoneEventsFollowTheActorAndItsCompanions)
     auto* olmedo = Add<MWOlmedo>();
     MWElementActorHuman* first = AddHuman(0x07);
     MWElementActorHuman* second = AddHuman(0x17);
-    olmedo->carried[0] = first;
-    olmedo->carried[1] = second;
+    olmedo->firstBody = first;
+    olmedo->secondBody = second;
     for (uint32_t posture : {11u, 3u}) {
         SCOPED_TRACE(posture);
         gEvents.clear();

@@ -180,10 +180,10 @@ TEST_F(EngineHunkTest, ItemsLinkToTheirMembers)
     ASSERT_EQ(world.carriedItems.size(), 2u);
     EXPECT_EQ(world.carriedItems[0]->typeCode, 0x1103);
     EXPECT_EQ(world.carriedItems[1]->typeCode, 0x110D);
-    EXPECT_EQ(world.olmedo->items[0], world.carriedItems[0]);
-    EXPECT_EQ(world.olmedo->itemCounts[0], 12);
-    EXPECT_EQ(world.olmedo->items[1], world.carriedItems[1]);
-    EXPECT_EQ(world.olmedo->itemCounts[1], 4);
+    EXPECT_EQ(world.olmedo->placeTemplate, world.carriedItems[0]);
+    EXPECT_EQ(world.olmedo->placeCount, 12);
+    EXPECT_EQ(world.olmedo->throwTemplate, world.carriedItems[1]);
+    EXPECT_EQ(world.olmedo->throwCount, 4);
     EXPECT_EQ(world.parson->secondFirearmRounds, 9);
     // Members and uncarried items in file order.
     std::vector<uint16_t> codes;
@@ -232,6 +232,25 @@ TEST_F(EngineHunkTest, BrannockAndParsonItemsFillTheirFields)
     EXPECT_TRUE(world.IsModeStillAvailable(5));
     EXPECT_TRUE(world.IsModeStillAvailable(15));
     EXPECT_FALSE(world.IsModeStillAvailable(11)) << "the object lies on the ground";
+}
+
+TEST_F(EngineHunkTest, FenwusStocksComeFromHerObjectsAndStopAtTheLargestCount)
+{
+    const LevelBytes payload = ElementPayload({
+        {0x0006, {}},
+        {0x110A, ObjectRecord(1, 40000)}, // peanuts: more than her stock holds
+        {0x110E, ObjectRecord(1, 6)},     // lumina doses
+    });
+    ReadPayload(payload, &MWEngine::LoadElementHunk);
+    MWEngine& world = *engine;
+    ASSERT_NE(world.fenwu, nullptr);
+    ASSERT_EQ(world.carriedItems.size(), 2u);
+    EXPECT_EQ(world.fenwu->peanutTemplate, world.carriedItems[0]);
+    EXPECT_EQ(world.fenwu->peanutCount, 32767);
+    EXPECT_EQ(world.fenwu->luminaDoseTemplate, world.carriedItems[1]);
+    EXPECT_EQ(world.fenwu->luminaDoseCount, 6);
+    EXPECT_EQ(world.GetItemCount(7), 6);
+    EXPECT_EQ(world.GetItemCount(8), 32767);
 }
 
 TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
