@@ -67,7 +67,7 @@ bool MWEngine::IsOverlaySwitchOn(OverlaySwitch which) const
 
 void MWEngine::SetPlannedPreview(bool on, uint32_t kind, MWElementActorPC* actor)
 {
-    m_overlaySwitches.plannedPreview = on && actor != nullptr ? 1 : 0;
+    m_overlaySwitches.plannedPreview = on ? 1 : 0;
     m_overlaySwitches.plannedPreviewKind = kind;
     m_overlaySwitches.plannedActor = on ? actor : nullptr;
     if (!on) m_overlaySwitches.plannedMarkCounter = 0;
@@ -177,6 +177,7 @@ void MWEngine::DrawRain()
 void MWEngine::DrawPlannedAction(VCSurfaceId target, const VCGeoBoundingBox2D& box,
                                  float zoomFactor)
 {
+    if (m_overlaySwitches.plannedPreview == 0) return;
     if (m_overlaySwitches.plannedPreviewKind == 0)
         DrawPlannedMove(target, box, zoomFactor);
     else

@@ -14,6 +14,7 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/MWElementActorPC.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
