@@ -191,16 +191,23 @@ void MWEngine::DrawPlannedMove(VCSurfaceId target, const VCGeoBoundingBox2D& box
     const uint16_t mode = currentActionMode;
     if (mode == 6 || mode == 15 || mode == 4 || mode == 13) {
         if (m_overlaySwitches.plannedMarkCounter == 0) {
-            const MWVector3D& at = actor->sprite->worldPoint;
-            const int32_t layer = actor->sprite->displayLayer;
+            // A rider's mark goes where the horse stands.
+            const MWSprite* standing = actor->horse != nullptr && actor->horse->sprite != nullptr
+                                           ? actor->horse->sprite
+                                           : actor->sprite;
+            const MWVector3D& at = standing->worldPoint;
+            const int32_t layer = standing->displayLayer;
             groundMarks.AddMark(VCGeoPoint2D(at.x, at.y - at.z),
                                 static_cast<uint16_t>(std::max(layer, 0)));
         }
         m_overlaySwitches.plannedMarkCounter =
             static_cast<uint16_t>((m_overlaySwitches.plannedMarkCounter + 1) % kPlannedMarkFrames);
     }
+    // In mode 8 the path dims as the throw gauge fills; the other modes draw it plain.
+    const uint32_t percentage =
+        mode == kThrowMode ? 100u - std::min<uint32_t>(rangePercent, 100u) : 0u;
     if (previewProjectile != nullptr)
-        previewProjectile->DrawFlightPath(target, box, zoomFactor, mode == kThrowMode ? 100u : 0u);
+        previewProjectile->DrawFlightPath(target, box, zoomFactor, percentage);
 }
 
 void MWEngine::DrawTrajectory(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor)

@@ -130,6 +130,34 @@ TEST_F(ThrowPreviewTest, AShownThrowDrawsThePlannedPathUntilTheModeIsLeft)
     EXPECT_EQ(draw(), 0);
 }
 
+TEST_F(ThrowPreviewTest, InMode8ThePathDimsAsTheThrowGaugeFills)
+{
+    GLTestFixture::SetUpTestSuite();
+    VCDrawManager manager;
+    ASSERT_TRUE(manager.Initialize(640, 480, 0));
+    engine->hollis = NewActor<Member<MWHollis>>();
+    Projectile(6);
+    ASSERT_TRUE(Preview(VCGeoPoint2D(250, 200)));
+    const VCGeoBoundingBox2D box(0, 0, 640, 480);
+    // The path's colour at a brightness: green 231 and blue 191, both scaled.
+    const auto shade = [](uint32_t b) {
+        return VCDrawManager::MakeColor(0, 231 * b / 100, 191 * b / 100);
+    };
+    struct Case {
+        uint16_t mode;
+        uint16_t gauge;
+        uint16_t colour;
+    } const cases[] = {{6, 40, 0x0737}, {8, 40, shade(60)}, {8, 0, shade(100)}, {8, 250, 0x0737}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", gauge " << c.gauge);
+        engine->currentActionMode = c.mode;
+        engine->rangePercent = c.gauge;
+        manager.Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        engine->DrawPlannedAction(kVCScreenSurfaceId, box, 1.0f);
+        EXPECT_GT(CountPixels(manager, c.colour), 8);
+    }
+}
+
 TEST_F(ThrowPreviewTest, ACardMustLandOnAFloorThatCanBeUsed)
 {
     auto* opal = NewActor<Member<MWOpal>>();
