@@ -15,8 +15,10 @@
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWDrawManager.h"
+#include "World/MWConnection.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
+#include "World/MWSectorDoor.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr uint32_t kRainGroup = 200;
 constexpr uint16_t kRainPictures = 5;
 constexpr float kRainTile = 64.0f;
 constexpr uint16_t kRainShifts = 16;
-constexpr uint32_t kZoneColour = 0x0060D0;
+constexpr uint16_t kZoneColour = 0x60D0;
 constexpr uint32_t kZoneAlpha = 96;
 constexpr uint16_t kTrajectoryColour = 1847;
 constexpr float kTrajectoryStep = 7.0f;
@@ -255,6 +257,14 @@ void MWEngine::DrawPathErrors(VCSurfaceId target, const VCGeoBoundingBox2D& box,
 
 void MWEngine::DrawZoneHighlight(const VCGeoBoundingBox2D&, float)
 {
+    // Every passage of the level shows its door sector; a lift's gates are the lift's own.
+    for (const MWConnection* connection : grid.GetConnectionTable()) {
+        if (connection == nullptr || connection->doorPolygon == nullptr ||
+            connection->kind == MWConnection::kKindLiftGate4 ||
+            connection->kind == MWConnection::kKindLiftGate5)
+            continue;
+        connection->doorPolygon->DrawFilled(kZoneColour, kZoneAlpha, 0);
+    }
     // The effect elements that show picture patches fill their sectors while this is set; the
     // frame pass clears it after its overlays.
     for (MWPatch* patch : grid.GetPatchTable())

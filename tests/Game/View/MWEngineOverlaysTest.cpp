@@ -6,9 +6,14 @@
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "SampleData/SampleOverlayPictures.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "View/MWDrawManager.h"
+#include "World/MWConnection.h"
+#include "World/MWSectorDoor.h"
 
 #include "VCLIBNG/Draw/VCViewport.h"
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -112,6 +117,47 @@ TEST_F(OverlayTest, ThePlannedTrajectoryIsDottedAndEqualPointsAreSkipped)
     for (int x = 0; x < 320; ++x)
         if (screen[99 * 320 + x] == 1847 && (x == 0 || screen[99 * 320 + x - 1] != 1847)) ++dots;
     EXPECT_EQ(dots, 10);
+}
+
+TEST_F(OverlayTest, TheZoneHighlightFillsEveryDoorButALiftsGates)
+{
+    MWDrawManager shapes(manager.get());
+    const VCGeoBoundingBox2D box(0, 0, 320, 240);
+    shapes.SetUp(kVCScreenSurfaceId, 1.0f, box);
+    manager->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+    // Four doors side by side, the grid owning their passages.
+    struct Door {
+        uint32_t kind;
+        bool filled;
+    } const doors[] = {{MWConnection::kKindBuilding, true},
+                       {MWConnection::kKindGate, true},
+                       {MWConnection::kKindLiftGate4, false},
+                       {MWConnection::kKindLiftGate5, false}};
+    std::vector<std::unique_ptr<MWSectorDoor>> polygons;
+    for (size_t i = 0; i < std::size(doors); ++i) {
+        auto polygon = std::make_unique<MWSectorDoor>();
+        const float x = 20.0f + 60.0f * static_cast<float>(i);
+        for (const VCGeoPoint2D& corner : {VCGeoPoint2D(x, 20), VCGeoPoint2D(x + 40, 20),
+                                           VCGeoPoint2D(x + 40, 60), VCGeoPoint2D(x, 60)}) {
+            polygon->AddPoint(corner);
+            polygon->box.IncludePoint(corner);
+        }
+        auto* connection = new MWConnection;
+        connection->kind = doors[i].kind;
+        connection->doorPolygon = polygon.get();
+        engine->grid.GetConnectionTable().push_back(connection);
+        polygons.push_back(std::move(polygon));
+    }
+    engine->DrawZoneHighlight(box, 1.0f);
+    const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+    for (size_t i = 0; i < std::size(doors); ++i) {
+        SCOPED_TRACE(i);
+        const int x = 40 + 60 * static_cast<int>(i);
+        EXPECT_EQ(screen[40 * 320 + x] != 0, doors[i].filled);
+    }
+    // Outside the doors nothing changes.
+    EXPECT_EQ(screen[100 * 320 + 40], 0);
+    EXPECT_EQ(screen[40 * 320 + 10], 0);
 }
 
 TEST_F(OverlayTest, DebugSwitchesAreSetOneByOne)
