@@ -2,13 +2,16 @@
 // lightning frame, flash pattern and rain tiles, the planned trajectory's dots and the switches.
 #include "support/World/FramePassSupport.h"
 
+#include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/MWElementActorPC.h"
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "SampleData/SampleOverlayPictures.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWDrawManager.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorDoor.h"
+#include "World/MWSightObstacle.h"
 
 #include "VCLIBNG/Draw/VCViewport.h"
 #include <algorithm>
@@ -158,6 +161,55 @@ TEST_F(OverlayTest, TheZoneHighlightFillsEveryDoorButALiftsGates)
     // Outside the doors nothing changes.
     EXPECT_EQ(screen[100 * 320 + 40], 0);
     EXPECT_EQ(screen[40 * 320 + 10], 0);
+}
+
+// A posse member without a character's own answers.
+class WadingCharacter : public MWElementActorPC {
+public:
+    WadingCharacter() : MWElementActorPC(0xF) {}
+    int GetCharacterIndex() override { return 0; }
+    uint16_t GetVoiceCooldown(uint16_t) override { return kOwnLineCooldown; }
+};
+
+TEST_F(OverlayTest, TheEventLogDrawsADiamondAroundAMemberOnWater)
+{
+    auto* member = new WadingCharacter;
+    engine->elementList.push_back(member);
+    engine->posseList.AddTail(member);
+    member->sprite->SetPosition(VCGeoPoint2D(100, 100));
+    member->sprite->Update();
+    // Its zone's nearest edge lies 30 units to the left.
+    MWSector zone;
+    for (const VCGeoPoint2D& corner : {VCGeoPoint2D(70, 0), VCGeoPoint2D(300, 0),
+                                       VCGeoPoint2D(300, 200), VCGeoPoint2D(70, 200)}) {
+        zone.AddPoint(corner);
+        zone.box.IncludePoint(corner);
+    }
+    member->zone = &zone;
+    MWSightObstacle ground;
+    member->sprite->viewArea = &ground;
+    constexpr uint16_t kWater = 0x1F;
+    const VCGeoBoundingBox2D box(0, 0, 320, 240);
+    for (uint32_t material : {0u, 5u}) {
+        SCOPED_TRACE(material);
+        ground.kindValue = material;
+        manager->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        engine->DrawEventLog(box, 1.0f);
+        const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+        const bool wet = material == 5;
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), kWater) > 0, wet);
+        if (!wet) continue;
+        const float r = member->GetDistanceToZone();
+        ASSERT_GT(r, 1.0f);
+        // The left and right corners and nothing beyond them.
+        const int left = static_cast<int>(100 - r), right = static_cast<int>(100 + r);
+        EXPECT_TRUE(screen[100 * 320 + left] == kWater || screen[100 * 320 + left + 1] == kWater);
+        EXPECT_TRUE(screen[100 * 320 + right] == kWater || screen[100 * 320 + right - 1] == kWater);
+        EXPECT_NE(screen[100 * 320 + left - 2], kWater);
+        EXPECT_NE(screen[100 * 320 + 100], kWater);
+    }
+    member->sprite->viewArea = nullptr;
+    member->zone = nullptr;
 }
 
 TEST_F(OverlayTest, DebugSwitchesAreSetOneByOne)
