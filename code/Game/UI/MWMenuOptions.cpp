@@ -7,6 +7,7 @@
 #include "Common/MWSoundConfig.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetKeyConfigListBox.h"
 #include "UI/MWWidgetMenuTextButton.h"
