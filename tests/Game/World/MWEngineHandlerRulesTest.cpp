@@ -135,13 +135,14 @@ TEST_F(HandlerRulesTest, APlanCarriesItsMarkerAndEndsPlanning)
     marker.over = target;
     marker.run = true;
     EXPECT_TRUE(engine->StorePlan(member, SingleStep(MWStepCommand::kShoot, member), marker));
-    ASSERT_EQ(engine->titBits.added.size(), 1u);
-    const auto& added = engine->titBits.added[0];
+    // The marker over the target, keyed to the member, and its raised copy.
+    ASSERT_EQ(engine->titBits.icons.size(), 2u);
+    const MWTitBit::Icon& added = engine->titBits.icons[0];
     EXPECT_EQ(added.kind, 2u);
     EXPECT_EQ(added.subtype, 26);
     EXPECT_EQ(added.element, target);
     EXPECT_EQ(added.key, member);
-    EXPECT_TRUE(added.raise);
+    EXPECT_EQ(engine->titBits.icons[1].subtype, MWTitBit::kRaisedIcon);
 
     record.planMode = 1;
     record.actionMode = 5;
@@ -258,9 +259,11 @@ TEST_F(HandlerRulesTest, PlacingWalksThereOrPlansTheWalk)
     ASSERT_NE(member->plannedJointAction, nullptr);
     EXPECT_EQ(member->plannedJointAction->GetElementAt(0)->command,
               MWStepCommand::kHollisSetObjectDown);
-    ASSERT_FALSE(engine->titBits.added.empty());
-    EXPECT_EQ(engine->titBits.added.back().subtype, 20);
-    EXPECT_TRUE(engine->titBits.added.back().raise);
+    // The marker and its raised copy.
+    const std::vector<MWTitBit::Icon>& icons = engine->titBits.icons;
+    ASSERT_GE(icons.size(), 2u);
+    EXPECT_EQ(icons[icons.size() - 2].subtype, 20);
+    EXPECT_EQ(icons.back().subtype, MWTitBit::kRaisedIcon);
     EXPECT_EQ(record.planMode, 0);
     EXPECT_EQ(engine->sequenceManager.sequences.size(), 1u);
 }

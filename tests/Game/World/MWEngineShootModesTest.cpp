@@ -170,9 +170,13 @@ TEST_F(ShootModesTest, BrannocksHeldSweepPlansThreeShots)
         engine->PlanShotWhileHeld(record, at);
         // Held over the same person nothing more is planned.
         engine->PlanShotWhileHeld(record, at);
-        ASSERT_EQ(engine->titBits.added.size(), size_t(i + 1));
-        EXPECT_EQ(engine->titBits.added.back().subtype, markers[i]);
-        EXPECT_EQ(engine->titBits.added.back().element, persons[i]);
+        // The markers shown, their raised copies left out.
+        std::vector<const MWTitBit::Icon*> shown;
+        for (const MWTitBit::Icon& icon : engine->titBits.icons)
+            if (icon.subtype != MWTitBit::kRaisedIcon) shown.push_back(&icon);
+        ASSERT_EQ(shown.size(), size_t(i + 1));
+        EXPECT_EQ(shown.back()->subtype, markers[i]);
+        EXPECT_EQ(shown.back()->element, persons[i]);
         EXPECT_EQ(engine->planTargetAdded, 1);
         EXPECT_EQ(record.planMode, i < 2 ? 1 : 0);
     }
