@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Elements/MWVisionSettings.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWSightObstacle.h"
@@ -24,6 +25,19 @@ public:
 private:
     uint32_t state = 2024;
 };
+
+// A view cone looking along the gaze's angle in radians: its sides half a radian either way,
+// their second coordinates squeezed as the screen squeezes the ground.
+inline void LookAlong(MWVisionSettings& v, float angle, uint16_t range, uint8_t lookState)
+{
+    v.lookState = lookState;
+    v.finalRange = range;
+    v.gaze = VCGeoVector2D(1, 0).Rotated(angle);
+    v.firstSide = v.gaze.Rotated(-0.5f);
+    v.firstSide.y *= 0.57357645f;
+    v.secondSide = v.gaze.Rotated(0.5f);
+    v.secondSide.y *= 0.57357645f;
+}
 
 inline constexpr float kLevelSize = 4096.0f; // 64 x 64 cells
 inline constexpr int kObstacles = 1000;

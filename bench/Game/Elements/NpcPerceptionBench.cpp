@@ -30,8 +30,6 @@ constexpr int kElements = 20;
 constexpr int kRuns = 101;
 constexpr double kFloorMicroseconds = 1000.0;
 constexpr uint16_t kRange = 300;
-constexpr float kHalfAngle = 0.5f;
-constexpr float kSquash = 0.57357645f;
 constexpr float kHeightScale = 1.7434468f;
 // Everyone stands in this square of the level, so that each NPC has people and things in range.
 constexpr float kLow = 1200.0f;
@@ -96,14 +94,7 @@ int main()
         npc.grid = &level;
         npc.sprite->SetPosition(VCGeoPoint2D(numbers.Next(kLow, kHigh), numbers.Next(kLow, kHigh)));
         npc.sprite->Update();
-        MWVisionSettings& v = npc.vision;
-        v.lookState = 2;
-        v.finalRange = kRange;
-        v.gaze = VCGeoVector2D(1, 0).Rotated(numbers.Next(0, 6.2831853f));
-        v.firstSide = v.gaze.Rotated(-kHalfAngle);
-        v.firstSide.y *= kSquash;
-        v.secondSide = v.gaze.Rotated(kHalfAngle);
-        v.secondSide.y *= kSquash;
+        LookAlong(npc.vision, numbers.Next(0, 6.2831853f), kRange, 2);
         for (MWElement* thing : things) npc.attentionList.AddTail(thing);
     }
 

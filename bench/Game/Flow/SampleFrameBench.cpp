@@ -21,6 +21,7 @@
 #include "support/BareFrameSequence.h"
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
+#include "support/SampleBenchFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,17 +56,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main()
 {
     if (!OpenBenchGL(1024, 768)) return 1;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mw_samplebench";
-    std::filesystem::remove_all(folder);
-    std::string failed;
-    if (!SampleData::Write(folder.string(), failed)) {
-        std::fprintf(stderr, "cannot write %s\n", failed.c_str());
-        return 1;
-    }
-    std::filesystem::current_path(folder);
-    ClearSearchPaths();
-    AddSearchPath("");
-    GameSettings::Current().StoreStartValues(1, "");
+    std::filesystem::path folder;
+    if (!EnterSampleFolder("mw_samplebench", folder)) return 1;
     MWPlayerProfileManager::Load();
     // The pointer rests at the screen's centre, where it scrolls nothing.
     ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);

@@ -29,6 +29,7 @@
 #include "support/BareFrameSequence.h"
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
+#include "support/SampleBenchFolder.h"
 
 #include <SDL.h>
 
@@ -126,17 +127,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main()
 {
     if (!OpenBenchGL(1024, 768)) return 1;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mw_sampleplay";
-    std::filesystem::remove_all(folder);
-    std::string failed;
-    if (!SampleData::Write(folder.string(), failed)) {
-        std::fprintf(stderr, "cannot write %s\n", failed.c_str());
-        return 1;
-    }
-    std::filesystem::current_path(folder);
-    ClearSearchPaths();
-    AddSearchPath("");
-    GameSettings::Current().StoreStartValues(1, "");
+    std::filesystem::path folder;
+    if (!EnterSampleFolder("mw_sampleplay", folder)) return 1;
     GameSettings::Current().hideCursor = 1;
     MWPlayerProfileManager::Load();
     MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);

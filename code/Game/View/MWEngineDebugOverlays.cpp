@@ -8,6 +8,7 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
 #include "Platform/ShellRandom.h"
@@ -35,6 +36,13 @@ constexpr uint16_t kPhaseStep = 7;
 constexpr uint16_t kPhaseSpan = 20;
 constexpr float kMapBottom = 40.0f;
 constexpr uint16_t kWhite = 0xFFFF;
+constexpr uint16_t kWaterColour = 0x1F;
+
+// The map area of the screen: the view without the strip under the head-up display.
+VCGeoBoundingBox2D MapBox(const VCGeoVector2D& viewSize)
+{
+    return VCGeoBoundingBox2D(0.0f, 0.0f, viewSize.x, viewSize.y - kMapBottom);
+}
 
 // The box less 1 at its maximum corner on both axes.
 VCGeoBoundingBox2D Shrunk(const VCGeoBoundingBox2D& box)
@@ -71,7 +79,32 @@ uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b)
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
+// A screen segment clipped to the map area (whose origin is the screen's), onto the screen.
+void DrawOnMap(VCDrawManager& manager, const VCGeoVector2D& viewSize, const VCGeoSegment2D& segment,
+               uint16_t colour)
+{
+    const VCGeoBoundingBox2D map = MapBox(viewSize);
+    DrawClipped(manager, kVCScreenSurfaceId, segment, map, map, 1.0f, colour);
+}
+
 float Jitter(int32_t span) { return static_cast<float>(ShellRand() % (2 * span + 1) - span); }
+
+// Around a posse member that wades: a diamond as wide as its distance to its zone's edge, in
+// screen pixels as it is.
+void DrawWaterDiamond(VCDrawManager& drawManager, const VCGeoVector2D& viewSize,
+                      MWElementActorPC& member, const VCGeoBoundingBox2D& box, float zoomFactor)
+{
+    if (member.sprite == nullptr ||
+        !MWElementProjectile::IsOnWater(member.sprite->worldPoint, member.sprite->viewArea))
+        return;
+    const float r = member.GetDistanceToZone();
+    const float e = r * MWDrawManager::kGroundSquash;
+    const VCGeoPoint2D c = MWDrawManager::ToScreen(member.sprite->GetPosition(), box, zoomFactor);
+    const VCGeoPoint2D corners[] = {VCGeoPoint2D(c.x, c.y - e), VCGeoPoint2D(c.x + r, c.y),
+                                    VCGeoPoint2D(c.x, c.y + e), VCGeoPoint2D(c.x - r, c.y)};
+    for (int k = 0; k < 4; ++k)
+        DrawOnMap(drawManager, viewSize, {corners[k], corners[(k + 1) % 4]}, kWaterColour);
+}
 
 } // namespace
 
@@ -80,8 +113,11 @@ void MWEngine::DrawEventLog(const VCGeoBoundingBox2D& box, float zoomFactor)
     DrawSectorOutlines(kVCScreenSurfaceId, Shrunk(box), zoomFactor, kMaterialSectors,
                        kMaterialOutline);
     for (uint32_t i = 0; i < posseList.GetCount(); ++i)
-        if (MWElementActorPC* member = *posseList.GetAt(static_cast<int32_t>(i)))
+        if (MWElementActorPC* member = *posseList.GetAt(static_cast<int32_t>(i))) {
+            if (drawManager != nullptr)
+                DrawWaterDiamond(*drawManager, viewSize, *member, box, zoomFactor);
             DrawNoiseRing(member->footstepNoise, gRingPhase, box, zoomFactor);
+        }
     gRingPhase = static_cast<uint16_t>(gRingPhase + kPhaseStep);
     if (gRingPhase >= kPhaseSpan) gRingPhase = static_cast<uint16_t>(gRingPhase - kPhaseSpan);
 
@@ -148,19 +184,13 @@ void MWEngine::DrawDeafnessRing(const VCGeoBoundingBox2D& box, float zoomFactor)
     const auto r = static_cast<int32_t>(static_cast<float>(deafness) * zoomFactor);
     const auto e = static_cast<int32_t>(static_cast<float>(r) * MWDrawManager::kGroundSquash);
     const VCGeoPoint2D c = MWDrawManager::ToScreen(npc->sprite->GetPosition(), box, zoomFactor);
-    const VCGeoBoundingBox2D map(0.0f, 0.0f, viewSize.x, viewSize.y - kMapBottom);
     const auto corner = [&](int k) {
         const double angle = 22.5 * k * M_PI / 180.0;
         return VCGeoPoint2D(c.x + static_cast<float>(r * std::sin(angle)),
                             c.y - static_cast<float>(e * std::cos(angle)));
     };
-    for (int k = 0; k < 16; ++k) {
-        const VCGeoSegment2D edge{corner((k + 15) % 16), corner(k)};
-        const VCGeoIntersection2D clipped = map.ClipSegment(edge);
-        if (clipped.GetKind() != VCGeoIntersection2D::KindSegment) continue;
-        const auto* part = static_cast<const VCGeoSegment2D*>(clipped.GetObject());
-        drawManager->DrawLine(kVCScreenSurfaceId, part->p0, part->p1, 0);
-    }
+    for (int k = 0; k < 16; ++k)
+        DrawOnMap(*drawManager, viewSize, {corner((k + 15) % 16), corner(k)}, 0);
 }
 
 void MWEngine::DrawObstacleOutlines(VCSurfaceId target, const VCGeoBoundingBox2D& box,

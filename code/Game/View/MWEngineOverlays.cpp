@@ -15,8 +15,10 @@
 #include "VCLIBNG/Geometry/VCGeoSegment2D.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWDrawManager.h"
+#include "World/MWConnection.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
+#include "World/MWSectorDoor.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr uint32_t kRainGroup = 200;
 constexpr uint16_t kRainPictures = 5;
 constexpr float kRainTile = 64.0f;
 constexpr uint16_t kRainShifts = 16;
-constexpr uint32_t kZoneColour = 0x0060D0;
+constexpr uint16_t kZoneColour = 0x60D0;
 constexpr uint32_t kZoneAlpha = 96;
 constexpr uint16_t kTrajectoryColour = 1847;
 constexpr float kTrajectoryStep = 7.0f;
@@ -67,7 +69,7 @@ bool MWEngine::IsOverlaySwitchOn(OverlaySwitch which) const
 
 void MWEngine::SetPlannedPreview(bool on, uint32_t kind, MWElementActorPC* actor)
 {
-    m_overlaySwitches.plannedPreview = on && actor != nullptr ? 1 : 0;
+    m_overlaySwitches.plannedPreview = on ? 1 : 0;
     m_overlaySwitches.plannedPreviewKind = kind;
     m_overlaySwitches.plannedActor = on ? actor : nullptr;
     if (!on) m_overlaySwitches.plannedMarkCounter = 0;
@@ -177,6 +179,7 @@ void MWEngine::DrawRain()
 void MWEngine::DrawPlannedAction(VCSurfaceId target, const VCGeoBoundingBox2D& box,
                                  float zoomFactor)
 {
+    if (m_overlaySwitches.plannedPreview == 0) return;
     if (m_overlaySwitches.plannedPreviewKind == 0)
         DrawPlannedMove(target, box, zoomFactor);
     else
@@ -190,16 +193,23 @@ void MWEngine::DrawPlannedMove(VCSurfaceId target, const VCGeoBoundingBox2D& box
     const uint16_t mode = currentActionMode;
     if (mode == 6 || mode == 15 || mode == 4 || mode == 13) {
         if (m_overlaySwitches.plannedMarkCounter == 0) {
-            const MWVector3D& at = actor->sprite->worldPoint;
-            const int32_t layer = actor->sprite->displayLayer;
+            // A rider's mark goes where the horse stands.
+            const MWSprite* standing = actor->horse != nullptr && actor->horse->sprite != nullptr
+                                           ? actor->horse->sprite
+                                           : actor->sprite;
+            const MWVector3D& at = standing->worldPoint;
+            const int32_t layer = standing->displayLayer;
             groundMarks.AddMark(VCGeoPoint2D(at.x, at.y - at.z),
                                 static_cast<uint16_t>(std::max(layer, 0)));
         }
         m_overlaySwitches.plannedMarkCounter =
             static_cast<uint16_t>((m_overlaySwitches.plannedMarkCounter + 1) % kPlannedMarkFrames);
     }
+    // In mode 8 the path dims as the throw gauge fills; the other modes draw it plain.
+    const uint32_t percentage =
+        mode == kThrowMode ? 100u - std::min<uint32_t>(rangePercent, 100u) : 0u;
     if (previewProjectile != nullptr)
-        previewProjectile->DrawFlightPath(target, box, zoomFactor, mode == kThrowMode ? 100u : 0u);
+        previewProjectile->DrawFlightPath(target, box, zoomFactor, percentage);
 }
 
 void MWEngine::DrawTrajectory(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor)
@@ -247,6 +257,14 @@ void MWEngine::DrawPathErrors(VCSurfaceId target, const VCGeoBoundingBox2D& box,
 
 void MWEngine::DrawZoneHighlight(const VCGeoBoundingBox2D&, float)
 {
+    // Every passage of the level shows its door sector; a lift's gates are the lift's own.
+    for (const MWConnection* connection : grid.GetConnectionTable()) {
+        if (connection == nullptr || connection->doorPolygon == nullptr ||
+            connection->kind == MWConnection::kKindLiftGate4 ||
+            connection->kind == MWConnection::kKindLiftGate5)
+            continue;
+        connection->doorPolygon->DrawFilled(kZoneColour, kZoneAlpha, 0);
+    }
     // The effect elements that show picture patches fill their sectors while this is set; the
     // frame pass clears it after its overlays.
     for (MWPatch* patch : grid.GetPatchTable())

@@ -76,6 +76,7 @@ void ForgetPreview(MWEngine& engine)
     engine.previewShown = 0;
     engine.previewThrower = nullptr;
     engine.previewTarget = nullptr;
+    engine.SetPlannedPreview(false, 0, nullptr);
 }
 
 bool HoverOverElement(MWEngine& engine, const VCGeoPoint2D& point)

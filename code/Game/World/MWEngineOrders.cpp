@@ -187,6 +187,7 @@ void MWEngine::ResetOrderState()
     throwPreviewPoint = VCGeoPoint2D();
     stillPasses = 0;
     previewShown = 0;
+    SetPlannedPreview(false, 0, nullptr);
     stillCountFrozen = 0;
     rangePercent = 0;
     freeClickAllowed = 0;
@@ -217,6 +218,7 @@ bool MWEngine::ProcessOrders(GameInput& record)
     if (cutSceneFlag != 0) {
         record.cursorId = cursorId;
         previewShown = 0;
+        SetPlannedPreview(false, 0, nullptr);
         return false;
     }
     // A number past the modes (a damaged saved record) is no mode at all.
@@ -256,6 +258,7 @@ bool MWEngine::ProcessOrders(GameInput& record)
         previewTarget = nullptr;
         previewThrower = nullptr;
         previewShown = 0;
+        SetPlannedPreview(false, 0, nullptr);
         if (previewProjectile) previewProjectile->ClearFlightPath();
         if (record.actionMode != 0) {
             pickedSector = -1;
@@ -348,6 +351,8 @@ bool MWEngine::ProcessOrders(GameInput& record)
         record.cursorColour = kPlainCursorColour;
         record.cursorGauge = frameHolder.cacheSetting;
     }
+    // A preview that a cancel, an order or the default-mode key took away takes its overlay.
+    if (previewShown == 0) SetPlannedPreview(false, 0, nullptr);
     throwPreviewPoint = point;
     lastWorldPoint = point;
     previousMouseEvents = record.mouseEvents;

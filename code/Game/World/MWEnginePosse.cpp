@@ -401,6 +401,7 @@ bool MWEngine::PrepareSpareProjectile()
     previewThrower = nullptr;
     previewTarget = nullptr;
     previewShown = 0;
+    SetPlannedPreview(false, 0, nullptr);
     previewProjectile->ClearFlightPath();
     struct ModeSubtype {
         uint16_t mode;

@@ -49,6 +49,9 @@ constexpr float kAlongLevelCeiling = 180.0f;
 constexpr int32_t kPostureDead = 14;
 constexpr float kWatchHeard = 250.0f;
 constexpr uint32_t kLiftUsable = 1;
+// The planned-action overlay's kinds: the projectile's flight path, the jump's dotted arc.
+constexpr uint32_t kPlannedFlightPath = 0;
+constexpr uint32_t kPlannedJumpArc = 1;
 
 // One row of the launched throws: who throws, from which eye hot point, how far, how high
 // (the near apex below the threshold, if any), how heavy, and whether it must land on a floor
@@ -227,32 +230,59 @@ void MarkNpcsHearingTheWatch(MWEngine& engine, const VCGeoPoint2D& point)
     }
 }
 
+// The preview of the throw of the projectile's subtype, or of the jump when the default hover
+// set its pair; the new `previewShown`.
+bool PreviewThrowOrJump(MWEngine& engine, const VCGeoPoint2D& point)
+{
+    if (engine.previewThrower != nullptr) return UpdateJumpPreview(engine);
+    MWElementProjectile* projectile = engine.previewProjectile.get();
+    const uint32_t subtype = projectile != nullptr ? projectile->subtype : 0;
+    if (projectile != nullptr && subtype == kSubtypeDagger) {
+        MWElement* target = nullptr;
+        if (engine.brannock == nullptr || !engine.PickDaggerTarget(point, &target) ||
+            target == nullptr) {
+            engine.previewShown = 0;
+            return false;
+        }
+        projectile->ClearFlightPath();
+        engine.brannock->GetBodyPoint(projectile->startPoint, MWElementActor::kCurrentPosture);
+        projectile->flightPath.emplace_back(MWEngine::DaggerAimPoint(target));
+        engine.previewShown = 1;
+        return true;
+    }
+    if (engine.stillPasses <= kStillPassesNeeded) {
+        engine.previewShown = 0;
+        return false;
+    }
+    if (engine.previewShown == 0 && projectile != nullptr &&
+        !FlyPreviewProjectile(engine, *projectile))
+        return false;
+    if (engine.previewShown != 0 && subtype == kSubtypeWatch)
+        MarkNpcsHearingTheWatch(engine, point);
+    return engine.previewShown != 0;
+}
+
+// Who the planned-action overlay shows acting: the jumping member, or the projectile's thrower
+// (Brannock for the watch and the dagger).
+MWElementActorPC* PreviewActor(const MWEngine& engine)
+{
+    if (engine.previewThrower != nullptr)
+        return dynamic_cast<MWElementActorPC*>(engine.previewThrower);
+    const MWElementProjectile* projectile = engine.previewProjectile.get();
+    const uint32_t subtype = projectile != nullptr ? projectile->subtype : 0;
+    if (subtype == kSubtypeWatch || subtype == kSubtypeDagger) return engine.brannock;
+    return dynamic_cast<MWElementActorPC*>(ThrowerOf(engine, subtype));
+}
+
 } // namespace
 
 bool MWEngine::UpdateThrowPreview(const VCGeoPoint2D& previewPoint, const VCGeoPoint2D& point)
 {
     (void)previewPoint;
-    if (previewThrower != nullptr) return UpdateJumpPreview(*this);
-    MWElementProjectile* projectile = previewProjectile.get();
-    const uint32_t subtype = projectile != nullptr ? projectile->subtype : 0;
-    if (projectile != nullptr && subtype == kSubtypeDagger) {
-        MWElement* target = nullptr;
-        if (brannock == nullptr || !PickDaggerTarget(point, &target) || target == nullptr) {
-            previewShown = 0;
-            return false;
-        }
-        projectile->ClearFlightPath();
-        brannock->GetBodyPoint(projectile->startPoint, MWElementActor::kCurrentPosture);
-        projectile->flightPath.emplace_back(DaggerAimPoint(target));
-        previewShown = 1;
-        return true;
-    }
-    if (stillPasses <= kStillPassesNeeded) {
-        previewShown = 0;
-        return false;
-    }
-    if (previewShown == 0 && projectile != nullptr && !FlyPreviewProjectile(*this, *projectile))
-        return false;
-    if (previewShown != 0 && subtype == kSubtypeWatch) MarkNpcsHearingTheWatch(*this, point);
-    return previewShown != 0;
+    const bool shown = PreviewThrowOrJump(*this, point);
+    // The overlay shows what the preview shows: the jump's dotted arc, or the projectile's path.
+    SetPlannedPreview(previewShown != 0,
+                      previewThrower != nullptr ? kPlannedJumpArc : kPlannedFlightPath,
+                      PreviewActor(*this));
+    return shown;
 }

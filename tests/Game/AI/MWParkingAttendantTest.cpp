@@ -8,8 +8,11 @@
 #include "AI/MWHorseParking.h"
 #include "AI/MWParkingAttendant.h"
 #include "Elements/MWLocation.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 #include "View/MWDrawManager.h"
 #include "World/MWSectorMotionArea.h"
+#include "support/GLTestFixture.h"
 
 namespace {
 
@@ -81,39 +84,50 @@ TEST_F(ParkingTest, LineWithoutLengthIsNoPlaceAndSnapsToAFinitePoint)
     EXPECT_TRUE(std::isfinite(snapped.y));
 }
 
+// The screen's pixel at a level point of a view from the origin at zoom 1.
+uint16_t PixelAt(VCDrawManager& manager, float x, float y)
+{
+    VCViewport view;
+    if (!manager.LockViewport(kVCScreenSurfaceId, view, kVCLockRead)) return 0xDEAD;
+    const uint16_t pixel =
+        view.pixels[static_cast<uint32_t>(y) * (view.pitch / 2) + static_cast<uint32_t>(x)];
+    manager.ReleaseViewport(view);
+    return pixel;
+}
+
 TEST_F(ParkingTest, OverlaysFillThePlacesInOrange)
 {
     Add(100, 100, 300, 100, 0);
     MWHorseParking* second = Add(100, 300, 300, 300, 1);
-    MWHorseParking* third = Add(100, 300, 300, 300, 0);
+    Add(100, 300, 300, 300, 0);
+    const VCGeoPoint2D inSecond(200.0f, second->origin.y + 10.0f);
     // Without an overlay draw manager nothing is drawn, but the place is still found.
-    EXPECT_TRUE(attendant.HighlightPlaceAt(VCGeoPoint2D(200.0f, second->origin.y + 10.0f)));
+    EXPECT_TRUE(attendant.HighlightPlaceAt(inSecond));
 
-    MWDrawManager overlay;
-
-    std::vector<MWDrawManager::FilledPolygon> filled;
-
-    overlay.fillLog = &filled;
+    GLTestFixture::SetUpTestSuite();
+    VCDrawManager manager;
+    ASSERT_TRUE(manager.Initialize(400, 400, 0));
+    MWDrawManager overlay(&manager);
+    overlay.SetUp(kVCScreenSurfaceId, 1.0f, VCGeoBoundingBox2D(0, 0, 399, 399));
+    manager.Fill(kVCScreenSurfaceId, nullptr, 0, 0);
     attendant.DrawPlaces();
-    ASSERT_EQ(filled.size(), 3u);
-    for (const MWDrawManager::FilledPolygon& fill : filled) {
-        EXPECT_EQ(fill.colour, 0xFFC000u);
-        EXPECT_EQ(fill.value, 96u);
-        EXPECT_EQ(fill.flag, 0u);
-    }
-    const MWDrawManager::FilledPolygon& drawn = filled[2];
-    ASSERT_EQ(drawn.polygon.GetPointCount(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(*drawn.polygon.GetPoint(i), *third->outline.GetPoint(i));
+    const VCGeoPoint2D inFirst(200.0f, attendant.places[0]->origin.y + 10.0f);
+    const uint16_t once = PixelAt(manager, inFirst.x, inFirst.y);
+    // Orange at alpha 96 over black: red over green, no blue.
+    EXPECT_GT(once >> 11, 0);
+    EXPECT_GT((once >> 11) * 2, (once >> 5) & 0x3F);
+    EXPECT_EQ(once & 0x1F, 0);
+    // The second and third place lie on each other: filled twice, brighter.
+    EXPECT_GT(PixelAt(manager, inSecond.x, inSecond.y), once);
+    EXPECT_EQ(PixelAt(manager, 20.0f, 20.0f), 0);
 
-    // The highlight fills the first place that holds the point, whatever its layer.
-    filled.clear();
-    EXPECT_TRUE(attendant.HighlightPlaceAt(VCGeoPoint2D(200.0f, second->origin.y + 10.0f)));
-    ASSERT_EQ(filled.size(), 1u);
-    EXPECT_EQ(*filled[0].polygon.GetPoint(0), *second->outline.GetPoint(0));
-    EXPECT_EQ(filled[0].colour, 0xFFC000u);
-    EXPECT_EQ(filled[0].value, 96u);
+    // The highlight fills the first place that holds the point, whatever its layer, once.
+    manager.Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+    EXPECT_TRUE(attendant.HighlightPlaceAt(inSecond));
+    EXPECT_EQ(PixelAt(manager, inSecond.x, inSecond.y), once);
+    EXPECT_EQ(PixelAt(manager, inFirst.x, inFirst.y), 0);
     EXPECT_FALSE(attendant.HighlightPlaceAt(VCGeoPoint2D(20.0f, 20.0f)));
-    EXPECT_EQ(filled.size(), 1u);
+    EXPECT_EQ(PixelAt(manager, 20.0f, 20.0f), 0);
 }
 
 } // namespace

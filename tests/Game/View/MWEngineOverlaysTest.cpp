@@ -2,13 +2,21 @@
 // lightning frame, flash pattern and rain tiles, the planned trajectory's dots and the switches.
 #include "support/World/FramePassSupport.h"
 
+#include "Elements/MWSprite.h"
 #include "Platform/ShellRandom.h"
+#include "Posse/MWElementActorPC.h"
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "SampleData/SampleOverlayPictures.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "View/MWDrawManager.h"
+#include "World/MWConnection.h"
+#include "World/MWSectorDoor.h"
+#include "World/MWSightObstacle.h"
 
 #include "VCLIBNG/Draw/VCViewport.h"
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -112,6 +120,96 @@ TEST_F(OverlayTest, ThePlannedTrajectoryIsDottedAndEqualPointsAreSkipped)
     for (int x = 0; x < 320; ++x)
         if (screen[99 * 320 + x] == 1847 && (x == 0 || screen[99 * 320 + x - 1] != 1847)) ++dots;
     EXPECT_EQ(dots, 10);
+}
+
+TEST_F(OverlayTest, TheZoneHighlightFillsEveryDoorButALiftsGates)
+{
+    MWDrawManager shapes(manager.get());
+    const VCGeoBoundingBox2D box(0, 0, 320, 240);
+    shapes.SetUp(kVCScreenSurfaceId, 1.0f, box);
+    manager->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+    // Four doors side by side, the grid owning their passages.
+    struct Door {
+        uint32_t kind;
+        bool filled;
+    } const doors[] = {{MWConnection::kKindBuilding, true},
+                       {MWConnection::kKindGate, true},
+                       {MWConnection::kKindLiftGate4, false},
+                       {MWConnection::kKindLiftGate5, false}};
+    std::vector<std::unique_ptr<MWSectorDoor>> polygons;
+    for (size_t i = 0; i < std::size(doors); ++i) {
+        auto polygon = std::make_unique<MWSectorDoor>();
+        const float x = 20.0f + 60.0f * static_cast<float>(i);
+        for (const VCGeoPoint2D& corner : {VCGeoPoint2D(x, 20), VCGeoPoint2D(x + 40, 20),
+                                           VCGeoPoint2D(x + 40, 60), VCGeoPoint2D(x, 60)}) {
+            polygon->AddPoint(corner);
+            polygon->box.IncludePoint(corner);
+        }
+        auto* connection = new MWConnection;
+        connection->kind = doors[i].kind;
+        connection->doorPolygon = polygon.get();
+        engine->grid.GetConnectionTable().push_back(connection);
+        polygons.push_back(std::move(polygon));
+    }
+    engine->DrawZoneHighlight(box, 1.0f);
+    const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+    for (size_t i = 0; i < std::size(doors); ++i) {
+        SCOPED_TRACE(i);
+        const int x = 40 + 60 * static_cast<int>(i);
+        EXPECT_EQ(screen[40 * 320 + x] != 0, doors[i].filled);
+    }
+    // Outside the doors nothing changes.
+    EXPECT_EQ(screen[100 * 320 + 40], 0);
+    EXPECT_EQ(screen[40 * 320 + 10], 0);
+}
+
+// A posse member without a character's own answers.
+class WadingCharacter : public MWElementActorPC {
+public:
+    WadingCharacter() : MWElementActorPC(0xF) {}
+    int GetCharacterIndex() override { return 0; }
+    uint16_t GetVoiceCooldown(uint16_t) override { return kOwnLineCooldown; }
+};
+
+TEST_F(OverlayTest, TheEventLogDrawsADiamondAroundAMemberOnWater)
+{
+    auto* member = new WadingCharacter;
+    engine->elementList.push_back(member);
+    engine->posseList.AddTail(member);
+    member->sprite->SetPosition(VCGeoPoint2D(100, 100));
+    member->sprite->Update();
+    // Its zone's nearest edge lies 30 units to the left.
+    MWSector zone;
+    for (const VCGeoPoint2D& corner : {VCGeoPoint2D(70, 0), VCGeoPoint2D(300, 0),
+                                       VCGeoPoint2D(300, 200), VCGeoPoint2D(70, 200)}) {
+        zone.AddPoint(corner);
+        zone.box.IncludePoint(corner);
+    }
+    member->zone = &zone;
+    MWSightObstacle ground;
+    member->sprite->viewArea = &ground;
+    constexpr uint16_t kWater = 0x1F;
+    const VCGeoBoundingBox2D box(0, 0, 320, 240);
+    for (uint32_t material : {0u, 5u}) {
+        SCOPED_TRACE(material);
+        ground.kindValue = material;
+        manager->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        engine->DrawEventLog(box, 1.0f);
+        const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+        const bool wet = material == 5;
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), kWater) > 0, wet);
+        if (!wet) continue;
+        const float r = member->GetDistanceToZone();
+        ASSERT_GT(r, 1.0f);
+        // The left and right corners and nothing beyond them.
+        const int left = static_cast<int>(100 - r), right = static_cast<int>(100 + r);
+        EXPECT_TRUE(screen[100 * 320 + left] == kWater || screen[100 * 320 + left + 1] == kWater);
+        EXPECT_TRUE(screen[100 * 320 + right] == kWater || screen[100 * 320 + right - 1] == kWater);
+        EXPECT_NE(screen[100 * 320 + left - 2], kWater);
+        EXPECT_NE(screen[100 * 320 + 100], kWater);
+    }
+    member->sprite->viewArea = nullptr;
+    member->zone = nullptr;
 }
 
 TEST_F(OverlayTest, DebugSwitchesAreSetOneByOne)

@@ -10,11 +10,15 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementProjectile.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWOpal.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/Geometry/MWTriangle3D.h"
 #include "World/MWLineJump.h"
 #include "World/MWSectorJump.h"
 #include "support/Elements/RecordingNPC.h"
+#include "support/GLTestFixture.h"
 #include "support/World/GridTestSupport.h"
 #include "support/World/GroundOrderSupport.h"
 
@@ -70,6 +74,88 @@ TEST_F(ThrowPreviewTest, AThrowIsShownAfterTwoStillPassesWithinRange)
     engine->previewShown = 0;
     EXPECT_FALSE(Preview(VCGeoPoint2D(100, 600)));
     EXPECT_EQ(engine->previewShown, 0);
+}
+
+// The screen's pixels of one colour.
+int CountPixels(VCDrawManager& manager, uint16_t colour)
+{
+    VCViewport view;
+    if (!manager.LockViewport(kVCScreenSurfaceId, view, kVCLockRead)) return -1;
+    int count = 0;
+    for (uint32_t y = 0; y < view.height; ++y)
+        for (uint32_t x = 0; x < view.width; ++x)
+            count += view.pixels[y * (view.pitch / 2) + x] == colour ? 1 : 0;
+    manager.ReleaseViewport(view);
+    return count;
+}
+
+TEST_F(ThrowPreviewTest, AShownThrowDrawsThePlannedPathUntilTheModeIsLeft)
+{
+    GLTestFixture::SetUpTestSuite();
+    VCDrawManager manager;
+    ASSERT_TRUE(manager.Initialize(640, 480, 0));
+    constexpr uint16_t kPathColour = 0x0737;
+    auto* hollis = NewActor<Member<MWHollis>>();
+    engine->hollis = hollis;
+    engine->currentActionMode = 6;
+    Projectile(6);
+    const VCGeoBoundingBox2D box(0, 0, 640, 480);
+    const auto draw = [&] {
+        manager.Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        engine->groundMarks.marks.clear();
+        engine->DrawPlannedAction(kVCScreenSurfaceId, box, 1.0f);
+        return CountPixels(manager, kPathColour);
+    };
+    // The pointer still moving: no preview, no overlay.
+    EXPECT_FALSE(Preview(VCGeoPoint2D(250, 200), 1));
+    EXPECT_EQ(draw(), 0);
+    EXPECT_TRUE(engine->groundMarks.marks.empty());
+    // Two still passes: the flight path is dotted and the thrower leaves his ground mark.
+    ASSERT_TRUE(Preview(VCGeoPoint2D(250, 200)));
+    EXPECT_GT(draw(), 8);
+    ASSERT_EQ(engine->groundMarks.marks.size(), 1u);
+    // Leaving the mode takes the overlay away although the path is still there.
+    GameInput record;
+    record.actionMode = 0;
+    ASSERT_TRUE(engine->ProcessOrders(record));
+    EXPECT_EQ(engine->previewShown, 0);
+    engine->currentActionMode = 6;
+    EXPECT_EQ(draw(), 0);
+    EXPECT_TRUE(engine->groundMarks.marks.empty());
+    // So does entering one afresh.
+    ASSERT_TRUE(Preview(VCGeoPoint2D(250, 200)));
+    EXPECT_GT(draw(), 8);
+    engine->PrepareSpareProjectile();
+    engine->previewProjectile->flightPath.emplace_back(MWVector3D(300, 200, 0));
+    EXPECT_EQ(draw(), 0);
+}
+
+TEST_F(ThrowPreviewTest, InMode8ThePathDimsAsTheThrowGaugeFills)
+{
+    GLTestFixture::SetUpTestSuite();
+    VCDrawManager manager;
+    ASSERT_TRUE(manager.Initialize(640, 480, 0));
+    engine->hollis = NewActor<Member<MWHollis>>();
+    Projectile(6);
+    ASSERT_TRUE(Preview(VCGeoPoint2D(250, 200)));
+    const VCGeoBoundingBox2D box(0, 0, 640, 480);
+    // The path's colour at a brightness: green 231 and blue 191, both scaled.
+    const auto shade = [](uint32_t b) {
+        return VCDrawManager::MakeColor(0, 231 * b / 100, 191 * b / 100);
+    };
+    struct Case {
+        uint16_t mode;
+        uint16_t gauge;
+        uint16_t colour;
+    } const cases[] = {{6, 40, 0x0737}, {8, 40, shade(60)}, {8, 0, shade(100)}, {8, 250, 0x0737}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", gauge " << c.gauge);
+        engine->currentActionMode = c.mode;
+        engine->rangePercent = c.gauge;
+        manager.Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        engine->DrawPlannedAction(kVCScreenSurfaceId, box, 1.0f);
+        EXPECT_GT(CountPixels(manager, c.colour), 8);
+    }
 }
 
 TEST_F(ThrowPreviewTest, ACardMustLandOnAFloorThatCanBeUsed)
@@ -213,6 +299,28 @@ TEST_F(JumpPreviewTest, TheArcRunsFromTheLandingToTheSaddle)
     Place(member, 700, 350, ground);
     EXPECT_FALSE(Preview(VCGeoPoint2D(200, 200)));
     EXPECT_EQ(engine->previewShown, 0);
+}
+
+TEST_F(JumpPreviewTest, TheShownArcIsDottedByThePlannedOverlay)
+{
+    GLTestFixture::SetUpTestSuite();
+    VCDrawManager manager;
+    ASSERT_TRUE(manager.Initialize(640, 480, 0));
+    VCDrawManager* const saved = engine->drawManager;
+    engine->drawManager = &manager;
+    constexpr uint16_t kArcColour = 1847;
+    const VCGeoBoundingBox2D box(0, 0, 640, 480);
+    const auto draw = [&] {
+        manager.Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+        engine->DrawPlannedAction(kVCScreenSurfaceId, box, 1.0f);
+        return CountPixels(manager, kArcColour);
+    };
+    ASSERT_TRUE(Preview(VCGeoPoint2D(200, 200)));
+    EXPECT_GT(draw(), 8);
+    // The pointer moves on: the arc goes with the preview.
+    EXPECT_FALSE(Preview(VCGeoPoint2D(200, 200), 1));
+    EXPECT_EQ(draw(), 0);
+    engine->drawManager = saved;
 }
 
 TEST_F(JumpPreviewTest, TheStartLiesOnTheMembersPlaneEvenWhenItStandsUpright)
