@@ -12,6 +12,9 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   xdotool libx11-dev
   clang libclang-rt-dev
+  # The leak suppressions name functions of the C library: the sanitizers' symbolizer and the
+  # library's own symbols let them match.
+  llvm libc6-dbg
   clang-tidy clang-tools clang-format python3-yaml
 )
 

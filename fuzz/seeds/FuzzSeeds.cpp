@@ -19,6 +19,7 @@
 #include "LevelFuzzWholeLevels.h"
 #include "LevelWriter/AnimalRecord.h"
 #include "LevelWriter/CharacterRecord.h"
+#include "LevelWriter/DialogueHunkWriter.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
@@ -41,6 +42,7 @@
 #include "Posse/MWBrannock.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
@@ -54,7 +56,12 @@
 #include "Sound/MWSoundSourceManager.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
+#include "UI/MWDialogue.h"
 #include "UI/MWMenu.h"
+#include "View/MWBeacon.h"
+#include "View/MWGroundMark.h"
+#include "View/MWTitBit.h"
+#include "UI/MWMinimap.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -180,6 +187,10 @@ void PictureSeeds()
     Bytes two = Record16(5, 3, VCPictureSixteen::kCompressionZlib);
     Append(two, Record16(3, 5, VCPictureSixteen::kCompressionBzip2));
     Save("picture16", "two-records", two);
+    for (bool victory : {true, false})
+        Save("picture16", victory ? "debriefing-victory" : "debriefing-defeat",
+             SampleBackground::PictureRecord(SampleMenuPages::Debriefing(victory),
+                                             "debriefing_seed.sxt"));
 }
 
 Bytes Jpeg(uint16_t width, uint16_t height, uint32_t quality)
@@ -1792,6 +1803,77 @@ void MenuObjectiveSeeds()
     Save("menuobjectives", "claims-more", claims);
 }
 
+// The overlay drawers' blocks: two ground marks; three tooltip icons at each layout (behind the
+// version byte); a placed beacon with an empty list.
+void OverlaySaveSeeds()
+{
+    MWGroundMark marks;
+    marks.AddMark(VCGeoPoint2D(10, 20), 3);
+    marks.AddMark(VCGeoPoint2D(-4.5f, 7.25f), 1);
+    Save("groundmarksave", "two", ThroughFile([&](VCFile& f) { return marks.Serialize(f); }));
+
+    MWTitBit icons;
+    icons.Add(MWVector3D(1, 2, 3), 4, MWTitBit::kCartPuff, nullptr, 0, nullptr, false, 7);
+    icons.Add(MWVector3D(5, 6, 7), 8, MWTitBit::kNumber, nullptr, 9, nullptr, false, 0);
+    icons.Add(MWVector3D(9, 10, 11), 0, MWTitBit::kActionIcon, nullptr, 12, nullptr, true, 2);
+    const uint32_t versions[3] = {295, 273, 262};
+    for (uint8_t pick = 0; pick < 3; ++pick) {
+        Bytes bytes = {pick};
+        const Bytes block = ThroughFile([&](VCFile& f) {
+            f.version = versions[pick];
+            return icons.Serialize(f);
+        });
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        Save("titbitsave", "three-" + std::to_string(versions[pick]), bytes);
+    }
+
+    MWBeacon beacon;
+    beacon.Place(MWVector3D(100, 200, 0), 2, nullptr);
+    Save("beaconsave", "placed", ThroughFile([&](VCFile& f) { return beacon.Serialize(f); }));
+}
+
+// The dialogue hunk (a voiced and a voice-less dialogue with every text list; one claiming more
+// dialogues than it holds), the dialogue window's block (idle, and playing the last line of the
+// third dialogue) and the minimap's block (closed, and open with no linked element).
+void DialogueAndMinimapSeeds()
+{
+    DialogueHunkWriter hunk;
+    hunk.textResource = 900;
+    hunk.voiceResource = 901;
+    hunk.dialogues = {{{1, 0, 0}, {2, 1, DialogueHunkWriter::kNoVoice}}, {{3, 2, 1}}};
+    hunk.scriptTextResource = 902;
+    hunk.scriptTextIds = {0, 1};
+    hunk.menuTextResource = 903;
+    hunk.menuTextIds = {0};
+    hunk.inGameTextResource = 904;
+    hunk.inGameFirstIds = {0, 1};
+    hunk.inGameFurtherIds = {2, 3};
+    Save("dialoguehunk", "two-dialogues", hunk.Build().Data());
+    hunk.dialogueCountOverride = 3;
+    Save("dialoguehunk", "claims-more", hunk.Build().Data());
+
+    MWDialogue idle;
+    Save("dialoguesave", "idle", ThroughFile([&](VCFile& file) { return idle.Serialize(file); }));
+    MWDialogue playing;
+    playing.playing = 1;
+    playing.currentDialogue = 2;
+    playing.currentLine = 2;
+    playing.panelBox = VCGeoBoundingBox2D(16.0f, 9.0f, 1004.0f, 144.0f);
+    playing.dialogues.resize(3);
+    playing.dialogues[2] = {{0, 1, 2}, {0, 1, 2}, {0, 0, 0}};
+    Save("dialoguesave", "playing",
+         ThroughFile([&](VCFile& file) { return playing.Serialize(file); }));
+
+    MWMinimap closed;
+    Save("minimapsave", "closed",
+         ThroughFile([&](VCFile& file) { return closed.Serialize(file); }));
+    MWMinimap open;
+    open.expanded = 1;
+    open.orderFlag = 1;
+    open.animation = 0.1f;
+    Save("minimapsave", "closing", ThroughFile([&](VCFile& file) { return open.Serialize(file); }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1836,5 +1918,7 @@ int main(int argc, char** argv)
     SaveHeaderSeeds();
     PanelSaveSeeds();
     MenuObjectiveSeeds();
+    OverlaySaveSeeds();
+    DialogueAndMinimapSeeds();
     return 0;
 }

@@ -1,5 +1,6 @@
-// A tiny 5 x 7 pixel font of our own, enough to letter the boot menu's buttons and labels.
-// Used only by the asset builder; the game draws its text with VCFont.
+// A tiny 5 x 7 pixel font of our own: capitals (lower case draws as capitals), digits and the
+// punctuation of the boot menu's labels and of the sample's texts. Used by the asset builders;
+// the game draws its text with VCFont.
 #pragma once
 
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 
 #include "Common/MWKeyConfig.h"
@@ -17,6 +18,8 @@ std::string SampleConfiguration::CampaignText()
     text += "Xposition=" + std::to_string(SampleMenus::kMapX) + "\r\n";
     text += "Yposition=" + std::to_string(SampleMenus::kMapY) + "\r\n";
     text += std::string("cinematic=") + SampleCinematics::kIntroName + "\r\n";
+    text += std::string("victory=") + SampleMenuPages::kVictoryName + "\r\n";
+    text += std::string("defeat=") + SampleMenuPages::kDefeatName + "\r\n";
     text += "\r\n[Final]\r\n";
     text += std::string("slidewin=") + SampleCinematics::kSlideShowName + "\r\n";
     text += "slidedelay=" + std::to_string(SampleCinematics::kSlideDelay) + "\r\n";

@@ -3,11 +3,13 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleEffectSprites.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleNightLevel.h"
 #include "SampleData/SampleResources.h"
@@ -122,7 +124,9 @@ std::vector<Writer> Writers()
                            }});
     writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
                        SampleMenus::WriteMap});
+    for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
+    for (auto& file : SampleDialogue::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleNightLevel::Files(
              [background]() -> const SampleCanvas& { return background->Get(); }))

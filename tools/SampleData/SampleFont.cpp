@@ -36,11 +36,11 @@ bool SampleFont::Build(VCFont& font, const std::string& scratchPath)
 }
 
 bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int scale,
-                       const std::string& scratchPath)
+                       const std::string& scratchPath, int leading)
 {
     const int kStrip = PixelFont::kGlyphWidth * scale;
     constexpr int kCount = kLast - kFirst + 1;
-    SampleCanvas colour(kStrip * kCount, PixelFont::kGlyphHeight * scale, ink);
+    SampleCanvas colour(kStrip * kCount, PixelFont::kGlyphHeight * scale + leading, ink);
     SampleCanvas coverage(colour.Width(), colour.Height(), 0);
     font.SetName(name);
     font.SetLetterSpacing(0);
@@ -49,7 +49,7 @@ bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int 
         for (int y = 0; y < PixelFont::kGlyphHeight; ++y)
             for (int x = 0; x < PixelFont::kGlyphWidth; ++x)
                 if (PixelFont::IsSet(c, x, y))
-                    coverage.FillRect(i * kStrip + x * scale, y * scale, scale, scale,
+                    coverage.FillRect(i * kStrip + x * scale, leading + y * scale, scale, scale,
                                       kCovered);
         VCFontGlyph glyph;
         glyph.x = static_cast<uint32_t>(i * kStrip);
@@ -64,10 +64,11 @@ bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int 
 
 bool SampleFont::Write(const std::string& path) { return Write(path, kName, kInk, kScale); }
 
-bool SampleFont::Write(const std::string& path, const std::string& name, uint16_t ink, int scale)
+bool SampleFont::Write(const std::string& path, const std::string& name, uint16_t ink, int scale,
+                       int leading)
 {
     VCFont font;
-    if (!Build(font, name, ink, scale, path + ".sheet")) return false;
+    if (!Build(font, name, ink, scale, path + ".sheet", leading)) return false;
     VCFile file;
     if (file.Open(path, VCFile::ModeWrite) != VCFileNoError) return false;
     const bool ok = font.WriteTo(file);

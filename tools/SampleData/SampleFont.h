@@ -17,10 +17,12 @@ public:
 
     // Fills the font; its sheets go through a scratch file at the given path, removed again.
     static bool Build(VCFont& font, const std::string& scratchPath);
-    // The same glyphs under another name, in another ink and scale.
+    // The same glyphs under another name, in another ink and scale, with as many blank rows
+    // above them as the leading asks (the font's line height grows by them).
     static bool Build(VCFont& font, const std::string& name, uint16_t ink, int scale,
-                      const std::string& scratchPath);
+                      const std::string& scratchPath, int leading = 0);
     // Writes the font file at a lower-case path relative to the working folder.
     static bool Write(const std::string& path);
-    static bool Write(const std::string& path, const std::string& name, uint16_t ink, int scale);
+    static bool Write(const std::string& path, const std::string& name, uint16_t ink, int scale,
+                      int leading = 0);
 };

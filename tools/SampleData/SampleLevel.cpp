@@ -7,6 +7,7 @@
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/SightObstacleRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleSounds.h"
 
@@ -32,7 +33,8 @@ constexpr uint8_t kJumpToWaypoint = 2;
 const std::vector<const char*>& SampleLevel::HunkOrder()
 {
     static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK", "BUIL",
-                                                   "WAYS", "ELEM", "FXBK", "MSIC", "SND "};
+                                                   "WAYS", "ELEM", "FXBK", "MSIC", "SND ",
+                                                   "DLGS"};
     return order;
 }
 
@@ -49,7 +51,8 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("ELEM", Elements())
         .Hunk("FXBK", SampleSounds::LevelSounds())
         .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources());
+        .Hunk("SND ", SampleSounds::Sources())
+        .Hunk("DLGS", SampleDialogue::Hunk());
     return level;
 }
 

@@ -31,6 +31,9 @@ public:
         const char* file; // lower-case path relative to the working folder
         uint16_t ink;
         int scale;
+        // Blank rows above the glyphs: the buttons' labels keep clear of the edge above them,
+        // and the lines of a list, drawn 4 rows closer than the line height, keep apart.
+        int leading;
     };
     static const std::vector<Font>& Fonts();
 

@@ -3,6 +3,7 @@
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/ScriptStringsWriter.h"
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleScript.h"
@@ -28,8 +29,9 @@ std::pair<int16_t, int16_t> GroundOf(SampleEffectKind kind)
 
 const std::vector<const char*>& SampleNightLevel::HunkOrder()
 {
-    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK", "MAT ",
-                                                   "BUIL", "WAYS", "ELEM", "FXBK", "MSIC", "SND "};
+    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
+                                                   "MAT ", "BUIL", "WAYS", "ELEM", "FXBK",
+                                                   "MSIC", "SND ", "DLGS"};
     return order;
 }
 
@@ -54,7 +56,8 @@ HunkFile SampleNightLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("ELEM", SampleLevel::Elements())
         .Hunk("FXBK", SampleSounds::LevelSounds())
         .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources());
+        .Hunk("SND ", SampleSounds::Sources())
+        .Hunk("DLGS", SampleDialogue::Hunk());
     return level;
 }
 

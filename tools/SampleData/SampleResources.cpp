@@ -1,6 +1,10 @@
 #include "SampleData/SampleResources.h"
 
+#include "SampleData/SampleCursors.h"
+#include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleOverlayPictures.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "ResourceBuilder/UiPictureGroups.h"
@@ -12,16 +16,6 @@ constexpr uint16_t kKey = SpritePictureEncoder::kColourKey;
 constexpr uint16_t kBlack = Rgb565(0, 0, 0);
 constexpr uint16_t kWhite = Rgb565(255, 255, 255);
 constexpr uint16_t kAmber = Rgb565(240, 190, 60);
-
-void Arrow(SampleCanvas& c)
-{
-    // A white arrow with a black rim, its point at the top left (the hot spot).
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x <= y / 2 + 1 && x < 14; ++x)
-            c.Plot(x, y, x == 0 || x == y / 2 + 1 ? kBlack : kWhite);
-    c.Band(6, 16, 11, 26, 1.5f, kWhite);
-    c.FillRect(0, 21, 12, 1, kBlack);
-}
 
 void Eye(SampleCanvas& c)
 {
@@ -42,16 +36,22 @@ void Lens(SampleCanvas& c)
 
 const std::vector<uint32_t>& SampleResources::CursorIds()
 {
-    static const std::vector<uint32_t> ids = {kMenuCursor, kWatchCursor, kExamineCursor};
+    static const std::vector<uint32_t> ids = [] {
+        std::vector<uint32_t> all = {kMenuCursor, kWatchCursor, kExamineCursor};
+        const std::vector<uint32_t>& world = SampleCursors::WorldIds();
+        all.insert(all.end(), world.begin(), world.end());
+        return all;
+    }();
     return ids;
 }
 
 SampleCanvas SampleResources::Cursor(uint32_t id)
 {
     SampleCanvas c(kCursorSize, kCursorSize, kKey);
-    if (id == kMenuCursor) Arrow(c);
+    if (id == kMenuCursor) SampleCursors::Arrow(c);
     if (id == kWatchCursor) Eye(c);
     if (id == kExamineCursor) Lens(c);
+    SampleCursors::Draw(id, c);
     return c;
 }
 
@@ -59,14 +59,13 @@ std::vector<std::string> SampleResources::Texts()
 {
     std::vector<std::string> texts(kTextCount);
     // The main menu's buttons, the options page's, the profiles page's, the movies page's and
-    // the key page's.
-    const char* pages[] = {"Ride out",      "Riders",        "Picture show",   "Who made this",
-                           "Leave the game", "Screen",        "Sound",          "Keys",
-                           "Back",          "Pick",          "New rider",      "Rename",
-                           "Strike out",    "Show",          "Back",           "Keep these",
-                           "First set",     "Second set",    "Own set",        "Back",
-                           "Mission",       "Campaign",      "Profile",        "Empty slot",
-                           "Yes",           "No"};
+    // the key page's. A menu button's label fits on one line of its box (153 pixels, twelve
+    // characters of the button font).
+    const char* pages[] = {
+        "Ride out", "Riders",     "Picture show", "Who made it", "Leave",   "Screen",     "Sound",
+        "Keys",     "Back",       "Pick",         "New rider",   "Rename",  "Strike out", "Show",
+        "Back",     "Keep these", "First set",    "Second set",  "Own set", "Back",       "Mission",
+        "Campaign", "Profile",    "Empty slot",   "Yes",         "No"};
     for (size_t i = 0; i < std::size(pages); ++i) texts[i] = pages[i];
     // Text 26 + i names key action i.
     const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",
@@ -79,17 +78,18 @@ std::vector<std::string> SampleResources::Texts()
                                "Quick load",   "Next member",   "Pause"};
     for (size_t i = 0; i < 31; ++i) texts[26 + i] = actions[i];
     for (size_t i = 57; i < 107; ++i) texts[i] = "Note " + std::to_string(i);
+    // The mission menu's buttons (115 to 120, 138 to 141, 157) keep to twelve characters too.
     const std::pair<uint32_t, const char*> named[] = {
         {107, "Riders of the ridge"},
         {110, "Picture show"},
         {111, "Screen"},
         {112, "Sound"},
-        {115, "Back to the ride"},
-        {116, "Open a saved ride"},
-        {117, "Keep this ride"},
+        {115, "Ride on"},
+        {116, "Open a ride"},
+        {117, "Keep a ride"},
         {118, "Settings"},
-        {119, "Ride it again"},
-        {120, "Leave the ride"},
+        {119, "Ride again"},
+        {120, "Leave ride"},
         {121, "Quiet"},
         {122, "Keep these"},
         {123, "Back"},
@@ -104,9 +104,9 @@ std::vector<std::string> SampleResources::Texts()
         {132, "Less"},
         {133, "More"},
         {138, "Ride out"},
-        {139, "Skip the orders"},
-        {140, "Leave for sure?"},
-        {141, "End the orders"},
+        {139, "Skip orders"},
+        {140, "Yes, leave"},
+        {141, "End orders"},
         {145, "Music"},
         {146, "Effects"},
         {147, "Voices"},
@@ -118,7 +118,7 @@ std::vector<std::string> SampleResources::Texts()
         {154, "Current mission"},
         {155, "Furthest mission"},
         {156, "Time in the saddle"},
-        {157, "The ridge is won"},
+        {157, "Ridge is won"},
         {158, "Strike out this saved ride?"},
         {159, "Strike out this rider?"},
         {160, "Start of the mission"},
@@ -141,12 +141,15 @@ bool SampleResources::WriteCursors(const std::string& path)
         ResourcePicture picture;
         picture.width = picture.height = kCursorSize;
         picture.pixels = c.Pixels();
-        // The arrow's hot spot is its point; the others are centred.
-        const uint16_t hot = id == kMenuCursor ? 0 : kCursorSize / 2;
+        // An arrow's hot spot is its point; the others are centred.
+        const bool arrow = id == kMenuCursor || SampleCursors::PointsTopLeft(id);
+        const uint16_t hot = arrow ? 0 : kCursorSize / 2;
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           SampleMenus::AddPictures(writer) && writer.WriteFile(path);
+           SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
+           SampleOverlayPictures::AddAll(writer) && SampleDialogue::AddResources(writer) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)
@@ -154,5 +157,6 @@ bool SampleResources::WriteTexts(const std::string& path)
     std::vector<std::u16string> strings;
     for (const std::string& text : Texts()) strings.push_back(ResourceFileWriter::FromUtf8(text));
     ResourceFileWriter writer;
-    return writer.AddText(kTextGroup, strings) && writer.WriteFile(path);
+    return writer.AddText(kTextGroup, strings) && SampleDialogue::AddTexts(writer) &&
+           writer.WriteFile(path);
 }

@@ -1,6 +1,6 @@
 // The sample level's compiled script: a "StartUp" class whose "Initialize", "Briefing",
 // "HourGlass" and "CheckVictoryCondition" each answer 0, so the mission neither ends nor fails
-// by itself.
+// by itself; in one period the hour-glass starts the level's dialogue.
 #pragma once
 
 #include <string>

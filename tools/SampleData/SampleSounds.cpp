@@ -118,8 +118,9 @@ std::vector<Writer> SampleSounds::Files()
         {"data/sounds/marshwind.fxg",
          [](const std::string& path) {
              return LevelBytes::WriteFile(
-                 path, SoundBuilder::FxBank(
-                           {FxGroup{1, kShotFx, 0, {"shot"}}, FxGroup{2, kClickFx, 0, {"click"}}}));
+                 path, SoundBuilder::FxBank({FxGroup{1, kShotFx, 0, {"shot"}},
+                                             FxGroup{2, kClickFx, 0, {"click"}},
+                                             FxGroup{1, kShotMarkFx, 0, {"impact"}}}));
          }},
         {"data/sounds/marshwind.sbk",
          [](const std::string& path) {
@@ -132,6 +133,7 @@ std::vector<Writer> SampleSounds::Files()
         WavFile("data/sounds/clock.wav", Ticking()),
         WavFile("data/sounds/shot.wav", SoundBuilder::NoiseBurst(4410, 20000, 5)),
         WavFile("data/sounds/click.wav", SoundBuilder::Click(12000)),
+        WavFile("data/sounds/impact.wav", SoundBuilder::NoiseBurst(1100, 14000, 9)),
         WavFile("data/musics/quiet.wav", Track(220.0f)),
         WavFile("data/musics/alert.wav", Track(247.0f)),
         WavFile("data/musics/fight.wav", Track(294.0f)),
@@ -167,7 +169,7 @@ std::vector<Writer> SampleSounds::Files()
 LevelBytes SampleSounds::LevelSounds()
 {
     LevelBytes b;
-    return b.Append(SoundBuilder::LevelSoundHunk({kShotFx, kClickFx},
+    return b.Append(SoundBuilder::LevelSoundHunk({kShotFx, kClickFx, kShotMarkFx},
                                                  {kHearthSound, kPondSound, kClockSound}, {},
                                                  {SampleLevel::kTownsmanVoice}, {kMemberTable}));
 }

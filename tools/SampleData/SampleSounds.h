@@ -22,6 +22,8 @@ public:
     static constexpr uint32_t kClockSound = 113;
     static constexpr uint16_t kShotFx = 1;
     static constexpr uint16_t kClickFx = 2;
+    // The crack of a shot mark where a bullet struck.
+    static constexpr uint16_t kShotMarkFx = 1476;
     // Menu sound groups of the widgets (menu buttons and toggles, sliders, list boxes, input
     // fields); variant 0 is the press, 1 the hover.
     static constexpr uint32_t kMenuGroups[4] = {2, 11, 20, 42};

@@ -56,6 +56,8 @@ MWElement::MWElement() : id(gElementCounter++), sprite(new MWSprite)
 
 MWElement::~MWElement()
 {
+    // Icons keep their element and key by pointer.
+    if (MWTitBit* icons = MWTitBit::GetInstance()) icons->ForgetElement(this);
     delete sprite;
     if (drawManager != nullptr) {
         if (outlineSurface != kNoSurface)

@@ -6,6 +6,7 @@
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWElementCells.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWLocation.h"
@@ -71,6 +72,7 @@ void MWPositionInterface::WorldFromGround()
 void MWPositionInterface::GroundFromWorld()
 {
     groundPoint = VCGeoPoint2D(worldPoint.x, worldPoint.y - worldPoint.z);
+    MWElementCells::NoteMoved(this);
 }
 
 void MWPositionInterface::TopLeftFromGround()
@@ -79,7 +81,11 @@ void MWPositionInterface::TopLeftFromGround()
                            std::floor(groundPoint.y - hotPoint.y));
 }
 
-void MWPositionInterface::GroundFromTopLeft() { groundPoint = topLeft.Plus(hotPoint); }
+void MWPositionInterface::GroundFromTopLeft()
+{
+    groundPoint = topLeft.Plus(hotPoint);
+    MWElementCells::NoteMoved(this);
+}
 
 VCGeoBoundingBox2D MWPositionInterface::PlacedBox(int32_t postureValue,
                                                   const VCGeoPoint2D& at) const
@@ -153,6 +159,7 @@ void MWPositionInterface::UpdateTopLeft()
 void MWPositionInterface::SetPosition(const VCGeoPoint2D& point)
 {
     groundPoint = point;
+    MWElementCells::NoteMoved(this);
     PlaceBox();
     validFlags = kGroundValid;
 }
@@ -160,6 +167,7 @@ void MWPositionInterface::SetPosition(const VCGeoPoint2D& point)
 void MWPositionInterface::SetLocation(const MWLocation& location)
 {
     groundPoint = location.GetPoint();
+    MWElementCells::NoteMoved(this);
     motionArea = location.area;
     layer = location.layer;
     validFlags = kGroundValid;
@@ -455,6 +463,7 @@ bool MWPositionInterface::Serialize(VCFile& file)
 
     for (MWVector3D* v : {&worldPoint}) record.Field(v->x).Field(v->y).Field(v->z);
     for (VCGeoPoint2D* p : {&groundPoint, &topLeft}) record.Field(p->x).Field(p->y);
+    if (reading) MWElementCells::NoteMoved(this);
     record.Field(previousWorldPoint.x).Field(previousWorldPoint.y).Field(previousWorldPoint.z);
     for (VCGeoPoint2D* p : {&previousGroundPoint, &sparePoint, &targetPoint, &waypointPoint})
         record.Field(p->x).Field(p->y);
@@ -681,35 +690,43 @@ void MWPositionInterface::GatherNearBodies(const VCGeoBoundingBox2D& searchBox,
 {
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return;
-    const std::vector<MWElement*>& list = engine->elementList;
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        // Every mover walks the whole list: fetch elements and sprites ahead of the test, and
-        // test the box first, which rejects nearly all of them, to spare reading the rest of
-        // each far sprite.
-        if (i + kElementAhead < count && list[i + kElementAhead] != nullptr)
-            __builtin_prefetch(list[i + kElementAhead]);
-        if (i + kSpriteAhead < count && list[i + kSpriteAhead] != nullptr)
-            __builtin_prefetch(&list[i + kSpriteAhead]->sprite->groundPoint);
-        MWElement* element = list[i];
-        if (element == nullptr) continue;
+    const auto addNearBody = [&](MWElement* element) {
+        if (element == nullptr) return;
+        // The box first: it rejects nearly all elements, sparing the rest of each far sprite.
         const MWSprite& other = *element->sprite;
-        if (!searchBox.Contains(other.groundPoint)) continue;
-        if (element->active == 0) continue;
-        if (other.layer != layer || other.motionArea != motionArea) continue;
+        if (!searchBox.Contains(other.groundPoint)) return;
+        if (element->active == 0) return;
+        if (other.layer != layer || other.motionArea != motionArea) return;
         if (MWElementKind::IsActor(element->kind)) {
             auto* actor = static_cast<MWElementActor*>(element);
-            if (actor->nearMarker != 0 || other.groundPoint == groundPoint) continue;
+            if (actor->nearMarker != 0 || other.groundPoint == groundPoint) return;
             if (element->IsHuman() &&
                 (other.posture == kPostureHeld || other.posture == kPostureMounted))
-                continue;
+                return;
             if (screenMotionVector.Dot(other.groundPoint.VectorFrom(groundPoint)) < kNearAhead)
-                continue;
+                return;
             nearActors.push_back(actor);
             element->AddRepulsivePoints(points, lines, this);
         } else if (MWElementKind::IsObject(element->kind)) {
             element->AddRepulsivePoints(points, lines, this);
         }
+    };
+    const std::vector<MWElement*>& list = engine->elementList;
+    // While the world updates, the elements filed around the box, in list order, are the bodies
+    // the whole list would give.
+    std::vector<uint32_t> near;
+    if (MWElementCells::Gather(searchBox, near)) {
+        for (const uint32_t i : near) addNearBody(list[i]);
+        return;
+    }
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Every mover walks the whole list: fetch elements and sprites ahead of the test.
+        if (i + kElementAhead < count && list[i + kElementAhead] != nullptr)
+            __builtin_prefetch(list[i + kElementAhead]);
+        if (i + kSpriteAhead < count && list[i + kSpriteAhead] != nullptr)
+            __builtin_prefetch(&list[i + kSpriteAhead]->sprite->groundPoint);
+        addNearBody(list[i]);
     }
 }
 

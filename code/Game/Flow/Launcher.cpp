@@ -139,6 +139,8 @@ void SetLauncherMissionFactory(LauncherMissionFactory factory) { gMissionFactory
 
 void SetLauncherObserver(LauncherObserver observer) { gObserver = observer; }
 
+void SetLauncherInput(VCThreadedInput* input) { gInput = input; }
+
 std::u16string NarrowToWide(const std::string& text)
 {
     if (text.size() >= kNarrowLimit) return {};
@@ -188,15 +190,18 @@ void WaitForKeyPress(uint16_t key, VCSurfaceId surface)
 {
     std::array<uint8_t, 256> keys{};
     bool redraw = true;
+    // A press counts wherever it lies among a pass's records: a tap's release may follow it in
+    // the same pass.
+    bool pressed = false;
     while (!QuitRequested) {
         VCMouseInput mouse;
         if (gInput != nullptr)
-            while (gInput->PopEvent(mouse, keys.data())) {}
+            while (gInput->PopEvent(mouse, keys.data()))
+                pressed = pressed || (key < keys.size() && keys[key] != 0);
         if (CheckTaskSwitchKeys(keys.data())) {
             redraw = true;
             continue;
         }
-        const bool pressed = key < keys.size() && keys[key] != 0;
         if (WindowFocused) {
             VCDrawManager* draw = VCDrawManager::gInstance;
             if (redraw && draw != nullptr && surface != kVCScreenSurfaceId)

@@ -28,8 +28,12 @@ bool CheckTaskSwitchKeys(uint8_t* keys);
 void SleepTenthSecond();
 
 // The pause screen's wait: until the key is pressed or the program must quit, showing the
-// surface (redrawn after a task switch).
+// surface (redrawn after a task switch). A press anywhere among the records of a pass counts.
 void WaitForKeyPress(uint16_t key, VCSurfaceId surface);
+
+// The input the waits read: the launcher's own while it runs; a mission run without the
+// launcher (a tool's or a test's) names its own, and null again when it is gone.
+void SetLauncherInput(VCThreadedInput* input);
 
 // Half the active profile's resolution: where the menus and the mission put the UI mouse.
 extern VCGeoPoint2D ScreenCentrePoint;

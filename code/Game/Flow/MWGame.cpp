@@ -47,6 +47,11 @@ constexpr uint32_t kFrameSleepBelowMs = 35;
 constexpr uint32_t kSlowFramePeriodMs = 400;
 constexpr uint32_t kSlowFrameSleepBelowMs = 395;
 constexpr int kLastScreenshot = 998;
+constexpr uint16_t kMapKeyAction = 14;
+constexpr uint16_t kSkipDialogueAction = 16;
+// The closed minimap's corner, from the screen's lower right corner.
+constexpr float kMinimapRight = 67.0f;
+constexpr float kMinimapBottom = 82.0f;
 
 void Report(int level, int line, const char* text)
 {
@@ -98,13 +103,18 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
 
     // The compiled script lies beside the level file, under the level's own name.
     VCSimpleVirtualMachine::Initialize(settings.levelsFolder + "\\" + levelName);
-    overlayDrawer = new MWDrawManager();
+    overlayDrawer = new MWDrawManager(drawManager);
     if (input != nullptr) input->SetInputActive(0);
     engine = new MWEngine(drawManager, sound);
     ReportMessage(1, kGameSource, __LINE__, "Using state file named %s", levelName.c_str());
     levelLoaded = engine->LoadLevel(levelName);
     if (input != nullptr) input->SetInputActive(1);
     ui.SetDrawTarget(kVCScreenSurfaceId);
+    // The minimap is the root's first window, the dialogue window its last.
+    const VCGeoPoint2D minimapCorner(screenWidth - kMinimapRight, screenHeight - kMinimapBottom);
+    minimap.CreateEx(u"Minimap", VCGeoBoundingBox2D(minimapCorner, minimapCorner), 0, resources);
+    minimap.SetDrawTarget(kVCScreenSurfaceId);
+    ui.AddWindow(&minimap);
 
     // The head-up display: selection buttons of absent members are disabled; the "Reload
     // Pannel" window starts hidden.
@@ -119,6 +129,8 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     if (sound != nullptr) sound->StartLevelSounds();
     engine->CreateMobileSoundSources();
     SetScrollExclusions();
+    engine->dialogue.SetDrawTarget(kVCScreenSurfaceId);
+    ui.AddWindow(&engine->dialogue);
 }
 
 MWGame::~MWGame()
@@ -127,6 +139,7 @@ MWGame::~MWGame()
         // Every sound stops before the world goes.
         if (sound != nullptr) sound->StopAll(1);
         VCSimpleVirtualMachine::Shutdown();
+        ui.RemoveWindow(&engine->dialogue);
         delete engine;
         engine = nullptr;
         delete overlayDrawer;
@@ -172,10 +185,14 @@ void MWGame::CopyActionKeysToHud()
 {
     for (uint16_t action = 0; action < hudShortcutKeys.size(); ++action)
         hudShortcutKeys[action] = translator->GetActionKey(action);
+    minimap.mapKey = translator->GetActionKey(kMapKeyAction);
+    if (engine != nullptr) engine->dialogue.skipKey = translator->GetActionKey(kSkipDialogueAction);
 }
 
 bool MWGame::LoadSave(const std::string& name, GameInput* gameInput)
 {
+    // A dialogue never runs on into the loaded game: the loaded one resumes from its block.
+    engine->dialogue.Stop();
     return engine->SaveOrLoadGame(name, gameInput, false);
 }
 
@@ -375,17 +392,25 @@ void MWGame::BeginFrame(RunState& s)
 
 MWGame::RunExit MWGame::RunEventPass(RunState& s)
 {
+    // The pause and the screenshot are taken after the pass: a tap of their keys counts in
+    // whichever record of the pass it lies, not only in the last one.
+    bool pause = false;
+    bool screenshot = false;
     // Once per queued input record, once when none is queued.
     for (bool first = true; first || (input != nullptr && input->GetEventCount() > 0);
          first = false) {
         if (KeepCommandLine(s)) break;
         ReadInputRecord(s);
+        pause = pause || s.g.pauseToggle != 0;
+        screenshot = screenshot || s.g.screenshot != 0;
         if (const RunExit exit = EndBriefing(s)) return exit;
         if (const RunExit exit = RunMissionMenu(s)) return exit;
         if (const RunExit exit = QuickSaveAndLoad(s)) return exit;
         ApplySelectionKeys(s);
         ProcessHudAndOrders(s);
     }
+    if (pause) s.g.pauseToggle = 1;
+    if (screenshot) s.g.screenshot = 1;
     return std::nullopt;
 }
 
@@ -459,8 +484,10 @@ void MWGame::PrepareForMenu(RunState& s)
     engine->ExecuteViewCommand(MWEngine::kViewClearOrderByte);
     SetInputActive(1);
     s.g.saveIndicator = 0;
-    // The dialogue window rebuilds its panel by itself once it exists.
-    if (s.dialogue.active != 0 && s.panelRebuildPending) s.panelRebuildPending = false;
+    if (s.dialogue.IsShown() && s.panelRebuildPending) {
+        s.dialogue.RebuildPanel();
+        s.panelRebuildPending = false;
+    }
     if (s.settings.screenThumbnail != 0) screenThumbnail.Release();
     if (sound != nullptr) sound->PauseAll();
     if (input != nullptr) input->SetCursorShown(0);

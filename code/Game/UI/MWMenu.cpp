@@ -1,6 +1,5 @@
 #include "UI/MWMenu.h"
 
-#include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -248,15 +247,4 @@ void MWMenu::CentreBoxOn(VCGeoBoundingBox2D& box, const VCGeoPoint2D& point)
     const float halfHeight = (box.max.y - box.min.y) / 2.0f;
     box.min = VCGeoPoint2D(point.x - halfWidth, point.y - halfHeight);
     box.max = VCGeoPoint2D(point.x + halfWidth, point.y + halfHeight);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stand in until the mission-end and pause screens are built: the mission-end screen answers true
-// for a victory; the pause screen waits for the pause key.
-bool MWMenu::RunMissionEndScreen(uint32_t victory) { return victory != 0; }
-
-bool MWMenu::RunPauseScreen(uint16_t pauseKey)
-{
-    WaitForKeyPress(pauseKey, 0);
-    return true;
 }

@@ -21,6 +21,7 @@ class VCDrawManager;
 class VCFile;
 class VCResourceManager;
 class VCThreadedInput;
+class VCUI;
 
 // What a page leaves pending in MWMenu::request until its consumer clears it.
 enum MWMenuRequest : uint16_t {
@@ -83,11 +84,26 @@ public:
     // Mode 0 front end, 1 in a mission, 2 during its briefing; the run loop's command record
     // (null in mode 0) goes to the save page.
     bool RunMissionMenu(uint32_t mode, GameInput* commands, uint8_t showAllObjectives);
+    // Mode 0 the mission was lost (load, restart, quick load or quit), 1 it was won. False when
+    // the player quits.
     bool RunMissionEndScreen(uint32_t victory);
     bool RunPauseScreen(uint16_t pauseKey);
+    // A message over the current screen with two buttons: false for the left one (kind 0 "yes",
+    // kind 1 its own pair), true for the right one and when the window is closed, the answer
+    // that keeps what the caller would overwrite or delete. The point (0, 0) centres the panel
+    // 25 pixels above the screen's centre. The caller's root, when given, gets its pointer back
+    // at the cursor; the caller's 256-byte key snapshot, when given, receives the dialog's.
+    bool RunConfirmDialog(const std::u16string& message, uint32_t kind, VCUI* callerRoot,
+                          const VCGeoPoint2D& point, uint8_t* keySnapshot);
+    // True when a load was requested (request, requestMission and requestSaveName are set).
     bool RunLoadPage();
+    // True when the running game was saved.
     bool RunSavePage(GameInput* commands);
+    // True when the graphics page asked for a new layout at least once.
     bool RunOptionsPage();
+    bool RunGraphicsPage();
+    bool RunKeyConfigPage();
+    bool RunSoundPage();
     bool RunProfilesPage();
     bool RunMoviesPage();
 

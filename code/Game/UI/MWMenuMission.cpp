@@ -120,21 +120,21 @@ void MWMenu::DrawObjectivesPanel(VCSurfaceId background, const VCGeoBoundingBox2
     auto show = [&](uint32_t textId, VCFontRenderer* font) {
         if (font == nullptr) return;
         std::u16string text;
-        if (!store->GetText(dialogue->textGroup, textId, text)) return;
+        if (!store->GetText(dialogue->menuTextResource, textId, text)) return;
         const uint16_t lines = font->DrawTextInBox(text, background, textBox, 0, 4);
         textBox.min.y += static_cast<float>((font->GetLineHeight() - 4) * lines + 5);
     };
     if (showAll != 0) {
-        for (uint32_t textId : dialogue->textIds) show(textId, doneFont);
+        for (uint32_t textId : dialogue->menuTextIds) show(textId, doneFont);
         return;
     }
     for (uint32_t i = 0; i < objectives.GetCount(); ++i) {
         const ObjectiveEntry* entry = objectives.GetAt(static_cast<int32_t>(i));
         // An id outside the level's table names no text.
         if (entry == nullptr || entry->id < 0 ||
-            static_cast<size_t>(entry->id) >= dialogue->textIds.size())
+            static_cast<size_t>(entry->id) >= dialogue->menuTextIds.size())
             continue;
-        show(dialogue->textIds[static_cast<size_t>(entry->id)],
+        show(dialogue->menuTextIds[static_cast<size_t>(entry->id)],
              entry->done != 0 ? doneFont : openFont);
     }
 }
@@ -194,7 +194,8 @@ bool MWMenu::RunMissionMenu(uint32_t mode, GameInput* commands, uint8_t showAllO
             std::string mapPicture;
             VCGeoPoint2D position(-1.0f, -1.0f);
             uint8_t textAtBottom = 0;
-            if (campaign != nullptr) campaign->GetCurrentMapInfo(mapPicture, position, textAtBottom);
+            if (campaign != nullptr)
+                campaign->GetCurrentMapInfo(mapPicture, position, textAtBottom);
             if (position.x != -1.0f || position.y != -1.0f) {
                 markerShown = true;
                 const VCGeoVector2D offset = MWMenuPage::MenuOffset();
@@ -269,7 +270,8 @@ bool MWMenu::RunMissionMenu(uint32_t mode, GameInput* commands, uint8_t showAllO
                         if (mode == 0 && profile != nullptr) {
                             const MWDynamicSaveGame* save = profile->GetMostRecentSave();
                             if (save != nullptr &&
-                                save->missionIndex == static_cast<int32_t>(profile->currentMission)) {
+                                save->missionIndex ==
+                                    static_cast<int32_t>(profile->currentMission)) {
                                 requestMission = static_cast<uint16_t>(profile->currentMission);
                                 requestSaveName = save->GetFileName();
                                 request = 1;

@@ -12,8 +12,8 @@ uint32_t MWUIRendererColumnListBox::AddColumn(uint32_t width, uint32_t alignment
     return static_cast<uint32_t>(columns.size() - 1);
 }
 
-std::vector<std::u16string> MWUIRendererColumnListBox::SplitColumns(
-    const std::u16string& line) const
+std::vector<std::u16string>
+MWUIRendererColumnListBox::SplitColumns(const std::u16string& line) const
 {
     std::vector<std::u16string> texts(columns.size());
     size_t start = 0;
@@ -25,8 +25,9 @@ std::vector<std::u16string> MWUIRendererColumnListBox::SplitColumns(
     return texts;
 }
 
-std::vector<VCGeoBoundingBox2D> MWUIRendererColumnListBox::ColumnBoxes(
-    const VCGeoBoundingBox2D& lineBox, const std::vector<std::u16string>& texts) const
+std::vector<VCGeoBoundingBox2D>
+MWUIRendererColumnListBox::ColumnBoxes(const VCGeoBoundingBox2D& lineBox,
+                                       const std::vector<std::u16string>& texts) const
 {
     std::vector<VCGeoBoundingBox2D> boxes;
     float x = 0.0f;
@@ -48,15 +49,7 @@ std::vector<VCGeoBoundingBox2D> MWUIRendererColumnListBox::ColumnBoxes(
 bool MWUIRendererColumnListBox::DrawLine(const std::u16string& line, uint32_t itemFlags)
 {
     const VCGeoBoundingBox2D lineBox = GetLineBox(lineCounter, itemFlags);
-    VCFontRenderer* const* set = (itemFlags & kMarked) ? markedFonts : lineFonts;
-    VCFontRenderer* font = nullptr;
-    switch (itemFlags & kStyleMask) {
-    case kStyleNormal: font = set[0]; break;
-    case kStyleSelected: font = set[1]; break;
-    case kStyleHovered: font = set[2]; break;
-    default: break;
-    }
-    if (font) {
+    if (VCFontRenderer* font = LineFont(itemFlags)) {
         const std::vector<std::u16string> texts = SplitColumns(line);
         const std::vector<VCGeoBoundingBox2D> boxes = ColumnBoxes(lineBox, texts);
         for (size_t column = 0; column < boxes.size(); ++column) {

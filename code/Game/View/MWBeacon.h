@@ -1,13 +1,14 @@
-// Placeholder for the beacon that points at humans, owned by the world: its active byte, the
-// point the camera centres on, where the watch tool placed it and whether the pointer hovers
-// over it. The view subsystem replaces it.
-// Replaced by: the beacons drawn over the level that point at humans.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// The marker the player sets down on the ground. While it stands it collects the non-player
+// humans whose view cone covers it, shows how many they are with its picture (0 to 9, then one
+// picture for ten or more), and lets the player step the camera from one of them to the next.
+// Owned by the world: the order code places and hovers it, the frame pass draws it among the
+// elements, the camera and the view commands step through its list.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "View/MWOverlaySprite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,80 +22,66 @@ class VCGeoBoundingBox2D;
 
 class MWBeacon {
 public:
-    bool LoadResources(VCResourceManager*)
-    {
-        ++resourceLoads;
-        return true;
-    }
-    void SetActive(bool on) { active = on ? 1 : 0; }
+    // Closer than this on the map (squared) counts as near.
+    static constexpr float kNearSquared = 1600.0f;
+    // Pictures: row n (0 to 9) shows n watchers, row 10 ten or more.
+    static constexpr uint16_t kManyRow = 10;
+    static constexpr uint32_t kFirstCountResource = 84;
+    static constexpr uint32_t kManyResource = 83;
+    // The outline drawn round the hovered beacon.
+    static constexpr uint16_t kOutlineColour = 0xFCE8;
+
+    MWBeacon() = default;
+    virtual ~MWBeacon();
+    MWBeacon(const MWBeacon&) = delete;
+    MWBeacon& operator=(const MWBeacon&) = delete;
+
+    bool LoadResources(VCResourceManager* resources);
     // Sets the beacon down at a point (y holds the height, z is the height) on a layer, over
     // the sight obstacle whose top it stands on (null on the ground); it lists nobody yet.
-    bool Place(const MWVector3D& point, uint16_t onLayer, MWSightObstacle* obstacle)
-    {
-        active = 1;
-        humans.clear();
-        cursor = 0;
-        cycleNumber = 0;
-        placedPoint = point;
-        position = VCGeoPoint2D(point.x, point.y);
-        layer = onLayer;
-        ground = obstacle;
-        ++placements;
-        return true;
-    }
+    bool Place(const MWVector3D& point, uint16_t onLayer, MWSightObstacle* obstacle);
+    // Off empties the list and ends the cycle.
+    bool SetActive(bool on);
     // Closer than 40 units to the point on the map.
-    bool IsNear(const VCGeoPoint2D& point) const
-    {
-        const float dx = point.x - position.x;
-        const float dy = point.y - position.y;
-        return dx * dx + dy * dy < kNearSquared;
-    }
-    static constexpr float kNearSquared = 1600.0f;
+    bool IsNear(const VCGeoPoint2D& point) const;
+    VCGeoPoint2D GetPosition() const { return m_sprite.sprite.GetPosition(); }
+    float GetDepth() const { return m_sprite.sprite.depth; }
+    const MWSprite& GetSprite() const { return m_sprite.sprite; }
+    // The next or previous listed human; null with an empty list.
+    MWElement* NextElement();
+    MWElement* PreviousElement();
+    // The place in the cycle counted from 1, 0 before the cycle handed out anybody.
+    uint32_t GetCycleNumber() const { return cycling != 0 ? current + 1u : 0u; }
+    // Lists the humans that see it now, draws it and advances its animation; the human that
+    // joined the list in this call (the last when several did), or null.
+    MWElement* UpdateAndDraw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                             const std::vector<MWElement*>& elements);
+    // Its part of a save: false on a failed transfer or a shifted block.
+    bool Serialize(VCFile& file);
 
     uint8_t active = 0;
-    // Set while the pointer is near the placed beacon.
+    // Set by the order code while the pointer is near; cleared by the next draw.
     uint8_t hovered = 0;
-    VCGeoPoint2D position;
-    MWVector3D placedPoint;
-    uint16_t layer = 0;
-    MWSightObstacle* ground = nullptr;
-    uint32_t placements = 0;
-    uint32_t resourceLoads = 0;
-
-    // Its part of a save.
-    bool Serialize(VCFile& file);
-    // The humans it lists, stepped through by the view commands, and its cycle number.
-    MWElement* NextElement()
-    {
-        if (humans.empty()) return nullptr;
-        cursor = (cursor + 1) % humans.size();
-        return humans[cursor];
-    }
-    MWElement* PreviousElement()
-    {
-        if (humans.empty()) return nullptr;
-        cursor = (cursor + humans.size() - 1) % humans.size();
-        return humans[cursor];
-    }
-    uint32_t GetCycleNumber() const { return cycleNumber; }
+    // The non-player humans that saw it, in the order they were found.
     std::vector<MWElement*> humans;
-    size_t cursor = 0;
-    uint32_t cycleNumber = 0;
-
-    // ---------------------------------------------------------------------------------------
-    // The frame pass: the beacon's place among the elements and its drawing, which collects
-    // nobody yet (the element that joined the list in the call, so always null).
-    float depth = 0.0f;
-    float GetDepth() const { return depth; }
-    MWElement* UpdateAndDraw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox,
-                             const std::vector<MWElement*>& elements)
-    {
-        (void)target;
-        (void)zoom;
-        (void)visibleBox;
-        (void)elements;
-        ++drawCalls;
-        return nullptr;
-    }
+    uint16_t cursor = 0;
+    uint16_t current = 0;
+    uint8_t cycling = 0;
+    // Saved and loaded, used nowhere else.
+    uint16_t reserved[2] = {0, 0};
+    uint32_t resourceLoads = 0;
     uint32_t drawCalls = 0;
+
+private:
+    // Appends the humans that see the beacon now; true when one joined.
+    bool GatherWatchers(const std::vector<MWElement*>& elements);
+    void Draw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox);
+    void DrawHoverOutline(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox);
+    bool SerializeHumans(VCFile& file);
+    MWElement* StepTo(uint16_t index);
+
+    MWOverlaySprite m_sprite;
+    VCSurfaceId m_pictureSurface = MWOverlaySprite::kNoSurface;
+    VCSurfaceId m_outlineSurface = MWOverlaySprite::kNoSurface;
+    uint16_t m_tint = 0;
 };

@@ -57,7 +57,7 @@ bool MWEngine::CenterOnMember(uint16_t bit)
         member->RestartHighlight();
     } else if (bit == kBitBeacon) {
         if (beacon.active == 0) return false;
-        CenterCameraOnPoint(beacon.position);
+        CenterCameraOnPoint(beacon.GetPosition());
     } else if (bit == kBitViewCone) {
         if (viewConeElement == nullptr) return false;
         CenterCameraOnElement(viewConeElement);
@@ -188,7 +188,8 @@ void MWEngine::FocusOnElement(MWElement* element)
     if (IsDeadOrStunned(*element)) return;
     trackedElement = element;
     focusElement = element;
-    titBits.Add(MWTitBit::kFocusMark, element);
+    titBits.Add(element->sprite->worldPoint, element->sprite->layer, MWTitBit::kFocusMark, element,
+                0, nullptr, false, 0);
     const VCGeoPoint2D at = element->GetPosition();
     const VCGeoPoint2D end(cameraPosition.x + viewSize.x / zoom,
                            cameraPosition.y + (viewSize.y - kHudHeight) / zoom);
@@ -275,15 +276,15 @@ bool MWEngine::BrowseDebugTexts(const GameInput& input)
 {
     if (textBrowseMode[0] != 0) {
         uint16_t& index = textBrowseIndex[0];
-        const int32_t count = dialogue.firstTextCount;
+        const auto count = static_cast<int32_t>(dialogue.scriptTextIds.size());
         if (input.scrollLeft != 0) index = BrowseStep(index, count, false, 0, -1);
         if (input.scrollRight != 0) index = BrowseStep(index, count, true, 0, -1);
         return true;
     }
     if (textBrowseMode[1] != 0) {
         uint16_t& index = textBrowseIndex[1];
-        const auto count = static_cast<int32_t>(dialogue.secondTextIds.size());
-        const int32_t skip = dialogue.currentEntry;
+        const auto count = static_cast<int32_t>(dialogue.inGameTextIds.size());
+        const int32_t skip = dialogue.inGameFirstCount;
         if (input.scrollLeft != 0) index = BrowseStep(index, count, false, 1, skip);
         if (input.scrollRight != 0) index = BrowseStep(index, count, true, 1, skip);
         return true;

@@ -110,7 +110,7 @@ void MWEngine::DrawFrame(GameInput& input)
     // A lightning frame replaces the whole frame and leaves the request to the next one.
     if (m_overlaySwitches.storm != 0 && viewRequest != kViewZoomStart &&
         viewRequest != kViewZoomStep && IsFlashFrame()) {
-        DrawLightningFrame(input);
+        if (DrawLightningFrame(input)) flashFlag = 0;
         return;
     }
 
@@ -156,7 +156,13 @@ void MWEngine::DrawFrame(GameInput& input)
                            zoom);
     }
     DrawMarkedBox();
-    if (m_overlaySwitches.storm != 0 && !IsFlashFrame()) DrawRain();
+    // Only a zoom transition reaches here on a flash frame.
+    if (m_overlaySwitches.storm != 0) {
+        if (IsFlashFrame())
+            DrawLightningFlash();
+        else
+            DrawRain();
+    }
     DrawTextLayer();
     viewRequest = kViewUnchanged;
 }
@@ -327,7 +333,7 @@ void MWEngine::DrawWorld(VCSurfaceId target, GameInput& input)
     const bool beaconDrawn = DrawElementsInOrder(target, box);
 
     for (MWElementMobile* mobile : mobileList) mobile->RefreshWaggonBuildings();
-    titBits.DrawUpTo(kLastIconDepth, kLastIconLayer);
+    titBits.DrawUpTo(target, zoom, box, kLastIconDepth, kLastIconLayer);
     if (!beaconDrawn) beacon.UpdateAndDraw(target, zoom, box, elementList);
     for (uint32_t i = 0; i < selection.GetCount(); ++i)
         if (MWElementActorPC* member = *selection.GetAt(static_cast<int32_t>(i)))
@@ -375,7 +381,7 @@ bool MWEngine::DrawElementsInOrder(VCSurfaceId target, const VCGeoBoundingBox2D&
     for (MWElement* element : elementList) {
         if (IsGroundEffect(*element)) continue;
         const MWSprite& sprite = *element->sprite;
-        titBits.DrawUpTo(sprite.depth, sprite.displayLayer);
+        titBits.DrawUpTo(target, zoom, box, sprite.depth, sprite.displayLayer);
         if (!beaconDrawn && beacon.GetDepth() < sprite.depth) {
             beaconDrawn = true;
             if (MWElement* next = beacon.UpdateAndDraw(target, zoom, box, elementList))
@@ -511,11 +517,12 @@ void MWEngine::DrawTextLayer()
         // A page of the second list under its title entry; the entries the list lacks are -1
         // and show nothing.
         const uint16_t index = textBrowseIndex[1];
-        const std::vector<uint32_t>& ids = dialogue.secondTextIds;
-        const uint32_t resource = dialogue.secondTextResource;
+        const std::vector<uint32_t>& ids = dialogue.inGameTextIds;
+        const uint32_t resource = dialogue.inGameTextResource;
         auto entry = [&](size_t at) { return at < ids.size() ? ids[at] : kNoText; };
         showItem(index);
-        const uint32_t titleId = entry(index < dialogue.currentEntry ? 0 : dialogue.currentEntry);
+        const uint32_t titleId =
+            entry(index < dialogue.inGameFirstCount ? 0 : dialogue.inGameFirstCount);
         if (titleId != kNoText) {
             const std::u16string title = fetch(resource, titleId);
             NoteFrameText(titleId, title, resource);
@@ -532,7 +539,8 @@ void MWEngine::DrawTextLayer()
     }
     if (textBrowseMode[0] != 0) {
         const uint16_t index = textBrowseIndex[0];
-        showInTextBox(index, fetch(dialogue.firstTextResource, index), dialogue.firstTextResource);
+        showInTextBox(index, fetch(dialogue.scriptTextResource, index),
+                      dialogue.scriptTextResource);
         showItem(index);
     } else if (scriptTextShown != 0) {
         showInTextBox(0, scriptText, 0);

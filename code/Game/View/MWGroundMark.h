@@ -1,10 +1,11 @@
-// Placeholder for the ground tracks of the level, owned by the world. The view subsystem replaces it.
-// Replaced by: the ground tracks that the elements leave on the level, drawn and faded by the view.
-// Stands since 2026-12-14, when the world object and its level load landed.
+// Short-lived marks on the ground where the player sent characters: the move and action orders
+// and the group moves add one per destination, and each fades out over fifteen frames. Owned by
+// the world; drawn by the world pass, saved with the game.
 #pragma once
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "View/MWOverlaySprite.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,33 +16,45 @@ class VCGeoBoundingBox2D;
 
 class MWGroundMark {
 public:
-    // Builds the sprites from interface resources after the level load.
-    bool LoadResources(VCResourceManager*)
-    {
-        ++resourceLoads;
-        return true;
-    }
-    uint32_t resourceLoads = 0;
+    static constexpr uint32_t kResource = 94;
+    static constexpr uint16_t kStartStrength = 75;
+    static constexpr uint16_t kFadeStep = 5;
+    // Faint marks are still drawn at this percentage.
+    static constexpr uint16_t kFloorStrength = 20;
 
-    // Its part of a save.
-    bool Serialize(VCFile& file);
-
-    // Ages and draws the marks of the player's orders; none exist yet, the calls are counted.
-    bool UpdateAndDraw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox)
-    {
-        (void)target;
-        (void)zoom;
-        (void)visibleBox;
-        ++drawCalls;
-        return true;
-    }
-    uint32_t drawCalls = 0;
-
-    // A mark where a member was sent; recorded as given until the marks are drawn.
     struct Mark {
+        // The top-left of the mark's frame.
         VCGeoPoint2D point;
+        uint16_t strength = kStartStrength;
+        uint16_t animation = 0;
         uint16_t layer = 0;
     };
-    void AddMark(const VCGeoPoint2D& point, uint16_t layer) { marks.push_back({point, layer}); }
+
+    MWGroundMark() = default;
+    virtual ~MWGroundMark();
+    MWGroundMark(const MWGroundMark&) = delete;
+    MWGroundMark& operator=(const MWGroundMark&) = delete;
+
+    // The sprite from the interface resources, the work surface and the level's tint.
+    bool LoadResources(VCResourceManager* resources);
+    // A mark whose frame's reference corner lands on the point; always true.
+    bool AddMark(const VCGeoPoint2D& point, uint16_t layer);
+    // Draws every mark at its strength and fades it; always true.
+    bool UpdateAndDraw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox);
+    // Its part of a save: false on a failed transfer or a shifted block.
+    bool Serialize(VCFile& file);
+
+    // The live marks, oldest first.
     std::vector<Mark> marks;
+    // Resource loads and draw passes so far (the frame pass's tests read them).
+    uint32_t resourceLoads = 0;
+    uint32_t drawCalls = 0;
+
+private:
+    void DrawMark(const Mark& mark, VCSurfaceId target, float zoom,
+                  const VCGeoBoundingBox2D& visibleBox);
+
+    MWOverlaySprite m_sprite;
+    VCSurfaceId m_workSurface = MWOverlaySprite::kNoSurface;
+    uint16_t m_tint = 0;
 };

@@ -20,6 +20,7 @@
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWElementTypeCode.h"
+#include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
@@ -49,6 +50,35 @@ namespace {
 
 MWEngine* gEngine = nullptr;
 MWEngine::ReportObserver gReportObserver = nullptr;
+
+// An element's place in the draw order as numbers: layer, then depth (NaN after every number,
+// the two zeros alike), then id, ordered exactly as CompareDrawOrder orders the elements.
+struct DrawOrderKey {
+    uint64_t place;
+    uint32_t id;
+    MWElement* element;
+    bool operator<(const DrawOrderKey& other) const
+    {
+        return place != other.place ? place < other.place : id < other.id;
+    }
+};
+
+// The depth's bits turned so that unsigned order is numeric order.
+uint32_t DepthOrderBits(float depth)
+{
+    if (std::isnan(depth)) return 0xFFFFFFFFu;
+    if (depth == 0.0f) depth = 0.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+DrawOrderKey MakeDrawOrderKey(MWElement& element)
+{
+    const MWSprite& sprite = *element.sprite;
+    const uint64_t layer = static_cast<uint32_t>(sprite.displayLayer) ^ 0x80000000u;
+    return {layer << 32 | DepthOrderBits(sprite.depth), element.id, &element};
+}
 
 constexpr const char* kEngineSource = "..\\code\\Game\\MWEngine";
 constexpr const char* kStartUpClass = "StartUp";
@@ -83,7 +113,6 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     drawManager = drawManagerArgument;
     sound = soundArgument;
     frameHolder.drawManager = drawManager;
-    dialogue.titBits = &titBits;
 
     const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     viewSize =
@@ -173,10 +202,16 @@ void MWEngine::SetReportObserver(ReportObserver observer) { gReportObserver = ob
 
 void MWEngine::SortElementsForDrawing()
 {
-    // The order is total (ids break ties): a list already in order, as most ticks leave it,
-    // needs no sort and no sort buffer.
-    if (!std::is_sorted(elementList.begin(), elementList.end(), CompareDrawOrderCallback))
-        std::stable_sort(elementList.begin(), elementList.end(), CompareDrawOrderCallback);
+    // Each element's place in the order read once into a key, so that the sort compares plain
+    // numbers instead of reading two sprites per comparison. The order is total (ids break
+    // ties): a list already in order, as most ticks leave it, is left as it is.
+    thread_local std::vector<DrawOrderKey> keys;
+    keys.clear();
+    keys.reserve(elementList.size());
+    for (MWElement* element : elementList) keys.push_back(MakeDrawOrderKey(*element));
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    std::stable_sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i) elementList[i] = keys[i].element;
 }
 
 bool CompareDrawOrderCallback(const MWElement* a, const MWElement* b)

@@ -993,19 +993,50 @@ public:
     };
     std::vector<FrameText>* frameTextLog = nullptr;
 
-    // The world overlays; each shows only while its switch is on. The storm never flashes and
-    // the overlays draw nothing until their drawing is built.
-    bool IsFlashFrame() const { return false; }
-    bool DrawLightningFrame(GameInput&) { return false; }
-    void DrawRain() {}
-    void DrawZoneHighlight(const VCGeoBoundingBox2D&, float) {}
-    void DrawPlannedAction(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
-    void DrawPathErrors(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
-    void DrawEventLog(const VCGeoBoundingBox2D&, float) {}
-    void DrawObstacleOutlines(VCSurfaceId, const VCGeoBoundingBox2D&, float, uint32_t, uint16_t) {}
-    void DrawNpcBoxes(const VCGeoBoundingBox2D&, float) {}
-    void DrawNpcLinks(const VCGeoBoundingBox2D&, float) {}
-    void DrawDebugTraces(VCSurfaceId, const VCGeoBoundingBox2D&, float) {}
+    // The world overlays; each shows only while its switch is on.
+    // The current tick flashes, or is one of the two flash ticks the storm set ahead.
+    bool IsFlashFrame() const;
+    // The whole frame as a grey copy of the world; false (nothing changed) when a surface
+    // cannot be locked.
+    bool DrawLightningFrame(GameInput& input);
+    // During a zoom transition: every other pixel of the screen white.
+    void DrawLightningFlash();
+    void DrawRain();
+    void DrawZoneHighlight(const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawPlannedAction(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawPathErrors(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawEventLog(const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawSectorOutlines(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor,
+                            uint32_t sectorFlag, uint16_t colour);
+    // The rings of a noise from a start radius outwards, and its hemisphere.
+    void DrawNoiseRing(const MWBroadcastEvent& event, uint16_t startRadius,
+                       const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawObstacleOutlines(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor,
+                              uint32_t gatherKind, uint16_t colour);
+    void DrawNpcBoxes(const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawNpcLinks(const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawDebugTraces(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
+    // The debug displays that the typed command line and the debug keys switch.
+    enum class OverlaySwitch : uint8_t { ObstacleDisplay, NpcDebug, DebugTraces };
+    void SetOverlaySwitch(OverlaySwitch which, bool on);
+    bool IsOverlaySwitchOn(OverlaySwitch which) const;
+    // The order code's preview of the acting character's planned move (kind 0: ground marks
+    // and the flight path) or throw (any other kind: the dotted `jumpPreviewPath`); off with
+    // false.
+    void SetPlannedPreview(bool on, uint32_t kind, MWElementActorPC* actor);
+    bool IsStormOn() const { return m_overlaySwitches.storm != 0; }
+    // Rain: the tiles' shift (0 to 15), a picture index (0 to 4) per 64 x 64 tile of the view
+    // row by row, and whether the list was just resized (all pictures chosen anew).
+    uint16_t rainOffset = 0;
+    std::vector<uint16_t> rainTiles;
+    uint8_t rainTilesRenewed = 0;
+    // Recorded debug traces: points joined by jittered white lines, every 15 level units
+    // (mode 1) or 30 (other modes); mode 2 draws a second line a pixel lower.
+    struct DebugTrace {
+        std::vector<VCGeoPoint2D> points;
+        uint16_t mode = 0;
+    };
+    std::vector<DebugTrace> debugTraces;
 
 private:
     // Level load, tick and engine events.
@@ -1152,8 +1183,17 @@ private:
         uint8_t obstacleDisplay = 0;
         uint8_t npcDebug = 0;
         uint8_t debugTraces = 0;
+        uint32_t plannedPreviewKind = 0;
+        MWElementActorPC* plannedActor = nullptr;
+        // Counts frames 0 to 10: the planned move leaves a ground mark at 0.
+        uint16_t plannedMarkCounter = 0;
     };
     OverlaySwitches m_overlaySwitches;
+    // The noise rings' phase: 0, 7, 14, 1, 8, ...
+    static uint16_t gRingPhase;
+    void DrawDeafnessRing(const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawPlannedMove(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
+    void DrawTrajectory(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
 };
 
 // An element reference of any serialise operation of the world, through the running world;

@@ -548,6 +548,8 @@ uint32_t MWEngine::LoadMiscHunk(VCFile& file)
     tint = static_cast<uint16_t>(((tintColour >> 3) & 0x1F) << 11 |
                                  ((tintColour >> 10) & 0x3F) << 5 | ((tintColour >> 19) & 0x1F));
     ambientSwitch = ambient;
+    // The ambient events are the storm's lightning: rain and flashes show with them.
+    m_overlaySwitches.storm = ambient == 1 ? 1 : 0;
     if (ambient != 1) return 35;
     if (!ReadU16(file, ambientStart) || !ReadU16(file, ambientEnd)) return kHunkFailed;
     return 39;

@@ -377,7 +377,8 @@ void MWEngine::SetSelectionPosture(GameInput& record, bool sneak)
         } else {
             member->plannedSpecial = sneak ? 1 : 2;
             member->CheckActionLock();
-            titBits.Add(sneak ? kTitBitSneak : kTitBitWalk, member);
+            titBits.Add(member->sprite->worldPoint, member->sprite->layer, MWTitBit::kActionIcon,
+                        member, sneak ? kTitBitSneak : kTitBitWalk, member, false, 0);
         }
     }
     record.planMode = 0;
@@ -438,10 +439,11 @@ void MWEngine::ShowScriptText(uint32_t entry)
         return;
     }
     // An entry past the dialogue window's list shows nothing.
-    if (entry > dialogue.textIds.size()) return;
+    if (entry > dialogue.scriptTextIds.size()) return;
     scriptText.clear();
     if (m_resourceManager != nullptr)
-        m_resourceManager->GetText(dialogue.textGroup, dialogue.textIds[entry - 1], scriptText);
+        m_resourceManager->GetText(dialogue.scriptTextResource, dialogue.scriptTextIds[entry - 1],
+                                   scriptText);
     scriptTextShown = 1;
     scriptTextId = entry;
 }

@@ -240,10 +240,10 @@ void MWEngine::FinishSaveTransfer(bool write, bool profileSave, GameInput* input
     if (!write) {
         for (MWSightObstacle* obstacle : grid.GetSightObstacleTable())
             if (obstacle != nullptr) obstacle->ClearMemo();
-        if (scriptTextId != 0 && scriptTextId <= dialogue.textIds.size() &&
+        if (scriptTextId != 0 && scriptTextId <= dialogue.scriptTextIds.size() &&
             m_resourceManager != nullptr)
-            m_resourceManager->GetText(dialogue.textGroup, dialogue.textIds[scriptTextId - 1],
-                                       scriptText);
+            m_resourceManager->GetText(dialogue.scriptTextResource,
+                                       dialogue.scriptTextIds[scriptTextId - 1], scriptText);
     }
 }
 

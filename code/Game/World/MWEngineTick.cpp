@@ -3,6 +3,7 @@
 
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementCells.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Platform/ShellClock.h"
@@ -69,11 +70,15 @@ uint8_t MWEngine::Tick()
     if (ambientSwitch == 1) RunAmbientEvents();
     ApplyMobileCollisions();
     powderMarks.UpdateBurning();
-    for (size_t i = 0; i < elementList.size(); ++i) {
-        // Inactive elements are updated too: an actor that walked off the level or that its
-        // building shut away still has to finish its step.
-        MWElement* element = elementList[i];
-        if (!element->Update()) element->active = 0;
+    {
+        // The list holds still through the update pass: walkers find their neighbours by cell.
+        const MWElementCells::Steady steady(elementList);
+        for (size_t i = 0; i < elementList.size(); ++i) {
+            // Inactive elements are updated too: an actor that walked off the level or that
+            // its building shut away still has to finish its step.
+            MWElement* element = elementList[i];
+            if (!element->Update()) element->active = 0;
+        }
     }
     titBits.UpdateAll();
     SortElementsForDrawing();
@@ -89,7 +94,7 @@ void MWEngine::PlayDialoguesThrough()
     if (dialogue.IsIdle() && m_playThrough.on == 1) {
         dialogue.Play(m_playThrough.index);
         ++m_playThrough.index;
-        if (m_playThrough.index >= dialogue.dialogueCount) {
+        if (m_playThrough.index >= dialogue.GetDialogueCount()) {
             m_playThrough.on = 0;
             m_playThrough.index = 0;
         }
@@ -127,7 +132,7 @@ bool MWEngine::HasMissionFailed()
         if (member == nullptr) continue;
         if (member->sprite->state == kDyingSpriteState) CenterCameraOnElement(member);
         if (member->IsDying()) {
-            endText = static_cast<uint32_t>(dialogue.textIds.size()) + 1;
+            endText = dialogue.inGameFirstCount + 1;
             HideScriptTextAndMinimap();
             return true;
         }
@@ -135,7 +140,7 @@ bool MWEngine::HasMissionFailed()
     for (MWElementActorNPC* npc : npcList) {
         if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
             npc->killedByMarkedHit == 0) {
-            endText = static_cast<uint32_t>(dialogue.textIds.size()) + 2;
+            endText = dialogue.inGameFirstCount + 2;
             HideScriptTextAndMinimap();
             CenterCameraOnElement(npc);
             return true;

@@ -1,5 +1,6 @@
 // The program's entry: one copy per machine, the platform start-up, the mixer, the edition
-// and language, the boot menu when no edition was named, then the launcher.
+// and language, the boot menu when no edition was named, then the launcher. Every way out that
+// gets here is a clean quit, status 0 (the fatal abort ends the process with its own status).
 #include "Flow/Launcher.h"
 #include "Platform/BootMenu.h"
 #include "Platform/InstanceGuard.h"
@@ -18,5 +19,5 @@ int main(int argc, char** argv)
     if (Edition == 0) RunBootMenu(previousTextLanguage);
     if (Edition >= 1 && Edition <= 3) LauncherMain();
     MixerClose();
-    return 1;
+    return 0;
 }

@@ -90,26 +90,30 @@ TEST_F(ParkingTest, OverlaysFillThePlacesInOrange)
     EXPECT_TRUE(attendant.HighlightPlaceAt(VCGeoPoint2D(200.0f, second->origin.y + 10.0f)));
 
     MWDrawManager overlay;
+
+    std::vector<MWDrawManager::FilledPolygon> filled;
+
+    overlay.fillLog = &filled;
     attendant.DrawPlaces();
-    ASSERT_EQ(overlay.filled.size(), 3u);
-    for (const MWDrawManager::FilledPolygon& fill : overlay.filled) {
+    ASSERT_EQ(filled.size(), 3u);
+    for (const MWDrawManager::FilledPolygon& fill : filled) {
         EXPECT_EQ(fill.colour, 0xFFC000u);
         EXPECT_EQ(fill.value, 96u);
         EXPECT_EQ(fill.flag, 0u);
     }
-    const MWDrawManager::FilledPolygon& drawn = overlay.filled[2];
+    const MWDrawManager::FilledPolygon& drawn = filled[2];
     ASSERT_EQ(drawn.polygon.GetPointCount(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(*drawn.polygon.GetPoint(i), *third->outline.GetPoint(i));
 
     // The highlight fills the first place that holds the point, whatever its layer.
-    overlay.filled.clear();
+    filled.clear();
     EXPECT_TRUE(attendant.HighlightPlaceAt(VCGeoPoint2D(200.0f, second->origin.y + 10.0f)));
-    ASSERT_EQ(overlay.filled.size(), 1u);
-    EXPECT_EQ(*overlay.filled[0].polygon.GetPoint(0), *second->outline.GetPoint(0));
-    EXPECT_EQ(overlay.filled[0].colour, 0xFFC000u);
-    EXPECT_EQ(overlay.filled[0].value, 96u);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(*filled[0].polygon.GetPoint(0), *second->outline.GetPoint(0));
+    EXPECT_EQ(filled[0].colour, 0xFFC000u);
+    EXPECT_EQ(filled[0].value, 96u);
     EXPECT_FALSE(attendant.HighlightPlaceAt(VCGeoPoint2D(20.0f, 20.0f)));
-    EXPECT_EQ(overlay.filled.size(), 1u);
+    EXPECT_EQ(filled.size(), 1u);
 }
 
 } // namespace

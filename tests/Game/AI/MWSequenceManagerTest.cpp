@@ -224,7 +224,7 @@ TEST_F(ManagerTest, RiderSteps)
         rider->horse = horse;
         auto* recorded = new MWSequence;
         rider->SetRecordedSequence(recorded);
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         Manager().queue.clear();
 
         S* step = Step(c.command, rider, 1);
@@ -245,13 +245,14 @@ TEST_F(ManagerTest, RiderSteps)
         EXPECT_EQ(rider->lastVoiceLine, c.voiceLine);
         // Only the stun blow stuns, by its count.
         EXPECT_EQ(rider->stunLevel, c.command == 60 ? c.count : 0);
-        if (c.shown < 0) {
-            EXPECT_TRUE(engine->titBits.added.empty());
+        // A number 0 is never shown.
+        if (c.shown <= 0) {
+            EXPECT_TRUE(engine->titBits.icons.empty());
         } else {
-            ASSERT_EQ(engine->titBits.added.size(), 1u);
-            EXPECT_EQ(engine->titBits.added[0].subtype, static_cast<uint16_t>(c.shown));
-            EXPECT_EQ(engine->titBits.added[0].element, rider);
-            EXPECT_EQ(engine->titBits.added[0].kind, 3u);
+            ASSERT_EQ(engine->titBits.icons.size(), 1u);
+            EXPECT_EQ(engine->titBits.icons[0].subtype, static_cast<uint16_t>(c.shown));
+            EXPECT_EQ(engine->titBits.icons[0].element, rider);
+            EXPECT_EQ(engine->titBits.icons[0].kind, 3u);
         }
         if (c.villain) {
             auto* villain = static_cast<Villain*>(rider);

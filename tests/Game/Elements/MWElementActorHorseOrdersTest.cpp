@@ -110,13 +110,13 @@ TEST_F(HorseOrdersTest, AGallopOnBareGroundLeavesTracks)
     const Case cases[] = {{5, 0, true}, {241, 0, true}, {5, 1, false}, {3, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         horse->sprite->projectionValue = c.ground;
         MWOrder* order = StepOrder(*horse, c.kind);
         order->point = VCGeoPoint2D(horse->sprite->groundPoint.x, 400);
         Run(*horse, order, 4);
         size_t tracks = 0;
-        for (const MWTitBit::Added& added : engine->titBits.added) tracks += added.kind == 5 ? 1 : 0;
+        for (const MWTitBit::Icon& added : engine->titBits.icons) tracks += added.kind == 5 ? 1 : 0;
         EXPECT_EQ(tracks > 0, c.tracks);
     }
 }

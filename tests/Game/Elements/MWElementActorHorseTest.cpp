@@ -633,9 +633,19 @@ protected:
     {
         return sequence != nullptr ? sequence->GetElementAt(0) : nullptr;
     }
-    const MWTitBit::Added* LastTitBit() const
+    // The last icon added, before the raised copy that a run puts behind it.
+    const MWTitBit::Icon* LastTitBit() const
     {
-        return engine->titBits.added.empty() ? nullptr : &engine->titBits.added.back();
+        const auto& icons = engine->titBits.icons;
+        if (icons.empty()) return nullptr;
+        if (icons.size() > 1 && icons.back().subtype == MWTitBit::kRaisedIcon)
+            return &icons[icons.size() - 2];
+        return &icons.back();
+    }
+    bool LastIconRaised() const
+    {
+        return !engine->titBits.icons.empty() &&
+               engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon;
     }
 };
 
@@ -687,7 +697,7 @@ TEST_F(HorseActionTest, LeadingAndSaddlingNowAndPlanned)
         EXPECT_EQ(LastTitBit()->kind, 2u);
         EXPECT_EQ(LastTitBit()->subtype, c.icon);
         EXPECT_EQ(LastTitBit()->key, c.character);
-        EXPECT_TRUE(LastTitBit()->raise);
+        EXPECT_TRUE(LastIconRaised());
     }
 }
 
@@ -730,7 +740,7 @@ TEST_F(HorseActionTest, MountingAndDismountingNowAndPlanned)
     EXPECT_EQ(FirstOf(parson->plannedAction)->command, MWStepCommand::kDismount);
     ASSERT_NE(LastTitBit(), nullptr);
     EXPECT_EQ(LastTitBit()->subtype, 38);
-    EXPECT_FALSE(LastTitBit()->raise) << "a planned dismount does not run";
+    EXPECT_FALSE(LastIconRaised()) << "a planned dismount does not run";
 
     horse->rider = nullptr;
     parson->horse = nullptr;
@@ -738,7 +748,8 @@ TEST_F(HorseActionTest, MountingAndDismountingNowAndPlanned)
     horse->PerformAction(plan, {}, 0, parson);
     EXPECT_EQ(FirstOf(parson->plannedAction)->command, MWStepCommand::kApproach);
     EXPECT_EQ(FirstOf(parson->plannedJointAction)->command, MWStepCommand::kMount);
-    EXPECT_EQ(engine->titBits.added.size(), 2u);
+    // The mount's icon replaced the approach's: both are the parson's.
+    EXPECT_EQ(engine->titBits.icons.size(), 1u);
 }
 
 } // namespace

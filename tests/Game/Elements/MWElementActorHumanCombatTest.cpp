@@ -103,7 +103,7 @@ protected:
     size_t Marks() const
     {
         size_t count = 0;
-        for (const auto& added : engine->titBits.added)
+        for (const auto& added : engine->titBits.icons)
             if (added.kind == 0) ++count;
         return count;
     }
@@ -306,9 +306,10 @@ TEST_F(HumanCombatTest, MissedShotMarksOnlyWithin50AboveTheFloor)
         EXPECT_EQ(Marks() - before, height <= 50.0f ? 1u : 0u) << height;
     }
     // The mark lies on the floor 50 beyond the point.
-    const auto& mark = engine->titBits.added.front();
+    const auto& mark = engine->titBits.icons.front();
     EXPECT_FLOAT_EQ(mark.point.x, 250.0f);
-    EXPECT_FLOAT_EQ(mark.point.z, 0.0f);
+    // Shot marks stand a tenth above their point.
+    EXPECT_FLOAT_EQ(mark.point.z, 0.1f);
 }
 
 TEST_F(HumanCombatTest, MissedShotAtTheMuzzleIsNotLengthened)
@@ -321,10 +322,10 @@ TEST_F(HumanCombatTest, MissedShotAtTheMuzzleIsNotLengthened)
     shooter->GetAimPoint(muzzle);
     EXPECT_FALSE(shooter->FireMissedShot(muzzle, &firearm, false, false));
     ASSERT_EQ(Marks(), 1u);
-    const auto& mark = engine->titBits.added.front();
+    const auto& mark = engine->titBits.icons.front();
     EXPECT_FLOAT_EQ(mark.point.x, muzzle.x);
     EXPECT_FLOAT_EQ(mark.point.y, muzzle.y);
-    EXPECT_FLOAT_EQ(mark.point.z, 0.0f);
+    EXPECT_FLOAT_EQ(mark.point.z, 0.1f);
 }
 
 TEST_F(HumanCombatTest, PreciseWeaponNeverSpreadsAndExactShotsOvershoot)
@@ -340,10 +341,10 @@ TEST_F(HumanCombatTest, PreciseWeaponNeverSpreadsAndExactShotsOvershoot)
         shooter->FireMissedShot(MWVector3D(muzzle.x + 100, muzzle.y + 50, muzzle.z), &precise,
                                 false, true);
     ASSERT_EQ(Marks(), 5u);
-    for (const auto& mark : engine->titBits.added) {
+    for (const auto& mark : engine->titBits.icons) {
         EXPECT_FLOAT_EQ(mark.point.x, muzzle.x + 110);
         EXPECT_FLOAT_EQ(mark.point.y, muzzle.y + 55);
-        EXPECT_FLOAT_EQ(mark.point.z, muzzle.z);
+        EXPECT_FLOAT_EQ(mark.point.z, muzzle.z + 0.1f);
     }
 }
 
@@ -362,10 +363,10 @@ TEST_F(HumanCombatTest, SpreadFromAccuracyUsesTheDrawsInOrder)
     // d = 200: horizontal spread 30, vertical 15.
     shooter->FireMissedShot(MWVector3D(muzzle.x + 200, muzzle.y, muzzle.z), &firearm, false, true);
     ASSERT_EQ(Marks(), 1u);
-    const auto& mark = engine->titBits.added.front();
+    const auto& mark = engine->titBits.icons.front();
     EXPECT_NEAR(mark.point.x, muzzle.x + 1.1f * (200 + 30 * factor[0]), 1e-3);
     EXPECT_NEAR(mark.point.y, muzzle.y + 1.1f * (30 * factor[1]), 1e-3);
-    EXPECT_NEAR(mark.point.z, muzzle.z + 1.1f * (15 * factor[2]), 1e-3);
+    EXPECT_NEAR(mark.point.z, muzzle.z + 1.1f * (15 * factor[2]) + 0.1f, 1e-3);
 }
 
 TEST_F(HumanCombatTest, TrailWeaponShotsCountAsHitsAndLeaveNoMark)

@@ -83,10 +83,16 @@ protected:
         return step;
     }
     uint32_t Broadcasts() const { return engine->eventLog.GetCount(); }
+    // The numbers expected on screen: a number 0 is never shown.
+    static std::vector<uint16_t> Nonzero(std::vector<uint16_t> values)
+    {
+        std::erase(values, uint16_t{0});
+        return values;
+    }
     std::vector<uint16_t> Shown() const
     {
         std::vector<uint16_t> values;
-        for (const auto& added : engine->titBits.added)
+        for (const auto& added : engine->titBits.icons)
             if (added.kind == 3) values.push_back(added.subtype);
         return values;
     }
@@ -758,7 +764,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine->eventLog.RemoveAll();
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         Human* victim = c.victim == kNPC ? static_cast<Human*>(NewActor<Villain>())
                                          : static_cast<Human*>(NewActor<RecordingParson>());
         auto* attacker = NewActor<Villain>();
@@ -771,7 +777,7 @@ TEST_F(HumanStartTest, BlowsAndShotHitsOnAFixture)
         victim->StartAction(step, Human::kStepCommand);
 
         EXPECT_EQ(victim->health, c.healthAfter);
-        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Shown(), Nonzero(c.shown));
         EXPECT_EQ(Kinds(*step), c.orders);
         EXPECT_EQ(Broadcasts(), c.broadcasts);
         EXPECT_EQ(victim->killedByMarkedHit, c.killedByMark);
@@ -974,7 +980,7 @@ TEST_F(HumanStartTest, Blast)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         auto* victim = NewActor<Villain>();
         victim->health = 200;
         if (std::string(c.name) == "lethal, thrown dead") victim->health = 150;
@@ -989,7 +995,7 @@ TEST_F(HumanStartTest, Blast)
         step->acceptPosture = c.acceptPosture;
         victim->StartAction(step, Human::kStepCommand);
         EXPECT_EQ(victim->health, c.healthAfter);
-        EXPECT_EQ(Shown(), std::vector<uint16_t>{c.shown});
+        EXPECT_EQ(Shown(), Nonzero({c.shown}));
         EXPECT_EQ(Kinds(*step), c.orders);
         if (!step->orders.empty()) {
             const VCGeoVector2D& push = step->orders[0]->direction;

@@ -43,7 +43,7 @@ protected:
     size_t StunMarkers() const
     {
         size_t count = 0;
-        for (const auto& added : engine->titBits.added)
+        for (const auto& added : engine->titBits.icons)
             if (added.kind == 1) ++count;
         return count;
     }
@@ -116,7 +116,7 @@ TEST_F(HumanTest, SetStunLevel)
         human->actionCode = c.action;
         human->sprite->posture = c.posture;
         human->actorState = c.state;
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         human->SetStunLevel(c.value, false);
         EXPECT_EQ(human->stunLevel, c.level);
         EXPECT_EQ(human->stunned, c.stunnedAfter);
@@ -132,7 +132,7 @@ TEST_F(HumanTest, StunMarkerFloatsAtTheHeadOnce)
     ASSERT_EQ(StunMarkers(), 1u);
     MWVector3D head;
     human->GetHeadPoint(head);
-    const auto& marker = engine->titBits.added.front();
+    const auto& marker = engine->titBits.icons.front();
     EXPECT_FLOAT_EQ(marker.point.z, head.z);
     EXPECT_EQ(marker.element, human);
 }

@@ -1233,7 +1233,7 @@ TEST_F(NPCOrdersTest, ActingOnALyingNPCDirectOrPlanned)
         GameInput input;
         input.planMode = c.planned ? 1 : 0;
         const size_t sequencesBefore = Manager().sequences.size();
-        const size_t iconsBefore = engine->titBits.added.size();
+        const size_t iconsBefore = engine->titBits.icons.size();
         npc->PerformAction(input, VCGeoPoint2D(), c.run ? 0x8 : 0, character);
         const int32_t mode = c.run ? 5 : 3;
         const MWSequence* sequence = nullptr;
@@ -1243,16 +1243,19 @@ TEST_F(NPCOrdersTest, ActingOnALyingNPCDirectOrPlanned)
             ASSERT_EQ(sequence->elements.size(), 2u);
             EXPECT_EQ(sequence->elements[0]->command, MWStepCommand::kApproach);
             EXPECT_EQ(sequence->elements[0]->actionCode, mode);
-            ASSERT_EQ(engine->titBits.added.size(), iconsBefore + 1);
-            EXPECT_EQ(engine->titBits.added.back().subtype, c.icon);
-            EXPECT_EQ(engine->titBits.added.back().element, npc);
+            // A run puts the raised copy behind the icon.
+            const size_t added = c.run ? 2 : 1;
+            ASSERT_EQ(engine->titBits.icons.size(), iconsBefore + added);
+            const MWTitBit::Icon& icon = engine->titBits.icons[iconsBefore];
+            EXPECT_EQ(icon.subtype, c.icon);
+            EXPECT_EQ(icon.element, npc);
             EXPECT_EQ(input.planMode, 0);
             EXPECT_EQ(Manager().sequences.size(), sequencesBefore);
         } else {
             ASSERT_EQ(Manager().sequences.size(), sequencesBefore + 1);
             sequence = Manager().sequences.back().get();
             EXPECT_EQ(character->lastVoiceLine, 1);
-            EXPECT_EQ(engine->titBits.added.size(), iconsBefore);
+            EXPECT_EQ(engine->titBits.icons.size(), iconsBefore);
         }
         const MWSequenceElement& act = *sequence->elements.back();
         EXPECT_EQ(act.command, c.command);

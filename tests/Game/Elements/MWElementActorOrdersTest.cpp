@@ -574,7 +574,7 @@ TEST_F(ActorOrdersTest, PlacingACharacterAtAPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         auto* brannock = ActorOnLevel<MWBrannock>({100, 100});
         brannock->fadeCountdown = c.fading;
         S* running = RunningStep(*brannock, 8, 3);
@@ -585,11 +585,11 @@ TEST_F(ActorOrdersTest, PlacingACharacterAtAPoint)
         EXPECT_EQ(brannock->placementPoint, VCGeoPoint2D(100, 100));
         EXPECT_EQ(brannock->fadeCountdown, 20);
         EXPECT_EQ(brannock->fadeStart, 20);
-        ASSERT_EQ(engine->titBits.added.size(), c.markers);
+        ASSERT_EQ(engine->titBits.icons.size(), c.markers);
         for (size_t i = 0; i < c.markers; ++i) {
             static constexpr uint16_t kValues[] = {4, 12, 20, 12, 4};
-            EXPECT_EQ(engine->titBits.added[i].subtype, kValues[i % 5]);
-            EXPECT_EQ(engine->titBits.added[i].kind, 1u);
+            EXPECT_EQ(engine->titBits.icons[i].subtype, kValues[i % 5]);
+            EXPECT_EQ(engine->titBits.icons[i].kind, 1u);
         }
         if (c.markers > 0) {
             // The first one at the foot point moved by -4, -4, the next a quarter further up.
@@ -597,9 +597,9 @@ TEST_F(ActorOrdersTest, PlacingACharacterAtAPoint)
             MWVector3D body;
             brannock->GetFootPoint(foot);
             brannock->GetBodyPoint(body);
-            EXPECT_FLOAT_EQ(engine->titBits.added[0].point.x, 96.0f);
-            EXPECT_FLOAT_EQ(engine->titBits.added[0].point.y, 96.0f);
-            EXPECT_FLOAT_EQ(engine->titBits.added[1].point.z - engine->titBits.added[0].point.z,
+            EXPECT_FLOAT_EQ(engine->titBits.icons[0].point.x, 96.0f);
+            EXPECT_FLOAT_EQ(engine->titBits.icons[0].point.y, 96.0f);
+            EXPECT_FLOAT_EQ(engine->titBits.icons[1].point.z - engine->titBits.icons[0].point.z,
                             (body.z - foot.z) / 4.0f);
         }
         // The chain is cancelled from class 8, and the step itself is released.

@@ -385,18 +385,18 @@ TEST_F(MobileTest, NoiseTitBitCadenceFollowsTheSpeed)
         {std::numeric_limits<float>::quiet_NaN(), {11, 12, 13}},
     };
     for (const Case& c : cases) {
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         MWElementMobile& mobile = *Mobile({Waypoint(0, 0), Waypoint(100, 0)});
         mobile.hasSounds = 1;
         mobile.speed = c.speed;
         mobile.waitTicks = 1000; // standing: only the sounds run
         std::vector<int> ticks;
         for (int tick = 1; tick <= 21 && ticks.size() < 3; ++tick) {
-            const size_t before = engine->titBits.added.size();
+            const size_t before = engine->titBits.icons.size();
             mobile.Update();
-            if (engine->titBits.added.size() > before) {
+            if (engine->titBits.icons.size() > before) {
                 ticks.push_back(tick);
-                EXPECT_EQ(engine->titBits.added.back().kind, 4u);
+                EXPECT_EQ(engine->titBits.icons.back().kind, 4u);
             }
         }
         EXPECT_EQ(ticks, c.ticks) << "speed " << c.speed;
@@ -663,9 +663,9 @@ TEST_F(MobileTest, OnlyOlmedoDrivesAnOperableMobile)
     ASSERT_NE(drive, nullptr);
     EXPECT_EQ(drive->command, 133);
     EXPECT_EQ(drive->target, &mobile);
-    ASSERT_FALSE(engine->titBits.added.empty());
-    EXPECT_EQ(engine->titBits.added.back().kind, 2u);
-    EXPECT_EQ(engine->titBits.added.back().subtype, 17);
+    ASSERT_FALSE(engine->titBits.icons.empty());
+    EXPECT_EQ(engine->titBits.icons.back().kind, 2u);
+    EXPECT_EQ(engine->titBits.icons.back().subtype, 17);
 
     // Brannock is refused; Olmedo sets out.
     mobile.PerformAction(0, VCGeoPoint2D(0, 0), 0, &brannock);

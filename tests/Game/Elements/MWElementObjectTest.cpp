@@ -109,9 +109,19 @@ protected:
     {
         return sequence != nullptr ? sequence->GetElementAt(0) : nullptr;
     }
-    const MWTitBit::Added* LastTitBit() const
+    // The last icon added, before the raised copy that a run puts behind it.
+    const MWTitBit::Icon* LastTitBit() const
     {
-        return engine->titBits.added.empty() ? nullptr : &engine->titBits.added.back();
+        const auto& icons = engine->titBits.icons;
+        if (icons.empty()) return nullptr;
+        if (icons.size() > 1 && icons.back().subtype == MWTitBit::kRaisedIcon)
+            return &icons[icons.size() - 2];
+        return &icons.back();
+    }
+    bool LastIconRaised() const
+    {
+        return !engine->titBits.icons.empty() &&
+               engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon;
     }
 
     std::unique_ptr<GoToLevel> level;
@@ -472,7 +482,7 @@ TEST_F(ObjectTest, EachSubtypeSendsItsCharacterToItsStopDistanceWithItsCommand)
         EXPECT_EQ(LastTitBit()->element, object);
         EXPECT_EQ(LastTitBit()->subtype, c.icon);
         EXPECT_EQ(LastTitBit()->key, c.character);
-        EXPECT_TRUE(LastTitBit()->raise);
+        EXPECT_TRUE(LastIconRaised());
     }
 }
 
@@ -511,7 +521,7 @@ TEST_F(ObjectTest, AnObjectOnNoLayerOrInAWallIsNotWalkedToAndLeavesPlanModeSet)
         object->PerformAction(now, {}, 0, parson);
         EXPECT_TRUE(Queued().empty());
     }
-    EXPECT_TRUE(engine->titBits.added.empty());
+    EXPECT_TRUE(engine->titBits.icons.empty());
 }
 
 TEST_F(ObjectTest, AnUnreachableObjectOnlyMakesTheCharacterSayNoWay)
@@ -575,7 +585,7 @@ TEST_F(ObjectTest, FenwuInsideTheBarrelOnlyClimbsOut)
     EXPECT_EQ(FirstOf(fenwu->plannedAction)->command, 146);
     ASSERT_NE(LastTitBit(), nullptr);
     EXPECT_EQ(LastTitBit()->subtype, 33);
-    EXPECT_FALSE(LastTitBit()->raise);
+    EXPECT_FALSE(LastIconRaised());
 }
 
 class MachineGunTest : public ObjectTest {

@@ -74,7 +74,7 @@ protected:
     std::vector<uint16_t> NumbersOver(const MWElement* element) const
     {
         std::vector<uint16_t> numbers;
-        for (const MWTitBit::Added& added : engine->titBits.added)
+        for (const MWTitBit::Icon& added : engine->titBits.icons)
             if (added.kind == 3 && added.element == element) numbers.push_back(added.subtype);
         return numbers;
     }
@@ -108,7 +108,7 @@ TEST_F(ObjectUpdateTest, AWatchOf51TicksShowsTwoThenOneAndRingsAsItReachesZero)
     EXPECT_EQ(NumbersOver(watch), (std::vector<uint16_t>{2, 1}));
     EXPECT_EQ(shownAt, (std::vector<uint16_t>{50, 25}));
     // Above the watch, on its layer.
-    const MWTitBit::Added& first = engine->titBits.added.front();
+    const MWTitBit::Icon& first = engine->titBits.icons.front();
     EXPECT_EQ(first.point.x, 0.0f);
     EXPECT_EQ(first.point.y, -10.0f);
     EXPECT_EQ(first.point.z, 2.0f);

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -168,6 +170,44 @@ TEST(ElementDrawOrderTest, OneOrderFromAnyPermutation)
         ++permutations;
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(permutations, 5040);
+}
+
+TEST(ElementDrawOrderTest, TheWorldsSortGivesTheComparisonsOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float depths[] = {nan, -nan, -0.0f, 0.0f, inf, -inf, 1e-40f, -1e-40f, 3.5f, -3.5f, 1e30f};
+    const auto engine = std::make_unique<MWEngine>(nullptr, nullptr);
+    std::vector<std::unique_ptr<TestElement>> owned;
+    uint32_t state = 7;
+    const auto next = [&](uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (int i = 0; i < 600; ++i) {
+        owned.push_back(std::make_unique<TestElement>());
+        TestElement& e = *owned.back();
+        e.sprite->displayLayer = static_cast<int32_t>(next(5)) - 2;
+        if (i % 50 == 0) e.sprite->displayLayer = i % 100 == 0 ? INT32_MIN : INT32_MAX;
+        e.sprite->depth = depths[next(std::size(depths))];
+        // Some ids repeat, so that ties keep the list's order.
+        e.id = next(400);
+    }
+    for (int round = 0; round < 20; ++round) {
+        engine->elementList.clear();
+        for (auto& e : owned) engine->elementList.push_back(e.get());
+        for (size_t i = engine->elementList.size(); i > 1; --i)
+            std::swap(engine->elementList[i - 1],
+                      engine->elementList[next(static_cast<uint32_t>(i))]);
+        std::vector<MWElement*> expected = engine->elementList;
+        std::stable_sort(expected.begin(), expected.end(), CompareDrawOrderCallback);
+        engine->SortElementsForDrawing();
+        ASSERT_EQ(engine->elementList, expected) << round;
+        // Sorted already: left as it is.
+        engine->SortElementsForDrawing();
+        ASSERT_EQ(engine->elementList, expected) << round;
+    }
+    engine->elementList.clear();
 }
 
 TEST(ElementLookupTest, BothListsPastEmptyEntries)

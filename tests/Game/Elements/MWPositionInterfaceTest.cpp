@@ -15,6 +15,7 @@
 #include "World/MWRepulsivePoint.h"
 #include "World/MWSector.h"
 #include "World/MWSightObstacle.h"
+#include "support/RepulsivePost.h"
 #include "support/TestElement.h"
 #include "support/World/WorldModelTestFile.h"
 
@@ -346,23 +347,7 @@ TEST(PositionTest, SaveRoundTripAndTruncation)
 }
 
 // An actor-like body that puts one repulsive point of its own in the way.
-class Post : public TestElement {
-public:
-    Post()
-    {
-        kind = 0x001; // an object: not counted as near, but its obstacle is
-        point.SetRadii(3.0f, 6.0f);
-    }
-    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points, CursorList<MWRepulsiveLine*>&,
-                            const MWPositionInterface* asker) override
-    {
-        if (asker == sprite) return;
-        point.x = sprite->groundPoint.x;
-        point.y = sprite->groundPoint.y;
-        points.AddTail(&point);
-    }
-    MWRepulsivePoint point;
-};
+using Post = RepulsivePost;
 
 // An object that puts one repulsive line of its own in the way: a wall edge from (80, y) to
 // (130, y) whose one pushing side faces smaller y.

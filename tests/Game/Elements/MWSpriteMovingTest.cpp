@@ -6,16 +6,17 @@
 
 #include "AI/MWOrder.h"
 #include "Elements/MWElementMobile.h"
-#include "World/MWSector.h"
 #include "Elements/MWLocation.h"
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
 #include "World/MWRepulsivePoint.h"
+#include "World/MWSector.h"
 #include "World/MWSectorRailroad.h"
 #include "support/Elements/SpriteTestSupport.h"
 #include "support/ReportCollector.h"
+#include "support/RepulsivePost.h"
 #include "support/TestElement.h"
 #include "support/World/GridTestSupport.h"
 
@@ -161,37 +162,21 @@ TEST(SpriteMovingTest, FootprintsEveryThirdStepOnMarkedGround)
     MWOrder order;
     Aim(order, 1000, 100, 1);
     for (int i = 0; i < 7; ++i) sprite.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false);
-    ASSERT_EQ(world.titBits.added.size(), 2u);
-    EXPECT_EQ(world.titBits.added[0].kind, 6u);
-    EXPECT_EQ(world.titBits.added[0].layer, 2);
-    EXPECT_EQ(world.titBits.added[0].point.x, 109.0f);
-    EXPECT_EQ(world.titBits.added[1].point.x, 118.0f);
+    ASSERT_EQ(world.titBits.icons.size(), 2u);
+    EXPECT_EQ(world.titBits.icons[0].kind, 6u);
+    EXPECT_EQ(world.titBits.icons[0].layer, 2);
+    EXPECT_EQ(world.titBits.icons[0].point.x, 109.0f);
+    EXPECT_EQ(world.titBits.icons[1].point.x, 118.0f);
     // Steps of 2 or less leave none.
     MWSprite light;
     SetUpWalker(light, 2, 4);
     light.projectionValue = 5;
     for (int i = 0; i < 7; ++i) light.PlayAnimationMoving(&order, nullptr, kWalk, 1, 0, false);
-    EXPECT_EQ(world.titBits.added.size(), 2u);
+    EXPECT_EQ(world.titBits.icons.size(), 2u);
 }
 
 // An object whose repulsive point turns the step into a detour, so that the blocked test runs.
-class Post : public TestElement {
-public:
-    Post()
-    {
-        kind = 0x001;
-        point.SetRadii(3.0f, 6.0f);
-    }
-    void AddRepulsivePoints(CursorList<MWRepulsivePoint*>& points, CursorList<MWRepulsiveLine*>&,
-                            const MWPositionInterface* asker) override
-    {
-        if (asker == sprite) return;
-        point.x = sprite->groundPoint.x;
-        point.y = sprite->groundPoint.y;
-        points.AddTail(&point);
-    }
-    MWRepulsivePoint point;
-};
+using Post = RepulsivePost;
 
 TEST(SpriteMovingTest, RailBoundBlockerShiftsTheBodyAndAStuckOneAnswers4)
 {

@@ -8,8 +8,11 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
 #include "Platform/Shell.h"
@@ -50,6 +53,43 @@ std::unique_ptr<LauncherMission> MakeScripted(const std::string&, VCThreadedInpu
                                               VCResourceManager*)
 {
     return std::make_unique<ScriptedMission>();
+}
+
+// A mission that waits for the pause key after a tap of it that lies wholly in the wait's first
+// pass: the press and its release queued together. A wait that misses the press would run until
+// the guard closes the window.
+bool gWaitEndedByKey = false;
+
+uint32_t CloseTheWindow(uint32_t, void*)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return 0;
+}
+
+class TappedPauseMission : public LauncherMission {
+public:
+    explicit TappedPauseMission(VCThreadedInput* input) : m_input(input) {}
+    uint32_t Run() override
+    {
+        m_input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
+        m_input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_P));
+        const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindow, nullptr);
+        WaitForKeyPress(ScancodeToKeyIndex(SDL_SCANCODE_P), 0);
+        gWaitEndedByKey = !QuitRequested;
+        SDL_RemoveTimer(guard);
+        return 5;
+    }
+
+private:
+    VCThreadedInput* m_input;
+};
+
+std::unique_ptr<LauncherMission> MakeTappedPause(const std::string&, VCThreadedInput* input,
+                                                 MWSound*, VCResourceManager*)
+{
+    return std::make_unique<TappedPauseMission>(input);
 }
 
 void Observe(const std::string& step)
@@ -285,6 +325,19 @@ TEST_F(LauncherTest, EmptyOrMissingCampaignEnds)
         EXPECT_TRUE(script.steps.empty());
         EXPECT_TRUE(Steps({"mission"}).empty());
     }
+}
+
+// The pause's wait ends on a press anywhere among the records of a pass, not on the key's state
+// after them.
+TEST_F(LauncherTest, ATapWithinOnePassEndsTheKeyWait)
+{
+    WriteCampaign("ridge.cpg", kCampaign);
+    SetLauncherMissionFactory(MakeTappedPause);
+    gWaitEndedByKey = false;
+    PlayFromTheMenus();
+    EXPECT_EQ(RunLauncher(), 0);
+    EXPECT_EQ(Steps({"result"}), std::vector<std::string>{"result 5"});
+    EXPECT_TRUE(gWaitEndedByKey);
 }
 
 TEST(LauncherRoutinesTest, NarrowToWide)

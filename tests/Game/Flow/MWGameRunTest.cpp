@@ -10,8 +10,8 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
-#include "Flow/MakeBriefingPrefix.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Flow/MakeBriefingPrefix.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
@@ -28,11 +28,13 @@
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
+#include "support/Posse/CharacterLevelSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptTestSupport.h"
 #include "support/SdlEvents.h"
 #include "support/Sound/SoundStage.h"
+#include "support/UI/MenuScript.h"
 #include "support/Posse/CharacterLevelSupport.h"
 
 #include "Platform/Mixer.h"
@@ -71,8 +73,10 @@ protected:
         LevelBytes elements;
         ASSERT_TRUE(charactertest::WriteCharacterSprite());
         elements.U32(28).U16(2);
-        elements.U16(CharacterRecord::kBrannockTypeCode).Append(charactertest::Character(100, 100).Write());
-        elements.U16(CharacterRecord::kParsonTypeCode).Append(charactertest::Character(150, 100).Write());
+        elements.U16(CharacterRecord::kBrannockTypeCode)
+            .Append(charactertest::Character(100, 100).Write());
+        elements.U16(CharacterRecord::kParsonTypeCode)
+            .Append(charactertest::Character(150, 100).Write());
         level.Hunk("ELEM", elements);
         ASSERT_TRUE(level.Save(std::string("levels/") + kLevel + ".mwd"));
         WriteScript();
@@ -185,7 +189,12 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
         gEachFrame = [](MWGame& game) {
             if (game.framesRun > 400) QuitRequested = true; // never reached
         };
+        // The mission-end screen finds no step for it and sees the window closed: a won
+        // mission goes on, a lost one quits.
+        MenuScript script;
         EXPECT_EQ(g.Run(), answer == 1 ? MWGame::kWon : MWGame::kQuit);
+        EXPECT_EQ(script.opened, std::vector<std::string>{answer == 1 ? "victory" : "defeat"});
+        QuitRequested = false;
         EXPECT_LT(g.framesRun, 100u);
         EXPECT_FALSE(g.engine->pathFinder->running);
         ASSERT_NE(gVoice, nullptr);
@@ -222,8 +231,19 @@ TEST_F(GameRunTest, QuickSaveIsRefusedDuringDialoguesAndInStates11And12)
         bool saved;
     } cases[] = {
         {"free to save", [](MWEngine&) {}, true},
-        {"a dialogue is shown", [](MWEngine& e) { e.dialogue.active = 1; }, false},
-        {"a dialogue is queued", [](MWEngine& e) { e.dialogue.pendingCount = 1; }, false},
+        // A voice-less line stays on screen for 76 frames, past the quick save.
+        {"a dialogue is shown",
+         [](MWEngine& e) {
+             e.dialogue.dialogues = {{{1}, {10}, {MWDialogue::kNoVoice}}};
+             e.dialogue.playing = 1;
+         },
+         false},
+        {"a dialogue is about to open",
+         [](MWEngine& e) {
+             e.dialogue.dialogues = {{{1}, {10}, {MWDialogue::kNoVoice}}};
+             e.dialogue.Play(0);
+         },
+         false},
         {"state 11", [](MWEngine& e) { e.viewState.zoomPending[0] = 1; }, false},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,9 @@
 #include "Common/GameClock.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWSprite.h"
+#include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
@@ -16,6 +18,7 @@
 #include "SampleData/SampleLayout.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/MissionRunFixture.h"
@@ -77,6 +80,34 @@ bool InsideFootprint(const VCGeoPoint2D& p)
     const SampleBox& f = L::kFootprint;
     return p.x > f.x0 && p.x < f.x1 && p.y > f.y0 && p.y < f.y1;
 }
+
+// The play-time test's clock: the fixture's, and the second tap of the pause key pushed once the
+// pause has begun (input off, both clocks stopped, the pause screen next), after which the clock
+// jumps by the pause's three minutes.
+MWGame* gPausingGame = nullptr;
+VCThreadedInput* gPauseInput = nullptr;
+bool gPauseArmed = false;
+bool gPauseTaken = false;
+bool gPauseJumpPending = false;
+constexpr uint32_t kPauseMs = 3 * 60000;
+
+uint32_t PausingNow()
+{
+    if (gPauseJumpPending) {
+        gPauseJumpPending = false;
+        gNow += kPauseMs;
+    }
+    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    if (gPauseArmed && gInputActive == 0 && gPausingGame->clockStart == -1 &&
+        profile->playClockRunning) {
+        gPauseArmed = false;
+        gPauseTaken = gPauseJumpPending = true;
+        gPauseInput->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
+        gPauseInput->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_P));
+    }
+    return gNow++;
+}
+const GameClock kPausingClock{PausingNow, FakeSleep};
 
 class SampleMissionPlayTest : public MissionRunFixture {
 protected:
@@ -362,6 +393,124 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     EXPECT_EQ(first[differ[0]], 0);
     EXPECT_EQ(second[differ[0]], 1);
     EXPECT_LT(differ.back() - differ[1], 12u) << "bytes " << differ[1] << " to " << differ.back();
+}
+
+// The cursor is drawn over everything the frame holds: over the building's masked walls and over
+// the member in front of them, its pixels change the screen where it stands, as they do once the
+// pointer has left and the same spot shows the world alone.
+TEST_F(SampleMissionPlayTest, TheCursorShowsOverTheWallsAndTheMember)
+{
+    // The cursors, as the launcher loads them.
+    ASSERT_TRUE(resources->LoadResourceFile("Data\\Interface\\default.res"));
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    struct Spot {
+        const char* what;
+        VCGeoPoint2D at;
+    };
+    const Spot spots[] = {{"wall", VCGeoPoint2D((L::kWalls.x0 + L::kDoor.x0) / 2.0f,
+                                                (L::kWalls.y0 + L::kWalls.y1) / 2.0f)},
+                          {"member", VCGeoPoint2D(L::kMemberX, L::kMemberY - 20.0f)},
+                          {"ground", VCGeoPoint2D(L::kMemberX + 150.0f, L::kMemberY + 60.0f)}};
+    constexpr int kBox = 32;
+    // The screen's pixels of the box centred on the spot, as the frame left them (the arrows
+    // point at the spot, the other cursors are centred on it).
+    const auto grab = [&](MWGame& game, const VCGeoPoint2D& at) {
+        VCPictureTarga picture;
+        std::vector<uint16_t> pixels;
+        if (!picture.GrabSurface(*drawManager, kVCScreenSurfaceId)) return pixels;
+        const auto* rows = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        const uint32_t pitch = picture.GetPitch() / 2;
+        const int x0 = static_cast<int>(at.x - game.engine->cameraPosition.x) - kBox / 2;
+        const int y0 = static_cast<int>(at.y - game.engine->cameraPosition.y) - kBox / 2;
+        for (int y = y0; y < y0 + kBox; ++y)
+            for (int x = x0; x < x0 + kBox; ++x) pixels.push_back(rows[y * pitch + x]);
+        return pixels;
+    };
+    std::vector<uint16_t> with[std::size(spots)], without[std::size(spots)];
+    uint16_t cursors[std::size(spots)] = {};
+    constexpr uint32_t kFirstSpotFrame = kOrderFrame;
+    gEachFrame = [&](MWGame& game) {
+        // The member selected first (the pointer then takes the cursors of a walk); two frames a
+        // spot: the pointer there, then away on open ground.
+        const uint32_t frame = game.framesRun;
+        if (frame == kSelectFrame) {
+            PointAt(*game.engine, OnBody(*Member(*game.engine)));
+            Click();
+        }
+        if (frame < kFirstSpotFrame) return;
+        const size_t spot = (frame - kFirstSpotFrame) / 3;
+        if (spot >= std::size(spots)) {
+            QuitRequested = true;
+            return;
+        }
+        const VCGeoPoint2D at = spots[spot].at;
+        switch ((frame - kFirstSpotFrame) % 3) {
+        case 0: PointAt(*game.engine, at); break;
+        case 1:
+            with[spot] = grab(game, at);
+            cursors[spot] = input->GetCursorId();
+            PointAt(*game.engine, VCGeoPoint2D(L::kMemberX - 150.0f, L::kMemberY + 60.0f));
+            break;
+        default: without[spot] = grab(game, at); break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    for (size_t i = 0; i < std::size(spots); ++i) {
+        SCOPED_TRACE(std::string(spots[i].what) + ", cursor " + std::to_string(cursors[i]));
+        ASSERT_EQ(with[i].size(), size_t{kBox * kBox});
+        ASSERT_EQ(without[i].size(), size_t{kBox * kBox});
+        int differing = 0;
+        for (size_t p = 0; p < with[i].size(); ++p) differing += with[i][p] != without[i][p];
+        EXPECT_GT(differing, 40);
+    }
+}
+
+// The profile's play time counts every minute played in the mission: twenty minutes with a pause
+// of three (not counted; its key tapped with other input in the same frame), a quick save and a
+// quick load that takes the mission's own time back, and the same twenty minutes once the
+// profiles are written and read again.
+TEST_F(SampleMissionPlayTest, PlayTimeCountsThroughAPauseASaveAndALoad)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    SetLauncherInput(input.get());
+    SetGameClock(&kPausingClock);
+    gPausingGame = &g;
+    gPauseInput = input.get();
+    gPauseArmed = gPauseTaken = gPauseJumpPending = false;
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    profile->playTimeMs = profile->playMinutes = 0;
+    // The launcher's part: the clock runs while the mission does.
+    profile->StartPlayTime();
+    gEachFrame = [&](MWGame& game) {
+        const uint32_t frame = game.framesRun;
+        // Five minutes pass at frames 10, 20, 30 and 40.
+        if (frame % 10 == 0 && frame >= 10 && frame <= 40) gNow += 5 * 60000;
+        if (frame == 15) Tap(SDL_SCANCODE_F5);
+        if (frame == 25) {
+            // The tap pauses though other input follows it in the same frame.
+            Tap(SDL_SCANCODE_P);
+            input->PushSdlEvent(Motion(1, 0));
+            gPauseArmed = true;
+        }
+        if (frame == 35) Tap(SDL_SCANCODE_F9);
+        if (frame == 50) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    profile->StopPlayTime();
+    SetLauncherInput(nullptr);
+    EXPECT_TRUE(gPauseTaken);
+    // The frames' own pacing adds a few seconds.
+    EXPECT_EQ(profile->playMinutes, 20u) << profile->playTimeMs << " ms";
+    // The mission's own time went back to the quick save's.
+    EXPECT_LT(g.playTimeMs, 15u * 60000u);
+    const uint32_t played = profile->playTimeMs;
+    ASSERT_TRUE(MWPlayerProfileManager::Save());
+    ASSERT_TRUE(MWPlayerProfileManager::Load());
+    const MWPlayerProfile* read = MWPlayerProfileManager::GetActiveProfile();
+    EXPECT_EQ(read->playTimeMs, played);
+    EXPECT_EQ(read->playMinutes, 20u);
 }
 
 } // namespace

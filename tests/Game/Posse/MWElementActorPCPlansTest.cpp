@@ -1,5 +1,6 @@
 // Planned actions: Brannock's shot chain, runs from fresh copies (refusals, skipped shots, the
 // stance-reset steps), the planned movement switches, the joint plan, and the ability lock.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -116,7 +117,8 @@ TEST_F(PlansTest, ADeadSecondTargetLeavesItsShotOutAndTheRestRenumbered)
     EXPECT_EQ(handed->GetElementAt(2)->actionCode, 185);
     EXPECT_EQ(brannock->plannedAction, nullptr);
     EXPECT_EQ(brannock->plannedStepCount, 0);
-    EXPECT_EQ(engine->titBits.removedFor, (std::vector<const MWElement*>{brannock}));
+    EXPECT_TRUE(std::none_of(engine->titBits.icons.begin(), engine->titBits.icons.end(),
+                             [&](const MWTitBit::Icon& icon) { return icon.key == brannock; }));
 
     // Aiming with the gun mounted: no step follows, and a skipped last shot leaves the copy
     // before it pointing nowhere (the stored plan it came from is kept and later deleted).
@@ -174,7 +176,7 @@ TEST_F(PlansTest, ARefusedStepOrAnEmptyPlanKeepsTheStoredPlans)
     EXPECT_EQ(brannock->plannedStepCount, 0);
     EXPECT_NE(brannock->plannedAction, nullptr);
     // Cancelling drops everything.
-    engine->titBits.Add(35, brannock);
+    engine->titBits.Add(MWVector3D(), 0, MWTitBit::kActionIcon, brannock, 35, brannock, false, 0);
     brannock->plannedSpecial = 1;
     brannock->ClearPlannedAction();
     EXPECT_FALSE(brannock->HasPlan());

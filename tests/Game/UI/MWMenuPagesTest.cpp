@@ -26,6 +26,7 @@
 #include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/UI/MenuPagesFixture.h"
 #include "support/UI/MenuScript.h"
 
 #include "Platform/Shell.h"
@@ -40,82 +41,7 @@
 
 namespace {
 
-std::vector<std::string> gPlayed;
-
-void RecordPlay(MWCampaign::Play, const std::string& name) { gPlayed.push_back(name); }
-
-// The sample data is written once for the suite; each test's scratch folder links to it.
-class MenuPagesTest : public GLTestFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        GLTestFixture::SetUpTestSuite();
-        DataFolder() = std::filesystem::absolute("menupages_sample_data");
-        std::filesystem::remove_all(DataFolder());
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(DataFolder().string(), failed)) << failed;
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(DataFolder()); }
-    static std::filesystem::path& DataFolder()
-    {
-        static std::filesystem::path folder;
-        return folder;
-    }
-
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDirectory>("menupages_");
-        LinkShaderFolder();
-        std::filesystem::create_directory_symlink(DataFolder() / "data", "data");
-        ClearSearchPaths();
-        AddSearchPath("");
-        GameSettings::Current().StoreStartValues(1, "");
-        MWPlayerProfileManager::Load();
-        profile = MWPlayerProfileManager::GetActiveProfile();
-        ASSERT_NE(profile, nullptr);
-        profile->currentMission = profile->highestMission = 0;
-        ASSERT_TRUE(draw.Initialize(1024, 768, 1));
-        ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
-        ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
-        input = std::make_unique<VCThreadedInput>();
-        input->SetCursorTarget(kVCScreenSurfaceId);
-        input->Start();
-        ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
-        std::string level;
-        campaign.SelectMission(MWCampaign::kFirstMission, level);
-        menu = std::make_unique<MWMenu>(input.get());
-        script = std::make_unique<MenuScript>(input.get());
-        MWCampaign::SetPlayObserver(RecordPlay);
-        gPlayed.clear();
-        Edition = 1;
-        QuitRequested = false;
-        WindowFocused = true;
-    }
-    void TearDown() override
-    {
-        MWCampaign::SetPlayObserver(nullptr);
-        script.reset();
-        menu.reset();
-        input.reset();
-        Edition = 0;
-        QuitRequested = false;
-        GameSettings::Current() = GameSettings{};
-        ClearSearchPaths();
-        scratch.reset();
-    }
-
-    // The one mission of the sample campaign is done: the campaign is finished.
-    void FinishCampaign() { profile->currentMission = profile->highestMission = 1; }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    VCDrawManager draw;
-    VCResourceManager resources;
-    std::unique_ptr<VCThreadedInput> input;
-    MWCampaign campaign;
-    std::unique_ptr<MWMenu> menu;
-    std::unique_ptr<MenuScript> script;
-    MWPlayerProfile* profile = nullptr;
-};
+class MenuPagesTest : public MenuPagesFixture {};
 
 // ---------------------------------------------------------------------------------------------
 // Main menu
@@ -142,13 +68,13 @@ TEST_F(MenuPagesTest, MainMenuButtons)
         std::vector<std::string> played = c.played;
         if (c.button == 3) played = {"the_credits"};
         QuitRequested = false;
-        gPlayed.clear();
+        Played().clear();
         script->opened.clear();
         script->Choose("main", c.button);
         if (c.button >= 1 && c.button <= 3) script->Close("main", 5);
         EXPECT_EQ(menu->RunMainMenu(), c.result);
         EXPECT_EQ(script->opened, c.opened);
-        EXPECT_EQ(gPlayed, played);
+        EXPECT_EQ(Played(), played);
         EXPECT_TRUE(script->steps.empty());
     }
 }
@@ -241,7 +167,7 @@ TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
     // Three Downs reach the quit button past the two disabled ones.
     script->Choose("main", 2);
     EXPECT_FALSE(menu->RunMainMenu());
-    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_TRUE(Played().empty());
     EXPECT_EQ(script->opened, std::vector<std::string>{"main"});
 
     // The pointer onto the credits button's middle, a click, then the window closes.
@@ -259,7 +185,7 @@ TEST_F(MenuPagesTest, DemoMoviesAndCreditsAreInert)
     });
     script->Close("main", 6);
     EXPECT_FALSE(menu->RunMainMenu());
-    EXPECT_TRUE(gPlayed.empty());
+    EXPECT_TRUE(Played().empty());
     EXPECT_EQ(script->opened, std::vector<std::string>{"main"});
 }
 
@@ -396,7 +322,7 @@ TEST_F(MenuPagesTest, BriefingSkipAndTheBriefingSave)
 TEST_F(MenuPagesTest, SaveIsOffWhileADialogueRuns)
 {
     MWDialogue dialogue;
-    dialogue.active = 1;
+    dialogue.playing = 1;
     GameInput commands;
     // The third enabled button is then the options button.
     script->Choose("mission", 2);
@@ -440,25 +366,39 @@ TEST_F(MenuPagesTest, MenuKeyResumesAndLeaveNeedsTwoPresses)
 TEST_F(MenuPagesTest, OptionsAndLoadAnswers)
 {
     GameInput commands;
-    script->answers["options"] = true;
+    // The graphics page asks for a new layout: the options page is built again at once, and
+    // when it is left it answers true.
+    script->answers["graphics"] = true;
     script->Choose("mission", 2);
+    script->Choose("options", 0);
+    script->Leave("options");
     script->Close("mission");
     EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
     // The page was built again: a second opening, ended by the close.
-    EXPECT_EQ(script->opened, (std::vector<std::string>{"mission", "options", "mission"}));
+    EXPECT_EQ(script->opened,
+              (std::vector<std::string>{"mission", "options", "graphics", "options", "mission"}));
     EXPECT_EQ(menu->request, 0);
     for (uint32_t mode : {1u, 2u}) {
         QuitRequested = false;
         menu->request = 0;
         script->Choose("mission", mode == 1 ? 3 : 2);
+        script->Choose("options", 0);
+        script->Leave("options");
         EXPECT_TRUE(menu->RunMissionMenu(mode, &commands, 0));
         EXPECT_EQ(menu->request, 5);
     }
-    script->answers["load"] = true;
     for (uint32_t mode : {0u, 1u, 2u}) {
         QuitRequested = false;
+        menu->request = 0;
         script->Choose("mission", 1);
+        // The list takes the focus, which selects the first mission's start, and Enter loads it.
+        script->Keys("load", {SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}, 0, [&] {
+            // The pointer off the list first, which would take the keyboard's focus back.
+            const VCGeoPoint2D at = input->GetCursorPoint();
+            input->PushSdlEvent(Motion(static_cast<int32_t>(-at.x), static_cast<int32_t>(-at.y)));
+        });
         EXPECT_TRUE(menu->RunMissionMenu(mode, mode == 0 ? nullptr : &commands, 0));
+        EXPECT_EQ(menu->request, MenuRequestLoad);
     }
 }
 
@@ -487,8 +427,8 @@ TEST_F(MenuPagesTest, EveryPageEndsOnTheQuitFlag)
 TEST_F(MenuPagesTest, ObjectivesPanelSkipsUnknownIds)
 {
     MWDialogue dialogue;
-    dialogue.textGroup = 202;
-    dialogue.textIds = {153, 154};
+    dialogue.menuTextResource = 202;
+    dialogue.menuTextIds = {153, 154};
     VCFont openFont;
     VCFont doneFont;
     ASSERT_TRUE(openFont.Load(MWMenuPage::kListFonts[0]));

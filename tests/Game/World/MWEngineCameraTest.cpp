@@ -288,9 +288,9 @@ TEST_F(CameraTest, PlayerInputWaitsWhileADialogueIsShownOrOpening)
     for (int which = 0; which < 2; ++which) {
         SetUp();
         if (which == 0)
-            e().dialogue.active = 1;
+            e().dialogue.playing = 1;
         else
-            e().dialogue.pendingCount = 1;
+            e().dialogue.openCountdown = 1;
         Frame(Keys(false, true));
         EXPECT_EQ(e().cameraPosition, VCGeoPoint2D(1000, 1000));
         EXPECT_EQ(e().viewState.scrollIndex[0], 0);
@@ -411,7 +411,7 @@ TEST_F(CameraTest, FollowingAStandingElementTakesAThirtiethOfTheOffsetPerPeriod)
     EXPECT_EQ(e().trackedElement, npc);
     EXPECT_EQ(e().focusElement, npc);
     ASSERT_FALSE(e().titBits.icons.empty());
-    EXPECT_EQ(e().titBits.icons.back().number, MWTitBit::kFocusMark);
+    EXPECT_EQ(e().titBits.icons.back().kind, MWTitBit::kFocusMark);
 
     PlaceAt(*npc, 1800, 1300);
     std::vector<float> moves;
@@ -561,9 +561,9 @@ TEST_F(CameraTest, TextBrowsersWrapAndSkipTheCurrentEntry)
     };
     for (const Case& c : cases) {
         SetUp();
-        e().dialogue.firstTextCount = 4;
-        e().dialogue.secondTextIds = {10, 11, 12, 13, 14};
-        e().dialogue.currentEntry = 2;
+        e().dialogue.scriptTextIds = {1, 2, 3, 4};
+        e().dialogue.inGameTextIds = {10, 11, 12, 13, 14};
+        e().dialogue.inGameFirstCount = 2;
         e().textBrowseMode[c.mode] = 1;
         e().textBrowseIndex[c.mode] = c.start;
         Frame(Keys(!c.right, c.right));

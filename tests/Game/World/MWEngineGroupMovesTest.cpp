@@ -292,7 +292,7 @@ TEST_F(GroupMovesTest, APlannedMoveStoresAWalkAndAnArrivalWithItsIcon)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         engine->selection.RemoveAll();
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         auto* brannock = Selected(100, 100);
         PointAt(test.sector);
         record.planMode = 1;
@@ -311,12 +311,12 @@ TEST_F(GroupMovesTest, APlannedMoveStoresAWalkAndAnArrivalWithItsIcon)
         const MWSequenceElement& arrival = *brannock->plannedJointAction->GetElementAt(0);
         EXPECT_EQ(arrival.command, MWStepCommand::kArrival);
         EXPECT_EQ(arrival.actionCode, MWActionCode::kFromCommand);
-        ASSERT_EQ(engine->titBits.added.size(), 1u);
-        const auto& icon = engine->titBits.added[0];
+        ASSERT_EQ(engine->titBits.icons.size(), test.running ? 2u : 1u);
+        const auto& icon = engine->titBits.icons[0];
         EXPECT_EQ(icon.kind, 2u);
         EXPECT_EQ(icon.subtype, test.icon);
         EXPECT_EQ(icon.key, brannock);
-        EXPECT_EQ(icon.raise, test.running);
+        EXPECT_EQ(engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon, test.running);
         EXPECT_TRUE(brannock->lines.empty());
     }
 }

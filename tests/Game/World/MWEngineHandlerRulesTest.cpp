@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AI/MWStepCommands.h"
+#include "support/View/TitBitIcons.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -135,13 +136,14 @@ TEST_F(HandlerRulesTest, APlanCarriesItsMarkerAndEndsPlanning)
     marker.over = target;
     marker.run = true;
     EXPECT_TRUE(engine->StorePlan(member, SingleStep(MWStepCommand::kShoot, member), marker));
-    ASSERT_EQ(engine->titBits.added.size(), 1u);
-    const auto& added = engine->titBits.added[0];
+    const std::vector<MWTitBit::Icon> icons = PlannedIcons(engine->titBits);
+    ASSERT_EQ(icons.size(), 1u);
+    const auto& added = icons[0];
     EXPECT_EQ(added.kind, 2u);
     EXPECT_EQ(added.subtype, 26);
     EXPECT_EQ(added.element, target);
     EXPECT_EQ(added.key, member);
-    EXPECT_TRUE(added.raise);
+    EXPECT_TRUE(HasRaisedIcon(engine->titBits));
 
     record.planMode = 1;
     record.actionMode = 5;
@@ -258,9 +260,10 @@ TEST_F(HandlerRulesTest, PlacingWalksThereOrPlansTheWalk)
     ASSERT_NE(member->plannedJointAction, nullptr);
     EXPECT_EQ(member->plannedJointAction->GetElementAt(0)->command,
               MWStepCommand::kHollisSetObjectDown);
-    ASSERT_FALSE(engine->titBits.added.empty());
-    EXPECT_EQ(engine->titBits.added.back().subtype, 20);
-    EXPECT_TRUE(engine->titBits.added.back().raise);
+    const std::vector<MWTitBit::Icon> icons = PlannedIcons(engine->titBits);
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(icons.back().subtype, 20);
+    EXPECT_TRUE(HasRaisedIcon(engine->titBits));
     EXPECT_EQ(record.planMode, 0);
     EXPECT_EQ(engine->sequenceManager.sequences.size(), 1u);
 }

@@ -512,7 +512,7 @@ TEST_F(DoorCursorTest, AMemberInsideShowsTheOccupancyAtOnce)
     Occupant(kPickVillainKind);
     connection.lockedForPlayers = 1;
     EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorLockedVillains);
-    EXPECT_TRUE(engine->titBits.added.empty());
+    EXPECT_TRUE(engine->titBits.icons.empty());
 }
 
 // Still passes near the door fill the progress to 100 at 50; from 70 on the occupancy shows
@@ -538,15 +538,15 @@ TEST_F(DoorCursorTest, HoverCounterFillsTheProgressThenShowsTheOccupancy)
         EXPECT_EQ(engine->cursorProgress, 2.0f * std::min<uint16_t>(pass, 50)) << pass;
     }
     EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorDoorVillains);
-    ASSERT_EQ(engine->titBits.added.size(), 1u);
-    const auto& tip = engine->titBits.added[0];
+    ASSERT_EQ(engine->titBits.icons.size(), 1u);
+    const auto& tip = engine->titBits.icons[0];
     EXPECT_EQ(tip.kind, 3u);
     EXPECT_EQ(tip.subtype, 2); // the villains
     EXPECT_EQ(tip.layer, 2);
     EXPECT_FLOAT_EQ(tip.point.x, 310.0f);
     EXPECT_FLOAT_EQ(tip.point.y, 270.0f);
     EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorDoorVillains);
-    EXPECT_EQ(engine->titBits.added.size(), 1u);
+    EXPECT_EQ(engine->titBits.icons.size(), 1u);
 
     // The counter stops at its top instead of wrapping to an empty progress.
     engine->doorHoverCounter = UINT16_MAX - 1;
@@ -576,12 +576,12 @@ TEST_F(DoorCursorTest, CiviliansOnlyGiveTheirCountAndNobodyGivesNoTooltip)
     engine->stillPasses = 1;
     engine->doorHoverCounter = 69;
     EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorLockedEmpty);
-    EXPECT_TRUE(engine->titBits.added.empty());
+    EXPECT_TRUE(engine->titBits.icons.empty());
     Occupant(kPickCivilianKind);
     engine->doorHoverCounter = 69;
     EXPECT_EQ(engine->GetDoorCursor(record, &connection), MWEngine::kCursorLockedCivilians);
-    ASSERT_EQ(engine->titBits.added.size(), 1u);
-    EXPECT_EQ(engine->titBits.added[0].subtype, 1);
+    ASSERT_EQ(engine->titBits.icons.size(), 1u);
+    EXPECT_EQ(engine->titBits.icons[0].subtype, 1);
 }
 
 } // namespace

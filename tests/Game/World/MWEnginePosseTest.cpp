@@ -181,7 +181,8 @@ TEST_F(PosseTest, DisplayStatesByIndex)
     auto* npc = Add<MWElementActorHuman>();
     npc->kind = 0x17;
     engine->beacon.humans = {npc, engine->brannock, npc};
-    engine->beacon.cycleNumber = 4;
+    engine->beacon.cycling = 1;
+    engine->beacon.current = 3;
     engine->trackedElement = npc;
     engine->followFlag = 1;
     engine->viewState.zoomPending = {1, 0};
@@ -366,7 +367,8 @@ TEST_F(PosseTest, PostureOfTheSelectionBySwitchOrByRequest)
     EXPECT_EQ(engine->brannock->plannedSpecial, 1);
     EXPECT_EQ(engine->brannock->abilitiesSaved, 0); // standing outside: not locked
     ASSERT_EQ(engine->titBits.icons.size(), 2u);
-    EXPECT_EQ(engine->titBits.icons[0].number, 35);
+    EXPECT_EQ(engine->titBits.icons[0].subtype, 35);
+    EXPECT_EQ(engine->titBits.icons[0].kind, MWTitBit::kActionIcon);
 }
 
 TEST_F(PosseTest, PlayerCharacterByPosseListIndex)

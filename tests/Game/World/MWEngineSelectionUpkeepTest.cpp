@@ -434,10 +434,10 @@ TEST_F(WatchBeaconTest, LeftClickPlacesTheBeaconOnTheGroundOrAnObstacleTop)
     Click(0x01, VCGeoPoint2D(300, 400));
     MWBeacon& beacon = engine->beacon;
     EXPECT_EQ(beacon.active, 1);
-    EXPECT_EQ(beacon.ground, nullptr);
-    EXPECT_EQ(beacon.placedPoint.z, 0.0f);
-    EXPECT_EQ(beacon.placedPoint.y, 400.0f);
-    EXPECT_EQ(beacon.layer, 0);
+    EXPECT_EQ(beacon.GetSprite().viewArea, nullptr);
+    EXPECT_EQ(beacon.GetSprite().worldPoint.z, 0.0f);
+    EXPECT_EQ(beacon.GetSprite().worldPoint.y, 400.0f);
+    EXPECT_EQ(beacon.GetSprite().layer, 0);
     EXPECT_EQ(engine->pickedSector, area->id);
     EXPECT_EQ(engine->pickedLayer, 0);
     EXPECT_EQ(beacon.hovered, 1) << "the pointer stands on it";
@@ -449,18 +449,18 @@ TEST_F(WatchBeaconTest, LeftClickPlacesTheBeaconOnTheGroundOrAnObstacleTop)
     const MWTriangle3D& top = rampObstacle->topTriangle;
     const float h = (top.a * onRamp.x + top.b * onRamp.y + top.c) / (1.0f - top.b);
     EXPECT_GT(h, 0.0f);
-    EXPECT_EQ(beacon.ground, rampObstacle);
-    EXPECT_FLOAT_EQ(beacon.placedPoint.z, h);
-    EXPECT_FLOAT_EQ(beacon.placedPoint.y, onRamp.y + h);
+    EXPECT_EQ(beacon.GetSprite().viewArea, rampObstacle);
+    EXPECT_FLOAT_EQ(beacon.GetSprite().worldPoint.z, h);
+    EXPECT_FLOAT_EQ(beacon.GetSprite().worldPoint.y, onRamp.y + h);
 
     // A top rising one to one with y (b = 1): height 0, no division by zero.
     const VCGeoPoint2D onEdge(550, 150);
     ASSERT_EQ(area->FindObstacleAt(onEdge), edgeOn);
     Click(0x01, onEdge);
     EXPECT_EQ(beacon.active, 1);
-    EXPECT_EQ(beacon.ground, edgeOn);
-    EXPECT_EQ(beacon.placedPoint.z, 0.0f);
-    EXPECT_EQ(beacon.placedPoint.y, onEdge.y);
+    EXPECT_EQ(beacon.GetSprite().viewArea, edgeOn);
+    EXPECT_EQ(beacon.GetSprite().worldPoint.z, 0.0f);
+    EXPECT_EQ(beacon.GetSprite().worldPoint.y, onEdge.y);
 
     // Off every motion area: switched off.
     Click(0x01, VCGeoPoint2D(950, 650));

@@ -94,9 +94,15 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
              return e.waitList.GetCount() == 1 && *e.waitList.GetAt(0) == &s;
          },
          false},
-        {12, [](MWEngine&, MWSequenceElement& s) { s.count = 3; },
+        {12,
          [](MWEngine& e, MWSequenceElement& s) {
-             return e.dialogue.played == std::vector<uint16_t>{3} && e.dialogue.waitingStep == &s;
+             s.count = 3;
+             e.dialogue.dialogues.resize(4);
+             e.dialogue.dialogues[3] = {{1}, {10}, {MWDialogue::kNoVoice}};
+         },
+         [](MWEngine& e, MWSequenceElement& s) {
+             return e.dialogue.currentDialogue == 3 && e.dialogue.openCountdown == 2 &&
+                    e.dialogue.waitingStep == &s;
          },
          false},
         {13, nullptr,
@@ -119,12 +125,13 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         {15,
          [](MWEngine& e, MWSequenceElement& s) {
              s.target = e.elementList.front();
-             e.titBits.Add(7, s.target);
-             e.titBits.Add(35, s.target);
+             e.titBits.Add(MWVector3D(), 0, MWTitBit::kFocusMark, s.target, 0, nullptr, false, 0);
+             e.titBits.Add(MWVector3D(), 0, MWTitBit::kActionIcon, s.target, 35, s.target, false,
+                           0);
          },
          [](MWEngine& e, MWSequenceElement& s) {
              return e.trackedElement == s.target && e.followFlag == 1 &&
-                    e.titBits.icons.size() == 1 && e.titBits.icons[0].number == 35;
+                    e.titBits.icons.size() == 1 && e.titBits.icons[0].subtype == 35;
          },
          true},
         {16, [](MWEngine& e, MWSequenceElement&) { e.followFlag = 1; },

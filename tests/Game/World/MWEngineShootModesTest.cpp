@@ -11,6 +11,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
 #include "Posse/MWOlmedo.h"
+#include "support/View/TitBitIcons.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -170,9 +171,10 @@ TEST_F(ShootModesTest, BrannocksHeldSweepPlansThreeShots)
         engine->PlanShotWhileHeld(record, at);
         // Held over the same person nothing more is planned.
         engine->PlanShotWhileHeld(record, at);
-        ASSERT_EQ(engine->titBits.added.size(), size_t(i + 1));
-        EXPECT_EQ(engine->titBits.added.back().subtype, markers[i]);
-        EXPECT_EQ(engine->titBits.added.back().element, persons[i]);
+        const std::vector<MWTitBit::Icon> icons = PlannedIcons(engine->titBits);
+        ASSERT_EQ(icons.size(), size_t(i + 1));
+        EXPECT_EQ(icons.back().subtype, markers[i]);
+        EXPECT_EQ(icons.back().element, persons[i]);
         EXPECT_EQ(engine->planTargetAdded, 1);
         EXPECT_EQ(record.planMode, i < 2 ? 1 : 0);
     }

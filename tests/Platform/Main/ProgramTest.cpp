@@ -136,7 +136,7 @@ TEST_F(ProgramTest, StartUpLogsItsStepsInOrder)
     WithCampaign();
     const pid_t pid = Start({"ridge"});
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
-    EXPECT_EQ(Close(pid), 1);
+    EXPECT_EQ(Close(pid), 0);
 
     const std::string log = Log();
     size_t at = 0;
@@ -172,7 +172,7 @@ TEST_F(ProgramTest, SecondCopyReturnsAtOnceAndAKilledCopyFreesTheGuard)
     fs::remove(m_folder / "log.txt");
     const pid_t again = Start({"ridge"});
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
-    EXPECT_EQ(Close(again), 1);
+    EXPECT_EQ(Close(again), 0);
 }
 
 TEST_F(ProgramTest, MissingShadersAbortWithNonZeroStatus)
@@ -195,7 +195,7 @@ TEST_F(ProgramTest, UnusableAudioDriverStillReachesTheLauncher)
     WithCampaign();
     const pid_t pid = Start({"ridge"}, "no-such-driver");
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
-    EXPECT_EQ(Close(pid), 1);
+    EXPECT_EQ(Close(pid), 0);
 }
 
 TEST_F(ProgramTest, ClosingTheBootMenuEndsWithoutLauncherOrLanguageFile)
@@ -206,7 +206,7 @@ TEST_F(ProgramTest, ClosingTheBootMenuEndsWithoutLauncherOrLanguageFile)
     const pid_t pid = Start({"Demo", "ridge2"}); // neither names an edition
     ASSERT_TRUE(WaitForLog("Creating shaders\n")) << Log();
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(Close(pid), 1);
+    EXPECT_EQ(Close(pid), 0);
     EXPECT_EQ(Log().find("Launcher"), std::string::npos) << Log();
     // The text language stayed the system's: nothing to write.
     EXPECT_FALSE(fs::exists(PreferencesFolder() / "language.dat"));
@@ -227,7 +227,7 @@ TEST_F(ProgramTest, LanguageFileChoosesTheLauncherLanguage)
     for (const Case& c : cases) {
         const pid_t pid = Start({c.argument});
         ASSERT_TRUE(WaitForLog(c.line)) << Log();
-        EXPECT_EQ(Close(pid), 1);
+        EXPECT_EQ(Close(pid), 0);
         EXPECT_EQ(ReadText(PreferencesFolder() / "language.dat"), bytes);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(ProgramTest, MainMenuWaitsUntilTheWindowCloses)
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
     EXPECT_EQ(Wait(pid, 3s), -1);
     EXPECT_FALSE(RestartSaveWritten());
-    EXPECT_EQ(Close(pid), 1);
+    EXPECT_EQ(Close(pid), 0);
 }
 
 // Without a campaign the main menu still opens, and closing the window ends the game.
@@ -252,7 +252,7 @@ TEST_F(ProgramTest, WithoutCampaignTheMainMenuStillOpens)
     const pid_t pid = Start({"ridge"});
     ASSERT_TRUE(WaitForLog(kLauncherFullGame)) << Log();
     EXPECT_EQ(Wait(pid, 3s), -1);
-    EXPECT_EQ(Close(pid), 1);
+    EXPECT_EQ(Close(pid), 0);
     EXPECT_FALSE(RestartSaveWritten());
 }
 

@@ -4,7 +4,7 @@
 // menus' leave and quit buttons), on an X server of the test's own. The screenshot shows the
 // level's background in the view centred on the posse member, every effect and the member drawn
 // over it and the bottom rows left to the panel. Without the level's script the mission still
-// starts.
+// starts. A game saved under a typed name is loaded again from the front end's load page.
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
@@ -46,8 +46,10 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The panel's rows at the bottom of the screen, where the level never shows.
 constexpr int kPanelRows = 40;
-// Screenshots taken of the member's walk, 20 s after the click and then every 5 s.
-constexpr int kWalkShots = 9;
+// The member's walk round the building takes a few hundred frames. The game writes at most one
+// screenshot a frame, so the screenshots taken back to back count its frames (at least): the walk
+// is followed for this many of them, whatever the machine's speed.
+constexpr int kWalkShots = 1500;
 // A keycode that no key of the server's map uses, given the system-request key while the test
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
@@ -200,6 +202,42 @@ protected:
         }
         return false;
     }
+    // Presses print screen (again every few seconds, as a user would), reads the screenshot the
+    // game writes next and removes it, so that the game writes the next one under the same name.
+    // Each one is of a later frame than the last.
+    bool TakeNextScreenshot(VCPictureTarga& picture)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + kStartTimeout;
+        ClearSearchPaths();
+        AddSearchPath("");
+        for (auto press = start; std::chrono::steady_clock::now() < end;) {
+            if (std::chrono::steady_clock::now() >= press) {
+                if (!PressKey("Sys_Req")) return false;
+                press = std::chrono::steady_clock::now() + 5s;
+            }
+            std::this_thread::sleep_for(20ms);
+            // A file still being written does not load yet.
+            if (!fs::exists(shot) || !picture.Load((m_relative / "screen000.tga").string()))
+                continue;
+            fs::remove(shot);
+            return true;
+        }
+        return false;
+    }
+    // Whether a screenshot appears within the time, print screen pressed once.
+    bool ScreenshotWithin(std::chrono::milliseconds time)
+    {
+        const fs::path shot = m_folder / "screen000.tga";
+        if (!PressKey("Sys_Req")) return false;
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::exists(shot)) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return fs::exists(shot);
+    }
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
     // How often the log holds the line.
@@ -263,6 +301,43 @@ protected:
         return Wait(pid);
     }
 
+    // The ticks at which the save page wrote the game, from its log lines.
+    std::vector<unsigned> SavedTicks() const
+    {
+        std::vector<unsigned> ticks;
+        const std::string log = Log();
+        const std::string marker = " at tick ";
+        for (size_t at = log.find("Menu: saved "); at != std::string::npos;
+             at = log.find("Menu: saved ", at + 1)) {
+            const size_t tick = log.find(marker, at);
+            if (tick == std::string::npos) break;
+            ticks.push_back(static_cast<unsigned>(std::stoul(log.substr(tick + marker.size()))));
+        }
+        return ticks;
+    }
+    bool WaitForSaves(size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (SavedTicks().size() >= count) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // The menu key, then the mission menu's save button (its third: resume, load, save), a typed
+    // name and Enter.
+    bool SaveAs(const std::vector<const char*>& letters, size_t savePages)
+    {
+        const size_t missionPages = LogCount("Menu: mission page");
+        if (!PressKey("Escape") || !WaitForPage("mission", missionPages + 1)) return false;
+        for (int i = 0; i < 3; ++i)
+            if (!PressKey("Down")) return false;
+        if (!PressKey("Return") || !WaitForPage("save", savePages)) return false;
+        for (const char* letter : letters)
+            if (!PressKey(letter)) return false;
+        return PressKey("Return");
+    }
+
     fs::path m_relative;
     fs::path m_folder;
     pid_t m_server = -1;
@@ -292,7 +367,7 @@ TEST_F(SampleMissionProgramTest, MenusLeadIntoTheMissionAndBackOut)
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
     // Its quit button ends the program.
     ASSERT_TRUE(ChooseLastButton());
-    EXPECT_EQ(Wait(pid), 1) << Log();
+    EXPECT_EQ(Wait(pid), 0) << Log();
 }
 
 TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram)
@@ -328,6 +403,8 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
         return false;
     };
     const auto inEffect = [&](int x, int y) {
+        // The closed map, in the lower right corner.
+        if (x >= kScreenWidth - 67 && y >= kScreenHeight - 82) return true;
         for (const SampleEffect& effect : SampleLayout::Effects())
             if (effect.Box().Contains(x + ox, y + oy)) return true;
         return person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) ||
@@ -353,7 +430,7 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
             for (int x = 0; x < kScreenWidth; ++x)
                 if (!inEffect(x, y) && shown(x, y) != ground(x, y)) ++differing;
     }
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 
     // Every pixel of the view outside the effects and the people is the level's.
     EXPECT_EQ(differing, 0);
@@ -390,7 +467,7 @@ TEST_F(SampleMissionProgramTest, WithoutTheScriptTheMissionStillStarts)
     ASSERT_TRUE(EnterMission()) << Log();
     // Still playing: the script's absence ends nothing.
     EXPECT_EQ(Wait(pid, 2s), -1) << Log();
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 // Played with the mouse: a click on the member selects him, a click behind the building sends him
@@ -416,8 +493,8 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
-    // The walk round the building takes a few hundred frames at 25 a second; a loaded machine
-    // draws fewer, so the game's screenshots are taken until he is there, or for at most a minute.
+    // The game's screenshots are taken until he is there, or until the game has drawn more frames
+    // than the walk needs (each screenshot one frame at least).
     VCPictureTarga shot;
     const uint16_t* pixels = nullptr;
     uint32_t pitch = 0;
@@ -446,9 +523,11 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         return std::hypot(f.x - kTargetX, f.y - (kTargetY - 25));
     };
     Found member;
-    for (int number = 0; number < kWalkShots; ++number) {
-        std::this_thread::sleep_for(number == 0 ? 20s : 5s);
-        ASSERT_TRUE(TakeScreenshot(number, shot)) << Log();
+    int shots = 0;
+    // Only so that a game that hardly draws ends the test with a report before CTest stops it.
+    const auto giveUp = std::chrono::steady_clock::now() + 8min;
+    for (; shots < kWalkShots && std::chrono::steady_clock::now() < giveUp; ++shots) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
         ASSERT_EQ(shot.GetWidth(), kScreenWidth);
         ASSERT_EQ(shot.GetHeight(), kScreenHeight);
         pixels = reinterpret_cast<const uint16_t*>(shot.GetPixels());
@@ -456,9 +535,10 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
         member = find(H::Member().shirt);
         if (member.count > 40 && fromTarget(member) < 40.0) break;
     }
-    EXPECT_EQ(LeaveAndQuit(pid), 1) << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
     ASSERT_GT(member.count, 40) << "the member's shirt is not on the screen";
-    EXPECT_LT(fromTarget(member), 40.0) << "member at " << member.x << ", " << member.y;
+    EXPECT_LT(fromTarget(member), 40.0)
+        << "member at " << member.x << ", " << member.y << " after " << shots << " screenshots";
     EXPECT_GT(std::hypot(member.x - SampleLayout::kMemberX, member.y - SampleLayout::kMemberY),
               100.0);
     const Found townsman = find(H::Townsman().shirt);
@@ -466,6 +546,64 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     const auto& first = SampleLayout::Rounds().front();
     EXPECT_GT(std::hypot(townsman.x - first.first, townsman.y - (first.second - 25)), 20.0)
         << "townsman at " << townsman.x << ", " << townsman.y;
+}
+
+// Saved under a typed name from the mission menu, left to the main menu and loaded from the load
+// page, the mission goes on from the saved tick: a second save made at once is not earlier.
+TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(SaveAs({"c", "a", "m", "p"}, 1)) << Log();
+    ASSERT_TRUE(WaitForSaves(1)) << Log();
+    // Back in the mission a while, then out to the main menu.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PressKey("Escape"));
+    std::this_thread::sleep_for(2s);
+    const size_t missionPages = LogCount("Menu: mission page");
+    ASSERT_TRUE(PressKey("Escape") && WaitForPage("mission", missionPages + 1)) << Log();
+    ASSERT_TRUE(ChooseLastButton());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ChooseLastButton() && WaitForPage("main", 2)) << Log();
+    // Play, then the mission menu's load button (start, load), the list's second row: the save.
+    ASSERT_TRUE(ChooseFirstButton() && WaitForPage("mission", missionPages + 2)) << Log();
+    ASSERT_TRUE(PressKey("Down") && PressKey("Down") && PressKey("Return"));
+    ASSERT_TRUE(WaitForPage("load", 1)) << Log();
+    ASSERT_TRUE(PressKey("Left") && PressKey("Down") && PressKey("Return"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(Wait(pid, 1s), -1) << Log();
+    ASSERT_TRUE(SaveAs({"b"}, 2)) << Log();
+    ASSERT_TRUE(WaitForSaves(2)) << Log();
+    const std::vector<unsigned> ticks = SavedTicks();
+    EXPECT_GT(ticks[0], 0u);
+    EXPECT_GE(ticks[1], ticks[0]) << "the mission went on from the save, not from its start";
+    EXPECT_LT(ticks[1], ticks[0] + 200) << "nor from where it was left";
+    // Back in the mission, then out and quit.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PressKey("Escape"));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
+}
+
+// A tap of the pause key pauses the game: a screenshot asked for then is not taken. A second tap,
+// pressed and released at once, ends the pause: the game answers again and takes the next one;
+// the in-game menu's leave path and the main menu's quit then end the program with status 0.
+TEST_F(SampleMissionProgramTest, ATapOfThePauseKeyPausesAndASecondGoesOn)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    // Playing: the game answers.
+    VCPictureTarga shot;
+    ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+    ASSERT_TRUE(PressKey("p"));
+    EXPECT_FALSE(ScreenshotWithin(2s)) << "a screenshot taken in the pause";
+    ASSERT_TRUE(PressKey("p"));
+    // The pause dropped what was pressed in it: print screen again, once the game answers.
+    fs::remove(m_folder / "screen000.tga");
+    EXPECT_TRUE(TakeNextScreenshot(shot)) << "the pause did not end\n" << Log();
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 } // namespace

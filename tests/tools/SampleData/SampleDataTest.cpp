@@ -6,10 +6,12 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleNightLevel.h"
 #include "SampleData/SampleResources.h"
@@ -39,11 +41,15 @@
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
+#include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/UI/VCUIRendererText.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
@@ -52,6 +58,7 @@
 #include "support/ReportCollector.h"
 #include "support/Sound/MemoryMovie.h"
 #include "support/Sound/SoundStage.h"
+#include "support/UI/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +151,13 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     std::string failed;
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
-    // Twelve files, the menu fonts and the map, the sounds, an effect sprite per effect, the
-    // two people's sprites, the intro and the slide show, the night level's three files.
-    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleSounds::Files().size() +
-                                SampleLayout::Effects().size() + 2 +
-                                SampleCinematics::Files().size() + 3);
+    // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
+    // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
+    // font and voice, the night level's three files.
+    EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
+                                SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
+                                SampleCinematics::Files().size() + SampleDialogue::Files().size() +
+                                3);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -352,6 +361,35 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
               PixelFont::kGlyphWidth * SampleFont::kScale + SampleFont::kScale);
 }
 
+// Every character of the sample's texts and every digit shows in the fonts that draw the
+// messages, the mission time and the profile's statistics: a number such as the minutes played
+// loses none of its digits.
+TEST_F(SampleDataTest, FontsShowEveryDigitAndEveryCharacterOfTheTexts)
+{
+    std::string characters = "0123456789";
+    for (const std::string& text : SampleResources::Texts()) characters += text;
+    for (const char* file :
+         {"Data\\Interface\\Fonts\\tooltips.fnt", "Data\\Interface\\Fonts\\entries_1.fnt"}) {
+        SCOPED_TRACE(file);
+        VCFont font;
+        ASSERT_TRUE(font.Load(file));
+        VCPictureSixteen& alpha = font.GetAlphaSheet();
+        const auto* pixels = reinterpret_cast<const uint16_t*>(alpha.GetPixels());
+        const uint32_t pitch = alpha.GetPitch() / 2;
+        std::string blank;
+        for (char c : characters) {
+            if (c == ' ' || blank.find(c) != std::string::npos) continue;
+            const VCFontGlyph* glyph = font.FindGlyph(static_cast<uint16_t>(c));
+            bool ink = false;
+            for (uint32_t y = 0; glyph != nullptr && y < alpha.GetHeight() && !ink; ++y)
+                for (uint32_t x = glyph->x; x < glyph->x + glyph->width && !ink; ++x)
+                    ink = pixels[y * pitch + x] != 0;
+            if (!ink) blank += c;
+        }
+        EXPECT_EQ(blank, "");
+    }
+}
+
 // The menus' fonts, pictures and map: every font reads back under its own name at its scale,
 // the pictures have their sizes (the objectives frame its seven pieces), every text of the
 // interface group is there and the campaign's map picture is the painted one.
@@ -365,7 +403,8 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
         ASSERT_TRUE(loaded.Load(font.file));
         const std::string name = fs::path(font.file).stem().string();
         EXPECT_EQ(loaded.GetName(), name);
-        EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(), PixelFont::kGlyphHeight * font.scale);
+        EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(),
+                  PixelFont::kGlyphHeight * font.scale + font.leading);
         EXPECT_NE(loaded.FindGlyph(u'W'), nullptr);
     }
     VCResourceManager resources;
@@ -397,6 +436,66 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
     const ResourcePicture painted = SampleMenus::Map();
     ASSERT_EQ(map.GetDataSize(), painted.pixels.size() * 2);
     EXPECT_EQ(std::memcmp(map.GetPixels(), painted.pixels.data(), map.GetDataSize()), 0);
+}
+
+// Every label of the main and mission menus' buttons, drawn with the button font in the box the
+// menus give a button (153 x 26 pixels), lies inside the box: its lines with their line height,
+// so that nothing of it is clipped (it draws as in a box of any height) and it keeps clear of the
+// box's top edge; a pointer on its first line highlights the button.
+TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    VCFont font;
+    ASSERT_TRUE(font.Load(SampleMenus::Fonts()[1].file));
+    VCFontRenderer renderer(&font, 0);
+    const int lineHeight = static_cast<int>(font.GetColorSheet().GetHeight());
+    constexpr int kRows = 220;
+    const VCGeoBoundingBox2D box(10, 10, 163, 36);
+    const VCGeoBoundingBox2D tall(10, 10, 163, 200);
+    const VCSurfaceId surface = draw.CreateSurface(200, kRows, 0);
+    // The surface's pixels after drawing the text into the box.
+    const auto drawn = [&](const std::u16string& text, const VCGeoBoundingBox2D& into,
+                           uint16_t& lines) {
+        draw.Fill(surface, nullptr, 0, 0);
+        lines = renderer.DrawTextInBox(text, surface, into, 1, 0);
+        VCPictureTarga picture;
+        EXPECT_TRUE(picture.GrabSurface(draw, surface));
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        return std::vector<uint16_t>(pixels, pixels + picture.GetPitch() / 2 * kRows);
+    };
+    const uint32_t labels[] = {0,   1,   2,   3,   4,   115, 116, 117,
+                               118, 119, 120, 138, 139, 140, 141, 157};
+    for (uint32_t id : labels) {
+        std::u16string text;
+        ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text));
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        uint16_t lines = 0;
+        uint16_t tallLines = 0;
+        const std::vector<uint16_t> inBox = drawn(text, box, lines);
+        const std::vector<uint16_t> unclipped = drawn(text, tall, tallLines);
+        EXPECT_LE(lines * lineHeight, 26);
+        EXPECT_TRUE(inBox == unclipped) << "clipped by the box";
+        // The first row with ink lies below the box's top edge.
+        const size_t pitch = inBox.size() / kRows;
+        int firstInk = -1;
+        for (int y = 0; y < kRows && firstInk < 0; ++y)
+            for (size_t x = 0; x < pitch; ++x)
+                if (inBox[y * pitch + x] != 0) {
+                    firstInk = y;
+                    break;
+                }
+        EXPECT_GT(firstInk, 10);
+        MWWidgetMenuTextButton<VCUIRendererText> button;
+        button.Setup(text, box, 0, 0, nullptr);
+        button.SetEnabled(true);
+        WidgetInput input;
+        button.ProcessInput(input.At(86.0f, static_cast<float>(firstInk + 2)));
+        EXPECT_EQ(button.visualState, (MWWidgetMenuTextButton<VCUIRendererText>::kHover));
+    }
+    draw.DeleteSurface(surface);
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
@@ -717,6 +816,13 @@ TEST_F(SampleDataTest, NightLevelLoadsWithItsTwoLights)
     std::vector<std::string> expected;
     for (const char* tag : SampleNightLevel::HunkOrder()) expected.emplace_back(tag);
     EXPECT_EQ(tags, expected);
+    // The day level's hunks, the lights after the masks.
+    std::vector<std::string> day;
+    for (const char* tag : SampleLevel::HunkOrder()) {
+        day.emplace_back(tag);
+        if (day.back() == "MASK") day.emplace_back("MAT ");
+    }
+    EXPECT_EQ(expected, day);
 
     MWSound sound;
     VCDrawManager draw;

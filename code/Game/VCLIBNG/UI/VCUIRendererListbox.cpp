@@ -117,18 +117,22 @@ uint32_t VCUIRendererListbox::GetPixelsPerItem() const
     return static_cast<uint32_t>(track / itemCount);
 }
 
+VCFontRenderer* VCUIRendererListbox::LineFont(uint32_t itemFlags) const
+{
+    VCFontRenderer* const* set = (itemFlags & kMarked) ? markedFonts : lineFonts;
+    switch (itemFlags & kStyleMask) {
+    case kStyleNormal: return set[0];
+    case kStyleSelected: return set[1];
+    case kStyleHovered: return set[2];
+    default: return nullptr;
+    }
+}
+
 bool VCUIRendererListbox::DrawLine(const std::u16string& line, uint32_t itemFlags)
 {
     const VCGeoBoundingBox2D lineBox = GetLineBox(lineCounter, itemFlags);
-    VCFontRenderer* const* set = (itemFlags & kMarked) ? markedFonts : lineFonts;
-    VCFontRenderer* font = nullptr;
-    switch (itemFlags & kStyleMask) {
-    case kStyleNormal: font = set[0]; break;
-    case kStyleSelected: font = set[1]; break;
-    case kStyleHovered: font = set[2]; break;
-    default: break;
-    }
-    if (font) font->DrawTextInBox(line, target, lineBox, AlignmentOf(itemFlags), 0);
+    if (VCFontRenderer* font = LineFont(itemFlags))
+        font->DrawTextInBox(line, target, lineBox, AlignmentOf(itemFlags), 0);
     ++lineCounter;
     return box.ContainsBox(GetLineBox(lineCounter, itemFlags));
 }

@@ -41,6 +41,8 @@ public:
     void BeginLines() { lineCounter = 0; }
     // Draws the line and answers whether the next one still fits in the box.
     bool DrawLine(const std::u16string& line, uint32_t itemFlags);
+    // The font of a line by its flags' style and mark; null when none is set.
+    VCFontRenderer* LineFont(uint32_t itemFlags) const;
     void DrawScrollBar();
     // The list draws through its lines and the scroll bar; a look alone adds nothing.
     bool Draw(uint32_t pictureState)

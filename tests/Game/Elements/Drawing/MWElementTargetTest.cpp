@@ -671,7 +671,7 @@ TEST_F(TargetActionTest, PlannedActionsAndTheirIcon)
         if (c.stuck) target->AttachProjectile(&knife);
         MWElementActorPC* actor = c.brannock ? static_cast<MWElementActorPC*>(brannock.get())
                                              : static_cast<MWElementActorPC*>(opal.get());
-        engine->titBits.added.clear();
+        engine->titBits.icons.clear();
         GameInput input;
         input.planMode = 1;
         target->PerformAction(input, VCGeoPoint2D(103, 52), c.orderFlags, actor);
@@ -697,13 +697,14 @@ TEST_F(TargetActionTest, PlannedActionsAndTheirIcon)
             EXPECT_EQ(joint[1]->target, target);
             EXPECT_GT(joint[1]->stepIndex, joint[0]->stepIndex);
         }
-        ASSERT_EQ(engine->titBits.added.size(), 1u);
-        const MWTitBit::Added& icon = engine->titBits.added[0];
+        // A run adds the raised copy behind the icon.
+        ASSERT_EQ(engine->titBits.icons.size(), run ? 2u : 1u);
+        const MWTitBit::Icon& icon = engine->titBits.icons[0];
         EXPECT_EQ(icon.kind, 2u);
         EXPECT_EQ(icon.subtype, 22);
         EXPECT_EQ(icon.element, target);
         EXPECT_EQ(icon.key, actor);
-        EXPECT_EQ(icon.raise, run);
+        EXPECT_EQ(engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon, run);
         actor->SetPlannedAction(nullptr);
         actor->SetPlannedJointAction(nullptr);
     }

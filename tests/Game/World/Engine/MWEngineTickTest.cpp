@@ -147,7 +147,7 @@ TEST_F(EngineTickTest, FailureTests)
     for (const Case& c : cases) {
         MakeEngine();
         GameSettings::Current().skipFailureTests = c.skipTests;
-        engine->dialogue.textIds = {7, 8, 9};
+        engine->dialogue.inGameFirstCount = 3;
         engine->tickCounter = 1; // off the script's periods
         auto* opal = Add<MWOpal>();
         engine->opal = opal;

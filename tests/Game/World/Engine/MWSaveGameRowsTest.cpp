@@ -463,8 +463,21 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
     // The portrait panel's block has no tag: the mission object's tests patch it.
-    for (const char* tag : {"MMAP", "BEAC", "GRND", "POWD", "TITB", "DLGW"})
+    for (const char* tag : {"POWD"})
         patched(std::string("tag ") + tag, Find(good, tag), {'x'});
+    // Around the powder trails' tag: the beacon's block and the ground marks' (a count and
+    // 14 bytes a mark) end before it with their markers, the tooltip icons' count follows it.
+    const size_t powder = Find(good, "POWD");
+    size_t marksAt = 0;
+    for (size_t n = 0; n < 16 && marksAt == 0; ++n) {
+        const size_t at = powder - 2 - 14 * n - 4;
+        if (good[at] == n && good[at + 1] == 0 && good[at + 2] == 0 && good[at + 3] == 0)
+            marksAt = at;
+    }
+    ASSERT_NE(marksAt, 0u);
+    patched("beacon marker", marksAt - 2, {0x76});
+    patched("ground marks marker", powder - 2, {0x76});
+    patched("tooltip icon count", powder + 4, all);
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
     const size_t header = HeaderBytes(kLevel);
@@ -500,8 +513,13 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     patched("debug markers", spare + stateBytes + 8, {0xFF, 0xFF});
     patched("path requests", spare + stateBytes + 8 + 2, {0xFF, 0xFF});
     patched("selection", states.back() + stateBytes, all);
-    // The menu's block follows the dialogue window's: an empty objective list, two bytes.
-    const size_t menu = Find(good, "DLGW") + 4;
+    // The dialogue window's block follows the tooltip icons': playing, dialogue, line and the
+    // panel's box. A playing dialogue that the level does not have fails it.
+    const size_t dialogue = Find(good, "TITB") + 4;
+    patched("dialogue not in the level", dialogue, {1, 0xFF, 0xFF});
+    patched("line not in the level", dialogue, {1});
+    // The menu's block follows: an empty objective list, two bytes.
+    const size_t menu = dialogue + 1 + 2 + 2 + 16;
     patched("menu objectives past the end", menu, {0xFF, 0xFF});
     patched("script globals", menu + 2, all);
     patched("wait list", menu + 2 + 4 + 12, all);

@@ -388,6 +388,8 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     MakeBackground(1000, 800);
     MWEngine& e = *engine;
     MWDrawManager shapes;
+    std::vector<MWDrawManager::FilledPolygon> filled;
+    shapes.fillLog = &filled;
     auto* ground = new NotingElement;
     ground->typeCode = 0x1001;
     ground->sprite->displayLayer = 50;
@@ -441,6 +443,8 @@ TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
 {
     MakeBackground(1000, 800);
     MWDrawManager shapes;
+    std::vector<MWDrawManager::FilledPolygon> filled;
+    shapes.fillLog = &filled;
     auto* rider = new BareCharacter;
     rider->sprite->posture = MWPositionInterface::kPostureMounted;
     engine->elementList.push_back(rider);
@@ -456,12 +460,12 @@ TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
     input.mousePoint = VCGeoPoint2D(inside.x - 100.0f, inside.y - 60.0f);
     ASSERT_EQ(engine->cursorId, MWEngine::kDefaultCursor);
     engine->DrawFrame(input);
-    ASSERT_EQ(shapes.filled.size(), 1u);
-    EXPECT_EQ(shapes.filled[0].colour, MWParkingAttendant::kPlaceColour);
-    EXPECT_EQ(shapes.filled[0].value, MWParkingAttendant::kPlaceAlpha);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].colour, MWParkingAttendant::kPlaceColour);
+    EXPECT_EQ(filled[0].value, MWParkingAttendant::kPlaceAlpha);
     input.mousePoint = VCGeoPoint2D(5.0f, 5.0f);
     engine->DrawFrame(input);
-    EXPECT_EQ(shapes.filled.size(), 1u);
+    EXPECT_EQ(filled.size(), 1u);
 }
 
 TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
@@ -505,9 +509,9 @@ TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
     std::vector<MWEngine::FrameText> texts;
     engine->frameTextLog = &texts;
     MWDialogue& dialogue = engine->dialogue;
-    dialogue.firstTextResource = 31;
-    dialogue.secondTextResource = 32;
-    dialogue.secondTextIds = {500, 501, 502, 503};
+    dialogue.scriptTextResource = 31;
+    dialogue.inGameTextResource = 32;
+    dialogue.inGameTextIds = {500, 501, 502, 503};
     engine->scriptTextShown = 1;
     engine->scriptText = u"script";
 
@@ -516,7 +520,7 @@ TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
     struct Row {
         const char* name;
         uint8_t first, second;
-        uint16_t firstIndex, secondIndex, currentEntry;
+        uint16_t firstIndex, secondIndex, inGameFirstCount;
         std::vector<Shown> expected;
     };
     const Row rows[] = {
@@ -555,7 +559,7 @@ TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
     for (const Row& row : rows) {
         engine->textBrowseMode = {row.first, row.second};
         engine->textBrowseIndex = {row.firstIndex, row.secondIndex};
-        dialogue.currentEntry = row.currentEntry;
+        dialogue.inGameFirstCount = row.inGameFirstCount;
         texts.clear();
         engine->DrawFrame(input);
         std::vector<Shown> shown;
@@ -625,10 +629,10 @@ protected:
         return connection;
     }
     // The names of the polygons the frame filled.
-    std::multiset<float> FilledNames(const MWDrawManager& shapes) const
+    std::multiset<float> FilledNames(const std::vector<MWDrawManager::FilledPolygon>& filled) const
     {
         std::multiset<float> names;
-        for (const MWDrawManager::FilledPolygon& fill : shapes.filled) {
+        for (const MWDrawManager::FilledPolygon& fill : filled) {
             names.insert(fill.polygon.GetPoint(2)->y);
             EXPECT_EQ(fill.colour, 0x60D0);
             EXPECT_EQ(fill.value, 96u);
@@ -658,8 +662,10 @@ TEST_F(FrameHoverTest, ASelectedCharacterInABuildingLightsItsDoorsInsteadOfAMark
         engine->selection.AddTail(member);
     }
     MWDrawManager shapes;
+    std::vector<MWDrawManager::FilledPolygon> filled;
+    shapes.fillLog = &filled;
     engine->DrawFrame(input);
-    EXPECT_EQ(FilledNames(shapes), (std::multiset<float>{10, 10}));
+    EXPECT_EQ(FilledNames(filled), (std::multiset<float>{10, 10}));
     EXPECT_EQ(engine->selectionMark.drawCalls, 1u) << "only the character outside";
 }
 
@@ -713,14 +719,17 @@ TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarS
     };
     for (const Row& row : rows) {
         MWDrawManager shapes;
+        std::vector<MWDrawManager::FilledPolygon> filled;
+        shapes.fillLog = &filled;
         engine->pickedSector = row.hovered;
         engine->hoveredPatch = row.usePatch ? patch : nullptr;
         patch->door = row.patchDoor;
         input.modifierHeld = row.modifier ? 1 : 0;
         watcher->seen.clear();
         engine->DrawFrame(input);
-        EXPECT_EQ(FilledNames(shapes), row.expected) << row.name;
-        const uint8_t highlighted = row.usePatch && !row.modifier ? 1 : 0;
+        EXPECT_EQ(FilledNames(filled), row.expected) << row.name;
+        // The zone overlay lights every patch as the hovered one would.
+        const uint8_t highlighted = row.usePatch || row.modifier ? 1 : 0;
         EXPECT_EQ(watcher->seen, std::vector<uint8_t>{highlighted}) << row.name;
         EXPECT_EQ(patch->highlight, 0) << "cleared at the end of the pass: " << row.name;
     }

@@ -144,12 +144,14 @@ TEST(MWSector, DrawFilledHandsOnlyActivePolygonsOfThreeOrMorePointsToTheOverlay)
 
     triangle.DrawFilled(0x60D0, 96, 0); // no overlay alive: nothing to draw on
     MWDrawManager overlay;
+    std::vector<MWDrawManager::FilledPolygon> filled;
+    overlay.fillLog = &filled;
     triangle.DrawFilled(0x60D0, 96, 0);
     segment.DrawFilled(1, 2, 3);
     inactive.DrawFilled(1, 2, 3);
     MWSector().DrawFilled(1, 2, 3);
-    ASSERT_EQ(overlay.filled.size(), 1u);
-    const MWDrawManager::FilledPolygon& call = overlay.filled[0];
+    ASSERT_EQ(filled.size(), 1u);
+    const MWDrawManager::FilledPolygon& call = filled[0];
     EXPECT_EQ(call.colour, 0x60D0);
     EXPECT_EQ(call.value, 96u);
     EXPECT_EQ(call.flag, 0u);
@@ -184,6 +186,8 @@ TEST(MWSector, EdgesAreClippedToTheViewAndMadeRelativeToIt)
 TEST(MWSector, OpenDoorsOfAnAreaAreHighlightedAndWagonDoorsAskForARefresh)
 {
     MWDrawManager overlay;
+    std::vector<MWDrawManager::FilledPolygon> filled;
+    overlay.fillLog = &filled;
     MWSectorBuilding building;
     MWSectorDoor doors[4];
     MWConnection connections[4];
@@ -198,10 +202,10 @@ TEST(MWSector, OpenDoorsOfAnAreaAreHighlightedAndWagonDoorsAskForARefresh)
     building.AddConnection(&noPolygon, 1);
 
     building.DrawOpenDoors();
-    ASSERT_EQ(overlay.filled.size(), 2u);
-    EXPECT_EQ(*overlay.filled[0].polygon.GetPoint(2), VCGeoPoint2D(4, 4));
-    EXPECT_EQ(*overlay.filled[1].polygon.GetPoint(2), VCGeoPoint2D(4, 7));
-    EXPECT_EQ(overlay.filled[1].colour, MWSector::kDoorColour);
+    ASSERT_EQ(filled.size(), 2u);
+    EXPECT_EQ(*filled[0].polygon.GetPoint(2), VCGeoPoint2D(4, 4));
+    EXPECT_EQ(*filled[1].polygon.GetPoint(2), VCGeoPoint2D(4, 7));
+    EXPECT_EQ(filled[1].colour, MWSector::kDoorColour);
     EXPECT_EQ(connections[2].refreshRequest, 1);
     EXPECT_EQ(connections[3].refreshRequest, 0);
     EXPECT_EQ(building.sides.GetCount(), 5u);

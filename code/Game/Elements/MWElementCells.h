@@ -1,0 +1,38 @@
+// The elements of the running world filed by the cell their ground point lies in, so that a
+// walking element finds the bodies near its step without reading every element. It serves only
+// while the element list holds still (the world's update pass): a `Steady` scope opens it, the
+// first gather files the list, and every ground point written afterwards moves its element to its
+// new cell. Outside such a scope, or when the list was changed under it, it answers nothing and
+// the caller reads the whole list as before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
+
+class MWElement;
+class MWPositionInterface;
+
+class MWElementCells {
+public:
+    // Opens the index over the list for its lifetime; the list must not change meanwhile (a
+    // changed size or buffer is noticed and turns the index off). Scopes nest.
+    class Steady {
+    public:
+        explicit Steady(const std::vector<MWElement*>& list);
+        ~Steady();
+        Steady(const Steady&) = delete;
+        Steady& operator=(const Steady&) = delete;
+
+    private:
+        bool m_outer;
+    };
+
+    // Called by every writer of a ground point: refiles the element when its cell changed.
+    static void NoteMoved(const MWPositionInterface* sprite);
+    // The list positions, ascending, of the elements whose ground point may lie in the box (a
+    // superset of those that do). False when the index is not open: read the whole list.
+    static bool Gather(const VCGeoBoundingBox2D& box, std::vector<uint32_t>& positions);
+};

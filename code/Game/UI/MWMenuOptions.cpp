@@ -1,0 +1,368 @@
+// The options page and the key and sound pages it opens. The key and sound pages edit copies of
+// the active profile's settings and write them back only when applied; the options page writes
+// the profile archive when it is left.
+#include "UI/MWMenu.h"
+
+#include "Common/MWKeyConfig.h"
+#include "Common/MWSoundConfig.h"
+#include "Flow/MWPlayerProfile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "UI/MWMenuPage.h"
+#include "UI/MWWidgetKeyConfigListBox.h"
+#include "UI/MWWidgetMenuTextButton.h"
+#include "UI/MWWidgetPseudoSlider.h"
+#include "UI/MWWidgetRadioButtonEx.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
+#include "VCLIBNG/UI/VCUIEvent.h"
+#include "VCLIBNG/UI/VCUIRendererShadow.h"
+#include "VCLIBNG/UI/VCUIRendererText.h"
+#include "VCLIBNG/UI/VCWidgetLabel.h"
+
+#include <array>
+
+namespace {
+
+using OptionButton = MWWidgetMenuTextButton<VCUIRendererText>;
+using SliderElement = MWWidgetRadioButtonEx<VCUIRendererShadow>;
+using LevelSlider = MWWidgetPseudoSlider<SliderElement>;
+using TextLabel = VCWidgetLabel<VCUIRendererText>;
+
+constexpr uint32_t kOptionsBackground = 215;
+constexpr uint32_t kSoundBackground = 243;
+constexpr uint32_t kKeysBackground = 244;
+constexpr uint32_t kListPicture = 247;
+constexpr uint32_t kSliderPictures = 261;
+constexpr uint32_t kOptionsTitle = 108;
+constexpr uint32_t kSoundTitle = 111;
+constexpr uint32_t kFirstActionText = 26;
+constexpr uint32_t kLevelSteps = 10;
+constexpr float kButtonStep = 35.0f;
+constexpr const char* kSoundTitleFont = "Data\\Interface\\Fonts\\Title.fnt";
+
+// Menu text buttons in a column at x 467 to 620, the first at the given top, labelled with the
+// texts from the first id on.
+template <size_t N>
+void SetupButtons(std::array<OptionButton, N>& buttons, MWMenuPage& page, float top,
+                  uint32_t firstText)
+{
+    VCFontRenderer* fonts[4];
+    for (int i = 0; i < 4; ++i) fonts[i] = page.LoadFont(MWMenuPage::kButtonFonts[i]);
+    for (size_t i = 0; i < N; ++i) {
+        const float at = top + kButtonStep * static_cast<float>(i);
+        buttons[i].Setup(page.Text(firstText + static_cast<uint32_t>(i)),
+                         MWMenuPage::Place(467, at, 620, at + 26), 0, 0, page.resources);
+        buttons[i].renderer.SetFonts(fonts[0], fonts[1], fonts[2], fonts[3]);
+        buttons[i].SetEnabled(true);
+        page.window.AddGroupable(&buttons[i]);
+    }
+}
+
+template <size_t N>
+int ButtonOf(const std::array<OptionButton, N>& buttons, const VCUIEvent& event)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (event.source == &buttons[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// After a nested page: the page is painted again and its input starts afresh.
+void Repaint(MWMenuPage& page)
+{
+    page.AfterNestedPage();
+    if (page.input != nullptr) page.input->ResetCursorRects();
+}
+
+void StartLoop(MWMenuPage& page)
+{
+    page.PointAtCursor();
+    if (page.input != nullptr) {
+        page.input->ClearEvents();
+        page.input->ResetCursorRects();
+    }
+}
+
+void EndPage(MWMenuPage& page, VCSurfaceId background)
+{
+    page.ui.RemoveWindow(nullptr);
+    page.window.RemoveAllButtons();
+    page.ReleaseFonts();
+    page.ui.backgroundSurface = 0;
+    if (page.draw != nullptr && background != 0) page.draw->DeleteSurface(background);
+}
+
+// The index of the slider's first checked element; none keeps the stored level.
+uint16_t Setting(LevelSlider& slider, uint16_t stored)
+{
+    for (uint32_t i = 0; i < slider.GetElementCount(); ++i)
+        if (slider.GetElement(i)->IsChecked()) return static_cast<uint16_t>(i);
+    return stored;
+}
+
+// The element of the level is checked and the others not; a level past the last element checks
+// none.
+void ShowLevel(LevelSlider& slider, uint16_t level)
+{
+    for (uint32_t i = 0; i < slider.GetElementCount(); ++i)
+        slider.GetElement(i)->SetChecked(i == level);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Options page
+
+bool MWMenu::RunOptionsPage()
+{
+    MWMenuPage page(*this, "options");
+    std::array<OptionButton, 4> buttons;
+    bool result = false;
+    bool rebuild = true;
+    while (rebuild && !QuitRequested) {
+        rebuild = false;
+        page.pass = 0;
+        page.done = false;
+        page.PrepareRoot();
+        VCFontRenderer* title = page.LoadFont(MWMenuPage::kTitleFont);
+        const VCSurfaceId background = LoadBackgroundResource(kOptionsBackground);
+        if (background != 0)
+            title->DrawTextInBox(page.Text(kOptionsTitle), background,
+                                 MWMenuPage::Place(70, 10, 400, 400), 1, 0);
+        page.ShowBackground(background);
+        SetupButtons(buttons, page, 334, 5);
+        StartLoop(page);
+        while (page.Running()) {
+            if (!page.Focused()) continue;
+            do {
+                for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
+                     event = event->next) {
+                    if (event->kind != VCUIEvent::kActivated) continue;
+                    const int button = ButtonOf(buttons, *event);
+                    if (button == 0) {
+                        // A new layout: the page is built again at the new size.
+                        if (RunGraphicsPage())
+                            result = rebuild = page.done = true;
+                        else
+                            Repaint(page);
+                    } else if (button == 1) {
+                        RunSoundPage();
+                        Repaint(page);
+                    } else if (button == 2) {
+                        RunKeyConfigPage();
+                        Repaint(page);
+                    } else if (button == 3) {
+                        MWPlayerProfileManager::Save();
+                        page.done = true;
+                    }
+                }
+            } while (!page.done && page.MoreInput());
+            if (page.done || !page.ReadyToDraw()) continue;
+            page.Update();
+            page.Present();
+        }
+        EndPage(page, background);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key page
+
+namespace {
+
+// The name of the set the working key set shows: the custom set or a predefined one; an edited
+// set has none.
+std::u16string SetName(const MWMenuPage& page, uint16_t setIndex)
+{
+    if (setIndex == MWKeyConfig::kCustomSet) return page.Text(18);
+    if (setIndex >= MWKeyConfig::kFirstPredefinedSet) return page.Text(14u + setIndex);
+    return {};
+}
+
+} // namespace
+
+bool MWMenu::RunKeyConfigPage()
+{
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    if (profile == nullptr) return false;
+    MWKeyConfig working;
+    working.CopyFrom(profile->activeKeys);
+    MWMenuPage page(*this, "keys");
+    page.PrepareRoot();
+    VCFontRenderer* lines[3];
+    for (int i = 0; i < 3; ++i) lines[i] = page.LoadFont(MWMenuPage::kListFonts[i]);
+    VCFontRenderer* entries = page.LoadFont(MWMenuPage::kEntriesFont);
+    const VCSurfaceId background = LoadBackgroundResource(kKeysBackground);
+    page.ShowBackground(background);
+    // The message area as the background shows it, to draw the set's name on afresh.
+    const VCGeoBoundingBox2D messageBox = MWMenuPage::Place(460, 12, 630, 400);
+    VCSurfaceId cleanArea = 0;
+    if (page.draw != nullptr && background != 0) {
+        cleanArea =
+            page.draw->CreateSurface(static_cast<uint16_t>(messageBox.max.x - messageBox.min.x),
+                                     static_cast<uint16_t>(messageBox.max.y - messageBox.min.y), 0);
+        page.draw->Blit(background, &messageBox, cleanArea, nullptr, 0);
+    }
+    std::array<OptionButton, 5> buttons;
+    SetupButtons(buttons, page, 299, 15);
+    MWWidgetKeyConfigListBox list(page.resources, MWMenuPage::kTextGroup, kFirstActionText);
+    list.Setup(u"", MWMenuPage::Place(25, 12, 449, 468), 0, kListPicture);
+    list.renderer.SetFonts(lines[2], lines[1], lines[0]);
+    page.window.AddFocusable(&list);
+    list.SetKeyConfig(&working);
+    StartLoop(page);
+
+    // Another set shown: its bindings, no change made yet.
+    auto refresh = [&] {
+        list.Rebuild();
+        list.changed = 0;
+    };
+    while (page.Running()) {
+        if (!page.Focused()) continue;
+        do {
+            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
+                 event = event->next) {
+                if (event->source == &list && event->kind == VCUIEvent::kEditEnded) {
+                    working.setIndex = MWKeyConfig::kUnnamedSet;
+                    continue;
+                }
+                if (event->kind != VCUIEvent::kActivated) continue;
+                switch (ButtonOf(buttons, *event)) {
+                case 0:
+                    if (list.changed != 0) {
+                        working.setIndex = MWKeyConfig::kCustomSet;
+                        profile->customKeys.CopyFrom(working);
+                    }
+                    profile->activeKeys.CopyFrom(working);
+                    page.done = true;
+                    break;
+                case 1:
+                case 2:
+                    working.LoadKeySet(static_cast<uint32_t>(ButtonOf(buttons, *event) - 1));
+                    refresh();
+                    break;
+                case 3:
+                    working.CopyFrom(profile->customKeys);
+                    working.setIndex = MWKeyConfig::kCustomSet;
+                    refresh();
+                    break;
+                case 4: page.done = true; break;
+                default: break;
+                }
+            }
+        } while (!page.done && page.MoreInput());
+        if (page.done || !page.ReadyToDraw()) continue;
+        if (page.draw != nullptr && cleanArea != 0) {
+            page.draw->Blit(cleanArea, nullptr, kVCScreenSurfaceId, &messageBox, 0);
+            entries->DrawTextInBox(SetName(page, working.setIndex), kVCScreenSurfaceId, messageBox,
+                                   1, 0);
+        }
+        page.Update();
+        page.Present();
+    }
+    if (page.draw != nullptr && cleanArea != 0) page.draw->DeleteSurface(cleanArea);
+    EndPage(page, background);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound page
+
+namespace {
+
+// One row of the sound page: its caption, the low and high marks and the slider.
+struct SoundRow {
+    std::array<TextLabel, 3> labels;
+    LevelSlider slider;
+};
+
+void SetupSoundRow(SoundRow& row, MWMenuPage& page, VCFontRenderer* font, uint32_t index)
+{
+    const VCGeoBoundingBox2D anchor = MWMenuPage::Place(
+        20, 270 + 45.5f * static_cast<float>(index), 20, 270 + 45.5f * static_cast<float>(index));
+    const struct {
+        uint32_t text;
+        float dx;
+        uint32_t alignment;
+    } labels[3] = {{127 + index, 208, VCUIRendererText::kAlignCentre},
+                   {132, 0, VCUIRendererText::kAlignStart},
+                   {133, 416, VCUIRendererText::kAlignEnd}};
+    for (size_t i = 0; i < row.labels.size(); ++i) {
+        const VCGeoPoint2D at(anchor.min.x + labels[i].dx, anchor.min.y - 26.0f);
+        TextLabel& label = row.labels[i];
+        label.Setup(page.Text(labels[i].text), VCGeoBoundingBox2D(at, at), 0, 0, page.resources);
+        label.renderer.SetFonts(font, font, font, font);
+        label.renderer.alignment = labels[i].alignment;
+        page.window.AddWidget(&label);
+    }
+    row.slider.Create(u"Slider", anchor, 0, kSliderPictures, page.resources, kLevelSteps);
+    page.window.AddWidget(&row.slider);
+}
+
+} // namespace
+
+bool MWMenu::RunSoundPage()
+{
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    if (profile == nullptr) return false;
+    MWSoundConfig settings = profile->soundConfig;
+    MWMenuPage page(*this, "sound");
+    page.PrepareRoot();
+    VCFontRenderer* entries = page.LoadFont(MWMenuPage::kEntriesFont);
+    VCFontRenderer* title = page.LoadFont(kSoundTitleFont);
+    const VCSurfaceId background = LoadBackgroundResource(kSoundBackground);
+    // The title is drawn on the screen, not into the background, in both buffers.
+    const std::u16string titleText = page.Text(kSoundTitle);
+    const VCGeoBoundingBox2D titleAt = MWMenuPage::Place(
+        static_cast<float>(20 + (416 - title->MeasureText(titleText)) / 2), 10, 0, 0);
+    page.ShowBackground(background);
+    title->DrawText(titleText, kVCScreenSurfaceId, titleAt.min);
+    if (page.draw != nullptr) {
+        page.draw->Flip();
+        page.draw->Blit(background, nullptr, kVCScreenSurfaceId, nullptr, 0);
+        title->DrawText(titleText, kVCScreenSurfaceId, titleAt.min);
+    }
+    std::array<OptionButton, 2> buttons;
+    SetupButtons(buttons, page, 404, 122);
+    std::array<SoundRow, 5> rows;
+    for (uint32_t i = 0; i < rows.size(); ++i) SetupSoundRow(rows[i], page, entries, i);
+    // Rows: FX, speech, music, expression, chatter.
+    uint16_t expression = 0, fx = 0, speech = 0, music = 0;
+    settings.GetVolumes(expression, fx, speech, music);
+    const std::array<uint16_t, 5> levels = {fx, speech, music, expression,
+                                            settings.GetChatterLevel()};
+    for (size_t i = 0; i < rows.size(); ++i) ShowLevel(rows[i].slider, levels[i]);
+    StartLoop(page);
+
+    bool result = false;
+    while (page.Running()) {
+        if (!page.Focused()) continue;
+        do {
+            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
+                 event = event->next) {
+                if (event->kind != VCUIEvent::kActivated &&
+                    event->kind != VCUIEvent::kDoubleClicked)
+                    continue;
+                const int button = ButtonOf(buttons, *event);
+                if (button == 0) {
+                    std::array<uint16_t, 5> set{};
+                    for (size_t i = 0; i < rows.size(); ++i)
+                        set[i] = Setting(rows[i].slider, levels[i]);
+                    settings.SetVolumes(set[3], set[0], set[1], set[2]);
+                    settings.SetChatterLevel(set[4]);
+                    profile->soundConfig = settings;
+                }
+                if (button >= 0) result = page.done = true;
+            }
+        } while (!page.done && page.MoreInput());
+        if (page.done || !page.ReadyToDraw()) continue;
+        page.Update();
+        page.Present();
+    }
+    EndPage(page, background);
+    if (page.resources != nullptr) page.resources->UnloadPictures(kSliderPictures);
+    return result;
+}

@@ -1,0 +1,202 @@
+// Our sample mission's map window and its scripted dialogue in the run loop, with keys and the
+// mouse pushed through the input queue: the map key opens the minimap and a click on it moves
+// the view; in the greeting's hour-glass period the level script starts the dialogue, whose
+// voice plays on SDL's disk audio driver and whose end releases the script's step.
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
+#include "Flow/MWGame.h"
+#include "Platform/Mixer.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleLayout.h"
+#include "Sound/MWSound.h"
+#include "UI/MWDialogue.h"
+#include "UI/MWMinimap.h"
+#include "VCLIBNG/Input/VCInput.h"
+#include "World/MWEngine.h"
+#include "support/Flow/MissionRunFixture.h"
+#include "support/SdlEvents.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace missionrun;
+
+// The SDL scancode that gives the key index, or none.
+SDL_Scancode ScancodeOf(uint16_t key)
+{
+    for (int code = 1; code < SDL_NUM_SCANCODES; ++code)
+        if (ScancodeToKeyIndex(static_cast<uint32_t>(code)) == key)
+            return static_cast<SDL_Scancode>(code);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+class SampleMissionMapTest : public MissionRunFixture {
+protected:
+    void SetUp() override
+    {
+        EnterScratchFolder("samplemap_");
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        GameSettings::Current().hideCursor = 1;
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
+        StartRunLoopServices();
+        // The pictures, texts and voice names, as the launcher loads them.
+        ASSERT_TRUE(resources->LoadResourceFile("data/interface/default.res"));
+        ASSERT_TRUE(resources->LoadResourceFile("data/interface/texts.res"));
+        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    }
+    void TearDown() override
+    {
+        MixerClose();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        MissionRunFixture::TearDown();
+    }
+
+    void Tap(SDL_Scancode key, bool down)
+    {
+        input->PushSdlEvent(Key(down ? SDL_KEYDOWN : SDL_KEYUP, key));
+    }
+    // Relative motion onto the screen point, then a left click there.
+    void ClickAt(const VCGeoPoint2D& at)
+    {
+        const VCGeoPoint2D now = input->GetCursorPoint();
+        input->PushSdlEvent(Motion(static_cast<int32_t>(std::lround(at.x - now.x)),
+                                   static_cast<int32_t>(std::lround(at.y - now.y))));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    }
+};
+
+struct MapRun {
+    SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+    uint32_t openedAt = 0;
+    uint32_t clickedAt = 0;
+    VCGeoPoint2D before;
+    VCGeoPoint2D after;
+    VCGeoPoint2D centred;
+};
+MapRun gMap;
+
+TEST_F(SampleMissionMapTest, TheMapKeyOpensTheMinimapAndAClickOnItMovesTheView)
+{
+    MWGame& g = Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    ASSERT_EQ(g.ui.windows.front(), &g.minimap);
+    ASSERT_EQ(g.ui.windows.back(), &g.engine->dialogue);
+    gMap = MapRun{};
+    gEachFrame = [this](MWGame& game) {
+        MWMinimap& map = game.minimap;
+        MWEngine& world = *game.engine;
+        if (game.framesRun == 1) {
+            ASSERT_NE(map.mapKey, 0);
+            gMap.key = ScancodeOf(map.mapKey);
+            ASSERT_NE(gMap.key, SDL_SCANCODE_UNKNOWN);
+            world.CenterCameraOnPoint(VCGeoPoint2D(100.0f, 100.0f));
+            Tap(gMap.key, true);
+        }
+        if (game.framesRun == 2) Tap(gMap.key, false);
+        if (gMap.openedAt == 0 && map.expanded != 0 && map.animation == 0.0f) {
+            gMap.openedAt = game.framesRun;
+            gMap.before = world.cameraPosition;
+            ClickAt(map.GetLargeBox().GetCenter());
+        } else if (gMap.openedAt != 0 && gMap.clickedAt == 0 &&
+                   world.cameraPosition != gMap.before) {
+            gMap.clickedAt = game.framesRun;
+            gMap.after = world.cameraPosition;
+            world.CenterCameraOnPoint(
+                VCGeoPoint2D(world.levelSize.x * 0.5f, world.levelSize.y * 0.5f));
+            gMap.centred = world.cameraPosition;
+        }
+        if (game.framesRun >= 40) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    // The key's release starts the roll; five drawn frames unroll it.
+    EXPECT_GE(gMap.openedAt, 7u);
+    EXPECT_LE(gMap.openedAt, 9u);
+    EXPECT_EQ(gMap.clickedAt, gMap.openedAt + 1);
+    // The centre of the map's inner box is the middle of the level.
+    EXPECT_EQ(gMap.after, gMap.centred);
+}
+
+struct DialogueRun {
+    uint32_t startedAt = 0;
+    uint32_t voicedAt = 0;
+    uint32_t endedAt = 0;
+    bool stepWaited = false;
+    bool released = false;
+    bool ticksHeld = true;
+    uint32_t tickAtStart = 0;
+};
+DialogueRun gTalk;
+
+TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep)
+{
+    const std::string path =
+        ::testing::TempDir() + "sample_dialogue_" + std::to_string(getpid()) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(MixerOpen(nullptr, nullptr), 0) << SDL_GetError();
+    ASSERT_TRUE(sound.ReloadProfileSettings());
+    MWGame& g = Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    ASSERT_EQ(g.engine->dialogue.GetDialogueCount(), 1);
+    gTalk = DialogueRun{};
+    gEachFrame = [this](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWDialogue& dialogue = world.dialogue;
+        // Just before the greeting's period.
+        if (game.framesRun == 1) world.tickCounter = SampleDialogue::kGreetingPeriod * 25 - 1;
+        if (gTalk.startedAt == 0 && !dialogue.IsIdle()) {
+            gTalk.startedAt = game.framesRun;
+            gTalk.tickAtStart = world.tickCounter;
+            gTalk.stepWaited = dialogue.waitingStep != nullptr;
+        }
+        if (gTalk.startedAt != 0 && gTalk.endedAt == 0) {
+            if (world.tickCounter != gTalk.tickAtStart) gTalk.ticksHeld = false;
+            if (gTalk.voicedAt == 0 && dialogue.voiceStarted != 0 && !sound.IsSpeechFinished())
+                gTalk.voicedAt = game.framesRun;
+            if (dialogue.IsIdle()) {
+                gTalk.endedAt = game.framesRun;
+                gTalk.released = dialogue.waitingStep == nullptr;
+            }
+        }
+        // The disk driver mixes in real time: the voice needs its fifth of a second.
+        SDL_Delay(10);
+        if (game.framesRun >= 200 || (gTalk.endedAt != 0 && game.framesRun > gTalk.endedAt + 3))
+            QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    std::remove(path.c_str());
+    EXPECT_GT(gTalk.startedAt, 0u);
+    EXPECT_TRUE(gTalk.stepWaited);
+    EXPECT_GT(gTalk.voicedAt, gTalk.startedAt);
+    EXPECT_GT(gTalk.endedAt, gTalk.voicedAt);
+    // The world stood still while the dialogue was on screen.
+    EXPECT_TRUE(gTalk.ticksHeld);
+    EXPECT_TRUE(gTalk.released);
+    // The script's sequence went on past its step and finished (it is deleted later).
+    int dialogueSequences = 0;
+    for (const auto& sequence : g.engine->sequenceManager.sequences) {
+        if (sequence->GetElementCount() != 1 ||
+            sequence->GetElementAt(0)->command != MWStepCommand::kDialogue)
+            continue;
+        ++dialogueSequences;
+        EXPECT_TRUE(sequence->IsFinished());
+    }
+    EXPECT_EQ(dialogueSequences, 1);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "SampleData/SampleDialogue.h"
+
+#include "LevelWriter/DialogueHunkWriter.h"
+#include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleFont.h"
+#include "SampleData/SampleLayout.h"
+#include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
+#include "SoundBuilder/SoundBuilder.h"
+
+namespace {
+
+constexpr uint16_t kKey = 0x07C0;
+constexpr uint32_t kFramePictures = 185;
+constexpr uint32_t kMarkers = 186;
+constexpr uint32_t kPanelPieces = 190;
+constexpr uint16_t kClosedWidth = 56;
+constexpr uint16_t kClosedHeight = 70;
+constexpr uint16_t kMarkerSize = 7;
+constexpr uint16_t kPanelHeight = 135;
+constexpr uint16_t kLeftEnd = 90;
+constexpr uint16_t kRightEnd = 16;
+// The natives the script's steps call.
+constexpr uint16_t kStartSequence = 72;
+constexpr uint16_t kEndSequence = 73;
+constexpr uint16_t kRecordPlayDialogue = 88;
+
+// A framed button: a dark rim round a fill, its corners cut off (transparent).
+ResourcePicture Button(uint16_t fill)
+{
+    ResourcePicture p = ResourcePicture::Solid(kClosedWidth, kClosedHeight, fill);
+    for (uint16_t y = 0; y < kClosedHeight; ++y)
+        for (uint16_t x = 0; x < kClosedWidth; ++x) {
+            const bool rim = x < 2 || y < 2 || x >= kClosedWidth - 2 || y >= kClosedHeight - 2;
+            const bool corner =
+                (x < 4 || x >= kClosedWidth - 4) && (y < 4 || y >= kClosedHeight - 4);
+            if (corner)
+                p.pixels[y * kClosedWidth + x] = kKey;
+            else if (rim)
+                p.pixels[y * kClosedWidth + x] = Rgb565(60, 40, 20);
+        }
+    return p;
+}
+
+// The open map's frame: a band round a transparent middle, the minimap's size.
+ResourcePicture MapFrame()
+{
+    const uint16_t w = SampleLayout::kMinimapWidth;
+    const uint16_t h = SampleLayout::kMinimapHeight;
+    ResourcePicture p = ResourcePicture::Solid(w, h, kKey);
+    for (uint16_t y = 0; y < h; ++y)
+        for (uint16_t x = 0; x < w; ++x)
+            if (x < 4 || y < 4 || x >= w - 4 || y >= h - 4)
+                p.pixels[y * w + x] = Rgb565(110, 80, 40);
+    return p;
+}
+
+// A round dot of its colour.
+ResourcePicture Marker(uint16_t colour)
+{
+    ResourcePicture p = ResourcePicture::Solid(kMarkerSize, kMarkerSize, kKey);
+    for (int y = 0; y < kMarkerSize; ++y)
+        for (int x = 0; x < kMarkerSize; ++x)
+            if ((x - 3) * (x - 3) + (y - 3) * (y - 3) <= 10) p.pixels[y * kMarkerSize + x] = colour;
+    return p;
+}
+
+std::vector<ResourcePicture> Markers()
+{
+    // Posse blue (down, stunned), hostile red, civilian yellow, horse brown, animal green,
+    // objects white.
+    const uint16_t colours[12] = {
+        Rgb565(140, 90, 40), Rgb565(60, 120, 255),  Rgb565(20, 40, 100),   Rgb565(140, 180, 255),
+        Rgb565(230, 30, 30), Rgb565(90, 10, 10),    Rgb565(255, 140, 140), Rgb565(240, 220, 40),
+        Rgb565(100, 90, 10), Rgb565(255, 250, 160), Rgb565(40, 200, 60),   Rgb565(250, 250, 250)};
+    std::vector<ResourcePicture> markers;
+    for (uint16_t colour : colours) markers.push_back(Marker(colour));
+    return markers;
+}
+
+// The panel's left end, middle column and right end: wood with a lighter edge.
+std::vector<ResourcePicture> PanelPieces()
+{
+    const uint16_t wood = Rgb565(90, 60, 30);
+    const uint16_t edge = Rgb565(170, 130, 70);
+    std::vector<ResourcePicture> pieces;
+    for (uint16_t width : {kLeftEnd, uint16_t{1}, kRightEnd}) {
+        ResourcePicture p = ResourcePicture::Solid(width, kPanelHeight, wood);
+        for (uint16_t x = 0; x < width; ++x) {
+            p.pixels[x] = edge;
+            p.pixels[(kPanelHeight - 1) * width + x] = edge;
+        }
+        pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
+
+} // namespace
+
+bool SampleDialogue::AddResources(ResourceFileWriter& writer)
+{
+    return writer.AddPictures(kFramePictures, {Button(Rgb565(200, 180, 120)),
+                                               Button(Rgb565(240, 220, 150)), MapFrame()}) &&
+           writer.AddPictures(kMarkers, Markers()) &&
+           writer.AddPictures(kPanelPieces, PanelPieces()) &&
+           writer.AddSounds(kVoiceNames, {"dialogs\\greeting.wav"});
+}
+
+bool SampleDialogue::AddTexts(ResourceFileWriter& writer)
+{
+    return writer.AddText(kLineTexts, {u"Brannock: Easy now. We ride up the ridge together, and "
+                                       u"nobody fires before I say so."}) &&
+           writer.AddText(kScriptTexts, {u"The guards change at sundown."});
+}
+
+std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> SampleDialogue::Files()
+{
+    return {
+        {kFont,
+         [](const std::string& path) {
+             return SampleFont::Write(path, "dialog", Rgb565(245, 235, 210), 2);
+         }},
+        {kVoice,
+         [](const std::string& path) {
+             return LevelBytes::WriteFile(
+                 path, SoundBuilder::Wav(SoundBuilder::Tone(kVoiceFrames, 180.0f, 6000)));
+         }},
+    };
+}
+
+LevelBytes SampleDialogue::Hunk()
+{
+    DialogueHunkWriter hunk;
+    hunk.textResource = kLineTexts;
+    hunk.voiceResource = kVoiceNames;
+    hunk.dialogues = {{{kSpeaker, 0, 0}}};
+    hunk.scriptTextResource = kScriptTexts;
+    hunk.scriptTextIds = {0};
+    return hunk.Build();
+}
+
+void SampleDialogue::AppendGreetingQuads(std::vector<VMQuad>& quads)
+{
+    const uint16_t cell = VMInstructionSet::kAreaVolatile | 0;
+    const uint16_t period = VMInstructionSet::kAreaVolatile | 4;
+    quads.push_back(VMQuad::Make(Q_GETPARAM, cell, 0, 0));
+    quads.push_back(VMQuad::Make(Q_LOADI, period, 0, kGreetingPeriod));
+    quads.push_back(VMQuad::Make(Q_EQI, cell, cell, period));
+    // Past the five recording steps when it is another period.
+    quads.push_back(VMQuad::Make(Q_IFZERO, cell, 0, static_cast<uint32_t>(quads.size() + 6)));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kStartSequence, 0, 0));
+    quads.push_back(VMQuad::Make(Q_LOADI, cell, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, cell, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kRecordPlayDialogue, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kEndSequence, 0, 0));
+}

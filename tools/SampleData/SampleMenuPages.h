@@ -1,0 +1,43 @@
+// The sample pictures of the load, save, options, key and sound pages, the confirmation dialog
+// and the mission-end screen: their backgrounds, the list's scroll bar, the name field, the
+// dialog's panel and the slider's elements in "default.res", and the two debriefing pictures
+// the sample mission names.
+#pragma once
+
+#include "ResourceBuilder/ResourceFileWriter.h"
+#include "SampleData/SampleCanvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SampleMenuPages {
+public:
+    static constexpr uint32_t kNameField = 201;
+    static constexpr uint32_t kOptionsBackground = 215;
+    static constexpr uint32_t kSoundBackground = 243;
+    static constexpr uint32_t kKeysBackground = 244;
+    static constexpr uint32_t kListBox = 247;
+    static constexpr uint32_t kSavesBackground = 248;
+    static constexpr uint32_t kConfirmPanel = 259;
+    static constexpr uint32_t kSliderElement = 261;
+    static constexpr uint16_t kPanelWidth = 510;
+    static constexpr uint16_t kPanelHeight = 170;
+    static constexpr uint16_t kFieldWidth = 300;
+    static constexpr uint16_t kFieldHeight = 28;
+    static constexpr uint16_t kElementWidth = 38;
+    static constexpr uint16_t kElementHeight = 18;
+    // The campaign's names for the sample mission's debriefing pictures, and where they lie.
+    static constexpr const char* kVictoryName = "victory";
+    static constexpr const char* kDefeatName = "gameover1";
+    static constexpr const char* kDebriefingFolder = "data/interface/debriefing/";
+
+    static bool AddPictures(ResourceFileWriter& writer);
+    // A debriefing picture: a sunrise for the victory, a dark ridge for the defeat.
+    static SampleCanvas Debriefing(bool victory);
+    static bool WriteDebriefing(bool victory, const std::string& path);
+    // The debriefing pictures' paths under the data folder's parent and their writers.
+    static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();
+};
