@@ -11,6 +11,7 @@
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleNightLevel.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
@@ -127,6 +128,9 @@ std::vector<Writer> Writers()
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleDialogue::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));
+    for (auto& file : SampleNightLevel::Files(
+             [background]() -> const SampleCanvas& { return background->Get(); }))
+        writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

@@ -65,16 +65,16 @@ LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord)
     return b.Append(minimapRecord);
 }
 
-LevelBytes SampleLevel::Misc()
+LevelBytes SampleLevel::Misc(uint8_t levelByte)
 {
     LevelBytes b;
     // Frame cache setting, the level's light vector (tenths), the three view-cone colours.
     b.U32(kMiscVersion).U8(40).I16(-20).I16(10);
     for (uint32_t colour : {0x30A040u, 0xE0C030u, 0xE04020u}) b.U32(colour);
     // A spare byte, the alert time base, the hearing coefficient, the mask byte (the level
-    // has masks), the level byte (the people's pictures at full brightness: it is the percentage
-    // their colours keep), no tint, no ambient switch.
-    b.U8(0).U16(300).F32(1.0f).U8(1).U8(kFullBrightness).U32(0).U8(0);
+    // has masks; the engine also reads it as the night flag), the level byte (the percentage of
+    // their colours that the people's pictures keep), no tint, no ambient switch.
+    b.U8(0).U16(300).F32(1.0f).U8(1).U8(levelByte).U32(0).U8(0);
     return b;
 }
 

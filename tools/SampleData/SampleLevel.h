@@ -35,7 +35,8 @@ public:
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
 
     static LevelBytes Background(const std::vector<uint8_t>& minimapRecord);
-    static LevelBytes Misc();
+    // `levelByte`: the percentage of their colours that the people's pictures keep.
+    static LevelBytes Misc(uint8_t levelByte = kFullBrightness);
     // The ground with the building's footprint and the further blocks closed to walking.
     static LevelBytes Motion(const std::vector<LevelRectangle>& blocks = {});
     // The building as a sight obstacle, then the further ones.

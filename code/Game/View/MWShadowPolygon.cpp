@@ -30,7 +30,10 @@ MWShadowPolygon::~MWShadowPolygon() { ClearFrame(); }
 
 int32_t MWShadowPolygon::ToInt(float value)
 {
-    if (std::isnan(value)) return 0;
+    if (std::isnan(value)) {
+        ++gNanConversions;
+        return 0;
+    }
     // Beyond these no view coordinate means anything, and 16.16 rows of them stay defined.
     constexpr float kLimit = 1.0e9f;
     return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));

@@ -208,6 +208,9 @@ public:
     // Float to an integer view coordinate, saturated far beyond any view (NaN gives 0); the
     // 16.16 values made from these saturate too.
     static int32_t ToInt(float value);
+    // NaNs that ToInt has turned into 0: each is a fault of the geometry before it, which the
+    // saturation only keeps from doing harm. Tests sweep many cones and expect none.
+    static inline uint32_t gNanConversions = 0;
     // A screen side in pixels as the raster takes it, saturated.
     static uint16_t ScreenSide(float value);
 

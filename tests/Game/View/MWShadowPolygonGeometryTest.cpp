@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -127,6 +128,23 @@ TEST_F(ConeGeometry, OutlineCountsAndFacing)
     EXPECT_NEAR(cone.coneBox.max.x, 100.0f + 300.0f * std::cos(0.1f), 0.01f);
     EXPECT_NEAR(cone.coneBox.max.y - 100.0f, 300.0f * std::sin(0.3f) * MWShadowPolygon::kSquash,
                 0.01f);
+}
+
+// Every float the cone turns into a pixel coordinate saturates; a NaN gives 0 and is counted,
+// since it means a fault in the geometry before it.
+TEST(ConeConversions, SaturateAndCountNaN)
+{
+    MWShadowPolygon::gNanConversions = 0;
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int32_t> ints[] = {
+        {3.7f, 3}, {-3.7f, -3}, {1.0e12f, 1000000000}, {-inf, -1000000000}, {std::nanf(""), 0}};
+    for (const auto& [value, expected] : ints) EXPECT_EQ(MWShadowPolygon::ToInt(value), expected);
+    EXPECT_EQ(MWShadowPolygon::gNanConversions, 1u);
+    const std::pair<float, uint16_t> sides[] = {
+        {1366.0f, 1366}, {1.0e6f, 65535}, {-5.0f, 0}, {std::nanf(""), 0}};
+    for (const auto& [value, expected] : sides)
+        EXPECT_EQ(MWShadowPolygon::ScreenSide(value), expected);
+    MWShadowPolygon::gNanConversions = 0;
 }
 
 TEST_F(ConeGeometry, BoxMeetsConeInEveryQuadrant)

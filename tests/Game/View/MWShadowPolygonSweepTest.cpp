@@ -435,6 +435,7 @@ protected:
 TEST_F(ConeSeededSweep, EyesFacingsAndRangesAtEveryZoom)
 {
     ShellSeedRandom(82);
+    MWShadowPolygon::gNanConversions = 0;
     const std::pair<uint16_t, uint16_t> screens[] = {{1366, 768}, {1920, 1080}};
     int drawn = 0;
     for (const auto& [width, height] : screens) {
@@ -459,6 +460,7 @@ TEST_F(ConeSeededSweep, EyesFacingsAndRangesAtEveryZoom)
         manager->DeleteSurface(target);
     }
     EXPECT_GT(drawn, 40) << "most eyes see some ground";
+    EXPECT_EQ(MWShadowPolygon::gNanConversions, 0u) << "no NaN reaches an integer";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleNightLevel.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
@@ -52,6 +53,7 @@
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
+#include "World/MWSectorShadow.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
 #include "support/Sound/MemoryMovie.h"
@@ -127,11 +129,12 @@ protected:
     // The sample level loaded into a new world (null when the load failed); `reports` gets the
     // load's reports, one per line.
     static std::unique_ptr<MWEngine> LoadSampleLevel(VCDrawManager& draw, MWSound& sound,
-                                                     std::string& reports)
+                                                     std::string& reports,
+                                                     const char* name = SampleLayout::kLevelName)
     {
         ObserveReports(true);
         auto world = std::make_unique<MWEngine>(&draw, &sound);
-        const bool loaded = world->LoadLevel(SampleLayout::kLevelName);
+        const bool loaded = world->LoadLevel(name);
         ObserveReports(false);
         reports.clear();
         for (const std::string& r : gReports) reports += r + "\n";
@@ -150,10 +153,11 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     const std::vector<std::string> files = SampleData::Files();
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
-    // font and voice.
+    // font and voice, the night level's three files.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
-                                SampleCinematics::Files().size() + SampleDialogue::Files().size());
+                                SampleCinematics::Files().size() + SampleDialogue::Files().size() +
+                                3);
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -766,32 +770,88 @@ TEST_F(SampleDataTest, RoundsCirclePondAndPassDoor)
 
 TEST_F(SampleDataTest, ScriptEventsAnswerZero)
 {
-    ASSERT_TRUE(VCSimpleVirtualMachine::Initialize("Data\\Levels\\sample_01"));
-    {
-        VCSimpleVirtualMachine machine;
-        machine.AddInstance();
-        ASSERT_TRUE(machine.Bind("StartUp"));
-        for (const char* event : SampleScript::Events()) {
-            SCOPED_TRACE(event);
-            ASSERT_TRUE(machine.Call(event));
-            int32_t result = -1;
-            machine.GetResult(&result);
-            EXPECT_EQ(result, 0);
+    for (const std::string level : {"sample_01", "sample_01_night"}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(VCSimpleVirtualMachine::Initialize("Data\\Levels\\" + level));
+        {
+            VCSimpleVirtualMachine machine;
+            machine.AddInstance();
+            ASSERT_TRUE(machine.Bind("StartUp"));
+            for (const char* event : SampleScript::Events()) {
+                SCOPED_TRACE(event);
+                ASSERT_TRUE(machine.Call(event));
+                int32_t result = -1;
+                machine.GetResult(&result);
+                EXPECT_EQ(result, 0);
+            }
         }
+        VCSimpleVirtualMachine::Shutdown();
     }
-    VCSimpleVirtualMachine::Shutdown();
 }
 
 TEST_F(SampleDataTest, ScriptStringsAreOneLineFeedEndedLineEach)
 {
-    const std::vector<uint8_t> file = Bytes("data/levels/sample_01.stf");
-    ASSERT_FALSE(file.empty());
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 0);
-    EXPECT_EQ(file.back(), '\n');
-    ScriptStringTable::Clear();
-    ASSERT_TRUE(LoadScriptStrings("Data\\Levels\\sample_01.stf"));
-    EXPECT_EQ(ScriptStringTable::Strings(), SampleScript::Strings());
-    ScriptStringTable::Clear();
+    for (const std::string level : {"sample_01", "sample_01_night"}) {
+        SCOPED_TRACE(level);
+        const std::vector<uint8_t> file = Bytes("data/levels/" + level + ".stf");
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 0);
+        EXPECT_EQ(file.back(), '\n');
+        ScriptStringTable::Clear();
+        ASSERT_TRUE(LoadScriptStrings("Data\\Levels\\" + level + ".stf"));
+        EXPECT_EQ(ScriptStringTable::Strings(), SampleScript::Strings());
+        ScriptStringTable::Clear();
+    }
+}
+
+// The night level: the day level's hunks with the lights after the masks; it loads with the
+// night byte set, the people's pictures darkened, the day level's picture and elements, and
+// the two lights as lit zones whose centres lie on the ground under the lantern and the fire.
+TEST_F(SampleDataTest, NightLevelLoadsWithItsTwoLights)
+{
+    const std::vector<uint8_t> file = Bytes("data/levels/sample_01_night.mwd");
+    std::vector<std::string> tags;
+    for (size_t at = 0; at + 8 <= file.size(); at += 8 + U32(file, at + 4))
+        tags.emplace_back(reinterpret_cast<const char*>(&file[at]), 4);
+    std::vector<std::string> expected;
+    for (const char* tag : SampleNightLevel::HunkOrder()) expected.emplace_back(tag);
+    EXPECT_EQ(tags, expected);
+    // The day level's hunks, the lights after the masks.
+    std::vector<std::string> day;
+    for (const char* tag : SampleLevel::HunkOrder()) {
+        day.emplace_back(tag);
+        if (day.back() == "MASK") day.emplace_back("MAT ");
+    }
+    EXPECT_EQ(expected, day);
+
+    MWSound sound;
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    std::string all;
+    auto world = LoadSampleLevel(draw, sound, all, SampleNightLevel::kLevelName);
+    ASSERT_NE(world, nullptr) << all;
+    for (const char* unwanted : {"Version", "VERBOTEN", "Unable to read"})
+        EXPECT_EQ(all.find(unwanted), std::string::npos) << all;
+    EXPECT_NE(world->maskFlag, 0);
+    EXPECT_EQ(world->QueryState(MWEngine::kStateLevelDarkening), SampleNightLevel::kDarkening);
+    EXPECT_EQ(world->levelSize, VCGeoVector2D(SampleLayout::kWidth, SampleLayout::kHeight));
+    EXPECT_EQ(world->elementList.size(), SampleLayout::Effects().size() + 2);
+    ASSERT_EQ(world->grid.GetLayer(0)->masks.count, 1);
+    std::vector<VCGeoPoint2D> lights;
+    for (MWSector* sector : world->grid.GetSectorTable())
+        if (const auto* light = dynamic_cast<const MWSectorShadow*>(sector)) {
+            EXPECT_EQ(light->layer, 0);
+            EXPECT_EQ(light->groundPoint.z, 0.0f);
+            lights.emplace_back(light->groundPoint.x, light->groundPoint.y);
+        }
+    const auto& placed = SampleNightLevel::Lights();
+    ASSERT_EQ(lights.size(), placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_NEAR(lights[i].x, placed[i].first, 0.01f) << i;
+        EXPECT_NEAR(lights[i].y, placed[i].second, 0.01f) << i;
+    }
+    world.reset();
+    VCSimpleVirtualMachine::Shutdown();
 }
 
 } // namespace
