@@ -271,7 +271,7 @@ TEST_F(FenwuTest, HitsInTheBarrelShakeItAndHurtHer)
     EXPECT_EQ(hider->health, 25);
     EXPECT_EQ(hider->lines, (std::vector<uint16_t>{2}));
     EXPECT_EQ(hider->lastFlags, 2u);
-    ASSERT_FALSE(engine->titBits.added.empty());
+    ASSERT_FALSE(engine->titBits.icons.empty());
     // A larger hit takes what is left, shows it, and she dies in the barrel.
     hit(47, 400);
     EXPECT_EQ(hider->health, 0);
