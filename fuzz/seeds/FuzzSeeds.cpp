@@ -6,12 +6,11 @@
 #include "AI/MWArtificialMalignity.h"
 #include "ActorSaveFuzzWorld.h"
 #include "AnimalSaveFuzzWorld.h"
-#include "MobileSaveFuzzWorld.h"
 #include "ArchiveBuilder/ArchiveWriter.h"
 #include "BehaviourSaveFuzzWorld.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
-#include "Common/MWGraphicConfig.h"
 #include "Common/GameSettings.h"
+#include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Flow/MWPlayerProfileManager.h"
@@ -29,36 +28,35 @@
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/ScriptStringsWriter.h"
+#include "LevelWriter/SoundSourcesHunkWriter.h"
 #include "LevelWriter/TargetRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
+#include "MobileSaveFuzzWorld.h"
+#include "MovieBuilder/MovieBuilder.h"
 #include "NpcSaveFuzzWorld.h"
 #include "ObjectSaveFuzzWorld.h"
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
-#include "ProjectileSaveFuzzWorld.h"
-#include "SaveRegistryFuzz.h"
-#include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
+#include "ProjectileSaveFuzzWorld.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
+#include "SaveRegistryFuzz.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/FunctionInformations.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "ScriptCompiler/ScriptTypes/VMQuad.h"
-#include "LevelWriter/SoundSourcesHunkWriter.h"
-#include "SoundBuilder/SoundBuilder.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "SoundBuilder/SoundBuilder.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 #include "UI/MWMenu.h"
-#include "View/MWBeacon.h"
-#include "View/MWGroundMark.h"
-#include "View/MWTitBit.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -66,6 +64,9 @@
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "VCLIBNG/UI/VCFramePannelFX.h"
+#include "View/MWBeacon.h"
+#include "View/MWGroundMark.h"
+#include "View/MWTitBit.h"
 #include "WaypointsFuzzWorld.h"
 
 #include <algorithm>
@@ -188,6 +189,10 @@ void PictureSeeds()
         Save("picture16", victory ? "debriefing-victory" : "debriefing-defeat",
              SampleBackground::PictureRecord(SampleMenuPages::Debriefing(victory),
                                              "debriefing_seed.sxt"));
+    // The loading screen's file: three records in a row, whole and cut inside the mask.
+    const Bytes loading = SampleLoading::LoadingFile(32, 24, "loading_seed.sxt");
+    Save("picture16", "loading-pak", loading);
+    Save("picture16", "loading-pak-cut", Bytes(loading.begin(), loading.end() - 7));
 }
 
 Bytes Jpeg(uint16_t width, uint16_t height, uint32_t quality)

@@ -8,6 +8,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleResources.h"
@@ -120,11 +121,12 @@ std::vector<Writer> Writers()
         writers.push_back({font.file, [&font](const std::string& path) {
                                return SampleMenus::WriteFont(font, path);
                            }});
-    writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
-                       SampleMenus::WriteMap});
+    writers.push_back(
+        {std::string("data/interface/maps/") + SampleMenus::kMapName, SampleMenus::WriteMap});
     for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));
+    for (auto& file : SampleLoading::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

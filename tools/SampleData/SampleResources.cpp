@@ -1,6 +1,7 @@
 #include "SampleData/SampleResources.h"
 
 #include "SampleData/SampleCursors.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleOverlayPictures.h"
@@ -126,6 +127,7 @@ std::vector<std::string> SampleResources::Texts()
         {190, "Every mission ridden"},
     };
     for (const auto& [id, text] : named) texts[id] = text;
+    SampleLoading::AddHints(texts);
     for (size_t i = 0; i < texts.size(); ++i)
         if (texts[i].empty()) texts[i] = "Note " + std::to_string(i);
     return texts;
@@ -147,8 +149,7 @@ bool SampleResources::WriteCursors(const std::string& path)
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
            SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
-           SampleOverlayPictures::AddAll(writer) &&
-           writer.WriteFile(path);
+           SampleOverlayPictures::AddAll(writer) && writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)
