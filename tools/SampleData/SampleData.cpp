@@ -7,8 +7,8 @@
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
-#include "SampleData/SampleLevel.h"
 #include "SampleData/SampleLoading.h"
+#include "SampleData/SampleLevel.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleResources.h"
@@ -121,8 +121,8 @@ std::vector<Writer> Writers()
         writers.push_back({font.file, [&font](const std::string& path) {
                                return SampleMenus::WriteFont(font, path);
                            }});
-    writers.push_back(
-        {std::string("data/interface/maps/") + SampleMenus::kMapName, SampleMenus::WriteMap});
+    writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
+                       SampleMenus::WriteMap});
     for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleCinematics::Files()) writers.push_back(std::move(file));

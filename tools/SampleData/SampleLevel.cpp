@@ -88,8 +88,8 @@ LevelBytes SampleLevel::Motion(const std::vector<LevelRectangle>& blocks)
 SightObstacleRecord SampleLevel::BoxObstacle(float x0, float y0, float x1, float y1, float top)
 {
     SightObstacleRecord r;
-    r.SetVertices(
-        {{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top}, {x0, y1, 0.0f, top}});
+    r.SetVertices({{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top},
+                   {x0, y1, 0.0f, top}});
     // Corners in file order x, z, y.
     r.boxMin[0] = x0;
     r.boxMin[1] = 0.0f;

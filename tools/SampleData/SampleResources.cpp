@@ -4,6 +4,7 @@
 #include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleOptionPictures.h"
 #include "SampleData/SampleOverlayPictures.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -149,7 +150,8 @@ bool SampleResources::WriteCursors(const std::string& path)
     }
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
            SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
-           SampleOverlayPictures::AddAll(writer) && writer.WriteFile(path);
+           SampleOverlayPictures::AddAll(writer) && SampleOptionPictures::AddPictures(writer) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

@@ -9,6 +9,7 @@
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
@@ -148,10 +149,11 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
-    // sprite per effect, the two people's sprites, the intro and the slide show.
+    // sprite per effect, the two people's sprites, the intro and the slide show, the loading
+    // file and its fonts.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
-                                SampleCinematics::Files().size());
+                                SampleCinematics::Files().size() + SampleLoading::Files().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
