@@ -25,7 +25,7 @@ constexpr uint32_t kHintGroup = 202;
 constexpr int32_t kHintAboveBottom = 60;
 constexpr int32_t kDemoEdition = 2;
 constexpr const char16_t* kDemoLabel = u"DEMO V.1.00";
-// The demo label is placed by the width of this longer text, as it always was.
+// The demo label keeps the room of this longer text from the right edge.
 constexpr const char16_t* kDemoLabelRoom = u"DEMO VERSION V.1.00";
 constexpr const char16_t* kVersionLabel = u"v1.R ";
 constexpr int32_t kBand = 4;

@@ -8,6 +8,7 @@
 #include "Common/MWSoundConfig.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetKeyConfigListBox.h"
 #include "UI/MWWidgetMenuTextButton.h"
@@ -32,6 +33,8 @@ using OptionButton = MWWidgetMenuTextButton<VCUIRendererText>;
 using SliderElement = MWWidgetRadioButtonEx<VCUIRendererShadow>;
 using LevelSlider = MWWidgetPseudoSlider<SliderElement>;
 using TextLabel = VCWidgetLabel<VCUIRendererText>;
+using OptionRadio = MWWidgetRadioButton<VCUIRendererText>;
+using OptionToggle = MWWidgetToggleButton<VCUIRendererText>;
 
 constexpr uint32_t kOptionsBackground = 215;
 constexpr uint32_t kSoundBackground = 243;
@@ -40,6 +43,14 @@ constexpr uint32_t kListPicture = 247;
 constexpr uint32_t kSliderPictures = 261;
 constexpr uint32_t kOptionsTitle = 108;
 constexpr uint32_t kSoundTitle = 111;
+constexpr uint32_t kGraphicsBackground = 243;
+constexpr uint32_t kOptionPictures = 216;
+constexpr uint32_t kGraphicsTitle = 112;
+constexpr uint16_t kEnterKey = 28;
+constexpr uint16_t kEscapeKey = 1;
+// The screen heights of the three aspects at 1024 wide: 16:9, 16:10, 4:3.
+constexpr std::array<uint16_t, 3> kAspectHeights = {576, 640, 768};
+constexpr float kAspectWidth = 1024.0f;
 constexpr uint32_t kFirstActionText = 26;
 constexpr uint32_t kLevelSteps = 10;
 constexpr float kButtonStep = 35.0f;
@@ -373,18 +384,6 @@ bool MWMenu::RunSoundPage()
 // Graphics page
 
 namespace {
-
-using OptionRadio = MWWidgetRadioButton<VCUIRendererText>;
-using OptionToggle = MWWidgetToggleButton<VCUIRendererText>;
-
-constexpr uint32_t kGraphicsBackground = 243;
-constexpr uint32_t kOptionPictures = 216;
-constexpr uint32_t kGraphicsTitle = 112;
-constexpr uint16_t kEnterKey = 28;
-constexpr uint16_t kEscapeKey = 1;
-// The screen heights of the three aspects at 1024 wide: 16:9, 16:10, 4:3.
-constexpr std::array<uint16_t, 3> kAspectHeights = {576, 640, 768};
-constexpr float kAspectWidth = 1024.0f;
 
 struct GraphicsWidgets {
     std::array<OptionButton, 2> buttons;
