@@ -71,7 +71,9 @@ TEST_F(MenuPagesTest, MainMenuButtons)
         Played().clear();
         script->opened.clear();
         script->Choose("main", c.button);
-        if (c.button >= 1 && c.button <= 3) script->Close("main", 5);
+        // The movies page is closed with the window, which ends the menu too.
+        if (c.button == 1 || c.button == 3) script->Close("main", 5);
+        if (c.button == 2) script->Close("movies");
         EXPECT_EQ(menu->RunMainMenu(), c.result);
         EXPECT_EQ(script->opened, c.opened);
         EXPECT_EQ(Played(), played);
