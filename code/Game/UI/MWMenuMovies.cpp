@@ -110,10 +110,6 @@ bool MWMenu::RunMoviesPage()
         page.Update();
         page.Present();
     }
-    page.ui.RemoveWindow(nullptr);
-    page.window.RemoveAllButtons();
-    page.ReleaseFonts();
-    page.ui.backgroundSurface = 0;
-    if (page.draw != nullptr && background != 0) page.draw->DeleteSurface(background);
+    page.Close(background);
     return result;
 }

@@ -98,15 +98,6 @@ void StartLoop(MWMenuPage& page)
     }
 }
 
-void EndPage(MWMenuPage& page, VCSurfaceId background)
-{
-    page.ui.RemoveWindow(nullptr);
-    page.window.RemoveAllButtons();
-    page.ReleaseFonts();
-    page.ui.backgroundSurface = 0;
-    if (page.draw != nullptr && background != 0) page.draw->DeleteSurface(background);
-}
-
 // The index of the slider's first checked element; none keeps the stored level.
 uint16_t Setting(LevelSlider& slider, uint16_t stored)
 {
@@ -176,7 +167,7 @@ bool MWMenu::RunOptionsPage()
             page.Update();
             page.Present();
         }
-        EndPage(page, background);
+        page.Close(background);
     }
     return result;
 }
@@ -277,7 +268,7 @@ bool MWMenu::RunKeyConfigPage()
         page.Present();
     }
     if (page.draw != nullptr && cleanArea != 0) page.draw->DeleteSurface(cleanArea);
-    EndPage(page, background);
+    page.Close(background);
     return false;
 }
 
@@ -375,7 +366,7 @@ bool MWMenu::RunSoundPage()
         page.Update();
         page.Present();
     }
-    EndPage(page, background);
+    page.Close(background);
     if (page.resources != nullptr) page.resources->UnloadPictures(kSliderPictures);
     return result;
 }
@@ -509,7 +500,7 @@ bool MWMenu::RunGraphicsPage()
         page.Update();
         page.Present();
     }
-    EndPage(page, background);
+    page.Close(background);
     if (page.resources != nullptr) page.resources->UnloadPictures(kOptionPictures);
     if (result) {
         const auto width = static_cast<uint16_t>(profile->graphicConfig.resolution.x);
