@@ -43,6 +43,7 @@
 #include "ProjectileSaveFuzzWorld.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleScript.h"
 #include "SaveRegistryFuzz.h"
@@ -192,6 +193,10 @@ void PictureSeeds()
         Save("picture16", victory ? "debriefing-victory" : "debriefing-defeat",
              SampleBackground::PictureRecord(SampleMenuPages::Debriefing(victory),
                                              "debriefing_seed.sxt"));
+    // The loading screen's file: three records in a row, whole and cut inside the mask.
+    const Bytes loading = SampleLoading::LoadingFile(32, 24, "loading_seed.sxt");
+    Save("picture16", "loading-pak", loading);
+    Save("picture16", "loading-pak-cut", Bytes(loading.begin(), loading.end() - 7));
 }
 
 Bytes Jpeg(uint16_t width, uint16_t height, uint32_t quality)

@@ -9,6 +9,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleNightLevel.h"
@@ -122,8 +123,8 @@ std::vector<Writer> Writers()
         writers.push_back({font.file, [&font](const std::string& path) {
                                return SampleMenus::WriteFont(font, path);
                            }});
-    writers.push_back({std::string("data/interface/maps/") + SampleMenus::kMapName,
-                       SampleMenus::WriteMap});
+    writers.push_back(
+        {std::string("data/interface/maps/") + SampleMenus::kMapName, SampleMenus::WriteMap});
     for (auto& file : SampleMenuPages::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleSounds::Files()) writers.push_back(std::move(file));
     for (auto& file : SampleDialogue::Files()) writers.push_back(std::move(file));
@@ -131,6 +132,7 @@ std::vector<Writer> Writers()
     for (auto& file : SampleNightLevel::Files(
              [background]() -> const SampleCanvas& { return background->Get(); }))
         writers.push_back(std::move(file));
+    for (auto& file : SampleLoading::Files()) writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

@@ -2,8 +2,10 @@
 
 #include "SampleData/SampleCursors.h"
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
+#include "SampleData/SampleOptionPictures.h"
 #include "SampleData/SampleOverlayPictures.h"
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -127,6 +129,7 @@ std::vector<std::string> SampleResources::Texts()
         {190, "Every mission ridden"},
     };
     for (const auto& [id, text] : named) texts[id] = text;
+    SampleLoading::AddHints(texts);
     for (size_t i = 0; i < texts.size(); ++i)
         if (texts[i].empty()) texts[i] = "Note " + std::to_string(i);
     return texts;
@@ -149,7 +152,7 @@ bool SampleResources::WriteCursors(const std::string& path)
     return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
            SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
            SampleOverlayPictures::AddAll(writer) && SampleDialogue::AddResources(writer) &&
-           writer.WriteFile(path);
+           SampleOptionPictures::AddPictures(writer) && writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

@@ -241,8 +241,8 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
                 ++counted;
             }
             if (!ok) break;
-            MWLoadingScreen::gProgress += progressStep;
-            MWLoadingScreen::Refresh();
+            MWLoadingScreen::gInstance.done += progressStep;
+            MWLoadingScreen::gInstance.Refresh();
         }
     }
     // The first requests of an id were the ones found; what is left is missing.

@@ -1,8 +1,9 @@
-// The options page and the key and sound pages it opens. The key and sound pages edit copies of
+// The options page and the graphics, key and sound pages it opens. Those pages edit copies of
 // the active profile's settings and write them back only when applied; the options page writes
 // the profile archive when it is left.
 #include "UI/MWMenu.h"
 
+#include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
 #include "Common/MWSoundConfig.h"
 #include "Flow/MWPlayerProfile.h"
@@ -12,7 +13,9 @@
 #include "UI/MWWidgetKeyConfigListBox.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "UI/MWWidgetPseudoSlider.h"
+#include "UI/MWWidgetRadioButton.h"
 #include "UI/MWWidgetRadioButtonEx.h"
+#include "UI/MWWidgetToggleButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -30,6 +33,8 @@ using OptionButton = MWWidgetMenuTextButton<VCUIRendererText>;
 using SliderElement = MWWidgetRadioButtonEx<VCUIRendererShadow>;
 using LevelSlider = MWWidgetPseudoSlider<SliderElement>;
 using TextLabel = VCWidgetLabel<VCUIRendererText>;
+using OptionRadio = MWWidgetRadioButton<VCUIRendererText>;
+using OptionToggle = MWWidgetToggleButton<VCUIRendererText>;
 
 constexpr uint32_t kOptionsBackground = 215;
 constexpr uint32_t kSoundBackground = 243;
@@ -38,6 +43,14 @@ constexpr uint32_t kListPicture = 247;
 constexpr uint32_t kSliderPictures = 261;
 constexpr uint32_t kOptionsTitle = 108;
 constexpr uint32_t kSoundTitle = 111;
+constexpr uint32_t kGraphicsBackground = 243;
+constexpr uint32_t kOptionPictures = 216;
+constexpr uint32_t kGraphicsTitle = 112;
+constexpr uint16_t kEnterKey = 28;
+constexpr uint16_t kEscapeKey = 1;
+// The screen heights of the three aspects at 1024 wide: 16:9, 16:10, 4:3.
+constexpr std::array<uint16_t, 3> kAspectHeights = {576, 640, 768};
+constexpr float kAspectWidth = 1024.0f;
 constexpr uint32_t kFirstActionText = 26;
 constexpr uint32_t kLevelSteps = 10;
 constexpr float kButtonStep = 35.0f;
@@ -83,15 +96,6 @@ void StartLoop(MWMenuPage& page)
         page.input->ClearEvents();
         page.input->ResetCursorRects();
     }
-}
-
-void EndPage(MWMenuPage& page, VCSurfaceId background)
-{
-    page.ui.RemoveWindow(nullptr);
-    page.window.RemoveAllButtons();
-    page.ReleaseFonts();
-    page.ui.backgroundSurface = 0;
-    if (page.draw != nullptr && background != 0) page.draw->DeleteSurface(background);
 }
 
 // The index of the slider's first checked element; none keeps the stored level.
@@ -163,7 +167,7 @@ bool MWMenu::RunOptionsPage()
             page.Update();
             page.Present();
         }
-        EndPage(page, background);
+        page.Close(background);
     }
     return result;
 }
@@ -264,7 +268,7 @@ bool MWMenu::RunKeyConfigPage()
         page.Present();
     }
     if (page.draw != nullptr && cleanArea != 0) page.draw->DeleteSurface(cleanArea);
-    EndPage(page, background);
+    page.Close(background);
     return false;
 }
 
@@ -362,7 +366,148 @@ bool MWMenu::RunSoundPage()
         page.Update();
         page.Present();
     }
-    EndPage(page, background);
+    page.Close(background);
     if (page.resources != nullptr) page.resources->UnloadPictures(kSliderPictures);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphics page
+
+namespace {
+
+struct GraphicsWidgets {
+    std::array<OptionButton, 2> buttons;
+    std::array<OptionRadio, 3> radios;
+    std::array<OptionToggle, 4> toggles;
+    std::array<TextLabel, 2> labels;
+};
+
+// Option widgets take their picture's size; the box is given as their corner.
+template <typename W>
+void SetupOption(W& widget, MWMenuPage& page, VCFontRenderer* font, const std::u16string& text,
+                 float x, float y)
+{
+    widget.Setup(text, MWMenuPage::Place(x, y, x, y), 0, kOptionPictures, page.resources);
+    widget.renderer.SetFonts(font, font, font, font);
+    page.window.AddWidget(&widget);
+}
+
+void SetupGraphicsWidgets(GraphicsWidgets& w, MWMenuPage& page, VCFontRenderer* entries)
+{
+    // Steps of 35 from the first label: one to each radio, 1.7 to the second label, 1.1 to the
+    // first toggle and 1.2 between toggles.
+    constexpr float kLabelY[2] = {90.0f, 254.5f};
+    constexpr float kRadioY[3] = {125.0f, 160.0f, 195.0f};
+    constexpr float kToggleY[4] = {293.0f, 335.0f, 377.0f, 419.0f};
+    const char16_t* aspects[3] = {u"16:9", u"16:10", u"4:3"};
+    for (size_t i = 0; i < w.radios.size(); ++i)
+        SetupOption(w.radios[i], page, entries, aspects[i], 20.0f, kRadioY[i]);
+    // A ring: each links to the one before, the first to the last.
+    for (size_t i = 0; i < w.radios.size(); ++i)
+        w.radios[i].SetNext(&w.radios[(i + w.radios.size() - 1) % w.radios.size()]);
+    for (size_t i = 0; i < w.toggles.size(); ++i)
+        SetupOption(w.toggles[i], page, entries, page.Text(145 + static_cast<uint32_t>(i)), 20.0f,
+                    kToggleY[i]);
+    const VCGeoVector2D labelSize(w.radios[0].box.max.x - w.radios[0].box.min.x,
+                                  w.radios[0].box.max.y - w.radios[0].box.min.y);
+    const std::u16string labelTexts[2] = {u"SCREEN ASPECT RATIO", page.Text(150)};
+    for (size_t i = 0; i < w.labels.size(); ++i) {
+        const VCGeoBoundingBox2D at = MWMenuPage::Place(20, kLabelY[i], 20, kLabelY[i]);
+        w.labels[i].Setup(
+            labelTexts[i],
+            VCGeoBoundingBox2D(at.min.x, at.min.y, at.min.x + labelSize.x, at.min.y + labelSize.y),
+            0, 0, page.resources);
+        w.labels[i].renderer.SetFonts(entries, entries, entries, entries);
+        page.window.AddWidget(&w.labels[i]);
+    }
+    SetupButtons(w.buttons, page, 404, 122);
+    w.buttons[0].SetShortcutKey(kEnterKey);
+    w.buttons[1].SetShortcutKey(kEscapeKey);
+}
+
+void ShowGraphicSettings(GraphicsWidgets& w, const MWGraphicConfig& config)
+{
+    const auto height = static_cast<uint16_t>(config.resolution.y);
+    for (size_t i = 0; i < w.radios.size(); ++i)
+        w.radios[i].SetChecked(height == kAspectHeights[i]);
+    // Toggle 0 is checked while the dithered view cones are off.
+    w.toggles[0].SetChecked(config.optionByte2 == 0);
+    w.toggles[1].SetChecked(config.optionByte1 == 1);
+    w.toggles[2].SetChecked(config.optionByte3 == 1);
+    w.toggles[3].SetChecked(config.optionByte0 == 1);
+}
+
+// Writes the widgets' states into the working copy and the copy into the profile; true when the
+// screen size changed.
+bool ApplyGraphicSettings(const GraphicsWidgets& w, MWGraphicConfig working,
+                          MWGraphicConfig& stored)
+{
+    working.optionByte1 = w.toggles[1].IsChecked() ? 1 : 0;
+    working.optionByte2 = w.toggles[0].IsChecked() ? 0 : 1;
+    working.optionByte3 = w.toggles[2].IsChecked() ? 1 : 0;
+    working.optionByte0 = w.toggles[3].IsChecked() ? 1 : 0;
+    for (size_t i = 0; i < w.radios.size(); ++i)
+        if (w.radios[i].IsChecked())
+            working.SetResolution(VCGeoVector2D(kAspectWidth, kAspectHeights[i]));
+    const bool resized =
+        stored.resolution.x != working.resolution.x || stored.resolution.y != working.resolution.y;
+    stored = working;
+    return resized;
+}
+
+} // namespace
+
+bool MWMenu::RunGraphicsPage()
+{
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    if (profile == nullptr) return false;
+    const MWGraphicConfig working = profile->graphicConfig;
+    MWMenuPage page(*this, "graphics");
+    page.PrepareRoot();
+    VCFontRenderer* entries = page.LoadFont(MWMenuPage::kEntriesFont);
+    VCFontRenderer* title = page.LoadFont(kSoundTitleFont);
+    const VCSurfaceId background = LoadBackgroundResource(kGraphicsBackground);
+    if (background != 0) {
+        const std::u16string titleText = page.Text(kGraphicsTitle);
+        title->DrawText(
+            titleText, background,
+            MWMenuPage::Place(static_cast<float>(20 + (416 - title->MeasureText(titleText)) / 2),
+                              10, 0, 0)
+                .min);
+    }
+    page.ShowBackground(background);
+    GraphicsWidgets widgets;
+    SetupGraphicsWidgets(widgets, page, entries);
+    ShowGraphicSettings(widgets, working);
+    StartLoop(page);
+
+    bool result = false;
+    while (page.Running()) {
+        if (!page.Focused()) continue;
+        do {
+            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
+                 event = event->next) {
+                if (event->kind != VCUIEvent::kActivated) continue;
+                const int button = ButtonOf(widgets.buttons, *event);
+                if (button == 0)
+                    result = ApplyGraphicSettings(widgets, working, profile->graphicConfig);
+                if (button == 1) result = true;
+                if (button >= 0) page.done = true;
+            }
+        } while (!page.done && page.MoreInput());
+        if (page.done || !page.ReadyToDraw()) continue;
+        page.Update();
+        page.Present();
+    }
+    page.Close(background);
+    if (page.resources != nullptr) page.resources->UnloadPictures(kOptionPictures);
+    if (result) {
+        const auto width = static_cast<uint16_t>(profile->graphicConfig.resolution.x);
+        const auto height = static_cast<uint16_t>(profile->graphicConfig.resolution.y);
+        if (page.draw != nullptr) page.draw->ResizeBackBuffer(width, height);
+        if (page.input != nullptr)
+            page.input->SetCursorBounds(VCGeoBoundingBox2D(0, 0, width, height));
+    }
     return result;
 }

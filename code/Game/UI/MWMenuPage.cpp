@@ -20,13 +20,15 @@ MWMenuPage::Observer gObserver = nullptr;
 
 void MWMenuPage::SetObserver(Observer observer) { gObserver = observer; }
 
-bool MWMenuPage::StandIn(const char* page) { return gObserver ? gObserver(page, kStandInPass) : false; }
+bool MWMenuPage::StandIn(const char* page)
+{
+    return gObserver ? gObserver(page, kStandInPass) : false;
+}
 
 MWMenuPage::MWMenuPage(MWMenu& owner, const char* pageName, bool horizontal)
     : menu(owner), input(owner.input), draw(VCDrawManager::gInstance),
       resources(VCResourceManager::gInstance), name(pageName), window(horizontal)
-{
-}
+{}
 
 MWMenuPage::~MWMenuPage()
 {
@@ -78,8 +80,7 @@ VCGeoVector2D MWMenuPage::MenuOffset()
 VCGeoBoundingBox2D MWMenuPage::Place(float left, float top, float right, float bottom)
 {
     const VCGeoVector2D offset = MenuOffset();
-    return VCGeoBoundingBox2D(left + offset.x, top + offset.y, right + offset.x,
-                              bottom + offset.y);
+    return VCGeoBoundingBox2D(left + offset.x, top + offset.y, right + offset.x, bottom + offset.y);
 }
 
 VCGeoBoundingBox2D MWMenuPage::ScreenBox()
@@ -122,6 +123,15 @@ void MWMenuPage::AfterNestedPage()
     if (input == nullptr) return;
     ui.SetPointerPoint(input->GetCursorPoint());
     input->ClearEvents();
+}
+
+void MWMenuPage::Close(VCSurfaceId background)
+{
+    ui.RemoveWindow(nullptr);
+    window.RemoveAllButtons();
+    ReleaseFonts();
+    ui.backgroundSurface = 0;
+    if (draw != nullptr && background != 0) draw->DeleteSurface(background);
 }
 
 bool MWMenuPage::Running() const { return !done && !QuitRequested; }

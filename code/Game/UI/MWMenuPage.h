@@ -79,6 +79,9 @@ public:
     void PointAtCursor();
     // After a nested page returned: repaint, pointer at the cursor, the queue emptied.
     void AfterNestedPage();
+    // The page's end: its window leaves the root, its buttons and fonts go, and the background
+    // (0 for none) is deleted.
+    void Close(VCSurfaceId background);
 
     // The passes of the loop. A page runs while Running, and in each pass: Focused (false:
     // the window lost the focus and the pass slept), NextInput at least once and again while

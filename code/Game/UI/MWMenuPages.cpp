@@ -1,11 +1,7 @@
-// Stands in until the profiles, movies and graphics pages are built, which replace every page
-// here: each answers false at once, as a page the player left without a choice would (a test's
+// Stands in until the profiles page is built, which replaces it
+// here: it answers false at once, as a page the player left without a choice would (a test's
 // observer may answer for it).
 #include "UI/MWMenu.h"
 #include "UI/MWMenuPage.h"
 
-bool MWMenu::RunGraphicsPage() { return MWMenuPage::StandIn("graphics"); }
-
 bool MWMenu::RunProfilesPage() { return MWMenuPage::StandIn("profiles"); }
-
-bool MWMenu::RunMoviesPage() { return MWMenuPage::StandIn("movies"); }

@@ -2,6 +2,7 @@
 // horse), over a gunpowder dot, and over the ground, with the verdict whether the ground under
 // the pointer may be walked to and the sector and layer a walk there goes to.
 #include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"

@@ -197,7 +197,7 @@ bool MWEngine::LoadLevel(const std::string& name)
     }
     const uint64_t size = file.GetSize();
 
-    MWLoadingScreen::Open(WeighHunks(file, size));
+    MWLoadingScreen::gInstance.Open(WeighHunks(file, size));
     file.Seek(0, 0);
     frameHolder.PrepareLevel(name, file);
 
@@ -233,9 +233,9 @@ bool MWEngine::ReadHunks(VCFile& file, uint64_t size)
         }
         if (kind->reader != HunkReader::Mobiles && kind->status != nullptr)
             ShowStatus(kind->status);
-        MWLoadingScreen::gStep = kind->step;
-        MWLoadingScreen::gProgress += kind->progress;
-        MWLoadingScreen::Refresh();
+        MWLoadingScreen::gInstance.hintTextId = kind->step;
+        MWLoadingScreen::gInstance.done += kind->progress;
+        MWLoadingScreen::gInstance.Refresh();
         if (kind->reader == HunkReader::Mobiles) ShowStatus(kind->status);
 
         m_hunkEnd = static_cast<uint32_t>(payloadEnd);
@@ -287,8 +287,8 @@ bool MWEngine::ReadHunks(VCFile& file, uint64_t size)
 void MWEngine::RunPostLoadSteps(const std::string& base)
 {
     const GameSettings& settings = GameSettings::Current();
-    MWLoadingScreen::gProgress = MWLoadingScreen::gTotal;
-    MWLoadingScreen::Refresh();
+    MWLoadingScreen::gInstance.done = MWLoadingScreen::gInstance.total;
+    MWLoadingScreen::gInstance.Refresh();
     grid.ValidateDoors(maskFlag != 0, brannock);
     for (MWElementActor* actor : actorList)
         if (!grid.IsBoxFree(actor->sprite->GetBoundingBox(), actor->sprite->layer))
@@ -319,7 +319,7 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
     focusElement = nullptr;
     loadedElementCount = static_cast<uint32_t>(elementList.size());
     LoadScriptStrings(base + ".stf");
-    MWLoadingScreen::Finish();
+    MWLoadingScreen::gInstance.Finish();
     if (settings.scriptOptions == 1) {
         RaiseInitialize(0);
         RaiseBriefing();
@@ -431,8 +431,8 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
             return kHunkFailed;
         }
         consumed += 2 + length;
-        MWLoadingScreen::gProgress += 10.0f / count;
-        MWLoadingScreen::Refresh();
+        MWLoadingScreen::gInstance.done += 10.0f / count;
+        MWLoadingScreen::gInstance.Refresh();
         RegisterScriptActor(element);
         element->typeCode = code;
         if (LinkElement(element, code, hunkBase)) {

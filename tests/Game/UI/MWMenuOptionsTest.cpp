@@ -4,6 +4,7 @@
 // and the archive written when the options are left.
 #include "UI/MWMenu.h"
 
+#include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetKeyConfigListBox.h"
@@ -11,6 +12,7 @@
 #include "support/UI/MenuPagesFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <vector>
@@ -238,3 +240,104 @@ TEST_F(OptionPagesTest, LeavingTheOptionsWritesTheArchive)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Graphics page
+
+namespace {
+
+// Option boxes are 24 pixels square from x 20; radios at 125, 160, 195, toggles at 293, 335,
+// 377, 419.
+constexpr float kRadioY[3] = {125, 160, 195};
+constexpr float kToggleY[4] = {293, 335, 377, 419};
+
+class GraphicsPageTest : public OptionPagesTest {
+protected:
+    void Stored(float height, uint8_t byte0, uint8_t byte1, uint8_t byte2, uint8_t byte3)
+    {
+        MWGraphicConfig& config = profile->graphicConfig;
+        config.SetResolution(VCGeoVector2D(1024, height));
+        config.optionByte0 = byte0;
+        config.optionByte1 = byte1;
+        config.optionByte2 = byte2;
+        config.optionByte3 = byte3;
+    }
+    std::array<uint8_t, 4> Bytes() const
+    {
+        const MWGraphicConfig& c = profile->graphicConfig;
+        return {c.optionByte0, c.optionByte1, c.optionByte2, c.optionByte3};
+    }
+    // Clicks at the option boxes' centres at pass 0, then apply (or leave) at pass 3.
+    void Play(std::vector<float> clicksAt, bool apply)
+    {
+        script->Keys("graphics", {}, 0, [this, clicksAt] {
+            for (float y : clicksAt) PointAt(32, y + 12, true);
+        });
+        if (apply)
+            script->Keys("graphics", {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, 3, Away());
+        else
+            script->Keys("graphics", {SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}, 3, Away());
+    }
+};
+
+} // namespace
+
+TEST_F(GraphicsPageTest, ApplyAndLeaveTraces)
+{
+    struct Case {
+        const char* name;
+        float height;
+        std::array<uint8_t, 4> before; // option bytes 0 to 3
+        std::vector<float> clicks;
+        bool apply;
+        bool result;
+        float heightAfter;
+        std::array<uint8_t, 4> after;
+    };
+    const Case cases[] = {
+        // The current aspect applied: no new layout, yet the bytes are written.
+        {"current", 768, {1, 1, 0, 1}, {kToggleY[1]}, true, false, 768, {1, 0, 0, 1}},
+        {"16:9", 768, {1, 1, 0, 1}, {kRadioY[0]}, true, true, 576, {1, 1, 0, 1}},
+        {"16:10", 576, {1, 1, 0, 1}, {kRadioY[1]}, true, true, 640, {1, 1, 0, 1}},
+        {"leave", 768, {1, 1, 0, 1}, {kRadioY[0], kToggleY[3]}, false, true, 768, {1, 1, 0, 1}},
+        // Toggle 0 shows byte 2 inverted, and writes it back inverted.
+        {"dither on", 768, {1, 1, 0, 1}, {kToggleY[0]}, true, false, 768, {1, 1, 1, 1}},
+        {"dither off", 768, {1, 1, 1, 1}, {kToggleY[0]}, true, false, 768, {1, 1, 0, 1}},
+        {"kept", 768, {0, 0, 1, 0}, {}, true, false, 768, {0, 0, 1, 0}},
+        {"every toggle",
+         640,
+         {0, 0, 1, 0},
+         {kToggleY[0], kToggleY[1], kToggleY[2], kToggleY[3]},
+         true,
+         false,
+         640,
+         {1, 1, 0, 1}},
+        // No radio checked for another height: applying keeps it.
+        {"other height", 600, {1, 1, 0, 1}, {}, true, false, 600, {1, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Stored(c.height, c.before[0], c.before[1], c.before[2], c.before[3]);
+        Play(c.clicks, c.apply);
+        EXPECT_EQ(menu->RunGraphicsPage(), c.result) << c.name;
+        EXPECT_EQ(profile->graphicConfig.resolution.x, 1024) << c.name;
+        EXPECT_EQ(profile->graphicConfig.resolution.y, c.heightAfter) << c.name;
+        EXPECT_EQ(Bytes(), c.after) << c.name;
+        EXPECT_TRUE(script->steps.empty()) << c.name;
+        script->steps.clear();
+        // A true answer leaves the back buffer at the profile's size.
+        if (c.result) {
+            EXPECT_EQ(draw.GetSurfaceHeight(kVCBackBufferSurfaceId), c.heightAfter) << c.name;
+            draw.ResizeBackBuffer(1024, 768);
+        }
+    }
+}
+
+TEST_F(GraphicsPageTest, QuitFlagEndsWithoutApplying)
+{
+    Stored(768, 1, 1, 0, 1);
+    script->Keys("graphics", {}, 0, [this] { PointAt(32, kRadioY[0] + 12, true); });
+    script->Close("graphics", 3);
+    EXPECT_FALSE(menu->RunGraphicsPage());
+    EXPECT_EQ(profile->graphicConfig.resolution.y, 768);
+    EXPECT_EQ(Bytes(), (std::array<uint8_t, 4>{1, 1, 0, 1}));
+}

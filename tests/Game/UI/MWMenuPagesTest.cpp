@@ -71,7 +71,9 @@ TEST_F(MenuPagesTest, MainMenuButtons)
         Played().clear();
         script->opened.clear();
         script->Choose("main", c.button);
-        if (c.button >= 1 && c.button <= 3) script->Close("main", 5);
+        // The movies page is closed with the window, which ends the menu too.
+        if (c.button == 1 || c.button == 3) script->Close("main", 5);
+        if (c.button == 2) script->Close("movies");
         EXPECT_EQ(menu->RunMainMenu(), c.result);
         EXPECT_EQ(script->opened, c.opened);
         EXPECT_EQ(Played(), played);
@@ -368,9 +370,9 @@ TEST_F(MenuPagesTest, OptionsAndLoadAnswers)
     GameInput commands;
     // The graphics page asks for a new layout: the options page is built again at once, and
     // when it is left it answers true.
-    script->answers["graphics"] = true;
     script->Choose("mission", 2);
     script->Choose("options", 0);
+    script->Leave("graphics");
     script->Leave("options");
     script->Close("mission");
     EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
@@ -383,6 +385,7 @@ TEST_F(MenuPagesTest, OptionsAndLoadAnswers)
         menu->request = 0;
         script->Choose("mission", mode == 1 ? 3 : 2);
         script->Choose("options", 0);
+        script->Leave("graphics");
         script->Leave("options");
         EXPECT_TRUE(menu->RunMissionMenu(mode, &commands, 0));
         EXPECT_EQ(menu->request, 5);

@@ -11,6 +11,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"
+#include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleNightLevel.h"
@@ -153,11 +154,11 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     const std::vector<std::string> files = SampleData::Files();
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
-    // font and voice, the night level's three files.
+    // font and voice, the night level's three files, the loading file and its fonts.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
-                                3);
+                                3 + SampleLoading::Files().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;

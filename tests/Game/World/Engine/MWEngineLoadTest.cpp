@@ -114,12 +114,12 @@ TEST_F(EngineLoadTest, LevelOfUnknownHunksLoadsWithoutProgress)
     ASSERT_TRUE(ScriptStringsWriter::Write(std::string(kLevelsFolder) + "/unknown.stf", {"Howdy"}));
     MWEngine& world = MakeEngine();
     EXPECT_TRUE(world.LoadLevel("unknown"));
-    EXPECT_EQ(MWLoadingScreen::gTotal, 3);
+    EXPECT_EQ(MWLoadingScreen::gInstance.total, 3);
     // Only the post-load redraw: skipped hunks add nothing.
-    EXPECT_EQ(MWLoadingScreen::gRefreshCount, 1u);
+    EXPECT_EQ(MWLoadingScreen::gInstance.refreshCount, 1u);
     EXPECT_TRUE(Reported("Skipping unknow hunk XXXX\n"));
     EXPECT_TRUE(Reported("Skipping unknow hunk ab  \n"));
-    EXPECT_FALSE(MWLoadingScreen::gOpen);
+    EXPECT_FALSE(MWLoadingScreen::gInstance.isOpen);
     EXPECT_EQ(world.levelName, "unknown");
     // The script strings come from the level's own .stf beside it.
     EXPECT_EQ(ScriptStringTable::Strings(), std::vector<std::string>{"Howdy"});
@@ -137,8 +137,8 @@ TEST_F(EngineLoadTest, ProgressTotalWeighsElementsAndSoundBanks)
     WriteLevel("weights", level);
     MWEngine& world = MakeEngine();
     EXPECT_TRUE(world.LoadLevel("weights"));
-    EXPECT_EQ(MWLoadingScreen::gTotal, 28);
-    EXPECT_FLOAT_EQ(MWLoadingScreen::gProgress, 28.0f);
+    EXPECT_EQ(MWLoadingScreen::gInstance.total, 28);
+    EXPECT_FLOAT_EQ(MWLoadingScreen::gInstance.done, 28.0f);
 }
 
 TEST_F(EngineLoadTest, LengthMismatchStopsTheLoadBeforeLaterReaders)
@@ -178,7 +178,7 @@ TEST_F(EngineLoadTest, LengthMismatchStopsTheLoadBeforeLaterReaders)
         for (MWElement* element : world.elementList)
             EXPECT_EQ(dynamic_cast<RecordObject*>(element), nullptr) << c.name;
         // A failed load leaves the loading screen open.
-        EXPECT_TRUE(MWLoadingScreen::gOpen) << c.name;
+        EXPECT_TRUE(MWLoadingScreen::gInstance.isOpen) << c.name;
     }
 }
 
@@ -272,8 +272,9 @@ TEST_F(EngineLoadTest, ScriptStartsAfterThePostLoadSteps)
         std::vector<std::string> seen;
         OnScriptEvent() = [&](const std::string& event) {
             // Steps 1 to 13 are done when the script starts.
-            EXPECT_FALSE(MWLoadingScreen::gOpen) << event;
-            EXPECT_FLOAT_EQ(MWLoadingScreen::gProgress, MWLoadingScreen::gTotal) << event;
+            EXPECT_FALSE(MWLoadingScreen::gInstance.isOpen) << event;
+            EXPECT_FLOAT_EQ(MWLoadingScreen::gInstance.done, MWLoadingScreen::gInstance.total)
+                << event;
             EXPECT_EQ(world.loadedElementCount, 3u) << event;
             EXPECT_EQ(ScriptStringTable::Strings().size(), 1u) << event;
             EXPECT_EQ(minimap.companion, world.fenwu->companion) << event;
