@@ -81,8 +81,8 @@ MWLoadingScreen::~MWLoadingScreen() { DropRenderers(); }
 void MWLoadingScreen::DropRenderers()
 {
     if (drawManager == nullptr || drawManager != VCDrawManager::gInstance) {
-        (void)hintRenderer.release();
-        (void)labelRenderer.release();
+        if (hintRenderer) hintRenderer->ForgetSurfaces();
+        if (labelRenderer) labelRenderer->ForgetSurfaces();
     }
     hintRenderer.reset();
     labelRenderer.reset();

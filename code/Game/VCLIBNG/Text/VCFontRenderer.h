@@ -31,6 +31,9 @@ public:
                           const VCGeoBoundingBox2D& clip);
     // Deletes the two sheet surfaces; false when a deletion failed.
     virtual bool ReleaseSurfaces();
+    // For a renderer that outlived its draw manager: the sheets went with it, so nothing is
+    // deleted through it any more.
+    void ForgetSurfaces() { m_drawManager = nullptr; }
 
     // The last DrawChar's result; true for an empty string.
     bool DrawString(std::u16string_view text, VCSurfaceId target, VCGeoPoint2D& pen,

@@ -466,36 +466,36 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
     // Every neighbour's part, out of place (the waypoint scripts' failure is only reported).
     // The portrait panel's block has no tag: the mission object's tests patch it.
-    // The overlay and trail blocks carry no tags. The ground marks' block is found by its own
-    // bytes: the beacon's block ends with its marker just before it, the trail's block follows
-    // it, then the tooltip icons' count.
+    // The overlay, trail and dialogue blocks carry no tags. Each is written alone for its
+    // length; the beacon's and the ground marks' blocks name nothing through the save's
+    // registries, so together they are found by their bytes, and the others follow them.
     auto blockOf = [&](const std::function<bool(VCFile&)>& write) {
-        const std::string name = "block.bin";
+        const std::string blockName = "block.bin";
         VCFile file;
         file.version = writer.saveVersion;
-        EXPECT_EQ(file.Open(name.c_str(), VCFile::ModeWrite), 0);
+        EXPECT_EQ(file.Open(blockName.c_str(), VCFile::ModeWrite), 0);
         EXPECT_TRUE(write(file));
         file.Close();
-        return LevelBytes::ReadFile(name);
+        return LevelBytes::ReadFile(blockName);
     };
+    std::vector<uint8_t> overlays = blockOf([&](VCFile& f) { return writer.beacon.Serialize(f); });
+    const size_t beaconBytes = overlays.size();
     const std::vector<uint8_t> marks =
         blockOf([&](VCFile& f) { return writer.groundMarks.Serialize(f); });
-    const std::vector<uint8_t> trail =
-        blockOf([&](VCFile& f) { return writer.powderMarks.Serialize(f); });
-    const auto found = std::search(good.begin(), good.end(), marks.begin(), marks.end());
+    overlays.insert(overlays.end(), marks.begin(), marks.end());
+    const size_t trailBytes =
+        blockOf([&](VCFile& f) { return writer.powderMarks.Serialize(f); }).size();
+    const size_t iconBytes = blockOf([&](VCFile& f) { return writer.titBits.Serialize(f); }).size();
+    const auto found = std::search(good.begin(), good.end(), overlays.begin(), overlays.end());
     ASSERT_NE(found, good.end());
-    const size_t marksAt = static_cast<size_t>(found - good.begin());
-    const size_t trailAt = marksAt + marks.size();
-    // The trail's own bytes name areas through the save's registry, so only its length is
-    // taken from the block written alone; its closing marker must stand where that length ends.
-    const size_t trailEnd = trailAt + trail.size();
-    ASSERT_LT(trailEnd, good.size());
-    ASSERT_EQ(good[trailEnd - 2], trail[trail.size() - 2]);
-    ASSERT_EQ(good[trailEnd - 1], trail[trail.size() - 1]);
-    patched("beacon marker", marksAt - 2, {0x76});
+    const size_t beaconEnd = static_cast<size_t>(found - good.begin()) + beaconBytes;
+    const size_t trailAt = beaconEnd + marks.size();
+    const size_t iconsAt = trailAt + trailBytes;
+    ASSERT_EQ(good[iconsAt - 2], 0x77);
+    ASSERT_EQ(good[iconsAt - 1], 0x77);
+    patched("beacon marker", beaconEnd - 2, {0x76});
     patched("ground marks marker", trailAt - 2, {0x76});
-    patched("trail marker", trailAt + trail.size() - 2, {0x76});
-    patched("tooltip icon count", trailAt + trail.size(), all);
+    patched("trail marker", iconsAt - 2, {0x76});
     // The path finder's requests close the save with their own marker.
     patched("path finder marker", good.size() - 2, {0x76});
     const size_t header = HeaderBytes(kLevel);
@@ -537,7 +537,7 @@ TEST_F(SaveGameTest, HostileSavesAnswerFalse)
     patched("selection", states.back() + stateBytes, all);
     // The dialogue window's block follows the tooltip icons': playing, dialogue, line and the
     // panel's box. A playing dialogue that the level does not have fails it.
-    const size_t dialogue = Find(good, "TITB") + 4;
+    const size_t dialogue = iconsAt + iconBytes;
     patched("dialogue not in the level", dialogue, {1, 0xFF, 0xFF});
     patched("line not in the level", dialogue, {1});
     // The menu's block follows: an empty objective list, two bytes.
