@@ -7,6 +7,7 @@
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWFenwu.h"
+#include "UI/MWMinimap.h"
 #include "World/MWEngine.h"
 
 namespace {
@@ -47,6 +48,7 @@ void MWEngine::HoverCompanionMode(GameInput&, const VCGeoPoint2D& point)
     }
     const bool found = PickElementType12(point);
     // The minimap shows the pointer point while a target is under it.
+    if (MWMinimap* minimap = MWMinimap::Instance()) minimap->orderFlag = found ? 1 : 0;
     cursorId = found ? kCursorCompanionGoes : kCursorCompanionCannot;
 }
 

@@ -464,13 +464,6 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
         member->itemCounts[countSlot] = quantity;
         return true;
     };
-    // A held item: the member's slot and its holds flag.
-    auto hold = [&](MWElementActorPC* member, size_t slot, bool holds) {
-        if (member == nullptr) return false;
-        member->items[slot] = element;
-        member->holdsItem[slot] = holds ? 1 : 0;
-        return false;
-    };
     switch (code) {
     case 0x0004:
         if (opal != nullptr) opal->MarkAreaChanged();

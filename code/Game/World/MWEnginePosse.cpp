@@ -71,11 +71,6 @@ bool HasWithCount(const MWElementActorPC* member, size_t slot, size_t countSlot)
     return member->items[slot] != nullptr && member->itemCounts[countSlot] > 0;
 }
 
-bool Holds(const MWElementActorPC* member, size_t slot)
-{
-    return member->items[slot] != nullptr && member->holdsItem[slot] != 0;
-}
-
 } // namespace
 
 bool MWEngine::IsSelectable(const MWElementActorPC* member) const
