@@ -130,9 +130,12 @@ TEST_F(GroundFillTest, PolygonsOfFiveAndMorePointsAreFilledWhole)
             for (int x = 0; x < 64; ++x) {
                 const double d = std::hypot(x + 0.5 - 32, y + 0.5 - 32);
                 // Inside the inscribed circle filled; outside the outline untouched.
-                if (d < 20 * std::cos(M_PI / corners) - 1.5)
+                if (d < 20 * std::cos(M_PI / corners) - 1.5) {
                     ASSERT_EQ(out[y * 64 + x], 0xF800) << corners << ": " << x << "," << y;
-                if (d > 21.5) ASSERT_EQ(out[y * 64 + x], kGrey) << corners << ": " << x << "," << y;
+                }
+                if (d > 21.5) {
+                    ASSERT_EQ(out[y * 64 + x], kGrey) << corners << ": " << x << "," << y;
+                }
             }
     }
     // The boundary points as one strip, last point first, leave a hexagon's middle empty: the

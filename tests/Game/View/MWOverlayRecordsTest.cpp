@@ -198,7 +198,9 @@ TEST_F(OverlayRecordsTest, IconBlocksAtEachVersionReadBack)
             EXPECT_EQ(loaded.icons[i].sortDepth, icons.icons[i].sortDepth) << v.version;
         }
         EXPECT_EQ(loaded.icons[2].layer, 0);
-        if (v.version == 295) EXPECT_EQ(loaded.icons[0].sortLayer, 7.0f);
+        if (v.version == 295) {
+            EXPECT_EQ(loaded.icons[0].sortLayer, 7.0f);
+        }
     }
 
     // Hostile: a count beyond the bytes, a kind or profile past the tables, a shifted end.
