@@ -15,6 +15,7 @@
 #include "UI/MWSaveListRows.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
+#include "support/BareHeaderRead.h"
 #include "support/Flow/SaveGameTestSupport.h"
 
 namespace {
@@ -99,14 +100,7 @@ void BM_LoadPageHeadersBareRead(benchmark::State& state)
 {
     SaveFolder& folder = Folder();
     std::vector<uint8_t> bytes(folder.headerBytes);
-    for (auto _ : state) {
-        for (const std::string& path : folder.paths) {
-            VCFile file;
-            file.Open(path, VCFile::ModeRead);
-            file.Serialize(bytes.data(), static_cast<uint32_t>(bytes.size()));
-            benchmark::DoNotOptimize(bytes.data());
-        }
-    }
+    for (auto _ : state) ReadHeadersBare(folder.paths, bytes);
 }
 BENCHMARK(BM_LoadPageHeadersBareRead)->Unit(benchmark::kMillisecond);
 
