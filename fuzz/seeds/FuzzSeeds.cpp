@@ -454,11 +454,11 @@ void OggMovieSeeds()
     const auto save = [](const std::string& name, const std::vector<uint8_t>& bytes) {
         Save("oggmovie", name, Bytes(bytes.begin(), bytes.end()));
     };
-    MovieSpec theora = MovieBuilder::Standard(5);
-    theora.damage = MovieSpec::Damage::TheoraSetup;
-    MovieSpec vorbis = MovieBuilder::Standard(5);
-    vorbis.damage = MovieSpec::Damage::VorbisSetup;
-    const std::pair<const char*, MovieSpec> specs[] = {
+    MoviePlan theora = MovieBuilder::Standard(5);
+    theora.damage = MoviePlan::Damage::TheoraSetup;
+    MoviePlan vorbis = MovieBuilder::Standard(5);
+    vorbis.damage = MoviePlan::Damage::VorbisSetup;
+    const std::pair<const char*, MoviePlan> plans[] = {
         {"standard", MovieBuilder::Standard(10)},
         {"audio-only", MovieBuilder::AudioOnly()},
         {"video-only", MovieBuilder::VideoOnly()},
@@ -468,7 +468,7 @@ void OggMovieSeeds()
         {"theora-setup", theora},
         {"vorbis-setup", vorbis},
     };
-    for (const auto& [name, spec] : specs) save(name, MovieBuilder::Encode(spec).bytes);
+    for (const auto& [name, plan] : plans) save(name, MovieBuilder::Encode(plan).bytes);
     const Movie movie = MovieBuilder::Encode(MovieBuilder::Standard(5));
     save("cut-headers", MovieBuilder::CutHeaders(movie));
     save("cut-first-page", std::vector<uint8_t>(movie.bytes.begin(), movie.bytes.begin() + 40));

@@ -89,24 +89,24 @@ uint8_t Red(uint32_t, uint32_t cx, uint32_t cy)
 
 class VideoEncoder {
 public:
-    explicit VideoEncoder(const MovieSpec& spec) : m_spec(spec)
+    explicit VideoEncoder(const MoviePlan& plan) : m_spec(plan)
     {
         th_info info;
         th_info_init(&info);
-        info.frame_width = MovieBuilder::CodedWidth(spec);
-        info.frame_height = MovieBuilder::CodedHeight(spec);
-        info.pic_width = spec.pictureWidth;
-        info.pic_height = spec.pictureHeight;
-        info.pic_x = spec.offsetX;
-        info.pic_y = spec.offsetY;
-        info.fps_numerator = spec.fps;
+        info.frame_width = MovieBuilder::CodedWidth(plan);
+        info.frame_height = MovieBuilder::CodedHeight(plan);
+        info.pic_width = plan.pictureWidth;
+        info.pic_height = plan.pictureHeight;
+        info.pic_x = plan.offsetX;
+        info.pic_y = plan.offsetY;
+        info.fps_numerator = plan.fps;
         info.fps_denominator = 1;
         info.aspect_numerator = 1;
         info.aspect_denominator = 1;
         info.colorspace = TH_CS_UNSPECIFIED;
         info.pixel_fmt = TH_PF_420;
         info.target_bitrate = 0;
-        info.quality = spec.quality;
+        info.quality = plan.quality;
         info.keyframe_granule_shift = 6;
         m_encoder = th_encode_alloc(&info);
         th_info_clear(&info);
@@ -134,7 +134,7 @@ public:
         } else {
             while (th_encode_flushheader(m_encoder, &comment, &packet) > 0) {
                 std::vector<uint8_t> cut;
-                if (m_spec.damage == MovieSpec::Damage::TheoraSetup && packet.packet[0] == 0x82) {
+                if (m_spec.damage == MoviePlan::Damage::TheoraSetup && packet.packet[0] == 0x82) {
                     cut.assign(packet.packet, packet.packet + 9);
                     packet.packet = cut.data();
                     packet.bytes = static_cast<long>(cut.size());
@@ -188,17 +188,17 @@ private:
         for (uint32_t r = 0; r < h; ++r) std::memcpy(&to[(y + r) * stride + x], &from[r * w], w);
     }
 
-    const MovieSpec& m_spec;
+    const MoviePlan& m_spec;
     th_enc_ctx* m_encoder = nullptr;
 };
 
 class AudioEncoder {
 public:
-    explicit AudioEncoder(const MovieSpec& spec) : m_spec(spec)
+    explicit AudioEncoder(const MoviePlan& plan) : m_spec(plan)
     {
         vorbis_info_init(&m_info);
-        m_ready = vorbis_encode_init_vbr(&m_info, static_cast<long>(spec.channels),
-                                         static_cast<long>(spec.rate), kVorbisQuality) == 0;
+        m_ready = vorbis_encode_init_vbr(&m_info, static_cast<long>(plan.channels),
+                                         static_cast<long>(plan.rate), kVorbisQuality) == 0;
         vorbis_comment_init(&m_comment);
         if (m_ready) {
             vorbis_analysis_init(&m_dsp, &m_info);
@@ -228,7 +228,7 @@ public:
             vorbis_analysis_headerout(&m_dsp, &m_comment, &m_id, &comment, &setup);
             m_commentBytes.assign(comment.packet, comment.packet + comment.bytes);
             m_setupBytes.assign(setup.packet, setup.packet + setup.bytes);
-            if (m_spec.damage == MovieSpec::Damage::VorbisSetup) m_setupBytes.resize(9);
+            if (m_spec.damage == MoviePlan::Damage::VorbisSetup) m_setupBytes.resize(9);
             m_later[0] = comment;
             m_later[1] = setup;
             m_later[0].packet = m_commentBytes.data();
@@ -275,7 +275,7 @@ private:
     }
     double Time(ogg_int64_t granule) const { return double(granule) / double(m_spec.rate); }
 
-    const MovieSpec& m_spec;
+    const MoviePlan& m_spec;
     vorbis_info m_info{};
     vorbis_comment m_comment{};
     vorbis_dsp_state m_dsp{};
@@ -289,27 +289,27 @@ private:
 
 } // namespace
 
-uint32_t MovieBuilder::CodedWidth(const MovieSpec& spec)
+uint32_t MovieBuilder::CodedWidth(const MoviePlan& plan)
 {
-    const uint32_t least = (spec.pictureWidth + spec.offsetX + 15) & ~15u;
-    return std::max(least, (spec.frameWidth + 15) & ~15u);
+    const uint32_t least = (plan.pictureWidth + plan.offsetX + 15) & ~15u;
+    return std::max(least, (plan.frameWidth + 15) & ~15u);
 }
 
-uint32_t MovieBuilder::CodedHeight(const MovieSpec& spec)
+uint32_t MovieBuilder::CodedHeight(const MoviePlan& plan)
 {
-    const uint32_t least = (spec.pictureHeight + spec.offsetY + 15) & ~15u;
-    return std::max(least, (spec.frameHeight + 15) & ~15u);
+    const uint32_t least = (plan.pictureHeight + plan.offsetY + 15) & ~15u;
+    return std::max(least, (plan.frameHeight + 15) & ~15u);
 }
 
-MoviePicture MovieBuilder::Picture(const MovieSpec& spec, uint32_t index)
+MoviePicture MovieBuilder::Picture(const MoviePlan& plan, uint32_t index)
 {
     MoviePicture picture;
-    picture.width = spec.pictureWidth;
-    picture.height = spec.pictureHeight;
-    const uint32_t cx0 = spec.offsetX / 2;
-    const uint32_t cy0 = spec.offsetY / 2;
-    picture.chromaWidth = (spec.offsetX + spec.pictureWidth + 1) / 2 - cx0;
-    picture.chromaHeight = (spec.offsetY + spec.pictureHeight + 1) / 2 - cy0;
+    picture.width = plan.pictureWidth;
+    picture.height = plan.pictureHeight;
+    const uint32_t cx0 = plan.offsetX / 2;
+    const uint32_t cy0 = plan.offsetY / 2;
+    picture.chromaWidth = (plan.offsetX + plan.pictureWidth + 1) / 2 - cx0;
+    picture.chromaHeight = (plan.offsetY + plan.pictureHeight + 1) / 2 - cy0;
     picture.y.resize(picture.width * picture.height);
     for (uint32_t y = 0; y < picture.height; ++y)
         for (uint32_t x = 0; x < picture.width; ++x)
@@ -324,19 +324,19 @@ MoviePicture MovieBuilder::Picture(const MovieSpec& spec, uint32_t index)
     return picture;
 }
 
-float MovieBuilder::Tone(const MovieSpec& spec, uint32_t i, uint32_t c)
+float MovieBuilder::Tone(const MoviePlan& plan, uint32_t i, uint32_t c)
 {
     const double hz = c == 0 ? 440.0 : 660.0;
-    return static_cast<float>(spec.amplitude * std::sin(2.0 * kPi * hz * i / spec.rate));
+    return static_cast<float>(plan.amplitude * std::sin(2.0 * kPi * hz * i / plan.rate));
 }
 
-Movie MovieBuilder::Encode(const MovieSpec& spec)
+Movie MovieBuilder::Encode(const MoviePlan& plan)
 {
     Movie movie;
-    const bool video = spec.frames > 0;
-    const bool audio = spec.soundFrames > 0;
-    VideoEncoder pictures(spec);
-    AudioEncoder sound(spec);
+    const bool video = plan.frames > 0;
+    const bool audio = plan.soundFrames > 0;
+    VideoEncoder pictures(plan);
+    AudioEncoder sound(plan);
     if ((video && !pictures.Ready()) || (audio && !sound.Ready())) return movie;
     // Every stream's first page comes first, then the rest of the headers.
     if (video) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct MovieSpec {
+struct MoviePlan {
     // The picture; the coded frame is the picture and its offset rounded up to whole 16-pixel
     // blocks, or larger when asked.
     uint32_t pictureWidth = 64;
@@ -59,25 +59,25 @@ public:
     static constexpr int32_t kVideoSerial = 0x6D770001;
     static constexpr int32_t kAudioSerial = 0x6D770002;
 
-    static Movie Encode(const MovieSpec& spec);
+    static Movie Encode(const MoviePlan& plan);
 
-    static MoviePicture Picture(const MovieSpec& spec, uint32_t index);
+    static MoviePicture Picture(const MoviePlan& plan, uint32_t index);
     // The tone's value of sample frame i on channel c, before encoding.
-    static float Tone(const MovieSpec& spec, uint32_t i, uint32_t c);
+    static float Tone(const MoviePlan& plan, uint32_t i, uint32_t c);
     // The frame size the encoder codes.
-    static uint32_t CodedWidth(const MovieSpec& spec);
-    static uint32_t CodedHeight(const MovieSpec& spec);
+    static uint32_t CodedWidth(const MoviePlan& plan);
+    static uint32_t CodedHeight(const MoviePlan& plan);
 
     // The variants, all small: 64 × 48 at 25 frames a second, 44.1 kHz stereo.
-    static MovieSpec Standard(uint32_t frames = 25);
-    static MovieSpec AudioOnly();
-    static MovieSpec VideoOnly();
+    static MoviePlan Standard(uint32_t frames = 25);
+    static MoviePlan AudioOnly();
+    static MoviePlan VideoOnly();
     // Sound two seconds shorter than the pictures.
-    static MovieSpec ShortSound();
-    static MovieSpec Mono();
-    static MovieSpec LowRate();
+    static MoviePlan ShortSound();
+    static MoviePlan Mono();
+    static MoviePlan LowRate();
     // An odd picture inside a larger frame.
-    static MovieSpec Offset();
+    static MoviePlan Offset();
     // A clip cut inside its headers.
     static std::vector<uint8_t> CutHeaders(const Movie& movie);
 

@@ -1,62 +1,62 @@
 // The clips the tests and the fuzzer's seeds use, all small.
 #include "MovieBuilder/MovieBuilder.h"
 
-MovieSpec MovieBuilder::Standard(uint32_t frames)
+MoviePlan MovieBuilder::Standard(uint32_t frames)
 {
-    MovieSpec spec;
-    spec.frames = frames;
-    spec.soundFrames = frames * spec.rate / spec.fps;
-    return spec;
+    MoviePlan plan;
+    plan.frames = frames;
+    plan.soundFrames = frames * plan.rate / plan.fps;
+    return plan;
 }
 
-MovieSpec MovieBuilder::AudioOnly()
+MoviePlan MovieBuilder::AudioOnly()
 {
-    MovieSpec spec = Standard();
-    spec.frames = 0;
-    return spec;
+    MoviePlan plan = Standard();
+    plan.frames = 0;
+    return plan;
 }
 
-MovieSpec MovieBuilder::VideoOnly()
+MoviePlan MovieBuilder::VideoOnly()
 {
-    MovieSpec spec = Standard();
-    spec.soundFrames = 0;
-    return spec;
+    MoviePlan plan = Standard();
+    plan.soundFrames = 0;
+    return plan;
 }
 
-MovieSpec MovieBuilder::ShortSound()
+MoviePlan MovieBuilder::ShortSound()
 {
     // Three seconds of pictures, one of sound.
-    MovieSpec spec = Standard(75);
-    spec.soundFrames = spec.rate;
-    return spec;
+    MoviePlan plan = Standard(75);
+    plan.soundFrames = plan.rate;
+    return plan;
 }
 
-MovieSpec MovieBuilder::Mono()
+MoviePlan MovieBuilder::Mono()
 {
-    MovieSpec spec = Standard();
-    spec.channels = 1;
-    return spec;
+    MoviePlan plan = Standard();
+    plan.channels = 1;
+    return plan;
 }
 
-MovieSpec MovieBuilder::LowRate()
+MoviePlan MovieBuilder::LowRate()
 {
-    MovieSpec spec = Standard();
-    spec.rate = 22050;
-    spec.soundFrames = spec.rate;
-    return spec;
+    MoviePlan plan = Standard();
+    plan.rate = 22050;
+    plan.soundFrames = plan.rate;
+    return plan;
 }
 
-MovieSpec MovieBuilder::Offset()
+MoviePlan MovieBuilder::Offset()
 {
-    MovieSpec spec = Standard(10);
-    spec.pictureWidth = 37;
-    spec.pictureHeight = 29;
-    spec.offsetX = 5;
-    spec.offsetY = 3;
-    spec.frameWidth = 64;
-    spec.frameHeight = 48;
-    spec.soundFrames = 0;
-    return spec;
+    MoviePlan plan = Standard(10);
+    plan.pictureWidth = 37;
+    plan.pictureHeight = 29;
+    plan.offsetX = 5;
+    plan.offsetY = 3;
+    plan.frameWidth = 64;
+    plan.frameHeight = 48;
+    plan.soundFrames = 0;
+    return plan;
 }
 
 std::vector<uint8_t> MovieBuilder::CutHeaders(const Movie& movie)
@@ -68,30 +68,30 @@ std::vector<uint8_t> MovieBuilder::CutHeaders(const Movie& movie)
 
 bool MovieBuilder::Variant(const std::string& name, std::vector<uint8_t>& bytes)
 {
-    MovieSpec spec;
+    MoviePlan plan;
     if (name == "standard") {
-        spec = Standard();
+        plan = Standard();
     } else if (name == "audio-only") {
-        spec = AudioOnly();
+        plan = AudioOnly();
     } else if (name == "video-only") {
-        spec = VideoOnly();
+        plan = VideoOnly();
     } else if (name == "short-sound") {
-        spec = ShortSound();
+        plan = ShortSound();
     } else if (name == "mono") {
-        spec = Mono();
+        plan = Mono();
     } else if (name == "low-rate") {
-        spec = LowRate();
+        plan = LowRate();
     } else if (name == "offset") {
-        spec = Offset();
+        plan = Offset();
     } else if (name == "cut") {
         bytes = CutHeaders(Encode(Standard()));
         return !bytes.empty();
     } else if (name == "corrupt") {
-        spec = Standard();
-        spec.damage = MovieSpec::Damage::TheoraSetup;
+        plan = Standard();
+        plan.damage = MoviePlan::Damage::TheoraSetup;
     } else {
         return false;
     }
-    bytes = Encode(spec).bytes;
+    bytes = Encode(plan).bytes;
     return !bytes.empty();
 }

@@ -38,11 +38,11 @@ bool WriteSlideShow(const std::string& path)
 
 bool WriteIntro(const std::string& path)
 {
-    MovieSpec spec = MovieBuilder::Standard(100);
-    spec.pictureWidth = 320;
-    spec.pictureHeight = 180;
-    spec.quality = 40;
-    return LevelBytes::WriteFile(path, MovieBuilder::Encode(spec).bytes);
+    MoviePlan plan = MovieBuilder::Standard(100);
+    plan.pictureWidth = 320;
+    plan.pictureHeight = 180;
+    plan.quality = 40;
+    return LevelBytes::WriteFile(path, MovieBuilder::Encode(plan).bytes);
 }
 
 } // namespace

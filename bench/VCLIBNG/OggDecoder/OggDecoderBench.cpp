@@ -32,11 +32,11 @@ uint32_t DecodeAll(const std::vector<uint8_t>& bytes)
 
 int main()
 {
-    MovieSpec spec = MovieBuilder::Standard(kFrames);
-    spec.pictureWidth = 640;
-    spec.pictureHeight = 360;
-    spec.quality = 48;
-    const std::vector<uint8_t> bytes = MovieBuilder::Encode(spec).bytes;
+    MoviePlan plan = MovieBuilder::Standard(kFrames);
+    plan.pictureWidth = 640;
+    plan.pictureHeight = 360;
+    plan.quality = 48;
+    const std::vector<uint8_t> bytes = MovieBuilder::Encode(plan).bytes;
     const double length = double(kFrames) / kFps;
     // The decoder's messages go to the standard outputs; they are printed once here.
     uint32_t pictures = 0;

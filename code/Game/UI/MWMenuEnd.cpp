@@ -171,6 +171,32 @@ void DrawDebriefing(MWMenuPage& page, VCSurfaceId background, const std::string&
                                 VCGeoBoundingBox2D(0.0f, 0.0f, width, height), 3, 0);
 }
 
+// The screen shown behind the end screen's texts, with no key or button held from before.
+void StartEndInput(MWMenuPage& page, VCSurfaceId background)
+{
+    VCThreadedInput* in = page.input;
+    if (in != nullptr) in->ResetCursorRects();
+    page.ShowBackground(background);
+    page.record = VCMouseInput{};
+    page.keys.fill(0);
+    page.ui.ProcessInput(page.record, page.keys.data(), true);
+    if (in != nullptr) {
+        in->ClearEvents();
+        page.ui.SetPointerPoint(in->GetCursorPoint());
+    }
+}
+
+// The page's windows, buttons, fonts and background go; no event is left for the caller.
+void CloseEndScreen(MWMenuPage& page, VCSurfaceId background)
+{
+    page.ui.RemoveWindow(nullptr);
+    page.window.RemoveAllButtons();
+    page.ReleaseFonts();
+    page.ui.backgroundSurface = 0;
+    if (page.draw != nullptr && background != 0) page.draw->DeleteSurface(background);
+    if (page.input != nullptr) page.input->ClearEvents();
+}
+
 } // namespace
 
 bool MWMenu::RunMissionEndScreen(uint32_t victory)
@@ -211,15 +237,7 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
     if (draw != nullptr && background != 0)
         DrawDebriefing(page, background, pictureFile, title, closing, textBox);
 
-    if (in != nullptr) in->ResetCursorRects();
-    page.ShowBackground(background);
-    page.record = VCMouseInput{};
-    page.keys.fill(0);
-    page.ui.ProcessInput(page.record, page.keys.data(), true);
-    if (in != nullptr) {
-        in->ClearEvents();
-        page.ui.SetPointerPoint(in->GetCursorPoint());
-    }
+    StartEndInput(page, background);
     const MWGameInputTranslator* translator = MWGameInputTranslator::Current();
     const uint16_t quickLoadKey =
         translator != nullptr ? translator->GetActionKey(kQuickLoadAction) : uint16_t{0};
@@ -292,12 +310,7 @@ bool MWMenu::RunMissionEndScreen(uint32_t victory)
         page.Present();
     }
 
-    page.ui.RemoveWindow(nullptr);
-    page.window.RemoveAllButtons();
-    page.ReleaseFonts();
-    page.ui.backgroundSurface = 0;
-    if (draw != nullptr && background != 0) draw->DeleteSurface(background);
-    if (in != nullptr) in->ClearEvents();
+    CloseEndScreen(page, background);
     return result;
 }
 

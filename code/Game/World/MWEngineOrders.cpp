@@ -207,6 +207,59 @@ void MWEngine::ResetOrderState()
     markedBoxShown = 0;
 }
 
+namespace {
+
+// A mode whose item or count ran out while it was in force: the gauge modes leave it, the
+// others end it at once.
+void DropModeNoLongerAvailable(MWEngine& e, GameInput& record, const VCGeoPoint2D& point)
+{
+    const uint16_t tested = record.actionMode;
+    if (tested < 5 || tested > 27 || e.IsModeStillAvailable(tested)) return;
+    if (tested == 10 || tested == 16) {
+        RunOperation(e.OperationsOf(tested).leave, e, record, point);
+        return;
+    }
+    e.currentActionMode = record.actionMode = 0;
+    if (tested == 6 || tested == 15 || tested == 18 || tested == 20 || tested == 24 ||
+        tested == 26 || tested == 27) {
+        e.previewShown = 0;
+        e.stillCountFrozen = 1;
+    } else if (tested == 5) {
+        e.watchLevelArmed = 0;
+        record.wheelCaptured = 0;
+    }
+}
+
+// The record learns who is selected, and the cursor's colour and gauge: the range gauge while
+// shooting or throwing the dagger, the frame cache's setting otherwise.
+void ShowSelectionAndCursor(MWEngine& e, GameInput& record)
+{
+    uint16_t mask = 0;
+    for (uint32_t i = 0; i < e.selection.GetCount(); ++i) {
+        const MWElementActorPC* member = *e.selection.GetAt(int32_t(i));
+        for (uint16_t bit : MWEngine::kPosseBits)
+            if (e.GetMember(bit) == member) mask = static_cast<uint16_t>(mask | bit);
+    }
+    record.selectionMask = mask;
+    e.shownSelectionMask = mask;
+    const bool shooting = Contains(std::begin(kShootCursors), std::end(kShootCursors), e.cursorId);
+    const bool throwing =
+        Contains(std::begin(kDaggerThrowCursors), std::end(kDaggerThrowCursors), e.cursorId);
+    if (shooting || throwing) {
+        if (throwing) e.rangePercent = std::min<uint16_t>(e.rangePercent, 100);
+        // The second term never reaches its mask; kept as the colour has always been made.
+        const int32_t v = 100 - int32_t(e.rangePercent);
+        record.cursorColour =
+            static_cast<uint16_t>(((v * 0xF800 / 100) & 0xF800) | ((v * 640 / 100) & 0x7C00));
+        record.cursorGauge = e.rangePercent;
+    } else {
+        record.cursorColour = MWEngine::kPlainCursorColour;
+        record.cursorGauge = e.frameHolder.cacheSetting;
+    }
+}
+
+} // namespace
+
 bool MWEngine::ProcessOrders(GameInput& record)
 {
     if (lastPlanMode == 0 && record.planMode != 0) {
@@ -301,22 +354,7 @@ bool MWEngine::ProcessOrders(GameInput& record)
 
     if (currentActionMode != 0 && record.planMode == 0 && IsSelectionBlocked())
         currentActionMode = record.actionMode = 0;
-    const uint16_t tested = record.actionMode;
-    if (tested >= 5 && tested <= 27 && !IsModeStillAvailable(tested)) {
-        if (tested == 10 || tested == 16) {
-            RunOperation(OperationsOf(tested).leave, *this, record, point);
-        } else {
-            currentActionMode = record.actionMode = 0;
-            if (tested == 6 || tested == 15 || tested == 18 || tested == 20 || tested == 24 ||
-                tested == 26 || tested == 27) {
-                previewShown = 0;
-                stillCountFrozen = 1;
-            } else if (tested == 5) {
-                watchLevelArmed = 0;
-                record.wheelCaptured = 0;
-            }
-        }
-    }
+    DropModeNoLongerAvailable(*this, record, point);
 
     if (record.pointerOverPanel != 0) {
         cursorId = kPanelCursor;
@@ -329,28 +367,7 @@ bool MWEngine::ProcessOrders(GameInput& record)
 
     RunWatchAndExamineTools(record, point);
     UpdateSelectionPreview(record, point);
-    uint16_t mask = 0;
-    for (uint32_t i = 0; i < selection.GetCount(); ++i) {
-        const MWElementActorPC* member = *selection.GetAt(int32_t(i));
-        for (uint16_t bit : kPosseBits)
-            if (GetMember(bit) == member) mask = static_cast<uint16_t>(mask | bit);
-    }
-    record.selectionMask = mask;
-    shownSelectionMask = mask;
-    const bool shooting = Contains(std::begin(kShootCursors), std::end(kShootCursors), cursorId);
-    const bool throwing =
-        Contains(std::begin(kDaggerThrowCursors), std::end(kDaggerThrowCursors), cursorId);
-    if (shooting || throwing) {
-        if (throwing) rangePercent = std::min<uint16_t>(rangePercent, 100);
-        // The second term never reaches its mask; kept as the colour has always been made.
-        const int32_t v = 100 - int32_t(rangePercent);
-        record.cursorColour =
-            static_cast<uint16_t>(((v * 0xF800 / 100) & 0xF800) | ((v * 640 / 100) & 0x7C00));
-        record.cursorGauge = rangePercent;
-    } else {
-        record.cursorColour = kPlainCursorColour;
-        record.cursorGauge = frameHolder.cacheSetting;
-    }
+    ShowSelectionAndCursor(*this, record);
     // A preview that a cancel, an order or the default-mode key took away takes its overlay.
     if (previewShown == 0) SetPlannedPreview(false, 0, nullptr);
     throwPreviewPoint = point;

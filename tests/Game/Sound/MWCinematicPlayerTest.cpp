@@ -209,14 +209,14 @@ TEST_F(CinematicPlayerTest, EscapeOrAClickSkipsAtOnceOtherKeysDoNot)
 TEST_F(CinematicPlayerTest, SilentAndShortSoundClipsEndWithBoundedMemory)
 {
     // Thirty seconds of 320 × 240 pictures without sound: all of it held would be 86 MB.
-    MovieSpec silent = MovieBuilder::VideoOnly();
+    MoviePlan silent = MovieBuilder::VideoOnly();
     silent.pictureWidth = 320;
     silent.pictureHeight = 240;
     silent.frames = 750;
     silent.quality = 16;
     Write("silent.ogv", MovieBuilder::Encode(silent).bytes);
     // Pictures large enough that a page holds only a few of them.
-    MovieSpec shortSound = MovieBuilder::ShortSound();
+    MoviePlan shortSound = MovieBuilder::ShortSound();
     shortSound.pictureWidth = 160;
     shortSound.pictureHeight = 120;
     shortSound.quality = 16;
@@ -243,18 +243,18 @@ TEST_F(CinematicPlayerTest, SilentAndShortSoundClipsEndWithBoundedMemory)
 
 TEST_F(CinematicPlayerTest, AShownPictureMatchesTheClipsFrame)
 {
-    const MovieSpec spec = MovieBuilder::Standard(25);
-    Write("frames.ogv", MovieBuilder::Encode(spec).bytes);
+    const MoviePlan plan = MovieBuilder::Standard(25);
+    Write("frames.ogv", MovieBuilder::Encode(plan).bytes);
     int checked = 0;
     gOnFrame = [&](const oggdecoder::Packet& frame, ShaderProgram& program,
                    const RenderTarget& target) {
         if (checked > 0 || frame.time < 400000) return;
         ++checked;
         // The frame whose display ends at the packet's time.
-        const uint32_t index = static_cast<uint32_t>(frame.time * spec.fps / 1000000) - 1;
-        const MoviePicture picture = MovieBuilder::Picture(spec, index);
-        EXPECT_EQ(target.width, spec.pictureWidth);
-        EXPECT_EQ(target.height, spec.pictureHeight);
+        const uint32_t index = static_cast<uint32_t>(frame.time * plan.fps / 1000000) - 1;
+        const MoviePicture picture = MovieBuilder::Picture(plan, index);
+        EXPECT_EQ(target.width, plan.pictureWidth);
+        EXPECT_EQ(target.height, plan.pictureHeight);
         // What the presentation draws, read back before the swap: 64 × 48 on 640 × 480 is ten
         // window pixels to a picture pixel.
         ResetWindowTarget();
@@ -345,11 +345,11 @@ TEST_F(CinematicPlayerTest, MonoAndOtherRatesPlayInTheirOwnTime)
     // own rate (taken for 44.1 kHz it would be over in half the time).
     const struct {
         const char* name;
-        MovieSpec spec;
+        MoviePlan plan;
     } cases[] = {{"mono.ogv", MovieBuilder::Mono()}, {"slow.ogv", MovieBuilder::LowRate()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(c.name, MovieBuilder::Encode(c.spec).bytes);
+        Write(c.name, MovieBuilder::Encode(c.plan).bytes);
         bool played = false;
         const double seconds = Play(c.name, played);
         EXPECT_TRUE(played);

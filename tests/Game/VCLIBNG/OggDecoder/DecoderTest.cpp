@@ -46,11 +46,11 @@ PlaneError ComparePlane(const Packet& frame, int plane, const std::vector<uint8_
     return error;
 }
 
-void ExpectPlanesMatch(const MovieSpec& spec, const DecodedMovie& decoded)
+void ExpectPlanesMatch(const MoviePlan& plan, const DecodedMovie& decoded)
 {
-    ASSERT_EQ(decoded.frames.size(), spec.frames);
-    for (uint32_t index : {0u, spec.frames / 2, spec.frames - 1}) {
-        const MoviePicture picture = MovieBuilder::Picture(spec, index);
+    ASSERT_EQ(decoded.frames.size(), plan.frames);
+    for (uint32_t index : {0u, plan.frames / 2, plan.frames - 1}) {
+        const MoviePicture picture = MovieBuilder::Picture(plan, index);
         const Packet& frame = decoded.frames[index];
         EXPECT_EQ(frame.Property("numplanes"), 3);
         const PlaneError y = ComparePlane(frame, 0, picture.y, picture.width, picture.height);
@@ -68,7 +68,7 @@ void ExpectPlanesMatch(const MovieSpec& spec, const DecodedMovie& decoded)
 
 struct VariantCase {
     const char* name;
-    MovieSpec spec;
+    MoviePlan plan;
 };
 
 } // namespace
@@ -85,28 +85,28 @@ TEST(OggDecoderTest, EachVariantGivesItsKindsInOrderAndEndsForGood)
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const DecodedMovie decoded = DecodeWhole(MovieBuilder::Encode(c.spec).bytes);
+        const DecodedMovie decoded = DecodeWhole(MovieBuilder::Encode(c.plan).bytes);
         EXPECT_EQ(decoded.result, Decoder::kEndOfData);
-        const int32_t kinds = (c.spec.frames > 0 ? 1 : 0) | (c.spec.soundFrames > 0 ? 2 : 0);
+        const int32_t kinds = (c.plan.frames > 0 ? 1 : 0) | (c.plan.soundFrames > 0 ? 2 : 0);
         EXPECT_EQ(decoded.kindsSeen, kinds);
-        EXPECT_EQ(decoded.frames.size(), c.spec.frames);
+        EXPECT_EQ(decoded.frames.size(), c.plan.frames);
         for (size_t i = 0; i < decoded.frames.size(); ++i) {
             // Frame i's granule time is the end of its display, (i + 1) / fps.
-            EXPECT_EQ(decoded.frames[i].time, int64_t(i + 1) * 1000000 / c.spec.fps) << i;
+            EXPECT_EQ(decoded.frames[i].time, int64_t(i + 1) * 1000000 / c.plan.fps) << i;
             if (i > 0) {
                 EXPECT_GT(decoded.frames[i].time, decoded.frames[i - 1].time);
             }
         }
-        if (c.spec.soundFrames > 0) {
-            EXPECT_EQ(decoded.channels, static_cast<int32_t>(c.spec.channels));
-            EXPECT_EQ(decoded.rate, static_cast<int32_t>(c.spec.rate));
-            EXPECT_EQ(decoded.samples.size(), size_t{c.spec.soundFrames} * c.spec.channels);
+        if (c.plan.soundFrames > 0) {
+            EXPECT_EQ(decoded.channels, static_cast<int32_t>(c.plan.channels));
+            EXPECT_EQ(decoded.rate, static_cast<int32_t>(c.plan.rate));
+            EXPECT_EQ(decoded.samples.size(), size_t{c.plan.soundFrames} * c.plan.channels);
         }
         // The sound decoded before a frame reaches the frame's time but for a page's worth: it
         // is drained as it comes, never held back behind the pictures.
-        if (c.spec.frames > 0 && c.spec.soundFrames >= c.spec.rate * c.spec.frames / c.spec.fps) {
+        if (c.plan.frames > 0 && c.plan.soundFrames >= c.plan.rate * c.plan.frames / c.plan.fps) {
             for (size_t i = 0; i < decoded.frames.size(); ++i) {
-                const double sound = double(decoded.soundBeforeFrame[i]) / c.spec.rate;
+                const double sound = double(decoded.soundBeforeFrame[i]) / c.plan.rate;
                 EXPECT_GT(sound, decoded.frames[i].time / 1e6 - 0.75) << "frame " << i;
             }
         }
@@ -144,7 +144,7 @@ TEST(OggDecoderTest, SamplesBecomeSixteenBitsTruncatedAndClamped)
     for (const auto& c : cases) EXPECT_EQ(oggdecoder::SampleToPcm(c.value), c.pcm) << c.value;
 
     // A tone louder than full scale decodes to samples pinned at both ends.
-    MovieSpec loud = MovieBuilder::AudioOnly();
+    MoviePlan loud = MovieBuilder::AudioOnly();
     loud.amplitude = 1.8f;
     const DecodedMovie decoded = DecodeWhole(MovieBuilder::Encode(loud).bytes);
     ASSERT_FALSE(decoded.samples.empty());
@@ -154,10 +154,10 @@ TEST(OggDecoderTest, SamplesBecomeSixteenBitsTruncatedAndClamped)
 
 TEST(OggDecoderTest, PlanesMatchTheEncodersPictures)
 {
-    const MovieSpec standard = MovieBuilder::Standard(10);
+    const MoviePlan standard = MovieBuilder::Standard(10);
     ExpectPlanesMatch(standard, DecodeWhole(MovieBuilder::Encode(standard).bytes));
     // An odd picture at an offset inside a larger frame: only the picture comes out.
-    const MovieSpec offset = MovieBuilder::Offset();
+    const MoviePlan offset = MovieBuilder::Offset();
     ExpectPlanesMatch(offset, DecodeWhole(MovieBuilder::Encode(offset).bytes));
 }
 
@@ -183,10 +183,10 @@ TEST(OggDecoderTest, OpeningTellsTheStreams)
 
 TEST(OggDecoderTest, DamagedOrCutHeadersAnswerNoStreamWithTheirMessage)
 {
-    MovieSpec theora = MovieBuilder::Standard(5);
-    theora.damage = MovieSpec::Damage::TheoraSetup;
-    MovieSpec vorbis = MovieBuilder::Standard(5);
-    vorbis.damage = MovieSpec::Damage::VorbisSetup;
+    MoviePlan theora = MovieBuilder::Standard(5);
+    theora.damage = MoviePlan::Damage::TheoraSetup;
+    MoviePlan vorbis = MovieBuilder::Standard(5);
+    vorbis.damage = MoviePlan::Damage::VorbisSetup;
     const std::vector<uint8_t> noise(5000, 0x5A);
     const struct {
         const char* name;
