@@ -61,14 +61,7 @@ protected:
     // A click on the back button, whatever has the keyboard's focus.
     void Back(uint32_t pass)
     {
-        script->Keys("movies", {}, pass, [this] {
-            const VCGeoBoundingBox2D at = MWMenuPage::Place(543, 452, 543, 452);
-            const VCGeoPoint2D now = input->GetCursorPoint();
-            input->PushSdlEvent(Motion(static_cast<int32_t>(at.min.x - now.x),
-                                       static_cast<int32_t>(at.min.y - now.y)));
-            input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-            input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-        });
+        script->Keys("movies", {}, pass, [this] { ClickAt(543, 452); });
     }
 };
 
