@@ -10,20 +10,11 @@
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
 #include "World/MWEngine.h"
-#include "support/TestElement.h"
+#include "support/RefusingElement.h"
 
 namespace {
 
 constexpr int kElements = 2000;
-
-class RefusingElement : public TestElement {
-public:
-    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
-    {
-        benchmark::DoNotOptimize(point);
-        return type < 0;
-    }
-};
 
 std::unique_ptr<MWEngine> MakeWorld()
 {
