@@ -293,14 +293,18 @@ TEST_F(OlmedoOrdersTest, CarryingWalksEndThroughTheConnectionRule)
         ASSERT_EQ(first, MWElementActor::kStatusStarted);
         EXPECT_EQ(olmedo->sprite->avoidanceEnabled, secondForm ? 1 : 0);
         EXPECT_EQ(olmedo->actorState, 1);
-        if (kind == 89) EXPECT_EQ(olmedo->actionCode, 68);
+        if (kind == 89) {
+            EXPECT_EQ(olmedo->actionCode, 68);
+        }
         std::string statuses;
         for (int i = 0; i < 20 && statuses.find('3') == std::string::npos; ++i)
             statuses += static_cast<char>('0' + olmedo->ExecuteOrder(walk));
         EXPECT_EQ(statuses.back(), '3') << statuses;
         EXPECT_EQ(olmedo->sprite->avoidanceEnabled, 1);
         EXPECT_EQ(olmedo->actorState, secondForm ? 1 : 0);
-        if (kind == 42) EXPECT_EQ(body->sprite->groundPoint, olmedo->sprite->groundPoint);
+        if (kind == 42) {
+            EXPECT_EQ(body->sprite->groundPoint, olmedo->sprite->groundPoint);
+        }
     }
 }
 
