@@ -279,6 +279,33 @@ TEST_F(OpalTest, TheKickHandsTheTargetAHitAndOutOfReachEndsAtOnce)
     EXPECT_TRUE(engine->sequenceManager.queue.empty());
 }
 
+TEST_F(OpalTest, ACardIsPickedUpStandingOrLyingAndLeavesTheWorld)
+{
+    const struct {
+        const char* what;
+        int32_t posture;
+        int32_t kind;
+    } cases[] = {{"standing", 0, 41}, {"lying", MWPositionInterface::kPostureLying, 252}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* card = new MWElementObject;
+        card->active = 1;
+        card->sprite->SetPosition(VCGeoPoint2D(120, 100));
+        card->sprite->Update();
+        engine->elementList.push_back(card);
+        opal->sprite->posture = c.posture;
+        const int16_t before = opal->throwItemCount;
+        S* pick = StepOn(Cmd::kOpalPickItemUp, card);
+        EXPECT_NE(Start(pick).find('0'), std::string::npos);
+        EXPECT_EQ(pick->GetFirstOrder()->kind, c.kind);
+        EXPECT_EQ(opal->throwItemCount, before + 1);
+        EXPECT_EQ(card->active, 0);
+        EXPECT_EQ(opal->sprite->posture, c.posture);
+        // Gone, it cannot be picked up again.
+        EXPECT_FALSE(opal->CanActOnTarget(StepOn(Cmd::kOpalPickItemUp, card), true));
+    }
+}
+
 TEST_F(OpalTest, SheWalksSoftlyAndSilentlyNearAPersonOnceHerGroundIsKnown)
 {
     // Her ground's walking noise reaches 150.
