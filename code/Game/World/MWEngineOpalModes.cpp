@@ -10,6 +10,7 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWPowderMark.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 #include "World/MWSectorLift.h"
 
@@ -201,9 +202,10 @@ void MWEngine::HoverOpalThrowMode(GameInput& record, const VCGeoPoint2D& point)
         cursorId = IsCardSectorUsable(*this, point) ? kCursorThrow : kCursorNoThrow;
         return;
     }
+    const bool usable = IsCardSectorUsable(*this, point);
     const bool still = opal->currentOrder == nullptr || opal->actionCode == 0;
-    if (IsInThrowRange(opal, point, MWOpal::kThrowLimit) && IsCardSectorUsable(*this, point) &&
-        still && UpdateThrowPreview(point, point)) {
+    if (usable && still && IsInThrowRange(opal, point, MWOpal::kThrowLimit) &&
+        UpdateThrowPreview(point, point)) {
         cursorId = kCursorThrow;
         return;
     }
@@ -318,15 +320,7 @@ void MWEngine::ExecuteKickMode(GameInput& record, const VCGeoPoint2D& point)
     order.target = target;
     order.action = action;
     order.animation = kKickAnimation;
-    const bool planning = record.planMode != 0;
-    ApproachAndAct(record, order);
-    if (!planning) return;
-    PlanMarker marker;
-    marker.picture = kMarkerKick;
-    marker.over = target;
-    marker.run = IsDouble(record);
-    AddPlanMarker(opal, marker);
-    EndPlanning(record, opal, true);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerKick);
 }
 
 void MWEngine::CancelOpalMode(GameInput& record, const VCGeoPoint2D&)
