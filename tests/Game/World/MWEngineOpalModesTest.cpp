@@ -158,7 +158,7 @@ TEST_F(OpalModesTest, MirrorClicksOnlyPlanAtADotOrAVillain)
     ASSERT_TRUE(engine->powderMarks.AddDot(MWVector3D(200, 300, 0), yard, 0, true));
     ASSERT_TRUE(engine->powderMarks.AddDot(MWVector3D(240, 300, 0), yard, 0, true));
     Enter(19);
-    engine->PlanMirrorMode(record, VCGeoPoint2D(243, 302));
+    engine->OperationsOf(19).click(*engine, record, VCGeoPoint2D(243, 302));
     EXPECT_TRUE(engine->sequenceManager.sequences.empty()) << "a click without planning";
     EXPECT_EQ(opal->plannedAction, nullptr);
 
