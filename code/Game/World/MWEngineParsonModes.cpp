@@ -11,6 +11,7 @@
 #include "Posse/MWParson.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 
 #include <cmath>
@@ -134,14 +135,7 @@ void MWEngine::ExecuteHealMode(GameInput& record, const VCGeoPoint2D& point)
     order.action = action;
     order.animation = kHealAnimation;
     order.forceFar = true;
-    ApproachAndAct(record, order);
-    if (!planning) return;
-    PlanMarker marker;
-    marker.picture = kMarkerHeal;
-    marker.over = patient;
-    marker.run = IsDouble(record);
-    AddPlanMarker(parson, marker);
-    EndPlanning(record, parson, true);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerHeal);
 }
 
 void MWEngine::CancelParsonMode(GameInput& record, const VCGeoPoint2D&)
