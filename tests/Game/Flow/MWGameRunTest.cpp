@@ -35,13 +35,13 @@
 #include "support/SdlEvents.h"
 #include "support/Sound/SoundStage.h"
 #include "support/UI/MenuScript.h"
-#include "support/Posse/CharacterLevelSupport.h"
 
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -200,6 +200,49 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
         ASSERT_NE(gVoice, nullptr);
         EXPECT_TRUE(Paused(gVoice)) << "the mission's end pauses its sound";
     }
+}
+
+// Left Shift + F11 opens the command line; while it is open the mission does not tick, and each
+// frame hands the line one typed character, or 0 when none is left. "vesko" and Enter win.
+TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
+{
+    MWGame& g = Make();
+    struct Frame {
+        uint8_t open;
+        uint32_t tick;
+        std::string line;
+    };
+    static std::vector<Frame> frames;
+    frames.clear();
+    gEachFrame = [this](MWGame& game) {
+        frames.push_back({game.translator->record.commandLineOpen, game.engine->tickCounter,
+                          drawManager->GetPrintPage().GetLine()});
+        if (game.framesRun == 1) Tap(SDL_SCANCODE_F11, SDL_SCANCODE_LSHIFT);
+        if (game.framesRun == 4) input->PushSdlEvent(TextInput("vesko"));
+        if (game.framesRun == 14) input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+        if (game.framesRun > 100) QuitRequested = true; // never reached
+    };
+    MenuScript script;
+    EXPECT_EQ(g.Run(), MWGame::kWon);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
+    EXPECT_EQ(g.engine->wonFlag, 1);
+    // One character a frame: V, VE, ... VESKO, then nothing more until Enter.
+    const auto first =
+        std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.line == "V"; });
+    ASSERT_NE(first, frames.end());
+    const size_t v = static_cast<size_t>(first - frames.begin());
+    ASSERT_GT(frames.size(), v + 8);
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(frames[v + i].line, std::string("VESKO", i + 1));
+    EXPECT_EQ(frames[v + 8].line, "VESKO");
+    // The world stood still while the line was open.
+    const auto opened =
+        std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.open != 0; });
+    ASSERT_NE(opened, frames.end());
+    for (auto f = opened; f != frames.end() && f->open != 0; ++f) EXPECT_EQ(f->tick, opened->tick);
+    // The line closed, and with it the text input: nothing typed is kept now.
+    EXPECT_EQ(frames.back().open, 0);
+    input->PushSdlEvent(TextInput("x"));
+    EXPECT_EQ(g.NextTypedCharacter(), 0);
 }
 
 TEST_F(GameRunTest, LevelThatDidNotLoadIsNotPlayed)
