@@ -1,8 +1,6 @@
 // The typed command line: Enter on a full line (131 characters: four code words, then spaces, so
 // that the split makes a word of every space) in a world of 500 objects that the first word fills,
 // beside a bare split of the same line, in the same run (target: under 20 us).
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,23 +17,6 @@ namespace {
 
 constexpr int kRuns = 2001;
 constexpr int kObjects = 500;
-
-// The median of the timed part of each run, in microseconds; prepare runs untimed before it.
-template <typename Prepare, typename Fn>
-double MedianOf(Prepare&& prepare, Fn&& fn)
-{
-    std::vector<double> times;
-    const int runs = BenchCount(kRuns);
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -58,12 +39,18 @@ int main()
         std::memcpy(console.text.data(), line.c_str(), line.size() + 1);
         console.length = static_cast<uint16_t>(line.size());
     };
+    // Each run fills the line again; the baseline copies it as well.
     bool open = true;
-    const double enter = MedianOf(fill, [&] { open = console.OnKey('\r') && open; });
+    const double enter = MedianMicroseconds(kRuns, [&](int) {
+        fill();
+        open = console.OnKey('\r') && open;
+    });
     std::vector<char> copy(MWCheatConsole::kTextSize);
     size_t words = 0;
-    const double bare = MedianOf([&] { std::memcpy(copy.data(), line.c_str(), line.size() + 1); },
-                                 [&] { words += MWCheatConsole::SplitWords(copy.data()).size(); });
+    const double bare = MedianMicroseconds(kRuns, [&](int) {
+        std::memcpy(copy.data(), line.c_str(), line.size() + 1);
+        words += MWCheatConsole::SplitWords(copy.data()).size();
+    });
     std::printf("%-44s %9.3f us   baseline %9.3f us   speed %5.1f%% of baseline   (target: < 20 "
                 "us; %zu words, open %d)\n",
                 "command line: Enter on a full line", enter, bare, 100.0 * bare / enter, words,
