@@ -181,9 +181,9 @@ TEST_F(MWSectorDrawTest, DrawFilledHandsOnlyActivePolygonsOfThreeOrMorePointsToT
     MWDrawManager overlay(manager.get());
     overlay.SetUp(kVCScreenSurfaceId, 1.0f, VCGeoBoundingBox2D(0, 0, 64, 48));
     triangle.DrawFilled(0x60D0, 96, 0);
-    segment.DrawFilled(0xFFFFFF, 255, 3);
-    inactive.DrawFilled(0xFFFFFF, 255, 3);
-    MWSector().DrawFilled(0xFFFFFF, 255, 3);
+    segment.DrawFilled(0xFFFF, 255, 3);
+    inactive.DrawFilled(0xFFFF, 255, 3);
+    MWSector().DrawFilled(0xFFFF, 255, 3);
     // The triangle alone, in its colour at its alpha over black; its far corner stays empty.
     const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
     EXPECT_EQ(screen[16 * 64 + 16], 0);
