@@ -16,11 +16,13 @@
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "SampleData/SampleFont.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "Sound/MWSound.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCInput.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
@@ -203,9 +205,12 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
 }
 
 // Left Shift + F11 opens the command line; while it is open the mission does not tick, and each
-// frame hands the line one typed character, or 0 when none is left. "vesko" and Enter win.
+// frame hands the line one typed character, or 0 when none is left. The screen is black but for
+// the line, written in the tooltip font at the top left. "vesko" and Enter win.
 TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
 {
+    std::filesystem::create_directories("data/interface/fonts");
+    ASSERT_TRUE(SampleFont::Write("data/interface/fonts/tooltips.fnt"));
     MWGame& g = Make();
     struct Frame {
         uint8_t open;
@@ -214,9 +219,22 @@ TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
     };
     static std::vector<Frame> frames;
     frames.clear();
+    // Lit pixels of the screen: in the line's band at the top left, and in the rows below it.
+    static int lineInk = -1, inkBelow = -1;
+    lineInk = inkBelow = -1;
     gEachFrame = [this](MWGame& game) {
         frames.push_back({game.translator->record.commandLineOpen, game.engine->tickCounter,
                           drawManager->GetPrintPage().GetLine()});
+        if (frames.back().line == "VESKO" && lineInk < 0) {
+            VCViewport view;
+            ASSERT_TRUE(drawManager->LockViewport(kVCScreenSurfaceId, view, kVCLockRead));
+            lineInk = inkBelow = 0;
+            // The pointer rests at the screen's centre: only its left half is read.
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    (y < 40 ? lineInk : inkBelow) += view.pixels[y * (view.pitch / 2) + x] != 0;
+            drawManager->ReleaseViewport(view);
+        }
         if (game.framesRun == 1) Tap(SDL_SCANCODE_F11, SDL_SCANCODE_LSHIFT);
         if (game.framesRun == 4) input->PushSdlEvent(TextInput("vesko"));
         if (game.framesRun == 14) input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
@@ -234,6 +252,8 @@ TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
     ASSERT_GT(frames.size(), v + 8);
     for (size_t i = 1; i < 5; ++i) EXPECT_EQ(frames[v + i].line, std::string("VESKO", i + 1));
     EXPECT_EQ(frames[v + 8].line, "VESKO");
+    EXPECT_GT(lineInk, 50);
+    EXPECT_EQ(inkBelow, 0);
     // The world stood still while the line was open.
     const auto opened =
         std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.open != 0; });
