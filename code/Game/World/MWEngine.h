@@ -843,6 +843,10 @@ public:
     void UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& point);
     // Flips the game setting that makes the watch tool record what it inspects for debugging.
     void ToggleInspectionDebug();
+    bool IsInspectionDebugOn() const;
+    // The dialogue play-through from the level's first dialogue: the tick plays them one after
+    // the other while the dialogue window is idle.
+    void StartDialoguePlayThrough();
 
     // 1 when the last box selection took two or more members; such a group hands action mode
     // 0 back to its members when it is dropped.
@@ -1034,7 +1038,11 @@ public:
     void DrawNpcLinks(const VCGeoBoundingBox2D& box, float zoomFactor);
     void DrawDebugTraces(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
     // The debug displays that the typed command line and the debug keys switch.
-    enum class OverlaySwitch : uint8_t { ObstacleDisplay, NpcDebug, DebugTraces };
+    enum class OverlaySwitch : uint8_t {
+        ObstacleDisplay,
+        NpcDebug,
+        DebugTraces
+    };
     void SetOverlaySwitch(OverlaySwitch which, bool on);
     bool IsOverlaySwitchOn(OverlaySwitch which) const;
     // The order code's preview of the acting character's planned move (kind 0: ground marks
