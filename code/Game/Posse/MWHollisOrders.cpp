@@ -8,8 +8,8 @@
 #include "AI/MWSequenceElement.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
-#include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
+#include "Posse/LaunchFromEye.h"
 #include "Posse/MWPowderMark.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -53,12 +53,8 @@ constexpr int32_t kLayingIdleMode = 11;
 constexpr int32_t kWalkMovement = 1;
 // Ground material 5 is water: dots laid there are hidden.
 constexpr int32_t kWaterMaterial = 5;
-// The throw: the facing ratio, the depth weight, the short throw's higher apex, gravity.
+// The throw: the facing ratio and gravity.
 constexpr float kThrowFacingRatio = 1.7434468f;
-constexpr float kDepthWeight = 1.33f;
-constexpr float kShortThrow = 20000.0f;
-constexpr float kShortApex = 60.0f;
-constexpr float kLongApex = 40.0f;
 constexpr float kThrowGravity = 0.25f;
 // A shot at a mounted gun without a target aims a little down the screen and up from there.
 constexpr float kGunAimDrop = 16.0f;
@@ -72,6 +68,15 @@ uint16_t HeadingOf(float x, float y)
 uint16_t HeadingTo(const VCGeoPoint2D& from, const VCGeoPoint2D& to)
 {
     return HeadingOf(to.x - from.x, to.y - from.y);
+}
+
+// One tick of an act: a slow turn, the animation, and on its start the posture with state 0.
+int32_t PlayAct(MWHollis& hollis, MWOrder* order, uint32_t animation, int32_t posture)
+{
+    hollis.sprite->TurnStep();
+    const int32_t status = hollis.sprite->PlayAnimation(order, animation, 0, false);
+    if (status == MWElementActor::kStatusStarted) hollis.SetPostureAndState(posture, 0);
+    return status;
 }
 
 } // namespace
@@ -187,10 +192,8 @@ int32_t MWHollis::ExecuteThrowOrder(MWOrder* order)
         const MWVector3D v = step->point3D.Minus(sprite->worldPoint);
         sprite->targetDirection = HeadingOf(v.x, v.y * kThrowFacingRatio);
     }
-    sprite->TurnStep();
-    const int32_t status = sprite->PlayAnimation(order, kThrow, 0, false);
+    const int32_t status = PlayAct(*this, order, kThrow, 0);
     if (status == kStatusAtLoop && step != nullptr) ThrowAt(step->point3D);
-    if (status == kStatusStarted) SetPostureAndState(0, 0);
     return status;
 }
 
@@ -204,19 +207,7 @@ void MWHollis::ThrowAt(const MWVector3D& point)
         return;
     }
     --throwCount;
-    MWVector3D start;
-    GetEyePoint(start);
-    const MWVector3D d = point.Minus(start);
-    const float depth = d.y * kDepthWeight;
-    const float apex = d.x * d.x + depth * depth + d.z * d.z < kShortThrow ? kShortApex : kLongApex;
-    MWVector3D velocity;
-    ComputeThrowVelocity(velocity, d, apex, kThrowGravity, nullptr);
-    dynamite->Launch(start, velocity);
-    dynamite->sprite->displayLayer = sprite->displayLayer;
-    dynamite->Update();
-    MWLocation here;
-    sprite->GetLocation(here);
-    dynamite->sprite->SetLocation(here);
+    LaunchFromEye(*this, *dynamite, point, kThrowGravity);
     engine->elementList.push_back(dynamite);
     engine->elementListChanged = 1;
     BroadcastElementToNPCs(dynamite);
@@ -227,10 +218,8 @@ int32_t MWHollis::ExecuteSetObjectOrder(MWOrder* order, bool lying)
 {
     if (newOrder != 0 && !CanActOnTarget(currentStep, true)) return kStatusDone;
     const int32_t posture = lying ? kLying : 0;
-    sprite->TurnStep();
-    const int32_t status =
-        sprite->PlayAnimation(order, lying ? kLyingAct : kSetObjectDown, 0, false);
-    if (status == kStatusStarted || status == kStatusDone) SetPostureAndState(posture, 0);
+    const int32_t status = PlayAct(*this, order, lying ? kLyingAct : kSetObjectDown, posture);
+    if (status == kStatusDone) SetPostureAndState(posture, 0);
     if (status != kStatusAtLoop || personalObject == nullptr || order == nullptr) return status;
     SetPostureAndState(posture, 0);
     MWElementObject& object = *personalObject;
@@ -249,9 +238,8 @@ int32_t MWHollis::ExecuteTakeObjectOrder(MWOrder* order, bool lying)
 {
     if (newOrder != 0 && !CanActOnTarget(currentStep, true)) return kStatusDone;
     const int32_t posture = lying ? kLying : 0;
-    sprite->TurnStep();
-    const int32_t status = sprite->PlayAnimation(order, lying ? kLyingAct : kTakeObject, 0, false);
-    if (status == kStatusStarted || status == kStatusDone) SetPostureAndState(posture, 0);
+    const int32_t status = PlayAct(*this, order, lying ? kLyingAct : kTakeObject, posture);
+    if (status == kStatusDone) SetPostureAndState(posture, 0);
     if (status != kStatusAtLoop) return status;
     if (lying) SetPostureAndState(posture, 0);
     if (!CanActOnTarget(currentStep, true) || personalObject == nullptr) return status;
@@ -264,9 +252,7 @@ int32_t MWHollis::ExecuteTakeObjectOrder(MWOrder* order, bool lying)
 int32_t MWHollis::ExecuteTieUpOrder(MWOrder* order)
 {
     if (newOrder != 0 && !CanActOnTarget(currentStep, true)) return kStatusDone;
-    sprite->TurnStep();
-    const int32_t status = sprite->PlayAnimation(order, kTieUp, 0, false);
-    if (status == kStatusStarted) SetPostureAndState(0, 0);
+    const int32_t status = PlayAct(*this, order, kTieUp, 0);
     auto* target = dynamic_cast<MWElementActor*>(order != nullptr ? order->target : nullptr);
     // Only a man who lies can be tied.
     if (target == nullptr || target->sprite->posture != kLying) return kStatusDone;
@@ -281,9 +267,7 @@ int32_t MWHollis::ExecuteChargeDownOrder(MWOrder* order, bool lying)
 {
     if (newOrder != 0 && !CanActOnTarget(currentStep, true)) return kStatusDone;
     const int32_t posture = lying ? kLying : 0;
-    sprite->TurnStep();
-    const int32_t status = sprite->PlayAnimation(order, lying ? kLyingAct : kChargeDown, 0, false);
-    if (status == kStatusStarted) SetPostureAndState(posture, 0);
+    const int32_t status = PlayAct(*this, order, lying ? kLyingAct : kChargeDown, posture);
     if (status == kStatusAtLoop && order != nullptr) {
         if (lying) SetPostureAndState(posture, 0);
         PutChargeDown(*order);
@@ -326,10 +310,7 @@ int32_t MWHollis::ExecuteChargeUpOrder(MWOrder* order, bool lying)
             sprite->targetDirection = HeadingTo(sprite->groundPoint, charge->sprite->groundPoint);
     }
     const int32_t posture = lying ? kLying : 0;
-    sprite->TurnStep();
-    const int32_t status =
-        sprite->PlayAnimation(order, lying ? kLyingAct : kReachAnimation, 0, false);
-    if (status == kStatusStarted) SetPostureAndState(posture, 0);
+    const int32_t status = PlayAct(*this, order, lying ? kLyingAct : kReachAnimation, posture);
     if (status != kStatusAtLoop) return status;
     const bool still = lying ? holdsCharge == 0 && charge != nullptr && charge->active != 0
                              : CanActOnTarget(currentStep, true);
@@ -351,9 +332,7 @@ void MWHollis::TakeChargeUp()
 int32_t MWHollis::ExecuteLightOrder(MWOrder* order)
 {
     if (newOrder != 0 && !CanActOnTarget(currentStep, false)) return kStatusDone;
-    sprite->TurnStep();
-    const int32_t status = sprite->PlayAnimation(order, kLight, 0, false);
-    if (status == kStatusStarted) SetPostureAndState(0, 0);
+    const int32_t status = PlayAct(*this, order, kLight, 0);
     if (status == kStatusAtLoop && powderTrails != nullptr && CanActOnTarget(currentStep, false))
         powderTrails->Ignite(static_cast<uint32_t>(currentStep->count));
     return status;
@@ -363,10 +342,7 @@ int32_t MWHollis::ExecuteSupplyOrder(MWOrder* order, bool lying)
 {
     if (newOrder != 0 && !CanActOnTarget(currentStep, true)) return kStatusDone;
     const int32_t posture = lying ? kLying : 0;
-    sprite->TurnStep();
-    const int32_t status =
-        sprite->PlayAnimation(order, lying ? kLyingAct : kReachAnimation, 0, false);
-    if (status == kStatusStarted) SetPostureAndState(posture, 0);
+    const int32_t status = PlayAct(*this, order, lying ? kLyingAct : kReachAnimation, posture);
     if (status != kStatusAtLoop) return status;
     SetPostureAndState(posture, 0);
     if (!CanActOnTarget(currentStep, true)) return status;

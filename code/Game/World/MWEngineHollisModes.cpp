@@ -65,6 +65,19 @@ MWEngineShared::PointThrowMode DynamiteThrow(MWHollis* hollis)
     return mode;
 }
 
+// What he puts down at a point: the step, the plan's marker, the reach of the animation.
+MWEngine::PlaceOrder HollisPlacing(MWHollis& hollis, const GameInput& record, int32_t command,
+                                   uint16_t marker, uint32_t reach)
+{
+    MWEngine::PlaceOrder order;
+    order.owner = &hollis;
+    order.command = command;
+    order.marker = marker;
+    order.stoppingDistance = hollis.sprite->DistanceToHotPoint(reach);
+    order.style = HollisStyle(record);
+    return order;
+}
+
 // A patch sector of the pointer's cell on the picked layer that contains the pointer and may
 // take the charge.
 bool IsChargeGround(const MWEngine& engine, const VCGeoPoint2D& point)
@@ -125,12 +138,8 @@ void MWEngine::ExecuteHollisPlaceMode(GameInput& record, const VCGeoPoint2D& poi
         hollis->SwitchToRunning();
         return;
     }
-    PlaceOrder order;
-    order.owner = hollis;
-    order.command = MWStepCommand::kHollisSetObjectDown;
-    order.marker = kMarkerSetObject;
-    order.stoppingDistance = hollis->sprite->DistanceToHotPoint(kSetObjectReach);
-    order.style = HollisStyle(record);
+    PlaceOrder order = HollisPlacing(*hollis, record, MWStepCommand::kHollisSetObjectDown,
+                                     kMarkerSetObject, kSetObjectReach);
     order.groundMark = true;
     order.facePointer = true;
     PlaceAtPoint(record, point, order);
@@ -161,13 +170,9 @@ void MWEngine::ExecuteChargeMode(GameInput& record, const VCGeoPoint2D& point)
         return;
     }
     powderMarks.charge = hollis->charge;
-    PlaceOrder order;
-    order.owner = hollis;
-    order.command = MWStepCommand::kHollisSetChargeDown;
-    order.marker = kMarkerCharge;
-    order.stoppingDistance = hollis->sprite->DistanceToHotPoint(kChargeReach);
-    order.style = HollisStyle(record);
-    PlaceAtPoint(record, point, order);
+    PlaceAtPoint(record, point,
+                 HollisPlacing(*hollis, record, MWStepCommand::kHollisSetChargeDown, kMarkerCharge,
+                               kChargeReach));
 }
 
 // ---------------------------------------------------------------------------------------------

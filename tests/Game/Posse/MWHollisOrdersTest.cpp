@@ -267,4 +267,22 @@ TEST_F(HollisOrdersTest, TheThrowSpendsAStickAndSuppliesSaturate)
     }
 }
 
+TEST_F(HollisOrdersTest, LeavingTheMountedGunPutsItBackAndFreesHim)
+{
+    MWElementObject* gun = Object(140, 100);
+    gun->active = 0;
+    hollis->gun = gun;
+    hollis->stanceKind = 4;
+    hollis->SetPostureAndState(13, 0);
+    EXPECT_EQ(Run(*hollis, StepOrder(*hollis, 90, 50)), "3");
+    EXPECT_EQ(gun->active, 1);
+    EXPECT_EQ(hollis->gun, nullptr);
+    EXPECT_EQ(hollis->stanceKind, 0u);
+    EXPECT_EQ(hollis->sprite->posture, 0);
+    EXPECT_EQ(gun->sprite->layer, hollis->sprite->layer) << "set down where he stood";
+    // Without a gun, or with a gun someone works, nothing happens.
+    EXPECT_EQ(Run(*hollis, StepOrder(*hollis, 90, 50)), "3");
+    EXPECT_EQ(gun->active, 1);
+}
+
 } // namespace

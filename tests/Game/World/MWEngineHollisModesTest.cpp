@@ -58,18 +58,10 @@ protected:
         GroundOrderFixture::TearDown();
     }
     // A patch sector that only the cell gathers find (the point lookups answer the yard).
-    MWSectorPatch* Patch(float x0, float y0, float x1, float y1, uint32_t bits)
+    MWSector* Patch(float x0, float y0, float x1, float y1, uint32_t bits)
     {
-        auto* sector = new MWSectorPatch;
+        MWSector* sector = Area<MWSectorPatch>(x0, y0, x1, y1);
         sector->kindBits = bits;
-        for (const VCGeoPoint2D& corner : {VCGeoPoint2D(x0, y0), VCGeoPoint2D(x1, y0),
-                                           VCGeoPoint2D(x1, y1), VCGeoPoint2D(x0, y1)}) {
-            sector->AddPoint(corner);
-            sector->box.IncludePoint(corner);
-        }
-        sector->GetShapeClass();
-        // The grid owns it.
-        EXPECT_TRUE(engine->grid.RegisterSector(sector, 0, true));
         return sector;
     }
     Sleeper* Man(float x, float y, bool stunned)
@@ -102,9 +94,9 @@ protected:
     }
     Member<MWHollis>* hollis = nullptr;
     MWElementObject* charge = nullptr;
-    MWSectorPatch* patch = nullptr;
-    MWSectorPatch* edgePatch = nullptr;
-    MWSectorPatch* islandPatch = nullptr;
+    MWSector* patch = nullptr;
+    MWSector* edgePatch = nullptr;
+    MWSector* islandPatch = nullptr;
 };
 
 TEST_F(HollisModesTest, TheChargeGoesDownOnlyInsideAPatchThatTakesIt)
