@@ -9,17 +9,6 @@ void MWEngine::HoverWatchMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteWatchMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::CancelWatchMode(GameInput&, const VCGeoPoint2D&) {}
 
-// Hollis.
-void MWEngine::HoverHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverHollisPlaceMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteHollisPlaceMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverChargeMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteChargeMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverTieUpMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteTieUpMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::CancelHollisMode(GameInput&, const VCGeoPoint2D&) {}
-
 // Fenwu.
 void MWEngine::HoverFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}

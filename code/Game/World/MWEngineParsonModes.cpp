@@ -12,6 +12,7 @@
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "World/MWEngine.h"
 #include "World/MWEngineShared.h"
+#include "World/MWEngineModeShares.h"
 #include "World/MWSector.h"
 
 #include <cmath>
@@ -243,12 +244,7 @@ void MWEngine::PlanSecondFirearmWhileHeld(GameInput& record, const VCGeoPoint2D&
 
 void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D& point)
 {
-    MWSector* sector = nullptr;
-    int16_t layer = -1;
-    const int32_t answer = grid.FindSectorAt(point, sector, layer);
-    if (answer < 0) sector = nullptr;
-    pickedSector = sector != nullptr ? answer : -1;
-    pickedLayer = layer;
+    const MWSector* sector = MWEngineShared::PickPointerSector(*this, point);
     const bool door = sector != nullptr && (sector->kindBits & MWSector::kKindDoor) != 0;
     cursorId = sector == nullptr || door ? kCursorNoPlace : kCursorPlace;
 }
@@ -273,48 +269,31 @@ void MWEngine::ExecuteParsonPlaceMode(GameInput& record, const VCGeoPoint2D& poi
 // ---------------------------------------------------------------------------------------------
 // Modes 15 and 18: the throws
 
+namespace {
+
+// The aimed throw: the shared point throw with his flasks.
+MWEngineShared::PointThrowMode ParsonThrow(MWParson* parson)
+{
+    MWEngineShared::PointThrowMode mode;
+    mode.thrower = parson;
+    mode.rangeSquared = MWParson::kThrowLimit;
+    mode.command = MWStepCommand::kParsonThrow;
+    mode.marker = kMarkerThrow;
+    mode.cursorReady = kCursorThrow;
+    mode.cursorRefused = kCursorNoThrow;
+    return mode;
+}
+
+} // namespace
+
 void MWEngine::HoverParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (parson == nullptr) return;
-    if (record.planMode != 0) {
-        cursorId = kCursorThrow;
-        return;
-    }
-    const bool still = parson->currentOrder == nullptr || parson->actionCode == 0;
-    if (IsInThrowRange(parson, point, MWParson::kThrowLimit) && still &&
-        UpdateThrowPreview(point, point)) {
-        cursorId = kCursorThrow;
-        return;
-    }
-    previewShown = 0;
-    cursorId = kCursorNoThrow;
+    MWEngineShared::HoverPointThrow(*this, record, point, ParsonThrow(parson));
 }
 
 void MWEngine::ExecuteParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (parson == nullptr) return;
-    const bool planning = record.planMode != 0;
-    if (!planning && previewShown == 0) return;
-    MWVector3D at;
-    grid.PickScreenPoint(at, point, kPickAny);
-    if (!planning && !IsInThrowRange(parson, point, MWParson::kThrowLimit)) return;
-    auto* step = new MWSequenceElement;
-    step->SetPointAction(1, MWStepCommand::kParsonThrow, parson, point, MWActionCode::kFromCommand,
-                         nullptr, 0.0f, 0, 0);
-    step->point3D = at;
-    if (!planning) {
-        HandOverOrder(MWSequence::WithStep(step), parson);
-        EndThrowPass(*this);
-        return;
-    }
-    PlanMarker marker;
-    marker.picture = kMarkerThrow;
-    marker.point = at;
-    StorePlan(parson, MWSequence::WithStep(step), marker);
-    ApplyPlanLock(record, parson);
-    EndPlanning(record, parson, false);
-    previewShown = 0;
-    stillCountFrozen = 1;
+    MWEngineShared::ExecutePointThrow(*this, record, point, ParsonThrow(parson));
 }
 
 void MWEngine::HoverLevelVectorMode(GameInput& record, const VCGeoPoint2D&)
