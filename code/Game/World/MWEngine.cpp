@@ -25,6 +25,7 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
+#include "ScriptAPI/MWScriptBehaviour.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "ScriptAPI/ScriptStringTable.h"
@@ -188,6 +189,7 @@ MWEngine::~MWEngine()
     MWArtificialIntelligence::ClearCombatPoints();
     ScriptStringTable::Clear();
     ScriptActorTable::Clear();
+    ForgetRecentlySeenSoldiers();
     // A recording left open would name this mission's elements in the next one.
     ResetSequenceRecording();
     pathFinder.reset();

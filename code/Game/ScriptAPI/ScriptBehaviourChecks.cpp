@@ -1,0 +1,34 @@
+#include "ScriptAPI/ScriptBehaviourChecks.h"
+
+#include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementKind.h"
+#include "Platform/Shell.h"
+#include "ScriptAPI/ScriptActorTable.h"
+#include "ScriptAPI/ScriptReport.h"
+#include "World/MWPointScript.h"
+
+void ScriptError(const char* text) { ReportMessage(0, kScriptSource, __LINE__, "%s", text); }
+
+MWElementActorNPC* ScriptNPC(MWElementHandle handle, const char* invalid, const char* notNPC)
+{
+    MWElement* element = ResolveScriptActor(handle);
+    if (element == nullptr) {
+        ReportMessage(0, kScriptSource, __LINE__, "%s", invalid);
+        return nullptr;
+    }
+    if (!MWElementKind::IsNPC(element->kind)) {
+        ReportMessage(0, kScriptSource, __LINE__, "%s", notNPC);
+        return nullptr;
+    }
+    return static_cast<MWElementActorNPC*>(element);
+}
+
+MWLocation PointLocation(const MWPointScript& point)
+{
+    MWLocation location;
+    location.x = point.x;
+    location.y = point.y;
+    location.area = point.area;
+    location.layer = point.layer;
+    return location;
+}
