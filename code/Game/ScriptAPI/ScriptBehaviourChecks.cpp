@@ -1,5 +1,6 @@
 #include "ScriptAPI/ScriptBehaviourChecks.h"
 
+#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Platform/Shell.h"
@@ -31,4 +32,18 @@ MWLocation PointLocation(const MWPointScript& point)
     location.area = point.area;
     location.layer = point.layer;
     return location;
+}
+
+MWElementActorHuman* ScriptHuman(MWElementHandle handle, const char* invalid, const char* notHuman)
+{
+    MWElement* element = ResolveScriptActor(handle);
+    if (element == nullptr) {
+        ScriptError(invalid);
+        return nullptr;
+    }
+    auto* human = MWElementKind::IsHuman(element->kind)
+                      ? dynamic_cast<MWElementActorHuman*>(element)
+                      : nullptr;
+    if (human == nullptr) ScriptError(notHuman);
+    return human;
 }

@@ -5,6 +5,7 @@
 #include "Elements/MWLocation.h"
 #include "ScriptAPI/ScriptHandles.h"
 
+class MWElementActorHuman;
 class MWElementActorNPC;
 class MWPointScript;
 
@@ -13,5 +14,7 @@ void ScriptError(const char* text);
 // The NPC of the handle; null after the first report when the handle names no valid element,
 // after the second when the element is no NPC.
 MWElementActorNPC* ScriptNPC(MWElementHandle handle, const char* invalid, const char* notNPC);
+// The human of the handle, with the two reports as ScriptNPC.
+MWElementActorHuman* ScriptHuman(MWElementHandle handle, const char* invalid, const char* notHuman);
 // The point's place: its coordinates, area and layer.
 MWLocation PointLocation(const MWPointScript& point);

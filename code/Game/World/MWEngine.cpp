@@ -25,6 +25,7 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
+#include "ScriptAPI/MWScriptActorState.h"
 #include "ScriptAPI/MWScriptBehaviour.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
@@ -190,6 +191,7 @@ MWEngine::~MWEngine()
     ScriptStringTable::Clear();
     ScriptActorTable::Clear();
     ForgetRecentlySeenSoldiers();
+    ForgetScriptMadePoints();
     // A recording left open would name this mission's elements in the next one.
     ResetSequenceRecording();
     pathFinder.reset();
