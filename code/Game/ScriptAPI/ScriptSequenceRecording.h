@@ -64,8 +64,8 @@ void RecordElementKind174(int32_t);
 bool RecordSpeak(MWElementHandle, int32_t);
 bool RecordFireLocation(MWElementHandle, MWLocationHandle);
 bool RecordSpeakPC(MWElementHandle, int32_t, int32_t);
-bool RecordSeekActorCustomEvent(MWElementHandle, MWElementHandle, int32_t, float, MWElementHandle,
-                                int32_t);
+bool RecordSeekActorCustomEvent(MWElementHandle, MWElementHandle, int32_t, float,
+                                MWElementHandle, int32_t);
 bool RecordLeaveGameInDirection(MWElementHandle, int32_t, int32_t);
 
 } // namespace ScriptNatives
