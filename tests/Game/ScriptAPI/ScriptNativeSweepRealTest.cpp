@@ -84,10 +84,18 @@ TEST_F(ScriptNativeRealSweepTest, EverySlotSurvivesRealAndStaleHandles)
     MWSectorScript zone;
     MWSoundSource source(7, 0);
 
-    const int64_t fills[] = {villain->GetHandle(), brannock->GetHandle(), horse->GetHandle(),
-                             effect.GetHandle(),   point.GetHandle(),     zone.GetHandle(),
-                             source.GetHandle(),   staleSoldier,          stalePoint,
-                             staleSource,          1,                     3};
+    const int64_t fills[] = {villain->GetHandle(),
+                             brannock->GetHandle(),
+                             horse->GetHandle(),
+                             effect.GetHandle(),
+                             point.GetHandle(),
+                             zone.GetHandle(),
+                             source.GetHandle(),
+                             staleSoldier,
+                             stalePoint,
+                             staleSource,
+                             1,
+                             3};
     NativeSlotCaller call;
     ReportCollector reports;
     for (int slot = 0; slot < VMCore::kNativeSlotCount; ++slot) {
