@@ -108,11 +108,9 @@ namespace ScriptNatives {
 
 bool ActivateActor(MWElementHandle element)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: You tried to activate an illegal actor");
-        return false;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: You tried to activate an illegal actor");
+    if (target == nullptr) return false;
     if (auto* actor = dynamic_cast<MWElementActor*>(target))
         actor->actorActive = 1;
     else
@@ -122,11 +120,9 @@ bool ActivateActor(MWElementHandle element)
 
 bool DeactivateActor(MWElementHandle element)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: You tried to deactivate an illegal actor");
-        return false;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: You tried to deactivate an illegal actor");
+    if (target == nullptr) return false;
     auto* actor = dynamic_cast<MWElementActor*>(target);
     if (actor == nullptr) {
         target->active = 0;
@@ -140,11 +136,9 @@ bool DeactivateActor(MWElementHandle element)
 
 MWLocationHandle GetLocation(MWElementHandle element)
 {
-    const MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to get the location of an invalid actor.");
-        return 0;
-    }
+    const MWElement* target =
+        ScriptElement(element, "Script Error: Trying to get the location of an invalid actor.");
+    if (target == nullptr) return 0;
     if (!MWElementKind::IsActor(target->kind) && !MWElementKind::IsObject(target->kind)) {
         ScriptError("Script Error: Unable to retrieve location information, trying to query an "
                     "uncompatible object (ask Orrick)");
@@ -161,11 +155,9 @@ MWLocationHandle GetLocation(MWElementHandle element)
 
 bool SetLocation(MWElementHandle element, MWLocationHandle location)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to set the location of an invalid actor.");
-        return false;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: Trying to set the location of an invalid actor.");
+    if (target == nullptr) return false;
     if (location == 0) return TakeOffLevel(*target);
     bool broughtBack = false;
     if (target->offLevel != 0) {
@@ -189,21 +181,17 @@ bool SetLocation(MWElementHandle element, MWLocationHandle location)
 
 int32_t GetDirection(MWElementHandle element)
 {
-    const MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to get the direction of an invalid actor.");
-        return 0;
-    }
+    const MWElement* target =
+        ScriptElement(element, "Script Error: Trying to get the direction of an invalid actor.");
+    if (target == nullptr) return 0;
     return static_cast<int16_t>(target->sprite->direction);
 }
 
 bool SetDirection(MWElementHandle element, int32_t direction)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to set the direction of an invalid actor.");
-        return false;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: Trying to set the direction of an invalid actor.");
+    if (target == nullptr) return false;
     const auto turned = static_cast<uint16_t>(direction & 15);
     if (auto* mobile = dynamic_cast<MWElementMobile*>(target)) {
         mobile->SetDirection(turned);
@@ -226,11 +214,9 @@ bool SelectCharacters(int32_t mask)
 
 int32_t GetAction(MWElementHandle element)
 {
-    const MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to get animation of an invalid actor element.");
-        return 0;
-    }
+    const MWElement* target = ScriptElement(
+        element, "Script Error: Trying to get animation of an invalid actor element.");
+    if (target == nullptr) return 0;
     if (const auto* object = dynamic_cast<const MWElementObject*>(target))
         return static_cast<int32_t>(object->animationId);
     if (const auto* actor = dynamic_cast<const MWElementActor*>(target))
@@ -241,33 +227,26 @@ int32_t GetAction(MWElementHandle element)
 
 int32_t GetMovementStyle(MWElementHandle element)
 {
-    const MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to get the movement style of an invalid actor.");
-        return 0;
-    }
+    const MWElement* target = ScriptElement(
+        element, "Script Error: Trying to get the movement style of an invalid actor.");
+    if (target == nullptr) return 0;
     const auto* actor = dynamic_cast<const MWElementActor*>(target);
     return actor != nullptr && actor->actorState == 2 ? 1 : 0;
 }
 
 bool SwitchProfile(MWElementHandle element)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to switch a profile for a non actor.");
-        return false;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: Trying to switch a profile for a non actor.");
+    if (target == nullptr) return false;
     target->sprite->SwitchProfile();
     return true;
 }
 
 bool StopActor(MWElementHandle element)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to stop an invalid actor.");
-        return false;
-    }
+    MWElement* target = ScriptElement(element, "Script Error: Trying to stop an invalid actor.");
+    if (target == nullptr) return false;
     auto* actor = dynamic_cast<MWElementActor*>(target);
     if (actor == nullptr || !MWElementKind::IsActor(target->kind)) {
         ScriptError("Script Error: Trying to stop an 'actor' who has no legs.");
@@ -377,11 +356,9 @@ void SetPCAsUnwantedFor(MWElementHandle element, MWElementHandle character)
 
 void CustomizeMinimapDisplay(MWElementHandle element, int32_t code)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to customize minimap display of invalid actor.");
-        return;
-    }
+    MWElement* target = ScriptElement(
+        element, "Script Error: Trying to customize minimap display of invalid actor.");
+    if (target == nullptr) return;
     const bool plain = code == 0 || code == 1 || (code >= 100 && code <= 102) ||
                        (code >= 200 && code <= 202) || (code >= 300 && code <= 302) ||
                        code == 400 || code == 401 || code == 500;

@@ -177,11 +177,9 @@ int32_t GetAlertState(MWElementHandle element)
 
 bool SetAlertState(MWElementHandle element, int32_t alert)
 {
-    MWElement* actor = ResolveScriptActor(element);
-    if (actor == nullptr) {
-        ScriptError("Script Error: Trying to set alert state of an invalid actor element.");
-        return false;
-    }
+    MWElement* actor = ScriptElement(
+        element, "Script Error: Trying to set alert state of an invalid actor element.");
+    if (actor == nullptr) return false;
     if (MWElementKind::IsPlayerCharacter(actor->kind)) {
         ScriptError("Script Error: Trying to set alert state of a PC.");
         return false;
@@ -310,11 +308,9 @@ void SetPathWalkingStyle(MWElementHandle element, int32_t style)
 
 void ForceBattleDecision(MWElementHandle element, int32_t decision)
 {
-    MWElement* actor = ResolveScriptActor(element);
-    if (actor == nullptr) {
-        ScriptError("Script Error: You tried to force battle decision of an illegal actor");
-        return;
-    }
+    MWElement* actor = ScriptElement(
+        element, "Script Error: You tried to force battle decision of an illegal actor");
+    if (actor == nullptr) return;
     uint8_t persistent = 1;
     if (decision >= 100) {
         decision -= 100;

@@ -198,11 +198,9 @@ void PutActorInBuilding(MWElementHandle element, int32_t index)
     std::vector<MWConnection*> doors;
     MWSectorBuilding* building = ScriptBuilding(index, doors);
     if (building == nullptr) return;
-    MWElement* actor = ResolveScriptActor(element);
-    if (actor == nullptr) {
-        ScriptError("Script Error: You tried to put an illegal actor in a building");
-        return;
-    }
+    MWElement* actor =
+        ScriptElement(element, "Script Error: You tried to put an illegal actor in a building");
+    if (actor == nullptr) return;
     actor->active = 0;
     const uint16_t layers = MWFastFindGrid::gInstance->GetLayerCount();
     actor->sprite->layer = layers > 0 ? static_cast<uint16_t>(layers - 1) : 0;

@@ -129,11 +129,9 @@ void SetPost(MWElementHandle element, MWLocationHandle location, int32_t directi
 
 void LockAI(MWElementHandle element, bool reason)
 {
-    MWElement* actor = ResolveScriptActor(element);
-    if (actor == nullptr) {
-        ScriptError("Script Error: You tried to lock the AI of an illegal actor");
-        return;
-    }
+    MWElement* actor =
+        ScriptElement(element, "Script Error: You tried to lock the AI of an illegal actor");
+    if (actor == nullptr) return;
     if (MWElementKind::IsNPC(actor->kind))
         static_cast<MWElementActorNPC*>(actor)->LockAI(reason);
     else if (MWElementKind::IsAnimal(actor->kind))
@@ -144,11 +142,9 @@ void LockAI(MWElementHandle element, bool reason)
 
 void UnlockAI(MWElementHandle element)
 {
-    MWElement* actor = ResolveScriptActor(element);
-    if (actor == nullptr) {
-        ScriptError("Script Error: You tried to unlock the AI of an illegal actor");
-        return;
-    }
+    MWElement* actor =
+        ScriptElement(element, "Script Error: You tried to unlock the AI of an illegal actor");
+    if (actor == nullptr) return;
     if (MWElementKind::IsNPC(actor->kind)) {
         auto* npc = static_cast<MWElementActorNPC*>(actor);
         if (npc->locked != 0)
@@ -171,11 +167,9 @@ bool SeesActor(MWElementHandle element, MWElementHandle other)
         element, "Script Error: Trying to test if an invalid actor element sees another actor.",
         "Script Error: Trying to test if a non-NPC element sees another actor.");
     if (npc == nullptr) return false;
-    MWElement* seen = ResolveScriptActor(other);
-    if (seen == nullptr) {
-        ScriptError("Script Error: Trying to test if a NPC sees an invalid actor element.");
-        return false;
-    }
+    MWElement* seen = ScriptElement(
+        other, "Script Error: Trying to test if a NPC sees an invalid actor element.");
+    if (seen == nullptr) return false;
     if (!MWElementKind::IsHuman(seen->kind)) {
         ScriptError("Script Error: Trying to test if a NPC sees an non-human.");
         return false;
@@ -198,16 +192,12 @@ void SetCanTakeInBuildingEvenDead(MWElementHandle element)
 
 void DefineAnimalAlert(MWElementHandle animal, MWElementHandle master, int32_t value)
 {
-    MWElement* beast = ResolveScriptActor(animal);
-    if (beast == nullptr) {
-        ScriptError("Script Error: Trying to define animal alert for invalid animal actor.");
-        return;
-    }
-    MWElement* owner = ResolveScriptActor(master);
-    if (owner == nullptr) {
-        ScriptError("Script Error: Trying to define animal alert for invalid master actor.");
-        return;
-    }
+    MWElement* beast = ScriptElement(
+        animal, "Script Error: Trying to define animal alert for invalid animal actor.");
+    if (beast == nullptr) return;
+    MWElement* owner = ScriptElement(
+        master, "Script Error: Trying to define animal alert for invalid master actor.");
+    if (owner == nullptr) return;
     if (!MWElementKind::IsAnimal(beast->kind)) {
         ScriptError("Script Error: Trying to define animal alert with non-animal.");
         return;

@@ -173,11 +173,9 @@ namespace ScriptNatives {
 
 int32_t GetProperty(MWElementHandle element, int32_t property)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to set the property of an invalid actor.");
-        return -1;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: Trying to set the property of an invalid actor.");
+    if (target == nullptr) return -1;
     if ((property >= 0 && property <= 3) || (property >= 5 && property <= 8)) {
         if (property == 5)
             if (auto* yelka = dynamic_cast<MWFenwu*>(target);
@@ -219,11 +217,9 @@ int32_t GetProperty(MWElementHandle element, int32_t property)
 
 bool SetProperty(MWElementHandle element, int32_t property, int32_t value)
 {
-    MWElement* target = ResolveScriptActor(element);
-    if (target == nullptr) {
-        ScriptError("Script Error: Trying to set the property of an invalid actor.");
-        return false;
-    }
+    MWElement* target =
+        ScriptElement(element, "Script Error: Trying to set the property of an invalid actor.");
+    if (target == nullptr) return false;
     if ((property >= 0 && property <= 3) || (property >= 5 && property <= 8)) {
         int16_t* count = ItemCount(*target, property);
         if (count == nullptr) return false;

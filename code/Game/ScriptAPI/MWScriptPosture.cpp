@@ -66,11 +66,8 @@ void KnockOut(MWElementActorHuman& human)
 // A valid effect element, else the message.
 MWElement* ScriptEffect(MWElementHandle handle, const char* notEffect)
 {
-    MWElement* element = ResolveScriptActor(handle);
-    if (element == nullptr) {
-        ScriptError("Script Error: Invalid Actor.");
-        return nullptr;
-    }
+    MWElement* element = ScriptElement(handle, "Script Error: Invalid Actor.");
+    if (element == nullptr) return nullptr;
     if ((element->kind & 3) != 0) {
         ScriptError(notEffect);
         return nullptr;

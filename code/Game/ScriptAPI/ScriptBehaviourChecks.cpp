@@ -10,13 +10,17 @@
 
 void ScriptError(const char* text) { ReportMessage(0, kScriptSource, __LINE__, "%s", text); }
 
-MWElementActorNPC* ScriptNPC(MWElementHandle handle, const char* invalid, const char* notNPC)
+MWElement* ScriptElement(MWElementHandle handle, const char* invalid)
 {
     MWElement* element = ResolveScriptActor(handle);
-    if (element == nullptr) {
-        ReportMessage(0, kScriptSource, __LINE__, "%s", invalid);
-        return nullptr;
-    }
+    if (element == nullptr) ScriptError(invalid);
+    return element;
+}
+
+MWElementActorNPC* ScriptNPC(MWElementHandle handle, const char* invalid, const char* notNPC)
+{
+    MWElement* element = ScriptElement(handle, invalid);
+    if (element == nullptr) return nullptr;
     if (!MWElementKind::IsNPC(element->kind)) {
         ReportMessage(0, kScriptSource, __LINE__, "%s", notNPC);
         return nullptr;
@@ -36,11 +40,8 @@ MWLocation PointLocation(const MWPointScript& point)
 
 MWElementActorHuman* ScriptHuman(MWElementHandle handle, const char* invalid, const char* notHuman)
 {
-    MWElement* element = ResolveScriptActor(handle);
-    if (element == nullptr) {
-        ScriptError(invalid);
-        return nullptr;
-    }
+    MWElement* element = ScriptElement(handle, invalid);
+    if (element == nullptr) return nullptr;
     auto* human = MWElementKind::IsHuman(element->kind)
                       ? dynamic_cast<MWElementActorHuman*>(element)
                       : nullptr;

@@ -5,12 +5,15 @@
 #include "Elements/MWLocation.h"
 #include "ScriptAPI/ScriptHandles.h"
 
+class MWElement;
 class MWElementActorHuman;
 class MWElementActorNPC;
 class MWPointScript;
 
 // Reports a refused native call in the natives' words.
 void ScriptError(const char* text);
+// The valid element of the handle; null after the report when there is none.
+MWElement* ScriptElement(MWElementHandle handle, const char* invalid);
 // The NPC of the handle; null after the first report when the handle names no valid element,
 // after the second when the element is no NPC.
 MWElementActorNPC* ScriptNPC(MWElementHandle handle, const char* invalid, const char* notNPC);

@@ -16,8 +16,7 @@
 #include "World/MWSectorMotionArea.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
-#include "support/ReportCollector.h"
-#include "support/ScriptAPI/NativeSlotCaller.h"
+#include "support/ScriptAPI/ScriptNativeFixture.h"
 #include "support/TestElement.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +56,12 @@ enum Slot {
     kSetHorseUserInput = 199,
 };
 
-class ScriptActorStateTest : public ActorFixture {
+class ScriptActorStateTest : public ScriptNativeFixture {
 protected:
     void TearDown() override
     {
-        engine->npcList.clear();
-        ScriptActorTable::Clear();
         ForgetScriptMadePoints();
-        others.clear();
-        ActorFixture::TearDown();
+        ScriptNativeFixture::TearDown();
     }
     template <class T>
     T* Actor()
@@ -74,28 +70,6 @@ protected:
         RegisterScriptActor(actor);
         return actor;
     }
-    TestElement& Other(uint32_t kind)
-    {
-        others.push_back(std::make_unique<TestElement>());
-        others.back()->kind = kind;
-        RegisterScriptActor(others.back().get());
-        return *others.back();
-    }
-    int32_t Call(int slot, std::initializer_list<int64_t> arguments = {})
-    {
-        reports.Clear();
-        return call(slot, arguments);
-    }
-    std::string Said() const
-    {
-        const auto all = reports.Reports();
-        return all.empty() ? "" : all.back().text;
-    }
-    static int64_t H(const MWElement* element) { return element->GetHandle(); }
-
-    NativeSlotCaller call;
-    ReportCollector reports;
-    std::vector<std::unique_ptr<TestElement>> others;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -10,8 +10,7 @@
 #include "World/MWPointScript.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
-#include "support/ReportCollector.h"
-#include "support/ScriptAPI/NativeSlotCaller.h"
+#include "support/ScriptAPI/ScriptNativeFixture.h"
 #include "support/TestElement.h"
 
 #include <gtest/gtest.h>
@@ -60,20 +59,13 @@ enum Slot {
     kSetCanTakeInBuildingEvenDead = 196,
 };
 
-class ScriptBehaviourTest : public ActorFixture {
+class ScriptBehaviourTest : public ScriptNativeFixture {
 protected:
     void SetUp() override
     {
-        ActorFixture::SetUp();
+        ScriptNativeFixture::SetUp();
         engine->tickCounter = 500;
         ForgetRecentlySeenSoldiers();
-    }
-    void TearDown() override
-    {
-        engine->npcList.clear();
-        ScriptActorTable::Clear();
-        others.clear();
-        ActorFixture::TearDown();
     }
 
     template <class T>
@@ -86,30 +78,6 @@ protected:
         RegisterScriptActor(npc);
         return npc;
     }
-    TestElement& Other(uint32_t kind)
-    {
-        others.push_back(std::make_unique<TestElement>());
-        others.back()->kind = kind;
-        RegisterScriptActor(others.back().get());
-        return *others.back();
-    }
-    // Calls the slot with the reports of this call only.
-    int32_t Call(int slot, std::initializer_list<int64_t> arguments = {})
-    {
-        reports.Clear();
-        return call(slot, arguments);
-    }
-    // The one report of the last call, "" when it made none.
-    std::string Said() const
-    {
-        const auto all = reports.Reports();
-        return all.empty() ? "" : all.back().text;
-    }
-    static int64_t H(const MWElement* element) { return element->GetHandle(); }
-
-    NativeSlotCaller call;
-    ReportCollector reports;
-    std::vector<std::unique_ptr<TestElement>> others;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -18,8 +18,7 @@
 #include "World/MWSectorScript.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"
-#include "support/ReportCollector.h"
-#include "support/ScriptAPI/NativeSlotCaller.h"
+#include "support/ScriptAPI/ScriptNativeFixture.h"
 #include "support/World/DoorGraphSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,33 +58,21 @@ enum Slot {
     kForceEmergencyBox = 198,
 };
 
-class ScriptMissionTest : public ActorFixture {
+class ScriptMissionTest : public ScriptNativeFixture {
 protected:
     void SetUp() override
     {
-        ActorFixture::SetUp();
+        ScriptNativeFixture::SetUp();
         engine->viewSize = VCGeoVector2D(1024, 768);
         engine->levelSize = VCGeoVector2D(2000, 1500);
         engine->zoom = 1.0f;
     }
     void TearDown() override
     {
-        ScriptActorTable::Clear();
         ScriptStringTable::Clear();
-        engine->mobileList.clear();
         engine->grid.GetBuildingTable().clear();
-        ActorFixture::TearDown();
+        ScriptNativeFixture::TearDown();
         buildings.clear();
-    }
-    int32_t Call(int slot, std::initializer_list<int64_t> arguments = {})
-    {
-        reports.Clear();
-        return call(slot, arguments);
-    }
-    std::string Said() const
-    {
-        const auto all = reports.Reports();
-        return all.empty() ? "" : all.back().text;
     }
     MWPointScript& Point(float x, float y)
     {
@@ -103,10 +90,7 @@ protected:
         if (withDoor) MakeListedDoor(engine->grid, &open, outside, building, inside);
         return building;
     }
-    static int64_t H(const MWElement* element) { return element->GetHandle(); }
 
-    NativeSlotCaller call;
-    ReportCollector reports;
     MWSectorMotionArea open;
     std::vector<std::unique_ptr<MWPointScript>> points;
     std::vector<std::unique_ptr<MWSectorBuilding>> buildings;
