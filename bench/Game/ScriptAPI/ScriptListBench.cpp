@@ -13,6 +13,7 @@
 #include "ScriptAPI/MWScriptMission.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "World/MWEngine.h"
+#include "World/MWObjectScript.h"
 #include "World/MWSectorScript.h"
 #include "support/BenchTimer.h"
 #include "support/Elements/RecordingNPC.h"
@@ -74,19 +75,23 @@ int main()
 
     MWSectorScript zone;
     for (auto& npc : npcs) zone.actorsInside.AddTail(npc.get());
-    MWElementHandle first = 0;
+    const MWLocationHandle zoneHandle = zone.GetHandle();
+    volatile MWElementHandle sink = 0;
     const double zoneNative = MedianMicroseconds(kRuns, [&](int) {
-        for (int i = 0; i < 1000; ++i)
-            first ^= ScriptNatives::IsAnyCharacterInside(zone.GetHandle());
+        for (int i = 0; i < 1000; ++i) sink = ScriptNatives::IsAnyCharacterInside(zoneHandle);
     });
-    MWElementHandle firstDirect = 0;
+    // The operation as C++ holding the zone's handle does it: the location found, its first
+    // registered actor read.
     const double zoneBare = MedianMicroseconds(kRuns, [&](int) {
-        for (int i = 0; i < 1000; ++i) firstDirect ^= (*zone.actorsInside.GetAt(0))->GetHandle();
+        for (int i = 0; i < 1000; ++i) {
+            auto* found = static_cast<MWSectorScript*>(MWObjectScript::FromHandle(zoneHandle));
+            sink = (*found->actorsInside.GetAt(0))->GetHandle();
+        }
     });
     std::printf("%-44s %9.3f us   baseline %9.3f us   speed %5.1f%% of baseline   (target: <= "
-                "1.5x baseline; 1000 calls, checksum %u)\n",
+                "1.5x baseline; 1000 calls, first actor %u)\n",
                 "first actor of a zone of 201 actors", zoneNative, zoneBare,
-                100.0 * zoneBare / zoneNative, (first ^ firstDirect) % 997);
+                100.0 * zoneBare / zoneNative, static_cast<unsigned>(sink));
     ScriptActorTable::Clear();
     npcs.clear();
     return 0;

@@ -39,13 +39,14 @@ bool SourceCall(MWSoundSourceHandle handle, MWSound*& sound, MWSoundSource*& sou
     return source != nullptr;
 }
 
-// The script zone of a location; null when the location is none or another kind.
+// The script zone of a location; null when the location is none or another kind. Only a script
+// zone is built with the sector kind, so the kind tells it.
 MWSectorScript* ScriptZone(MWLocationHandle handle)
 {
     MWObjectScript* location = ResolveScriptLocation(handle);
     if (location == nullptr || location->objectKind != MWObjectScript::kObjectSector)
         return nullptr;
-    return dynamic_cast<MWSectorScript*>(location);
+    return static_cast<MWSectorScript*>(location);
 }
 
 // An actor of the script actor table itself: mobiles and other elements are refused.

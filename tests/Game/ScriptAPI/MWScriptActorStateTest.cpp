@@ -216,7 +216,9 @@ TEST_F(ScriptActorStateTest, PropertiesBelongToTheirCharacter)
         SCOPED_TRACE(c.property);
         MWElement* who = c.onParson ? static_cast<MWElement*>(parson) : brannock;
         EXPECT_EQ(Call(kSetProperty, {H(who), c.property, c.value}), c.accepted ? 1 : 0);
-        if (c.accepted) EXPECT_EQ(Call(kGetProperty, {H(who), c.property}), c.value);
+        if (c.accepted) {
+            EXPECT_EQ(Call(kGetProperty, {H(who), c.property}), c.value);
+        }
     }
     parson->roundsLoaded = 6;
     EXPECT_EQ(Call(kGetProperty, {H(parson), 13}), 6);

@@ -109,8 +109,12 @@ TEST_F(ScriptBehaviourTest, AlertScaleMapsBothWays)
         EXPECT_EQ(npc->alertState, c.behaviour);
         EXPECT_EQ(Call(kGetAlertState, {H(npc)}), c.readBack);
         // 100 and 101 clear their countdown after the alert is set.
-        if (c.script == 100) EXPECT_EQ(npc->alertWords[0], 0);
-        if (c.script == 101) EXPECT_EQ(npc->alertWords[1], 0);
+        if (c.script == 100) {
+            EXPECT_EQ(npc->alertWords[0], 0);
+        }
+        if (c.script == 101) {
+            EXPECT_EQ(npc->alertWords[1], 0);
+        }
     }
     // Behaviour alert 4 has no script value of its own.
     npc->alertState = 4;
@@ -224,7 +228,9 @@ TEST_F(ScriptBehaviourTest, RequestedStatesAreHandedOverOrRefused)
         civilian->states.clear();
         EXPECT_EQ(Call(kSetAIState, {H(civilian), c.state}), c.civilianAccepted ? 1 : 0);
         EXPECT_EQ(Said(), c.civilianAccepted ? "" : c.refusal);
-        if (!c.civilianAccepted) EXPECT_TRUE(civilian->states.empty());
+        if (!c.civilianAccepted) {
+            EXPECT_TRUE(civilian->states.empty());
+        }
     }
     // State 12 resets to the routine with behaviour code 149.
     villain->states.clear();

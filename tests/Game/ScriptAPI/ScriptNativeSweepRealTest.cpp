@@ -107,8 +107,12 @@ TEST_F(ScriptNativeRealSweepTest, EverySlotSurvivesRealAndStaleHandles)
                          std::to_string(fill));
             ResetSequenceRecording();
             const int32_t answer = call(slot, {fill, fill, fill, fill, fill, fill});
-            if (result == 'v') EXPECT_EQ(answer, 0);
-            if (result == 'b') EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+            if (result == 'v') {
+                EXPECT_EQ(answer, 0);
+            }
+            if (result == 'b') {
+                EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+            }
         }
     }
     ResetSequenceRecording();
