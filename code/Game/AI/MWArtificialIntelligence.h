@@ -444,6 +444,9 @@ public:
     // grid's door reference.
     MWConnection* areaItem = nullptr;
     uint8_t scriptBound = 0;
+    // Set by the level script: the tequila gulps taken and whether the NPC rides.
+    uint8_t tequilaGulps = 0;
+    uint8_t riderFlag = 0;
     CursorList<MWElement*> horsesOnTheWay;
     CursorList<MWElement*> attentionList2;
     MWElement* threeElements[3] = {};

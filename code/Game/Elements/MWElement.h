@@ -113,6 +113,8 @@ public:
     uint16_t typeCode = 0;
     uint32_t kind = 0;
     uint8_t active = 1;
+    // Set while a level script has taken the element off the level.
+    uint8_t offLevel = 0;
     MWElementEvent eventRecord;
     MWSprite* sprite = nullptr;
     int32_t pictureSurface = kNoSurface;

@@ -211,3 +211,11 @@ void MWElementActorNPC::RandomiseLookAngle()
 {
     lookJitter = static_cast<float>((ShellRand() & 63) - 32) * 0.08f * 0.03125f;
 }
+
+void MWElementActorNPC::ApplyScriptAIState(int32_t requested)
+{
+    // The script asks with the flag: its state 2 restarts the routine at the way point.
+    ApplyScriptState(requested, true);
+}
+
+void MWElementActorNPC::ResetScriptAIState() { SetState(kStateRoutine, kScriptResetBehaviour); }

@@ -199,6 +199,21 @@ public:
     // taken into a building even dead.
     uint8_t mayEnterBuildingDead = 0;
 
+    // Set by the level script: the SOD byte (0 or 100), the two vision factors and the flag that
+    // they are in use, and the freeze flag that holds the NPC in place.
+    uint8_t sod = 0;
+    float visionFactors[2] = {1.0f, 1.0f};
+    uint8_t visionFactorFlag = 0;
+    uint8_t frozen = 0;
+    // The soldiers the NPC sees now, in the order they were seen; not owned.
+    std::vector<MWElement*> visibleSoldiers;
+
+    // A behaviour state the level script asks for, handed to the behaviour; and the reset to
+    // the routine (state 2, behaviour code 149).
+    void ApplyScriptAIState(int32_t requested);
+    void ResetScriptAIState();
+    static constexpr int32_t kScriptResetBehaviour = 149;
+
     // ---------------------------------------------------------------------------------------
     // The view cone: the vision modes the behaviour switches between, the gaze of every tick,
     // the cone's colour and drawing, and the look states that steer the gaze.
@@ -294,6 +309,6 @@ private:
 
 public:
     // The actor's turn to a point and the behaviour's turns share a name: both stay callable.
-    using MWElementActor::TurnTowards;
     using MWArtificialIntelligence::TurnTowards;
+    using MWElementActor::TurnTowards;
 };

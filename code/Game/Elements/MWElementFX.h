@@ -80,6 +80,8 @@ public:
     // The background picture under the box; kNoSurface for none.
     int32_t savedBackground = kNoSurface;
     uint8_t alwaysDrawn = 0;
+    // Written by the level script for the door whose picture the element shows.
+    uint8_t doorActivation = 0;
 
 protected:
     // The frame into the picture surface, masked parts erased; the level masks only when asked

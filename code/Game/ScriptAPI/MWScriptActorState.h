@@ -6,6 +6,9 @@
 
 #include "ScriptAPI/ScriptHandles.h"
 
+// Deletes the points GetLocation made: their handles name nothing after the mission.
+void ForgetScriptMadePoints();
+
 namespace ScriptNatives {
 
 void FreezeAllActors(bool);

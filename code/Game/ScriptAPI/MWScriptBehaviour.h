@@ -5,6 +5,10 @@
 
 #include "ScriptAPI/ScriptHandles.h"
 
+// Empties the recently-seen list and forgets its NPC: the end of a mission leaves no handles of
+// it behind.
+void ForgetRecentlySeenSoldiers();
+
 namespace ScriptNatives {
 
 bool IsAnyCivilianDead();

@@ -13,6 +13,7 @@
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
+#include "ScriptAPI/ScriptDoorSearch.h"
 #include "ScriptAPI/ScriptSequenceRecordingState.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
@@ -36,8 +37,6 @@ constexpr int32_t kRun = MWActionCode::kRun;
 constexpr int32_t kStyleCodes[] = {
     kWalk, kRun, kWalk, MWActionCode::kPassageWalk, MWActionCode::kPassageRun, 133};
 constexpr int32_t kStyleWithApproachFlag = 2;
-// How near a door must be to the point of a walk into a building (squared, 300 pixels).
-constexpr int64_t kDoorRadiusSquared = 90000;
 // How far beyond the level's edge a leaving actor goes.
 constexpr float kExitMargin = 100.0f;
 // How far an actor leaving in a direction walks.
@@ -249,22 +248,7 @@ bool RecordMoveIntoBuilding(MWElementHandle element, MWLocationHandle location, 
               "Script Error: Trying to walk into a building using a wrong location type.");
         return false;
     }
-    MWConnection* door = nullptr;
-    int64_t nearest = kDoorRadiusSquared;
-    if (MWFastFindGrid* grid = MWFastFindGrid::gInstance) {
-        for (MWConnection* connection : grid->GetConnectionTable()) {
-            if (connection == nullptr) continue;
-            const float dx = connection->middlePoint.x - point.x;
-            const float dy = connection->middlePoint.y - point.y;
-            const float squared = dx * dx + dy * dy;
-            if (!(squared < static_cast<float>(kDoorRadiusSquared))) continue;
-            const auto distance = static_cast<int64_t>(squared);
-            if (distance < nearest) {
-                nearest = distance;
-                door = connection;
-            }
-        }
-    }
+    MWConnection* door = FindDoorWide(point.GetPoint());
     if (door == nullptr) {
         const auto asUnsigned = [](float v) {
             if (std::isnan(v)) return 0u;

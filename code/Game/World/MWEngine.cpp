@@ -25,6 +25,8 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
+#include "ScriptAPI/MWScriptActorState.h"
+#include "ScriptAPI/MWScriptBehaviour.h"
 #include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "ScriptAPI/ScriptStringTable.h"
@@ -188,6 +190,8 @@ MWEngine::~MWEngine()
     MWArtificialIntelligence::ClearCombatPoints();
     ScriptStringTable::Clear();
     ScriptActorTable::Clear();
+    ForgetRecentlySeenSoldiers();
+    ForgetScriptMadePoints();
     // A recording left open would name this mission's elements in the next one.
     ResetSequenceRecording();
     pathFinder.reset();

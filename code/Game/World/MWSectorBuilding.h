@@ -20,6 +20,8 @@ public:
     CursorList<MWElement*> actorsInside;
     // A projectile that flew in through a door; null when none.
     MWElement* thrownItem = nullptr;
+    // Cleared by the level script to close the building; not saved, so a load opens it again.
+    uint8_t access = 1;
 
     MWSectorBuilding() : MWSectorMotionArea(kKind) {}
     // ---------------------------------------------------------------------------------------

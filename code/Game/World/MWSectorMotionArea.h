@@ -20,6 +20,8 @@ public:
     CursorList<MWSightObstacle*> obstacles;
     // The area's index in its layer of the path graph, written when the graph is loaded.
     uint16_t pathArea = 0;
+    // Set by the level script: the area keeps an emergency box for actors stuck on it.
+    uint8_t emergencyBox = 0;
 
     MWSectorMotionArea() : MWSector(kKind) {}
     explicit MWSectorMotionArea(uint32_t kind) : MWSector(kind) {}
