@@ -106,13 +106,13 @@ int16_t* ItemCount(MWElement& element, int32_t property)
     }
 }
 
-// Lottie's cards are her first item count.
-uint16_t* CardCount(MWElement& element)
+// Lottie's cards.
+int16_t* CardCount(MWElement& element)
 {
     auto* lottie = PosseMemberOf<MWOpal>(
         element, MWElementKind::kOpal,
         "Script Error: Trying to set the number of cards of a non Lottie character.");
-    return lottie != nullptr ? &lottie->itemCounts[0] : nullptr;
+    return lottie != nullptr ? &lottie->throwItemCount : nullptr;
 }
 
 MWElementObject* Gatling(MWElement& element, bool setting)
@@ -190,8 +190,8 @@ int32_t GetProperty(MWElementHandle element, int32_t property)
     }
     switch (property) {
     case 4: {
-        const uint16_t* cards = CardCount(*target);
-        return cards != nullptr ? *cards : -1;
+        const int16_t* cards = CardCount(*target);
+        return cards != nullptr ? static_cast<uint16_t>(*cards) : -1;
     }
     case 10:
     case 12: {
@@ -228,9 +228,9 @@ bool SetProperty(MWElementHandle element, int32_t property, int32_t value)
     }
     switch (property) {
     case 4: {
-        uint16_t* cards = CardCount(*target);
+        int16_t* cards = CardCount(*target);
         if (cards == nullptr) return false;
-        *cards = static_cast<uint16_t>(value);
+        *cards = static_cast<int16_t>(value);
         return true;
     }
     case 10:
