@@ -37,10 +37,10 @@ constexpr float kSlotStep = 32.0f;
 constexpr const char* kDisabledEntriesFont = "Data\\Interface\\Fonts\\entries_0.fnt";
 
 enum Button : size_t {
-    kChoose,
-    kNew,
-    kRename,
-    kDelete
+    ChooseButton,
+    NewButton,
+    RenameButton,
+    DeleteButton
 };
 
 // The name without spaces at either end; a name of spaces only is no name.
@@ -173,8 +173,9 @@ void ProfilesPage::Fill(uint32_t slot)
 void ProfilesPage::EnableButtons()
 {
     const uint32_t count = m_profiles.GetProfileCount();
-    m_buttons[kNew].SetEnabled(count < kSlots);
-    for (Button button : {kChoose, kRename, kDelete}) m_buttons[button].SetEnabled(count > 0);
+    m_buttons[NewButton].SetEnabled(count < kSlots);
+    for (Button button : {ChooseButton, RenameButton, DeleteButton})
+        m_buttons[button].SetEnabled(count > 0);
 }
 
 bool ProfilesPage::IsHighlightState(uint32_t state)
@@ -264,16 +265,16 @@ bool ProfilesPage::Handle(const VCUIEvent& event)
         return true;
     }
     if (event.kind != VCUIEvent::kActivated) return true;
-    if (event.source == &m_buttons[kChoose]) {
+    if (event.source == &m_buttons[ChooseButton]) {
         Choose(Highlighted());
-    } else if (event.source == &m_buttons[kNew]) {
+    } else if (event.source == &m_buttons[NewButton]) {
         Create();
-    } else if (event.source == &m_buttons[kRename]) {
+    } else if (event.source == &m_buttons[RenameButton]) {
         if (const uint32_t slot = Highlighted(); slot != kNoActiveField) {
             m_fields[slot].SelectInGroup();
             m_fields[slot].StartEditing();
         }
-    } else if (event.source == &m_buttons[kDelete]) {
+    } else if (event.source == &m_buttons[DeleteButton]) {
         Delete(Highlighted());
         return false;
     }
