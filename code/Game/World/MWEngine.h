@@ -675,6 +675,9 @@ public:
     // click runs. Answers the owner's SetPlannedAction while planning, else whether anything
     // was queued. The marker and the end of planning are the caller's.
     bool ApproachAndAct(const GameInput& record, const ApproachOrder& order);
+    // ApproachAndAct, and while planning the plan's marker over the target (run flag for a
+    // double click) and the end of planning with the owner's steps cancelled.
+    bool ApproachActOrPlan(GameInput& record, const ApproachOrder& order, uint16_t markerPicture);
     // A planned action's marker: a tit-bit over an element, or at a point on the pointer's
     // layer, with the mode's picture; the run flag for a planned run.
     struct PlanMarker {
@@ -694,6 +697,8 @@ public:
     MWElement* PickModeTarget(GameInput& record, const VCGeoPoint2D& point, int type);
     // The dagger throw's range percent at the distance, by day or by night.
     static uint16_t DaggerRangePercent(float distance, bool night);
+    // The watch's alarm delay in ticks at a wheel level: 125 a level, at least 1.
+    static uint16_t WatchDelay(uint16_t level);
     // Parson's planned shot with his second firearm at the target or the point; when the plan
     // is taken its marker is placed, the mode left and planning ended. Answers whether it was.
     bool PlanSecondFirearmShot(GameInput& record, MWElement* target, const VCGeoPoint2D& point);
@@ -723,11 +728,23 @@ public:
         bool markOnPickedLayer = false;
         // Free the box facing the pointer point instead of straight out of the lines.
         bool facePointer = false;
+        // The action step's first parameter (the watch's alarm delay).
+        uint16_t parameter = 0;
+        // Only the walk to the spot: no action step, and nothing stored while planning (the
+        // first click of a placing that a second click completes).
+        bool walkOnly = false;
     };
     // Frees the owner's posture box at the point in `pickedLayer` (voice line 5 when it cannot)
     // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and
     // ends planning. Answers whether an order was queued or planned.
     bool PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order);
+    // Looks up the sector under the point into `pickedSector` and `pickedLayer` and answers
+    // whether something may be put down there: a sector, not a door, not a lift of type 2 or 4.
+    bool PickUsableSector(const VCGeoPoint2D& point);
+    // A person (a human NPC) is highlighted; anything else is left as it is.
+    static void HighlightPerson(MWElement* element);
+    // Highlights the NPC that PickNpc finds for the type.
+    void HighlightPickedNpc(const VCGeoPoint2D& point, int pickType);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.
 
@@ -1034,7 +1051,11 @@ public:
     void DrawNpcLinks(const VCGeoBoundingBox2D& box, float zoomFactor);
     void DrawDebugTraces(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
     // The debug displays that the typed command line and the debug keys switch.
-    enum class OverlaySwitch : uint8_t { ObstacleDisplay, NpcDebug, DebugTraces };
+    enum class OverlaySwitch : uint8_t {
+        ObstacleDisplay,
+        NpcDebug,
+        DebugTraces
+    };
     void SetOverlaySwitch(OverlaySwitch which, bool on);
     bool IsOverlaySwitchOn(OverlaySwitch which) const;
     // The order code's preview of the acting character's planned move (kind 0: ground marks

@@ -5,11 +5,13 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHuman.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
+#include "World/MWSectorLift.h"
 
 #include <cmath>
 #include <cstdint>
@@ -35,6 +37,9 @@ constexpr float kVerticalWeight = 1.33f;
 // Surfaces the 3-D point under the pointer is picked on: any, and the ground.
 constexpr uint32_t kPickAny = 8;
 constexpr uint32_t kPickGround = 4;
+// Lift types nothing may be put down on.
+constexpr uint32_t kLiftNoPlaceA = 2;
+constexpr uint32_t kLiftNoPlaceB = 4;
 
 bool IsDoubleClickRecord(const GameInput& record)
 {
@@ -110,6 +115,23 @@ bool MWEngine::ApproachAndAct(const GameInput& record, const ApproachOrder& orde
     return HandOverOrder(approach, human);
 }
 
+bool MWEngine::ApproachActOrPlan(GameInput& record, const ApproachOrder& order,
+                                 uint16_t markerPicture)
+{
+    const bool planning = record.planMode != 0;
+    const bool answer = ApproachAndAct(record, order);
+    if (!planning) return answer;
+    MWElementActorPC* owner =
+        order.owner != nullptr ? order.owner : dynamic_cast<MWElementActorPC*>(order.actor);
+    PlanMarker marker;
+    marker.picture = markerPicture;
+    marker.over = order.target;
+    marker.run = IsDoubleClickRecord(record);
+    AddPlanMarker(owner, marker);
+    EndPlanning(record, owner, true);
+    return answer;
+}
+
 bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker)
 {
     if (owner == nullptr) {
@@ -179,6 +201,33 @@ bool MWEngine::IsInThrowRange(const MWElement* thrower, const VCGeoPoint2D& poin
     return squared < limitSquared;
 }
 
+bool MWEngine::PickUsableSector(const VCGeoPoint2D& point)
+{
+    MWSector* sector = nullptr;
+    int16_t layer = -1;
+    const int32_t answer = grid.FindSectorAt(point, sector, layer);
+    if (answer < 0) sector = nullptr;
+    pickedSector = sector != nullptr ? answer : -1;
+    pickedLayer = layer;
+    if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
+    const auto* lift = (sector->kindBits & MWSector::kKindLift) != 0
+                           ? dynamic_cast<const MWSectorLift*>(sector)
+                           : nullptr;
+    return lift == nullptr || (lift->liftType != kLiftNoPlaceA && lift->liftType != kLiftNoPlaceB);
+}
+
+void MWEngine::HighlightPerson(MWElement* element)
+{
+    auto* npc = dynamic_cast<MWElementActorNPC*>(element);
+    if (npc != nullptr && npc->IsHuman()) npc->RequestFlash();
+}
+
+void MWEngine::HighlightPickedNpc(const VCGeoPoint2D& point, int pickType)
+{
+    MWElement* picked = nullptr;
+    if (PickNpc(point, pickType, &picked)) HighlightPerson(picked);
+}
+
 bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order)
 {
     MWElementActorPC* owner = order.owner;
@@ -195,12 +244,15 @@ bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const 
     const VCGeoPoint2D spot = box.GetCenter();
 
     if (record.planMode != 0) {
+        // The first of two clicks only chooses the spot; the second plans.
+        if (order.walkOnly) return true;
         auto* walk = new MWSequenceElement;
         walk->SetPointArea(1, MWStepCommand::kApproach, owner, spot, layer, sector, order.style,
                            order.stoppingDistance);
         auto* act = new MWSequenceElement;
         act->SetPointAction(1, order.command, owner, spot, MWActionCode::kFromCommand, nullptr,
                             0.0f, 0, 0);
+        act->valueA = order.parameter;
         owner->SetPlannedJointAction(MWSequence::WithStep(act));
         PlanMarker marker;
         marker.picture = order.marker;
@@ -217,13 +269,14 @@ bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const 
     const bool route = sequence->BuildGoTo(
         &counter, owner, order.style, owner->GetPosition(), owner->sprite->motionArea,
         owner->sprite->GetLayer(), spot, sector, layer, nullptr, order.stoppingDistance, 0, 0);
-    if (route) {
+    if (route && !order.walkOnly) {
         auto* act = new MWSequenceElement;
         act->SetPointAction(counter, order.command, owner, spot, MWActionCode::kFromCommand,
                             nullptr, 0.0f, 0, 0);
+        act->valueA = order.parameter;
         act->AppendTo(*sequence);
-        if (order.groundMark)
-            groundMarks.AddMark(spot, order.markOnPickedLayer ? layer : owner->sprite->GetLayer());
     }
+    if (route && order.groundMark)
+        groundMarks.AddMark(spot, order.markOnPickedLayer ? layer : owner->sprite->GetLayer());
     return HandOverOrder(sequence, owner, route);
 }

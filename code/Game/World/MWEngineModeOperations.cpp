@@ -4,11 +4,6 @@
 #include "Posse/GameInput.h"
 #include "World/MWEngine.h"
 
-// Brannock.
-void MWEngine::HoverWatchMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteWatchMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::CancelWatchMode(GameInput&, const VCGeoPoint2D&) {}
-
 // Hollis.
 void MWEngine::HoverHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteHollisThrowMode(GameInput&, const VCGeoPoint2D&) {}

@@ -134,14 +134,7 @@ void MWEngine::ExecuteHealMode(GameInput& record, const VCGeoPoint2D& point)
     order.action = action;
     order.animation = kHealAnimation;
     order.forceFar = true;
-    ApproachAndAct(record, order);
-    if (!planning) return;
-    PlanMarker marker;
-    marker.picture = kMarkerHeal;
-    marker.over = patient;
-    marker.run = IsDouble(record);
-    AddPlanMarker(parson, marker);
-    EndPlanning(record, parson, true);
+    ApproachActOrPlan(record, order, kMarkerHeal);
 }
 
 void MWEngine::CancelParsonMode(GameInput& record, const VCGeoPoint2D&)
@@ -175,6 +168,7 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     if (parson == nullptr) return;
     if (record.planMode != 0) {
         cursorId = kCursorShot;
+        HighlightPickedNpc(point, kShotType);
         return;
     }
     MWElement* target = FindTopmostTarget(point, FirstSelected(), kShotType);
@@ -186,6 +180,8 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     else if (grid.PickScreenPoint(at, point, kPickAny))
         sees = parson->HasLineOfSightToPoint(at, range);
     cursorId = sees ? kCursorShot : kCursorNoShot;
+    // A person he sees is highlighted once the pointer rests on it.
+    if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill()) HighlightPerson(target);
     const VCGeoVector2D v = point.VectorFrom(parson->GetPosition());
     cursorDistance = sees ? std::sqrt(v.x * v.x + v.y * v.y) : kNoCursorDistance;
 }
