@@ -262,6 +262,90 @@ TEST_F(CharacterModesTest, TheSecondFirearmIsRaisedAndLowered)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The mode table: each mode and input of the two, through the engine's own table, become the
+// orders the sequence manager holds afterwards.
+
+TEST_F(CharacterModesTest, EachModeAndInputBecomesItsOrder)
+{
+    auto* villain = At<MWElementActorNPCVillain>(300, 200);
+    auto* horse = At<MWElementActorHorse>(300, 400);
+    auto* hollis = At(400, 200);
+    const VCGeoPoint2D ground(200, 450);
+    enum Input {
+        kEnter,
+        kClick,
+        kDoubleClick,
+        kCancel,
+        kLeave
+    };
+    const struct {
+        const char* name;
+        uint16_t mode;
+        Input input;
+        MWElementActorPC* first;
+        MWElement* over;
+        // The last sequence queued ends with these commands (empty: nothing is queued).
+        std::vector<int32_t> queuedTail;
+        // What the first member then hands over itself after walking up.
+        std::vector<int32_t> recorded;
+    } rows[] = {
+        {"blow", 3, kClick, brannock, villain, {Cmd::kApproach}, {Cmd::kCloseCombatStrike}},
+        {"blow, double click", 3, kDoubleClick, brannock, villain, {}, {}},
+        {"blow cancelled", 3, kCancel, brannock, villain, {}, {}},
+        {"stab", 7, kClick, brannock, villain, {Cmd::kApproach}, {Cmd::kWait, Cmd::kBrannockStab}},
+        {"girth", 7, kClick, brannock, horse, {Cmd::kApproach}, {Cmd::kBrannockCutGirth}},
+        {"watch, first click", 5, kClick, brannock, nullptr, {Cmd::kGoTo}, {}},
+        {"dagger drawn", 16, kEnter, brannock, nullptr, {Cmd::kBrannockDrawDagger}, {}},
+        {"dagger sheathed", 16, kLeave, brannock, nullptr, {Cmd::kBrannockSheatheDagger}, {}},
+        {"throw without a preview", 16, kClick, brannock, villain, {}, {}},
+        {"heal", 9, kClick, parson, hollis, {Cmd::kApproach}, {Cmd::kWait, Cmd::kParsonTreat}},
+        {"second firearm up", 10, kEnter, parson, nullptr, {Cmd::kParsonTakeUpFirearm}, {}},
+        {"second firearm down", 10, kLeave, parson, nullptr, {Cmd::kParsonPutAwayFirearm}, {}},
+        {"object put down", 11, kClick, parson, nullptr, {Cmd::kParsonSetObjectDown}, {}},
+        {"flask without a preview", 15, kClick, parson, nullptr, {}, {}},
+        {"flask along the level", 18, kClick, parson, nullptr, {Cmd::kParsonThrowAlongLevel}, {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        engine->sequenceManager.queue.clear();
+        engine->sequenceManager.sequences.clear();
+        engine->selection.RemoveAll();
+        engine->selection.AddTail(r.first);
+        r.first->SetRecordedSequence(nullptr);
+        engine->previewShown = 0;
+        engine->watchLevelArmed = 0;
+        record = GameInput();
+        record.actionMode = r.mode;
+        engine->currentActionMode = r.mode;
+        record.mouseEvents = r.input == kDoubleClick ? 0x08 : 0x01;
+        const VCGeoPoint2D point = r.over != nullptr ? On(*r.over) : ground;
+        const MWEngine::ModeOperations& operations = engine->OperationsOf(r.mode);
+        switch (r.input) {
+        case kEnter: operations.enter(*engine, record, VCGeoPoint2D()); break;
+        case kLeave: operations.leave(*engine, record, VCGeoPoint2D()); break;
+        case kCancel: operations.cancel(*engine, record, point); break;
+        case kClick:
+        case kDoubleClick:
+            // The hover of the pass runs first, as the dispatcher runs it.
+            if (operations.hover) operations.hover(*engine, record, point);
+            (r.input == kClick ? operations.click : operations.doubleClick)(*engine, record, point);
+            break;
+        }
+        const size_t count = engine->sequenceManager.sequences.size();
+        if (r.queuedTail.empty()) {
+            EXPECT_EQ(count, 0u);
+        } else {
+            ASSERT_GT(count, 0u);
+            const std::vector<int32_t> commands = Commands(Queued(count - 1));
+            ASSERT_GE(commands.size(), r.queuedTail.size());
+            EXPECT_EQ(std::vector<int32_t>(commands.end() - r.queuedTail.size(), commands.end()),
+                      r.queuedTail);
+        }
+        if (!r.recorded.empty()) EXPECT_EQ(Commands(r.first->recordedSequence.get()), r.recorded);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Brannock's watch
 
 class WatchModeTest : public CharacterModesTest {
