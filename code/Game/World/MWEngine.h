@@ -738,13 +738,16 @@ public:
     // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and
     // ends planning. Answers whether an order was queued or planned.
     bool PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order);
-    // Looks up the sector under the point into `pickedSector` and `pickedLayer` and answers
-    // whether something may be put down there: a sector, not a door, not a lift of type 2 or 4.
+    // Looks up the sector under the point into `pickedSector` and `pickedLayer`; null for none.
+    MWSector* PickSector(const VCGeoPoint2D& point);
+    // PickSector, answering whether something may be put down there: a sector, not a door, not
+    // a lift of type 2 or 4.
     bool PickUsableSector(const VCGeoPoint2D& point);
     // A person (a human NPC) is highlighted; anything else is left as it is.
     static void HighlightPerson(MWElement* element);
-    // Highlights the NPC that PickNpc finds for the type.
-    void HighlightPickedNpc(const VCGeoPoint2D& point, int pickType);
+    // Highlights the NPC (a person or not) that PickNpc finds for the type; answers whether
+    // there was one.
+    bool HighlightPickedNpc(const VCGeoPoint2D& point, int pickType);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.
 

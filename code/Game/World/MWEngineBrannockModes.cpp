@@ -247,10 +247,7 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
 {
     if (brannock == nullptr) return;
     if (record.planMode != 0) {
-        MWElement* picked = nullptr;
-        const bool found = PickNpc(point, kThrowPlanType, &picked);
-        if (found) HighlightPerson(picked);
-        cursorId = found ? kCursorThrow : kCursorNoThrow;
+        cursorId = HighlightPickedNpc(point, kThrowPlanType) ? kCursorThrow : kCursorNoThrow;
         return;
     }
     MWElement* target = nullptr;

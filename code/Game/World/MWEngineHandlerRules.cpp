@@ -201,7 +201,7 @@ bool MWEngine::IsInThrowRange(const MWElement* thrower, const VCGeoPoint2D& poin
     return squared < limitSquared;
 }
 
-bool MWEngine::PickUsableSector(const VCGeoPoint2D& point)
+MWSector* MWEngine::PickSector(const VCGeoPoint2D& point)
 {
     MWSector* sector = nullptr;
     int16_t layer = -1;
@@ -209,6 +209,12 @@ bool MWEngine::PickUsableSector(const VCGeoPoint2D& point)
     if (answer < 0) sector = nullptr;
     pickedSector = sector != nullptr ? answer : -1;
     pickedLayer = layer;
+    return sector;
+}
+
+bool MWEngine::PickUsableSector(const VCGeoPoint2D& point)
+{
+    const MWSector* sector = PickSector(point);
     if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
     const auto* lift = (sector->kindBits & MWSector::kKindLift) != 0
                            ? dynamic_cast<const MWSectorLift*>(sector)
@@ -222,10 +228,12 @@ void MWEngine::HighlightPerson(MWElement* element)
     if (npc != nullptr && npc->IsHuman()) npc->RequestFlash();
 }
 
-void MWEngine::HighlightPickedNpc(const VCGeoPoint2D& point, int pickType)
+bool MWEngine::HighlightPickedNpc(const VCGeoPoint2D& point, int pickType)
 {
     MWElement* picked = nullptr;
-    if (PickNpc(point, pickType, &picked)) HighlightPerson(picked);
+    if (!PickNpc(point, pickType, &picked)) return false;
+    if (auto* npc = dynamic_cast<MWElementActorNPC*>(picked)) npc->RequestFlash();
+    return true;
 }
 
 bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order)

@@ -537,15 +537,12 @@ TEST_F(BrannockTest, CountdownsHoldTheirPostureUntilTheCountRunsOut)
     }
 }
 
-// Inside a building: a grid with the building and the passage into it.
-class BrannockBuildingTest : public BrannockTest {
+// Inside a building: the building on the level and the passage into it.
+class BrannockBuildingTest : public BrannockThrowTest {
 protected:
     void SetUp() override
     {
-        BrannockTest::SetUp();
-        level = std::make_unique<MWFastFindGrid>();
-        ASSERT_TRUE(level->SetSize(1000 / 64, 700 / 64));
-        ASSERT_TRUE(level->SetLayerCount(1));
+        BrannockThrowTest::SetUp();
         building = MakeSector<MWSectorBuilding>(MWSectorBuilding::kKind,
                                                 {{200, 0}, {400, 0}, {400, 200}, {200, 200}});
         ASSERT_TRUE(level->RegisterSector(building, 0, true));
@@ -553,11 +550,6 @@ protected:
         passage.pointB = VCGeoPoint2D(300, 150);
         passage.sideB = building;
         passage.layerB = 0;
-    }
-    void TearDown() override
-    {
-        BrannockTest::TearDown();
-        level.reset();
     }
     // Brannock holding a stunned man, as after a lift.
     MWElementActorNPCVillain* Carrying()
@@ -569,7 +561,6 @@ protected:
         brannock->SetPostureAndState(11, 0);
         return body;
     }
-    std::unique_ptr<MWFastFindGrid> level;
     MWSectorBuilding* building = nullptr;
     MWConnection passage;
 };
