@@ -510,9 +510,13 @@ TEST_F(BrannockTest, HitReactionsEndInTheirPosturesAndPassTheConnection)
         EXPECT_EQ(brannock->actorState, 0);
         EXPECT_EQ(brannock->sprite->avoidanceEnabled, c.arrived);
         // Thrown back, he lands at the order's point; knocked down, he gets up there.
-        if (c.kind == 46) EXPECT_FLOAT_EQ(brannock->sprite->groundPoint.x, pushed.x);
+        if (c.kind == 46) {
+            EXPECT_FLOAT_EQ(brannock->sprite->groundPoint.x, pushed.x);
+        }
         EXPECT_EQ(brannock->relocationPending, c.kind == 47 ? 1 : 0);
-        if (c.kind == 47) EXPECT_FLOAT_EQ(brannock->relocationPoint.y, pushed.y);
+        if (c.kind == 47) {
+            EXPECT_FLOAT_EQ(brannock->relocationPoint.y, pushed.y);
+        }
     }
 }
 

@@ -341,7 +341,9 @@ TEST_F(CharacterModesTest, EachModeAndInputBecomesItsOrder)
             EXPECT_EQ(std::vector<int32_t>(commands.end() - r.queuedTail.size(), commands.end()),
                       r.queuedTail);
         }
-        if (!r.recorded.empty()) EXPECT_EQ(Commands(r.first->recordedSequence.get()), r.recorded);
+        if (!r.recorded.empty()) {
+            EXPECT_EQ(Commands(r.first->recordedSequence.get()), r.recorded);
+        }
     }
 }
 
