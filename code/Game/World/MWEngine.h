@@ -675,9 +675,6 @@ public:
     // click runs. Answers the owner's SetPlannedAction while planning, else whether anything
     // was queued. The marker and the end of planning are the caller's.
     bool ApproachAndAct(const GameInput& record, const ApproachOrder& order);
-    // ApproachAndAct, and while planning the plan's marker over the target (run flag for a
-    // double click) and the end of planning with the owner's steps cancelled.
-    bool ApproachActOrPlan(GameInput& record, const ApproachOrder& order, uint16_t markerPicture);
     // A planned action's marker: a tit-bit over an element, or at a point on the pointer's
     // layer, with the mode's picture; the run flag for a planned run.
     struct PlanMarker {
@@ -738,16 +735,6 @@ public:
     // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and
     // ends planning. Answers whether an order was queued or planned.
     bool PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order);
-    // Looks up the sector under the point into `pickedSector` and `pickedLayer`; null for none.
-    MWSector* PickSector(const VCGeoPoint2D& point);
-    // PickSector, answering whether something may be put down there: a sector, not a door, not
-    // a lift of type 2 or 4.
-    bool PickUsableSector(const VCGeoPoint2D& point);
-    // A person (a human NPC) is highlighted; anything else is left as it is.
-    static void HighlightPerson(MWElement* element);
-    // Highlights the NPC (a person or not) that PickNpc finds for the type; answers whether
-    // there was one.
-    bool HighlightPickedNpc(const VCGeoPoint2D& point, int pickType);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.
 
@@ -863,6 +850,10 @@ public:
     void UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& point);
     // Flips the game setting that makes the watch tool record what it inspects for debugging.
     void ToggleInspectionDebug();
+    bool IsInspectionDebugOn() const;
+    // The dialogue play-through from the level's first dialogue: the tick plays them one after
+    // the other while the dialogue window is idle.
+    void StartDialoguePlayThrough();
 
     // 1 when the last box selection took two or more members; such a group hands action mode
     // 0 back to its members when it is dropped.

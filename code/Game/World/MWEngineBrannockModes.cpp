@@ -10,6 +10,8 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
+#include "World/MWEngineShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +132,7 @@ void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D& point)
 {
     MWElement* picked = nullptr;
     const bool found = PickElementType6(point, &picked);
-    if (found) HighlightPerson(picked);
+    if (found) MWEngineShared::HighlightPerson(picked);
     cursorId = found ? kCursorBlow : kCursorNoBlow;
 }
 
@@ -155,7 +157,7 @@ void MWEngine::ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& poi
     order.forceFar = LiesOnTheGround(*target);
     if (RidesOrIsHorse(*target)) order.stoppingDistance = kStopAtHorse;
     if (LiesOnTheGround(*target)) order.stoppingDistance = kStopAtLying;
-    ApproachActOrPlan(record, order, kMarkerBlow);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerBlow);
 }
 
 void MWEngine::CancelBrannockMode(GameInput& record, const VCGeoPoint2D&)
@@ -172,7 +174,7 @@ void MWEngine::HoverDaggerMode(GameInput&, const VCGeoPoint2D& point)
 {
     MWElement* picked = nullptr;
     const bool found = PickElementType5(point, &picked);
-    if (found) HighlightPerson(picked);
+    if (found) MWEngineShared::HighlightPerson(picked);
     cursorId = found ? kCursorStab : kCursorNoStab;
 }
 
@@ -204,7 +206,7 @@ void MWEngine::ExecuteDaggerMode(GameInput& record, const VCGeoPoint2D& point)
     order.action = action;
     order.animation = kStabAnimation;
     order.forceFar = horse;
-    ApproachActOrPlan(record, order, kMarkerStab);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerStab);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +249,9 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
 {
     if (brannock == nullptr) return;
     if (record.planMode != 0) {
-        cursorId = HighlightPickedNpc(point, kThrowPlanType) ? kCursorThrow : kCursorNoThrow;
+        cursorId = MWEngineShared::HighlightPickedNpc(*this, point, kThrowPlanType)
+                       ? kCursorThrow
+                       : kCursorNoThrow;
         return;
     }
     MWElement* target = nullptr;
@@ -256,7 +260,7 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
     if (still && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
         target != nullptr) {
         cursorId = kCursorThrow;
-        HighlightPerson(target);
+        MWEngineShared::HighlightPerson(target);
         aim = target->GetPosition();
     } else {
         previewShown = 0;
@@ -314,7 +318,7 @@ void MWEngine::HoverWatchMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (watchLevelArmed == 0) {
         record.wheelCaptured = 0;
-        if (PickUsableSector(point) && UpdateThrowPreview(point, point)) {
+        if (MWEngineShared::PickUsableSector(*this, point) && UpdateThrowPreview(point, point)) {
             cursorId = kCursorWatch;
         } else {
             previewShown = 0;
@@ -352,7 +356,8 @@ void MWEngine::ExecuteWatchMode(GameInput& record, const VCGeoPoint2D& point)
         if (!IsDouble(record)) mode5WalkStyle = kWalkStyle;
         order.style = static_cast<int32_t>(mode5WalkStyle);
         order.walkOnly = true;
-        if (!PickUsableSector(point) || !PlaceAtPoint(record, point, order)) return;
+        if (!MWEngineShared::PickUsableSector(*this, point) || !PlaceAtPoint(record, point, order))
+            return;
         watchLevelArmed = 1;
         record.wheelCaptured = 1;
         return;

@@ -5,13 +5,12 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHuman.h"
-#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 #include "World/MWSector.h"
-#include "World/MWSectorLift.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,9 +36,6 @@ constexpr float kVerticalWeight = 1.33f;
 // Surfaces the 3-D point under the pointer is picked on: any, and the ground.
 constexpr uint32_t kPickAny = 8;
 constexpr uint32_t kPickGround = 4;
-// Lift types nothing may be put down on.
-constexpr uint32_t kLiftNoPlaceA = 2;
-constexpr uint32_t kLiftNoPlaceB = 4;
 
 bool IsDoubleClickRecord(const GameInput& record)
 {
@@ -115,21 +111,18 @@ bool MWEngine::ApproachAndAct(const GameInput& record, const ApproachOrder& orde
     return HandOverOrder(approach, human);
 }
 
-bool MWEngine::ApproachActOrPlan(GameInput& record, const ApproachOrder& order,
-                                 uint16_t markerPicture)
+void MWEngineShared::ApproachAndMark(MWEngine& engine, GameInput& record,
+                                     const MWEngine::ApproachOrder& order, uint16_t picture)
 {
     const bool planning = record.planMode != 0;
-    const bool answer = ApproachAndAct(record, order);
-    if (!planning) return answer;
-    MWElementActorPC* owner =
-        order.owner != nullptr ? order.owner : dynamic_cast<MWElementActorPC*>(order.actor);
-    PlanMarker marker;
-    marker.picture = markerPicture;
+    engine.ApproachAndAct(record, order);
+    if (!planning) return;
+    MWEngine::PlanMarker marker;
+    marker.picture = picture;
     marker.over = order.target;
     marker.run = IsDoubleClickRecord(record);
-    AddPlanMarker(owner, marker);
-    EndPlanning(record, owner, true);
-    return answer;
+    engine.AddPlanMarker(order.owner, marker);
+    engine.EndPlanning(record, order.owner, true);
 }
 
 bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker)
@@ -199,41 +192,6 @@ bool MWEngine::IsInThrowRange(const MWElement* thrower, const VCGeoPoint2D& poin
     const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
     // Not a number is never in range.
     return squared < limitSquared;
-}
-
-MWSector* MWEngine::PickSector(const VCGeoPoint2D& point)
-{
-    MWSector* sector = nullptr;
-    int16_t layer = -1;
-    const int32_t answer = grid.FindSectorAt(point, sector, layer);
-    if (answer < 0) sector = nullptr;
-    pickedSector = sector != nullptr ? answer : -1;
-    pickedLayer = layer;
-    return sector;
-}
-
-bool MWEngine::PickUsableSector(const VCGeoPoint2D& point)
-{
-    const MWSector* sector = PickSector(point);
-    if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
-    const auto* lift = (sector->kindBits & MWSector::kKindLift) != 0
-                           ? dynamic_cast<const MWSectorLift*>(sector)
-                           : nullptr;
-    return lift == nullptr || (lift->liftType != kLiftNoPlaceA && lift->liftType != kLiftNoPlaceB);
-}
-
-void MWEngine::HighlightPerson(MWElement* element)
-{
-    auto* npc = dynamic_cast<MWElementActorNPC*>(element);
-    if (npc != nullptr && npc->IsHuman()) npc->RequestFlash();
-}
-
-bool MWEngine::HighlightPickedNpc(const VCGeoPoint2D& point, int pickType)
-{
-    MWElement* picked = nullptr;
-    if (!PickNpc(point, pickType, &picked)) return false;
-    if (auto* npc = dynamic_cast<MWElementActorNPC*>(picked)) npc->RequestFlash();
-    return true;
 }
 
 bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order)

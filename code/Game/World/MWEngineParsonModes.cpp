@@ -11,6 +11,8 @@
 #include "Posse/MWParson.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
+#include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 
 #include <cmath>
@@ -134,7 +136,7 @@ void MWEngine::ExecuteHealMode(GameInput& record, const VCGeoPoint2D& point)
     order.action = action;
     order.animation = kHealAnimation;
     order.forceFar = true;
-    ApproachActOrPlan(record, order, kMarkerHeal);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerHeal);
 }
 
 void MWEngine::CancelParsonMode(GameInput& record, const VCGeoPoint2D&)
@@ -168,7 +170,7 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     if (parson == nullptr) return;
     if (record.planMode != 0) {
         cursorId = kCursorShot;
-        HighlightPickedNpc(point, kShotType);
+        MWEngineShared::HighlightPickedNpc(*this, point, kShotType);
         return;
     }
     MWElement* target = FindTopmostTarget(point, FirstSelected(), kShotType);
@@ -181,7 +183,8 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
         sees = parson->HasLineOfSightToPoint(at, range);
     cursorId = sees ? kCursorShot : kCursorNoShot;
     // A person he sees is highlighted once the pointer rests on it.
-    if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill()) HighlightPerson(target);
+    if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill())
+        MWEngineShared::HighlightPerson(target);
     const VCGeoVector2D v = point.VectorFrom(parson->GetPosition());
     cursorDistance = sees ? std::sqrt(v.x * v.x + v.y * v.y) : kNoCursorDistance;
 }
@@ -245,7 +248,7 @@ void MWEngine::PlanSecondFirearmWhileHeld(GameInput& record, const VCGeoPoint2D&
 
 void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D& point)
 {
-    const MWSector* sector = PickSector(point);
+    const MWSector* sector = MWEngineShared::PickPointerSector(*this, point);
     const bool door = sector != nullptr && (sector->kindBits & MWSector::kKindDoor) != 0;
     cursorId = sector == nullptr || door ? kCursorNoPlace : kCursorPlace;
 }
@@ -270,48 +273,31 @@ void MWEngine::ExecuteParsonPlaceMode(GameInput& record, const VCGeoPoint2D& poi
 // ---------------------------------------------------------------------------------------------
 // Modes 15 and 18: the throws
 
+namespace {
+
+// The aimed throw: the shared point throw with his flasks.
+MWEngineShared::PointThrowMode ParsonThrow(MWParson* parson)
+{
+    MWEngineShared::PointThrowMode mode;
+    mode.thrower = parson;
+    mode.rangeSquared = MWParson::kThrowLimit;
+    mode.command = MWStepCommand::kParsonThrow;
+    mode.marker = kMarkerThrow;
+    mode.cursorReady = kCursorThrow;
+    mode.cursorRefused = kCursorNoThrow;
+    return mode;
+}
+
+} // namespace
+
 void MWEngine::HoverParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (parson == nullptr) return;
-    if (record.planMode != 0) {
-        cursorId = kCursorThrow;
-        return;
-    }
-    const bool still = parson->currentOrder == nullptr || parson->actionCode == 0;
-    if (IsInThrowRange(parson, point, MWParson::kThrowLimit) && still &&
-        UpdateThrowPreview(point, point)) {
-        cursorId = kCursorThrow;
-        return;
-    }
-    previewShown = 0;
-    cursorId = kCursorNoThrow;
+    MWEngineShared::HoverPointThrow(*this, record, point, ParsonThrow(parson));
 }
 
 void MWEngine::ExecuteParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (parson == nullptr) return;
-    const bool planning = record.planMode != 0;
-    if (!planning && previewShown == 0) return;
-    MWVector3D at;
-    grid.PickScreenPoint(at, point, kPickAny);
-    if (!planning && !IsInThrowRange(parson, point, MWParson::kThrowLimit)) return;
-    auto* step = new MWSequenceElement;
-    step->SetPointAction(1, MWStepCommand::kParsonThrow, parson, point, MWActionCode::kFromCommand,
-                         nullptr, 0.0f, 0, 0);
-    step->point3D = at;
-    if (!planning) {
-        HandOverOrder(MWSequence::WithStep(step), parson);
-        EndThrowPass(*this);
-        return;
-    }
-    PlanMarker marker;
-    marker.picture = kMarkerThrow;
-    marker.point = at;
-    StorePlan(parson, MWSequence::WithStep(step), marker);
-    ApplyPlanLock(record, parson);
-    EndPlanning(record, parson, false);
-    previewShown = 0;
-    stillCountFrozen = 1;
+    MWEngineShared::ExecutePointThrow(*this, record, point, ParsonThrow(parson));
 }
 
 void MWEngine::HoverLevelVectorMode(GameInput& record, const VCGeoPoint2D&)

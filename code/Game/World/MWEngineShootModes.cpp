@@ -15,6 +15,7 @@
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 
 #include <cstdint>
 #include <vector>
@@ -222,7 +223,7 @@ void MWEngine::HoverShootMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (record.planMode != 0) {
         cursorId = kCursorPlanShot;
-        HighlightPickedNpc(point, kShootType);
+        MWEngineShared::HighlightPickedNpc(*this, point, kShootType);
         return;
     }
     const ShotTarget target = HoverTarget(*this, point);
@@ -416,7 +417,7 @@ void MWEngine::HoverMountedGunMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (record.planMode != 0) {
         cursorId = kCursorPlanShot;
-        HighlightPickedNpc(point, kShootType);
+        MWEngineShared::HighlightPickedNpc(*this, point, kShootType);
         return;
     }
     cursorId = kCursorCannotFire;
