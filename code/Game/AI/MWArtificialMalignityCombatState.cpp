@@ -959,7 +959,7 @@ void MWArtificialMalignity::TakeCombatTurn()
     const MWLocation here = GetElementLocation(owner, false);
     const MWLocation there = GetElementLocation(target, false);
 
-    if (!npc.HasLethalShots() &&
+    if (!npc.HasLethalShots(false) &&
         (here.area == there.area || TestDisposition(kQuestionCloseIn, false))) {
         AddTraitVote(10, 1);
         if (ChanceByVote(10, 100)) {

@@ -622,7 +622,7 @@ void MWArtificialMalignity::EngageActor(MWElement* element)
 
 bool MWArtificialMalignity::HasLethalShotsNow()
 {
-    return owner != nullptr && owner->HasLethalShots();
+    return owner != nullptr && owner->HasLethalShots(false);
 }
 
 void MWArtificialMalignity::ChaseReportedActor(MWElement* actor)

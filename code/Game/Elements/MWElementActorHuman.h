@@ -86,7 +86,13 @@ public:
         (void)flags;
         (void)variant;
     }
-    virtual bool HasLethalShots() { return false; }
+    // Whether the actor's shots deal the lethal value; secondary: asked for the shot of a
+    // second firearm.
+    virtual bool HasLethalShots(bool secondary)
+    {
+        (void)secondary;
+        return false;
+    }
     virtual bool CanActOnTarget(MWSequenceElement* step, bool checkDistance);
     // A clicked approach: a go-to to within distance of the target's ground point in that
     // style, then the steps appendSteps adds (numbered from the index it is given), handed to

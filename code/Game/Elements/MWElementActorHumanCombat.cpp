@@ -128,7 +128,7 @@ uint8_t MWElementActorHuman::GetHitChance(float fraction, bool lowTarget, bool s
 {
     if (MWEngine* engine = MWEngine::Instance(); engine != nullptr && engine->maskFlag != 0)
         fraction *= 2.0f;
-    if (HasLethalShots()) return 100;
+    if (HasLethalShots(secondary)) return 100;
     // Past the range, or no range to measure against: no chance.
     const float g = fraction * 100.0f;
     if (!std::isfinite(g) || g > 100.0f || g < 0.0f) {
@@ -370,7 +370,7 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
     }
 
     bool visible = false;
-    if (d < range || (MWElementKind::IsNPC(kind) && HasLethalShots())) {
+    if (d < range || (MWElementKind::IsNPC(kind) && HasLethalShots(true))) {
         if (IsShotClear(muzzle, second)) {
             visible = true;
         } else {
@@ -407,7 +407,7 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
             FireMissedShot(first, firearm, secondary, false);
             continue;
         }
-        if (HasLethalShots()) {
+        if (HasLethalShots(secondary)) {
             lethal = true;
         } else {
             const uint16_t damage = RollHitDamage(target, firearm);

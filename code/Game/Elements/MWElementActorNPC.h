@@ -224,7 +224,7 @@ public:
     // The cone's colour now: flash, fading, or the alert row of the NPC's kind, dimmed by daze.
     void GetViewConeColour(uint8_t& r, uint8_t& g, uint8_t& b);
     // The aiming mode's flag: such an NPC's shots always kill.
-    bool HasLethalShots() override;
+    bool HasLethalShots(bool secondary) override;
     // During a glance the state goes to the saved vision; while the attention is diverted
     // (unless forced) it becomes the behaviour's saved look state.
     void SetLookState(uint8_t state, bool force);

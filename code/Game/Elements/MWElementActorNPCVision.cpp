@@ -420,7 +420,7 @@ void MWElementActorNPC::GetViewConeColour(uint8_t& r, uint8_t& g, uint8_t& b)
     }
 }
 
-bool MWElementActorNPC::HasLethalShots() { return vision.aimed != 0; }
+bool MWElementActorNPC::HasLethalShots(bool) { return vision.aimed != 0; }
 
 void MWElementActorNPC::SetLookState(uint8_t state, bool force)
 {

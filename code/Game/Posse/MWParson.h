@@ -22,6 +22,8 @@ public:
     uint16_t GetVoiceCooldown(uint16_t type) override;
     bool Serialize(VCFile& file) override;
     bool IsIgnoredByPerception() override;
+    // The shots of his second firearm always hit and kill; those of his own firearm roll.
+    bool HasLethalShots(bool secondary) override { return secondary; }
     // The range of his second firearm; 0 without it.
     uint16_t GetSecondFirearmRange() const;
 

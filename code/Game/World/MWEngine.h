@@ -694,6 +694,8 @@ public:
     MWElement* PickModeTarget(GameInput& record, const VCGeoPoint2D& point, int type);
     // The dagger throw's range percent at the distance, by day or by night.
     static uint16_t DaggerRangePercent(float distance, bool night);
+    // The watch's alarm delay in ticks at a wheel level: 125 a level, at least 1.
+    static uint16_t WatchDelay(uint16_t level);
     // Parson's planned shot with his second firearm at the target or the point; when the plan
     // is taken its marker is placed, the mode left and planning ended. Answers whether it was.
     bool PlanSecondFirearmShot(GameInput& record, MWElement* target, const VCGeoPoint2D& point);
@@ -723,6 +725,11 @@ public:
         bool markOnPickedLayer = false;
         // Free the box facing the pointer point instead of straight out of the lines.
         bool facePointer = false;
+        // The action step's first parameter (the watch's alarm delay).
+        uint16_t parameter = 0;
+        // Only the walk to the spot: no action step, and nothing stored while planning (the
+        // first click of a placing that a second click completes).
+        bool walkOnly = false;
     };
     // Frees the owner's posture box at the point in `pickedLayer` (voice line 5 when it cannot)
     // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and

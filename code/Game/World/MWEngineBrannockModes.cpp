@@ -1,5 +1,6 @@
-// Brannock's action modes: the close-combat blow (3), the stab or the girth cut (7) and the
-// dagger throw (16), their hovers and their orders built on the shared handler rules.
+// Brannock's action modes: the close-combat blow (3), the pocket watch laid as a lure (5), the
+// stab or the girth cut (7) and the dagger throw (16), their hovers and their orders built on
+// the shared handler rules.
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
@@ -9,8 +10,10 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 #include "World/MWEngineShared.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,12 +31,21 @@ constexpr uint16_t kCursorStab = 130;
 constexpr uint16_t kCursorNoStab = 131;
 constexpr uint16_t kCursorThrow = 177;
 constexpr uint16_t kCursorNoThrow = 178;
+constexpr uint16_t kCursorWatch = 138;
+constexpr uint16_t kCursorNoWatch = 139;
+// The watch's delay cursors run from this one at level 0 to six past it.
+constexpr uint16_t kCursorWatchLevel = 147;
 // The reach animations and the markers of the plans.
 constexpr uint32_t kBlowAnimation = 36;
 constexpr uint32_t kStabAnimation = 35;
+constexpr uint32_t kWatchAnimation = 38;
 constexpr uint16_t kMarkerBlow = 16;
 constexpr uint16_t kMarkerStab = 5;
 constexpr uint16_t kMarkerThrow = 6;
+constexpr uint16_t kMarkerWatch = 13;
+// The wheel sets the watch's level up to this; each level adds this many ticks of delay.
+constexpr uint16_t kWatchLevelTop = 6;
+constexpr uint16_t kTicksPerWatchLevel = 125;
 // The blow's parameters: Brannock's own, and any other member's.
 constexpr uint16_t kBrannockBlow[2] = {5, 20};
 constexpr uint16_t kOtherBlow[2] = {10, 25};
@@ -56,6 +68,8 @@ constexpr float kNightNear = 115.3f;
 constexpr float kNightBand = 57.649994f;
 constexpr float kDepthRatio = 1.33f;
 constexpr int32_t kStillAfterThrow = -100;
+// A cancel ends his steps from this priority upward.
+constexpr int32_t kCancelPriority = 8;
 
 bool IsDouble(const GameInput& record) { return (record.mouseEvents & kDoubleClick) != 0; }
 bool IsHeld(const GameInput& record) { return (record.mouseEvents & kHeldButton) != 0; }
@@ -116,7 +130,10 @@ MWElement* MWEngine::PickModeTarget(GameInput& record, const VCGeoPoint2D& point
 
 void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D& point)
 {
-    cursorId = PickElementType6(point) ? kCursorBlow : kCursorNoBlow;
+    MWElement* picked = nullptr;
+    const bool found = PickElementType6(point, &picked);
+    if (found) MWEngineShared::HighlightPerson(picked);
+    cursorId = found ? kCursorBlow : kCursorNoBlow;
 }
 
 void MWEngine::ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& point)
@@ -145,7 +162,7 @@ void MWEngine::ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& poi
 
 void MWEngine::CancelBrannockMode(GameInput& record, const VCGeoPoint2D&)
 {
-    if (record.planMode == 0 && brannock != nullptr) brannock->CancelSequence(8);
+    if (record.planMode == 0 && brannock != nullptr) brannock->CancelSequence(kCancelPriority);
     record.actionMode = 0;
     currentActionMode = 0;
 }
@@ -155,7 +172,10 @@ void MWEngine::CancelBrannockMode(GameInput& record, const VCGeoPoint2D&)
 
 void MWEngine::HoverDaggerMode(GameInput&, const VCGeoPoint2D& point)
 {
-    cursorId = PickElementType5(point) ? kCursorStab : kCursorNoStab;
+    MWElement* picked = nullptr;
+    const bool found = PickElementType5(point, &picked);
+    if (found) MWEngineShared::HighlightPerson(picked);
+    cursorId = found ? kCursorStab : kCursorNoStab;
 }
 
 void MWEngine::ExecuteDaggerMode(GameInput& record, const VCGeoPoint2D& point)
@@ -229,7 +249,9 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
 {
     if (brannock == nullptr) return;
     if (record.planMode != 0) {
-        cursorId = PickNpc(point, kThrowPlanType) ? kCursorThrow : kCursorNoThrow;
+        cursorId = MWEngineShared::HighlightPickedNpc(*this, point, kThrowPlanType)
+                       ? kCursorThrow
+                       : kCursorNoThrow;
         return;
     }
     MWElement* target = nullptr;
@@ -238,6 +260,7 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
     if (still && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
         target != nullptr) {
         cursorId = kCursorThrow;
+        MWEngineShared::HighlightPerson(target);
         aim = target->GetPosition();
     } else {
         previewShown = 0;
@@ -280,4 +303,80 @@ void MWEngine::ExecuteDaggerThrowMode(GameInput& record, const VCGeoPoint2D& poi
     StorePlan(brannock, Single(thrown), marker);
     LeaveDaggerThrowMode(record, point);
     record.planMode = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mode 5: the pocket watch. The first click chooses the spot and walks there; the wheel then
+// sets the alarm's delay and the second click walks to its own spot and sets the watch down.
+
+uint16_t MWEngine::WatchDelay(uint16_t level)
+{
+    return static_cast<uint16_t>(std::max(1, level * kTicksPerWatchLevel));
+}
+
+void MWEngine::HoverWatchMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    if (watchLevelArmed == 0) {
+        record.wheelCaptured = 0;
+        if (MWEngineShared::PickUsableSector(*this, point) && UpdateThrowPreview(point, point)) {
+            cursorId = kCursorWatch;
+        } else {
+            previewShown = 0;
+            cursorId = kCursorNoWatch;
+        }
+        return;
+    }
+    record.wheelCaptured = 1;
+    previewShown = 0;
+    watchLevel = std::min(watchLevel, kWatchLevelTop);
+    if (record.wheelUp != 0 && watchLevel < kWatchLevelTop) ++watchLevel;
+    if (record.wheelDown != 0 && watchLevel > 0) --watchLevel;
+    cursorId = static_cast<uint16_t>(kCursorWatchLevel + watchLevel);
+}
+
+void MWEngine::ExecuteWatchMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    if (brannock == nullptr) return;
+    const bool planning = record.planMode != 0;
+    if (IsDouble(record)) {
+        mode5WalkStyle = kRunStyle;
+        if (!planning) {
+            brannock->SwitchToRunning();
+            return;
+        }
+    }
+    PlaceOrder order;
+    order.owner = brannock;
+    order.command = MWStepCommand::kBrannockSetWatchDown;
+    order.marker = kMarkerWatch;
+    order.stoppingDistance = brannock->sprite->DistanceToHotPoint(kWatchAnimation);
+    order.groundMark = true;
+    order.markOnPickedLayer = true;
+    if (watchLevelArmed == 0 || IsDouble(record)) {
+        if (!IsDouble(record)) mode5WalkStyle = kWalkStyle;
+        order.style = static_cast<int32_t>(mode5WalkStyle);
+        order.walkOnly = true;
+        if (!MWEngineShared::PickUsableSector(*this, point) || !PlaceAtPoint(record, point, order))
+            return;
+        watchLevelArmed = 1;
+        record.wheelCaptured = 1;
+        return;
+    }
+    // The second click keeps the sector and layer of the first: its hover looks up none.
+    watchLevelArmed = 0;
+    record.wheelCaptured = 0;
+    order.style = static_cast<int32_t>(mode5WalkStyle);
+    order.parameter = WatchDelay(watchLevel);
+    PlaceAtPoint(record, point, order);
+    if (planning) previewShown = 0;
+}
+
+void MWEngine::CancelWatchMode(GameInput& record, const VCGeoPoint2D&)
+{
+    if (record.planMode == 0 && brannock != nullptr) brannock->CancelSequence(kCancelPriority);
+    record.wheelCaptured = 0;
+    record.actionMode = 0;
+    currentActionMode = 0;
+    previewShown = 0;
+    stillCountFrozen = 1;
 }

@@ -210,12 +210,15 @@ bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const 
     const VCGeoPoint2D spot = box.GetCenter();
 
     if (record.planMode != 0) {
+        // The first of two clicks only chooses the spot; the second plans.
+        if (order.walkOnly) return true;
         auto* walk = new MWSequenceElement;
         walk->SetPointArea(1, MWStepCommand::kApproach, owner, spot, layer, sector, order.style,
                            order.stoppingDistance);
         auto* act = new MWSequenceElement;
         act->SetPointAction(1, order.command, owner, spot, MWActionCode::kFromCommand, nullptr,
                             0.0f, 0, 0);
+        act->valueA = order.parameter;
         owner->SetPlannedJointAction(MWSequence::WithStep(act));
         PlanMarker marker;
         marker.picture = order.marker;
@@ -232,13 +235,14 @@ bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const 
     const bool route = sequence->BuildGoTo(
         &counter, owner, order.style, owner->GetPosition(), owner->sprite->motionArea,
         owner->sprite->GetLayer(), spot, sector, layer, nullptr, order.stoppingDistance, 0, 0);
-    if (route) {
+    if (route && !order.walkOnly) {
         auto* act = new MWSequenceElement;
         act->SetPointAction(counter, order.command, owner, spot, MWActionCode::kFromCommand,
                             nullptr, 0.0f, 0, 0);
+        act->valueA = order.parameter;
         act->AppendTo(*sequence);
-        if (order.groundMark)
-            groundMarks.AddMark(spot, order.markOnPickedLayer ? layer : owner->sprite->GetLayer());
     }
+    if (route && order.groundMark)
+        groundMarks.AddMark(spot, order.markOnPickedLayer ? layer : owner->sprite->GetLayer());
     return HandOverOrder(sequence, owner, route);
 }

@@ -4,11 +4,6 @@
 #include "Posse/GameInput.h"
 #include "World/MWEngine.h"
 
-// Brannock.
-void MWEngine::HoverWatchMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteWatchMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::CancelWatchMode(GameInput&, const VCGeoPoint2D&) {}
-
 // Fenwu.
 void MWEngine::HoverFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}

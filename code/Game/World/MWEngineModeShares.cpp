@@ -1,12 +1,15 @@
-// The sector under the pointer of the placing modes and the aimed throw at a point.
+// The sector under the pointer of the placing modes, the highlight of the NPC under it and the
+// aimed throw at a point.
 #include "World/MWEngineModeShares.h"
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
+#include "World/MWSectorLift.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ namespace {
 constexpr uint32_t kPickAny = 8;
 // After a throw the pointer must rest this long again before the preview returns.
 constexpr int32_t kStillAfterThrow = -100;
+// Lift types that are on the move: nothing is put down on them.
+constexpr uint32_t kLiftMovingA = 2;
+constexpr uint32_t kLiftMovingB = 4;
 
 } // namespace
 
@@ -26,6 +32,28 @@ MWSector* MWEngineShared::PickPointerSector(MWEngine& engine, const VCGeoPoint2D
     engine.pickedSector = sector != nullptr ? answer : -1;
     engine.pickedLayer = layer;
     return sector;
+}
+
+bool MWEngineShared::PickUsableSector(MWEngine& engine, const VCGeoPoint2D& point)
+{
+    const MWSector* sector = PickPointerSector(engine, point);
+    if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
+    const auto* lift = dynamic_cast<const MWSectorLift*>(sector);
+    return lift == nullptr || (lift->liftType != kLiftMovingA && lift->liftType != kLiftMovingB);
+}
+
+void MWEngineShared::HighlightPerson(MWElement* element)
+{
+    auto* npc = dynamic_cast<MWElementActorNPC*>(element);
+    if (npc != nullptr && npc->IsHuman()) npc->RequestFlash();
+}
+
+bool MWEngineShared::HighlightPickedNpc(MWEngine& engine, const VCGeoPoint2D& point, int pickType)
+{
+    MWElement* picked = nullptr;
+    if (!engine.PickNpc(point, pickType, &picked)) return false;
+    if (auto* npc = dynamic_cast<MWElementActorNPC*>(picked)) npc->RequestFlash();
+    return true;
 }
 
 void MWEngineShared::HoverPointThrow(MWEngine& engine, const GameInput& record,

@@ -1,10 +1,12 @@
 // What several characters' modes share beyond the engine's handler rules: the sector under the
-// pointer of the placing modes, and the aimed throw at a point (the hover's verdict on the
-// pointer and the click that queues the throw or plans it).
+// pointer of the placing modes, the person or NPC under the pointer highlighted, and the aimed
+// throw at a point (the hover's verdict on the pointer and the click that queues the throw or
+// plans it).
 #pragma once
 
 #include <cstdint>
 
+class MWElement;
 class MWElementActorPC;
 class MWEngine;
 class MWSector;
@@ -16,6 +18,15 @@ namespace MWEngineShared {
 // The sector under the pointer becomes `pickedSector` and `pickedLayer` (-1 for none); null when
 // there is none.
 MWSector* PickPointerSector(MWEngine& engine, const VCGeoPoint2D& point);
+// PickPointerSector, answering whether something may be put down or land there: a sector, not a
+// door, not a lift of type 2 or 4 (on the move).
+bool PickUsableSector(MWEngine& engine, const VCGeoPoint2D& point);
+
+// A person (a human NPC) is highlighted; anything else is left as it is.
+void HighlightPerson(MWElement* element);
+// Highlights the NPC (a person or not) that MWEngine::PickNpc finds for the type; answers
+// whether there was one.
+bool HighlightPickedNpc(MWEngine& engine, const VCGeoPoint2D& point, int pickType);
 
 struct PointThrowMode {
     MWElementActorPC* thrower = nullptr;

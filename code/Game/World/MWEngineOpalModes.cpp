@@ -10,9 +10,9 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWPowderMark.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 #include "World/MWEngineShared.h"
 #include "World/MWSector.h"
-#include "World/MWSectorLift.h"
 
 namespace {
 
@@ -42,9 +42,6 @@ constexpr uint16_t kShineTicks = 40;
 // Opal taking and holding the pose.
 constexpr int32_t kTakingPose = 73;
 constexpr int32_t kHoldingPose = 74;
-// Lift states under which no card lands: on the move.
-constexpr uint32_t kLiftMovingA = 2;
-constexpr uint32_t kLiftMovingB = 4;
 constexpr uint32_t kPickAny = 8;
 constexpr int32_t kStillAfterThrow = -100;
 constexpr int32_t kCancelPriority = 8;
@@ -127,21 +124,6 @@ void PlanMirror(MWEngine& engine, GameInput& record, const VCGeoPoint2D& point, 
     engine.EndPlanning(record, nullptr, false);
 }
 
-// Looks the sector under the pointer up (`pickedSector`, `pickedLayer`): a card may land on it
-// unless there is none, it is a door or a lift on the move.
-bool IsCardSectorUsable(MWEngine& engine, const VCGeoPoint2D& point)
-{
-    MWSector* sector = nullptr;
-    int16_t layer = -1;
-    const int32_t answer = engine.grid.FindSectorAt(point, sector, layer);
-    if (answer < 0) sector = nullptr;
-    engine.pickedSector = sector != nullptr ? answer : -1;
-    engine.pickedLayer = layer;
-    if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
-    const auto* lift = dynamic_cast<const MWSectorLift*>(sector);
-    return lift == nullptr || (lift->liftType != kLiftMovingA && lift->liftType != kLiftMovingB);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -199,10 +181,10 @@ void MWEngine::HoverOpalThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (opal == nullptr) return;
     if (record.planMode != 0) {
-        cursorId = IsCardSectorUsable(*this, point) ? kCursorThrow : kCursorNoThrow;
+        cursorId = MWEngineShared::PickUsableSector(*this, point) ? kCursorThrow : kCursorNoThrow;
         return;
     }
-    const bool usable = IsCardSectorUsable(*this, point);
+    const bool usable = MWEngineShared::PickUsableSector(*this, point);
     const bool still = opal->currentOrder == nullptr || opal->actionCode == 0;
     if (usable && still && IsInThrowRange(opal, point, MWOpal::kThrowLimit) &&
         UpdateThrowPreview(point, point)) {
@@ -217,7 +199,7 @@ void MWEngine::ExecuteOpalThrowMode(GameInput& record, const VCGeoPoint2D& point
 {
     if (opal == nullptr) return;
     const bool planning = record.planMode != 0;
-    if (planning ? !IsCardSectorUsable(*this, point) : previewShown == 0) return;
+    if (planning ? !MWEngineShared::PickUsableSector(*this, point) : previewShown == 0) return;
     MWVector3D at;
     grid.PickScreenPoint(at, point, kPickAny);
     if (!planning && !IsInThrowRange(opal, point, MWOpal::kThrowLimit)) return;

@@ -11,8 +11,8 @@
 #include "Posse/MWParson.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "World/MWEngine.h"
-#include "World/MWEngineShared.h"
 #include "World/MWEngineModeShares.h"
+#include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 
 #include <cmath>
@@ -170,6 +170,7 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     if (parson == nullptr) return;
     if (record.planMode != 0) {
         cursorId = kCursorShot;
+        MWEngineShared::HighlightPickedNpc(*this, point, kShotType);
         return;
     }
     MWElement* target = FindTopmostTarget(point, FirstSelected(), kShotType);
@@ -181,6 +182,9 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     else if (grid.PickScreenPoint(at, point, kPickAny))
         sees = parson->HasLineOfSightToPoint(at, range);
     cursorId = sees ? kCursorShot : kCursorNoShot;
+    // A person he sees is highlighted once the pointer rests on it.
+    if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill())
+        MWEngineShared::HighlightPerson(target);
     const VCGeoVector2D v = point.VectorFrom(parson->GetPosition());
     cursorDistance = sees ? std::sqrt(v.x * v.x + v.y * v.y) : kNoCursorDistance;
 }

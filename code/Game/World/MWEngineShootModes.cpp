@@ -15,6 +15,7 @@
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 
 #include <cstdint>
 #include <vector>
@@ -142,13 +143,6 @@ bool TakeNewHeldTarget(MWEngine& engine, const VCGeoPoint2D& point,
     return true;
 }
 
-void FlashPickedNpc(MWEngine& engine, const VCGeoPoint2D& point)
-{
-    MWElement* picked = nullptr;
-    if (!engine.PickNpc(point, kShootType, &picked)) return;
-    if (auto* npc = dynamic_cast<MWElementActorNPC*>(picked)) npc->RequestFlash();
-}
-
 // The shot step (index, 50, member, target or point, stance).
 MWSequenceElement* ShotStep(uint16_t index, MWElementActorPC* member, const ShotTarget& target,
                             uint16_t stance)
@@ -229,7 +223,7 @@ void MWEngine::HoverShootMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (record.planMode != 0) {
         cursorId = kCursorPlanShot;
-        FlashPickedNpc(*this, point);
+        MWEngineShared::HighlightPickedNpc(*this, point, kShootType);
         return;
     }
     const ShotTarget target = HoverTarget(*this, point);
@@ -423,7 +417,7 @@ void MWEngine::HoverMountedGunMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (record.planMode != 0) {
         cursorId = kCursorPlanShot;
-        FlashPickedNpc(*this, point);
+        MWEngineShared::HighlightPickedNpc(*this, point, kShootType);
         return;
     }
     cursorId = kCursorCannotFire;

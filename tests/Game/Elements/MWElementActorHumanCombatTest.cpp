@@ -44,7 +44,7 @@ public:
     using Base::Base;
     int32_t GetAccuracy() override { return accuracy; }
     int32_t GetSecondaryAccuracy() override { return secondaryAccuracy; }
-    bool HasLethalShots() override { return lethal; }
+    bool HasLethalShots(bool) override { return lethal; }
     void SayPhrase(uint16_t code, uint32_t flags) override
     {
         phrases.push_back(code);

@@ -271,12 +271,12 @@ TEST_F(NPCVisionTest, FarSightFactorsOutliveTheNextMode)
     npc->SetVisionMode(0);
     EXPECT_FLOAT_EQ(V().rangeFactor, 2.0f);
     EXPECT_FLOAT_EQ(V().halfAngleFactor, 1.0f);
-    EXPECT_FALSE(npc->HasLethalShots());
+    EXPECT_FALSE(npc->HasLethalShots(false));
     npc->SetVisionMode(16);
     npc->SetVisionMode(2);
     EXPECT_FLOAT_EQ(V().rangeFactor, 2.0f);
     EXPECT_FLOAT_EQ(V().halfAngleFactor, 0.1f);
-    EXPECT_TRUE(npc->HasLethalShots());
+    EXPECT_TRUE(npc->HasLethalShots(false));
 }
 
 TEST_F(NPCVisionTest, StunnedNPCKeepsItsMode)

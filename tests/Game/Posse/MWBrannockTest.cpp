@@ -15,7 +15,9 @@
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWElementTarget.h"
 #include "Posse/MWBrannock.h"
+#include "World/MWConnection.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWSectorBuilding.h"
 #include "World/MWSectorShadow.h"
 #include "support/Elements/OrderTestSupport.h"
 #include "support/World/GridTestSupport.h"
@@ -466,6 +468,152 @@ TEST_F(BrannockTest, TheDaggerIsRecoveredFromABody)
     EXPECT_EQ(brannock->holdsDagger, 1);
     EXPECT_EQ(body->attachedProjectile, nullptr);
     EXPECT_EQ(dagger->active, 0);
+}
+
+TEST_F(BrannockTest, HitReactionsEndInTheirPosturesAndPassTheConnection)
+{
+    const VCGeoPoint2D pushed(130, 110);
+    const struct {
+        int32_t kind;
+        int32_t command;
+        int32_t firstPosture;
+        int32_t firstState;
+        int32_t endPosture;
+        // The connection rule: on a passage step with nothing pending he has arrived.
+        uint8_t arrived;
+    } cases[] = {
+        {45, 99, 9, 1, 9, 0},
+        {45, MWStepCommand::kPassage, 9, 1, 9, 0},
+        {46, MWStepCommand::kPassage, 9, 1, 0, 1},
+        {47, MWStepCommand::kPassage, 0, 1, 9, 1},
+        {48, MWStepCommand::kPassage, 9, 1, 9, 1},
+        {48, 99, 9, 1, 9, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " on command " << c.command);
+        brannock->sprite->SetPosition(VCGeoPoint2D(100, 100));
+        brannock->sprite->Update();
+        brannock->SetPostureAndState(0, 0);
+        brannock->sprite->avoidanceEnabled = 0;
+        brannock->relocationPending = 0;
+        // He stood between the blows.
+        brannock->sprite->currentAnimation = 0;
+        MWOrder* order = StepOrder(*brannock, c.kind, c.command);
+        order->point = pushed;
+        order->flagC = 1;
+        const std::string statuses = Run(*brannock, order, 40);
+        EXPECT_EQ(statuses.back(), '3') << statuses;
+        EXPECT_EQ(order->flagC, 0);
+        EXPECT_EQ(firstPosture, c.firstPosture);
+        EXPECT_EQ(firstState, c.firstState);
+        EXPECT_EQ(brannock->sprite->posture, c.endPosture);
+        EXPECT_EQ(brannock->actorState, 0);
+        EXPECT_EQ(brannock->sprite->avoidanceEnabled, c.arrived);
+        // Thrown back, he lands at the order's point; knocked down, he gets up there.
+        if (c.kind == 46) {
+            EXPECT_FLOAT_EQ(brannock->sprite->groundPoint.x, pushed.x);
+        }
+        EXPECT_EQ(brannock->relocationPending, c.kind == 47 ? 1 : 0);
+        if (c.kind == 47) {
+            EXPECT_FLOAT_EQ(brannock->relocationPoint.y, pushed.y);
+        }
+    }
+}
+
+TEST_F(BrannockTest, CountdownsHoldTheirPostureUntilTheCountRunsOut)
+{
+    const struct {
+        int32_t kind;
+        int32_t posture;
+        // Ticks for a count of 3: kind 220 ends on the tick that finds it at 0, 221 on the
+        // tick that brings it there.
+        size_t ticks;
+    } cases[] = {{220, 9, 4}, {221, 11, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        brannock->SetPostureAndState(0, 0);
+        brannock->moveState = 3;
+        const std::string statuses = Run(*brannock, StepOrder(*brannock, c.kind), 40);
+        EXPECT_EQ(statuses.size(), c.ticks) << statuses;
+        EXPECT_EQ(statuses.back(), '3');
+        EXPECT_EQ(firstPosture, c.posture);
+        EXPECT_LE(brannock->moveState, 0);
+    }
+}
+
+// Inside a building: the building on the level and the passage into it.
+class BrannockBuildingTest : public BrannockThrowTest {
+protected:
+    void SetUp() override
+    {
+        BrannockThrowTest::SetUp();
+        building = MakeSector<MWSectorBuilding>(MWSectorBuilding::kKind,
+                                                {{200, 0}, {400, 0}, {400, 200}, {200, 200}});
+        ASSERT_TRUE(level->RegisterSector(building, 0, true));
+        ASSERT_TRUE(level->CompactTables());
+        passage.pointB = VCGeoPoint2D(300, 150);
+        passage.sideB = building;
+        passage.layerB = 0;
+    }
+    // Brannock holding a stunned man, as after a lift.
+    MWElementActorNPCVillain* Carrying()
+    {
+        auto* body = At(105, 100);
+        body->stunned = 1;
+        body->fadeTicks = body->fadeTicksLeft = 0;
+        brannock->heldActor = body;
+        brannock->SetPostureAndState(11, 0);
+        return body;
+    }
+    MWSectorBuilding* building = nullptr;
+    MWConnection passage;
+};
+
+TEST_F(BrannockBuildingTest, InsideABuildingHeAndTheBodyFadeIn)
+{
+    const struct {
+        const char* name;
+        bool inside;
+    } cases[] = {{"outside", false}, {"inside", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        brannock->sprite->motionArea = c.inside ? building : nullptr;
+        brannock->fading = 1;
+        brannock->fadeFalling = 0;
+        MWElementActorNPCVillain* body = Carrying();
+        MWOrder* order = StepOrder(*brannock, 43, 80);
+        order->point = VCGeoPoint2D(110, 100);
+        // An urgent step would drop the body at once.
+        brannock->currentStep->priority = 8;
+        brannock->currentStep->target = body;
+        EXPECT_EQ(Run(*brannock, order).back(), '3');
+        EXPECT_EQ(brannock->fading, c.inside ? 0 : 1);
+        EXPECT_EQ(brannock->fadeFalling, c.inside ? 1 : 0);
+        EXPECT_EQ(body->fadeTicks, c.inside ? 20 : 0);
+        EXPECT_EQ(body->fadeTicksLeft, c.inside ? 20 : 0);
+        EXPECT_EQ(brannock->heldActor, nullptr);
+    }
+}
+
+TEST_F(BrannockBuildingTest, TheBodyIsPutThroughThePassageIntoTheBuilding)
+{
+    MWElementActorNPCVillain* body = Carrying();
+    MWOrder* order = StepOrder(*brannock, 269, MWStepCommand::kPassage);
+    brannock->currentStep->connection = &passage;
+    brannock->currentStep->target = body;
+    EXPECT_EQ(Run(*brannock, order, 40).back(), '3');
+    EXPECT_EQ(brannock->heldActor, nullptr);
+    EXPECT_EQ(brannock->sprite->posture, 0);
+    EXPECT_EQ(body->sprite->motionArea, building);
+    EXPECT_FLOAT_EQ(body->sprite->groundPoint.x, 300.0f);
+    EXPECT_FLOAT_EQ(body->sprite->groundPoint.y, 150.0f);
+    EXPECT_EQ(body->active, 0);
+    EXPECT_EQ(body->fadeTicks, 20);
+    EXPECT_EQ(body->fadeTicksLeft, 20);
+    bool listed = false;
+    for (uint32_t i = 0; i < building->actorsInside.GetCount(); ++i)
+        listed = listed || *building->actorsInside.GetAt(int32_t(i)) == body;
+    EXPECT_TRUE(listed);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -293,4 +293,13 @@ TEST_F(ParsonTest, SaveRoundTripAndDamage)
     }
 }
 
+TEST_F(ParsonTest, OnlyHisSecondFirearmShootsToKill)
+{
+    EXPECT_FALSE(parson->HasLethalShots(false));
+    EXPECT_TRUE(parson->HasLethalShots(true));
+    // A lethal shot always hits; his own firearm's chance falls with the distance.
+    EXPECT_EQ(parson->GetHitChance(0.9f, false, true), 100);
+    EXPECT_LT(parson->GetHitChance(0.9f, false, false), 100);
+}
+
 } // namespace
