@@ -682,6 +682,8 @@ public:
         MWElement* over = nullptr;
         MWVector3D point;
         bool run = false;
+        // The layer of a marker at a point; below 0 the pointer's.
+        int32_t layer = -1;
     };
     // Stores the sequence as the owner's planned action (owned from then on) and adds the
     // marker, owned by the owner. Answers SetPlannedAction (false while a chain may grow).
@@ -728,6 +730,30 @@ public:
     // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and
     // ends planning. Answers whether an order was queued or planned.
     bool PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order);
+    // A throw at the 3-D point under the pointer.
+    struct PointThrow {
+        MWElementActorPC* thrower = nullptr;
+        float limitSquared = 0.0f;
+        // The step command of the throw and the marker of its plan.
+        int32_t command = 0;
+        uint16_t marker = 0;
+        // The cursors of a throw that can go and of one that cannot.
+        uint16_t cursor = 0;
+        uint16_t refusedCursor = 0;
+        // Refuse points over no sector, a door or a moving lift, planning or not.
+        bool needsUsableSector = false;
+        // A planned throw locks the planner's abilities in the lock rule's cases.
+        bool locksPlanner = false;
+    };
+    // The throw's hover: in range, the thrower still and the preview good (planning: the sector
+    // rule alone when it applies); a refusal clears `previewShown`.
+    void HoverPointThrow(GameInput& record, const VCGeoPoint2D& point, const PointThrow& thrower);
+    // Queues the throw (1, command) carrying the 3-D point with voice line 1 and the mode kept,
+    // or plans it with its marker and ends planning; either way the preview goes.
+    void ExecutePointThrow(GameInput& record, const VCGeoPoint2D& point, const PointThrow& thrower);
+    // Looks up the sector under the pointer (`pickedSector`, `pickedLayer`): one that is no door
+    // and no moving lift.
+    bool IsUsableThrowSector(const VCGeoPoint2D& point);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.
 
@@ -1034,7 +1060,11 @@ public:
     void DrawNpcLinks(const VCGeoBoundingBox2D& box, float zoomFactor);
     void DrawDebugTraces(VCSurfaceId target, const VCGeoBoundingBox2D& box, float zoomFactor);
     // The debug displays that the typed command line and the debug keys switch.
-    enum class OverlaySwitch : uint8_t { ObstacleDisplay, NpcDebug, DebugTraces };
+    enum class OverlaySwitch : uint8_t {
+        ObstacleDisplay,
+        NpcDebug,
+        DebugTraces
+    };
     void SetOverlaySwitch(OverlaySwitch which, bool on);
     bool IsOverlaySwitchOn(OverlaySwitch which) const;
     // The order code's preview of the acting character's planned move (kind 0: ground marks

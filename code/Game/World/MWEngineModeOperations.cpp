@@ -34,10 +34,3 @@ void MWEngine::EndPoseMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::HoverKickMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::ExecuteKickMode(GameInput&, const VCGeoPoint2D&) {}
 void MWEngine::CancelOpalMode(GameInput&, const VCGeoPoint2D&) {}
-
-// Fenwu.
-void MWEngine::HoverFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecuteFenwuThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::HoverPeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::ExecutePeanutThrowMode(GameInput&, const VCGeoPoint2D&) {}
-void MWEngine::SendCompanionMode(GameInput&, const VCGeoPoint2D&) {}

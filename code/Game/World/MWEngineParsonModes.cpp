@@ -279,48 +279,31 @@ void MWEngine::ExecuteParsonPlaceMode(GameInput& record, const VCGeoPoint2D& poi
 // ---------------------------------------------------------------------------------------------
 // Modes 15 and 18: the throws
 
+namespace {
+
+MWEngine::PointThrow ParsonFlaskThrow(MWParson* parson)
+{
+    MWEngine::PointThrow flask;
+    flask.thrower = parson;
+    flask.limitSquared = MWParson::kThrowLimit;
+    flask.command = MWStepCommand::kParsonThrow;
+    flask.marker = kMarkerThrow;
+    flask.cursor = kCursorThrow;
+    flask.refusedCursor = kCursorNoThrow;
+    flask.locksPlanner = true;
+    return flask;
+}
+
+} // namespace
+
 void MWEngine::HoverParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (parson == nullptr) return;
-    if (record.planMode != 0) {
-        cursorId = kCursorThrow;
-        return;
-    }
-    const bool still = parson->currentOrder == nullptr || parson->actionCode == 0;
-    if (IsInThrowRange(parson, point, MWParson::kThrowLimit) && still &&
-        UpdateThrowPreview(point, point)) {
-        cursorId = kCursorThrow;
-        return;
-    }
-    previewShown = 0;
-    cursorId = kCursorNoThrow;
+    HoverPointThrow(record, point, ParsonFlaskThrow(parson));
 }
 
 void MWEngine::ExecuteParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    if (parson == nullptr) return;
-    const bool planning = record.planMode != 0;
-    if (!planning && previewShown == 0) return;
-    MWVector3D at;
-    grid.PickScreenPoint(at, point, kPickAny);
-    if (!planning && !IsInThrowRange(parson, point, MWParson::kThrowLimit)) return;
-    auto* step = new MWSequenceElement;
-    step->SetPointAction(1, MWStepCommand::kParsonThrow, parson, point, MWActionCode::kFromCommand,
-                         nullptr, 0.0f, 0, 0);
-    step->point3D = at;
-    if (!planning) {
-        HandOverOrder(MWSequence::WithStep(step), parson);
-        EndThrowPass(*this);
-        return;
-    }
-    PlanMarker marker;
-    marker.picture = kMarkerThrow;
-    marker.point = at;
-    StorePlan(parson, MWSequence::WithStep(step), marker);
-    ApplyPlanLock(record, parson);
-    EndPlanning(record, parson, false);
-    previewShown = 0;
-    stillCountFrozen = 1;
+    ExecutePointThrow(record, point, ParsonFlaskThrow(parson));
 }
 
 void MWEngine::HoverLevelVectorMode(GameInput& record, const VCGeoPoint2D&)
