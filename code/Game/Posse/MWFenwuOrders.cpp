@@ -311,7 +311,8 @@ int32_t MWFenwu::ExecuteEnterBarrelOrder(MWOrder* order)
 
 int32_t MWFenwu::ExecuteLeaveBarrelOrder(MWOrder* order)
 {
-    if (newOrder != 0 && !CanActOnTarget(currentStep, true)) return kStatusDone;
+    // The step may be any that wanted her standing: only the barrel itself is asked for.
+    if (newOrder != 0 && barrel == nullptr) return kStatusDone;
     const int32_t status = PlayBarrelMove(order, kLeaveBarrelAnimation);
     if (status == kStatusStarted) {
         barrel = nullptr;
