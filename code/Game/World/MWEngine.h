@@ -751,8 +751,10 @@ public:
     // Queues the throw (1, command) carrying the 3-D point with voice line 1 and the mode kept,
     // or plans it with its marker and ends planning; either way the preview goes.
     void ExecutePointThrow(GameInput& record, const VCGeoPoint2D& point, const PointThrow& thrower);
-    // Looks up the sector under the pointer (`pickedSector`, `pickedLayer`): one that is no door
-    // and no moving lift.
+    // The sector under the pointer, kept with its layer in `pickedSector` and `pickedLayer`
+    // (-1: none); null when there is none.
+    MWSector* PickPointerSector(const VCGeoPoint2D& point);
+    // Whether the sector under the pointer (picked as above) is no door and no moving lift.
     bool IsUsableThrowSector(const VCGeoPoint2D& point);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.

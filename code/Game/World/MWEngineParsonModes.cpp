@@ -249,12 +249,7 @@ void MWEngine::PlanSecondFirearmWhileHeld(GameInput& record, const VCGeoPoint2D&
 
 void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D& point)
 {
-    MWSector* sector = nullptr;
-    int16_t layer = -1;
-    const int32_t answer = grid.FindSectorAt(point, sector, layer);
-    if (answer < 0) sector = nullptr;
-    pickedSector = sector != nullptr ? answer : -1;
-    pickedLayer = layer;
+    const MWSector* sector = PickPointerSector(point);
     const bool door = sector != nullptr && (sector->kindBits & MWSector::kKindDoor) != 0;
     cursorId = sector == nullptr || door ? kCursorNoPlace : kCursorPlace;
 }

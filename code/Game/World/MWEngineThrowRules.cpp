@@ -22,7 +22,7 @@ constexpr uint32_t kLiftSinking = 4;
 
 } // namespace
 
-bool MWEngine::IsUsableThrowSector(const VCGeoPoint2D& point)
+MWSector* MWEngine::PickPointerSector(const VCGeoPoint2D& point)
 {
     MWSector* sector = nullptr;
     int16_t layer = -1;
@@ -30,6 +30,12 @@ bool MWEngine::IsUsableThrowSector(const VCGeoPoint2D& point)
     if (answer < 0) sector = nullptr;
     pickedSector = sector != nullptr ? answer : -1;
     pickedLayer = layer;
+    return sector;
+}
+
+bool MWEngine::IsUsableThrowSector(const VCGeoPoint2D& point)
+{
+    const MWSector* sector = PickPointerSector(point);
     if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
     if ((sector->kindBits & MWSector::kKindLift) == 0) return true;
     const auto* lift = dynamic_cast<const MWSectorLift*>(sector);

@@ -317,26 +317,25 @@ TEST_F(FenwuModesTest, CallingTheCompanionBackMarksItRecalled)
 
 TEST_F(FenwuModesTest, SendingNeedsAFreePlaceInFrontOfHer)
 {
-    // Free ground: the order goes where the companion's body fits, and she turns to it.
-    auto* sequence = new MWSequence;
-    auto* send = new MWSequenceElement;
-    send->SetTargetAction(1, 138, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
-    send->AppendTo(*sequence);
-    engine->sequenceManager.AddSequence(sequence);
-    fenwu->StartAction(send, 175);
-    ASSERT_EQ(send->orders.size(), 1u);
-    EXPECT_EQ(send->GetFirstOrder()->kind, 97);
+    const auto send = [&] {
+        auto* sequence = new MWSequence;
+        auto* step = new MWSequenceElement;
+        step->SetTargetAction(1, 138, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
+        step->AppendTo(*sequence);
+        engine->sequenceManager.AddSequence(sequence);
+        fenwu->StartAction(step, 175);
+        return step;
+    };
+    // Free ground: the order goes where the companion's body fits.
+    const MWSequenceElement* roomy = send();
+    ASSERT_EQ(roomy->orders.size(), 1u);
+    EXPECT_EQ(roomy->GetFirstOrder()->kind, 97);
 
     // Between the slot's walls there is no room: the step ends.
     Place(fenwu, VCGeoPoint2D(505, 500));
-    auto* boxed = new MWSequence;
-    auto* again = new MWSequenceElement;
-    again->SetTargetAction(1, 138, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
-    again->AppendTo(*boxed);
-    engine->sequenceManager.AddSequence(boxed);
-    fenwu->StartAction(again, 175);
-    EXPECT_TRUE(again->orders.empty());
-    EXPECT_EQ(again->state, MWSequenceElement::kEnded);
+    const MWSequenceElement* boxed = send();
+    EXPECT_TRUE(boxed->orders.empty());
+    EXPECT_EQ(boxed->state, MWSequenceElement::kEnded);
 }
 
 } // namespace
