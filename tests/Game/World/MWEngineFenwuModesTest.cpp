@@ -1,11 +1,12 @@
 // Fenwu's throwing modes and her companion's mode on the ground level: cursors, the throws
 // queued or planned (no lock for her plans, no peanut over a door or a moving lift), where her
-// thrown peanuts may land, and the companion sent to a person or a thing, planned, held and
-// shown on the minimap.
+// thrown peanuts may land, the companion sent to a person or a thing, planned, held and shown
+// on the minimap, and where the walls leave room to let it go or to climb out of a barrel.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "AI/MWOrder.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementObject.h"
@@ -336,6 +337,36 @@ TEST_F(FenwuModesTest, SendingNeedsAFreePlaceInFrontOfHer)
     const MWSequenceElement* boxed = send();
     EXPECT_TRUE(boxed->orders.empty());
     EXPECT_EQ(boxed->state, MWSequenceElement::kEnded);
+}
+
+TEST_F(FenwuModesTest, OutOfTheBarrelBehindHerOrBackWhereTheBarrelStands)
+{
+    spritetest::GiveActionRows(*fenwu->sprite);
+    struct Case {
+        const char* name;
+        VCGeoPoint2D barrelAt;
+        bool roomBehind;
+    };
+    for (const Case& c : {Case{"open yard", {200, 300}, true}, Case{"slot", {505, 500}, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* hiding = new MWElementObject;
+        engine->elementList.push_back(hiding);
+        Place(hiding, c.barrelAt);
+        fenwu->PutInBarrel(hiding);
+        auto* sequence = new MWSequence;
+        auto* out = new MWSequenceElement;
+        out->SetTargetAction(1, 146, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
+        out->AppendTo(*sequence);
+        engine->sequenceManager.AddSequence(sequence);
+        fenwu->StartAction(out, 175);
+        ASSERT_EQ(out->orders.size(), 1u);
+        const MWOrder* order = out->GetFirstOrder();
+        EXPECT_EQ(order->kind, 100);
+        EXPECT_EQ(order->target, hiding);
+        EXPECT_EQ(order->point == c.barrelAt, !c.roomBehind);
+        fenwu->barrel = nullptr;
+        fenwu->SetPostureAndState(0, 0);
+    }
 }
 
 } // namespace
