@@ -39,6 +39,7 @@
 #include "Platform/BootMenu.h"
 #include "Platform/Shell.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWOpal.h"
 #include "Posse/MWPowderMark.h"
 #include "ProjectileSaveFuzzWorld.h"
 #include "SampleData/SampleBackground.h"
@@ -1048,7 +1049,7 @@ void CatalogueSeeds()
 
 // Player-character records at every version: a plain character, and one with both planned
 // sequences in the middle of a jump onto a horse; a record cut inside its jump path, one whose
-// path count is 51 with the legs' bytes present, and one whose count no file holds.
+// path count is 51 with the legs' bytes present, one whose count no file holds, and Opal's.
 void CharacterSaveSeeds()
 {
     ActorSaveFuzzWorld world;
@@ -1099,6 +1100,14 @@ void CharacterSaveSeeds()
     Save("pcsave", "jump-path-huge", huge);
     const Bytes busyCurrent = record(busy, 3);
     Save("pcsave", "cut", Bytes(busyCurrent.begin(), busyCurrent.begin() + 180));
+    // Opal's own record (bit 2 of the first byte) before the base's.
+    MWOpal opal;
+    opal.footstepNoise.type = 13;
+    opal.throwItemCount = 5;
+    opal.groundKnown = 1;
+    Bytes opalRecord = record(opal, 3);
+    opalRecord[0] |= 4;
+    Save("pcsave", "opal", opalRecord);
 }
 
 // Actor records at every version: a plain actor, and one working on the world's step with a

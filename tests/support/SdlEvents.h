@@ -51,3 +51,12 @@ inline SDL_Event WindowEvent(uint8_t what)
     event.window.event = what;
     return event;
 }
+
+// Typed text as SDL's text input sends it (at most 31 bytes of UTF-8).
+inline SDL_Event TextInput(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    return event;
+}

@@ -96,7 +96,9 @@ std::vector<ResourcePicture> SliderElement()
 
 bool SampleMenuPages::AddPictures(ResourceFileWriter& writer)
 {
-    return writer.AddPicture(kOptionsBackground,
+    return writer.AddPicture(kProfilesBackground,
+                             Background(Rgb565(90, 80, 60), Rgb565(45, 40, 30))) &&
+           writer.AddPicture(kOptionsBackground,
                              Background(Rgb565(70, 60, 90), Rgb565(50, 40, 35))) &&
            writer.AddPicture(kSoundBackground,
                              Background(Rgb565(60, 80, 90), Rgb565(40, 45, 40))) &&

@@ -1,7 +1,7 @@
-// The sample pictures of the load, save, options, key and sound pages, the confirmation dialog
-// and the mission-end screen: their backgrounds, the list's scroll bar, the name field, the
-// dialog's panel and the slider's elements in "default.res", and the two debriefing pictures
-// the sample mission names.
+// The sample pictures of the profiles, load, save, options, key and sound pages, the
+// confirmation dialog and the mission-end screen: their backgrounds, the list's scroll bar, the
+// name field, the dialog's panel and the slider's elements in "default.res", and the two
+// debriefing pictures the sample mission names.
 #pragma once
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -16,6 +16,7 @@
 class SampleMenuPages {
 public:
     static constexpr uint32_t kNameField = 201;
+    static constexpr uint32_t kProfilesBackground = 203;
     static constexpr uint32_t kOptionsBackground = 215;
     static constexpr uint32_t kSoundBackground = 243;
     static constexpr uint32_t kKeysBackground = 244;

@@ -9,22 +9,13 @@
 
 #include "Posse/MWBrannock.h"
 #include "World/MWEngine.h"
-#include "support/TestElement.h"
+#include "support/RefusingElement.h"
 
 namespace {
 
 constexpr int kElements = 2000;
 // The action type the dagger's targets answer.
 constexpr int kDaggerType = 7;
-
-class RefusingElement : public TestElement {
-public:
-    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
-    {
-        benchmark::DoNotOptimize(point);
-        return type < 0;
-    }
-};
 
 std::unique_ptr<MWEngine> MakeWorld()
 {

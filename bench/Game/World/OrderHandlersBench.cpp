@@ -17,7 +17,7 @@
 #include "Posse/MWParson.h"
 #include "World/MWEngine.h"
 #include "World/MWSectorMotionArea.h"
-#include "support/TestElement.h"
+#include "support/RefusingElement.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ constexpr int kElements = 2000;
 constexpr int kShootType = 3;
 constexpr uint32_t kPickAny = 8;
 constexpr uint32_t kDynamite = 6;
-
-class RefusingElement : public TestElement {
-public:
-    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
-    {
-        benchmark::DoNotOptimize(point);
-        return type < 0;
-    }
-};
 
 MWFirearm gFirearm;
 

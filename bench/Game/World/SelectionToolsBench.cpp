@@ -14,22 +14,13 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "World/MWEngine.h"
-#include "support/TestElement.h"
+#include "support/RefusingElement.h"
 
 namespace {
 
 constexpr int kElements = 2000;
 constexpr int kInspectPick = 9;
 constexpr uint16_t kShootingMode = 1;
-
-class RefusingElement : public TestElement {
-public:
-    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
-    {
-        benchmark::DoNotOptimize(point);
-        return type < 0;
-    }
-};
 
 template <typename T>
 T* AddMember(MWEngine& engine, float x)

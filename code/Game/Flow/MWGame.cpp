@@ -268,6 +268,8 @@ struct MWGame::RunState {
 uint32_t MWGame::Run()
 {
     RunState s(engine);
+    // The command line's code words reach the alternate pause through its pointer.
+    s.console.alternatePause = &alternatePause;
     s.g.memberHealth.fill(100);
     framesRun = 0;
 
@@ -418,16 +420,23 @@ bool MWGame::KeepCommandLine(RunState& s)
 {
     GameInput& g = s.g;
     if (g.commandLineOpen != 0) {
-        if (drawManager != nullptr) drawManager->Flip();
         if (!s.consoleInputOff) {
+            // The mission takes no input while the line is open; the keys type into the line.
             s.consoleInputOff = true;
             ClearInputEvents();
             SetInputActive(0);
+            if (input != nullptr) input->SetTextInput(true);
         }
-        if (!s.console.OnKey(0)) g.commandLineOpen = translator->record.commandLineOpen = 0;
-        if (g.commandLineOpen != 0) return true;
+        if (!s.console.OnKey(NextTypedCharacter()))
+            g.commandLineOpen = translator->record.commandLineOpen = 0;
+        if (g.commandLineOpen != 0) {
+            ShowCommandLine();
+            if (drawManager != nullptr) drawManager->Flip();
+            return true;
+        }
     }
     if (s.consoleInputOff) {
+        if (input != nullptr) input->SetTextInput(false);
         SetInputActive(1);
         s.consoleInputOff = false;
         s.clearEventsPending = true;

@@ -59,6 +59,9 @@ public:
     void SetScrollExclusions();
     // After a load: the keyboard, the mouse and the one-pass flags start afresh.
     void ResetInputAfterLoad(GameInput& gameInput);
+    // The command line's character source: the next character typed while the line is open
+    // (SDL's text input, with Backspace 8 and Enter 13), 0 when none was.
+    char NextTypedCharacter();
 
     uint16_t screenWidth = 0;
     uint16_t screenHeight = 0;
@@ -133,6 +136,8 @@ private:
     void BeginFrame(RunState& state);
     RunExit RunEventPass(RunState& state);
     bool KeepCommandLine(RunState& state);
+    // The command line's print page on the blanked screen, in the tooltip font.
+    void ShowCommandLine();
     void ReadInputRecord(RunState& state);
     RunExit EndBriefing(RunState& state);
     RunExit RunMissionMenu(RunState& state);

@@ -17,6 +17,7 @@
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWSector.h"
+#include "World/MWSectorShadow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,14 +305,7 @@ void MWBrannock::GetThrowLine(const MWElement& target, MWVector3D& start, MWVect
 bool MWBrannock::IsInShadow(const VCGeoPoint2D& point, uint16_t layer) const
 {
     const MWFastFindGrid* sectors = grid != nullptr ? grid : MWFastFindGrid::gInstance;
-    if (sectors == nullptr) return false;
-    CursorList<MWSector*> found;
-    sectors->GatherCellSectors(found, sectors->GetCellIndex(point, layer), MWSector::kKindShadow);
-    for (uint32_t i = 0; i < found.GetCount(); ++i) {
-        const MWSector* shadow = *found.GetAt(static_cast<int32_t>(i));
-        if (shadow->box.Contains(point) && shadow->Contains(point)) return true;
-    }
-    return false;
+    return sectors != nullptr && MWSectorShadow::Covers(*sectors, point, layer);
 }
 
 bool MWBrannock::IsInThrowRange(const MWElement& target) const

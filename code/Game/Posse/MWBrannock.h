@@ -80,10 +80,6 @@ private:
     // Re-attaches the carried object and gives it his frame.
     void SyncCarriedObject();
     void FollowWithBody(bool copyMaskSector);
-    // The end of a walk, a fall or a hit: through the connection, or arrived.
-    void ApplyConnectionRule(MWOrder* next);
-    // Both him and the element fade in when he stands inside a building.
-    void FadeInInsideBuilding(MWElementActorHuman* other);
     // A hit step of the command for the target, from him.
     void QueueHit(MWElement* target, int32_t command, uint16_t a, uint16_t b, uint16_t c,
                   uint16_t d);

@@ -19,7 +19,6 @@
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
-#include "World/MWSectorBuilding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +34,6 @@ constexpr float kIsoRatio = 0.57357645f;
 constexpr uint16_t kStabStrength = 1000;
 constexpr uint16_t kBlowStrength = 10;
 constexpr uint16_t kBlowStun = 50;
-// Ticks of the fade of a body inside a building.
-constexpr int32_t kBodyFadeTicks = 20;
 // Subtypes of the items he picks up.
 constexpr uint32_t kWatchSubtype = 2;
 constexpr uint32_t kDaggerSubtype = 8;
@@ -48,12 +45,6 @@ constexpr uint32_t kLooseAnimation = 21;
 constexpr uint32_t kCarriedSaddleAnimation = 108;
 // The reach within which a saddle goes on a horse.
 constexpr float kSaddleReach = 40.0f;
-
-bool IsInsideBuilding(const MWSprite& sprite)
-{
-    return sprite.motionArea != nullptr &&
-           (sprite.motionArea->kindBits & MWSector::kKindBuilding) != 0;
-}
 
 // The projectile stuck in an animal, a human or a target, which lets go of it; null when none.
 MWElement* TakeStuckProjectile(MWElement* target)
@@ -92,28 +83,6 @@ void MWBrannock::QueueHit(MWElement* target, int32_t command, uint16_t a, uint16
         MWSequenceManager::gInstance->AddSingleStep(hit);
     else
         delete hit;
-}
-
-void MWBrannock::ApplyConnectionRule(MWOrder* next)
-{
-    if (GetCurrentCommand() != MWStepCommand::kPassage) return;
-    if (sprite->transitConnection != nullptr)
-        PassThroughConnection(sprite->transitConnection, sprite->transitSide);
-    else if (next == nullptr)
-        sprite->avoidanceEnabled = 1;
-}
-
-void MWBrannock::FadeInInsideBuilding(MWElementActorHuman* other)
-{
-    if (!IsInsideBuilding(*sprite)) return;
-    fading = 0;
-    fadeFalling = 1;
-    fadeSeconds = 1.0f;
-    if (other == nullptr) return;
-    other->fadeFalling = 1;
-    other->fadeSeconds = 1.0f;
-    other->fadeTicks = kBodyFadeTicks;
-    other->fadeTicksLeft = kBodyFadeTicks;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,22 +390,8 @@ int32_t MWBrannock::ExecuteBodyIntoBuildingOrder(MWOrder* order)
     const int32_t status = sprite->PlayAnimation(order, 43, turning ? 11 : 0, false);
     if (status != kStatusAtLoop) return status;
     if (passage != nullptr && heldActor != nullptr) {
-        MWElementActorHuman& body = *heldActor;
-        PutDownHeldActor(body, order != nullptr ? order->point : sprite->groundPoint, 4);
-        MWLocation inside;
-        inside.x = passage->pointB.x;
-        inside.y = passage->pointB.y;
-        inside.area = passage->sideB;
-        inside.layer = passage->layerB;
-        body.sprite->SetLocation(inside);
-        if (auto* building = dynamic_cast<MWSectorBuilding*>(passage->sideB))
-            building->AddActor(&body);
-        body.fadeFalling = 1;
-        body.fadeSeconds = 1.0f;
-        body.fadeTicks = kBodyFadeTicks;
-        body.fadeTicksLeft = kBodyFadeTicks;
-        body.active = 0;
-        body.sprite->Update();
+        PutBodyIntoBuilding(*heldActor, *passage,
+                            order != nullptr ? order->point : sprite->groundPoint, 4);
     }
     SetPostureAndState(0, 0);
     actionCode = 0;

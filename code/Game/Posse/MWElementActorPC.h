@@ -18,6 +18,7 @@
 #include <vector>
 
 class MWCharacterProfile;
+class MWConnection;
 class VCFile;
 
 class MWElementActorPC : public MWElementActorHuman {
@@ -118,6 +119,14 @@ protected:
     static MWOrder* NewOrder(MWSequenceElement* step, int32_t kind, bool flagCleared);
     // The larger coordinate difference to the target's ground point is below the reach (40).
     bool IsWithinReach(const MWElement& target) const;
+    // The end of a walk, a fall or a hit on a passage step: through the pending connection, or
+    // arrived when the step has no next order.
+    void ApplyConnectionRule(MWOrder* next);
+    // Inside a building the character shows fading in, and the body with it (when given).
+    void FadeInInsideBuilding(MWElementActorHuman* body);
+    // The body the character carries goes through the passage into its building, fading in there.
+    void PutBodyIntoBuilding(MWElementActorHuman& body, MWConnection& passage,
+                             const VCGeoPoint2D& dropPoint, int32_t directionOffset);
 
 private:
     // The 16-way direction from one point to another, unscaled.

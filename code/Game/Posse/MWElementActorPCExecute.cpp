@@ -15,6 +15,8 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
+#include "World/MWConnection.h"
+#include "World/MWSectorBuilding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,16 @@ constexpr int32_t kPutDownAtOnceTo = 5;
 constexpr int32_t kTowCancelPriority = 8;
 // Fade length in ticks per unit of level.
 constexpr float kFadeTicksPerLevel = 20.0f;
+// Ticks a carried body takes to fade in inside a building.
+constexpr int32_t kCarriedBodyFadeTicks = 20;
+
+void FadeCarriedBodyIn(MWElementActorHuman& body)
+{
+    body.fadeFalling = 1;
+    body.fadeSeconds = 1.0f;
+    body.fadeTicks = kCarriedBodyFadeTicks;
+    body.fadeTicksLeft = kCarriedBodyFadeTicks;
+}
 
 // On an order's first tick, and while the body still carries its motion, the play moves it.
 bool PlaysMoving(const MWSprite& sprite, const MWOrder* order, bool firstTick)
@@ -345,4 +357,42 @@ int32_t MWElementActorPC::ExecuteTowOrder(MWOrder* order)
     if (towed->reservedUser == ridden) towed->ReserveFor(nullptr);
     ridden->ReserveFor(towed);
     return kStatusDone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passages and buildings with a body
+
+void MWElementActorPC::ApplyConnectionRule(MWOrder* next)
+{
+    if (GetCurrentCommand() != MWStepCommand::kPassage) return;
+    if (sprite->transitConnection != nullptr)
+        PassThroughConnection(sprite->transitConnection, sprite->transitSide);
+    else if (next == nullptr)
+        sprite->avoidanceEnabled = 1;
+}
+
+void MWElementActorPC::FadeInInsideBuilding(MWElementActorHuman* body)
+{
+    const MWSector* area = sprite->motionArea;
+    if (area == nullptr || (area->kindBits & MWSector::kKindBuilding) == 0) return;
+    fading = 0;
+    fadeFalling = 1;
+    fadeSeconds = 1.0f;
+    if (body != nullptr) FadeCarriedBodyIn(*body);
+}
+
+void MWElementActorPC::PutBodyIntoBuilding(MWElementActorHuman& body, MWConnection& passage,
+                                           const VCGeoPoint2D& dropPoint, int32_t directionOffset)
+{
+    PutDownHeldActor(body, dropPoint, directionOffset);
+    MWLocation inside;
+    inside.x = passage.pointB.x;
+    inside.y = passage.pointB.y;
+    inside.area = passage.sideB;
+    inside.layer = passage.layerB;
+    body.sprite->SetLocation(inside);
+    if (auto* building = dynamic_cast<MWSectorBuilding*>(passage.sideB)) building->AddActor(&body);
+    FadeCarriedBodyIn(body);
+    body.active = 0;
+    body.sprite->Update();
 }

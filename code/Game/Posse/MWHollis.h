@@ -6,7 +6,9 @@
 #include "Posse/MWElementActorPC.h"
 
 class MWElementObject;
+class MWOrder;
 class MWPowderMark;
+class MWVector3D;
 
 class MWHollis : public MWElementActorPC {
 public:
@@ -25,6 +27,14 @@ public:
                               uint32_t& stanceCode) override;
     bool CanActOnTarget(MWSequenceElement* step, bool checkReach) override;
 
+    // Steps become orders, and his orders one tick at a time (MWHollisOrders.cpp).
+    void StartAction(MWSequenceElement* step, int32_t code) override;
+    int32_t ExecuteOrder(MWOrder* order) override;
+    // While he lays powder, every tick he moved lays a dot; the walk ends with the trail.
+    int32_t AnimateMove(MWOrder* order, MWOrder* nextOrder, int32_t moveCode) override;
+    // A stick of dynamite thrown at the point.
+    void ThrowAt(const MWVector3D& point);
+
     // Fields, in record order.
     uint8_t holdsPersonalObject = 0;
     uint8_t holdsCharge = 0;
@@ -39,4 +49,18 @@ public:
 private:
     // Whether the larger of |dx| and |dy| to the element is within his reach.
     bool Reaches(const MWElement* element) const;
+    int32_t LayingWalk(MWOrder* order);
+    // A dot where he stands now, hidden on water.
+    void LayDotHere();
+    int32_t ExecuteThrowOrder(MWOrder* order);
+    int32_t ExecuteSetObjectOrder(MWOrder* order, bool lying);
+    int32_t ExecuteTakeObjectOrder(MWOrder* order, bool lying);
+    int32_t ExecuteTieUpOrder(MWOrder* order);
+    int32_t ExecuteChargeDownOrder(MWOrder* order, bool lying);
+    void PutChargeDown(const MWOrder& order);
+    int32_t ExecuteChargeUpOrder(MWOrder* order, bool lying);
+    void TakeChargeUp();
+    int32_t ExecuteLightOrder(MWOrder* order);
+    int32_t ExecuteSupplyOrder(MWOrder* order, bool lying);
+    int32_t ExecuteLeaveGunOrder(MWOrder* order);
 };

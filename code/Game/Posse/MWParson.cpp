@@ -12,6 +12,7 @@
 #include "Elements/MWFirearm.h"
 #include "Elements/MWLocation.h"
 #include "Elements/MWSprite.h"
+#include "Posse/LaunchFromEye.h"
 #include "World/MWEngine.h"
 
 #include <algorithm>
@@ -33,10 +34,6 @@ constexpr size_t kObjectAbility = 5;
 constexpr uint32_t kNeeded = 0x001;
 // The kneeling state with the second firearm.
 constexpr int32_t kKneeling = 4;
-// A short throw flies higher.
-constexpr float kShortThrow = 20000.0f;
-constexpr float kShortApex = 60.0f;
-constexpr float kLongApex = 40.0f;
 constexpr float kThrowGravity = 0.5f;
 // The drift throw climbs at least this high, and this far above him.
 constexpr float kDriftCruise = 180.0f;
@@ -232,19 +229,7 @@ void MWParson::ThrowAt(const MWVector3D& point)
     MWElementProjectile* flask = NewFlask(false);
     if (flask == nullptr) return;
     --throwCount;
-    MWVector3D start;
-    GetEyePoint(start);
-    const MWVector3D d = point.Minus(start);
-    const float y = d.y * kDepthRatio;
-    const float apex = d.x * d.x + y * y + d.z * d.z < kShortThrow ? kShortApex : kLongApex;
-    MWVector3D velocity;
-    ComputeThrowVelocity(velocity, d, apex, kThrowGravity, nullptr);
-    flask->Launch(start, velocity);
-    flask->sprite->displayLayer = sprite->displayLayer;
-    flask->Update();
-    MWLocation here;
-    sprite->GetLocation(here);
-    flask->sprite->SetLocation(here);
+    LaunchFromEye(*this, *flask, point, kThrowGravity);
     HandToWorld(flask);
 }
 

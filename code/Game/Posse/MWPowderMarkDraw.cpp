@@ -52,6 +52,9 @@ int32_t MWPowderMark::LoadResources(VCResourceManager* resources)
 void MWPowderMark::DrawDot(const MWPowderDot& dot, VCSurfaceId target, float zoom,
                            const VCGeoBoundingBox2D& visibleBox)
 {
+    // The scratch surface still holds the picture of the dot drawn before when the frame stays;
+    // rendering it again would only upload the same pixels.
+    if (sprite->currentFrame != dot.state) sprite->rendered = 0;
     sprite->currentRow = 0;
     sprite->currentFrame = dot.state;
     sprite->groundPoint = dot.screenPoint;
@@ -63,7 +66,7 @@ void MWPowderMark::DrawDot(const MWPowderDot& dot, VCSurfaceId target, float zoo
         return;
     MWSpriteRenderRequest request;
     request.surface = static_cast<int32_t>(scratchSurface);
-    sprite->RenderFrame(request);
+    if (sprite->rendered == 0 && !sprite->RenderFrame(request)) return;
     VCGeoBoundingBox2D source, destination;
     if (!sprite->ComputeBlitRects(visibleBox, zoom, source, destination) || !WellFormed(source) ||
         !WellFormed(destination))
@@ -75,6 +78,8 @@ void MWPowderMark::DrawDot(const MWPowderDot& dot, VCSurfaceId target, float zoo
 bool MWPowderMark::Draw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D& visibleBox)
 {
     lastDot = 0;
+    // Only pictures rendered in this pass are trusted in the scratch surface.
+    sprite->rendered = 0;
     const bool pictures = !sprite->rows.empty();
     for (uint32_t i = 0; i < dots.GetCount(); ++i) {
         const MWPowderDot& dot = **dots.GetAt(static_cast<int32_t>(i));

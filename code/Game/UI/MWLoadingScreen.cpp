@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kLoadingSource = "..\\code\\Game\\MWLoadingScreen";
 constexpr const char* kLoadingFile = "Data\\Interface\\Loading.pak";
+
+MWLoadingScreen::RefreshObserver gRefreshObserver = nullptr;
 constexpr const char* kHintFontFile = "Data\\Interface\\Fonts\\dialog.fnt";
 constexpr const char* kLabelFontFile = "Data\\Interface\\Fonts\\tips.fnt";
 constexpr uint32_t kHintGroup = 202;
@@ -205,6 +207,8 @@ int32_t MWLoadingScreen::ThresholdFor(float fraction)
     return static_cast<int32_t>(left * left * 256.0f);
 }
 
+void MWLoadingScreen::SetRefreshObserver(RefreshObserver observer) { gRefreshObserver = observer; }
+
 int32_t MWLoadingScreen::Refresh()
 {
     ++refreshCount;
@@ -216,6 +220,7 @@ int32_t MWLoadingScreen::Refresh()
     drawManager->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
     RevealByMask(ThresholdFor(total != 0.0f ? done / total : 1.0f));
     DrawTexts();
+    if (gRefreshObserver != nullptr) gRefreshObserver(*this);
     drawManager->Flip();
     return 1;
 }

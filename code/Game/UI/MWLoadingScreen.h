@@ -50,6 +50,10 @@ public:
     // Refresh calls since Open, drawn or not: the loaders' tests count their steps with it.
     uint32_t refreshCount = 0;
 
+    // Tests: told after each drawn refresh, before the frame is shown.
+    using RefreshObserver = void (*)(const MWLoadingScreen& screen);
+    static void SetRefreshObserver(RefreshObserver observer);
+
     static MWLoadingScreen gInstance;
     // One byte a screen pixel, width x height; empty when the mask did not load.
     static std::vector<uint8_t> gMask;

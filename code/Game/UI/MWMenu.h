@@ -131,6 +131,10 @@ public:
     // at most 1,023 characters.
     static std::u16string FormatStatistics(const MWPlayerProfile& profile, uint32_t missionCount,
                                            const std::u16string (&texts)[5]);
+    // A profile's progress as the profiles page labels it: "Level %d - %d mn." (the current
+    // mission, one-based, and the minutes played) while the campaign is not finished, else the
+    // minutes alone.
+    static std::u16string FormatProfileLabel(const MWPlayerProfile& profile, uint32_t missionCount);
     // The mission menu's framed objectives, left of the panel, drawn onto the background: the
     // objectives given so far (open in the first font, done in the second), or with showAll every
     // objective text of the level in the second.

@@ -59,133 +59,191 @@ std::u16string MWMenu::FormatStatistics(const MWPlayerProfile& profile, uint32_t
     return text;
 }
 
-bool MWMenu::RunMainMenu()
-{
-    MWMenuPage page(*this, "main");
-    VCFontRenderer* fonts[4];
-    for (int i = 0; i < 4; ++i) fonts[i] = page.LoadFont(MWMenuPage::kButtonFonts[i]);
-    VCFontRenderer* entries = page.LoadFont(MWMenuPage::kEntriesFont);
-    std::array<MenuButton, kButtonCount> buttons;
-    VCDrawManager* draw = page.draw;
-    VCThreadedInput* in = page.input;
-    if (in != nullptr) in->SetCursorShown(0);
+namespace {
 
-    VCSurfaceId background = 0;
-    VCSurfaceId statisticsBackup = 0;
-    bool result = false;
-    bool rebuild = true;
-    while (rebuild) {
-        rebuild = false;
-        page.pass = 0;
-        VCGeoBoundingBox2D buttonBox = MWMenuPage::Place(467, 299, 620, 325);
-        const VCGeoBoundingBox2D statisticsBox = MWMenuPage::Place(60, 175, 400, 400);
-        page.PrepareRoot();
-        if (draw != nullptr) {
-            if (background != 0) draw->DeleteSurface(background);
-            if (statisticsBackup != 0) draw->DeleteSurface(statisticsBackup);
-            background = LoadBackgroundResource(kBackground);
-            const VCGeoBoundingBox2D backupBox(
-                0.0f, 0.0f, statisticsBox.max.x - statisticsBox.min.x,
-                statisticsBox.max.y - statisticsBox.min.y);
-            statisticsBackup = draw->CreateSurface(static_cast<uint16_t>(backupBox.max.x),
-                                                   static_cast<uint16_t>(backupBox.max.y), 0);
-            draw->Blit(background, &statisticsBox, statisticsBackup, &backupBox, 0);
+// One run of the main menu. A profile chosen with another screen size lays it out again.
+class MainMenuRun {
+public:
+    explicit MainMenuRun(MWMenu& menu)
+        : m_menu(menu), m_page(menu, "main"), m_draw(m_page.draw), m_in(m_page.input)
+    {
+        for (int i = 0; i < 4; ++i) m_fonts[i] = m_page.LoadFont(MWMenuPage::kButtonFonts[i]);
+        m_entries = m_page.LoadFont(MWMenuPage::kEntriesFont);
+        if (m_in != nullptr) m_in->SetCursorShown(0);
+    }
+    ~MainMenuRun()
+    {
+        m_page.ReleaseFonts();
+        if (m_draw != nullptr) {
+            if (m_background != 0) m_draw->DeleteSurface(m_background);
+            if (m_statisticsBackup != 0) m_draw->DeleteSurface(m_statisticsBackup);
         }
-        page.ShowBackground(background);
-        if (in != nullptr) in->ResetCursorRects();
-        for (int i = 0; i < kButtonCount; ++i) {
-            MenuButton& button = buttons[static_cast<size_t>(i)];
-            button.Setup(page.Text(static_cast<uint32_t>(i)), buttonBox, 0, 0, page.resources);
-            button.renderer.SetFonts(fonts[0], fonts[1], fonts[2], fonts[3]);
+        m_page.ui.backgroundSurface = 0;
+    }
+    MainMenuRun(const MainMenuRun&) = delete;
+    MainMenuRun& operator=(const MainMenuRun&) = delete;
+
+    bool Run()
+    {
+        bool rebuild = true;
+        while (rebuild) {
+            m_rebuild = false;
+            LayOut();
+            RunPasses();
+            rebuild = m_rebuild;
+        }
+        return m_result;
+    }
+
+private:
+    // ---- layout
+    void LayOut()
+    {
+        m_page.pass = 0;
+        m_statisticsBox = MWMenuPage::Place(60, 175, 400, 400);
+        m_page.PrepareRoot();
+        if (m_draw != nullptr) LoadBackground();
+        m_page.ShowBackground(m_background);
+        if (m_in != nullptr) m_in->ResetCursorRects();
+        LayOutButtons();
+        m_page.PointAtCursor();
+        if (m_in != nullptr) m_in->ClearEvents();
+        m_page.frame = 0;
+        m_shown = nullptr;
+        m_page.done = false;
+        m_page.ui.Redraw();
+    }
+
+    // The background, and a copy of its statistics box to draw each profile's over.
+    void LoadBackground()
+    {
+        if (m_background != 0) m_draw->DeleteSurface(m_background);
+        if (m_statisticsBackup != 0) m_draw->DeleteSurface(m_statisticsBackup);
+        m_background = m_menu.LoadBackgroundResource(kBackground);
+        const VCGeoBoundingBox2D backupBox(0.0f, 0.0f,
+                                           m_statisticsBox.max.x - m_statisticsBox.min.x,
+                                           m_statisticsBox.max.y - m_statisticsBox.min.y);
+        m_statisticsBackup = m_draw->CreateSurface(static_cast<uint16_t>(backupBox.max.x),
+                                                   static_cast<uint16_t>(backupBox.max.y), 0);
+        m_draw->Blit(m_background, &m_statisticsBox, m_statisticsBackup, &backupBox, 0);
+    }
+
+    void LayOutButtons()
+    {
+        VCGeoBoundingBox2D buttonBox = MWMenuPage::Place(467, 299, 620, 325);
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            MenuButton& button = m_buttons[i];
+            button.Setup(m_page.Text(static_cast<uint32_t>(i)), buttonBox, 0, 0, m_page.resources);
+            button.renderer.SetFonts(m_fonts[0], m_fonts[1], m_fonts[2], m_fonts[3]);
             button.SetEnabled(true);
-            page.window.AddGroupable(&button);
+            m_page.window.AddGroupable(&button);
             buttonBox.min.y += kButtonStep;
             buttonBox.max.y += kButtonStep;
         }
-        buttons[0].SetShortcutKey(kEnter);
-        buttons[4].SetShortcutKey(kEscape);
+        m_buttons[0].SetShortcutKey(kEnter);
+        m_buttons[4].SetShortcutKey(kEscape);
         // The demo has no movies and no credits.
         if (Edition == 2) {
-            buttons[2].SetEnabled(false);
-            buttons[3].SetEnabled(false);
+            m_buttons[2].SetEnabled(false);
+            m_buttons[3].SetEnabled(false);
         }
-        page.PointAtCursor();
-        if (in != nullptr) in->ClearEvents();
-        page.frame = 0;
-        const MWPlayerProfile* shown = nullptr;
-        page.done = false;
-        page.ui.Redraw();
+    }
 
-        while (page.Running()) {
-            if (!page.Focused()) continue;
+    // ---- input
+    void RunPasses()
+    {
+        while (m_page.Running()) {
+            if (!m_page.Focused()) continue;
             do {
-                for (VCUIEvent* event = page.NextInput(); event != nullptr; event = event->next) {
-                    if (event->kind != VCUIEvent::kActivated) continue;
-                    if (event->source == &buttons[0]) {
-                        page.done = true;
-                        result = true;
-                    } else if (event->source == &buttons[4]) {
-                        page.done = true;
-                        result = false;
-                    } else if (event->source == &buttons[2] || event->source == &buttons[3]) {
-                        if (event->source == &buttons[2])
-                            RunMoviesPage();
-                        else if (MWCampaign* campaign = MWCampaign::Instance())
-                            campaign->PlayCredits();
-                        page.AfterNestedPage();
-                        if (in != nullptr) in->ResetCursorRects();
-                    } else if (event->source == &buttons[1]) {
-                        const VCGeoVector2D before = MWMenuPage::Resolution();
-                        RunProfilesPage();
-                        const VCGeoVector2D after = MWMenuPage::Resolution();
-                        if (in != nullptr) {
-                            page.ui.SetPointerPoint(in->GetCursorPoint());
-                            in->ClearEvents();
-                        }
-                        shown = nullptr;
-                        if (static_cast<uint16_t>(before.x) == static_cast<uint16_t>(after.x) &&
-                            static_cast<uint16_t>(before.y) == static_cast<uint16_t>(after.y)) {
-                            page.ui.Redraw();
-                            if (in != nullptr) in->ResetCursorRects();
-                        } else {
-                            const auto width = static_cast<uint16_t>(after.x);
-                            const auto height = static_cast<uint16_t>(after.y);
-                            if (draw != nullptr) draw->ResizeBackBuffer(width, height);
-                            if (in != nullptr)
-                                in->SetCursorBounds(VCGeoBoundingBox2D(0, 0, width, height));
-                            page.done = true;
-                            rebuild = true;
-                        }
-                    }
-                    if (page.done) break;
-                }
-            } while (!page.done && page.MoreInput());
-            if (!page.ReadyToDraw()) continue;
-            const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-            if (profile != nullptr && profile != shown && draw != nullptr) {
-                const std::u16string texts[5] = {page.Text(kProfileText), page.Text(kCurrentText),
-                                                 page.Text(kHighestText), page.Text(kTimeText),
-                                                 page.Text(kFinishedText)};
-                const MWCampaign* campaign = MWCampaign::Instance();
-                const auto missions =
-                    campaign != nullptr ? static_cast<uint32_t>(campaign->missions.size()) : 0u;
-                draw->Blit(statisticsBackup, nullptr, background, &statisticsBox, 0);
-                entries->DrawTextInBox(FormatStatistics(*profile, missions, texts), background,
-                                       statisticsBox, 1, 0);
-                page.ui.Redraw();
-                shown = profile;
-            }
-            if (rebuild) continue;
-            page.Update();
-            page.Present();
+                for (VCUIEvent* event = m_page.NextInput(); event != nullptr && !m_page.done;
+                     event = event->next)
+                    if (event->kind == VCUIEvent::kActivated) Activate(event->source);
+            } while (!m_page.done && m_page.MoreInput());
+            if (!m_page.ReadyToDraw()) continue;
+            DrawStatistics();
+            if (m_rebuild) continue;
+            m_page.Update();
+            m_page.Present();
         }
     }
 
-    page.ReleaseFonts();
-    if (draw != nullptr) {
-        if (background != 0) draw->DeleteSurface(background);
-        if (statisticsBackup != 0) draw->DeleteSurface(statisticsBackup);
+    void Activate(const void* source)
+    {
+        if (source == &m_buttons[0]) {
+            m_page.done = m_result = true;
+        } else if (source == &m_buttons[4]) {
+            m_page.done = true;
+            m_result = false;
+        } else if (source == &m_buttons[2] || source == &m_buttons[3]) {
+            if (source == &m_buttons[2])
+                m_menu.RunMoviesPage();
+            else if (MWCampaign* campaign = MWCampaign::Instance())
+                campaign->PlayCredits();
+            m_page.AfterNestedPage();
+            if (m_in != nullptr) m_in->ResetCursorRects();
+        } else if (source == &m_buttons[1]) {
+            Profiles();
+        }
     }
-    page.ui.backgroundSurface = 0;
-    return result;
-}
+
+    // After the profiles page: another screen size resizes the back buffer and lays the menu
+    // out again.
+    void Profiles()
+    {
+        const VCGeoVector2D before = MWMenuPage::Resolution();
+        m_menu.RunProfilesPage();
+        const VCGeoVector2D after = MWMenuPage::Resolution();
+        if (m_in != nullptr) {
+            m_page.ui.SetPointerPoint(m_in->GetCursorPoint());
+            m_in->ClearEvents();
+        }
+        m_shown = nullptr;
+        const auto width = static_cast<uint16_t>(after.x);
+        const auto height = static_cast<uint16_t>(after.y);
+        if (static_cast<uint16_t>(before.x) == width && static_cast<uint16_t>(before.y) == height) {
+            m_page.ui.Redraw();
+            if (m_in != nullptr) m_in->ResetCursorRects();
+            return;
+        }
+        if (m_draw != nullptr) m_draw->ResizeBackBuffer(width, height);
+        if (m_in != nullptr) m_in->SetCursorBounds(VCGeoBoundingBox2D(0, 0, width, height));
+        m_page.done = true;
+        m_rebuild = true;
+    }
+
+    // The active profile's statistics, drawn again whenever another profile is active.
+    void DrawStatistics()
+    {
+        const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        if (profile == nullptr || profile == m_shown || m_draw == nullptr) return;
+        const std::u16string texts[5] = {m_page.Text(kProfileText), m_page.Text(kCurrentText),
+                                         m_page.Text(kHighestText), m_page.Text(kTimeText),
+                                         m_page.Text(kFinishedText)};
+        const MWCampaign* campaign = MWCampaign::Instance();
+        const auto missions =
+            campaign != nullptr ? static_cast<uint32_t>(campaign->missions.size()) : 0u;
+        m_draw->Blit(m_statisticsBackup, nullptr, m_background, &m_statisticsBox, 0);
+        m_entries->DrawTextInBox(MWMenu::FormatStatistics(*profile, missions, texts), m_background,
+                                 m_statisticsBox, 1, 0);
+        m_page.ui.Redraw();
+        m_shown = profile;
+    }
+
+    MWMenu& m_menu;
+    MWMenuPage m_page;
+    VCDrawManager* m_draw;
+    VCThreadedInput* m_in;
+    VCFontRenderer* m_fonts[4] = {};
+    VCFontRenderer* m_entries = nullptr;
+    std::array<MenuButton, kButtonCount> m_buttons;
+    VCSurfaceId m_background = 0;
+    VCSurfaceId m_statisticsBackup = 0;
+    VCGeoBoundingBox2D m_statisticsBox;
+    const MWPlayerProfile* m_shown = nullptr;
+    bool m_result = false;
+    bool m_rebuild = false;
+};
+
+} // namespace
+
+bool MWMenu::RunMainMenu() { return MainMenuRun(*this).Run(); }

@@ -139,242 +139,360 @@ void MWMenu::DrawObjectivesPanel(VCSurfaceId background, const VCGeoBoundingBox2
     }
 }
 
-bool MWMenu::RunMissionMenu(uint32_t mode, GameInput* commands, uint8_t showAllObjectives)
-{
-    menuOpen = true;
-    MWMenuPage page(*this, "mission");
-    VCDrawManager* draw = page.draw;
-    VCThreadedInput* in = page.input;
-    std::array<MenuButton, kButtonCount> buttons;
-    bool result = false;
-    bool rebuild = true;
-    while (rebuild) {
-        rebuild = false;
-        page.pass = 0;
-        VCFontRenderer* fonts[4];
-        for (int i = 0; i < 4; ++i) fonts[i] = page.LoadFont(MWMenuPage::kButtonFonts[i]);
-        VCFontRenderer* openFont = page.LoadFont(MWMenuPage::kListFonts[0]);
-        VCFontRenderer* doneFont = page.LoadFont(MWMenuPage::kListFonts[2]);
-        bool confirmLeave = false;
-        page.PrepareRoot();
-        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        const MWCampaign* campaign = MWCampaign::Instance();
-        const auto missions =
-            campaign != nullptr ? static_cast<uint32_t>(campaign->missions.size()) : 0u;
+namespace {
 
-        VCSurfaceId panelPicture = 0;
-        VCGeoBoundingBox2D panelBox;
-        if (mode != 0) {
-            panelBox = PictureBox(page.resources, kPanel, panelPicture);
-            panelBox.AddInPlace(MWMenuPage::Place(463, 265, 463, 265).min);
+// One run of the mission menu. Between missions (mode 0) it shows the campaign map with the
+// current mission's marker; inside one (mode 1, or 2 for the briefing) the frozen mission under
+// the panel, with the objectives and the time played. An options change of the screen between
+// missions lays the menu out again.
+class MissionMenuRun {
+public:
+    MissionMenuRun(MWMenu& menu, uint32_t mode, GameInput* commands, uint8_t showAllObjectives)
+        : m_menu(menu), m_page(menu, "mission"), m_draw(m_page.draw), m_in(m_page.input),
+          m_mode(mode), m_commands(commands), m_showAll(showAllObjectives)
+    {}
+
+    bool Run()
+    {
+        bool rebuild = true;
+        while (rebuild) {
+            m_rebuild = false;
+            LayOut();
+            RunPasses();
+            Close();
+            rebuild = m_rebuild;
         }
+        if (m_mode != 0 && m_result && m_in != nullptr) m_in->SetCursorShown(1);
+        return m_result;
+    }
 
+private:
+    // ---- layout
+    void LayOut()
+    {
+        m_page.pass = 0;
+        for (int i = 0; i < 4; ++i) m_fonts[i] = m_page.LoadFont(MWMenuPage::kButtonFonts[i]);
+        m_openFont = m_page.LoadFont(MWMenuPage::kListFonts[0]);
+        m_doneFont = m_page.LoadFont(MWMenuPage::kListFonts[2]);
+        m_confirmLeave = false;
+        m_page.PrepareRoot();
+        m_profile = MWPlayerProfileManager::GetActiveProfile();
+        m_campaign = MWCampaign::Instance();
+        m_missions =
+            m_campaign != nullptr ? static_cast<uint32_t>(m_campaign->missions.size()) : 0u;
+        m_panelPicture = 0;
+        m_panelBox = VCGeoBoundingBox2D();
+        if (m_mode != 0) {
+            m_panelBox = PictureBox(m_page.resources, kPanel, m_panelPicture);
+            m_panelBox.AddInPlace(MWMenuPage::Place(463, 265, 463, 265).min);
+        }
+        LayOutButtons();
+        m_background = 0;
+        m_markerShown = false;
+        if (m_mode == 0)
+            LayOutCampaignMap();
+        else if (m_draw != nullptr)
+            LayOutMissionPanel();
+        Open();
+    }
+
+    void LayOutButtons()
+    {
         VCGeoBoundingBox2D buttonBox = MWMenuPage::Place(467, 264, 620, 290);
-        for (int i = 0; i < kButtonCount; ++i) {
-            MenuButton& button = buttons[static_cast<size_t>(i)];
-            button.Setup(page.Text(kButtonTexts + static_cast<uint32_t>(i)), buttonBox, 0, 0,
-                         page.resources);
-            button.renderer.SetFonts(fonts[0], fonts[1], fonts[2], fonts[3]);
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            MenuButton& button = m_buttons[i];
+            button.Setup(m_page.Text(kButtonTexts + static_cast<uint32_t>(i)), buttonBox, 0, 0,
+                         m_page.resources);
+            button.renderer.SetFonts(m_fonts[0], m_fonts[1], m_fonts[2], m_fonts[3]);
             button.SetEnabled(true);
-            page.window.AddGroupable(&button);
+            m_page.window.AddGroupable(&button);
             buttonBox.min.y += kButtonStep;
             buttonBox.max.y += kButtonStep;
         }
+    }
 
-        VCSurfaceId background = 0;
-        bool markerShown = false;
-        VCSurfaceId marker = 0;
-        VCGeoBoundingBox2D markerBox;
-        VCGeoPoint2D markerAt;
+    // The campaign map with the marker; start, or the finished line once every mission is done.
+    void LayOutCampaignMap()
+    {
+        // Past the list the campaign leaves these as they are: no map and no marker then.
+        std::string mapPicture;
+        VCGeoPoint2D position(-1.0f, -1.0f);
+        uint8_t textAtBottom = 0;
+        if (m_campaign != nullptr)
+            m_campaign->GetCurrentMapInfo(mapPicture, position, textAtBottom);
+        if (position.x != -1.0f || position.y != -1.0f) {
+            m_markerShown = true;
+            const VCGeoVector2D offset = MWMenuPage::MenuOffset();
+            m_markerAt = VCGeoPoint2D(position.x + offset.x, position.y + offset.y);
+        }
+        m_background = m_menu.LoadBackgroundPicture(std::string(kMapFolder) + mapPicture);
+        m_markerBox = PictureBox(m_page.resources, kMarker, m_marker);
+        if (m_marker == 0) m_markerShown = false;
+        m_buttons[2].SetEnabled(false);
+        if (m_profile != nullptr && m_profile->highestMission >= m_missions) {
+            m_buttons[0].SetText(m_page.Text(kFinishedText));
+            m_buttons[0].SetEnabled(false);
+        } else {
+            m_buttons[0].SetText(m_page.Text(kStartText));
+            m_buttons[4].SetEnabled(false);
+        }
+    }
+
+    // The frozen mission under the panel: the briefing's skip and end buttons, or the objectives.
+    void LayOutMissionPanel()
+    {
         const VCGeoBoundingBox2D screen = MWMenuPage::ScreenBox();
-        const auto screenWidth = static_cast<uint16_t>(screen.max.x);
-        const auto screenHeight = static_cast<uint16_t>(screen.max.y);
-        if (mode == 0) {
-            // Past the list the campaign leaves these as they are: no map and no marker then.
-            std::string mapPicture;
-            VCGeoPoint2D position(-1.0f, -1.0f);
-            uint8_t textAtBottom = 0;
-            if (campaign != nullptr)
-                campaign->GetCurrentMapInfo(mapPicture, position, textAtBottom);
-            if (position.x != -1.0f || position.y != -1.0f) {
-                markerShown = true;
-                const VCGeoVector2D offset = MWMenuPage::MenuOffset();
-                markerAt = VCGeoPoint2D(position.x + offset.x, position.y + offset.y);
-            }
-            background = LoadBackgroundPicture(std::string(kMapFolder) + mapPicture);
-            markerBox = PictureBox(page.resources, kMarker, marker);
-            if (marker == 0) markerShown = false;
-            buttons[2].SetEnabled(false);
-            if (profile != nullptr && profile->highestMission >= missions) {
-                buttons[0].SetText(page.Text(kFinishedText));
-                buttons[0].SetEnabled(false);
-            } else {
-                buttons[0].SetText(page.Text(kStartText));
-                buttons[4].SetEnabled(false);
-            }
-        } else if (draw != nullptr) {
-            background = draw->CreateSurface(screenWidth, screenHeight, mode == 2 ? 0 : 0x10);
-            draw->Blit(kVCScreenSurfaceId, nullptr, background, nullptr, 0);
-            if (panelPicture != 0)
-                draw->BlitBlended(panelPicture, nullptr, background, &panelBox, kBlendColour,
-                                  kPanelPercent, 1);
-            if (mode == 2) {
-                const MWEngine* engine = MWEngine::Instance();
-                buttons[2].SetText(page.Text(kSkipText));
-                buttons[2].SetEnabled(engine != nullptr && !engine->skipSaveName.empty() &&
-                                      FileExists(engine->skipSaveName));
-                buttons[4].SetText(page.Text(kEndBriefingText));
-            } else {
-                DrawObjectivesPanel(background, panelBox, showAllObjectives, openFont, doneFont);
-                const MWDialogue* dialogue = MWDialogue::Instance();
-                if (dialogue != nullptr && !dialogue->IsIdle()) buttons[2].SetEnabled(false);
-            }
-            const MWGame* game = MWGame::Instance();
-            std::u16string time = page.Text(kTimeText) + u" : " +
-                                  Number(game != nullptr ? game->playTimeMinutes : 0) + u" " +
-                                  page.Text(kMinutesText);
-            if (time.size() > kTimeLength) time.resize(kTimeLength);
+        m_background =
+            m_draw->CreateSurface(static_cast<uint16_t>(screen.max.x),
+                                  static_cast<uint16_t>(screen.max.y), m_mode == 2 ? 0 : 0x10);
+        m_draw->Blit(kVCScreenSurfaceId, nullptr, m_background, nullptr, 0);
+        if (m_panelPicture != 0)
+            m_draw->BlitBlended(m_panelPicture, nullptr, m_background, &m_panelBox, kBlendColour,
+                                kPanelPercent, 1);
+        if (m_mode == 2) {
             const MWEngine* engine = MWEngine::Instance();
-            if (VCFontRenderer* tooltips =
-                    engine != nullptr ? engine->titBits.GetFontRenderer() : nullptr)
-                tooltips->DrawTextInBox(time, background, screen, 3, 0);
+            m_buttons[2].SetText(m_page.Text(kSkipText));
+            m_buttons[2].SetEnabled(engine != nullptr && !engine->skipSaveName.empty() &&
+                                    FileExists(engine->skipSaveName));
+            m_buttons[4].SetText(m_page.Text(kEndBriefingText));
+        } else {
+            m_menu.DrawObjectivesPanel(m_background, m_panelBox, m_showAll, m_openFont, m_doneFont);
+            const MWDialogue* dialogue = MWDialogue::Instance();
+            if (dialogue != nullptr && !dialogue->IsIdle()) m_buttons[2].SetEnabled(false);
         }
+        DrawPlayTime(screen);
+    }
 
-        page.ShowBackground(background);
-        page.PointAtCursor();
-        page.frame = 0;
-        if (in != nullptr) {
-            in->ClearEvents();
-            in->SetCursorShown(0);
-            in->ResetCursorRects();
+    void DrawPlayTime(const VCGeoBoundingBox2D& screen)
+    {
+        const MWGame* game = MWGame::Instance();
+        std::u16string time = m_page.Text(kTimeText) + u" : " +
+                              Number(game != nullptr ? game->playTimeMinutes : 0) + u" " +
+                              m_page.Text(kMinutesText);
+        if (time.size() > kTimeLength) time.resize(kTimeLength);
+        const MWEngine* engine = MWEngine::Instance();
+        if (VCFontRenderer* tooltips =
+                engine != nullptr ? engine->titBits.GetFontRenderer() : nullptr)
+            tooltips->DrawTextInBox(time, m_background, screen, 3, 0);
+    }
+
+    void Open()
+    {
+        m_page.ShowBackground(m_background);
+        m_page.PointAtCursor();
+        m_page.frame = 0;
+        if (m_in != nullptr) {
+            m_in->ClearEvents();
+            m_in->SetCursorShown(0);
+            m_in->ResetCursorRects();
         }
-        page.ui.Redraw();
-        buttons[0].SetShortcutKey(kEscape);
-        uint16_t menuKey =
-            profile != nullptr ? profile->activeKeys.codes[kMenuAction] : uint16_t{0};
-        page.done = false;
+        m_page.ui.Redraw();
+        m_buttons[0].SetShortcutKey(kEscape);
+        m_menuKey = m_profile != nullptr ? m_profile->activeKeys.codes[kMenuAction] : uint16_t{0};
+        m_page.done = false;
+    }
 
-        while (page.Running()) {
-            if (!page.Focused()) continue;
+    // ---- input
+    void RunPasses()
+    {
+        while (m_page.Running()) {
+            if (!m_page.Focused()) continue;
             do {
-                VCUIEvent* chain = page.NextInput();
-                if (mode != 0 && menuKey != 0 && menuKey < page.keys.size() &&
-                    page.keys[menuKey] > 0) {
-                    page.done = true;
-                    result = true;
+                VCUIEvent* chain = m_page.NextInput();
+                if (MenuKeyPressed()) {
+                    m_page.done = m_result = true;
                     break;
                 }
-                for (VCUIEvent* event = chain; event != nullptr; event = event->next) {
-                    if (event->kind != VCUIEvent::kActivated) continue;
-                    if (event->source == &buttons[0]) {
-                        if (mode == 0 && profile != nullptr) {
-                            const MWDynamicSaveGame* save = profile->GetMostRecentSave();
-                            if (save != nullptr &&
-                                save->missionIndex ==
-                                    static_cast<int32_t>(profile->currentMission)) {
-                                requestMission = static_cast<uint16_t>(profile->currentMission);
-                                requestSaveName = save->GetFileName();
-                                request = 1;
-                            }
-                        }
-                        page.done = true;
-                        result = true;
-                    } else if (event->source == &buttons[1]) {
-                        const bool loaded = RunLoadPage();
-                        page.done = result = loaded;
-                        if (in != nullptr) {
-                            page.ui.SetPointerPoint(in->GetCursorPoint());
-                            in->ClearEvents();
-                            in->ResetCursorRects();
-                        }
-                        if (!loaded)
-                            page.ui.Redraw();
-                        else if (draw != nullptr)
-                            draw->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
-                    } else if (event->source == &buttons[2]) {
-                        if (mode == 2) {
-                            request = 3;
-                            page.done = true;
-                            result = true;
-                        } else {
-                            RunSavePage(commands);
-                            page.AfterNestedPage();
-                            if (in != nullptr) in->ResetCursorRects();
-                        }
-                    } else if (event->source == &buttons[3]) {
-                        const bool relayout = RunOptionsPage();
-                        if (const MWPlayerProfile* now = MWPlayerProfileManager::GetActiveProfile())
-                            menuKey = now->activeKeys.codes[kMenuAction];
-                        if (!relayout) {
-                            page.AfterNestedPage();
-                            if (in != nullptr) in->ResetCursorRects();
-                        } else if (mode == 0) {
-                            page.done = true;
-                            result = false;
-                            rebuild = true;
-                        } else {
-                            request = 5;
-                            page.done = true;
-                            result = true;
-                        }
-                    } else if (event->source == &buttons[4]) {
-                        if (mode == 0) {
-                            if (profile != nullptr) profile->SetCurrentMission(0);
-                            requestMission = 0;
-                            request = 4;
-                            requestSaveName.clear();
-                        } else if (mode == 1) {
-                            requestMission = static_cast<uint16_t>(
-                                profile != nullptr ? profile->currentMission : 0);
-                            request = 4;
-                            requestSaveName.clear();
-                        } else if (MWEngine* engine = MWEngine::Instance()) {
-                            engine->LoadBriefingGame();
-                        }
-                        page.done = true;
-                        result = true;
-                    } else if (event->source == &buttons[5]) {
-                        if (mode == 0 || confirmLeave) {
-                            page.done = true;
-                            result = false;
-                        } else {
-                            if (draw != nullptr && panelPicture != 0) {
-                                draw->BlitBlended(panelPicture, nullptr, background, &panelBox,
-                                                  kBlendColour, kPanelPercent, 1);
-                                draw->BlitBlended(panelPicture, nullptr, kVCScreenSurfaceId,
-                                                  &panelBox, kBlendColour, kPanelPercent, 1);
-                                page.Present();
-                                draw->BlitBlended(panelPicture, nullptr, kVCScreenSurfaceId,
-                                                  &panelBox, kBlendColour, kPanelPercent, 1);
-                            }
-                            buttons[5].SetText(page.Text(kConfirmLeaveText));
-                            for (MenuButton& button : buttons) button.Invalidate();
-                            confirmLeave = true;
-                        }
-                    }
-                    if (page.done) break;
-                }
-            } while (!page.done && page.MoreInput());
-            if (!page.ReadyToDraw()) continue;
-            page.Update();
-            if (mode == 0 && markerShown && draw != nullptr) {
-                VCGeoBoundingBox2D at = markerBox;
-                at.AddInPlace(markerAt);
-                draw->BlitBlended(marker, &markerBox, kVCScreenSurfaceId, &at, kBlendColour,
-                                  kPanelPercent, 1);
-            }
-            page.Present();
+                for (VCUIEvent* event = chain; event != nullptr && !m_page.done;
+                     event = event->next)
+                    if (event->kind == VCUIEvent::kActivated) Activate(event->source);
+            } while (!m_page.done && m_page.MoreInput());
+            if (!m_page.ReadyToDraw()) continue;
+            m_page.Update();
+            DrawMarker();
+            m_page.Present();
         }
-
-        page.ReleaseFonts();
-        if (draw != nullptr && background != 0) draw->DeleteSurface(background);
-        page.ui.backgroundSurface = 0;
-        if (page.resources != nullptr)
-            for (uint32_t id : {kPanel, kMarker, kFrame}) page.resources->UnloadPictures(id);
-        page.ui.RemoveWindow(nullptr);
-        page.window.RemoveAllButtons();
     }
-    if (mode != 0 && result && in != nullptr) in->SetCursorShown(1);
+
+    // Inside a mission the menu key closes the menu as it opened it.
+    bool MenuKeyPressed() const
+    {
+        return m_mode != 0 && m_menuKey != 0 && m_menuKey < m_page.keys.size() &&
+               m_page.keys[m_menuKey] > 0;
+    }
+
+    void Activate(const void* source)
+    {
+        if (source == &m_buttons[0])
+            Resume();
+        else if (source == &m_buttons[1])
+            Load();
+        else if (source == &m_buttons[2])
+            SaveOrSkip();
+        else if (source == &m_buttons[3])
+            Options();
+        else if (source == &m_buttons[4])
+            Restart();
+        else if (source == &m_buttons[5])
+            Leave();
+    }
+
+    // Start or go on; between missions the newest save of the current mission is loaded.
+    void Resume()
+    {
+        if (m_mode == 0 && m_profile != nullptr) {
+            const MWDynamicSaveGame* save = m_profile->GetMostRecentSave();
+            if (save != nullptr &&
+                save->missionIndex == static_cast<int32_t>(m_profile->currentMission)) {
+                m_menu.requestMission = static_cast<uint16_t>(m_profile->currentMission);
+                m_menu.requestSaveName = save->GetFileName();
+                m_menu.request = 1;
+            }
+        }
+        m_page.done = m_result = true;
+    }
+
+    void Load()
+    {
+        const bool loaded = m_menu.RunLoadPage();
+        m_page.done = m_result = loaded;
+        if (m_in != nullptr) {
+            m_page.ui.SetPointerPoint(m_in->GetCursorPoint());
+            m_in->ClearEvents();
+            m_in->ResetCursorRects();
+        }
+        if (!loaded)
+            m_page.ui.Redraw();
+        else if (m_draw != nullptr)
+            m_draw->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+    }
+
+    // The briefing's skip, or the save page.
+    void SaveOrSkip()
+    {
+        if (m_mode == 2) {
+            m_menu.request = 3;
+            m_page.done = m_result = true;
+            return;
+        }
+        m_menu.RunSavePage(m_commands);
+        m_page.AfterNestedPage();
+        if (m_in != nullptr) m_in->ResetCursorRects();
+    }
+
+    // A change of the screen lays the map out again, or in a mission asks the run loop to.
+    void Options()
+    {
+        const bool relayout = m_menu.RunOptionsPage();
+        if (const MWPlayerProfile* now = MWPlayerProfileManager::GetActiveProfile())
+            m_menuKey = now->activeKeys.codes[kMenuAction];
+        if (!relayout) {
+            m_page.AfterNestedPage();
+            if (m_in != nullptr) m_in->ResetCursorRects();
+        } else if (m_mode == 0) {
+            m_page.done = true;
+            m_result = false;
+            m_rebuild = true;
+        } else {
+            m_menu.request = 5;
+            m_page.done = m_result = true;
+        }
+    }
+
+    // The campaign from its start, the mission from its start, or the briefing again.
+    void Restart()
+    {
+        if (m_mode == 0) {
+            if (m_profile != nullptr) m_profile->SetCurrentMission(0);
+            m_menu.requestMission = 0;
+            m_menu.request = 4;
+            m_menu.requestSaveName.clear();
+        } else if (m_mode == 1) {
+            m_menu.requestMission =
+                static_cast<uint16_t>(m_profile != nullptr ? m_profile->currentMission : 0);
+            m_menu.request = 4;
+            m_menu.requestSaveName.clear();
+        } else if (MWEngine* engine = MWEngine::Instance()) {
+            engine->LoadBriefingGame();
+        }
+        m_page.done = m_result = true;
+    }
+
+    // Inside a mission the first press asks again, on a fresh panel.
+    void Leave()
+    {
+        if (m_mode == 0 || m_confirmLeave) {
+            m_page.done = true;
+            m_result = false;
+            return;
+        }
+        if (m_draw != nullptr && m_panelPicture != 0) {
+            m_draw->BlitBlended(m_panelPicture, nullptr, m_background, &m_panelBox, kBlendColour,
+                                kPanelPercent, 1);
+            m_draw->BlitBlended(m_panelPicture, nullptr, kVCScreenSurfaceId, &m_panelBox,
+                                kBlendColour, kPanelPercent, 1);
+            m_page.Present();
+            m_draw->BlitBlended(m_panelPicture, nullptr, kVCScreenSurfaceId, &m_panelBox,
+                                kBlendColour, kPanelPercent, 1);
+        }
+        m_buttons[5].SetText(m_page.Text(kConfirmLeaveText));
+        for (MenuButton& button : m_buttons) button.Invalidate();
+        m_confirmLeave = true;
+    }
+
+    void DrawMarker()
+    {
+        if (m_mode != 0 || !m_markerShown || m_draw == nullptr) return;
+        VCGeoBoundingBox2D at = m_markerBox;
+        at.AddInPlace(m_markerAt);
+        m_draw->BlitBlended(m_marker, &m_markerBox, kVCScreenSurfaceId, &at, kBlendColour,
+                            kPanelPercent, 1);
+    }
+
+    void Close()
+    {
+        m_page.ReleaseFonts();
+        if (m_draw != nullptr && m_background != 0) m_draw->DeleteSurface(m_background);
+        m_page.ui.backgroundSurface = 0;
+        if (m_page.resources != nullptr)
+            for (uint32_t id : {kPanel, kMarker, kFrame}) m_page.resources->UnloadPictures(id);
+        m_page.ui.RemoveWindow(nullptr);
+        m_page.window.RemoveAllButtons();
+    }
+
+    MWMenu& m_menu;
+    MWMenuPage m_page;
+    VCDrawManager* m_draw;
+    VCThreadedInput* m_in;
+    const uint32_t m_mode;
+    GameInput* const m_commands;
+    const uint8_t m_showAll;
+    std::array<MenuButton, kButtonCount> m_buttons;
+    VCFontRenderer* m_fonts[4] = {};
+    VCFontRenderer* m_openFont = nullptr;
+    VCFontRenderer* m_doneFont = nullptr;
+    MWPlayerProfile* m_profile = nullptr;
+    const MWCampaign* m_campaign = nullptr;
+    uint32_t m_missions = 0;
+    VCSurfaceId m_panelPicture = 0;
+    VCGeoBoundingBox2D m_panelBox;
+    VCSurfaceId m_background = 0;
+    bool m_markerShown = false;
+    VCSurfaceId m_marker = 0;
+    VCGeoBoundingBox2D m_markerBox;
+    VCGeoPoint2D m_markerAt;
+    uint16_t m_menuKey = 0;
+    bool m_confirmLeave = false;
+    bool m_result = false;
+    bool m_rebuild = false;
+};
+
+} // namespace
+
+bool MWMenu::RunMissionMenu(uint32_t mode, GameInput* commands, uint8_t showAllObjectives)
+{
+    menuOpen = true;
+    const bool result = MissionMenuRun(*this, mode, commands, showAllObjectives).Run();
     menuOpen = false;
     return result;
 }

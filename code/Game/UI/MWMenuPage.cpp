@@ -20,11 +20,6 @@ MWMenuPage::Observer gObserver = nullptr;
 
 void MWMenuPage::SetObserver(Observer observer) { gObserver = observer; }
 
-bool MWMenuPage::StandIn(const char* page)
-{
-    return gObserver ? gObserver(page, kStandInPass) : false;
-}
-
 MWMenuPage::MWMenuPage(MWMenu& owner, const char* pageName, bool horizontal)
     : menu(owner), input(owner.input), draw(VCDrawManager::gInstance),
       resources(VCResourceManager::gInstance), name(pageName), window(horizontal)

@@ -42,13 +42,9 @@ public:
                                                   "Data\\interface\\Fonts\\list_2.fnt"};
     static constexpr const char* kTitleFont = "Data\\interface\\Fonts\\title.fnt";
 
-    // Told at the start of every pass of every page (tests script their input through it), and
-    // once, with kStandInPass, by each page not built yet, which answers what it answers.
-    using Observer = bool (*)(const char* page, uint32_t pass);
-    static constexpr uint32_t kStandInPass = 0xFFFFFFFFu;
+    // Told at the start of every pass of every page (tests script their input through it).
+    using Observer = void (*)(const char* page, uint32_t pass);
     static void SetObserver(Observer observer);
-    // What a page not built yet answers: false, or the observer's answer.
-    static bool StandIn(const char* page);
 
     // The window lays buttons out in a row when horizontal, in a column otherwise.
     MWMenuPage(MWMenu& menu, const char* name, bool horizontal = false);

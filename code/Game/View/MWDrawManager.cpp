@@ -23,10 +23,10 @@ MWDrawManager::~MWDrawManager()
 
 MWDrawManager* MWDrawManager::Instance() { return gInstance; }
 
+// The callers' last value has no use here.
 void MWDrawManager::FillPolygon(const VCGeoPolygon2DList& polygon, uint32_t colour, uint32_t alpha,
-                                uint32_t flag)
+                                uint32_t /*flag*/)
 {
-    if (fillLog != nullptr) fillLog->push_back({polygon, colour, alpha, flag});
     if (m_drawManager == nullptr) return;
     VCGeoPolygon2DList clipped;
     clip.ClipPolygon(polygon, clipped);

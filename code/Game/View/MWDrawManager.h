@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
@@ -21,17 +20,8 @@ public:
     // The ground's foreshortening: vertical radii are this share of the horizontal (sin 35°).
     static constexpr float kGroundSquash = 0.57357645f;
 
-    // One polygon as FillPolygon was given it, recorded while a log is set.
-    struct FilledPolygon {
-        VCGeoPolygon2DList polygon;
-        // 24-bit 0xRRGGBB.
-        uint32_t colour = 0;
-        uint32_t value = 0;
-        uint32_t flag = 0;
-    };
-
     // The constructor makes this the instance, the destructor clears it. Without a draw
-    // manager nothing is drawn (the fills are still logged).
+    // manager nothing is drawn.
     explicit MWDrawManager(VCDrawManager* drawManager = nullptr);
     ~MWDrawManager();
     MWDrawManager(const MWDrawManager&) = delete;
@@ -65,9 +55,6 @@ public:
     // The four pixels (cx ± x, cy ± y), each only inside the viewport.
     static void PlotSymmetric(const VCViewport& viewport, float cx, float cy, int16_t x, int16_t y,
                               uint16_t colour);
-
-    // Every fill is appended here while it is set (tests and benchmarks).
-    std::vector<FilledPolygon>* fillLog = nullptr;
 
     // ---------------------------------------------------------------------------------------
     // The frame pass hands over the target, zoom and clip box of each world drawing.

@@ -730,32 +730,6 @@ public:
     // and walks there to act, or plans the walk (1, 81) with the action as the joint plan and
     // ends planning. Answers whether an order was queued or planned.
     bool PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const PlaceOrder& order);
-    // A throw at the 3-D point under the pointer.
-    struct PointThrow {
-        MWElementActorPC* thrower = nullptr;
-        float limitSquared = 0.0f;
-        // The step command of the throw and the marker of its plan.
-        int32_t command = 0;
-        uint16_t marker = 0;
-        // The cursors of a throw that can go and of one that cannot.
-        uint16_t cursor = 0;
-        uint16_t refusedCursor = 0;
-        // Refuse points over no sector, a door or a moving lift, planning or not.
-        bool needsUsableSector = false;
-        // A planned throw locks the planner's abilities in the lock rule's cases.
-        bool locksPlanner = false;
-    };
-    // The throw's hover: in range, the thrower still and the preview good (planning: the sector
-    // rule alone when it applies); a refusal clears `previewShown`.
-    void HoverPointThrow(GameInput& record, const VCGeoPoint2D& point, const PointThrow& thrower);
-    // Queues the throw (1, command) carrying the 3-D point with voice line 1 and the mode kept,
-    // or plans it with its marker and ends planning; either way the preview goes.
-    void ExecutePointThrow(GameInput& record, const VCGeoPoint2D& point, const PointThrow& thrower);
-    // The sector under the pointer, kept with its layer in `pickedSector` and `pickedLayer`
-    // (-1: none); null when there is none.
-    MWSector* PickPointerSector(const VCGeoPoint2D& point);
-    // Whether the sector under the pointer (picked as above) is no door and no moving lift.
-    bool IsUsableThrowSector(const VCGeoPoint2D& point);
     // ---------------------------------------------------------------------------------------
     // Throw preview and firing spots.
 
@@ -871,6 +845,10 @@ public:
     void UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& point);
     // Flips the game setting that makes the watch tool record what it inspects for debugging.
     void ToggleInspectionDebug();
+    bool IsInspectionDebugOn() const;
+    // The dialogue play-through from the level's first dialogue: the tick plays them one after
+    // the other while the dialogue window is idle.
+    void StartDialoguePlayThrough();
 
     // 1 when the last box selection took two or more members; such a group hands action mode
     // 0 back to its members when it is dropped.

@@ -9,6 +9,7 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 
 #include <cmath>
 
@@ -139,15 +140,7 @@ void MWEngine::ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& poi
     order.forceFar = LiesOnTheGround(*target);
     if (RidesOrIsHorse(*target)) order.stoppingDistance = kStopAtHorse;
     if (LiesOnTheGround(*target)) order.stoppingDistance = kStopAtLying;
-    const bool planning = record.planMode != 0;
-    ApproachAndAct(record, order);
-    if (!planning) return;
-    PlanMarker marker;
-    marker.picture = kMarkerBlow;
-    marker.over = target;
-    marker.run = IsDouble(record);
-    AddPlanMarker(brannock, marker);
-    EndPlanning(record, brannock, true);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerBlow);
 }
 
 void MWEngine::CancelBrannockMode(GameInput& record, const VCGeoPoint2D&)
@@ -193,14 +186,7 @@ void MWEngine::ExecuteDaggerMode(GameInput& record, const VCGeoPoint2D& point)
     order.action = action;
     order.animation = kStabAnimation;
     order.forceFar = horse;
-    ApproachAndAct(record, order);
-    if (!planning) return;
-    PlanMarker marker;
-    marker.picture = kMarkerStab;
-    marker.over = target;
-    marker.run = IsDouble(record);
-    AddPlanMarker(brannock, marker);
-    EndPlanning(record, brannock, true);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerStab);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 
 namespace {
 
@@ -39,17 +40,18 @@ constexpr uint16_t kFenwuHeldButton = 0x40;
 // The 3-D point a planned sending's marker stands at is picked on the ground.
 constexpr uint32_t kFenwuGroundPick = 4;
 
-MWEngine::PointThrow FenwuThrow(MWFenwu* fenwu, bool peanut)
+MWEngineShared::PointThrowMode FenwuThrow(MWFenwu* fenwu, bool peanut)
 {
-    MWEngine::PointThrow thrown;
+    MWEngineShared::PointThrowMode thrown;
     thrown.thrower = fenwu;
-    thrown.limitSquared = peanut ? MWFenwu::kPeanutRangeSquared : MWFenwu::kLuminaRangeSquared;
+    thrown.rangeSquared = peanut ? MWFenwu::kPeanutRangeSquared : MWFenwu::kLuminaRangeSquared;
     thrown.command = peanut ? kPeanutThrow : kLuminaThrow;
     thrown.marker = peanut ? kMarkerPeanut : kMarkerLumina;
-    thrown.cursor = peanut ? kCursorPeanut : kCursorLumina;
-    thrown.refusedCursor = peanut ? kCursorNoPeanut : kCursorNoLumina;
+    thrown.cursorReady = peanut ? kCursorPeanut : kCursorLumina;
+    thrown.cursorRefused = peanut ? kCursorNoPeanut : kCursorNoLumina;
     // Peanuts must land where the companion can go; neither throw locks her plans.
     thrown.needsUsableSector = peanut;
+    thrown.locksPlanner = false;
     return thrown;
 }
 
@@ -82,22 +84,22 @@ void MWEngine::ExecuteCallMode(GameInput& record, const VCGeoPoint2D& point)
 
 void MWEngine::HoverFenwuThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    HoverPointThrow(record, point, FenwuThrow(fenwu, false));
+    MWEngineShared::HoverPointThrow(*this, record, point, FenwuThrow(fenwu, false));
 }
 
 void MWEngine::ExecuteFenwuThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    ExecutePointThrow(record, point, FenwuThrow(fenwu, false));
+    MWEngineShared::ExecutePointThrow(*this, record, point, FenwuThrow(fenwu, false));
 }
 
 void MWEngine::HoverPeanutThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    HoverPointThrow(record, point, FenwuThrow(fenwu, true));
+    MWEngineShared::HoverPointThrow(*this, record, point, FenwuThrow(fenwu, true));
 }
 
 void MWEngine::ExecutePeanutThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    ExecutePointThrow(record, point, FenwuThrow(fenwu, true));
+    MWEngineShared::ExecutePointThrow(*this, record, point, FenwuThrow(fenwu, true));
 }
 
 void MWEngine::HoverCompanionMode(GameInput&, const VCGeoPoint2D& point)

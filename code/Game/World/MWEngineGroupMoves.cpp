@@ -79,147 +79,218 @@ struct Slot {
     std::vector<Candidate> candidates;
 };
 
-} // namespace
+// One group move: the members, where they go and how each is sent there.
+class GroupMove {
+public:
+    GroupMove(MWEngine& engine, GameInput& record, const VCGeoPoint2D& destination,
+              uint32_t moveCode)
+        : m_engine(engine), m_record(record), m_destination(destination), m_moveCode(moveCode)
+    {
+        auto& selection = engine.selection;
+        for (uint32_t i = 0; i < selection.GetCount() && m_members.size() < kMaxMovedMembers; ++i)
+            if (MWElementActorPC* member = *selection.GetAt(int32_t(i)))
+                m_members.push_back(member);
+        m_sector = engine.pickedSector >= 0
+                       ? engine.grid.GetSector(static_cast<uint16_t>(engine.pickedSector))
+                       : nullptr;
+        m_layer = static_cast<uint16_t>(engine.pickedLayer < 0 ? 0 : engine.pickedLayer);
+        m_lift = HasKind(m_sector, MWSector::kKindLift);
+        m_door = HasKind(m_sector, MWSector::kKindDoor);
+    }
 
-void MWEngine::MoveSelectionTo(GameInput& record, const VCGeoPoint2D& destination,
-                               uint32_t moveCode)
-{
-    std::vector<MWElementActorPC*> members;
-    for (uint32_t i = 0; i < selection.GetCount() && members.size() < kMaxMovedMembers; ++i)
-        if (MWElementActorPC* member = *selection.GetAt(int32_t(i))) members.push_back(member);
-    const size_t count = members.size();
+    void Run()
+    {
+        if (KeepsFormation())
+            MoveInFormation();
+        else
+            MoveRoundThePoint();
+        LockPlannedAbilities();
+        m_record.planMode = 0;
+    }
 
-    MWSector* destinationSector =
-        pickedSector >= 0 ? grid.GetSector(static_cast<uint16_t>(pickedSector)) : nullptr;
-    const uint16_t layer = static_cast<uint16_t>(pickedLayer < 0 ? 0 : pickedLayer);
-    const bool lift = HasKind(destinationSector, MWSector::kKindLift);
-    const bool door = HasKind(destinationSector, MWSector::kKindDoor);
-
+private:
     // Formation while every member has a neighbour close by; a single member keeps its own.
-    bool formation = true;
-    if (count >= 2) {
-        for (size_t i = 0; i < count && formation; ++i) {
+    bool KeepsFormation() const
+    {
+        const size_t count = m_members.size();
+        if (count < 2) return true;
+        for (size_t i = 0; i < count; ++i) {
             bool neighbour = false;
             for (size_t j = 0; j < count && !neighbour; ++j)
                 neighbour =
                     j != i &&
-                    members[i]->GetPosition().VectorFrom(members[j]->GetPosition()).Length() <
+                    m_members[i]->GetPosition().VectorFrom(m_members[j]->GetPosition()).Length() <
                         kNeighbourDistance;
-            formation = neighbour;
+            if (!neighbour) return false;
         }
+        return true;
     }
 
     // The member's box shifted so that its position falls on the spot, freed from the walls.
-    const auto freeBox = [&](MWElementActorPC* member, const VCGeoPoint2D& spot,
-                             VCGeoPoint2D& centre) {
-        VCGeoBoundingBox2D box = MemberBox(*member, lift).Plus(spot.Minus(member->GetPosition()));
-        if (!grid.PushBoxOutOfLinesFacing(box, destination, layer)) return false;
+    bool FreeBox(MWElementActorPC* member, const VCGeoPoint2D& spot, VCGeoPoint2D& centre) const
+    {
+        VCGeoBoundingBox2D box = MemberBox(*member, m_lift).Plus(spot.Minus(member->GetPosition()));
+        if (!m_engine.grid.PushBoxOutOfLinesFacing(box, m_destination, m_layer)) return false;
         centre = box.GetCenter();
         return true;
-    };
-    const auto send = [&](MWElementActorPC* member, const VCGeoPoint2D& to) {
-        BuildActionSequence(record, member, moveCode, member->GetPosition(),
-                            member->sprite->motionArea, member->sprite->GetLayer(), to,
-                            destinationSector, layer);
-    };
-    const auto walkLowFrom = [&](const MWElementActorPC* member) {
-        if (member->sprite->posture == kLowPosture && moveCode == MWActionCode::kWalk)
-            moveCode = MWActionCode::kMoveLow;
-    };
+    }
 
-    if (formation) {
+    void Send(MWElementActorPC* member, const VCGeoPoint2D& to)
+    {
+        m_engine.BuildActionSequence(m_record, member, m_moveCode, member->GetPosition(),
+                                     member->sprite->motionArea, member->sprite->GetLayer(), to,
+                                     m_sector, m_layer);
+    }
+
+    // A member walking low makes the rest of the move a low one too.
+    void WalkLowFrom(const MWElementActorPC* member)
+    {
+        if (member->sprite->posture == kLowPosture && m_moveCode == MWActionCode::kWalk)
+            m_moveCode = MWActionCode::kMoveLow;
+    }
+
+    // Low walk, the move and, unless a door is the goal, the ground mark.
+    void SendMarked(MWElementActorPC* member, const VCGeoPoint2D& to)
+    {
+        WalkLowFrom(member);
+        Send(member, to);
+        if (!m_door) m_engine.groundMarks.AddMark(to, m_layer);
+    }
+
+    // The formation moved as a whole by the centre's offset to the point.
+    void MoveInFormation()
+    {
         VCGeoPoint2D centre(0, 0);
-        for (const MWElementActorPC* member : members) centre.AddInPlace(member->GetPosition());
-        if (count > 0) centre = centre.DividedBy(static_cast<float>(count));
-        for (MWElementActorPC* member : members) {
+        for (const MWElementActorPC* member : m_members) centre.AddInPlace(member->GetPosition());
+        if (!m_members.empty()) centre = centre.DividedBy(static_cast<float>(m_members.size()));
+        for (MWElementActorPC* member : m_members) {
             VCGeoPoint2D spot;
-            if (!freeBox(member, member->GetPosition().Plus(destination.Minus(centre)), spot)) {
+            if (!FreeBox(member, member->GetPosition().Plus(m_destination.Minus(centre)), spot)) {
                 member->SayVoiceLine(kLineNoWay, 0, kNoVariant);
                 continue;
             }
-            walkLowFrom(member);
-            send(member, spot);
-            if (!door) groundMarks.AddMark(spot, layer);
+            SendMarked(member, spot);
         }
-    } else {
-        std::array<bool, kMaxMovedMembers> done{};
+    }
+
+    // Spots on a circle round the point, shared out in sweeps.
+    void MoveRoundThePoint()
+    {
+        std::vector<Slot> slots = CircleSlots();
+        while (!slots.empty()) {
+            // A sweep that gives nobody a slot would repeat for ever.
+            if (!AskNearestSlots(slots)) break;
+            ShareOut(slots);
+        }
+        for (size_t i = 0; i < m_members.size(); ++i)
+            if (!m_done[i]) m_members[i]->SayVoiceLine(kLineNoWay, 0, kNoVariant);
+    }
+
+    std::vector<Slot> CircleSlots()
+    {
+        const size_t count = m_members.size();
         std::vector<Slot> slots;
         for (size_t i = 0; i < count; ++i) {
             const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
                                 static_cast<float>(count);
             const VCGeoVector2D offset = VCGeoVector2D(0.0f, -kCircleRadius).Rotated(angle);
             VCGeoPoint2D spot;
-            if (!freeBox(members[i], destination.Plus(VCGeoPoint2D(offset.x, offset.y)), spot)) {
-                members[i]->SayVoiceLine(kLineNoWay, 0, kNoVariant);
-                done[i] = true;
+            if (!FreeBox(m_members[i], m_destination.Plus(VCGeoPoint2D(offset.x, offset.y)),
+                         spot)) {
+                m_members[i]->SayVoiceLine(kLineNoWay, 0, kNoVariant);
+                m_done[i] = true;
                 continue;
             }
             slots.push_back({spot, {}});
         }
-        while (!slots.empty()) {
-            // Each waiting member asks for its nearest slot (the earlier one of equals).
-            bool asked = false;
-            for (Slot& slot : slots) slot.candidates.clear();
-            for (size_t i = 0; i < count; ++i) {
-                if (done[i]) continue;
-                const VCGeoPoint2D& at = members[i]->GetPosition();
-                size_t nearest = slots.size();
-                float nearestDistance = 0.0f;
-                for (size_t s = 0; s < slots.size(); ++s) {
-                    const float distance = slots[s].point.VectorFrom(at).Length();
-                    if (std::isnan(distance)) continue;
-                    if (nearest == slots.size() || distance < nearestDistance) {
-                        nearest = s;
-                        nearestDistance = distance;
-                    }
-                }
-                if (nearest == slots.size()) continue;
-                slots[nearest].candidates.push_back({i, nearestDistance});
-                asked = true;
-            }
-            // A sweep that gives nobody a slot would repeat for ever.
-            if (!asked) break;
-            size_t s = 0;
-            while (s < slots.size()) {
-                const Slot slot = slots[s];
-                if (slot.candidates.empty()) {
-                    ++s;
-                    continue;
-                }
-                if (slot.candidates.size() == 1) {
-                    MWElementActorPC* member = members[slot.candidates[0].member];
-                    done[slot.candidates[0].member] = true;
-                    send(member, slot.point);
-                    groundMarks.AddMark(slot.point, layer);
-                    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(s));
-                    continue;
-                }
-                // Contested: the farthest gets it, the others wait for the next sweep.
-                size_t winner = 0;
-                for (size_t c = 1; c < slot.candidates.size(); ++c)
-                    if (slot.candidates[c].distance > slot.candidates[winner].distance) winner = c;
-                MWElementActorPC* member = members[slot.candidates[winner].member];
-                done[slot.candidates[winner].member] = true;
-                walkLowFrom(member);
-                send(member, slot.point);
-                if (!door) groundMarks.AddMark(slot.point, layer);
-                slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(s));
-                s = 0;
-            }
-        }
-        for (size_t i = 0; i < count; ++i)
-            if (!done[i]) members[i]->SayVoiceLine(kLineNoWay, 0, kNoVariant);
+        return slots;
     }
 
-    if (record.planMode != 0 && (record.mouseEvents & kDoubleClick) == 0) {
-        for (MWElementActorPC* member : members) {
+    // Each waiting member asks for its nearest slot (the earlier one of equals); false when
+    // none asked.
+    bool AskNearestSlots(std::vector<Slot>& slots) const
+    {
+        bool asked = false;
+        for (Slot& slot : slots) slot.candidates.clear();
+        for (size_t i = 0; i < m_members.size(); ++i) {
+            if (m_done[i]) continue;
+            const VCGeoPoint2D& at = m_members[i]->GetPosition();
+            size_t nearest = slots.size();
+            float nearestDistance = 0.0f;
+            for (size_t s = 0; s < slots.size(); ++s) {
+                const float distance = slots[s].point.VectorFrom(at).Length();
+                if (std::isnan(distance)) continue;
+                if (nearest == slots.size() || distance < nearestDistance) {
+                    nearest = s;
+                    nearestDistance = distance;
+                }
+            }
+            if (nearest == slots.size()) continue;
+            slots[nearest].candidates.push_back({i, nearestDistance});
+            asked = true;
+        }
+        return asked;
+    }
+
+    // A slot asked for once goes to its member; a contested one to the farthest, the others
+    // waiting for the next sweep.
+    void ShareOut(std::vector<Slot>& slots)
+    {
+        size_t s = 0;
+        while (s < slots.size()) {
+            const Slot slot = slots[s];
+            if (slot.candidates.empty()) {
+                ++s;
+                continue;
+            }
+            if (slot.candidates.size() == 1) {
+                MWElementActorPC* member = m_members[slot.candidates[0].member];
+                m_done[slot.candidates[0].member] = true;
+                Send(member, slot.point);
+                m_engine.groundMarks.AddMark(slot.point, m_layer);
+                slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(s));
+                continue;
+            }
+            size_t winner = 0;
+            for (size_t c = 1; c < slot.candidates.size(); ++c)
+                if (slot.candidates[c].distance > slot.candidates[winner].distance) winner = c;
+            m_done[slot.candidates[winner].member] = true;
+            SendMarked(m_members[slot.candidates[winner].member], slot.point);
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(s));
+            s = 0;
+        }
+    }
+
+    // A planned move locks the abilities of members that could take no order meanwhile.
+    void LockPlannedAbilities()
+    {
+        if (m_record.planMode == 0 || (m_record.mouseEvents & kDoubleClick) != 0) return;
+        for (MWElementActorPC* member : m_members) {
             const int32_t posture = member->sprite->posture;
             if (posture == kNoOrderPostureA || posture == kNoOrderPostureB ||
                 HasKind(member->sprite->motionArea, MWSector::kKindBuilding))
                 member->DisableAbilities();
         }
     }
-    record.planMode = 0;
+
+    MWEngine& m_engine;
+    GameInput& m_record;
+    const VCGeoPoint2D m_destination;
+    uint32_t m_moveCode;
+    std::vector<MWElementActorPC*> m_members;
+    std::array<bool, kMaxMovedMembers> m_done{};
+    MWSector* m_sector = nullptr;
+    uint16_t m_layer = 0;
+    bool m_lift = false;
+    bool m_door = false;
+};
+
+} // namespace
+
+void MWEngine::MoveSelectionTo(GameInput& record, const VCGeoPoint2D& destination,
+                               uint32_t moveCode)
+{
+    GroupMove(*this, record, destination, moveCode).Run();
 }
 
 bool MWEngine::BuildActionSequence(GameInput& record, MWElementActorPC* member, uint32_t moveCode,

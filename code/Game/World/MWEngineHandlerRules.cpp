@@ -9,6 +9,7 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
 #include "World/MWSector.h"
 
 #include <cmath>
@@ -108,6 +109,20 @@ bool MWEngine::ApproachAndAct(const GameInput& record, const ApproachOrder& orde
     // The actor hands the action over itself once the walk has ended.
     actor->SetRecordedSequence(order.action);
     return HandOverOrder(approach, human);
+}
+
+void MWEngineShared::ApproachAndMark(MWEngine& engine, GameInput& record,
+                                     const MWEngine::ApproachOrder& order, uint16_t picture)
+{
+    const bool planning = record.planMode != 0;
+    engine.ApproachAndAct(record, order);
+    if (!planning) return;
+    MWEngine::PlanMarker marker;
+    marker.picture = picture;
+    marker.over = order.target;
+    marker.run = IsDoubleClickRecord(record);
+    engine.AddPlanMarker(order.owner, marker);
+    engine.EndPlanning(record, order.owner, true);
 }
 
 bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker)

@@ -457,13 +457,6 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
     const uint16_t quantity = object != nullptr ? object->quantity : 0;
     // The characters' 16-bit stocks hold at most 32,767.
     const auto stock = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
-    // A carried item: the member's slot and count.
-    auto carry = [&](MWElementActorPC* member, size_t slot, size_t countSlot) {
-        if (member == nullptr || object == nullptr) return false;
-        member->items[slot] = element;
-        member->itemCounts[countSlot] = quantity;
-        return true;
-    };
     switch (code) {
     case 0x0004:
         if (opal != nullptr) opal->MarkAreaChanged();
@@ -506,7 +499,12 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
             brannock->holdsWatch = inactive ? 1 : 0;
         }
         return false;
-    case 0x1106: return carry(opal, 0, 0);
+    case 0x1106:
+        // Her cards: the template stays in the item list, undrawn.
+        if (opal == nullptr || object == nullptr) return false;
+        opal->throwItem = object;
+        opal->throwItemCount = stock;
+        return true;
     case 0x1107:
         if (brannock != nullptr) {
             brannock->dagger = dynamic_cast<MWElementProjectile*>(element);
@@ -562,7 +560,8 @@ bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
         return true;
     case 0x1115:
         if (inactive && parson != nullptr)
-            parson->secondFirearmRounds = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
+            parson->secondFirearmRounds =
+                static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
         return false;
     default: return false;
     }

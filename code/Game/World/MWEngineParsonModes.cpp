@@ -11,6 +11,8 @@
 #include "Posse/MWParson.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineShared.h"
+#include "World/MWEngineModeShares.h"
 #include "World/MWSector.h"
 
 #include <cmath>
@@ -134,14 +136,7 @@ void MWEngine::ExecuteHealMode(GameInput& record, const VCGeoPoint2D& point)
     order.action = action;
     order.animation = kHealAnimation;
     order.forceFar = true;
-    ApproachAndAct(record, order);
-    if (!planning) return;
-    PlanMarker marker;
-    marker.picture = kMarkerHeal;
-    marker.over = patient;
-    marker.run = IsDouble(record);
-    AddPlanMarker(parson, marker);
-    EndPlanning(record, parson, true);
+    MWEngineShared::ApproachAndMark(*this, record, order, kMarkerHeal);
 }
 
 void MWEngine::CancelParsonMode(GameInput& record, const VCGeoPoint2D&)
@@ -249,7 +244,7 @@ void MWEngine::PlanSecondFirearmWhileHeld(GameInput& record, const VCGeoPoint2D&
 
 void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D& point)
 {
-    const MWSector* sector = PickPointerSector(point);
+    const MWSector* sector = MWEngineShared::PickPointerSector(*this, point);
     const bool door = sector != nullptr && (sector->kindBits & MWSector::kKindDoor) != 0;
     cursorId = sector == nullptr || door ? kCursorNoPlace : kCursorPlace;
 }
@@ -276,29 +271,29 @@ void MWEngine::ExecuteParsonPlaceMode(GameInput& record, const VCGeoPoint2D& poi
 
 namespace {
 
-MWEngine::PointThrow ParsonFlaskThrow(MWParson* parson)
+// The aimed throw: the shared point throw with his flasks.
+MWEngineShared::PointThrowMode ParsonThrow(MWParson* parson)
 {
-    MWEngine::PointThrow flask;
-    flask.thrower = parson;
-    flask.limitSquared = MWParson::kThrowLimit;
-    flask.command = MWStepCommand::kParsonThrow;
-    flask.marker = kMarkerThrow;
-    flask.cursor = kCursorThrow;
-    flask.refusedCursor = kCursorNoThrow;
-    flask.locksPlanner = true;
-    return flask;
+    MWEngineShared::PointThrowMode mode;
+    mode.thrower = parson;
+    mode.rangeSquared = MWParson::kThrowLimit;
+    mode.command = MWStepCommand::kParsonThrow;
+    mode.marker = kMarkerThrow;
+    mode.cursorReady = kCursorThrow;
+    mode.cursorRefused = kCursorNoThrow;
+    return mode;
 }
 
 } // namespace
 
 void MWEngine::HoverParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    HoverPointThrow(record, point, ParsonFlaskThrow(parson));
+    MWEngineShared::HoverPointThrow(*this, record, point, ParsonThrow(parson));
 }
 
 void MWEngine::ExecuteParsonThrowMode(GameInput& record, const VCGeoPoint2D& point)
 {
-    ExecutePointThrow(record, point, ParsonFlaskThrow(parson));
+    MWEngineShared::ExecutePointThrow(*this, record, point, ParsonThrow(parson));
 }
 
 void MWEngine::HoverLevelVectorMode(GameInput& record, const VCGeoPoint2D&)

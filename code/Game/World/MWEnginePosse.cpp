@@ -66,11 +66,6 @@ constexpr int32_t kStruckSpriteState = 14;
 constexpr float kOverlayTurn = 0.01f;
 constexpr float kOverlayFloatStep = 0.01f;
 
-bool HasWithCount(const MWElementActorPC* member, size_t slot, size_t countSlot)
-{
-    return member->items[slot] != nullptr && member->itemCounts[countSlot] > 0;
-}
-
 } // namespace
 
 bool MWEngine::IsSelectable(const MWElementActorPC* member) const
@@ -168,7 +163,9 @@ uint16_t MWEngine::GetItemCount(uint16_t index)
     }
     case 4: return parson != nullptr ? static_cast<uint16_t>(parson->healCount) : 0;
     case 5: return parson != nullptr ? static_cast<uint16_t>(parson->throwCount) : 0;
-    case 6: return opal != nullptr ? opal->itemCounts[0] : 0;
+    case 6:
+        return opal != nullptr ? static_cast<uint16_t>(std::max<int16_t>(opal->throwItemCount, 0))
+                               : 0;
     case 7: return fenwu != nullptr ? fenwu->GetLuminaDoseCount() : 0;
     case 8: return fenwu != nullptr ? fenwu->GetPeanutCount() : 0;
     case 9: return olmedo != nullptr ? olmedo->GetThrowCount() : 0;
@@ -213,7 +210,7 @@ bool MWEngine::IsActionAvailable(uint16_t type)
         return parson != nullptr && parson->CanUseActionMode15() && ability(parson, 3) &&
                ability(parson, 2);
     case 19: return ability(opal, 4) && maskFlag == 0;
-    case 20: return opal != nullptr && HasWithCount(opal, 0, 0) && ability(opal, 2);
+    case 20: return opal != nullptr && opal->CanUseActionMode20() && ability(opal, 2);
     case 21: return ability(opal, 3);
     case 22: return ability(opal, 5);
     case 23: return ability(olmedo, 4);

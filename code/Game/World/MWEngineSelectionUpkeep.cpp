@@ -297,3 +297,8 @@ void MWEngine::ToggleInspectionDebug()
     uint8_t& option = GameSettings::Current().debugOptions[kInspectionDebugOption];
     option = option != 0 ? 0 : 1;
 }
+
+bool MWEngine::IsInspectionDebugOn() const
+{
+    return GameSettings::Current().debugOptions[kInspectionDebugOption] != 0;
+}

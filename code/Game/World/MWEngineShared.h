@@ -1,15 +1,17 @@
 // What the files of MWEngine share and nothing else includes: the world's diagnostics, its
-// little-endian fields and the codes that more than one of its topics uses.
+// little-endian fields, the codes that more than one of its topics uses and the close-reach
+// order of the character modes.
 #pragma once
 
 #include "AI/MWStepCommands.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "World/MWEngine.h"
 
 #include <cstdint>
 #include <cstring>
 
-class MWEngine;
 class MWHollis;
+struct GameInput;
 
 namespace MWEngineShared {
 
@@ -69,5 +71,11 @@ constexpr uint16_t kViewSurfaceFlags = 0x10;
 // Hollis when he alone is selected, as the default mode's gunpowder rules ask for him; null
 // otherwise.
 MWHollis* HollisAlone(MWEngine& engine);
+
+// A mode's order on a target in close reach (MWEngine::ApproachAndAct); while planning, the
+// plan's marker with the picture over the target (the run flag for a double click) and the end
+// of planning, the owner's running steps cancelled.
+void ApproachAndMark(MWEngine& engine, GameInput& record, const MWEngine::ApproachOrder& order,
+                     uint16_t picture);
 
 } // namespace MWEngineShared

@@ -101,6 +101,12 @@ void MWEngine::PlayDialoguesThrough()
     }
 }
 
+void MWEngine::StartDialoguePlayThrough()
+{
+    m_playThrough.on = 1;
+    m_playThrough.index = 0;
+}
+
 // The script's periodic calls; kGoOn unless the victory check ended the mission.
 uint8_t MWEngine::RunHourGlass()
 {

@@ -44,3 +44,14 @@ void MWSectorShadow::ComputeCentre(const MWFastFindGrid& grid)
     }
     groundPoint = MWVector3D(centroid.x, centroid.y + h, h);
 }
+
+bool MWSectorShadow::Covers(const MWFastFindGrid& grid, const VCGeoPoint2D& point, uint16_t layer)
+{
+    CursorList<MWSector*> found;
+    grid.GatherCellSectors(found, grid.GetCellIndex(point, layer), kKindShadow);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        const MWSector* shadow = *found.GetAt(static_cast<int32_t>(i));
+        if (shadow->box.Contains(point) && shadow->Contains(point)) return true;
+    }
+    return false;
+}

@@ -25,4 +25,7 @@ public:
     // Centroid, mean corner distance and the centroid placed on the plane sector under it on
     // the shadow's layer (on the ground when there is none).
     void ComputeCentre(const MWFastFindGrid& grid);
+    // Whether the point lies inside a shadow of its grid cell on the layer (its box, then its
+    // polygon).
+    static bool Covers(const MWFastFindGrid& grid, const VCGeoPoint2D& point, uint16_t layer);
 };

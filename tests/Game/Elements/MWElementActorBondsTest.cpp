@@ -262,7 +262,7 @@ TEST_F(BondsTest, EachOtherLineKindOnce)
     opal->RelinkBonds();
     EXPECT_TRUE(script->FindActor(opal));
     EXPECT_EQ(opal->sprite->projectionValue, 5);
-    EXPECT_EQ(opal->areaChanged, 1);
+    EXPECT_EQ(opal->groundKnown, 1);
     EXPECT_EQ(opal->onBoard, 1);
     EXPECT_EQ(railroad->elements.GetCount(), 1u);
     EXPECT_EQ(opal->sprite->displayLayer, 7);

@@ -16,11 +16,13 @@
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "SampleData/SampleFont.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "Sound/MWSound.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCInput.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
@@ -35,13 +37,13 @@
 #include "support/SdlEvents.h"
 #include "support/Sound/SoundStage.h"
 #include "support/UI/MenuScript.h"
-#include "support/Posse/CharacterLevelSupport.h"
 
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -200,6 +202,67 @@ TEST_F(HeardGameRunTest, VictoryEndsWith2AndDefeatWith5)
         ASSERT_NE(gVoice, nullptr);
         EXPECT_TRUE(Paused(gVoice)) << "the mission's end pauses its sound";
     }
+}
+
+// Left Shift + F11 opens the command line; while it is open the mission does not tick, and each
+// frame hands the line one typed character, or 0 when none is left. The screen is black but for
+// the line, written in the tooltip font at the top left. "vesko" and Enter win.
+TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
+{
+    std::filesystem::create_directories("data/interface/fonts");
+    ASSERT_TRUE(SampleFont::Write("data/interface/fonts/tooltips.fnt"));
+    MWGame& g = Make();
+    struct Frame {
+        uint8_t open;
+        uint32_t tick;
+        std::string line;
+    };
+    static std::vector<Frame> frames;
+    frames.clear();
+    // Lit pixels of the screen: in the line's band at the top left, and in the rows below it.
+    static int lineInk = -1, inkBelow = -1;
+    lineInk = inkBelow = -1;
+    gEachFrame = [this](MWGame& game) {
+        frames.push_back({game.translator->record.commandLineOpen, game.engine->tickCounter,
+                          drawManager->GetPrintPage().GetLine()});
+        if (frames.back().line == "VESKO" && lineInk < 0) {
+            VCViewport view;
+            ASSERT_TRUE(drawManager->LockViewport(kVCScreenSurfaceId, view, kVCLockRead));
+            lineInk = inkBelow = 0;
+            // The pointer rests at the screen's centre: only its left half is read.
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    (y < 40 ? lineInk : inkBelow) += view.pixels[y * (view.pitch / 2) + x] != 0;
+            drawManager->ReleaseViewport(view);
+        }
+        if (game.framesRun == 1) Tap(SDL_SCANCODE_F11, SDL_SCANCODE_LSHIFT);
+        if (game.framesRun == 4) input->PushSdlEvent(TextInput("vesko"));
+        if (game.framesRun == 14) input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+        if (game.framesRun > 100) QuitRequested = true; // never reached
+    };
+    MenuScript script;
+    EXPECT_EQ(g.Run(), MWGame::kWon);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
+    EXPECT_EQ(g.engine->wonFlag, 1);
+    // One character a frame: V, VE, ... VESKO, then nothing more until Enter.
+    const auto first =
+        std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.line == "V"; });
+    ASSERT_NE(first, frames.end());
+    const size_t v = static_cast<size_t>(first - frames.begin());
+    ASSERT_GT(frames.size(), v + 8);
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(frames[v + i].line, std::string("VESKO", i + 1));
+    EXPECT_EQ(frames[v + 8].line, "VESKO");
+    EXPECT_GT(lineInk, 50);
+    EXPECT_EQ(inkBelow, 0);
+    // The world stood still while the line was open.
+    const auto opened =
+        std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.open != 0; });
+    ASSERT_NE(opened, frames.end());
+    for (auto f = opened; f != frames.end() && f->open != 0; ++f) EXPECT_EQ(f->tick, opened->tick);
+    // The line closed, and with it the text input: nothing typed is kept now.
+    EXPECT_EQ(frames.back().open, 0);
+    input->PushSdlEvent(TextInput("x"));
+    EXPECT_EQ(g.NextTypedCharacter(), 0);
 }
 
 TEST_F(GameRunTest, LevelThatDidNotLoadIsNotPlayed)

@@ -3,7 +3,8 @@
 // dispatcher, the routes found by the path finder's worker thread. A click selects the posse
 // member; a click behind the building walks him round it to the spot; a double click runs him
 // there sooner; the townsman walks his rounds in order and starts them again; a quick save in
-// mid-walk and a quick load carry on from where the save was made.
+// mid-walk and a quick load carry on from where the save was made. The load shows its progress
+// on the loading screen before the first frame.
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Elements/MWElementActorNPCCivilian.h"
@@ -16,6 +17,8 @@
 #include "Posse/MWElementActorPC.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
+#include "UI/MWLoadingScreen.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Input/VCInput.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
@@ -108,6 +111,44 @@ uint32_t PausingNow()
     return gNow++;
 }
 const GameClock kPausingClock{PausingNow, FakeSleep};
+
+// What one refresh of the loading screen showed: the share of the load done, and how many pixels
+// between the texts were those of the empty and of the full picture.
+struct LoadingShot {
+    float fraction = 0.0f;
+    size_t empty = 0;
+    size_t full = 0;
+    bool beforeFirstFrame = false;
+};
+std::vector<LoadingShot> gLoadingShots;
+bool gFirstFrameSeen = false;
+
+void ReadLoadingScreen(const MWLoadingScreen& screen)
+{
+    VCDrawManager* draw = screen.drawManager;
+    VCViewport shown;
+    VCViewport empty;
+    VCViewport full;
+    if (!draw->LockViewport(kVCScreenSurfaceId, shown, kVCLockRead)) return;
+    const bool pictures = draw->LockViewport(screen.emptyPicture, empty, kVCLockRead) &&
+                          draw->LockViewport(screen.fullPicture, full, kVCLockRead);
+    LoadingShot shot;
+    shot.fraction = screen.done / screen.total;
+    shot.beforeFirstFrame = !gFirstFrameSeen;
+    // The version label lies in the top rows and the hint near the bottom.
+    for (size_t i = size_t(screen.width) * 40;
+         pictures && i < size_t(screen.width) * (screen.height - 80); ++i) {
+        if (empty.pixels[i] == full.pixels[i]) continue;
+        shot.empty += shown.pixels[i] == empty.pixels[i];
+        shot.full += shown.pixels[i] == full.pixels[i];
+    }
+    if (pictures) {
+        draw->ReleaseViewport(full);
+        draw->ReleaseViewport(empty);
+    }
+    draw->ReleaseViewport(shown);
+    gLoadingShots.push_back(shot);
+}
 
 class SampleMissionPlayTest : public MissionRunFixture {
 protected:
@@ -261,6 +302,36 @@ TEST_F(SampleMissionPlayTest, AClickSelectsTheMemberAndAClickBehindTheBuildingWa
     EXPECT_FALSE(walk.crossedBuilding);
     // He stops within his arrival distance of the spot (a step's rounding besides).
     EXPECT_LE(walk.finalDistance, walk.arrivalDistance + 1.0f);
+}
+
+// The level's load shows on the loading screen as it goes, before the mission's first frame:
+// part-way through, some of the screen still shows the empty picture and some the full one.
+TEST_F(SampleMissionPlayTest, TheLoadingScreenShowsTheLoadGoingBeforeTheFirstFrame)
+{
+    gLoadingShots.clear();
+    gFirstFrameSeen = false;
+    MWLoadingScreen::SetRefreshObserver(ReadLoadingScreen);
+    MWGame& g = Make();
+    MWLoadingScreen::SetRefreshObserver(nullptr);
+    ASSERT_TRUE(g.levelLoaded);
+    gEachFrame = [](MWGame&) {
+        gFirstFrameSeen = true;
+        QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_FALSE(gLoadingShots.empty());
+    const auto partWay =
+        std::find_if(gLoadingShots.begin(), gLoadingShots.end(), [](const LoadingShot& shot) {
+            return shot.fraction > 0.05f && shot.fraction < 0.95f && shot.empty > 1000 &&
+                   shot.full > 1000;
+        });
+    EXPECT_NE(partWay, gLoadingShots.end());
+    EXPECT_TRUE(std::all_of(gLoadingShots.begin(), gLoadingShots.end(),
+                            [](const LoadingShot& shot) { return shot.beforeFirstFrame; }));
+    // The last refresh shows the whole load done.
+    EXPECT_FLOAT_EQ(gLoadingShots.back().fraction, 1.0f);
+    EXPECT_EQ(gLoadingShots.back().empty, 0u);
+    EXPECT_TRUE(gFirstFrameSeen);
 }
 
 TEST_F(SampleMissionPlayTest, ADoubleClickRunsTheSameRouteSooner)

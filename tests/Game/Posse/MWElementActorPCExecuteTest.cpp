@@ -14,6 +14,7 @@
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
+#include "Posse/MWParson.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWRepulsiveLine.h"
 #include "support/Elements/OrderTestSupport.h"
@@ -380,7 +381,8 @@ TEST_F(PCOrdersTest, PuttingTheCarriedObjectDownByPriority)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* member = NewMember();
+        // Hollis's own kind 90 leaves a mounted gun: a member who keeps the common one.
+        auto* member = NewMember<Shooter<MWParson>>();
         MWElementObject object;
         object.active = 0;
         if (c.carrying) member->carriedElement = &object;

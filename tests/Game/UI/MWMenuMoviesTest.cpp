@@ -1,13 +1,19 @@
 // The movies page on the sample interface data, played by a scripted player: the rows a profile
 // has reached (untitled missions skipped, the closing row once the campaign is finished), play
 // without a row, and keys pressed during a cinematic dropped afterwards. The campaign's play
-// observer stands in for the cinematic player.
+// observer stands in for the cinematic player, but for one clip the real player shows.
 #include "UI/MWMenu.h"
 
 #include "Flow/MWCampaignLevel.h"
+#include "MovieBuilder/MovieBuilder.h"
+#include "Sound/MWCinematicPlayer.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuPagesFixture.h"
 
+#include "Platform/Mixer.h"
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +28,16 @@ std::vector<std::string> gMoviesPlayed;
 void PlayWithKeys(MWCampaign::Play, const std::string& name)
 {
     gMoviesPlayed.push_back(name);
+    for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}) {
+        gMoviesInput->PushSdlEvent(Key(SDL_KEYDOWN, key));
+        gMoviesInput->PushSdlEvent(Key(SDL_KEYUP, key));
+    }
+}
+
+// Up and Enter pressed while the real player shows its second picture.
+void KeysAtTheSecondPicture(const oggdecoder::Packet&, ShaderProgram&, const RenderTarget&)
+{
+    if (MWCinematicPlayer::LastFramesShown() != 1 || gMoviesInput == nullptr) return;
     for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}) {
         gMoviesInput->PushSdlEvent(Key(SDL_KEYDOWN, key));
         gMoviesInput->PushSdlEvent(Key(SDL_KEYUP, key));
@@ -61,14 +77,7 @@ protected:
     // A click on the back button, whatever has the keyboard's focus.
     void Back(uint32_t pass)
     {
-        script->Keys("movies", {}, pass, [this] {
-            const VCGeoBoundingBox2D at = MWMenuPage::Place(543, 452, 543, 452);
-            const VCGeoPoint2D now = input->GetCursorPoint();
-            input->PushSdlEvent(Motion(static_cast<int32_t>(at.min.x - now.x),
-                                       static_cast<int32_t>(at.min.y - now.y)));
-            input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-            input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-        });
+        script->Keys("movies", {}, pass, [this] { ClickAt(543, 452); });
     }
 };
 
@@ -134,4 +143,34 @@ TEST_F(MoviesPageTest, KeysPressedDuringACinematicAreDropped)
     EXPECT_TRUE(menu->RunMoviesPage());
     EXPECT_EQ(gMoviesPlayed, (std::vector<std::string>{"a.bik", "still open"}));
     EXPECT_TRUE(script->steps.empty());
+}
+
+// The same with a clip of our movie builder played by the cinematic player on SDL's dummy audio
+// driver: the keys pressed while it plays neither skip it nor reach the page.
+TEST_F(MoviesPageTest, KeysPressedDuringARealClipAreDropped)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(MixerOpen(nullptr, nullptr), 0) << SDL_GetError();
+    // The clip goes beside the sample's own cinematics, under a name of this test's.
+    std::filesystem::create_directories("data/cinematics");
+    const std::vector<uint8_t> clip = MovieBuilder::Encode(MovieBuilder::Standard(10)).bytes;
+    std::ofstream("data/cinematics/menuclip.ogv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(clip.data()),
+               static_cast<std::streamsize>(clip.size()));
+    campaign.missions[0].cinematic = "menuclip.bik";
+    MWCampaign::SetPlayObserver(nullptr);
+    MWCinematicPlayer::SetFrameObserver(KeysAtTheSecondPicture);
+    gMoviesInput = input.get();
+    gMoviesPlayed.clear();
+    script->Keys("movies", {SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}, 0, PointerAway());
+    script->Keys("movies", {}, 6, [] { gMoviesPlayed.push_back("still open"); });
+    Back(7);
+    EXPECT_TRUE(menu->RunMoviesPage());
+    MWCinematicPlayer::SetFrameObserver(nullptr);
+    EXPECT_GE(MWCinematicPlayer::LastFramesShown(), 2u);
+    EXPECT_EQ(gMoviesPlayed, (std::vector<std::string>{"still open"}));
+    EXPECT_TRUE(script->steps.empty());
+    std::filesystem::remove("data/cinematics/menuclip.ogv");
+    MixerClose();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

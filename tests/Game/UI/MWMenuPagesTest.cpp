@@ -71,8 +71,9 @@ TEST_F(MenuPagesTest, MainMenuButtons)
         Played().clear();
         script->opened.clear();
         script->Choose("main", c.button);
-        // The movies page is closed with the window, which ends the menu too.
-        if (c.button == 1 || c.button == 3) script->Close("main", 5);
+        // The profiles and movies pages are closed with the window, which ends the menu too.
+        if (c.button == 3) script->Close("main", 5);
+        if (c.button == 1) script->Close("profiles");
         if (c.button == 2) script->Close("movies");
         EXPECT_EQ(menu->RunMainMenu(), c.result);
         EXPECT_EQ(script->opened, c.opened);
@@ -146,8 +147,10 @@ TEST_F(MenuPagesTest, ResolutionChangeRebuildsTheMainMenu)
     MWPlayerProfile* other = profiles.AddProfile(u"Wide");
     ASSERT_NE(other, nullptr);
     other->graphicConfig.SetResolution(VCGeoVector2D(1280, 960));
-    script->during["profiles"] = [&] { profiles.activeProfile = other; };
     script->Choose("main", 1);
+    // The second profile's field, then the choose button.
+    script->Keys("profiles", {}, 0, [this] { ClickAt(200, 198); });
+    script->Keys("profiles", {}, 2, [this] { ClickAt(543, 350); });
     // The page opens again, laid out for the new size, and plays.
     script->Choose("main", 0);
     EXPECT_TRUE(menu->RunMainMenu());

@@ -92,16 +92,6 @@ protected:
         std::filesystem::create_directories(profile->GetFilePrefix() + next + ".tmp");
         std::filesystem::create_directories(Lower(profile->GetFilePrefix() + next + ".tmp"));
     }
-    // The pointer onto a layout point, then a left click.
-    void ClickAt(float x, float y)
-    {
-        const VCGeoBoundingBox2D at = MWMenuPage::Place(x, y, x, y);
-        const VCGeoPoint2D now = input->GetCursorPoint();
-        input->PushSdlEvent(
-            Motion(static_cast<int32_t>(at.min.x - now.x), static_cast<int32_t>(at.min.y - now.y)));
-        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-    }
     // The pointer off the list, at the screen's corner, so that the keys have the page.
     void PointerAway()
     {

@@ -153,8 +153,6 @@ TEST_F(GroundFillTest, SmallAndClippedPolygonsAndTheStripOrder)
 {
     const VCSurfaceId id = MakeFilled(32, 32, kGrey);
     MWDrawManager shapes(manager.get());
-    std::vector<MWDrawManager::FilledPolygon> log;
-    shapes.fillLog = &log;
     shapes.SetUp(id, 1.0f, VCGeoBoundingBox2D(100, 100, 131, 131));
     // Entirely outside, and one that the clip box cuts down to a line: nothing drawn.
     VCGeoPolygon2DList outside;
@@ -167,7 +165,6 @@ TEST_F(GroundFillTest, SmallAndClippedPolygonsAndTheStripOrder)
         edge.AddPoint(p);
     shapes.FillPolygon(edge, 0xFF0000, 255, 0);
     for (std::uint16_t p : Read(id)) ASSERT_EQ(p, kGrey);
-    EXPECT_EQ(log.size(), 2u);
     // A quad at the view's origin, in the order of the level: (110, 110)-(120, 120).
     VCGeoPolygon2DList quad;
     for (const VCGeoPoint2D& p : {VCGeoPoint2D(110, 110), VCGeoPoint2D(120, 110),

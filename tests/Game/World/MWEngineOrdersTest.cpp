@@ -73,6 +73,8 @@ protected:
         hollis->holdsPersonalObject = 1;
         hollis->charge = Add<MWElementObject>();
         hollis->holdsCharge = 1;
+        engine->opal->throwItem = Add<MWElementObject>();
+        engine->opal->throwItemCount = 5;
         engine->olmedo->placeTemplate = Add<MWElementObject>();
         engine->olmedo->throwTemplate = Add<MWElementObject>();
         engine->olmedo->placeCount = engine->olmedo->throwCount = 5;
@@ -437,7 +439,7 @@ TEST_F(OrdersTest, EachAvailabilityTestEndsItsMode)
         {18, [](MWEngine& e) { e.parson->throwTemplate = nullptr; }},
         {13, [](MWEngine& e) { e.hollis->holdsPersonalObject = 0; }},
         {14, [](MWEngine& e) { e.hollis->holdsCharge = 0; }},
-        {20, [](MWEngine& e) { e.opal->itemCounts[0] = 0; }},
+        {20, [](MWEngine& e) { e.opal->throwItemCount = 0; }},
         {24, [](MWEngine& e) { e.olmedo->throwCount = 0; }},
         {26, [](MWEngine& e) { e.fenwu->luminaDoseTemplate = nullptr; }},
         {27, [](MWEngine& e) { e.fenwu->peanutCount = 0; }},

@@ -78,6 +78,8 @@ protected:
         hollis->holdsPersonalObject = 1;
         hollis->charge = Add<MWElementObject>();
         hollis->holdsCharge = 1;
+        engine->opal->throwItem = Add<MWElementObject>();
+        engine->opal->throwItemCount = 40;
         GiveOwnStocks(50, 60);
         engine->RebuildPosseList();
     }
@@ -161,6 +163,8 @@ TEST_F(PosseTest, ActionAvailabilityWantsItemsAndCountsAndTheLevelFlag)
         {"Parson without heals", 9, [](MWEngine& e) { e.parson->healCount = 0; }},
         {"Hollis without a count", 6, [](MWEngine& e) { e.hollis->throwCount = 0; }},
         {"Opal on a masked level", 19, [](MWEngine& e) { e.maskFlag = 1; }},
+        {"Opal without cards", 20, [](MWEngine& e) { e.opal->throwItemCount = 0; }},
+        {"Opal without their template", 20, [](MWEngine& e) { e.opal->throwItem = nullptr; }},
         {"Fenwu without companion", 28, [](MWEngine& e) { e.fenwu->companionPresent = 0; }},
         {"Fenwu without peanuts", 27, [](MWEngine& e) { e.fenwu->peanutTemplate = nullptr; }},
         {"Fenwu without lumina doses", 26, [](MWEngine& e) { e.fenwu->luminaDoseCount = 0; }},

@@ -606,4 +606,17 @@ TEST_F(SampleMissionProgramTest, ATapOfThePauseKeyPausesAndASecondGoesOn)
     EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
+// The typed command line, from outside: left Shift + F11 opens it, "vesko" typed and Enter win the
+// mission, and the mission-end screen of a victory opens.
+TEST_F(SampleMissionProgramTest, TheCommandLineWinsTheMission)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    ASSERT_TRUE(PressKey("Shift_L+F11"));
+    std::this_thread::sleep_for(500ms);
+    for (const char* key : {"v", "e", "s", "k", "o", "Return"}) ASSERT_TRUE(PressKey(key));
+    EXPECT_TRUE(WaitForPage("victory", 1)) << Log();
+}
+
 } // namespace

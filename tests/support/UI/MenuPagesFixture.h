@@ -9,12 +9,14 @@
 #include "Flow/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "UI/MWMenu.h"
+#include "UI/MWMenuPage.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
 #include "Platform/Shell.h"
@@ -96,6 +98,17 @@ protected:
         GameSettings::Current() = GameSettings{};
         ClearSearchPaths();
         scratch.reset();
+    }
+
+    // The pointer onto a point of the page layout, then a left click.
+    void ClickAt(float x, float y)
+    {
+        const VCGeoBoundingBox2D at = MWMenuPage::Place(x, y, x, y);
+        const VCGeoPoint2D now = input->GetCursorPoint();
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(at.min.x - now.x), static_cast<int32_t>(at.min.y - now.y)));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     }
 
     // The one mission of the sample campaign is done: the campaign is finished.

@@ -1,8 +1,7 @@
 // A scripted player of the menu pages for in-process tests. Each step is meant for one page and
 // acts at a pass of it (0 its first): keys (Down to a button, Enter to press and release it),
 // a change of the test's own, or the window closed (the shell's quit flag). A page that opens
-// with no step for it sees the window closed, so no test can hang in a menu. The pages that are
-// not built yet answer what the script holds for them (false by default) and are only noted.
+// with no step for it sees the window closed, so no test can hang in a menu.
 #pragma once
 
 #include "UI/MWMenu.h"
@@ -16,7 +15,6 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,8 +64,7 @@ public:
     {
         return Keys(page, {SDL_SCANCODE_UP, SDL_SCANCODE_RETURN}, pass);
     }
-    MenuScript& Close(const std::string& page, uint32_t pass = 0,
-                      std::function<void()> before = {})
+    MenuScript& Close(const std::string& page, uint32_t pass = 0, std::function<void()> before = {})
     {
         steps.push_back({page, pass, 0, true, std::move(before), {}});
         return *this;
@@ -76,13 +73,7 @@ public:
     static constexpr uint32_t kIdlePasses = 100;
 
     std::deque<Step> steps;
-    // What the pages not built yet answer, by name ("load", "save", "options", "profiles",
-    // "movies"); false when not given.
-    std::map<std::string, bool> answers;
-    // What the test does while such a page runs, by name.
-    std::map<std::string, std::function<void()>> during;
-    // The pages opened, in order, those not built yet included, and the built ones that found
-    // no step for them.
+    // The pages opened, in order, and those that found no step for them.
     std::vector<std::string> opened;
     std::vector<std::string> unscripted;
 
@@ -100,38 +91,31 @@ private:
         queue->PushSdlEvent(Key(SDL_KEYDOWN, key));
         queue->PushSdlEvent(Key(SDL_KEYUP, key));
     }
-    static bool Observe(const char* page, uint32_t pass)
+    static void Observe(const char* page, uint32_t pass)
     {
         MenuScript* self = Instance();
-        if (self == nullptr) return false;
-        if (pass == MWMenuPage::kStandInPass) {
-            self->opened.push_back(page);
-            if (const auto it = self->during.find(page); it != self->during.end() && it->second)
-                it->second();
-            return self->answers[page];
-        }
+        if (self == nullptr) return;
         if (pass == 0) self->opened.push_back(page);
         const bool mine = !self->steps.empty() && self->steps.front().page == page;
         if (!mine) {
             if (pass == 0) self->unscripted.push_back(page);
             // A page left running with nothing more to do for it is closed after a while.
             if (pass == 0 || pass >= kIdlePasses) QuitRequested = true;
-            return false;
+            return;
         }
         // A step for the first pass waits for the page's next opening.
         const uint32_t at = self->steps.front().pass;
-        if (at == 0 ? pass != 0 : pass < at) return false;
+        if (at == 0 ? pass != 0 : pass < at) return;
         Step step = std::move(self->steps.front());
         self->steps.pop_front();
         if (step.before) step.before();
         if (step.closeWindow) {
             QuitRequested = true;
-            return false;
+            return;
         }
         for (int i = 0; i < step.downs; ++i) self->Tap(SDL_SCANCODE_DOWN);
         if (step.downs > 0) self->Tap(SDL_SCANCODE_RETURN);
         for (SDL_Scancode key : step.keys) self->Tap(key);
-        return false;
     }
 
     VCThreadedInput* m_queue;

@@ -313,6 +313,13 @@ bool VCDrawManager::SetBlankFlag(bool on)
     return true;
 }
 
+bool VCDrawManager::Print(std::string_view text, VCPrintRow row)
+{
+    if (m_printObserver) m_printObserver(text, row);
+    m_printPage.Print(text, row);
+    return true;
+}
+
 bool VCDrawManager::Flip()
 {
     VCSurfaceRecord* back = FindSurface(kVCBackBufferSurfaceId);

@@ -6,6 +6,7 @@
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Draw/VCBlitGeometry.h"
 #include "VCLIBNG/Draw/VCDrawCounters.h"
+#include "VCLIBNG/Draw/VCPrintPage.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Draw/VCSurfaceRecord.h"
 #include "VCLIBNG/Draw/VCViewport.h"
@@ -13,7 +14,10 @@
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string_view>
+#include <utility>
 
 // Lock flags.
 inline constexpr std::uint32_t kVCLockRead = 0x40000; // the pixel store must show what the GPU drew
@@ -56,6 +60,13 @@ public:
     static std::uint16_t MakeColor(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
     bool SetBlankFlag(bool on);
     bool Flip();
+    // Puts a text on the print page (the typed command line's line and its answers), which the
+    // game shows on the blanked screen; always true.
+    bool Print(std::string_view text, VCPrintRow row = VCPrintRow::Message);
+    const VCPrintPage& GetPrintPage() const { return m_printPage; }
+    // Called with every print as it is made; empty for none (tests follow the prints here).
+    using PrintObserver = std::function<void(std::string_view text, VCPrintRow row)>;
+    void SetPrintObserver(PrintObserver observer) { m_printObserver = std::move(observer); }
 
     // Blits, fills and lines. Null rectangles stand for the whole surface.
     bool Blit(VCSurfaceId source, const VCGeoBoundingBox2D* sourceRect, VCSurfaceId destination,
@@ -123,4 +134,6 @@ private:
     std::uint8_t m_viewSurfaceMade = 0;
     VCGeoBoundingBox2D m_viewBox;
     VCDrawCounters m_counters;
+    VCPrintPage m_printPage;
+    PrintObserver m_printObserver;
 };

@@ -6,6 +6,7 @@
 #include "VCLIBNG/Input/VCInput.h"
 
 #include <algorithm>
+#include <deque>
 
 uint8_t gInputActive = 1;
 uint8_t gWheelByMotion = 0;
@@ -18,6 +19,9 @@ namespace {
 CursorList<VCInputEvent> gInputQueue;
 VCThreadedInput* gInputInstance = nullptr; // where the shell's events go while it exists
 VCMouseInput gOwnMouse;
+// The typed characters of the command line, oldest first, kept only while text input is on.
+std::deque<char> gTypedCharacters;
+bool gTextInputOn = false;
 
 constexpr uint8_t kButtonLeft = 1;
 constexpr uint8_t kButtonMiddle = 2;
@@ -56,6 +60,7 @@ VCThreadedInput::VCThreadedInput()
     gInputQueue.RemoveAll();
     gOwnMouse = VCMouseInput{};
     SetInputActiveFlag(&gInputActive);
+    SetTextInput(false);
 }
 
 VCThreadedInput* VCThreadedInput::Current() { return gInputInstance; }
@@ -70,6 +75,7 @@ VCThreadedInput::~VCThreadedInput()
 
 void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
 {
+    if (gTextInputOn) KeepTypedCharacters(event);
     VCInputEvent record;
     record.type = event.type;
     switch (event.type) {
@@ -104,6 +110,44 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
     gOwnMouse.dx = 0;
     gOwnMouse.dy = 0;
     gOwnMouse.wheel = 0;
+}
+
+void VCThreadedInput::KeepTypedCharacters(const SDL_Event& event)
+{
+    const auto keep = [](char c) {
+        if (gTypedCharacters.size() < kTypedLimit) gTypedCharacters.push_back(c);
+    };
+    if (event.type == SDL_TEXTINPUT) {
+        // UTF-8: the bytes of a character beyond ASCII are all 0x80 or above.
+        for (const char* c = event.text.text; c < event.text.text + sizeof event.text.text && *c;
+             ++c)
+            if (static_cast<unsigned char>(*c) >= 0x20 && static_cast<unsigned char>(*c) < 0x80)
+                keep(*c);
+        return;
+    }
+    // SDL sends no text for the control keys.
+    if (event.type != SDL_KEYDOWN) return;
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (key == SDL_SCANCODE_BACKSPACE) keep('\b');
+    if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) keep('\r');
+}
+
+void VCThreadedInput::SetTextInput(bool on)
+{
+    gTypedCharacters.clear();
+    gTextInputOn = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+char VCThreadedInput::TakeTypedCharacter()
+{
+    if (gTypedCharacters.empty()) return 0;
+    const char c = gTypedCharacters.front();
+    gTypedCharacters.pop_front();
+    return c;
 }
 
 void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown,

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // The input state lives in globals of this unit. The game reads and writes these flags directly.
@@ -50,6 +51,13 @@ public:
     // Switching input on drops what was queued while it was off.
     void SetInputActive(uint8_t active);
     int32_t TakeWheelStep();
+    // Typed text, for the command line: while on, SDL's text input runs and every typed ASCII
+    // character is kept (Backspace as 8, Enter as 13), at most kTypedLimit of them; each switch
+    // drops what was kept. Off from the start.
+    static constexpr size_t kTypedLimit = 256;
+    void SetTextInput(bool on);
+    // The oldest typed character, 0 when none.
+    char TakeTypedCharacter();
     bool Start();
     bool Stop();
 
@@ -57,6 +65,7 @@ public:
     bool IsStarted() const { return m_started; }
 
 private:
+    static void KeepTypedCharacters(const SDL_Event& event);
     static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown,
                        bool popping);
 };

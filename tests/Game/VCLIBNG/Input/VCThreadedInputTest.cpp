@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -249,6 +250,40 @@ TEST_F(VCThreadedInputTest, OtherEventsAreIgnoredAndMotionIsTruncatedTo16Bits)
     ASSERT_TRUE(input.PopEvent(mouse, keys.data()));
     EXPECT_EQ(mouse.dx, static_cast<int16_t>(0x2345));
     EXPECT_EQ(mouse.dy, static_cast<int16_t>(-0x12345));
+}
+
+// The command line's typed characters: kept only while text input is on, ASCII only (a character
+// beyond it drops all its bytes), Backspace and Enter as 8 and 13, oldest first, at most the
+// limit; each switch drops what was kept. Keys still queue their records.
+TEST_F(VCThreadedInputTest, TypedCharactersAreKeptOnlyWhileTextInputIsOn)
+{
+    const auto takeAll = [this] {
+        std::string taken;
+        for (char c = input.TakeTypedCharacter(); c != 0; c = input.TakeTypedCharacter())
+            taken += c;
+        return taken;
+    };
+    input.PushSdlEvent(TextInput("off"));
+    EXPECT_EQ(takeAll(), "");
+
+    input.SetTextInput(true);
+    input.PushSdlEvent(TextInput("Ab 1"));
+    input.PushSdlEvent(TextInput("\xC3\xA9~"));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE));
+    input.PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F1));
+    EXPECT_EQ(takeAll(), "Ab 1~\b\r\r");
+    EXPECT_EQ(input.GetEventCount(), 5u);
+
+    for (int i = 0; i < 100; ++i) input.PushSdlEvent(TextInput("xyz"));
+    EXPECT_EQ(takeAll().size(), VCThreadedInput::kTypedLimit);
+
+    input.PushSdlEvent(TextInput("left"));
+    input.SetTextInput(false);
+    input.PushSdlEvent(TextInput("off"));
+    EXPECT_EQ(input.TakeTypedCharacter(), 0);
 }
 
 TEST_F(VCThreadedInputTest, StartAndStopAttachNoThread)

@@ -253,6 +253,25 @@ TEST_F(EngineHunkTest, FenwusStocksComeFromHerObjectsAndStopAtTheLargestCount)
     EXPECT_EQ(world.GetItemCount(8), 32767);
 }
 
+TEST_F(EngineHunkTest, OpalsCardsComeFromHerObjectAndStopAtTheLargestCount)
+{
+    const LevelBytes payload = ElementPayload({
+        {0x0004, {}}, {0x1106, ObjectRecord(1, 40000)}, // cards: more than her stock holds
+    });
+    ReadPayload(payload, &MWEngine::LoadElementHunk);
+    MWEngine& world = *engine;
+    ASSERT_NE(world.opal, nullptr);
+    EXPECT_EQ(world.opal->groundKnown, 1) << "her ground is worked out as she is made";
+    ASSERT_EQ(world.carriedItems.size(), 1u);
+    EXPECT_EQ(world.opal->throwItem, world.carriedItems[0]);
+    EXPECT_EQ(world.opal->throwItemCount, 32767);
+    EXPECT_EQ(world.GetItemCount(6), 32767);
+    EXPECT_TRUE(world.IsModeStillAvailable(20));
+    world.opal->throwItemCount = 0;
+    EXPECT_FALSE(world.IsModeStillAvailable(20));
+    EXPECT_EQ(world.GetItemCount(6), 0);
+}
+
 TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
 {
     // A mobile hunk before two element hunks: each appends to the element list.

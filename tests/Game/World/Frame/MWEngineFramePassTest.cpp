@@ -51,6 +51,23 @@ protected:
         engine->viewRequest = MWEngine::kViewZoomStep;
         engine->DrawFrame(input);
     }
+    // What the overlay draw manager fills in that colour and alpha over a pixel of the given
+    // colour: a small square of the screen's top right corner is painted with it and filled.
+    // Read after the frame's own pixels, since it paints over them.
+    uint16_t FillOver(MWDrawManager& shapes, uint16_t under, uint32_t colour, uint32_t alpha)
+    {
+        const float x0 = engine->viewSize.x - 20.0f;
+        const VCGeoBoundingBox2D patch(x0, 0.0f, x0 + 16.0f, 16.0f);
+        manager->Fill(kVCScreenSurfaceId, &patch, under, 0);
+        VCGeoPolygon2DList square;
+        const VCGeoPoint2D at = shapes.clip.min;
+        for (const VCGeoPoint2D corner : {VCGeoPoint2D(x0 + 2, 2), VCGeoPoint2D(x0 + 14, 2),
+                                          VCGeoPoint2D(x0 + 14, 14), VCGeoPoint2D(x0 + 2, 14)})
+            square.AddPoint(
+                VCGeoPoint2D(at.x + corner.x / shapes.zoom, at.y + corner.y / shapes.zoom));
+        shapes.FillPolygon(square, colour, alpha, 0);
+        return ScreenPixel(Read(kVCScreenSurfaceId), static_cast<int>(x0) + 8, 8);
+    }
     // The scaled blit of each transition frame: its source box.
     std::vector<VCGeoBoundingBox2D> StepBoxes(VCSurfaceId a) const
     {
@@ -388,8 +405,6 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
     MakeBackground(1000, 800);
     MWEngine& e = *engine;
     MWDrawManager shapes;
-    std::vector<MWDrawManager::FilledPolygon> filled;
-    shapes.fillLog = &filled;
     auto* ground = new NotingElement;
     ground->typeCode = 0x1001;
     ground->sprite->displayLayer = 50;
@@ -443,9 +458,7 @@ TEST_F(FramePassTest, WorldPassVisitsEachStepOncePerFrame)
 TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
 {
     MakeBackground(1000, 800);
-    MWDrawManager shapes;
-    std::vector<MWDrawManager::FilledPolygon> filled;
-    shapes.fillLog = &filled;
+    MWDrawManager shapes(manager.get());
     auto* rider = new BareCharacter;
     rider->sprite->posture = MWPositionInterface::kPostureMounted;
     engine->elementList.push_back(rider);
@@ -456,17 +469,20 @@ TEST_F(FramePassTest, ARiderSeesTheParkingPlaceUnderThePointer)
     ASSERT_NE(MWParkingAttendant::Instance(), nullptr);
     MWParkingAttendant::Instance()->places.push_back(std::move(place));
     engine->cameraPosition = VCGeoPoint2D(100.0f, 60.0f);
+    const int sx = static_cast<int>(inside.x) - 100, sy = static_cast<int>(inside.y) - 60;
+    const uint16_t ground = Bg(static_cast<int>(inside.x), static_cast<int>(inside.y));
 
-    // The pointer over the place: it is filled; elsewhere nothing is.
+    // The pointer over the place: it is filled in the place's colour; elsewhere it is not.
     input.mousePoint = VCGeoPoint2D(inside.x - 100.0f, inside.y - 60.0f);
     ASSERT_EQ(engine->cursorId, MWEngine::kDefaultCursor);
     engine->DrawFrame(input);
-    ASSERT_EQ(filled.size(), 1u);
-    EXPECT_EQ(filled[0].colour, MWParkingAttendant::kPlaceColour);
-    EXPECT_EQ(filled[0].value, MWParkingAttendant::kPlaceAlpha);
+    const uint16_t lit = ScreenPixel(Read(kVCScreenSurfaceId), sx, sy);
+    EXPECT_EQ(lit, FillOver(shapes, ground, MWParkingAttendant::kPlaceColour,
+                            MWParkingAttendant::kPlaceAlpha));
+    EXPECT_NE(lit, ground);
     input.mousePoint = VCGeoPoint2D(5.0f, 5.0f);
     engine->DrawFrame(input);
-    EXPECT_EQ(filled.size(), 1u);
+    EXPECT_EQ(ScreenPixel(Read(kVCScreenSurfaceId), sx, sy), ground);
 }
 
 TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
@@ -583,6 +599,8 @@ protected:
         Link(*inside, 10);
         Link(*outside, 20);
         Link(*otherBuilding, 30);
+        // The view over the doors.
+        engine->cameraPosition = VCGeoPoint2D(0.0f, 0.0f);
     }
     void TearDown() override
     {
@@ -598,11 +616,15 @@ protected:
         table[sector->id] = sector;
         return sector;
     }
+    // Where the door polygon of that name lies: a square of the level, apart from the others.
+    static VCGeoPoint2D DoorCorner(float name) { return VCGeoPoint2D(20.0f + name * 8.0f, 100.0f); }
     MWSectorDoor* MakeDoor(float name)
     {
         MWSectorDoor* door = Register(new MWSectorDoor);
+        const VCGeoPoint2D c = DoorCorner(name);
         for (const VCGeoPoint2D corner :
-             {VCGeoPoint2D(0, 0), VCGeoPoint2D(4, 0), VCGeoPoint2D(4, name)}) {
+             {c, VCGeoPoint2D(c.x + 16, c.y), VCGeoPoint2D(c.x + 16, c.y + 16),
+              VCGeoPoint2D(c.x, c.y + 16)}) {
             door->AddPoint(corner);
             door->box.IncludePoint(corner);
         }
@@ -629,14 +651,27 @@ protected:
         connection.doorPolygon->connection = &connection;
         return connection;
     }
-    // The names of the polygons the frame filled.
-    std::multiset<float> FilledNames(const std::vector<MWDrawManager::FilledPolygon>& filled) const
+    // The names of the door polygons the frame filled, each as often as it was filled (in the
+    // doors' colour at their alpha, read from the screen at each door's middle).
+    std::multiset<float> FilledNames(MWDrawManager& shapes)
     {
+        const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
         std::multiset<float> names;
-        for (const MWDrawManager::FilledPolygon& fill : filled) {
-            names.insert(fill.polygon.GetPoint(2)->y);
-            EXPECT_EQ(fill.colour, 0x60D0);
-            EXPECT_EQ(fill.value, 96u);
+        for (float name : {4.0f, 10.0f, 20.0f, 30.0f}) {
+            const VCGeoPoint2D c = DoorCorner(name);
+            const int x = static_cast<int>(c.x - shapes.clip.min.x) + 8;
+            const int y = static_cast<int>(c.y - shapes.clip.min.y) + 8;
+            if (x < 0 || y < 0 || x >= engine->viewSize.x || y >= engine->viewSize.y) {
+                ADD_FAILURE() << "door " << name << " out of the view";
+                continue;
+            }
+            const uint16_t shown = ScreenPixel(screen, x, y);
+            uint16_t expected = frametest::Bg(static_cast<int>(c.x) + 8, static_cast<int>(c.y) + 8);
+            int fills = 0;
+            for (; shown != expected && fills < 3; ++fills)
+                expected = FillOver(shapes, expected, MWSector::kDoorColour, 96);
+            EXPECT_LT(fills, 3) << "door " << name << " shows 0x" << std::hex << shown;
+            for (int i = 0; i < fills; ++i) names.insert(name);
         }
         return names;
     }
@@ -662,11 +697,9 @@ TEST_F(FrameHoverTest, ASelectedCharacterInABuildingLightsItsDoorsInsteadOfAMark
         engine->elementList.push_back(member);
         engine->selection.AddTail(member);
     }
-    MWDrawManager shapes;
-    std::vector<MWDrawManager::FilledPolygon> filled;
-    shapes.fillLog = &filled;
+    MWDrawManager shapes(manager.get());
     engine->DrawFrame(input);
-    EXPECT_EQ(FilledNames(filled), (std::multiset<float>{10, 10}));
+    EXPECT_EQ(FilledNames(shapes), (std::multiset<float>{10, 10}));
     EXPECT_EQ(engine->selectionMark.drawCalls, 1u) << "only the character outside";
 }
 
@@ -719,16 +752,14 @@ TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarS
         {"patch without a door", -1, nullptr, true, false, {}},
     };
     for (const Row& row : rows) {
-        MWDrawManager shapes;
-        std::vector<MWDrawManager::FilledPolygon> filled;
-        shapes.fillLog = &filled;
+        MWDrawManager shapes(manager.get());
         engine->pickedSector = row.hovered;
         engine->hoveredPatch = row.usePatch ? patch : nullptr;
         patch->door = row.patchDoor;
         input.modifierHeld = row.modifier ? 1 : 0;
         watcher->seen.clear();
         engine->DrawFrame(input);
-        EXPECT_EQ(FilledNames(filled), row.expected) << row.name;
+        EXPECT_EQ(FilledNames(shapes), row.expected) << row.name;
         // The zone overlay lights every patch as the hovered one would.
         const uint8_t highlighted = row.usePatch || row.modifier ? 1 : 0;
         EXPECT_EQ(watcher->seen, std::vector<uint8_t>{highlighted}) << row.name;

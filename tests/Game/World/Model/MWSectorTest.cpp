@@ -1,5 +1,6 @@
 // Sectors: id numbering, the kinds' construction bits, the polygon record, filled drawing, the
-// outline's edge clipping and the door highlight of a motion area.
+// outline's edge clipping and the door highlight of a motion area (the fills read back from the
+// GL fixture's screen).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "World/MWSectorScript.h"
 #include "World/MWSectorShadow.h"
 #include "World/MWSectorSurround.h"
+#include "support/DrawTestSupport.h"
 #include "support/World/WorldModelTestFile.h"
 
 namespace {
@@ -41,6 +43,38 @@ void AddCorners(MWSector& sector, std::initializer_list<VCGeoPoint2D> corners)
         sector.box.IncludePoint(corner);
     }
 }
+
+// Sectors drawn through the overlay draw manager on a black 64 x 48 screen of the GL fixture.
+class MWSectorDrawTest : public DrawManagerTest {
+protected:
+    void SetUp() override
+    {
+        DrawManagerTest::SetUp();
+        manager->Fill(kVCScreenSurfaceId, nullptr, 0, 0);
+    }
+    // The pixels no longer black within [x0, x1) x [y0, y1) of the screen, by default all.
+    int ChangedPixels(int x0 = 0, int y0 = 0, int x1 = 64, int y1 = 48)
+    {
+        const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+        int changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) changed += screen[static_cast<size_t>(y * 64 + x)] != 0;
+        return changed;
+    }
+    // What the overlay draws for that colour and alpha over black: a square filled in the
+    // screen's lower right corner, which the tests leave free, read at its centre.
+    uint16_t Reference(MWDrawManager& overlay, uint32_t colour, uint32_t alpha)
+    {
+        VCGeoPolygon2DList square;
+        for (const VCGeoPoint2D corner : {VCGeoPoint2D(44, 30), VCGeoPoint2D(60, 30),
+                                          VCGeoPoint2D(60, 46), VCGeoPoint2D(44, 46)})
+            square.AddPoint(corner);
+        overlay.FillPolygon(square, colour, alpha, 0);
+        const uint16_t pixel = Read(kVCScreenSurfaceId)[38 * 64 + 52];
+        EXPECT_NE(pixel, 0);
+        return pixel;
+    }
+};
 
 } // namespace
 
@@ -132,31 +166,30 @@ TEST(MWSector, ATruncatedPolygonReportsOnlyTheBytesItHad)
     }
 }
 
-TEST(MWSector, DrawFilledHandsOnlyActivePolygonsOfThreeOrMorePointsToTheOverlay)
+TEST_F(MWSectorDrawTest, DrawFilledHandsOnlyActivePolygonsOfThreeOrMorePointsToTheOverlay)
 {
     MWSector triangle;
-    AddCorners(triangle, {{0, 0}, {8, 0}, {0, 8}});
+    AddCorners(triangle, {{2, 2}, {18, 2}, {2, 18}});
     MWSector segment;
-    AddCorners(segment, {{0, 0}, {8, 0}});
+    AddCorners(segment, {{22, 2}, {38, 2}});
     MWSector inactive;
-    AddCorners(inactive, {{0, 0}, {8, 0}, {0, 8}});
+    AddCorners(inactive, {{42, 2}, {58, 2}, {42, 18}});
     inactive.active = 0;
 
     triangle.DrawFilled(0x60D0, 96, 0); // no overlay alive: nothing to draw on
-    MWDrawManager overlay;
-    std::vector<MWDrawManager::FilledPolygon> filled;
-    overlay.fillLog = &filled;
+    EXPECT_EQ(ChangedPixels(), 0);
+    MWDrawManager overlay(manager.get());
+    overlay.SetUp(kVCScreenSurfaceId, 1.0f, VCGeoBoundingBox2D(0, 0, 64, 48));
     triangle.DrawFilled(0x60D0, 96, 0);
-    segment.DrawFilled(1, 2, 3);
-    inactive.DrawFilled(1, 2, 3);
-    MWSector().DrawFilled(1, 2, 3);
-    ASSERT_EQ(filled.size(), 1u);
-    const MWDrawManager::FilledPolygon& call = filled[0];
-    EXPECT_EQ(call.colour, 0x60D0);
-    EXPECT_EQ(call.value, 96u);
-    EXPECT_EQ(call.flag, 0u);
-    ASSERT_EQ(call.polygon.GetPointCount(), 3);
-    EXPECT_EQ(*call.polygon.GetPoint(2), VCGeoPoint2D(0, 8));
+    segment.DrawFilled(0xFFFF, 255, 3);
+    inactive.DrawFilled(0xFFFF, 255, 3);
+    MWSector().DrawFilled(0xFFFF, 255, 3);
+    // The triangle alone, in its colour at its alpha over black; its far corner stays empty.
+    const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+    EXPECT_EQ(screen[16 * 64 + 16], 0);
+    EXPECT_EQ(ChangedPixels(0, 0, 20, 20), ChangedPixels());
+    EXPECT_GT(ChangedPixels(), 100);
+    EXPECT_EQ(screen[5 * 64 + 5], Reference(overlay, 0x60D0, 96));
 }
 
 TEST(MWSector, EdgesAreClippedToTheViewAndMadeRelativeToIt)
@@ -183,16 +216,17 @@ TEST(MWSector, EdgesAreClippedToTheViewAndMadeRelativeToIt)
     }
 }
 
-TEST(MWSector, OpenDoorsOfAnAreaAreHighlightedAndWagonDoorsAskForARefresh)
+TEST_F(MWSectorDrawTest, OpenDoorsOfAnAreaAreHighlightedAndWagonDoorsAskForARefresh)
 {
-    MWDrawManager overlay;
-    std::vector<MWDrawManager::FilledPolygon> filled;
-    overlay.fillLog = &filled;
+    MWDrawManager overlay(manager.get());
+    overlay.SetUp(kVCScreenSurfaceId, 1.0f, VCGeoBoundingBox2D(0, 0, 64, 48));
     MWSectorBuilding building;
     MWSectorDoor doors[4];
     MWConnection connections[4];
+    // Door i covers the square of x from 16 i to 16 i + 12.
     for (int i = 0; i < 4; ++i) {
-        AddCorners(doors[i], {{0, 0}, {4, 0}, {4, static_cast<float>(4 + i)}});
+        const float x = 16.0f * static_cast<float>(i);
+        AddCorners(doors[i], {{x, 2}, {x + 12, 2}, {x + 12, 14}, {x, 14}});
         connections[i].doorPolygon = &doors[i];
         building.AddConnection(&connections[i], 0);
     }
@@ -202,10 +236,13 @@ TEST(MWSector, OpenDoorsOfAnAreaAreHighlightedAndWagonDoorsAskForARefresh)
     building.AddConnection(&noPolygon, 1);
 
     building.DrawOpenDoors();
-    ASSERT_EQ(filled.size(), 2u);
-    EXPECT_EQ(*filled[0].polygon.GetPoint(2), VCGeoPoint2D(4, 4));
-    EXPECT_EQ(*filled[1].polygon.GetPoint(2), VCGeoPoint2D(4, 7));
-    EXPECT_EQ(filled[1].colour, MWSector::kDoorColour);
+    const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ChangedPixels(16 * i, 0, 16 * i + 16, 16) > 100, i == 0 || i == 3) << i;
+    EXPECT_EQ(ChangedPixels(), ChangedPixels(0, 0, 64, 16));
+    const uint16_t door = Reference(overlay, MWSector::kDoorColour, 96);
+    EXPECT_EQ(screen[8 * 64 + 6], door);
+    EXPECT_EQ(screen[8 * 64 + 54], door);
     EXPECT_EQ(connections[2].refreshRequest, 1);
     EXPECT_EQ(connections[3].refreshRequest, 0);
     EXPECT_EQ(building.sides.GetCount(), 5u);

@@ -1,0 +1,93 @@
+// The sector under the pointer of the placing modes and the aimed throw at a point.
+#include "World/MWEngineModeShares.h"
+
+#include "AI/MWSequence.h"
+#include "AI/MWSequenceElement.h"
+#include "Posse/GameInput.h"
+#include "Posse/MWElementActorPC.h"
+#include "World/MWEngine.h"
+#include "World/MWSector.h"
+#include "World/MWSectorLift.h"
+
+namespace {
+
+// What the 3-D point under the pointer is picked on.
+constexpr uint32_t kPickAny = 8;
+// After a throw the pointer must rest this long again before the preview returns.
+constexpr int32_t kStillAfterThrow = -100;
+// Lifts on their way between floors.
+constexpr uint32_t kLiftMovingA = 2;
+constexpr uint32_t kLiftMovingB = 4;
+
+} // namespace
+
+MWSector* MWEngineShared::PickPointerSector(MWEngine& engine, const VCGeoPoint2D& point)
+{
+    MWSector* sector = nullptr;
+    int16_t layer = -1;
+    const int32_t answer = engine.grid.FindSectorAt(point, sector, layer);
+    if (answer < 0) sector = nullptr;
+    engine.pickedSector = sector != nullptr ? answer : -1;
+    engine.pickedLayer = layer;
+    return sector;
+}
+
+bool MWEngineShared::IsThrowSectorUsable(MWEngine& engine, const VCGeoPoint2D& point)
+{
+    const MWSector* sector = PickPointerSector(engine, point);
+    if (sector == nullptr || (sector->kindBits & MWSector::kKindDoor) != 0) return false;
+    const auto* lift = dynamic_cast<const MWSectorLift*>(sector);
+    return lift == nullptr || (lift->liftType != kLiftMovingA && lift->liftType != kLiftMovingB);
+}
+
+void MWEngineShared::HoverPointThrow(MWEngine& engine, const GameInput& record,
+                                     const VCGeoPoint2D& point, const PointThrowMode& mode)
+{
+    MWElementActorPC* thrower = mode.thrower;
+    if (thrower == nullptr) return;
+    const bool sectorGood = !mode.needsUsableSector || IsThrowSectorUsable(engine, point);
+    if (record.planMode != 0) {
+        engine.cursorId = sectorGood ? mode.cursorReady : mode.cursorRefused;
+        return;
+    }
+    const bool still = thrower->currentOrder == nullptr || thrower->actionCode == 0;
+    if (sectorGood && engine.IsInThrowRange(thrower, point, mode.rangeSquared) && still &&
+        engine.UpdateThrowPreview(point, point)) {
+        engine.cursorId = mode.cursorReady;
+        return;
+    }
+    engine.previewShown = 0;
+    engine.cursorId = mode.cursorRefused;
+}
+
+void MWEngineShared::ExecutePointThrow(MWEngine& engine, GameInput& record,
+                                       const VCGeoPoint2D& point, const PointThrowMode& mode)
+{
+    MWElementActorPC* thrower = mode.thrower;
+    if (thrower == nullptr) return;
+    const bool planning = record.planMode != 0;
+    if (planning && mode.needsUsableSector && !IsThrowSectorUsable(engine, point)) return;
+    if (!planning && engine.previewShown == 0) return;
+    MWVector3D at;
+    engine.grid.PickScreenPoint(at, point, kPickAny);
+    if (!planning && !engine.IsInThrowRange(thrower, point, mode.rangeSquared)) return;
+    auto* step = new MWSequenceElement;
+    step->SetPointAction(1, mode.command, thrower, point, MWActionCode::kFromCommand, nullptr, 0.0f,
+                         0, 0);
+    step->point3D = at;
+    if (!planning) {
+        engine.HandOverOrder(MWSequence::WithStep(step), thrower);
+        engine.previewShown = 0;
+        engine.stillCountFrozen = 1;
+        engine.stillPasses = kStillAfterThrow;
+        return;
+    }
+    MWEngine::PlanMarker marker;
+    marker.picture = mode.marker;
+    marker.point = at;
+    engine.StorePlan(thrower, MWSequence::WithStep(step), marker);
+    if (mode.locksPlanner) engine.ApplyPlanLock(record, thrower);
+    engine.EndPlanning(record, thrower, false);
+    engine.previewShown = 0;
+    engine.stillCountFrozen = 1;
+}

@@ -1,0 +1,47 @@
+// What several characters' modes share beyond the engine's handler rules: the sector under the
+// pointer of the placing modes, and the aimed throw at a point (the hover's verdict on the
+// pointer and the click that queues the throw or plans it).
+#pragma once
+
+#include <cstdint>
+
+class MWElementActorPC;
+class MWEngine;
+class MWSector;
+class VCGeoPoint2D;
+struct GameInput;
+
+namespace MWEngineShared {
+
+// The sector under the pointer becomes `pickedSector` and `pickedLayer` (-1 for none); null when
+// there is none.
+MWSector* PickPointerSector(MWEngine& engine, const VCGeoPoint2D& point);
+// Picks the sector under the pointer as above: something thrown may land on it unless there is
+// none, it is a door or a lift on the move.
+bool IsThrowSectorUsable(MWEngine& engine, const VCGeoPoint2D& point);
+
+struct PointThrowMode {
+    MWElementActorPC* thrower = nullptr;
+    // The squared range (the vertical part counted 1.33 times; strictly less is in range).
+    float rangeSquared = 0.0f;
+    int32_t command = 0;
+    uint16_t marker = 0;
+    // In range, standing still and the preview good (and always while planning), or not.
+    uint16_t cursorReady = 0;
+    uint16_t cursorRefused = 0;
+    // Refuse points where nothing may land (IsThrowSectorUsable), planning or not.
+    bool needsUsableSector = false;
+    // A planned throw locks the planner's abilities in the lock rule's cases.
+    bool locksPlanner = true;
+};
+
+// Sets the cursor; a refusal clears `previewShown`.
+void HoverPointThrow(MWEngine& engine, const GameInput& record, const VCGeoPoint2D& point,
+                     const PointThrowMode& mode);
+// Not planning: with the preview shown and the point in range, the throw step is queued with
+// the thrower's voice line and the preview waits for the pointer to rest again. Planning: the
+// step becomes the thrower's plan with its marker at the point and the mode ends.
+void ExecutePointThrow(MWEngine& engine, GameInput& record, const VCGeoPoint2D& point,
+                       const PointThrowMode& mode);
+
+} // namespace MWEngineShared
