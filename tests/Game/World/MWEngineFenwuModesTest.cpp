@@ -83,6 +83,17 @@ protected:
     {
         return element->sprite->GetBoundingBox().GetCenter();
     }
+    // A step of hers with the command, queued and started.
+    MWSequenceElement* StartedStep(int32_t command)
+    {
+        auto* sequence = new MWSequence;
+        auto* step = new MWSequenceElement;
+        step->SetTargetAction(1, command, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
+        step->AppendTo(*sequence);
+        engine->sequenceManager.AddSequence(sequence);
+        fenwu->StartAction(step, 175);
+        return step;
+    }
     std::vector<int32_t> Commands(const MWSequence& sequence) const
     {
         std::vector<int32_t> commands;
@@ -318,15 +329,7 @@ TEST_F(FenwuModesTest, CallingTheCompanionBackMarksItRecalled)
 
 TEST_F(FenwuModesTest, SendingNeedsAFreePlaceInFrontOfHer)
 {
-    const auto send = [&] {
-        auto* sequence = new MWSequence;
-        auto* step = new MWSequenceElement;
-        step->SetTargetAction(1, 138, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
-        step->AppendTo(*sequence);
-        engine->sequenceManager.AddSequence(sequence);
-        fenwu->StartAction(step, 175);
-        return step;
-    };
+    const auto send = [&] { return StartedStep(138); };
     // Free ground: the order goes where the companion's body fits.
     const MWSequenceElement* roomy = send();
     ASSERT_EQ(roomy->orders.size(), 1u);
@@ -353,12 +356,7 @@ TEST_F(FenwuModesTest, OutOfTheBarrelBehindHerOrBackWhereTheBarrelStands)
         engine->elementList.push_back(hiding);
         Place(hiding, c.barrelAt);
         fenwu->PutInBarrel(hiding);
-        auto* sequence = new MWSequence;
-        auto* out = new MWSequenceElement;
-        out->SetTargetAction(1, 146, fenwu, nullptr, MWActionCode::kFromCommand, 0.0f);
-        out->AppendTo(*sequence);
-        engine->sequenceManager.AddSequence(sequence);
-        fenwu->StartAction(out, 175);
+        const MWSequenceElement* out = StartedStep(146);
         ASSERT_EQ(out->orders.size(), 1u);
         const MWOrder* order = out->GetFirstOrder();
         EXPECT_EQ(order->kind, 100);
