@@ -101,8 +101,8 @@ public:
     bool IsIgnoredByPerception() override { return false; }
     void AttachProjectile(MWElement*) override {}
     void StartAction(MWSequenceElement* step, int32_t code) override;
-    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode,
-                              uint32_t& postureCode, uint32_t& stanceCode) override;
+    void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
+                              uint32_t& stanceCode) override;
     int32_t ExecuteOrder(MWOrder* order) override;
     void ReceiveBlow(int32_t, MWElement*, int32_t) override {}
     void AdjustMoveSequence(MWSequenceElement*) override {}
@@ -164,6 +164,8 @@ public:
     uint8_t scriptLock = 0;
     // Fenwu's animal: the baits it may go and eat.
     CursorList<MWElement*> baitList;
+    // Fenwu's animal: set while she calls it back, cleared when she sends it out.
+    uint8_t recalled = 0;
     VCGeoPoint2D threatPoint;
     uint32_t subtype = 0;
     uint32_t state = AnimalCalm;

@@ -51,6 +51,27 @@ constexpr int32_t kReceiveCommand = 139;
 constexpr int32_t kCallCompanionCommand = 140;
 constexpr int32_t kCompanionCallOrder = 127;
 constexpr int32_t kReceiveOrder = 98;
+// Her throws, sending the companion, the pick-ups and the barrel, by step command and order.
+constexpr int32_t kLuminaCommand = 136;
+constexpr int32_t kPeanutCommand = 137;
+constexpr int32_t kSendCommand = 138;
+constexpr int32_t kEnterBarrelCommand = 145;
+constexpr int32_t kLeaveBarrelCommand = 146;
+constexpr int32_t kLuminaOrder = 95;
+constexpr int32_t kPeanutOrder = 96;
+constexpr int32_t kSendOrder = 97;
+constexpr int32_t kPickUpOrder = 39;
+constexpr int32_t kPickUpLyingOrder = 183;
+constexpr int32_t kEnterBarrelOrder = 238;
+constexpr int32_t kLeaveBarrelOrder = 100;
+constexpr int32_t kLyingStunned = 271;
+// Lying stunned, with the companion and without it.
+constexpr uint32_t kStunnedWithCompanion = 30;
+constexpr uint32_t kStunnedAlone = 81;
+// Held on its last frame while she lies.
+constexpr uint32_t kStunnedParameter = 12;
+// A posture requirement with this bit wants her standing (out of the barrel).
+constexpr uint32_t kNeedsStanding = 0x001;
 
 bool IsFenwuTargetActive(const MWElement* target)
 {
@@ -153,6 +174,18 @@ bool MWFenwu::CheckStateRequirement(uint32_t code, MWSequenceElement* step)
     }
 }
 
+bool MWFenwu::CheckPostureRequirement(uint32_t code, MWSequenceElement* step)
+{
+    if (sprite->posture != kPostureBarrel)
+        return MWElementActorPC::CheckPostureRequirement(code, step);
+    // A step that wants her standing gets her out of the barrel first.
+    if ((code & kNeedsStanding) != 0) {
+        StartAction(step, kLeaveBarrelCommand);
+        step->acceptPosture = 0;
+    }
+    return true;
+}
+
 void MWFenwu::SetStunLevel(uint16_t value, bool keep)
 {
     MWElementActorPC::SetStunLevel(value, keep);
@@ -246,6 +279,31 @@ void MWFenwu::StartAction(MWSequenceElement* step, int32_t code)
         }
         return;
     }
+    case kLuminaCommand:
+    case kPeanutCommand: {
+        auto* order = new MWOrder;
+        order->kind = command == kLuminaCommand ? kLuminaOrder : kPeanutOrder;
+        step->AddOrder(order);
+        return;
+    }
+    case kSendCommand: StartSending(step); return;
+    case 143:
+    case 144: {
+        auto* order = new MWOrder;
+        const bool lying = sprite->posture == MWPositionInterface::kPostureLying;
+        order->kind = lying ? kPickUpLyingOrder : kPickUpOrder;
+        step->AddOrder(order);
+        return;
+    }
+    case kEnterBarrelCommand: {
+        auto* order = new MWOrder;
+        order->kind = kEnterBarrelOrder;
+        order->target = step->target;
+        if (step->target != nullptr) order->point = step->target->sprite->groundPoint;
+        step->AddOrder(order);
+        return;
+    }
+    case kLeaveBarrelCommand: StartLeavingBarrel(step); return;
     case kHitWithBlow:
     case kHitWithoutBlow:
     case kHealthChange:
@@ -276,6 +334,19 @@ int32_t MWFenwu::ExecuteOrder(MWOrder* order)
         return status;
     }
     case kReceiveOrder: return ExecuteReceiveOrder(order);
+    case kLuminaOrder:
+    case kPeanutOrder: return ExecuteThrowOrder(order, kind);
+    case kSendOrder: return ExecuteSendOrder(order);
+    case kPickUpOrder:
+    case kPickUpLyingOrder: return ExecutePickUpOrder(order, kind);
+    case kEnterBarrelOrder: return ExecuteEnterBarrelOrder(order);
+    case kLeaveBarrelOrder: return ExecuteLeaveBarrelOrder(order);
+    case kLyingStunned: {
+        const uint32_t animation = companionPresent != 0 ? kStunnedWithCompanion : kStunnedAlone;
+        const int32_t status = sprite->PlayAnimation(order, animation, kStunnedParameter, false);
+        if (status == kStatusStarted) SetPostureAndState(MWPositionInterface::kPostureLying, 0);
+        return status;
+    }
     case kInBarrelAction: {
         const int32_t status =
             sprite->PlayAnimation(order, kInBarrelAction, kBarrelIdleParameter, false);
@@ -303,10 +374,7 @@ void MWFenwu::PutInBarrel(MWElementObject* hidingPlace)
     if (hidingPlace == nullptr) return;
     SetPostureAndState(kPostureBarrel, 0);
     barrel = hidingPlace;
-    sprite->SetPosition(hidingPlace->sprite->groundPoint);
-    sprite->Update();
-    // Drawn just in front of the barrel.
-    sprite->depth = hidingPlace->sprite->depth + 0.001f;
+    StandAtBarrel();
     actionCode = kInBarrelAction;
     sprite->SetAnimationRow(kInBarrelAction, sprite->direction);
 }

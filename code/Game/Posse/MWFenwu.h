@@ -8,6 +8,7 @@
 
 class MWElementActorAnimal;
 class MWElementObject;
+class MWElementProjectile;
 
 class MWFenwu : public MWElementActorPC {
 public:
@@ -35,12 +36,20 @@ public:
     void GetOrderRequirements(MWSequenceElement* step, uint32_t& stateCode, uint32_t& postureCode,
                               uint32_t& stanceCode) override;
     bool CheckStateRequirement(uint32_t code, MWSequenceElement* step) override;
+    bool CheckPostureRequirement(uint32_t code, MWSequenceElement* step) override;
     bool CanActOnTarget(MWSequenceElement* step, bool checkReach) override;
     void SetStunLevel(uint16_t value, bool keep) override;
     void StartAction(MWSequenceElement* step, int32_t code) override;
     int32_t ExecuteOrder(MWOrder* order) override;
     // Puts her into the barrel at once, hiding there.
     void PutInBarrel(MWElementObject* hidingPlace);
+    // A lumina dose thrown from her eyes at the point, which the NPCs are told of.
+    void ThrowLuminaDose(const MWVector3D& target);
+    // A peanut thrown flat at the point for the companion to go for; none that would land
+    // outside every area or on a moving lift (she says so instead).
+    void ThrowPeanut(const MWVector3D& target);
+    // How high a lumina dose rises over the way it flies (the height counting 1.33 times).
+    static float LuminaApex(const MWVector3D& way);
 
     // The counts of her stocks; 0 while the level gives her none of that kind.
     uint16_t GetLuminaDoseCount() const
@@ -71,4 +80,18 @@ private:
     void ShakeBarrel();
     int32_t ExecuteCallOrder(MWOrder* order, int32_t kind);
     int32_t ExecuteReceiveOrder(MWOrder* order);
+    // The orders of her throws, the companion sent out, the pick-ups and the barrel.
+    void StartSending(MWSequenceElement* step);
+    void StartLeavingBarrel(MWSequenceElement* step);
+    int32_t ExecuteThrowOrder(MWOrder* order, int32_t kind);
+    int32_t ExecuteSendOrder(MWOrder* order);
+    void ReleaseCompanion(const VCGeoPoint2D& point);
+    int32_t ExecutePickUpOrder(MWOrder* order, int32_t kind);
+    int32_t ExecuteEnterBarrelOrder(MWOrder* order);
+    int32_t ExecuteLeaveBarrelOrder(MWOrder* order);
+    // Plays the barrel animation, moving her while her sprite still has a way to go.
+    int32_t PlayBarrelMove(MWOrder* order, uint32_t animation);
+    // Stands her on the barrel's ground point, drawn just in front of it.
+    void StandAtBarrel();
+    MWElementProjectile* NewThrown(const MWElementObject* appearance);
 };

@@ -682,6 +682,8 @@ public:
         MWElement* over = nullptr;
         MWVector3D point;
         bool run = false;
+        // The layer of a marker at a point; below 0 the pointer's.
+        int32_t layer = -1;
     };
     // Stores the sequence as the owner's planned action (owned from then on) and adds the
     // marker, owned by the owner. Answers SetPlannedAction (false while a chain may grow).

@@ -1,14 +1,16 @@
-// Fenwu's action modes: the call at a point that the NPCs hear, and the companion's cursor and its
-// recall.
+// Fenwu's action modes: the call at a point that the NPCs hear, the lumina dose and the peanut
+// thrown at a point, and her companion sent to a target and called back.
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWFenwu.h"
 #include "UI/MWMinimap.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 
 namespace {
 
@@ -20,6 +22,46 @@ constexpr int32_t kCallCompanion = 140;
 constexpr int32_t kReceiveCompanion = 139;
 // The companion's steps from this priority upward end when it is called back.
 constexpr int32_t kCompanionCancelPriority = 8;
+constexpr int32_t kLuminaThrow = 136;
+constexpr int32_t kPeanutThrow = 137;
+constexpr int32_t kSendCompanion = 138;
+// The companion's action on a person, on anything else, and its reach towards a person.
+constexpr int32_t kCompanionOnPerson = 148;
+constexpr int32_t kCompanionOnThing = 147;
+constexpr uint32_t kCompanionReach = 132;
+constexpr uint16_t kCursorLumina = 122;
+constexpr uint16_t kCursorNoLumina = 123;
+constexpr uint16_t kCursorPeanut = 128;
+constexpr uint16_t kCursorNoPeanut = 129;
+constexpr uint16_t kMarkerLumina = 10;
+constexpr uint16_t kMarkerPeanut = 40;
+constexpr uint16_t kMarkerSending = 12;
+constexpr uint16_t kFenwuHeldButton = 0x40;
+// The 3-D point a planned sending's marker stands at is picked on the ground.
+constexpr uint32_t kFenwuGroundPick = 4;
+
+MWEngineShared::PointThrowMode FenwuThrow(MWFenwu* fenwu, bool peanut)
+{
+    MWEngineShared::PointThrowMode thrown;
+    thrown.thrower = fenwu;
+    thrown.rangeSquared = peanut ? MWFenwu::kPeanutRangeSquared : MWFenwu::kLuminaRangeSquared;
+    thrown.command = peanut ? kPeanutThrow : kLuminaThrow;
+    thrown.marker = peanut ? kMarkerPeanut : kMarkerLumina;
+    thrown.cursorReady = peanut ? kCursorPeanut : kCursorLumina;
+    thrown.cursorRefused = peanut ? kCursorNoPeanut : kCursorNoLumina;
+    // Peanuts must land where the companion can go; neither throw locks her plans.
+    thrown.needsUsableSector = peanut;
+    thrown.locksPlanner = false;
+    return thrown;
+}
+
+MWSequenceElement* CompanionStep(uint16_t index, int32_t command, MWElement* actor,
+                                 MWElement* target, int32_t style, float distance)
+{
+    auto* step = new MWSequenceElement;
+    step->SetTargetAction(index, command, actor, target, style, distance);
+    return step;
+}
 
 } // namespace
 
@@ -38,6 +80,26 @@ void MWEngine::ExecuteCallMode(GameInput& record, const VCGeoPoint2D& point)
             sequenceManager.AddSingleStep(step);
     }
     EndPlanning(record, nullptr, false);
+}
+
+void MWEngine::HoverFenwuThrowMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    MWEngineShared::HoverPointThrow(*this, record, point, FenwuThrow(fenwu, false));
+}
+
+void MWEngine::ExecuteFenwuThrowMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    MWEngineShared::ExecutePointThrow(*this, record, point, FenwuThrow(fenwu, false));
+}
+
+void MWEngine::HoverPeanutThrowMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    MWEngineShared::HoverPointThrow(*this, record, point, FenwuThrow(fenwu, true));
+}
+
+void MWEngine::ExecutePeanutThrowMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    MWEngineShared::ExecutePointThrow(*this, record, point, FenwuThrow(fenwu, true));
 }
 
 void MWEngine::HoverCompanionMode(GameInput&, const VCGeoPoint2D& point)
@@ -60,6 +122,7 @@ void MWEngine::RecallCompanion(GameInput& record, const VCGeoPoint2D&)
         currentActionMode = 0;
         return;
     }
+    companion->recalled = 1;
     companion->CancelSequence(kCompanionCancelPriority);
     auto* sequence = new MWSequence;
     auto* call = new MWSequenceElement;
@@ -83,4 +146,48 @@ void MWEngine::RecallCompanion(GameInput& record, const VCGeoPoint2D&)
     if (!HandOverOrder(sequence, route ? nullptr : fenwu, route)) return;
     record.actionMode = 0;
     currentActionMode = 0;
+}
+
+void MWEngine::SendCompanionMode(GameInput& record, const VCGeoPoint2D& point)
+{
+    MWElementActorAnimal* companion = fenwu != nullptr ? fenwu->companion : nullptr;
+    MWElement* target = nullptr;
+    if (companion == nullptr || fenwu->companionPresent == 0 ||
+        !PickElementType12(point, &target) || target == nullptr) {
+        heldTarget = nullptr;
+        return;
+    }
+    const bool planning = record.planMode != 0;
+    if ((record.mouseEvents & kFenwuHeldButton) != 0 && !TrackHeldTarget(target, planning, false))
+        return;
+    // A person is gone for from the reach of the companion's attack; anything else up to it.
+    const bool person = dynamic_cast<MWElementActorHuman*>(target) != nullptr;
+    const float stop = person ? companion->sprite->DistanceToHotPoint(kCompanionReach) : 0.0f;
+    auto* sending = new MWSequence;
+    auto* send = new MWSequenceElement;
+    send->SetPointAction(1, kSendCompanion, fenwu, point, MWActionCode::kFromCommand, target, 0.0f,
+                         0, 0);
+    send->AppendTo(*sending);
+    CompanionStep(2, MWStepCommand::kApproach, companion, target, kWalkStyle, stop)
+        ->AppendTo(*sending);
+    MWSequence* action =
+        MWSequence::WithStep(CompanionStep(1, person ? kCompanionOnPerson : kCompanionOnThing,
+                                           companion, target, MWActionCode::kFromCommand, 0.0f));
+    if (!planning) {
+        companion->SetRecordedSequence(action);
+        HandOverOrder(sending, fenwu);
+        return;
+    }
+    fenwu->SetPlannedJointAction(action);
+    fenwu->SetPlannedAction(sending);
+    PlanMarker marker;
+    marker.picture = kMarkerSending;
+    if (person) {
+        marker.over = target;
+    } else {
+        grid.PickScreenPoint(marker.point, point, kFenwuGroundPick);
+        marker.layer = target->sprite->GetLayer();
+    }
+    AddPlanMarker(fenwu, marker);
+    EndPlanning(record, nullptr, false);
 }

@@ -139,7 +139,8 @@ bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMa
 void MWEngine::AddPlanMarker(MWElementActorPC* owner, const PlanMarker& marker)
 {
     MWVector3D point = marker.point;
-    uint16_t layer = static_cast<uint16_t>(pickedLayer < 0 ? 0 : pickedLayer);
+    const int32_t markerLayer = marker.layer >= 0 ? marker.layer : pickedLayer;
+    uint16_t layer = static_cast<uint16_t>(markerLayer < 0 ? 0 : markerLayer);
     if (marker.over != nullptr && marker.over->sprite != nullptr) {
         point = marker.over->sprite->worldPoint;
         layer = marker.over->sprite->GetLayer();

@@ -61,12 +61,13 @@ void MWEngineShared::HoverPointThrow(MWEngine& engine, const GameInput& record,
 {
     MWElementActorPC* thrower = mode.thrower;
     if (thrower == nullptr) return;
+    const bool sectorGood = !mode.needsUsableSector || PickUsableSector(engine, point);
     if (record.planMode != 0) {
-        engine.cursorId = mode.cursorReady;
+        engine.cursorId = sectorGood ? mode.cursorReady : mode.cursorRefused;
         return;
     }
     const bool still = thrower->currentOrder == nullptr || thrower->actionCode == 0;
-    if (engine.IsInThrowRange(thrower, point, mode.rangeSquared) && still &&
+    if (sectorGood && engine.IsInThrowRange(thrower, point, mode.rangeSquared) && still &&
         engine.UpdateThrowPreview(point, point)) {
         engine.cursorId = mode.cursorReady;
         return;
@@ -81,6 +82,7 @@ void MWEngineShared::ExecutePointThrow(MWEngine& engine, GameInput& record,
     MWElementActorPC* thrower = mode.thrower;
     if (thrower == nullptr) return;
     const bool planning = record.planMode != 0;
+    if (planning && mode.needsUsableSector && !PickUsableSector(engine, point)) return;
     if (!planning && engine.previewShown == 0) return;
     MWVector3D at;
     engine.grid.PickScreenPoint(at, point, kPickAny);
@@ -100,7 +102,7 @@ void MWEngineShared::ExecutePointThrow(MWEngine& engine, GameInput& record,
     marker.picture = mode.marker;
     marker.point = at;
     engine.StorePlan(thrower, MWSequence::WithStep(step), marker);
-    engine.ApplyPlanLock(record, thrower);
+    if (mode.locksPlanner) engine.ApplyPlanLock(record, thrower);
     engine.EndPlanning(record, thrower, false);
     engine.previewShown = 0;
     engine.stillCountFrozen = 1;

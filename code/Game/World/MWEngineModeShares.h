@@ -37,6 +37,10 @@ struct PointThrowMode {
     // In range, standing still and the preview good (and always while planning), or not.
     uint16_t cursorReady = 0;
     uint16_t cursorRefused = 0;
+    // Refuse points where nothing may land (PickUsableSector), planning or not.
+    bool needsUsableSector = false;
+    // A planned throw locks the planner's abilities in the lock rule's cases.
+    bool locksPlanner = true;
 };
 
 // Sets the cursor; a refusal clears `previewShown`.

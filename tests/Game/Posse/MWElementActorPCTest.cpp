@@ -91,6 +91,11 @@ TEST_F(CharacterTest, EachCharacterTakesItsProfileFirearmAndFullMagazine)
         }
         EXPECT_EQ(pc->GetVoiceCooldown(static_cast<uint16_t>(c.quickLine == 10 ? 14 : 10)), 75);
         EXPECT_EQ(pc->GetVoiceCooldown(0xFFFF), 75);
+        // Fenwu's shots only sting: every one deals the blow that makes an NPC look.
+        if (c.profileId == -7) {
+            for (int32_t distance : {0, 50, 5000})
+                EXPECT_EQ(firearm->RollDamage(100, distance), MWFirearm::kBlowDamage);
+        }
     }
 }
 
@@ -167,12 +172,10 @@ TEST_F(CharacterTest, ShotTestByStance)
         bool canShoot;
     };
     const Case cases[] = {
-        {0, 3, 0, 0, false, 0, true},  {1, 3, 0, 0, false, 0, true},
-        {2, 0, 5, 5, true, 0, false},  {1, 3, 0, 0, false, 1, false},
-        {3, 0, 2, 0, false, 0, true},  {3, 5, 0, 0, false, 0, false},
-        {3, 0, 2, 0, false, 1, false}, {4, 0, 0, 7, true, 1, true},
-        {4, 5, 5, 0, true, 0, false},  {4, 5, 5, 7, false, 0, false},
-        {5, 5, 5, 7, true, 0, false},
+        {0, 3, 0, 0, false, 0, true},  {1, 3, 0, 0, false, 0, true}, {2, 0, 5, 5, true, 0, false},
+        {1, 3, 0, 0, false, 1, false}, {3, 0, 2, 0, false, 0, true}, {3, 5, 0, 0, false, 0, false},
+        {3, 0, 2, 0, false, 1, false}, {4, 0, 0, 7, true, 1, true},  {4, 5, 5, 0, true, 0, false},
+        {4, 5, 5, 7, false, 0, false}, {5, 5, 5, 7, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stance " << c.stance << " rounds " << c.rounds);
@@ -194,9 +197,8 @@ TEST_F(CharacterTest, ShotTestByStance)
 TEST_F(CharacterTest, GaugeShownAtMost1200)
 {
     MWOlmedo olmedo;
-    for (const auto& [gauge, shown] :
-         std::vector<std::pair<float, int>>{{0.0f, 0}, {99.9f, 99}, {1200.0f, 1200},
-                                            {1200.5f, 1200}, {5000.0f, 1200}}) {
+    for (const auto& [gauge, shown] : std::vector<std::pair<float, int>>{
+             {0.0f, 0}, {99.9f, 99}, {1200.0f, 1200}, {1200.5f, 1200}, {5000.0f, 1200}}) {
         olmedo.gauge = gauge;
         EXPECT_EQ(olmedo.GetGaugeValue(), shown) << gauge;
     }

@@ -10,6 +10,7 @@
 #include "AI/MWSequenceElement.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
 #include "Posse/MWFenwu.h"
 #include "World/MWSector.h"
 #include "World/MWSectorMotionArea.h"
@@ -315,6 +316,212 @@ TEST_F(FenwuTest, CallingTheCompanionWaitsAndReceivingItEndsTheWait)
     S* again = OwnedStep(139, fenwu);
     fenwu->StartAction(again, 175);
     EXPECT_EQ(Run(*fenwu, again->GetFirstOrder()), "3");
+}
+
+} // namespace
+
+namespace {
+
+using S = MWSequenceElement;
+
+class FenwuOrdersTest : public OrderFixture {
+protected:
+    void SetUp() override
+    {
+        OrderFixture::SetUp();
+        fenwu = NewOrderedActor<Heard>();
+        fenwu->abilityAvailable.fill(1);
+        fenwu->luminaDoseCount = 2;
+        fenwu->peanutCount = 2;
+        fenwu->luminaDoseTemplate = Object(14, VCGeoPoint2D(0, 0));
+        fenwu->peanutTemplate = Object(13, VCGeoPoint2D(0, 0));
+    }
+    class Heard : public MWFenwu {
+    public:
+        void SayVoiceLine(uint16_t type, uint32_t, uint8_t) override { lines.push_back(type); }
+        std::vector<uint16_t> lines;
+    };
+    MWElementObject* Object(uint32_t subtype, const VCGeoPoint2D& at, uint16_t quantity = 0)
+    {
+        auto* object = new MWElementObject;
+        object->SetSubtype(subtype);
+        object->quantity = quantity;
+        object->sprite->SetPosition(at);
+        object->sprite->Update();
+        engine->elementList.push_back(object);
+        return object;
+    }
+    // The order the step's command starts, the step made her running one.
+    MWOrder* Started(S* step)
+    {
+        fenwu->StartAction(step, 175);
+        fenwu->currentStep = step;
+        fenwu->currentOrder = step->GetFirstOrder();
+        return step->GetFirstOrder();
+    }
+    Heard* fenwu = nullptr;
+};
+
+TEST_F(FenwuOrdersTest, ALuminaDoseRisesHigherOverAShortWay)
+{
+    struct Case {
+        MWVector3D way;
+        float apex;
+    };
+    // The height counts 1.33 times: 75 of it is under 100, 76 over.
+    for (const Case& c : {Case{{99.9f, 0, 0}, 35.0f}, Case{{100.0f, 0, 0}, 20.0f},
+                          Case{{0, 75.0f, 0}, 35.0f}, Case{{0, 76.0f, 0}, 20.0f},
+                          Case{{60.0f, 0, 79.0f}, 35.0f}, Case{{60.0f, 0, 81.0f}, 20.0f}}) {
+        SCOPED_TRACE(c.way.x + c.way.y + c.way.z);
+        EXPECT_EQ(MWFenwu::LuminaApex(c.way), c.apex);
+    }
+}
+
+TEST_F(FenwuOrdersTest, ThrowsTurnToThePointAndLeaveAtTheActionFrame)
+{
+    const size_t before = engine->elementList.size();
+    // A lumina dose flies and is counted off.
+    S* dose = OwnedStep(136, fenwu);
+    const MWVector3D& own = fenwu->sprite->worldPoint;
+    dose->point3D = MWVector3D(own.x + 150.0f, own.y, own.z);
+    MWOrder* order = Started(dose);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->kind, 95);
+    std::string statuses = Run(*fenwu, order, 200);
+    EXPECT_NE(statuses.find('0'), std::string::npos) << statuses;
+    EXPECT_EQ(fenwu->sprite->direction, VCGeoVector2D(1.0f, 0.0f).GetDirection16(1.0f));
+    EXPECT_EQ(fenwu->luminaDoseCount, 1);
+    ASSERT_EQ(engine->elementList.size(), before + 1);
+    auto* thrown = dynamic_cast<MWElementProjectile*>(engine->elementList.back());
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(thrown->subtype, 14u);
+
+    // A peanut that would land outside every area stays with her; she says so.
+    S* peanut = OwnedStep(137, fenwu);
+    peanut->point3D = MWVector3D(100.0f, 200.0f, 0.0f);
+    order = Started(peanut);
+    EXPECT_EQ(order->kind, 96);
+    statuses = Run(*fenwu, order, 200);
+    EXPECT_NE(statuses.find('0'), std::string::npos) << statuses;
+    EXPECT_EQ(fenwu->peanutCount, 2);
+    EXPECT_EQ(fenwu->lines, (std::vector<uint16_t>{5}));
+    EXPECT_EQ(engine->elementList.size(), before + 1);
+
+    // Out of range by the first tick: the order ends without a throw.
+    S* far = OwnedStep(136, fenwu);
+    far->point3D = MWVector3D(100.0f, 100.0f, 400.0f);
+    EXPECT_EQ(Run(*fenwu, Started(far)), "3");
+    EXPECT_EQ(fenwu->luminaDoseCount, 1);
+}
+
+TEST_F(FenwuOrdersTest, SendingLetsTheCompanionGoInFrontOfHer)
+{
+    auto* animal = NewActor<MWElementActorAnimal>();
+    animal->active = 0;
+    animal->recalled = 1;
+    fenwu->companion = animal;
+    S* send = OwnedStep(138, fenwu);
+    MWOrder* order = Started(send);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->kind, 97);
+    EXPECT_EQ(order->flagC, 0);
+    const VCGeoPoint2D release = order->point;
+    const std::string statuses = Run(*fenwu, order, 200);
+    EXPECT_NE(statuses.find('0'), std::string::npos) << statuses;
+    EXPECT_EQ(fenwu->lines, (std::vector<uint16_t>{10}));
+    EXPECT_EQ(fenwu->companionPresent, 0);
+    EXPECT_EQ(animal->active, 1);
+    EXPECT_EQ(animal->recalled, 0);
+    EXPECT_EQ(animal->sprite->groundPoint, release);
+    EXPECT_EQ(fenwu->actorState, MWFenwu::kStateWaiting);
+    EXPECT_EQ(fenwu->actionCode, MWFenwu::kWaitingAction);
+    // With the companion gone there is nothing to send.
+    EXPECT_EQ(Run(*fenwu, Started(OwnedStep(138, fenwu))), "3");
+}
+
+TEST_F(FenwuOrdersTest, PickUpsFillTheStockOfTheirKind)
+{
+    struct Case {
+        uint32_t subtype;
+        uint16_t quantity;
+        bool lying;
+        int16_t lumina;
+        int16_t peanuts;
+    };
+    for (const Case& c : {Case{19, 3, false, 5, 2}, Case{13, 4, false, 2, 6},
+                          Case{19, 1, true, 3, 2}, Case{13, 40000, false, 2, 32767}}) {
+        SCOPED_TRACE(c.subtype * 100000 + c.quantity);
+        fenwu->luminaDoseCount = 2;
+        fenwu->peanutCount = 2;
+        fenwu->SetPostureAndState(c.lying ? MWPositionInterface::kPostureLying : 0, 0);
+        MWElementObject* supply = Object(c.subtype, VCGeoPoint2D(110, 100), c.quantity);
+        supply->active = 1;
+        S* pick = OwnedStep(143, fenwu);
+        pick->target = supply;
+        MWOrder* order = Started(pick);
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->kind, c.lying ? 183 : 39);
+        const std::string statuses = Run(*fenwu, order, 200);
+        EXPECT_NE(statuses.find('0'), std::string::npos) << statuses;
+        EXPECT_EQ(fenwu->luminaDoseCount, c.lumina);
+        EXPECT_EQ(fenwu->peanutCount, c.peanuts);
+        EXPECT_EQ(supply->active, 0);
+        // Gone by the first tick of another try: nothing.
+        EXPECT_EQ(Run(*fenwu, Started(pick)), "3");
+    }
+}
+
+TEST_F(FenwuOrdersTest, IntoTheBarrelAndOutAgainBeforeAStepThatWantsHerStanding)
+{
+    MWElementObject* hiding = Object(2, VCGeoPoint2D(120, 100));
+    S* in = OwnedStep(145, fenwu);
+    in->target = hiding;
+    MWOrder* order = Started(in);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->kind, 238);
+    EXPECT_EQ(order->target, hiding);
+    EXPECT_EQ(order->point, VCGeoPoint2D(120, 100));
+    std::string statuses = Run(*fenwu, order, 300);
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(fenwu->barrel, hiding);
+    EXPECT_EQ(fenwu->sprite->posture, MWFenwu::kPostureBarrel);
+    EXPECT_EQ(fenwu->sprite->groundPoint, VCGeoPoint2D(120, 100));
+
+    // A walk wants her standing: she climbs out first, backwards from her facing.
+    const uint16_t facing = fenwu->sprite->direction;
+    S* walk = OwnedStep(22, fenwu);
+    walk->acceptPosture = 0x4001;
+    EXPECT_TRUE(fenwu->CheckPostureRequirement(0x4001, walk));
+    EXPECT_EQ(walk->acceptPosture, 0);
+    ASSERT_EQ(walk->orders.size(), 1u);
+    MWOrder* out = walk->GetFirstOrder();
+    EXPECT_EQ(out->kind, 100);
+    EXPECT_EQ(out->target, hiding);
+    EXPECT_NE(out->point, VCGeoPoint2D(120, 100));
+    EXPECT_EQ(fenwu->sprite->direction, facing ^ 8);
+    // A step that lets her stay changes nothing.
+    S* call = OwnedStep(140, fenwu);
+    EXPECT_TRUE(fenwu->CheckPostureRequirement(0x4020, call));
+    EXPECT_TRUE(call->orders.empty());
+
+    fenwu->currentStep = walk;
+    statuses = Run(*fenwu, out, 300);
+    EXPECT_EQ(statuses.back(), '3') << statuses;
+    EXPECT_EQ(fenwu->barrel, nullptr);
+    EXPECT_EQ(fenwu->sprite->posture, 0);
+    EXPECT_EQ(fenwu->sprite->avoidanceEnabled, 1);
+}
+
+TEST_F(FenwuOrdersTest, LyingStunnedShowsWhetherTheCompanionIsWithHer)
+{
+    for (uint8_t present : {1, 0}) {
+        SCOPED_TRACE(int{present});
+        fenwu->companionPresent = present;
+        const std::string statuses = Run(*fenwu, StepOrder(*fenwu, 271), 4);
+        EXPECT_EQ(statuses.front(), '1') << statuses;
+        EXPECT_EQ(fenwu->sprite->currentAnimation, present != 0 ? 30 : 81);
+        EXPECT_EQ(firstPosture, MWPositionInterface::kPostureLying);
+    }
 }
 
 } // namespace

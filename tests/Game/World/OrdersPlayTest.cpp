@@ -12,9 +12,11 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
+#include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 #include "VCLIBNG/UI/VCUI.h"
@@ -106,10 +108,11 @@ protected:
 
     // One frame as the run loop makes it over the world point: the mouse's pass, the orders, the
     // world's tick.
-    void Frame(bool leftDown, const VCGeoPoint2D& at)
+    void Frame(bool leftDown, const VCGeoPoint2D& at, bool rightDown = false)
     {
         VCMouseInput mouse;
         mouse.left = leftDown ? 1 : 0;
+        mouse.right = rightDown ? 1 : 0;
         // The pointer exists from the first pass on; then it is put over the world point.
         if (!ui.mouse) ui.ProcessInput(VCMouseInput(), nullptr, true);
         ui.SetPointerPoint(
@@ -338,6 +341,92 @@ TEST_F(PosseOrdersPlayTest, APressInTheShootingModeQueuesTheShotsOfThoseWhoSeeTh
         }
     EXPECT_TRUE(memberShoots);
     EXPECT_FALSE(secondShoots);
+}
+
+// Fenwu alone in the selection, her companion with her, and a person below the member that
+// the companion may be sent to.
+class FenwuOrdersPlayTest : public OrdersPlayTest {
+protected:
+    // A person the companion may go for (type 12) over its body.
+    class Quarry : public RecordingNPC<> {
+    public:
+        bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
+        {
+            const VCGeoBoundingBox2D& box = sprite->GetBoundingBox();
+            return type == 12 && point.x >= box.min.x && point.x <= box.max.x &&
+                   point.y >= box.min.y && point.y <= box.max.y;
+        }
+    };
+    void SetUp() override
+    {
+        OrdersPlayTest::SetUp();
+        fenwu = Standing<Member<MWFenwu>>(VCGeoPoint2D(150, 300));
+        fenwu->abilityAvailable.fill(1);
+        companion = Standing<MWElementActorAnimal>(VCGeoPoint2D(150, 300));
+        companion->active = 0;
+        fenwu->companion = companion;
+        engine->fenwu = fenwu;
+        engine->RebuildPosseList();
+        engine->selection.RemoveAll();
+        engine->selection.AddTail(fenwu);
+        quarry = Standing<Quarry>(VCGeoPoint2D(200, 420));
+    }
+    template <class T>
+    T* Standing(const VCGeoPoint2D& at)
+    {
+        T* actor = NewActor<T>();
+        spritetest::GiveActionRows(*actor->sprite);
+        actor->sprite->SetPosition(at);
+        actor->sprite->Update();
+        actor->sprite->motionArea = member->sprite->motionArea;
+        return actor;
+    }
+    std::vector<int32_t> CommandsOf(const MWElement* actor) const
+    {
+        std::vector<int32_t> commands;
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            for (const auto& step : sequence->elements)
+                if (step->actor == actor) commands.push_back(step->command);
+        return commands;
+    }
+    Member<MWFenwu>* fenwu = nullptr;
+    MWElementActorAnimal* companion = nullptr;
+    Quarry* quarry = nullptr;
+};
+
+TEST_F(FenwuOrdersPlayTest, ASentCompanionGoesOutAndARightClickCallsItBack)
+{
+    record.actionMode = 28;
+    Frame(false, idlePoint);
+    ASSERT_EQ(engine->currentActionMode, 28);
+    const VCGeoPoint2D onQuarry = quarry->sprite->GetBoundingBox().GetCenter();
+    Frame(false, onQuarry);
+    EXPECT_EQ(engine->cursorId, 168);
+
+    // The click sends it: her step, its approach, and its attack waiting with it.
+    Click(onQuarry);
+    EXPECT_EQ(CommandsOf(fenwu).front(), 138);
+    EXPECT_EQ(CommandsOf(companion).front(), MWStepCommand::kApproach);
+    ASSERT_NE(companion->recordedSequence, nullptr);
+    EXPECT_EQ(companion->recordedSequence->GetElementAt(0)->command, 148);
+    EXPECT_EQ(fenwu->lines.back(), kLineOrdered);
+    EXPECT_EQ(engine->currentActionMode, 28);
+
+    // The world plays her step: the companion is let go in front of her and she waits.
+    for (int i = 0; i < 200 && fenwu->companionPresent != 0; ++i) Frame(false, idlePoint);
+    EXPECT_EQ(fenwu->companionPresent, 0);
+    EXPECT_EQ(companion->active, 1);
+    EXPECT_EQ(fenwu->actorState, MWFenwu::kStateWaiting);
+
+    // A right click calls it back.
+    Frame(false, idlePoint, true);
+    Frame(false, idlePoint);
+    EXPECT_EQ(companion->recalled, 1);
+    const std::vector<int32_t> recall = CommandsOf(fenwu);
+    ASSERT_FALSE(recall.empty());
+    EXPECT_EQ(recall.back(), 139);
+    EXPECT_NE(std::find(recall.begin(), recall.end(), 140), recall.end());
+    EXPECT_NE(engine->currentActionMode, 28);
 }
 
 } // namespace
