@@ -49,7 +49,24 @@ SpritePart ActorPart(const std::string& file = "hero", const std::string& profil
     return part;
 }
 
-class SpriteFileTest : public SpriteFolder {};
+class SpriteFileTest : public SpriteFolder {
+protected:
+    // The hero and a wider, lower rider; the part names the rider's profile as the alternate.
+    SpritePart WriteHeroAndRider()
+    {
+        WriteCharacter("hero", HeroFile());
+        SpriteFile rider =
+            MakeFile(3, {Profile("mounted", {Row(5, {Frame(2)}), Row(3, {Frame(1)})}, 90, 90)});
+        rider.frameWidth = 64;
+        rider.frameHeight = 20;
+        WriteCharacter("rider", rider);
+        SpritePart part = ActorPart();
+        part.hasAlternate = 1;
+        part.alternateFileName = "rider";
+        part.alternateProfileName = "mounted";
+        return part;
+    }
+};
 
 TEST_F(SpriteFileTest, ProfileFoundAfterOthersFillsRowsTablesAndPlacement)
 {
@@ -261,16 +278,7 @@ TEST_F(SpriteFileTest, ObjectPlacementByHeldByteAndAnimationFallback)
 
 TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
 {
-    WriteCharacter("hero", HeroFile());
-    SpriteFile rider =
-        MakeFile(3, {Profile("mounted", {Row(5, {Frame(2)}), Row(3, {Frame(1)})}, 90, 90)});
-    rider.frameWidth = 64;
-    rider.frameHeight = 20;
-    WriteCharacter("rider", rider);
-    SpritePart part = ActorPart();
-    part.hasAlternate = 1;
-    part.alternateFileName = "rider";
-    part.alternateProfileName = "mounted";
+    const SpritePart part = WriteHeroAndRider();
     MWSprite sprite;
     EXPECT_EQ(Load(sprite, part), 13u + 7u + 9u + 30u);
     EXPECT_EQ(sprite.alternateFileName, "rider.mwf");
@@ -327,16 +335,7 @@ void ExpectSameRows(const std::vector<std::unique_ptr<MWSpriteRow>>& got,
 // of the sprite's own that later changes to one sprite leave alone.
 TEST_F(SpriteFileTest, ProfilesNamedAgainReadAsTheFirstTimeInTablesOfTheirOwn)
 {
-    WriteCharacter("hero", HeroFile());
-    SpriteFile rider =
-        MakeFile(3, {Profile("mounted", {Row(5, {Frame(2, 4, 2)}), Row(3, {Frame(1)})}, 90, 80)});
-    rider.frameWidth = 64;
-    rider.frameHeight = 20;
-    WriteCharacter("rider", rider);
-    SpritePart mounted = ActorPart();
-    mounted.hasAlternate = 1;
-    mounted.alternateFileName = "rider";
-    mounted.alternateProfileName = "mounted";
+    const SpritePart mounted = WriteHeroAndRider();
     for (const SpritePart& part : {mounted, ActorPart(), ActorPart("hero", "other")}) {
         MWSprite first, again;
         ASSERT_GT(Load(first, part), 0u) << part.profileName;
