@@ -11,6 +11,7 @@
 
 #include "Elements/MWFramePageAllocator.h"
 #include "Elements/MWFramePicture.h"
+#include "Elements/MWSpriteRow.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
@@ -73,6 +74,19 @@ public:
         uint32_t blockBytes = 0;
     };
     std::map<std::string, FileEntry> fileIndex;
+    // Frame size, hot point and rows of each profile already read, keyed on the file's path, a
+    // newline and the profile name: a level names the same few profiles for many sprites, and
+    // each later sprite copies these instead of opening and parsing the file again.
+    struct ProfileEntry {
+        uint16_t frameWidth = 0;
+        uint16_t frameHeight = 0;
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        uint32_t frameCount = 0;
+        std::vector<MWSpriteRow> rows;
+        std::vector<uint16_t> firstRows;
+    };
+    std::map<std::string, ProfileEntry> profileIndex;
 
     // The world's level preparation calls, the frame-cache setting and the statistics line.
     // Before the level's second pass, with the level name and its open file.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Elements/MWFrameHolder.h"
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSpriteRow.h"
 #include "VCLIBNG/Containers/CursorList.h"
@@ -18,7 +19,6 @@
 
 class MWElementActor;
 class MWFastFindGrid;
-class MWFrameHolder;
 class MWLocation;
 class MWMask;
 class MWOrder;
@@ -202,6 +202,10 @@ private:
     bool ReadProfileFile(const char* folder, const std::string& name, const std::string& profile,
                          bool skipDarkening, bool alternate, ProfileTables& out);
     bool ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex, ProfileTables& out);
+    // The frame size of a file's header: the alternate profile's widens the main one's.
+    void TakeFrameSize(uint16_t width, uint16_t height, bool alternate);
+    // A profile read before by any sprite of the mission, copied from the frame cache's index.
+    void TakeProfile(const MWFrameHolder::ProfileEntry& kept, bool alternate, ProfileTables& out);
     uint32_t ReadActorPlacement(VCFile& file);
     uint32_t ReadEffectPlacement(VCFile& file);
     uint32_t ReadObjectPlacement(VCFile& file);

@@ -132,8 +132,17 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
                                const std::string& profile, bool skipDarkening, bool alternate,
                                ProfileTables& out)
 {
-    VCFile sprite;
     const std::string path = std::string(folder) + "\\" + name;
+    std::string key;
+    if (frameHolder != nullptr) {
+        key = path + '\n' + profile;
+        const auto known = frameHolder->profileIndex.find(key);
+        if (known != frameHolder->profileIndex.end()) {
+            TakeProfile(known->second, alternate, out);
+            return true;
+        }
+    }
+    VCFile sprite;
     if (sprite.Open(path, VCFile::ModeRead) != VCFileNoError) {
         ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
@@ -155,13 +164,7 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
     const uint32_t pictureCount = static_cast<uint32_t>(I32At(header + 2));
     const uint16_t width = U16At(header + 6);
     const uint16_t height = U16At(header + 8);
-    if (alternate) {
-        frameWidth = std::max(frameWidth, width);
-        frameHeight = std::max(frameHeight, height);
-    } else {
-        frameWidth = width;
-        frameHeight = height;
-    }
+    TakeFrameSize(width, height, alternate);
 
     if (frameHolder == nullptr) return false;
     const int32_t first = frameHolder->LoadFrames(sprite, pictureCount, path, false, skipDarkening);
@@ -182,7 +185,35 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
                       folder);
         return false;
     }
+    MWFrameHolder::ProfileEntry& kept = frameHolder->profileIndex[key];
+    kept = {width, height, out.hotX, out.hotY, out.frameCount, {}, out.firstRows};
+    kept.rows.reserve(out.rows.size());
+    for (const std::unique_ptr<MWSpriteRow>& row : out.rows) kept.rows.push_back(*row);
     return true;
+}
+
+void MWSprite::TakeFrameSize(uint16_t width, uint16_t height, bool alternate)
+{
+    if (alternate) {
+        frameWidth = std::max(frameWidth, width);
+        frameHeight = std::max(frameHeight, height);
+    } else {
+        frameWidth = width;
+        frameHeight = height;
+    }
+}
+
+void MWSprite::TakeProfile(const MWFrameHolder::ProfileEntry& kept, bool alternate,
+                           ProfileTables& out)
+{
+    TakeFrameSize(kept.frameWidth, kept.frameHeight, alternate);
+    out.hotX = kept.hotX;
+    out.hotY = kept.hotY;
+    out.frameCount = kept.frameCount;
+    out.firstRows = kept.firstRows;
+    out.rows.clear();
+    out.rows.reserve(kept.rows.size());
+    for (const MWSpriteRow& row : kept.rows) out.rows.push_back(std::make_unique<MWSpriteRow>(row));
 }
 
 bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex,

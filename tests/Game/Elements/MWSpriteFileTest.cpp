@@ -49,7 +49,24 @@ SpritePart ActorPart(const std::string& file = "hero", const std::string& profil
     return part;
 }
 
-class SpriteFileTest : public SpriteFolder {};
+class SpriteFileTest : public SpriteFolder {
+protected:
+    // The hero and a wider, lower rider; the part names the rider's profile as the alternate.
+    SpritePart WriteHeroAndRider()
+    {
+        WriteCharacter("hero", HeroFile());
+        SpriteFile rider =
+            MakeFile(3, {Profile("mounted", {Row(5, {Frame(2)}), Row(3, {Frame(1)})}, 90, 90)});
+        rider.frameWidth = 64;
+        rider.frameHeight = 20;
+        WriteCharacter("rider", rider);
+        SpritePart part = ActorPart();
+        part.hasAlternate = 1;
+        part.alternateFileName = "rider";
+        part.alternateProfileName = "mounted";
+        return part;
+    }
+};
 
 TEST_F(SpriteFileTest, ProfileFoundAfterOthersFillsRowsTablesAndPlacement)
 {
@@ -261,16 +278,7 @@ TEST_F(SpriteFileTest, ObjectPlacementByHeldByteAndAnimationFallback)
 
 TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
 {
-    WriteCharacter("hero", HeroFile());
-    SpriteFile rider =
-        MakeFile(3, {Profile("mounted", {Row(5, {Frame(2)}), Row(3, {Frame(1)})}, 90, 90)});
-    rider.frameWidth = 64;
-    rider.frameHeight = 20;
-    WriteCharacter("rider", rider);
-    SpritePart part = ActorPart();
-    part.hasAlternate = 1;
-    part.alternateFileName = "rider";
-    part.alternateProfileName = "mounted";
+    const SpritePart part = WriteHeroAndRider();
     MWSprite sprite;
     EXPECT_EQ(Load(sprite, part), 13u + 7u + 9u + 30u);
     EXPECT_EQ(sprite.alternateFileName, "rider.mwf");
@@ -293,6 +301,65 @@ TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
     EXPECT_EQ(sprite.alternateProfile, 0);
     EXPECT_EQ(sprite.firstRows, main);
     EXPECT_EQ(sprite.alternateFirstRows, alternate);
+}
+
+namespace {
+
+// Every field of two row tables, frame by frame.
+void ExpectSameRows(const std::vector<std::unique_ptr<MWSpriteRow>>& got,
+                    const std::vector<std::unique_ptr<MWSpriteRow>>& want, const char* which)
+{
+    ASSERT_EQ(got.size(), want.size()) << which;
+    for (size_t r = 0; r < got.size(); ++r) {
+        const MWSpriteRow& a = *got[r];
+        const MWSpriteRow& b = *want[r];
+        EXPECT_EQ(a.loopFrame, b.loopFrame) << which << r;
+        EXPECT_EQ(a.stepLength, b.stepLength) << which << r;
+        EXPECT_EQ(a.rowPoint.x, b.rowPoint.x) << which << r;
+        EXPECT_EQ(a.rowPoint.y, b.rowPoint.y) << which << r;
+        ASSERT_EQ(a.frames.size(), b.frames.size()) << which << r;
+        for (size_t f = 0; f < a.frames.size(); ++f) {
+            EXPECT_EQ(a.frames[f].frameIndex, b.frames[f].frameIndex) << which << r << f;
+            EXPECT_EQ(a.frames[f].duration, b.frames[f].duration) << which << r << f;
+            EXPECT_EQ(a.frames[f].step, b.frames[f].step) << which << r << f;
+            EXPECT_EQ(a.frames[f].offset.x, b.frames[f].offset.x) << which << r << f;
+            EXPECT_EQ(a.frames[f].offset.y, b.frames[f].offset.y) << which << r << f;
+            EXPECT_EQ(a.frames[f].eventId, b.frames[f].eventId) << which << r << f;
+        }
+    }
+}
+
+} // namespace
+
+// A profile named again (by a later sprite, main or alternate) reads as the first time, in tables
+// of the sprite's own that later changes to one sprite leave alone.
+TEST_F(SpriteFileTest, ProfilesNamedAgainReadAsTheFirstTimeInTablesOfTheirOwn)
+{
+    const SpritePart mounted = WriteHeroAndRider();
+    for (const SpritePart& part : {mounted, ActorPart(), ActorPart("hero", "other")}) {
+        MWSprite first, again;
+        ASSERT_GT(Load(first, part), 0u) << part.profileName;
+        ASSERT_GT(Load(again, part), 0u) << part.profileName;
+        ExpectSameRows(again.rows, first.rows, "main");
+        ExpectSameRows(again.alternateRows, first.alternateRows, "alternate");
+        EXPECT_EQ(again.firstRows, first.firstRows);
+        EXPECT_EQ(again.alternateFirstRows, first.alternateFirstRows);
+        EXPECT_EQ(again.frameWidth, first.frameWidth);
+        EXPECT_EQ(again.frameHeight, first.frameHeight);
+        EXPECT_EQ(again.hotPoint.x, first.hotPoint.x);
+        EXPECT_EQ(again.hotPoint.y, first.hotPoint.y);
+
+        first.rows[0]->rowPoint = VCGeoPoint2D(-1.0f, -1.0f);
+        first.rows[0]->frames[0].duration = 99;
+        EXPECT_NE(again.rows[0]->rowPoint.x, -1.0f);
+        EXPECT_NE(again.rows[0]->frames[0].duration, 99);
+    }
+    // The rider's frame size as a main profile, after it widened the hero's as an alternate.
+    MWSprite alone;
+    ASSERT_GT(Load(alone, ActorPart("rider", "mounted")), 0u);
+    EXPECT_EQ(alone.frameWidth, 64);
+    EXPECT_EQ(alone.frameHeight, 20);
+    EXPECT_EQ(holder.GetFrameCount(), 9u);
 }
 
 TEST_F(SpriteFileTest, ViewAreaIndexesAreCheckedAgainstTheGrid)
