@@ -22,6 +22,7 @@
 
 #include <bit>
 #include <filesystem>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -457,6 +458,24 @@ TEST_F(HudTest, CountersAndBeaconPictures)
     EXPECT_FALSE(g->beaconLeft.IsEnabled());
     EXPECT_EQ(g->beaconLeft.GetGroup().size(), 1u);
     world->GetMember(kOlmedo)->gun = nullptr;
+}
+
+TEST_F(HudTest, TheCursorsElementIsAskedForByHandleEachTime)
+{
+    {
+        auto element = std::make_unique<MWElementObject>();
+        input.cursorElement = element->GetHandle();
+        ASSERT_NE(input.cursorElement, 0u);
+        Frame();
+        EXPECT_EQ(g->CursorElement(), element.get());
+        // A record without one keeps the last.
+        input.cursorElement = 0;
+        Frame();
+        EXPECT_EQ(g->CursorElement(), element.get());
+    }
+    // Gone since: never drawn from.
+    Frame();
+    EXPECT_EQ(g->CursorElement(), nullptr);
 }
 
 TEST_F(HudTest, SelectingHollisTakesHisRememberedMode)

@@ -1,0 +1,259 @@
+// The head-up display's per-frame work on a mission of five posse members with our own HUD
+// pictures: the event pass without events and the refresh, one member selected, and every
+// eighth frame the selection moving to another member (a new panel content and action mode).
+// Beside it, in the same run, a bare pass that asks the world the same questions and sets the
+// same widget fields straight, without the display's tables and rules.
+// Targets: the refresh under 20 us and within 2x the bare pass, and no allocation while the
+// mission runs (counted by the allocation hook below).
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/HudRefreshBench
+#include "CatalogueBuilder/CatalogueWriter.h"
+#include "Common/GameSettings.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "LevelWriter/CharacterRecord.h"
+#include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
+#include "Posse/MWElementActorPC.h"
+#include "ResourceBuilder/HudPictureGroups.h"
+#include "ResourceBuilder/UiPictureGroups.h"
+#include "Sound/MWSound.h"
+#include "UI/MWMenu.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
+#include "World/MWEngine.h"
+#include "support/BenchGL.h"
+#include "support/BenchShort.h"
+#include "support/Posse/CharacterLevelSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Allocations counted while the hook is armed.
+bool gCounting = false;
+size_t gAllocations = 0;
+
+} // namespace
+
+// Out of line: inlined, GCC would pair their malloc and free with the call sites' new and delete.
+__attribute__((noinline)) void* operator new(size_t size)
+{
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](size_t size) { return operator new(size); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+MWGame* gGame = nullptr;
+size_t gAllocationsWhileRunning = 0;
+
+// The record as the orders leave it: the selected member, health and gauges.
+GameInput Record(uint16_t member)
+{
+    GameInput g;
+    g.memberHealth.fill(100);
+    g.memberGauge.fill(300);
+    g.selectionMask = member;
+    return g;
+}
+
+void Select(MWEngine& world, uint16_t member)
+{
+    world.SelectByMask(MWEngine::kSelectNone);
+    world.SelectByMask(member);
+}
+
+void BM_HudFrame(benchmark::State& state)
+{
+    MWGame& game = *gGame;
+    MWEngine& world = *game.engine;
+    constexpr uint16_t kMembers[] = {MWEngine::kBitBrannock, MWEngine::kBitHollis};
+    uint32_t frame = 0;
+    GameInput g = Record(kMembers[0]);
+    Select(world, kMembers[0]);
+    // Every picture and content seen once before counting.
+    for (int warm = 0; warm < 32; ++warm) {
+        const uint16_t member = kMembers[(warm / 8) % 2];
+        if (warm % 8 == 0) Select(world, member);
+        g.selectionMask = member;
+        game.HandleHUDEvents(nullptr, g, game.translator);
+        game.RefreshHUD(g, game.translator);
+    }
+    gAllocations = 0;
+    gCounting = true;
+    for (auto _ : state) {
+        const uint16_t member = kMembers[(frame / 8) % 2];
+        // The world's own selection list is not the display's: its nodes go uncounted.
+        if (frame % 8 == 0) {
+            gCounting = false;
+            Select(world, member);
+            gCounting = true;
+        }
+        g.selectionMask = member;
+        game.HandleHUDEvents(nullptr, g, game.translator);
+        benchmark::DoNotOptimize(game.RefreshHUD(g, game.translator));
+        ++frame;
+    }
+    gCounting = false;
+    gAllocationsWhileRunning += gAllocations;
+    state.counters["allocations"] = static_cast<double>(gAllocations);
+}
+BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+
+// The same questions to the world and the same fields set, straight.
+void BM_BareHudPass(benchmark::State& state)
+{
+    MWGame& game = *gGame;
+    MWEngine& world = *game.engine;
+    GameInput g = Record(MWEngine::kBitBrannock);
+    Select(world, MWEngine::kBitBrannock);
+    for (auto _ : state) {
+        for (size_t i = 0; i < 6; ++i) {
+            auto& button = game.selectionButtons[i];
+            button.renderer.value = g.memberHealth[i];
+            button.SetEnabled(g.memberHealth[i] > 0 && g.memberOutOfControl[i] == 0 &&
+                              world.IsMemberPresent(MWEngine::kPosseBits[i]));
+            button.SetChecked((g.selectionMask & MWEngine::kPosseBits[i]) != 0);
+        }
+        for (size_t i = 0; i < 5; ++i)
+            game.actionButtons[i].SetEnabled(world.IsActionAvailable(static_cast<uint16_t>(i + 1)));
+        game.upArrow.SetHoverLook(world.IsFirstSelectedInAction6Or10());
+        game.downArrow.SetShownWhenIdle(world.IsFirstSelectedStanding());
+        game.upArrow.SetShownWhenIdle(world.IsSelectionPostureMixed());
+        game.zoomInButton.SetEnabled(world.CanZoomIn());
+        game.zoomOutButton.SetEnabled(world.CanZoomOut());
+        game.zoomInButton.visualState = world.QueryState(MWEngine::kStateZoomInPending);
+        game.zoomOutButton.visualState = world.QueryState(MWEngine::kStateZoomOutPending);
+        game.triangle.SetEnabled(world.HasWatchedOrBeaconElements());
+        game.locker.SetChecked(world.QueryState(MWEngine::kStateFollowing) != 0);
+        game.beaconRight.SetResource(71 + world.QueryState(MWEngine::kStateBeaconHumans));
+        game.beaconLeft.SetResource(60 + world.QueryState(MWEngine::kStateBeaconCycle) +
+                                    world.QueryState(MWEngine::kStateBeaconOff));
+        game.locker.SetResource(g.hudToggle == 1 ? 53 : 54);
+        game.reloadAction.renderer.value = g.memberGauge[0];
+        game.reloadCounter.renderer.value = g.memberGauge[0];
+        game.reloadAction.SetPictureIndex(game.reloadPicture);
+        game.reloadCounter.SetPictureIndex(world.GetItemCount(1));
+        game.reloadActivator.SetEnabled(world.CanReloadSelected() ||
+                                        world.QueryState(MWEngine::kStateFirstSelectedReloading));
+        game.panel.enabled = world.AnySelectedHasAbility0() ? 1 : 0;
+        for (size_t i = 0; i < 6; ++i) game.quickButtons[i].SetEnabled(world.HasPendingAction(1));
+        benchmark::DoNotOptimize(game.selectionButtons[0].renderer.value);
+    }
+}
+BENCHMARK(BM_BareHudPass)->Unit(benchmark::kMicrosecond);
+
+class VerdictReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                microseconds[run.benchmark_name()] =
+                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> microseconds;
+};
+
+// The mission's folder: five members (all but Fenwu), the catalogues, the HUD pictures.
+bool WriteMission()
+{
+    LevelBytes elements;
+    elements.U32(28).U16(5);
+    uint16_t x = 100;
+    for (uint16_t type : {CharacterRecord::kBrannockTypeCode, CharacterRecord::kParsonTypeCode,
+                          CharacterRecord::kHollisTypeCode, CharacterRecord::kOpalTypeCode,
+                          CharacterRecord::kOlmedoTypeCode}) {
+        elements.U16(type).Append(charactertest::Character(x, 100).Write());
+        x = static_cast<uint16_t>(x + 60);
+    }
+    ResourceFileWriter writer;
+    return charactertest::WriteCharacterSprite() &&
+           HunkFile().Hunk("ELEM", elements).Save("levels/hudbench.mwd") &&
+           CatalogueWriter::WriteSampleCatalogueFiles(".") &&
+           UiPictureGroups::AddAll(writer, 180, 118, 40, 40, HudPictureGroups::kPanelContents) &&
+           HudPictureGroups::AddAll(writer) && writer.WriteFile("hud.res");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The hook must see allocations, or its zero below would mean nothing.
+    gCounting = true;
+    benchmark::DoNotOptimize(std::make_unique<std::vector<int>>(100));
+    gCounting = false;
+    if (gAllocations == 0) {
+        std::printf("the allocation hook counts nothing\n");
+        return 1;
+    }
+    if (!OpenBenchGL(1024, 768)) return 1;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mw_hudbench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "levels");
+    std::filesystem::current_path(folder);
+    ClearSearchPaths();
+    AddSearchPath("");
+    GameSettings& settings = GameSettings::Current();
+    settings.StoreStartValues(1, "");
+    settings.levelsFolder = "levels";
+    MWPlayerProfileManager::Load();
+    if (!WriteMission()) {
+        std::fprintf(stderr, "cannot write the mission\n");
+        return 1;
+    }
+    VCDrawManager drawManager;
+    drawManager.Initialize(1024, 768, 1);
+    VCResourceManager resources;
+    if (!resources.LoadResourceFile("hud.res")) return 1;
+    VCThreadedInput input;
+    MWMenu menu;
+    MWSound sound;
+    auto game = std::make_unique<MWGame>("hudbench", &input, &sound, &resources);
+    if (!game->levelLoaded) {
+        std::fprintf(stderr, "the mission's level did not load\n");
+        return 1;
+    }
+    gGame = game.get();
+
+    benchmark::Initialize(&argc, argv);
+    VerdictReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    game.reset();
+    std::filesystem::current_path(folder.parent_path());
+    std::filesystem::remove_all(folder);
+
+    const auto hud = reporter.microseconds.find("BM_HudFrame");
+    const auto bare = reporter.microseconds.find("BM_BareHudPass");
+    if (hud == reporter.microseconds.end() || bare == reporter.microseconds.end()) return 0;
+    const double ratio = hud->second / bare->second;
+    std::printf("%-44s %9.3f us   (target: under 20 us)\n", "head-up display frame", hud->second);
+    std::printf("%-44s %9.3f us   (baseline)\n", "bare pass, same questions and fields",
+                bare->second);
+    std::printf("%-44s %9.2fx     (target: at most 2x)\n", "ratio", ratio);
+    std::printf("%-44s %9zu       (target: 0)\n", "allocations while running",
+                gAllocationsWhileRunning);
+    const bool met = hud->second < 20.0 && ratio <= 2.0 && gAllocationsWhileRunning == 0;
+    std::printf("%s\n", met ? "targets met" : "TARGETS MISSED");
+    // The short mode runs once and judges no figure.
+    return met || BenchShort() ? 0 : 1;
+}
