@@ -23,6 +23,7 @@
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
+#include "support/AllocationHook.h"
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
 #include "support/Posse/CharacterLevelSupport.h"
@@ -37,27 +38,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Allocations counted while the hook is armed.
-bool gCounting = false;
-size_t gAllocations = 0;
-
-} // namespace
-
-// Out of line: inlined, GCC would pair their malloc and free with the call sites' new and delete.
-__attribute__((noinline)) void* operator new(size_t size)
-{
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,24 +76,24 @@ void BM_HudFrame(benchmark::State& state)
         game.HandleHUDEvents(nullptr, g, game.translator);
         game.RefreshHUD(g, game.translator);
     }
-    gAllocations = 0;
-    gCounting = true;
+    allocationhook::gCount = 0;
+    allocationhook::gArmed = true;
     for (auto _ : state) {
         const uint16_t member = kMembers[(frame / 8) % 2];
         // The world's own selection list is not the display's: its nodes go uncounted.
         if (frame % 8 == 0) {
-            gCounting = false;
+            allocationhook::gArmed = false;
             Select(world, member);
-            gCounting = true;
+            allocationhook::gArmed = true;
         }
         g.selectionMask = member;
         game.HandleHUDEvents(nullptr, g, game.translator);
         benchmark::DoNotOptimize(game.RefreshHUD(g, game.translator));
         ++frame;
     }
-    gCounting = false;
-    gAllocationsWhileRunning += gAllocations;
-    state.counters["allocations"] = static_cast<double>(gAllocations);
+    allocationhook::gArmed = false;
+    gAllocationsWhileRunning += allocationhook::gCount;
+    state.counters["allocations"] = static_cast<double>(allocationhook::gCount);
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 
@@ -197,11 +177,7 @@ bool WriteMission()
 
 int main(int argc, char** argv)
 {
-    // The hook must see allocations, or its zero below would mean nothing.
-    gCounting = true;
-    benchmark::DoNotOptimize(std::make_unique<std::vector<int>>(100));
-    gCounting = false;
-    if (gAllocations == 0) {
+    if (!allocationhook::SeesAllocations()) {
         std::printf("the allocation hook counts nothing\n");
         return 1;
     }
