@@ -200,7 +200,9 @@ TEST_F(HudTest, ActionModesOfEveryMember)
         // Olmedo's sixth mode leaves the window to the end of the event pass.
         const bool shown = c.reload != 0 && !(c.member == kOlmedo && c.slot == 6);
         EXPECT_EQ(g->reloadWindow.IsShown(), shown);
-        if (shown) EXPECT_EQ(g->reloadAction.GetPictureIndex(), c.reload);
+        if (shown) {
+            EXPECT_EQ(g->reloadAction.GetPictureIndex(), c.reload);
+        }
         EXPECT_EQ(g->reloadWindow.IsHidden(&g->reloadCounterTenths),
                   c.slot != 6 || c.member != kOlmedo);
     }
@@ -261,7 +263,9 @@ TEST_F(HudTest, QuickActionBlinkAndReset)
     for (int frame = 0; frame < 30; ++frame) {
         g->UpdateQuickActionBlink(input);
         enabled.push_back(g->quickButtons[1].IsEnabled());
-        if (frame == 0) EXPECT_TRUE(g->quickStart.IsEnabled());
+        if (frame == 0) {
+            EXPECT_TRUE(g->quickStart.IsEnabled());
+        }
     }
     EXPECT_EQ(input.quickActionBlinkRequest[1], 0);
     for (int frame = 0; frame < 29; ++frame)
@@ -364,11 +368,21 @@ TEST_F(HudTest, PreviewFadeAndRightClick)
     for (int frame = 1; frame <= 51; ++frame) {
         Frame();
         const uint16_t alpha = g->reloadAction.renderer.alphaTarget;
-        if (frame <= 25) EXPECT_EQ(alpha, 100) << frame;
-        if (frame > 25 && frame <= 50) EXPECT_EQ(alpha, 4 * (50 - frame)) << frame;
-        if (frame < 50) EXPECT_TRUE(g->reloadWindow.IsShown()) << frame;
-        if (frame <= 13) EXPECT_EQ(Shown(), 7u) << frame;
-        if (frame == 14) EXPECT_EQ(Shown(), 1u);
+        if (frame <= 25) {
+            EXPECT_EQ(alpha, 100) << frame;
+        }
+        if (frame > 25 && frame <= 50) {
+            EXPECT_EQ(alpha, 4 * (50 - frame)) << frame;
+        }
+        if (frame < 50) {
+            EXPECT_TRUE(g->reloadWindow.IsShown()) << frame;
+        }
+        if (frame <= 13) {
+            EXPECT_EQ(Shown(), 7u) << frame;
+        }
+        if (frame == 14) {
+            EXPECT_EQ(Shown(), 1u);
+        }
     }
     EXPECT_FALSE(g->reloadWindow.IsShown());
 
