@@ -146,23 +146,21 @@ struct StripWidget {
     float y;
     bool fromRight;
 };
-enum StripIndex : size_t {
-    kQuickStart,
-    kGapFiller,
-    kClockFrame,
-    kClock,
-    kDownArrow,
-    kUpArrow,
-    kLocker,
-    kView,
-    kZoomFrame,
-    kZoomIn,
-    kZoomOut,
-    kTriangle,
-    kBeaconLeft,
-    kBeaconRight,
-    kStripCount
-};
+constexpr size_t kQuickStart = 0;
+constexpr size_t kGapFiller = 1;
+constexpr size_t kClockFrame = 2;
+constexpr size_t kClock = 3;
+constexpr size_t kDownArrow = 4;
+constexpr size_t kUpArrow = 5;
+constexpr size_t kLocker = 6;
+constexpr size_t kView = 7;
+constexpr size_t kZoomFrame = 8;
+constexpr size_t kZoomIn = 9;
+constexpr size_t kZoomOut = 10;
+constexpr size_t kTriangle = 11;
+constexpr size_t kBeaconLeft = 12;
+constexpr size_t kBeaconRight = 13;
+constexpr size_t kStripCount = 14;
 constexpr std::array<StripWidget, kStripCount> kStrip = {{{"Quick Start", 170, 69, -6, false},
                                                           {"Gap Filler", 17, 392, 17, false},
                                                           {"Clock Frame", 14, 0, 9, false},
