@@ -469,6 +469,7 @@ void MWGame::PrepareForMenu(RunState& s)
     if (s.captureThumbnail) engine->CaptureThumbnail();
     engine->ExecuteViewCommand(MWEngine::kViewClearOrderByte);
     SetInputActive(1);
+    cursorIndicator = 0;
     s.g.saveIndicator = 0;
     if (s.dialogue.IsShown() && s.panelRebuildPending) {
         s.dialogue.RebuildPanel();

@@ -46,6 +46,11 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The panel's rows at the bottom of the screen, where the level never shows.
 constexpr int kPanelRows = 40;
+// The head-up display over the view: the portrait panel at the top left, and the bottom strip's
+// buttons that reach this many rows above the bottom.
+constexpr int kHudPanelWidth = 180;
+constexpr int kHudPanelHeight = 118;
+constexpr int kHudStripRows = 74;
 // The member's walk round the building takes a few hundred frames. The game writes at most one
 // screenshot a frame, so the screenshots taken back to back count its frames (at least): the walk
 // is followed for this many of them, whatever the machine's speed.
@@ -403,8 +408,10 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
         return false;
     };
     const auto inEffect = [&](int x, int y) {
-        // The closed map, in the lower right corner.
+        // The closed map, in the lower right corner, and the head-up display.
         if (x >= kScreenWidth - 67 && y >= kScreenHeight - 82) return true;
+        if ((x < kHudPanelWidth && y < kHudPanelHeight) || y >= kScreenHeight - kHudStripRows)
+            return true;
         for (const SampleEffect& effect : SampleLayout::Effects())
             if (effect.Box().Contains(x + ox, y + oy)) return true;
         return person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) ||
