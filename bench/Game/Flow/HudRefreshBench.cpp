@@ -28,6 +28,7 @@
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
 #include "support/Posse/CharacterLevelSupport.h"
+#include "support/VerdictReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -166,19 +167,6 @@ void BM_BareHudPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareHudPass)->Unit(benchmark::kMicrosecond);
-
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                microseconds[run.benchmark_name()] =
-                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> microseconds;
-};
 
 // The mission's folder: five members (all but Fenwu), the catalogues, the HUD pictures.
 bool WriteMission()

@@ -13,6 +13,7 @@
 #include "support/AllocationHook.h"
 #include "support/BenchShort.h"
 #include "support/UI/RecordingRenderer.h"
+#include "support/VerdictReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,20 +168,6 @@ void BM_BareWidgetLoop(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(bare.Frame(frame++));
 }
 BENCHMARK(BM_BareWidgetLoop)->Unit(benchmark::kMicrosecond);
-
-// Keeps each benchmark's time per frame for the verdict after the run.
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                microseconds[run.benchmark_name()] =
-                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> microseconds;
-};
 
 } // namespace
 

@@ -48,16 +48,7 @@ protected:
         ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
         ASSERT_TRUE(charactertest::WriteCharacterSprite());
         HunkFile level;
-        LevelBytes elements;
-        elements.U32(28).U16(5);
-        uint16_t x = 100;
-        for (uint16_t type : {CharacterRecord::kBrannockTypeCode, CharacterRecord::kParsonTypeCode,
-                              CharacterRecord::kHollisTypeCode, CharacterRecord::kOpalTypeCode,
-                              CharacterRecord::kOlmedoTypeCode}) {
-            elements.U16(type).Append(charactertest::Character(x, 100).Write());
-            x = static_cast<uint16_t>(x + 60);
-        }
-        level.Hunk("ELEM", elements);
+        level.Hunk("ELEM", charactertest::FivePosseMembers());
         ASSERT_TRUE(level.Save(std::string("levels/") + kHudLevel + ".mwd"));
         StartRunLoopServices();
         ResourceFileWriter writer;
