@@ -753,7 +753,10 @@ void MWGame::DrawWorld(RunState& s)
     s.drawnInFocus = focusedBefore && WindowFocused;
 
     if (blinkActive != 0) {
-        if (blinkVisible != 0) beaconLeft.visualState = beaconLeft.visualState == 2 ? 2 : 1;
+        if (blinkVisible != 0)
+            beaconLeft.ShowState(beaconLeft.visualState == BeaconButton::kClicked
+                                     ? BeaconButton::kClicked
+                                     : BeaconButton::kHover);
         if (blinkFrames > 0) --blinkFrames;
         if (blinkFrames == 0) {
             blinkFrames = 5;

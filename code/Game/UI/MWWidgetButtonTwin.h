@@ -42,6 +42,14 @@ public:
         }
     }
 
+    // Shows a state without input (a blink), on every twin of the group until the next input.
+    void ShowState(uint32_t state)
+    {
+        this->visualState = state;
+        for (MWWidgetButtonTwin* twin : *m_group) twin->m_sharedState = state;
+        m_lastPassed = state;
+    }
+
     // Brings the other twin's whole group into this one.
     void JoinTwin(MWWidgetButtonTwin& other)
     {

@@ -459,8 +459,14 @@ TEST_F(HudTest, CountersAndBeaconPictures)
     EXPECT_EQ(g->beaconRight.renderer.resourceId, 70u);
     EXPECT_EQ(g->beaconLeft.GetGroup().size(), 2u);
     world->beacon.active = 0;
+    input.beaconBlinkRequest = 1;
     Frame();
     EXPECT_FALSE(g->beaconLeft.IsEnabled());
+    // The record's blink request starts one blink of "BeaconL" for the run loop.
+    EXPECT_EQ(input.beaconBlinkRequest, 0);
+    EXPECT_EQ(g->blinkActive, 1);
+    EXPECT_EQ(g->blinkCount, 1);
+    EXPECT_EQ(g->blinkFrames, 5);
     EXPECT_EQ(g->beaconLeft.GetGroup().size(), 1u);
     world->GetMember(kOlmedo)->gun = nullptr;
 }
