@@ -8,10 +8,7 @@ constexpr uint16_t Rgb(uint32_t r, uint32_t g, uint32_t b)
 }
 
 // Never the key: a colour made from a number keeps clear of 0x07C0 by its red bits.
-uint16_t Distinct(uint32_t n)
-{
-    return Rgb(64 + (n * 37) % 192, (n * 71) % 256, (n * 113) % 256);
-}
+uint16_t Distinct(uint32_t n) { return Rgb(64 + (n * 37) % 192, (n * 71) % 256, (n * 113) % 256); }
 
 } // namespace
 
@@ -129,16 +126,16 @@ const std::vector<uint32_t>& UiPictureGroups::FaceResources()
     return ids;
 }
 
-bool UiPictureGroups::AddAll(ResourceFileWriter& writer, uint16_t panelWidth,
-                             uint16_t panelHeight, uint16_t widgetWidth, uint16_t widgetHeight)
+bool UiPictureGroups::AddAll(ResourceFileWriter& writer, uint16_t panelWidth, uint16_t panelHeight,
+                             uint16_t widgetWidth, uint16_t widgetHeight, uint32_t contents)
 {
-    bool ok = writer.AddPictures(kButtonLooks, WidgetLooks(widgetWidth, widgetHeight,
-                                                           Rgb(200, 120, 40)));
-    ok = ok && writer.AddPictures(kGaugeFull, WidgetLooks(widgetWidth, widgetHeight,
-                                                          Rgb(40, 200, 60)));
-    ok = ok && writer.AddPictures(kGaugeEmpty, WidgetLooks(widgetWidth, widgetHeight,
-                                                           Rgb(200, 40, 40)));
-    ok = ok && writer.AddPictures(kPanelContents, PanelContents(panelWidth, panelHeight));
+    bool ok =
+        writer.AddPictures(kButtonLooks, WidgetLooks(widgetWidth, widgetHeight, Rgb(200, 120, 40)));
+    ok = ok &&
+         writer.AddPictures(kGaugeFull, WidgetLooks(widgetWidth, widgetHeight, Rgb(40, 200, 60)));
+    ok = ok &&
+         writer.AddPictures(kGaugeEmpty, WidgetLooks(widgetWidth, widgetHeight, Rgb(200, 40, 40)));
+    ok = ok && writer.AddPictures(kPanelContents, PanelContents(panelWidth, panelHeight, contents));
     ok = ok && writer.AddPicture(kDecorationFrame, DecorationFrame(panelWidth, panelHeight));
     ok = ok && writer.AddPictures(kFlashLooks, FlashLooks(panelWidth, panelHeight));
     for (uint32_t id : FaceResources())

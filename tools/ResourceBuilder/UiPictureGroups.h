@@ -54,9 +54,9 @@ public:
     static constexpr uint16_t kFrameColour = 0x8410;
 
     // Adds the widget looks, the gauge pair and every panel group, the panel's pictures at that
-    // size; false when the writer refuses one.
+    // size with that many contents before the button looks; false when the writer refuses one.
     static bool AddAll(ResourceFileWriter& writer, uint16_t panelWidth, uint16_t panelHeight,
-                       uint16_t widgetWidth, uint16_t widgetHeight);
+                       uint16_t widgetWidth, uint16_t widgetHeight, uint32_t contents = kPortraits);
 
 private:
     static ResourcePicture Framed(uint16_t width, uint16_t height, uint16_t colour);

@@ -8,6 +8,7 @@
 #include "SampleData/SampleOptionPictures.h"
 #include "SampleData/SampleOverlayPictures.h"
 
+#include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
@@ -149,10 +150,12 @@ bool SampleResources::WriteCursors(const std::string& path)
         const uint16_t hot = arrow ? 0 : kCursorSize / 2;
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
-    return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize) &&
-           SampleMenus::AddPictures(writer) && SampleMenuPages::AddPictures(writer) &&
-           SampleOverlayPictures::AddAll(writer) && SampleDialogue::AddResources(writer) &&
-           SampleOptionPictures::AddPictures(writer) && writer.WriteFile(path);
+    return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize,
+                                   HudPictureGroups::kPanelContents) &&
+           HudPictureGroups::AddAll(writer) && SampleMenus::AddPictures(writer) &&
+           SampleMenuPages::AddPictures(writer) && SampleOverlayPictures::AddAll(writer) &&
+           SampleDialogue::AddResources(writer) && SampleOptionPictures::AddPictures(writer) &&
+           writer.WriteFile(path);
 }
 
 bool SampleResources::WriteTexts(const std::string& path)

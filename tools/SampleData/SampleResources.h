@@ -1,7 +1,7 @@
 // The sample resource files: "default.res" with the cursors the mission shows (menu arrow 110,
 // watch 115, examine 258 and the world's cursors of SampleCursors), drawn by code, and the user interface's picture groups
-// (widget looks, gauge pair, the portrait panel's contents, frame, faces and flash looks) and the
-// menus' pictures, and
+// (widget looks, gauge pair, the portrait panel's contents, frame, faces and flash looks), the
+// head-up display's pictures and the menus' pictures, and
 // "texts.res" with text group 202 in our own words.
 #pragma once
 

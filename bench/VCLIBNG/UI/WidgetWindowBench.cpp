@@ -10,8 +10,10 @@
 #include "VCLIBNG/UI/VCWidgetLabel.h"
 #include "VCLIBNG/UI/VCWidgetPicture.h"
 #include "VCLIBNG/UI/VCWidgetToggleButton.h"
+#include "support/AllocationHook.h"
 #include "support/BenchShort.h"
 #include "support/UI/RecordingRenderer.h"
+#include "support/VerdictReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,28 +25,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Allocations counted while the hook is armed.
-bool gCounting = false;
-size_t gAllocations = 0;
-
-} // namespace
-
-// The replacements stay out of line: inlined, GCC would pair their malloc and free with the
-// call sites' new and delete and warn about a mismatch.
-__attribute__((noinline)) void* operator new(size_t size)
-{
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -172,12 +152,12 @@ void BM_WidgetWindowFrame(benchmark::State& state)
     auto page = std::make_unique<Page>();
     uint32_t frame = 0;
     benchmark::DoNotOptimize(page->Frame(frame++));
-    gAllocations = 0;
-    gCounting = true;
+    allocationhook::gCount = 0;
+    allocationhook::gArmed = true;
     for (auto _ : state) benchmark::DoNotOptimize(page->Frame(frame++));
-    gCounting = false;
-    gAllocationsAfterFirstFrame += gAllocations;
-    state.counters["allocations"] = static_cast<double>(gAllocations);
+    allocationhook::gArmed = false;
+    gAllocationsAfterFirstFrame += allocationhook::gCount;
+    state.counters["allocations"] = static_cast<double>(allocationhook::gCount);
 }
 BENCHMARK(BM_WidgetWindowFrame)->Unit(benchmark::kMicrosecond);
 
@@ -189,33 +169,14 @@ void BM_BareWidgetLoop(benchmark::State& state)
 }
 BENCHMARK(BM_BareWidgetLoop)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per frame for the verdict after the run.
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                microseconds[run.benchmark_name()] =
-                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> microseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The hook must see allocations, or its zero below would mean nothing.
-    gCounting = true;
-    benchmark::DoNotOptimize(std::make_unique<std::vector<int>>(100));
-    gCounting = false;
-    if (gAllocations == 0) {
+    if (!allocationhook::SeesAllocations()) {
         std::printf("the allocation hook counts nothing\n");
         return 1;
     }
-    gAllocations = 0;
     benchmark::Initialize(&argc, argv);
     VerdictReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -47,11 +47,6 @@ constexpr uint32_t kFrameSleepBelowMs = 35;
 constexpr uint32_t kSlowFramePeriodMs = 400;
 constexpr uint32_t kSlowFrameSleepBelowMs = 395;
 constexpr int kLastScreenshot = 998;
-constexpr uint16_t kMapKeyAction = 14;
-constexpr uint16_t kSkipDialogueAction = 16;
-// The closed minimap's corner, from the screen's lower right corner.
-constexpr float kMinimapRight = 67.0f;
-constexpr float kMinimapBottom = 82.0f;
 
 void Report(int level, int line, const char* text)
 {
@@ -72,7 +67,11 @@ uint32_t CurrentMissionIndex()
 
 } // namespace
 
-MWGame::MWGame() { gGame = this; }
+MWGame::MWGame()
+{
+    gGame = this;
+    BuildHUD();
+}
 
 MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* soundArgument,
                VCResourceManager* resourcesArgument)
@@ -111,14 +110,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     if (input != nullptr) input->SetInputActive(1);
     ui.SetDrawTarget(kVCScreenSurfaceId);
     // The minimap is the root's first window, the dialogue window its last.
-    const VCGeoPoint2D minimapCorner(screenWidth - kMinimapRight, screenHeight - kMinimapBottom);
-    minimap.CreateEx(u"Minimap", VCGeoBoundingBox2D(minimapCorner, minimapCorner), 0, resources);
-    minimap.SetDrawTarget(kVCScreenSurfaceId);
-    ui.AddWindow(&minimap);
-
-    // The head-up display: selection buttons of absent members are disabled; the "Reload
-    // Pannel" window starts hidden.
-    reloadPanelShown = 0;
+    BuildHUD();
     reloadPicture = 1;
     hoverReloadPicture = panelMember = actionType = hoverPanelPicture = 0;
     quickBlinkCount.fill(0);
@@ -131,6 +123,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     SetScrollExclusions();
     engine->dialogue.SetDrawTarget(kVCScreenSurfaceId);
     ui.AddWindow(&engine->dialogue);
+    LoadShortcutKeys();
 }
 
 MWGame::~MWGame()
@@ -181,18 +174,11 @@ void MWGame::StopMissionClock()
     clockStart = -1;
 }
 
-void MWGame::CopyActionKeysToHud()
-{
-    for (uint16_t action = 0; action < hudShortcutKeys.size(); ++action)
-        hudShortcutKeys[action] = translator->GetActionKey(action);
-    minimap.mapKey = translator->GetActionKey(kMapKeyAction);
-    if (engine != nullptr) engine->dialogue.skipKey = translator->GetActionKey(kSkipDialogueAction);
-}
-
 bool MWGame::LoadSave(const std::string& name, GameInput* gameInput)
 {
     // A dialogue never runs on into the loaded game: the loaded one resumes from its block.
     engine->dialogue.Stop();
+    RestoreSelectionPortraits();
     return engine->SaveOrLoadGame(name, gameInput, false);
 }
 
@@ -331,7 +317,7 @@ bool MWGame::LoadOrRestart(const std::string& name, GameInput* with, int line, c
 
 MWGame::RunExit MWGame::StartRun(RunState& s)
 {
-    CopyActionKeysToHud();
+    LoadShortcutKeys();
     if (input != nullptr) input->SetCursorShown(s.settings.hideCursor == 0 ? 1 : 0);
     translator->TranslateKeys(s.keys.data());
     ui.ProcessInput(s.record, s.keys.data(), true);
@@ -479,7 +465,7 @@ MWGame::RunExit MWGame::RunMissionMenu(RunState& s)
     if (!ShowMissionMenu(s)) return kQuit;
     ApplyMenuSettings(s);
     if (const RunExit exit = HandleMenuRequest(s, currentMission)) return exit;
-    CopyActionKeysToHud();
+    LoadShortcutKeys();
     SetInputActive(1);
     return std::nullopt;
 }
@@ -492,6 +478,7 @@ void MWGame::PrepareForMenu(RunState& s)
     if (s.captureThumbnail) engine->CaptureThumbnail();
     engine->ExecuteViewCommand(MWEngine::kViewClearOrderByte);
     SetInputActive(1);
+    cursorIndicator = 0;
     s.g.saveIndicator = 0;
     if (s.dialogue.IsShown() && s.panelRebuildPending) {
         s.dialogue.RebuildPanel();
@@ -517,7 +504,7 @@ bool MWGame::ShowMissionMenu(RunState& s)
     if (menu != nullptr && menu->request == MenuRequestRelayout) {
         s.menuPending = true;
         menu->request = MenuRequestNone;
-        upperPanelHidden = dialogueHidden = 1;
+        HideOneFrame();
         s.captureThumbnail = false;
     } else {
         if (sound != nullptr) sound->ResumeAll();
@@ -529,7 +516,7 @@ bool MWGame::ShowMissionMenu(RunState& s)
 void MWGame::ApplyMenuSettings(RunState& s)
 {
     if (s.panelHidden) {
-        reloadPanelShown = 1;
+        reloadWindow.SetShown(true);
         s.panelHidden = false;
     }
     translator->LoadKeyBindings();
@@ -538,7 +525,7 @@ void MWGame::ApplyMenuSettings(RunState& s)
         static_cast<uint16_t>(resolution.y) != screenHeight) {
         screenWidth = static_cast<uint16_t>(resolution.x);
         screenHeight = static_cast<uint16_t>(resolution.y);
-        SetScrollExclusions();
+        RelayoutHUD(screenWidth, screenHeight);
         engine->RebuildViewSurfaces();
         s.panelRebuildPending = true;
     }
@@ -629,19 +616,20 @@ MWGame::RunExit MWGame::QuickSaveAndLoad(RunState& s)
 
 void MWGame::ApplySelectionKeys(RunState& s)
 {
-    hudWindowsEnabled = engine->cutSceneFlag != 0 ? 0 : 1;
+    EnableHudWindows(engine->cutSceneFlag == 0);
     if (s.g.deselectAll != 0) {
         engine->SelectByMask(MWEngine::kSelectNone);
-        actionType = 0;
+        ClearActionMode();
     }
     if (s.g.selectAll != 0) {
         engine->SelectByMask(MWEngine::kSelectWholePosse);
-        actionType = 0;
+        ClearActionMode();
     }
     if (s.g.cancelPlans != 0) {
         engine->CancelPendingActions(selectionMask);
         translator->SetCommandState(MWGameInputTranslator::kClearPlanMode);
         preparingQuickAction = 0;
+        EndQuickActionPreparation(s.g);
     }
 }
 
@@ -654,6 +642,7 @@ void MWGame::ProcessHudAndOrders(RunState& s)
     g.mouseEvents = engine->cutSceneFlag != 0 || !ui.mouse ? 0 : ui.mouse->flags;
     mouseMoved = g.mousePoint != lastMousePoint ? 1 : 0;
     lastMousePoint = g.mousePoint;
+    HandleHUDEvents(hudEvent, g, translator);
     SendHudToggle(g);
     if (hudEvent != nullptr) {
         g.mouseEvents = 0;
@@ -670,6 +659,7 @@ void MWGame::ProcessHudAndOrders(RunState& s)
         if (step == VCThreadedInput::WheelStepDown) g.wheelDown = 1;
     }
     engine->ProcessOrders(g);
+    RefreshHUD(g, translator);
     // The head-up display took this record: its cursor stays.
     if (hudEvent != nullptr) return;
     if (g.watchMode == 0 && g.examineMode == 0 && input != nullptr && g.cursorId != 0)
@@ -681,15 +671,15 @@ void MWGame::ProcessHudAndOrders(RunState& s)
 
 void MWGame::NoteMenuRequest(RunState& s)
 {
-    CopyActionKeysToHud();
+    CopyActionSlotKeys();
     // The menu opens on a later frame, drawn without the head-up display.
     if (s.g.menuRequested != 0 || (s.menuPending && !s.drawnInFocus)) {
-        upperPanelHidden = dialogueHidden = 1;
+        HideOneFrame();
         s.g.menuRequested = 0;
         s.menuPending = true;
         if (input != nullptr) input->SetCursorShown(0);
-        if (reloadPanelShown != 0) {
-            reloadPanelShown = 0;
+        if (reloadWindow.IsShown()) {
+            reloadWindow.SetShown(false);
             s.panelHidden = true;
         }
     }
@@ -739,8 +729,8 @@ void MWGame::TickWorld(RunState& s)
     if (s.g.commandLineOpen != 0 || !s.dialogue.IsIdle() || s.frozen) return;
     s.tickResult = engine->Tick();
     if (s.tickResult == MWEngine::kMissionFailed || s.tickResult == MWEngine::kMissionWon) {
-        reloadPanelShown = 0;
-        upperPanelHidden = 1;
+        reloadWindow.SetShown(false);
+        panel.skipDraw = 1;
     }
 }
 
@@ -772,6 +762,10 @@ void MWGame::DrawWorld(RunState& s)
     s.drawnInFocus = focusedBefore && WindowFocused;
 
     if (blinkActive != 0) {
+        if (blinkVisible != 0)
+            beaconLeft.ShowState(beaconLeft.visualState == BeaconButton::kClicked
+                                     ? BeaconButton::kClicked
+                                     : BeaconButton::kHover);
         if (blinkFrames > 0) --blinkFrames;
         if (blinkFrames == 0) {
             blinkFrames = 5;
@@ -779,6 +773,7 @@ void MWGame::DrawWorld(RunState& s)
             if (blinkVisible != 0 && blinkCount > 0 && --blinkCount == 0) blinkActive = 0;
         }
     }
+    UpdateQuickActionBlink(g);
     ui.Update(engine->tickCounter);
     if (g.thumbnail != 0 && s.settings.thumbnailPeriod != 0 &&
         engine->tickCounter % s.settings.thumbnailPeriod == 0) {
@@ -848,6 +843,7 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
     uint8_t scriptOptions = settings.scriptOptions;
     field(scriptOptions);
     field(settings.saveOption);
+    uint8_t quickStartEnabled = quickStart.enabled;
     field(quickStartEnabled);
     std::array<uint8_t, 6> pending{};
     MWEngine* world = engine != nullptr ? engine : MWEngine::Instance();
@@ -882,17 +878,11 @@ bool MWGame::Serialize(VCFile& file, GameInput* gameInput)
                           "saved game !");
             return false;
         }
-        for (size_t i = 0; i < pending.size(); ++i) {
-            quickButtonEnabled[i] = pending[i];
-            if (pending[i] != 0) quickButtonPicture[i] = 107;
-        }
+        ApplyLoadedButtons(quickStartEnabled, pending);
         if (world != nullptr) {
             for (uint16_t bit : MWEngine::kPosseBits)
                 if ((selectionMask & bit) != 0 && !world->IsMemberPresent(bit)) selectionMask = 0;
-            world->SelectByMask(MWEngine::kSelectNone);
-            int members = 0;
-            for (int bit = 0; bit < 7; ++bit) members += (selectionMask >> bit) & 1;
-            if (members == 1) world->SelectByMask(selectionMask);
+            RebuildHudAfterLoad(*world);
         } else {
             selectionMask = 0;
         }

@@ -6,11 +6,23 @@
 
 #include "Posse/GameInput.h"
 #include "UI/MWMinimap.h"
+#include "UI/MWUIRendererAlphaConstantCustom.h"
+#include "UI/MWUIRendererCustom.h"
+#include "UI/MWWidgetButtonTwin.h"
 #include "VCLIBNG/Draw/SurfaceThumbnail.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 #include "VCLIBNG/UI/VCFramePannelFX.h"
+#include "VCLIBNG/UI/VCFrameWnd.h"
 #include "VCLIBNG/UI/VCUI.h"
+#include "VCLIBNG/UI/VCUIRendererAlphaConstant.h"
+#include "VCLIBNG/UI/VCUIRendererBitmap.h"
+#include "VCLIBNG/UI/VCUIRendererShadow.h"
+#include "VCLIBNG/UI/VCWidgetButton.h"
+#include "VCLIBNG/UI/VCWidgetMultiPicture.h"
+#include "VCLIBNG/UI/VCWidgetPicture.h"
+#include "VCLIBNG/UI/VCWidgetRadioButton.h"
+#include "VCLIBNG/UI/VCWidgetToggleButton.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +35,7 @@ class VCPicture;
 class VCResourceManager;
 class VCThreadedInput;
 class MWDrawManager;
+class MWElement;
 class MWEngine;
 class MWGameInputTranslator;
 class MWSound;
@@ -63,6 +76,28 @@ public:
     // (SDL's text input, with Backspace 8 and Enter 13), 0 when none was.
     char NextTypedCharacter();
 
+    // The head-up display (member bits are the posse bits; a slot is 0 to 6).
+    void RelayoutHUD(uint16_t width, uint16_t height);
+    void SetActionMode(uint16_t member, uint16_t slot);
+    void ClearActionMode();
+    static uint16_t ActionSlotOfType(uint16_t type);
+    uint16_t CounterForReloadPicture(uint16_t picture);
+    void StartQuickActionPreparation();
+    void EndQuickActionPreparation(GameInput& gameInput);
+    // As the end of a preparation, leaving "Clock", the cursor's mark and the buttons of
+    // members with a prepared action alone.
+    void ResetQuickActionButtons();
+    void UpdateQuickActionBlink(GameInput& gameInput);
+    void LoadShortcutKeys();
+    // Before every load: a fallen member's portrait turns back to the living one (the refresh
+    // after the load turns it again for a member still down).
+    void RestoreSelectionPortraits();
+    // Every frame: the widgets' events, then every widget from the record and the world.
+    bool HandleHUDEvents(VCUIEvent* events, GameInput& gameInput, MWGameInputTranslator* keys);
+    bool RefreshHUD(GameInput& gameInput, MWGameInputTranslator* keys);
+    // The element the cursor is drawn for; null when none or gone since.
+    MWElement* CursorElement() const;
+
     uint16_t screenWidth = 0;
     uint16_t screenHeight = 0;
     VCThreadedInput* input = nullptr;
@@ -85,17 +120,46 @@ public:
     VCGeoPoint2D lastMousePoint;
     uint8_t mouseMoved = 0;
     VCUI ui;
-    // Stand-in of the head-up display's state that the loop and the save touch, until its
-    // windows exist: the "Quick Start" and quick-action buttons, the hide bytes of the
-    // "Upper Pannel" and the dialogue window, the "Reload Pannel" window, the shortcut keys.
-    uint8_t quickStartEnabled = 1;
-    std::array<uint8_t, 6> quickButtonEnabled{};
-    std::array<uint16_t, 6> quickButtonPicture{};
-    uint8_t upperPanelHidden = 0;
-    uint8_t dialogueHidden = 0;
-    uint8_t reloadPanelShown = 0;
-    uint8_t hudWindowsEnabled = 1;
-    std::array<uint16_t, 18> hudShortcutKeys{};
+    // The head-up display's windows and widgets (they live as long as the mission).
+    using SelectionButton = VCWidgetRadioButton<MWUIRendererCustom>;
+    using QuickButton = VCWidgetButton<VCUIRendererShadow>;
+    using HudButton = VCWidgetButton<VCUIRendererBitmap>;
+    using HudPicture = VCWidgetPicture<VCUIRendererBitmap>;
+    using HudToggle = VCWidgetToggleButton<VCUIRendererBitmap>;
+    using BeaconButton = MWWidgetButtonTwin<VCUIRendererBitmap>;
+    using ActionButton = VCWidgetRadioButton<VCUIRendererAlphaConstant>;
+    using ReloadGauge = VCWidgetMultiPicture<MWUIRendererAlphaConstantCustom>;
+    using ReloadPicture = VCWidgetMultiPicture<VCUIRendererAlphaConstant>;
+    VCFrameWnd selectionWindow;
+    VCFrameWnd reloadWindow;
+    // Posse order: Brannock, Parson, Hollis, Opal, Olmedo ("Tully"), Fenwu.
+    std::array<SelectionButton, 6> selectionButtons;
+    // Character order: Brannock, Hollis, Parson, Opal, Olmedo, Fenwu.
+    std::array<QuickButton, 6> quickButtons;
+    HudButton quickStart;
+    HudPicture gapFiller;
+    HudPicture clockFrame;
+    HudButton clock;
+    HudToggle downArrow;
+    HudToggle upArrow;
+    HudToggle locker;
+    HudButton view;
+    HudPicture zoomFrame;
+    HudButton zoomInButton;
+    HudButton zoomOutButton;
+    HudButton triangle;
+    BeaconButton beaconLeft;
+    BeaconButton beaconRight;
+    std::array<ActionButton, 5> actionButtons;
+    ReloadGauge reloadAction;
+    ReloadGauge reloadCounter;
+    ReloadPicture reloadActivator;
+    ReloadPicture reloadCounterTenths;
+    // What the cursor drawing reads: the element under the order (a handle, 0 none, resolved
+    // each time it is asked for), the save indicator and the quick-action preparation mark.
+    uint32_t cursorElement = 0;
+    uint8_t cursorIndicator = 0;
+    uint8_t cursorPreparing = 0;
     int32_t previewFrames = 0;
     int32_t reloadFade = 0;
     MWMinimap minimap;
@@ -174,5 +238,40 @@ private:
     // Loads a save with the record (none for the restart save); false after a report.
     bool LoadSave(const std::string& name, GameInput* gameInput);
     void WriteScreenshot(GameInput& gameInput, VCPicture& picture);
-    void CopyActionKeysToHud();
+
+    // Head-up display steps.
+    void BuildHUD();
+    void AddSelectionWidgets(float width);
+    void PlaceSelectionWidgets(float width, const VCGeoPoint2D& corner, bool move);
+    void AddPanelWidgets();
+    void CopyActionSlotKeys();
+    void EnableHudWindows(bool on);
+    // The selected member's pictures and available actions on the five action buttons.
+    void ShowMemberActions(uint16_t bit);
+    void SetActionFlags(uint16_t bit);
+    // The every-frame flags of the member at a posse place.
+    void ApplyAvailableActions(size_t index);
+    void EndPreparationFromInput(GameInput& gameInput);
+    void RebuildHudAfterLoad(MWEngine& world);
+    // The loaded "Quick Start" flag and prepared actions (posse order) on their buttons.
+    void ApplyLoadedButtons(uint8_t quickStartOn, const std::array<uint8_t, 6>& pending);
+    // The "Upper Pannel" and the dialogue window skip their next frame (the menu's picture).
+    void HideOneFrame();
+    // Input steps.
+    void HandleActivation(const VCUIEvent& event, GameInput& gameInput);
+    void HandleActivatedAgain(const VCUIEvent& event, GameInput& gameInput);
+    void HandleActionButton(size_t slot, GameInput& gameInput);
+    bool HandleHover(const VCUIEvent& event);
+    void HandleRightClick(const VCUIEvent& event, GameInput& gameInput, bool& modeDropped);
+    void HandleSelectionClick(uint16_t bit, GameInput& gameInput);
+    void EndHudEvents(GameInput& gameInput, bool pointerRests);
+    void RunQuickStart(GameInput& gameInput);
+    // Refresh steps.
+    void RefreshPortraits(GameInput& gameInput);
+    void RefreshPanelForSelection(GameInput& gameInput, int members);
+    void RefreshMember(size_t index, GameInput& gameInput, bool changed, int members);
+    void RefreshArrows();
+    void RefreshViewButtons(GameInput& gameInput);
+    void RefreshCounters();
+    void RefreshHollisStance(int members);
 };

@@ -84,18 +84,19 @@ void Fill(MWGame& game)
 {
     game.hoverPanelPicture = 11;
     game.hoverReloadPicture = 12;
-    game.actionType = 13;
-    game.panelPicture = 14;
+    // Parson's fourth mode: the load rebuilds the same words from the type.
+    game.actionType = 9;
+    game.panelPicture = 16;
     game.selectionMask = MWEngine::kBitParson;
-    game.panelMember = 16;
-    game.reloadPicture = 17;
+    game.panelMember = 2;
+    game.reloadPicture = 8;
     game.blinkFrames = 18;
     game.blinkCount = 19;
     for (uint16_t i = 0; i < 6; ++i) {
         game.quickBlinkFrames[i] = static_cast<uint16_t>(20 + i);
         game.quickBlinkCount[i] = static_cast<uint16_t>(30 + i);
     }
-    game.quickStartEnabled = 0;
+    game.quickStart.SetEnabled(false);
     game.playTimeMs = 3 * 60000 + 5;
     game.panel.SetSpeakerLevel(17, 0.1f, 2);
     game.panel.SetItemsShown(true, false);
@@ -114,10 +115,12 @@ TEST_F(GameSaveTest, WriteReadWriteGivesTheSameBytes)
     MWGame reader;
     GameSettings::Current().saveOption = 0;
     ASSERT_TRUE(Read(reader, bytes, 295));
-    EXPECT_EQ(reader.actionType, 13);
+    EXPECT_EQ(reader.actionType, 9);
+    EXPECT_EQ(reader.panelPicture, 16);
+    EXPECT_TRUE(reader.actionButtons[3].IsChecked());
     EXPECT_EQ(reader.selectionMask, MWEngine::kBitParson);
     EXPECT_EQ(reader.quickBlinkCount[5], 35);
-    EXPECT_EQ(reader.quickStartEnabled, 0);
+    EXPECT_FALSE(reader.quickStart.IsEnabled());
     EXPECT_EQ(reader.playTimeMs, 3u * 60000 + 5);
     EXPECT_EQ(reader.playTimeMinutes, 3);
     EXPECT_EQ(GameSettings::Current().saveOption, 1);

@@ -65,6 +65,15 @@ TEST(WidgetButtonTwinTest, JoinedTwinsHoverAndReturnIdleTogether)
     // Alone, it stays in a group of its own.
     right.LeaveTwins();
     EXPECT_EQ(right.GetGroup().size(), 1u);
+
+    // A state shown without input (the beacon's blink) lights the whole group until the next.
+    left.JoinTwin(right);
+    pass(50.0f);
+    left.ShowState(Twin::kHover);
+    EXPECT_EQ(left.GetVisualState(), 2u);
+    EXPECT_EQ(right.GetVisualState(), 2u);
+    pass(50.0f);
+    EXPECT_EQ(right.GetVisualState(), 1u);
 }
 
 TEST(WidgetButtonTwinTest, GroupsMergeWholeAndTheSetGoesWithTheLastTwin)

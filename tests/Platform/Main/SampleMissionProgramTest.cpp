@@ -46,6 +46,11 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 // The panel's rows at the bottom of the screen, where the level never shows.
 constexpr int kPanelRows = 40;
+// The head-up display over the view: the portrait panel at the top left, and the bottom strip's
+// buttons that reach this many rows above the bottom.
+constexpr int kHudPanelWidth = 180;
+constexpr int kHudPanelHeight = 118;
+constexpr int kHudStripRows = 74;
 // The member's walk round the building takes a few hundred frames. The game writes at most one
 // screenshot a frame, so the screenshots taken back to back count its frames (at least): the walk
 // is followed for this many of them, whatever the machine's speed.
@@ -276,6 +281,30 @@ protected:
     }
     // Through the menus into the mission: the main menu's play, the mission menu's start; the
     // mission runs once it has written its restart save.
+    // When the restart save was last written (each mission start writes it); the earliest time
+    // while there is none.
+    fs::file_time_type RestartSaveTime() const
+    {
+        const fs::path prefs = m_folder / "prefs" / "Quarryton" / "Marshwind";
+        std::error_code error;
+        if (!fs::is_directory(prefs, error)) return fs::file_time_type::min();
+        for (const auto& entry : fs::directory_iterator(prefs, error)) {
+            std::string name = entry.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::tolower(c));
+            if (name == "profile_00_briefing_restart") return entry.last_write_time(error);
+        }
+        return fs::file_time_type::min();
+    }
+    // Waits until the mission started again since `before`: its restart save is newer.
+    bool WaitForMissionStartAfter(fs::file_time_type before) const
+    {
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (RestartSaveTime() > before) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
     bool EnterMission()
     {
         if (!WaitForPage("main", 1) || !ChooseFirstButton()) return false;
@@ -403,8 +432,10 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
         return false;
     };
     const auto inEffect = [&](int x, int y) {
-        // The closed map, in the lower right corner.
+        // The closed map, in the lower right corner, and the head-up display.
         if (x >= kScreenWidth - 67 && y >= kScreenHeight - 82) return true;
+        if ((x < kHudPanelWidth && y < kHudPanelHeight) || y >= kScreenHeight - kHudStripRows)
+            return true;
         for (const SampleEffect& effect : SampleLayout::Effects())
             if (effect.Box().Contains(x + ox, y + oy)) return true;
         return person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) ||
@@ -570,7 +601,10 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
     ASSERT_TRUE(ChooseFirstButton() && WaitForPage("mission", missionPages + 2)) << Log();
     ASSERT_TRUE(PressKey("Down") && PressKey("Down") && PressKey("Return"));
     ASSERT_TRUE(WaitForPage("load", 1)) << Log();
+    const fs::file_time_type firstStart = RestartSaveTime();
     ASSERT_TRUE(PressKey("Left") && PressKey("Down") && PressKey("Return"));
+    // The mission starts afresh and loads the save; a busy machine takes its time.
+    ASSERT_TRUE(WaitForMissionStartAfter(firstStart)) << Log();
     std::this_thread::sleep_for(1500ms);
     ASSERT_EQ(Wait(pid, 1s), -1) << Log();
     ASSERT_TRUE(SaveAs({"b"}, 2)) << Log();

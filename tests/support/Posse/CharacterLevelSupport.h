@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LevelWriter/CharacterRecord.h"
+#include "LevelWriter/LevelBytes.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 
 namespace charactertest {
@@ -54,6 +55,22 @@ inline CharacterRecord Character(uint16_t left, uint16_t top, uint16_t startActi
     record.skipped.assign(skipped, 0xA5);
     record.startAction = startAction;
     return record;
+}
+
+// An "ELEM" hunk's bytes with five of the six posse members (all but Fenwu) in a row, 60 units
+// apart from (100, 100).
+inline LevelBytes FivePosseMembers()
+{
+    LevelBytes elements;
+    elements.U32(28).U16(5);
+    uint16_t x = 100;
+    for (uint16_t type : {CharacterRecord::kBrannockTypeCode, CharacterRecord::kParsonTypeCode,
+                          CharacterRecord::kHollisTypeCode, CharacterRecord::kOpalTypeCode,
+                          CharacterRecord::kOlmedoTypeCode}) {
+        elements.U16(type).Append(Character(x, 100).Write());
+        x = static_cast<uint16_t>(x + 60);
+    }
+    return elements;
 }
 
 } // namespace charactertest

@@ -38,6 +38,7 @@
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWBrannock.h"
+#include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
@@ -311,7 +312,7 @@ TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsTheInterfacePicturesAndTheText
     // frame, the flash looks, five mouth openings a face, and the widgets' five looks.
     using Groups = UiPictureGroups;
     std::vector<std::pair<uint32_t, uint32_t>> groups = {
-        {Groups::kPanelContents, Groups::kPortraits + 4},
+        {Groups::kPanelContents, HudPictureGroups::kPanelContents + 4},
         {Groups::kDecorationFrame, 1},
         {Groups::kFlashLooks, Groups::kPortraits},
         {Groups::kButtonLooks, 5},
@@ -330,6 +331,13 @@ TEST_F(SampleDataTest, ResourceFilesHoldTheCursorsTheInterfacePicturesAndTheText
             EXPECT_EQ(size, panel) << id;
         }
     }
+    // The head-up display's groups: five looks a button, one picture a value for the reload
+    // window's gauges and counters.
+    for (uint32_t id : HudPictureGroups::Resources()) {
+        EXPECT_EQ(resources.GetPictureCount(id), HudPictureGroups::Pictures(id).size()) << id;
+        EXPECT_GE(resources.GetPictureCount(id), 2u) << id;
+    }
+    EXPECT_EQ(resources.GetPictureCount(99), 100u);
     const std::vector<std::string> texts = SampleResources::Texts();
     for (uint32_t index : {SampleResources::kSavedText, SampleResources::kLoadedText, 26u + 26u}) {
         std::u16string text;

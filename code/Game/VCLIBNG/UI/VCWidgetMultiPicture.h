@@ -7,8 +7,8 @@
 template <typename R>
 class VCWidgetMultiPicture : public VCWidgetPicture<R> {
 public:
-    virtual void SetPictureIndex(uint32_t index) { pictureIndex = index; }
-    virtual uint32_t GetPictureIndex() { return pictureIndex; }
+    virtual void SetPictureIndex(uint32_t index) { m_pictureIndex = index; }
+    virtual uint32_t GetPictureIndex() { return m_pictureIndex; }
 
     VCUIEvent* ProcessInput(VCUIInputState* state) override
     {
@@ -17,8 +17,8 @@ public:
         return this->ProcessPictureInput(state, hit);
     }
 
-    uint32_t GetVisualState() override { return this->enabled ? pictureIndex : kPictureNone; }
+    uint32_t GetVisualState() override { return this->enabled ? m_pictureIndex : kPictureNone; }
 
 protected:
-    uint32_t pictureIndex = 0;
+    uint32_t m_pictureIndex = 0;
 };

@@ -11,8 +11,8 @@ class VCWidgetRadioButton : public VCWidgetToggleButton<R> {
     using Toggle = VCWidgetToggleButton<R>;
 
 public:
-    void SetNext(VCWidgetRadioButton* radio) { next = radio; }
-    VCWidgetRadioButton* GetNext() const { return next; }
+    void SetNext(VCWidgetRadioButton* radio) { m_next = radio; }
+    VCWidgetRadioButton* GetNext() const { return m_next; }
 
     // Renderers that cross-fade take new pictures through a fade.
     bool SetResource(uint32_t resourceId) override
@@ -87,7 +87,7 @@ private:
     // or at a missing link, so an open chain is safe too.
     void UncheckOthers()
     {
-        for (VCWidgetRadioButton* radio = next; radio && radio != this; radio = radio->next) {
+        for (VCWidgetRadioButton* radio = m_next; radio && radio != this; radio = radio->m_next) {
             if (!radio->m_checked) continue;
             radio->m_checked = 0;
             if (radio->visualState == Toggle::kIdleChecked)
@@ -97,5 +97,5 @@ private:
         }
     }
 
-    VCWidgetRadioButton* next = nullptr;
+    VCWidgetRadioButton* m_next = nullptr;
 };
