@@ -12,6 +12,7 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementTarget.h"
 #include "Elements/MWSprite.h"
+#include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
 #include "ScriptAPI/CurrentScriptElement.h"
@@ -131,6 +132,7 @@ bool DeactivateActor(MWElementHandle element)
     actor->actorActive = 0;
     if (auto* character = dynamic_cast<MWElementActorPC*>(actor))
         character->SetPlannedAction(nullptr);
+    if (MWGame* game = MWGame::Instance()) game->ResetQuickActionButtons();
     return true;
 }
 
