@@ -318,13 +318,8 @@ public:
     uint32_t highlightRestarts = 0;
 
     // ---------------------------------------------------------------------------------------
-    // What the level binds to the character and the actor base and the characters' orders read
-    // and write; smallest form until the characters' own records exist.
+    // What the actor base and the characters' orders read and write.
 public:
-    // Slots in the order the level file links them to the character.
-    std::array<MWElement*, 3> items{};
-    std::array<uint16_t, 2> itemCounts{};
-    std::array<uint8_t, 3> holdsItem{};
     uint8_t selected = 0;
     // Set while a horse waits for the character.
     uint8_t goingToHorse = 0;

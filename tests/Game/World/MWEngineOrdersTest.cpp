@@ -47,16 +47,7 @@ protected:
         engine->opal = Add<MWOpal>();
         engine->olmedo = Add<MWOlmedo>();
         engine->fenwu = Add<MWFenwu>();
-        for (uint16_t bit : MWEngine::kPosseBits) {
-            MWElementActorPC* member = engine->GetMember(bit);
-            member->abilityAvailable.fill(1);
-            for (size_t slot = 0; slot < member->items.size(); ++slot) {
-                member->items[slot] = Add<MWElementObject>();
-                member->holdsItem[slot] = 1;
-            }
-            member->itemCounts = {5, 5};
-        }
-        // Brannock and Parson keep their items in fields of their own.
+        for (uint16_t bit : MWEngine::kPosseBits) engine->GetMember(bit)->abilityAvailable.fill(1);
         engine->brannock->watch = Add<MWElementObject>();
         engine->brannock->dagger = Add<MWElementProjectile>();
         engine->brannock->holdsWatch = engine->brannock->holdsDagger = 1;
