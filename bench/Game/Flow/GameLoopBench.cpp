@@ -21,6 +21,7 @@
 #include "World/MWEngine.h"
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
+#include "support/LevelBenchFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,17 +72,7 @@ std::vector<Clock::time_point> RunFrames(VCThreadedInput& input, MWSound& sound,
 int main()
 {
     if (!OpenBenchGL(1024, 768)) return 1;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "mw_gameloopbench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "levels");
-    std::filesystem::current_path(folder);
-    ClearSearchPaths();
-    AddSearchPath("");
-    GameSettings& settings = GameSettings::Current();
-    settings.StoreStartValues(1, "");
-    settings.levelsFolder = "levels";
-    MWPlayerProfileManager::Load();
+    const std::filesystem::path folder = EnterLevelFolder("mw_gameloopbench");
     // An empty level: the loop's own work is what is measured.
     LevelBytes elements;
     elements.U32(28).U16(0);

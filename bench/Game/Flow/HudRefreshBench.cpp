@@ -27,6 +27,7 @@
 #include "support/AllocationHook.h"
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
+#include "support/LevelBenchFolder.h"
 #include "support/Posse/CharacterLevelSupport.h"
 #include "support/VerdictReporter.h"
 
@@ -197,16 +198,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!OpenBenchGL(1024, 768)) return 1;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mw_hudbench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "levels");
-    std::filesystem::current_path(folder);
-    ClearSearchPaths();
-    AddSearchPath("");
-    GameSettings& settings = GameSettings::Current();
-    settings.StoreStartValues(1, "");
-    settings.levelsFolder = "levels";
-    MWPlayerProfileManager::Load();
+    const std::filesystem::path folder = EnterLevelFolder("mw_hudbench");
     if (!WriteMission()) {
         std::fprintf(stderr, "cannot write the mission\n");
         return 1;

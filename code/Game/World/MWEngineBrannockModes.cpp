@@ -139,10 +139,7 @@ void MWEngine::HoverCloseCombatMode(GameInput&, const VCGeoPoint2D& point)
 void MWEngine::ExecuteCloseCombatMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (brannock == nullptr) return;
-    if (IsDouble(record) && record.planMode == 0) {
-        brannock->SwitchToRunning();
-        return;
-    }
+    if (MWEngineShared::RunOnDoubleClick(record, *brannock)) return;
     MWElement* target = PickModeTarget(record, point, kBlowType);
     MWElementActorPC* actor = FirstSelected();
     if (target == nullptr || actor == nullptr) return;
@@ -181,10 +178,7 @@ void MWEngine::HoverDaggerMode(GameInput&, const VCGeoPoint2D& point)
 void MWEngine::ExecuteDaggerMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (brannock == nullptr) return;
-    if (IsDouble(record) && record.planMode == 0) {
-        brannock->SwitchToRunning();
-        return;
-    }
+    if (MWEngineShared::RunOnDoubleClick(record, *brannock)) return;
     MWElement* target = PickModeTarget(record, point, kStabType);
     MWElementActorPC* actor = FirstSelected();
     if (target == nullptr || actor == nullptr) return;

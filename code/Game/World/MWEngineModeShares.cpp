@@ -21,7 +21,16 @@ constexpr int32_t kStillAfterThrow = -100;
 constexpr uint32_t kLiftMovingA = 2;
 constexpr uint32_t kLiftMovingB = 4;
 
+constexpr uint16_t kDoubleClick = 0x08;
+
 } // namespace
+
+bool MWEngineShared::RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor)
+{
+    if ((record.mouseEvents & kDoubleClick) == 0 || record.planMode != 0) return false;
+    actor.SwitchToRunning();
+    return true;
+}
 
 MWSector* MWEngineShared::PickPointerSector(MWEngine& engine, const VCGeoPoint2D& point)
 {

@@ -1,5 +1,5 @@
 // What several characters' modes share beyond the engine's handler rules: the sector under the
-// pointer of the placing modes, the person or NPC under the pointer highlighted, and the aimed
+// pointer of the placing modes, the double click that makes the actor run, the person or NPC under the pointer highlighted, and the aimed
 // throw at a point (the hover's verdict on the pointer and the click that queues the throw or
 // plans it).
 #pragma once
@@ -14,6 +14,9 @@ class VCGeoPoint2D;
 struct GameInput;
 
 namespace MWEngineShared {
+
+// A double click while not planning only makes the actor run; true when it did.
+bool RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor);
 
 // The sector under the pointer becomes `pickedSector` and `pickedLayer` (-1 for none); null when
 // there is none.

@@ -18,7 +18,6 @@ namespace {
 
 namespace Cmd = MWStepCommand;
 
-constexpr uint16_t kDoubleClick = 0x08;
 // Cursors.
 constexpr uint16_t kCursorMirror = 165;
 constexpr uint16_t kCursorNoMirror = 175;
@@ -48,8 +47,6 @@ constexpr int32_t kCancelPriority = 8;
 // The hover value that refers the head-up display to her mirror gauge: one more than the index
 // of the gauge's first value, since 0 means that the hover left nothing.
 constexpr uint32_t kGaugeHoverValue = 1;
-
-bool IsDouble(const GameInput& record) { return (record.mouseEvents & kDoubleClick) != 0; }
 
 MWSequenceElement* CodeStep(uint16_t index, int32_t command, MWElement* actor)
 {
@@ -283,10 +280,7 @@ void MWEngine::HoverKickMode(GameInput&, const VCGeoPoint2D& point)
 void MWEngine::ExecuteKickMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (opal == nullptr) return;
-    if (IsDouble(record) && record.planMode == 0) {
-        opal->SwitchToRunning();
-        return;
-    }
+    if (MWEngineShared::RunOnDoubleClick(record, *opal)) return;
     MWElement* target = PickModeTarget(record, point, kKickType);
     if (target == nullptr) return;
     auto* action = new MWSequence;

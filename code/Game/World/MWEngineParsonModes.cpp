@@ -256,10 +256,7 @@ void MWEngine::HoverParsonPlaceMode(GameInput&, const VCGeoPoint2D& point)
 void MWEngine::ExecuteParsonPlaceMode(GameInput& record, const VCGeoPoint2D& point)
 {
     if (parson == nullptr) return;
-    if (IsDouble(record) && record.planMode == 0) {
-        parson->SwitchToRunning();
-        return;
-    }
+    if (MWEngineShared::RunOnDoubleClick(record, *parson)) return;
     PlaceOrder order;
     order.owner = parson;
     order.command = MWStepCommand::kParsonSetObjectDown;
