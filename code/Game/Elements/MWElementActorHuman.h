@@ -232,13 +232,52 @@ public:
     // Two marks along a trail weapon's shot, at 30 % this frame and at 70 % the next.
     void AddTrailMarks(const MWOrder& order);
 
+protected:
+    // An order kind's handler gets the order (none for an idle action), the next order of the
+    // running step and the kind; the dispatcher finds it in a table of kinds.
+    struct OrderCall {
+        MWOrder* order;
+        MWOrder* next;
+        int32_t kind;
+    };
+    int32_t PlayOrderAnimation(const OrderCall& call, uint32_t animation, int32_t mode);
+
 private:
+    using OrderHandler = int32_t (*)(MWElementActorHuman& self, const OrderCall& call);
+    static OrderHandler FindOrderHandler(int32_t kind);
+    int32_t OrderPose(const OrderCall& call);
+    int32_t OrderVoicedPose(const OrderCall& call);
+    int32_t OrderRestInPosture(const OrderCall& call);
+    int32_t OrderGetUp(const OrderCall& call);
+    int32_t OrderGoLow(const OrderCall& call);
+    int32_t OrderStayLow(const OrderCall& call);
+    int32_t OrderLeaveLow(const OrderCall& call);
+    int32_t OrderHeld(const OrderCall& call);
+    int32_t OrderFade(const OrderCall& call);
+    int32_t OrderClimbStep(const OrderCall& call);
+    int32_t OrderClimb(const OrderCall& call);
+    int32_t OrderFire(const OrderCall& call);
+    int32_t OrderGunHit(const OrderCall& call);
+    int32_t OrderStayAtGun(const OrderCall& call);
+    int32_t OrderWaitAtBigGun(const OrderCall& call);
+    int32_t OrderHitStanding(const OrderCall& call);
+    int32_t OrderHitLow(const OrderCall& call);
+    int32_t OrderKnockOut(const OrderCall& call);
+    int32_t OrderDie(const OrderCall& call);
+    int32_t OrderStrikeAround(const OrderCall& call);
+    int32_t OrderLieStunned(const OrderCall& call);
+    int32_t OrderKnockDownStunned(const OrderCall& call);
+    int32_t OrderKillLying(const OrderCall& call);
+    int32_t OrderLowerHands(const OrderCall& call);
     int32_t ExecuteFireOrder(MWOrder* order, int32_t orderKind);
     int32_t ExecuteGunOrder(MWOrder* order, int32_t orderKind);
     int32_t ExecuteBigGunOrder(MWOrder* order);
     int32_t ExecuteClimbOrder(MWOrder* order, MWOrder* nextOrder, int32_t orderKind);
     int32_t ExecuteMountOrder(MWOrder* order);
-    int32_t ExecuteRideOrder(MWOrder* order, int32_t orderKind);
+    int32_t OrderRide(const OrderCall& call);
+    int32_t OrderDismount(const OrderCall& call);
+    int32_t OrderThrownOffHorse(const OrderCall& call);
+    int32_t OrderStepOffHorse(const OrderCall& call);
     int32_t ExecuteKnockBackOrder(MWOrder* order);
     int32_t ExecuteGunHitOrder(MWOrder* order);
     int32_t ExecuteThrownBackOrder(MWOrder* order, int32_t orderKind);

@@ -85,6 +85,36 @@ bool IsBigGunKind(int32_t kind)
     return kind == 30 || kind == 32 || kind == 33 || kind == 201 || kind == 222;
 }
 
+// The kinds that play one animation, take a posture and state when it starts and, for some, leave
+// an idle action behind when it ends.
+constexpr int32_t kNoThen = -1;
+struct PoseOrder {
+    int32_t kind;
+    uint32_t animation;
+    int32_t mode;
+    int32_t posture;
+    int32_t state;
+    int32_t then;
+};
+constexpr PoseOrder kPoseOrders[] = {
+    {16, 16, 11, 1, 0, kNoThen},
+    {23, 23, 0, 0, 0, kNoThen},
+    {24, 22, 12, 0, 0, kNoThen},
+    {27, 27, 0, 0, 4, 28},
+    {31, 31, 0, 2, 0, kNoThen},
+    {67, 67, 8, 0, 0, kNoThen},
+    {139, 139, 11, 2, 6, kNoThen},
+    {kDead, 33, 12, MWPositionInterface::kPostureDead, 0, kNoThen},
+    {kKnockedOut, 30, 12, 2, 0, kNoThen},
+};
+
+const PoseOrder* FindPoseOrder(int32_t kind)
+{
+    for (const PoseOrder& pose : kPoseOrders)
+        if (pose.kind == kind) return &pose;
+    return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -150,280 +180,361 @@ void MWElementActorHuman::FireAt(MWOrder& order, MWFirearm* firearm)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The dispatcher
+// The dispatcher: a table of order kind → handler; kinds not in it go to the actor.
 
 int32_t MWElementActorHuman::ExecuteOrder(MWOrder* order)
 {
     const int32_t kind = order != nullptr ? order->kind : actionCode;
     MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
-    const auto play = [this, order](uint32_t animation, int32_t mode) {
-        return sprite->PlayAnimation(order, animation, mode, false);
-    };
-    switch (kind) {
-    case 4: {
-        sprite->TurnStep();
-        const int32_t status = sprite->PlayAnimationMoving(order, next, 4, 1, 0, false);
-        if (status == kStatusStarted) SetPostureAndState(0, 1);
-        if (status == kStatusDone) {
-            SetPostureAndState(0, 0);
-            FinishClimbStep(next);
-        }
-        return status;
-    }
-    case 11:
-    case 12:
-    case 14:
-    case 194: return ExecuteClimbOrder(order, next, kind);
-    case 15: return ExecuteMountOrder(order);
-    case 16: {
-        const int32_t status = play(16, 11);
-        if (status == kStatusStarted) SetPostureAndState(1, 0);
-        return status;
-    }
-    case 17:
-    case 28:
-        if (order == nullptr && kind == 28) return play(28, 11);
-        if (order == nullptr) break;
-        return ExecuteFireOrder(order, kind);
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 114: return ExecuteRideOrder(order, kind);
-    case 22: {
-        const int32_t status = play(22, 0);
-        if (status == kStatusStarted) {
-            SayVoiceLine(8, 0, kNoVariant);
-            SetPostureAndState(0, 3);
-        }
-        if (status == kStatusDone) actionCode = 24;
-        return status;
-    }
-    case 23:
-    case 67: {
-        const int32_t status = play(static_cast<uint32_t>(kind), kind == 23 ? 0 : 8);
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        return status;
-    }
-    case 24: {
-        const int32_t status = play(22, 12);
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        return status;
-    }
-    case 25: {
-        const int32_t status = play(25, 0);
-        if (status == kStatusStarted) {
-            SetPostureAndState(0, 0);
-            if (gun != nullptr && gun->active == 0) {
-                gun->active = 1;
-                gun->PlaceAtActor(this, false);
-            }
-            SayVoiceLine(2, 2, kNoVariant);
-            SayPhrase(0, 2);
-        }
-        return status;
-    }
-    case 26: {
-        const int32_t status = play(26, 0);
-        if (status == kStatusStarted) {
-            SetPostureAndState(2, 0);
-            SayPhrase(0, 2);
-            SayVoiceLine(2, 2, kNoVariant);
-        }
-        return status;
-    }
-    case 27: {
-        const int32_t status = play(27, 0);
-        if (status == kStatusStarted) SetPostureAndState(0, 4);
-        if (status == kStatusDone) actionCode = 28;
-        return status;
-    }
-    case 29:
-        switch (sprite->posture) {
-        case 0: {
-            const int32_t status = play(29, 0);
-            if (status == kStatusStarted) SetPostureAndState(0, 0);
-            return status;
-        }
-        case 1:
-            play(16, 11);
-            SetPostureAndState(1, 0);
-            return kStatusDone;
-        case 2:
-            play(9, 11);
-            SetPostureAndState(2, 0);
-            return kStatusDone;
-        default: return ExecuteTurnInPlace(order);
-        }
-    case 30: {
-        ReleaseBigGun(order);
-        const int32_t status = play(30, 0);
-        if (status == kStatusStarted) {
-            SetPostureAndState(2, 0);
-            SayPhrase(3, 2);
-        }
-        if (status == kStatusDone) {
-            sprite->PreloadCurrentAnimation();
-            actionCode = kKnockedOut;
-            UpdateNearPointFlag();
-            if (auto* npc = dynamic_cast<MWElementActorNPC*>(this)) npc->RegisterWithOtherNPCs();
-        }
-        return status;
-    }
-    case 31: {
-        const int32_t status = play(31, 0);
-        if (status == kStatusStarted) SetPostureAndState(2, 0);
-        return status;
-    }
-    case 32: return ExecuteKnockBackOrder(order);
-    case 33:
-    case 201: {
-        ReleaseBigGun(order);
-        const int32_t status = play(33, 0);
-        if (status == kStatusStarted) {
-            SetPostureAndState(MWPositionInterface::kPostureDead, 0);
-            const bool shot =
-                kind == 201 || (currentStep != nullptr && currentStep->command == kShotDeadCommand);
-            SayPhrase(shot ? 2 : 1, 2);
-            SayVoiceLine(7, 2, kNoVariant);
-            if (kind == 33) OnDeath();
-        }
-        if (status == kStatusDone) {
-            actionCode = kDead;
-            if (kind == 201) OnDeath();
-            UpdateNearPointFlag();
-            if (kind == 33) sprite->SetDepthNear(nullptr, false);
-        }
-        return status;
-    }
-    case 34: {
-        const int32_t status = play(34, 0);
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        if (status == kStatusDone) sprite->PreloadCurrentAnimation();
-        return status;
-    }
-    case 68:
-    case 69: return ExecuteGunOrder(order, kind);
-    case 82: {
-        const int32_t status = play(82, 7);
-        if (status == kStatusStarted) {
-            StrikeAround(50, 20, 60);
-            SetPostureAndState(0, 0);
-        }
-        if (status == kStatusDone) sprite->PreloadCurrentAnimation();
-        return status;
-    }
-    case 83: {
-        const int32_t status = play(83, 0);
-        if (status == kStatusAtLoop) actionCode = 84;
-        if (status == kStatusStarted) SetPostureAndState(5, 0);
-        return status;
-    }
-    case 84: {
-        const int32_t status = play(84, 0);
-        if (status == kStatusStarted) SetPostureAndState(5, 0);
-        // Staying low: an ended animation keeps the order running.
-        return status == kStatusDone ? kStatusStarted : status;
-    }
-    case 85: {
-        const int32_t status = play(85, 0);
-        if (status == kStatusAtLoop) actionCode = 0;
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        if (status == kStatusDone) sprite->PreloadCurrentAnimation();
-        return status;
-    }
-    case 91:
-        if (gun == nullptr) break;
-        return ExecuteGunHitOrder(order);
-    case 108:
-    case 109:
-    case 110: {
-        if (kind == 110 && holder != nullptr) {
-            const auto* pc = dynamic_cast<const MWElementActorPC*>(holder);
-            const MWElement* carried = pc != nullptr ? pc->carriedElement : nullptr;
-            if (carried != nullptr) sprite->depth = carried->sprite->depth + 0.001f;
-        }
-        const int32_t status = play(static_cast<uint32_t>(kind), 10);
-        if (status == kStatusStarted) SetPosture(MWPositionInterface::kPostureHeld);
-        return status;
-    }
-    case 139: {
-        const int32_t status = play(139, 11);
-        if (status == kStatusStarted) SetPostureAndState(2, 6);
-        return status;
-    }
-    case 153: return ExecuteBigGunOrder(order);
-    case kDead: {
-        const int32_t status = play(33, 12);
-        if (status == kStatusStarted) SetPostureAndState(MWPositionInterface::kPostureDead, 0);
-        return status;
-    }
-    case kLieStunned: {
-        // The lying animation is played facing the other way.
-        sprite->direction = Turned(sprite->direction, 8);
-        const int32_t status = play(32, 12);
-        sprite->direction = Turned(sprite->direction, 8);
-        if (status == kStatusStarted) SetPostureAndState(2, 0);
-        return status;
-    }
-    case 213: {
-        const int32_t status = play(69, 11);
-        if (status == kStatusStarted) actorState = 4;
-        return status;
-    }
-    case 216:
-        if (order != nullptr) {
-            fadeSeconds = order->value;
-            fadeFalling = order->flagC;
-            // A negative or non-finite length fades for no tick.
-            const float ticks = fadeSeconds * 20.0f;
-            fadeTicks = std::isfinite(ticks) && ticks > 0.0f
-                            ? static_cast<int32_t>(std::min(ticks, 2.0e9f))
-                            : 0;
-            fadeTicksLeft = fadeTicks;
-        }
-        return kStatusDone;
-    case 222:
-    case 223: return ExecuteThrownBackOrder(order, kind);
-    case 224: return ExecuteTurnInPlace(order);
-    case 226:
-    case 227: return ExecuteFallOrder(order, kind);
-    case 229: {
-        const int32_t status = play(68, 11);
-        if (status == kStatusStarted) SetPostureAndState(13, 0);
-        --moveState;
-        return moveState <= 0 ? kStatusDone : status;
-    }
-    case 233: return ExecuteStrikeOrder(order);
-    case 243: return ExecuteHandsUpOrder(order);
-    case 266: {
-        const int32_t status = play(26, 0);
-        if (status == kStatusDone) actionCode = kLieStunned;
-        return status;
-    }
-    case 268:
-        play(33, 12);
-        SetPostureAndState(MWPositionInterface::kPostureDead, 0);
-        OnDeath();
-        actionCode = kDead;
-        UpdateNearPointFlag();
-        return kStatusDone;
-    case kKnockedOut: {
-        const int32_t status = play(30, 12);
-        if (status == kStatusStarted) SetPostureAndState(2, 0);
-        return status;
-    }
-    case kLowerHands: {
-        const int32_t status = play(34, 13);
-        if (status == kStatusDone) {
-            SetPostureAndState(2, 0);
-            actionCode = kLieStunned;
-        }
-        return status;
-    }
-    default: break;
-    }
+    if (const OrderHandler handler = FindOrderHandler(kind))
+        return handler(*this, OrderCall{order, next, kind});
     return MWElementActor::ExecuteOrder(order);
+}
+
+MWElementActorHuman::OrderHandler MWElementActorHuman::FindOrderHandler(int32_t kind)
+{
+    using Self = MWElementActorHuman;
+    using Call = OrderCall;
+    struct Row {
+        int32_t kind;
+        OrderHandler handler;
+    };
+    static constexpr Row kRows[] = {
+        {4, [](Self& s, const Call& c) { return s.OrderClimbStep(c); }},
+        {11, [](Self& s, const Call& c) { return s.OrderClimb(c); }},
+        {12, [](Self& s, const Call& c) { return s.OrderClimb(c); }},
+        {14, [](Self& s, const Call& c) { return s.OrderClimb(c); }},
+        {194, [](Self& s, const Call& c) { return s.OrderClimb(c); }},
+        {15, [](Self& s, const Call& c) { return s.ExecuteMountOrder(c.order); }},
+        {16, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {17, [](Self& s, const Call& c) { return s.OrderFire(c); }},
+        {28, [](Self& s, const Call& c) { return s.OrderFire(c); }},
+        {18, [](Self& s, const Call& c) { return s.OrderRide(c); }},
+        {19, [](Self& s, const Call& c) { return s.OrderRide(c); }},
+        {20, [](Self& s, const Call& c) { return s.OrderDismount(c); }},
+        {21, [](Self& s, const Call& c) { return s.OrderThrownOffHorse(c); }},
+        {114, [](Self& s, const Call& c) { return s.OrderStepOffHorse(c); }},
+        {22, [](Self& s, const Call& c) { return s.OrderVoicedPose(c); }},
+        {23, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {67, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {24, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {25, [](Self& s, const Call& c) { return s.OrderHitStanding(c); }},
+        {26, [](Self& s, const Call& c) { return s.OrderHitLow(c); }},
+        {27, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {29, [](Self& s, const Call& c) { return s.OrderRestInPosture(c); }},
+        {30, [](Self& s, const Call& c) { return s.OrderKnockOut(c); }},
+        {31, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {32, [](Self& s, const Call& c) { return s.ExecuteKnockBackOrder(c.order); }},
+        {33, [](Self& s, const Call& c) { return s.OrderDie(c); }},
+        {201, [](Self& s, const Call& c) { return s.OrderDie(c); }},
+        {34, [](Self& s, const Call& c) { return s.OrderGetUp(c); }},
+        {68, [](Self& s, const Call& c) { return s.ExecuteGunOrder(c.order, c.kind); }},
+        {69, [](Self& s, const Call& c) { return s.ExecuteGunOrder(c.order, c.kind); }},
+        {82, [](Self& s, const Call& c) { return s.OrderStrikeAround(c); }},
+        {83, [](Self& s, const Call& c) { return s.OrderGoLow(c); }},
+        {84, [](Self& s, const Call& c) { return s.OrderStayLow(c); }},
+        {85, [](Self& s, const Call& c) { return s.OrderLeaveLow(c); }},
+        {91, [](Self& s, const Call& c) { return s.OrderGunHit(c); }},
+        {108, [](Self& s, const Call& c) { return s.OrderHeld(c); }},
+        {109, [](Self& s, const Call& c) { return s.OrderHeld(c); }},
+        {110, [](Self& s, const Call& c) { return s.OrderHeld(c); }},
+        {139, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {153, [](Self& s, const Call& c) { return s.ExecuteBigGunOrder(c.order); }},
+        {kDead, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {kLieStunned, [](Self& s, const Call& c) { return s.OrderLieStunned(c); }},
+        {213, [](Self& s, const Call& c) { return s.OrderStayAtGun(c); }},
+        {216, [](Self& s, const Call& c) { return s.OrderFade(c); }},
+        {222, [](Self& s, const Call& c) { return s.ExecuteThrownBackOrder(c.order, c.kind); }},
+        {223, [](Self& s, const Call& c) { return s.ExecuteThrownBackOrder(c.order, c.kind); }},
+        {224, [](Self& s, const Call& c) { return s.ExecuteTurnInPlace(c.order); }},
+        {226, [](Self& s, const Call& c) { return s.ExecuteFallOrder(c.order, c.kind); }},
+        {227, [](Self& s, const Call& c) { return s.ExecuteFallOrder(c.order, c.kind); }},
+        {229, [](Self& s, const Call& c) { return s.OrderWaitAtBigGun(c); }},
+        {233, [](Self& s, const Call& c) { return s.ExecuteStrikeOrder(c.order); }},
+        {243, [](Self& s, const Call& c) { return s.ExecuteHandsUpOrder(c.order); }},
+        {266, [](Self& s, const Call& c) { return s.OrderKnockDownStunned(c); }},
+        {268, [](Self& s, const Call& c) { return s.OrderKillLying(c); }},
+        {kKnockedOut, [](Self& s, const Call& c) { return s.OrderPose(c); }},
+        {kLowerHands, [](Self& s, const Call& c) { return s.OrderLowerHands(c); }},
+    };
+    for (const Row& row : kRows)
+        if (row.kind == kind) return row.handler;
+    return nullptr;
+}
+
+int32_t MWElementActorHuman::PlayOrderAnimation(const OrderCall& call, uint32_t animation,
+                                                int32_t mode)
+{
+    return sprite->PlayAnimation(call.order, animation, mode, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kinds that only play an animation and take a posture (and, for some, an idle action after)
+
+int32_t MWElementActorHuman::OrderPose(const OrderCall& call)
+{
+    const PoseOrder* pose = FindPoseOrder(call.kind);
+    if (pose == nullptr) return MWElementActor::ExecuteOrder(call.order);
+    const int32_t status = PlayOrderAnimation(call, pose->animation, pose->mode);
+    if (status == kStatusStarted) SetPostureAndState(pose->posture, pose->state);
+    if (status == kStatusDone && pose->then != kNoThen) actionCode = pose->then;
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderVoicedPose(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 22, 0);
+    if (status == kStatusStarted) {
+        SayVoiceLine(8, 0, kNoVariant);
+        SetPostureAndState(0, 3);
+    }
+    if (status == kStatusDone) actionCode = 24;
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderRestInPosture(const OrderCall& call)
+{
+    switch (sprite->posture) {
+    case 0: {
+        const int32_t status = PlayOrderAnimation(call, 29, 0);
+        if (status == kStatusStarted) SetPostureAndState(0, 0);
+        return status;
+    }
+    case 1:
+        PlayOrderAnimation(call, 16, 11);
+        SetPostureAndState(1, 0);
+        return kStatusDone;
+    case 2:
+        PlayOrderAnimation(call, 9, 11);
+        SetPostureAndState(2, 0);
+        return kStatusDone;
+    default: return ExecuteTurnInPlace(call.order);
+    }
+}
+
+int32_t MWElementActorHuman::OrderGetUp(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 34, 0);
+    if (status == kStatusStarted) SetPostureAndState(0, 0);
+    if (status == kStatusDone) sprite->PreloadCurrentAnimation();
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderGoLow(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 83, 0);
+    if (status == kStatusAtLoop) actionCode = 84;
+    if (status == kStatusStarted) SetPostureAndState(5, 0);
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderStayLow(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 84, 0);
+    if (status == kStatusStarted) SetPostureAndState(5, 0);
+    // Staying low: an ended animation keeps the order running.
+    return status == kStatusDone ? kStatusStarted : status;
+}
+
+int32_t MWElementActorHuman::OrderLeaveLow(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 85, 0);
+    if (status == kStatusAtLoop) actionCode = 0;
+    if (status == kStatusStarted) SetPostureAndState(0, 0);
+    if (status == kStatusDone) sprite->PreloadCurrentAnimation();
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderHeld(const OrderCall& call)
+{
+    if (call.kind == 110 && holder != nullptr) {
+        const auto* pc = dynamic_cast<const MWElementActorPC*>(holder);
+        const MWElement* carried = pc != nullptr ? pc->carriedElement : nullptr;
+        if (carried != nullptr) sprite->depth = carried->sprite->depth + 0.001f;
+    }
+    const int32_t status = PlayOrderAnimation(call, static_cast<uint32_t>(call.kind), 10);
+    if (status == kStatusStarted) SetPosture(MWPositionInterface::kPostureHeld);
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderFade(const OrderCall& call)
+{
+    if (MWOrder* order = call.order) {
+        fadeSeconds = order->value;
+        fadeFalling = order->flagC;
+        // A negative or non-finite length fades for no tick.
+        const float ticks = fadeSeconds * 20.0f;
+        fadeTicks = std::isfinite(ticks) && ticks > 0.0f
+                        ? static_cast<int32_t>(std::min(ticks, 2.0e9f))
+                        : 0;
+        fadeTicksLeft = fadeTicks;
+    }
+    return kStatusDone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Climbing, firing and the guns
+
+int32_t MWElementActorHuman::OrderClimbStep(const OrderCall& call)
+{
+    sprite->TurnStep();
+    const int32_t status = sprite->PlayAnimationMoving(call.order, call.next, 4, 1, 0, false);
+    if (status == kStatusStarted) SetPostureAndState(0, 1);
+    if (status == kStatusDone) {
+        SetPostureAndState(0, 0);
+        FinishClimbStep(call.next);
+    }
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderClimb(const OrderCall& call)
+{
+    return ExecuteClimbOrder(call.order, call.next, call.kind);
+}
+
+int32_t MWElementActorHuman::OrderFire(const OrderCall& call)
+{
+    // As an idle action kind 28 loops its animation; kind 17 is the actor's.
+    if (call.order == nullptr && call.kind == 28) return PlayOrderAnimation(call, 28, 11);
+    if (call.order == nullptr) return MWElementActor::ExecuteOrder(call.order);
+    return ExecuteFireOrder(call.order, call.kind);
+}
+
+int32_t MWElementActorHuman::OrderGunHit(const OrderCall& call)
+{
+    if (gun == nullptr) return MWElementActor::ExecuteOrder(call.order);
+    return ExecuteGunHitOrder(call.order);
+}
+
+int32_t MWElementActorHuman::OrderStayAtGun(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 69, 11);
+    if (status == kStatusStarted) actorState = 4;
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderWaitAtBigGun(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 68, 11);
+    if (status == kStatusStarted) SetPostureAndState(13, 0);
+    --moveState;
+    return moveState <= 0 ? kStatusDone : status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hits, knock-outs and deaths
+
+int32_t MWElementActorHuman::OrderHitStanding(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 25, 0);
+    if (status == kStatusStarted) {
+        SetPostureAndState(0, 0);
+        if (gun != nullptr && gun->active == 0) {
+            gun->active = 1;
+            gun->PlaceAtActor(this, false);
+        }
+        SayVoiceLine(2, 2, kNoVariant);
+        SayPhrase(0, 2);
+    }
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderHitLow(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 26, 0);
+    if (status == kStatusStarted) {
+        SetPostureAndState(2, 0);
+        SayPhrase(0, 2);
+        SayVoiceLine(2, 2, kNoVariant);
+    }
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderKnockOut(const OrderCall& call)
+{
+    ReleaseBigGun(call.order);
+    const int32_t status = PlayOrderAnimation(call, 30, 0);
+    if (status == kStatusStarted) {
+        SetPostureAndState(2, 0);
+        SayPhrase(3, 2);
+    }
+    if (status == kStatusDone) {
+        sprite->PreloadCurrentAnimation();
+        actionCode = kKnockedOut;
+        UpdateNearPointFlag();
+        if (auto* npc = dynamic_cast<MWElementActorNPC*>(this)) npc->RegisterWithOtherNPCs();
+    }
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderDie(const OrderCall& call)
+{
+    const int32_t kind = call.kind;
+    ReleaseBigGun(call.order);
+    const int32_t status = PlayOrderAnimation(call, 33, 0);
+    if (status == kStatusStarted) {
+        SetPostureAndState(MWPositionInterface::kPostureDead, 0);
+        const bool shot =
+            kind == 201 || (currentStep != nullptr && currentStep->command == kShotDeadCommand);
+        SayPhrase(shot ? 2 : 1, 2);
+        SayVoiceLine(7, 2, kNoVariant);
+        if (kind == 33) OnDeath();
+    }
+    if (status == kStatusDone) {
+        actionCode = kDead;
+        if (kind == 201) OnDeath();
+        UpdateNearPointFlag();
+        if (kind == 33) sprite->SetDepthNear(nullptr, false);
+    }
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderStrikeAround(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 82, 7);
+    if (status == kStatusStarted) {
+        StrikeAround(50, 20, 60);
+        SetPostureAndState(0, 0);
+    }
+    if (status == kStatusDone) sprite->PreloadCurrentAnimation();
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderLieStunned(const OrderCall& call)
+{
+    // The lying animation is played facing the other way.
+    sprite->direction = Turned(sprite->direction, 8);
+    const int32_t status = PlayOrderAnimation(call, 32, 12);
+    sprite->direction = Turned(sprite->direction, 8);
+    if (status == kStatusStarted) SetPostureAndState(2, 0);
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderKnockDownStunned(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 26, 0);
+    if (status == kStatusDone) actionCode = kLieStunned;
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderKillLying(const OrderCall& call)
+{
+    PlayOrderAnimation(call, 33, 12);
+    SetPostureAndState(MWPositionInterface::kPostureDead, 0);
+    OnDeath();
+    actionCode = kDead;
+    UpdateNearPointFlag();
+    return kStatusDone;
+}
+
+int32_t MWElementActorHuman::OrderLowerHands(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 34, 13);
+    if (status == kStatusDone) {
+        SetPostureAndState(2, 0);
+        actionCode = kLieStunned;
+    }
+    return status;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -713,73 +824,76 @@ int32_t MWElementActorHuman::ExecuteMountOrder(MWOrder* order)
     return status;
 }
 
-int32_t MWElementActorHuman::ExecuteRideOrder(MWOrder* order, int32_t orderKind)
+int32_t MWElementActorHuman::OrderRide(const OrderCall& call)
 {
     auto* mount = dynamic_cast<MWElementActorHorse*>(horse);
-    switch (orderKind) {
-    case 18:
-    case 19: {
-        const int32_t status = mount != nullptr ? mount->orderStatus : kStatusDone;
-        if (status == kStatusStarted) SetPostureAndState(1, orderKind == 18 ? 1 : 2);
-        if (status == kStatusDone) SetPostureAndState(1, 0);
+    const int32_t status = mount != nullptr ? mount->orderStatus : kStatusDone;
+    if (status == kStatusStarted) SetPostureAndState(1, call.kind == 18 ? 1 : 2);
+    if (status == kStatusDone) SetPostureAndState(1, 0);
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderDismount(const OrderCall& call)
+{
+    auto* mount = dynamic_cast<MWElementActorHorse*>(horse);
+    const int32_t status = PlayOrderAnimation(call, 20, 0);
+    if (status == kStatusStarted) {
+        SetPostureAndState(0, 0);
+        if (mount != nullptr) {
+            mount->parked = 1;
+            if (mount->reservedUser != nullptr) mount->ReserveFor(nullptr);
+        }
+        LeaveHorse();
+        actionCode = 0;
+        // The horse is left: it is the one the order dismounts from.
+        m_leftHorse = mount;
+    }
+    if (status == kStatusDone) {
+        if (m_leftHorse != nullptr) m_leftHorse->CheckParking();
+        m_leftHorse = nullptr;
+        sprite->GetAttachPoint(relocationPoint);
+        relocationPending = 1;
+        return kStatusDone;
+    }
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderThrownOffHorse(const OrderCall&)
+{
+    auto* mount = dynamic_cast<MWElementActorHorse*>(horse);
+    const int32_t status = mount != nullptr ? mount->orderStatus : kStatusDone;
+    const bool alive = health >= 1;
+    if (status == kStatusStarted) {
+        SetPostureAndState(8, 0);
+        if (alive && MWElementKind::IsVillain(kind)) SayPhrase(18, 0);
+        if (alive && MWElementKind::IsPlayerCharacter(kind)) SayVoiceLine(9, 2, kNoVariant);
+    }
+    if (status != kStatusDone) return status;
+    sprite->SetDepthNear(nullptr, false);
+    LeaveHorse();
+    if (!alive) {
+        sprite->direction = Turned(sprite->direction, 8);
+        actionCode = kDead;
+        SetPostureAndState(MWPositionInterface::kPostureDead, 0);
+        OnDeath();
         return status;
     }
-    case 20: {
-        const int32_t status = sprite->PlayAnimation(order, 20, 0, false);
-        if (status == kStatusStarted) {
-            SetPostureAndState(0, 0);
-            if (mount != nullptr) {
-                mount->parked = 1;
-                if (mount->reservedUser != nullptr) mount->ReserveFor(nullptr);
-            }
-            LeaveHorse();
-            actionCode = 0;
-            // The horse is left: it is the one the order dismounts from.
-            m_leftHorse = mount;
-        }
-        if (status == kStatusDone) {
-            if (m_leftHorse != nullptr) m_leftHorse->CheckParking();
-            m_leftHorse = nullptr;
-            sprite->GetAttachPoint(relocationPoint);
-            relocationPending = 1;
-            return kStatusDone;
-        }
-        return status;
+    actionCode = kLieStunned;
+    SetPostureAndState(2, 0);
+    if (auto* npc = dynamic_cast<MWElementActorNPC*>(this)) {
+        if (stunned == 0)
+            npc->PostEvent(kThrownEvent);
+        else
+            npc->RegisterWithOtherNPCs();
     }
-    case 21: {
-        const int32_t status = mount != nullptr ? mount->orderStatus : kStatusDone;
-        const bool alive = health >= 1;
-        if (status == kStatusStarted) {
-            SetPostureAndState(8, 0);
-            if (alive && MWElementKind::IsVillain(kind)) SayPhrase(18, 0);
-            if (alive && MWElementKind::IsPlayerCharacter(kind)) SayVoiceLine(9, 2, kNoVariant);
-        }
-        if (status == kStatusDone) {
-            sprite->SetDepthNear(nullptr, false);
-            LeaveHorse();
-            if (!alive) {
-                sprite->direction = Turned(sprite->direction, 8);
-                actionCode = kDead;
-                SetPostureAndState(MWPositionInterface::kPostureDead, 0);
-                OnDeath();
-            } else {
-                actionCode = kLieStunned;
-                SetPostureAndState(2, 0);
-                if (auto* npc = dynamic_cast<MWElementActorNPC*>(this)) {
-                    if (stunned == 0)
-                        npc->PostEvent(kThrownEvent);
-                    else
-                        npc->RegisterWithOtherNPCs();
-                }
-            }
-        }
-        return status;
-    }
-    default: break;
-    }
-    // 114: stepping off the horse.
+    return status;
+}
+
+int32_t MWElementActorHuman::OrderStepOffHorse(const OrderCall& call)
+{
+    auto* mount = dynamic_cast<MWElementActorHorse*>(horse);
     sprite->TurnStep();
-    const int32_t status = sprite->PlayAnimation(order, 114, 0, false);
+    const int32_t status = PlayOrderAnimation(call, 114, 0);
     if (status == kStatusAtLoop) {
         SetPostureAndState(0, 0);
         VCGeoPoint2D attach;

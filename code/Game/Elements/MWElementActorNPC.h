@@ -105,6 +105,30 @@ private:
     void DrawPicture(VCSurfaceId destination, float zoom, const VCGeoBoundingBox2D& visibleBox);
     int32_t ExecuteThrowOrder(MWOrder* order);
     int32_t ExecuteKnockDownOrder(MWOrder* order);
+    // The NPC's own order kinds, found by the dispatcher in a table of kinds.
+    using OrderHandler = int32_t (*)(MWElementActorNPC& self, const OrderCall& call);
+    static OrderHandler FindOrderHandler(int32_t kind);
+    // The status, with posture and state 0 taken when the order starts.
+    int32_t PostureWhenStarted(int32_t status, int32_t posture);
+    int32_t OrderStand(const OrderCall& call);
+    int32_t OrderPostureSeven(const OrderCall& call);
+    int32_t OrderGesture(const OrderCall& call);
+    int32_t OrderWalk(const OrderCall& call);
+    int32_t OrderKneel(const OrderCall& call);
+    int32_t OrderRise(const OrderCall& call);
+    int32_t OrderTurn(const OrderCall& call);
+    int32_t OrderStayKneeling(const OrderCall& call);
+    int32_t OrderKneelAWhile(const OrderCall& call);
+    int32_t OrderCountedGesture(const OrderCall& call);
+    int32_t OrderAnimation105(const OrderCall& call);
+    int32_t OrderResumeAttention(const OrderCall& call);
+    int32_t OrderPickUp(const OrderCall& call);
+    int32_t OrderStoopAWhile(const OrderCall& call);
+    int32_t OrderFreeCaptive(const OrderCall& call);
+    int32_t OrderHeldByCarrier(const OrderCall& call);
+    int32_t OrderLieHeld(const OrderCall& call);
+    int32_t OrderDieKeepingProjectile(const OrderCall& call);
+    int32_t OrderKillLyingKeepingProjectile(const OrderCall& call);
     // Whether the running knock-down carries the NPC out of a doorway.
     uint8_t m_knockDownFalls = 0;
 

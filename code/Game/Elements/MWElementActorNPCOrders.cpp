@@ -243,153 +243,252 @@ MWElementProjectile* FindStone()
 
 } // namespace
 
+// The dispatcher: a table of order kind → handler; kinds not in it are the human's.
+
 int32_t MWElementActorNPC::ExecuteOrder(MWOrder* order)
 {
     const int32_t kind = order != nullptr ? order->kind : actionCode;
-    MWSequenceElement* step = currentStep;
-    MWOrder* next = step != nullptr ? step->GetNextOrder() : nullptr;
-    const auto play = [this, order](uint32_t animation, int32_t mode) {
-        return sprite->PlayAnimation(order, animation, mode, false);
-    };
-    const auto standWhen = [this](int32_t status, int32_t posture) {
-        if (status == kStatusStarted) SetPostureAndState(posture, 0);
-        return status;
-    };
-    switch (kind) {
-    case 0: return standWhen(play(0, alertState != 0 ? 11 : 4), 0);
-    case 1:
-        play(1, 12);
-        SetPostureAndState(7, 0);
-        return kStatusDone;
-    case 2: {
-        const int32_t status = standWhen(play(2, 0), 0);
-        if (status == kStatusDone) ResetAnimation(*sprite);
-        return status;
-    }
-    case 3: sprite->TurnStep(); return ExecuteWalkOrder(order, next, 3, 1);
-    case 6: sprite->TurnStepFast(); return standWhen(play(6, 0), 10);
-    case 10: {
-        if (sprite->posture == kPostureSeven) {
-            play(0, 11);
-            SetPostureAndState(0, 0);
-            return kStatusDone;
-        }
-        sprite->TurnStepFast();
-        const int32_t status = standWhen(play(10, 0), 0);
-        if (status == kStatusDone) ResetAnimation(*sprite);
-        return status;
-    }
-    case 13: {
-        if (order != nullptr && newOrder != 0 && step != nullptr)
-            sprite->SetDirection(static_cast<uint16_t>(step->count));
-        const bool turning = sprite->TurnStep();
-        const int32_t status = standWhen(play(13, turning ? 11 : (order != nullptr ? 0 : 12)), 0);
-        if (status == kStatusDone) actionCode = 13;
-        return status;
-    }
-    case 33: {
-        const int32_t status = MWElementActorHuman::ExecuteOrder(order);
-        CarryStuckProjectile(*this);
-        return status;
-    }
-    case 44: return ExecuteThrowOrder(order);
-    case 87: {
-        const int32_t status = standWhen(play(87, 0), 10);
-        if (status == kStatusDone) {
-            SetPostureAndState(0, 0);
-        } else if (MWElement* picked = step != nullptr ? step->target : nullptr) {
-            RemoveElementFromNPCs(picked);
-            if (MWEngine* engine = MWEngine::Instance()) engine->DeactivateElement(picked);
-        }
-        return status;
-    }
-    case 103: {
-        const int32_t status = standWhen(play(103, 8), 0);
-        if (--moveState > 0) return status;
-        ResetAnimation(*sprite);
-        return kStatusDone;
-    }
-    case 105:
-    case 207: {
-        if (sprite->posture != 0) return kStatusRunning;
-        if (kind == 207) sprite->TurnStep();
-        int32_t status = play(105, kind == 105 ? 8 : 12);
-        if (status == kStatusFailed) status = play(0, 11);
-        return kind == 105 ? standWhen(status, 0) : status;
-    }
-    case 108:
-    case 109:
-    case 110: {
-        if (auto* projectile = dynamic_cast<MWElementProjectile*>(attachedProjectile))
-            projectile->flying = 0;
-        const int32_t status = play(static_cast<uint32_t>(kind), 10);
-        if (kind == 110) {
-            sprite->SetPosition(
-                sprite->topLeft.Plus(sprite->GetCurrentRowHotPoint(sprite->currentRow)));
-            sprite->Update();
-        }
-        if (status == kStatusStarted) SetPosture(MWPositionInterface::kPostureHeld);
-        return status;
-    }
-    case 117: sprite->TurnStepFast(); return standWhen(play(7, 12), 10);
-    case 139: {
-        const int32_t status = play(139, 0);
-        if (status == kStatusStarted) SetPostureAndState(2, kStateHeld);
-        return status;
-    }
-    case 204: return ExecuteKnockDownOrder(order);
-    case 205: {
-        const int32_t status = play(87, orderStatus == 0 ? 10 : 0);
-        if (status == kStatusStarted) {
-            moveState = step != nullptr ? step->count : 0;
-            SetPostureAndState(10, 0);
-            return status;
-        }
-        if (status == kStatusDone) {
-            SetPostureAndState(0, 0);
-            return status;
-        }
-        if (moveState != 0) {
-            --moveState;
-            return kStatusRunning;
-        }
-        return status;
-    }
-    case 206: {
-        const int32_t status = play(87, 0);
-        if (status == kStatusDone) {
-            ResetAnimation(*sprite);
-            SetPostureAndState(0, 0);
-            return status;
-        }
-        auto* held = step != nullptr ? dynamic_cast<MWElementActor*>(step->target) : nullptr;
-        if (held != nullptr && held->actorState == kStateHeld) {
-            held->actionCode = kLyingKnockedDown;
-            if (auto* npc = dynamic_cast<MWElementActorNPC*>(held)) npc->PostEvent(kEventFreed);
-        }
-        return status;
-    }
-    case 208: {
-        if (sprite->posture != 0) return kStatusDone;
-        play(vision.wakeUpRamp < kWalkOffRamp ? 0 : 3, 0);
-        if (sprite->TurnStep()) return kStatusRunning;
-        actionCode = 0;
-        attentionDiverted = 0;
-        return kStatusDone;
-    }
-    case 225: return standWhen(play(105, 8), 0);
-    case 228: {
-        const int32_t status = standWhen(play(7, 11), 10);
-        return --moveState <= 1 ? kStatusDone : status;
-    }
-    case 268: {
-        const int32_t status = MWElementActorHuman::ExecuteOrder(order);
-        if (status == kStatusDone) CarryStuckProjectile(*this);
-        return status;
-    }
-    default: break;
-    }
+    MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
+    if (const OrderHandler handler = FindOrderHandler(kind))
+        return handler(*this, OrderCall{order, next, kind});
     return MWElementActorHuman::ExecuteOrder(order);
+}
+
+MWElementActorNPC::OrderHandler MWElementActorNPC::FindOrderHandler(int32_t kind)
+{
+    using Self = MWElementActorNPC;
+    using Call = OrderCall;
+    struct Row {
+        int32_t kind;
+        OrderHandler handler;
+    };
+    static constexpr Row kRows[] = {
+        {0, [](Self& s, const Call& c) { return s.OrderStand(c); }},
+        {1, [](Self& s, const Call& c) { return s.OrderPostureSeven(c); }},
+        {2, [](Self& s, const Call& c) { return s.OrderGesture(c); }},
+        {3, [](Self& s, const Call& c) { return s.OrderWalk(c); }},
+        {6, [](Self& s, const Call& c) { return s.OrderKneel(c); }},
+        {10, [](Self& s, const Call& c) { return s.OrderRise(c); }},
+        {13, [](Self& s, const Call& c) { return s.OrderTurn(c); }},
+        {33, [](Self& s, const Call& c) { return s.OrderDieKeepingProjectile(c); }},
+        {44, [](Self& s, const Call& c) { return s.ExecuteThrowOrder(c.order); }},
+        {87, [](Self& s, const Call& c) { return s.OrderPickUp(c); }},
+        {103, [](Self& s, const Call& c) { return s.OrderCountedGesture(c); }},
+        {105, [](Self& s, const Call& c) { return s.OrderAnimation105(c); }},
+        {207, [](Self& s, const Call& c) { return s.OrderAnimation105(c); }},
+        {225, [](Self& s, const Call& c) { return s.OrderAnimation105(c); }},
+        {108, [](Self& s, const Call& c) { return s.OrderHeldByCarrier(c); }},
+        {109, [](Self& s, const Call& c) { return s.OrderHeldByCarrier(c); }},
+        {110, [](Self& s, const Call& c) { return s.OrderHeldByCarrier(c); }},
+        {117, [](Self& s, const Call& c) { return s.OrderStayKneeling(c); }},
+        {139, [](Self& s, const Call& c) { return s.OrderLieHeld(c); }},
+        {204, [](Self& s, const Call& c) { return s.ExecuteKnockDownOrder(c.order); }},
+        {205, [](Self& s, const Call& c) { return s.OrderStoopAWhile(c); }},
+        {206, [](Self& s, const Call& c) { return s.OrderFreeCaptive(c); }},
+        {208, [](Self& s, const Call& c) { return s.OrderResumeAttention(c); }},
+        {228, [](Self& s, const Call& c) { return s.OrderKneelAWhile(c); }},
+        {268, [](Self& s, const Call& c) { return s.OrderKillLyingKeepingProjectile(c); }},
+    };
+    for (const Row& row : kRows)
+        if (row.kind == kind) return row.handler;
+    return nullptr;
+}
+
+int32_t MWElementActorNPC::PostureWhenStarted(int32_t status, int32_t posture)
+{
+    if (status == kStatusStarted) SetPostureAndState(posture, 0);
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standing, kneeling and turning
+
+int32_t MWElementActorNPC::OrderStand(const OrderCall& call)
+{
+    return PostureWhenStarted(PlayOrderAnimation(call, 0, alertState != 0 ? 11 : 4), 0);
+}
+
+int32_t MWElementActorNPC::OrderPostureSeven(const OrderCall& call)
+{
+    PlayOrderAnimation(call, 1, 12);
+    SetPostureAndState(7, 0);
+    return kStatusDone;
+}
+
+int32_t MWElementActorNPC::OrderGesture(const OrderCall& call)
+{
+    const int32_t status = PostureWhenStarted(PlayOrderAnimation(call, 2, 0), 0);
+    if (status == kStatusDone) ResetAnimation(*sprite);
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderWalk(const OrderCall& call)
+{
+    sprite->TurnStep();
+    return ExecuteWalkOrder(call.order, call.next, 3, 1);
+}
+
+int32_t MWElementActorNPC::OrderKneel(const OrderCall& call)
+{
+    sprite->TurnStepFast();
+    return PostureWhenStarted(PlayOrderAnimation(call, 6, 0), 10);
+}
+
+int32_t MWElementActorNPC::OrderRise(const OrderCall& call)
+{
+    if (sprite->posture == kPostureSeven) {
+        PlayOrderAnimation(call, 0, 11);
+        SetPostureAndState(0, 0);
+        return kStatusDone;
+    }
+    sprite->TurnStepFast();
+    const int32_t status = PostureWhenStarted(PlayOrderAnimation(call, 10, 0), 0);
+    if (status == kStatusDone) ResetAnimation(*sprite);
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderTurn(const OrderCall& call)
+{
+    MWSequenceElement* step = currentStep;
+    if (call.order != nullptr && newOrder != 0 && step != nullptr)
+        sprite->SetDirection(static_cast<uint16_t>(step->count));
+    const bool turning = sprite->TurnStep();
+    const int32_t mode = turning ? 11 : (call.order != nullptr ? 0 : 12);
+    const int32_t status = PostureWhenStarted(PlayOrderAnimation(call, 13, mode), 0);
+    if (status == kStatusDone) actionCode = 13;
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderStayKneeling(const OrderCall& call)
+{
+    sprite->TurnStepFast();
+    return PostureWhenStarted(PlayOrderAnimation(call, 7, 12), 10);
+}
+
+int32_t MWElementActorNPC::OrderKneelAWhile(const OrderCall& call)
+{
+    const int32_t status = PostureWhenStarted(PlayOrderAnimation(call, 7, 11), 10);
+    return --moveState <= 1 ? kStatusDone : status;
+}
+
+int32_t MWElementActorNPC::OrderCountedGesture(const OrderCall& call)
+{
+    const int32_t status = PostureWhenStarted(PlayOrderAnimation(call, 103, 8), 0);
+    if (--moveState > 0) return status;
+    ResetAnimation(*sprite);
+    return kStatusDone;
+}
+
+int32_t MWElementActorNPC::OrderAnimation105(const OrderCall& call)
+{
+    const int32_t kind = call.kind;
+    if (kind == 225) return PostureWhenStarted(PlayOrderAnimation(call, 105, 8), 0);
+    if (sprite->posture != 0) return kStatusRunning;
+    if (kind == 207) sprite->TurnStep();
+    int32_t status = PlayOrderAnimation(call, 105, kind == 105 ? 8 : 12);
+    if (status == kStatusFailed) status = PlayOrderAnimation(call, 0, 11);
+    return kind == 105 ? PostureWhenStarted(status, 0) : status;
+}
+
+int32_t MWElementActorNPC::OrderResumeAttention(const OrderCall& call)
+{
+    if (sprite->posture != 0) return kStatusDone;
+    PlayOrderAnimation(call, vision.wakeUpRamp < kWalkOffRamp ? 0 : 3, 0);
+    if (sprite->TurnStep()) return kStatusRunning;
+    actionCode = 0;
+    attentionDiverted = 0;
+    return kStatusDone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picking up, holding and being held
+
+int32_t MWElementActorNPC::OrderPickUp(const OrderCall& call)
+{
+    MWSequenceElement* step = currentStep;
+    const int32_t status = PostureWhenStarted(PlayOrderAnimation(call, 87, 0), 10);
+    if (status == kStatusDone) {
+        SetPostureAndState(0, 0);
+    } else if (MWElement* picked = step != nullptr ? step->target : nullptr) {
+        RemoveElementFromNPCs(picked);
+        if (MWEngine* engine = MWEngine::Instance()) engine->DeactivateElement(picked);
+    }
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderStoopAWhile(const OrderCall& call)
+{
+    MWSequenceElement* step = currentStep;
+    const int32_t status = PlayOrderAnimation(call, 87, orderStatus == 0 ? 10 : 0);
+    if (status == kStatusStarted) {
+        moveState = step != nullptr ? step->count : 0;
+        SetPostureAndState(10, 0);
+        return status;
+    }
+    if (status == kStatusDone) {
+        SetPostureAndState(0, 0);
+        return status;
+    }
+    if (moveState != 0) {
+        --moveState;
+        return kStatusRunning;
+    }
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderFreeCaptive(const OrderCall& call)
+{
+    MWSequenceElement* step = currentStep;
+    const int32_t status = PlayOrderAnimation(call, 87, 0);
+    if (status == kStatusDone) {
+        ResetAnimation(*sprite);
+        SetPostureAndState(0, 0);
+        return status;
+    }
+    auto* held = step != nullptr ? dynamic_cast<MWElementActor*>(step->target) : nullptr;
+    if (held != nullptr && held->actorState == kStateHeld) {
+        held->actionCode = kLyingKnockedDown;
+        if (auto* npc = dynamic_cast<MWElementActorNPC*>(held)) npc->PostEvent(kEventFreed);
+    }
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderHeldByCarrier(const OrderCall& call)
+{
+    if (auto* projectile = dynamic_cast<MWElementProjectile*>(attachedProjectile))
+        projectile->flying = 0;
+    const int32_t status = PlayOrderAnimation(call, static_cast<uint32_t>(call.kind), 10);
+    if (call.kind == 110) {
+        sprite->SetPosition(
+            sprite->topLeft.Plus(sprite->GetCurrentRowHotPoint(sprite->currentRow)));
+        sprite->Update();
+    }
+    if (status == kStatusStarted) SetPosture(MWPositionInterface::kPostureHeld);
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderLieHeld(const OrderCall& call)
+{
+    const int32_t status = PlayOrderAnimation(call, 139, 0);
+    if (status == kStatusStarted) SetPostureAndState(2, kStateHeld);
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deaths that keep a stuck projectile with the body
+
+int32_t MWElementActorNPC::OrderDieKeepingProjectile(const OrderCall& call)
+{
+    const int32_t status = MWElementActorHuman::ExecuteOrder(call.order);
+    CarryStuckProjectile(*this);
+    return status;
+}
+
+int32_t MWElementActorNPC::OrderKillLyingKeepingProjectile(const OrderCall& call)
+{
+    const int32_t status = MWElementActorHuman::ExecuteOrder(call.order);
+    if (status == kStatusDone) CarryStuckProjectile(*this);
+    return status;
 }
 
 int32_t MWElementActorNPC::ExecuteWalkOrder(MWOrder* order, MWOrder* nextOrder, uint32_t animation,

@@ -59,6 +59,17 @@ private:
     void Stagger();
     int32_t ExecuteShootOrder(MWOrder* order);
     int32_t ExecuteLiftWaitOrder(MWOrder* order);
+    // The villain's own order kinds, found by the dispatcher in a table of kinds.
+    using OrderHandler = int32_t (*)(MWElementActorNPCVillain& self, const OrderCall& call);
+    static OrderHandler FindOrderHandler(int32_t kind);
+    int32_t OrderStandMaybeStagger(const OrderCall& call);
+    int32_t OrderWalkOrRun(const OrderCall& call);
+    int32_t OrderStrike(const OrderCall& call);
+    int32_t OrderTakeGun(const OrderCall& call);
+    int32_t OrderPoseOrReload(const OrderCall& call);
+    int32_t OrderPlayOwnAnimation(const OrderCall& call);
+    int32_t OrderStaggerStep(const OrderCall& call);
+    int32_t OrderStepFacing(const OrderCall& call);
     // One pass of the drunken detours over the step's walking and running orders.
     void WanderAside(MWSequenceElement* step);
 };

@@ -133,101 +133,145 @@ void MWElementActorNPCVillain::StartAction(MWSequenceElement* step, int32_t code
     MWElementActorNPC::StartAction(step, code);
 }
 
+// The dispatcher: a table of order kind → handler; kinds not in it are the NPC's.
+
 int32_t MWElementActorNPCVillain::ExecuteOrder(MWOrder* order)
 {
     const int32_t kind = order != nullptr ? order->kind : actionCode;
     MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
-    switch (kind) {
-    case 0: {
-        const int32_t status = MWElementActor::ExecuteOrder(order);
-        if (order == nullptr && bloodAlcohol != 0 && (ShellRand() & kStaggerDice) < bloodAlcohol)
-            Stagger();
-        return status;
-    }
-    case 3:
-    case 5:
-    case 240: {
-        const bool drunk = bloodAlcohol != 0;
-        if (drunk && DirectionGap(sprite->direction, sprite->targetDirection) > 2)
-            sprite->TurnStepFast();
-        else
-            sprite->TurnStep();
-        int32_t speed = kind == 5 ? 2 : (kind == 3 ? 1 : 7);
-        if (kind != 5 && bloodAlcohol >= kSlowAlcohol) speed = 6;
-        return ExecuteWalkOrder(order, next, kind == 5 ? 5 : 3, speed);
-    }
-    case 8: return ExecuteShootOrder(order);
-    case 36: {
-        MWElement* victim = currentStep != nullptr ? currentStep->target : nullptr;
-        if (victim != nullptr) TurnTowards(nullptr, victim->sprite->groundPoint);
-        sprite->TurnStep();
-        const int32_t status = sprite->PlayAnimation(order, 36, 0, false);
-        if (status == kStatusAtLoop && victim != nullptr) {
-            const VCGeoVector2D gap = victim->sprite->groundPoint.VectorFrom(sprite->groundPoint);
-            if (std::hypot(gap.x, gap.y) < kVillainStrikeReach) {
-                auto* hit = new MWSequenceElement;
-                hit->SetPointTargetParams4(1, MWStepCommand::kHit, victim, sprite->groundPoint,
-                                           this, kStrikeParameter, 0, sprite->direction, 0);
-                if (MWSequenceManager::gInstance != nullptr)
-                    MWSequenceManager::gInstance->AddSingleStep(hit);
-                else
-                    delete hit;
-            }
-        }
-        return status;
-    }
-    case 90: {
-        sprite->PlayAnimation(order, 67, 11, false);
-        SetPostureAndState(13, 0);
-        actionCode = 67;
-        if (gun != nullptr) {
-            gun->active = 1;
-            const MWSprite& at = *gun->sprite;
-            const auto animation = static_cast<uint32_t>(std::max(at.currentAnimation, 0));
-            sprite->SetPosition(at.topLeft.Plus(at.GetRowHotPoint(animation, sprite->direction)));
-            sprite->Update();
-        }
-        return kStatusDone;
-    }
-    case 104:
-    case 136:
-    case 137:
-    case 138:
-    case 154: {
-        const int32_t status = sprite->PlayAnimation(order, static_cast<uint32_t>(kind), 0, false);
-        static constexpr int32_t kPostures[] = {0, 10, 2, 1, 13};
-        const int32_t index = kind == 104 ? 0 : (kind == 154 ? 4 : kind - 135);
-        if (status == kStatusStarted) SetPostureAndState(kPostures[index], 0);
-        if (status == kStatusDone && kind >= 136 && kind <= 138) {
-            if (kind == 136) SetPostureAndState(0, 0);
-            if (kind == 137) SetPostureAndState(10, 0);
-            if (kind == 138) sprite->currentAnimation = MWSprite::kAnimationCount;
-            // Reloaded.
-            // The count is signed; a larger magazine fills it to its top.
-            if (weapon != nullptr)
-                rounds = static_cast<int8_t>(std::min<uint16_t>(weapon->roundsPerLoad, INT8_MAX));
-        }
-        return status;
-    }
-    case 106:
-    case 107: return sprite->PlayAnimation(order, static_cast<uint32_t>(kind), 0, false);
-    case 133:
-        if (order != nullptr && newOrder != 0) order->flagC = 0;
-        return sprite->PlayAnimationMoving(order, next, 133, 3, 0, false);
-    case 214: {
-        const auto facing = static_cast<uint16_t>(currentStep != nullptr ? currentStep->count & 15
-                                                                         : sprite->targetDirection);
-        sprite->SetDirection(facing);
-        const bool turning = sprite->TurnStep();
-        const int32_t status =
-            sprite->PlayAnimationMoving(order, next, turning ? 3 : 133, 3, 0, false);
-        if (status == kStatusDone) sprite->direction = sprite->targetDirection = facing;
-        return status;
-    }
-    case 237: return ExecuteLiftWaitOrder(order);
-    default: break;
-    }
+    if (const OrderHandler handler = FindOrderHandler(kind))
+        return handler(*this, OrderCall{order, next, kind});
     return MWElementActorNPC::ExecuteOrder(order);
+}
+
+MWElementActorNPCVillain::OrderHandler MWElementActorNPCVillain::FindOrderHandler(int32_t kind)
+{
+    using Self = MWElementActorNPCVillain;
+    using Call = OrderCall;
+    struct Row {
+        int32_t kind;
+        OrderHandler handler;
+    };
+    static constexpr Row kRows[] = {
+        {0, [](Self& s, const Call& c) { return s.OrderStandMaybeStagger(c); }},
+        {3, [](Self& s, const Call& c) { return s.OrderWalkOrRun(c); }},
+        {5, [](Self& s, const Call& c) { return s.OrderWalkOrRun(c); }},
+        {240, [](Self& s, const Call& c) { return s.OrderWalkOrRun(c); }},
+        {8, [](Self& s, const Call& c) { return s.ExecuteShootOrder(c.order); }},
+        {36, [](Self& s, const Call& c) { return s.OrderStrike(c); }},
+        {90, [](Self& s, const Call& c) { return s.OrderTakeGun(c); }},
+        {104, [](Self& s, const Call& c) { return s.OrderPoseOrReload(c); }},
+        {136, [](Self& s, const Call& c) { return s.OrderPoseOrReload(c); }},
+        {137, [](Self& s, const Call& c) { return s.OrderPoseOrReload(c); }},
+        {138, [](Self& s, const Call& c) { return s.OrderPoseOrReload(c); }},
+        {154, [](Self& s, const Call& c) { return s.OrderPoseOrReload(c); }},
+        {106, [](Self& s, const Call& c) { return s.OrderPlayOwnAnimation(c); }},
+        {107, [](Self& s, const Call& c) { return s.OrderPlayOwnAnimation(c); }},
+        {133, [](Self& s, const Call& c) { return s.OrderStaggerStep(c); }},
+        {214, [](Self& s, const Call& c) { return s.OrderStepFacing(c); }},
+        {237, [](Self& s, const Call& c) { return s.ExecuteLiftWaitOrder(c.order); }},
+    };
+    for (const Row& row : kRows)
+        if (row.kind == kind) return row.handler;
+    return nullptr;
+}
+
+int32_t MWElementActorNPCVillain::OrderStandMaybeStagger(const OrderCall& call)
+{
+    const int32_t status = MWElementActor::ExecuteOrder(call.order);
+    if (call.order == nullptr && bloodAlcohol != 0 && (ShellRand() & kStaggerDice) < bloodAlcohol)
+        Stagger();
+    return status;
+}
+
+int32_t MWElementActorNPCVillain::OrderWalkOrRun(const OrderCall& call)
+{
+    const int32_t kind = call.kind;
+    const bool drunk = bloodAlcohol != 0;
+    if (drunk && DirectionGap(sprite->direction, sprite->targetDirection) > 2)
+        sprite->TurnStepFast();
+    else
+        sprite->TurnStep();
+    int32_t speed = kind == 5 ? 2 : (kind == 3 ? 1 : 7);
+    if (kind != 5 && bloodAlcohol >= kSlowAlcohol) speed = 6;
+    return ExecuteWalkOrder(call.order, call.next, kind == 5 ? 5 : 3, speed);
+}
+
+int32_t MWElementActorNPCVillain::OrderStrike(const OrderCall& call)
+{
+    MWElement* victim = currentStep != nullptr ? currentStep->target : nullptr;
+    if (victim != nullptr) TurnTowards(nullptr, victim->sprite->groundPoint);
+    sprite->TurnStep();
+    const int32_t status = PlayOrderAnimation(call, 36, 0);
+    if (status != kStatusAtLoop || victim == nullptr) return status;
+    const VCGeoVector2D gap = victim->sprite->groundPoint.VectorFrom(sprite->groundPoint);
+    if (std::hypot(gap.x, gap.y) < kVillainStrikeReach) {
+        auto* hit = new MWSequenceElement;
+        hit->SetPointTargetParams4(1, MWStepCommand::kHit, victim, sprite->groundPoint, this,
+                                   kStrikeParameter, 0, sprite->direction, 0);
+        if (MWSequenceManager::gInstance != nullptr)
+            MWSequenceManager::gInstance->AddSingleStep(hit);
+        else
+            delete hit;
+    }
+    return status;
+}
+
+int32_t MWElementActorNPCVillain::OrderTakeGun(const OrderCall& call)
+{
+    PlayOrderAnimation(call, 67, 11);
+    SetPostureAndState(13, 0);
+    actionCode = 67;
+    if (gun != nullptr) {
+        gun->active = 1;
+        const MWSprite& at = *gun->sprite;
+        const auto animation = static_cast<uint32_t>(std::max(at.currentAnimation, 0));
+        sprite->SetPosition(at.topLeft.Plus(at.GetRowHotPoint(animation, sprite->direction)));
+        sprite->Update();
+    }
+    return kStatusDone;
+}
+
+int32_t MWElementActorNPCVillain::OrderPoseOrReload(const OrderCall& call)
+{
+    const int32_t kind = call.kind;
+    const int32_t status = PlayOrderAnimation(call, static_cast<uint32_t>(kind), 0);
+    static constexpr int32_t kPostures[] = {0, 10, 2, 1, 13};
+    const int32_t index = kind == 104 ? 0 : (kind == 154 ? 4 : kind - 135);
+    if (status == kStatusStarted) SetPostureAndState(kPostures[index], 0);
+    if (status == kStatusDone && kind >= 136 && kind <= 138) {
+        if (kind == 136) SetPostureAndState(0, 0);
+        if (kind == 137) SetPostureAndState(10, 0);
+        if (kind == 138) sprite->currentAnimation = MWSprite::kAnimationCount;
+        // Reloaded.
+        // The count is signed; a larger magazine fills it to its top.
+        if (weapon != nullptr)
+            rounds = static_cast<int8_t>(std::min<uint16_t>(weapon->roundsPerLoad, INT8_MAX));
+    }
+    return status;
+}
+
+int32_t MWElementActorNPCVillain::OrderPlayOwnAnimation(const OrderCall& call)
+{
+    return PlayOrderAnimation(call, static_cast<uint32_t>(call.kind), 0);
+}
+
+int32_t MWElementActorNPCVillain::OrderStaggerStep(const OrderCall& call)
+{
+    if (call.order != nullptr && newOrder != 0) call.order->flagC = 0;
+    return sprite->PlayAnimationMoving(call.order, call.next, 133, 3, 0, false);
+}
+
+int32_t MWElementActorNPCVillain::OrderStepFacing(const OrderCall& call)
+{
+    const auto facing = static_cast<uint16_t>(currentStep != nullptr ? currentStep->count & 15
+                                                                     : sprite->targetDirection);
+    sprite->SetDirection(facing);
+    const bool turning = sprite->TurnStep();
+    const int32_t status =
+        sprite->PlayAnimationMoving(call.order, call.next, turning ? 3 : 133, 3, 0, false);
+    if (status == kStatusDone) sprite->direction = sprite->targetDirection = facing;
+    return status;
 }
 
 void MWElementActorNPCVillain::Stagger()
