@@ -882,7 +882,7 @@ void CampaignSeeds()
 void InputRecordingSeeds()
 {
     Bytes sample;
-    PutText(sample, SampleRecordings::FirstMissionVictory());
+    PutText(sample, SampleRecordings::FirstMissionVictory().c_str());
     Save("inputrecording", "first-mission", sample);
     Bytes every;
     PutText(every, "# all\r\n0 key down Left Ctrl\r\n0 key up Left Ctrl\r\n3 key tap F5\r\n"
