@@ -98,7 +98,9 @@ TEST(InputRecordingTest, TheFirstMissionsRecordingClicksBothMembersToTheDoorStep
         SCOPED_TRACE(i);
         EXPECT_EQ(e.kind, K::Click);
         EXPECT_EQ(e.button, SDL_BUTTON_LEFT);
-        if (i > 0) EXPECT_GE(e.tick, recording.events[i - 1].tick + 21);
+        if (i > 0) {
+            EXPECT_GE(e.tick, recording.events[i - 1].tick + 21);
+        }
         EXPECT_LT(e.tick, SampleRecordings::kFirstMissionFrames);
         EXPECT_EQ(i % 2 == 1, L::kDoorStep.Contains(e.x, e.y));
     }
