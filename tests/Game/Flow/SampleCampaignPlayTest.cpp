@@ -2,9 +2,11 @@
 // input queue from the first frame after the briefing, sends both members to the door step; the
 // level script's victory check then ends the mission won, the victory screen shows, and the
 // campaign's next mission is the camp. A quick save in mid-recording and a quick load a few frames
-// on lead to the same end.
+// on lead to the same end. The whole launcher, started on the first mission, plays it from the
+// recording to victory and goes on to the camp, whose level is not there yet: it quits.
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameSettings.h"
+#include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfile.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,88 @@ TEST_F(SampleCampaignPlayTest, AQuickSaveAndLoadInMidRecordingEndsTheSame)
     EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
     EXPECT_TRUE(play.brannockOnStep);
     EXPECT_TRUE(play.parsonOnStep);
+}
+
+// The launcher as the program runs it, on the first mission named at start-up, every mission a
+// real one; the recording fed from each frame of the first.
+std::vector<std::string> gLauncherSteps;
+std::unique_ptr<RecordedInputPlayer> gLauncherPlayer;
+InputRecording gLauncherRecording;
+
+void ObserveLauncher(const std::string& step)
+{
+    gLauncherSteps.push_back(step);
+    if (step == "store settings") GameSettings::Current().levelName = L::kLevelName;
+}
+
+void FeedLauncherMission(MWGame& game)
+{
+    if (game.framesRun == 0 || game.input == nullptr) return;
+    if (!gLauncherPlayer)
+        gLauncherPlayer = std::make_unique<RecordedInputPlayer>(gLauncherRecording, *game.input);
+    gLauncherPlayer->Feed(*game.engine, game.framesRun);
+    if (game.framesRun > SampleRecordings::kFirstMissionFrames) QuitRequested = true;
+}
+
+class SampleCampaignLauncherTest : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDirectory>("samplelauncher_");
+        LinkShaderFolder();
+        ClearSearchPaths();
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        std::string error;
+        ASSERT_TRUE(gLauncherRecording.Read(SampleRecordings::FirstMissionVictory(), error))
+            << error;
+        gLauncherSteps.clear();
+        gLauncherPlayer.reset();
+        SetLauncherObserver(ObserveLauncher);
+        MWGame::SetFrameObserver(FeedLauncherMission);
+        SetGameClock(&kFakeClock);
+        gNow = 1000;
+        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 0;
+        Edition = 1;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        SetLauncherObserver(nullptr);
+        MWGame::SetFrameObserver(nullptr);
+        SetGameClock(nullptr);
+        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        gLauncherPlayer.reset();
+        ClearSearchPaths();
+        GameSettings::Current() = GameSettings{};
+        Edition = 0;
+        QuitRequested = false;
+        scratch.reset();
+    }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
+};
+
+TEST_F(SampleCampaignLauncherTest, TheLauncherPlaysTheFirstMissionToVictoryAndGoesOnToTheCamp)
+{
+    MenuScript script;
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
+    EXPECT_EQ(LauncherMain(), 0);
+    ASSERT_NE(gLauncherPlayer, nullptr);
+    EXPECT_TRUE(gLauncherPlayer->Done());
+    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
+    std::vector<std::string> missions;
+    for (const std::string& step : gLauncherSteps)
+        if (step.rfind("mission ", 0) == 0 || step.rfind("result ", 0) == 0)
+            missions.push_back(step);
+    // Won (2); the camp's level does not load yet, which ends the run like a quit (5).
+    EXPECT_EQ(missions, (std::vector<std::string>{"mission sample_01", "result 2",
+                                                  "mission sample_02", "result 5"}));
+    EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 1u);
 }
 
 } // namespace
