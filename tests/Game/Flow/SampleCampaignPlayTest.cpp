@@ -207,7 +207,10 @@ void ObserveLauncher(const std::string& step)
 
 void FeedLauncherMission(MWGame& game)
 {
-    if (game.framesRun == 0 || game.input == nullptr) return;
+    // Once the first mission has ended, the next one is only started and left.
+    for (const std::string& step : gLauncherSteps)
+        if (step.rfind("result ", 0) == 0) QuitRequested = true;
+    if (QuitRequested || game.framesRun == 0 || game.input == nullptr) return;
     if (!gLauncherPlayer)
         gLauncherPlayer = std::make_unique<RecordedInputPlayer>(gLauncherRecording, *game.input);
     gLauncherPlayer->Feed(*game.engine, game.framesRun);
@@ -269,7 +272,8 @@ TEST_F(SampleCampaignLauncherTest, TheLauncherPlaysTheFirstMissionToVictoryAndGo
     for (const std::string& step : gLauncherSteps)
         if (step.rfind("mission ", 0) == 0 || step.rfind("result ", 0) == 0)
             missions.push_back(step);
-    // Won (2); the camp's level does not load yet, which ends the run like a quit (5).
+    // Won (2), then the camp, left at once (5); while its level is not written, it does not load,
+    // which ends the run the same way.
     EXPECT_EQ(missions, (std::vector<std::string>{"mission sample_01", "result 2",
                                                   "mission sample_02", "result 5"}));
     EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 1u);
