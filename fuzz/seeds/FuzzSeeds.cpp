@@ -46,6 +46,7 @@
 #include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
+#include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleScript.h"
 #include "SaveRegistryFuzz.h"
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
@@ -874,6 +875,22 @@ void CampaignSeeds()
     Bytes lf;
     PutText(lf, "[A]\nlevel=x\n[]\n[\n=\nlevel");
     Save("campaign", "lf-only", lf);
+}
+
+// Recorded input: the sample's first mission to victory, every kind of line with CR LF ends, and
+// a tick that goes back.
+void InputRecordingSeeds()
+{
+    Bytes sample;
+    PutText(sample, SampleRecordings::FirstMissionVictory().c_str());
+    Save("inputrecording", "first-mission", sample);
+    Bytes every;
+    PutText(every, "# all\r\n0 key down Left Ctrl\r\n0 key up Left Ctrl\r\n3 key tap F5\r\n"
+                   "4 mouse move 10 20\r\n9 mouse click right 0 32767\r\n");
+    Save("inputrecording", "every-kind", every);
+    Bytes back;
+    PutText(back, "5 key tap 1\n4 key tap 2\n");
+    Save("inputrecording", "tick-back", back);
 }
 
 // Script strings as our writer makes them (the sample level's), one with a carriage return
@@ -1943,6 +1960,7 @@ int main(int argc, char** argv)
     SettingsSeeds();
     LevelSeeds();
     CampaignSeeds();
+    InputRecordingSeeds();
     ScriptStringsSeeds();
     KeySetSeeds();
     ProfileSeeds();

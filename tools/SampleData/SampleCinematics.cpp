@@ -36,14 +36,18 @@ bool WriteSlideShow(const std::string& path)
     return LevelBytes::WriteFile(path, bytes);
 }
 
-bool WriteIntro(const std::string& path)
+// Moving bars and a frame counter over a tone, at a quality that keeps the file small.
+bool WriteMovie(const std::string& path, uint32_t frames, uint32_t width, uint32_t height)
 {
-    MoviePlan plan = MovieBuilder::Standard(100);
-    plan.pictureWidth = 320;
-    plan.pictureHeight = 180;
+    MoviePlan plan = MovieBuilder::Standard(frames);
+    plan.pictureWidth = width;
+    plan.pictureHeight = height;
     plan.quality = 40;
     return LevelBytes::WriteFile(path, MovieBuilder::Encode(plan).bytes);
 }
+
+bool WriteIntro(const std::string& path) { return WriteMovie(path, 100, 320, 180); }
+bool WriteOutro(const std::string& path) { return WriteMovie(path, 75, 256, 144); }
 
 } // namespace
 
@@ -51,5 +55,6 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
 SampleCinematics::Files()
 {
     return {{"data/cinematics/intro.ogv", WriteIntro},
+            {"data/cinematics/outro.ogv", WriteOutro},
             {std::string("data/interface/") + kSlideShowName, WriteSlideShow}};
 }

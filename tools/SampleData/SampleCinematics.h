@@ -1,6 +1,6 @@
-// The sample campaign's cinematic and slide show, made by code: the intro movie (moving bars and
-// a frame counter over a tone, 44.1 kHz stereo, four seconds) and the winners' slide show of
-// three pictures.
+// The sample campaign's cinematics and slide show, made by code: the intro movie (moving bars and
+// a frame counter over a tone, 44.1 kHz stereo, four seconds), the outro (the same kind, three
+// seconds, smaller) and the winners' slide show of three pictures.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@ class SampleCinematics {
 public:
     // The names the campaign file gives them.
     static constexpr const char* kIntroName = "intro.bik";
+    static constexpr const char* kOutroName = "outro.bik";
     static constexpr const char* kSlideShowName = "winners.pic";
     static constexpr int kSlideDelay = 5;
 

@@ -8,19 +8,45 @@
 #include "Common/MWKeyConfig.h"
 #include "VCLIBNG/File/VCFile.h"
 
-std::string SampleConfiguration::CampaignText()
+namespace {
+
+struct SampleMission {
+    const char* level;
+    const char* title;
+    int mapX, mapY;
+    // Before the first mission only: the intro.
+    const char* cinematic;
+};
+
+std::string MissionSection(int number, const SampleMission& mission)
 {
-    std::string text = "; The sample campaign: one mission on our own level.\r\n";
-    text += "[Mission1]\r\n";
-    text += std::string("level=") + SampleLayout::kLevelName + "\r\n";
-    text += std::string("title=") + SampleLayout::kMissionTitle + "\r\n";
+    std::string text = "[Mission" + std::to_string(number) + "]\r\n";
+    text += std::string("level=") + mission.level + "\r\n";
+    text += std::string("title=") + mission.title + "\r\n";
     text += std::string("map=") + SampleMenus::kMapName + "\r\n";
-    text += "Xposition=" + std::to_string(SampleMenus::kMapX) + "\r\n";
-    text += "Yposition=" + std::to_string(SampleMenus::kMapY) + "\r\n";
-    text += std::string("cinematic=") + SampleCinematics::kIntroName + "\r\n";
+    text += "Xposition=" + std::to_string(mission.mapX) + "\r\n";
+    text += "Yposition=" + std::to_string(mission.mapY) + "\r\n";
+    if (mission.cinematic != nullptr)
+        text += std::string("cinematic=") + mission.cinematic + "\r\n";
     text += std::string("victory=") + SampleMenuPages::kVictoryName + "\r\n";
     text += std::string("defeat=") + SampleMenuPages::kDefeatName + "\r\n";
-    text += "\r\n[Final]\r\n";
+    return text + "\r\n";
+}
+
+} // namespace
+
+std::string SampleConfiguration::CampaignText()
+{
+    const SampleMission missions[] = {
+        {SampleLayout::kLevelName, SampleLayout::kMissionTitle, SampleMenus::kMapX,
+         SampleMenus::kMapY, SampleCinematics::kIntroName},
+        {kCampLevelName, kCampTitle, SampleMenus::kMapX + 120, SampleMenus::kMapY + 40, nullptr},
+        {kTownLevelName, kTownTitle, SampleMenus::kMapX + 60, SampleMenus::kMapY + 110, nullptr},
+    };
+    std::string text = "; The sample campaign: three missions on our own levels.\r\n";
+    for (int i = 0; i < 3; ++i) text += MissionSection(i + 1, missions[i]);
+    text += "[Final]\r\n";
+    text += std::string("outro=") + SampleCinematics::kOutroName + "\r\n";
     text += std::string("slidewin=") + SampleCinematics::kSlideShowName + "\r\n";
     text += "slidedelay=" + std::to_string(SampleCinematics::kSlideDelay) + "\r\n";
     return text;

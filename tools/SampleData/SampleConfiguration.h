@@ -1,5 +1,5 @@
-// The sample campaign's configuration files: the campaign file with its one mission, and the two
-// predefined key sets (written through the key set's own record writer).
+// The sample campaign's configuration files: the campaign file with its three missions, and the
+// two predefined key sets (written through the key set's own record writer).
 #pragma once
 
 #include <array>
@@ -17,7 +17,15 @@ public:
     static constexpr uint16_t kPauseSlot = 30;
     static constexpr uint16_t kEscape = 0x01;
 
-    // The campaign file's text: CR LF lines, one mission section and an empty "Final".
+    // The second and third missions' levels and titles. Until their levels are written, the
+    // launcher leaves a mission whose level does not load for the menu.
+    static constexpr const char* kCampLevelName = "sample_02";
+    static constexpr const char* kCampTitle = "Camp at Dry Creek";
+    static constexpr const char* kTownLevelName = "sample_03";
+    static constexpr const char* kTownTitle = "Lanterns of San Vado";
+
+    // The campaign file's text: CR LF lines, three mission sections (the intro before the
+    // first) and "Final" with the outro and the winners' slide show.
     static std::string CampaignText();
     // The 31 key codes of predefined set 0 or 1.
     static std::array<uint16_t, 31> KeyCodes(int set);

@@ -140,7 +140,8 @@ std::vector<Writer> Writers()
                                    path, WriteSpriteFile(SampleEffectSprites::Build(effect)).bytes);
                            }});
     for (const SampleHumanLook* look :
-         {&SampleHumanSprites::Member(), &SampleHumanSprites::Townsman()})
+         {&SampleHumanSprites::Member(), &SampleHumanSprites::SecondMember(),
+          &SampleHumanSprites::Townsman()})
         writers.push_back({std::string("data/characters/") + look->name + ".mwf",
                            [look](const std::string& path) {
                                return LevelBytes::WriteFile(

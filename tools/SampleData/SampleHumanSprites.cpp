@@ -258,6 +258,14 @@ const SampleHumanLook& SampleHumanSprites::Member()
     return look;
 }
 
+const SampleHumanLook& SampleHumanSprites::SecondMember()
+{
+    static const SampleHumanLook look{
+        "posse_member2",    Rgb565(70, 52, 40), Rgb565(206, 160, 120), Rgb565(176, 48, 40),
+        Rgb565(84, 76, 60), Rgb565(52, 34, 24), Rgb565(200, 170, 60)};
+    return look;
+}
+
 const SampleHumanLook& SampleHumanSprites::Townsman()
 {
     // A black hat, a white shirt, grey trousers and a red sash.

@@ -60,6 +60,8 @@ public:
     static constexpr uint16_t kLyingBox[4] = {kHotX - 8, kHotY - 6, kHotX + 8, kHotY + 6};
 
     static const SampleHumanLook& Member();
+    // The second member: the first's build in a red shirt and a dark hat.
+    static const SampleHumanLook& SecondMember();
     static const SampleHumanLook& Townsman();
     // In file order; each has one row per direction.
     static const std::vector<SampleHumanAnimation>& Animations();

@@ -102,6 +102,11 @@ public:
     // The posse member's ground point: in the yard in front of the building, left of its door.
     // The view that centres on him at the start shows every effect and the townsman's rounds.
     static constexpr int16_t kMemberX = kStartX + 380, kMemberY = kStartY + 450;
+    // The second member's ground point: beside the first, further from the door.
+    static constexpr int16_t kSecondMemberX = kStartX + 330, kSecondMemberY = kStartY + 450;
+    // The ground before the door: the level's one script zone (location 0). The mission is won
+    // when both members stand in it.
+    static constexpr SampleBox kDoorStep = SampleSceneBox(410, 446, 510, 500);
     // Ground points of the townsman's rounds, in walking order: from the building's right
     // corner past its door, down the pond's right side, under it, up its left side and over
     // it, then back to the first. He starts on the first.

@@ -32,9 +32,9 @@ constexpr uint8_t kJumpToWaypoint = 2;
 
 const std::vector<const char*>& SampleLevel::HunkOrder()
 {
-    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK", "BUIL",
-                                                   "WAYS", "ELEM", "FXBK", "MSIC", "SND ",
-                                                   "DLGS"};
+    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
+                                                   "BUIL", "WAYS", "SCRP", "ELEM", "FXBK",
+                                                   "MSIC", "SND ", "DLGS"};
     return order;
 }
 
@@ -48,6 +48,7 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("MASK", Masks())
         .Hunk("BUIL", Buildings())
         .Hunk("WAYS", Ways())
+        .Hunk("SCRP", Scripts())
         .Hunk("ELEM", Elements())
         .Hunk("FXBK", SampleSounds::LevelSounds())
         .Hunk("MSIC", SampleSounds::Music())
@@ -91,8 +92,8 @@ LevelBytes SampleLevel::Motion(const std::vector<LevelRectangle>& blocks)
 SightObstacleRecord SampleLevel::BoxObstacle(float x0, float y0, float x1, float y1, float top)
 {
     SightObstacleRecord r;
-    r.SetVertices({{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top},
-                   {x0, y1, 0.0f, top}});
+    r.SetVertices(
+        {{x0, y0, 0.0f, top}, {x1, y0, 0.0f, top}, {x1, y1, 0.0f, top}, {x0, y1, 0.0f, top}});
     // Corners in file order x, z, y.
     r.boxMin[0] = x0;
     r.boxMin[1] = 0.0f;
@@ -238,6 +239,24 @@ LevelBytes SampleLevel::MemberPayload()
     return member.Write();
 }
 
+LevelBytes SampleLevel::SecondMemberPayload()
+{
+    CharacterRecord member;
+    member.sprite =
+        PersonAt(SampleHumanSprites::SecondMember(), L::kSecondMemberX, L::kSecondMemberY, 8);
+    member.startAction = 0;
+    return member.Write();
+}
+
+LevelBytes SampleLevel::Scripts()
+{
+    const SampleBox& z = L::kDoorStep;
+    LevelBytes zone;
+    GeometryRecordWriter::ScriptZone(zone, {{z.x0, z.y0}, {z.x1, z.y0}, {z.x1, z.y1}, {z.x0, z.y1}},
+                                     0, kGroundArea, "");
+    return GeometryHunkWriter::Scripts({zone});
+}
+
 LevelBytes SampleLevel::TownsmanPayload()
 {
     NpcRecord townsman;
@@ -254,10 +273,11 @@ LevelBytes SampleLevel::TownsmanPayload()
 LevelBytes SampleLevel::Elements()
 {
     LevelBytes b;
-    b.U32(kElementVersion).U16(static_cast<uint16_t>(L::Effects().size() + 2));
+    b.U32(kElementVersion).U16(static_cast<uint16_t>(L::Effects().size() + 3));
     for (const SampleEffect& effect : L::Effects())
         b.U16(EffectRecord::kTypeCode).Append(EffectPayload(effect));
     b.U16(CharacterRecord::kBrannockTypeCode).Append(MemberPayload());
+    b.U16(CharacterRecord::kParsonTypeCode).Append(SecondMemberPayload());
     b.U16(NpcRecord::kCivilianTypeCode).Append(TownsmanPayload());
     return b;
 }

@@ -1,8 +1,8 @@
 // Writes the sample level file: the background and its minimap (BGND), the level's settings
 // (MISC), the motion areas and path graph from the rectangle-level generator (MOVE), the
 // building as a sight obstacle (SGHT), its mask (MASK), the building with its door (BUIL) and
-// the townsman's rounds (WAYS), the elements (ELEM): the effects, the posse member and the
-// townsman, in that order; then the sounds it asks for (FXBK), its music pools (MSIC) and its
+// the townsman's rounds (WAYS), the door step as a script zone (SCRP), the elements (ELEM): the
+// effects, the two posse members and the townsman, in that order; then the sounds it asks for (FXBK), its music pools (MSIC) and its
 // placed sources ("SND ").
 #pragma once
 
@@ -46,6 +46,8 @@ public:
     static LevelBytes Masks();
     static LevelBytes Buildings();
     static LevelBytes Ways();
+    // The script hunk: the door step, a zone of the ground area.
+    static LevelBytes Scripts();
     // The command bytes of the rounds' last waypoint: in either direction, always, jump to
     // waypoint 0, so that the rounds start again instead of being walked back.
     static std::vector<uint8_t> RestartCommands();
@@ -57,9 +59,10 @@ public:
     // 16-way direction.
     static SpritePart PersonAt(const SampleHumanLook& look, int16_t x, int16_t y,
                                uint8_t direction);
-    // The people's element records (after their type codes): the first posse member, and the
-    // townsman who walks way 0 from its first waypoint.
+    // The people's element records (after their type codes): the first posse member, the
+    // second, and the townsman who walks way 0 from its first waypoint.
     static LevelBytes MemberPayload();
+    static LevelBytes SecondMemberPayload();
     static LevelBytes TownsmanPayload();
     // The ground area's key: the first sector of the motion hunk.
     static constexpr uint16_t kGroundArea = 0;

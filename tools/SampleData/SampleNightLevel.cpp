@@ -30,8 +30,8 @@ std::pair<int16_t, int16_t> GroundOf(SampleEffectKind kind)
 const std::vector<const char*>& SampleNightLevel::HunkOrder()
 {
     static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
-                                                   "MAT ", "BUIL", "WAYS", "ELEM", "FXBK",
-                                                   "MSIC", "SND ", "DLGS"};
+                                                   "MAT ", "BUIL", "WAYS", "SCRP", "ELEM",
+                                                   "FXBK", "MSIC", "SND ", "DLGS"};
     return order;
 }
 
@@ -53,6 +53,7 @@ HunkFile SampleNightLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("MAT ", LightZones())
         .Hunk("BUIL", SampleLevel::Buildings())
         .Hunk("WAYS", SampleLevel::Ways())
+        .Hunk("SCRP", SampleLevel::Scripts())
         .Hunk("ELEM", SampleLevel::Elements())
         .Hunk("FXBK", SampleSounds::LevelSounds())
         .Hunk("MSIC", SampleSounds::Music())

@@ -8,6 +8,52 @@
 
 #include <string_view>
 
+namespace {
+
+// The natives the events call, by their slots.
+constexpr uint16_t kGetLocationById = 17;
+constexpr uint16_t kGetBrannock = 29;
+constexpr uint16_t kGetParson = 31;
+constexpr uint16_t kIsCharacterInside = 37;
+constexpr uint16_t kAddObjective = 180;
+
+constexpr uint16_t Cell(uint16_t offset) { return VMInstructionSet::kAreaVolatile | offset; }
+
+// answer = 1 when the member the getter names stands in the door step, else 0. Uses the cells
+// 4 (the member), 8 (the zone) and 20 (zero).
+void AppendMemberInside(std::vector<VMQuad>& quads, uint16_t getter, uint16_t answer)
+{
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, getter, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEGETRETURN, Cell(4), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, Cell(4), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, Cell(8), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kIsCharacterInside, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEGETRETURN, answer, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NEI, answer, answer, Cell(20)));
+}
+
+// The answer of "CheckVictoryCondition" in cell 0: won (1) when both are inside.
+void AppendVictoryCheck(std::vector<VMQuad>& quads)
+{
+    quads.push_back(VMQuad::Make(Q_LOADI, Cell(20), 0, 0));
+    quads.push_back(VMQuad::Make(Q_LOADI, Cell(8), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, Cell(8), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kGetLocationById, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVEGETRETURN, Cell(8), 0, 0));
+    AppendMemberInside(quads, kGetBrannock, Cell(12));
+    AppendMemberInside(quads, kGetParson, Cell(16));
+    quads.push_back(VMQuad::Make(Q_MULI, Cell(0), Cell(12), Cell(16)));
+}
+
+void AppendObjective(std::vector<VMQuad>& quads)
+{
+    quads.push_back(VMQuad::Make(Q_LOADI, Cell(0), 0, SampleScript::kObjective));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, Cell(0), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kAddObjective, 0, 0));
+}
+
+} // namespace
+
 const std::vector<const char*>& SampleScript::Events()
 {
     static const std::vector<const char*> events = {"Initialize", "Briefing", "HourGlass",
@@ -20,16 +66,17 @@ std::string SampleScript::Bytes()
     ClassInformations startUp;
     startUp.className = "StartUp";
     startUp.fileName = "startup.src";
-    const uint16_t answer = VMInstructionSet::kAreaVolatile | 0;
+    // Six volatile cells (24 bytes); cell 0 is the answer, 0 unless the event sets it.
+    constexpr uint32_t kFrame = 24;
     for (const char* event : Events()) {
-        // One volatile cell (4 bytes): load 0 into it and hand it back; the hour-glass first
-        // starts the greeting in its period.
-        const bool greets = std::string_view(event) == "HourGlass";
-        startUp.AddFunction(event, startUp.NbOfQuads(), greets ? 8 : 4);
-        startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, greets ? 8 : 4, 0, 0));
-        if (greets) SampleDialogue::AppendGreetingQuads(startUp.quads);
-        startUp.quads.push_back(VMQuad::Make(Q_LOADI, answer, 0, 0));
-        startUp.quads.push_back(VMQuad::Make(Q_RETURNVALUE, answer, 0, 0));
+        const std::string_view name(event);
+        startUp.AddFunction(event, startUp.NbOfQuads(), kFrame);
+        startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, kFrame, 0, 0));
+        if (name == "HourGlass") SampleDialogue::AppendGreetingQuads(startUp.quads);
+        if (name == "Briefing") AppendObjective(startUp.quads);
+        startUp.quads.push_back(VMQuad::Make(Q_LOADI, Cell(0), 0, 0));
+        if (name == "CheckVictoryCondition") AppendVictoryCheck(startUp.quads);
+        startUp.quads.push_back(VMQuad::Make(Q_RETURNVALUE, Cell(0), 0, 0));
     }
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);
@@ -38,9 +85,9 @@ std::string SampleScript::Bytes()
 const std::vector<std::string>& SampleScript::Strings()
 {
     static const std::vector<std::string> strings = {
-        "Ride up the ridge before the sun sets.",
+        "Bring Brannock and Parson to the door of the house.",
         "Keep the posse together.",
-        "Mind the guards by the water tower.",
+        "Mind the townsman on his rounds.",
     };
     return strings;
 }

@@ -1,6 +1,7 @@
-// The sample level's compiled script: a "StartUp" class whose "Initialize", "Briefing",
-// "HourGlass" and "CheckVictoryCondition" each answer 0, so the mission neither ends nor fails
-// by itself; in one period the hour-glass starts the level's dialogue.
+// The sample level's compiled script, a "StartUp" class: "Initialize" answers 0; "Briefing" adds
+// the mission's one objective; in one period "HourGlass" starts the level's dialogue;
+// "CheckVictoryCondition" answers won once both posse members stand on the door step (the
+// level's script zone 0), 0 before.
 #pragma once
 
 #include <string>
@@ -13,4 +14,6 @@ public:
     static std::string Bytes();
     // The level's script strings, one per line of its .stf file.
     static const std::vector<std::string>& Strings();
+    // The objective "Briefing" adds.
+    static constexpr int32_t kObjective = 0;
 };

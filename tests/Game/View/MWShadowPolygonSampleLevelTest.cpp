@@ -73,8 +73,11 @@ protected:
         ASSERT_TRUE(engine->LoadLevel(level));
         for (MWElement* element : engine->elementList) {
             if (auto* npc = dynamic_cast<MWElementActorNPCCivilian*>(element)) townsman = npc;
-            if (element->sprite->fileName == H::Member().name + std::string(".mwf"))
+            // The first member: he stands in the townsman's cone.
+            if (member == nullptr &&
+                element->sprite->fileName == H::Member().name + std::string(".mwf"))
                 member = element;
+            if (dynamic_cast<MWElementActor*>(element) != nullptr) people.push_back(element);
         }
         ASSERT_NE(townsman, nullptr);
         ASSERT_NE(member, nullptr);
@@ -135,8 +138,7 @@ protected:
             const SampleBox e = effect.Box();
             if (in(e.x0, e.y0, e.x1, e.y1 + effect.height)) return true;
         }
-        for (const MWElement* person :
-             {static_cast<const MWElement*>(townsman), static_cast<const MWElement*>(member)}) {
+        for (const MWElement* person : people) {
             const VCGeoPoint2D& g = person->sprite->groundPoint;
             if (in(g.x - H::kHotX, g.y - H::kHotY, g.x - H::kHotX + H::kFrameWidth,
                    g.y - H::kHotY + H::kFrameHeight))
@@ -158,6 +160,8 @@ protected:
     static inline fs::path gFolder;
     MWElementActorNPCCivilian* townsman = nullptr;
     MWElement* member = nullptr;
+    // The townsman and the posse members, whose pictures cover the ground.
+    std::vector<const MWElement*> people;
     MWVector3D eye;
     std::vector<uint16_t> background;
     float radius = 0.0f;

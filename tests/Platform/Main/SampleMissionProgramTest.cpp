@@ -412,8 +412,8 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
     constexpr int oy = SampleLayout::kMemberY - kScreenHeight / 2;
     const int viewRows = kScreenHeight - kPanelRows;
     using H = SampleHumanSprites;
-    // The member's frame where he stands (and his outline's margin), and whatever the townsman
-    // may cover on his rounds.
+    // The members' frames where they stand (and their outlines' margin), and whatever the
+    // townsman may cover on his rounds.
     const auto person = [](int x, int y, int gx, int gy) {
         return x >= gx - H::kHotX - 4 && x < gx - H::kHotX + H::kFrameWidth + 4 &&
                y >= gy - H::kHotY - 4 && y < gy - H::kHotY + H::kFrameHeight + 4;
@@ -439,6 +439,7 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
         for (const SampleEffect& effect : SampleLayout::Effects())
             if (effect.Box().Contains(x + ox, y + oy)) return true;
         return person(x + ox, y + oy, SampleLayout::kMemberX, SampleLayout::kMemberY) ||
+               person(x + ox, y + oy, SampleLayout::kSecondMemberX, SampleLayout::kSecondMemberY) ||
                onRounds(x + ox, y + oy);
     };
     // The start's restart save shows its message over the view for a few seconds: screenshots

@@ -111,8 +111,12 @@ protected:
         input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     }
 
-    // The one mission of the sample campaign is done: the campaign is finished.
-    void FinishCampaign() { profile->currentMission = profile->highestMission = 1; }
+    // Every mission of the sample campaign is done: the campaign is finished.
+    void FinishCampaign()
+    {
+        profile->currentMission = profile->highestMission =
+            static_cast<uint32_t>(campaign.missions.size());
+    }
 
     std::unique_ptr<ScratchDirectory> scratch;
     VCDrawManager draw;

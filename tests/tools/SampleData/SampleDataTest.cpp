@@ -1,7 +1,7 @@
 // The sample mission's data: written twice it gives the same bytes, and every file reads back
-// through the game's own reader (campaign, key sets, catalogues, resource files, font, background picture,
-// the level with exact hunk lengths, its effect sprites, the posse member and the townsman on
-// his rounds, the script).
+// through the game's own reader (campaign, key sets, catalogues, resource files, font, background
+// picture, the level with exact hunk lengths, its effect sprites, the two posse members, the door
+// step and the townsman on his rounds, the script).
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCinematics.h"
@@ -38,6 +38,7 @@
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWParson.h"
 #include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "ScriptAPI/ScriptStringTable.h"
@@ -55,6 +56,7 @@
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
 #include "World/MWMask.h"
+#include "World/MWSectorScript.h"
 #include "World/MWSectorShadow.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
@@ -157,7 +159,7 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
     // font and voice, the night level's three files, the loading file and its fonts.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
-                                SampleSounds::Files().size() + SampleLayout::Effects().size() + 2 +
+                                SampleSounds::Files().size() + SampleLayout::Effects().size() + 3 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
                                 3 + SampleLoading::Files().size());
     size_t count = 0;
@@ -176,7 +178,7 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     fs::remove_all("again");
 }
 
-TEST_F(SampleDataTest, CampaignHasOneMissionWithTheIntroAndTheWinnersSlideShow)
+TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlideShow)
 {
     const std::vector<uint8_t> bytes = Bytes("data/configuration/ridge.cpg");
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -185,22 +187,48 @@ TEST_F(SampleDataTest, CampaignHasOneMissionWithTheIntroAndTheWinnersSlideShow)
         }
     MWCampaign campaign;
     ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
-    ASSERT_EQ(campaign.missions.size(), 1u);
+    ASSERT_EQ(campaign.missions.size(), 3u);
     EXPECT_EQ(campaign.missions[0].levelFile, SampleLayout::kLevelName);
     EXPECT_EQ(campaign.missions[0].title, SampleLayout::kMissionTitle);
     EXPECT_EQ(campaign.missions[0].mapPicture, SampleMenus::kMapName);
     EXPECT_EQ(campaign.missions[0].mapPosition,
               VCGeoPoint2D(SampleMenus::kMapX, SampleMenus::kMapY));
-    // The intro plays as "intro.ogv" under the cinematics folder.
+    // The intro plays as "intro.ogv" under the cinematics folder, before the first mission only.
     EXPECT_EQ(campaign.missions[0].cinematic, SampleCinematics::kIntroName);
+    EXPECT_EQ(campaign.missions[1].title, SampleConfiguration::kCampTitle);
+    EXPECT_EQ(campaign.missions[2].title, SampleConfiguration::kTownTitle);
+    for (const MWCampaignLevel& mission : campaign.missions) {
+        SCOPED_TRACE(mission.sectionName);
+        EXPECT_EQ(mission.mapPicture, SampleMenus::kMapName);
+        EXPECT_EQ(mission.victoryFile, campaign.missions[0].victoryFile);
+        EXPECT_EQ(mission.defeatFile, campaign.missions[0].defeatFile);
+    }
+    EXPECT_TRUE(campaign.missions[1].cinematic.empty());
+    EXPECT_EQ(campaign.outro, SampleCinematics::kOutroName);
     EXPECT_EQ(campaign.slideWin, SampleCinematics::kSlideShowName);
     EXPECT_EQ(campaign.finalSlideDelay, static_cast<uint32_t>(SampleCinematics::kSlideDelay));
-    for (const std::string* text :
-         {&campaign.credits, &campaign.outro, &campaign.title, &campaign.slideExit})
+    for (const std::string* text : {&campaign.credits, &campaign.title, &campaign.slideExit})
         EXPECT_TRUE(text->empty());
+    // The missions in order, then no further one.
     std::string level;
     EXPECT_TRUE(campaign.SelectMission(MWCampaign::kFirstMission, level));
     EXPECT_EQ(level, SampleLayout::kLevelName);
+    EXPECT_TRUE(campaign.SelectMission(MWCampaign::kNextMission, level));
+    EXPECT_EQ(level, SampleConfiguration::kCampLevelName);
+    EXPECT_TRUE(campaign.SelectMission(MWCampaign::kNextMission, level));
+    EXPECT_EQ(level, SampleConfiguration::kTownLevelName);
+    EXPECT_FALSE(campaign.SelectMission(MWCampaign::kNextMission, level));
+}
+
+// The outro reads back as a movie of its own: three seconds of smaller pictures.
+TEST_F(SampleDataTest, OutroReadsBack)
+{
+    const DecodedMovie outro = DecodeWhole(Bytes("data/cinematics/outro.ogv"));
+    EXPECT_EQ(outro.result, oggdecoder::Decoder::kEndOfData);
+    ASSERT_EQ(outro.frames.size(), 75u);
+    EXPECT_EQ(outro.frames[0].Property("plane0width"), 256);
+    EXPECT_EQ(outro.frames[0].Property("plane0height"), 144);
+    EXPECT_EQ(outro.channels, 2);
 }
 
 // The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
@@ -544,8 +572,8 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
     EXPECT_EQ(all.find("Version"), std::string::npos) << all;
     EXPECT_EQ(all.find("VERBOTEN"), std::string::npos) << all;
     EXPECT_EQ(world->levelSize, VCGeoVector2D(SampleLayout::kWidth, SampleLayout::kHeight));
-    // The effects, then the posse member and the townsman.
-    ASSERT_EQ(world->elementList.size(), SampleLayout::Effects().size() + 2);
+    // The effects, then the two posse members and the townsman.
+    ASSERT_EQ(world->elementList.size(), SampleLayout::Effects().size() + 3);
     for (size_t i = 0; i < SampleLayout::Effects().size(); ++i) {
         const SampleEffect& effect = SampleLayout::Effects()[i];
         SCOPED_TRACE(effect.name);
@@ -560,6 +588,17 @@ TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
     MWFastFindGrid& grid = world->grid;
     EXPECT_EQ(grid.GetBuildingTable().size(), 1u);
     EXPECT_EQ(grid.GetConnectionTable().size(), 1u);
+    // The door step: the one script location, a zone of the ground area that holds its middle
+    // and not the members' start spots.
+    ASSERT_EQ(grid.GetScriptObjectTable().size(), 1u);
+    const auto* step = dynamic_cast<const MWSectorScript*>(grid.GetScriptObjectTable()[0]);
+    ASSERT_NE(step, nullptr);
+    const SampleBox& z = SampleLayout::kDoorStep;
+    EXPECT_EQ(step->motionArea, SampleLevel::kGroundArea);
+    EXPECT_TRUE(step->Contains(VCGeoPoint2D((z.x0 + z.x1) / 2.0f, (z.y0 + z.y1) / 2.0f)));
+    EXPECT_FALSE(step->Contains(VCGeoPoint2D(SampleLayout::kMemberX, SampleLayout::kMemberY)));
+    EXPECT_FALSE(
+        step->Contains(VCGeoPoint2D(SampleLayout::kSecondMemberX, SampleLayout::kSecondMemberY)));
     EXPECT_EQ(grid.GetLayer(0)->obstacles.count, 1);
     ASSERT_EQ(grid.GetLayer(0)->masks.count, 1);
     // The effect meant to stand behind the building does, by the mask's foot profile; the
@@ -637,7 +676,7 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
     EXPECT_EQ(all.find("VERBOTEN"), std::string::npos) << all;
     EXPECT_EQ(all.find("Unable to read"), std::string::npos) << all;
     const size_t effects = SampleLayout::Effects().size();
-    ASSERT_EQ(world->elementList.size(), effects + 2);
+    ASSERT_EQ(world->elementList.size(), effects + 3);
     // The people's pictures keep their colours (a level byte of 0 would draw them black).
     EXPECT_EQ(world->QueryState(MWEngine::kStateLevelDarkening), SampleLevel::kFullBrightness);
 
@@ -651,9 +690,13 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
     ASSERT_NE(member->weapon, nullptr);
     EXPECT_EQ(member->weapon->id, member->profile->weaponId);
     EXPECT_GT(member->magazineSize, 0);
-    ASSERT_EQ(world->posseList.GetCount(), 1u);
+    auto* second = dynamic_cast<MWParson*>(world->elementList[effects + 1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(world->parson, second);
+    ASSERT_EQ(world->posseList.GetCount(), 2u);
     EXPECT_EQ(*world->posseList.GetAt(0), member);
-    auto* townsman = dynamic_cast<MWElementActorNPCCivilian*>(world->elementList[effects + 1]);
+    EXPECT_EQ(*world->posseList.GetAt(1), second);
+    auto* townsman = dynamic_cast<MWElementActorNPCCivilian*>(world->elementList[effects + 2]);
     ASSERT_NE(townsman, nullptr);
     EXPECT_EQ(townsman->typeCode, NpcRecord::kCivilianTypeCode);
 
@@ -666,6 +709,8 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
     for (const Placed& p :
          {Placed{member, "posse_member.mwf", float(SampleLayout::kMemberX),
                  float(SampleLayout::kMemberY)},
+          Placed{second, "posse_member2.mwf", float(SampleLayout::kSecondMemberX),
+                 float(SampleLayout::kSecondMemberY)},
           Placed{townsman, "townsman.mwf", float(rounds[0].first), float(rounds[0].second)}}) {
         SCOPED_TRACE(p.file);
         const MWSprite& sprite = *p.actor->sprite;
@@ -844,7 +889,7 @@ TEST_F(SampleDataTest, NightLevelLoadsWithItsTwoLights)
     EXPECT_NE(world->maskFlag, 0);
     EXPECT_EQ(world->QueryState(MWEngine::kStateLevelDarkening), SampleNightLevel::kDarkening);
     EXPECT_EQ(world->levelSize, VCGeoVector2D(SampleLayout::kWidth, SampleLayout::kHeight));
-    EXPECT_EQ(world->elementList.size(), SampleLayout::Effects().size() + 2);
+    EXPECT_EQ(world->elementList.size(), SampleLayout::Effects().size() + 3);
     ASSERT_EQ(world->grid.GetLayer(0)->masks.count, 1);
     std::vector<VCGeoPoint2D> lights;
     for (MWSector* sector : world->grid.GetSectorTable())

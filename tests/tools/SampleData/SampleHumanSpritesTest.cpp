@@ -80,7 +80,7 @@ TEST(SampleHumanSpritesTest, PlantedLimbMovesBackByTheStep)
 // ones are low and lie round the ground point.
 TEST(SampleHumanSpritesTest, FiguresFitTheirFramesAndStandOnTheGroundPoint)
 {
-    for (const SampleHumanLook* look : {&H::Member(), &H::Townsman()})
+    for (const SampleHumanLook* look : {&H::Member(), &H::SecondMember(), &H::Townsman()})
         for (const SampleHumanAnimation& a : H::Animations())
             for (uint16_t d = 0; d < H::kDirections; ++d)
                 for (uint16_t f = 0; f < a.frames; ++f) {
@@ -136,6 +136,9 @@ TEST(SampleHumanSpritesTest, EveryDirectionHasItsOwnPictureAndThePeopleDiffer)
     EXPECT_GT(townsmanShirt, 40);
     EXPECT_NE(H::Member().shirt, H::Townsman().shirt);
     EXPECT_NE(H::Member().hat, H::Townsman().hat);
+    // The two members tell apart by their shirts, each from the townsman's too.
+    EXPECT_NE(H::SecondMember().shirt, H::Member().shirt);
+    EXPECT_NE(H::SecondMember().shirt, H::Townsman().shirt);
     // The same shape in other clothes.
     int shapeDifferences = 0;
     for (size_t i = 0; i < member.Pixels().size(); ++i)

@@ -1,0 +1,36 @@
+#include "SampleData/SampleRecordings.h"
+
+#include "SampleData/SampleLayout.h"
+
+namespace {
+
+using L = SampleLayout;
+
+// A click on a member picks him on his body, above his ground point.
+constexpr int kBodyHeight = 20;
+// The interface waits this long after a click for its double click: the clicks of a recording
+// lie further apart, so that each is a click of its own.
+constexpr uint32_t kClickGap = 25;
+
+std::string Click(uint32_t tick, int x, int y)
+{
+    return std::to_string(tick) + " mouse click left " + std::to_string(x) + " " +
+           std::to_string(y) + "\n";
+}
+
+} // namespace
+
+std::string SampleRecordings::FirstMissionVictory()
+{
+    const SampleBox& step = L::kDoorStep;
+    const int stepY = (step.y0 + step.y1) / 2;
+    // Two spots on the step, a third of its width from either end.
+    const int firstX = step.x0 + step.Width() / 3;
+    const int secondX = step.x1 - step.Width() / 3;
+    std::string text = "# The first mission to victory: both members to the door step.\n";
+    text += Click(2, L::kMemberX, L::kMemberY - kBodyHeight);
+    text += Click(2 + kClickGap, firstX, stepY);
+    text += Click(2 + 2 * kClickGap, L::kSecondMemberX, L::kSecondMemberY - kBodyHeight);
+    text += Click(2 + 3 * kClickGap, secondX, stepY);
+    return text;
+}
