@@ -19,7 +19,10 @@
 #include "Posse/MWParson.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampScript.h"
+#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleHumanSprites.h"
+#include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/ReportCollector.h"
@@ -35,6 +38,7 @@ namespace {
 
 using namespace missionrun;
 using Camp = SampleCampLevel;
+using S = SampleCampSprites;
 
 uint32_t CampU32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -119,13 +123,31 @@ TEST_F(SampleCampMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace
             EXPECT_EQ(horse->GetPosition(), At(Camp::kHorse));
         }
     EXPECT_EQ(horses, 1u);
-    // Every actor's picture came from its sprite file.
+    // Every person's and the horse's sprite file read back with a row for each animation their
+    // code plays, in all 16 directions.
+    std::vector<uint16_t> personAnimations = S::FightAnimations();
+    personAnimations.push_back(S::kSidelongStep);
+    for (const SampleHumanAnimation& animation : SampleHumanSprites::Animations())
+        personAnimations.push_back(animation.id);
+    std::vector<uint16_t> horseAnimations;
+    for (const SampleHorseAnimation& animation : S::HorseAnimations())
+        horseAnimations.push_back(animation.id);
+    size_t actors = 0;
     for (MWElement* element : world.elementList) {
         if (dynamic_cast<MWElementActor*>(element) == nullptr) continue;
-        EXPECT_GT(element->sprite->frameWidth, 0) << element->typeCode;
+        ++actors;
+        const bool isHorse = dynamic_cast<MWElementActorHorse*>(element) != nullptr;
+        for (const uint16_t animation : isHorse ? horseAnimations : personAnimations)
+            for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction)
+                EXPECT_NE(element->sprite->GetAnimationRow(animation, direction), nullptr)
+                    << element->typeCode << " animation " << animation << " direction "
+                    << direction;
     }
+    EXPECT_EQ(actors, 8u);
     // The one building's door is locked to the posse.
     ASSERT_EQ(world.grid.GetConnectionTable().size(), 1u);
+    EXPECT_EQ(world.grid.GetConnectionTable()[0]->lockedForPlayers, 1);
+    EXPECT_EQ(world.grid.GetConnectionTable()[0]->lockPickable, 1);
 }
 
 TEST_F(SampleCampMissionTest, TheSoldiersWalkTheirRoundsAndTheGuardKeepsHisPost)
@@ -136,6 +158,7 @@ TEST_F(SampleCampMissionTest, TheSoldiersWalkTheirRoundsAndTheGuardKeepsHisPost)
     std::vector<float> walked(3, 0.0f);
     std::vector<VCGeoPoint2D> last;
     float guardAway = 0.0f;
+    std::vector<float> nearestNext(2, 1e9f);
     gEachFrame = [&](MWGame& game) {
         const auto soldiers = Soldiers(*game.engine);
         if (soldiers.size() != 3) {
@@ -149,6 +172,15 @@ TEST_F(SampleCampMissionTest, TheSoldiersWalkTheirRoundsAndTheGuardKeepsHisPost)
             walked[i] += now.VectorFrom(last[i]).Length();
             last[i] = now;
         }
+        // Each soldier on his rounds comes to the next waypoint of his way.
+        for (size_t i = 0; i < 2; ++i) {
+            const auto& next = Camp::Rounds()[i][1];
+            nearestNext[i] =
+                std::min(nearestNext[i], soldiers[i]
+                                             ->GetPosition()
+                                             .VectorFrom(VCGeoPoint2D(next.first, next.second))
+                                             .Length());
+        }
         guardAway = std::max(guardAway,
                              soldiers[2]->GetPosition().VectorFrom(At(Camp::kGuardPost)).Length());
         if (game.engine->tickCounter >= kTicks) QuitRequested = true;
@@ -156,6 +188,8 @@ TEST_F(SampleCampMissionTest, TheSoldiersWalkTheirRoundsAndTheGuardKeepsHisPost)
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     EXPECT_GT(walked[0], 100.0f);
     EXPECT_GT(walked[1], 100.0f);
+    EXPECT_LT(nearestNext[0], 8.0f);
+    EXPECT_LT(nearestNext[1], 8.0f);
     EXPECT_LT(guardAway, 4.0f);
 }
 
