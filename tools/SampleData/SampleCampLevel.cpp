@@ -15,6 +15,9 @@
 #include "SampleData/SampleSounds.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using L = SampleLayout;
@@ -34,39 +37,44 @@ constexpr uint8_t kFacingDown = 8;
 
 int16_t I16(int value) { return static_cast<int16_t>(value); }
 
+// An element record: its type code, then its payload.
+LevelBytes Typed(uint16_t typeCode, const LevelBytes& payload)
+{
+    LevelBytes b;
+    b.U16(typeCode).Append(payload);
+    return b;
+}
+
 LevelBytes Member(uint16_t typeCode, const SampleHumanLook& look, LevelPoint at)
 {
     CharacterRecord member;
     member.sprite = SampleLevel::PersonAt(look, at.x, at.y, kFacingUp);
     member.startAction = 0;
-    LevelBytes b;
-    b.U16(typeCode).Append(member.Write());
-    return b;
+    return Typed(typeCode, member.Write());
+}
+
+// A soldier or the prisoner: on the way (kAtPost: standing at his post) at his routine.
+LevelBytes Npc(uint16_t typeCode, const SampleHumanLook& look, LevelPoint at, uint8_t facing,
+               std::vector<uint8_t> behaviour, uint16_t way)
+{
+    NpcRecord npc;
+    npc.sprite = SampleLevel::PersonAt(look, at.x, at.y, facing);
+    npc.behaviour = std::move(behaviour);
+    npc.way = way;
+    npc.initialAction = 0;
+    return Typed(typeCode, npc.Write());
 }
 
 LevelBytes Soldier(LevelPoint at, uint16_t way, uint8_t facing)
 {
-    NpcRecord soldier;
-    soldier.sprite = SampleLevel::PersonAt(S::Soldier(), at.x, at.y, facing);
-    soldier.behaviour = NpcRecord::VillainPart(kRifleman, 0, 2, 0);
-    soldier.way = way;
-    soldier.initialAction = 0;
-    LevelBytes b;
-    b.U16(NpcRecord::kVillainTypeCode).Append(soldier.Write());
-    return b;
+    return Npc(NpcRecord::kVillainTypeCode, S::Soldier(), at, facing,
+               NpcRecord::VillainPart(kRifleman, 0, 2, 0), way);
 }
 
 LevelBytes Prisoner()
 {
-    NpcRecord prisoner;
-    prisoner.sprite = SampleLevel::PersonAt(S::Prisoner(), SampleCampLevel::kPrisoner.x,
-                                            SampleCampLevel::kPrisoner.y, kFacingDown);
-    prisoner.behaviour = NpcRecord::CivilianPart(kPrisonerVoice, 0, 0);
-    prisoner.way = kAtPost;
-    prisoner.initialAction = 0;
-    LevelBytes b;
-    b.U16(NpcRecord::kCivilianTypeCode).Append(prisoner.Write());
-    return b;
+    return Npc(NpcRecord::kCivilianTypeCode, S::Prisoner(), SampleCampLevel::kPrisoner, kFacingDown,
+               NpcRecord::CivilianPart(kPrisonerVoice, 0, 0), kAtPost);
 }
 
 LevelBytes Horse()
@@ -85,9 +93,7 @@ LevelBytes Horse()
     part.motionArea = SampleLevel::kGroundArea;
     part.direction = kFacingRight;
     horse.name = S::kHorseName;
-    LevelBytes b;
-    b.U16(SampleCampLevel::kHorseTypeCode).Append(horse.Write());
-    return b;
+    return Typed(SampleCampLevel::kHorseTypeCode, horse.Write());
 }
 
 } // namespace
