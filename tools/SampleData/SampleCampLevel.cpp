@@ -5,6 +5,8 @@
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/NpcRecord.h"
+#include "LevelWriter/PathGraphWriter.h"
+#include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/ScriptStringsWriter.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleBackground.h"
@@ -100,8 +102,9 @@ LevelBytes Horse()
 
 const std::vector<const char*>& SampleCampLevel::HunkOrder()
 {
-    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK", "BUIL",
-                                                   "SCRP", "WAYS", "ELEM", "FXBK", "MSIC", "SND "};
+    static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
+                                                   "LIFT", "BUIL", "SCRP", "WAYS", "ELEM",
+                                                   "FXBK", "MSIC", "SND "};
     return order;
 }
 
@@ -121,9 +124,10 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
     HunkFile level;
     level.Hunk("BGND", SampleLevel::Background(minimapRecord))
         .Hunk("MISC", SampleLevel::Misc())
-        .Hunk("MOVE", SampleLevel::Motion())
+        .Hunk("MOVE", Motion())
         .Hunk("SGHT", SampleLevel::Sight())
-        .Hunk("MASK", SampleLevel::Masks())
+        .Hunk("MASK", Masks())
+        .Hunk("LIFT", Ladder())
         .Hunk("BUIL", Buildings())
         .Hunk("SCRP", Scripts())
         .Hunk("WAYS", Ways())
@@ -132,6 +136,57 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("MSIC", SampleSounds::Music())
         .Hunk("SND ", SampleSounds::Sources());
     return level;
+}
+
+LevelBytes SampleCampLevel::Motion()
+{
+    const SampleBox& f = L::kFootprint;
+    const RectangleLevel ground = RectangleLevel::FromRectangles(
+        L::kWidth, L::kHeight, {{f.x0, f.y0, f.x1, f.y1}}, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    std::vector<GeometryHunkWriter::MotionLayer> layers = ground.MotionLayers();
+    const auto box = [](const SampleBox& b) -> LevelPolygon {
+        return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+    };
+    // The ground's layer, the roof's, then the lift layer with the ladder.
+    layers.back().areas = {{box(kLadder), {}}};
+    layers.insert(layers.end() - 1, GeometryHunkWriter::MotionLayer{{{box(kRoof), {}}}, {}});
+    PathGraph graph = ground.graph;
+    graph.layers.insert(graph.layers.end() - 1, PathGraph::Layer{});
+    LevelBytes out = GeometryHunkWriter::Motion(layers);
+    graph.Write(out);
+    return out;
+}
+
+LevelBytes SampleCampLevel::Masks()
+{
+    // The ground holds the building's mask; the roof and the ladder none.
+    return GeometryHunkWriter::Masks({{SampleLevel::BuildingMask()}, {}, {}});
+}
+
+LevelBytes SampleCampLevel::Ladder()
+{
+    // Climbed from the ground beside the wall, left on the roof's edge.
+    constexpr int16_t y = (kLadder.y0 + kLadder.y1) / 2;
+    constexpr int16_t middle = (kLadder.x0 + kLadder.x1) / 2;
+    LiftRecord ladder;
+    ladder.type = kLadderType;
+    ladder.floor5Id = SampleLevel::kGroundArea;
+    ladder.floor5Layer = 0;
+    ladder.floor4Id = kRoofArea;
+    ladder.floor4Layer = kRoofLayer;
+    ladder.landing = {{kLadder.x0, kLadder.y0},
+                      {kLadder.x1, kLadder.y0},
+                      {kLadder.x1, kLadder.y1},
+                      {kLadder.x0, kLadder.y1}};
+    ladder.gate5[0] = {I16(kLadder.x1 + 16), y};
+    ladder.gate5[1] = {kLadder.x1, y};
+    ladder.gate5[2] = {middle, y};
+    ladder.gate4[0] = {I16(kLadder.x0 - 24), y};
+    ladder.gate4[1] = {kLadder.x0, y};
+    ladder.gate4[2] = {middle, y};
+    // Facing the wall, to the left.
+    ladder.riderFacing = 12;
+    return GeometryHunkWriter::Lifts({{kLadderArea, ladder}});
 }
 
 LevelBytes SampleCampLevel::Buildings()

@@ -2,8 +2,9 @@
 // building, whose door is locked (its lock can be picked). Two soldiers walk their rounds, a
 // third stands at his post before the door; the prisoner waits by the fire inside the camp's
 // zone; the posse (the knife thrower, the carrier and the shooter) and a horse start outside it
-// at the bottom left. The level shares the ridge's background picture, which its background hunk
-// names; the camp's zone is the script hunk's only entry.
+// at the bottom left. A ladder against the building's right wall leads from the ground to its
+// flat roof, a floor of its own. The level shares the ridge's background picture, which its
+// background hunk names; the camp's zone is the script hunk's only entry.
 #pragma once
 
 #include "LevelWriter/GeometryRecordWriter.h"
@@ -34,6 +35,15 @@ public:
     static constexpr LevelPoint kHorse{620, 1380};
     static constexpr LevelPoint kPrisoner{1700, 1080};
     static constexpr LevelPoint kGuardPost{1300, 965};
+    // The roof's floor (motion layer 1) and the ladder (the lift layer's one area), whose foot
+    // and top are the same ground box; the sector ids the motion hunk gives them.
+    static constexpr SampleBox kRoof{1140, 790, 1450, 900};
+    static constexpr SampleBox kLadder{1420, 850, 1450, 900};
+    static constexpr uint16_t kRoofArea = 2;
+    static constexpr uint16_t kLadderArea = 3;
+    static constexpr uint16_t kRoofLayer = 1;
+    // The lift record's type byte of a ladder.
+    static constexpr uint8_t kLadderType = 3;
 
     // Elements in file order: the ridge's effects, then these.
     enum Element : uint16_t {
@@ -56,6 +66,10 @@ public:
 
     // `minimapRecord`: the ridge's minimap record (the picture is the same).
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
+    // The ridge's ground with the building's footprint, the roof's floor and the ladder.
+    static LevelBytes Motion();
+    static LevelBytes Masks();
+    static LevelBytes Ladder();
     static LevelBytes Buildings();
     static LevelBytes Scripts();
     static LevelBytes Ways();

@@ -24,6 +24,8 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
+#include "World/MWSectorLift.h"
+#include "World/MWSectorMotionArea.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/ReportCollector.h"
 
@@ -39,6 +41,9 @@ namespace {
 using namespace missionrun;
 using Camp = SampleCampLevel;
 using S = SampleCampSprites;
+
+// The lift kind whose gates are climbed as a ladder.
+constexpr uint32_t kLadderLift = 4;
 
 uint32_t CampU32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -144,10 +149,32 @@ TEST_F(SampleCampMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace
                     << direction;
     }
     EXPECT_EQ(actors, 8u);
-    // The one building's door is locked to the posse.
-    ASSERT_EQ(world.grid.GetConnectionTable().size(), 1u);
-    EXPECT_EQ(world.grid.GetConnectionTable()[0]->lockedForPlayers, 1);
-    EXPECT_EQ(world.grid.GetConnectionTable()[0]->lockPickable, 1);
+    // The building's door is locked to the posse (its lock can be picked); the ladder is a lift
+    // of the climbed kind whose foot lies on the ground and whose top on the roof's floor.
+    const MWConnection* door = nullptr;
+    const MWConnection* foot = nullptr;
+    const MWConnection* top = nullptr;
+    for (const MWConnection* connection : world.grid.GetConnectionTable()) {
+        if (connection->kind == MWConnection::kKindLiftGate5)
+            foot = connection;
+        else if (connection->kind == MWConnection::kKindLiftGate4)
+            top = connection;
+        else
+            door = connection;
+    }
+    EXPECT_EQ(world.grid.GetConnectionTable().size(), 3u);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(foot, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(door->lockedForPlayers, 1);
+    EXPECT_EQ(door->lockPickable, 1);
+    const auto* ladder = dynamic_cast<const MWSectorLift*>(foot->sideB);
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_EQ(top->sideB, foot->sideB);
+    EXPECT_EQ(ladder->liftType, kLadderLift);
+    EXPECT_EQ(foot->layerA, 0);
+    EXPECT_EQ(top->layerA, Camp::kRoofLayer);
+    EXPECT_TRUE(top->sideA->Contains(VCGeoPoint2D(Camp::kRoof.x0 + 20, Camp::kRoof.y0 + 20)));
 }
 
 TEST_F(SampleCampMissionTest, TheSoldiersWalkTheirRoundsAndTheGuardKeepsHisPost)
