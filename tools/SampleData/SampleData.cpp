@@ -1,6 +1,7 @@
 #include "SampleData/SampleData.h"
 
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleDialogue.h"
@@ -133,6 +134,10 @@ std::vector<Writer> Writers()
              [background]() -> const SampleCanvas& { return background->Get(); }))
         writers.push_back(std::move(file));
     for (auto& file : SampleLoading::Files()) writers.push_back(std::move(file));
+    // The camp mission: its level, script, strings and sprites.
+    for (auto& file : SampleCampLevel::Files(
+             [background]() -> const SampleCanvas& { return background->Get(); }))
+        writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",
                            [&effect](const std::string& path) {

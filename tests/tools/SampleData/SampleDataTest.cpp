@@ -4,6 +4,7 @@
 // step and the townsman on his rounds, the script).
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleDialogue.h"
@@ -157,11 +158,13 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     const std::vector<std::string> files = SampleData::Files();
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
-    // font and voice, the night level's three files, the loading file and its fonts.
+    // font and voice, the night level's three files, the loading file and its fonts; the camp
+    // mission's three files, its horse's sprite and its people's.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 3 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
-                                3 + SampleLoading::Files().size());
+                                3 + SampleLoading::Files().size() + 3 + 1 +
+                                SampleCampSprites::People().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;

@@ -1,0 +1,82 @@
+// The camp mission ("sample_02"): a guarded camp by day on the ridge's ground and round its
+// building, whose door is locked (its lock can be picked). Two soldiers walk their rounds, a
+// third stands at his post before the door; the prisoner waits by the fire inside the camp's
+// zone; the posse (the knife thrower, the carrier and the shooter) and a horse start outside it
+// at the bottom left. A ladder against the building's right wall leads from the ground to its
+// flat roof, a floor of its own. The level shares the ridge's background picture, which its
+// background hunk names; the camp's zone is the script hunk's only entry.
+#pragma once
+
+#include "LevelWriter/GeometryRecordWriter.h"
+#include "LevelWriter/HunkFile.h"
+#include "LevelWriter/LevelBytes.h"
+#include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleLayout.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SampleCampLevel {
+public:
+    static constexpr const char* kLevelName = "sample_02";
+    // The horse's element type code.
+    static constexpr uint16_t kHorseTypeCode = 0x0201;
+
+    // The camp: the zone whose inside the prisoner must leave.
+    static constexpr SampleBox kCamp{950, 680, 1950, 1220};
+    static constexpr uint16_t kCampLocation = 0;
+    // Ground points of the people and the horse.
+    static constexpr LevelPoint kKnifeThrower{300, 1400};
+    static constexpr LevelPoint kCarrier{350, 1410};
+    static constexpr LevelPoint kShooter{400, 1400};
+    static constexpr LevelPoint kHorse{620, 1380};
+    static constexpr LevelPoint kPrisoner{1700, 1080};
+    static constexpr LevelPoint kGuardPost{1300, 965};
+    // The roof's floor (motion layer 1) and the ladder (the lift layer's one area), whose foot
+    // and top are the same ground box; the sector ids the motion hunk gives them.
+    static constexpr SampleBox kRoof{1140, 790, 1450, 900};
+    static constexpr SampleBox kLadder{1420, 850, 1450, 900};
+    static constexpr uint16_t kRoofArea = 2;
+    static constexpr uint16_t kLadderArea = 3;
+    static constexpr uint16_t kRoofLayer = 1;
+    // The lift record's type byte of a ladder.
+    static constexpr uint8_t kLadderType = 3;
+
+    // Elements in file order: the ridge's effects, then these.
+    enum Element : uint16_t {
+        kKnifeThrowerElement = 6,
+        kCarrierElement,
+        kShooterElement,
+        kFirstRoundsSoldier,
+        kSecondRoundsSoldier,
+        kGuardElement,
+        kPrisonerElement,
+        kHorseElement,
+        kElementCount,
+    };
+
+    // The hunk tags in file order.
+    static const std::vector<const char*>& HunkOrder();
+    // The soldiers' rounds in walking order (ways 0 and 1); the last point leads back to the
+    // first.
+    static const std::vector<std::vector<std::pair<int16_t, int16_t>>>& Rounds();
+
+    // `minimapRecord`: the ridge's minimap record (the picture is the same).
+    static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
+    // The ridge's ground with the building's footprint, the roof's floor and the ladder.
+    static LevelBytes Motion();
+    static LevelBytes Masks();
+    static LevelBytes Ladder();
+    static LevelBytes Buildings();
+    static LevelBytes Scripts();
+    static LevelBytes Ways();
+    static LevelBytes Elements();
+
+    // The level file, its script, its script strings and the sprites of its people and horse;
+    // `background` gives the painted background for the minimap.
+    static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
+    Files(std::function<const SampleCanvas&()> background);
+};

@@ -1,0 +1,197 @@
+#include "SampleData/SampleCampSprites.h"
+
+#include "SpriteBuilder/SpritePictureEncoder.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+constexpr uint16_t kKey = SpritePictureEncoder::kColourKey;
+// The figure's pose pictures for a fight animation: three frames, the moment at the second.
+constexpr uint16_t kPoseFrames = 3;
+constexpr uint16_t kPoseDuration = 3;
+
+SpriteFilePicture Coded(const SampleCanvas& canvas)
+{
+    SpriteFilePicture coded;
+    coded.width = static_cast<uint16_t>(canvas.Width());
+    coded.height = static_cast<uint16_t>(canvas.Height());
+    coded.data = SpritePictureEncoder::Encode(coded.width, coded.height, canvas.Pixels());
+    return coded;
+}
+
+// The rows of one of the figure's animations, in direction order.
+std::vector<SpriteFileRow> RowsOf(const SpriteFileProfile& profile, uint16_t animation)
+{
+    std::vector<SpriteFileRow> rows;
+    for (const SpriteFileRow& row : profile.rows)
+        if (row.animation == animation) rows.push_back(row);
+    return rows;
+}
+
+} // namespace
+
+const SampleHumanLook& SampleCampSprites::Soldier()
+{
+    // A blue cap and coat, light trousers with a yellow stripe.
+    static const SampleHumanLook look{
+        "camp_soldier",        Rgb565(30, 40, 90), Rgb565(220, 176, 136), Rgb565(44, 60, 120),
+        Rgb565(150, 150, 170), Rgb565(24, 20, 20), Rgb565(220, 190, 40)};
+    return look;
+}
+
+const SampleHumanLook& SampleCampSprites::Prisoner()
+{
+    // Bareheaded in a torn grey shirt: the hat is his hair.
+    static const SampleHumanLook look{
+        "camp_prisoner",    Rgb565(90, 60, 30), Rgb565(210, 160, 120), Rgb565(150, 146, 136),
+        Rgb565(90, 80, 60), Rgb565(70, 50, 30), Rgb565(90, 80, 60)};
+    return look;
+}
+
+const SampleHumanLook& SampleCampSprites::KnifeThrower()
+{
+    static const SampleHumanLook look{
+        "camp_knife",       Rgb565(150, 104, 56), Rgb565(226, 180, 140), Rgb565(40, 88, 168),
+        Rgb565(96, 70, 44), Rgb565(52, 34, 24),   Rgb565(200, 170, 60)};
+    return look;
+}
+
+const SampleHumanLook& SampleCampSprites::Carrier()
+{
+    static const SampleHumanLook look{
+        "camp_carrier",     Rgb565(180, 40, 30), Rgb565(150, 100, 70), Rgb565(230, 200, 120),
+        Rgb565(60, 90, 60), Rgb565(40, 30, 20),  Rgb565(180, 40, 30)};
+    return look;
+}
+
+const SampleHumanLook& SampleCampSprites::Shooter()
+{
+    static const SampleHumanLook look{
+        "camp_shooter",     Rgb565(20, 20, 20), Rgb565(226, 186, 150), Rgb565(120, 30, 40),
+        Rgb565(40, 40, 48), Rgb565(20, 16, 14), Rgb565(200, 200, 210)};
+    return look;
+}
+
+const std::vector<const SampleHumanLook*>& SampleCampSprites::People()
+{
+    static const std::vector<const SampleHumanLook*> people = {
+        &Soldier(), &Prisoner(), &KnifeThrower(), &Carrier(), &Shooter()};
+    return people;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::FightAnimations()
+{
+    static const std::vector<uint16_t> animations = {8,  17,  22,  23,  25,  26,  27, 28,
+                                                     29, 30,  31,  32,  33,  34,  67, 68,
+                                                     69, 124, 136, 137, 138, 153, 154};
+    return animations;
+}
+
+SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
+{
+    SpriteFile file = SampleHumanSprites::Build(look);
+    SpriteFileProfile& profile = file.profiles.front();
+    const std::vector<SpriteFileRow> standing = RowsOf(profile, SampleHumanSprites::kStand);
+    const std::vector<SpriteFileRow> lying = RowsOf(profile, SampleHumanSprites::kLying);
+    for (SpriteFileRow row : RowsOf(profile, SampleHumanSprites::kWalk)) {
+        row.animation = kSidelongStep;
+        profile.rows.push_back(std::move(row));
+    }
+    ++profile.firstFactor;
+    for (const uint16_t animation : FightAnimations()) {
+        for (const SpriteFileRow& pose : animation == kDying ? lying : standing) {
+            SpriteFileRow row = pose;
+            row.animation = animation;
+            row.loopFrame = 1;
+            row.frames.clear();
+            for (uint16_t f = 0; f < kPoseFrames; ++f) {
+                SpriteFileFrame frame = pose.frames[f % pose.frames.size()];
+                frame.duration = kPoseDuration;
+                frame.step = 0;
+                row.frames.push_back(frame);
+            }
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
+    return file;
+}
+
+const std::vector<SampleHorseAnimation>& SampleCampSprites::HorseAnimations()
+{
+    // Standing, walking, galloping, throwing the rider, rearing.
+    static const std::vector<SampleHorseAnimation> animations = {
+        {0, 1, 4, 0}, {3, 4, 3, 3}, {5, 4, 2, 8}, {130, 3, 4, 0}, {131, 3, 4, 0}};
+    return animations;
+}
+
+SampleCanvas SampleCampSprites::HorseFrame(const SampleHorseAnimation& animation,
+                                           uint16_t direction, uint16_t frame)
+{
+    SampleCanvas c(kHorseFrameWidth, kHorseFrameHeight, kKey);
+    const uint16_t coat = Rgb565(120, 72, 36);
+    const uint16_t dark = Rgb565(60, 36, 20);
+    // 0 faces up the screen, then clockwise; the ground is seen at a slant, so depth halves.
+    const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+    const float fx = std::sin(angle);
+    const float fy = -std::cos(angle) * 0.5f;
+    const float x = kHorseHotX;
+    const float y = kHorseHotY;
+    // The legs swing in pairs as it walks or gallops; rearing lifts the fore end.
+    const bool moving = animation.id == 3 || animation.id == 5;
+    const float swing = moving ? (frame % 2 == 0 ? 6.0f : -6.0f) : 0.0f;
+    const float lift = animation.id == 131 || animation.id == 130 ? 6.0f * (frame + 1) : 0.0f;
+    for (const float along : {-14.0f, 14.0f}) {
+        const float lx = x + fx * along;
+        const float ly = y + fy * along;
+        const float s = along > 0 ? swing : -swing;
+        c.Band(lx - 4.0f, ly - 14.0f, lx - 4.0f + fx * s, ly + fy * s, 2.0f, dark);
+        c.Band(lx + 4.0f, ly - 14.0f, lx + 4.0f - fx * s, ly - fy * s, 2.0f, dark);
+    }
+    const float bodyY = y - 18.0f;
+    c.Band(x - fx * 20.0f, bodyY - fy * 20.0f, x + fx * 20.0f, bodyY + fy * 20.0f - lift, 9.0f,
+           coat);
+    // Neck and head ahead of the body, the tail behind.
+    const float neckX = x + fx * 24.0f;
+    const float neckY = bodyY + fy * 24.0f - 8.0f - lift;
+    c.Band(x + fx * 16.0f, bodyY + fy * 16.0f - lift, neckX, neckY, 4.0f, coat);
+    c.FillEllipse(static_cast<int>(neckX + fx * 6.0f) - 5, static_cast<int>(neckY + fy * 6.0f) - 4,
+                  10, 8, dark);
+    c.Band(x - fx * 20.0f, bodyY - fy * 20.0f, x - fx * 28.0f, bodyY - fy * 28.0f + 8.0f, 2.0f,
+           dark);
+    return c;
+}
+
+SpriteFile SampleCampSprites::BuildHorse()
+{
+    SpriteFile file;
+    file.frameWidth = kHorseFrameWidth;
+    file.frameHeight = kHorseFrameHeight;
+    SpriteFileProfile profile;
+    profile.name = kHorseName;
+    profile.hotX = kHorseHotX;
+    profile.hotY = kHorseHotY;
+    profile.firstFactor = static_cast<int32_t>(HorseAnimations().size());
+    profile.secondFactor = SampleHumanSprites::kDirections;
+    for (const SampleHorseAnimation& animation : HorseAnimations())
+        for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+            SpriteFileRow row;
+            row.animation = animation.id;
+            row.pointX = kHorseHotX;
+            row.pointY = kHorseHotY;
+            for (uint16_t f = 0; f < animation.frames; ++f) {
+                SpriteFileFrame entry;
+                entry.picture = static_cast<uint16_t>(file.pictures.size());
+                entry.duration = animation.duration;
+                entry.step = animation.step;
+                row.frames.push_back(entry);
+                file.pictures.push_back(Coded(HorseFrame(animation, direction, f)));
+            }
+            profile.rows.push_back(std::move(row));
+        }
+    file.profiles.push_back(std::move(profile));
+    return file;
+}

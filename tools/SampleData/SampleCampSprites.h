@@ -1,0 +1,52 @@
+// The camp mission's people and horse as sprite files drawn by code: the soldiers, the prisoner
+// and the three posse members in the sample's jointed figure, each with the animations of a
+// fight and a throw added to the figure's own (the moment of each, the shot or the release, at
+// its loop frame), and a horse seen from above in 16 directions standing, walking, galloping,
+// throwing its rider and rearing.
+#pragma once
+
+#include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleHumanSprites.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+// One of the horse's animations: its frames, the game ticks each shows and the ground each step
+// covers.
+struct SampleHorseAnimation {
+    uint16_t id;
+    uint16_t frames;
+    uint16_t duration;
+    uint16_t step;
+};
+
+class SampleCampSprites {
+public:
+    static const SampleHumanLook& Soldier();
+    static const SampleHumanLook& Prisoner();
+    // The posse: the knife thrower, the one who carries, the one who shoots.
+    static const SampleHumanLook& KnifeThrower();
+    static const SampleHumanLook& Carrier();
+    static const SampleHumanLook& Shooter();
+    // Every person of the mission, in the order the files are written.
+    static const std::vector<const SampleHumanLook*>& People();
+
+    // The fight animations a person's code plays besides the figure's own: hands up and down,
+    // the weapon stance, shooting standing and mounted, reloading, hit, knocked down, dying, the
+    // mounted gun and the big gun, the throw; and the sidelong step, drawn as the walk.
+    static const std::vector<uint16_t>& FightAnimations();
+    static constexpr uint16_t kDying = 33;
+    static constexpr uint16_t kSidelongStep = 133;
+    static SpriteFile BuildPerson(const SampleHumanLook& look);
+
+    static constexpr const char* kHorseName = "horse";
+    static constexpr uint16_t kHorseFrameWidth = 96;
+    static constexpr uint16_t kHorseFrameHeight = 96;
+    static constexpr int16_t kHorseHotX = 48;
+    static constexpr int16_t kHorseHotY = 60;
+    static const std::vector<SampleHorseAnimation>& HorseAnimations();
+    static SampleCanvas HorseFrame(const SampleHorseAnimation& animation, uint16_t direction,
+                                   uint16_t frame);
+    static SpriteFile BuildHorse();
+};
