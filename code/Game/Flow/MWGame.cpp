@@ -3,12 +3,13 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
+#include "Common/MWGameRecord.h"
+#include "Common/MakeBriefingPrefix.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Flow/MWSaveGame.h"
-#include "Flow/MakeBriefingPrefix.h"
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
 #include "Posse/MWCheatConsole.h"
@@ -142,6 +143,14 @@ MWGame::~MWGame()
 }
 
 MWGame* MWGame::Instance() { return gGame; }
+
+bool SerializeGameRecord(VCFile& file, GameInput* input)
+{
+    MWGame* game = MWGame::Instance();
+    std::unique_ptr<MWGame> stand;
+    if (game == nullptr) game = (stand = std::make_unique<MWGame>()).get();
+    return game->Serialize(file, input);
+}
 
 void MWGame::SetFrameObserver(FrameObserver observer) { gFrameObserver = observer; }
 
