@@ -37,7 +37,6 @@ MWGame* gGame = nullptr;
 MWGame::FrameObserver gFrameObserver = nullptr;
 constexpr const char* kGameSource = "..\\code\\Game\\MWGame";
 constexpr const char* kQuickSaveName = MWQuickSaveGame::kFileName;
-constexpr uint16_t kMenuCursor = 110;
 constexpr uint16_t kWatchCursor = 115;
 constexpr uint16_t kExamineCursor = 258;
 constexpr uint16_t kMarker = 0x7777;
