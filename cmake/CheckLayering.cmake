@@ -6,7 +6,12 @@
 # - within the game, the common folder (code/Game/Common) includes no subsystem: only itself and
 #   the layers below the game;
 # - no header of the elements includes the world (the world's headers include the elements'; an
-#   element header declares the world classes it names instead).
+#   element header declares the world classes it names instead);
+# - the folders below the game flow (code/Game/Flow) - the world, the posse, the elements, the
+#   hostiles, the view and the sound - include nothing of it: they read the player's profile
+#   through the common folder's view of it;
+# - only the game flow itself and the program's entry include the launcher (Flow/Launcher.h): the
+#   menus, the players and the mission share waits that lie below it.
 # Prints every offence as FILE:LINE and fails when there is one.
 if(NOT MW_ROOT)
   message(FATAL_ERROR "set MW_ROOT to the source tree")
@@ -92,6 +97,12 @@ foreach(file IN LISTS files)
       math(EXPR offences "${offences} + 1")
     elseif(file MATCHES "^code/Game/Elements/.*\\.h(pp)?$" AND first STREQUAL "World")
       message("${file}:${number}: an element header includes the world (declare the class): ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/(AI|Elements|Posse|Sound|View|World)/" AND first STREQUAL "Flow")
+      message("${file}:${number}: the ${CMAKE_MATCH_1} folder includes the game flow: ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(path STREQUAL "Flow/Launcher.h" AND NOT file MATCHES "^code/(Game/Flow|Platform/Main)/")
+      message("${file}:${number}: only the game flow includes the launcher: ${path}")
       math(EXPR offences "${offences} + 1")
     endif()
   endforeach()

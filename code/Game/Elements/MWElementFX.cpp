@@ -1,10 +1,11 @@
 #include "Elements/MWElementFX.h"
 
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWSpriteRenderRequest.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -146,8 +147,8 @@ void MWElementFX::FreezeAnimation(uint16_t animation, bool lastFrame)
 
 bool MWElementFX::DetailOptionOn()
 {
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    return profile == nullptr || profile->graphicConfig.optionByte0 != 0;
+    const MWProfileView* profile = GetActiveProfileView();
+    return profile == nullptr || profile->GetGraphicConfig().optionByte0 != 0;
 }
 
 bool MWElementFX::IsOptionalGroundEffect() const

@@ -29,22 +29,9 @@ namespace {
 constexpr const char* kLauncherSource = "Launcher";
 constexpr const char* kNoLevel = "NoLevelSpecified";
 constexpr const char* kDemoLevel = "Level_00";
-constexpr uint16_t kMenuCursor = 110;
-constexpr size_t kWideBufferLength = 256;
-constexpr size_t kNarrowLimit = 64;
-
-// Keys of the task-switch combinations.
-constexpr uint8_t kKeyTab = 0x0F;
-constexpr uint8_t kKeyLeftAlt = 0x38;
-constexpr uint8_t kKeyRightAlt = 0xB8;
-constexpr uint8_t kKeyEscape = 0x01;
-constexpr uint8_t kKeyLeftCtrl = 0x1D;
-constexpr uint8_t kKeyRightCtrl = 0x9D;
 
 LauncherMissionFactory gMissionFactory = nullptr;
 LauncherObserver gObserver = nullptr;
-// The launcher's input, for the waits that pages and the mission share.
-VCThreadedInput* gInput = nullptr;
 
 void Note(const std::string& step)
 {
@@ -98,125 +85,13 @@ std::unique_ptr<LauncherMission> MakeGameMission(const std::string& levelName,
     return std::make_unique<GameMission>(levelName, input, sound, resources);
 }
 
-// Decodes one UTF-8 sequence at text[i]; false for a malformed one.
-bool DecodeUtf8(const std::string& text, size_t& i, char32_t& code)
-{
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    size_t length = 0;
-    if (lead < 0x80) {
-        code = lead;
-        ++i;
-        return true;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return false;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return false;
-    i += length;
-    return true;
-}
-
 } // namespace
 
 void SetLauncherMissionFactory(LauncherMissionFactory factory) { gMissionFactory = factory; }
 
 void SetLauncherObserver(LauncherObserver observer) { gObserver = observer; }
 
-void SetLauncherInput(VCThreadedInput* input) { gInput = input; }
-
-std::u16string NarrowToWide(const std::string& text)
-{
-    if (text.size() >= kNarrowLimit) return {};
-    std::u16string wide;
-    for (size_t i = 0; i < text.size();) {
-        char32_t code = 0;
-        if (!DecodeUtf8(text, i, code)) return {};
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            wide.push_back(static_cast<char16_t>(code));
-        }
-    }
-    if (wide.size() >= kWideBufferLength) wide.resize(kWideBufferLength - 1);
-    return wide;
-}
-
-bool CheckTaskSwitchKeys(uint8_t* keys)
-{
-    const bool altTab = keys[kKeyTab] != 0 && (keys[kKeyLeftAlt] != 0 || keys[kKeyRightAlt] != 0);
-    const bool ctrlEscape =
-        keys[kKeyEscape] != 0 && (keys[kKeyLeftCtrl] != 0 || keys[kKeyRightCtrl] != 0);
-    if (altTab || ctrlEscape) {
-        for (uint8_t key :
-             {kKeyTab, kKeyLeftAlt, kKeyRightAlt, kKeyEscape, kKeyLeftCtrl, kKeyRightCtrl})
-            keys[key] = 0;
-        WindowFocused = false;
-        PlatformFocusLost = 0;
-        return true;
-    }
-    if (PlatformFocusLost != 0 && !WindowFocused) {
-        PlatformFocusLost = 0;
-        return true;
-    }
-    return false;
-}
-
-void SleepTenthSecond()
-{
-    PresentFrame(RenderTarget{}, nullptr, false);
-    CurrentGameClock().sleepMs(100);
-}
-
-void WaitForKeyPress(uint16_t key, VCSurfaceId surface)
-{
-    std::array<uint8_t, 256> keys{};
-    bool redraw = true;
-    // A press counts wherever it lies among a pass's records: a tap's release may follow it in
-    // the same pass.
-    bool pressed = false;
-    while (!QuitRequested) {
-        VCMouseInput mouse;
-        if (gInput != nullptr)
-            while (gInput->PopEvent(mouse, keys.data()))
-                pressed = pressed || (key < keys.size() && keys[key] != 0);
-        if (CheckTaskSwitchKeys(keys.data())) {
-            redraw = true;
-            continue;
-        }
-        if (WindowFocused) {
-            VCDrawManager* draw = VCDrawManager::gInstance;
-            if (redraw && draw != nullptr && surface != kVCScreenSurfaceId)
-                draw->Blit(surface, nullptr, kVCScreenSurfaceId, nullptr, 0);
-            redraw = false;
-            if (draw != nullptr)
-                draw->Flip();
-            else
-                PresentFrame(RenderTarget{}, nullptr, false);
-        } else {
-            SleepTenthSecond();
-        }
-        if (pressed) return;
-    }
-}
+void SetLauncherInput(VCThreadedInput* input) { SetWaitInput(input); }
 
 bool GameFocusRegained()
 {
@@ -312,7 +187,7 @@ void GameLauncher::CreateLongLivedObjects()
     m_resources = new VCResourceManager();
     Note("create resources");
     m_input = new VCThreadedInput();
-    gInput = m_input;
+    SetWaitInput(m_input);
     Note("create input");
     m_menu = new MWMenu(m_input);
     Note("create menu");
@@ -482,7 +357,7 @@ void GameLauncher::ShutDown()
     m_input->Stop();
     delete m_menu;
     Note("delete menu");
-    gInput = nullptr;
+    SetWaitInput(nullptr);
     delete m_input;
     Note("delete input");
     delete m_resources;

@@ -1,9 +1,10 @@
 // The launcher: the game's own main routine, called by main for editions 1 to 3 once the
 // platform and the mixer run. It owns the long-lived objects of the game and the loop of menus
-// and missions. Its file also holds the small waits that the pages and the mission share.
+// and missions. The small waits that the pages and the mission share lie below it, in the UI.
 #pragma once
 
-#include "VCLIBNG/Draw/VCSurfaceId.h"
+#include "Common/NarrowToWide.h"
+#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>
@@ -17,22 +18,8 @@ class MWSound;
 // Runs the whole game; 0 when the player quits.
 int LauncherMain();
 
-// UTF-8 to UTF-16. A text of 64 bytes or more, and an invalid sequence, give an empty string.
-std::u16string NarrowToWide(const std::string& text);
-
-// Alt+Tab or Ctrl+Escape (consumed: the keys and the focus flags are cleared), or a focus loss
-// the platform reported (once).
-bool CheckTaskSwitchKeys(uint8_t* keys);
-
-// Presents nothing (the window's events are polled) and sleeps 100 ms.
-void SleepTenthSecond();
-
-// The pause screen's wait: until the key is pressed or the program must quit, showing the
-// surface (redrawn after a task switch). A press anywhere among the records of a pass counts.
-void WaitForKeyPress(uint16_t key, VCSurfaceId surface);
-
-// The input the waits read: the launcher's own while it runs; a mission run without the
-// launcher (a tool's or a test's) names its own, and null again when it is gone.
+// The input the shared waits read (SetWaitInput), set by the launcher while it runs; a mission
+// run without the launcher (a tool's or a test's) names its own, and null again when it is gone.
 void SetLauncherInput(VCThreadedInput* input);
 
 // Half the active profile's resolution: where the menus and the mission put the UI mouse.

@@ -39,7 +39,7 @@ std::u16string MissionTitle(int32_t missionIndex)
 
 } // namespace
 
-MWDefaultSaveGame::MWDefaultSaveGame(MWSaveGameManager* registryArgument, int32_t missionArgument)
+MWDefaultSaveGame::MWDefaultSaveGame(MWSaveGameRegistry* registryArgument, int32_t missionArgument)
     : MWSaveGame(registryArgument, missionArgument, MissionTitle(missionArgument))
 {}
 

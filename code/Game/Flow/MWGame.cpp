@@ -3,12 +3,13 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
+#include "Common/MWGameRecord.h"
+#include "Common/MakeBriefingPrefix.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Flow/MWSaveGame.h"
-#include "Flow/MakeBriefingPrefix.h"
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
 #include "Posse/MWCheatConsole.h"
@@ -36,7 +37,6 @@ MWGame* gGame = nullptr;
 MWGame::FrameObserver gFrameObserver = nullptr;
 constexpr const char* kGameSource = "..\\code\\Game\\MWGame";
 constexpr const char* kQuickSaveName = MWQuickSaveGame::kFileName;
-constexpr uint16_t kMenuCursor = 110;
 constexpr uint16_t kWatchCursor = 115;
 constexpr uint16_t kExamineCursor = 258;
 constexpr uint16_t kMarker = 0x7777;
@@ -142,6 +142,14 @@ MWGame::~MWGame()
 }
 
 MWGame* MWGame::Instance() { return gGame; }
+
+bool SerializeGameRecord(VCFile& file, GameInput* input)
+{
+    MWGame* game = MWGame::Instance();
+    std::unique_ptr<MWGame> stand;
+    if (game == nullptr) game = (stand = std::make_unique<MWGame>()).get();
+    return game->Serialize(file, input);
+}
 
 void MWGame::SetFrameObserver(FrameObserver observer) { gFrameObserver = observer; }
 

@@ -2,8 +2,8 @@
 
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
+#include "Common/MakeBriefingPrefix.h"
 #include "Flow/MWCampaign.h"
-#include "Flow/MakeBriefingPrefix.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 
@@ -45,8 +45,7 @@ bool MWPlayerProfile::Serialize(VCFile& file)
     if (file.IsReading()) {
         if (length > file.GetBytesLeft() / 2) return false;
         std::u16string stored(length, u'\0');
-        if (length != 0 && file.Serialize(stored.data(), length * 2) != VCFileNoError)
-            return false;
+        if (length != 0 && file.Serialize(stored.data(), length * 2) != VCFileNoError) return false;
         // The name ends at its first 0 character.
         name.assign(stored.c_str());
     } else if (length != 0 && file.Serialize(name.data(), length * 2) != VCFileNoError) {

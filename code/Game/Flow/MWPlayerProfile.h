@@ -5,6 +5,7 @@
 
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSoundConfig.h"
 #include "Flow/MWSaveGameManager.h"
 
@@ -13,7 +14,7 @@
 
 class VCFile;
 
-class MWPlayerProfile : public MWSaveGameManager {
+class MWPlayerProfile : public MWSaveGameManager, public MWProfileView {
 public:
     // Either name opens every mission.
     static constexpr uint32_t kUnlockedMission = 24;
@@ -25,6 +26,9 @@ public:
 
     // The profile path and "Profile_NN_": the start of every file of this profile.
     std::string GetFilePrefix() const override;
+    const MWGraphicConfig& GetGraphicConfig() const override { return graphicConfig; }
+    const MWSoundConfig& GetSoundConfig() const override { return soundConfig; }
+    const MWKeyConfig& GetActiveKeys() const override { return activeKeys; }
     // The profile record, its save registry last, in the file's direction; false when a read
     // comes up short or a stored count or length runs past the file.
     bool Serialize(VCFile& file);

@@ -67,8 +67,7 @@ int32_t NumberedName(const std::string& name, const char* head, size_t digits, c
     if (name.size() < headLength + digits + tailLength || !EqualsIgnoringCase(name, 0, head) ||
         !EqualsIgnoringCase(name, name.size() - tailLength, tail))
         return -1;
-    const std::string number =
-        name.substr(headLength, name.size() - headLength - tailLength);
+    const std::string number = name.substr(headLength, name.size() - headLength - tailLength);
     if (number.size() > 6) return -1;
     for (char c : number)
         if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
@@ -116,15 +115,15 @@ bool CopyWholeFile(const std::string& destination, const std::string& source)
     VCFile in;
     if (in.Open(source, VCFile::ModeRead) != VCFileNoError) return false;
     std::vector<uint8_t> content(in.GetSize());
-    const bool read = content.empty() || in.Serialize(content.data(),
-                                                      static_cast<uint32_t>(content.size())) ==
-                                             VCFileNoError;
+    const bool read =
+        content.empty() ||
+        in.Serialize(content.data(), static_cast<uint32_t>(content.size())) == VCFileNoError;
     in.Close();
     if (!read) return false;
     return WriteAside(destination, [&content](VCFile& out) {
-        return content.empty() || out.Serialize(content.data(),
-                                                static_cast<uint32_t>(content.size())) ==
-                                      VCFileNoError;
+        return content.empty() ||
+               out.Serialize(content.data(), static_cast<uint32_t>(content.size())) ==
+                   VCFileNoError;
     });
 }
 
@@ -152,6 +151,8 @@ MWPlayerProfile* MWPlayerProfileManager::GetActiveProfile()
                   "corrupted.");
     return nullptr;
 }
+
+const MWProfileView* GetActiveProfileView() { return MWPlayerProfileManager::GetActiveProfile(); }
 
 bool MWPlayerProfileManager::Load() { return Instance().LoadArchive(); }
 

@@ -1,6 +1,5 @@
 #include "Flow/MWSaveGame.h"
 
-#include "Flow/MWSaveGameManager.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -68,7 +67,7 @@ bool ReadHeaderFields(VCFile& file, HeaderFields& out)
 // ---------------------------------------------------------------------------------------------
 // Any entry
 
-MWSaveGame::MWSaveGame(MWSaveGameManager* registryArgument, int32_t missionArgument,
+MWSaveGame::MWSaveGame(MWSaveGameRegistry* registryArgument, int32_t missionArgument,
                        std::u16string titleArgument)
     : registry(registryArgument), missionIndex(missionArgument), title(std::move(titleArgument))
 {}
@@ -93,7 +92,7 @@ bool MWSaveGame::IsLessThan(const MWSaveGame& other) const
 // ---------------------------------------------------------------------------------------------
 // File entries
 
-MWDynamicSaveGame::MWDynamicSaveGame(MWSaveGameManager* registryArgument, int32_t missionArgument,
+MWDynamicSaveGame::MWDynamicSaveGame(MWSaveGameRegistry* registryArgument, int32_t missionArgument,
                                      std::u16string titleArgument)
     : MWSaveGame(registryArgument, missionArgument, std::move(titleArgument))
 {
@@ -227,7 +226,7 @@ bool MWDynamicSaveGame::Serialize(VCFile& file)
     missionIndex = mission;
     // A stored name that is not one the registry makes could reach outside the preferences
     // folder: the record is read, but the entry keeps no file (and so is dropped).
-    fileName = MWSaveGameManager::IsCustomSaveFileName(name) ? std::move(name) : std::string();
+    fileName = MWCustomSaveGame::IsOwnFileName(name) ? std::move(name) : std::string();
     LoadHeader();
     return true;
 }
@@ -235,11 +234,11 @@ bool MWDynamicSaveGame::Serialize(VCFile& file)
 // ---------------------------------------------------------------------------------------------
 // The player's own saves and the quick save
 
-MWCustomSaveGame::MWCustomSaveGame(MWSaveGameManager* registryArgument)
+MWCustomSaveGame::MWCustomSaveGame(MWSaveGameRegistry* registryArgument)
     : MWDynamicSaveGame(registryArgument, 0, {})
 {}
 
-MWCustomSaveGame::MWCustomSaveGame(MWSaveGameManager* registryArgument, int32_t missionArgument,
+MWCustomSaveGame::MWCustomSaveGame(MWSaveGameRegistry* registryArgument, int32_t missionArgument,
                                    uint32_t number)
     : MWDynamicSaveGame(registryArgument, missionArgument, {})
 {
@@ -253,7 +252,18 @@ std::string MWCustomSaveGame::MakeFileName(uint32_t number)
     return name;
 }
 
-MWQuickSaveGame::MWQuickSaveGame(MWSaveGameManager* registryArgument)
+bool MWCustomSaveGame::IsOwnFileName(const std::string& name)
+{
+    constexpr size_t kPrefix = 5, kSuffix = 4;
+    if (name.size() < kPrefix + 3 + kSuffix || name.compare(0, kPrefix, "Save_") != 0 ||
+        name.compare(name.size() - kSuffix, kSuffix, ".dat") != 0)
+        return false;
+    for (size_t at = kPrefix; at < name.size() - kSuffix; ++at)
+        if (name[at] < '0' || name[at] > '9') return false;
+    return true;
+}
+
+MWQuickSaveGame::MWQuickSaveGame(MWSaveGameRegistry* registryArgument)
     : MWDynamicSaveGame(registryArgument, 0, {})
 {
     fileName = kFileName;

@@ -11,16 +11,24 @@
 #include <cstdint>
 #include <string>
 
-class MWSaveGameManager;
 class VCFile;
 class VCFontRenderer;
+
+// What an entry asks of the registry that holds it: where its files lie. The registry (the
+// save-game manager) knows the entries; the entries know only this.
+class MWSaveGameRegistry {
+public:
+    virtual ~MWSaveGameRegistry() = default;
+    // A folder and a name prefix, joined to each file name.
+    virtual std::string GetFilePrefix() const = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Any entry
 
 class MWSaveGame {
 public:
-    MWSaveGame(MWSaveGameManager* registry, int32_t missionIndex, std::u16string title);
+    MWSaveGame(MWSaveGameRegistry* registry, int32_t missionIndex, std::u16string title);
     virtual ~MWSaveGame();
     MWSaveGame(const MWSaveGame&) = delete;
     MWSaveGame& operator=(const MWSaveGame&) = delete;
@@ -36,7 +44,7 @@ public:
     // Orders entries by mission.
     virtual bool IsLessThan(const MWSaveGame& other) const;
 
-    MWSaveGameManager* registry; // not owned
+    MWSaveGameRegistry* registry; // not owned
     // -1: a quick save whose level names no mission.
     int32_t missionIndex;
     std::u16string title;
@@ -50,7 +58,7 @@ class MWDynamicSaveGame : public MWSaveGame {
 public:
     static constexpr const char* kReportSource = "..\\code\\Game\\MWDynamicSaveGame";
 
-    MWDynamicSaveGame(MWSaveGameManager* registry, int32_t missionIndex, std::u16string title);
+    MWDynamicSaveGame(MWSaveGameRegistry* registry, int32_t missionIndex, std::u16string title);
     ~MWDynamicSaveGame() override;
 
     bool IsValid() const override;
@@ -86,13 +94,15 @@ public:
 class MWCustomSaveGame : public MWDynamicSaveGame {
 public:
     // Filled by reading a stored record.
-    explicit MWCustomSaveGame(MWSaveGameManager* registry);
-    MWCustomSaveGame(MWSaveGameManager* registry, int32_t missionIndex, uint32_t number);
+    explicit MWCustomSaveGame(MWSaveGameRegistry* registry);
+    MWCustomSaveGame(MWSaveGameRegistry* registry, int32_t missionIndex, uint32_t number);
 
     bool IsDeletable() const override { return true; }
 
     // The name of custom save file number n.
     static std::string MakeFileName(uint32_t number);
+    // "Save_" with at least three digits and ".dat": the only names a registry makes and deletes.
+    static bool IsOwnFileName(const std::string& name);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +113,7 @@ public:
     // Also the name the run loop's quick save and quick load use.
     static constexpr const char* kFileName = "quicksave";
 
-    explicit MWQuickSaveGame(MWSaveGameManager* registry);
+    explicit MWQuickSaveGame(MWSaveGameRegistry* registry);
 
     bool IsDeletable() const override { return false; }
     void LoadHeader() override;
@@ -117,7 +127,7 @@ public:
 
 class MWDefaultSaveGame : public MWSaveGame {
 public:
-    MWDefaultSaveGame(MWSaveGameManager* registry, int32_t missionIndex);
+    MWDefaultSaveGame(MWSaveGameRegistry* registry, int32_t missionIndex);
 
     bool IsDeletable() const override { return false; }
     bool IsValid() const override { return true; }

@@ -45,13 +45,7 @@ MWSaveGameManager::~MWSaveGameManager()
 
 bool MWSaveGameManager::IsCustomSaveFileName(const std::string& name)
 {
-    constexpr size_t kPrefix = 5, kSuffix = 4;
-    if (name.size() < kPrefix + 3 + kSuffix || name.compare(0, kPrefix, "Save_") != 0 ||
-        name.compare(name.size() - kSuffix, kSuffix, ".dat") != 0)
-        return false;
-    for (size_t at = kPrefix; at < name.size() - kSuffix; ++at)
-        if (name[at] < '0' || name[at] > '9') return false;
-    return true;
+    return MWCustomSaveGame::IsOwnFileName(name);
 }
 
 MWCustomSaveGame* MWSaveGameManager::AddCustomSave(int32_t missionIndex)

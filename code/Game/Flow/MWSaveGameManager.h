@@ -14,18 +14,17 @@
 
 class VCFile;
 
-class MWSaveGameManager {
+class MWSaveGameManager : public MWSaveGameRegistry {
 public:
     static constexpr const char* kReportSource = "..\\code\\Game\\MWSaveGameManager";
 
     MWSaveGameManager();
     // The entries go; their files stay.
-    virtual ~MWSaveGameManager();
+    ~MWSaveGameManager() override;
     MWSaveGameManager(const MWSaveGameManager&) = delete;
     MWSaveGameManager& operator=(const MWSaveGameManager&) = delete;
 
-    // Where the registry's files lie: a folder and a name prefix, joined to each file name.
-    virtual std::string GetFilePrefix() const = 0;
+    // Where the registry's files lie (GetFilePrefix) is said by the class that derives from it.
 
     // A new save of the mission under the next number whose file does not exist yet; its file
     // is written afterwards.

@@ -3,10 +3,10 @@
 // running speech unless it is meant to cut it.
 #include "Posse/MWElementActorPC.h"
 
-#include "Elements/MWSprite.h"
-#include "Flow/MWPlayerProfileManager.h"
-#include "Sound/MWSound.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSoundConfig.h"
+#include "Elements/MWSprite.h"
+#include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 
 #include <cstdint>
@@ -39,8 +39,8 @@ constexpr uint16_t kRefusedByLevel[MWSoundConfig::kMaxChatterLevel + 1] = {
 // The active profile's chatter level; without a profile every line may be said.
 uint8_t ChatterLevel()
 {
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    return profile != nullptr ? profile->soundConfig.GetChatterLevel()
+    const MWProfileView* profile = GetActiveProfileView();
+    return profile != nullptr ? profile->GetSoundConfig().GetChatterLevel()
                               : MWSoundConfig::kMaxChatterLevel;
 }
 

@@ -1,7 +1,8 @@
 #include "Posse/MWGameInputTranslator.h"
 
+#include "Common/MWGraphicConfig.h"
 #include "Common/MWKeyConfig.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Common/MWProfileView.h"
 #include "World/MWEngine.h"
 
 #include <cstring>
@@ -43,9 +44,9 @@ MWGameInputTranslator::MWGameInputTranslator()
 {
     gCurrent = this;
     record = GameInput();
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    screenRect = VCGeoBoundingBox2D(0.0f, 0.0f, profile->graphicConfig.resolution.x,
-                                    profile->graphicConfig.resolution.y);
+    const MWProfileView* profile = GetActiveProfileView();
+    screenRect = VCGeoBoundingBox2D(0.0f, 0.0f, profile->GetGraphicConfig().resolution.x,
+                                    profile->GetGraphicConfig().resolution.y);
     hudToggleLatch = 1;
     LoadKeyBindings();
     record = GameInput();
@@ -63,7 +64,7 @@ MWGameInputTranslator* MWGameInputTranslator::Current() { return gCurrent; }
 void MWGameInputTranslator::LoadKeyBindings()
 {
     MWKeyConfig keys;
-    keys.CopyFrom(MWPlayerProfileManager::GetActiveProfile()->activeKeys);
+    keys.CopyFrom(GetActiveProfileView()->GetActiveKeys());
     for (int i = 0; i < kProfileSlots; ++i) slots[i] = keys.GetKey(static_cast<uint32_t>(i));
 }
 

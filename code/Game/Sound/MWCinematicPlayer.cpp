@@ -1,7 +1,7 @@
 #include "Sound/MWCinematicPlayer.h"
 
 #include "Common/GameClock.h"
-#include "Flow/Launcher.h"
+#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"

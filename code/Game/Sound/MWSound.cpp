@@ -1,9 +1,9 @@
 #include "Sound/MWSound.h"
 
 #include "Common/GameSettings.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSoundConfig.h"
 #include "Elements/MWElementActor.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 #include "Sound/MWSoundShared.h"
@@ -28,8 +28,8 @@ MWSound* gSound = nullptr;
 const MWSoundConfig& ActiveConfig()
 {
     static const MWSoundConfig defaults;
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    return profile != nullptr ? profile->soundConfig : defaults;
+    const MWProfileView* profile = GetActiveProfileView();
+    return profile != nullptr ? profile->GetSoundConfig() : defaults;
 }
 
 // left = (255 - pan) * volume >> 8, right = pan * volume >> 8; the mixer's unity is 256.

@@ -1,7 +1,7 @@
 #include "UI/MWLoadingScreen.h"
 
-#include "Flow/Launcher.h"
 #include "Platform/Shell.h"
+#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/File/VCFile.h"

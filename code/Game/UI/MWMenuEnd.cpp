@@ -3,7 +3,6 @@
 // screen.
 #include "UI/MWMenu.h"
 
-#include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWPlayerProfile.h"
@@ -14,6 +13,7 @@
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
+#include "UI/MWScreenWaits.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"

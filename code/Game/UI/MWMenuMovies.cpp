@@ -2,7 +2,7 @@
 // campaign's closing one once it is finished, played on the player's pick.
 #include "UI/MWMenu.h"
 
-#include "Flow/Launcher.h"
+#include "Common/NarrowToWide.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"

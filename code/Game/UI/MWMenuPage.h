@@ -5,6 +5,7 @@
 #pragma once
 
 #include "UI/MWFrameWnd.h"
+#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
@@ -27,7 +28,7 @@ struct VCUIEvent;
 
 class MWMenuPage {
 public:
-    static constexpr uint16_t kMenuCursor = 110;
+    static constexpr uint16_t kMenuCursor = ::kMenuCursor;
     static constexpr uint32_t kTextGroup = 202;
     // The layout every page is designed in, centred on the screen by the menu offset.
     static constexpr float kLayoutWidth = 640.0f;

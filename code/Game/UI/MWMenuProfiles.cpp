@@ -4,7 +4,7 @@
 #include "UI/MWMenu.h"
 
 #include "Common/MWGraphicConfig.h"
-#include "Flow/Launcher.h"
+#include "Common/NarrowToWide.h"
 #include "Flow/MWCampaign.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"

@@ -1,9 +1,10 @@
 // MWEngine: the camera, its centring, scrolling, following, travel and zoom requests.
 #include "World/MWEngine.h"
 
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
@@ -225,8 +226,8 @@ bool MWEngine::RebuildViewSurfaces()
 {
     // The finished picture of a running transition may be the old view surface: shown first.
     EndZoomTransition();
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    const VCGeoVector2D screen = profile->graphicConfig.resolution;
+    const MWProfileView* profile = GetActiveProfileView();
+    const VCGeoVector2D screen = profile->GetGraphicConfig().resolution;
     viewSize = screen;
     if (drawManager != nullptr) {
         if (viewSurface != 0) drawManager->DeleteSurface(viewSurface);

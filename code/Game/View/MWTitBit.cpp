@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElement.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWFrameHolder.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
 #include "Posse/MWElementActorPC.h"
@@ -61,8 +61,8 @@ bool IsMaskedIcon(uint16_t subtype)
 
 bool PuffsAllowed()
 {
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    return profile == nullptr || profile->graphicConfig.optionByte3 != 0;
+    const MWProfileView* profile = GetActiveProfileView();
+    return profile == nullptr || profile->GetGraphicConfig().optionByte3 != 0;
 }
 
 const MWSprite* SpriteOf(const MWElement* element)

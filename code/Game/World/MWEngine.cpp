@@ -5,6 +5,8 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWSpeechStimulus.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSaveRecord.h"
 
 #include "AI/BroadcastEventToNPCs.h"
@@ -22,7 +24,6 @@
 #include "Elements/MWElementTypeCode.h"
 #include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
 #include "Platform/Shell.h"
 #include "ScriptAPI/MWScriptActorState.h"
@@ -116,13 +117,13 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     sound = soundArgument;
     frameHolder.drawManager = drawManager;
 
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    viewSize =
-        VCGeoVector2D(profile->graphicConfig.resolution.x, profile->graphicConfig.resolution.y);
+    const MWProfileView* profile = GetActiveProfileView();
+    viewSize = VCGeoVector2D(profile->GetGraphicConfig().resolution.x,
+                             profile->GetGraphicConfig().resolution.y);
     if (drawManager != nullptr)
         viewSurface = drawManager->CreateSurface(
-            static_cast<uint16_t>(profile->graphicConfig.resolution.x),
-            static_cast<uint16_t>(profile->graphicConfig.resolution.y), 18);
+            static_cast<uint16_t>(profile->GetGraphicConfig().resolution.x),
+            static_cast<uint16_t>(profile->GetGraphicConfig().resolution.y), 18);
 
     for (auto& table : viewState.scrollSpeeds) {
         float v = 6.0f;

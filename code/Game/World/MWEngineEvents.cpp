@@ -5,13 +5,14 @@
 #include "AI/MWPathFinder.h"
 #include "AI/MWStepCommands.h"
 #include "AI/MWWaypoint.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWSprite.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
@@ -257,9 +258,9 @@ void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
 
 bool MWEngine::ApplyProfileSettings()
 {
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    shadowPolygon->SetDitherMode(profile->graphicConfig.optionByte2 != 0);
-    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
+    const MWProfileView* profile = GetActiveProfileView();
+    shadowPolygon->SetDitherMode(profile->GetGraphicConfig().optionByte2 != 0);
+    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->GetGraphicConfig());
     if (sound != nullptr) sound->ApplyProfileSettings(false);
     return true;
 }

@@ -6,6 +6,8 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWRecordReader.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHorse.h"
@@ -19,7 +21,6 @@
 #include "Elements/MWElementTypeCode.h"
 #include "Elements/MWSprite.h"
 #include "Elements/ViewConeColourTables.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWFenwu.h"
@@ -294,7 +295,7 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
         if (!grid.IsBoxFree(actor->sprite->GetBoundingBox(), actor->sprite->layer))
             Report(__LINE__, "VERBOTEN : Character lying in an obstacle (%f,%f) !",
                    double(actor->sprite->groundPoint.x), double(actor->sprite->groundPoint.y));
-    const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    const MWProfileView* profile = GetActiveProfileView();
     for (MWElement* element : elementList) {
         element->sprite->Update();
         element->sprite->SetDepthNear(nullptr, false);
@@ -308,10 +309,11 @@ void MWEngine::RunPostLoadSteps(const std::string& base)
             part != nullptr && part->owner != nullptr && part->owner->moving != 0;
         if (!movingMobile && !onMovingMobile) element->sprite->ComputeDisplayLayer(0);
     }
-    shadowPolygon->Initialize(profile->graphicConfig.optionByte2 != 0,
-                              MWShadowPolygon::ScreenSide(profile->graphicConfig.resolution.x),
-                              MWShadowPolygon::ScreenSide(profile->graphicConfig.resolution.y));
-    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->graphicConfig);
+    shadowPolygon->Initialize(
+        profile->GetGraphicConfig().optionByte2 != 0,
+        MWShadowPolygon::ScreenSide(profile->GetGraphicConfig().resolution.x),
+        MWShadowPolygon::ScreenSide(profile->GetGraphicConfig().resolution.y));
+    for (MWElement* element : elementList) element->ApplyGraphicOption(profile->GetGraphicConfig());
     frameHolder.FinishLevel();
     if (fenwu != nullptr && MWMinimap::Instance() != nullptr)
         MWMinimap::Instance()->companion = fenwu->companion;

@@ -2,9 +2,10 @@
 #include "World/MWEngine.h"
 
 #include "AI/MWPathFinder.h"
+#include "Common/MWGraphicConfig.h"
+#include "Common/MWProfileView.h"
 #include "Common/MWSaveRecord.h"
-#include "Flow/MWPlayerProfileManager.h"
-#include "Flow/MakeBriefingPrefix.h"
+#include "Common/MakeBriefingPrefix.h"
 #include "Platform/RwFile.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
@@ -115,7 +116,7 @@ std::string SaveFilePath(const std::string& fileName, bool& profileSave)
     std::string name = fileName;
     profileSave = false;
     if (!FileExists(name) && name.rfind(kSaveDataPrefix, 0) != 0) {
-        name = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix() + name;
+        name = GetActiveProfileView()->GetFilePrefix() + name;
         profileSave = true;
     }
     return name;
@@ -222,10 +223,10 @@ void MWEngine::FinishSaveTransfer(bool write, bool profileSave, GameInput* input
         ResetOrderState();
         watchLevelArmed = 0;
         // Re-centred for this screen: the saved origin belongs to the writer's screen size.
-        const MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        const MWProfileView* profile = GetActiveProfileView();
         const VCGeoPoint2D centre(
-            cameraPosition.x + profile->graphicConfig.resolution.x * 0.5f / zoom,
-            cameraPosition.y + profile->graphicConfig.resolution.y * 0.5f / zoom);
+            cameraPosition.x + profile->GetGraphicConfig().resolution.x * 0.5f / zoom,
+            cameraPosition.y + profile->GetGraphicConfig().resolution.y * 0.5f / zoom);
         cameraPosition = ComputeCameraOrigin(centre);
         if (cameraTarget.x != -1.0f) cameraTarget = ComputeCameraOrigin(travelEnd);
         for (uint32_t i = 0; i < selection.GetCount(); ++i) {

@@ -4,10 +4,10 @@
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
 #include "Common/GameSettings.h"
+#include "Common/MWGameRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
-#include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
@@ -530,12 +530,7 @@ bool MWSaveGameRows::TransferBody()
         return false;
     if (m_input != nullptr && !CommandRecord()) return false;
     if (!e.grid.Serialize(m_file)) return false;
-    {
-        MWGame* game = MWGame::Instance();
-        std::unique_ptr<MWGame> stand;
-        if (game == nullptr) game = (stand = std::make_unique<MWGame>()).get();
-        if (!game->Serialize(m_file, m_input)) return false;
-    }
+    if (!SerializeGameRecord(m_file, m_input)) return false;
     {
         MWSound* sound = e.sound;
         std::unique_ptr<MWSound> stand;

@@ -1,3 +1,3 @@
-#include "Flow/MakeBriefingPrefix.h"
+#include "Common/MakeBriefingPrefix.h"
 
 std::string MakeBriefingPrefix() { return "Briefing_"; }
