@@ -129,9 +129,9 @@ TEST_F(SavePagesTest, LoadRowsListStartsThenQuickSaveThenNewestFirst)
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].flags, MWSaveListRows::kIndented);
     EXPECT_NE(rows[2].text.find(u'|'), std::u16string::npos) << "the date in its own column";
 
-    // A finished campaign lists its last mission, not one past it.
+    // A finished campaign lists the start of every mission up to its last, not one past it.
     FinishCampaign();
-    EXPECT_EQ(MWSaveListRows::ForLoading(*profile).size(), 4u);
+    EXPECT_EQ(MWSaveListRows::ForLoading(*profile).size(), 4u + campaign.missions.size() - 1);
 }
 
 TEST_F(SavePagesTest, LoadingAMissionStartAsksForAFreshStart)
