@@ -8,6 +8,7 @@
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWTitBit.h"
+#include "support/SampleSuiteFolder.h"
 #include "support/World/FramePassSupport.h"
 
 #include <algorithm>
@@ -47,18 +48,9 @@ protected:
     static void SetUpTestSuite()
     {
         GLTestFixture::SetUpTestSuite();
-        gPrevious = fs::current_path();
-        gFolder = gPrevious / "overlays_sample_level";
-        fs::remove_all(gFolder);
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(gFolder.string(), failed)) << failed;
-        fs::current_path(gFolder);
+        SampleSuiteFolder::Enter("overlays_sample_level");
     }
-    static void TearDownTestSuite()
-    {
-        fs::current_path(gPrevious);
-        fs::remove_all(gFolder);
-    }
+    static void TearDownTestSuite() { SampleSuiteFolder::Leave(); }
     void TearDown() override
     {
         FrameFixture::TearDown();
@@ -112,8 +104,6 @@ protected:
         box[3] = std::min(mapHeight, static_cast<int>((p.y + r.down - view.camera.y) * view.zoom));
     }
 
-    static inline fs::path gPrevious;
-    static inline fs::path gFolder;
     std::unique_ptr<VCResourceManager> resources;
     MWElementActorPC* member = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "SampleData/SampleNightLevel.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "View/MWShadowPolygon.h"
+#include "support/SampleSuiteFolder.h"
 #include "support/World/FramePassSupport.h"
 
 #include <algorithm>
@@ -48,18 +49,9 @@ protected:
     static void SetUpTestSuite()
     {
         GLTestFixture::SetUpTestSuite();
-        gPrevious = fs::current_path();
-        gFolder = gPrevious / "cone_sample_level";
-        fs::remove_all(gFolder);
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(gFolder.string(), failed)) << failed;
-        fs::current_path(gFolder);
+        SampleSuiteFolder::Enter("cone_sample_level");
     }
-    static void TearDownTestSuite()
-    {
-        fs::current_path(gPrevious);
-        fs::remove_all(gFolder);
-    }
+    static void TearDownTestSuite() { SampleSuiteFolder::Leave(); }
     void TearDown() override
     {
         FrameFixture::TearDown();
@@ -156,8 +148,6 @@ protected:
 
     void CheckView(const View& view);
 
-    static inline fs::path gPrevious;
-    static inline fs::path gFolder;
     MWElementActorNPCCivilian* townsman = nullptr;
     MWElement* member = nullptr;
     // The townsman and the posse members, whose pictures cover the ground.

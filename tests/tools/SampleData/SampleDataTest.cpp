@@ -61,6 +61,7 @@
 #include "World/MWSectorShadow.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
+#include "support/SampleSuiteFolder.h"
 #include "support/Sound/MemoryMovie.h"
 #include "support/Sound/SoundStage.h"
 #include "support/UI/WidgetInput.h"
@@ -91,18 +92,9 @@ protected:
     static void SetUpTestSuite()
     {
         GLTestFixture::SetUpTestSuite();
-        gPrevious = fs::current_path();
-        gFolder = gPrevious / "sample_suite";
-        fs::remove_all(gFolder);
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(gFolder.string(), failed)) << failed;
-        fs::current_path(gFolder);
+        SampleSuiteFolder::Enter("sample_suite");
     }
-    static void TearDownTestSuite()
-    {
-        fs::current_path(gPrevious);
-        fs::remove_all(gFolder);
-    }
+    static void TearDownTestSuite() { SampleSuiteFolder::Leave(); }
     void SetUp() override
     {
         ClearSearchPaths();
@@ -146,9 +138,6 @@ protected:
         if (!loaded) world.reset();
         return world;
     }
-
-    static inline fs::path gPrevious;
-    static inline fs::path gFolder;
 };
 
 TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
