@@ -112,3 +112,9 @@ int MWElementActorPC::GetGaugeValue() const
     if (!(gauge > 0.0f)) return 0;
     return static_cast<int>(std::min(gauge, kGaugeLimit));
 }
+
+void MWElementActorPC::AddToStock(int16_t& stock, int32_t amount)
+{
+    stock =
+        static_cast<int16_t>(std::clamp<int32_t>(int32_t{stock} + amount, INT16_MIN, INT16_MAX));
+}

@@ -79,6 +79,9 @@ public:
     virtual void RunSpecialAction();
     // Numbers the members in the order of the posse list, before their start actions run.
     static void NumberPosse(CursorList<MWElementActorPC*>& posse);
+    // A supply or a pick-up added to one of the characters' 16-bit stocks, which stops at its
+    // largest count instead of wrapping negative.
+    static void AddToStock(int16_t& stock, int32_t amount);
     // The cooldown in ticks after one of the character's own voice lines (type 10 and above).
     virtual uint16_t GetVoiceCooldown(uint16_t type) = 0;
 

@@ -56,12 +56,6 @@ uint16_t FenwuDirection(float x, float y)
     return static_cast<uint16_t>(VCGeoVector2D(x, y).GetDirection16(1.0f));
 }
 
-// Stocks saturate rather than wrap.
-void AddToStock(int16_t& stock, uint16_t amount)
-{
-    stock = static_cast<int16_t>(std::min<int32_t>(int32_t{stock} + amount, INT16_MAX));
-}
-
 bool LandsOnMovingLift(const MWSector* area)
 {
     if ((area->kindBits & MWSector::kKindLift) == 0) return false;

@@ -348,9 +348,7 @@ int32_t MWHollis::ExecuteSupplyOrder(MWOrder* order, bool lying)
     if (!CanActOnTarget(currentStep, true)) return status;
     MWElementObject* supply = MWElementObject::FromElement(currentStep->target);
     if (supply == nullptr) return status;
-    // The stock stops at the largest count instead of wrapping negative.
-    throwCount =
-        static_cast<int16_t>(std::min<int32_t>(int32_t{throwCount} + supply->quantity, INT16_MAX));
+    AddToStock(throwCount, supply->quantity);
     supply->active = 0;
     return status;
 }

@@ -40,8 +40,6 @@ constexpr uint32_t kTakeGunAnimation = 88;
 constexpr uint32_t kSetDownAnimation = 123;
 // The bottle whose pick-up gives exactly one back.
 constexpr uint32_t kBottleSubtype = 1;
-// The characters' 16-bit stocks hold at most this.
-constexpr int32_t kStockLimit = INT16_MAX;
 // Standing with the bodies and with the gun, walking with them.
 constexpr uint32_t kBodiesAnimation = 42;
 constexpr uint32_t kBodiesSecondAnimation = 230;
@@ -60,11 +58,6 @@ constexpr int32_t kComeOutCode = 185;
 constexpr int32_t kPlayOnce = 0;
 constexpr int32_t kPlayHeld = 10;
 constexpr int32_t kPlayStanding = 11;
-
-int16_t AddToStock(int16_t stock, int32_t amount)
-{
-    return static_cast<int16_t>(std::clamp<int32_t>(stock + amount, INT16_MIN, kStockLimit));
-}
 
 void DeactivateByEngine(MWElement& element)
 {
@@ -224,7 +217,7 @@ int32_t MWOlmedo::ExecuteStonePickUpOrder(MWOrder* order, bool lying)
     const int32_t status = sprite->PlayAnimation(order, animation, kPlayOnce, false);
     if (status == kStatusStarted) SetPostureAndState(posture, 0);
     if (status == kStatusDone && TargetStillHolds()) {
-        throwCount = AddToStock(throwCount, 1);
+        AddToStock(throwCount, 1);
         SetPostureAndState(posture, 0);
         DeactivateByEngine(*currentStep->target);
     }
@@ -293,13 +286,13 @@ void MWOlmedo::TakeBottle(MWElement& target, bool lying)
     const MWElementObject* object = MWElementObject::FromElement(&target);
     // Lying he only reaches one bottle, whatever the object stands for.
     if (lying || (object != nullptr && object->subtype == kBottleSubtype)) {
-        placeCount = AddToStock(placeCount, 1);
+        AddToStock(placeCount, 1);
         RemoveElementFromNPCs(&target);
         DeactivateByEngine(target);
         return;
     }
     if (object == nullptr) return;
-    placeCount = AddToStock(placeCount, object->quantity);
+    AddToStock(placeCount, object->quantity);
     target.active = 0;
 }
 

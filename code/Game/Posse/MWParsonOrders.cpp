@@ -42,12 +42,6 @@ uint16_t DirectionOf(float x, float y)
     return static_cast<uint16_t>(VCGeoVector2D(x, y).GetDirection16(1.0f) & 15);
 }
 
-// A stock raised by a supply stops at the largest count instead of wrapping negative.
-void Refill(int16_t& stock, uint16_t amount)
-{
-    stock = static_cast<int16_t>(std::min<int32_t>(int32_t{stock} + amount, INT16_MAX));
-}
-
 } // namespace
 
 void MWParson::StartAction(MWSequenceElement* step, int32_t code)
@@ -343,6 +337,6 @@ int32_t MWParson::ExecuteSupplyOrder(MWOrder* order, int32_t orderKind)
     default: return status;
     }
     supply->active = 0;
-    Refill(*stock, supply->quantity);
+    AddToStock(*stock, supply->quantity);
     return status;
 }
