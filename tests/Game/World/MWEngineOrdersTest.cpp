@@ -19,6 +19,7 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "World/MWEngine.h"
+#include "support/World/FullPosse.h"
 
 namespace {
 
@@ -41,39 +42,12 @@ protected:
     {
         engine = std::make_unique<MWEngine>(nullptr, nullptr);
         engine->orderClock = [this] { return now; };
-        engine->brannock = Add<MWBrannock>();
-        engine->parson = Add<MWParson>();
-        engine->hollis = Add<MWHollis>();
-        engine->opal = Add<MWOpal>();
-        engine->olmedo = Add<MWOlmedo>();
-        engine->fenwu = Add<MWFenwu>();
-        for (uint16_t bit : MWEngine::kPosseBits) engine->GetMember(bit)->abilityAvailable.fill(1);
-        engine->brannock->watch = Add<MWElementObject>();
-        engine->brannock->dagger = Add<MWElementProjectile>();
-        engine->brannock->holdsWatch = engine->brannock->holdsDagger = 1;
-        engine->parson->personalObject = Add<MWElementObject>();
-        engine->parson->throwTemplate = Add<MWElementObject>();
-        engine->parson->holdsPersonalObject = 1;
-        engine->parson->throwCount = 5;
-        engine->parson->secondFirearmRounds = 5;
-        engine->parson->healCount = 3;
-        MWHollis* hollis = engine->hollis;
-        hollis->throwTemplate = Add<MWElementObject>();
-        hollis->throwCount = 5;
-        hollis->personalObject = Add<MWElementObject>();
-        hollis->holdsPersonalObject = 1;
-        hollis->charge = Add<MWElementObject>();
-        hollis->holdsCharge = 1;
-        engine->opal->throwItem = Add<MWElementObject>();
-        engine->opal->throwItemCount = 5;
-        engine->olmedo->placeTemplate = Add<MWElementObject>();
-        engine->olmedo->throwTemplate = Add<MWElementObject>();
-        engine->olmedo->placeCount = engine->olmedo->throwCount = 5;
-        engine->fenwu->peanutTemplate = Add<MWElementObject>();
-        engine->fenwu->luminaDoseTemplate = Add<MWElementObject>();
-        engine->fenwu->peanutCount = engine->fenwu->luminaDoseCount = 5;
-        engine->fenwu->companionPresent = 1;
-        engine->RebuildPosseList();
+        fullposse::Stocks stocks;
+        stocks.parsonThrows = stocks.parsonRounds = 5;
+        stocks.parsonHeals = 3;
+        stocks.hollisThrows = stocks.opalCards = stocks.olmedoBottles = stocks.olmedoStones = 5;
+        stocks.fenwuPeanuts = stocks.fenwuDoses = 5;
+        fullposse::AddFullPosse(*engine, stocks);
         engine->SelectByMask(kB);
         InstallRecorders();
     }

@@ -17,6 +17,7 @@
 #include "Posse/MWParson.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
+#include "support/World/FullPosse.h"
 
 namespace {
 
@@ -44,48 +45,17 @@ protected:
     // Every member present, every ability on, every item there with a count of its own.
     void AddFullPosse()
     {
-        engine->brannock = Add<MWBrannock>();
-        engine->parson = Add<MWParson>();
-        engine->hollis = Add<MWHollis>();
-        engine->opal = Add<MWOpal>();
-        engine->olmedo = Add<MWOlmedo>();
-        engine->fenwu = Add<MWFenwu>();
-        for (uint16_t bit : MWEngine::kPosseBits) engine->GetMember(bit)->abilityAvailable.fill(1);
-        engine->brannock->watch = Add<MWElementObject>();
-        engine->brannock->dagger = Add<MWElementProjectile>();
-        engine->brannock->holdsWatch = engine->brannock->holdsDagger = 1;
-        engine->parson->personalObject = Add<MWElementObject>();
-        engine->parson->throwTemplate = Add<MWElementObject>();
-        engine->parson->holdsPersonalObject = 1;
-        engine->parson->throwCount = 20;
-        engine->parson->secondFirearmRounds = 21;
-        engine->parson->healCount = 7;
-        MWHollis* hollis = engine->hollis;
-        hollis->throwTemplate = Add<MWElementObject>();
-        hollis->throwCount = 30;
-        hollis->personalObject = Add<MWElementObject>();
-        hollis->holdsPersonalObject = 1;
-        hollis->charge = Add<MWElementObject>();
-        hollis->holdsCharge = 1;
-        engine->opal->throwItem = Add<MWElementObject>();
-        engine->opal->throwItemCount = 40;
-        GiveOwnStocks(50, 60);
-        engine->RebuildPosseList();
-    }
-    // Olmedo's bottles and stones, Fenwu's peanuts and lumina doses, each with its object.
-    void GiveOwnStocks(int16_t olmedoCount, int16_t fenwuCount)
-    {
-        MWOlmedo& olmedo = *engine->olmedo;
-        olmedo.placeTemplate = Add<MWElementObject>();
-        olmedo.throwTemplate = Add<MWElementObject>();
-        olmedo.placeCount = olmedoCount;
-        olmedo.throwCount = static_cast<int16_t>(olmedoCount + 1);
-        MWFenwu& fenwu = *engine->fenwu;
-        fenwu.peanutTemplate = Add<MWElementObject>();
-        fenwu.luminaDoseTemplate = Add<MWElementObject>();
-        fenwu.peanutCount = fenwuCount;
-        fenwu.luminaDoseCount = static_cast<int16_t>(fenwuCount + 1);
-        fenwu.companionPresent = 1;
+        fullposse::Stocks stocks;
+        stocks.parsonThrows = 20;
+        stocks.parsonRounds = 21;
+        stocks.parsonHeals = 7;
+        stocks.hollisThrows = 30;
+        stocks.opalCards = 40;
+        stocks.olmedoBottles = 50;
+        stocks.olmedoStones = 51;
+        stocks.fenwuPeanuts = 60;
+        stocks.fenwuDoses = 61;
+        fullposse::AddFullPosse(*engine, stocks);
     }
     // Leaves one member out of the world's posse.
     void Remove(uint16_t bit)
