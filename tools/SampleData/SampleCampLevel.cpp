@@ -131,10 +131,8 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("BUIL", Buildings())
         .Hunk("SCRP", Scripts())
         .Hunk("WAYS", Ways())
-        .Hunk("ELEM", Elements())
-        .Hunk("FXBK", SampleSounds::LevelSounds())
-        .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources());
+        .Hunk("ELEM", Elements());
+    SampleSounds::AddHunks(level, SampleSounds::Camp());
     return level;
 }
 

@@ -49,11 +49,8 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("BUIL", Buildings())
         .Hunk("WAYS", Ways())
         .Hunk("SCRP", Scripts())
-        .Hunk("ELEM", Elements())
-        .Hunk("FXBK", SampleSounds::LevelSounds())
-        .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources())
-        .Hunk("DLGS", SampleDialogue::Hunk());
+        .Hunk("ELEM", Elements());
+    SampleSounds::AddHunks(level, SampleSounds::Ridge()).Hunk("DLGS", SampleDialogue::Hunk());
     return level;
 }
 

@@ -54,11 +54,8 @@ HunkFile SampleNightLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("BUIL", SampleLevel::Buildings())
         .Hunk("WAYS", SampleLevel::Ways())
         .Hunk("SCRP", SampleLevel::Scripts())
-        .Hunk("ELEM", SampleLevel::Elements())
-        .Hunk("FXBK", SampleSounds::LevelSounds())
-        .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources())
-        .Hunk("DLGS", SampleDialogue::Hunk());
+        .Hunk("ELEM", SampleLevel::Elements());
+    SampleSounds::AddHunks(level, SampleSounds::Ridge()).Hunk("DLGS", SampleDialogue::Hunk());
     return level;
 }
 
