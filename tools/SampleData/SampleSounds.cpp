@@ -129,7 +129,7 @@ std::vector<SoundBuilder::FxGroup> FxGroups()
     std::vector<std::string> steps;
     for (uint16_t m = 0; m < SampleSounds::kMaterials; ++m) steps.push_back(StepName(m));
     using S = SampleSounds;
-    return {FxGroup{1, S::kShotFx, 0, {"shot"}},
+    return {FxGroup{1, S::kShotFx, 0, {"gunshot"}},
             FxGroup{2, S::kClickFx, 0, {"click"}},
             FxGroup{2, S::kRifleFx, 0, {"rifle"}},
             FxGroup{2, S::kPistolFx, 0, {"pistol"}},
@@ -147,14 +147,14 @@ std::vector<Writer> EffectFiles()
     using S = SampleSounds;
     std::vector<Writer> files = {
         BytesFile("data/sounds/marshwind.fxg", SoundBuilder::FxBank(FxGroups())),
-        BytesFile(
-            "data/sounds/marshwind.sbk",
-            SoundBuilder::SoundBank(
-                {{S::kHearthSound, "hearth"}, {S::kPondSound, "pond"}, {S::kClockSound, "clock"}})),
+        BytesFile("data/sounds/marshwind.sbk",
+                  SoundBuilder::SoundBank({{S::kHearthSound, "hearth"},
+                                           {S::kPondSound, "lapping"},
+                                           {S::kClockSound, "clock"}})),
         WavFile("data/sounds/hearth.wav", Crackle()),
-        WavFile("data/sounds/pond.wav", Lapping()),
+        WavFile("data/sounds/lapping.wav", Lapping()),
         WavFile("data/sounds/clock.wav", Ticking()),
-        WavFile("data/sounds/shot.wav", SoundBuilder::NoiseBurst(4410, 20000, 5)),
+        WavFile("data/sounds/gunshot.wav", SoundBuilder::NoiseBurst(4410, 20000, 5)),
         WavFile("data/sounds/click.wav", SoundBuilder::Click(12000)),
         WavFile("data/sounds/impact.wav", SoundBuilder::NoiseBurst(1100, 14000, 9)),
         WavFile("data/sounds/rifle.wav", Shot(70.0f, 0.6f, 1.0f, 600), kRate),
