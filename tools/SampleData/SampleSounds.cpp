@@ -1,6 +1,7 @@
 #include "SampleData/SampleSounds.h"
 
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleLevel.h"
 #include "SampleData/SampleSynth.h"
 #include "SoundBuilder/SoundBuilder.h"
 
@@ -229,6 +230,9 @@ std::vector<Writer> SampleSounds::Files()
         for (Writer& file : more) files.push_back(std::move(file));
     return files;
 }
+
+// The ridge's townsman speaks with the townsfolk's voice.
+static_assert(SampleLevel::kTownsmanVoice == SampleSounds::kCivilianVoice);
 
 SampleMissionSound SampleSounds::Ridge()
 {
