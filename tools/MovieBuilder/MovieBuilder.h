@@ -1,6 +1,7 @@
 // Builds Ogg movies (Theora pictures, Vorbis sound) from code, the same bytes every time: the
 // sample data's cinematic, the tests' clips and the fuzzer's seeds. Pictures are moving bars
-// with a frame counter; the sound is a tone, a different one on each channel.
+// with a frame counter; the sound is a tone, a different one on each channel, unless the plan
+// brings its own.
 #pragma once
 
 #include <cstddef>

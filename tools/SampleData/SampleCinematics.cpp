@@ -37,7 +37,8 @@ bool WriteSlideShow(const std::string& path)
     return LevelBytes::WriteFile(path, bytes);
 }
 
-// Moving bars and a frame counter over a tone, at a quality that keeps the file small.
+// Moving bars and a frame counter over the movie's theme, at a quality that keeps the file
+// small.
 bool WriteMovie(const std::string& path, uint32_t frames, uint32_t width, uint32_t height,
                 std::vector<float> (*music)(uint32_t, float))
 {
