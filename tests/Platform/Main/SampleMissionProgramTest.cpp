@@ -72,6 +72,8 @@ constexpr int kWalkShots = 1500;
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
 constexpr int kSpareKeycode = 250;
+// The interface's double-click window, in its frames.
+constexpr int kDoubleClickFrames = 15;
 
 std::string ReadText(const fs::path& path)
 {
@@ -236,13 +238,11 @@ protected:
     }
     // Moves the pointer by (dx, dy), clicks, and waits past the interface's double-click window,
     // so that the next click is one of its own.
-    bool MoveAndClick(int dx, int dy) const
+    bool MoveAndClick(int dx, int dy)
     {
         if (!MoveMouse(dx, dy)) return false;
         std::this_thread::sleep_for(300ms);
-        if (!ClickMouse()) return false;
-        std::this_thread::sleep_for(1500ms);
-        return true;
+        return ClickMouse() && WaitPastDoubleClick();
     }
 
     pid_t Start()
@@ -324,6 +324,24 @@ protected:
             return true;
         }
         return false;
+    }
+    // The interface counts a second click within this many of its frames as a double click; a
+    // busy machine draws them slowly, so they are counted, not timed: the game writes at most one
+    // screenshot a frame.
+    bool WaitPastDoubleClick()
+    {
+        VCPictureTarga shot;
+        for (int i = 0; i <= kDoubleClickFrames; ++i)
+            if (!TakeNextScreenshot(shot)) return false;
+        return true;
+    }
+    // Waits until the mission takes the player's input: the briefing's cut-scene, which may
+    // outlast any fixed wait on a busy machine, takes no screenshot and drops the keys and the
+    // mouse; its end puts the pointer back at the screen's centre.
+    bool WaitUntilPlaying()
+    {
+        VCPictureTarga shot;
+        return TakeNextScreenshot(shot);
     }
     // Whether a screenshot appears within the time, print screen pressed once.
     bool ScreenshotWithin(std::chrono::milliseconds time)
@@ -605,7 +623,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
 {
     const pid_t pid = Start();
     ASSERT_TRUE(EnterMission()) << Log();
-    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
     using H = SampleHumanSprites;
     constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;
     constexpr int oy = SampleLayout::kMemberY - kScreenHeight / 2;
@@ -616,7 +634,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
     // Past the interface's double-click window, so that the next click is one of its own.
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitPastDoubleClick()) << Log();
     ASSERT_TRUE(
         MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
@@ -815,7 +833,7 @@ TEST_F(SampleMissionProgramTest, ANewUserWinsTheRidgeAndSeesTheCampsConesHudAndM
     ASSERT_TRUE(WaitForPage("main", 1, 5min)) << Log();
     EXPECT_TRUE(fs::exists(m_folder / SampleCampBackground::kPictureFile));
     ASSERT_TRUE(EnterMission()) << Log();
-    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
 
     // The first view centres on Brannock, the pointer on his ground point: each member is
     // clicked on his body, then the ground before the door a third of the step's width from
@@ -899,7 +917,8 @@ TEST_F(SampleMissionProgramTest, ANewUserWinsTheRidgeAndSeesTheCampsConesHudAndM
     const int guardX = C::kGuardPost.x - cameraX, guardY = C::kGuardPost.y - cameraY;
     ASSERT_TRUE(HoldKey("l", true));
     ASSERT_TRUE(MoveMouse(guardX - clickX, guardY - kBody - clickY));
-    std::this_thread::sleep_for(1s);
+    // A frame drawn with the key held and the pointer on him.
+    ASSERT_TRUE(TakeNextScreenshot(coneShot)) << Log();
     ASSERT_TRUE(HoldKey("l", false));
     int guardCone = 0;
     for (int i = 0; i < 40 && guardCone < kConeShown; ++i) {
