@@ -54,9 +54,9 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
     return level;
 }
 
-LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord)
+LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord, const char* picture)
 {
-    const std::string name = L::kLevelName;
+    const std::string name = picture;
     LevelBytes b;
     b.U32(kBackgroundVersion).U16(static_cast<uint16_t>(name.size()));
     for (char c : name) b.U8(static_cast<uint8_t>(c));

@@ -34,7 +34,9 @@ public:
     // `minimapRecord`: the minimap's picture record, which the background hunk embeds.
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
 
-    static LevelBytes Background(const std::vector<uint8_t>& minimapRecord);
+    // Names the background picture data/levels/<picture>.mwm.
+    static LevelBytes Background(const std::vector<uint8_t>& minimapRecord,
+                                 const char* picture = SampleLayout::kLevelName);
     // `levelByte`: the percentage of their colours that the people's pictures keep.
     static LevelBytes Misc(uint8_t levelByte = kFullBrightness);
     // The ground with the building's footprint and the further blocks closed to walking.
