@@ -48,6 +48,7 @@ bool WriteMovie(const std::string& path, uint32_t frames, uint32_t width, uint32
 
 bool WriteIntro(const std::string& path) { return WriteMovie(path, 100, 320, 180); }
 bool WriteOutro(const std::string& path) { return WriteMovie(path, 75, 256, 144); }
+bool WriteCredits(const std::string& path) { return WriteMovie(path, 50, 256, 144); }
 
 } // namespace
 
@@ -56,5 +57,6 @@ SampleCinematics::Files()
 {
     return {{"data/cinematics/intro.ogv", WriteIntro},
             {"data/cinematics/outro.ogv", WriteOutro},
+            {"data/cinematics/credits.ogv", WriteCredits},
             {std::string("data/interface/") + kSlideShowName, WriteSlideShow}};
 }

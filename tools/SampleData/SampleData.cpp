@@ -17,6 +17,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownLevel.h"
 
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/LevelBytes.h"
@@ -136,6 +137,10 @@ std::vector<Writer> Writers()
     for (auto& file : SampleLoading::Files()) writers.push_back(std::move(file));
     // The camp mission: its level, script, strings and sprites.
     for (auto& file : SampleCampLevel::Files(
+             [background]() -> const SampleCanvas& { return background->Get(); }))
+        writers.push_back(std::move(file));
+    // The town mission: its level, script, strings and sprites.
+    for (auto& file : SampleTownLevel::Files(
              [background]() -> const SampleCanvas& { return background->Get(); }))
         writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
