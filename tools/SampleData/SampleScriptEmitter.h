@@ -49,6 +49,14 @@ public:
         Op(Q_IFNOTZERO, cell, 0, Here() + 3);
         Answer(value);
     }
+    // A jump on the cell (Q_IFZERO or Q_IFNOTZERO) whose target Land gives later.
+    uint32_t JumpForward(uint8_t op, uint16_t cell)
+    {
+        Op(op, cell);
+        return Here() - 1;
+    }
+    // The forward jump at `from` goes to the next quad.
+    void Land(uint32_t from) { c.quads[from].SetC(Here()); }
     uint32_t Here() const { return static_cast<uint32_t>(c.quads.size()); }
 
 private:

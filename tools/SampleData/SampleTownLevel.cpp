@@ -128,10 +128,9 @@ std::vector<LevelPoint> SampleTownLevel::Lights()
 
 const std::vector<std::vector<std::pair<int16_t, int16_t>>>& SampleTownLevel::Ways()
 {
-    // The first round goes before the house and past the fire, clear of the pond and of the
-    // guard's post; the second along the town's right side; the townsman walks the street.
+    // The first round goes past the fire, right of the guard's post; the second along the town's right side; the townsman walks the street.
     static const std::vector<std::vector<std::pair<int16_t, int16_t>>> ways = {
-        {{1120, 1010}, {1540, 1010}, {1540, 1180}, {1120, 1180}},
+        {{1400, 1010}, {1580, 1010}, {1580, 1180}, {1400, 1180}},
         {{1700, 720}, {1900, 720}, {1900, 1180}, {1760, 1180}},
         {{600, 1300}, {1000, 1300}},
     };
@@ -186,11 +185,13 @@ LevelBytes SampleTownLevel::Tactical()
 
 LevelBytes SampleTownLevel::Scripts()
 {
-    LevelBytes square, door, start;
+    LevelBytes square, door, start, lane, post;
     GeometryRecordWriter::ScriptZone(square, Rectangle(kSquare), 0, SampleLevel::kGroundArea, "");
     GeometryRecordWriter::ScriptPoint(door, kDoorPoint, 0, SampleLevel::kGroundArea, 0);
     GeometryRecordWriter::ScriptPoint(start, kStartPoint, 0, SampleLevel::kGroundArea, 0);
-    return GeometryHunkWriter::Scripts({square, door, start});
+    GeometryRecordWriter::ScriptZone(lane, Rectangle(kLane), 0, SampleLevel::kGroundArea, "");
+    GeometryRecordWriter::ScriptPoint(post, kVillainPost, 0, SampleLevel::kGroundArea, 0);
+    return GeometryHunkWriter::Scripts({square, door, start, lane, post});
 }
 
 LevelBytes SampleTownLevel::WaysHunk()

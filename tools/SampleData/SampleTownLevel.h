@@ -6,7 +6,8 @@
 // at the bottom left. Three lanterns (the one beside the door and two street lamps) light small
 // zones, and two larger zones of the same kind lie in the dark at the house's left wall and
 // behind the pond. The script's places: the square before the house (zone, location 0), the
-// door (point, 1) and the posse's corner (point, 2). The building hunk follows the elements,
+// door (point, 1), the posse's corner (point, 2), the lane by the house's left wall (zone, 3) and
+// the villain's post at its foot (point, 4). The building hunk follows the elements,
 // since it names the villain by his place among the level's actors.
 #pragma once
 
@@ -38,13 +39,18 @@ public:
     // The soldiers' rally point before the door, where the townsfolk run.
     static constexpr LevelPoint kRally{1300, 1000};
     static constexpr uint16_t kRallyRadius = 30;
-    static constexpr SampleBox kSquare{1000, 945, 1600, 1240};
+    static constexpr SampleBox kSquare{1120, 1000, 1600, 1240};
     static constexpr LevelPoint kDoorPoint{1260, 958};
     static constexpr LevelPoint kStartPoint{320, 1400};
-    static constexpr SampleTownScript::Locations kLocations{0, 1, 2};
+    // The dark lane along the house's left wall: a member there brings the villain out of his
+    // door to his post at the lane's foot, facing the square.
+    static constexpr SampleBox kLane{960, 760, 1095, 860};
+    static constexpr LevelPoint kVillainPost{1060, 960};
+    static constexpr uint8_t kVillainFacing = 8;
+    static constexpr SampleTownScript::Locations kLocations{0, 1, 2, 3, 4, kVillainFacing};
     // Half the side of a lantern's lit square, and the larger zones in the dark.
     static constexpr int16_t kLanternHalfSide = 24;
-    static constexpr SampleBox kDarkZones[2] = {{1000, 780, 1095, 950}, {560, 1000, 760, 1100}};
+    static constexpr SampleBox kDarkZones[2] = {{1450, 760, 1560, 900}, {560, 1000, 760, 1100}};
     // The townsfolk's attitude choice: frightened (they run once aware of a member).
     static constexpr uint8_t kFrightened = 3;
 

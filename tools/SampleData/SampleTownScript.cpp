@@ -9,6 +9,14 @@ using E = SampleScriptEmitter;
 
 // The natives' slots in compiled scripts.
 constexpr uint16_t kSetCameraPosition = 3;
+constexpr uint16_t kSetLocation = 36;
+constexpr uint16_t kSetPost = 59;
+constexpr uint16_t kLockAI = 60;
+constexpr uint16_t kUnlockAI = 61;
+constexpr uint16_t kInitGlobalVariable = 107;
+constexpr uint16_t kSetGlobalVariable = 108;
+constexpr uint16_t kGetGlobalVariable = 109;
+constexpr uint16_t kCleanActorFromBuilding = 116;
 constexpr uint16_t kGetActorById = 16;
 constexpr uint16_t kGetLocationById = 17;
 constexpr uint16_t kGetPosture = 27;
@@ -52,6 +60,9 @@ void Initialize(E& e, const SampleTownScript::Locations& at)
 {
     e.Begin("Initialize");
     Objective(e, 0);
+    e.Load(E::Cell(0), SampleTownScript::kOutVariable);
+    e.Load(E::Cell(4), 0);
+    e.Call(kInitGlobalVariable, {E::Cell(0), E::Cell(4)});
     Location(e, at.door, E::Cell(4));
     e.Load(E::Cell(8), 1);
     e.Call(kLockDoorForCivilians, {E::Cell(4), E::Cell(8)});
@@ -70,9 +81,39 @@ void Briefing(E& e, const SampleTownScript::Locations& at)
     e.Answer(SampleTownScript::kGoOn);
 }
 
-void HourGlass(E& e, const SampleTownScript::Locations& at)
+// Once a member stands in the lane, the villain comes out of his house: his behaviour held, out
+// of the building and off the level, back on his door step, then sent to his post.
+void BringOutVillain(E& e, uint16_t villain, const SampleTownScript::Locations& at)
+{
+    e.Load(E::Cell(0), SampleTownScript::kOutVariable);
+    e.Call(kGetGlobalVariable, {E::Cell(0)}, E::Cell(4));
+    const uint32_t alreadyOut = e.JumpForward(Q_IFNOTZERO, E::Cell(4));
+    Location(e, at.lane, E::Cell(4));
+    e.Call(kIsAnyCharacterInside, {E::Cell(4)}, E::Cell(8));
+    const uint32_t nobodyThere = e.JumpForward(Q_IFZERO, E::Cell(8));
+    e.Load(E::Cell(0), villain);
+    e.Call(kGetActorById, {E::Cell(0)}, E::Cell(4));
+    e.Load(E::Cell(8), 0);
+    e.Call(kLockAI, {E::Cell(4), E::Cell(8)});
+    e.Call(kSetLocation, {E::Cell(4), E::Cell(8)}, E::Cell(12));
+    e.Call(kCleanActorFromBuilding, {E::Cell(4)}, E::Cell(12));
+    Location(e, at.door, E::Cell(8));
+    e.Call(kSetLocation, {E::Cell(4), E::Cell(8)}, E::Cell(12));
+    e.Call(kUnlockAI, {E::Cell(4)});
+    Location(e, at.post, E::Cell(8));
+    e.Load(E::Cell(12), at.facing);
+    e.Call(kSetPost, {E::Cell(4), E::Cell(8), E::Cell(12)});
+    e.Load(E::Cell(0), SampleTownScript::kOutVariable);
+    e.Load(E::Cell(4), 1);
+    e.Call(kSetGlobalVariable, {E::Cell(0), E::Cell(4)});
+    e.Land(alreadyOut);
+    e.Land(nobodyThere);
+}
+
+void HourGlass(E& e, uint16_t villain, const SampleTownScript::Locations& at)
 {
     e.Begin("HourGlass");
+    BringOutVillain(e, villain, at);
     Location(e, at.square, E::Cell(4));
     e.Call(kIsAnyCharacterInside, {E::Cell(4)}, E::Cell(8));
     // Nobody there: the hint goes (past the showing call's three quads and its answer).
@@ -111,7 +152,7 @@ std::string SampleTownScript::Bytes(uint16_t villain, const Locations& locations
     E e(startUp);
     Initialize(e, locations);
     Briefing(e, locations);
-    HourGlass(e, locations);
+    HourGlass(e, villain, locations);
     CheckVictory(e, villain);
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);

@@ -1,9 +1,11 @@
 // The town mission's compiled script, a "StartUp" class: "Initialize" shows the objective, keeps
-// the townsfolk out of the villain's house and starts the town's fire sound; "Briefing" shows
-// the town from the posse's corner and adds the second objective; "HourGlass" shows the hint
-// while a member stands on the square before the house; "CheckVictoryCondition" answers lost
-// once a posse member's or the villain's health is gone, won once the villain lies tied (the
-// posture the scripts read as tied), and 0 otherwise.
+// the townsfolk out of the villain's house, marks him as inside and starts the town's fire
+// sound; "Briefing" shows the town from the posse's corner and adds the second objective;
+// "HourGlass" brings the villain out of his house, once, when a member stands in the lane by
+// its wall (out of his building and off the level, onto his door step, then to his post at the
+// lane's foot), and shows the hint while a member stands on the square before the house;
+// "CheckVictoryCondition" answers lost once a posse member's or the villain's health is gone,
+// won once the villain lies tied (the posture the scripts read as tied), and 0 otherwise.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,13 @@ public:
         uint16_t square;
         uint16_t door;
         uint16_t start;
+        uint16_t lane;
+        uint16_t post;
+        // The villain's facing at his post.
+        uint8_t facing;
     };
+    // The global variable that tells whether the villain has come out.
+    static constexpr int32_t kOutVariable = 0;
     // `villain`: the villain's actor id (his place in the level's element list).
     static std::string Bytes(uint16_t villain, const Locations& locations);
     // The mission's script strings, one per line of its .stf file: the two objectives, then

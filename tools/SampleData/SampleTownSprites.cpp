@@ -2,6 +2,21 @@
 
 #include "SampleData/SampleCampSprites.h"
 
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// How far ahead of his ground point a man reaches the one he acts on: the row's hot point, where
+// the approach stops, clear of the other's body.
+constexpr float kReach = 40.0f;
+// The knock-down: a blow pushes the body back step by step until it lies where it was thrown,
+// so its frames carry a step.
+constexpr uint16_t kKnockedDown = 32;
+constexpr uint16_t kKnockedDownStep = 4;
+
+} // namespace
+
 const SampleHumanLook& SampleTownSprites::Townsman()
 {
     // A straw hat, a white shirt and brown trousers.
@@ -60,7 +75,35 @@ const std::vector<const SampleHumanLook*>& SampleTownSprites::People()
     return people;
 }
 
+std::vector<uint16_t> SampleTownSprites::AbilityAnimations(const SampleHumanLook& look)
+{
+    if (&look == &Binder()) return {60, 61, 62, 63, 64, 65, 66};
+    if (&look == &Gambler()) return {70};
+    return {};
+}
+
 SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
 {
-    return SampleCampSprites::BuildPerson(look);
+    SpriteFile file = SampleCampSprites::BuildPerson(look);
+    SpriteFileProfile& profile = file.profiles.front();
+    const uint16_t pose = SampleCampSprites::FightAnimations().front();
+    std::vector<SpriteFileRow> poses;
+    for (SpriteFileRow& row : profile.rows) {
+        if (row.animation == pose) poses.push_back(row);
+        if (row.animation == kKnockedDown)
+            for (SpriteFileFrame& frame : row.frames) frame.step = kKnockedDownStep;
+    }
+    for (const uint16_t animation : AbilityAnimations(look)) {
+        for (size_t direction = 0; direction < poses.size(); ++direction) {
+            SpriteFileRow row = poses[direction];
+            row.animation = animation;
+            // 0 faces up the screen, then clockwise.
+            const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+            row.pointX += static_cast<int32_t>(std::lround(std::sin(angle) * kReach));
+            row.pointY -= static_cast<int32_t>(std::lround(std::cos(angle) * kReach));
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
+    return file;
 }
