@@ -27,7 +27,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,11 @@ constexpr uint32_t kWalk = 3;
 // Where the two wait in the lane.
 const VCGeoPoint2D kLane(1030.0f, 790.0f);
 
+// Ticks timed: a minute and a half of play, in which nobody ends the mission.
+constexpr int64_t kTicks = 2000;
 MWEngine* gWorld = nullptr;
+// Ticks that answered anything but "go on": an ended mission ticks for nothing.
+uint32_t gEndedTicks = 0;
 MWElementActorNPCVillain* gVillain = nullptr;
 
 MWElementActorNPCVillain* TownVillain(MWEngine& world)
@@ -72,16 +79,32 @@ void BringOutTheVillain(MWGame& game)
 
 void BM_TownTick(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(gWorld->Tick());
+    for (auto _ : state)
+        if (gWorld->Tick() != MWEngine::kGoOn) ++gEndedTicks;
 }
-BENCHMARK(BM_TownTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TownTick)->Unit(benchmark::kMicrosecond)->Iterations(BenchCount(kTicks));
 
 void BM_BareElementUpdates(benchmark::State& state)
 {
     for (auto _ : state)
         for (MWElement* element : gWorld->elementList) benchmark::DoNotOptimize(element->Update());
 }
-BENCHMARK(BM_BareElementUpdates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareElementUpdates)->Unit(benchmark::kMicrosecond)->Iterations(BenchCount(kTicks));
+
+// The run's processor time per iteration as well: on a machine shared with other work, a run
+// that was set aside for a while keeps its processor time.
+class CpuVerdictReporter : public VerdictReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                cpuMicroseconds[run.benchmark_name()] =
+                    run.cpu_accumulated_time * 1e6 / static_cast<double>(run.iterations);
+        VerdictReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> cpuMicroseconds;
+};
 
 } // namespace
 
@@ -124,7 +147,7 @@ int main(int argc, char** argv)
     gWorld->StartPathFinder();
 
     benchmark::Initialize(&argc, argv);
-    VerdictReporter reporter;
+    CpuVerdictReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     gWorld->StopPathFinder();
@@ -134,16 +157,21 @@ int main(int argc, char** argv)
     std::filesystem::current_path(folder.parent_path());
     std::filesystem::remove_all(folder);
 
-    const auto tick = reporter.microseconds.find("BM_TownTick");
-    const auto bare = reporter.microseconds.find("BM_BareElementUpdates");
-    if (tick == reporter.microseconds.end() || bare == reporter.microseconds.end()) return 0;
-    const double ratio = tick->second / bare->second;
+    // The names carry their fixed iteration count.
+    const auto figure = [](const std::map<std::string, double>& figures, const std::string& name) {
+        const auto found = figures.lower_bound(name);
+        return found != figures.end() && found->first.rfind(name, 0) == 0 ? found->second : 0.0;
+    };
+    const double tick = figure(reporter.cpuMicroseconds, "BM_TownTick");
+    const double bare = figure(reporter.cpuMicroseconds, "BM_BareElementUpdates");
+    if (tick == 0.0 || bare == 0.0) return 0;
+    const double ratio = tick / bare;
     std::printf("%-44s %9zu\n", "elements, every one active", active);
-    std::printf("%-44s %9.3f us\n", "one tick of the town mission", tick->second);
-    std::printf("%-44s %9.3f us   (baseline)\n", "bare loop of the elements' updates",
-                bare->second);
+    std::printf("%-44s %9.3f us\n", "one tick of the town mission (processor)", tick);
+    std::printf("%-44s %9.3f us   (baseline)\n", "bare loop of the updates (processor)", bare);
     std::printf("%-44s %9.2fx     (target: at most 2x)\n", "tick ratio to the bare loop", ratio);
-    const bool met = ratio <= 2.0;
+    std::printf("%-44s %9u       (target: 0)\n", "ticks after the mission ended", gEndedTicks);
+    const bool met = ratio <= 2.0 && gEndedTicks == 0;
     std::printf("%s\n", met ? "targets met" : "TARGETS MISSED");
     // The short mode runs once and judges no figure.
     return met || BenchShort() ? 0 : 1;
