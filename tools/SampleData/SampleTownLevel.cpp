@@ -35,14 +35,6 @@ constexpr uint8_t kFaceLeft = 12;
 
 int16_t Short(int value) { return static_cast<int16_t>(value); }
 
-LevelPolygon Square(LevelPoint centre, int16_t half)
-{
-    return {{Short(centre.x - half), Short(centre.y - half)},
-            {Short(centre.x + half), Short(centre.y - half)},
-            {Short(centre.x + half), Short(centre.y + half)},
-            {Short(centre.x - half), Short(centre.y + half)}};
-}
-
 LevelPolygon Rectangle(const SampleBox& b)
 {
     return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
@@ -59,23 +51,13 @@ SampleEffect StreetLamp(int16_t groundX, int16_t groundY)
 
 LevelBytes Member(uint16_t typeCode, const SampleHumanLook& look, LevelPoint at)
 {
-    CharacterRecord member;
-    member.sprite = SampleLevel::PersonAt(look, at.x, at.y, kFaceUp);
-    member.startAction = 0;
-    LevelBytes b;
-    return b.U16(typeCode).Append(member.Write());
+    return SampleLevel::MemberElement(typeCode, look, at.x, at.y, kFaceUp);
 }
 
 LevelBytes Person(uint16_t typeCode, const SampleHumanLook& look, LevelPoint at, uint8_t facing,
                   std::vector<uint8_t> behaviour, uint16_t way)
 {
-    NpcRecord npc;
-    npc.sprite = SampleLevel::PersonAt(look, at.x, at.y, facing);
-    npc.behaviour = std::move(behaviour);
-    npc.way = way;
-    npc.initialAction = 0;
-    LevelBytes b;
-    return b.U16(typeCode).Append(npc.Write());
+    return SampleLevel::NpcElement(typeCode, look, at.x, at.y, facing, std::move(behaviour), way);
 }
 
 LevelBytes Soldier(LevelPoint at, uint16_t way, uint8_t facing)
@@ -128,7 +110,8 @@ std::vector<LevelPoint> SampleTownLevel::Lights()
 
 const std::vector<std::vector<std::pair<int16_t, int16_t>>>& SampleTownLevel::Ways()
 {
-    // The first round goes past the fire, right of the guard's post; the second along the town's right side; the townsman walks the street.
+    // The first round goes past the fire, right of the guard's post; the second along the
+    // town's right side; the townsman walks the street.
     static const std::vector<std::vector<std::pair<int16_t, int16_t>>> ways = {
         {{1400, 1010}, {1580, 1010}, {1580, 1180}, {1400, 1180}},
         {{1700, 720}, {1900, 720}, {1900, 1180}, {1760, 1180}},
@@ -164,15 +147,11 @@ LevelBytes SampleTownLevel::LightZones()
     // The lanterns' squares and the dark zones: zones of the shadow material on the ground, in
     // one group that belongs to no sight obstacle.
     GeometryHunkWriter::MaterialGroup group;
-    const auto add = [&group](LevelPolygon polygon) {
-        MaterialZoneRecord zone;
-        zone.material = SampleNightLevel::kLightMaterial;
-        zone.layer = 0;
-        zone.polygon = std::move(polygon);
-        group.zones.push_back(std::move(zone));
-    };
-    for (const LevelPoint& light : Lights()) add(Square(light, kLanternHalfSide));
-    for (const SampleBox& dark : kDarkZones) add(Rectangle(dark));
+    for (const LevelPoint& light : Lights())
+        group.zones.push_back(SampleNightLevel::LitZone(
+            SampleNightLevel::LightSquare(light.x, light.y, kLanternHalfSide)));
+    for (const SampleBox& dark : kDarkZones)
+        group.zones.push_back(SampleNightLevel::LitZone(Rectangle(dark)));
     return GeometryHunkWriter::Materials({group});
 }
 
@@ -197,19 +176,7 @@ LevelBytes SampleTownLevel::Scripts()
 LevelBytes SampleTownLevel::WaysHunk()
 {
     std::vector<WayRecord> ways;
-    for (const auto& points : Ways()) {
-        WayRecord way;
-        for (size_t i = 0; i < points.size(); ++i) {
-            std::vector<uint8_t> commands;
-            if (i + 1 == points.size()) commands = SampleLevel::RestartCommands();
-            WaypointRecord waypoint =
-                WaypointRecord::Commands(points[i].first, points[i].second, commands);
-            waypoint.sector = SampleLevel::kGroundArea;
-            waypoint.layer = 0;
-            way.waypoints.push_back(std::move(waypoint));
-        }
-        ways.push_back(std::move(way));
-    }
+    for (const auto& points : Ways()) ways.push_back(SampleLevel::RoundsWay(points));
     return WaysHunkWriter::Ways(ways);
 }
 
