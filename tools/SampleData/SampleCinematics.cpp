@@ -59,6 +59,10 @@ bool WriteOutro(const std::string& path)
 {
     return WriteMovie(path, 75, 256, 144, SampleSounds::OutroMusic);
 }
+bool WriteCredits(const std::string& path)
+{
+    return WriteMovie(path, 50, 256, 144, SampleSounds::OutroMusic);
+}
 
 } // namespace
 
@@ -67,5 +71,6 @@ SampleCinematics::Files()
 {
     return {{"data/cinematics/intro.ogv", WriteIntro},
             {"data/cinematics/outro.ogv", WriteOutro},
+            {"data/cinematics/credits.ogv", WriteCredits},
             {std::string("data/interface/") + kSlideShowName, WriteSlideShow}};
 }

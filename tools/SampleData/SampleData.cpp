@@ -18,6 +18,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownLevel.h"
 
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/LevelBytes.h"
@@ -144,6 +145,10 @@ std::vector<Writer> Writers()
                        }});
     for (auto& file :
          SampleCampLevel::Files([camp]() -> const SampleCanvas& { return camp->Get(); }))
+        writers.push_back(std::move(file));
+    // The town mission: its level, script, strings and sprites.
+    for (auto& file : SampleTownLevel::Files(
+             [background]() -> const SampleCanvas& { return background->Get(); }))
         writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",

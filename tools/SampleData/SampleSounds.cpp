@@ -249,8 +249,9 @@ SampleMissionSound SampleSounds::Camp()
 
 SampleMissionSound SampleSounds::Town()
 {
-    // The whole posse, the soldiers and the townsfolk; the town places no sources of its own.
-    return {{0, 1, 2, 3, 4, 5}, {kSoldierVoice}, {kCivilianVoice}, {}};
+    // The whole posse, the soldiers and the townsfolk; the town lies on the ridge's ground, and
+    // its script lights the hearth, the first source.
+    return {{0, 1, 2, 3, 4, 5}, {kSoldierVoice}, {kCivilianVoice}, RidgeSources()};
 }
 
 LevelBytes SampleSounds::LevelSounds(const SampleMissionSound& mission)

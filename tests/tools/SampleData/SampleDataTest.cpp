@@ -21,6 +21,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownSprites.h"
 
 #include "AI/MWCommandListChoice.h"
 #include "AI/MWPath.h"
@@ -150,12 +151,14 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
     // font and voice, the night level's three files, the loading file and its fonts; the camp
-    // mission's picture and three files, its horse's sprite and its people's.
+    // mission's picture and three files, its horse's sprite and its people's; the town mission's
+    // three files and its people's.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 3 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
                                 3 + SampleLoading::Files().size() + 4 + 1 +
-                                SampleCampSprites::People().size());
+                                SampleCampSprites::People().size() + 3 +
+                                SampleTownSprites::People().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -200,8 +203,9 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_TRUE(campaign.missions[1].cinematic.empty());
     EXPECT_EQ(campaign.outro, SampleCinematics::kOutroName);
     EXPECT_EQ(campaign.slideWin, SampleCinematics::kSlideShowName);
+    EXPECT_EQ(campaign.credits, SampleCinematics::kCreditsName);
     EXPECT_EQ(campaign.finalSlideDelay, static_cast<uint32_t>(SampleCinematics::kSlideDelay));
-    for (const std::string* text : {&campaign.credits, &campaign.title, &campaign.slideExit})
+    for (const std::string* text : {&campaign.title, &campaign.slideExit})
         EXPECT_TRUE(text->empty());
     // The missions in order, then no further one.
     std::string level;
@@ -214,8 +218,9 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_FALSE(campaign.SelectMission(MWCampaign::kNextMission, level));
 }
 
-// The outro reads back as a movie of its own: three seconds of smaller pictures.
-TEST_F(SampleDataTest, OutroReadsBack)
+// The outro and the credits read back as movies of their own: three and two seconds of smaller
+// pictures.
+TEST_F(SampleDataTest, OutroAndCreditsReadBack)
 {
     const DecodedMovie outro = DecodeWhole(Bytes("data/cinematics/outro.ogv"));
     EXPECT_EQ(outro.result, oggdecoder::Decoder::kEndOfData);
@@ -223,6 +228,12 @@ TEST_F(SampleDataTest, OutroReadsBack)
     EXPECT_EQ(outro.frames[0].Property("plane0width"), 256);
     EXPECT_EQ(outro.frames[0].Property("plane0height"), 144);
     EXPECT_EQ(outro.channels, 2);
+    // The credits: two seconds of the outro's size.
+    const DecodedMovie credits = DecodeWhole(Bytes("data/cinematics/credits.ogv"));
+    EXPECT_EQ(credits.result, oggdecoder::Decoder::kEndOfData);
+    ASSERT_EQ(credits.frames.size(), 50u);
+    EXPECT_EQ(credits.frames[0].Property("plane0width"), 256);
+    EXPECT_EQ(credits.channels, 2);
 }
 
 // The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
