@@ -133,15 +133,25 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
                             const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint8_t startMoved,
                             const std::atomic<uint8_t>* abort)
 {
+    return SearchInto({layer, sectorId, footprint, start, goal, startMoved}, abort, result);
+}
+
+bool MWPathFinder::SearchInto(const SearchFields& fields, const std::atomic<uint8_t>* abort,
+                              std::vector<VCGeoPoint2D>& out)
+{
+    const uint16_t layer = fields.layer, sectorId = fields.sectorId;
+    const uint16_t footprint = fields.footprint;
+    const VCGeoPoint2D start = fields.start, goal = fields.goal;
+    const uint8_t startMoved = fields.startMoved;
     m_searchAbort = abort != nullptr ? abort : &abortFlag;
-    result.Clear();
+    out.clear();
     bestNode = nullptr;
     // A layer, area or class the graph does not hold has no route.
     if (!SelectSearch(layer, ConvertSector(sectorId), footprint)) return false;
     ResetSearch();
     if (!IsPlaceFree(goal)) return false;
     if (startMoved == 1 && IsClearOfAreaEdges(start, goal) && IsSweepClear(start, goal)) {
-        result.AddPoint(goal);
+        out.push_back(goal);
         return true;
     }
     SeedOnTrust(start, goal);
@@ -184,7 +194,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
             b = c;
         }
     }
-    for (const VCGeoPoint2D& point : route) result.AddPoint(point);
+    out.assign(route.begin(), route.end());
     return true;
 }
 
