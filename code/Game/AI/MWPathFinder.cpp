@@ -179,7 +179,7 @@ void MWPathFinder::RunHandedSearch()
     const bool hasNext = m_hasNext && !m_synchronous;
     const SearchFields next = m_nextHanded;
     // The same fields over the same grid give the same route: the one searched ahead.
-    if (m_aheadValid && m_ahead == m_handed && m_aheadSerial == GridSerial())
+    if (!m_synchronous && m_aheadValid && m_ahead == m_handed && m_aheadSerial == GridSerial())
         result.swap(m_aheadRoute);
     else
         SearchInto(m_handed, &m_abortByte, result);

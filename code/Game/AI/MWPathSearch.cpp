@@ -387,7 +387,7 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         if (!m_open.FirstStanding(head)) break;
         if (m_searchAbort != nullptr && m_searchAbort->load(std::memory_order_relaxed) != 0)
             return nullptr;
-        MWPathNode* node = searchArea->nodeTable[m_open.TakeOpen()];
+        MWPathNode* node = searchArea->nodeTable[m_open.TakeAt(head)];
         ++expansions;
         const MWPathClassView& view = searchArea->classes[searchFootprint];
         const uint8_t free = view.FreeCorners(node->index);
