@@ -1,11 +1,9 @@
 #include "AI/MWPathFinder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "AI/MWPathGraphReader.h"
 #include "AI/MWSequence.h"
@@ -265,39 +263,16 @@ void MWPathFinder::StopThread()
     running = false;
 }
 
-bool MWPathFinder::AwaitNextHandOver() const
-{
-    // Long enough for a caller that collects at once to hand the next request over; short
-    // beside a tick, so a worker with nothing queued soon sleeps.
-    constexpr auto kLimit = std::chrono::microseconds(200);
-    const auto until = std::chrono::steady_clock::now() + kLimit;
-    for (int round = 0;; ++round) {
-        const uint8_t now = m_state.load(std::memory_order_acquire);
-        if (now == PF_REQUEST_READY || now == PF_STOPPED) return true;
-        if (round % 64 == 63) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            // Now and then the core goes to whoever else needs it.
-            if (round % 1024 == 1023) std::this_thread::yield();
-        }
-    }
-}
-
 void MWPathFinder::WorkerLoop()
 {
-    bool searched = false;
     for (;;) {
         const uint8_t now = m_state.load(std::memory_order_acquire);
         if (now == PF_STOPPED) return;
+        // While requests are queued the next is usually handed over during the search ahead,
+        // so the worker goes on without sleeping.
         if (now == PF_REQUEST_READY) {
             RunHandedSearch();
-            searched = true;
             continue;
-        }
-        // Right after a search the next request is often on its way: waiting for it awake
-        // spares the wake-up between two queued requests.
-        if (searched) {
-            searched = false;
-            if (AwaitNextHandOver()) continue;
         }
         if (!m_wakeUp.Wait())
             ReportMessage(0, kPathFinderSource, __LINE__, "Pathfinder error : WaitForEvent failed");

@@ -350,9 +350,6 @@ private:
                     std::vector<VCGeoPoint2D>& out);
     void HandOver();
     void RunHandedSearch();
-    // The worker after a search: true once the next request is handed over (or the worker is
-    // stopped) within a short while.
-    bool AwaitNextHandOver() const;
     void Restyle(const MWElementActor* actor, int32_t familyCode, int32_t otherCode,
                  uint32_t posture);
     bool TransferRequests(VCFile& file);

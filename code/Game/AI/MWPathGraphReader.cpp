@@ -190,9 +190,11 @@ bool MWPathGraphReader::ReadLinks(Bytes& bytes)
 {
     uint16_t linkCount = 0;
     if (!bytes.ReadCount(linkCount, kLinkBytes)) return Cut();
-    m_finder.links.resize(linkCount);
-    for (MWPathLink& link : m_finder.links)
-        if (!ReadLink(bytes, link)) return false;
+    // Each link made as it is read: one pass over the array.
+    m_finder.links.reserve(linkCount);
+    m_linkTableCounts.reserve(linkCount);
+    for (uint16_t i = 0; i < linkCount; ++i)
+        if (!ReadLink(bytes, m_finder.links.emplace_back())) return false;
     return true;
 }
 

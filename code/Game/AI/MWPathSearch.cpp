@@ -396,14 +396,12 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         if (node->goalTested == 0) {
             node->goalTested = 1;
             node->goalSeen = 0;
-            if (IsClearOfAreaEdges(goal, node->position))
-                for (uint8_t k = 1; k <= 8; k <<= 1) {
-                    if ((free & k) == 0) continue;
-                    if ((CornerFaces(goal, *node, k, halfSize, 1) ||
-                         CornerFaces(goal, *node, k, halfSize, 0)) &&
-                        IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
+            if (IsClearOfAreaEdges(goal, node->position)) {
+                const uint8_t facing = free & FacingAt(goal, node->position, halfSize);
+                for (uint8_t k = 1; k <= 8; k <<= 1)
+                    if ((facing & k) != 0 && IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
                         node->goalSeen |= k;
-                }
+            }
         }
         const uint8_t found = node->goalSeen;
         if (found != 0 && node->f < bestF) {
