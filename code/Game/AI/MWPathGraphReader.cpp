@@ -38,6 +38,15 @@ public:
     bool ReadArray(std::vector<T>& out, size_t count)
     {
         if (Left() / sizeof(T) < count) return false;
+        // Most lists hold a value or two: taken one by one, without a call each.
+        if (count <= 4) {
+            for (size_t i = 0; i < count; ++i) {
+                T value{};
+                if (!Read(value)) return false;
+                out.push_back(value);
+            }
+            return true;
+        }
         size_t at = out.size();
         out.resize(at + count);
         size_t bytes = count * sizeof(T);
