@@ -150,8 +150,15 @@ LevelBytes SampleCampLevel::Motion()
     // The ground's layer, the roof's, then the lift layer with the ladder.
     layers.back().areas = {{box(kLadder), {}}};
     layers.insert(layers.end() - 1, GeometryHunkWriter::MotionLayer{{{box(kRoof), {}}}, {}});
+    // The finder keys an area by the node groups of every area before it, which the sector ids
+    // follow when each area holds a group for its own outline and one for each obstacle: the
+    // ground's outline (the level's edge) has no corners to go round, nor have the roof's and
+    // the ladder's, so their groups are empty. The ground's comes after the building's, which
+    // leaves the links as they are.
     PathGraph graph = ground.graph;
-    graph.layers.insert(graph.layers.end() - 1, PathGraph::Layer{});
+    graph.layers.front().front().emplace_back();
+    graph.layers.insert(graph.layers.end() - 1, PathGraph::Layer{PathGraph::Area{{}}});
+    graph.layers.back() = PathGraph::Layer{PathGraph::Area{{}}};
     LevelBytes out = GeometryHunkWriter::Motion(layers);
     graph.Write(out);
     return out;

@@ -2,6 +2,7 @@
 
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -90,19 +91,58 @@ const std::vector<uint16_t>& SampleCampSprites::FightAnimations()
     return animations;
 }
 
+const std::vector<uint16_t>& SampleCampSprites::ActionAnimations()
+{
+    // The dagger: the throw, drawing and sheathing it, reaching down; a body: lifting it, laying
+    // it down; the ladder: stepping on and off.
+    static const std::vector<uint16_t> animations = {41, 43, 44, 46, 181, 182, 183};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::MovingAnimations()
+{
+    // The sidelong step, carrying a body, climbing up and down.
+    static const std::vector<uint16_t> animations = {kSidelongStep, 42, 45, 48};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::LyingAnimations()
+{
+    // Dying, and carried over a shoulder alive or dead.
+    static const std::vector<uint16_t> animations = {kDying, 2, 14};
+    return animations;
+}
+
+std::vector<uint16_t> SampleCampSprites::AddedAnimations()
+{
+    std::vector<uint16_t> all = FightAnimations();
+    for (const auto* list : {&ActionAnimations(), &MovingAnimations(), &LyingAnimations()})
+        for (const uint16_t animation : *list)
+            if (std::find(all.begin(), all.end(), animation) == all.end()) all.push_back(animation);
+    return all;
+}
+
 SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
 {
     SpriteFile file = SampleHumanSprites::Build(look);
     SpriteFileProfile& profile = file.profiles.front();
     const std::vector<SpriteFileRow> standing = RowsOf(profile, SampleHumanSprites::kStand);
     const std::vector<SpriteFileRow> lying = RowsOf(profile, SampleHumanSprites::kLying);
-    for (SpriteFileRow row : RowsOf(profile, SampleHumanSprites::kWalk)) {
-        row.animation = kSidelongStep;
-        profile.rows.push_back(std::move(row));
-    }
-    ++profile.firstFactor;
-    for (const uint16_t animation : FightAnimations()) {
-        for (const SpriteFileRow& pose : animation == kDying ? lying : standing) {
+    const std::vector<SpriteFileRow> walking = RowsOf(profile, SampleHumanSprites::kWalk);
+    const auto has = [](const std::vector<uint16_t>& list, uint16_t animation) {
+        return std::find(list.begin(), list.end(), animation) != list.end();
+    };
+    for (const uint16_t animation : AddedAnimations()) {
+        if (has(MovingAnimations(), animation)) {
+            // Drawn as the walk, covering ground as it does.
+            for (SpriteFileRow row : walking) {
+                row.animation = animation;
+                profile.rows.push_back(std::move(row));
+            }
+            ++profile.firstFactor;
+            continue;
+        }
+        for (const SpriteFileRow& pose : has(LyingAnimations(), animation) ? lying : standing) {
             SpriteFileRow row = pose;
             row.animation = animation;
             row.loopFrame = 1;
