@@ -160,6 +160,48 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
     return file;
 }
 
+SampleCanvas SampleCampSprites::KnifeFrame(uint16_t direction)
+{
+    SampleCanvas c(kKnifeFrameSize, kKnifeFrameSize, kKey);
+    const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+    const float fx = std::sin(angle);
+    const float fy = -std::cos(angle) * 0.5f;
+    const float mid = kKnifeFrameSize / 2.0f;
+    // The grip behind the middle, the blade ahead of it.
+    c.Band(mid - fx * 8.0f, mid - fy * 8.0f, mid, mid, 2.0f, Rgb565(90, 56, 30));
+    c.Band(mid, mid, mid + fx * 11.0f, mid + fy * 11.0f, 1.5f, Rgb565(210, 214, 222));
+    return c;
+}
+
+SpriteFile SampleCampSprites::BuildKnife()
+{
+    SpriteFile file;
+    file.frameWidth = kKnifeFrameSize;
+    file.frameHeight = kKnifeFrameSize;
+    SpriteFileProfile profile;
+    profile.name = kKnifeName;
+    profile.hotX = kKnifeFrameSize / 2;
+    profile.hotY = kKnifeFrameSize / 2;
+    profile.firstFactor = 2;
+    profile.secondFactor = SampleHumanSprites::kDirections;
+    for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction)
+        file.pictures.push_back(Coded(KnifeFrame(direction)));
+    for (const uint16_t animation : {kKnifeLying, kKnifeThrown})
+        for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+            SpriteFileRow row;
+            row.animation = animation;
+            row.pointX = profile.hotX;
+            row.pointY = profile.hotY;
+            SpriteFileFrame entry;
+            entry.picture = direction;
+            entry.duration = 4;
+            row.frames.push_back(entry);
+            profile.rows.push_back(std::move(row));
+        }
+    file.profiles.push_back(std::move(profile));
+    return file;
+}
+
 const std::vector<SampleHorseAnimation>& SampleCampSprites::HorseAnimations()
 {
     // Standing, walking, galloping, throwing the rider, rearing.

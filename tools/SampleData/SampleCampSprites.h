@@ -50,6 +50,15 @@ public:
     static constexpr uint16_t kSidelongStep = 133;
     static SpriteFile BuildPerson(const SampleHumanLook& look);
 
+    // Brannock's throwing knife: lying (and held) and in flight, a blade and a grip seen from
+    // above, turned to each of the 16 directions.
+    static constexpr const char* kKnifeName = "camp_knife_blade";
+    static constexpr uint16_t kKnifeFrameSize = 32;
+    static constexpr uint16_t kKnifeLying = 123;
+    static constexpr uint16_t kKnifeThrown = 124;
+    static SampleCanvas KnifeFrame(uint16_t direction);
+    static SpriteFile BuildKnife();
+
     static constexpr const char* kHorseName = "horse";
     static constexpr uint16_t kHorseFrameWidth = 96;
     static constexpr uint16_t kHorseFrameHeight = 96;
