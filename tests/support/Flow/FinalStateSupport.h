@@ -1,20 +1,42 @@
-// The state a played mission ends in, as the bytes of a save written at its last frame: two
-// plays of one recording must end in the same bytes. A save holds a few bytes that depend on the
-// run and not on the game: the play time (seconds of the clock the run read, which a quick load
-// sets back), which the comparison leaves out by name.
+// The state a played mission ends in, as the bytes of a save written at its end screen, and
+// plays of a recording in fresh processes: a run is one program from its start, so that nothing
+// one mission leaves in the process (counters, caches) reaches the next. A test names the case
+// that plays (it skips unless started as a play) and the file the play writes its bytes to.
+// The one field of a save that depends on the run and not on the game, the play time (seconds
+// of the wall clock since the mission started or was loaded), is saved as 0. A load leaves its
+// marks in what is saved after it: the grid's obstacles-changed flag, and the serial numbers of
+// the orders, steps and sequences made since (the load's own objects took numbers too); so
+// beside the bytes a play writes its facts (the world's tick, every element's place, every
+// person's health), which must agree exactly.
 #pragma once
 
+#include "Elements/MWElementActorHuman.h"
+#include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Posse/MWGameInputTranslator.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
 
-#include <cstddef>
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace finalstate {
+
+// The environment of a play: the file its final state goes to, and the frame of its quick save
+// (none when unset; the quick load comes a few frames later).
+inline constexpr const char* kOutVariable = "MW_FINAL_STATE_OUT";
+inline constexpr const char* kQuickSaveVariable = "MW_FINAL_STATE_QUICK_SAVE";
+inline constexpr const char* kQuickLoadVariable = "MW_FINAL_STATE_QUICK_LOAD";
+// The frames between the quick save and the quick load.
+inline constexpr uint32_t kLoadAfter = 6;
 
 // The file's bytes, read through the file layer that wrote it; empty when it cannot be read.
 inline std::vector<uint8_t> ReadBytes(const std::string& path)
@@ -29,13 +51,89 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path)
 }
 
 // Saves the running mission under `name` (the active profile's save folder, as a quick save
-// goes) and answers the file's bytes; empty when the save failed.
+// goes, with the screen's picture of now) and answers the file's bytes (`path`); empty when the save failed.
 inline std::vector<uint8_t> SaveNow(MWGame& game, const std::string& name, const std::string& path)
 {
     if (game.engine == nullptr) return {};
     GameInput* record = game.translator != nullptr ? &game.translator->record : nullptr;
-    if (!game.engine->SaveOrLoadGame(name, record, true)) return {};
-    return ReadBytes(path);
+    // The picture of the screen a save holds, taken now as the quick save takes it.
+    game.engine->CaptureThumbnail();
+    const uint32_t playSeconds = game.engine->playSeconds;
+    game.engine->playSeconds = 0;
+    const bool saved = game.engine->SaveOrLoadGame(name, record, true);
+    game.engine->playSeconds = playSeconds;
+    return saved ? ReadBytes(path) : std::vector<uint8_t>{};
+}
+
+// In a play: where its final state goes (empty: not started as a play) and its quick save's
+// frame (0: none).
+inline std::string PlayOutput()
+{
+    const char* out = std::getenv(kOutVariable);
+    return out != nullptr ? out : "";
+}
+inline uint32_t PlayQuickSaveFrame()
+{
+    const char* frame = std::getenv(kQuickSaveVariable);
+    return frame != nullptr ? static_cast<uint32_t>(std::strtoul(frame, nullptr, 10)) : 0;
+}
+// Whether the play loads its quick save again.
+inline bool PlayQuickLoads()
+{
+    const char* load = std::getenv(kQuickLoadVariable);
+    return load != nullptr && load[0] == '1';
+}
+
+// The world's tick and every element's ground point and every person's health, as text: what
+// two plays must agree on whatever their saves number.
+inline std::string Facts(const MWEngine& world)
+{
+    std::string facts = "tick " + std::to_string(world.tickCounter) + "\n";
+    char line[96];
+    for (const MWElement* element : world.elementList) {
+        if (element == nullptr || element->sprite == nullptr) continue;
+        const auto* human = dynamic_cast<const MWElementActorHuman*>(element);
+        std::snprintf(line, sizeof line, "%u %.3f %.3f %d\n", unsigned(element->typeCode),
+                      double(element->sprite->groundPoint.x),
+                      double(element->sprite->groundPoint.y),
+                      human != nullptr ? int(human->health) : -1);
+        facts += line;
+    }
+    return facts;
+}
+
+// Writes a play's final state and its facts where the starter asked for them.
+inline bool WritePlayOutput(const std::vector<uint8_t>& bytes, const std::string& facts)
+{
+    std::ofstream out(PlayOutput(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream text(PlayOutput() + ".facts");
+    text << facts;
+    return bool(out) && bool(text);
+}
+
+// The facts a play beside `out` wrote.
+inline std::string ReadFacts(const std::string& out)
+{
+    std::ifstream in(out + ".facts");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs this test program again with only `testCase` (Suite.Name), as a play, its quick save at
+// `quickSaveFrame` (0: none) and loaded again when `quickLoad`, and answers the final state it
+// wrote; empty when it failed (its output is left beside `out`).
+inline std::vector<uint8_t> PlayInFreshProcess(const std::string& testCase, uint32_t quickSaveFrame,
+                                               bool quickLoad, const std::string& out)
+{
+    std::filesystem::remove(out);
+    const std::string command = std::string(kOutVariable) + "='" + out + "' " + kQuickSaveVariable +
+                                "=" + std::to_string(quickSaveFrame) + " " + kQuickLoadVariable +
+                                "=" + (quickLoad ? "1" : "0") + " '" +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=" + testCase + " > '" + out + ".log' 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(out, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // The offsets at which two saves differ; every offset past the shorter one's end when their
