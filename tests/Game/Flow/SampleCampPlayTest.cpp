@@ -82,7 +82,7 @@ protected:
 
     // Plays the recording from the first frame to the mission-end screen `endPage` ("victory" or
     // "defeat"), where the state is saved and the screen left; with a quick save at frame
-    // `quickSave` when it is not 0, and a quick load a few frames on when `quickLoad`.
+    // `quickSave` when it is not 0, and a quick load after it when `quickLoad`.
     Play PlayCamp(const std::string& text, const std::string& endPage, uint32_t quickSave = 0,
                   bool quickLoad = false)
     {
@@ -165,7 +165,8 @@ TEST_F(SampleCampPlayTest, OnePlayOfTheDefeatRecording)
 }
 
 // Two runs of the defeat recording end in the same bytes; a run with a quick save in mid-walk
-// and a quick load a few frames on ends the same way, in the same bytes.
+// and a quick load after it ends in the facts (and all but the load's numbering of the bytes) of
+// the run that only saved at the same frame.
 TEST(SampleCampFinalStateTest, TheDefeatEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
 {
     if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";

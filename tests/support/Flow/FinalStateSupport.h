@@ -30,13 +30,15 @@
 
 namespace finalstate {
 
-// The environment of a play: the file its final state goes to, and the frame of its quick save
-// (none when unset; the quick load comes a few frames later).
+// The environment of a play: the file its final state goes to, the frame of its quick save
+// (none when unset) and whether the quick save is loaded again.
 inline constexpr const char* kOutVariable = "MW_FINAL_STATE_OUT";
 inline constexpr const char* kQuickSaveVariable = "MW_FINAL_STATE_QUICK_SAVE";
 inline constexpr const char* kQuickLoadVariable = "MW_FINAL_STATE_QUICK_LOAD";
-// The frames between the quick save and the quick load.
-inline constexpr uint32_t kLoadAfter = 6;
+// The frames between the quick save and the quick load: none, the load taken in the save's own
+// frame, after it. A later load would take the world back by the frames between while the
+// recording goes on by the frame, and its clicks would meet another world.
+inline constexpr uint32_t kLoadAfter = 0;
 
 // The file's bytes, read through the file layer that wrote it; empty when it cannot be read.
 inline std::vector<uint8_t> ReadBytes(const std::string& path)
