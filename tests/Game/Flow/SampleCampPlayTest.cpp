@@ -17,8 +17,8 @@
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/FinalStateSupport.h"
-#include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/RecordedPlayFixture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -37,34 +37,12 @@ using namespace missionrun;
 using Camp = SampleCampLevel;
 using R = SampleRecordings;
 
-void CampDate(SystemTime& date)
-{
-    date = SystemTime{};
-    date.year = 2026;
-    date.month = 12;
-    date.day = 16;
-}
-
-class SampleCampPlayTest : public MissionRunFixture {
+class SampleCampPlayTest : public RecordedPlayFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("sampleplaycamp_");
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
-        MWSaveGameRows::gDateSource = CampDate;
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplaycamp_"));
         prefix = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix();
-    }
-    void TearDown() override
-    {
-        MWSaveGameRows::gDateSource = LocalDateTime;
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
-        MissionRunFixture::TearDown();
     }
 
     // What one play of the camp came to.
@@ -134,7 +112,6 @@ protected:
     }
 
     std::string prefix;
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)

@@ -27,6 +27,7 @@
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/RecordedPlayFixture.h"
 #include "support/UI/MenuScript.h"
 
 #include <gtest/gtest.h>
@@ -43,35 +44,13 @@ namespace {
 using namespace missionrun;
 using L = SampleLayout;
 
-void CampaignDate(SystemTime& date)
-{
-    date = SystemTime{};
-    date.year = 2026;
-    date.month = 12;
-    date.day = 16;
-}
-
-class SampleCampaignPlayTest : public MissionRunFixture {
+class SampleCampaignPlayTest : public RecordedPlayFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("samplecampaign_");
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
-        MWSaveGameRows::gDateSource = CampaignDate;
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        ASSERT_NO_FATAL_FAILURE(EnterSample("samplecampaign_"));
         std::string error;
         ASSERT_TRUE(recording.Read(SampleRecordings::FirstMissionVictory(), error)) << error;
-    }
-    void TearDown() override
-    {
-        MWSaveGameRows::gDateSource = LocalDateTime;
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
-        MissionRunFixture::TearDown();
     }
 
     static bool OnTheStep(const MWElementActorPC* member)
@@ -129,7 +108,6 @@ protected:
     }
 
     InputRecording recording;
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampaignPlayTest, TheFirstMissionsRecordingWinsItAndTheCampaignMovesOnToTheCamp)
