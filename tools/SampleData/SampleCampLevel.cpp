@@ -5,6 +5,7 @@
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/NpcRecord.h"
+#include "LevelWriter/ObjectRecord.h"
 #include "LevelWriter/PathGraphWriter.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/ScriptStringsWriter.h"
@@ -32,6 +33,8 @@ constexpr int32_t kRifleman = 100;
 // The prisoner's voice set.
 constexpr uint16_t kPrisonerVoice = 1;
 constexpr uint16_t kAtPost = 0xFFFF;
+// The object subtype of Brannock's throwing knife.
+constexpr uint32_t kKnifeSubtype = 8;
 // 16-way facings.
 constexpr uint8_t kFacingUp = 0;
 constexpr uint8_t kFacingRight = 4;
@@ -77,6 +80,22 @@ LevelBytes Prisoner()
 {
     return Npc(NpcRecord::kCivilianTypeCode, S::Prisoner(), SampleCampLevel::kPrisoner, kFacingDown,
                NpcRecord::CivilianPart(kPrisonerVoice, 0, 0), kAtPost);
+}
+
+// Brannock's throwing knife, held: it is in the level only to be thrown.
+LevelBytes Knife()
+{
+    ObjectRecord knife;
+    SpritePart& part = knife.sprite;
+    part.fileName = S::kKnifeName;
+    part.profileName = S::kKnifeName;
+    part.held = 1;
+    part.left = static_cast<uint16_t>(SampleCampLevel::kKnifeThrower.x - S::kKnifeFrameSize / 2);
+    part.top = static_cast<uint16_t>(SampleCampLevel::kKnifeThrower.y - S::kKnifeFrameSize / 2);
+    part.motionArea = SampleLevel::kGroundArea;
+    part.animation = S::kKnifeLying;
+    knife.count = 1;
+    return Typed(ObjectRecord::TypeCode(kKnifeSubtype), knife.Write());
 }
 
 LevelBytes Horse()
@@ -148,8 +167,15 @@ LevelBytes SampleCampLevel::Motion()
     // The ground's layer, the roof's, then the lift layer with the ladder.
     layers.back().areas = {{box(kLadder), {}}};
     layers.insert(layers.end() - 1, GeometryHunkWriter::MotionLayer{{{box(kRoof), {}}}, {}});
+    // The finder keys an area by the node groups of every area before it, which the sector ids
+    // follow when each area holds a group for its own outline and one for each obstacle: the
+    // ground's outline (the level's edge) has no corners to go round, nor have the roof's and
+    // the ladder's, so their groups are empty. The ground's comes after the building's, which
+    // leaves the links as they are.
     PathGraph graph = ground.graph;
-    graph.layers.insert(graph.layers.end() - 1, PathGraph::Layer{});
+    graph.layers.front().front().emplace_back();
+    graph.layers.insert(graph.layers.end() - 1, PathGraph::Layer{PathGraph::Area{{}}});
+    graph.layers.back() = PathGraph::Layer{PathGraph::Area{{}}};
     LevelBytes out = GeometryHunkWriter::Motion(layers);
     graph.Write(out);
     return out;
@@ -250,6 +276,7 @@ LevelBytes SampleCampLevel::Elements()
     b.Append(Soldier(kGuardPost, kAtPost, kFacingDown));
     b.Append(Prisoner());
     b.Append(Horse());
+    b.Append(Knife());
     return b;
 }
 
@@ -274,6 +301,10 @@ SampleCampLevel::Files(std::function<const SampleCanvas&()> background)
         {level + ".stf",
          [](const std::string& path) {
              return ScriptStringsWriter::Write(path, SampleCampScript::Strings());
+         }},
+        {std::string("data/characters/") + S::kKnifeName + ".mwf",
+         [](const std::string& path) {
+             return LevelBytes::WriteFile(path, WriteSpriteFile(S::BuildKnife()).bytes);
          }},
         {std::string("data/characters/") + S::kHorseName + ".mwf",
          [](const std::string& path) {

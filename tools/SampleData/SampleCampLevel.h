@@ -55,6 +55,8 @@ public:
         kGuardElement,
         kPrisonerElement,
         kHorseElement,
+        // Brannock's knife, in his hand.
+        kKnifeElement,
         kElementCount,
     };
 

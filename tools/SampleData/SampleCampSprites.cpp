@@ -3,6 +3,7 @@
 #include "SampleData/SampleSounds.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -91,19 +92,58 @@ const std::vector<uint16_t>& SampleCampSprites::FightAnimations()
     return animations;
 }
 
+const std::vector<uint16_t>& SampleCampSprites::ActionAnimations()
+{
+    // The dagger: the throw, drawing and sheathing it, reaching down; a body: lifting it, laying
+    // it down; the ladder: stepping on and off.
+    static const std::vector<uint16_t> animations = {41, 43, 44, 46, 181, 182, 183};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::MovingAnimations()
+{
+    // The sidelong step, carrying a body, climbing up and down.
+    static const std::vector<uint16_t> animations = {kSidelongStep, 42, 45, 48};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::LyingAnimations()
+{
+    // Dying, and carried over a shoulder alive or dead.
+    static const std::vector<uint16_t> animations = {kDying, 2, 14};
+    return animations;
+}
+
+std::vector<uint16_t> SampleCampSprites::AddedAnimations()
+{
+    std::vector<uint16_t> all = FightAnimations();
+    for (const auto* list : {&ActionAnimations(), &MovingAnimations(), &LyingAnimations()})
+        for (const uint16_t animation : *list)
+            if (std::find(all.begin(), all.end(), animation) == all.end()) all.push_back(animation);
+    return all;
+}
+
 SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
 {
     SpriteFile file = SampleHumanSprites::Build(look);
     SpriteFileProfile& profile = file.profiles.front();
     const std::vector<SpriteFileRow> standing = RowsOf(profile, SampleHumanSprites::kStand);
     const std::vector<SpriteFileRow> lying = RowsOf(profile, SampleHumanSprites::kLying);
-    for (SpriteFileRow row : RowsOf(profile, SampleHumanSprites::kWalk)) {
-        row.animation = kSidelongStep;
-        profile.rows.push_back(std::move(row));
-    }
-    ++profile.firstFactor;
-    for (const uint16_t animation : FightAnimations()) {
-        for (const SpriteFileRow& pose : animation == kDying ? lying : standing) {
+    const std::vector<SpriteFileRow> walking = RowsOf(profile, SampleHumanSprites::kWalk);
+    const auto has = [](const std::vector<uint16_t>& list, uint16_t animation) {
+        return std::find(list.begin(), list.end(), animation) != list.end();
+    };
+    for (const uint16_t animation : AddedAnimations()) {
+        if (has(MovingAnimations(), animation)) {
+            // Drawn as the walk, covering ground as it does.
+            for (SpriteFileRow row : walking) {
+                row.animation = animation;
+                profile.rows.push_back(std::move(row));
+            }
+            ++profile.firstFactor;
+            continue;
+        }
+        for (const SpriteFileRow& pose : has(LyingAnimations(), animation) ? lying : standing) {
             SpriteFileRow row = pose;
             row.animation = animation;
             row.loopFrame = 1;
@@ -119,6 +159,48 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
         ++profile.firstFactor;
     }
     SampleSounds::AddFrameSounds(file, SampleSounds::FirearmOf(look.name));
+    return file;
+}
+
+SampleCanvas SampleCampSprites::KnifeFrame(uint16_t direction)
+{
+    SampleCanvas c(kKnifeFrameSize, kKnifeFrameSize, kKey);
+    const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+    const float fx = std::sin(angle);
+    const float fy = -std::cos(angle) * 0.5f;
+    const float mid = kKnifeFrameSize / 2.0f;
+    // The grip behind the middle, the blade ahead of it.
+    c.Band(mid - fx * 8.0f, mid - fy * 8.0f, mid, mid, 2.0f, Rgb565(90, 56, 30));
+    c.Band(mid, mid, mid + fx * 11.0f, mid + fy * 11.0f, 1.5f, Rgb565(210, 214, 222));
+    return c;
+}
+
+SpriteFile SampleCampSprites::BuildKnife()
+{
+    SpriteFile file;
+    file.frameWidth = kKnifeFrameSize;
+    file.frameHeight = kKnifeFrameSize;
+    SpriteFileProfile profile;
+    profile.name = kKnifeName;
+    profile.hotX = kKnifeFrameSize / 2;
+    profile.hotY = kKnifeFrameSize / 2;
+    profile.firstFactor = 2;
+    profile.secondFactor = SampleHumanSprites::kDirections;
+    for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction)
+        file.pictures.push_back(Coded(KnifeFrame(direction)));
+    for (const uint16_t animation : {kKnifeLying, kKnifeThrown})
+        for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+            SpriteFileRow row;
+            row.animation = animation;
+            row.pointX = profile.hotX;
+            row.pointY = profile.hotY;
+            SpriteFileFrame entry;
+            entry.picture = direction;
+            entry.duration = 4;
+            row.frames.push_back(entry);
+            profile.rows.push_back(std::move(row));
+        }
+    file.profiles.push_back(std::move(profile));
     return file;
 }
 

@@ -1,7 +1,7 @@
 // The camp mission's people and horse as sprite files drawn by code: the soldiers, the prisoner
 // and the three posse members in the sample's jointed figure, each with the animations of a
-// fight and a throw added to the figure's own (the moment of each, the shot or the release, at
-// its loop frame), and a horse seen from above in 16 directions standing, walking, galloping,
+// fight, a throw, a carried body and a ladder added to the figure's own (the moment of each, the
+// shot or the release, at its loop frame), and a horse seen from above in 16 directions standing, walking, galloping,
 // throwing its rider and rearing.
 #pragma once
 
@@ -34,11 +34,30 @@ public:
 
     // The fight animations a person's code plays besides the figure's own: hands up and down,
     // the weapon stance, shooting standing and mounted, reloading, hit, knocked down, dying, the
-    // mounted gun and the big gun, the throw; and the sidelong step, drawn as the walk.
+    // mounted gun and the big gun, the throw.
     static const std::vector<uint16_t>& FightAnimations();
+    // The knife's and the carried body's poses and the ladder's steps on and off, each drawn
+    // as the figure standing.
+    static const std::vector<uint16_t>& ActionAnimations();
+    // The animations that cover ground: the sidelong step, carrying a body, climbing a ladder;
+    // drawn as the walk.
+    static const std::vector<uint16_t>& MovingAnimations();
+    // Drawn as the figure lying: dying, and carried.
+    static const std::vector<uint16_t>& LyingAnimations();
+    // Every animation a person has besides the figure's own, each once.
+    static std::vector<uint16_t> AddedAnimations();
     static constexpr uint16_t kDying = 33;
     static constexpr uint16_t kSidelongStep = 133;
     static SpriteFile BuildPerson(const SampleHumanLook& look);
+
+    // Brannock's throwing knife: lying (and held) and in flight, a blade and a grip seen from
+    // above, turned to each of the 16 directions.
+    static constexpr const char* kKnifeName = "camp_knife_blade";
+    static constexpr uint16_t kKnifeFrameSize = 32;
+    static constexpr uint16_t kKnifeLying = 123;
+    static constexpr uint16_t kKnifeThrown = 124;
+    static SampleCanvas KnifeFrame(uint16_t direction);
+    static SpriteFile BuildKnife();
 
     static constexpr const char* kHorseName = "horse";
     static constexpr uint16_t kHorseFrameWidth = 96;

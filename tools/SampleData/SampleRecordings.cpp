@@ -18,6 +18,15 @@ std::string Click(uint32_t tick, int x, int y)
            std::to_string(y) + "\n";
 }
 
+std::string Key(uint32_t tick, const char* action, const char* name)
+{
+    return std::to_string(tick) + " key " + action + " " + name + "\n";
+}
+
+// The view starts at the level's left edge; the right arrow held this long scrolls it as far
+// right as it goes, over the camp.
+constexpr uint32_t kScrollFrames = 40;
+
 } // namespace
 
 std::string SampleRecordings::FirstMissionVictory()
@@ -32,5 +41,16 @@ std::string SampleRecordings::FirstMissionVictory()
     text += Click(2 + kClickGap, firstX, stepY);
     text += Click(2 + 2 * kClickGap, L::kSecondMemberX, L::kSecondMemberY - kBodyHeight);
     text += Click(2 + 3 * kClickGap, secondX, stepY);
+    return text;
+}
+
+std::string SampleRecordings::CampDefeat()
+{
+    std::string text = "# The camp to defeat: the knife thrower walks into the guard's view.\n";
+    // "1" selects the first member of the posse, the knife thrower.
+    text += Key(2, "tap", "1");
+    text += Key(3, "down", "Right");
+    text += Key(3 + kScrollFrames, "up", "Right");
+    text += Click(3 + kScrollFrames + 10, kCampDefeatSpotX, kCampDefeatSpotY);
     return text;
 }

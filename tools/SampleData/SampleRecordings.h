@@ -1,6 +1,8 @@
 // Recordings of our sample missions played by hand, in the recorded-input text: the first mission
 // to victory (each member selected with a click on his body and sent to the door step with a
-// click there; the victory check then ends the mission won).
+// click there; the victory check then ends the mission won); the camp to defeat (the knife
+// thrower selected by his key, the view scrolled over the camp, and a click that walks him up
+// to the guard before the store, into his view: the guard shoots him down).
 #pragma once
 
 #include <cstdint>
@@ -15,4 +17,13 @@ public:
     static constexpr uint32_t kFirstMissionMidway = 40;
 
     static std::string FirstMissionVictory();
+
+    // The frame by which the camp's defeat has come, and a frame mid-walk for a quick save.
+    static constexpr uint32_t kCampDefeatFrames = 1600;
+    static constexpr uint32_t kCampDefeatMidway = 400;
+    // Where the camp's defeat sends the knife thrower: in front of the guard, in his view.
+    static constexpr int kCampDefeatSpotX = 1300;
+    static constexpr int kCampDefeatSpotY = 1050;
+
+    static std::string CampDefeat();
 };

@@ -5,6 +5,7 @@
 // rounds have walked their ways and the guard keeps his post; and the level script answers won
 // once the prisoner stands outside the camp and lost once a posse member's health is gone.
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
@@ -17,6 +18,7 @@
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWParson.h"
+#include "SampleData/InputRecording.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampScript.h"
 #include "SampleData/SampleCampSprites.h"
@@ -27,6 +29,7 @@
 #include "World/MWSectorLift.h"
 #include "World/MWSectorMotionArea.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/RecordedInputPlayer.h"
 #include "support/ReportCollector.h"
 
 #include <gtest/gtest.h>
@@ -130,8 +133,7 @@ TEST_F(SampleCampMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace
     EXPECT_EQ(horses, 1u);
     // Every person's and the horse's sprite file read back with a row for each animation their
     // code plays, in all 16 directions.
-    std::vector<uint16_t> personAnimations = S::FightAnimations();
-    personAnimations.push_back(S::kSidelongStep);
+    std::vector<uint16_t> personAnimations = S::AddedAnimations();
     for (const SampleHumanAnimation& animation : SampleHumanSprites::Animations())
         personAnimations.push_back(animation.id);
     std::vector<uint16_t> horseAnimations;
@@ -247,6 +249,50 @@ TEST_F(SampleCampMissionTest, TheScriptAnswersWonOutsideTheCampAndLostWhenAMembe
     EXPECT_EQ(atStart, SampleCampScript::kGoOn);
     EXPECT_EQ(outside, SampleCampScript::kWon);
     EXPECT_EQ(fallen, SampleCampScript::kLost);
+}
+
+// A member beside the ladder's foot, selected by his key, the view scrolled over the camp, a
+// click on the roof: he climbs the ladder and walks on the roof's floor to the spot. The roof's
+// and the ladder's areas are known to the path finder, and every animation of the climb drawn.
+TEST_F(SampleCampMissionTest, AMemberOrderedOntoTheRoofClimbsTheLadderAndWalksThere)
+{
+    ReportCollector reports;
+    MWGame& g = Make(Camp::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    g.engine->pathFinder->SetSynchronous(true);
+    const VCGeoPoint2D spot((Camp::kRoof.x0 + Camp::kRoof.x1) / 2,
+                            (Camp::kRoof.y0 + Camp::kRoof.y1) / 2);
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(
+        recording.Read("2 key tap 1\n3 key down Right\n120 key up Right\n125 mouse click left " +
+                           std::to_string(int(spot.x)) + " " + std::to_string(int(spot.y)) + "\n",
+                       error))
+        << error;
+    RecordedInputPlayer player(recording, *input);
+    uint32_t onRoof = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWBrannock* brannock = game.engine->brannock;
+        if (brannock == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        if (game.framesRun == 1) {
+            // Beside the ladder's foot, out of the soldiers' way.
+            brannock->sprite->SetPosition(
+                VCGeoPoint2D(Camp::kLadder.x1 + 30, Camp::kLadder.y1 - 20));
+            brannock->sprite->Update();
+        }
+        player.Feed(*game.engine, game.framesRun);
+        if (brannock->sprite->GetLayer() == Camp::kRoofLayer &&
+            brannock->GetPosition().VectorFrom(spot).Length() < 4.0f && onRoof == 0)
+            onRoof = game.framesRun;
+        if (onRoof != 0 || game.framesRun > 1000) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_NE(onRoof, 0u);
+    EXPECT_EQ(reports.Count("ConvertSector failed"), 0);
+    EXPECT_EQ(reports.Count("non-existing animation"), 0);
 }
 
 } // namespace

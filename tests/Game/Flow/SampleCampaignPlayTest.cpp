@@ -2,9 +2,11 @@
 // input queue from the first frame after the briefing, sends both members to the door step; the
 // level script's victory check then ends the mission won, the victory screen shows, and the
 // campaign's next mission is the camp. A quick save in mid-recording and a quick load a few frames
-// on lead to the same end. The whole launcher, started on the first mission, plays it from the
+// on lead to the same end; played in programs of their own, two runs end in the same bytes, and
+// the run with the load in the facts of the run that only saved. The whole launcher, started on the first mission, plays it from the
 // recording to victory and goes on to the camp, whose level is not there yet: it quits.
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWCampaign.h"
@@ -22,12 +24,17 @@
 #include "SampleData/SampleRecordings.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
+#include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/RecordedPlayFixture.h"
 #include "support/UI/MenuScript.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,35 +44,13 @@ namespace {
 using namespace missionrun;
 using L = SampleLayout;
 
-void CampaignDate(SystemTime& date)
-{
-    date = SystemTime{};
-    date.year = 2026;
-    date.month = 12;
-    date.day = 16;
-}
-
-class SampleCampaignPlayTest : public MissionRunFixture {
+class SampleCampaignPlayTest : public RecordedPlayFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("samplecampaign_");
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
-        MWSaveGameRows::gDateSource = CampaignDate;
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        ASSERT_NO_FATAL_FAILURE(EnterSample("samplecampaign_"));
         std::string error;
         ASSERT_TRUE(recording.Read(SampleRecordings::FirstMissionVictory(), error)) << error;
-    }
-    void TearDown() override
-    {
-        MWSaveGameRows::gDateSource = LocalDateTime;
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
-        MissionRunFixture::TearDown();
     }
 
     static bool OnTheStep(const MWElementActorPC* member)
@@ -85,6 +70,9 @@ protected:
         bool brannockOnStep = false;
         bool parsonOnStep = false;
         std::vector<std::string> pages;
+        // The save written at the victory screen, and the world's facts then.
+        std::vector<uint8_t> finalState;
+        std::string facts;
     };
 
     // Plays the first mission's recording to its end; `extra` may add keys at a frame.
@@ -93,6 +81,8 @@ protected:
         Play play;
         MWGame& g = Make(L::kLevelName);
         EXPECT_TRUE(g.levelLoaded);
+        // Routes found in the frame they are asked for, as a replay must have them.
+        if (g.engine != nullptr) g.engine->pathFinder->SetSynchronous(true);
         RecordedInputPlayer player(recording, *input);
         gEachFrame = [&](MWGame& game) {
             MWEngine& world = *game.engine;
@@ -105,8 +95,12 @@ protected:
                 play.bothOnStep = game.framesRun;
             if (game.framesRun > SampleRecordings::kFirstMissionFrames) QuitRequested = true;
         };
+        const std::string prefix = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix();
         MenuScript script;
-        script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
+        script.Keys("victory", {SDL_SCANCODE_SPACE}, 2, [&] {
+            play.finalState = finalstate::SaveNow(g, "final", prefix + "final");
+            play.facts = finalstate::Facts(*g.engine);
+        });
         play.result = g.Run();
         play.recordingDone = player.Done();
         play.pages = script.opened;
@@ -114,7 +108,6 @@ protected:
     }
 
     InputRecording recording;
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampaignPlayTest, TheFirstMissionsRecordingWinsItAndTheCampaignMovesOnToTheCamp)
@@ -154,6 +147,58 @@ TEST_F(SampleCampaignPlayTest, OneMemberOnTheStepIsNoVictory)
     EXPECT_TRUE(play.brannockOnStep);
     EXPECT_FALSE(play.parsonOnStep);
     EXPECT_TRUE(play.pages.empty());
+}
+
+// One play of the first mission's recording in a program of its own, with a quick save (and a
+// load) when asked, its final state written where the comparison below asks; skipped when the
+// test program runs as a whole.
+TEST_F(SampleCampaignPlayTest, OnePlayOfTheFirstMissionsRecording)
+{
+    if (finalstate::PlayOutput().empty()) GTEST_SKIP() << "a play started by the comparison";
+    const uint32_t save = finalstate::PlayQuickSaveFrame();
+    const bool load = finalstate::PlayQuickLoads();
+    const auto tap = [this](SDL_Scancode key) {
+        input->PushSdlEvent(Key(SDL_KEYDOWN, key));
+        input->PushSdlEvent(Key(SDL_KEYUP, key));
+    };
+    const Play play = PlayFirstMission([&](MWGame& game) {
+        if (save != 0 && game.framesRun + 1 == save) tap(SDL_SCANCODE_F5);
+        if (save != 0 && load && game.framesRun + 1 == save + finalstate::kLoadAfter)
+            tap(SDL_SCANCODE_F9);
+    });
+    EXPECT_EQ(play.result, MWGame::kWon);
+    ASSERT_FALSE(play.finalState.empty());
+    EXPECT_TRUE(finalstate::WritePlayOutput(play.finalState, play.facts));
+}
+
+// Two runs of the first mission's recording end in the same bytes; a run with a quick save in
+// mid-recording and a quick load after it ends in the facts (and all but the load's
+// numbering of the bytes) of the run that saved at the same frame.
+TEST(SampleCampaignFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
+{
+    if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
+    const std::string play = "SampleCampaignPlayTest.OnePlayOfTheFirstMissionsRecording";
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_ridgefinal_" +
+                               std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    constexpr uint32_t kSave = SampleRecordings::kFirstMissionMidway;
+    const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
+    const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
+    const auto saved = finalstate::PlayInFreshProcess(play, kSave, false, folder + "/saved");
+    const auto loaded = finalstate::PlayInFreshProcess(play, kSave, true, folder + "/loaded");
+    ASSERT_FALSE(first.empty()) << folder;
+    ASSERT_FALSE(second.empty()) << folder;
+    ASSERT_FALSE(saved.empty()) << folder;
+    ASSERT_FALSE(loaded.empty()) << folder;
+    const std::vector<size_t> twice = finalstate::Differences(first, second);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
+    EXPECT_EQ(finalstate::ReadFacts(folder + "/first"), finalstate::ReadFacts(folder + "/second"));
+    // A save starts the random sequence afresh, so the load is held against the run that saved.
+    EXPECT_FALSE(finalstate::ReadFacts(folder + "/saved").empty());
+    EXPECT_EQ(finalstate::ReadFacts(folder + "/saved"), finalstate::ReadFacts(folder + "/loaded"));
+    EXPECT_EQ(saved.size(), loaded.size());
+    EXPECT_LT(finalstate::Differences(saved, loaded).size(), 64u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SampleCampaignPlayTest, AQuickSaveAndLoadInMidRecordingEndsTheSame)

@@ -24,6 +24,7 @@
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
+#include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/SdlEvents.h"
 
@@ -66,17 +67,7 @@ void FixedDate(SystemTime& date)
     date.day = 15;
 }
 
-// The file's bytes, read through the file layer that wrote it; empty when it cannot be read.
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    VCFile file;
-    if (file.Open(path, VCFile::ModeRead) != VCFileNoError) return {};
-    std::vector<uint8_t> bytes(file.GetSize());
-    if (!bytes.empty() && file.Serialize(bytes.data(), uint32_t(bytes.size())) != VCFileNoError)
-        bytes.clear();
-    file.Close();
-    return bytes;
-}
+using finalstate::ReadBytes;
 
 bool InsideFootprint(const VCGeoPoint2D& p)
 {

@@ -1,0 +1,186 @@
+// Our camp mission played from recorded input, the path finder answering in the frame it is asked
+// (as a replay must): the defeat recording walks the knife thrower into the guard's view before
+// the store; the guard shoots him down and the mission ends lost on the defeat screen, where the
+// state it ended in is saved.
+#include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
+#include "Elements/MWSprite.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
+#include "SampleData/InputRecording.h"
+#include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleRecordings.h"
+#include "World/MWEngine.h"
+#include "World/MWSaveGameRows.h"
+#include "support/Flow/FinalStateSupport.h"
+#include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/RecordedPlayFixture.h"
+#include "support/SdlEvents.h"
+#include "support/UI/MenuScript.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace missionrun;
+using Camp = SampleCampLevel;
+using R = SampleRecordings;
+
+class SampleCampPlayTest : public RecordedPlayFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplaycamp_"));
+        prefix = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix();
+    }
+
+    // What one play of the camp came to.
+    struct Play {
+        uint32_t result = 0;
+        bool recordingDone = false;
+        std::vector<std::string> pages;
+        // The frame the mission ended at, and the knife thrower's health then.
+        uint32_t endFrame = 0;
+        int16_t knifeThrowerHealth = -1;
+        // The save written at the mission's end screen, and the world's facts then.
+        std::vector<uint8_t> finalState;
+        std::string facts;
+    };
+
+    // Plays the recording from the first frame to the mission-end screen `endPage` ("victory" or
+    // "defeat"), where the state is saved and the screen left; with a quick save at frame
+    // `quickSave` when it is not 0, and a quick load after it when `quickLoad`.
+    Play PlayCamp(const std::string& text, const std::string& endPage, uint32_t quickSave = 0,
+                  bool quickLoad = false)
+    {
+        Play play;
+        InputRecording recording;
+        std::string error;
+        EXPECT_TRUE(recording.Read(text, error)) << error;
+        // A fresh mission each play, as the launcher makes one for each start.
+        game.reset();
+        QuitRequested = false;
+        MWGame& g = Make(Camp::kLevelName);
+        EXPECT_TRUE(g.levelLoaded);
+        if (g.engine == nullptr) return play;
+        g.engine->pathFinder->SetSynchronous(true);
+        RecordedInputPlayer player(recording, *input);
+        gEachFrame = [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            player.Feed(world, game.framesRun);
+            // The quick save and load keys, each taken in the next frame's pass.
+            if (quickSave != 0 && game.framesRun + 1 == quickSave) TapKey(SDL_SCANCODE_F5);
+            if (quickSave != 0 && quickLoad &&
+                game.framesRun + 1 == quickSave + finalstate::kLoadAfter)
+                TapKey(SDL_SCANCODE_F9);
+            if (game.framesRun > R::kCampDefeatFrames) QuitRequested = true;
+        };
+        // At the mission-end screen: the state the mission ended in, saved; then the screen left.
+        const auto atEnd = [&] {
+            play.endFrame = g.framesRun;
+            if (g.engine->brannock != nullptr) play.knifeThrowerHealth = g.engine->brannock->health;
+            play.finalState = finalstate::SaveNow(g, "final", prefix + "final");
+            play.facts = finalstate::Facts(*g.engine);
+        };
+        MenuScript script;
+        if (endPage == "victory")
+            script.Keys("victory", {SDL_SCANCODE_SPACE}, 2, atEnd);
+        else
+            script.Keys("defeat", {SDL_SCANCODE_ESCAPE}, 2, atEnd);
+        play.result = g.Run();
+        play.recordingDone = player.Done();
+        play.pages = script.opened;
+        gEachFrame = nullptr;
+        return play;
+    }
+
+    void TapKey(SDL_Scancode key)
+    {
+        input->PushSdlEvent(Key(SDL_KEYDOWN, key));
+        input->PushSdlEvent(Key(SDL_KEYUP, key));
+    }
+
+    std::string prefix;
+};
+
+TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
+{
+    const Play play = PlayCamp(R::CampDefeat(), "defeat");
+    EXPECT_TRUE(play.recordingDone);
+    // Shot down: the defeat screen, left for the menu.
+    EXPECT_EQ(play.pages, std::vector<std::string>{"defeat"});
+    EXPECT_EQ(play.result, MWGame::kQuit);
+    ASSERT_NE(play.endFrame, 0u);
+    EXPECT_LT(play.endFrame, R::kCampDefeatFrames);
+    EXPECT_LE(play.knifeThrowerHealth, 0);
+    // The state it ended in could be saved at the end screen.
+    EXPECT_FALSE(play.finalState.empty());
+}
+
+// One play of the defeat recording in a program of its own, its final state written where the
+// comparison below asks; skipped when the test program runs as a whole.
+TEST_F(SampleCampPlayTest, OnePlayOfTheDefeatRecording)
+{
+    if (finalstate::PlayOutput().empty()) GTEST_SKIP() << "a play started by the comparison";
+    const Play play = PlayCamp(R::CampDefeat(), "defeat", finalstate::PlayQuickSaveFrame(),
+                               finalstate::PlayQuickLoads());
+    EXPECT_EQ(play.pages, std::vector<std::string>{"defeat"});
+    EXPECT_LE(play.knifeThrowerHealth, 0);
+    ASSERT_FALSE(play.finalState.empty());
+    EXPECT_TRUE(finalstate::WritePlayOutput(play.finalState, play.facts));
+}
+
+// Two runs of the defeat recording end in the same bytes; a run with a quick save in mid-walk
+// and a quick load after it ends in the facts (and all but the load's numbering of the bytes) of
+// the run that only saved at the same frame.
+TEST(SampleCampFinalStateTest, TheDefeatEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
+{
+    if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
+    // No recorded event lies between the save and the load, so that none is lost to the load.
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Read(R::CampDefeat(), error)) << error;
+    for (const RecordedInput& event : recording.events)
+        ASSERT_TRUE(event.tick < R::kCampDefeatMidway ||
+                    event.tick > R::kCampDefeatMidway + finalstate::kLoadAfter)
+            << event.tick;
+    const std::string play = "SampleCampPlayTest.OnePlayOfTheDefeatRecording";
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_campfinal_" +
+                               std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
+    const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
+    const auto saved =
+        finalstate::PlayInFreshProcess(play, R::kCampDefeatMidway, false, folder + "/saved");
+    const auto loaded =
+        finalstate::PlayInFreshProcess(play, R::kCampDefeatMidway, true, folder + "/loaded");
+    ASSERT_FALSE(first.empty()) << folder;
+    ASSERT_FALSE(second.empty()) << folder;
+    ASSERT_FALSE(saved.empty()) << folder;
+    ASSERT_FALSE(loaded.empty()) << folder;
+    const std::vector<size_t> twice = finalstate::Differences(first, second);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
+    EXPECT_EQ(finalstate::ReadFacts(folder + "/first"), finalstate::ReadFacts(folder + "/second"));
+    // A save starts the random sequence afresh (the saved game and the game loaded from it go on
+    // with the same one), so the load is held against the run that saved at the same frame: the
+    // same facts, and bytes that differ only where the load numbered its objects.
+    EXPECT_FALSE(finalstate::ReadFacts(folder + "/saved").empty());
+    EXPECT_EQ(finalstate::ReadFacts(folder + "/saved"), finalstate::ReadFacts(folder + "/loaded"));
+    EXPECT_EQ(saved.size(), loaded.size());
+    const std::vector<size_t> afterLoad = finalstate::Differences(saved, loaded);
+    EXPECT_LT(afterLoad.size(), 64u);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace

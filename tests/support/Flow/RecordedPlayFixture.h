@@ -1,0 +1,54 @@
+// A mission of our sample data played from a recording: the sample written into the scratch
+// folder, the first key set, the cursor hidden, the run loop's services, and what must not vary
+// between two runs held still (the saves' date, the seed the AI draws from the clock).
+#pragma once
+
+#include "AI/MWArtificialIntelligence.h"
+#include "Common/GameSettings.h"
+#include "Flow/MWPlayerProfile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "SampleData/SampleData.h"
+#include "World/MWSaveGameRows.h"
+#include "support/Flow/MissionRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace missionrun {
+
+class RecordedPlayFixture : public MissionRunFixture {
+protected:
+    static void SampleDate(SystemTime& date)
+    {
+        date = SystemTime{};
+        date.year = 2026;
+        date.month = 12;
+        date.day = 16;
+    }
+
+    // Call from SetUp (ASSERT_NO_FATAL_FAILURE): `prefix` names the scratch folder.
+    void EnterSample(const char* prefix)
+    {
+        EnterScratchFolder(prefix);
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        GameSettings::Current().hideCursor = 1;
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
+        StartRunLoopServices();
+        MWSaveGameRows::gDateSource = SampleDate;
+        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
+        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    }
+    void TearDown() override
+    {
+        MWSaveGameRows::gDateSource = LocalDateTime;
+        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        MissionRunFixture::TearDown();
+    }
+
+    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
+};
+
+} // namespace missionrun
