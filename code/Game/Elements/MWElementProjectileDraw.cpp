@@ -26,6 +26,18 @@ constexpr uint32_t kAlphaBlit = 0x101;
 
 bool WellFormed(const VCGeoBoundingBox2D& box) { return box.IsValid() && box.IsWellFormed(); }
 
+// The item's picture, masked from its world point, outlined in its third colour.
+MWSpriteRenderRequest RenderRequestFor(const MWElementProjectile& item, uint8_t eraseMasked)
+{
+    MWSpriteRenderRequest request;
+    request.surface = item.pictureSurface;
+    request.eraseMasked = eraseMasked;
+    request.maskSource = MWSpriteRenderRequest::kMasksFromWorldPoint;
+    request.applyMasks = 1;
+    request.outlineColour = item.colour3;
+    return request;
+}
+
 } // namespace
 
 MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
@@ -52,12 +64,7 @@ MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
 
     if (!canDraw || !sprite->UpdateFrameRect(visibleBox)) return result;
     const MWEngine* engine = MWEngine::Instance();
-    MWSpriteRenderRequest request;
-    request.surface = pictureSurface;
-    request.eraseMasked = eraseMasked;
-    request.maskSource = MWSpriteRenderRequest::kMasksFromWorldPoint;
-    request.applyMasks = 1;
-    request.outlineColour = colour3;
+    MWSpriteRenderRequest request = RenderRequestFor(*this, eraseMasked);
     if (GetMaskSector() != kNoMaskSector && engine != nullptr) {
         request.flags |= MWSpriteRenderRequest::kSilhouette;
         request.silhouetteColour = engine->tint;
@@ -114,13 +121,7 @@ void MWElementProjectile::DrawShadow(int32_t surface, float zoom,
     const uint16_t count = sprite->GetRowFrameCount(sprite->currentRow);
     sprite->currentFrame = count != 0 ? static_cast<uint16_t>((frame + 1u) % count) : 0;
     if (canDraw && sprite->UpdateFrameRect(visibleBox) && !effect) {
-        MWSpriteRenderRequest request;
-        request.surface = pictureSurface;
-        request.eraseMasked = eraseMasked;
-        request.maskSource = MWSpriteRenderRequest::kMasksFromWorldPoint;
-        request.applyMasks = 1;
-        request.outlineColour = colour3;
-        sprite->RenderFrame(request);
+        sprite->RenderFrame(RenderRequestFor(*this, eraseMasked));
         VCGeoBoundingBox2D source, target;
         if (sprite->ComputeBlitRects(visibleBox, zoom, source, target) && WellFormed(source) &&
             WellFormed(target))
