@@ -30,6 +30,7 @@ class MWElementActorNPC;
 class MWRallyPoint;
 class MWSector;
 class MWSeekPoint;
+class MWSequence;
 class MWSequenceManager;
 class MWSiestaPoint;
 class MWWaypoint;
@@ -574,6 +575,16 @@ private:
     bool SerializePointsAndQueue(MWBehaviourRecord& r);
     bool SerializeDoorAndScript(MWBehaviourRecord& r, VCFile& file);
     void ReportStateChange();
+
+    // GoTo's steps: done already, reachable, the rider's steps, the walk.
+    bool IsGoToDoneAlready(const MWLocation& target, const MWLocation& here, uint16_t flags,
+                           float& finalDistance);
+    bool IsGoToTargetReachable(const MWLocation& target, const MWLocation& here,
+                               uint16_t flags) const;
+    void AppendRideOffSteps(MWSequence& sequence, uint16_t& index, uint16_t flags);
+    bool AppendWalkSteps(MWSequence& sequence, uint16_t& index, const MWLocation& here,
+                         const MWLocation& target, int32_t style, float finalDistance,
+                         uint16_t flags);
 
     // ---------------------------------------------------------------------------------------
     // Speech, distraction and housekeeping: helpers.

@@ -139,46 +139,17 @@ bool MWArtificialIntelligence::GoTo(const MWLocation& target, uint16_t flags)
     moving = 1;
     if (bloodAlcohol != 0) flags = 0;
     const MWLocation here = LocationOf(npc);
-    const VCGeoVector2D toTarget = target.GetPoint().VectorFrom(here.GetPoint());
-
     float finalDistance = 0.0f;
-    if (!(flags & kGoToTurnOnly)) {
-        const int32_t action = npc.GetActionCode();
-        if (toTarget.MaxNorm() < kAlreadyThere && postFlag == 0 &&
-            (action == 0 || action == kActionIdle)) {
-            // Inside a handling the event must wait until the handler has ended.
-            if (gNestingDepth != 0)
-                movementDone = 1;
-            else
-                PostEvent(MWAIEvent::kMovementDone);
-            return true;
-        }
-        if (flags & kGoToArrivalDistance) finalDistance = arrivalDistance;
-    } else {
-        if (toTarget.GetDirection16(1.0f) == npc.sprite->direction) {
-            movementDone = 1;
-            return true;
-        }
-        finalDistance = 2.0f;
-    }
+    if (IsGoToDoneAlready(target, here, flags, finalDistance)) return true;
 
     goToFlags = flags;
     goToTarget = target;
     goToStart = here;
     std::copy(sixWords + 3, sixWords + 6, sixWords);
 
-    if (!IsInsideLevel(target)) {
+    if (!IsGoToTargetReachable(target, here, flags)) {
         movementFailed = 1;
         return false;
-    }
-    if (flags & kGoToStraightLine) {
-        const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
-        if (grid == nullptr ||
-            !grid->IsPlaceReachable(here.GetPoint(), target.GetPoint(), here.layer,
-                                    npc.sprite->GetCurrentPosturePosition())) {
-            movementFailed = 1;
-            return false;
-        }
     }
     const bool sameArea = target.area == here.area && target.layer == here.layer;
     if (!(flags & kGoToStraightLine) && !sameArea) flags &= ~kGoToFlagA;
@@ -192,40 +163,11 @@ bool MWArtificialIntelligence::GoTo(const MWLocation& target, uint16_t flags)
 
     auto sequence = std::make_unique<MWSequence>();
     uint16_t index = 1;
-
-    if (riding) {
-        if (usedHorse == nullptr || (flags & (kGoToStayMounted | kGoToLookForHorses))) {
-            if (speakOnRide != 0 && MWElementKind::IsVillain(npc.kind) && (flags & kGoToRun)) {
-                Say(kPhraseRideOff, 0);
-                speakOnRide = 0;
-            }
-        } else {
-            MWSequenceElement* dismount = AppendStep(*sequence);
-            dismount->SetCodes(index++, MWStepCommand::kDismount, &npc, -1, 1,
-                               MWActionCode::kFromCommand, 0);
-            if (MWElementKind::IsHorse(usedHorse->kind)) {
-                auto* horse = static_cast<MWElementActorHorse*>(usedHorse);
-                horse->rider = nullptr;
-                horse->CancelSequence(kHorseCancelPriority);
-            }
-            dismountPlace = LocationOf(*usedHorse);
-        }
+    if (riding) AppendRideOffSteps(*sequence, index, flags);
+    if (!AppendWalkSteps(*sequence, index, here, target, style, finalDistance, flags)) {
+        movementFailed = 1;
+        return false;
     }
-
-    if (sameArea) {
-        AppendStep(*sequence)->SetPointAction(
-            index++, MWStepCommand::kGoTo, &npc, target.GetPoint(), style, nullptr, finalDistance,
-            (flags & kGoToFlagA) ? 1 : 0, (flags & kGoToFlagB) ? 1 : 0);
-    } else {
-        if (!sequence->BuildGoTo(&index, &npc, style, here.GetPoint(), here.area, here.layer,
-                                 target.GetPoint(), target.area, target.layer, nullptr, 0.0f, 0,
-                                 0)) {
-            movementFailed = 1;
-            return false;
-        }
-        if (!sequence->elements.empty()) sequence->elements.back()->amount = finalDistance;
-    }
-
     if (flags & kGoToTurnToPost) {
         const int32_t facing = npc.postFacing.GetDirection16(kGroundFactor);
         AppendCodes(*sequence, index++, MWStepCommand::kTurn, &npc, facing);
@@ -239,6 +181,88 @@ bool MWArtificialIntelligence::GoTo(const MWLocation& target, uint16_t flags)
         npc.InterruptActions();
         routeFlag = 1;
     }
+    return true;
+}
+
+// An idle NPC already at the target, or one that only turns and already faces it, is done
+// without a step. Otherwise sets how near the last step has to come.
+bool MWArtificialIntelligence::IsGoToDoneAlready(const MWLocation& target, const MWLocation& here,
+                                                 uint16_t flags, float& finalDistance)
+{
+    MWElementActorNPC& npc = *owner;
+    const VCGeoVector2D toTarget = target.GetPoint().VectorFrom(here.GetPoint());
+    if (flags & kGoToTurnOnly) {
+        if (toTarget.GetDirection16(1.0f) == npc.sprite->direction) {
+            movementDone = 1;
+            return true;
+        }
+        finalDistance = 2.0f;
+        return false;
+    }
+    const int32_t action = npc.GetActionCode();
+    if (toTarget.MaxNorm() < kAlreadyThere && postFlag == 0 &&
+        (action == 0 || action == kActionIdle)) {
+        // Inside a handling the event must wait until the handler has ended.
+        if (gNestingDepth != 0)
+            movementDone = 1;
+        else
+            PostEvent(MWAIEvent::kMovementDone);
+        return true;
+    }
+    if (flags & kGoToArrivalDistance) finalDistance = arrivalDistance;
+    return false;
+}
+
+bool MWArtificialIntelligence::IsGoToTargetReachable(const MWLocation& target,
+                                                     const MWLocation& here, uint16_t flags) const
+{
+    if (!IsInsideLevel(target)) return false;
+    if (!(flags & kGoToStraightLine)) return true;
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
+    return grid != nullptr && grid->IsPlaceReachable(here.GetPoint(), target.GetPoint(), here.layer,
+                                                     owner->sprite->GetCurrentPosturePosition());
+}
+
+// A rider keeps his horse (calling out when he rides off at a run) or gets off the horse he
+// took for the way.
+void MWArtificialIntelligence::AppendRideOffSteps(MWSequence& sequence, uint16_t& index,
+                                                  uint16_t flags)
+{
+    MWElementActorNPC& npc = *owner;
+    if (usedHorse == nullptr || (flags & (kGoToStayMounted | kGoToLookForHorses))) {
+        if (speakOnRide != 0 && MWElementKind::IsVillain(npc.kind) && (flags & kGoToRun)) {
+            Say(kPhraseRideOff, 0);
+            speakOnRide = 0;
+        }
+        return;
+    }
+    MWSequenceElement* dismount = AppendStep(sequence);
+    dismount->SetCodes(index++, MWStepCommand::kDismount, &npc, -1, 1, MWActionCode::kFromCommand,
+                       0);
+    if (MWElementKind::IsHorse(usedHorse->kind)) {
+        auto* horse = static_cast<MWElementActorHorse*>(usedHorse);
+        horse->rider = nullptr;
+        horse->CancelSequence(kHorseCancelPriority);
+    }
+    dismountPlace = LocationOf(*usedHorse);
+}
+
+// One step in the same area, else the route across the areas; false when there is none.
+bool MWArtificialIntelligence::AppendWalkSteps(MWSequence& sequence, uint16_t& index,
+                                               const MWLocation& here, const MWLocation& target,
+                                               int32_t style, float finalDistance, uint16_t flags)
+{
+    MWElementActorNPC& npc = *owner;
+    if (target.area == here.area && target.layer == here.layer) {
+        AppendStep(sequence)->SetPointAction(
+            index++, MWStepCommand::kGoTo, &npc, target.GetPoint(), style, nullptr, finalDistance,
+            (flags & kGoToFlagA) ? 1 : 0, (flags & kGoToFlagB) ? 1 : 0);
+        return true;
+    }
+    if (!sequence.BuildGoTo(&index, &npc, style, here.GetPoint(), here.area, here.layer,
+                            target.GetPoint(), target.area, target.layer, nullptr, 0.0f, 0, 0))
+        return false;
+    if (!sequence.elements.empty()) sequence.elements.back()->amount = finalDistance;
     return true;
 }
 

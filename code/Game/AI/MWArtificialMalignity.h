@@ -423,6 +423,16 @@ public:
     bool HasLethalShotsNow();
 
 private:
+    // The stimulus by its type, once the gate is passed.
+    void ReactByStimulusType(const MWAIEvent& event, uint16_t priorityBefore);
+    void OnNPCSighted(const MWAIEvent& event, uint16_t priorityBefore);
+    void OnComradeCall(const MWAIEvent& event, bool calm);
+    // The NPC of the event's index in the engine's NPC table, or null.
+    MWElementActorNPC* StimulusNPC(const MWAIEvent& event) const;
+    void SearchTowardsStimulus(const MWAIEvent& event, bool calm);
+    void InvestigateStimulus(const MWAIEvent& event);
+    void WatchStimulusPlace(const MWAIEvent& event);
+    void GlanceOrLookIntoNoise(const MWLocation& place, bool withPhrase);
     void LookIntoNoise(const MWLocation& place, bool withPhrase);
     void LookBehindAtPlace(const MWLocation& place, int32_t question);
     void OnPlayerNoise(const MWAIEvent& event);
@@ -513,12 +523,25 @@ public:
     // The squad list anew: the NPC, then the engaged NPCs in the grouping box; their shared
     // targets join the known enemies.
     SquadReview RebuildSquad();
+    // The planner's steps.
+    void FaceCaptor();
+    bool IsEnemyInViewOfCorner();
+    void GoAfterEnemyOrHoldCorner(bool corner);
+    uint16_t MemberStrength(const SquadReview& squad);
+    bool KeepStoredPlan(int32_t& plan, const SquadReview& squad, MWCombatPoint*& cover);
     // Drops empty, captive and dead enemies, picks a harmless or fallen one as target, and
     // weighs the rest.
     EnemyReview ReviewEnemies();
     // A new plan when no stored plan holds; courage may be lowered by the NPC's wounds.
     int32_t ChoosePlan(uint16_t& courage, const EnemyReview& enemies, const SquadReview& squad,
                        MWCombatPoint*& cover, MWRallyPoint*& rally);
+    bool WillFight(uint16_t& courage, const EnemyReview& enemies);
+    int32_t ChooseFightingPlan(uint16_t courage, const EnemyReview& enemies,
+                               const SquadReview& squad, MWCombatPoint*& cover,
+                               MWRallyPoint*& rally);
+    uint32_t CountMembersSeeingTarget();
+    bool TriesFallingBack(uint32_t members);
+    int32_t ChooseRetreatPlan(uint16_t courage, const EnemyReview& enemies);
     // Stores the plan and carries it out; the cover and rally point found while choosing are
     // used, else looked for again.
     void CarryOutPlan(int32_t plan, uint16_t courage, MWCombatPoint* cover, MWRallyPoint* rally);
@@ -529,6 +552,16 @@ public:
     void WalkFallBackRoute(CursorList<MWLocation*>* route);
     void HoldEnemiesAtGunpoint();
     bool FallBackZoneHolds(MWElement* target);
+    // The objects noticed, one reaction each.
+    void NoticeDynamiteAtUsableTarget(MWElementObject* object, const MWLocation& place);
+    void NoticeBottle(MWElementObject* object, const MWLocation& place);
+    void NoticeExplosive(MWElementObject* object, const MWLocation& place);
+    void NoticeDynamite(MWElementObject* object, const MWLocation& place);
+    void NoticeSnake(MWElementObject* object, const MWLocation& place);
+    uint16_t DynamiteSafeDistance() const;
+    float AimAtDynamite(MWElementObject* object, const MWLocation& place);
+    void TurnAndFace(MWElementObject* object, const MWLocation& place);
+    void WatchDynamite(MWElementObject* object);
     void NoticeCards(MWElementObject* cards, MWElement* interest);
     void NoticeMachineGun(MWElementObject* gun, const MWLocation& place);
     // The nearest exit of the surround to the NPC and its marked place farthest from the
@@ -739,6 +772,13 @@ private:
     void BackToOwnHorse();
     uint16_t SearchFacingOrAny() const;
     void LookingLoop(int32_t code);
+    // The look-around loop's own moves by behaviour code.
+    void StepAlongSearchFacing();
+    void StepTowardsLook();
+    void LookAtRememberedPoint();
+    void LookAroundInTurns(int32_t turn, int32_t next, uint32_t ticks);
+    void LookAfterForgotten(MWElement* source);
+    void CloseOnTargetAfterAlarm();
     void LookingDecide(int32_t code);
     // State 4's decisions that take more than a line.
     void LookInNextDirection();
@@ -802,6 +842,11 @@ private:
     // At a waypoint (122, 127): wakes the comrades waiting for it, then runs a command list of
     // the waypoint or walks on.
     void ChooseAtWaypoint();
+    // The routine's steps by behaviour code.
+    void ArriveAtPost();
+    void ComeBackToWay(bool mounted);
+    void RideBack();
+    void MountUsedHorse();
     // The way's current waypoint; null without a way, on an empty one or past its end.
     MWWaypoint* CurrentWaypoint() const;
     // One step of the command for the NPC itself (or the actor given), parameter as given.
@@ -821,15 +866,30 @@ public:
 private:
     // Pushes the NPC's body out of the walls; reported and left in place when it cannot be.
     void MoveClearOfWalls();
+    // The level start's steps.
+    void ResetGaugesForLevel();
+    void ResetPerMemberLists();
+    void TakeUpPatrolOrPost(bool startsRoutine);
+    void WarnOfScriptBlockingAllEvents();
     // The first free gun within reach on the NPC's area and layer, when its sprite can man one.
     void ManNearbyGun();
     // The stress and tension steps of the periodic update.
     void UpdateStressAndTension();
     // The reminder countdown and level: events 15 and 26.
     void UpdateReminder();
+    // The periodic update's steps.
+    void EaseGauges();
+    void CheckPartnerAndHeldObject();
+    void BreakWaitingCircle();
+    void TalkIdly();
+    void ForgetOldEvents();
+    void ResumeWhenIdle();
     // State 2 / 133 and the waypoint's remaining commands.
     void GoOnWithWaypointCommands();
     void LookOverAtComrade(MWElementActorNPC& other, uint16_t rounds, uint16_t waypoint);
+    bool FindVisibleWaypoints(const MWHikingGuide::Way& way, VCGeoPoint2D& least,
+                              VCGeoPoint2D& middle, VCGeoPoint2D& most);
+    VCGeoPoint2D SeeComradesPost(const MWElementActorNPC& other, uint16_t waypoint);
     void WaitForComrade(MWElementActorNPC& other, uint16_t waypoint);
 
     // ---------------------------------------------------------------------------------------
@@ -866,6 +926,12 @@ public:
     // Shares the checkpoints of the building round the place of interest out among the search
     // group, or sends the group round the place itself.
     void PlanBuildingSearch();
+    uint16_t NearestRingPoint(MWSectorSurround& surround);
+    std::vector<uint16_t> PickCheckpoints(const MWSectorSurround& surround, size_t members);
+    void SearchRoundThePlace(const std::vector<MWElementActor*>& group);
+    void SearchRoundTheBuilding(MWSectorSurround& surround, uint16_t start,
+                                const std::vector<uint16_t>& checkpoints,
+                                const std::vector<MWElementActor*>& group);
     // No other member of the search group stands within 10 (larger coordinate difference).
     bool IsPlaceFreeOfGroup(const MWLocation& location);
     // Walks the way of the comrade who did not show, from the waypoint nearest to this NPC.
@@ -943,6 +1009,13 @@ private:
     std::vector<MWElement*> VisiblePosse(bool livingOnly);
     // A gunner without a target shoots at whom it sees, strolls, rests or fires into nowhere.
     void WanderAtWeapon();
+    // At the mounted weapon, by behaviour code.
+    void StandDownFromWeapon();
+    void GiveUpWeapon();
+    void TakeUpWeapon();
+    void ShootFromWeapon();
+    void FireAtPosseInArc();
+    void RecoverAtWeapon();
     // One step of the command (action 185), or one at the target, as a sequence of its own.
     void SingleStep(int32_t command);
     void SingleStepAt(int32_t command, MWElement* target);
@@ -955,6 +1028,12 @@ public:
     // Behaviours 152 and 154 on events 6 and 8: reload when empty, press the attack (154),
     // else close in, wait while hurt, move to another firing point or take cover.
     void TakeCombatTurn();
+    // The combat turn's moves.
+    void EndCombatRounds();
+    void HoldStillAWhile();
+    bool TryCloseIn(const MWLocation& here, const MWLocation& there);
+    void MoveWhileAiming(const MWLocation& here, const MWLocation& there);
+    void MoveToFiringSpot(const MWLocation& here);
     // Behaviour 162 on event 8: fires a little beyond the target's known place, then ducks at
     // a hot corner or with 4 or no rounds left.
     void ShootFromCombatPoint();

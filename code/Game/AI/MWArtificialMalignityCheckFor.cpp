@@ -115,69 +115,22 @@ void MWArtificialMalignity::LookOverAtComrade(MWElementActorNPC& other, uint16_t
                                               uint16_t waypoint)
 {
     const VCGeoPoint2D here = owner->sprite->GetPosition();
-    const unsigned x = Coordinate(here.x);
-    const unsigned y = Coordinate(here.y);
-
     // The points to look at: the leftmost, the most nearly straight ahead and the rightmost of
     // the comrade's visible waypoints, or his post.
     VCGeoPoint2D least, middle, most;
     const MWHikingGuide::Way* way = other.patrolWalker.GetWay();
     if (way != nullptr && !way->empty()) {
-        const VCGeoVector2D side = owner->GetFacingVector().Perpendicular(true);
-        bool any = false;
-        float leastOffset = 0.0f;
-        float middleOffset = 0.0f;
-        float mostOffset = 0.0f;
-        for (const MWWaypoint* point : *way) {
-            if (point == nullptr) continue;
-            MWVector3D raised = GetElevatedPoint(point->GetPlace());
-            raised.z += kLookRaise;
-            if (!owner->CanSeePoint(raised)) continue;
-            const VCGeoPoint2D at(static_cast<float>(point->x), static_cast<float>(point->y));
-            const VCGeoVector2D toPoint = at.VectorFrom(here);
-            const float offset = toPoint.x * side.x + toPoint.y * side.y;
-            if (!any) {
-                any = true;
-                least = middle = most = at;
-                leastOffset = mostOffset = offset;
-                middleOffset = std::fabs(offset);
-                continue;
-            }
-            if (offset < leastOffset) {
-                leastOffset = offset;
-                least = at;
-            }
-            if (std::fabs(offset) < middleOffset) {
-                middleOffset = std::fabs(offset);
-                middle = at;
-            }
-            if (offset > mostOffset) {
-                mostOffset = offset;
-                most = at;
-            }
-        }
-        if (!any) {
+        if (!FindVisibleWaypoints(*way, least, middle, most)) {
             const MWWaypoint* first = (*way)[0];
-            ReportMessage(0, kCheckForSource, __LINE__, kWayNotVisible, x, y,
-                          first != nullptr ? int{first->x} : 0,
+            ReportMessage(0, kCheckForSource, __LINE__, kWayNotVisible, Coordinate(here.x),
+                          Coordinate(here.y), first != nullptr ? int{first->x} : 0,
                           first != nullptr ? int{first->y} : 0);
             GoOnWithWaypointCommands();
             return;
         }
     } else {
-        const MWLocation& post = other.postLocation;
-        MWVector3D raised = GetElevatedPoint(post);
-        if (!owner->CanSeePoint(raised)) {
-            raised.z += kLookRaise;
-            if (!owner->CanSeePoint(raised))
-                ReportMessage(1, kCheckForSource, __LINE__, kPostNotVisible, x, y,
-                              Coordinate(post.x), Coordinate(post.y));
-        }
-        least = middle = most = post.GetPoint();
-        if (waypoint != kLookOnly)
-            ReportMessage(1, kCheckForSource, __LINE__, kSynchWithoutWay, x, y);
+        least = middle = most = SeeComradesPost(other, waypoint);
     }
-
     lookPoints[0] = least;
     lookPointCount = 1;
     if (!(middle == least)) lookPoints[lookPointCount++] = middle;
@@ -203,6 +156,68 @@ void MWArtificialMalignity::LookOverAtComrade(MWElementActorNPC& other, uint16_t
     TurnTowards(lookPoints[0], false);
     owner->SetVisionMode(kVisionLooking);
     StartReactionTimer(kLookTicks);
+}
+
+// Of the comrade's waypoints the NPC can see: the leftmost, the most nearly straight ahead and
+// the rightmost; false when it sees none.
+bool MWArtificialMalignity::FindVisibleWaypoints(const MWHikingGuide::Way& way, VCGeoPoint2D& least,
+                                                 VCGeoPoint2D& middle, VCGeoPoint2D& most)
+{
+    const VCGeoPoint2D here = owner->sprite->GetPosition();
+    const VCGeoVector2D side = owner->GetFacingVector().Perpendicular(true);
+    bool any = false;
+    float leastOffset = 0.0f;
+    float middleOffset = 0.0f;
+    float mostOffset = 0.0f;
+    for (const MWWaypoint* point : way) {
+        if (point == nullptr) continue;
+        MWVector3D raised = GetElevatedPoint(point->GetPlace());
+        raised.z += kLookRaise;
+        if (!owner->CanSeePoint(raised)) continue;
+        const VCGeoPoint2D at(static_cast<float>(point->x), static_cast<float>(point->y));
+        const VCGeoVector2D toPoint = at.VectorFrom(here);
+        const float offset = toPoint.x * side.x + toPoint.y * side.y;
+        if (!any) {
+            any = true;
+            least = middle = most = at;
+            leastOffset = mostOffset = offset;
+            middleOffset = std::fabs(offset);
+            continue;
+        }
+        if (offset < leastOffset) {
+            leastOffset = offset;
+            least = at;
+        }
+        if (std::fabs(offset) < middleOffset) {
+            middleOffset = std::fabs(offset);
+            middle = at;
+        }
+        if (offset > mostOffset) {
+            mostOffset = offset;
+            most = at;
+        }
+    }
+    return any;
+}
+
+// A comrade without a way is looked at at his post; a post out of sight, or a meeting asked of
+// a comrade without a way, is reported.
+VCGeoPoint2D MWArtificialMalignity::SeeComradesPost(const MWElementActorNPC& other,
+                                                    uint16_t waypoint)
+{
+    const VCGeoPoint2D here = owner->sprite->GetPosition();
+    const unsigned x = Coordinate(here.x);
+    const unsigned y = Coordinate(here.y);
+    const MWLocation& post = other.postLocation;
+    MWVector3D raised = GetElevatedPoint(post);
+    if (!owner->CanSeePoint(raised)) {
+        raised.z += kLookRaise;
+        if (!owner->CanSeePoint(raised))
+            ReportMessage(1, kCheckForSource, __LINE__, kPostNotVisible, x, y, Coordinate(post.x),
+                          Coordinate(post.y));
+    }
+    if (waypoint != kLookOnly) ReportMessage(1, kCheckForSource, __LINE__, kSynchWithoutWay, x, y);
+    return post.GetPoint();
 }
 
 void MWArtificialMalignity::WaitForComrade(MWElementActorNPC& other, uint16_t waypoint)

@@ -216,67 +216,19 @@ uint16_t MWArtificialMalignity::StrengthRatio(uint16_t members, uint16_t enemies
 void MWArtificialMalignity::PlanCombat()
 {
     if (owner == nullptr) return;
-    MWElementActorNPC& npc = *owner;
-
-    // Held prisoner: nothing but facing the captor.
     if (waitForAction != 0) {
-        if (npc.linkedActor != nullptr) npc.FaceActor(npc.linkedActor, false);
-        npc.SetVisionMode(8);
-        SetState(kStatePrisoner, kBehaviourPrisoner);
-        StartReactionTimer(200);
+        FaceCaptor();
         return;
     }
-
     const bool corner = IsBehaviour129Or162To165();
-    bool enemyInView = false;
-    if (corner && combatPoint != nullptr && MWFastFindGrid::gInstance != nullptr) {
-        for (uint32_t i = 0; i < knownTargets.GetCount() && !enemyInView; ++i) {
-            MWElement* enemy = *knownTargets.GetAt(static_cast<int32_t>(i));
-            if (enemy == nullptr) continue;
-            MWVector3D eye = GetElevatedPoint(GetPlaceOf(enemy));
-            // Raised by the eye's height like the elevation itself: (x, y + h, h).
-            eye.y += 15.0f;
-            eye.z += 15.0f;
-            enemyInView = combatPoint->TestExposure(eye, *MWFastFindGrid::gInstance) == 1;
-        }
-    }
+    const bool enemyInView = corner && IsEnemyInViewOfCorner();
     const bool noEnemiesKnown = knownTargets.IsEmpty();
-
     const SquadReview squad = RebuildSquad();
-
     if (noEnemiesKnown || enemyInView) {
-        if (!knownTargets.IsEmpty() && *knownTargets.GetAt(0) != nullptr) {
-            pointOfInterest = GetElementLocation(*knownTargets.GetAt(0), false);
-            SetAlertState(1, false);
-            SetState(kStateSearching, 14);
-            npc.SetVisionMode(2);
-            GoTo(pointOfInterest, 1);
-            return;
-        }
-        knownTargets.RemoveAll();
-        if (corner) {
-            BuildFiringSequence();
-            SetState(kStateFighting, 166);
-            npc.FaceEventPoint(pointOfInterest, true);
-            npc.SetVisionMode(8);
-            SetAlertState(1, false);
-        } else {
-            SetState(kStateFighting, 172);
-            if (targetActor != nullptr) npc.FaceEventPoint(GetPlaceOf(targetActor), true);
-            WaitReaction(10, false);
-        }
+        GoAfterEnemyOrHoldCorner(corner);
         return;
     }
-
-    // Member strength: health percentages, and a comrade's machine gun once.
-    uint16_t memberStrength = 0;
-    for (uint32_t i = 0; i < groupLists[0].GetCount(); ++i) {
-        MWElementActorNPC* member = AsNPC(*groupLists[0].GetAt(static_cast<int32_t>(i)));
-        if (member != nullptr)
-            memberStrength = static_cast<uint16_t>(memberStrength + HealthPercent(*member));
-    }
-    if (squad.comradeWithGun) memberStrength = static_cast<uint16_t>(memberStrength + 300);
-
+    const uint16_t memberStrength = MemberStrength(squad);
     const EnemyReview enemies = ReviewEnemies();
     if (knownTargets.IsEmpty()) {
         ResumeRoutine();
@@ -286,38 +238,104 @@ void MWArtificialMalignity::PlanCombat()
     targetActor = PickTarget(0);
     const uint16_t ratio = StrengthRatio(memberStrength, enemies.strength);
     uint16_t courage = CourageForRatio(ratio, corner);
-
-    // The stored plan, when it still holds.
     int32_t plan = pendingCombatDecision;
     MWCombatPoint* cover = nullptr;
     MWRallyPoint* rally = nullptr;
-    bool kept = false;
-    switch (plan) {
-    case 3:
-    case 4:
-    case 7:
-    case 8:
-    case 9: kept = true; break;
-    case 5: kept = targetActor != nullptr && FallBackZoneHolds(targetActor); break;
-    case 6:
-        cover = FindCoverFromTarget();
-        kept = cover != nullptr;
-        break;
-    case 10:
-        if (!squad.comradeAtCombatPoint) {
-            plan = 9;
-            kept = true;
-        }
-        break;
-    default: break;
-    }
-
+    const bool kept = KeepStoredPlan(plan, squad, cover);
     if (enemies.allHelpless) {
         if (!kept) plan = 8;
     } else if (!kept) {
         plan = ChoosePlan(courage, enemies, squad, cover, rally);
     }
     CarryOutPlan(plan, courage, cover, rally);
+}
+
+// Held prisoner: nothing but facing the captor.
+void MWArtificialMalignity::FaceCaptor()
+{
+    MWElementActorNPC& npc = *owner;
+    if (npc.linkedActor != nullptr) npc.FaceActor(npc.linkedActor, false);
+    npc.SetVisionMode(8);
+    SetState(kStatePrisoner, kBehaviourPrisoner);
+    StartReactionTimer(200);
+}
+
+// Whether the combat point in use is exposed to the eyes of a known enemy.
+bool MWArtificialMalignity::IsEnemyInViewOfCorner()
+{
+    if (combatPoint == nullptr || MWFastFindGrid::gInstance == nullptr) return false;
+    bool enemyInView = false;
+    for (uint32_t i = 0; i < knownTargets.GetCount() && !enemyInView; ++i) {
+        MWElement* enemy = *knownTargets.GetAt(static_cast<int32_t>(i));
+        if (enemy == nullptr) continue;
+        MWVector3D eye = GetElevatedPoint(GetPlaceOf(enemy));
+        // Raised by the eye's height like the elevation itself: (x, y + h, h).
+        eye.y += 15.0f;
+        eye.z += 15.0f;
+        enemyInView = combatPoint->TestExposure(eye, *MWFastFindGrid::gInstance) == 1;
+    }
+    return enemyInView;
+}
+
+// No enemy was known, or one sees the corner: after the first known enemy, else hold the
+// corner or wait.
+void MWArtificialMalignity::GoAfterEnemyOrHoldCorner(bool corner)
+{
+    MWElementActorNPC& npc = *owner;
+    if (!knownTargets.IsEmpty() && *knownTargets.GetAt(0) != nullptr) {
+        pointOfInterest = GetElementLocation(*knownTargets.GetAt(0), false);
+        SetAlertState(1, false);
+        SetState(kStateSearching, 14);
+        npc.SetVisionMode(2);
+        GoTo(pointOfInterest, 1);
+        return;
+    }
+    knownTargets.RemoveAll();
+    if (corner) {
+        BuildFiringSequence();
+        SetState(kStateFighting, 166);
+        npc.FaceEventPoint(pointOfInterest, true);
+        npc.SetVisionMode(8);
+        SetAlertState(1, false);
+    } else {
+        SetState(kStateFighting, 172);
+        if (targetActor != nullptr) npc.FaceEventPoint(GetPlaceOf(targetActor), true);
+        WaitReaction(10, false);
+    }
+}
+
+// Member strength: health percentages, and a comrade's machine gun once.
+uint16_t MWArtificialMalignity::MemberStrength(const SquadReview& squad)
+{
+    uint16_t memberStrength = 0;
+    for (uint32_t i = 0; i < groupLists[0].GetCount(); ++i) {
+        MWElementActorNPC* member = AsNPC(*groupLists[0].GetAt(static_cast<int32_t>(i)));
+        if (member != nullptr)
+            memberStrength = static_cast<uint16_t>(memberStrength + HealthPercent(*member));
+    }
+    if (squad.comradeWithGun) memberStrength = static_cast<uint16_t>(memberStrength + 300);
+    return memberStrength;
+}
+
+// The stored plan, when it still holds; a stored rally plan turns into the plain one when no
+// comrade holds a combat point.
+bool MWArtificialMalignity::KeepStoredPlan(int32_t& plan, const SquadReview& squad,
+                                           MWCombatPoint*& cover)
+{
+    switch (plan) {
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9: return true;
+    case 5: return targetActor != nullptr && FallBackZoneHolds(targetActor);
+    case 6: cover = FindCoverFromTarget(); return cover != nullptr;
+    case 10:
+        if (squad.comradeAtCombatPoint) return false;
+        plan = 9;
+        return true;
+    default: return false;
+    }
 }
 
 MWArtificialMalignity::SquadReview MWArtificialMalignity::RebuildSquad()
@@ -410,74 +428,91 @@ int32_t MWArtificialMalignity::ChoosePlan(uint16_t& courage, const EnemyReview& 
                                           const SquadReview& squad, MWCombatPoint*& cover,
                                           MWRallyPoint*& rally)
 {
-    MWElementActorNPC& npc = *owner;
-    const bool corner = IsBehaviour129Or162To165();
-    const bool mounted = npc.horse != nullptr;
-    const uint32_t members = groupLists[0].GetCount();
+    if (WillFight(courage, enemies) && !(state == kStatePrisoner && courage <= combatDecisionWord))
+        return ChooseFightingPlan(courage, enemies, squad, cover, rally);
+    return ChooseRetreatPlan(courage, enemies);
+}
 
-    // A wounded NPC has less heart.
+// A wounded NPC has less heart; the courage is voted with its character.
+bool MWArtificialMalignity::WillFight(uint16_t& courage, const EnemyReview& enemies)
+{
+    MWElementActorNPC& npc = *owner;
     const uint8_t fullHealth = attributes[0];
     if (npc.health < fullHealth && npc.health >= 0)
         courage = static_cast<uint16_t>(courage * npc.health / fullHealth);
-
     AddVote(true, static_cast<uint8_t>(std::min<uint16_t>(courage, 255)), 2, 0);
     AddTraitVote(20, 1);
-    bool fight = VoteAtLeast(20);
-    if (attributes[1] <= 5 && members == 1 && enemies.strength != 0) fight = false;
+    const bool fight = VoteAtLeast(20);
+    return fight && !(attributes[1] <= 5 && groupLists[0].GetCount() == 1 && enemies.strength != 0);
+}
 
-    if (fight && !(state == kStatePrisoner && courage <= combatDecisionWord)) {
-        int32_t plan = 4;
-        // The hold at gunpoint needs a member for every enemy, each seeing the target.
-        uint32_t seeing = 0;
-        MWElementActor* target = AsActor(targetActor);
-        if (target != nullptr && MWElementKind::IsPlayerCharacter(target->kind)) {
-            for (uint32_t i = 0; i < members; ++i) {
-                MWElementActorNPC* member = AsNPC(*groupLists[0].GetAt(static_cast<int32_t>(i)));
-                if (member != nullptr && member->state != kStateGuarding &&
-                    member->CanSeeActor(target))
-                    ++seeing;
-            }
-        }
-        if (combatEntryFlag != 0 && seeing >= knownTargets.GetCount() &&
-            prisonerNoticeFlag == 0 && !enemies.objectEnemy && !mounted &&
-            !squad.comradeWithGun && charmRated == 0) {
-            combatDecisionWord = courage;
-            return 8;
-        }
-        if (!corner && charmRated == 0 && courage < 85) {
-            cover = FindCoverFromTarget();
-            if (cover != nullptr) {
-                plan = 6;
-            } else if (rounds <= 0 && members == 1 &&
-                       !(npc.weapon != nullptr && npc.weapon->IsCode42Pair())) {
-                bool atPlace = false;
-                rally = FindRallyPoint(atPlace, false, 2);
-                if (rally != nullptr) plan = 9;
-            }
-        }
-        if (plan == 4 && combatDecisionFlag == 0) {
-            AddTraitVote(10, 1);
-            if (RollByVote(0, 0, 50, 100, 100) && FallBackZoneHolds(targetActor)) {
-                const VCGeoPoint2D aim = targetActor->sprite->GetPosition();
-                const float own = Straight(npc.sprite->GetPosition(), aim);
-                uint32_t nearer = 0;
-                for (uint32_t i = 1; i < members; ++i) {
-                    MWElementActor* member = *groupLists[0].GetAt(static_cast<int32_t>(i));
-                    if (member == nullptr || member->sprite == nullptr) continue;
-                    const float distance = Straight(member->sprite->GetPosition(), aim);
-                    if (distance < own && distance < kFallBackDistance) ++nearer;
-                }
-                if (nearer >= 2) {
-                    plan = 5;
-                    combatDecisionFlag = 1;
-                }
-            }
-        }
+int32_t MWArtificialMalignity::ChooseFightingPlan(uint16_t courage, const EnemyReview& enemies,
+                                                  const SquadReview& squad, MWCombatPoint*& cover,
+                                                  MWRallyPoint*& rally)
+{
+    MWElementActorNPC& npc = *owner;
+    const uint32_t members = groupLists[0].GetCount();
+    const uint32_t seeing = CountMembersSeeingTarget();
+    if (combatEntryFlag != 0 && seeing >= knownTargets.GetCount() && prisonerNoticeFlag == 0 &&
+        !enemies.objectEnemy && npc.horse == nullptr && !squad.comradeWithGun && charmRated == 0) {
         combatDecisionWord = courage;
-        return plan;
+        return 8;
     }
+    int32_t plan = 4;
+    if (!IsBehaviour129Or162To165() && charmRated == 0 && courage < 85) {
+        cover = FindCoverFromTarget();
+        if (cover != nullptr) {
+            plan = 6;
+        } else if (rounds <= 0 && members == 1 &&
+                   !(npc.weapon != nullptr && npc.weapon->IsCode42Pair())) {
+            bool atPlace = false;
+            rally = FindRallyPoint(atPlace, false, 2);
+            if (rally != nullptr) plan = 9;
+        }
+    }
+    if (plan == 4 && combatDecisionFlag == 0 && TriesFallingBack(members)) {
+        plan = 5;
+        combatDecisionFlag = 1;
+    }
+    combatDecisionWord = courage;
+    return plan;
+}
 
-    // Not fighting: close, on foot and faced, the NPC gives up; else it hides or runs.
+// The hold at gunpoint needs a member for every enemy, each seeing the target.
+uint32_t MWArtificialMalignity::CountMembersSeeingTarget()
+{
+    uint32_t seeing = 0;
+    MWElementActor* target = AsActor(targetActor);
+    if (target == nullptr || !MWElementKind::IsPlayerCharacter(target->kind)) return 0;
+    for (uint32_t i = 0; i < groupLists[0].GetCount(); ++i) {
+        MWElementActorNPC* member = AsNPC(*groupLists[0].GetAt(static_cast<int32_t>(i)));
+        if (member != nullptr && member->state != kStateGuarding && member->CanSeeActor(target))
+            ++seeing;
+    }
+    return seeing;
+}
+
+// On the roll, when a fall-back zone holds the target and two comrades stand nearer to it.
+bool MWArtificialMalignity::TriesFallingBack(uint32_t members)
+{
+    AddTraitVote(10, 1);
+    if (!RollByVote(0, 0, 50, 100, 100) || !FallBackZoneHolds(targetActor)) return false;
+    const VCGeoPoint2D aim = targetActor->sprite->GetPosition();
+    const float own = Straight(owner->sprite->GetPosition(), aim);
+    uint32_t nearer = 0;
+    for (uint32_t i = 1; i < members; ++i) {
+        MWElementActor* member = *groupLists[0].GetAt(static_cast<int32_t>(i));
+        if (member == nullptr || member->sprite == nullptr) continue;
+        const float distance = Straight(member->sprite->GetPosition(), aim);
+        if (distance < own && distance < kFallBackDistance) ++nearer;
+    }
+    return nearer >= 2;
+}
+
+// Not fighting: close, on foot and faced, the NPC gives up; else it hides or runs.
+int32_t MWArtificialMalignity::ChooseRetreatPlan(uint16_t courage, const EnemyReview& enemies)
+{
+    MWElementActorNPC& npc = *owner;
     if (state == kStatePrisoner && enemies.facesMe) {
         const uint16_t index = FindNearestInList(knownTargets, owner, 4);
         if (index != 0xFFFF && index < knownTargets.GetCount())
@@ -487,11 +522,11 @@ int32_t MWArtificialMalignity::ChoosePlan(uint16_t& courage, const EnemyReview& 
     } else {
         targetActor = PickTarget(0);
     }
-    const bool far = targetActor == nullptr || targetActor->sprite == nullptr ||
-                     Straight(targetActor->sprite->GetPosition(), npc.sprite->GetPosition()) >=
-                         kCloseDistance;
+    const bool far =
+        targetActor == nullptr || targetActor->sprite == nullptr ||
+        Straight(targetActor->sprite->GetPosition(), npc.sprite->GetPosition()) >= kCloseDistance;
     combatDecisionWord = courage;
-    if (far || mounted || !enemies.facesMe) return calledForHelp != 0 ? 3 : 9;
+    if (far || npc.horse != nullptr || !enemies.facesMe) return calledForHelp != 0 ? 3 : 9;
     return 7;
 }
 
@@ -522,7 +557,8 @@ void MWArtificialMalignity::CarryOutPlan(int32_t plan, uint16_t courage, MWComba
         npc.SetVisionMode(8);
         if (state != kStatePrisoner) {
             Say(45, 0);
-            if (stepManager != nullptr) stepManager->AddSingleStep(NewStep(1, kCommandHandsUp, owner));
+            if (stepManager != nullptr)
+                stepManager->AddSingleStep(NewStep(1, kCommandHandsUp, owner));
         }
         SetState(kStatePrisoner, kBehaviourPrisoner);
         StartReactionTimer(200);
@@ -655,7 +691,8 @@ void MWArtificialMalignity::HoldEnemiesAtGunpoint()
             const bool sees = actor != nullptr ? members[m]->CanSeeActor(actor)
                                                : members[m]->CanSeeElementPosition(enemy);
             if (!sees) continue;
-            const float d = Straight(members[m]->sprite->GetPosition(), enemy->sprite->GetPosition());
+            const float d =
+                Straight(members[m]->sprite->GetPosition(), enemy->sprite->GetPosition());
             if (best < 0 || d < bestDistance) {
                 best = static_cast<int32_t>(m);
                 bestDistance = d;
@@ -741,39 +778,9 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
 {
     MWElementObject* object = AsObject(element);
     if (owner == nullptr || object == nullptr || object->sprite == nullptr) return;
-    MWElementActorNPC& npc = *owner;
     const MWLocation place = GetElementLocation(object, false);
-    const uint16_t safeDistance = static_cast<uint16_t>((100 - attributes[1]) * 2 + 120);
-
-    auto dynamiteDistance = [&]() {
-        MWVector3D aim;
-        if (MWElementKind::IsProjectile(object->kind))
-            static_cast<MWElementProjectile*>(object)->GetAimPoint(aim);
-        else
-            aim = MWVector3D(place.x, place.y, 0.0f);
-        searchPoint = VCGeoPoint2D(aim.x, aim.y);
-        specialPlaceFlag = 0;
-        return Straight(searchPoint, npc.sprite->GetPosition());
-    };
-    // Turns its body towards the object and keeps its eyes on it.
-    auto turnAndFace = [&]() {
-        TurnTowards(place, false);
-        npc.FaceActor(object, true);
-    };
-    auto watchDynamite = [&]() {
-        threeElements[0] = object;
-        SetState(kStateWatching, 199);
-        WaitReaction(30, false);
-    };
-
     if (IsAtUsableTarget()) {
-        if (object->subtype != kSubtypeDynamite) return;
-        StopReaction();
-        endOfSearchPhrase = 0;
-        npc.FaceActor(object, true);
-        npc.SetVisionMode(11);
-        if (alertState != 2) SetAlertState(1, false);
-        if (dynamiteDistance() < safeDistance) watchDynamite();
+        if (object->subtype == kSubtypeDynamite) NoticeDynamiteAtUsableTarget(object, place);
         return;
     }
 
@@ -786,72 +793,124 @@ void MWArtificialMalignity::OnObjectNoticed(MWElement* element)
     }
 
     switch (object->subtype) {
-    case kSubtypeBottle:
-        StopReaction();
-        Say(8, 0);
-        turnAndFace();
-        npc.SetVisionMode(11);
-        SetState(kStateLooking, 105);
-        threeElements[0] = object;
-        investigationKind = 0;
-        StartReactionTimer(30);
-        break;
+    case kSubtypeBottle: NoticeBottle(object, place); break;
     case kSubtypeCards: NoticeCards(object, interest); break;
-    case kSubtypeExplosive: {
-        StopReaction();
-        endOfSearchPhrase = 0;
-        const MWEngine* engine = MWEngine::Instance();
-        const bool trail = engine != nullptr && engine->powderMarks.GetDotCount() != 0;
-        Say(trail ? 53 : 8, 0);
-        TurnTowards(place, false);
-        npc.SetVisionMode(2);
-        threeElements[0] = object;
-        SetAlertState(1, false);
-        SetState(kStateSearching, 75);
-        WaitReaction(20, false);
-        break;
-    }
-    case kSubtypeDynamite: {
-        StopReaction();
-        endOfSearchPhrase = 0;
-        turnAndFace();
-        npc.SetVisionMode(11);
-        if (alertState != 2) SetAlertState(1, false);
-        if (dynamiteDistance() >= safeDistance) {
-            SetState(kStateLooking, 80);
-            investigationKind = 0;
-            StartReactionTimer(150);
-        } else {
-            watchDynamite();
-        }
-        AddTraitVote(10, 1);
-        // Only a thrown stick has a place it came from; one lying about leaves the point as
-        // it is.
-        if (VoteResult() >= 70 && MWElementKind::IsProjectile(object->kind)) {
-            const MWVector3D from = static_cast<MWElementProjectile*>(object)->startPoint;
-            pointOfInterest.x = from.x;
-            pointOfInterest.y = from.y;
-            pointOfInterest.area = place.area;
-            pointOfInterest.layer = place.layer;
-            specialPlaceFlag = 1;
-        }
-        break;
-    }
-    case kSubtypeSnake:
-        StopReaction();
-        Say(8, 0);
-        turnAndFace();
-        npc.SetVisionMode(11);
-        SetAlertState(1, false);
-        SetState(kStateSearching, 50);
-        threeElements[0] = object;
-        pointOfInterest = place;
-        AddTraitVote(10, 1);
-        StartReactionTimer(static_cast<uint16_t>(std::max<int16_t>(RandomByVote(3, 1, 100), 1)));
-        break;
+    case kSubtypeExplosive: NoticeExplosive(object, place); break;
+    case kSubtypeDynamite: NoticeDynamite(object, place); break;
+    case kSubtypeSnake: NoticeSnake(object, place); break;
     case kSubtypeMachineGun: NoticeMachineGun(object, place); break;
     default: break;
     }
+}
+
+uint16_t MWArtificialMalignity::DynamiteSafeDistance() const
+{
+    return static_cast<uint16_t>((100 - attributes[1]) * 2 + 120);
+}
+
+// The search point becomes where the dynamite will land; answers how far that is.
+float MWArtificialMalignity::AimAtDynamite(MWElementObject* object, const MWLocation& place)
+{
+    MWVector3D aim;
+    if (MWElementKind::IsProjectile(object->kind))
+        static_cast<MWElementProjectile*>(object)->GetAimPoint(aim);
+    else
+        aim = MWVector3D(place.x, place.y, 0.0f);
+    searchPoint = VCGeoPoint2D(aim.x, aim.y);
+    specialPlaceFlag = 0;
+    return Straight(searchPoint, owner->sprite->GetPosition());
+}
+
+// Turns its body towards the object and keeps its eyes on it.
+void MWArtificialMalignity::TurnAndFace(MWElementObject* object, const MWLocation& place)
+{
+    TurnTowards(place, false);
+    owner->FaceActor(object, true);
+}
+
+void MWArtificialMalignity::WatchDynamite(MWElementObject* object)
+{
+    threeElements[0] = object;
+    SetState(kStateWatching, 199);
+    WaitReaction(30, false);
+}
+
+void MWArtificialMalignity::NoticeDynamiteAtUsableTarget(MWElementObject* object,
+                                                         const MWLocation& place)
+{
+    StopReaction();
+    endOfSearchPhrase = 0;
+    owner->FaceActor(object, true);
+    owner->SetVisionMode(11);
+    if (alertState != 2) SetAlertState(1, false);
+    if (AimAtDynamite(object, place) < DynamiteSafeDistance()) WatchDynamite(object);
+}
+
+void MWArtificialMalignity::NoticeBottle(MWElementObject* object, const MWLocation& place)
+{
+    StopReaction();
+    Say(8, 0);
+    TurnAndFace(object, place);
+    owner->SetVisionMode(11);
+    SetState(kStateLooking, 105);
+    threeElements[0] = object;
+    investigationKind = 0;
+    StartReactionTimer(30);
+}
+
+void MWArtificialMalignity::NoticeExplosive(MWElementObject* object, const MWLocation& place)
+{
+    StopReaction();
+    endOfSearchPhrase = 0;
+    const MWEngine* engine = MWEngine::Instance();
+    const bool trail = engine != nullptr && engine->powderMarks.GetDotCount() != 0;
+    Say(trail ? 53 : 8, 0);
+    TurnTowards(place, false);
+    owner->SetVisionMode(2);
+    threeElements[0] = object;
+    SetAlertState(1, false);
+    SetState(kStateSearching, 75);
+    WaitReaction(20, false);
+}
+
+void MWArtificialMalignity::NoticeDynamite(MWElementObject* object, const MWLocation& place)
+{
+    StopReaction();
+    endOfSearchPhrase = 0;
+    TurnAndFace(object, place);
+    owner->SetVisionMode(11);
+    if (alertState != 2) SetAlertState(1, false);
+    if (AimAtDynamite(object, place) >= DynamiteSafeDistance()) {
+        SetState(kStateLooking, 80);
+        investigationKind = 0;
+        StartReactionTimer(150);
+    } else {
+        WatchDynamite(object);
+    }
+    AddTraitVote(10, 1);
+    // Only a thrown stick has a place it came from; one lying about leaves the point as it is.
+    if (VoteResult() >= 70 && MWElementKind::IsProjectile(object->kind)) {
+        const MWVector3D from = static_cast<MWElementProjectile*>(object)->startPoint;
+        pointOfInterest.x = from.x;
+        pointOfInterest.y = from.y;
+        pointOfInterest.area = place.area;
+        pointOfInterest.layer = place.layer;
+        specialPlaceFlag = 1;
+    }
+}
+
+void MWArtificialMalignity::NoticeSnake(MWElementObject* object, const MWLocation& place)
+{
+    StopReaction();
+    Say(8, 0);
+    TurnAndFace(object, place);
+    owner->SetVisionMode(11);
+    SetAlertState(1, false);
+    SetState(kStateSearching, 50);
+    threeElements[0] = object;
+    pointOfInterest = place;
+    AddTraitVote(10, 1);
+    StartReactionTimer(static_cast<uint16_t>(std::max<int16_t>(RandomByVote(3, 1, 100), 1)));
 }
 
 void MWArtificialMalignity::NoticeCards(MWElementObject* cards, MWElement* interest)
@@ -947,9 +1006,8 @@ bool MWArtificialMalignity::FindFiringSpot(const MWLocation& location, MWLocatio
         if (member == nullptr || member == owner || member->sprite == nullptr) continue;
         const VCGeoPoint2D there = member->sprite->GetPosition();
         if (Chebyshev(there, centre) > kSpotBox) continue;
-        std::erase_if(candidates, [&](const VCGeoPoint2D& c) {
-            return Chebyshev(c, there) <= kSpotClearance;
-        });
+        std::erase_if(candidates,
+                      [&](const VCGeoPoint2D& c) { return Chebyshev(c, there) <= kSpotClearance; });
     }
     const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     const VCGeoPoint2D here = npc.sprite->GetPosition();
@@ -980,8 +1038,7 @@ void MWArtificialMalignity::FireBurst(const VCGeoPoint2D& point, uint16_t shots)
     if (gun == nullptr) return;
     if (gun->quantity == 0) {
         owner->ReleaseHeldElement(false);
-        if (stepManager != nullptr)
-            stepManager->AddSingleStep(NewStep(1, kCommandLeaveGun, owner));
+        if (stepManager != nullptr) stepManager->AddSingleStep(NewStep(1, kCommandLeaveGun, owner));
         EnterCombat(true);
         return;
     }

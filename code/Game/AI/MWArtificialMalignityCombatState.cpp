@@ -920,15 +920,7 @@ void MWArtificialMalignity::TakeCombatTurn()
 {
     MWElementActorNPC& npc = *owner;
     if (rounds < 1) {
-        if (behaviourCode == 154 && stimulusNoticed != 0) {
-            TurnTowards(stimulusPlace, false);
-            npc.SetVisionMode(kVisionAround);
-            SetState(kStateCombat, 170);
-            StartReactionTimer(50);
-        } else {
-            if (behaviourCode == 154) SetState(kStateCombat, 152);
-            EnterCombat(0);
-        }
+        EndCombatRounds();
         return;
     }
     if (behaviourCode == 154) {
@@ -938,14 +930,10 @@ void MWArtificialMalignity::TakeCombatTurn()
 
     MWElement* target = targetActor;
     BroadcastSighting(target);
-    const auto holdStill = [&] {
-        AddTraitVote(-70, 1);
-        StartReactionTimer(RandomReactionDelay(1, 50));
-    };
     if (npc.horse != nullptr) {
         if (target != nullptr) TurnTowards(GetElementLocation(target, false), false);
         SetState(kStateCombat, 157);
-        holdStill();
+        HoldStillAWhile();
         return;
     }
     if (target != nullptr && MWElementKind::IsPlayerCharacter(target->kind) &&
@@ -958,25 +946,66 @@ void MWArtificialMalignity::TakeCombatTurn()
     if (target == nullptr || target->sprite == nullptr || npc.sprite == nullptr) return;
     const MWLocation here = GetElementLocation(owner, false);
     const MWLocation there = GetElementLocation(target, false);
-
-    if (!npc.HasLethalShots(false) &&
-        (here.area == there.area || TestDisposition(kQuestionCloseIn, false))) {
-        AddTraitVote(10, 1);
-        if (ChanceByVote(10, 100)) {
-            SetState(kStateCombat, 160);
-            npc.SetVisionMode(kVisionNone);
-            const auto distance = static_cast<uint16_t>(static_cast<int32_t>(
-                std::max(std::fabs(there.x - here.x), std::fabs(there.y - here.y))));
-            GoToLocation(there, static_cast<uint16_t>(distance / 2), kFlagsRun);
-            return;
-        }
+    if (TryCloseIn(here, there)) return;
+    if (aimFlag != 0) {
+        MoveWhileAiming(here, there);
+        return;
     }
+    if (IsPlaceFreeOfGroup(here)) {
+        aimFlag = 1;
+        return;
+    }
+    MoveToFiringSpot(here);
+}
 
+// No rounds left: a duel shooter that noticed something looks there, any other goes back into
+// the fight.
+void MWArtificialMalignity::EndCombatRounds()
+{
+    if (behaviourCode == 154 && stimulusNoticed != 0) {
+        TurnTowards(stimulusPlace, false);
+        owner->SetVisionMode(kVisionAround);
+        SetState(kStateCombat, 170);
+        StartReactionTimer(50);
+        return;
+    }
+    if (behaviourCode == 154) SetState(kStateCombat, 152);
+    EnterCombat(0);
+}
+
+void MWArtificialMalignity::HoldStillAWhile()
+{
+    AddTraitVote(-70, 1);
+    StartReactionTimer(RandomReactionDelay(1, 50));
+}
+
+// Without lethal shots, in the target's area or allowed to close in, the vote may send the NPC
+// running half the way to the target.
+bool MWArtificialMalignity::TryCloseIn(const MWLocation& here, const MWLocation& there)
+{
+    MWElementActorNPC& npc = *owner;
+    if (npc.HasLethalShots(false) ||
+        (here.area != there.area && !TestDisposition(kQuestionCloseIn, false)))
+        return false;
+    AddTraitVote(10, 1);
+    if (!ChanceByVote(10, 100)) return false;
+    SetState(kStateCombat, 160);
+    npc.SetVisionMode(kVisionNone);
+    const auto distance = static_cast<uint16_t>(
+        static_cast<int32_t>(std::max(std::fabs(there.x - here.x), std::fabs(there.y - here.y))));
+    GoToLocation(there, static_cast<uint16_t>(distance / 2), kFlagsRun);
+    return true;
+}
+
+// Aiming: a hurt NPC pauses; any other steps aside or keeps its distance to the target.
+void MWArtificialMalignity::MoveWhileAiming(const MWLocation& here, const MWLocation& there)
+{
+    MWElementActorNPC& npc = *owner;
     const bool hurt = npc.health < static_cast<int16_t>(healthAtStart);
-    if (aimFlag != 0 && hurt) {
+    if (hurt) {
         if (npc.sprite->currentAnimation != kAnimationStill) {
             SetState(kStateCombat, 158);
-            holdStill();
+            HoldStillAWhile();
         } else {
             if (stepManager != nullptr)
                 stepManager->AddSingleStep(NewCodes(1, kCommandHurtPause, owner, 0));
@@ -984,41 +1013,39 @@ void MWArtificialMalignity::TakeCombatTurn()
         }
         return;
     }
-    if (aimFlag != 0) {
-        VCGeoVector2D v(there.x - here.x, there.y - here.y);
-        const auto d = static_cast<uint16_t>(
-            static_cast<int32_t>(std::max(std::fabs(v.x), std::fabs(v.y)) + 1.0f));
-        const bool sideStep = combatOffsetFlag != 0;
-        int32_t s = 0;
-        if (sideStep) {
-            // Left on screen when the draw is even.
-            v = v.Perpendicular((ShellRand() & 1) != 0);
-            s = kSideStep;
-        } else {
-            s = std::min<int32_t>(combatOffset, int32_t{d} - kApproachMargin);
-        }
-        v.MultiplyInPlace(static_cast<float>(s) / static_cast<float>(d));
-        uint16_t flags = s < 0 ? kFlagsBackOff : s >= 50 ? kFlagsLongStep : kFlagsStep;
-        if (sideStep) flags = static_cast<uint16_t>(flags + kFlagsSideStep);
-        SetState(kStateCombat, sideStep ? 157 : 156);
-        MWLocation to = here;
-        to.x += v.x;
-        to.y += v.y;
-        GoTo(to, flags);
-        holdStill();
-        return;
+    VCGeoVector2D v(there.x - here.x, there.y - here.y);
+    const auto d = static_cast<uint16_t>(
+        static_cast<int32_t>(std::max(std::fabs(v.x), std::fabs(v.y)) + 1.0f));
+    const bool sideStep = combatOffsetFlag != 0;
+    int32_t s = 0;
+    if (sideStep) {
+        // Left on screen when the draw is even.
+        v = v.Perpendicular((ShellRand() & 1) != 0);
+        s = kSideStep;
+    } else {
+        s = std::min<int32_t>(combatOffset, int32_t{d} - kApproachMargin);
     }
+    v.MultiplyInPlace(static_cast<float>(s) / static_cast<float>(d));
+    uint16_t flags = s < 0 ? kFlagsBackOff : s >= 50 ? kFlagsLongStep : kFlagsStep;
+    if (sideStep) flags = static_cast<uint16_t>(flags + kFlagsSideStep);
+    SetState(kStateCombat, sideStep ? 157 : 156);
+    MWLocation to = here;
+    to.x += v.x;
+    to.y += v.y;
+    GoTo(to, flags);
+    HoldStillAWhile();
+}
 
-    if (IsPlaceFreeOfGroup(here)) {
-        aimFlag = 1;
-        return;
-    }
+// A place crowded by the group: off to a firing spot, walking the way that fits its facing.
+void MWArtificialMalignity::MoveToFiringSpot(const MWLocation& here)
+{
     MWLocation cover;
     if (!FindFiringSpot(here, cover)) return;
     SetState(kStateCombat, 159);
     VCGeoVector2D toCover(cover.x - here.x, cover.y - here.y);
     const float length = toCover.Length();
-    const float dot = length > 0.0f ? toCover.DividedBy(length).Dot(npc.GetFacingVector()) : 0.0f;
+    const float dot =
+        length > 0.0f ? toCover.DividedBy(length).Dot(owner->GetFacingVector()) : 0.0f;
     const uint16_t flags = dot > kCos45    ? kFlagsCoverAhead
                            : dot < -kCos45 ? kFlagsCoverBehind
                                            : kFlagsCoverAside;

@@ -733,95 +733,109 @@ void MWArtificialMalignity::ReactAtMannedWeapon(const MWAIEvent& event)
 {
     if (owner == nullptr) return;
     if (event.code == MWAIEvent::kRecovered) {
-        if (behaviourCode == 223 && operatedObject != nullptr && stepManager != nullptr) {
-            auto sequence = std::make_unique<MWSequence>();
-            auto* leave = new MWSequenceElement;
-            leave->SetTargetParams3(1, kCommandLeaveGun, owner, operatedObject, 0, 0, 0);
-            leave->AppendTo(*sequence);
-            auto* stand = new MWSequenceElement;
-            stand->SetCodes(2, kCommandStandDown, owner, 0, 0, kActionStep, 0);
-            stand->AppendTo(*sequence);
-            stepManager->AddSequence(sequence.release());
-        } else {
-            SingleStep(kCommandStandDown);
-        }
-        SetState(kStateMannedWeapon, 222);
-        StartReactionTimer(30);
+        StandDownFromWeapon();
         return;
     }
     const bool handled = event.code == MWAIEvent::kMovementDone ||
                          event.code == MWAIEvent::kMovementFailed ||
                          event.code == kEventStepEnded || event.code == MWAIEvent::kReactionTimer;
     if (!handled) return;
-
-    const auto noise = [this](MWElement* from) {
-        if (from == nullptr || from->sprite == nullptr) return;
-        BroadcastEventToNPCs(kNoiseType, GetElementLocation(from, false), 0.0f, owner);
-    };
-    const auto giveUpWeapon = [this]() {
-        SetState(kStateMannedWeapon, 222);
-        PostEvent(kEventStepEnded);
-    };
-
     switch (behaviourCode) {
-    case 218:
-        Say(46, 0);
-        if (IsAtUsableTarget()) {
-            operatingFlag = 1;
-            SetState(kStateMannedWeapon, 223);
-            SingleStepAt(kCommandTakeGun, operatedObject);
-            StartReactionTimer(2);
-        } else {
-            giveUpWeapon();
-        }
-        break;
-    case 220: {
-        const MWElementActor* target = AsActor(targetActor);
-        const bool gone = targetActor == nullptr || targetActor->sprite == nullptr ||
-                          (target != nullptr && target->IsDying()) ||
-                          !owner->CanSeeElement(targetActor);
-        if (gone)
-            giveUpWeapon();
-        else
-            SingleStepAt(MWStepCommand::kShoot, targetActor);
-        break;
-    }
-    case 223: {
-        MWElementObject* gun = MWElementObject::FromElement(operatedObject);
-        std::vector<MWElement*> inArc;
-        if (gun != nullptr && gun->sprite != nullptr) {
-            for (MWElement* member : VisiblePosse(true)) {
-                uint16_t direction =
-                    static_cast<uint16_t>(PointOf(member)
-                                              .VectorFrom(PointOf(gun))
-                                              .GetDirection16(MWHotCorner::kIsometricX) &
-                                          15);
-                if (gun->IsDirectionAllowed(direction)) inArc.push_back(member);
-            }
-        }
-        if (inArc.empty()) {
-            giveUpWeapon();
-            break;
-        }
-        operatingFlag = 1;
-        MWElement* chosen = inArc[static_cast<size_t>(ShellRand()) % inArc.size()];
-        FireMannedObjectAtElement(chosen, static_cast<uint16_t>(ShellRand() % 6 + 4));
-        noise(gun);
-        break;
-    }
+    case 218: TakeUpWeapon(); break;
+    case 220: ShootFromWeapon(); break;
+    case 223: FireAtPosseInArc(); break;
     case 224:
-        if (event.code != MWAIEvent::kReactionTimer) break;
-        operatingFlag = 0;
-        if (MWElementKind::IsHuman(owner->kind))
-            static_cast<MWElementActorHuman*>(owner)->ChangeHealth(kHealthRestored);
-        SingleStep(kCommandChangeHealth);
-        PostEvent(kEventPosture);
+        if (event.code == MWAIEvent::kReactionTimer) RecoverAtWeapon();
         break;
     case 219:
     case 221:
     case 222: WanderAtWeapon(); break;
     default: break;
     }
+}
+
+// Recovered: a gunner at the gun leaves it first; then it stands down.
+void MWArtificialMalignity::StandDownFromWeapon()
+{
+    if (behaviourCode == 223 && operatedObject != nullptr && stepManager != nullptr) {
+        auto sequence = std::make_unique<MWSequence>();
+        auto* leave = new MWSequenceElement;
+        leave->SetTargetParams3(1, kCommandLeaveGun, owner, operatedObject, 0, 0, 0);
+        leave->AppendTo(*sequence);
+        auto* stand = new MWSequenceElement;
+        stand->SetCodes(2, kCommandStandDown, owner, 0, 0, kActionStep, 0);
+        stand->AppendTo(*sequence);
+        stepManager->AddSequence(sequence.release());
+    } else {
+        SingleStep(kCommandStandDown);
+    }
+    SetState(kStateMannedWeapon, 222);
+    StartReactionTimer(30);
+}
+
+void MWArtificialMalignity::GiveUpWeapon()
+{
+    SetState(kStateMannedWeapon, 222);
+    PostEvent(kEventStepEnded);
+}
+
+void MWArtificialMalignity::TakeUpWeapon()
+{
+    Say(46, 0);
+    if (!IsAtUsableTarget()) {
+        GiveUpWeapon();
+        return;
+    }
+    operatingFlag = 1;
+    SetState(kStateMannedWeapon, 223);
+    SingleStepAt(kCommandTakeGun, operatedObject);
+    StartReactionTimer(2);
+}
+
+// Shoots on while the target is there, alive and in sight.
+void MWArtificialMalignity::ShootFromWeapon()
+{
+    const MWElementActor* target = AsActor(targetActor);
+    const bool gone = targetActor == nullptr || targetActor->sprite == nullptr ||
+                      (target != nullptr && target->IsDying()) ||
+                      !owner->CanSeeElement(targetActor);
+    if (gone)
+        GiveUpWeapon();
+    else
+        SingleStepAt(MWStepCommand::kShoot, targetActor);
+}
+
+// A burst at a posse member seen inside the gun's arc, drawn at random, and the noise of it.
+void MWArtificialMalignity::FireAtPosseInArc()
+{
+    MWElementObject* gun = MWElementObject::FromElement(operatedObject);
+    std::vector<MWElement*> inArc;
+    if (gun != nullptr && gun->sprite != nullptr) {
+        for (MWElement* member : VisiblePosse(true)) {
+            uint16_t direction = static_cast<uint16_t>(
+                PointOf(member).VectorFrom(PointOf(gun)).GetDirection16(MWHotCorner::kIsometricX) &
+                15);
+            if (gun->IsDirectionAllowed(direction)) inArc.push_back(member);
+        }
+    }
+    if (inArc.empty()) {
+        GiveUpWeapon();
+        return;
+    }
+    operatingFlag = 1;
+    MWElement* chosen = inArc[static_cast<size_t>(ShellRand()) % inArc.size()];
+    FireMannedObjectAtElement(chosen, static_cast<uint16_t>(ShellRand() % 6 + 4));
+    if (gun->sprite != nullptr)
+        BroadcastEventToNPCs(kNoiseType, GetElementLocation(gun, false), 0.0f, owner);
+}
+
+void MWArtificialMalignity::RecoverAtWeapon()
+{
+    operatingFlag = 0;
+    if (MWElementKind::IsHuman(owner->kind))
+        static_cast<MWElementActorHuman*>(owner)->ChangeHealth(kHealthRestored);
+    SingleStep(kCommandChangeHealth);
+    PostEvent(kEventPosture);
 }
 
 std::vector<MWElement*> MWArtificialMalignity::VisiblePosse(bool livingOnly)

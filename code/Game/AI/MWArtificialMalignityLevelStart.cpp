@@ -62,7 +62,40 @@ void MWArtificialMalignity::StartLevelForNPC()
     ++gLevelCounters[kHostileCounter];
     if (owner == nullptr) return;
     MWElementActorNPC& npc = *owner;
+    ResetGaugesForLevel();
+    ResetPerMemberLists();
+    const bool startsRoutine = StartInitialAction();
+    MoveClearOfWalls();
+    npc.SetPostHere();
+    TakeUpPatrolOrPost(startsRoutine);
 
+    ambushStatesValid = 1;
+    ambushStates.assign(MWAmbushPoint::GlobalList().GetCount(), 0);
+    MWEngine* engine = MWEngine::Instance();
+    interestStamp = engine != nullptr ? static_cast<int32_t>(engine->tickCounter) : 0;
+    combatDecisionFlag = 0;
+    prisonerNoticeFlag = 0;
+    aimFlag = 0;
+
+    const bool scripted = scriptBound != 0 && GameSettings::Current().scriptOptions != 0;
+    if (scripted) {
+        CurrentScriptElement::Scope scope(&npc);
+        npc.IActorNPCScript::RaiseInitialize();
+    }
+    levelStartReference = interestStamp;
+    // Without a firearm there is nothing to shoot: no rounds.
+    rounds = npc.weapon != nullptr
+                 ? static_cast<int8_t>(std::min<int32_t>(npc.weapon->roundsPerLoad, 127))
+                 : int8_t{0};
+    if (scripted) WarnOfScriptBlockingAllEvents();
+    npc.ResetComposure();
+}
+
+// The suspicion, tension, stress and health gauges, the outside flag, the kept direction, the
+// view ranges and the alert countdowns.
+void MWArtificialMalignity::ResetGaugesForLevel()
+{
+    MWElementActorNPC& npc = *owner;
     suspicion.fill(0);
     tension = attributes[5];
     stress = 0;
@@ -78,8 +111,11 @@ void MWArtificialMalignity::StartLevelForNPC()
     npc.vision.baseRange = gAlertTimeBase;
     npc.vision.effectiveRange = gAlertTimeBase;
     std::fill(std::begin(alertWords), std::end(alertWords), uint16_t{0});
+}
 
-    // One entry per posse member and one for the posse animal.
+// One entry per posse member and one for the posse animal; one byte per horse.
+void MWArtificialMalignity::ResetPerMemberLists()
+{
     checkedActors.RemoveAll();
     std::fill(std::begin(awareness), std::end(awareness), 0);
     std::fill(std::begin(lastKnownPlaces), std::end(lastKnownPlaces), MWLocation());
@@ -90,12 +126,13 @@ void MWArtificialMalignity::StartLevelForNPC()
     reportedBytes.RemoveAll();
     for (size_t i = 0; i <= posse; ++i) reportedBytes.AddTail(0);
     horseBytes.assign(engine != nullptr ? engine->horseList.size() : 0, 0);
+}
 
-    const bool startsRoutine = StartInitialAction();
-
-    MoveClearOfWalls();
-    npc.SetPostHere();
-
+// A patrol way is walked from the start of the routine; without one, an NPC starting its
+// routine mans a gun nearby.
+void MWArtificialMalignity::TakeUpPatrolOrPost(bool startsRoutine)
+{
+    MWElementActorNPC& npc = *owner;
     const MWHikingGuide::Way* way = patrolWalker.GetWay();
     if (way != nullptr && !way->empty()) {
         // The check reports what is wrong with the way; the NPC walks it all the same.
@@ -107,50 +144,30 @@ void MWArtificialMalignity::StartLevelForNPC()
             SetState(kStateRoutine, kBehaviourWalkingOn);
             ResumeRoutine();
         }
-    } else {
-        hasPatrolPath = 0;
-        if (startsRoutine && initialAction == kInitialRoutine) {
-            npc.heldObject = nullptr;
-            npc.SetVisionMode(kVisionCalm);
-            ManNearbyGun();
-        }
+        return;
     }
-
-    ambushStatesValid = 1;
-    ambushStates.assign(MWAmbushPoint::GlobalList().GetCount(), 0);
-
-    interestStamp = engine != nullptr ? static_cast<int32_t>(engine->tickCounter) : 0;
-    combatDecisionFlag = 0;
-    prisonerNoticeFlag = 0;
-    aimFlag = 0;
-
-    const bool scripted = scriptBound != 0 && GameSettings::Current().scriptOptions != 0;
-    if (scripted) {
-        CurrentScriptElement::Scope scope(&npc);
-        npc.IActorNPCScript::RaiseInitialize();
+    hasPatrolPath = 0;
+    if (startsRoutine && initialAction == kInitialRoutine) {
+        npc.heldObject = nullptr;
+        npc.SetVisionMode(kVisionCalm);
+        ManNearbyGun();
     }
+}
 
-    levelStartReference = interestStamp;
-    // Without a firearm there is nothing to shoot: no rounds.
-    rounds = npc.weapon != nullptr
-                 ? static_cast<int8_t>(std::min<int32_t>(npc.weapon->roundsPerLoad, 127))
-                 : int8_t{0};
-
-    if (scripted) {
-        // A class without the function blocks nothing; only a filter that ran and refused does.
-        CurrentScriptElement::Scope scope(&npc);
-        int32_t answer = 0;
-        const bool ran = ScriptEventCall::TryRaise(
-            npc.script, IActorNPCScript::kFilterEvent,
-            {ScriptEventCall::HandleOf(nullptr), kStartFilterEvent}, answer);
-        if (ran && answer == 0) {
-            const VCGeoPoint2D at = npc.sprite->GetPosition();
-            ReportMessage(0, kLevelStartSource, __LINE__, kBlocksAllEvents, Coordinate(at.x),
-                          Coordinate(at.y));
-        }
+// A class without the filter blocks nothing; only a filter that ran and refused does.
+void MWArtificialMalignity::WarnOfScriptBlockingAllEvents()
+{
+    MWElementActorNPC& npc = *owner;
+    CurrentScriptElement::Scope scope(&npc);
+    int32_t answer = 0;
+    const bool ran =
+        ScriptEventCall::TryRaise(npc.script, IActorNPCScript::kFilterEvent,
+                                  {ScriptEventCall::HandleOf(nullptr), kStartFilterEvent}, answer);
+    if (ran && answer == 0) {
+        const VCGeoPoint2D at = npc.sprite->GetPosition();
+        ReportMessage(0, kLevelStartSource, __LINE__, kBlocksAllEvents, Coordinate(at.x),
+                      Coordinate(at.y));
     }
-
-    npc.ResetComposure();
 }
 
 void MWArtificialMalignity::MoveClearOfWalls()

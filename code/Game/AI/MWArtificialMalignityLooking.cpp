@@ -79,35 +79,14 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
         PostEvent(8);
         return;
     case 81: turnVision = 2; break;
-    case 90: {
-        Vision(17);
-        const int32_t direction = (SearchFacingDirection() + ShellRand() % 3 - 1) & 15;
-        ArmTimer(static_cast<uint32_t>(ShellRand() % 10 + 10));
-        if (owner != nullptr) {
-            const VCGeoVector2D step = DirectionVector(static_cast<uint16_t>(direction));
-            MWLocation to = OwnPlace();
-            to.x += step.x * 10.0f;
-            to.y += step.y * 10.0f;
-            GoTo(to, 84);
-        }
-        return;
-    }
+    case 90: StepAlongSearchFacing(); return;
     case 91:
         if (searchFacing.x == 0.0f && searchFacing.y == 0.0f)
             SearchHere(300, 2, kAnyDirection);
         else
             SearchHere(300, 2, SearchFacingDirection());
         return;
-    case 96: {
-        Vision(17);
-        const VCGeoVector2D step = DirectionVector(lookDirection);
-        MWLocation to = OwnPlace();
-        to.x += step.x * 10.0f;
-        to.y += step.y * 10.0f;
-        GoTo(to, 21);
-        ArmTimer(static_cast<uint32_t>(ShellRand() % 10 + 10));
-        return;
-    }
+    case 96: StepTowardsLook(); return;
     case 102:
         Vision(17);
         SearchHere(300, 4, kAnyDirection);
@@ -118,42 +97,9 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
         else
             ArmTimer(20);
         return;
-    case 116: {
-        const auto draw = static_cast<uint16_t>(ShellRand() & 0x1FFF);
-        // Without a remembered point there is nothing to look at.
-        if (draw < alertWords[1] + kLookBias && lookPointCount > 0 && owner != nullptr) {
-            const VCGeoPoint2D point =
-                lookPoints[ShellRand() % std::min<uint8_t>(lookPointCount, 3)];
-            const auto direction = static_cast<uint8_t>(
-                point.VectorFrom(owner->sprite->GetPosition()).GetDirection16(kIsoFactor) & 15);
-            if (direction != lastLookDirection) {
-                TurnTowards(point, false);
-                MWLocation at = OwnPlace();
-                at.x = point.x;
-                at.y = point.y;
-                owner->FaceEventPoint(at, false);
-                lastLookDirection = direction;
-            }
-        }
-        alertWords[1] =
-            static_cast<uint16_t>(std::min<uint32_t>(alertWords[1] + lookStep, kSuspicionFull));
-        ArmTimer(10);
-        return;
-    }
-    case 119:
-        if (owner != nullptr)
-            TurnTo(static_cast<uint16_t>((owner->sprite->direction + 2) & 15), false);
-        Vision(0);
-        SetState(kStateLooking, 120);
-        ArmTimer(40u + RandomReactionDelay(0, 20));
-        return;
-    case 120:
-        if (owner != nullptr)
-            TurnTo(static_cast<uint16_t>((owner->sprite->direction - 4) & 15), false);
-        Vision(0);
-        SetState(kStateLooking, 121);
-        ArmTimer(40u + RandomReactionDelay(0, 20));
-        return;
+    case 116: LookAtRememberedPoint(); return;
+    case 119: LookAroundInTurns(2, 120, 40); return;
+    case 120: LookAroundInTurns(-4, 121, 40); return;
     case 121:
         LookBehind();
         FaceInterest(true);
@@ -172,6 +118,67 @@ void MWArtificialMalignity::LookingLoop(int32_t code)
     } else {
         PostEvent(8);
     }
+}
+
+// A short step roughly the way the search faces.
+void MWArtificialMalignity::StepAlongSearchFacing()
+{
+    Vision(17);
+    const int32_t direction = (SearchFacingDirection() + ShellRand() % 3 - 1) & 15;
+    ArmTimer(static_cast<uint32_t>(ShellRand() % 10 + 10));
+    if (owner == nullptr) return;
+    const VCGeoVector2D step = DirectionVector(static_cast<uint16_t>(direction));
+    MWLocation to = OwnPlace();
+    to.x += step.x * 10.0f;
+    to.y += step.y * 10.0f;
+    GoTo(to, 84);
+}
+
+// A short step the way of the look.
+void MWArtificialMalignity::StepTowardsLook()
+{
+    Vision(17);
+    const VCGeoVector2D step = DirectionVector(lookDirection);
+    MWLocation to = OwnPlace();
+    to.x += step.x * 10.0f;
+    to.y += step.y * 10.0f;
+    GoTo(to, 21);
+    ArmTimer(static_cast<uint32_t>(ShellRand() % 10 + 10));
+}
+
+// Now and then, the more often the more suspicious, a look at one of the remembered points
+// not looked at last; the suspicion grows by its step.
+void MWArtificialMalignity::LookAtRememberedPoint()
+{
+    const auto draw = static_cast<uint16_t>(ShellRand() & 0x1FFF);
+    // Without a remembered point there is nothing to look at.
+    if (draw < alertWords[1] + kLookBias && lookPointCount > 0 && owner != nullptr) {
+        const VCGeoPoint2D point = lookPoints[ShellRand() % std::min<uint8_t>(lookPointCount, 3)];
+        const auto direction = static_cast<uint8_t>(
+            point.VectorFrom(owner->sprite->GetPosition()).GetDirection16(kIsoFactor) & 15);
+        if (direction != lastLookDirection) {
+            TurnTowards(point, false);
+            MWLocation at = OwnPlace();
+            at.x = point.x;
+            at.y = point.y;
+            owner->FaceEventPoint(at, false);
+            lastLookDirection = direction;
+        }
+    }
+    alertWords[1] =
+        static_cast<uint16_t>(std::min<uint32_t>(alertWords[1] + lookStep, kSuspicionFull));
+    ArmTimer(10);
+}
+
+// One turn of the look round: by the given steps of the 16 directions, then the next
+// behaviour after a while.
+void MWArtificialMalignity::LookAroundInTurns(int32_t turn, int32_t next, uint32_t ticks)
+{
+    if (owner != nullptr)
+        TurnTo(static_cast<uint16_t>((owner->sprite->direction + turn) & 15), false);
+    Vision(0);
+    SetState(kStateLooking, next);
+    ArmTimer(ticks + RandomReactionDelay(0, 20));
 }
 
 void MWArtificialMalignity::LookingDecide(int32_t code)
@@ -601,39 +608,9 @@ void MWArtificialMalignity::LookingOther(const MWAIEvent& event)
         if (b >= 97 && b <= 100 && event.element == targetActor) break;
         DispatchEvent(event);
         break;
-    case 2: {
-        MWElement* source = event.element;
-        if (source == nullptr) break;
-        if (b == 92 || b == 93) {
-            pointOfInterest = GetElementLocation(source, true);
-            searchFacing = source->GetReferencePoint();
-            lookedAtElement = source;
-            SetState(kStateSearching, 14);
-            GoTo(pointOfInterest, 0);
-            wentToLook = 1;
-        } else if (b == 97) {
-            if (TestDisposition(2, true)) {
-                pointOfInterest = PlaceOfElement(source);
-                SetState(kStateSearching, 27);
-                GoTo(pointOfInterest, 0);
-                wentToLook = 1;
-            } else {
-                ResumeRoutine();
-            }
-        } else if (b == 98) {
-            ResumeRoutine();
-        } else if (b == 101) {
-            pointOfInterest = GetPlaceOf(source);
-            searchFacing = source->GetReferencePoint();
-            targetActor = source;
-            lookedAtElement = source;
-            FaceInterest(true);
-            Vision(8);
-            SetState(kStateSearching, 27);
-            GoTo(pointOfInterest, 0);
-        }
+    case 2:
+        if (event.element != nullptr) LookAfterForgotten(event.element);
         break;
-    }
     case 3:
         if (b == 80 && event.stimulusType == 4)
             ArmTimer(30);
@@ -663,15 +640,54 @@ void MWArtificialMalignity::LookingOther(const MWAIEvent& event)
         break;
     case 35:
         if (b >= 97 && b <= 101) break;
-        if (b == 102) {
-            SetState(kStateSearching, 26);
-            FaceOn(targetActor, false);
-            if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
-            break;
-        }
-        DispatchEvent(event);
+        if (b == 102)
+            CloseOnTargetAfterAlarm();
+        else
+            DispatchEvent(event);
         break;
     case 36: ReactToFullAlarm(); break;
     default: DispatchEvent(event); break;
     }
+}
+
+// An element the NPC lost from sight while looking at it: it goes to look where it was, or
+// gives up.
+void MWArtificialMalignity::LookAfterForgotten(MWElement* source)
+{
+    const int32_t b = behaviourCode;
+    if (b == 92 || b == 93) {
+        pointOfInterest = GetElementLocation(source, true);
+        searchFacing = source->GetReferencePoint();
+        lookedAtElement = source;
+        SetState(kStateSearching, 14);
+        GoTo(pointOfInterest, 0);
+        wentToLook = 1;
+    } else if (b == 97) {
+        if (TestDisposition(2, true)) {
+            pointOfInterest = PlaceOfElement(source);
+            SetState(kStateSearching, 27);
+            GoTo(pointOfInterest, 0);
+            wentToLook = 1;
+        } else {
+            ResumeRoutine();
+        }
+    } else if (b == 98) {
+        ResumeRoutine();
+    } else if (b == 101) {
+        pointOfInterest = GetPlaceOf(source);
+        searchFacing = source->GetReferencePoint();
+        targetActor = source;
+        lookedAtElement = source;
+        FaceInterest(true);
+        Vision(8);
+        SetState(kStateSearching, 27);
+        GoTo(pointOfInterest, 0);
+    }
+}
+
+void MWArtificialMalignity::CloseOnTargetAfterAlarm()
+{
+    SetState(kStateSearching, 26);
+    FaceOn(targetActor, false);
+    if (targetActor != nullptr) GoNear(PlaceOfElement(targetActor), 0, 0);
 }

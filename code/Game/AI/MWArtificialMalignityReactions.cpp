@@ -218,109 +218,137 @@ void MWArtificialMalignity::OnStimulus(const MWAIEvent& event)
     const uint16_t priorityBefore = currentPriority;
     if (!PassReactionGate(event.location)) return;
     MoveSpareElement();
-    MWEngine* engine = MWEngine::Instance();
-    MWElementActorNPC* stimulusNPC =
-        (type == 2 || type == 3) && engine != nullptr && event.index < engine->npcList.size()
-            ? engine->npcList[event.index]
-            : nullptr;
+    ReactByStimulusType(event, priorityBefore);
+}
+
+void MWArtificialMalignity::ReactByStimulusType(const MWAIEvent& event, uint16_t priorityBefore)
+{
     const bool calm = state == kReactAlerted || state == kReactRoutine;
-    switch (type) {
+    switch (event.stimulusType) {
     case 0:
     case 1:
     case 4:
     case 5: SightingPath(event, nullptr, priorityBefore); break;
-    case 2:
-        // A stimulus that names no NPC is only looked at.
-        if (stimulusNPC == nullptr) {
-            Glance(event.location, kShortGlance);
-            break;
-        }
-        if (behaviourCode == 13) break;
-        if (stimulusNPC->targetActor != nullptr &&
-            MWElementKind::IsObject(stimulusNPC->targetActor->kind) &&
-            alertWords[2] == kObjectChaseWord)
-            break;
-        SightingPath(event, stimulusNPC, priorityBefore);
-        break;
-    case 3:
-        // A comrade's call: the NPC only looks at the comrade, never goes to it.
-        if (stimulusNPC == nullptr) {
-            Glance(event.location, kShortGlance);
-            break;
-        }
-        watchedActor = stimulusNPC;
-        if (calm) Say(kPhraseAlarm, 0);
-        Glance(GetElementLocation(stimulusNPC, false), kShortGlance);
-        break;
+    case 2: OnNPCSighted(event, priorityBefore); break;
+    case 3: OnComradeCall(event, calm); break;
     case 9: RaiseTension(10); [[fallthrough]];
     case 7:
     case 8:
         if (calm) LookIntoNoise(event.location, true);
         break;
     case 10: OnPlayerNoise(event); break;
-    case 13:
-        RaiseTension(25);
-        if (!calm) break;
-        StopReaction();
-        Say(kPhraseWhat, 0);
-        SetState(kReactSearching, 31);
-        SetAlertState(1, false);
-        LookAtPlace(event.location, kVisionLook, true);
-        StartReactionTimer(10);
-        break;
-    case 14:
-        RaiseTension(10);
-        if (state == kReactSearching || state == kReactLooking) {
-            Glance(event.location, kLongGlance);
-            break;
-        }
-        if (state >= 5 && state <= 11) break;
-        StopReaction();
-        Say(kPhraseWhat, 0);
-        SetAlertState(1, false);
-        if (bloodAlcohol <= kHalf && OutdoorsAndActive() && BehaviourTrait(6) > kHalf) {
-            SetState(kReactSearching, 20);
-            LookAtPlace(event.location, kVisionLook, true);
-            WaitReaction(20, 0);
-        } else {
-            SetState(kReactLooking, 79);
-            investigationKind = 0;
-            LookAtPlace(event.location, kVisionLook, true);
-            StartReactionTimer(60);
-        }
-        break;
-    case 15:
-        StopReaction();
-        SetAlertState(1, false);
-        SetState(kReactLooking, 79);
-        investigationKind = 5;
-        LookAtPlace(event.location, kVisionWatch, true);
-        StartReactionTimer(60);
-        break;
+    case 13: SearchTowardsStimulus(event, calm); break;
+    case 14: InvestigateStimulus(event); break;
+    case 15: WatchStimulusPlace(event); break;
     case 16:
     case 17:
     case 18:
-        if (calm) {
-            if (suspicion[7] > kQuietLimit)
-                Glance(event.location, kShortGlance);
-            else
-                LookIntoNoise(event.location, true);
-        } else if (state == kReactSearching || state == kReactLooking) {
+        if (calm)
+            GlanceOrLookIntoNoise(event.location, true);
+        else if (state == kReactSearching || state == kReactLooking)
             Glance(event.location, kShortGlance);
-        }
         break;
     case 20:
-        if (calm) {
-            if (suspicion[7] > kQuietLimit)
-                Glance(event.location, kShortGlance);
-            else
-                LookIntoNoise(event.location, false);
-        } else if (state >= kReactSearching && state <= 6) {
+        if (calm)
+            GlanceOrLookIntoNoise(event.location, false);
+        else if (state >= kReactSearching && state <= 6)
             Glance(event.location, kShortGlance);
-        }
         break;
     default: break;
     }
+}
+
+// Another NPC seen: the sighting path, unless it is only chasing an object the base already
+// chases.
+void MWArtificialMalignity::OnNPCSighted(const MWAIEvent& event, uint16_t priorityBefore)
+{
+    MWElementActorNPC* stimulusNPC = StimulusNPC(event);
+    // A stimulus that names no NPC is only looked at.
+    if (stimulusNPC == nullptr) {
+        Glance(event.location, kShortGlance);
+        return;
+    }
+    if (behaviourCode == 13) return;
+    if (stimulusNPC->targetActor != nullptr &&
+        MWElementKind::IsObject(stimulusNPC->targetActor->kind) &&
+        alertWords[2] == kObjectChaseWord)
+        return;
+    SightingPath(event, stimulusNPC, priorityBefore);
+}
+
+// A comrade's call: the NPC only looks at the comrade, never goes to it.
+void MWArtificialMalignity::OnComradeCall(const MWAIEvent& event, bool calm)
+{
+    MWElementActorNPC* stimulusNPC = StimulusNPC(event);
+    if (stimulusNPC == nullptr) {
+        Glance(event.location, kShortGlance);
+        return;
+    }
+    watchedActor = stimulusNPC;
+    if (calm) Say(kPhraseAlarm, 0);
+    Glance(GetElementLocation(stimulusNPC, false), kShortGlance);
+}
+
+MWElementActorNPC* MWArtificialMalignity::StimulusNPC(const MWAIEvent& event) const
+{
+    MWEngine* engine = MWEngine::Instance();
+    return engine != nullptr && event.index < engine->npcList.size() ? engine->npcList[event.index]
+                                                                     : nullptr;
+}
+
+void MWArtificialMalignity::SearchTowardsStimulus(const MWAIEvent& event, bool calm)
+{
+    RaiseTension(25);
+    if (!calm) return;
+    StopReaction();
+    Say(kPhraseWhat, 0);
+    SetState(kReactSearching, 31);
+    SetAlertState(1, false);
+    LookAtPlace(event.location, kVisionLook, true);
+    StartReactionTimer(10);
+}
+
+// A sober, bold NPC outdoors goes to see; any other stands and looks.
+void MWArtificialMalignity::InvestigateStimulus(const MWAIEvent& event)
+{
+    RaiseTension(10);
+    if (state == kReactSearching || state == kReactLooking) {
+        Glance(event.location, kLongGlance);
+        return;
+    }
+    if (state >= 5 && state <= 11) return;
+    StopReaction();
+    Say(kPhraseWhat, 0);
+    SetAlertState(1, false);
+    if (bloodAlcohol <= kHalf && OutdoorsAndActive() && BehaviourTrait(6) > kHalf) {
+        SetState(kReactSearching, 20);
+        LookAtPlace(event.location, kVisionLook, true);
+        WaitReaction(20, 0);
+    } else {
+        SetState(kReactLooking, 79);
+        investigationKind = 0;
+        LookAtPlace(event.location, kVisionLook, true);
+        StartReactionTimer(60);
+    }
+}
+
+void MWArtificialMalignity::WatchStimulusPlace(const MWAIEvent& event)
+{
+    StopReaction();
+    SetAlertState(1, false);
+    SetState(kReactLooking, 79);
+    investigationKind = 5;
+    LookAtPlace(event.location, kVisionWatch, true);
+    StartReactionTimer(60);
+}
+
+// An NPC that has heard many quiet noises lately only glances; otherwise it looks into it.
+void MWArtificialMalignity::GlanceOrLookIntoNoise(const MWLocation& place, bool withPhrase)
+{
+    if (suspicion[7] > kQuietLimit)
+        Glance(place, kShortGlance);
+    else
+        LookIntoNoise(place, withPhrase);
 }
 
 void MWArtificialMalignity::LookIntoNoise(const MWLocation& place, bool withPhrase)

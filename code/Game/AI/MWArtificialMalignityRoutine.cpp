@@ -506,68 +506,19 @@ void MWArtificialMalignity::RoutineTimer()
 void MWArtificialMalignity::RunRoutineStep(int32_t code)
 {
     const bool mounted = owner->horse != nullptr;
-    const MWHikingGuide::Way* way = patrolWalker.GetWay();
-    const size_t waypoints = way != nullptr ? way->size() : 0;
     switch (behaviourCode) {
     case kBehaviourToWaypoint:
     case kBehaviourAtWayAgain: ChooseAtWaypoint(); break;
-    case kBehaviourToPost: {
-        if (code != kEventMoved && code != kEventMoveFailed && code != kEventStepEnded &&
-            code != kEventTimer)
-            break;
-        returnFlag = 0;
-        if (inBuildingStart != 0) {
-            SetState(kStateRoutine, kBehaviourInBuilding);
-            break;
-        }
-        int32_t next = kBehaviourAtPost;
-        if (combatPointStart != 0) {
-            LookBehind();
-            const auto direction =
-                static_cast<uint16_t>(owner->postFacing.GetDirection16(kGroundFactor) & 15);
-            owner->sprite->direction = direction;
-            owner->sprite->targetDirection = direction;
-            next = kBehaviourResting;
-        } else {
-            if (postFlag == 0) TurnAlong(owner->postFacing, false);
-            owner->SetVisionMode(static_cast<uint32_t>(routineVisionMode));
-        }
-        SetState(kStateRoutine, next);
-        StartReactionTimer(PostTicks());
+    case kBehaviourToPost:
+        if (code == kEventMoved || code == kEventMoveFailed || code == kEventStepEnded ||
+            code == kEventTimer)
+            ArriveAtPost();
         break;
-    }
     case kBehaviourSlowToPost:
         SetState(kStateRoutine, kBehaviourToPost);
         GoTo(owner->postLocation, mounted ? kWalkStayMounted : kWalkSlowly);
         break;
-    case kBehaviourBackToWay: {
-        returnFlag = 0;
-        SetState(kStateRoutine, kBehaviourAtWayAgain);
-        const MWWaypoint* waypoint = CurrentWaypoint();
-        if (waypoints < 2 || waypoint == nullptr || waypoint->dataLength == 0) {
-            PostEvent(kEventMoved);
-            break;
-        }
-        // Back on the way at a waypoint with commands: face it, then look round before they run.
-        patrolWalker.StepOpposite();
-        patrolWalker.Advance();
-        const MWElement* from = mounted ? owner->horse : owner;
-        const VCGeoPoint2D here =
-            from->sprite != nullptr ? from->sprite->GetPosition() : VCGeoPoint2D();
-        const MWWaypoint* target = CurrentWaypoint();
-        const VCGeoPoint2D there = target != nullptr ? target->GetPlace().GetPoint() : here;
-        const int32_t direction = there.VectorFrom(here).GetDirection16(kGroundFactor) & 15;
-        if (stepManager == nullptr) break;
-        auto sequence = std::make_unique<MWSequence>();
-        auto* turn = new MWSequenceElement;
-        turn->SetCodes(1, kCommandTurn, owner, direction, 0, kStepAction, 0);
-        turn->AppendTo(*sequence);
-        auto* look = new MWSequenceElement;
-        look->SetCodes(2, kCommandLookRound, owner, 0, 0, kStepAction, 0);
-        look->AppendTo(*sequence);
-        stepManager->AddSequence(sequence.release());
-        break;
-    }
+    case kBehaviourBackToWay: ComeBackToWay(mounted); break;
     case kBehaviourSlowToWaypoint: {
         const MWWaypoint* waypoint = CurrentWaypoint();
         if (waypoint == nullptr) {
@@ -581,41 +532,102 @@ void MWArtificialMalignity::RunRoutineStep(int32_t code)
     case kBehaviourAtWaypoint:
         if (code == kEventTimer) owner->SetVisionMode(kVisionWalking);
         break;
-    case kBehaviourRideBack: {
-        if (stepManager == nullptr) break;
-        auto sequence = std::make_unique<MWSequence>();
-        uint16_t index = 1;
-        if (returnDirection != kNoReturnDirection && owner->horse != nullptr) {
-            auto* turn = new MWSequenceElement;
-            turn->SetCodes(index++, kCommandTurn, owner->horse, returnDirection, 0, kStepAction, 0);
-            turn->AppendTo(*sequence);
-        }
-        auto* ride = new MWSequenceElement;
-        ride->SetCodes(index, kCommandRideOff, owner, 0, 0, kStepAction, 0);
-        ride->AppendTo(*sequence);
-        stepManager->AddSequence(sequence.release());
-        break;
-    }
-    case kBehaviourToHorse: {
-        MWElementActorHorse* horse = AsHorse(usedHorse);
-        const bool near =
-            horse != nullptr && horse->sprite != nullptr &&
-            horse->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).MaxNorm() <
-                kHorseReach;
-        if (near && horse->IsUsable() && horse->rider == nullptr && !horse->IsBusy()) {
-            if (stepManager != nullptr) {
-                auto* step = new MWSequenceElement;
-                step->SetTargetParams3(1, kCommandMountHorse, owner, horse, horse->sprite->layer, 0,
-                                       0);
-                stepManager->AddSingleStep(step);
-            }
-        } else {
-            ResumeContext(0);
-        }
-        break;
-    }
+    case kBehaviourRideBack: RideBack(); break;
+    case kBehaviourToHorse: MountUsedHorse(); break;
     default: break;
     }
+}
+
+// At the post: into a building, at ease at a combat point facing the post's way, or standing
+// watch with the routine's vision.
+void MWArtificialMalignity::ArriveAtPost()
+{
+    returnFlag = 0;
+    if (inBuildingStart != 0) {
+        SetState(kStateRoutine, kBehaviourInBuilding);
+        return;
+    }
+    int32_t next = kBehaviourAtPost;
+    if (combatPointStart != 0) {
+        LookBehind();
+        const auto direction =
+            static_cast<uint16_t>(owner->postFacing.GetDirection16(kGroundFactor) & 15);
+        owner->sprite->direction = direction;
+        owner->sprite->targetDirection = direction;
+        next = kBehaviourResting;
+    } else {
+        if (postFlag == 0) TurnAlong(owner->postFacing, false);
+        owner->SetVisionMode(static_cast<uint32_t>(routineVisionMode));
+    }
+    SetState(kStateRoutine, next);
+    StartReactionTimer(PostTicks());
+}
+
+void MWArtificialMalignity::ComeBackToWay(bool mounted)
+{
+    const MWHikingGuide::Way* way = patrolWalker.GetWay();
+    const size_t waypoints = way != nullptr ? way->size() : 0;
+    returnFlag = 0;
+    SetState(kStateRoutine, kBehaviourAtWayAgain);
+    const MWWaypoint* waypoint = CurrentWaypoint();
+    if (waypoints < 2 || waypoint == nullptr || waypoint->dataLength == 0) {
+        PostEvent(kEventMoved);
+        return;
+    }
+    // Back on the way at a waypoint with commands: face it, then look round before they run.
+    patrolWalker.StepOpposite();
+    patrolWalker.Advance();
+    const MWElement* from = mounted ? owner->horse : owner;
+    const VCGeoPoint2D here =
+        from->sprite != nullptr ? from->sprite->GetPosition() : VCGeoPoint2D();
+    const MWWaypoint* target = CurrentWaypoint();
+    const VCGeoPoint2D there = target != nullptr ? target->GetPlace().GetPoint() : here;
+    const int32_t direction = there.VectorFrom(here).GetDirection16(kGroundFactor) & 15;
+    if (stepManager == nullptr) return;
+    auto sequence = std::make_unique<MWSequence>();
+    auto* turn = new MWSequenceElement;
+    turn->SetCodes(1, kCommandTurn, owner, direction, 0, kStepAction, 0);
+    turn->AppendTo(*sequence);
+    auto* look = new MWSequenceElement;
+    look->SetCodes(2, kCommandLookRound, owner, 0, 0, kStepAction, 0);
+    look->AppendTo(*sequence);
+    stepManager->AddSequence(sequence.release());
+}
+
+// Turns the horse the way it came (when that is known), then rides off.
+void MWArtificialMalignity::RideBack()
+{
+    if (stepManager == nullptr) return;
+    auto sequence = std::make_unique<MWSequence>();
+    uint16_t index = 1;
+    if (returnDirection != kNoReturnDirection && owner->horse != nullptr) {
+        auto* turn = new MWSequenceElement;
+        turn->SetCodes(index++, kCommandTurn, owner->horse, returnDirection, 0, kStepAction, 0);
+        turn->AppendTo(*sequence);
+    }
+    auto* ride = new MWSequenceElement;
+    ride->SetCodes(index, kCommandRideOff, owner, 0, 0, kStepAction, 0);
+    ride->AppendTo(*sequence);
+    stepManager->AddSequence(sequence.release());
+}
+
+// Mounts the horse it went for when it is near, free and idle; otherwise takes up what it
+// put aside.
+void MWArtificialMalignity::MountUsedHorse()
+{
+    MWElementActorHorse* horse = AsHorse(usedHorse);
+    const bool near =
+        horse != nullptr && horse->sprite != nullptr &&
+        horse->sprite->GetPosition().VectorFrom(owner->sprite->GetPosition()).MaxNorm() <
+            kHorseReach;
+    if (!near || !horse->IsUsable() || horse->rider != nullptr || horse->IsBusy()) {
+        ResumeContext(0);
+        return;
+    }
+    if (stepManager == nullptr) return;
+    auto* step = new MWSequenceElement;
+    step->SetTargetParams3(1, kCommandMountHorse, owner, horse, horse->sprite->layer, 0, 0);
+    stepManager->AddSingleStep(step);
 }
 
 void MWArtificialMalignity::ChooseAtWaypoint()

@@ -452,51 +452,79 @@ void MWArtificialMalignity::PlanBuildingSearch()
     std::vector<uint16_t> checkpoints;
     uint16_t start = 0;
     if (surround != nullptr && !surround->entries.empty() && owner != nullptr) {
-        if (surround->places.size() != surround->entries.size()) surround->MakePlaces();
-        const MWLocation here = GetElementLocation(owner, false);
-        float best = 0.0f;
-        for (size_t i = 0; i < surround->places.size(); ++i) {
-            const MWLocation& place = surround->places[i];
-            float d = Chessboard(place.GetPoint(), here.GetPoint());
-            if (place.layer != here.layer) d += kLayerDetour;
-            if (i == 0 || d < best) {
-                best = d;
-                start = static_cast<uint16_t>(i);
-            }
-        }
-        for (size_t i = 0; i < surround->entries.size() && i < 0xFFFF; ++i)
-            if (IsCheckpoint(*surround, i)) checkpoints.push_back(static_cast<uint16_t>(i));
-        while (checkpoints.size() > group.size()) {
-            const auto drop = static_cast<size_t>(ShellRand()) % checkpoints.size();
-            checkpoints.erase(checkpoints.begin() + static_cast<std::ptrdiff_t>(drop));
+        start = NearestRingPoint(*surround);
+        checkpoints = PickCheckpoints(*surround, group.size());
+    }
+    if (checkpoints.empty())
+        SearchRoundThePlace(group);
+    else
+        SearchRoundTheBuilding(*surround, start, checkpoints, group);
+}
+
+// The ring point nearest to the NPC, another layer counting as a detour.
+uint16_t MWArtificialMalignity::NearestRingPoint(MWSectorSurround& surround)
+{
+    if (surround.places.size() != surround.entries.size()) surround.MakePlaces();
+    const MWLocation here = GetElementLocation(owner, false);
+    float best = 0.0f;
+    uint16_t start = 0;
+    for (size_t i = 0; i < surround.places.size(); ++i) {
+        const MWLocation& place = surround.places[i];
+        float d = Chessboard(place.GetPoint(), here.GetPoint());
+        if (place.layer != here.layer) d += kLayerDetour;
+        if (i == 0 || d < best) {
+            best = d;
+            start = static_cast<uint16_t>(i);
         }
     }
+    return start;
+}
 
-    if (checkpoints.empty()) {
-        // No building to go round, or nothing on it to check: the group goes round the place.
-        for (MWElementActor* member : group) {
-            MWArtificialMalignity* hostile = AsHostile(member);
-            if (hostile == nullptr) continue;
-            hostile->routePoints.DeleteAllPayloads();
-            if (hostile != this) AsNPC(member)->HandleEvent(MWAIEvent::Bare(kEventLeadGroup));
-        }
-        SetState(kStateSearching, kBehaviourRoundPlace);
-        searchFacing = VCGeoVector2D(0.0f, 0.0f);
-        if (owner != nullptr) owner->SetVisionMode(kVisionGroup);
-        GoToLocation(pointOfInterest, kRoundPlaceReach, kWalkGroup);
-        return;
+// The ring's checkpoints, dropped at random down to one per member.
+std::vector<uint16_t> MWArtificialMalignity::PickCheckpoints(const MWSectorSurround& surround,
+                                                             size_t members)
+{
+    std::vector<uint16_t> checkpoints;
+    for (size_t i = 0; i < surround.entries.size() && i < 0xFFFF; ++i)
+        if (IsCheckpoint(surround, i)) checkpoints.push_back(static_cast<uint16_t>(i));
+    while (checkpoints.size() > members) {
+        const auto drop = static_cast<size_t>(ShellRand()) % checkpoints.size();
+        checkpoints.erase(checkpoints.begin() + static_cast<std::ptrdiff_t>(drop));
     }
+    return checkpoints;
+}
 
+// No building to go round, or nothing on it to check: the group goes round the place.
+void MWArtificialMalignity::SearchRoundThePlace(const std::vector<MWElementActor*>& group)
+{
+    for (MWElementActor* member : group) {
+        MWArtificialMalignity* hostile = AsHostile(member);
+        if (hostile == nullptr) continue;
+        hostile->routePoints.DeleteAllPayloads();
+        if (hostile != this) AsNPC(member)->HandleEvent(MWAIEvent::Bare(kEventLeadGroup));
+    }
+    SetState(kStateSearching, kBehaviourRoundPlace);
+    searchFacing = VCGeoVector2D(0.0f, 0.0f);
+    if (owner != nullptr) owner->SetVisionMode(kVisionGroup);
+    GoToLocation(pointOfInterest, kRoundPlaceReach, kWalkGroup);
+}
+
+// One route to each checkpoint, handed to the members in turn, the shorter routes starting
+// later; then the NPC sets off on its own.
+void MWArtificialMalignity::SearchRoundTheBuilding(MWSectorSurround& surround, uint16_t start,
+                                                   const std::vector<uint16_t>& checkpoints,
+                                                   const std::vector<MWElementActor*>& group)
+{
     groupRoutePoints.RemoveAll();
     std::vector<std::unique_ptr<CursorList<MWLocation*>>> routes;
     std::vector<uint16_t> lengths;
     uint16_t longest = 0;
     for (uint16_t checkpoint : checkpoints) {
         uint16_t length = 0;
-        routes.emplace_back(BuildSurroundRoute(surround, start, checkpoint, length));
+        routes.emplace_back(BuildSurroundRoute(&surround, start, checkpoint, length));
         lengths.push_back(length);
         longest = std::max(longest, length);
-        if (checkpoint != start) groupRoutePoints.AddTail(surround->places[checkpoint]);
+        if (checkpoint != start) groupRoutePoints.AddTail(surround.places[checkpoint]);
     }
     for (size_t k = 0; k < group.size(); ++k) {
         MWArtificialMalignity* hostile = AsHostile(group[k]);

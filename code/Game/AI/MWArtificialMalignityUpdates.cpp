@@ -163,12 +163,38 @@ void MWArtificialMalignity::PeriodicUpdate(uint8_t phase)
     MWElementActorNPC& npc = *owner;
     if (LiesDead(npc)) return;
     if (npc.stunned != 0) SetState(kStatePassive, kBehaviourStunned);
+    EaseGauges();
+    UpdateReminder();
+    if (state == kStateGuardingTarget && targetActor != nullptr &&
+        MWElementKind::IsPlayerCharacter(targetActor->kind))
+        BroadcastSighting(targetActor);
+    CheckPartnerAndHeldObject();
+    UpdateStressAndTension();
+    BreakWaitingCircle();
 
+    if ((phase & 0x3F) != 0) return;
+    idleActionPermit = 1;
+    if (IsComposureOrder(npc.GetActionCode())) npc.RegainComposure();
+
+    if (phase != 0) return;
+    if (state == kStateRoutine && alertWords[3] == 0 && locked == 0 &&
+        behaviourCode != kBehaviourHeldByScript)
+        SetAlertState(0, false);
+    TalkIdly();
+    ForgetOldEvents();
+    if (state == kStatePassive) return;
+    ResumeWhenIdle();
+}
+
+// The suspicion and the rank wait ebb; lost health raises the tension; the smoothed stress
+// follows the stress.
+void MWArtificialMalignity::EaseGauges()
+{
     for (uint8_t& level : suspicion)
         if (level > 0) --level;
     if (rankWait > 0) --rankWait;
 
-    const int32_t health = std::max<int32_t>(npc.health, 0);
+    const int32_t health = std::max<int32_t>(owner->health, 0);
     if (health < healthSeen) {
         RaiseTension(static_cast<uint8_t>(healthSeen - health));
         healthSeen = static_cast<uint8_t>(health);
@@ -177,13 +203,12 @@ void MWArtificialMalignity::PeriodicUpdate(uint8_t phase)
         ++smoothedStress;
     else if (smoothedStress > stress)
         --smoothedStress;
+}
 
-    UpdateReminder();
-
-    if (state == kStateGuardingTarget && targetActor != nullptr &&
-        MWElementKind::IsPlayerCharacter(targetActor->kind))
-        BroadcastSighting(targetActor);
-
+// A partner search ends once the partner gave it up; a held object that is gone ends the
+// holding.
+void MWArtificialMalignity::CheckPartnerAndHeldObject()
+{
     if (behaviourCode == kBehaviourPartnerSearch) {
         MWElement* partner = threeElements[2];
         if (partner != nullptr && MWElementKind::IsNPC(partner->kind)) {
@@ -195,55 +220,51 @@ void MWArtificialMalignity::PeriodicUpdate(uint8_t phase)
         MWElement* held = threeElements[0];
         if (held == nullptr || held->active == 0) ResumeRoutine();
     }
+}
 
-    UpdateStressAndTension();
+// Two guards each waiting for the other would wait for ever: the circle is broken here.
+void MWArtificialMalignity::BreakWaitingCircle()
+{
+    if (behaviourCode != kBehaviourWaitingForComrade || threeElements[2] == nullptr ||
+        !MWElementKind::IsNPC(threeElements[2]->kind))
+        return;
+    auto* comrade = static_cast<MWElementActorNPC*>(threeElements[2]);
+    if (!comrade->IsInPartnerChain(owner, kWaitingChainLength)) return;
+    MWAIEvent event = MWAIEvent::Bare(kEventSynchronised);
+    event.sourceKind = MWAIEvent::kSourceValue;
+    event.value = synchWaypoint;
+    HandleEvent(event);
+}
 
-    // Two guards each waiting for the other would wait for ever: the circle is broken here.
-    if (behaviourCode == kBehaviourWaitingForComrade && threeElements[2] != nullptr &&
-        MWElementKind::IsNPC(threeElements[2]->kind)) {
-        auto* comrade = static_cast<MWElementActorNPC*>(threeElements[2]);
-        if (comrade->IsInPartnerChain(owner, kWaitingChainLength)) {
-            MWAIEvent event = MWAIEvent::Bare(kEventSynchronised);
-            event.sourceKind = MWAIEvent::kSourceValue;
-            event.value = synchWaypoint;
-            HandleEvent(event);
-        }
+// The drunker the NPC, the more it has to say while nothing is up; the drink wears off.
+void MWArtificialMalignity::TalkIdly()
+{
+    if (bloodAlcohol == 0) return;
+    if (state != kStatePassive && alertState == 0 && bloodAlcohol > kIdleTalkFloor) {
+        const uint32_t choices = 1u + (bloodAlcohol > kIdleTalkSecond ? 1u : 0u) +
+                                 (bloodAlcohol > kIdleTalkThird ? 1u : 0u);
+        Say(kIdlePhraseFirst + static_cast<int32_t>(ShellRand() % choices), 0);
     }
+    --bloodAlcohol;
+}
 
-    if ((phase & 0x3F) != 0) return;
-    idleActionPermit = 1;
-    if (IsComposureOrder(npc.GetActionCode())) npc.RegainComposure();
+void MWArtificialMalignity::ForgetOldEvents()
+{
+    if (attentionList2.IsEmpty()) return;
+    const MWEngine* engine = MWEngine::Instance();
+    const uint32_t now = engine != nullptr ? engine->tickCounter : 0;
+    if (now - static_cast<uint32_t>(levelStartReference) > kMemoryTicks) attentionList2.RemoveAll();
+}
 
-    if (phase != 0) return;
-    if (state == kStateRoutine && alertWords[3] == 0 && locked == 0 &&
-        behaviourCode != kBehaviourHeldByScript)
-        SetAlertState(0, false);
-
-    if (bloodAlcohol > 0) {
-        if (state != kStatePassive && alertState == 0 && bloodAlcohol > kIdleTalkFloor) {
-            const uint32_t choices = 1u + (bloodAlcohol > kIdleTalkSecond ? 1u : 0u) +
-                                     (bloodAlcohol > kIdleTalkThird ? 1u : 0u);
-            Say(kIdlePhraseFirst + static_cast<int32_t>(ShellRand() % choices), 0);
-        }
-        --bloodAlcohol;
-    }
-
-    if (!attentionList2.IsEmpty()) {
-        const MWEngine* engine = MWEngine::Instance();
-        const uint32_t now = engine != nullptr ? engine->tickCounter : 0;
-        if (now - static_cast<uint32_t>(levelStartReference) > kMemoryTicks)
-            attentionList2.RemoveAll();
-    }
-
-    if (state == kStatePassive) return;
-    if (npc.GetActionCode() == 0 && reactionTimerOn == 0 && waypointWaitTimerOn == 0) {
-        ++countedMarker;
-        if (countedMarker > kIdlePeriods &&
-            std::find(std::begin(kNeverWoken), std::end(kNeverWoken), behaviourCode) ==
-                std::end(kNeverWoken)) {
-            countedMarker = 0;
-            ResumeRoutine();
-        }
+// An NPC left idle too long takes up its routine again, unless its behaviour keeps it still.
+void MWArtificialMalignity::ResumeWhenIdle()
+{
+    if (owner->GetActionCode() != 0 || reactionTimerOn != 0 || waypointWaitTimerOn != 0) return;
+    ++countedMarker;
+    if (countedMarker > kIdlePeriods && std::find(std::begin(kNeverWoken), std::end(kNeverWoken),
+                                                  behaviourCode) == std::end(kNeverWoken)) {
+        countedMarker = 0;
+        ResumeRoutine();
     }
 }
 

@@ -479,6 +479,35 @@ int32_t FallingOffDamage(uint16_t damage, uint16_t range, uint16_t distance)
     return static_cast<uint16_t>(static_cast<int32_t>(share * static_cast<float>(damage)));
 }
 
+// The rider takes the hit and the blow while the horse gets the follow-up.
+void HitRider(MWElementActorHuman& human, int32_t damage, MWElement* from)
+{
+    if (!human.GetSettingFlag()) human.health = LoseHealth(human.health, damage);
+    if (human.health > 0) human.ReceiveBlow(damage, from, 0);
+    ShowDamage(&human, damage);
+}
+
+// A grazing hit costs one point and makes the rider look where it came from; any other costs
+// its damage, at most what health is left.
+void HitRiderWithoutBlow(MWElementActorHuman& human, int32_t damage, const VCGeoPoint2D& from)
+{
+    if (damage == kGrazingHit) {
+        if (!human.GetSettingFlag()) human.health = LoseHealth(human.health, 1);
+        if ((human.kind & 0xF) == MWElementKind::kHuman)
+            if (auto* behaviour = dynamic_cast<MWArtificialIntelligence*>(&human))
+                behaviour->LookAt(from);
+        damage = 1;
+    } else if (!human.GetSettingFlag()) {
+        if (human.health > damage) {
+            human.health = LoseHealth(human.health, damage);
+        } else {
+            damage = human.health;
+            human.health = 0;
+        }
+    }
+    ShowDamage(&human, damage);
+}
+
 } // namespace
 
 void MWSequenceElement::ApplyElementCommand()
@@ -515,9 +544,7 @@ void MWSequenceElement::ApplyElementCommand()
                                        : valueA;
             // A hit of nothing stays pending and is not delivered (a falling-off hit is).
             if (damage == 0 && command != MWStepCommand::kFallingOffHit) return;
-            if (!human->GetSettingFlag()) human->health = LoseHealth(human->health, damage);
-            if (human->health > 0) human->ReceiveBlow(damage, target, 0);
-            ShowDamage(human, damage);
+            HitRider(*human, damage, target);
             command = MWStepCommand::kRiderHitFollowUp;
             actor = horse;
         }
@@ -525,23 +552,8 @@ void MWSequenceElement::ApplyElementCommand()
     case MWStepCommand::kHitWithoutBlow:
     case MWStepCommand::kHitWithoutBlow49:
         if (mounted) {
-            int32_t damage = valueA;
-            if (damage == 0) return;
-            if (damage == kGrazingHit) {
-                if (!human->GetSettingFlag()) human->health = LoseHealth(human->health, 1);
-                if ((human->kind & 0xF) == MWElementKind::kHuman)
-                    if (auto* behaviour = dynamic_cast<MWArtificialIntelligence*>(human))
-                        behaviour->LookAt(point);
-                damage = 1;
-            } else if (!human->GetSettingFlag()) {
-                if (human->health > damage) {
-                    human->health = LoseHealth(human->health, damage);
-                } else {
-                    damage = human->health;
-                    human->health = 0;
-                }
-            }
-            ShowDamage(human, damage);
+            if (valueA == 0) return;
+            HitRiderWithoutBlow(*human, valueA, point);
             command = MWStepCommand::kRiderHitFollowUp;
             actor = horse;
         }

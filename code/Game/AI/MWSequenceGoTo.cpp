@@ -112,6 +112,15 @@ private:
                   float walkAmount);
     // The crossing of one connection, after its approach.
     bool Cross(MWConnection* connection, const Crossing& crossing);
+    // The door route from the start to the destination, listed goal first; false when none.
+    bool FindRoute(CursorList<MWConnection*>& route, const VCGeoPoint2D& from, MWSector* fromSector,
+                   const VCGeoPoint2D& destination, MWSector* destinationSector);
+    // The approach to one connection of the route: dismounted before a door, turned to it
+    // inside a building, else walked to and checked. False when no dismount place exists.
+    bool Approach(const Crossing& crossing, const MWConnection& connection, MWSector* current,
+                  uint32_t afterStartCheck, uint8_t approachFlag);
+    // The last stretch in the destination's sector, dismounting at a target first.
+    bool Arrive(const VCGeoPoint2D& destination, uint8_t approachFlag);
 
     MWSequence& m_sequence;
     uint16_t* m_counter;
@@ -184,22 +193,34 @@ bool GoToBuilder::Build(const VCGeoPoint2D& startPoint, MWSector* startSector,
     }
     const uint32_t afterStartCheck = m_sequence.GetElementCount();
     m_passageStyle = PassageStyle(m_style);
+    if (destinationSector == fromSector) return Arrive(destination, approachFlag);
 
-    if (destinationSector == fromSector) {
-        if (m_mounted && m_target != nullptr)
-            return Dismount(m_target->GetPosition(), m_target->sprite->GetLayer(),
-                            m_target->GetPosition(), m_amount);
-        GoTo(destination, m_amount, 0, approachFlag);
-        return true;
+    CursorList<MWConnection*> route;
+    if (!FindRoute(route, from, fromSector, destination, destinationSector)) return false;
+    MWSector* current = fromSector;
+    // The route is listed goal first.
+    for (int32_t i = static_cast<int32_t>(route.GetCount()) - 1; i >= 0; --i) {
+        MWConnection* connection = *route.GetAt(i);
+        const Crossing crossing = CrossingOf(*connection);
+        if (!Approach(crossing, *connection, current, afterStartCheck, approachFlag)) return false;
+        if (!Cross(connection, crossing)) return true;
+        current = crossing.next;
     }
+    if (HasKind(destinationSector, MWSector::kKindDoor) ||
+        HasKind(current, MWSector::kKindBuilding))
+        return true;
+    return Arrive(destination, approachFlag);
+}
 
+bool GoToBuilder::FindRoute(CursorList<MWConnection*>& route, const VCGeoPoint2D& from,
+                            MWSector* fromSector, const VCGeoPoint2D& destination,
+                            MWSector* destinationSector)
+{
     MWFastFindGrid* grid = MWFastFindGrid::gInstance;
     if (grid == nullptr) return false;
     auto* fromArea = dynamic_cast<MWSectorMotionArea*>(fromSector);
-    CursorList<MWConnection*> route;
-    const bool byArea = HasKind(destinationSector, MWSector::kKindDoor);
     bool found = false;
-    if (byArea) {
+    if (HasKind(destinationSector, MWSector::kKindDoor)) {
         const auto* door = dynamic_cast<const MWSectorDoor*>(destinationSector);
         found = door != nullptr &&
                 grid->FindDoorRouteToConnection(route, m_actor, from, fromArea, door->connection);
@@ -208,40 +229,41 @@ bool GoToBuilder::Build(const VCGeoPoint2D& startPoint, MWSector* startSector,
                                            dynamic_cast<MWSectorMotionArea*>(destinationSector));
     }
     // The search never answers an empty route for two different sectors; nothing to walk.
-    if (!found || route.IsEmpty()) return false;
+    return found && !route.IsEmpty();
+}
 
-    MWSector* current = fromSector;
-    // The route is listed goal first.
-    for (int32_t i = static_cast<int32_t>(route.GetCount()) - 1; i >= 0; --i) {
-        MWConnection* connection = *route.GetAt(i);
-        const Crossing crossing = CrossingOf(*connection);
-        if (m_mounted && connection->kind != MWConnection::kKindDefault &&
-            connection->kind != MWConnection::kKindGate) {
-            if (!Dismount(crossing.approach, crossing.approachLayer, crossing.approach, 0.0f))
-                return false;
-            Check(crossing.approach, kDoorCheckDistance);
-        } else if (HasKind(current, MWSector::kKindBuilding)) {
-            // Inside a building the actor does not walk to the door but turns to it.
-            if (m_sequence.GetElementCount() != afterStartCheck) {
-                MWSequenceElement* idle = Append();
-                idle->SetCodes(idle->stepIndex, MWStepCommand::kWait, m_actor, kBuildingIdleCount,
-                               0, MWActionCode::kFromCommand, 0);
-            }
-            MWSequenceElement* turn = Append();
-            const VCGeoVector2D facing = crossing.exit.VectorFrom(crossing.approach);
-            turn->SetPointTargetParams4(
-                turn->stepIndex, MWStepCommand::kTurnAtPoint, m_actor, crossing.approach, nullptr,
-                static_cast<uint16_t>(facing.GetDirection16(1.0f)), 0, 0, 0);
-            turn->sector = current;
-        } else {
-            GoTo(crossing.approach, 0.0f, approachFlag, 0);
-            Check(crossing.approach, kDoorCheckDistance);
-        }
-        if (!Cross(connection, crossing)) return true;
-        current = crossing.next;
+bool GoToBuilder::Approach(const Crossing& crossing, const MWConnection& connection,
+                           MWSector* current, uint32_t afterStartCheck, uint8_t approachFlag)
+{
+    if (m_mounted && connection.kind != MWConnection::kKindDefault &&
+        connection.kind != MWConnection::kKindGate) {
+        if (!Dismount(crossing.approach, crossing.approachLayer, crossing.approach, 0.0f))
+            return false;
+        Check(crossing.approach, kDoorCheckDistance);
+        return true;
     }
+    if (!HasKind(current, MWSector::kKindBuilding)) {
+        GoTo(crossing.approach, 0.0f, approachFlag, 0);
+        Check(crossing.approach, kDoorCheckDistance);
+        return true;
+    }
+    // Inside a building the actor does not walk to the door but turns to it.
+    if (m_sequence.GetElementCount() != afterStartCheck) {
+        MWSequenceElement* idle = Append();
+        idle->SetCodes(idle->stepIndex, MWStepCommand::kWait, m_actor, kBuildingIdleCount, 0,
+                       MWActionCode::kFromCommand, 0);
+    }
+    MWSequenceElement* turn = Append();
+    const VCGeoVector2D facing = crossing.exit.VectorFrom(crossing.approach);
+    turn->SetPointTargetParams4(turn->stepIndex, MWStepCommand::kTurnAtPoint, m_actor,
+                                crossing.approach, nullptr,
+                                static_cast<uint16_t>(facing.GetDirection16(1.0f)), 0, 0, 0);
+    turn->sector = current;
+    return true;
+}
 
-    if (byArea || HasKind(current, MWSector::kKindBuilding)) return true;
+bool GoToBuilder::Arrive(const VCGeoPoint2D& destination, uint8_t approachFlag)
+{
     if (m_mounted && m_target != nullptr)
         return Dismount(m_target->GetPosition(), m_target->sprite->GetLayer(),
                         m_target->GetPosition(), m_amount);

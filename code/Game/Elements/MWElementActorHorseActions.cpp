@@ -104,8 +104,7 @@ bool MWElementActorHorse::AllowsAction(const MWElementActor* actor, int actionTy
     case 5: {
         const auto* saddle = dynamic_cast<const MWElementObject*>(saddleElement);
         return actor->kind == MWElementKind::kBrannock && saddleElement != nullptr &&
-               (saddle == nullptr || saddle->loosened == 0) &&
-               (rider == nullptr || rider == actor);
+               (saddle == nullptr || saddle->loosened == 0) && (rider == nullptr || rider == actor);
     }
     default: return false;
     }
@@ -125,6 +124,111 @@ void MWElementActorHorse::PerformAction(uint16_t, const VCGeoPoint2D& point, uin
     PerformAction(now, point, flags, actor);
 }
 
+namespace {
+
+// Leading and saddling: an approach, then the step the character does at the horse; queued at
+// once, or planned.
+void ApproachThenAct(MWElementActorHorse& horse, MWElementActorPC& character, bool planning,
+                     int32_t style, float distance, int32_t command)
+{
+    MWSequence* approach = Approach(&character, &horse, style, distance);
+    MWSequence* then = TargetStep(command, &character, &horse);
+    if (!planning) {
+        horse.parked = 1;
+        character.SetRecordedSequence(then);
+        Queue(approach);
+        character.SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+        return;
+    }
+    character.SetPlannedAction(approach);
+    character.SetPlannedJointAction(then);
+}
+
+// The way to the landing place, the stand facing the horse and the leap onto it; false when
+// there is no way there.
+bool JumpOntoHorse(MWElementActorHorse& horse, MWElementActorPC& character,
+                   const VCGeoPoint2D& landing, const MWVector3D& apex)
+{
+    horse.parked = 1;
+    horse.reservedRider = &character;
+    auto jump = std::make_unique<MWSequence>();
+    uint16_t counter = 1;
+    const MWSprite& from = *character.sprite;
+    if (!jump->BuildGoTo(&counter, &character, kRunStyle, from.groundPoint, from.motionArea,
+                         from.layer, landing, from.motionArea, from.layer, nullptr, 0.0f, 0, 0)) {
+        character.SayVoiceLine(kLineNoWay, 0, MWElementActorHuman::kNoVariant);
+        return false;
+    }
+    auto* stand = new MWSequenceElement;
+    stand->SetPointTargetParams4(counter++, MWStepCommand::kCheck, &character,
+                                 horse.sprite->groundPoint, &horse, kJumpCheckRadius, 0, 0, 0);
+    stand->AppendTo(*jump);
+    auto* leap = new MWSequenceElement;
+    leap->SetTargetLocation(counter++, MWStepCommand::kJumpOntoHorse, &character, &horse, apex);
+    leap->AppendTo(*jump);
+    Queue(jump.release());
+    character.SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+    return true;
+}
+
+MWSequenceElement* DismountStep(MWElementActorHorse& horse, MWElementActorPC& character)
+{
+    auto* dismount = new MWSequenceElement;
+    dismount->SetTargetAction(1, MWStepCommand::kDismount, &character, &horse, kDismountAction,
+                              0.0f);
+    return dismount;
+}
+
+MWSequenceElement* MountStep(MWElementActorHorse& horse, MWElementActorPC& character)
+{
+    auto* mount = new MWSequenceElement;
+    mount->SetTargetParams3(1, MWStepCommand::kMount, &character, &horse, horse.sprite->direction,
+                            0, 0);
+    return mount;
+}
+
+// At once: a jump onto a horse in another area, or the rider off and the character on.
+void RideAtOnce(MWElementActorHorse& horse, MWElementActorPC& character, int32_t style,
+                bool ridesOther)
+{
+    VCGeoPoint2D landing;
+    MWVector3D apex;
+    if (horse.sprite->motionArea != character.sprite->motionArea &&
+        horse.FindJumpTo(&character, landing, apex)) {
+        JumpOntoHorse(horse, character, landing, apex);
+        return;
+    }
+    if (ridesOther) return;
+    if (horse.rider != nullptr) {
+        MWSequenceElement* dismount = DismountStep(horse, character);
+        horse.reservedRider = &character;
+        Queue(MWSequence::WithStep(dismount));
+        character.SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+        return;
+    }
+    horse.parked = 1;
+    horse.reservedRider = &character;
+    MWSequenceElement* mount = MountStep(horse, character);
+    character.SetRecordedSequence(MWSequence::WithStep(mount));
+    Queue(Approach(&character, &horse, style, kMountDistance));
+    character.SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+}
+
+// Planned: the rider off (walking), or the approach and the mount.
+void PlanRide(MWElementActorHorse& horse, MWElementActorPC& character, int32_t style, bool& running)
+{
+    if (horse.rider != nullptr) {
+        character.SetPlannedAction(MWSequence::WithStep(DismountStep(horse, character)));
+        running = false;
+        return;
+    }
+    MWSequenceElement* mount = MountStep(horse, character);
+    character.SetPlannedAction(Approach(&character, &horse, style, kMountDistance));
+    character.SetPlannedJointAction(MWSequence::WithStep(mount));
+}
+
+} // namespace
+
 void MWElementActorHorse::PerformAction(GameInput& input, const VCGeoPoint2D&, uint32_t flags,
                                         MWElementActor* actor)
 {
@@ -142,94 +246,26 @@ void MWElementActorHorse::PerformAction(GameInput& input, const VCGeoPoint2D&, u
     bool running = style == kRunStyle;
     const bool ridesOther = character->horse != nullptr && character->horse != this;
     uint16_t icon = kIconRide;
-
-    // Leading and saddling: an approach, then the step the character does at the horse.
-    const auto approachThen = [&](float distance, int32_t command, uint16_t planIcon) {
-        MWSequence* approach = Approach(character, this, style, distance);
-        MWSequence* then = TargetStep(command, character, this);
-        if (!planning) {
-            parked = 1;
-            character->SetRecordedSequence(then);
-            Queue(approach);
-            character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
-            return;
-        }
-        character->SetPlannedAction(approach);
-        character->SetPlannedJointAction(then);
-        icon = planIcon;
-    };
-
     if (ridesOther && ownWill == 0) {
-        approachThen(kLeadDistance, MWStepCommand::kTowHorse, kIconLead);
+        ApproachThenAct(*this, *character, planning, style, kLeadDistance,
+                        MWStepCommand::kTowHorse);
         if (!planning) return;
+        icon = kIconLead;
     } else if (CarriesSaddle(character) && saddleElement == nullptr) {
-        approachThen(kMountDistance, MWStepCommand::kBrannockPutCarriedDown, kIconSaddle);
+        ApproachThenAct(*this, *character, planning, style, kMountDistance,
+                        MWStepCommand::kBrannockPutCarriedDown);
         if (!planning) return;
+        icon = kIconSaddle;
     } else if (!planning) {
-        VCGeoPoint2D landing;
-        MWVector3D apex;
-        if (sprite->motionArea != character->sprite->motionArea &&
-            FindJumpTo(character, landing, apex)) {
-            parked = 1;
-            reservedRider = character;
-            auto jump = std::make_unique<MWSequence>();
-            uint16_t counter = 1;
-            const MWSprite& from = *character->sprite;
-            if (!jump->BuildGoTo(&counter, character, kRunStyle, from.groundPoint, from.motionArea,
-                                 from.layer, landing, from.motionArea, from.layer, nullptr, 0.0f, 0,
-                                 0)) {
-                character->SayVoiceLine(kLineNoWay, 0, MWElementActorHuman::kNoVariant);
-                return;
-            }
-            auto* stand = new MWSequenceElement;
-            stand->SetPointTargetParams4(counter++, MWStepCommand::kCheck, character,
-                                         sprite->groundPoint, this, kJumpCheckRadius, 0, 0, 0);
-            stand->AppendTo(*jump);
-            auto* leap = new MWSequenceElement;
-            leap->SetTargetLocation(counter++, MWStepCommand::kJumpOntoHorse, character, this,
-                                    apex);
-            leap->AppendTo(*jump);
-            Queue(jump.release());
-            character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
-            return;
-        }
-        if (ridesOther) return;
-        if (rider != nullptr) {
-            auto* dismount = new MWSequenceElement;
-            dismount->SetTargetAction(1, MWStepCommand::kDismount, character, this,
-                                      kDismountAction, 0.0f);
-            reservedRider = character;
-            Queue(MWSequence::WithStep(dismount));
-            character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
-            return;
-        }
-        parked = 1;
-        reservedRider = character;
-        auto* mount = new MWSequenceElement;
-        mount->SetTargetParams3(1, MWStepCommand::kMount, character, this, sprite->direction, 0, 0);
-        character->SetRecordedSequence(MWSequence::WithStep(mount));
-        Queue(Approach(character, this, style, kMountDistance));
-        character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+        RideAtOnce(*this, *character, style, ridesOther);
         return;
     } else {
         if (ridesOther) return;
-        if (rider != nullptr) {
-            auto* dismount = new MWSequenceElement;
-            dismount->SetTargetAction(1, MWStepCommand::kDismount, character, this,
-                                      kDismountAction, 0.0f);
-            character->SetPlannedAction(MWSequence::WithStep(dismount));
-            running = false;
-        } else {
-            auto* mount = new MWSequenceElement;
-            mount->SetTargetParams3(1, MWStepCommand::kMount, character, this, sprite->direction,
-                                    0, 0);
-            character->SetPlannedAction(Approach(character, this, style, kMountDistance));
-            character->SetPlannedJointAction(MWSequence::WithStep(mount));
-        }
+        PlanRide(*this, *character, style, running);
     }
 
     if (MWEngine* engine = MWEngine::Instance())
-        engine->titBits.Add(sprite->worldPoint, sprite->layer, kPlanIconKind, this, icon,
-                            character, running, sprite->displayLayer);
+        engine->titBits.Add(sprite->worldPoint, sprite->layer, kPlanIconKind, this, icon, character,
+                            running, sprite->displayLayer);
     input.planMode = 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class MWElementActorHorse;
+class MWElementActorNPCVillain;
 class MWFirearm;
 class MWOrder;
 class MWRepulsivePoint;
@@ -216,6 +217,22 @@ private:
     bool IsShotClear(const MWVector3D& from, const MWVector3D& to) const;
     bool IsSeenAtNight(float distance, bool secondary) const;
     bool ShootAtThing(MWElement& target, MWFirearm& firearm, bool secondary);
+    // A shot at a human: the line from the muzzle to the target's three sight points, its
+    // length and the weapon's reach, and whether the shot counts as low.
+    struct ShotLine {
+        MWVector3D muzzle;
+        MWVector3D first;
+        MWVector3D second;
+        MWVector3D third;
+        float distance = 0.0f;
+        float range = 0.0f;
+        bool low = false;
+    };
+    bool ShootSpread(const ShotLine& line, MWFirearm* firearm, uint32_t pellets, bool secondary,
+                     MWElementActorNPCVillain* villain);
+    bool IsShotTargetVisible(ShotLine& line, bool secondary, MWElementActorNPCVillain* villain);
+    uint16_t RollShotDamage(MWElement& target, MWFirearm& firearm, const ShotLine& line,
+                            uint32_t pellets, bool visible, bool secondary, bool speaks);
     // The eye at a screen hot point for a posture.
     void EyeAt(MWVector3D& out, const VCGeoPoint2D& hot, int32_t posture) const;
     // The position and posture the cached mask sector was computed for.

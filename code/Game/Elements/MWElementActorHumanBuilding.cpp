@@ -59,98 +59,121 @@ void AddCodes(MWSequence& sequence, uint16_t& index, int32_t command, MWElement*
     step->SetCodes(index, command, actor, count, flag, kInsideAction, 0);
 }
 
+// Who is in the building: the posse (Opal in her disguise left out), Olmedo among them, the
+// armed villains on their feet and the other NPCs, numbered as occupants.
+struct BuildingOccupants {
+    std::vector<MWElementActorHuman*> posse;
+    std::vector<MWElementActorNPCVillain*> armed;
+    std::vector<MWElementActorNPC*> others;
+    MWElementActorHuman* olmedo = nullptr;
+    uint16_t npcCount = 0;
+};
+
+BuildingOccupants GatherOccupants(CursorList<MWElement*>* inside)
+{
+    BuildingOccupants found;
+    if (inside == nullptr) return found;
+    for (uint32_t i = 0; i < inside->GetCount(); ++i) {
+        MWElement* element = *inside->GetAt(static_cast<int32_t>(i));
+        if (element == nullptr || element->sprite->posture == kDeadPosture) continue;
+        if (MWElementKind::IsPlayerCharacter(element->kind)) {
+            auto* member = dynamic_cast<MWElementActorHuman*>(element);
+            if (member == nullptr) continue;
+            if (element->kind == MWElementKind::kOpal && element->IsOpalSpecialActive()) continue;
+            found.posse.push_back(member);
+            if (element->kind == MWElementKind::kOlmedo) found.olmedo = member;
+        } else if (auto* npc = dynamic_cast<MWElementActorNPC*>(element)) {
+            npc->buildingOccupant = found.npcCount++;
+            auto* villain = MWElementKind::IsVillain(element->kind)
+                                ? dynamic_cast<MWElementActorNPCVillain*>(element)
+                                : nullptr;
+            if (villain != nullptr && villain->stunned == 0)
+                found.armed.push_back(villain);
+            else
+                found.others.push_back(npc);
+        }
+    }
+    return found;
+}
+
+// The villains shoot each member down, round by round, then stand.
+void AddShootOut(MWSequence& sequence, uint16_t& index, const BuildingOccupants& found)
+{
+    const auto anyArmed = [&found]() {
+        return found.armed[static_cast<size_t>(ShellRand()) % found.armed.size()];
+    };
+    AddCodes(sequence, index, kVillainCommand, anyArmed(), kShootCount, 1);
+    for (MWElementActorHuman* member : found.posse) {
+        member->CancelSequence(kShootOutCancel, false);
+        const int32_t h = member->health;
+        const int32_t rounds = h > 0 ? (h - 1) / kRoundDamage + 1 : 0;
+        for (int32_t round = 0; round < rounds; ++round) {
+            MWSequenceElement* hit = AddStep(sequence, index);
+            hit->SetPointTargetParams4(index, kHitCommand, member, VCGeoPoint2D(0, 0), nullptr,
+                                       kRoundDamage, 0, 0, 0);
+            AddCodes(sequence, index, kVillainCommand, anyArmed(), kHitCount, 1);
+            AddCodes(sequence, index, kWaitCommand, member, (ShellRand() - 12) & 31, 0);
+        }
+    }
+    for (MWElementActorNPCVillain* villain : found.armed)
+        AddCodes(sequence, index, kStandCommand, villain, 0, 0);
+}
+
+// Olmedo knifes the villains one by one, drawing near each first.
+void AddKnifeWork(MWSequence& sequence, uint16_t& index, MWSector* entered,
+                  const BuildingOccupants& found)
+{
+    MWElementActorHuman* olmedo = found.olmedo;
+    // The first connection near Olmedo, else the last one.
+    MWConnection* chosen = nullptr;
+    if (auto* area = dynamic_cast<MWSectorMotionArea*>(entered)) {
+        const VCGeoPoint2D at = olmedo->sprite->groundPoint;
+        for (uint32_t i = 0; i < area->connections.GetCount(); ++i) {
+            chosen = *area->connections.GetAt(static_cast<int32_t>(i));
+            const VCGeoPoint2D point = area->GetConnectionPoint(i);
+            if (std::max(std::fabs(point.x - at.x), std::fabs(point.y - at.y)) < kNearConnection)
+                break;
+        }
+    }
+    for (MWElementActorNPCVillain* villain : found.armed) {
+        MWSequenceElement* check = AddStep(sequence, index);
+        check->SetCodes(index, kProximityCommand, olmedo, check->count, 0, kInsideAction, 0);
+        check->target = olmedo;
+        check->point = VCGeoPoint2D(0, 0);
+        check->sector = olmedo->sprite->motionArea;
+        AddCodes(sequence, index, kWaitCommand, olmedo, (ShellRand() & 63) + 10, 0);
+        MWSequenceElement* knife = AddStep(sequence, index);
+        knife->SetCodes(index, kKnifeCommand, olmedo, knife->count, 0, kInsideAction, 0);
+        knife->target = villain;
+        knife->connection = chosen;
+    }
+}
+
 } // namespace
 
 bool MWElementActorHuman::HandleSectorEntry()
 {
     sectorHandled = 1;
-    std::vector<MWElementActorHuman*> posse;
-    std::vector<MWElementActorNPCVillain*> armed;
-    std::vector<MWElementActorNPC*> others;
-    MWElementActorHuman* olmedo = nullptr;
-    uint16_t npcIndex = 0;
-    if (CursorList<MWElement*>* inside = RegisteredIn(enteredSector)) {
-        for (uint32_t i = 0; i < inside->GetCount(); ++i) {
-            MWElement* element = *inside->GetAt(static_cast<int32_t>(i));
-            if (element == nullptr || element->sprite->posture == kDeadPosture) continue;
-            if (MWElementKind::IsPlayerCharacter(element->kind)) {
-                auto* member = dynamic_cast<MWElementActorHuman*>(element);
-                if (member == nullptr) continue;
-                if (element->kind == MWElementKind::kOpal && element->IsOpalSpecialActive())
-                    continue;
-                posse.push_back(member);
-                if (element->kind == MWElementKind::kOlmedo) olmedo = member;
-            } else if (auto* npc = dynamic_cast<MWElementActorNPC*>(element)) {
-                npc->buildingOccupant = npcIndex++;
-                auto* villain = MWElementKind::IsVillain(element->kind)
-                                    ? dynamic_cast<MWElementActorNPCVillain*>(element)
-                                    : nullptr;
-                if (villain != nullptr && villain->stunned == 0)
-                    armed.push_back(villain);
-                else
-                    others.push_back(npc);
-            }
-        }
-    }
-    if (posse.empty() || npcIndex == 0) return false;
-    for (MWElementActorNPC* npc : others)
-        npc->HandleEvent(
-            MWAIEvent::FromElement(kMeetingEvent, MWAIEvent::kSourcePlayerCharacter, posse[0]));
-    if (armed.empty()) return true;
+    const BuildingOccupants found = GatherOccupants(RegisteredIn(enteredSector));
+    if (found.posse.empty() || found.npcCount == 0) return false;
+    for (MWElementActorNPC* npc : found.others)
+        npc->HandleEvent(MWAIEvent::FromElement(kMeetingEvent, MWAIEvent::kSourcePlayerCharacter,
+                                                found.posse[0]));
+    if (found.armed.empty()) return true;
 
     MWSequenceManager* manager = MWSequenceManager::gInstance;
-    for (MWElementActorNPCVillain* villain : armed) villain->ResetToAlarm();
-    for (MWElementActorHuman* member : posse) {
+    for (MWElementActorNPCVillain* villain : found.armed) villain->ResetToAlarm();
+    for (MWElementActorHuman* member : found.posse) {
         member->CancelSequence(kEntryCancel, false);
         if (manager != nullptr) manager->AbortActorSequences(member);
     }
     auto* sequence = new MWSequence;
     uint16_t index = 0;
-    const auto anyArmed = [&armed]() {
-        return armed[static_cast<size_t>(ShellRand()) % armed.size()];
-    };
-    if (olmedo == nullptr || armed.size() > kMostForKnives || olmedo->stunned != 0) {
-        AddCodes(*sequence, index, kVillainCommand, anyArmed(), kShootCount, 1);
-        for (MWElementActorHuman* member : posse) {
-            member->CancelSequence(kShootOutCancel, false);
-            const int32_t h = member->health;
-            const int32_t rounds = h > 0 ? (h - 1) / kRoundDamage + 1 : 0;
-            for (int32_t round = 0; round < rounds; ++round) {
-                MWSequenceElement* hit = AddStep(*sequence, index);
-                hit->SetPointTargetParams4(index, kHitCommand, member, VCGeoPoint2D(0, 0), nullptr,
-                                           kRoundDamage, 0, 0, 0);
-                AddCodes(*sequence, index, kVillainCommand, anyArmed(), kHitCount, 1);
-                AddCodes(*sequence, index, kWaitCommand, member, (ShellRand() - 12) & 31, 0);
-            }
-        }
-        for (MWElementActorNPCVillain* villain : armed)
-            AddCodes(*sequence, index, kStandCommand, villain, 0, 0);
-    } else {
-        // The first connection near Olmedo, else the last one.
-        MWConnection* chosen = nullptr;
-        if (auto* area = dynamic_cast<MWSectorMotionArea*>(enteredSector)) {
-            const VCGeoPoint2D at = olmedo->sprite->groundPoint;
-            for (uint32_t i = 0; i < area->connections.GetCount(); ++i) {
-                chosen = *area->connections.GetAt(static_cast<int32_t>(i));
-                const VCGeoPoint2D point = area->GetConnectionPoint(i);
-                if (std::max(std::fabs(point.x - at.x), std::fabs(point.y - at.y)) <
-                    kNearConnection)
-                    break;
-            }
-        }
-        for (MWElementActorNPCVillain* villain : armed) {
-            MWSequenceElement* check = AddStep(*sequence, index);
-            check->SetCodes(index, kProximityCommand, olmedo, check->count, 0, kInsideAction, 0);
-            check->target = olmedo;
-            check->point = VCGeoPoint2D(0, 0);
-            check->sector = olmedo->sprite->motionArea;
-            AddCodes(*sequence, index, kWaitCommand, olmedo, (ShellRand() & 63) + 10, 0);
-            MWSequenceElement* knife = AddStep(*sequence, index);
-            knife->SetCodes(index, kKnifeCommand, olmedo, knife->count, 0, kInsideAction, 0);
-            knife->target = villain;
-            knife->connection = chosen;
-        }
-    }
+    if (found.olmedo == nullptr || found.armed.size() > kMostForKnives ||
+        found.olmedo->stunned != 0)
+        AddShootOut(*sequence, index, found);
+    else
+        AddKnifeWork(*sequence, index, enteredSector, found);
     if (manager != nullptr)
         manager->AddSequence(sequence);
     else

@@ -343,45 +343,60 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
     if (target == nullptr || firearm == nullptr) return false;
     DisableMaskSector();
     if (!MWElementKind::IsHuman(target->kind)) return ShootAtThing(*target, *firearm, secondary);
-    MWVector3D muzzle;
-    GetAimPoint(muzzle);
+    ShotLine line;
+    GetAimPoint(line.muzzle);
     // The shooter's own weapon sets the pellets; one without a weapon uses the given one's.
     const uint32_t pellets = (weapon != nullptr ? weapon : firearm)->pelletsPerShot;
-    const float range = float(firearm->range);
+    line.range = float(firearm->range);
     auto* villain =
         MWElementKind::IsVillain(kind) ? dynamic_cast<MWElementActorNPCVillain*>(this) : nullptr;
-    MWVector3D first;
-    MWVector3D second;
-    MWVector3D third;
-    target->GetSightPoints(first, second, third);
+    target->GetSightPoints(line.first, line.second, line.third);
     const int32_t posture = target->sprite->posture;
-    bool low = posture == 2 || posture == 3 || posture == 5 || posture == 7 || posture == 10;
-    const float d = GroundLength(Minus(first, muzzle));
+    line.low = posture == 2 || posture == 3 || posture == 5 || posture == 7 || posture == 10;
+    line.distance = GroundLength(Minus(line.first, line.muzzle));
+    if (firearm->spreadFactor > 0) return ShootSpread(line, firearm, pellets, secondary, villain);
 
-    if (firearm->spreadFactor > 0) {
-        bool anyHit = false;
-        for (uint32_t i = 0; i < pellets; ++i)
-            if (FireMissedShot(first, firearm, secondary, false)) anyHit = true;
-        if (villain == nullptr) return false;
-        const bool answer = d < range && IsShotClear(muzzle, second);
-        villain->unhurtTestFlag = answer ? 1 : 0;
-        if (anyHit) SayPhrase(kHitPhrase, 0);
-        return answer;
-    }
+    const bool visible = IsShotTargetVisible(line, secondary, villain);
+    const uint16_t damage =
+        RollShotDamage(*target, *firearm, line, pellets, visible, secondary, villain != nullptr);
+    if (damage != 0) SendHitStep(target, damage);
+    return visible;
+}
 
+// A spreading weapon only throws its pellets about; a villain learns whether the target was in
+// reach and in the clear.
+bool MWElementActorHuman::ShootSpread(const ShotLine& line, MWFirearm* firearm, uint32_t pellets,
+                                      bool secondary, MWElementActorNPCVillain* villain)
+{
+    bool anyHit = false;
+    for (uint32_t i = 0; i < pellets; ++i)
+        if (FireMissedShot(line.first, firearm, secondary, false)) anyHit = true;
+    if (villain == nullptr) return false;
+    const bool answer = line.distance < line.range && IsShotClear(line.muzzle, line.second);
+    villain->unhurtTestFlag = answer ? 1 : 0;
+    if (anyHit) SayPhrase(kHitPhrase, 0);
+    return answer;
+}
+
+// In reach (or always for an NPC with lethal shots): the chest, then the lower point (the shot
+// counts as low), then the ray to the third point; then the night and a villain's sight.
+bool MWElementActorHuman::IsShotTargetVisible(ShotLine& line, bool secondary,
+                                              MWElementActorNPCVillain* villain)
+{
+    const float d = line.distance;
     bool visible = false;
-    if (d < range || (MWElementKind::IsNPC(kind) && HasLethalShots(true))) {
-        if (IsShotClear(muzzle, second)) {
+    if (d < line.range || (MWElementKind::IsNPC(kind) && HasLethalShots(true))) {
+        if (IsShotClear(line.muzzle, line.second)) {
             visible = true;
         } else {
-            low = true;
-            if (IsShotClear(muzzle, first)) {
+            line.low = true;
+            if (IsShotClear(line.muzzle, line.first)) {
                 visible = true;
             } else {
                 MWVector3D hit;
                 MWSightObstacle* obstacle = nullptr;
-                visible =
-                    grid->TraceRay(muzzle, third, hit, obstacle, MWSightObstacle::kFlagStopsShots);
+                visible = grid->TraceRay(line.muzzle, line.third, hit, obstacle,
+                                         MWSightObstacle::kFlagStopsShots);
             }
         }
     }
@@ -391,40 +406,44 @@ bool MWElementActorHuman::ShootAt(MWElement* target, MWFirearm* firearm, bool se
         visible = visible && d <= villain->vision.finalRange;
         villain->unhurtTestFlag = visible ? 1 : 0;
     }
+    return visible;
+}
 
-    // Pellet damages add in 32 bits up to the largest health; a lethal hit stays lethal and a
-    // weapon that deals blows passes its marker, never a sum.
+// Pellet damages add in 32 bits up to the largest health; a lethal hit stays lethal and a
+// weapon that deals blows passes its marker, never a sum. A missed pellet flies on.
+uint16_t MWElementActorHuman::RollShotDamage(MWElement& target, MWFirearm& firearm,
+                                             const ShotLine& line, uint32_t pellets, bool visible,
+                                             bool secondary, bool speaks)
+{
     int32_t total = 0;
     bool lethal = false;
     bool blow = false;
     for (uint32_t i = 0; i < pellets; ++i) {
         bool hit = false;
         if (visible) {
-            const uint8_t chance = GetHitChance(d / range, low, secondary);
+            const uint8_t chance = GetHitChance(line.distance / line.range, line.low, secondary);
             hit = ShellRand() % 100 < chance;
         }
         if (!hit) {
-            FireMissedShot(first, firearm, secondary, false);
+            FireMissedShot(line.first, &firearm, secondary, false);
             continue;
         }
         if (HasLethalShots(secondary)) {
             lethal = true;
         } else {
-            const uint16_t damage = RollHitDamage(target, firearm);
+            const uint16_t damage = RollHitDamage(&target, &firearm);
             if (damage == MWFirearm::kLethalDamage)
                 lethal = true;
-            else if (damage == MWFirearm::kBlowDamage || firearm->dealsBlows != 0)
+            else if (damage == MWFirearm::kBlowDamage || firearm.dealsBlows != 0)
                 blow = true;
             else
                 total = std::min<int32_t>(total + damage, kMaxHitDamage);
         }
-        if (villain != nullptr) SayPhrase(kHitPhrase, 0);
+        if (speaks) SayPhrase(kHitPhrase, 0);
     }
-    const uint16_t damage = lethal ? MWFirearm::kLethalDamage
-                            : blow ? MWFirearm::kBlowDamage
-                                   : static_cast<uint16_t>(total);
-    if (damage != 0) SendHitStep(target, damage);
-    return visible;
+    return lethal ? MWFirearm::kLethalDamage
+           : blow ? MWFirearm::kBlowDamage
+                  : static_cast<uint16_t>(total);
 }
 
 bool MWElementActorHuman::ShootAtThing(MWElement& target, MWFirearm& firearm, bool secondary)

@@ -135,92 +135,137 @@ void MWElementMobile::SetPartsSpeedFactor()
     for (MWElementFXMasked* part : parts) part->speedFactor = factor;
 }
 
+namespace {
+
+// A record the mobile cannot take: reported with the line that found it.
+bool RefuseMobileRecord(int line, const char* format, unsigned a = 0, unsigned b = 0)
+{
+    ReportMessage(1, kMobileSource, line, format, a, b);
+    return false;
+}
+
+} // namespace
+
 uint32_t MWElementMobile::LoadFromLevel(VCFile& file)
 {
     const uint32_t start = file.Tell();
-    const auto fail = [](const char* format, unsigned a = 0, unsigned b = 0) -> uint32_t {
-        ReportMessage(1, kMobileSource, __LINE__, format, a, b);
+    uint16_t wayIndex = 0;
+    uint16_t viewIndex = 0;
+    if (!LoadParts(file) || !LoadSightObstacles(file) || !LoadFootprint(file) ||
+        !LoadTail(file, wayIndex, viewIndex) || !TakeWay(wayIndex))
         return 0;
-    };
-    MWRecordReader reader(file);
+    const MWHikingGuide::Way* way = walker.GetWay();
+    const MWWaypoint& first = *(*way)[m_startWaypoint];
+    MWSightObstacle* viewArea = nullptr;
+    if (viewIndex != 0 && grid != nullptr && viewIndex < grid->GetSightObstacleTable().size())
+        viewArea = grid->GetSightObstacleTable()[viewIndex];
+    PlaceAtStartWaypoint(first, viewArea);
+    if (operable != 0) stopped = 1;
+    // The first tick runs the start waypoint's commands and sets out for the next one.
+    currentWaypoint = (*way)[m_startWaypoint];
+    SetPartsSpeedFactor();
+    return file.Tell() - start;
+}
+
+bool MWElementMobile::LoadParts(VCFile& file)
+{
     uint16_t partCount = 0;
-    if (!reader.Read(partCount)) return fail(kBadRecord);
+    if (!MWRecordReader(file).Read(partCount)) return RefuseMobileRecord(__LINE__, kBadRecord);
     for (uint16_t i = 0; i < partCount; ++i) {
         uint16_t typeCode = 0;
-        if (!MWRecordReader(file).Read(typeCode)) return fail(kBadRecord);
+        if (!MWRecordReader(file).Read(typeCode)) return RefuseMobileRecord(__LINE__, kBadRecord);
         auto* part = new MWElementFXMasked;
         // The element list takes the part over even when its record fails.
         parts.push_back(part);
         part->owner = this;
-        if (part->LoadFromLevel(file) == 0) return fail(kBadPart, i);
+        if (part->LoadFromLevel(file) == 0) return RefuseMobileRecord(__LINE__, kBadPart, i);
     }
+    return true;
+}
 
+bool MWElementMobile::LoadSightObstacles(VCFile& file)
+{
     uint16_t obstacleCount = 0;
-    if (!MWRecordReader(file).Read(obstacleCount)) return fail(kBadRecord);
+    if (!MWRecordReader(file).Read(obstacleCount)) return RefuseMobileRecord(__LINE__, kBadRecord);
     for (uint16_t i = 0; i < obstacleCount; ++i) {
         auto* obstacle = new MWSightObstacle;
         sightObstacles.push_back(obstacle);
-        if (obstacle->LoadFromLevel(file) == MWSightObstacle::kLoadFailed) return fail(kBadRecord);
+        if (obstacle->LoadFromLevel(file) == MWSightObstacle::kLoadFailed)
+            return RefuseMobileRecord(__LINE__, kBadRecord);
         bounds.IncludeBox(obstacle->groundBox);
     }
+    return true;
+}
 
+// The outline, and the repulsive lines and corners that keep walkers off it.
+bool MWElementMobile::LoadFootprint(VCFile& file)
+{
     const uint32_t polygonAt = file.Tell();
     const uint32_t polygonBytes = footprint->LoadPolygon(file);
     if (polygonBytes < 2 ||
         polygonBytes != 2u + 4u * static_cast<uint32_t>(footprint->GetPointCount()) ||
         file.Tell() != polygonAt + polygonBytes)
-        return fail(kBadRecord);
+        return RefuseMobileRecord(__LINE__, kBadRecord);
     MWFastFindGrid::MakeRepulsiveEdgeLines(lines, *footprint);
     MWFastFindGrid::MakeRepulsiveCornerPoints(points, *footprint);
     for (uint32_t i = 0; i < lines.GetCount(); ++i)
         (*lines.GetAt(static_cast<int32_t>(i)))->SetRadii(kRepulsiveInner, kRepulsiveWidth);
     for (uint32_t i = 0; i < points.GetCount(); ++i)
         (*points.GetAt(static_cast<int32_t>(i)))->SetRadii(kRepulsiveInner, kRepulsiveWidth);
+    return true;
+}
 
+// The sounds, the shake, the operating point, the way and the track.
+bool MWElementMobile::LoadTail(VCFile& file, uint16_t& wayIndex, uint16_t& viewIndex)
+{
     MWRecordReader tail(file);
-    if (!tail.Read(hasSounds)) return fail(kBadRecord);
+    if (!tail.Read(hasSounds)) return RefuseMobileRecord(__LINE__, kBadRecord);
     if (hasSounds != 0) {
         int16_t a = 0, b = 0, c = 0;
-        if (!tail.Read(a) || !tail.Read(b) || !tail.Read(c)) return fail(kBadRecord);
+        if (!tail.Read(a) || !tail.Read(b) || !tail.Read(c))
+            return RefuseMobileRecord(__LINE__, kBadRecord);
         soundPoint[0] = a;
         soundPoint[1] = static_cast<float>(b + c);
         soundPoint[2] = c;
     }
-    if (!tail.Read(shake) || !tail.Read(operable)) return fail(kBadRecord);
+    if (!tail.Read(shake) || !tail.Read(operable)) return RefuseMobileRecord(__LINE__, kBadRecord);
     if (operable != 0) {
         int16_t x = 0, y = 0;
-        if (!tail.Read(x) || !tail.Read(y)) return fail(kBadRecord);
+        if (!tail.Read(x) || !tail.Read(y)) return RefuseMobileRecord(__LINE__, kBadRecord);
         operatingPoint = VCGeoPoint2D(x, y);
     }
-    uint16_t wayIndex = 0;
     if (!tail.Read(wayIndex) || !tail.Read(m_startWaypoint) || !tail.Read(referenceWaypoint) ||
         !tail.Read(moving))
-        return fail(kBadRecord);
+        return RefuseMobileRecord(__LINE__, kBadRecord);
     if (moving != 0) {
         uint32_t halfWidth = 0;
-        if (!tail.Read(halfWidth) || !tail.Read(displayOrder)) return fail(kBadRecord);
+        if (!tail.Read(halfWidth) || !tail.Read(displayOrder))
+            return RefuseMobileRecord(__LINE__, kBadRecord);
         trackHalfWidth = static_cast<float>(halfWidth);
         ++displayOrder;
     }
-    uint16_t viewIndex = 0;
-    if (!tail.Read(viewIndex)) return fail(kBadRecord);
+    return tail.Read(viewIndex) || RefuseMobileRecord(__LINE__, kBadRecord);
+}
 
+// The way must hold the start and the reference waypoint and fit the walker's byte index.
+bool MWElementMobile::TakeWay(uint16_t wayIndex)
+{
     walker.SetWay(wayIndex);
     const MWHikingGuide::Way* way = walker.GetWay();
     if (way == nullptr || m_startWaypoint >= way->size())
-        return fail(kBadWaypoint, m_startWaypoint, wayIndex);
+        return RefuseMobileRecord(__LINE__, kBadWaypoint, m_startWaypoint, wayIndex);
     if (way->size() > kMostWaypoints)
-        return fail(kLongWay, wayIndex, static_cast<unsigned>(way->size()));
+        return RefuseMobileRecord(__LINE__, kLongWay, wayIndex, static_cast<unsigned>(way->size()));
     if (referenceWaypoint != kNoReferenceWaypoint && referenceWaypoint >= way->size())
-        return fail(kBadWaypoint, referenceWaypoint, wayIndex);
+        return RefuseMobileRecord(__LINE__, kBadWaypoint, referenceWaypoint, wayIndex);
     walker.SetWaypointIndex(static_cast<uint8_t>(m_startWaypoint));
     walker.previous = walker.current;
-    const MWWaypoint& first = *(*way)[m_startWaypoint];
-    MWSightObstacle* viewArea = nullptr;
-    if (viewIndex != 0 && grid != nullptr && viewIndex < grid->GetSightObstacleTable().size())
-        viewArea = grid->GetSightObstacleTable()[viewIndex];
+    return true;
+}
 
-    // The mobile and all it carries go to the start waypoint.
+// The mobile and all it carries go to the start waypoint.
+void MWElementMobile::PlaceAtStartWaypoint(const MWWaypoint& first, MWSightObstacle* viewArea)
+{
     const VCGeoPoint2D at = PointOf(first);
     sprite->layer = first.layer;
     sprite->motionArea = first.sector;
@@ -240,11 +285,6 @@ uint32_t MWElementMobile::LoadFromLevel(VCFile& file)
         position.SetDepthNear(nullptr, false);
         partOffsets.push_back(VCGeoPoint2D());
     }
-    if (operable != 0) stopped = 1;
-    // The first tick runs the start waypoint's commands and sets out for the next one.
-    currentWaypoint = (*way)[m_startWaypoint];
-    SetPartsSpeedFactor();
-    return file.Tell() - start;
 }
 
 void MWElementMobile::TranslateCarried(const VCGeoVector2D& v)
@@ -290,46 +330,15 @@ MWElementMobile::RailroadResult MWElementMobile::BuildRailroadSectors(uint32_t t
         ReportMessage(1, kMobileSource, __LINE__, "%s", kNoTrack);
         return RailroadResult::Failed;
     }
-
-    // The first two crossings of the track line with the outline, from the closing edge on.
-    const VCGeoPoint2D anchor = sprite->groundPoint;
-    const int n = footprint->GetPointCount();
-    VCGeoPoint2D crossings[2];
-    int found = 0;
-    for (int i = 0; i < n && found < 2; ++i) {
-        const VCGeoPoint2D& from = *footprint->GetPoint((i + n - 1) % n);
-        const VCGeoPoint2D& to = *footprint->GetPoint(i);
-        VCGeoPoint2D crossing;
-        if (CrossTrack(anchor, track, from, to, crossing)) crossings[found++] = crossing;
-    }
-    if (found < 2) {
+    if (!FindTrackEnds(track)) {
         ReportMessage(1, kMobileSource, __LINE__, "%s", kNoCrossing);
         return RailroadResult::Failed;
     }
-    const float along0 = crossings[0].x * track.x;
-    const float along1 = crossings[1].x * track.x;
-    const bool secondAhead = along1 >= along0;
-    r2 = secondAhead ? crossings[1] : crossings[0];
-    r1 = secondAhead ? crossings[0] : crossings[1];
-
     if (b.x < a.x) std::swap(a, b);
     path = {a, b};
-    auto* rail = new MWSectorRailroad;
-    rail->train = this;
-    rail->trackDirection = b.VectorFrom(a).Normalized();
-    VCGeoVector2D cross = rail->trackDirection.Perpendicular(true);
-    // The cross direction is taken in screen form.
-    cross.y *= MWHotCorner::kIsometricX;
-    cross.Normalize();
-    rail->sideVector = cross;
-    const float w = trackHalfWidth;
-    const VCGeoVector2D wide = VectorTimesScalar(cross, w + kRailroadMargin);
-    for (const VCGeoPoint2D& corner : {a.Plus(wide), a.Minus(wide), b.Minus(wide), b.Plus(wide)}) {
-        rail->AddPoint(corner);
-        rail->box.IncludePoint(corner);
-    }
-    rail->GetShapeClass();
+    MWSectorRailroad* rail = MakeRailroad(a, b);
 
+    const VCGeoPoint2D anchor = sprite->groundPoint;
     VCGeoPoint2D reference = b;
     if (referenceWaypoint != kNoReferenceWaypoint && referenceWaypoint < way->size())
         reference = PointOf(*(*way)[referenceWaypoint]);
@@ -340,8 +349,62 @@ MWElementMobile::RailroadResult MWElementMobile::BuildRailroadSectors(uint32_t t
     const int32_t level = static_cast<int32_t>(trainCount) - 2 * static_cast<int32_t>(displayOrder);
     sprite->displayLayer = level + 1;
     for (MWElementFXMasked* part : parts) part->sprite->displayLayer = level + 1;
+    AddTrackDisplayLines(*rail, a, b, level);
+    railroad = rail;
+    sector = rail;
+    first = frontLine;
+    second = backLine;
+    return RailroadResult::Built;
+}
 
-    const VCGeoVector2D side = VectorTimesScalar(cross, w);
+// The first two crossings of the track line with the outline, from the closing edge on: the one
+// ahead along the track is r2, the other r1. False when the line misses the outline.
+bool MWElementMobile::FindTrackEnds(const VCGeoVector2D& track)
+{
+    const VCGeoPoint2D anchor = sprite->groundPoint;
+    const int n = footprint->GetPointCount();
+    VCGeoPoint2D crossings[2];
+    int found = 0;
+    for (int i = 0; i < n && found < 2; ++i) {
+        const VCGeoPoint2D& from = *footprint->GetPoint((i + n - 1) % n);
+        const VCGeoPoint2D& to = *footprint->GetPoint(i);
+        VCGeoPoint2D crossing;
+        if (CrossTrack(anchor, track, from, to, crossing)) crossings[found++] = crossing;
+    }
+    if (found < 2) return false;
+    const float along0 = crossings[0].x * track.x;
+    const float along1 = crossings[1].x * track.x;
+    const bool secondAhead = along1 >= along0;
+    r2 = secondAhead ? crossings[1] : crossings[0];
+    r1 = secondAhead ? crossings[0] : crossings[1];
+    return true;
+}
+
+// The railroad sector: the track from a to b widened by the train's half width and the margin,
+// its side taken in screen form.
+MWSectorRailroad* MWElementMobile::MakeRailroad(const VCGeoPoint2D& a, const VCGeoPoint2D& b)
+{
+    auto* rail = new MWSectorRailroad;
+    rail->train = this;
+    rail->trackDirection = b.VectorFrom(a).Normalized();
+    VCGeoVector2D cross = rail->trackDirection.Perpendicular(true);
+    cross.y *= MWHotCorner::kIsometricX;
+    cross.Normalize();
+    rail->sideVector = cross;
+    const VCGeoVector2D wide = VectorTimesScalar(cross, trackHalfWidth + kRailroadMargin);
+    for (const VCGeoPoint2D& corner : {a.Plus(wide), a.Minus(wide), b.Minus(wide), b.Plus(wide)}) {
+        rail->AddPoint(corner);
+        rail->box.IncludePoint(corner);
+    }
+    rail->GetShapeClass();
+    return rail;
+}
+
+// The lines in front of and behind the train that order its drawing against the rest.
+void MWElementMobile::AddTrackDisplayLines(MWSectorRailroad& rail, const VCGeoPoint2D& a,
+                                           const VCGeoPoint2D& b, int32_t level)
+{
+    const VCGeoVector2D side = VectorTimesScalar(rail.sideVector, trackHalfWidth);
     auto* front = new MWLineDisplayOrder;
     front->p0 = a.Plus(side);
     front->p1 = b.Plus(side);
@@ -354,13 +417,8 @@ MWElementMobile::RailroadResult MWElementMobile::BuildRailroadSectors(uint32_t t
     back->level = level;
     back->front = 0;
     back->owner = this;
-    rail->frontLine = frontLine = front;
-    rail->backLine = backLine = back;
-    railroad = rail;
-    sector = rail;
-    first = front;
-    second = back;
-    return RailroadResult::Built;
+    rail.frontLine = frontLine = front;
+    rail.backLine = backLine = back;
 }
 
 void MWElementMobile::CreateSoundSources()

@@ -215,6 +215,18 @@ private:
     VCGeoPoint2D StartPoint() const;
     // Moves everything the mobile carries but its sprite and parts.
     void TranslateCarried(const VCGeoVector2D& v);
+    // The level record's sections, in their order; each reports what it cannot read.
+    bool LoadParts(VCFile& file);
+    bool LoadSightObstacles(VCFile& file);
+    bool LoadFootprint(VCFile& file);
+    bool LoadTail(VCFile& file, uint16_t& wayIndex, uint16_t& viewIndex);
+    bool TakeWay(uint16_t wayIndex);
+    void PlaceAtStartWaypoint(const MWWaypoint& first, MWSightObstacle* viewArea);
+    // The railroad's steps: the track's ends on the outline, the sector, the display lines.
+    bool FindTrackEnds(const VCGeoVector2D& track);
+    MWSectorRailroad* MakeRailroad(const VCGeoPoint2D& a, const VCGeoPoint2D& b);
+    void AddTrackDisplayLines(MWSectorRailroad& rail, const VCGeoPoint2D& a, const VCGeoPoint2D& b,
+                              int32_t level);
     void UpdateSounds();
     void SetPartsSpeedFactor();
     // The save record's sections, in their order.

@@ -175,6 +175,85 @@ void MWElementObject::PerformAction(uint16_t, const VCGeoPoint2D& point, uint32_
     PerformAction(now, point, flags, actor);
 }
 
+namespace {
+
+// The planned action's icon over the object; the plan mode ends with it.
+void MarkObjectPlan(MWElementObject& object, GameInput& input, MWElementActorPC* character,
+                    uint16_t icon, bool running)
+{
+    if (MWEngine* engine = MWEngine::Instance())
+        engine->titBits.Add(object.sprite->worldPoint, object.sprite->layer, kPlanIconKind, &object,
+                            icon, character, running, object.sprite->displayLayer);
+    input.planMode = 0;
+}
+
+// Where the character stands to use the object: its body box at the object's place, pushed
+// clear of the walls. False when the object is off the layers or no clear place exists.
+bool FindUsePlace(const MWElementObject& object, MWElementActorPC* character,
+                  VCGeoPoint2D& approach)
+{
+    const MWSprite& own = *object.sprite;
+    VCGeoBoundingBox2D box = character->GetPosturePosition();
+    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
+    if (!OnLayer(own) || grid == nullptr || !box.IsValid()) return false;
+    box = box.Plus(own.groundPoint);
+    if (!grid->PushBoxOutOfLines(box, own.layer)) return false;
+    approach = box.GetCenter();
+    return true;
+}
+
+// How near the character stops, now and in a plan, and the plan's icon: the barrel by its
+// entry, a saddle on the ground from where its lying row puts it, anything else by the use's
+// animation.
+struct UseStop {
+    float stop = 0.0f;
+    float planStop = 0.0f;
+    uint16_t icon = kIconUse;
+};
+
+UseStop StopForUse(const MWElementObject& object, const Use& use, const MWSprite& body,
+                   VCGeoPoint2D& approach)
+{
+    const MWSprite& own = *object.sprite;
+    UseStop at;
+    if (object.subtype == 18) {
+        at.stop = at.planStop = body.GetAnimationDistance(kBarrelEntry);
+        at.icon = kIconBarrel;
+    } else if (object.subtype == 11 && object.animationId == kSaddleOnGround) {
+        const VCGeoPoint2D row = own.GetRowHotPoint(kSaddleOnGround, own.direction);
+        const VCGeoPoint2D current = own.GetCurrentRowHotPoint(own.currentRow);
+        approach = VCGeoPoint2D(approach.x - (row.x - current.x), approach.y - (row.y - current.y));
+        const VCGeoVector2D reach(own.topLeft.x - own.groundPoint.x - row.x,
+                                  own.topLeft.y - own.groundPoint.y - row.y);
+        at.planStop = reach.Length();
+    } else {
+        at.stop = at.planStop = body.DistanceToHotPoint(static_cast<uint32_t>(use.stopAnimation));
+        if (object.subtype == 19 || object.subtype == 21) at.planStop = 0.0f;
+    }
+    return at;
+}
+
+// At once: the way there and the use, or the character's word that there is no way.
+void OrderUse(MWElementObject& object, MWElementActorPC* character, const Use& use, int32_t style,
+              const VCGeoPoint2D& approach, float stop)
+{
+    const MWSprite& own = *object.sprite;
+    const MWSprite& body = *character->sprite;
+    auto sequence = std::make_unique<MWSequence>();
+    uint16_t counter = 1;
+    if (!sequence->BuildGoTo(&counter, character, style, body.groundPoint, body.motionArea,
+                             body.layer, approach, own.motionArea, own.layer, &object, stop, 0,
+                             0)) {
+        character->SayVoiceLine(kLineNoWay, 0, MWElementActorHuman::kNoVariant);
+        return;
+    }
+    TargetStep(counter, use.command, character, &object)->AppendTo(*sequence);
+    Queue(sequence.release());
+    character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+}
+
+} // namespace
+
 void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint32_t flags,
                                     MWElementActor* actor)
 {
@@ -190,14 +269,6 @@ void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
         }
         style = kRunStyle;
     }
-    MWEngine* engine = MWEngine::Instance();
-    const auto markPlan = [&](uint16_t icon, bool running) {
-        if (engine != nullptr)
-            engine->titBits.Add(sprite->worldPoint, sprite->layer, kPlanIconKind, this, icon,
-                                character, running, sprite->displayLayer);
-        input.planMode = 0;
-    };
-
     // Fenwu inside this barrel only climbs out.
     const auto* fenwu = dynamic_cast<const MWFenwu*>(character);
     if (subtype == 18 && fenwu != nullptr && fenwu->barrel == this) {
@@ -207,7 +278,7 @@ void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
             return;
         }
         character->SetPlannedAction(leave);
-        markPlan(kIconBarrel, false);
+        MarkObjectPlan(*this, input, character, kIconBarrel, false);
         return;
     }
     if (subtype == 12) {
@@ -215,54 +286,19 @@ void MWElementObject::PerformAction(GameInput& input, const VCGeoPoint2D&, uint3
         return;
     }
 
-    const MWSprite& own = *sprite;
-    const MWSprite& body = *character->sprite;
-    VCGeoBoundingBox2D box = character->GetPosturePosition();
-    const MWFastFindGrid* grid = MWFastFindGrid::gInstance;
-    if (!OnLayer(own) || grid == nullptr || !box.IsValid()) return;
-    box = box.Plus(own.groundPoint);
-    if (!grid->PushBoxOutOfLines(box, own.layer)) return;
-    VCGeoPoint2D approach = box.GetCenter();
-
-    float stop = 0.0f;
-    float planStop = 0.0f;
-    uint16_t icon = kIconUse;
-    if (subtype == 18) {
-        stop = planStop = body.GetAnimationDistance(kBarrelEntry);
-        icon = kIconBarrel;
-    } else if (subtype == 11 && animationId == kSaddleOnGround) {
-        // A saddle on the ground is taken from where its lying row puts it.
-        const VCGeoPoint2D row = own.GetRowHotPoint(kSaddleOnGround, own.direction);
-        const VCGeoPoint2D current = own.GetCurrentRowHotPoint(own.currentRow);
-        approach = VCGeoPoint2D(approach.x - (row.x - current.x), approach.y - (row.y - current.y));
-        const VCGeoVector2D reach(own.topLeft.x - own.groundPoint.x - row.x,
-                                  own.topLeft.y - own.groundPoint.y - row.y);
-        planStop = reach.Length();
-    } else {
-        stop = planStop = body.DistanceToHotPoint(static_cast<uint32_t>(use.stopAnimation));
-        if (subtype == 19 || subtype == 21) planStop = 0.0f;
-    }
-
+    VCGeoPoint2D approach;
+    if (!FindUsePlace(*this, character, approach)) return;
+    const UseStop at = StopForUse(*this, use, *character->sprite, approach);
     if (!planning) {
-        auto sequence = std::make_unique<MWSequence>();
-        uint16_t counter = 1;
-        if (!sequence->BuildGoTo(&counter, character, style, body.groundPoint, body.motionArea,
-                                 body.layer, approach, own.motionArea, own.layer, this, stop, 0,
-                                 0)) {
-            character->SayVoiceLine(kLineNoWay, 0, MWElementActorHuman::kNoVariant);
-            return;
-        }
-        TargetStep(counter, use.command, character, this)->AppendTo(*sequence);
-        Queue(sequence.release());
-        character->SayVoiceLine(kLineOnMyWay, 0, MWElementActorHuman::kNoVariant);
+        OrderUse(*this, character, use, style, approach, at.stop);
         return;
     }
     auto* go = new MWSequenceElement;
-    go->SetTargetAction(1, MWStepCommand::kApproach, character, this, style, planStop);
+    go->SetTargetAction(1, MWStepCommand::kApproach, character, this, style, at.planStop);
     character->SetPlannedAction(MWSequence::WithStep(go));
     character->SetPlannedJointAction(
         MWSequence::WithStep(TargetStep(1, use.command, character, this)));
-    markPlan(icon, style == kRunStyle);
+    MarkObjectPlan(*this, input, character, at.icon, style == kRunStyle);
 }
 
 void MWElementObject::PerformOnMachineGun(GameInput& input, int32_t style,
@@ -314,10 +350,7 @@ void MWElementObject::PerformOnMachineGun(GameInput& input, int32_t style,
                      style, 0.0f);
     character->SetPlannedAction(MWSequence::WithStep(go));
     character->SetPlannedJointAction(MWSequence::WithStep(TargetStep(1, command, character, this)));
-    if (MWEngine* engine = MWEngine::Instance())
-        engine->titBits.Add(sprite->worldPoint, sprite->layer, kPlanIconKind, this, kIconUse,
-                            character, style == kRunStyle, sprite->displayLayer);
-    input.planMode = 0;
+    MarkObjectPlan(*this, input, character, kIconUse, style == kRunStyle);
 }
 
 bool MWElementObject::AcceptSequence(MWSequenceElement* step)

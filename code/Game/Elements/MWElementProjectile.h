@@ -104,6 +104,12 @@ public:
     bool Serialize(VCFile& file) override;
 
 private:
+    // The drawing's steps: the shadow on the floor, the picture's blit, the outline.
+    void DrawShadow(int32_t surface, float zoom, const VCGeoBoundingBox2D& visibleBox,
+                    uint8_t eraseMasked, bool canDraw, bool effect);
+    void BlitPicture(int32_t surface, const VCGeoBoundingBox2D& source,
+                     const VCGeoBoundingBox2D& target);
+    void DrawOutline(float zoom, const VCGeoBoundingBox2D& visibleBox);
     // Update by subtype.
     bool UpdateLure();
     bool UpdateDynamite();

@@ -26,6 +26,18 @@ constexpr uint32_t kAlphaBlit = 0x101;
 
 bool WellFormed(const VCGeoBoundingBox2D& box) { return box.IsValid() && box.IsWellFormed(); }
 
+// The item's picture, masked from its world point, outlined in its third colour.
+MWSpriteRenderRequest RenderRequestFor(const MWElementProjectile& item, uint8_t eraseMasked)
+{
+    MWSpriteRenderRequest request;
+    request.surface = item.pictureSurface;
+    request.eraseMasked = eraseMasked;
+    request.maskSource = MWSpriteRenderRequest::kMasksFromWorldPoint;
+    request.applyMasks = 1;
+    request.outlineColour = item.colour3;
+    return request;
+}
+
 } // namespace
 
 MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
@@ -44,62 +56,15 @@ MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
     const bool effect = animationId == kAnimationBurst || animationId == kAnimationSplashing;
     const bool shadow = subtype == kSubtypeFlyingShadow ||
                         (subtype != kSubtypePeanutsShadowless && fuse != 0 && !flightPath.empty());
-    const MWEngine* engine = MWEngine::Instance();
-    const auto picture = static_cast<VCSurfaceId>(pictureSurface);
-    const auto destination = static_cast<VCSurfaceId>(surface);
-    const auto blit = [&](const VCGeoBoundingBox2D& source, const VCGeoBoundingBox2D& target) {
-        if (tintOption == 1 && engine != nullptr) {
-            const uint16_t percent = frameHolder != nullptr ? frameHolder->cacheSetting : 0;
-            drawManager->BlitBlended(picture, &source, destination, &target, engine->tint,
-                                     percent, kVCBlitColorKey);
-        } else {
-            drawManager->Blit(picture, &source, destination, &target, kVCBlitColorKey);
-        }
-    };
     // The view's erase-masked byte travels in the low bit of the draw flags.
     const auto eraseMasked = static_cast<uint8_t>(drawFlags & 1u);
     const bool canDraw = drawManager != nullptr && pictureSurface != kNoSurface;
-
-    if (shadow && grid != nullptr) {
-        // The next frame of the row, put for the moment on the floor below the item.
-        const MWVector3D flying = sprite->worldPoint;
-        const uint16_t frame = sprite->currentFrame;
-        MWVector3D floor;
-        MWSightObstacle* obstacle = nullptr;
-        const MWVector3D from(flying.x, flying.y, flying.z + kShadowSearchLift);
-        grid->FindFloorBelow(from, 0.0f, floor, obstacle);
-        if (subtype == kSubtypeStoneShadow) RecordFloorPoint(floor, obstacle);
-        sprite->worldPoint = MWVector3D(floor.x, floor.y, floor.z + kShadowLift);
-        sprite->validFlags = MWPositionInterface::kWorldValid;
-        sprite->Update();
-        const uint16_t count = sprite->GetRowFrameCount(sprite->currentRow);
-        sprite->currentFrame = count != 0 ? static_cast<uint16_t>((frame + 1u) % count) : 0;
-        if (canDraw && sprite->UpdateFrameRect(visibleBox) && !effect) {
-            MWSpriteRenderRequest request;
-            request.surface = pictureSurface;
-            request.eraseMasked = eraseMasked;
-            request.maskSource = MWSpriteRenderRequest::kMasksFromWorldPoint;
-            request.applyMasks = 1;
-            request.outlineColour = colour3;
-            sprite->RenderFrame(request);
-            VCGeoBoundingBox2D source, target;
-            if (sprite->ComputeBlitRects(visibleBox, zoom, source, target) &&
-                WellFormed(source) && WellFormed(target))
-                blit(source, target);
-        }
-        sprite->currentFrame = frame;
-        sprite->worldPoint = flying;
-        sprite->validFlags = MWPositionInterface::kWorldValid;
-        sprite->Update();
-    }
+    if (shadow && grid != nullptr)
+        DrawShadow(surface, zoom, visibleBox, eraseMasked, canDraw, effect);
 
     if (!canDraw || !sprite->UpdateFrameRect(visibleBox)) return result;
-    MWSpriteRenderRequest request;
-    request.surface = pictureSurface;
-    request.eraseMasked = eraseMasked;
-    request.maskSource = MWSpriteRenderRequest::kMasksFromWorldPoint;
-    request.applyMasks = 1;
-    request.outlineColour = colour3;
+    const MWEngine* engine = MWEngine::Instance();
+    MWSpriteRenderRequest request = RenderRequestFor(*this, eraseMasked);
     if (GetMaskSector() != kNoMaskSector && engine != nullptr) {
         request.flags |= MWSpriteRenderRequest::kSilhouette;
         request.silhouetteColour = engine->tint;
@@ -110,22 +75,73 @@ MWElementEvent* MWElementProjectile::Draw(int32_t surface, float zoom,
     VCGeoBoundingBox2D source, target;
     if (sprite->ComputeBlitRects(visibleBox, zoom, source, target) && WellFormed(source) &&
         WellFormed(target)) {
+        const auto picture = static_cast<VCSurfaceId>(pictureSurface);
         if (effect && tintOption == 1)
-            drawManager->BlitWithAlphaSurface(picture, &source, destination, &target, picture,
-                                              kAlphaBlit);
+            drawManager->BlitWithAlphaSurface(picture, &source, static_cast<VCSurfaceId>(surface),
+                                              &target, picture, kAlphaBlit);
         else
-            blit(source, target);
+            BlitPicture(surface, source, target);
     }
-    if (outline) {
-        const auto surfaceId = static_cast<VCSurfaceId>(outlineSurface);
-        drawManager->Fill(surfaceId, nullptr, drawManager->GetColorKey(surfaceId), 0);
-        VCGeoPoint2D offset;
-        sprite->PaintOutline(surfaceId, colour2, kOutlineThickness, offset, 1);
-        VCGeoBoundingBox2D outlineSource, outlineTarget;
-        sprite->ComputeBlitRectsAt(visibleBox, zoom, outlineSource, outlineTarget, offset);
-        if (WellFormed(outlineSource) && WellFormed(outlineTarget))
-            drawManager->Blit(surfaceId, &outlineSource, kVCScreenSurfaceId, &outlineTarget,
-                              kVCBlitColorKey);
-    }
+    if (outline) DrawOutline(zoom, visibleBox);
     return result;
+}
+
+// The picture to the surface, tinted like the level when the item asks for it.
+void MWElementProjectile::BlitPicture(int32_t surface, const VCGeoBoundingBox2D& source,
+                                      const VCGeoBoundingBox2D& target)
+{
+    const MWEngine* engine = MWEngine::Instance();
+    const auto picture = static_cast<VCSurfaceId>(pictureSurface);
+    const auto destination = static_cast<VCSurfaceId>(surface);
+    if (tintOption == 1 && engine != nullptr) {
+        const uint16_t percent = frameHolder != nullptr ? frameHolder->cacheSetting : 0;
+        drawManager->BlitBlended(picture, &source, destination, &target, engine->tint, percent,
+                                 kVCBlitColorKey);
+    } else {
+        drawManager->Blit(picture, &source, destination, &target, kVCBlitColorKey);
+    }
+}
+
+// The next frame of the row, put for the moment on the floor below the item (not drawn for the
+// burst and the splash).
+void MWElementProjectile::DrawShadow(int32_t surface, float zoom,
+                                     const VCGeoBoundingBox2D& visibleBox, uint8_t eraseMasked,
+                                     bool canDraw, bool effect)
+{
+    const MWVector3D flying = sprite->worldPoint;
+    const uint16_t frame = sprite->currentFrame;
+    MWVector3D floor;
+    MWSightObstacle* obstacle = nullptr;
+    const MWVector3D from(flying.x, flying.y, flying.z + kShadowSearchLift);
+    grid->FindFloorBelow(from, 0.0f, floor, obstacle);
+    if (subtype == kSubtypeStoneShadow) RecordFloorPoint(floor, obstacle);
+    sprite->worldPoint = MWVector3D(floor.x, floor.y, floor.z + kShadowLift);
+    sprite->validFlags = MWPositionInterface::kWorldValid;
+    sprite->Update();
+    const uint16_t count = sprite->GetRowFrameCount(sprite->currentRow);
+    sprite->currentFrame = count != 0 ? static_cast<uint16_t>((frame + 1u) % count) : 0;
+    if (canDraw && sprite->UpdateFrameRect(visibleBox) && !effect) {
+        sprite->RenderFrame(RenderRequestFor(*this, eraseMasked));
+        VCGeoBoundingBox2D source, target;
+        if (sprite->ComputeBlitRects(visibleBox, zoom, source, target) && WellFormed(source) &&
+            WellFormed(target))
+            BlitPicture(surface, source, target);
+    }
+    sprite->currentFrame = frame;
+    sprite->worldPoint = flying;
+    sprite->validFlags = MWPositionInterface::kWorldValid;
+    sprite->Update();
+}
+
+void MWElementProjectile::DrawOutline(float zoom, const VCGeoBoundingBox2D& visibleBox)
+{
+    const auto surfaceId = static_cast<VCSurfaceId>(outlineSurface);
+    drawManager->Fill(surfaceId, nullptr, drawManager->GetColorKey(surfaceId), 0);
+    VCGeoPoint2D offset;
+    sprite->PaintOutline(surfaceId, colour2, kOutlineThickness, offset, 1);
+    VCGeoBoundingBox2D outlineSource, outlineTarget;
+    sprite->ComputeBlitRectsAt(visibleBox, zoom, outlineSource, outlineTarget, offset);
+    if (WellFormed(outlineSource) && WellFormed(outlineTarget))
+        drawManager->Blit(surfaceId, &outlineSource, kVCScreenSurfaceId, &outlineTarget,
+                          kVCBlitColorKey);
 }

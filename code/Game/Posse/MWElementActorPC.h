@@ -137,6 +137,13 @@ private:
     bool CanShootAt(MWSequenceElement* step);
     void StartStanceChange(MWSequenceElement* step, bool direct);
     void StartLyingDown(MWSequenceElement* step);
+    using OrderHandler = int32_t (*)(MWElementActorPC& self, const OrderCall& call);
+    static OrderHandler FindOrderHandler(int32_t kind);
+    int32_t OrderStandingPose(const OrderCall& call);
+    int32_t OrderCrawl(const OrderCall& call);
+    int32_t OrderStandUp(const OrderCall& call);
+    int32_t OrderLieStill(const OrderCall& call);
+    int32_t OrderTurnLying(const OrderCall& call);
     int32_t ExecuteLieDownOrder(MWOrder* order, MWOrder* next);
     int32_t ExecuteReloadOrder(MWOrder* order, int32_t orderKind);
     int32_t ExecuteAimOrder(MWOrder* order, MWOrder* next, int32_t orderKind);
@@ -149,6 +156,11 @@ private:
     // The jump onto a horse: the order, one tick of its flight, and its parts.
     int32_t ExecuteJumpOrder(MWOrder* order);
     int32_t DriveJump(MWOrder* order, MWElementActorHorse& mount);
+    void TakeNextJumpLeg(MWElementActorHorse& mount);
+    int32_t JumpApproach(MWOrder* order, MWElementActorHorse& mount);
+    void CountJumpFrames();
+    int32_t JumpRising(MWElementActorHorse& mount);
+    int32_t JumpFalling(MWElementActorHorse& mount);
     void StartHorseTakingRider(MWElementActorHorse& mount);
     void AdvanceJumpFrame();
     void FlyJumpTick();

@@ -186,6 +186,75 @@ void DrawGhost(MWElementActorPC& pc, VCSurfaceId target, float zoom,
                                 &destination, percent, kVCBlitColorKey);
 }
 
+// Hidden inside a building: only a running fade renders its picture, which the visibility
+// highlight outlines.
+void DrawHidden(MWElementActorPC& pc, const VCGeoBoundingBox2D& visibleBox, bool eraseMasked)
+{
+    pc.relocationPending = 0;
+    if (pc.fadeTicksLeft > 0 && pc.sprite->UpdateFrameRect(visibleBox)) {
+        RenderPicture(pc, eraseMasked, true);
+    } else {
+        pc.sprite->UpdateTopLeft();
+        pc.sprite->UpdateBounds();
+    }
+}
+
+// The aiming frame in the planned direction, half seen; a sprite without it shows no ghost.
+void DrawPlannedAimGhost(MWElementActorPC& pc, VCSurfaceId target, float zoom,
+                         const VCGeoBoundingBox2D& visibleBox, bool eraseMasked)
+{
+    MWSprite& sprite = *pc.sprite;
+    const uint32_t animation = pc.plannedTargetFlag != 0 ? kAimOtherAnimation : kAimAnimation;
+    const uint16_t row = sprite.GetAnimationRowIndex(animation, pc.plannedTargetValue & 15);
+    if (!HasSurface(pc.pictureSurface) || row == MWSprite::kNoRow ||
+        sprite.GetRowFrameCount(row) == 0)
+        return;
+    SpriteMoved moved(sprite, pc.plannedTargetPoint);
+    sprite.currentRow = row;
+    sprite.currentFrame = 0;
+    sprite.currentAnimation = static_cast<int32_t>(animation);
+    DrawGhost(pc, target, zoom, visibleBox, eraseMasked, pc.fadeTicksLeft > 0, kHalfOpacity);
+}
+
+// The character and its move ghost cross-fade over the ghost's ticks: the ghost's share.
+uint16_t DrawMoveGhost(MWElementActorPC& pc, VCSurfaceId target, float zoom,
+                       const VCGeoBoundingBox2D& visibleBox, bool eraseMasked)
+{
+    const uint32_t total =
+        pc.previewTotal != 0 ? pc.previewTotal : MWElementActorPC::kPreviewLength;
+    const auto ghostPercent = static_cast<uint16_t>(
+        std::min<uint32_t>(uint32_t(pc.previewTicks) * kFullOpacity / total, kFullOpacity));
+    if (HasSurface(pc.pictureSurface)) {
+        SpriteMoved moved(*pc.sprite, pc.previewPoint);
+        DrawGhost(pc, target, zoom, visibleBox, eraseMasked, true, ghostPercent);
+    }
+    --pc.previewTicks;
+    return ghostPercent;
+}
+
+// The character's picture: half seen while the posse is invisible, fading against its ghost,
+// tinted like the level, or plain.
+void BlitCharacter(MWElementActorPC& pc, VCSurfaceId target, const VCGeoBoundingBox2D& source,
+                   const VCGeoBoundingBox2D& destination, bool invisible, bool ghost,
+                   uint16_t ghostPercent)
+{
+    const auto picture = static_cast<VCSurfaceId>(pc.pictureSurface);
+    if (invisible) {
+        pc.drawManager->CopySurface(picture, &source, target, &destination, kHalfOpacity,
+                                    kVCBlitColorKey);
+    } else if (ghost) {
+        pc.drawManager->CopySurface(picture, &source, target, &destination,
+                                    static_cast<uint16_t>(kFullOpacity - ghostPercent),
+                                    kVCBlitColorKey);
+    } else if (pc.tintOption == 1) {
+        const uint16_t percent = pc.frameHolder != nullptr ? pc.frameHolder->cacheSetting : 0;
+        pc.drawManager->BlitBlended(picture, &source, target, &destination, pc.tintColour, percent,
+                                    kVCBlitColorKey);
+    } else {
+        pc.drawManager->Blit(picture, &source, target, &destination, kVCBlitColorKey);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -199,54 +268,22 @@ MWElementEvent* MWElementActorPC::Draw(int32_t surface, float zoom,
     StepFade(*this, drawFlags);
     const auto target = static_cast<VCSurfaceId>(surface);
     const bool eraseMasked = (pass & 0xFF) != 0;
-
     if (active == 0) {
-        // Hidden inside a building: only a running fade renders its picture, which the
-        // visibility highlight outlines.
-        relocationPending = 0;
-        if (fadeTicksLeft > 0 && sprite->UpdateFrameRect(visibleBox)) {
-            RenderPicture(*this, eraseMasked, true);
-        } else {
-            sprite->UpdateTopLeft();
-            sprite->UpdateBounds();
-        }
+        DrawHidden(*this, visibleBox, eraseMasked);
         return nullptr;
     }
-
     MWElementEvent* result = nullptr;
     if (const uint16_t sound = sprite->PollFrameSound(); sound != 0) {
         eventRecord.SetSound(sound, sprite->groundPoint, sprite->projectionValue, nullptr);
         result = &eventRecord;
     }
-
     if (plannedTargetPending == 1) {
         plannedTargetPending = 0;
-        // The aiming frame in the planned direction; a sprite without it shows no ghost.
-        const uint32_t animation = plannedTargetFlag != 0 ? kAimOtherAnimation : kAimAnimation;
-        const uint16_t row = sprite->GetAnimationRowIndex(animation, plannedTargetValue & 15);
-        if (HasSurface(pictureSurface) && row != MWSprite::kNoRow &&
-            sprite->GetRowFrameCount(row) != 0) {
-            SpriteMoved moved(*sprite, plannedTargetPoint);
-            sprite->currentRow = row;
-            sprite->currentFrame = 0;
-            sprite->currentAnimation = static_cast<int32_t>(animation);
-            DrawGhost(*this, target, zoom, visibleBox, eraseMasked, fadeTicksLeft > 0,
-                      kHalfOpacity);
-        }
+        DrawPlannedAimGhost(*this, target, zoom, visibleBox, eraseMasked);
     }
-    // The character and its move ghost cross-fade over the ghost's ticks.
-    uint16_t ghostPercent = 0;
     const bool ghost = previewTicks > 0;
-    if (ghost) {
-        const uint32_t total = previewTotal != 0 ? previewTotal : kPreviewLength;
-        ghostPercent = static_cast<uint16_t>(
-            std::min<uint32_t>(uint32_t(previewTicks) * kFullOpacity / total, kFullOpacity));
-        if (HasSurface(pictureSurface)) {
-            SpriteMoved moved(*sprite, previewPoint);
-            DrawGhost(*this, target, zoom, visibleBox, eraseMasked, true, ghostPercent);
-        }
-        --previewTicks;
-    }
+    const uint16_t ghostPercent =
+        ghost ? DrawMoveGhost(*this, target, zoom, visibleBox, eraseMasked) : 0;
 
     if (!sprite->UpdateFrameRect(visibleBox)) return result;
     const auto* area = sprite->motionArea;
@@ -261,21 +298,7 @@ MWElementEvent* MWElementActorPC::Draw(int32_t surface, float zoom,
     if (!RenderPicture(*this, eraseMasked, !invisible && !ghost)) return result;
     VCGeoBoundingBox2D source, destination;
     if (!sprite->ComputeBlitRects(visibleBox, zoom, source, destination)) return result;
-    const auto picture = static_cast<VCSurfaceId>(pictureSurface);
-    if (invisible) {
-        drawManager->CopySurface(picture, &source, target, &destination, kHalfOpacity,
-                                 kVCBlitColorKey);
-    } else if (ghost) {
-        drawManager->CopySurface(picture, &source, target, &destination,
-                                 static_cast<uint16_t>(kFullOpacity - ghostPercent),
-                                 kVCBlitColorKey);
-    } else if (tintOption == 1) {
-        const uint16_t percent = frameHolder != nullptr ? frameHolder->cacheSetting : 0;
-        drawManager->BlitBlended(picture, &source, target, &destination, tintColour, percent,
-                                 kVCBlitColorKey);
-    } else {
-        drawManager->Blit(picture, &source, target, &destination, kVCBlitColorKey);
-    }
+    BlitCharacter(*this, target, source, destination, invisible, ghost, ghostPercent);
     return result;
 }
 

@@ -67,92 +67,134 @@ uint16_t Turned(uint16_t direction, int32_t by)
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The dispatcher: a table of order kind → handler; kinds not in it go to the human.
+
 int32_t MWElementActorPC::ExecuteOrder(MWOrder* order)
 {
-    const int32_t orderKind = order != nullptr ? order->kind : actionCode;
+    const int32_t kind = order != nullptr ? order->kind : actionCode;
     MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
-    const auto play = [this, order](uint32_t animation) {
-        return sprite->PlayAnimation(order, animation, 0, false);
-    };
-    switch (orderKind) {
-    case 1: {
-        const int32_t status = play(1);
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        return status;
-    }
-    case 6: return ExecuteLieDownOrder(order, next);
-    case 8:
-    case 190:
-    case 191: return ExecuteShotOrder(order, orderKind);
-    case 9: {
-        if (order == nullptr) return sprite->PlayAnimation(nullptr, 9, 10, false);
-        sprite->TurnStep();
-        const int32_t status = sprite->PlayAnimationMoving(order, next, 9, 1, 0, false);
-        if (status == kStatusStarted) SetPostureAndState(2, 1);
-        if (status == kStatusDone) {
-            SetPostureAndState(2, 0);
-            if (sprite->transitConnection != nullptr)
-                PassThroughConnection(sprite->transitConnection, sprite->transitSide);
-            else if (next == nullptr)
-                sprite->avoidanceEnabled = 1;
-        }
-        return status;
-    }
-    case 10: {
-        if (newOrder != 0 && sprite->posture != MWPositionInterface::kPostureLying) {
-            SetPosture(0);
-            return kStatusDone;
-        }
-        const int32_t status = play(10);
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        return status;
-    }
-    case 90: return ExecutePutDownOrder(order);
-    case 101: {
-        const int32_t status = play(101);
-        if (status == kStatusStarted) SetPostureAndState(0, 1);
-        return status;
-    }
-    case 117: {
-        const int32_t status = play(0);
-        if (status == kStatusStarted) SetPostureAndState(0, 0);
-        return status;
-    }
-    case 118: {
-        const int32_t status = play(118);
-        if (status == kStatusStarted) SetPostureAndState(0, 4);
-        return status;
-    }
-    case 119: return ExecuteJumpOrder(order);
-    case 136:
-    case 137:
-    case 138: return ExecuteReloadOrder(order, orderKind);
-    case 141:
-    case 142:
-    case 145:
-    case 146: return ExecuteAimOrder(order, next, orderKind);
-    case 143:
-    case 144: {
-        const int32_t status =
-            sprite->PlayAnimation(order, static_cast<uint32_t>(orderKind), 12, false);
-        if (status == kStatusStarted) SetPostureAndState(kPostureAiming, 4);
-        return status;
-    }
-    case 216: return ExecuteFadeOrder(order);
-    case 218: {
-        const int32_t status = sprite->PlayAnimation(order, 9, 10, false);
-        if (status == kStatusStarted) SetPostureAndState(2, 0);
-        if (moveState > 0) --moveState;
-        return moveState <= 0 ? kStatusDone : status;
-    }
-    case 224:
-        if (sprite->posture != MWPositionInterface::kPostureLying) break;
-        sprite->TurnStep();
-        return play(9);
-    case 232: return ExecuteTowOrder(order);
-    default: break;
-    }
+    if (const OrderHandler handler = FindOrderHandler(kind))
+        return handler(*this, OrderCall{order, next, kind});
     return MWElementActorHuman::ExecuteOrder(order);
+}
+
+MWElementActorPC::OrderHandler MWElementActorPC::FindOrderHandler(int32_t kind)
+{
+    using Self = MWElementActorPC;
+    using Call = OrderCall;
+    struct Row {
+        int32_t kind;
+        OrderHandler handler;
+    };
+    static constexpr Row kRows[] = {
+        {1, [](Self& s, const Call& c) { return s.OrderStandingPose(c); }},
+        {6, [](Self& s, const Call& c) { return s.ExecuteLieDownOrder(c.order, c.next); }},
+        {8, [](Self& s, const Call& c) { return s.ExecuteShotOrder(c.order, c.kind); }},
+        {190, [](Self& s, const Call& c) { return s.ExecuteShotOrder(c.order, c.kind); }},
+        {191, [](Self& s, const Call& c) { return s.ExecuteShotOrder(c.order, c.kind); }},
+        {9, [](Self& s, const Call& c) { return s.OrderCrawl(c); }},
+        {10, [](Self& s, const Call& c) { return s.OrderStandUp(c); }},
+        {90, [](Self& s, const Call& c) { return s.ExecutePutDownOrder(c.order); }},
+        {101, [](Self& s, const Call& c) { return s.OrderStandingPose(c); }},
+        {117, [](Self& s, const Call& c) { return s.OrderStandingPose(c); }},
+        {118, [](Self& s, const Call& c) { return s.OrderStandingPose(c); }},
+        {119, [](Self& s, const Call& c) { return s.ExecuteJumpOrder(c.order); }},
+        {136, [](Self& s, const Call& c) { return s.ExecuteReloadOrder(c.order, c.kind); }},
+        {137, [](Self& s, const Call& c) { return s.ExecuteReloadOrder(c.order, c.kind); }},
+        {138, [](Self& s, const Call& c) { return s.ExecuteReloadOrder(c.order, c.kind); }},
+        {141, [](Self& s, const Call& c) { return s.ExecuteAimOrder(c.order, c.next, c.kind); }},
+        {142, [](Self& s, const Call& c) { return s.ExecuteAimOrder(c.order, c.next, c.kind); }},
+        {145, [](Self& s, const Call& c) { return s.ExecuteAimOrder(c.order, c.next, c.kind); }},
+        {146, [](Self& s, const Call& c) { return s.ExecuteAimOrder(c.order, c.next, c.kind); }},
+        {143, [](Self& s, const Call& c) { return s.OrderStandingPose(c); }},
+        {144, [](Self& s, const Call& c) { return s.OrderStandingPose(c); }},
+        {216, [](Self& s, const Call& c) { return s.ExecuteFadeOrder(c.order); }},
+        {218, [](Self& s, const Call& c) { return s.OrderLieStill(c); }},
+        {224, [](Self& s, const Call& c) { return s.OrderTurnLying(c); }},
+        {232, [](Self& s, const Call& c) { return s.ExecuteTowOrder(c.order); }},
+    };
+    for (const Row& row : kRows)
+        if (row.kind == kind) return row.handler;
+    return nullptr;
+}
+
+namespace {
+
+// Kinds that play one animation and take a posture and state when it starts.
+struct StandingPose {
+    int32_t kind;
+    uint32_t animation;
+    int32_t mode;
+    int32_t posture;
+    int32_t state;
+};
+constexpr StandingPose kStandingPoses[] = {
+    {1, 1, 0, 0, 0},
+    {101, 101, 0, 0, 1},
+    {117, 0, 0, 0, 0},
+    {118, 118, 0, 0, 4},
+    // The aimed stance.
+    {143, 143, 12, kPostureAiming, 4},
+    {144, 144, 12, kPostureAiming, 4},
+};
+
+} // namespace
+
+int32_t MWElementActorPC::OrderStandingPose(const OrderCall& call)
+{
+    for (const StandingPose& pose : kStandingPoses) {
+        if (pose.kind != call.kind) continue;
+        const int32_t status = PlayOrderAnimation(call, pose.animation, pose.mode);
+        if (status == kStatusStarted) SetPostureAndState(pose.posture, pose.state);
+        return status;
+    }
+    return MWElementActorHuman::ExecuteOrder(call.order);
+}
+
+int32_t MWElementActorPC::OrderCrawl(const OrderCall& call)
+{
+    if (call.order == nullptr) return sprite->PlayAnimation(nullptr, 9, 10, false);
+    sprite->TurnStep();
+    const int32_t status = sprite->PlayAnimationMoving(call.order, call.next, 9, 1, 0, false);
+    if (status == kStatusStarted) SetPostureAndState(2, 1);
+    if (status == kStatusDone) {
+        SetPostureAndState(2, 0);
+        if (sprite->transitConnection != nullptr)
+            PassThroughConnection(sprite->transitConnection, sprite->transitSide);
+        else if (call.next == nullptr)
+            sprite->avoidanceEnabled = 1;
+    }
+    return status;
+}
+
+int32_t MWElementActorPC::OrderStandUp(const OrderCall& call)
+{
+    if (newOrder != 0 && sprite->posture != MWPositionInterface::kPostureLying) {
+        SetPosture(0);
+        return kStatusDone;
+    }
+    const int32_t status = PlayOrderAnimation(call, 10, 0);
+    if (status == kStatusStarted) SetPostureAndState(0, 0);
+    return status;
+}
+
+// Lies still for the countdown's ticks.
+int32_t MWElementActorPC::OrderLieStill(const OrderCall& call)
+{
+    const int32_t status = sprite->PlayAnimation(call.order, 9, 10, false);
+    if (status == kStatusStarted) SetPostureAndState(2, 0);
+    if (moveState > 0) --moveState;
+    return moveState <= 0 ? kStatusDone : status;
+}
+
+// Turning while lying crawls round; in any other posture the human turns.
+int32_t MWElementActorPC::OrderTurnLying(const OrderCall& call)
+{
+    if (sprite->posture != MWPositionInterface::kPostureLying)
+        return MWElementActorHuman::ExecuteOrder(call.order);
+    sprite->TurnStep();
+    return PlayOrderAnimation(call, 9, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

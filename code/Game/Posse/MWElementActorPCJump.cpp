@@ -179,97 +179,119 @@ void MWElementActorPC::LandOnHorse(MWElementActorHorse& mount)
 
 int32_t MWElementActorPC::DriveJump(MWOrder* order, MWElementActorHorse& mount)
 {
-    MWSprite& own = *sprite;
-    if (mountTick == 0 && mountPhase != 0) {
-        if (!mountPath.IsEmpty()) {
-            const JumpLeg leg = *mountPath.GetAt(0);
-            mountPath.RemoveHead();
-            const MWVector3D way = leg.point.Minus(own.worldPoint);
-            const float ticks = static_cast<float>(leg.ticks);
-            own.velocity = leg.ticks == 0 ? MWVector3D()
-                                          : MWVector3D(way.x / ticks, way.y / ticks, way.z / ticks);
-            mountTick = leg.ticks == 0 ? 0 : static_cast<uint16_t>(leg.ticks - 1);
-        } else if (mountPhase != 3 && !(mountPhase == 2 && mountFrames[1] == 1)) {
-            // Out of legs before the fall was over: land at once.
-            own.velocity = MWVector3D();
-            StartHorseTakingRider(mount);
-            AdvanceJumpFrame();
-            AdvanceJumpFrame();
-            if (mountPhase == 1) AdvanceJumpFrame();
-            LandOnHorse(mount);
-        }
-    }
+    if (mountTick == 0 && mountPhase != 0) TakeNextJumpLeg(mount);
     SavePreviousPosition();
     switch (mountPhase) {
-    case 0: {
-        own.TurnStepFast();
-        MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
-        const int32_t status = own.PlayAnimationMoving(order, next, kJumpAnimation, 1, 0, false);
-        // The take-off frame of the jump animation starts the flight; until then the walk's
-        // own result is passed on.
-        if (status != MWSprite::kPlayLoopPoint) return status;
-        // Taking off: the arc from here to the saddle.
-        mountPhase = 1;
-        MWVector3D target = mount.sprite->worldPoint;
-        target.z += kSaddleHeight;
-        const float apex = order != nullptr ? order->position.z : target.z;
-        const float rise = (apex - (own.worldPoint.z + target.z) * 0.5f) * 0.5f;
-        MWVector3D velocity = ComputeJumpVelocity(target.Minus(own.worldPoint), rise, 1.0f);
-        velocity.z *= 0.2f;
-        BuildJumpArc(mountPath, own.worldPoint, target, velocity);
-        mountFrames = {};
-        for (int32_t i = 0; i < static_cast<int32_t>(mountPath.GetCount()); ++i) {
-            const JumpLeg& leg = *mountPath.GetAt(i);
-            if (i == 0) {
-                mountFrames[0] = leg.ticks;
-                continue;
-            }
-            const uint16_t more = leg.ticks == 0 ? 0 : static_cast<uint16_t>(leg.ticks - 1);
-            if (leg.point.z >= mountPath.GetAt(0)->point.z)
-                mountFrames[0] = static_cast<uint16_t>(mountFrames[0] + more);
-            else
-                mountFrames[1] = static_cast<uint16_t>(mountFrames[1] + more);
-        }
-        mountFrames[2] = mountFrames[4] = static_cast<uint16_t>(mountFrames[0] / 3);
-        mountFrames[3] = static_cast<uint16_t>(mountFrames[1] / 3);
-        return kStatusAtLoop;
-    }
-    case 1:
-        own.TurnStep();
-        CountDown(mountTick);
-        CountDown(mountFrames[0]);
-        CountDown(mountFrames[4]);
-        if (mountFrames[0] == 0) {
-            AdvanceJumpFrame();
-            mountPhase = 2;
-            mountFrames[4] = mountFrames[3];
-            return kStatusAtLoop;
-        }
-        if (mountFrames[4] == 0 && mountFrames[0] > mountFrames[2]) {
-            own.targetDirection = mount.sprite->direction;
-            AdvanceJumpFrame();
-            mountFrames[4] = mountFrames[2];
-        }
-        FlyJumpTick();
-        return kStatusRunning;
-    case 2:
-        own.TurnStep();
-        CountDown(mountTick);
-        CountDown(mountFrames[1]);
-        CountDown(mountFrames[4]);
-        if (mountFrames[1] == 1) StartHorseTakingRider(mount);
-        if (mountFrames[1] == 0) {
-            LandOnHorse(mount);
-            return kStatusRunning;
-        }
-        if (mountFrames[4] == 0 && mountFrames[1] >= mountFrames[3]) {
-            AdvanceJumpFrame();
-            mountFrames[4] = mountFrames[3];
-        }
-        FlyJumpTick();
-        return kStatusRunning;
+    case 0: return JumpApproach(order, mount);
+    case 1: return JumpRising(mount);
+    case 2: return JumpFalling(mount);
     default:
         CountDown(mountFrames[4]);
-        return own.PlayAnimation(order, kJumpAnimation, 0, false);
+        return sprite->PlayAnimation(order, kJumpAnimation, 0, false);
     }
+}
+
+// The next leg of the arc sets the velocity for its ticks; out of legs before the fall was
+// over, the character lands at once.
+void MWElementActorPC::TakeNextJumpLeg(MWElementActorHorse& mount)
+{
+    MWSprite& own = *sprite;
+    if (!mountPath.IsEmpty()) {
+        const JumpLeg leg = *mountPath.GetAt(0);
+        mountPath.RemoveHead();
+        const MWVector3D way = leg.point.Minus(own.worldPoint);
+        const float ticks = static_cast<float>(leg.ticks);
+        own.velocity =
+            leg.ticks == 0 ? MWVector3D() : MWVector3D(way.x / ticks, way.y / ticks, way.z / ticks);
+        mountTick = leg.ticks == 0 ? 0 : static_cast<uint16_t>(leg.ticks - 1);
+    } else if (mountPhase != 3 && !(mountPhase == 2 && mountFrames[1] == 1)) {
+        own.velocity = MWVector3D();
+        StartHorseTakingRider(mount);
+        AdvanceJumpFrame();
+        AdvanceJumpFrame();
+        if (mountPhase == 1) AdvanceJumpFrame();
+        LandOnHorse(mount);
+    }
+}
+
+// The run-up: the walk's own result is passed on until the take-off frame of the jump
+// animation; then the arc from here to the saddle.
+int32_t MWElementActorPC::JumpApproach(MWOrder* order, MWElementActorHorse& mount)
+{
+    MWSprite& own = *sprite;
+    own.TurnStepFast();
+    MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
+    const int32_t status = own.PlayAnimationMoving(order, next, kJumpAnimation, 1, 0, false);
+    if (status != MWSprite::kPlayLoopPoint) return status;
+    mountPhase = 1;
+    MWVector3D target = mount.sprite->worldPoint;
+    target.z += kSaddleHeight;
+    const float apex = order != nullptr ? order->position.z : target.z;
+    const float rise = (apex - (own.worldPoint.z + target.z) * 0.5f) * 0.5f;
+    MWVector3D velocity = ComputeJumpVelocity(target.Minus(own.worldPoint), rise, 1.0f);
+    velocity.z *= 0.2f;
+    BuildJumpArc(mountPath, own.worldPoint, target, velocity);
+    CountJumpFrames();
+    return kStatusAtLoop;
+}
+
+// The ticks of the rise (legs at least as high as the first) and of the fall, and the frame
+// spacing of each.
+void MWElementActorPC::CountJumpFrames()
+{
+    mountFrames = {};
+    for (int32_t i = 0; i < static_cast<int32_t>(mountPath.GetCount()); ++i) {
+        const JumpLeg& leg = *mountPath.GetAt(i);
+        if (i == 0) {
+            mountFrames[0] = leg.ticks;
+            continue;
+        }
+        const uint16_t more = leg.ticks == 0 ? 0 : static_cast<uint16_t>(leg.ticks - 1);
+        if (leg.point.z >= mountPath.GetAt(0)->point.z)
+            mountFrames[0] = static_cast<uint16_t>(mountFrames[0] + more);
+        else
+            mountFrames[1] = static_cast<uint16_t>(mountFrames[1] + more);
+    }
+    mountFrames[2] = mountFrames[4] = static_cast<uint16_t>(mountFrames[0] / 3);
+    mountFrames[3] = static_cast<uint16_t>(mountFrames[1] / 3);
+}
+
+int32_t MWElementActorPC::JumpRising(MWElementActorHorse& mount)
+{
+    sprite->TurnStep();
+    CountDown(mountTick);
+    CountDown(mountFrames[0]);
+    CountDown(mountFrames[4]);
+    if (mountFrames[0] == 0) {
+        AdvanceJumpFrame();
+        mountPhase = 2;
+        mountFrames[4] = mountFrames[3];
+        return kStatusAtLoop;
+    }
+    if (mountFrames[4] == 0 && mountFrames[0] > mountFrames[2]) {
+        sprite->targetDirection = mount.sprite->direction;
+        AdvanceJumpFrame();
+        mountFrames[4] = mountFrames[2];
+    }
+    FlyJumpTick();
+    return kStatusRunning;
+}
+
+int32_t MWElementActorPC::JumpFalling(MWElementActorHorse& mount)
+{
+    sprite->TurnStep();
+    CountDown(mountTick);
+    CountDown(mountFrames[1]);
+    CountDown(mountFrames[4]);
+    if (mountFrames[1] == 1) StartHorseTakingRider(mount);
+    if (mountFrames[1] == 0) {
+        LandOnHorse(mount);
+        return kStatusRunning;
+    }
+    if (mountFrames[4] == 0 && mountFrames[1] >= mountFrames[3]) {
+        AdvanceJumpFrame();
+        mountFrames[4] = mountFrames[3];
+    }
+    FlyJumpTick();
+    return kStatusRunning;
 }

@@ -177,75 +177,13 @@ bool MWSoundCache::CheckLevelFxIds(VCFile& file)
     return LoadFxBank(requested);
 }
 
-bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
+namespace {
+
+// The first requests of an id were the ones found; what is left is missing, reported one by
+// one in the level's order.
+std::vector<uint16_t> MissingFxIds(const std::vector<uint16_t>& requested,
+                                   std::unordered_map<uint16_t, uint32_t>& open)
 {
-    VCFile file;
-    if (file.Open(JoinPath(SoundsFolder(), "\\marshwind.fxg"), VCFile::ModeRead) != 0) {
-        ReportMessage(1, kSource, __LINE__, "Unable to open FX bank");
-        return true;
-    }
-    // How often each id is still asked for: a bank record takes one request away.
-    std::unordered_map<uint16_t, uint32_t> open;
-    for (uint16_t id : requested) ++open[id];
-    uint32_t total = 0;
-    if (ReadBankHeader(file, total)) {
-        const float progressStep = total != 0 ? 5.0f / static_cast<float>(total) : 0.0f;
-        uint32_t counted = 0;
-        while (counted < total) {
-            uint32_t kind = 0;
-            uint32_t id = 0;
-            uint16_t unused16 = 0;
-            if (!MWSoundShared::ReadU32(file, kind) || !MWSoundShared::ReadU32(file, id) ||
-                !MWSoundShared::ReadU16(file, unused16))
-                break;
-            if (id > 0xFFFF) ReportMessage(1, kSource, __LINE__, "Found an invalid FX ID : %x", id);
-            auto wanted = open.find(static_cast<uint16_t>(id));
-            const bool isWanted = wanted != open.end() && wanted->second != 0;
-            bool ok = true;
-            if (kind == MWSoundFxGroup::kFixed || kind == MWSoundFxGroup::kRandom) {
-                uint16_t silence = 0;
-                uint32_t variants = 0;
-                if (!MWSoundShared::ReadU16(file, silence) ||
-                    !MWSoundShared::ReadU32(file, variants))
-                    break;
-                MWSoundFxGroup* group = nullptr;
-                if (isWanted) {
-                    --wanted->second;
-                    group = &fxGroups[id];
-                    group->kind = kind;
-                    group->silenceWeight = kind == MWSoundFxGroup::kRandom ? silence : 0;
-                    group->variants.clear();
-                }
-                for (uint32_t i = 0; i < variants && ok; ++i) {
-                    std::string name;
-                    ok = ReadVariant(file, name);
-                    if (ok && group != nullptr)
-                        group->variants.push_back(
-                            RegisterArrayEntry(fxEntries, fxCount, WithWavExtension(name)));
-                }
-                counted += variants >= UINT32_MAX - counted ? UINT32_MAX - counted : variants + 1;
-            } else if (kind == MWSoundFxGroup::kSingle) {
-                uint16_t length = 0;
-                std::string name;
-                ok = MWSoundShared::ReadU16(file, length) && ReadName(file, length, name);
-                if (ok && isWanted) {
-                    --wanted->second;
-                    MWSoundFxGroup& group = fxGroups[id];
-                    group.kind = kind;
-                    group.silenceWeight = 0;
-                    group.variants.assign(
-                        1, RegisterArrayEntry(fxEntries, fxCount, WithWavExtension(name)));
-                }
-                ++counted;
-            } else {
-                ++counted;
-            }
-            if (!ok) break;
-            MWLoadingScreen::gInstance.done += progressStep;
-            MWLoadingScreen::gInstance.Refresh();
-        }
-    }
-    // The first requests of an id were the ones found; what is left is missing.
     std::unordered_map<uint16_t, uint32_t> found;
     for (uint16_t id : requested) ++found[id];
     for (auto& [id, count] : found) count -= open[id];
@@ -259,9 +197,101 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
         ReportMessage(1, kSource, __LINE__, "ID %d requested by level doesn't exist in FX bank !",
                       id);
     }
+    return missing;
+}
+
+} // namespace
+
+bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
+{
+    VCFile file;
+    if (file.Open(JoinPath(SoundsFolder(), "\\marshwind.fxg"), VCFile::ModeRead) != 0) {
+        ReportMessage(1, kSource, __LINE__, "Unable to open FX bank");
+        return true;
+    }
+    // How often each id is still asked for: a bank record takes one request away.
+    std::unordered_map<uint16_t, uint32_t> open;
+    for (uint16_t id : requested) ++open[id];
+    uint32_t total = 0;
+    if (ReadBankHeader(file, total)) ReadFxRecords(file, total, open);
+    std::vector<uint16_t> missing = MissingFxIds(requested, open);
     requested.swap(missing);
     if (verify != 0 && !requested.empty())
         ReportMessage(0, kSource, __LINE__, "FATAL: some FX IDs not available in FX bank !");
+    return true;
+}
+
+// The bank's records, each counted against the total (a group by its variants too); the
+// groups the level asks for are kept. Stops at the first record that cannot be read.
+void MWSoundCache::ReadFxRecords(VCFile& file, uint32_t total,
+                                 std::unordered_map<uint16_t, uint32_t>& open)
+{
+    const float progressStep = total != 0 ? 5.0f / static_cast<float>(total) : 0.0f;
+    uint32_t counted = 0;
+    while (counted < total) {
+        uint32_t kind = 0;
+        uint32_t id = 0;
+        uint16_t unused16 = 0;
+        if (!MWSoundShared::ReadU32(file, kind) || !MWSoundShared::ReadU32(file, id) ||
+            !MWSoundShared::ReadU16(file, unused16))
+            return;
+        if (id > 0xFFFF) ReportMessage(1, kSource, __LINE__, "Found an invalid FX ID : %x", id);
+        auto wanted = open.find(static_cast<uint16_t>(id));
+        uint32_t* asked = wanted != open.end() && wanted->second != 0 ? &wanted->second : nullptr;
+        bool ok = true;
+        if (kind == MWSoundFxGroup::kFixed || kind == MWSoundFxGroup::kRandom) {
+            ok = ReadFxGroup(file, kind, id, asked, counted);
+        } else if (kind == MWSoundFxGroup::kSingle) {
+            ok = ReadFxSingle(file, kind, id, asked);
+            ++counted;
+        } else {
+            ++counted;
+        }
+        if (!ok) return;
+        MWLoadingScreen::gInstance.done += progressStep;
+        MWLoadingScreen::gInstance.Refresh();
+    }
+}
+
+// A group of variants (fixed or random, with its weight of silence).
+bool MWSoundCache::ReadFxGroup(VCFile& file, uint32_t kind, uint32_t id, uint32_t* asked,
+                               uint32_t& counted)
+{
+    uint16_t silence = 0;
+    uint32_t variants = 0;
+    if (!MWSoundShared::ReadU16(file, silence) || !MWSoundShared::ReadU32(file, variants))
+        return false;
+    MWSoundFxGroup* group = nullptr;
+    if (asked != nullptr) {
+        --*asked;
+        group = &fxGroups[id];
+        group->kind = kind;
+        group->silenceWeight = kind == MWSoundFxGroup::kRandom ? silence : 0;
+        group->variants.clear();
+    }
+    bool ok = true;
+    for (uint32_t i = 0; i < variants && ok; ++i) {
+        std::string name;
+        ok = ReadVariant(file, name);
+        if (ok && group != nullptr)
+            group->variants.push_back(
+                RegisterArrayEntry(fxEntries, fxCount, WithWavExtension(name)));
+    }
+    counted += variants >= UINT32_MAX - counted ? UINT32_MAX - counted : variants + 1;
+    return ok;
+}
+
+bool MWSoundCache::ReadFxSingle(VCFile& file, uint32_t kind, uint32_t id, uint32_t* asked)
+{
+    uint16_t length = 0;
+    std::string name;
+    if (!MWSoundShared::ReadU16(file, length) || !ReadName(file, length, name)) return false;
+    if (asked == nullptr) return true;
+    --*asked;
+    MWSoundFxGroup& group = fxGroups[id];
+    group.kind = kind;
+    group.silenceWeight = 0;
+    group.variants.assign(1, RegisterArrayEntry(fxEntries, fxCount, WithWavExtension(name)));
     return true;
 }
 

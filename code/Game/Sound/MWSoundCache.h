@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Sound/MWSoundCacheEntry.h"
@@ -85,4 +86,8 @@ private:
                                   int32_t index);
     static int32_t DrawRandom(const MWSoundFxGroup& group);
     bool ReadVariant(VCFile& file, std::string& name);
+    // The FX bank's records after its header: the groups and single sounds asked for are kept.
+    void ReadFxRecords(VCFile& file, uint32_t total, std::unordered_map<uint16_t, uint32_t>& open);
+    bool ReadFxGroup(VCFile& file, uint32_t kind, uint32_t id, uint32_t* asked, uint32_t& counted);
+    bool ReadFxSingle(VCFile& file, uint32_t kind, uint32_t id, uint32_t* asked);
 };

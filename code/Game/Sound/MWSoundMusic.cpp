@@ -247,22 +247,11 @@ bool SegmentFoot(const VCGeoPoint2D& a, const VCGeoPoint2D& b, VCGeoPoint2D& foo
     return MWSoundSource::FootOnSegment(a, b, VCGeoPoint2D(0, 0), b.VectorFrom(a), foot);
 }
 
-} // namespace
-
-bool MWSoundGeometry::EvaluateSource(MWSoundSource& source, MWSoundRequest& request)
+// The nearest of the source's points and of the feet on its segments: its offset becomes the
+// geometry's offset and the source's nearest point; answers its distance.
+float FindNearestOffset(MWSoundGeometry& g, MWSoundSource& source)
 {
-    if (source.global != 0) {
-        const float volume = AltitudeGain(1.0f, source.altitude) * fxFactor;
-        source.lastVolume = request.volume = volume;
-        source.lastPan = source.lastDepth = request.pan = request.depth = 0.0f;
-        return true;
-    }
-
-    evalFar = source.outerRadius;
-    evalNear = source.innerRadius;
-    levelAtFar = source.outerLevel * kLevelUnit;
-    levelAtNear = source.innerLevel * kLevelUnit;
-    source.listenerCopy = listener;
+    const VCGeoPoint2D listener = g.listener;
     const std::vector<VCGeoPoint2D>& points = source.points;
     float nearest = kNoDistance;
     for (const VCGeoPoint2D& point : points) {
@@ -270,7 +259,7 @@ bool MWSoundGeometry::EvaluateSource(MWSoundSource& source, MWSoundRequest& requ
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         if (length < nearest) {
             nearest = length;
-            offset = d;
+            g.offset = d;
             source.nearestPoint = point;
         }
     }
@@ -281,58 +270,77 @@ bool MWSoundGeometry::EvaluateSource(MWSoundSource& source, MWSoundRequest& requ
         const float length = std::sqrt(c.x * c.x + c.y * c.y);
         if (length < nearest) {
             nearest = length;
-            offset = c;
+            g.offset = c;
             source.nearestPoint = VCGeoPoint2D(listener.x + c.x, listener.y + c.y * kUnstretch);
         }
     }
-    distance = nearest;
+    return nearest;
+}
 
-    const float volume = AltitudeGain(LevelAt(*this, nearest), source.altitude) * fxFactor;
+// One offset's share of a spread source's pan and depth, weighted by its level; false once the
+// listener is inside the near radius (the sound then sits in the middle).
+bool AddSpreadShare(const MWSoundGeometry& g, const VCGeoPoint2D& d, float& panSum, float& depthSum,
+                    uint32_t& k)
+{
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(length < g.evalFar)) return true;
+    if (length < g.evalNear) return false;
+    const float level = LevelAt(g, length);
+    panSum += level * MWSoundGeometry::Ramp(d.x, g.evalNear, g.evalFar);
+    depthSum += level * MWSoundGeometry::Ramp(d.y, g.evalNear, g.evalFar);
+    ++k;
+    return true;
+}
+
+// A source of several points: the level-weighted mean of the points and segment feet in reach.
+void SpreadPanAndDepth(const MWSoundGeometry& g, const MWSoundSource& source, float& pan,
+                       float& depth)
+{
+    const std::vector<VCGeoPoint2D>& points = source.points;
+    float panSum = 0.0f;
+    float depthSum = 0.0f;
+    uint32_t k = 0;
+    for (const VCGeoPoint2D& point : points)
+        if (!AddSpreadShare(g, OffsetOf(point, g.listener), panSum, depthSum, k)) return;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        VCGeoPoint2D c;
+        if (!SegmentFoot(OffsetOf(points[i], g.listener), OffsetOf(points[i + 1], g.listener), c))
+            continue;
+        if (!AddSpreadShare(g, c, panSum, depthSum, k)) return;
+    }
+    if (k != 0) {
+        pan = panSum / static_cast<float>(k);
+        depth = depthSum / static_cast<float>(k);
+    }
+}
+
+} // namespace
+
+bool MWSoundGeometry::EvaluateSource(MWSoundSource& source, MWSoundRequest& request)
+{
+    if (source.global != 0) {
+        const float volume = AltitudeGain(1.0f, source.altitude) * fxFactor;
+        source.lastVolume = request.volume = volume;
+        source.lastPan = source.lastDepth = request.pan = request.depth = 0.0f;
+        return true;
+    }
+    evalFar = source.outerRadius;
+    evalNear = source.innerRadius;
+    levelAtFar = source.outerLevel * kLevelUnit;
+    levelAtNear = source.innerLevel * kLevelUnit;
+    source.listenerCopy = listener;
+    distance = FindNearestOffset(*this, source);
+
+    const float volume = AltitudeGain(LevelAt(*this, distance), source.altitude) * fxFactor;
     source.lastVolume = request.volume = volume;
     if (volume < 0.01f) return false;
-
     float pan = 0.0f;
     float depth = 0.0f;
-    if (points.size() == 1) {
+    if (source.points.size() == 1) {
         pan = Ramp(offset.x, evalNear, evalFar);
         depth = Ramp(offset.y, evalNear, evalFar);
     } else {
-        float panSum = 0.0f;
-        float depthSum = 0.0f;
-        uint32_t k = 0;
-        bool inside = false;
-        for (const VCGeoPoint2D& point : points) {
-            const VCGeoPoint2D d = OffsetOf(point, listener);
-            const float length = std::sqrt(d.x * d.x + d.y * d.y);
-            if (!(length < evalFar)) continue;
-            if (length < evalNear) {
-                inside = true;
-                break;
-            }
-            const float level = LevelAt(*this, length);
-            panSum += level * Ramp(d.x, evalNear, evalFar);
-            depthSum += level * Ramp(d.y, evalNear, evalFar);
-            ++k;
-        }
-        for (size_t i = 0; !inside && i + 1 < points.size(); ++i) {
-            VCGeoPoint2D c;
-            if (!SegmentFoot(OffsetOf(points[i], listener), OffsetOf(points[i + 1], listener), c))
-                continue;
-            const float length = std::sqrt(c.x * c.x + c.y * c.y);
-            if (!(length < evalFar)) continue;
-            if (length < evalNear) {
-                inside = true;
-                break;
-            }
-            const float level = LevelAt(*this, length);
-            panSum += level * Ramp(c.x, evalNear, evalFar);
-            depthSum += level * Ramp(c.y, evalNear, evalFar);
-            ++k;
-        }
-        if (!inside && k != 0) {
-            pan = panSum / static_cast<float>(k);
-            depth = depthSum / static_cast<float>(k);
-        }
+        SpreadPanAndDepth(*this, source, pan, depth);
     }
     source.lastPan = request.pan = pan;
     source.lastDepth = request.depth = depth;

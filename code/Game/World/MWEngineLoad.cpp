@@ -450,123 +450,165 @@ uint32_t MWEngine::LoadElementHunk(VCFile& file)
     return consumed;
 }
 
-// Links an item to the member that carries or holds it; true when it goes to the carried-item
-// list. A link to an absent member is not made and the item stays in the element list.
-bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
+namespace {
+
+bool IsStockCode(uint16_t code)
 {
-    auto* object = dynamic_cast<MWElementObject*>(element);
-    const bool inactive = element->active == 0;
-    const uint16_t quantity = object != nullptr ? object->quantity : 0;
-    // The characters' 16-bit stocks hold at most 32,767.
-    const auto stock = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
     switch (code) {
-    case 0x0004:
-        if (opal != nullptr) opal->MarkAreaChanged();
-        return false;
-    case 0x0007:
-        if (fenwu != nullptr) {
-            // Only an animal can be her companion; anything else stays an ordinary element.
-            if (auto* animal = dynamic_cast<MWElementActorAnimal*>(element)) {
-                fenwu->companion = animal;
-                fenwu->companionPresent = 1;
-                element->active = 0;
-            }
-        }
-        return false;
     case 0x1101:
-        if (hollis == nullptr || object == nullptr) return false;
-        hollis->throwTemplate = object;
-        hollis->throwCount = static_cast<int16_t>(std::min<uint16_t>(quantity, 32767));
-        return true;
-    case 0x1102:
-        if (parson != nullptr) {
-            parson->personalObject = object;
-            parson->holdsPersonalObject = inactive ? 1 : 0;
-        }
-        return false;
     case 0x1103:
-        if (olmedo == nullptr || object == nullptr) return false;
-        olmedo->placeTemplate = object;
-        olmedo->placeCount = stock;
-        return true;
-    case 0x1104:
-        if (hollis != nullptr) {
-            hollis->personalObject = object;
-            hollis->holdsPersonalObject = object != nullptr && inactive ? 1 : 0;
-        }
-        return false;
-    case 0x1105:
-        if (brannock != nullptr) {
-            brannock->watch = object;
-            brannock->holdsWatch = inactive ? 1 : 0;
-        }
-        return false;
     case 0x1106:
-        // Her cards: the template stays in the item list, undrawn.
-        if (opal == nullptr || object == nullptr) return false;
-        opal->throwItem = object;
-        opal->throwItemCount = stock;
-        return true;
-    case 0x1107:
-        if (brannock != nullptr) {
-            brannock->dagger = dynamic_cast<MWElementProjectile*>(element);
-            brannock->holdsDagger = inactive ? 1 : 0;
-        }
-        return false;
-    case 0x1108:
-        element->sprite->SetAnimation(123, true);
-        if (hollis != nullptr) {
-            hollis->charge = object;
-            hollis->holdsCharge = object != nullptr && inactive && quantity != 0 ? 1 : 0;
-        }
-        return false;
     case 0x1109:
-        // The flask template stays in the item list, undrawn.
-        if (parson == nullptr || object == nullptr) return false;
-        parson->throwTemplate = object;
-        parson->throwCount = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
+    case 0x110A:
+    case 0x110D:
+    case 0x110E: return true;
+    default: return false;
+    }
+}
+
+// A stock a member throws or places from: the template goes to the carried items, undrawn
+// (true). Without its member or an object nothing is linked.
+bool LinkStock(MWEngine& e, MWElementObject* object, uint16_t code, bool inactive, int16_t stock)
+{
+    if (object == nullptr) return false;
+    switch (code) {
+    case 0x1101:
+        if (e.hollis == nullptr) return false;
+        e.hollis->throwTemplate = object;
+        e.hollis->throwCount = stock;
+        return true;
+    case 0x1103:
+        if (e.olmedo == nullptr) return false;
+        e.olmedo->placeTemplate = object;
+        e.olmedo->placeCount = stock;
+        return true;
+    case 0x1106:
+        // Her cards.
+        if (e.opal == nullptr) return false;
+        e.opal->throwItem = object;
+        e.opal->throwItemCount = stock;
+        return true;
+    case 0x1109:
+        // The flask.
+        if (e.parson == nullptr) return false;
+        e.parson->throwTemplate = object;
+        e.parson->throwCount = stock;
         return true;
     case 0x110A:
-        if (fenwu == nullptr || object == nullptr) return false;
-        fenwu->peanutTemplate = object;
-        fenwu->peanutCount = stock;
+        if (e.fenwu == nullptr) return false;
+        e.fenwu->peanutTemplate = object;
+        e.fenwu->peanutCount = stock;
         return true;
-    case 0x110B:
-        if (object != nullptr && element->active == 1 &&
-            object->ownerIndex != MWElementObject::kNoOwner &&
-            hunkBase + object->ownerIndex < elementList.size()) {
-            // A saddle names the horse that wears it; the horse stands held for a rider.
-            auto* horse =
-                dynamic_cast<MWElementActorHorse*>(elementList[hunkBase + object->ownerIndex]);
-            if (horse != nullptr) {
-                horse->saddleElement = element;
-                horse->parked = 1;
-            }
+    case 0x110D:
+        if (!inactive || e.olmedo == nullptr) return false;
+        e.olmedo->throwTemplate = object;
+        e.olmedo->throwCount = stock;
+        return true;
+    case 0x110E:
+        if (e.fenwu == nullptr) return false;
+        e.fenwu->luminaDoseTemplate = object;
+        e.fenwu->luminaDoseCount = stock;
+        return true;
+    default: return false;
+    }
+}
+
+// Only an animal can be Fenwu's companion; anything else stays an ordinary element.
+void LinkCompanion(MWEngine& e, MWElement* element)
+{
+    if (e.fenwu == nullptr) return;
+    if (auto* animal = dynamic_cast<MWElementActorAnimal*>(element)) {
+        e.fenwu->companion = animal;
+        e.fenwu->companionPresent = 1;
+        element->active = 0;
+    }
+}
+
+// A saddle names the horse that wears it; the horse stands held for a rider.
+void LinkSaddle(MWEngine& e, MWElement* element, MWElementObject* saddle, size_t hunkBase)
+{
+    if (saddle == nullptr || element->active != 1 ||
+        saddle->ownerIndex == MWElementObject::kNoOwner ||
+        hunkBase + saddle->ownerIndex >= e.elementList.size())
+        return;
+    auto* horse = dynamic_cast<MWElementActorHorse*>(e.elementList[hunkBase + saddle->ownerIndex]);
+    if (horse != nullptr) {
+        horse->saddleElement = element;
+        horse->parked = 1;
+    }
+}
+
+// An item a member holds (or that belongs to another element): it stays in the element list.
+void LinkHeldItem(MWEngine& e, MWElement* element, MWElementObject* object, uint16_t code,
+                  size_t hunkBase)
+{
+    const bool inactive = element->active == 0;
+    const uint16_t quantity = object != nullptr ? object->quantity : 0;
+    switch (code) {
+    case 0x0004:
+        if (e.opal != nullptr) e.opal->MarkAreaChanged();
+        break;
+    case 0x0007: LinkCompanion(e, element); break;
+    case 0x1102:
+        if (e.parson != nullptr) {
+            e.parson->personalObject = object;
+            e.parson->holdsPersonalObject = inactive ? 1 : 0;
         }
-        return false;
+        break;
+    case 0x1104:
+        if (e.hollis != nullptr) {
+            e.hollis->personalObject = object;
+            e.hollis->holdsPersonalObject = object != nullptr && inactive ? 1 : 0;
+        }
+        break;
+    case 0x1105:
+        if (e.brannock != nullptr) {
+            e.brannock->watch = object;
+            e.brannock->holdsWatch = inactive ? 1 : 0;
+        }
+        break;
+    case 0x1107:
+        if (e.brannock != nullptr) {
+            e.brannock->dagger = dynamic_cast<MWElementProjectile*>(element);
+            e.brannock->holdsDagger = inactive ? 1 : 0;
+        }
+        break;
+    case 0x1108:
+        element->sprite->SetAnimation(123, true);
+        if (e.hollis != nullptr) {
+            e.hollis->charge = object;
+            e.hollis->holdsCharge = object != nullptr && inactive && quantity != 0 ? 1 : 0;
+        }
+        break;
+    case 0x110B: LinkSaddle(e, element, object, hunkBase); break;
     case 0x110C:
         if (object != nullptr && object->preload != 0) {
             object->preload = 0;
             element->sprite->PreloadCurrentAnimation();
         }
-        return false;
-    case 0x110D:
-        if (!inactive || olmedo == nullptr || object == nullptr) return false;
-        olmedo->throwTemplate = object;
-        olmedo->throwCount = stock;
-        return true;
-    case 0x110E:
-        if (fenwu == nullptr || object == nullptr) return false;
-        fenwu->luminaDoseTemplate = object;
-        fenwu->luminaDoseCount = stock;
-        return true;
+        break;
     case 0x1115:
-        if (inactive && parson != nullptr)
-            parson->secondFirearmRounds =
+        if (inactive && e.parson != nullptr)
+            e.parson->secondFirearmRounds =
                 static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
-        return false;
-    default: return false;
+        break;
+    default: break;
     }
+}
+
+} // namespace
+
+// Links an item to the member that carries or holds it; true when it goes to the carried-item
+// list. A link to an absent member is not made and the item stays in the element list.
+bool MWEngine::LinkElement(MWElement* element, uint16_t code, size_t hunkBase)
+{
+    auto* object = dynamic_cast<MWElementObject*>(element);
+    const uint16_t quantity = object != nullptr ? object->quantity : 0;
+    // The characters' 16-bit stocks hold at most 32,767.
+    const auto stock = static_cast<int16_t>(std::min<uint16_t>(quantity, INT16_MAX));
+    if (IsStockCode(code)) return LinkStock(*this, object, code, element->active == 0, stock);
+    LinkHeldItem(*this, element, object, code, hunkBase);
+    return false;
 }
 
 uint32_t MWEngine::LoadMiscHunk(VCFile& file)

@@ -67,6 +67,88 @@ bool MWEngine::IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const
            uint32_t(now - lastClickTime) <= kDoubleClickTime;
 }
 
+namespace {
+
+// The left button held: its press starts a firing mode's shot (or plans it); a mounted gun
+// fires on while held; any other mode's hold runs once the button was held long enough.
+void RunLeftHeld(MWEngine& e, GameInput& record, const VCGeoPoint2D& point, uint32_t now)
+{
+    const bool planning = record.planMode != 0;
+    const MWEngine::ModeOperations& held = e.OperationsOf(e.currentActionMode);
+    const bool pressed = (e.previousMouseEvents & kLeftHeld) == 0;
+    if (pressed) {
+        e.planTargetAdded = 0;
+        e.pressTime = now;
+        e.heldTarget = nullptr;
+        if (IsFiringMode(e.currentActionMode)) {
+            if (!planning) {
+                RunOperation(held.press, e, record, point);
+                RunOperation(held.holdFire, e, record, point);
+            } else {
+                RunOperation(held.planningPress, e, record, point);
+                e.heldTarget = nullptr;
+            }
+        }
+    }
+    if (IsMountedGunMode(e.currentActionMode)) {
+        // The press itself has fired already.
+        if (planning)
+            RunOperation(held.planningHoldFire, e, record, point);
+        else if (!pressed)
+            RunOperation(held.holdFire, e, record, point);
+    } else if (uint32_t(now - e.pressTime) > MWEngine::kHoldDelay) {
+        const uint16_t mode = e.currentActionMode;
+        bool runs = true;
+        if (mode == 1 || mode == 10) runs = planning;
+        if (mode == 28 && e.fenwu != nullptr && e.fenwu->actorState == kCompanionAwayState)
+            runs = false;
+        if (runs) RunOperation(held.hold, e, record, point);
+    }
+}
+
+// A left click: swallowed after a committed hold, the mode's click, or the second click of a
+// double click, which takes the first click's mode, plan and point.
+void RunLeftClick(MWEngine& e, GameInput& record, VCGeoPoint2D& point, uint32_t now)
+{
+    if (e.swallowNextClick != 0) {
+        e.swallowNextClick = 0;
+        e.holdCommitted = 0;
+    } else if (!e.IsDoubleClick(point, now)) {
+        e.lastClickPlanMode = record.planMode;
+        e.lastClickMode = e.currentActionMode;
+        e.lastClickPoint = point;
+        e.lastClickTime = now;
+        e.RunClick(record, point);
+        e.clickPending = 1;
+    } else {
+        e.clickPending = 0;
+        record.mouseEvents = kLeftDoubleClick;
+        if (e.lastClickPlanMode != 0) record.planMode = 1;
+        e.currentActionMode = e.lastClickMode;
+        point = e.lastClickPoint;
+    }
+}
+
+void RunLeftDoubleClick(MWEngine& e, GameInput& record, VCGeoPoint2D& point, uint32_t now)
+{
+    if (e.swallowNextClick != 0) {
+        e.swallowNextClick = 0;
+        e.holdCommitted = 0;
+        return;
+    }
+    if (e.IsDoubleClick(point, now)) {
+        e.currentActionMode = e.lastClickMode;
+        point = e.lastClickPoint;
+        if (e.lastClickPlanMode != 0) record.planMode = 1;
+        e.clickPending = 0;
+    }
+    // The shot of the shooting mode goes at the press unless it is planned.
+    if (e.currentActionMode != 1 || record.planMode != 0)
+        RunOperation(e.OperationsOf(e.currentActionMode).doubleClick, e, record, point);
+}
+
+} // namespace
+
 void MWEngine::RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t now)
 {
     if (selection.IsEmpty()) {
@@ -85,78 +167,12 @@ void MWEngine::RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t no
         const bool right = TrackRightDrag(record, point);
         if (left || right) return;
     }
-
-    const bool planning = record.planMode != 0;
-    if (holdCommitted == 0 && (record.mouseEvents & kLeftHeld) != 0) {
-        const ModeOperations& held = OperationsOf(currentActionMode);
-        const bool pressed = (previousMouseEvents & kLeftHeld) == 0;
-        if (pressed) {
-            planTargetAdded = 0;
-            pressTime = now;
-            heldTarget = nullptr;
-            if (IsFiringMode(currentActionMode)) {
-                if (!planning) {
-                    RunOperation(held.press, *this, record, point);
-                    RunOperation(held.holdFire, *this, record, point);
-                } else {
-                    RunOperation(held.planningPress, *this, record, point);
-                    heldTarget = nullptr;
-                }
-            }
-        }
-        if (IsMountedGunMode(currentActionMode)) {
-            // The press itself has fired already.
-            if (planning)
-                RunOperation(held.planningHoldFire, *this, record, point);
-            else if (!pressed)
-                RunOperation(held.holdFire, *this, record, point);
-        } else if (uint32_t(now - pressTime) > kHoldDelay) {
-            const uint16_t mode = currentActionMode;
-            bool runs = true;
-            if (mode == 1 || mode == 10) runs = planning;
-            if (mode == 28 && fenwu != nullptr && fenwu->actorState == kCompanionAwayState)
-                runs = false;
-            if (runs) RunOperation(held.hold, *this, record, point);
-        }
-    }
-
-    if ((record.mouseEvents & kLeftClick) != 0) {
-        if (swallowNextClick != 0) {
-            swallowNextClick = 0;
-            holdCommitted = 0;
-        } else if (!IsDoubleClick(point, now)) {
-            lastClickPlanMode = record.planMode;
-            lastClickMode = currentActionMode;
-            lastClickPoint = point;
-            lastClickTime = now;
-            RunClick(record, point);
-            clickPending = 1;
-        } else {
-            clickPending = 0;
-            record.mouseEvents = kLeftDoubleClick;
-            if (lastClickPlanMode != 0) record.planMode = 1;
-            currentActionMode = lastClickMode;
-            point = lastClickPoint;
-        }
-    }
+    if (holdCommitted == 0 && (record.mouseEvents & kLeftHeld) != 0)
+        RunLeftHeld(*this, record, point, now);
+    if ((record.mouseEvents & kLeftClick) != 0) RunLeftClick(*this, record, point, now);
     if ((record.mouseEvents & (kRightClick | kRightDoubleClick)) != 0)
         RunOperation(OperationsOf(currentActionMode).cancel, *this, record, point);
-    if ((record.mouseEvents & kLeftDoubleClick) != 0) {
-        if (swallowNextClick != 0) {
-            swallowNextClick = 0;
-            holdCommitted = 0;
-            return;
-        }
-        if (IsDoubleClick(point, now)) {
-            currentActionMode = lastClickMode;
-            point = lastClickPoint;
-            if (lastClickPlanMode != 0) record.planMode = 1;
-            clickPending = 0;
-        }
-        // The shot of the shooting mode goes at the press unless it is planned.
-        if (currentActionMode != 1 || record.planMode != 0)
-            RunOperation(OperationsOf(currentActionMode).doubleClick, *this, record, point);
-    }
+    if ((record.mouseEvents & kLeftDoubleClick) != 0) RunLeftDoubleClick(*this, record, point, now);
 }
 
 void MWEngine::RunClick(GameInput& record, const VCGeoPoint2D& point)
@@ -260,6 +276,104 @@ void ShowSelectionAndCursor(MWEngine& e, GameInput& record)
 
 } // namespace
 
+namespace {
+
+// A restore or a recheck of the mode in force asked for since the last pass; a number past the
+// modes (a damaged saved record) is no mode at all.
+void SettlePendingMode(MWEngine& e, GameInput& record)
+{
+    if (record.actionMode >= MWEngine::kActionModeCount) record.actionMode = 0;
+    if (e.restoreModePending != 0) {
+        e.restoreModePending = 0;
+        e.currentActionMode = record.actionMode;
+    }
+    if (e.recheckModePending != 0) {
+        e.recheckModePending = 0;
+        if (e.currentActionMode != 0 && !e.IsActionAvailable(e.currentActionMode))
+            e.currentActionMode = record.actionMode = 0;
+    }
+}
+
+struct DefaultModeKey {
+    bool suspending = false;
+    bool resuming = false;
+};
+
+// The default-mode key suspends the mode in force: no leave on the way down and no enter on
+// the way back up.
+DefaultModeKey TrackDefaultModeKey(MWEngine& e, GameInput& record)
+{
+    const bool wasHeld = e.defaultModeActive != 0;
+    if (record.defaultModeHeld != 0) {
+        e.savedActionMode = record.actionMode;
+        record.actionMode = 0;
+        e.previewShown = 0;
+        e.defaultModeActive = 1;
+    } else if (e.defaultModeActive != 0 && e.IsSelectionBlocked()) {
+        e.currentActionMode = record.actionMode = 0;
+        record.pointerOverPanel = 0;
+    }
+    e.defaultModeActive = record.defaultModeHeld;
+    DefaultModeKey key;
+    key.suspending = record.defaultModeHeld != 0 && !wasHeld;
+    key.resuming = record.defaultModeHeld == 0 && wasHeld && record.actionMode == e.savedActionMode;
+    return key;
+}
+
+// A new mode takes the previews away, leaves the old mode and enters the new one (unless the
+// default-mode key only suspends or resumes it).
+void SwitchActionMode(MWEngine& e, GameInput& record, DefaultModeKey key)
+{
+    if (record.actionMode == e.currentActionMode) return;
+    e.previewTarget = nullptr;
+    e.previewThrower = nullptr;
+    e.previewShown = 0;
+    e.SetPlannedPreview(false, 0, nullptr);
+    if (e.previewProjectile) e.previewProjectile->ClearFlightPath();
+    if (record.actionMode != 0) {
+        e.pickedSector = -1;
+        e.pointerEntrance = nullptr;
+    }
+    const uint16_t leaving = e.currentActionMode;
+    const uint16_t entering = record.actionMode;
+    e.currentActionMode = entering;
+    if (!key.suspending && !key.resuming) {
+        GameInput leaveRecord;
+        leaveRecord.planMode = record.planMode;
+        e.LeaveActionMode(leaving, leaveRecord, record);
+        e.EnterActionMode(entering, record);
+    }
+    e.currentActionMode = record.actionMode;
+}
+
+// Modes 0, 8, 21 and 28 allow a free click once the mouse is quiet; mode 16 takes it away.
+void UpdateFreeClick(MWEngine& e, const GameInput& record)
+{
+    const uint16_t requested = record.actionMode;
+    if (record.mouseEvents == 0 &&
+        (requested == 0 || requested == 21 || requested == 28 || requested == 8))
+        e.freeClickAllowed = 1;
+    else if (requested == 16)
+        e.freeClickAllowed = 0;
+}
+
+// The pointer in world units; the passes it stood still are counted unless frozen.
+VCGeoPoint2D TrackPointer(MWEngine& e, const GameInput& record)
+{
+    const float scale = e.zoom != 0.0f ? e.zoom : 1.0f;
+    VCGeoPoint2D point(record.mousePoint.x / scale + e.cameraPosition.x,
+                       record.mousePoint.y / scale + e.cameraPosition.y);
+    if (point != e.lastWorldPoint) {
+        e.stillCountFrozen = 0;
+        e.stillPasses = 0;
+    } else if (e.stillCountFrozen == 0) {
+        ++e.stillPasses;
+    }
+    return point;
+}
+
+} // namespace
+
 bool MWEngine::ProcessOrders(GameInput& record)
 {
     if (lastPlanMode == 0 && record.planMode != 0) {
@@ -274,82 +388,20 @@ bool MWEngine::ProcessOrders(GameInput& record)
         SetPlannedPreview(false, 0, nullptr);
         return false;
     }
-    // A number past the modes (a damaged saved record) is no mode at all.
-    if (record.actionMode >= kActionModeCount) record.actionMode = 0;
-    if (restoreModePending != 0) {
-        restoreModePending = 0;
-        currentActionMode = record.actionMode;
-    }
-    if (recheckModePending != 0) {
-        recheckModePending = 0;
-        if (currentActionMode != 0 && !IsActionAvailable(currentActionMode))
-            currentActionMode = record.actionMode = 0;
-    }
-
-    // The default-mode key suspends the mode in force: no leave on the way down and no enter on
-    // the way back up.
-    const bool wasHeld = defaultModeActive != 0;
-    if (record.defaultModeHeld != 0) {
-        savedActionMode = record.actionMode;
-        record.actionMode = 0;
-        previewShown = 0;
-        defaultModeActive = 1;
-    } else if (defaultModeActive != 0 && IsSelectionBlocked()) {
-        currentActionMode = record.actionMode = 0;
-        record.pointerOverPanel = 0;
-    }
-    defaultModeActive = record.defaultModeHeld;
-    const bool suspending = record.defaultModeHeld != 0 && !wasHeld;
-    const bool resuming =
-        record.defaultModeHeld == 0 && wasHeld && record.actionMode == savedActionMode;
-
+    SettlePendingMode(*this, record);
+    const DefaultModeKey key = TrackDefaultModeKey(*this, record);
     if (record.planMode != 0 && record.planMode != lastPlanMode && IsFirstSelected(kBitBrannock))
         GetMember(kBitBrannock)->EndShotChain();
     lastPlanMode = record.planMode;
-
-    if (record.actionMode != currentActionMode) {
-        previewTarget = nullptr;
-        previewThrower = nullptr;
-        previewShown = 0;
-        SetPlannedPreview(false, 0, nullptr);
-        if (previewProjectile) previewProjectile->ClearFlightPath();
-        if (record.actionMode != 0) {
-            pickedSector = -1;
-            pointerEntrance = nullptr;
-        }
-        const uint16_t leaving = currentActionMode;
-        const uint16_t entering = record.actionMode;
-        currentActionMode = entering;
-        if (!suspending && !resuming) {
-            GameInput leaveRecord;
-            leaveRecord.planMode = record.planMode;
-            LeaveActionMode(leaving, leaveRecord, record);
-            EnterActionMode(entering, record);
-        }
-        currentActionMode = record.actionMode;
-    }
+    SwitchActionMode(*this, record, key);
 
     record.hoverValue = 0;
     if (record.reloadRequested != 0) {
         ReloadSelection();
         record.reloadRequested = 0;
     }
-    const uint16_t requested = record.actionMode;
-    if (record.mouseEvents == 0 &&
-        (requested == 0 || requested == 21 || requested == 28 || requested == 8))
-        freeClickAllowed = 1;
-    else if (requested == 16)
-        freeClickAllowed = 0;
-
-    const float scale = zoom != 0.0f ? zoom : 1.0f;
-    VCGeoPoint2D point(record.mousePoint.x / scale + cameraPosition.x,
-                       record.mousePoint.y / scale + cameraPosition.y);
-    if (point != lastWorldPoint) {
-        stillCountFrozen = 0;
-        stillPasses = 0;
-    } else if (stillCountFrozen == 0) {
-        ++stillPasses;
-    }
+    UpdateFreeClick(*this, record);
+    VCGeoPoint2D point = TrackPointer(*this, record);
     record.cursorId = cursorId;
 
     if (currentActionMode != 0 && record.planMode == 0 && IsSelectionBlocked())

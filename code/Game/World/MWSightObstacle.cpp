@@ -53,17 +53,7 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
     }
     outline.GetShapeClass();
 
-    topTriangle.SetVertices(tops[1], tops[2], tops[0]);
-    bottomTriangle.SetVertices(bottoms[1], bottoms[2], bottoms[0]);
-    topTriangle.ComputePlane();
-    bottomTriangle.ComputePlane();
-    if (topTriangle.GetNormal().z < 0.0f) {
-        // Given clockwise: turn both round so that the top's normal points up.
-        topTriangle.SetVertices(tops[1], tops[0], tops[2]);
-        bottomTriangle.SetVertices(bottoms[1], bottoms[0], bottoms[2]);
-        topTriangle.ComputePlane();
-        bottomTriangle.ComputePlane();
-    }
+    SetTriangles(tops, bottoms);
 
     // The box is stored x, z, y.
     float minX = 0.0f, minZ = 0.0f, minY = 0.0f, maxX = 0.0f, maxZ = 0.0f, maxY = 0.0f;
@@ -100,6 +90,22 @@ int MWSightObstacle::LoadFromLevel(VCFile& file)
         flags = further != 0 ? flags | kFlagFurtherProperty : flags & ~kFlagFurtherProperty;
     kindValue = kind;
     return static_cast<int>(reader.Consumed());
+}
+
+// The top and bottom planes through the first three vertices, turned round when given
+// clockwise so that the top's normal points up.
+void MWSightObstacle::SetTriangles(const MWVector3D (&tops)[3], const MWVector3D (&bottoms)[3])
+{
+    topTriangle.SetVertices(tops[1], tops[2], tops[0]);
+    bottomTriangle.SetVertices(bottoms[1], bottoms[2], bottoms[0]);
+    topTriangle.ComputePlane();
+    bottomTriangle.ComputePlane();
+    if (topTriangle.GetNormal().z < 0.0f) {
+        topTriangle.SetVertices(tops[1], tops[0], tops[2]);
+        bottomTriangle.SetVertices(bottoms[1], bottoms[0], bottoms[2]);
+        topTriangle.ComputePlane();
+        bottomTriangle.ComputePlane();
+    }
 }
 
 MWSectorPlane* MWSightObstacle::MakeTopSector()

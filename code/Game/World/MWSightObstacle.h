@@ -101,6 +101,8 @@ public:
     static void ClearGroundMemo();
 
 private:
+    // The top and bottom planes through the first three vertices, the top facing up.
+    void SetTriangles(const MWVector3D (&tops)[3], const MWVector3D (&bottoms)[3]);
     struct Memo {
         const MWElementActor* actor = nullptr;
         float value = 0.0f;

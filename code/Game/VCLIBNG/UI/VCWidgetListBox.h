@@ -161,113 +161,138 @@ public:
 
     VCUIEvent* ProcessInput(VCUIInputState* state) override
     {
-        const VCGeoPoint2D& p = state->point;
-        const uint16_t mouse = state->mouseFlags;
         const uint32_t s = this->visualState;
         if (s == kIdle || s == kOnItems || s == kHeld || s == kOnScrollBar)
             this->renderer.SetScroll(m_firstLine, GetCount());
-        const bool inBox = this->box.ContainsHalfOpen(p);
-        const bool onColumn = this->renderer.GetScrollBarBox().Contains(p);
-        const bool onItems = inBox && !onColumn;
+        Pointer at;
+        at.inBox = this->box.ContainsHalfOpen(state->point);
+        at.onColumn = this->renderer.GetScrollBarBox().Contains(state->point);
+        at.onItems = at.inBox && !at.onColumn;
         switch (s) {
         case kIdle:
-            if (onItems) {
-                this->visualState = kOnItems;
-                return this->Report(VCUIEvent::kHover);
-            }
-            if (onColumn) {
-                this->visualState = kOnScrollBar;
-                return this->Report(VCUIEvent::kHover);
-            }
-            return nullptr;
-        case kOnItems:
-            if (onColumn || !inBox) {
-                if (onColumn) {
-                    if (!(mouse & VCUIMouse::kLeftHeld)) this->visualState = kOnScrollBar;
-                } else {
-                    this->visualState = kIdle;
-                }
-                if (m_hovered == kNoItem) return nullptr;
-                m_hovered = kNoItem;
-                return this->Report(VCUIEvent::kItemHovered, kNoItem);
-            }
-            if (state->wheel != 0) return Scroll(state->wheel);
-            if (mouse & VCUIMouse::kLeftDoubleClick) return this->Report(VCUIEvent::kActivated, 0);
-            if ((mouse & VCUIMouse::kRightClick) && m_selected != kNoItem) {
-                m_selected = kNoItem;
-                return this->Report(VCUIEvent::kSelectionChanged, kNoItem);
-            }
-            if (mouse & VCUIMouse::kLeftHeld) {
-                this->visualState = kHeld;
-                this->TakeCapture(state);
-            }
-            return HoverAt(p, true);
-        case kHeld: {
-            VCUIEvent* result = state->wheel != 0 ? Scroll(state->wheel) : nullptr;
-            if (VCUIEvent* hover = HoverAt(p, false)) result = hover;
-            if (!onItems) {
-                this->visualState = kDraggedOut;
-            } else if (mouse & VCUIMouse::kLeftClick) {
-                m_selected = m_hovered;
-                this->ReleaseCapture(state);
-                this->visualState = kOnItems;
-                result = this->Report(VCUIEvent::kSelectionChanged, m_selected);
-            } else if (mouse & VCUIMouse::kLeftDoubleClick) {
-                this->ReleaseCapture(state);
-                this->visualState = kOnItems;
-                result = this->Report(VCUIEvent::kActivated, 0);
-            }
-            return result;
-        }
-        case kDraggedOut:
-            if (inBox) {
-                VCUIEvent* result = state->wheel != 0 ? Scroll(state->wheel) : nullptr;
-                if (onItems) {
-                    this->visualState = kHeld;
-                } else if (mouse & VCUIMouse::kLeftClick) {
-                    this->visualState = kOnScrollBar;
-                    this->ReleaseCapture(state);
-                }
-                return result;
-            }
-            if (mouse & VCUIMouse::kLeftClick) {
-                this->visualState = kIdle;
-                this->ReleaseCapture(state);
-            }
-            return nullptr;
-        case kOnScrollBar: {
-            if (onItems && !(mouse & VCUIMouse::kLeftHeld)) {
-                this->visualState = kOnItems;
-                return nullptr;
-            }
-            if (!inBox) {
-                this->visualState = kIdle;
-                return nullptr;
-            }
-            if (state->wheel != 0) return Scroll(state->wheel);
-            const VCGeoBoundingBox2D thumb = this->renderer.GetThumbBox();
-            if (mouse & VCUIMouse::kLeftClick) {
-                if (p.y < thumb.min.y) return ScrollUp(0);
-                if (p.y > thumb.max.y) return ScrollDown(0);
-                return nullptr;
-            }
-            if ((mouse & VCUIMouse::kLeftHeld) && thumb.Contains(p)) {
-                m_lastPoint = p;
-                this->TakeCapture(state);
-                this->visualState = kDraggingThumb;
-            }
-            return nullptr;
-        }
+            if (!at.onItems && !at.onColumn) return nullptr;
+            this->visualState = at.onItems ? kOnItems : kOnScrollBar;
+            return this->Report(VCUIEvent::kHover);
+        case kOnItems: return InputOnItems(state, at);
+        case kHeld: return InputHeld(state, at);
+        case kDraggedOut: return InputDraggedOut(state, at);
+        case kOnScrollBar: return InputOnScrollBar(state, at);
         case kDraggingThumb:
-            if (mouse & VCUIMouse::kLeftHeld) return DragThumb(p);
+            if (state->mouseFlags & VCUIMouse::kLeftHeld) return DragThumb(state->point);
             this->ReleaseCapture(state);
-            this->visualState = onItems ? kOnItems : onColumn ? kOnScrollBar : kIdle;
+            this->visualState = at.onItems ? kOnItems : at.onColumn ? kOnScrollBar : kIdle;
             return nullptr;
         default: return nullptr;
         }
     }
 
 private:
+    // Where the pointer is: in the box, on the scroll bar's column, on the items.
+    struct Pointer {
+        bool inBox = false;
+        bool onColumn = false;
+        bool onItems = false;
+    };
+
+    // Resting on the items: leaving them, the wheel, a double click, a right click that clears
+    // the selection, the press that holds the items, or the hover.
+    VCUIEvent* InputOnItems(VCUIInputState* state, const Pointer& at)
+    {
+        const uint16_t mouse = state->mouseFlags;
+        if (at.onColumn || !at.inBox) {
+            if (at.onColumn) {
+                if (!(mouse & VCUIMouse::kLeftHeld)) this->visualState = kOnScrollBar;
+            } else {
+                this->visualState = kIdle;
+            }
+            if (m_hovered == kNoItem) return nullptr;
+            m_hovered = kNoItem;
+            return this->Report(VCUIEvent::kItemHovered, kNoItem);
+        }
+        if (state->wheel != 0) return Scroll(state->wheel);
+        if (mouse & VCUIMouse::kLeftDoubleClick) return this->Report(VCUIEvent::kActivated, 0);
+        if ((mouse & VCUIMouse::kRightClick) && m_selected != kNoItem) {
+            m_selected = kNoItem;
+            return this->Report(VCUIEvent::kSelectionChanged, kNoItem);
+        }
+        if (mouse & VCUIMouse::kLeftHeld) {
+            this->visualState = kHeld;
+            this->TakeCapture(state);
+        }
+        return HoverAt(state->point, true);
+    }
+
+    // Held on the items: the release selects the hovered item, a double click activates.
+    VCUIEvent* InputHeld(VCUIInputState* state, const Pointer& at)
+    {
+        const uint16_t mouse = state->mouseFlags;
+        VCUIEvent* result = state->wheel != 0 ? Scroll(state->wheel) : nullptr;
+        if (VCUIEvent* hover = HoverAt(state->point, false)) result = hover;
+        if (!at.onItems) {
+            this->visualState = kDraggedOut;
+        } else if (mouse & VCUIMouse::kLeftClick) {
+            m_selected = m_hovered;
+            this->ReleaseCapture(state);
+            this->visualState = kOnItems;
+            result = this->Report(VCUIEvent::kSelectionChanged, m_selected);
+        } else if (mouse & VCUIMouse::kLeftDoubleClick) {
+            this->ReleaseCapture(state);
+            this->visualState = kOnItems;
+            result = this->Report(VCUIEvent::kActivated, 0);
+        }
+        return result;
+    }
+
+    // Held and moved off the items: back on them holds again; a release ends the hold.
+    VCUIEvent* InputDraggedOut(VCUIInputState* state, const Pointer& at)
+    {
+        const uint16_t mouse = state->mouseFlags;
+        if (at.inBox) {
+            VCUIEvent* result = state->wheel != 0 ? Scroll(state->wheel) : nullptr;
+            if (at.onItems) {
+                this->visualState = kHeld;
+            } else if (mouse & VCUIMouse::kLeftClick) {
+                this->visualState = kOnScrollBar;
+                this->ReleaseCapture(state);
+            }
+            return result;
+        }
+        if (mouse & VCUIMouse::kLeftClick) {
+            this->visualState = kIdle;
+            this->ReleaseCapture(state);
+        }
+        return nullptr;
+    }
+
+    // On the scroll bar: the wheel, a click above or below the thumb pages, a press on the
+    // thumb drags it.
+    VCUIEvent* InputOnScrollBar(VCUIInputState* state, const Pointer& at)
+    {
+        const VCGeoPoint2D& p = state->point;
+        const uint16_t mouse = state->mouseFlags;
+        if (at.onItems && !(mouse & VCUIMouse::kLeftHeld)) {
+            this->visualState = kOnItems;
+            return nullptr;
+        }
+        if (!at.inBox) {
+            this->visualState = kIdle;
+            return nullptr;
+        }
+        if (state->wheel != 0) return Scroll(state->wheel);
+        const VCGeoBoundingBox2D thumb = this->renderer.GetThumbBox();
+        if (mouse & VCUIMouse::kLeftClick) {
+            if (p.y < thumb.min.y) return ScrollUp(0);
+            if (p.y > thumb.max.y) return ScrollDown(0);
+            return nullptr;
+        }
+        if ((mouse & VCUIMouse::kLeftHeld) && thumb.Contains(p)) {
+            m_lastPoint = p;
+            this->TakeCapture(state);
+            this->visualState = kDraggingThumb;
+        }
+        return nullptr;
+    }
+
     uint16_t VisibleLines() { return static_cast<uint16_t>(this->renderer.GetVisibleLineCount()); }
 
     // The item under the pointer becomes the hovered one when it changed (event 11). In the
