@@ -6,6 +6,7 @@
 #include "AI/MWPathFinder.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
+#include "Flow/MWGameHudTables.h"
 #include "Flow/MWPlayerProfile.h"
 #include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
@@ -126,6 +127,40 @@ TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
     EXPECT_LE(play.knifeThrowerHealth, 0);
     // The state it ended in could be saved at the end screen.
     EXPECT_FALSE(play.finalState.empty());
+}
+
+// A new player's keys: `1` selects the knife thrower, `F` (his fourth action key, pressed and
+// held a moment) puts him in the knife-throw mode, and `M` opens the minimap.
+TEST_F(SampleCampPlayTest, TheFourthActionKeyTakesTheKnifeAndTheMapKeyOpensTheMap)
+{
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Read("2 key tap 1\n30 key down F\n36 key up F\n60 key tap M\n", error))
+        << error;
+    MWGame& g = Make(Camp::kLevelName);
+    ASSERT_NE(g.engine, nullptr);
+    RecordedInputPlayer player(recording, *input);
+    uint16_t modeAfterF = 0;
+    bool mapOpenBeforeM = false;
+    bool mapOpenAfterM = false;
+    gEachFrame = [&](MWGame& game) {
+        player.Feed(*game.engine, game.framesRun);
+        const bool open = game.minimap.expanded != 0 ||
+                          (game.minimap.animation != 0.0f && game.minimap.opening != 0);
+        if (game.framesRun == 50) {
+            modeAfterF = game.actionType;
+            mapOpenBeforeM = open;
+        }
+        if (game.framesRun == 90) mapOpenAfterM = open;
+        if (game.framesRun > 90) QuitRequested = true;
+    };
+    g.Run();
+    gEachFrame = nullptr;
+    EXPECT_TRUE(player.Done());
+    EXPECT_EQ(modeAfterF, hud::kMemberTable[0].modes[3].type);
+    EXPECT_NE(modeAfterF, 0);
+    EXPECT_FALSE(mapOpenBeforeM);
+    EXPECT_TRUE(mapOpenAfterM);
 }
 
 // One play of the defeat recording in a program of its own, its final state written where the

@@ -1,6 +1,7 @@
 // A mission of our sample data played from a recording: the sample written into the scratch
-// folder, the first key set, the cursor hidden, the run loop's services, and what must not vary
-// between two runs held still (the saves' date, the seed the AI draws from the clock).
+// folder, the interface's resources, the first key set, the cursor hidden, the run loop's
+// services, and what must not vary between two runs held still (the saves' date, the seed the
+// AI draws from the clock).
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
@@ -37,6 +38,11 @@ protected:
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();
+        // The interface's pictures and texts, as the launcher loads them before any mission:
+        // without them the head-up display's panel has no contents and passes no key on to
+        // its action buttons.
+        for (const char* file : {"Data\\Interface\\default.res", "Data\\Interface\\Texts.res"})
+            ASSERT_TRUE(resources->LoadResourceFile(file)) << file;
         MWSaveGameRows::gDateSource = SampleDate;
         MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);

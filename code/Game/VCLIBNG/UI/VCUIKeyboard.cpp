@@ -76,7 +76,10 @@ bool VCUIKeyboard::Update(const uint8_t* keyDown)
             lastStepTime[key] = clock();
             repeatState[key] = kRepeatIdle;
         } else if (keyEvent[key] == kKeyDown) {
-            if (clock() - lastReleaseTime[key] > doublePressInterval) {
+            // A release time of 0 is "none yet" (the start, or a clear): a key's first release
+            // is never a second one, however soon after the clock's zero it comes.
+            const bool first = lastReleaseTime[key] == 0;
+            if (first || clock() - lastReleaseTime[key] > doublePressInterval) {
                 keyEvent[key] = kKeyReleased;
                 lastReleaseTime[key] = clock();
             } else {

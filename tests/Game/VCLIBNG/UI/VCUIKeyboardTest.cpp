@@ -144,6 +144,22 @@ TEST_F(VCUIKeyboardTest, ClearForgetsTheLastRelease)
     EXPECT_EQ(keyboard.repeatState[kKey], VCUIKeyboard::kRepeatStep);
 }
 
+// A clock that starts near zero (a game's own clock, or the wall clock's low 32 bits just after
+// they wrap): a key's first release, and the first after a clear, is a plain release.
+TEST_F(VCUIKeyboardTest, TheFirstReleaseIsPlainSoonAfterTheClocksZero)
+{
+    At(100, true);
+    At(150, false);
+    EXPECT_EQ(keyboard.GetKeyState(kKey), VCUIKeyboard::kKeyReleased);
+    At(200, true);
+    At(250, false);
+    EXPECT_EQ(keyboard.GetKeyState(kKey), VCUIKeyboard::kKeyReleasedAgain);
+    keyboard.Clear();
+    At(300, true);
+    At(350, false);
+    EXPECT_EQ(keyboard.GetKeyState(kKey), VCUIKeyboard::kKeyReleased);
+}
+
 TEST(VCUIKeyboardFeedTest, KeysFromTheInputQueueReachTheRootsKeyboard)
 {
     VCUI ui;
