@@ -7,9 +7,13 @@
 #   the layers below the game;
 # - no header of the elements includes the world (the world's headers include the elements'; an
 #   element header declares the world classes it names instead);
+# - the profile folder (code/Game/Profile: the profiles, the save lists, the campaign) includes
+#   only itself, the common folder and the layers below the game: the menus and the game flow
+#   both stand on it;
 # - the folders below the game flow (code/Game/Flow) - the world, the posse, the elements, the
-#   hostiles, the view and the sound - include nothing of it: they read the player's profile
-#   through the common folder's view of it;
+#   hostiles, the view, the sound and the menus - include nothing of it: they read the player's
+#   profile through the profile folder or the common folder's view of it, and the menus ask the
+#   running mission through hooks that it installs;
 # - only the game flow itself and the program's entry include the launcher (Flow/Launcher.h): the
 #   menus, the players and the mission share waits that lie below it.
 # Prints every offence as FILE:LINE and fails when there is one.
@@ -95,10 +99,13 @@ foreach(file IN LISTS files)
     elseif(file MATCHES "^code/Game/Common/" AND layer EQUAL 3 AND NOT first STREQUAL "Common")
       message("${file}:${number}: the common folder includes a game subsystem: ${path}")
       math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/Profile/" AND layer EQUAL 3 AND NOT first MATCHES "^(Common|Profile)$")
+      message("${file}:${number}: the profile folder includes a game subsystem: ${path}")
+      math(EXPR offences "${offences} + 1")
     elseif(file MATCHES "^code/Game/Elements/.*\\.h(pp)?$" AND first STREQUAL "World")
       message("${file}:${number}: an element header includes the world (declare the class): ${path}")
       math(EXPR offences "${offences} + 1")
-    elseif(file MATCHES "^code/Game/(AI|Elements|Posse|Sound|View|World)/" AND first STREQUAL "Flow")
+    elseif(file MATCHES "^code/Game/(AI|Elements|Posse|Sound|UI|View|World)/" AND first STREQUAL "Flow")
       message("${file}:${number}: the ${CMAKE_MATCH_1} folder includes the game flow: ${path}")
       math(EXPR offences "${offences} + 1")
     elseif(path STREQUAL "Flow/Launcher.h" AND NOT file MATCHES "^code/(Game/Flow|Platform/Main)/")

@@ -7,18 +7,19 @@
 #include "Common/MakeBriefingPrefix.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfileManager.h"
-#include "Flow/MWSaveGame.h"
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfileManager.h"
+#include "Profile/MWSaveGame.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenu.h"
+#include "UI/MWMissionPlayTime.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -65,11 +66,19 @@ uint32_t CurrentMissionIndex()
     return campaign != nullptr ? campaign->currentMission : 0;
 }
 
+// What the menus show of the running mission's time.
+uint16_t RunningPlayTime()
+{
+    const MWGame* game = MWGame::Instance();
+    return game != nullptr ? game->playTimeMinutes : 0;
+}
+
 } // namespace
 
 MWGame::MWGame()
 {
     gGame = this;
+    SetMissionPlayTimeSource(RunningPlayTime);
     BuildHUD();
 }
 
@@ -79,6 +88,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     const GameSettings& settings = GameSettings::Current();
     playTimeMinutes = 0;
     gGame = this;
+    SetMissionPlayTimeSource(RunningPlayTime);
     drawManager = VCDrawManager::gInstance;
     input = inputArgument;
     sound = soundArgument;

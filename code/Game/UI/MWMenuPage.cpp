@@ -1,7 +1,7 @@
 #include "UI/MWMenuPage.h"
 
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenu.h"
 #include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
