@@ -1,8 +1,8 @@
 #include "Sound/MWCinematicPlayer.h"
 
 #include "Common/GameClock.h"
+#include "Common/MWScreenWaits.h"
 #include "Profile/MWCampaignPlayers.h"
-#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"

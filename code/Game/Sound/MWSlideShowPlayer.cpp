@@ -1,8 +1,8 @@
 #include "Sound/MWSlideShowPlayer.h"
 
 #include "Common/GameClock.h"
+#include "Common/MWScreenWaits.h"
 #include "Profile/MWCampaignPlayers.h"
-#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"

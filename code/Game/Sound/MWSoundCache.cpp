@@ -1,12 +1,12 @@
 #include "Sound/MWSoundCache.h"
 
 #include "Common/GameSettings.h"
+#include "Common/MWLoadProgress.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
 #include "Sound/MWSoundRequest.h"
 #include "Sound/MWSoundShared.h"
-#include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -241,8 +241,7 @@ bool MWSoundCache::LoadFxBank(std::vector<uint16_t>& requested)
                 ++counted;
             }
             if (!ok) break;
-            MWLoadingScreen::gInstance.done += progressStep;
-            MWLoadingScreen::gInstance.Refresh();
+            AdvanceLoadingScreen(progressStep);
         }
     }
     // The first requests of an id were the ones found; what is left is missing.

@@ -3,6 +3,7 @@
 // screen.
 #include "UI/MWMenu.h"
 
+#include "Common/MWScreenWaits.h"
 #include "Platform/Shell.h"
 #include "Posse/MWGameInputTranslator.h"
 #include "Profile/MWCampaign.h"
@@ -13,7 +14,6 @@
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWMissionPlayTime.h"
-#include "UI/MWScreenWaits.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
