@@ -16,6 +16,11 @@
 #   running mission through hooks that it installs;
 # - only the game flow itself and the program's entry include the launcher (Flow/Launcher.h): the
 #   menus, the players and the mission share waits that lie below it.
+# - the sound includes no other subsystem but the profile folder (whose campaign players it
+#   defines): what it asks of the actors, the hostiles' alert and the loading screen goes through
+#   hooks that they define;
+# - the hostiles (code/Game/AI) include nothing of the view or the menus: their overlays fill
+#   through the common folder's hook.
 # Prints every offence as FILE:LINE and fails when there is one.
 if(NOT MW_ROOT)
   message(FATAL_ERROR "set MW_ROOT to the source tree")
@@ -110,6 +115,12 @@ foreach(file IN LISTS files)
       math(EXPR offences "${offences} + 1")
     elseif(path STREQUAL "Flow/Launcher.h" AND NOT file MATCHES "^code/(Game/Flow|Platform/Main)/")
       message("${file}:${number}: only the game flow includes the launcher: ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/Sound/" AND layer EQUAL 3 AND NOT first MATCHES "^(Common|Profile|Sound)$")
+      message("${file}:${number}: the sound includes a subsystem above it: ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/AI/" AND first MATCHES "^(UI|View)$")
+      message("${file}:${number}: the hostiles include the ${first} folder: ${path}")
       math(EXPR offences "${offences} + 1")
     endif()
   endforeach()
