@@ -10,12 +10,11 @@
 # - the profile folder (code/Game/Profile: the profiles, the save lists, the campaign) includes
 #   only itself, the common folder and the layers below the game: the menus and the game flow
 #   both stand on it;
-# - the folders below the game flow (code/Game/Flow) - the world, the posse, the elements, the
-#   hostiles, the view, the sound and the menus - include nothing of it: they read the player's
-#   profile through the profile folder or the common folder's view of it, and the menus ask the
-#   running mission through hooks that it installs;
-# - only the game flow itself and the program's entry include the launcher (Flow/Launcher.h): the
-#   menus, the players and the mission share waits that lie below it.
+# - the game flow (code/Game/Flow: the launcher and the running mission) is the game's top: no
+#   other folder of the game includes it, only the program's entry does. The others read the
+#   player's profile through the profile folder or the common folder's view of it, share the
+#   launcher's screen waits from the common folder, and ask the running mission through hooks
+#   that it installs;
 # - the sound includes no other subsystem but the profile folder (whose campaign players it
 #   defines): what it asks of the actors, the hostiles' alert and the loading screen goes through
 #   hooks that they define;
@@ -110,11 +109,9 @@ foreach(file IN LISTS files)
     elseif(file MATCHES "^code/Game/Elements/.*\\.h(pp)?$" AND first STREQUAL "World")
       message("${file}:${number}: an element header includes the world (declare the class): ${path}")
       math(EXPR offences "${offences} + 1")
-    elseif(file MATCHES "^code/Game/(AI|Elements|Posse|Sound|UI|View|World)/" AND first STREQUAL "Flow")
+    elseif(file MATCHES "^code/Game/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "Flow" AND
+           first STREQUAL "Flow")
       message("${file}:${number}: the ${CMAKE_MATCH_1} folder includes the game flow: ${path}")
-      math(EXPR offences "${offences} + 1")
-    elseif(path STREQUAL "Flow/Launcher.h" AND NOT file MATCHES "^code/(Game/Flow|Platform/Main)/")
-      message("${file}:${number}: only the game flow includes the launcher: ${path}")
       math(EXPR offences "${offences} + 1")
     elseif(file MATCHES "^code/Game/Sound/" AND layer EQUAL 3 AND NOT first MATCHES "^(Common|Profile|Sound)$")
       message("${file}:${number}: the sound includes a subsystem above it: ${path}")

@@ -4,6 +4,7 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Common/MWGameRecord.h"
+#include "Common/MWRunningMission.h"
 #include "Common/MakeBriefingPrefix.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
@@ -19,7 +20,6 @@
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenu.h"
-#include "UI/MWMissionPlayTime.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -66,11 +66,24 @@ uint32_t CurrentMissionIndex()
     return campaign != nullptr ? campaign->currentMission : 0;
 }
 
-// What the menus show of the running mission's time.
+// What the menus and the script natives ask of the running mission.
 uint16_t RunningPlayTime()
 {
     const MWGame* game = MWGame::Instance();
     return game != nullptr ? game->playTimeMinutes : 0;
+}
+
+void ResetRunningQuickActions()
+{
+    if (MWGame* game = MWGame::Instance()) game->ResetQuickActionButtons();
+}
+
+void InstallRunningMissionHooks()
+{
+    MWRunningMissionHooks hooks;
+    hooks.playTimeMinutes = RunningPlayTime;
+    hooks.resetQuickActionButtons = ResetRunningQuickActions;
+    SetRunningMissionHooks(hooks);
 }
 
 } // namespace
@@ -78,7 +91,7 @@ uint16_t RunningPlayTime()
 MWGame::MWGame()
 {
     gGame = this;
-    SetMissionPlayTimeSource(RunningPlayTime);
+    InstallRunningMissionHooks();
     BuildHUD();
 }
 
@@ -88,7 +101,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     const GameSettings& settings = GameSettings::Current();
     playTimeMinutes = 0;
     gGame = this;
-    SetMissionPlayTimeSource(RunningPlayTime);
+    InstallRunningMissionHooks();
     drawManager = VCDrawManager::gInstance;
     input = inputArgument;
     sound = soundArgument;

@@ -3,6 +3,7 @@
 // screen.
 #include "UI/MWMenu.h"
 
+#include "Common/MWRunningMission.h"
 #include "Common/MWScreenWaits.h"
 #include "Platform/Shell.h"
 #include "Posse/MWGameInputTranslator.h"
@@ -13,7 +14,6 @@
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
-#include "UI/MWMissionPlayTime.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -101,7 +101,7 @@ void DrawDebriefingPicture(VCDrawManager& draw, const std::string& file, VCSurfa
 
 std::u16string TimeLine(const MWMenuPage& page)
 {
-    const std::string minutes = std::to_string(MissionPlayTimeMinutes());
+    const std::string minutes = std::to_string(RunningMissionPlayTime());
     std::u16string line = page.Text(kTimeText) + u" : " +
                           std::u16string(minutes.begin(), minutes.end()) + u" " +
                           page.Text(kMinutesText);

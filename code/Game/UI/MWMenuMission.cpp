@@ -2,12 +2,12 @@
 // marker) and inside one (the frozen mission under a panel, its objectives and time).
 #include "UI/MWMenu.h"
 
+#include "Common/MWRunningMission.h"
 #include "Profile/MWCampaign.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
-#include "UI/MWMissionPlayTime.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -265,7 +265,7 @@ private:
 
     void DrawPlayTime(const VCGeoBoundingBox2D& screen)
     {
-        std::u16string time = m_page.Text(kTimeText) + u" : " + Number(MissionPlayTimeMinutes()) +
+        std::u16string time = m_page.Text(kTimeText) + u" : " + Number(RunningMissionPlayTime()) +
                               u" " + m_page.Text(kMinutesText);
         if (time.size() > kTimeLength) time.resize(kTimeLength);
         const MWEngine* engine = MWEngine::Instance();
