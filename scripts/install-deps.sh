@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   xdotool libx11-dev
+  # The program test plays the game under a window manager, as a desktop would run it.
+  openbox
   clang libclang-rt-dev
   # The leak suppressions name functions of the C library: the sanitizers' symbolizer and the
   # library's own symbols let them match.

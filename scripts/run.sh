@@ -3,17 +3,22 @@
 # sample-data command, writes the sample mission's data into data/ (the same bytes every time)
 # and runs the game from the project folder (where shaders/, bootmenu/ and data/ lie). Arguments
 # go to the game ("ridge" for the full game, "demo" for the demo, none for the boot menu).
+# MW_BUILD_DIR may name another build folder that is configured already (as the test trees are):
+# it is built as it stands, not configured again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target marshwind mw_sample_data
-build/tools/SampleData/mw_sample_data . >/dev/null
+build="${MW_BUILD_DIR:-build}"
+if [ -z "${MW_BUILD_DIR:-}" ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target marshwind mw_sample_data
+"$build"/tools/SampleData/mw_sample_data . >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found. To run the game without one, start it under Xvfb:" >&2
   echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" scripts/run.sh $*" >&2
   exit 1
 fi
-exec build/marshwind "$@"
+exec "$build"/marshwind "$@"

@@ -16,8 +16,7 @@ public:
                       const VCGeoBoundingBox2D& view, const VCGeoBoundingBox2D& screenView)
         : m_drawManager(drawManager), m_background(background), m_view(view),
           m_screenView(screenView)
-    {
-    }
+    {}
     ~BareFrameSequence()
     {
         for (const Piece& p : m_pieces) m_drawManager.DeleteSurface(p.surface);
@@ -31,9 +30,13 @@ public:
         if (left + width <= m_view.min.x || left >= m_view.max.x || top + height <= m_view.min.y ||
             top >= m_view.max.y)
             return;
+        AddScreenPiece(left - m_view.min.x, top - m_view.min.y, width, height);
+    }
+    // A piece at a screen position, wherever the view lies (the head-up display's, a map's).
+    void AddScreenPiece(float x, float y, uint16_t width, uint16_t height)
+    {
         const VCSurfaceId surface = m_drawManager.CreateSurface(width, height, 0);
         m_drawManager.Fill(surface, nullptr, 0x8410, 0);
-        const float x = left - m_view.min.x, y = top - m_view.min.y;
         m_pieces.push_back({surface, VCGeoBoundingBox2D(0, 0, width, height),
                             VCGeoBoundingBox2D(x, y, x + width, y + height)});
     }

@@ -194,11 +194,21 @@ bool ParseCatalogueTable(const std::string& text, Catalogue& catalogue, std::str
 
 const char* SampleCatalogueTable() { return kSampleTable; }
 
+namespace {
+
+constexpr int32_t kFirstVillainProfile = 100;
+constexpr uint16_t kVillainVoiceSet = 1;
+
+} // namespace
+
 Catalogue SampleCatalogue()
 {
     Catalogue catalogue;
     std::string error;
     ParseCatalogueTable(kSampleTable, catalogue, error);
+    // The villains speak: their profiles name the soldiers' voice set.
+    for (CharacterRecord& character : catalogue.characters)
+        if (character.id >= kFirstVillainProfile) character.reserved = kVillainVoiceSet;
     return catalogue;
 }
 

@@ -248,7 +248,7 @@ public:
             float** buffer = vorbis_analysis_buffer(&m_dsp, static_cast<int>(n));
             for (uint32_t c = 0; c < m_spec.channels; ++c)
                 for (uint32_t i = 0; i < n; ++i)
-                    buffer[c][i] = MovieBuilder::Tone(m_spec, done + i, c);
+                    buffer[c][i] = MovieBuilder::SoundAt(m_spec, done + i, c);
             vorbis_analysis_wrote(&m_dsp, static_cast<int>(n));
             Drain(pages, false);
             done += n;
@@ -328,6 +328,12 @@ float MovieBuilder::Tone(const MoviePlan& plan, uint32_t i, uint32_t c)
 {
     const double hz = c == 0 ? 440.0 : 660.0;
     return static_cast<float>(plan.amplitude * std::sin(2.0 * kPi * hz * i / plan.rate));
+}
+
+float MovieBuilder::SoundAt(const MoviePlan& plan, uint32_t i, uint32_t c)
+{
+    if (plan.sound.empty()) return Tone(plan, i, c);
+    return i < plan.sound.size() ? plan.sound[i] : 0.0f;
 }
 
 Movie MovieBuilder::Encode(const MoviePlan& plan)

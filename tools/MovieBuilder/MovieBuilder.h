@@ -1,6 +1,7 @@
 // Builds Ogg movies (Theora pictures, Vorbis sound) from code, the same bytes every time: the
 // sample data's cinematic, the tests' clips and the fuzzer's seeds. Pictures are moving bars
-// with a frame counter; the sound is a tone, a different one on each channel.
+// with a frame counter; the sound is a tone, a different one on each channel, unless the plan
+// brings its own.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@ struct MoviePlan {
     // Sample frames of sound; 0 leaves out the audio stream.
     uint32_t soundFrames = 44100;
     float amplitude = 0.5f;
+    // When not empty, the sound itself at `rate` (one channel's samples, heard on every channel)
+    // in place of the tone; frames past its end are silent.
+    std::vector<float> sound;
     // Theora's quality, 0 to 63.
     int quality = 56;
     enum class Damage {
@@ -64,6 +68,8 @@ public:
     static MoviePicture Picture(const MoviePlan& plan, uint32_t index);
     // The tone's value of sample frame i on channel c, before encoding.
     static float Tone(const MoviePlan& plan, uint32_t i, uint32_t c);
+    // What the encoder is given for sample frame i on channel c: the plan's sound, else the tone.
+    static float SoundAt(const MoviePlan& plan, uint32_t i, uint32_t c);
     // The frame size the encoder codes.
     static uint32_t CodedWidth(const MoviePlan& plan);
     static uint32_t CodedHeight(const MoviePlan& plan);

@@ -23,9 +23,9 @@ public:
     }
 };
 
-constexpr uint16_t kGrass = Rgb565(96, 124, 56);
-constexpr uint16_t kGrassDark = Rgb565(78, 104, 44);
-constexpr uint16_t kGrassLight = Rgb565(120, 146, 70);
+constexpr uint16_t kGrass = SampleBackground::kGrass;
+constexpr uint16_t kGrassDark = SampleBackground::kGrassDark;
+constexpr uint16_t kGrassLight = SampleBackground::kGrassLight;
 constexpr uint16_t kRoad = Rgb565(168, 140, 96);
 constexpr uint16_t kRut = Rgb565(140, 112, 74);
 constexpr uint16_t kFence = Rgb565(92, 60, 32);

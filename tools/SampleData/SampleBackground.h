@@ -11,6 +11,15 @@
 
 class SampleBackground {
 public:
+    // The grass: its plain colour and its darker and lighter speckles.
+    static constexpr uint16_t kGrass = Rgb565(96, 124, 56);
+    static constexpr uint16_t kGrassDark = Rgb565(78, 104, 44);
+    static constexpr uint16_t kGrassLight = Rgb565(120, 146, 70);
+
+    static bool IsGrass(uint16_t colour)
+    {
+        return colour == kGrass || colour == kGrassDark || colour == kGrassLight;
+    }
     // The level's picture, SampleLayout::kWidth x kHeight; the same pixels on every run.
     static SampleCanvas Paint();
     // The background shrunk to the minimap's size.

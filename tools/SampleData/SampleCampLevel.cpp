@@ -122,7 +122,7 @@ const std::vector<std::vector<std::pair<int16_t, int16_t>>>& SampleCampLevel::Ro
 HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
 {
     HunkFile level;
-    level.Hunk("BGND", SampleLevel::Background(minimapRecord))
+    level.Hunk("BGND", SampleLevel::Background(minimapRecord, kLevelName))
         .Hunk("MISC", SampleLevel::Misc())
         .Hunk("MOVE", Motion())
         .Hunk("SGHT", SampleLevel::Sight())
@@ -131,10 +131,8 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("BUIL", Buildings())
         .Hunk("SCRP", Scripts())
         .Hunk("WAYS", Ways())
-        .Hunk("ELEM", Elements())
-        .Hunk("FXBK", SampleSounds::LevelSounds())
-        .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources());
+        .Hunk("ELEM", Elements());
+    SampleSounds::AddHunks(level, SampleSounds::Camp());
     return level;
 }
 
@@ -259,7 +257,7 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
 SampleCampLevel::Files(std::function<const SampleCanvas&()> background)
 {
     const std::string level = kLevels + kLevelName;
-    // The minimap is the ridge's: the background hunk names the ridge's picture.
+    // The minimap is the camp's painted picture shrunk.
     const std::string minimapName = kLevels + L::kLevelName + ".minimap";
     std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> files = {
         {level + ".mwd",

@@ -3,8 +3,8 @@
 // third stands at his post before the door; the prisoner waits by the fire inside the camp's
 // zone; the posse (the knife thrower, the carrier and the shooter) and a horse start outside it
 // at the bottom left. A ladder against the building's right wall leads from the ground to its
-// flat roof, a floor of its own. The level shares the ridge's background picture, which its
-// background hunk names; the camp's zone is the script hunk's only entry.
+// flat roof, a floor of its own. Its background hunk names the camp's own painted picture; the
+// camp's zone is the script hunk's only entry.
 #pragma once
 
 #include "LevelWriter/GeometryRecordWriter.h"

@@ -1,5 +1,6 @@
 #include "SampleData/SampleCampSprites.h"
 
+#include "SampleData/SampleSounds.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 #include <cmath>
@@ -117,6 +118,7 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
         }
         ++profile.firstFactor;
     }
+    SampleSounds::AddFrameSounds(file, SampleSounds::FirearmOf(look.name));
     return file;
 }
 

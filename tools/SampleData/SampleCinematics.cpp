@@ -4,6 +4,7 @@
 #include "MovieBuilder/MovieBuilder.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleSounds.h"
 
 #include <cstdint>
 
@@ -36,18 +37,32 @@ bool WriteSlideShow(const std::string& path)
     return LevelBytes::WriteFile(path, bytes);
 }
 
-// Moving bars and a frame counter over a tone, at a quality that keeps the file small.
-bool WriteMovie(const std::string& path, uint32_t frames, uint32_t width, uint32_t height)
+// Moving bars and a frame counter over the movie's theme, at a quality that keeps the file
+// small.
+bool WriteMovie(const std::string& path, uint32_t frames, uint32_t width, uint32_t height,
+                std::vector<float> (*music)(uint32_t, float))
 {
     MoviePlan plan = MovieBuilder::Standard(frames);
     plan.pictureWidth = width;
     plan.pictureHeight = height;
     plan.quality = 40;
+    plan.sound =
+        music(plan.rate, static_cast<float>(plan.soundFrames) / static_cast<float>(plan.rate));
     return LevelBytes::WriteFile(path, MovieBuilder::Encode(plan).bytes);
 }
 
-bool WriteIntro(const std::string& path) { return WriteMovie(path, 100, 320, 180); }
-bool WriteOutro(const std::string& path) { return WriteMovie(path, 75, 256, 144); }
+bool WriteIntro(const std::string& path)
+{
+    return WriteMovie(path, 100, 320, 180, SampleSounds::IntroMusic);
+}
+bool WriteOutro(const std::string& path)
+{
+    return WriteMovie(path, 75, 256, 144, SampleSounds::OutroMusic);
+}
+bool WriteCredits(const std::string& path)
+{
+    return WriteMovie(path, 50, 256, 144, SampleSounds::OutroMusic);
+}
 
 } // namespace
 
@@ -56,5 +71,6 @@ SampleCinematics::Files()
 {
     return {{"data/cinematics/intro.ogv", WriteIntro},
             {"data/cinematics/outro.ogv", WriteOutro},
+            {"data/cinematics/credits.ogv", WriteCredits},
             {std::string("data/interface/") + kSlideShowName, WriteSlideShow}};
 }

@@ -47,6 +47,7 @@ std::string SampleConfiguration::CampaignText()
     for (int i = 0; i < 3; ++i) text += MissionSection(i + 1, missions[i]);
     text += "[Final]\r\n";
     text += std::string("outro=") + SampleCinematics::kOutroName + "\r\n";
+    text += std::string("credits=") + SampleCinematics::kCreditsName + "\r\n";
     text += std::string("slidewin=") + SampleCinematics::kSlideShowName + "\r\n";
     text += "slidedelay=" + std::to_string(SampleCinematics::kSlideDelay) + "\r\n";
     return text;

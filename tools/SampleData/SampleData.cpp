@@ -1,6 +1,7 @@
 #include "SampleData/SampleData.h"
 
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampBackground.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
@@ -17,6 +18,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownLevel.h"
 
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "LevelWriter/LevelBytes.h"
@@ -61,13 +63,15 @@ public:
 
 class LazyBackground {
 public:
+    explicit LazyBackground(SampleCanvas (*paint)()) : m_paint(paint) {}
     const SampleCanvas& Get()
     {
-        if (!m_canvas) m_canvas = std::make_unique<SampleCanvas>(SampleBackground::Paint());
+        if (!m_canvas) m_canvas = std::make_unique<SampleCanvas>(m_paint());
         return *m_canvas;
     }
 
 private:
+    SampleCanvas (*m_paint)();
     std::unique_ptr<SampleCanvas> m_canvas;
 };
 
@@ -77,7 +81,8 @@ std::vector<Writer> Writers()
 {
     const std::string level = kLevels + SampleLayout::kLevelName;
     // The background is painted once for the picture file and the level's minimap.
-    const auto background = std::make_shared<LazyBackground>();
+    const auto background = std::make_shared<LazyBackground>(SampleBackground::Paint);
+    const auto camp = std::make_shared<LazyBackground>(SampleCampBackground::Paint);
     std::vector<Writer> writers = {
         {"data/configuration/ridge.cpg",
          [](const std::string& path) {
@@ -134,8 +139,15 @@ std::vector<Writer> Writers()
              [background]() -> const SampleCanvas& { return background->Get(); }))
         writers.push_back(std::move(file));
     for (auto& file : SampleLoading::Files()) writers.push_back(std::move(file));
-    // The camp mission: its level, script, strings and sprites.
-    for (auto& file : SampleCampLevel::Files(
+    // The camp mission: its painted picture, its level, script, strings and sprites.
+    writers.push_back({SampleCampBackground::kPictureFile, [camp](const std::string& path) {
+                           return SampleBackground::SavePicture(camp->Get(), path);
+                       }});
+    for (auto& file :
+         SampleCampLevel::Files([camp]() -> const SampleCanvas& { return camp->Get(); }))
+        writers.push_back(std::move(file));
+    // The town mission: its level, script, strings and sprites.
+    for (auto& file : SampleTownLevel::Files(
              [background]() -> const SampleCanvas& { return background->Get(); }))
         writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())

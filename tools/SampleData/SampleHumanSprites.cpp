@@ -1,5 +1,6 @@
 #include "SampleData/SampleHumanSprites.h"
 
+#include "SampleData/SampleSounds.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 #include <algorithm>
@@ -391,5 +392,6 @@ SpriteFile SampleHumanSprites::Build(const SampleHumanLook& look)
             profile.rows.push_back(std::move(row));
         }
     file.profiles.push_back(std::move(profile));
+    SampleSounds::AddFrameSounds(file, SampleSounds::FirearmOf(look.name));
     return file;
 }

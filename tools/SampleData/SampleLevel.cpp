@@ -49,17 +49,14 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("BUIL", Buildings())
         .Hunk("WAYS", Ways())
         .Hunk("SCRP", Scripts())
-        .Hunk("ELEM", Elements())
-        .Hunk("FXBK", SampleSounds::LevelSounds())
-        .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources())
-        .Hunk("DLGS", SampleDialogue::Hunk());
+        .Hunk("ELEM", Elements());
+    SampleSounds::AddHunks(level, SampleSounds::Ridge()).Hunk("DLGS", SampleDialogue::Hunk());
     return level;
 }
 
-LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord)
+LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord, const char* picture)
 {
-    const std::string name = L::kLevelName;
+    const std::string name = picture;
     LevelBytes b;
     b.U32(kBackgroundVersion).U16(static_cast<uint16_t>(name.size()));
     for (char c : name) b.U8(static_cast<uint8_t>(c));
@@ -191,10 +188,11 @@ std::vector<uint8_t> SampleLevel::RestartCommands()
     return b.Data();
 }
 
-LevelBytes SampleLevel::Ways()
+LevelBytes SampleLevel::Ways() { return WaysHunkWriter::Ways({RoundsWay(L::Rounds())}); }
+
+WayRecord SampleLevel::RoundsWay(const std::vector<std::pair<int16_t, int16_t>>& points)
 {
     WayRecord rounds;
-    const auto& points = L::Rounds();
     for (size_t i = 0; i < points.size(); ++i) {
         std::vector<uint8_t> commands;
         if (i + 1 == points.size()) commands = RestartCommands();
@@ -204,7 +202,30 @@ LevelBytes SampleLevel::Ways()
         waypoint.layer = 0;
         rounds.waypoints.push_back(std::move(waypoint));
     }
-    return WaysHunkWriter::Ways({rounds});
+    return rounds;
+}
+
+LevelBytes SampleLevel::MemberElement(uint16_t typeCode, const SampleHumanLook& look, int16_t x,
+                                      int16_t y, uint8_t direction)
+{
+    CharacterRecord member;
+    member.sprite = PersonAt(look, x, y, direction);
+    member.startAction = 0;
+    LevelBytes b;
+    return b.U16(typeCode).Append(member.Write());
+}
+
+LevelBytes SampleLevel::NpcElement(uint16_t typeCode, const SampleHumanLook& look, int16_t x,
+                                   int16_t y, uint8_t direction, std::vector<uint8_t> behaviour,
+                                   uint16_t way)
+{
+    NpcRecord npc;
+    npc.sprite = PersonAt(look, x, y, direction);
+    npc.behaviour = std::move(behaviour);
+    npc.way = way;
+    npc.initialAction = 0;
+    LevelBytes b;
+    return b.U16(typeCode).Append(npc.Write());
 }
 
 SpritePart SampleLevel::PersonAt(const SampleHumanLook& look, int16_t x, int16_t y,

@@ -11,11 +11,13 @@
 #include "LevelWriter/MaskRecord.h"
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/SightObstacleRecord.h"
+#include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class SampleLevel {
@@ -34,7 +36,9 @@ public:
     // `minimapRecord`: the minimap's picture record, which the background hunk embeds.
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
 
-    static LevelBytes Background(const std::vector<uint8_t>& minimapRecord);
+    // Names the background picture data/levels/<picture>.mwm.
+    static LevelBytes Background(const std::vector<uint8_t>& minimapRecord,
+                                 const char* picture = SampleLayout::kLevelName);
     // `levelByte`: the percentage of their colours that the people's pictures keep.
     static LevelBytes Misc(uint8_t levelByte = kFullBrightness);
     // The ground with the building's footprint and the further blocks closed to walking.
@@ -51,6 +55,18 @@ public:
     // The command bytes of the rounds' last waypoint: in either direction, always, jump to
     // waypoint 0, so that the rounds start again instead of being walked back.
     static std::vector<uint8_t> RestartCommands();
+    // A way on the ground area through the points in walking order, its last point leading back
+    // to the first.
+    static WayRecord RoundsWay(const std::vector<std::pair<int16_t, int16_t>>& points);
+    // A posse member's element record with its type code: standing at the point, facing the
+    // 16-way direction.
+    static LevelBytes MemberElement(uint16_t typeCode, const SampleHumanLook& look, int16_t x,
+                                    int16_t y, uint8_t direction);
+    // A villain's or civilian's element record with its type code: at the point, facing the
+    // direction, with its behaviour part, on the way (0xFFFF: standing at his post).
+    static LevelBytes NpcElement(uint16_t typeCode, const SampleHumanLook& look, int16_t x,
+                                 int16_t y, uint8_t direction, std::vector<uint8_t> behaviour,
+                                 uint16_t way);
     static LevelBytes Elements();
     // One effect's element record (after its type code).
     static LevelBytes EffectPayload(const SampleEffect& effect);

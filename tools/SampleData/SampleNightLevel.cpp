@@ -54,11 +54,8 @@ HunkFile SampleNightLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("BUIL", SampleLevel::Buildings())
         .Hunk("WAYS", SampleLevel::Ways())
         .Hunk("SCRP", SampleLevel::Scripts())
-        .Hunk("ELEM", SampleLevel::Elements())
-        .Hunk("FXBK", SampleSounds::LevelSounds())
-        .Hunk("MSIC", SampleSounds::Music())
-        .Hunk("SND ", SampleSounds::Sources())
-        .Hunk("DLGS", SampleDialogue::Hunk());
+        .Hunk("ELEM", SampleLevel::Elements());
+    SampleSounds::AddHunks(level, SampleSounds::Ridge()).Hunk("DLGS", SampleDialogue::Hunk());
     return level;
 }
 
@@ -68,18 +65,26 @@ LevelBytes SampleNightLevel::LightZones()
 {
     // Lit zones belong to no sight obstacle: one group of ground zones on layer 0.
     GeometryHunkWriter::MaterialGroup group;
-    for (const auto& [x, y] : Lights()) {
-        MaterialZoneRecord zone;
-        zone.material = kLightMaterial;
-        zone.layer = 0;
-        const auto at = [](int value) { return static_cast<int16_t>(value); };
-        zone.polygon = {{at(x - kLightHalfSide), at(y - kLightHalfSide)},
-                        {at(x + kLightHalfSide), at(y - kLightHalfSide)},
-                        {at(x + kLightHalfSide), at(y + kLightHalfSide)},
-                        {at(x - kLightHalfSide), at(y + kLightHalfSide)}};
-        group.zones.push_back(std::move(zone));
-    }
+    for (const auto& [x, y] : Lights()) group.zones.push_back(LitZone(LightSquare(x, y)));
     return GeometryHunkWriter::Materials({group});
+}
+
+MaterialZoneRecord SampleNightLevel::LitZone(LevelPolygon polygon)
+{
+    MaterialZoneRecord zone;
+    zone.material = kLightMaterial;
+    zone.layer = 0;
+    zone.polygon = std::move(polygon);
+    return zone;
+}
+
+LevelPolygon SampleNightLevel::LightSquare(int x, int y, int halfSide)
+{
+    const auto at = [](int value) { return static_cast<int16_t>(value); };
+    return {{at(x - halfSide), at(y - halfSide)},
+            {at(x + halfSide), at(y - halfSide)},
+            {at(x + halfSide), at(y + halfSide)},
+            {at(x - halfSide), at(y + halfSide)}};
 }
 
 std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>

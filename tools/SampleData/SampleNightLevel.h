@@ -35,6 +35,9 @@ public:
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
     static LevelBytes Misc();
     static LevelBytes LightZones();
+    // A lit zone of the ground (layer 0) over the polygon, and the square of a light's zone.
+    static MaterialZoneRecord LitZone(LevelPolygon polygon);
+    static LevelPolygon LightSquare(int x, int y, int halfSide = kLightHalfSide);
 
     // The level file, its script and its script strings; `background` gives the painted
     // background for the minimap.

@@ -69,7 +69,7 @@ std::vector<int16_t> Click(int16_t amplitude)
     return samples;
 }
 
-std::vector<uint8_t> Wav(const std::vector<int16_t>& samples)
+std::vector<uint8_t> Wav(const std::vector<int16_t>& samples, uint32_t rate)
 {
     const auto bytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out;
@@ -80,8 +80,8 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples)
     U32(out, 16);
     U16(out, 1); // PCM
     U16(out, 1); // mono
-    U32(out, kRate);
-    U32(out, kRate * 2);
+    U32(out, rate);
+    U32(out, rate * 2);
     U16(out, 2);
     U16(out, 16);
     Tag(out, "data");

@@ -20,8 +20,8 @@ std::vector<int16_t> Tone(uint32_t frames, float hertz, int16_t amplitude);
 std::vector<int16_t> NoiseBurst(uint32_t frames, int16_t amplitude, uint32_t seed);
 // A short decaying click.
 std::vector<int16_t> Click(int16_t amplitude);
-// A RIFF WAV file of the samples (mono, 16-bit, kRate).
-std::vector<uint8_t> Wav(const std::vector<int16_t>& samples);
+// A RIFF WAV file of the samples (mono, 16-bit, at `rate` frames a second).
+std::vector<uint8_t> Wav(const std::vector<int16_t>& samples, uint32_t rate = kRate);
 
 // One group of an effect bank: kind 0 the caller names the variant, 1 drawn at random with
 // `silence` extra silent outcomes, 2 a single sound.

@@ -341,9 +341,13 @@ void GameLauncher::ApplyMissionResult(uint32_t result)
 void GameLauncher::FinishCampaign()
 {
     m_input->SetInputActive(0);
+    Note("outro " + m_campaign.outro);
     m_campaign.PlayOutro();
+    Note("slide show " + m_campaign.slideWin);
     m_campaign.PlaySlideShow(m_campaign.slideWin, m_campaign.finalSlideDelay);
+    Note("credits " + m_campaign.credits);
     m_campaign.PlayCredits();
+    Note("campaign finished");
     m_input->SetInputActive(1);
     m_backToMainMenu = true;
     m_exitSlideShow = false;

@@ -4,8 +4,12 @@
 // menus' leave and quit buttons), on an X server of the test's own. The screenshot shows the
 // level's background in the view centred on the posse member, every effect and the member drawn
 // over it and the bottom rows left to the panel. Without the level's script the mission still
-// starts. A game saved under a typed name is loaded again from the front end's load page.
+// starts. A game saved under a typed name is loaded again from the front end's load page. The
+// project's own start command, under a window manager, plays the first mission won by hand into
+// the camp, whose screenshots show the guards' view cones, the head-up display and the minimap.
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampBackground.h"
+#include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -51,6 +56,14 @@ constexpr int kPanelRows = 40;
 constexpr int kHudPanelWidth = 180;
 constexpr int kHudPanelHeight = 118;
 constexpr int kHudStripRows = 74;
+// The closed map near the lower right corner: its top left corner and its size. The open map's
+// picture shares its right and bottom edges.
+constexpr int kClosedMapX = kScreenWidth - 67;
+constexpr int kClosedMapY = kScreenHeight - 82;
+constexpr int kClosedMapWidth = 56;
+constexpr int kClosedMapHeight = 70;
+constexpr int kMapRight = kClosedMapX + kClosedMapWidth;
+constexpr int kMapBottom = kClosedMapY + kClosedMapHeight;
 // The member's walk round the building takes a few hundred frames. The game writes at most one
 // screenshot a frame, so the screenshots taken back to back count its frames (at least): the walk
 // is followed for this many of them, whatever the machine's speed.
@@ -59,6 +72,8 @@ constexpr int kWalkShots = 1500;
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
 constexpr int kSpareKeycode = 250;
+// The interface's double-click window, in its frames.
+constexpr int kDoubleClickFrames = 15;
 
 std::string ReadText(const fs::path& path)
 {
@@ -103,6 +118,10 @@ protected:
     void TearDown() override
     {
         m_programs.KillAll();
+        if (m_windowManager > 0) {
+            kill(m_windowManager, SIGTERM);
+            waitpid(m_windowManager, nullptr, 0);
+        }
         if (m_display != nullptr) XCloseDisplay(m_display);
         if (m_server > 0) {
             kill(m_server, SIGTERM);
@@ -151,6 +170,38 @@ protected:
         return true;
     }
 
+    // A window manager on the test's server, as on a desktop: it frames, places and focuses the
+    // game's window. True once it has announced itself on the root window.
+    bool StartWindowManager()
+    {
+        m_windowManager = fork();
+        if (m_windowManager == 0) {
+            setenv("DISPLAY", m_displayName.c_str(), 1);
+            execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_windowManager < 0) return false;
+        const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* value = nullptr;
+            const int status =
+                XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &count, &after, &value);
+            if (value != nullptr) XFree(value);
+            if (status == Success && count == 1) return true;
+            if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
+                m_windowManager = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
     // The X test client presses and releases the key named by its key symbol.
     bool PressKey(const char* keysym) const
     {
@@ -165,10 +216,33 @@ protected:
                                     std::to_string(dx) + " " + std::to_string(dy);
         return std::system(command.c_str()) == 0;
     }
-    bool ClickMouse() const
+    bool ClickMouse(int button = 1) const
     {
-        const std::string command = "DISPLAY=" + m_displayName + " xdotool click 1";
+        const std::string command =
+            "DISPLAY=" + m_displayName + " xdotool click " + std::to_string(button);
         return std::system(command.c_str()) == 0;
+    }
+    // Holds the key down, or lets it go.
+    bool HoldKey(const char* keysym, bool down) const
+    {
+        const std::string command =
+            "DISPLAY=" + m_displayName + " xdotool " + (down ? "keydown " : "keyup ") + keysym;
+        return std::system(command.c_str()) == 0;
+    }
+    // Holds the key long enough for a frame to see it down, then lets it go.
+    bool TapKey(const char* keysym) const
+    {
+        if (!HoldKey(keysym, true)) return false;
+        std::this_thread::sleep_for(300ms);
+        return HoldKey(keysym, false);
+    }
+    // Moves the pointer by (dx, dy), clicks, and waits past the interface's double-click window,
+    // so that the next click is one of its own.
+    bool MoveAndClick(int dx, int dy)
+    {
+        if (!MoveMouse(dx, dy)) return false;
+        std::this_thread::sleep_for(300ms);
+        return ClickMouse() && WaitPastDoubleClick();
     }
 
     pid_t Start()
@@ -178,6 +252,26 @@ protected:
                                  {"XDG_DATA_HOME", (m_folder / "prefs").string()},
                                  {"SDL_AUDIODRIVER", "dummy"},
                                  {"DISPLAY", m_displayName}});
+    }
+    // The project's start command, as a new user types it: a copy of the project's scripts in the
+    // scratch folder, which becomes the project folder the command writes its data into; the
+    // tests' build folder stands in for build/.
+    pid_t StartFromRunScript()
+    {
+        const fs::path source = std::getenv("MW_SOURCE_DIR");
+        fs::create_directories(m_folder / "scripts");
+        for (const char* script : {"run.sh", "install-deps.sh"})
+            fs::copy_file(source / "scripts" / script, m_folder / "scripts" / script);
+        // Nothing of the sample is there before the command writes it.
+        fs::remove_all(m_folder / "data");
+        const fs::path build = fs::path(ChildPrograms::GameProgram()).parent_path();
+        m_runScript = (m_folder / "scripts" / "run.sh").string();
+        return m_programs.Start(m_folder, m_runScript.c_str(), {"ridge"},
+                                {{"XDG_RUNTIME_DIR", (m_folder / "run").string()},
+                                 {"XDG_DATA_HOME", (m_folder / "prefs").string()},
+                                 {"SDL_AUDIODRIVER", "dummy"},
+                                 {"DISPLAY", m_displayName},
+                                 {"MW_BUILD_DIR", build.string()}});
     }
     // The exit status, or -1 when the program is still running after the timeout.
     int Wait(pid_t pid, std::chrono::seconds timeout = kStartTimeout)
@@ -231,6 +325,24 @@ protected:
         }
         return false;
     }
+    // The interface counts a second click within this many of its frames as a double click; a
+    // busy machine draws them slowly, so they are counted, not timed: the game writes at most one
+    // screenshot a frame.
+    bool WaitPastDoubleClick()
+    {
+        VCPictureTarga shot;
+        for (int i = 0; i <= kDoubleClickFrames; ++i)
+            if (!TakeNextScreenshot(shot)) return false;
+        return true;
+    }
+    // Waits until the mission takes the player's input: the briefing's cut-scene, which may
+    // outlast any fixed wait on a busy machine, takes no screenshot and drops the keys and the
+    // mouse; its end puts the pointer back at the screen's centre.
+    bool WaitUntilPlaying()
+    {
+        VCPictureTarga shot;
+        return TakeNextScreenshot(shot);
+    }
     // Whether a screenshot appears within the time, print screen pressed once.
     bool ScreenshotWithin(std::chrono::milliseconds time)
     {
@@ -255,10 +367,10 @@ protected:
         return count;
     }
     // Each page logs its opening once it takes input.
-    bool WaitForPage(const char* page, size_t count)
+    bool WaitForPage(const char* page, size_t count, std::chrono::seconds timeout = kStartTimeout)
     {
         const std::string line = std::string("Menu: ") + page + " page";
-        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             if (LogCount(line) >= count) return true;
             std::this_thread::sleep_for(50ms);
@@ -369,7 +481,9 @@ protected:
 
     fs::path m_relative;
     fs::path m_folder;
+    std::string m_runScript;
     pid_t m_server = -1;
+    pid_t m_windowManager = -1;
     std::string m_displayName;
     Display* m_display = nullptr;
     ChildPrograms m_programs;
@@ -509,7 +623,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
 {
     const pid_t pid = Start();
     ASSERT_TRUE(EnterMission()) << Log();
-    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
     using H = SampleHumanSprites;
     constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;
     constexpr int oy = SampleLayout::kMemberY - kScreenHeight / 2;
@@ -520,7 +634,7 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClickMouse());
     // Past the interface's double-click window, so that the next click is one of its own.
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitPastDoubleClick()) << Log();
     ASSERT_TRUE(
         MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
     std::this_thread::sleep_for(300ms);
@@ -652,6 +766,190 @@ TEST_F(SampleMissionProgramTest, TheCommandLineWinsTheMission)
     std::this_thread::sleep_for(500ms);
     for (const char* key : {"v", "e", "s", "k", "o", "Return"}) ASSERT_TRUE(PressKey(key));
     EXPECT_TRUE(WaitForPage("victory", 1)) << Log();
+}
+
+// A screenshot's pixels, and how many of a box's pixels are a picture's.
+struct ShotPixels {
+    const uint16_t* pixels = nullptr;
+    uint32_t pitch = 0;
+
+    explicit ShotPixels(VCPictureTarga& shot)
+        : pixels(reinterpret_cast<const uint16_t*>(shot.GetPixels())), pitch(shot.GetPitch() / 2)
+    {}
+    uint16_t At(int x, int y) const { return pixels[y * pitch + x]; }
+    // The share of the box's pixels (every `step`th in both directions) that show `picture`'s
+    // pixel (x + dx, y + dy).
+    double ShareOf(const SampleCanvas& picture, int x0, int y0, int x1, int y1, int dx, int dy,
+                   int step = 1) const
+    {
+        int same = 0, all = 0;
+        for (int y = y0; y < y1; y += step)
+            for (int x = x0; x < x1; x += step) {
+                ++all;
+                same += At(x, y) == To555(picture.At(x + dx, y + dy));
+            }
+        return all == 0 ? 0.0 : double(same) / all;
+    }
+};
+
+// A view cone tints some hundreds of pixels at least; without it next to none are.
+constexpr int kConeShown = 300;
+constexpr int kConeGone = 50;
+
+// The pixels of a box that a view cone tints: more green, less red and no more blue than
+// before (a person walking by brings blue or grey).
+int ConeTinted(const ShotPixels& before, const ShotPixels& after, int x0, int y0, int x1, int y1)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, kScreenWidth);
+    y1 = std::min(y1, kScreenHeight - kHudStripRows);
+    int tinted = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint16_t a = before.At(x, y), b = after.At(x, y);
+            const int dg = ((b >> 5) & 0x1F) - ((a >> 5) & 0x1F);
+            const int dr = ((b >> 10) & 0x1F) - ((a >> 10) & 0x1F);
+            const int db = (b & 0x1F) - (a & 0x1F);
+            tinted += dg > 0 && dr < 0 && db <= 0;
+        }
+    return tinted;
+}
+
+// As a new user plays: the project's start command on a desktop with a window manager, the
+// front end's play and start, the first mission won with the mouse from outside (each member
+// clicked, then the ground before the door), the victory screen left with the space bar; the
+// camp's briefing opens and writes its save. In the camp the map key opens the minimap, whose
+// picture is the painted camp's; a click on it moves the view over the camp, where the game's
+// screenshot shows the painted level round the head-up display; with the watch key held, the
+// pointer on the guard at his post and then on the second patrol's route shows their view cones.
+TEST_F(SampleMissionProgramTest, ANewUserWinsTheRidgeAndSeesTheCampsConesHudAndMinimap)
+{
+    using L = SampleLayout;
+    using C = SampleCampLevel;
+    ASSERT_TRUE(StartWindowManager());
+    const pid_t pid = StartFromRunScript();
+    // The command checks the packages and the build before the program starts.
+    ASSERT_TRUE(WaitForPage("main", 1, 5min)) << Log();
+    EXPECT_TRUE(fs::exists(m_folder / SampleCampBackground::kPictureFile));
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
+
+    // The first view centres on Brannock, the pointer on his ground point: each member is
+    // clicked on his body, then the ground before the door a third of the step's width from
+    // either end.
+    const SampleBox& step = L::kDoorStep;
+    const int stepY = (step.y0 + step.y1) / 2;
+    const int firstX = step.x0 + step.Width() / 3, secondX = step.x1 - step.Width() / 3;
+    constexpr int kBody = 20;
+    ASSERT_TRUE(MoveAndClick(0, -kBody));
+    ASSERT_TRUE(MoveAndClick(firstX - L::kMemberX, stepY - (L::kMemberY - kBody)));
+    ASSERT_TRUE(MoveAndClick(L::kSecondMemberX - firstX, L::kSecondMemberY - kBody - stepY));
+    ASSERT_TRUE(MoveAndClick(secondX - L::kSecondMemberX, stepY - (L::kSecondMemberY - kBody)));
+    ASSERT_TRUE(WaitForPage("victory", 1, 4min)) << Log();
+    const fs::file_time_type ridgeStart = RestartSaveTime();
+    ASSERT_TRUE(PressKey("space"));
+    // The camp's briefing: the mission starts afresh and its briefing save names the camp.
+    ASSERT_TRUE(WaitForMissionStartAfter(ridgeStart)) << Log();
+    const fs::path briefingSave =
+        m_folder / "prefs" / "Quarryton" / "Marshwind" / "Profile_00_Briefing_Restart";
+    EXPECT_NE(ReadText(briefingSave).find(C::kLevelName), std::string::npos);
+    ASSERT_EQ(Wait(pid, 2s), -1) << Log();
+
+    const SampleCanvas camp = SampleCampBackground::Paint();
+    const SampleCanvas map = SampleBackground::Minimap(camp);
+    // The open map grows from the closed one's lower right corner to its picture's size; a click
+    // inside its margin centres the view on the level point it shows.
+    const int mapX = kMapRight - map.Width(), mapY = kMapBottom - map.Height();
+    constexpr int kMapMargin = 5;
+    VCPictureTarga closedShot, openShot, viewShot, coneShot;
+    ASSERT_TRUE(TakeNextScreenshot(closedShot)) << Log();
+    const ShotPixels closed(closedShot);
+    const double mapBefore = closed.ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY);
+    // The pointer rests at the screen's centre since the mission started: a click on the closed
+    // map opens it.
+    const int closedX = kMapRight - kClosedMapWidth / 2,
+              closedY = kMapBottom - kClosedMapHeight / 2;
+    ASSERT_TRUE(MoveAndClick(closedX - kScreenWidth / 2, closedY - kScreenHeight / 2));
+    double mapShown = 0.0;
+    for (int i = 0; i < 40 && mapShown < 0.6; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(openShot)) << Log();
+        mapShown =
+            ShotPixels(openShot).ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY);
+    }
+    EXPECT_LT(mapBefore, 0.2);
+    ASSERT_GE(mapShown, 0.6) << "the minimap did not open";
+
+    constexpr int kLookX = 1500, kLookY = 950;
+    const int innerW = map.Width() - 2 * kMapMargin, innerH = map.Height() - 2 * kMapMargin;
+    const int clickX = mapX + kMapMargin + kLookX * innerW / L::kWidth;
+    const int clickY = mapY + kMapMargin + kLookY * innerH / L::kHeight;
+    ASSERT_TRUE(MoveAndClick(clickX - closedX, clickY - closedY));
+    // A right click on it closes it; the view shows the camp round the point, wherever the
+    // rounding put it.
+    ASSERT_TRUE(ClickMouse(3));
+    int cameraX = 0, cameraY = 0;
+    double level = 0.0;
+    const int viewRows = kScreenHeight - kHudStripRows;
+    for (int i = 0; i < 40 && level < 0.6; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(viewShot)) << Log();
+        const ShotPixels view(viewShot);
+        if (view.ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY) > 0.2) continue;
+        const int centredX = kLookX - kScreenWidth / 2, centredY = kLookY - kScreenHeight / 2;
+        for (int cy = centredY - 8; cy <= centredY + 8; ++cy)
+            for (int cx = centredX - 8; cx <= centredX + 8; ++cx) {
+                const double share = view.ShareOf(camp, 0, 0, kScreenWidth, viewRows, cx, cy, 7);
+                if (share > level) {
+                    level = share;
+                    cameraX = cx;
+                    cameraY = cy;
+                }
+            }
+    }
+    ASSERT_GE(level, 0.6) << "the view does not show the painted camp";
+    const ShotPixels view(viewShot);
+    // The head-up display's bottom strip covers the level.
+    EXPECT_LT(view.ShareOf(camp, 0, kScreenHeight - kPanelRows, kScreenWidth, kScreenHeight,
+                           cameraX, cameraY),
+              0.1);
+
+    // The guard at his post looks down the camp: the watch key held, the pointer on his body.
+    const int guardX = C::kGuardPost.x - cameraX, guardY = C::kGuardPost.y - cameraY;
+    ASSERT_TRUE(HoldKey("l", true));
+    ASSERT_TRUE(MoveMouse(guardX - clickX, guardY - kBody - clickY));
+    // A frame drawn with the key held and the pointer on him.
+    ASSERT_TRUE(TakeNextScreenshot(coneShot)) << Log();
+    ASSERT_TRUE(HoldKey("l", false));
+    int guardCone = 0;
+    for (int i = 0; i < 40 && guardCone < kConeShown; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(coneShot)) << Log();
+        guardCone = ConeTinted(view, ShotPixels(coneShot), guardX - 300, guardY + 20, guardX + 300,
+                               guardY + 400);
+    }
+    EXPECT_GE(guardCone, kConeShown) << "no view cone before the guard";
+
+    // The second patrol walks down the camp's right side: the watch key held, the pointer on his
+    // route until he passes under it and the cone follows him.
+    const auto& route = C::Rounds()[1];
+    const int routeX = route[1].first - cameraX,
+              routeY = (route[1].second + route[2].second) / 2 - cameraY;
+    ASSERT_TRUE(HoldKey("l", true));
+    ASSERT_TRUE(MoveMouse(routeX - guardX, routeY - guardY));
+    int patrolCone = 0, guardLeft = guardCone;
+    const auto giveUp = std::chrono::steady_clock::now() + 4min;
+    while (std::chrono::steady_clock::now() < giveUp &&
+           (patrolCone < kConeShown || guardLeft > kConeGone)) {
+        ASSERT_TRUE(TakeNextScreenshot(coneShot)) << Log();
+        const ShotPixels shown(coneShot);
+        patrolCone =
+            ConeTinted(view, shown, routeX - 300, routeY - 150, routeX + 300, routeY + 400);
+        guardLeft = ConeTinted(view, shown, guardX - 300, guardY + 20, guardX + 300, guardY + 400);
+    }
+    ASSERT_TRUE(HoldKey("l", false));
+    EXPECT_GE(patrolCone, kConeShown) << "no view cone on the second patrol's route";
+    EXPECT_LE(guardLeft, kConeGone) << "the guard's cone stayed";
+
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
 } // namespace

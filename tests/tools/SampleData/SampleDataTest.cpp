@@ -4,6 +4,8 @@
 // step and the townsman on his rounds, the script).
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampBackground.h"
+#include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
@@ -19,6 +21,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownSprites.h"
 
 #include "AI/MWCommandListChoice.h"
 #include "AI/MWPath.h"
@@ -148,12 +151,14 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
     // font and voice, the night level's three files, the loading file and its fonts; the camp
-    // mission's three files, its horse's sprite and its people's.
+    // mission's picture and three files, its horse's sprite and its people's; the town mission's
+    // three files and its people's.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 3 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
-                                3 + SampleLoading::Files().size() + 3 + 1 +
-                                SampleCampSprites::People().size());
+                                3 + SampleLoading::Files().size() + 4 + 1 +
+                                SampleCampSprites::People().size() + 3 +
+                                SampleTownSprites::People().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
         if (entry.is_regular_file()) ++count;
@@ -198,8 +203,9 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_TRUE(campaign.missions[1].cinematic.empty());
     EXPECT_EQ(campaign.outro, SampleCinematics::kOutroName);
     EXPECT_EQ(campaign.slideWin, SampleCinematics::kSlideShowName);
+    EXPECT_EQ(campaign.credits, SampleCinematics::kCreditsName);
     EXPECT_EQ(campaign.finalSlideDelay, static_cast<uint32_t>(SampleCinematics::kSlideDelay));
-    for (const std::string* text : {&campaign.credits, &campaign.title, &campaign.slideExit})
+    for (const std::string* text : {&campaign.title, &campaign.slideExit})
         EXPECT_TRUE(text->empty());
     // The missions in order, then no further one.
     std::string level;
@@ -212,8 +218,9 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_FALSE(campaign.SelectMission(MWCampaign::kNextMission, level));
 }
 
-// The outro reads back as a movie of its own: three seconds of smaller pictures.
-TEST_F(SampleDataTest, OutroReadsBack)
+// The outro and the credits read back as movies of their own: three and two seconds of smaller
+// pictures.
+TEST_F(SampleDataTest, OutroAndCreditsReadBack)
 {
     const DecodedMovie outro = DecodeWhole(Bytes("data/cinematics/outro.ogv"));
     EXPECT_EQ(outro.result, oggdecoder::Decoder::kEndOfData);
@@ -221,6 +228,12 @@ TEST_F(SampleDataTest, OutroReadsBack)
     EXPECT_EQ(outro.frames[0].Property("plane0width"), 256);
     EXPECT_EQ(outro.frames[0].Property("plane0height"), 144);
     EXPECT_EQ(outro.channels, 2);
+    // The credits: two seconds of the outro's size.
+    const DecodedMovie credits = DecodeWhole(Bytes("data/cinematics/credits.ogv"));
+    EXPECT_EQ(credits.result, oggdecoder::Decoder::kEndOfData);
+    ASSERT_EQ(credits.frames.size(), 50u);
+    EXPECT_EQ(credits.frames[0].Property("plane0width"), 256);
+    EXPECT_EQ(credits.channels, 2);
 }
 
 // The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
@@ -542,6 +555,40 @@ TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
     const SampleBox& road = SampleLayout::kRoad;
     EXPECT_NE(painted.At(door.x0 + 4, door.y0 + 4), painted.At(door.x0 + 4, door.y1 + 30));
     EXPECT_NE(painted.At(1500, road.y0 + 2), painted.At(1500, road.y0 - 40));
+}
+
+// The camp's own picture: the painted one, named by the camp level's background hunk; the
+// ridge's ground outside the camp's zone, trodden earth and tents inside it.
+TEST_F(SampleDataTest, CampBackgroundIsItsOwnPaintedPicture)
+{
+    VCPictureSixteen picture;
+    ASSERT_TRUE(picture.Load("Data\\Levels\\sample_02.mwm"));
+    const SampleCanvas camp = SampleCampBackground::Paint();
+    ASSERT_EQ(picture.GetDataSize(), camp.Pixels().size() * 2);
+    EXPECT_EQ(std::memcmp(picture.GetPixels(), camp.Pixels().data(), picture.GetDataSize()), 0);
+    const std::vector<uint8_t> level = Bytes("data/levels/sample_02.mwd");
+    const std::string name = SampleCampLevel::kLevelName;
+    // The background hunk comes first: its version, then the picture's name.
+    ASSERT_GE(level.size(), 14 + name.size());
+    EXPECT_EQ(std::string(level.begin() + 14, level.begin() + 14 + name.size()), name);
+
+    const SampleCanvas ridge = SampleBackground::Paint();
+    const SampleBox& zone = SampleCampLevel::kCamp;
+    int outsideChanged = 0, insideGrass = 0;
+    for (int y = 0; y < camp.Height(); y += 3)
+        for (int x = 0; x < camp.Width(); x += 3) {
+            // The fence's stakes stand on the zone's edge and reach a little above it.
+            const bool inside = x >= zone.x0 - 3 && x < zone.x1 + 3 && y >= zone.y0 - 16 &&
+                                y < zone.y1 + 3;
+            if (!inside) outsideChanged += camp.At(x, y) != ridge.At(x, y);
+            if (zone.Contains(x, y)) insideGrass += SampleBackground::IsGrass(camp.At(x, y));
+        }
+    EXPECT_EQ(outsideChanged, 0);
+    EXPECT_EQ(insideGrass, 0);
+    for (const SampleBox& tent : SampleCampBackground::kTents) {
+        const int x = (tent.x0 + tent.x1) / 2 - 8, y = tent.y1 - 4;
+        EXPECT_NE(camp.At(x, y), ridge.At(x, y)) << tent.x0 << ", " << tent.y0;
+    }
 }
 
 TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)

@@ -1,0 +1,144 @@
+// The end of our sample campaign through the whole launcher, as the program runs it from its
+// menus: the profile stands at the last mission (the town); the main menu's play and the mission
+// menu's start play it, the game's own orders win it, and the launcher then plays the outro, the
+// winners' slide show and the credits (the movies by the cinematic player on SDL's dummy audio
+// driver, the slides by the slide-show player), finishes the campaign and goes back to the main
+// menu, where the window closes.
+#include "AI/MWArtificialIntelligence.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
+#include "Flow/Launcher.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfile.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "Platform/Shell.h"
+#include "SampleData/SampleCinematics.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleTownLevel.h"
+#include "Sound/MWCinematicPlayer.h"
+#include "VCLIBNG/File/VCSearchPath.h"
+#include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/TownVictoryOrders.h"
+#include "support/GLTestFixture.h"
+#include "support/UI/MenuScript.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using missionrun::gNow;
+using missionrun::kFakeClock;
+
+std::vector<std::string> gEndSteps;
+std::unique_ptr<TownVictoryOrders> gEndOrders;
+size_t gEndMoviePictures = 0;
+
+void ObserveEnd(const std::string& step)
+{
+    gEndSteps.push_back(step);
+    // The profile the launcher loaded stands at the last mission.
+    if (step == "load profiles") {
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 2;
+    }
+    // The movie just played, by the pictures the player showed.
+    if (step.rfind("slide show ", 0) == 0 || step == "campaign finished")
+        gEndSteps.push_back("pictures " + std::to_string(MWCinematicPlayer::LastFramesShown()));
+}
+
+void PlayTheTown(MWGame& game)
+{
+    if (game.framesRun == 0 || game.engine == nullptr) return;
+    if (!gEndOrders) gEndOrders = std::make_unique<TownVictoryOrders>();
+    if (!gEndOrders->Step(game) || game.framesRun > 4000) QuitRequested = true;
+}
+
+void CountPicture(const oggdecoder::Packet&, ShaderProgram&, const RenderTarget&)
+{
+    ++gEndMoviePictures;
+}
+
+class SampleCampaignEndTest : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDirectory>("samplecampaignend_");
+        LinkShaderFolder();
+        ClearSearchPaths();
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        gEndSteps.clear();
+        gEndOrders.reset();
+        gEndMoviePictures = 0;
+        SetLauncherObserver(ObserveEnd);
+        MWGame::SetFrameObserver(PlayTheTown);
+        MWCinematicPlayer::SetFrameObserver(CountPicture);
+        SetGameClock(&kFakeClock);
+        gNow = 1000;
+        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
+        Edition = 1;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        SetLauncherObserver(nullptr);
+        MWGame::SetFrameObserver(nullptr);
+        MWCinematicPlayer::SetFrameObserver(nullptr);
+        SetGameClock(nullptr);
+        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        gEndOrders.reset();
+        ClearSearchPaths();
+        GameSettings::Current() = GameSettings{};
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 0;
+        Edition = 0;
+        QuitRequested = false;
+        scratch.reset();
+    }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
+};
+
+TEST_F(SampleCampaignEndTest, WinningTheLastMissionPlaysTheOutroTheSlideShowAndTheCredits)
+{
+    MenuScript script;
+    script.Choose("main", 0).Choose("mission", 0);
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
+    EXPECT_EQ(LauncherMain(), 0);
+    ASSERT_NE(gEndOrders, nullptr);
+    EXPECT_NE(gEndOrders->tiedAt, 0u);
+    std::vector<std::string> end;
+    std::vector<size_t> pictures;
+    for (const std::string& step : gEndSteps) {
+        if (step.rfind("pictures ", 0) == 0) pictures.push_back(std::stoul(step.substr(9)));
+        for (const char* prefix :
+             {"mission ", "result ", "outro ", "slide show ", "credits ", "campaign "})
+            if (step.rfind(prefix, 0) == 0) end.push_back(step);
+    }
+    EXPECT_EQ(end,
+              (std::vector<std::string>{
+                  std::string("mission ") + SampleTownLevel::kLevelName, "result 2",
+                  std::string("outro ") + SampleCinematics::kOutroName,
+                  std::string("slide show ") + SampleCinematics::kSlideShowName,
+                  std::string("credits ") + SampleCinematics::kCreditsName, "campaign finished"}));
+    // The movies played through: the outro's 75 pictures and the credits' 50, less any the
+    // player let go when late (the count it keeps is the last movie's).
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_GE(pictures[0], 60u);
+    EXPECT_LE(pictures[0], 75u);
+    EXPECT_GE(pictures[1], 40u);
+    EXPECT_LE(pictures[1], 50u);
+    EXPECT_EQ(gEndMoviePictures, pictures[0] + pictures[1]);
+    // Past the last mission: the profile's mission index is the campaign's length.
+    EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 3u);
+    // Back at the main menu, which the script leaves by closing the window.
+    EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "victory", "main"}));
+}
+
+} // namespace

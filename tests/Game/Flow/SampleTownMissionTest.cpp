@@ -1,0 +1,256 @@
+// Our town mission written by the sample data and run in process: its level file is a whole run
+// of hunks in order that the world loads (every reader took exactly its hunk's length); the six
+// members, the soldiers and the townsfolk stand where the level put them and the villain waits
+// inside the house; the lanterns and the dark zones are there, and the soldiers' rally point;
+// every person's sprite has every animation row in 16 directions; a townswoman who sees a member
+// runs for the soldiers; the level script answers 0 at the start, won once the villain lies tied,
+// and lost once a member or the villain has no health left; and the mission is won through the
+// game's own orders once the villain has come out of his house.
+#include "AI/MWArtificialIntelligence.h"
+#include "Elements/MWElementActorNPCCivilian.h"
+#include "Elements/MWElementActorNPCVillain.h"
+#include "Elements/MWSprite.h"
+#include "Flow/MWGame.h"
+#include "Flow/MWPlayerProfileManager.h"
+#include "LevelWriter/LevelBytes.h"
+#include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWElementActorPC.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
+#include "Posse/MWParson.h"
+#include "SampleData/SampleCampSprites.h"
+#include "SampleData/SampleData.h"
+#include "SampleData/SampleHumanSprites.h"
+#include "SampleData/SampleTownLevel.h"
+#include "SampleData/SampleTownScript.h"
+#include "ScriptAPI/MWScriptActorState.h"
+#include "World/MWEngine.h"
+#include "World/MWRallyPoint.h"
+#include "World/MWSectorBuilding.h"
+#include "World/MWSectorShadow.h"
+#include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/TownVictoryOrders.h"
+#include "support/ReportCollector.h"
+#include "support/UI/MenuScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace missionrun;
+using Town = SampleTownLevel;
+
+uint32_t TownU32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+VCGeoPoint2D TownPoint(LevelPoint p) { return VCGeoPoint2D(p.x, p.y); }
+
+class SampleTownMissionTest : public MissionRunFixture {
+protected:
+    void SetUp() override
+    {
+        EnterScratchFolder("sampletown_");
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        GameSettings::Current().hideCursor = 1;
+        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
+        StartRunLoopServices();
+        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
+        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    }
+    void TearDown() override
+    {
+        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        MissionRunFixture::TearDown();
+    }
+
+    template <class T>
+    static std::vector<T*> All(MWEngine& world)
+    {
+        std::vector<T*> found;
+        for (MWElementActorNPC* npc : world.npcList)
+            if (auto* one = dynamic_cast<T*>(npc)) found.push_back(one);
+        return found;
+    }
+    static std::vector<MWElementActorPC*> Posse(MWEngine& world)
+    {
+        return {world.brannock, world.parson, world.hollis, world.opal, world.olmedo, world.fenwu};
+    }
+    static MWElementActorNPCVillain* Villain(MWEngine& world)
+    {
+        return TownVictoryOrders::Villain(world);
+    }
+
+    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
+};
+
+TEST_F(SampleTownMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace)
+{
+    const std::vector<uint8_t> file =
+        LevelBytes::ReadFile(std::string("data/levels/") + Town::kLevelName + ".mwd");
+    std::vector<std::string> tags;
+    size_t at = 0;
+    for (; at + 8 <= file.size(); at += 8 + TownU32(file, at + 4))
+        tags.emplace_back(reinterpret_cast<const char*>(&file[at]), 4);
+    EXPECT_EQ(at, file.size());
+    std::vector<std::string> expected;
+    for (const char* tag : Town::HunkOrder()) expected.emplace_back(tag);
+    EXPECT_EQ(tags, expected);
+
+    ReportCollector reports;
+    MWGame& g = Make(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded) << reports.Texts();
+    MWEngine& world = *g.engine;
+    EXPECT_EQ(reports.Texts().find("Version"), std::string::npos) << reports.Texts();
+    EXPECT_EQ(world.posseList.GetCount(), 6);
+    const std::vector<MWElementActorPC*> posse = Posse(world);
+    for (size_t i = 0; i < posse.size(); ++i) {
+        ASSERT_NE(posse[i], nullptr) << i;
+        EXPECT_EQ(posse[i]->GetPosition(), TownPoint(Town::PosseCorner()[i])) << i;
+    }
+    const auto villains = All<MWElementActorNPCVillain>(world);
+    ASSERT_EQ(villains.size(), 4u);
+    EXPECT_EQ(villains[2]->GetPosition(), TownPoint(Town::kGuardPost));
+    const auto townsfolk = All<MWElementActorNPCCivilian>(world);
+    ASSERT_EQ(townsfolk.size(), 2u);
+    EXPECT_EQ(townsfolk[1]->GetPosition(), TownPoint(Town::kTownswoman));
+    // The villain waits inside the house, out of play, at the door's inner point.
+    MWElementActorNPCVillain* villain = Villain(world);
+    ASSERT_NE(villain, nullptr);
+    const auto* house = dynamic_cast<MWSectorBuilding*>(villain->enteredSector);
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->actorsInside.GetCount(), 1);
+    EXPECT_EQ(villain->active, 0);
+    // Three lanterns and two dark zones; the soldiers' rally point before the door.
+    std::vector<VCGeoPoint2D> points;
+    for (const LevelPoint& light : Town::Lights()) points.push_back(TownPoint(light));
+    for (const SampleBox& dark : Town::kDarkZones)
+        points.push_back(VCGeoPoint2D((dark.x0 + dark.x1) / 2, (dark.y0 + dark.y1) / 2));
+    for (const VCGeoPoint2D& point : points)
+        EXPECT_TRUE(MWSectorShadow::Covers(world.grid, point, 0)) << point.x << "," << point.y;
+    EXPECT_FALSE(MWSectorShadow::Covers(world.grid, TownPoint(Town::kTownswoman), 0));
+    ASSERT_EQ(MWRallyPoint::GlobalList().GetCount(), 1);
+    EXPECT_EQ((*MWRallyPoint::GlobalList().GetAt(0))->location.GetPoint(), TownPoint(Town::kRally));
+    // Every person's sprite file read back with a row for each animation their code plays, in
+    // all 16 directions.
+    std::vector<uint16_t> animations = SampleCampSprites::FightAnimations();
+    animations.push_back(SampleCampSprites::kSidelongStep);
+    for (const SampleHumanAnimation& animation : SampleHumanSprites::Animations())
+        animations.push_back(animation.id);
+    size_t actors = 0;
+    for (MWElement* element : world.elementList) {
+        if (dynamic_cast<MWElementActor*>(element) == nullptr) continue;
+        ++actors;
+        for (const uint16_t animation : animations)
+            for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction)
+                EXPECT_NE(element->sprite->GetAnimationRow(animation, direction), nullptr)
+                    << element->typeCode << " animation " << animation << " direction "
+                    << direction;
+    }
+    EXPECT_EQ(actors, size_t(Town::kElementCount - Town::kFirstActorElement));
+}
+
+// A frightened townswoman who sees a member close by runs for the soldiers' rally point.
+TEST_F(SampleTownMissionTest, ATownswomanWhoSeesAMemberRunsForTheSoldiers)
+{
+    MWGame& g = Make(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    float nearest = 1e9f;
+    float atStart = 0.0f;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const auto townsfolk = All<MWElementActorNPCCivilian>(world);
+        if (townsfolk.size() != 2 || world.brannock == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        MWElementActorNPCCivilian* woman = townsfolk[1];
+        const float toRally = woman->GetPosition().VectorFrom(TownPoint(Town::kRally)).Length();
+        if (game.framesRun == 2) {
+            atStart = toRally;
+            // He steps out of the dark right before her eyes.
+            world.brannock->sprite->SetPosition(
+                VCGeoPoint2D(Town::kTownswoman.x - 60, Town::kTownswoman.y));
+            world.brannock->sprite->Update();
+        }
+        nearest = std::min(nearest, toRally);
+        if (game.framesRun >= 400) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_GT(atStart, 400.0f);
+    EXPECT_LT(nearest, 120.0f);
+}
+
+TEST_F(SampleTownMissionTest, TheScriptAnswersWonWithTheVillainTiedAndLostWhenSomeoneFalls)
+{
+    MWGame& g = Make(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    int32_t atStart = -1, tied = -1, villainDead = -1, knockedOut = -1;
+    std::vector<int32_t> memberDown;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorNPCVillain* villain = Villain(world);
+        if (villain == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        atStart = world.RaiseCheckVictoryCondition(1);
+        for (MWElementActorPC* member : Posse(world)) {
+            const int16_t health = member->health;
+            member->health = 0;
+            memberDown.push_back(world.RaiseCheckVictoryCondition(1));
+            member->health = health;
+        }
+        const int16_t health = villain->health;
+        villain->health = 0;
+        villainDead = world.RaiseCheckVictoryCondition(1);
+        villain->health = health;
+        // Knocked out is not yet captured; tied up (as the binder leaves him) is.
+        ScriptNatives::SetPosture(villain->GetHandle(), 17);
+        knockedOut = world.RaiseCheckVictoryCondition(1);
+        villain->actorState = 6;
+        tied = world.RaiseCheckVictoryCondition(1);
+        QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(atStart, SampleTownScript::kGoOn);
+    EXPECT_EQ(memberDown, std::vector<int32_t>(6, SampleTownScript::kLost));
+    EXPECT_EQ(villainDead, SampleTownScript::kLost);
+    EXPECT_EQ(knockedOut, SampleTownScript::kGoOn);
+    EXPECT_EQ(tied, SampleTownScript::kWon);
+}
+
+} // namespace
+
+namespace {
+
+// The mission won through the game's own orders (the gambler's kick, the binder's tie) after the
+// villain came out of his house; the victory check then ends it won.
+TEST_F(SampleTownMissionTest, KnockedDownAndTiedUpTheVillainIsTakenAndTheMissionWon)
+{
+    MWGame& g = Make(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    TownVictoryOrders orders;
+    gEachFrame = [&](MWGame& game) {
+        if (!orders.Step(game) || game.framesRun >= 4000) QuitRequested = true;
+    };
+    MenuScript script;
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
+    EXPECT_EQ(g.Run(), MWGame::kWon);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
+    EXPECT_NE(orders.outAt, 0u);
+    EXPECT_GT(orders.downAt, orders.outAt);
+    EXPECT_GT(orders.tiedAt, orders.downAt);
+    EXPECT_EQ(orders.kicks, 1);
+}
+
+} // namespace
