@@ -106,8 +106,8 @@ void UpdateCosts(World& world, MWElementActor& actor, const std::vector<Pair>& p
         if (finder.GetState() == MWPathFinder::PF_IDLE) finder.Update({}, out, points);
         WaitWhileBusy(finder);
         // The worker waits: the route it left is replaced by one of 20 points.
-        finder.result.Clear();
-        for (int k = 0; k < route.GetPointCount(); ++k) finder.result.AddPoint(*route.GetPoint(k));
+        finder.result.clear();
+        for (int k = 0; k < route.GetPointCount(); ++k) finder.result.push_back(*route.GetPoint(k));
         const auto c0 = Clock::now();
         const bool delivered = finder.Update({}, out, points);
         const auto c1 = Clock::now();

@@ -137,11 +137,25 @@ void MWPathFinder::ForgetSteps(const std::function<bool(const MWSequenceElement*
             entry.request->step = nullptr;
 }
 
+MWPathFinder::SearchFields MWPathFinder::FieldsOf(const MWPathRequest& request)
+{
+    return {request.layer, request.sectorId, request.footprint,
+            request.start, request.goal,     request.startMoved};
+}
+
+uint32_t MWPathFinder::GridSerial() const
+{
+    return m_grid != nullptr ? m_grid->GetCompactSerial() : 0;
+}
+
 void MWPathFinder::HandOver()
 {
     m_currentRequest = m_requests.front();
-    m_handed = {m_currentRequest->layer, m_currentRequest->sectorId, m_currentRequest->footprint,
-                m_currentRequest->start, m_currentRequest->goal,     m_currentRequest->startMoved};
+    m_handed = FieldsOf(*m_currentRequest);
+    // A search ahead of anything but this request is of no use.
+    if (!m_hasNext || !(m_nextHanded == m_handed)) m_aheadAbort.store(1);
+    m_hasNext = m_requests.size() > 1;
+    if (m_hasNext) m_nextHanded = FieldsOf(*m_requests[1]);
     // Published with the state: the worker sees the request once it sees 2.
     m_state.store(PF_REQUEST_READY, std::memory_order_release);
     if (m_synchronous)
@@ -159,17 +173,44 @@ void MWPathFinder::RunHandedSearch()
         if (!m_state.compare_exchange_strong(expected, PF_SEARCHING, std::memory_order_acq_rel))
             return;
     }
-    FindPath(m_handed.layer, m_handed.sectorId, m_handed.footprint, m_handed.start, m_handed.goal,
-             m_handed.startMoved, &m_abortByte);
-    std::lock_guard<std::mutex> lock(m_workerMutex);
-    uint8_t expected = PF_SEARCHING;
-    m_state.compare_exchange_strong(expected, PF_RESULT_READY, std::memory_order_acq_rel);
+    // Taken while the main thread waits for this search: it writes them only at a hand-over.
+    const bool hasNext = m_hasNext && !m_synchronous;
+    const SearchFields next = m_nextHanded;
+    // The same fields over the same grid give the same route: the one searched ahead.
+    if (!m_synchronous && m_aheadValid && m_ahead == m_handed && m_aheadSerial == GridSerial())
+        result.swap(m_aheadRoute);
+    else
+        SearchInto(m_handed, &m_abortByte, result);
+    m_aheadValid = false;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        uint8_t expected = PF_SEARCHING;
+        if (!m_state.compare_exchange_strong(expected, PF_RESULT_READY, std::memory_order_acq_rel))
+            return;
+    }
+    if (hasNext) SearchAhead(next);
+}
+
+void MWPathFinder::SearchAhead(const SearchFields& next)
+{
+    m_aheadAbort.store(0);
+    // Already handed over (this or another request) or stopped: nothing to win.
+    const uint8_t now = m_state.load();
+    if (now != PF_RESULT_READY && now != PF_IDLE) return;
+    const uint32_t serial = GridSerial();
+    SearchInto(next, &m_aheadAbort, m_aheadRoute);
+    if (m_aheadAbort.load() != 0) return;
+    m_ahead = next;
+    m_aheadSerial = serial;
+    m_aheadValid = true;
 }
 
 bool MWPathFinder::Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& request,
                           std::vector<VCGeoPoint2D>& points)
 {
-    lastViewBox = viewBox;
+    // Stored only when it changes: the line it shares with the graph's fields stays in the
+    // worker's cache while the main thread polls.
+    if (!(lastViewBox.min == viewBox.min && lastViewBox.max == viewBox.max)) lastViewBox = viewBox;
     if (!m_delivered.empty()) {
         request = m_delivered.front().request;
         points = std::move(m_delivered.front().points);
@@ -182,9 +223,9 @@ bool MWPathFinder::Update(const VCGeoBoundingBox2D& viewBox, MWPathRequest*& req
         return false;
     }
     if (now != PF_RESULT_READY) return false;
-    // CopyResult.
-    points.clear();
-    for (int i = 0; i < result.GetPointCount(); ++i) points.push_back(*result.GetPoint(i));
+    // CopyResult: the route changes hands, and the caller's old buffer becomes the next one.
+    points.swap(result);
+    result.clear();
     m_state.store(PF_IDLE, std::memory_order_release);
     const bool aborted = m_abortByte.load(std::memory_order_relaxed) != 0;
     m_abortByte.store(0, std::memory_order_relaxed);
@@ -203,6 +244,9 @@ void MWPathFinder::Deliver(MWPathRequest* request, std::vector<VCGeoPoint2D> poi
 bool MWPathFinder::StartThread()
 {
     if (running) return true;
+    // Requests may have changed while stopped (a load): nothing searched ahead is kept.
+    m_aheadValid = false;
+    m_hasNext = false;
     m_state.store(PF_IDLE, std::memory_order_release);
     if (!m_synchronous) m_worker.Attach(std::thread(&MWPathFinder::WorkerLoop, this));
     running = true;
@@ -212,6 +256,7 @@ bool MWPathFinder::StartThread()
 void MWPathFinder::StopThread()
 {
     m_state.store(PF_STOPPED, std::memory_order_release);
+    m_aheadAbort.store(1);
     // Set in every state, so that a worker about to wait leaves as well.
     m_wakeUp.Set();
     m_worker.Join();
@@ -223,6 +268,8 @@ void MWPathFinder::WorkerLoop()
     for (;;) {
         const uint8_t now = m_state.load(std::memory_order_acquire);
         if (now == PF_STOPPED) return;
+        // While requests are queued the next is usually handed over during the search ahead,
+        // so the worker goes on without sleeping.
         if (now == PF_REQUEST_READY) {
             RunHandedSearch();
             continue;
@@ -336,12 +383,16 @@ void MWPathFinder::ClearGraph()
     layers.clear();
     links.clear();
     cornerTables.clear();
+    freeCornerStore.clear();
+    nodeLinkStore.clear();
+    linkCornerStore.clear();
     areaTable.clear();
     m_open.ClearOpen();
     searchArea = nullptr;
     searchMotionArea = nullptr;
     m_areaEdges.clear();
     bestNode = nullptr;
+    m_aheadValid = false;
 }
 
 uint32_t MWPathFinder::LoadGraph(VCFile& file)

@@ -165,6 +165,11 @@ public:
     std::vector<Layer> layers;
     std::vector<MWPathLink> links;
     std::vector<MWPathCornerTable> cornerTables;
+    // Every node's free-corner masks and links, in node order, and every link's corner tables,
+    // in link order: the nodes' and links' own lists are views into these.
+    std::vector<uint8_t> freeCornerStore;
+    std::vector<MWPathLink*> nodeLinkStore;
+    std::vector<MWPathCornerTable*> linkCornerStore;
     std::vector<AreaKey> areaTable;
 
     // ---------------------------------------------------------------------------------------
@@ -213,6 +218,7 @@ public:
     {
         m_grid = searchGrid;
         ForgetBlockers();
+        m_aheadValid = false;
     }
 
     // Working state of the search.
@@ -224,7 +230,8 @@ public:
     float bestF = 2e10f;
     MWPathNode* bestNode = nullptr;
     uint16_t candidateLimit = 1;
-    VCGeoPolyLine2DList result;
+    // The route found (start first), empty when none; Update hands it to the caller whole.
+    std::vector<VCGeoPoint2D> result;
     // The route while it is built (goal first, each corner walk adding at its end) and
     // straightened.
     std::vector<VCGeoPoint2D> route;
@@ -335,7 +342,12 @@ private:
         VCGeoPoint2D start;
         VCGeoPoint2D goal;
         uint8_t startMoved = 0;
+        bool operator==(const SearchFields&) const = default;
     };
+    static SearchFields FieldsOf(const MWPathRequest& request);
+    // FindPath leaving its route in `out` instead of `result`.
+    bool SearchInto(const SearchFields& fields, const std::atomic<uint8_t>* abort,
+                    std::vector<VCGeoPoint2D>& out);
     void HandOver();
     void RunHandedSearch();
     void Restyle(const MWElementActor* actor, int32_t familyCode, int32_t otherCode,
@@ -349,6 +361,20 @@ private:
     std::atomic<uint8_t> m_abortByte{0};
     MWPathRequest* m_currentRequest = nullptr;
     SearchFields m_handed;
+    // The request queued behind the handed one, copied at the hand-over: the worker searches it
+    // while the result waits to be collected, and answers at once when it is handed over next
+    // unchanged and the grid is the same compaction.
+    SearchFields m_nextHanded;
+    bool m_hasNext = false;
+    // The worker's own: what it searched ahead, the route found, the grid's compaction then.
+    SearchFields m_ahead;
+    bool m_aheadValid = false;
+    uint32_t m_aheadSerial = 0;
+    std::vector<VCGeoPoint2D> m_aheadRoute;
+    // Stops a search ahead that will not be used (another request handed over, or a stop).
+    std::atomic<uint8_t> m_aheadAbort{0};
+    void SearchAhead(const SearchFields& next);
+    uint32_t GridSerial() const;
     VCEvent m_wakeUp{kWakeUpEventName};
     // Held by the worker around its own stores of the state.
     std::mutex m_workerMutex;

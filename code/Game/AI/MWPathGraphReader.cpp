@@ -15,21 +15,50 @@ namespace {
 constexpr uint32_t kFootprintBytes = 8;
 constexpr uint32_t kNodeBytes = 16;
 constexpr uint32_t kLinkBytes = 22;
-// The graph half is parsed from one read of the bytes left in the payload: reading field by
-// field through the file costs a call per value.
+// The most bytes the graph half may take.
 constexpr uint32_t kMaxGraphBytes = 64u * 1024u * 1024u;
 
 } // namespace
 
 class MWPathGraphReader::Bytes {
 public:
-    explicit Bytes(const std::vector<uint8_t>& bytes) : m_data(bytes) {}
+    // Reads at most `limit` bytes from the file's position through a window of a fixed size:
+    // a graph of any size costs no more memory than that, and no call per value.
+    Bytes(VCFile& file, uint32_t limit) : m_file(file), m_limit(limit), m_window(kWindowBytes) {}
     template <typename T>
     bool Read(T& value)
     {
-        if (m_data.size() - m_used < sizeof(T)) return false;
-        std::memcpy(&value, m_data.data() + m_used, sizeof(T));
-        m_used += sizeof(T);
+        if (m_end - m_next < sizeof(T) && !Refill(sizeof(T))) return false;
+        std::memcpy(&value, m_window.data() + m_next, sizeof(T));
+        m_next += sizeof(T);
+        return true;
+    }
+    // `count` values of T appended to `out`.
+    template <typename T>
+    bool ReadArray(std::vector<T>& out, size_t count)
+    {
+        if (Left() / sizeof(T) < count) return false;
+        // Most lists hold a value or two: taken one by one, without a call each.
+        if (count <= 4) {
+            for (size_t i = 0; i < count; ++i) {
+                T value{};
+                if (!Read(value)) return false;
+                out.push_back(value);
+            }
+            return true;
+        }
+        size_t at = out.size();
+        out.resize(at + count);
+        size_t bytes = count * sizeof(T);
+        auto* to = reinterpret_cast<uint8_t*>(out.data() + at);
+        while (bytes > 0) {
+            if (m_next == m_end && !Refill(1)) return false;
+            const size_t part = std::min(bytes, m_end - m_next);
+            std::memcpy(to, m_window.data() + m_next, part);
+            to += part;
+            m_next += part;
+            bytes -= part;
+        }
         return true;
     }
     // A count is believed only when the bytes left can hold that many of its smallest records.
@@ -38,24 +67,45 @@ public:
     {
         return Read(count) && static_cast<uint64_t>(count) * size <= Left();
     }
-    uint32_t Left() const { return static_cast<uint32_t>(m_data.size() - m_used); }
-    uint32_t Consumed() const { return static_cast<uint32_t>(m_used); }
+    uint32_t Left() const { return m_limit - Consumed(); }
+    uint32_t Consumed() const { return static_cast<uint32_t>(m_fetched - (m_end - m_next)); }
 
 private:
-    const std::vector<uint8_t>& m_data;
-    size_t m_used = 0;
+    static constexpr size_t kWindowBytes = 64 * 1024;
+    // Keeps the unread bytes, then fills the window from the file; false when fewer than
+    // `needed` bytes can be had.
+    bool Refill(size_t needed)
+    {
+        const size_t kept = m_end - m_next;
+        std::memmove(m_window.data(), m_window.data() + m_next, kept);
+        m_next = 0;
+        m_end = kept;
+        const size_t wanted = std::min<size_t>(m_window.size() - kept, m_limit - m_fetched);
+        if (wanted > 0) {
+            if (m_file.Serialize(m_window.data() + kept, static_cast<uint32_t>(wanted)) !=
+                VCFileNoError)
+                return false;
+            m_end += wanted;
+            m_fetched += wanted;
+        }
+        return m_end >= needed;
+    }
+
+    VCFile& m_file;
+    const uint32_t m_limit;
+    std::vector<uint8_t> m_window;
+    size_t m_next = 0;
+    size_t m_end = 0;
+    // Bytes taken from the file so far.
+    size_t m_fetched = 0;
 };
 
 bool MWPathGraphReader::Read(VCFile& file, uint32_t& consumed, const char*& fault)
 {
     const uint32_t start = file.Tell();
-    std::vector<uint8_t> data(std::min(MWRecordReader::BytesLeft(file), kMaxGraphBytes));
-    bool ok = data.empty() ||
-              file.Serialize(data.data(), static_cast<uint32_t>(data.size())) == VCFileNoError;
-    if (!ok) Cut();
-    Bytes bytes(data);
-    ok = ok && ReadFootprints(bytes) && ReadLayers(bytes) && ReadLinks(bytes) &&
-         ReadCornerTables(bytes);
+    Bytes bytes(file, std::min(MWRecordReader::BytesLeft(file), kMaxGraphBytes));
+    bool ok =
+        ReadFootprints(bytes) && ReadLayers(bytes) && ReadLinks(bytes) && ReadCornerTables(bytes);
     if (ok) {
         consumed = bytes.Consumed();
         // The file stays where the graph ends.
@@ -66,7 +116,6 @@ bool MWPathGraphReader::Read(VCFile& file, uint32_t& consumed, const char*& faul
         fault = m_fault;
         return false;
     }
-    NumberNodes();
     FileAreaKeys();
     return true;
 }
@@ -116,9 +165,8 @@ bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode& node)
     if (!bytes.ReadCount(classCount, 1)) return Cut();
     if (classCount < m_finder.footprints.size())
         return Fail("node with fewer free-corner masks than footprints");
-    node.freeCorners.resize(classCount);
-    for (uint8_t& mask : node.freeCorners)
-        if (!bytes.Read(mask)) return Cut();
+    if (!bytes.ReadArray(m_finder.freeCornerStore, classCount)) return Cut();
+    m_nodeMaskCounts.push_back(classCount);
     int16_t raw[6] = {};
     for (int16_t& value : raw)
         if (!bytes.Read(value)) return Cut();
@@ -127,12 +175,8 @@ bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode& node)
     node.secondEdge = VCGeoVector2D(raw[4], raw[5]);
     uint16_t linkCount = 0;
     if (!bytes.ReadCount(linkCount, 2)) return Cut();
-    node.links.resize(linkCount, nullptr);
-    for (uint16_t i = 0; i < linkCount; ++i) {
-        uint16_t index = 0;
-        if (!bytes.Read(index)) return Cut();
-        m_nodeLinkIndices.push_back(index);
-    }
+    if (!bytes.ReadArray(m_nodeLinkIndices, linkCount)) return Cut();
+    m_nodeLinkCounts.push_back(linkCount);
     return true;
 }
 
@@ -155,9 +199,11 @@ bool MWPathGraphReader::ReadLinks(Bytes& bytes)
 {
     uint16_t linkCount = 0;
     if (!bytes.ReadCount(linkCount, kLinkBytes)) return Cut();
-    m_finder.links.resize(linkCount);
-    for (MWPathLink& link : m_finder.links)
-        if (!ReadLink(bytes, link)) return false;
+    // Each link made as it is read: one pass over the array.
+    m_finder.links.reserve(linkCount);
+    m_linkTableCounts.reserve(linkCount);
+    for (uint16_t i = 0; i < linkCount; ++i)
+        if (!ReadLink(bytes, m_finder.links.emplace_back())) return false;
     return true;
 }
 
@@ -182,12 +228,8 @@ bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathLink& link)
     if (!bytes.ReadCount(classCount, 2)) return Cut();
     if (classCount < m_finder.footprints.size())
         return Fail("link with fewer corner tables than footprints");
-    link.corners.resize(classCount, nullptr);
-    for (uint16_t i = 0; i < classCount; ++i) {
-        uint16_t index = 0;
-        if (!bytes.Read(index)) return Cut();
-        m_linkTableIndices.push_back(index);
-    }
+    if (!bytes.ReadArray(m_linkTableIndices, classCount)) return Cut();
+    m_linkTableCounts.push_back(classCount);
     return true;
 }
 
@@ -215,50 +257,57 @@ bool MWPathGraphReader::ReadCornerTables(Bytes& bytes)
 
 bool MWPathGraphReader::LinkCornerTables()
 {
+    std::vector<MWPathCornerTable*>& store = m_finder.linkCornerStore;
+    store.resize(m_linkTableIndices.size());
+    for (size_t k = 0; k < store.size(); ++k) {
+        const uint16_t index = m_linkTableIndices[k];
+        if (index >= m_finder.cornerTables.size())
+            return Fail("corner-table index past the tables");
+        MWPathCornerTable& named = m_finder.cornerTables[index];
+        store[k] = named.usable == MWPathCornerTable::kClosed ? nullptr : &named;
+    }
     size_t next = 0;
-    for (MWPathLink& link : m_finder.links)
-        for (MWPathCornerTable*& table : link.corners) {
-            const uint16_t index = m_linkTableIndices[next++];
-            if (index >= m_finder.cornerTables.size())
-                return Fail("corner-table index past the tables");
-            MWPathCornerTable& named = m_finder.cornerTables[index];
-            table = named.usable == MWPathCornerTable::kClosed ? nullptr : &named;
-        }
+    for (size_t k = 0; k < m_finder.links.size(); ++k) {
+        m_finder.links[k].corners = {store.data() + next, m_linkTableCounts[k]};
+        next += m_linkTableCounts[k];
+    }
     return true;
 }
 
 bool MWPathGraphReader::LinkNodes()
 {
-    size_t next = 0;
-    for (MWPathFinder::Layer& layer : m_finder.layers)
-        for (MWPathFinder::Area& area : layer.areas)
-            for (MWPathFinder::NodeGroup& group : area.groups)
-                for (MWPathNode& node : group.nodes)
-                    for (MWPathLink*& link : node.links) {
-                        const uint16_t index = m_nodeLinkIndices[next++];
-                        if (index >= m_finder.links.size())
-                            return Fail("link index past the links");
-                        link = &m_finder.links[index];
-                        if (link->origin != &node)
-                            return Fail("node listing a link it is not the origin of");
-                    }
-    return true;
-}
-
-void MWPathGraphReader::NumberNodes()
-{
+    std::vector<MWPathLink*>& store = m_finder.nodeLinkStore;
+    store.resize(m_nodeLinkIndices.size());
+    for (size_t k = 0; k < store.size(); ++k) {
+        const uint16_t index = m_nodeLinkIndices[k];
+        if (index >= m_finder.links.size()) return Fail("link index past the links");
+        store[k] = &m_finder.links[index];
+    }
+    // One pass over the nodes: their views into the arrays, their links' origins checked, and
+    // their numbers in the area.
+    size_t node = 0, nextMask = 0, nextLink = 0;
     for (MWPathFinder::Layer& layer : m_finder.layers)
         for (MWPathFinder::Area& area : layer.areas) {
-            area.nodeTable.clear();
-            area.nodeTable.reserve(area.nodeCount);
+            area.nodeTable.resize(area.nodeCount);
+            uint32_t index = 0;
             for (MWPathFinder::NodeGroup& group : area.groups)
-                for (MWPathNode& node : group.nodes) {
-                    node.index = static_cast<uint32_t>(area.nodeTable.size());
-                    area.nodeTable.push_back(&node);
+                for (MWPathNode& n : group.nodes) {
+                    n.freeCorners = {m_finder.freeCornerStore.data() + nextMask,
+                                     m_nodeMaskCounts[node]};
+                    n.links = {store.data() + nextLink, m_nodeLinkCounts[node]};
+                    nextMask += m_nodeMaskCounts[node];
+                    nextLink += m_nodeLinkCounts[node];
+                    ++node;
+                    for (const MWPathLink* link : n.links)
+                        if (link->origin != &n)
+                            return Fail("node listing a link it is not the origin of");
+                    n.index = index;
+                    area.nodeTable[index++] = &n;
                 }
             // The class views are made by the first search of each class.
             area.classes.assign(m_finder.footprints.size(), {});
         }
+    return true;
 }
 
 void MWPathGraphReader::FileAreaKeys()

@@ -28,8 +28,8 @@ private:
     bool ReadLink(Bytes& bytes, MWPathLink& link);
     bool ReadCornerTables(Bytes& bytes);
     bool LinkCornerTables();
+    // The nodes' links, and each node's views and number in its area.
     bool LinkNodes();
-    void NumberNodes();
     void FileAreaKeys();
     // The node named by (layer, area, group, node); null when any index is past its list.
     MWPathNode* Resolve(const uint16_t (&ref)[4], uint16_t& layer, uint16_t& area) const;
@@ -42,8 +42,14 @@ private:
 
     MWPathFinder& m_finder;
     const char* m_fault = nullptr;
-    // Link indices of the nodes, in node order, until the links are read.
+    // Link indices of the nodes, in node order, until the links are read, and how many each
+    // node lists.
     std::vector<uint16_t> m_nodeLinkIndices;
-    // Corner-table indices of the links, in link order, until the tables are read.
+    std::vector<uint16_t> m_nodeLinkCounts;
+    // How many free-corner masks each node has, in node order (the masks are stored at once).
+    std::vector<uint16_t> m_nodeMaskCounts;
+    // Corner-table indices of the links, in link order, until the tables are read, and how many
+    // each link lists.
     std::vector<uint16_t> m_linkTableIndices;
+    std::vector<uint16_t> m_linkTableCounts;
 };

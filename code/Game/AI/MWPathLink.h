@@ -1,9 +1,9 @@
 // A directed link of the path graph between two nodes of one area, with its cost and, per
 // footprint class, the corner table that opens it (none: closed to the class). Held in the path
-// finder's one link array.
+// finder's one link array; its corner tables by class lie in the finder's shared array.
 #pragma once
 
-#include <vector>
+#include <span>
 
 struct MWPathNode;
 struct MWPathCornerTable;
@@ -13,5 +13,5 @@ struct MWPathLink {
     MWPathNode* origin = nullptr;
     float cost = 0.0f;
     // Indexed by footprint class; null where the class may not take the link.
-    std::vector<MWPathCornerTable*> corners;
+    std::span<MWPathCornerTable*> corners;
 };

@@ -1,10 +1,11 @@
 // A corner of an obstacle outline round which a route may turn: one node of the path graph,
 // with the search's per-node state. The nodes of one group live in one array owned by the path
-// finder; only the search writes the per-search fields.
+// finder, their links and free-corner masks in the finder's shared arrays; only the search
+// writes the per-search fields.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 
@@ -30,9 +31,9 @@ struct MWPathNode {
     // Position among the nodes of its area, for the search's per-node tables.
     uint32_t index = 0;
     // Links leaving this node; each has this node as origin.
-    std::vector<MWPathLink*> links;
+    std::span<MWPathLink*> links;
     VCGeoVector2D firstEdge;
     VCGeoVector2D secondEdge;
     // Per footprint class, the mask of the free corners.
-    std::vector<uint8_t> freeCorners;
+    std::span<uint8_t> freeCorners;
 };

@@ -250,6 +250,11 @@ uint32_t MWPathOpenList::TakeOpen()
 {
     OpenPlace head{};
     if (!FirstStanding(head)) return kNone;
+    return TakeAt(head);
+}
+
+uint32_t MWPathOpenList::TakeAt(const OpenPlace& head)
+{
     OpenBlock& block = m_openBlocks[m_openOrder[head.block]];
     const uint32_t item = block.items[head.slot];
     m_openFirst = head.block;

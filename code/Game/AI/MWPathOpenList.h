@@ -54,6 +54,8 @@ public:
     bool FirstStanding(OpenPlace& place);
     // Takes the first entry that stands off the list: its node index, kNone when none stands.
     uint32_t TakeOpen();
+    // Takes the entry FirstStanding has just found off the list: its node index.
+    uint32_t TakeAt(const OpenPlace& head);
     // A seed settled as a true seed: its entry's block counts it among the standing.
     void CountSettledSeed(uint32_t index);
 

@@ -133,15 +133,25 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
                             const VCGeoPoint2D& start, const VCGeoPoint2D& goal, uint8_t startMoved,
                             const std::atomic<uint8_t>* abort)
 {
+    return SearchInto({layer, sectorId, footprint, start, goal, startMoved}, abort, result);
+}
+
+bool MWPathFinder::SearchInto(const SearchFields& fields, const std::atomic<uint8_t>* abort,
+                              std::vector<VCGeoPoint2D>& out)
+{
+    const uint16_t layer = fields.layer, sectorId = fields.sectorId;
+    const uint16_t footprint = fields.footprint;
+    const VCGeoPoint2D start = fields.start, goal = fields.goal;
+    const uint8_t startMoved = fields.startMoved;
     m_searchAbort = abort != nullptr ? abort : &abortFlag;
-    result.Clear();
+    out.clear();
     bestNode = nullptr;
     // A layer, area or class the graph does not hold has no route.
     if (!SelectSearch(layer, ConvertSector(sectorId), footprint)) return false;
     ResetSearch();
     if (!IsPlaceFree(goal)) return false;
     if (startMoved == 1 && IsClearOfAreaEdges(start, goal) && IsSweepClear(start, goal)) {
-        result.AddPoint(goal);
+        out.push_back(goal);
         return true;
     }
     SeedOnTrust(start, goal);
@@ -184,7 +194,7 @@ bool MWPathFinder::FindPath(uint16_t layer, uint16_t sectorId, uint16_t footprin
             b = c;
         }
     }
-    for (const VCGeoPoint2D& point : route) result.AddPoint(point);
+    out.assign(route.begin(), route.end());
     return true;
 }
 
@@ -377,7 +387,7 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         if (!m_open.FirstStanding(head)) break;
         if (m_searchAbort != nullptr && m_searchAbort->load(std::memory_order_relaxed) != 0)
             return nullptr;
-        MWPathNode* node = searchArea->nodeTable[m_open.TakeOpen()];
+        MWPathNode* node = searchArea->nodeTable[m_open.TakeAt(head)];
         ++expansions;
         const MWPathClassView& view = searchArea->classes[searchFootprint];
         const uint8_t free = view.FreeCorners(node->index);
@@ -386,14 +396,12 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         if (node->goalTested == 0) {
             node->goalTested = 1;
             node->goalSeen = 0;
-            if (IsClearOfAreaEdges(goal, node->position))
-                for (uint8_t k = 1; k <= 8; k <<= 1) {
-                    if ((free & k) == 0) continue;
-                    if ((CornerFaces(goal, *node, k, halfSize, 1) ||
-                         CornerFaces(goal, *node, k, halfSize, 0)) &&
-                        IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
+            if (IsClearOfAreaEdges(goal, node->position)) {
+                const uint8_t facing = free & FacingAt(goal, node->position, halfSize);
+                for (uint8_t k = 1; k <= 8; k <<= 1)
+                    if ((facing & k) != 0 && IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
                         node->goalSeen |= k;
-                }
+            }
         }
         const uint8_t found = node->goalSeen;
         if (found != 0 && node->f < bestF) {

@@ -59,7 +59,8 @@ TEST(PathGraphTest, ReadsAndLinksWhatTheWriterWrote)
     MWPathNode& n1 = area.groups[0].nodes[1];
     MWPathNode& n2 = area.groups[1].nodes[0];
     EXPECT_EQ(n1.position, VCGeoPoint2D(300, 100));
-    EXPECT_EQ(n1.freeCorners, (std::vector<uint8_t>{15, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(n1.freeCorners.begin(), n1.freeCorners.end()),
+              (std::vector<uint8_t>{15, 3}));
     ASSERT_EQ(n0.links.size(), 1u);
     ASSERT_EQ(n1.links.size(), 2u);
     EXPECT_EQ(n0.links[0]->origin, &n0);

@@ -53,7 +53,7 @@ TEST(PathSearchTest, GoalInClearView)
     const uint16_t outside[][3] = {{2, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     for (const auto& c : outside) {
         EXPECT_FALSE(finder.FindPath(c[0], c[1], c[2], P(200, 300), P(300, 500), 0));
-        EXPECT_EQ(finder.result.GetPointCount(), 0);
+        EXPECT_EQ(finder.result.size(), 0u);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(PathSearchTest, GoalWhoseBoxMeetsALineHasNoRoute)
     ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704, {{300, 200, 400, 400}}), graph));
     for (uint8_t moved : {0, 1}) {
         EXPECT_FALSE(world.finder.FindPath(0, 0, 0, P(405, 100), P(405, 300), moved));
-        EXPECT_EQ(world.finder.result.GetPointCount(), 0);
+        EXPECT_EQ(world.finder.result.size(), 0u);
     }
 }
 
@@ -158,7 +158,7 @@ TEST(PathSearchTest, WalkWithoutAnEntryCornerGivesUp)
     Across across;
     ASSERT_TRUE(across.Load(15, 2));
     EXPECT_FALSE(across.Find());
-    EXPECT_EQ(across.world.finder.result.GetPointCount(), 0);
+    EXPECT_EQ(across.world.finder.result.size(), 0u);
 }
 
 TEST(PathSearchTest, AbortStopsBeforeTheNextExpansion)
@@ -169,7 +169,7 @@ TEST(PathSearchTest, AbortStopsBeforeTheNextExpansion)
     const uint64_t before = across.world.finder.expansions;
     EXPECT_FALSE(across.world.finder.FindPath(0, 0, 0, P(100, 300), P(700, 300), 0, &abort));
     EXPECT_EQ(across.world.finder.expansions, before);
-    EXPECT_EQ(across.world.finder.result.GetPointCount(), 0);
+    EXPECT_EQ(across.world.finder.result.size(), 0u);
     abort = 0;
     EXPECT_TRUE(across.world.finder.FindPath(0, 0, 0, P(100, 300), P(700, 300), 0, &abort));
 }

@@ -124,6 +124,42 @@ TEST(PathWorkerTest, UpdateWhileTheWorkerHoldsTheRequest)
     delete out;
 }
 
+TEST(PathWorkerTest, RequestChangedAfterItWasSearchedAheadIsSearchedAnew)
+{
+    // The worker searches the queued request while the first result waits; a request changed
+    // in the meantime must be searched again, and one left alone keeps its own route.
+    RequestWorld world(false);
+    auto actor = world.MakeActor(P(100, 350));
+    world.finder.StartThread();
+    for (MWPathRequest* request :
+         {MakeRequest(*actor, P(300, 100), 1, 1), MakeRequest(*actor, P(900, 350), 1, 2),
+          MakeRequest(*actor, P(850, 150), 1, 3)})
+        world.finder.RequestPath(request);
+    world.Tick();
+    ASSERT_TRUE(WaitWhileBusy(world.finder));
+    // Time for the search ahead of the second request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    world.finder.Requests()[1]->goal = P(900, 600);
+    std::vector<std::vector<VCGeoPoint2D>> routes;
+    for (int tag = 1; tag <= 3; ++tag) {
+        ASSERT_TRUE(WaitWhileBusy(world.finder));
+        MWPathRequest* out = nullptr;
+        std::vector<VCGeoPoint2D> points;
+        ASSERT_TRUE(world.finder.Update({}, out, points));
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->parameter, static_cast<float>(tag));
+        delete out;
+        routes.push_back(points);
+        if (tag == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    world.finder.StopThread();
+    ASSERT_FALSE(routes[1].empty());
+    EXPECT_EQ(routes[1].back(), P(900, 600));
+    RequestWorld same;
+    ASSERT_TRUE(same.finder.FindPath(0, 0, 0, P(100, 350), P(850, 150), 0));
+    EXPECT_EQ(routes[2], same.world.Route());
+}
+
 // One scripted run: requests of three actors at several priorities and footprints, cancels and
 // restyles between ticks. What each tick delivered: tag, delivered or aborted, the route.
 struct Delivery {

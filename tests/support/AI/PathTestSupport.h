@@ -47,13 +47,7 @@ struct PathWorld {
                motionBytes + graphBytes == payload.size();
     }
 
-    std::vector<VCGeoPoint2D> Route() const
-    {
-        std::vector<VCGeoPoint2D> points;
-        for (int i = 0; i < finder.result.GetPointCount(); ++i)
-            points.push_back(*finder.result.GetPoint(i));
-        return points;
-    }
+    std::vector<VCGeoPoint2D> Route() const { return finder.result; }
 };
 
 // One free-standing node for hand-built graphs: position, outline edges, free corners.
