@@ -7,11 +7,19 @@
 #   the layers below the game;
 # - no header of the elements includes the world (the world's headers include the elements'; an
 #   element header declares the world classes it names instead);
-# - the folders below the game flow (code/Game/Flow) - the world, the posse, the elements, the
-#   hostiles, the view and the sound - include nothing of it: they read the player's profile
-#   through the common folder's view of it;
-# - only the game flow itself and the program's entry include the launcher (Flow/Launcher.h): the
-#   menus, the players and the mission share waits that lie below it.
+# - the profile folder (code/Game/Profile: the profiles, the save lists, the campaign) includes
+#   only itself, the common folder and the layers below the game: the menus and the game flow
+#   both stand on it;
+# - the game flow (code/Game/Flow: the launcher and the running mission) is the game's top: no
+#   other folder of the game includes it, only the program's entry does. The others read the
+#   player's profile through the profile folder or the common folder's view of it, share the
+#   launcher's screen waits from the common folder, and ask the running mission through hooks
+#   that it installs;
+# - the sound includes no other subsystem but the profile folder (whose campaign players it
+#   defines): what it asks of the actors, the hostiles' alert and the loading screen goes through
+#   hooks that they define;
+# - the hostiles (code/Game/AI) include nothing of the view or the menus: their overlays fill
+#   through the common folder's hook.
 # Prints every offence as FILE:LINE and fails when there is one.
 if(NOT MW_ROOT)
   message(FATAL_ERROR "set MW_ROOT to the source tree")
@@ -95,14 +103,21 @@ foreach(file IN LISTS files)
     elseif(file MATCHES "^code/Game/Common/" AND layer EQUAL 3 AND NOT first STREQUAL "Common")
       message("${file}:${number}: the common folder includes a game subsystem: ${path}")
       math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/Profile/" AND layer EQUAL 3 AND NOT first MATCHES "^(Common|Profile)$")
+      message("${file}:${number}: the profile folder includes a game subsystem: ${path}")
+      math(EXPR offences "${offences} + 1")
     elseif(file MATCHES "^code/Game/Elements/.*\\.h(pp)?$" AND first STREQUAL "World")
       message("${file}:${number}: an element header includes the world (declare the class): ${path}")
       math(EXPR offences "${offences} + 1")
-    elseif(file MATCHES "^code/Game/(AI|Elements|Posse|Sound|View|World)/" AND first STREQUAL "Flow")
+    elseif(file MATCHES "^code/Game/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "Flow" AND
+           first STREQUAL "Flow")
       message("${file}:${number}: the ${CMAKE_MATCH_1} folder includes the game flow: ${path}")
       math(EXPR offences "${offences} + 1")
-    elseif(path STREQUAL "Flow/Launcher.h" AND NOT file MATCHES "^code/(Game/Flow|Platform/Main)/")
-      message("${file}:${number}: only the game flow includes the launcher: ${path}")
+    elseif(file MATCHES "^code/Game/Sound/" AND layer EQUAL 3 AND NOT first MATCHES "^(Common|Profile|Sound)$")
+      message("${file}:${number}: the sound includes a subsystem above it: ${path}")
+      math(EXPR offences "${offences} + 1")
+    elseif(file MATCHES "^code/Game/AI/" AND first MATCHES "^(UI|View)$")
+      message("${file}:${number}: the hostiles include the ${first} folder: ${path}")
       math(EXPR offences "${offences} + 1")
     endif()
   endforeach()

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Common/GameSettings.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 // header bytes the engine starts a savegame file with, made with our own picture writer.
 #pragma once
 
-#include "Flow/MWSaveGameManager.h"
+#include "Profile/MWSaveGameManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWSaveGameRows.h"

@@ -3,7 +3,7 @@
 // must stay within the missions or one past the last.
 #include "FuzzScratch.h"
 
-#include "Flow/MWCampaign.h"
+#include "Profile/MWCampaign.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

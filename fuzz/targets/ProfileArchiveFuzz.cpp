@@ -4,8 +4,8 @@
 #include "FuzzScratch.h"
 
 #include "Common/GameSettings.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

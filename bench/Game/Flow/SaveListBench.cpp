@@ -10,7 +10,7 @@
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/BareHeaderRead.h"
-#include "support/Flow/SaveGameTestSupport.h"
+#include "support/Profile/SaveGameTestSupport.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Common/GameSettings.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfile.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
 #include "UI/MWSaveListRows.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/BareHeaderRead.h"
-#include "support/Flow/SaveGameTestSupport.h"
+#include "support/Profile/SaveGameTestSupport.h"
 
 namespace {
 

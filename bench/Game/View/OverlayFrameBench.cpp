@@ -5,9 +5,9 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/ViewOverlayFrameBench
 #include "Common/GameSettings.h"
 #include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/GameInput.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleLevel.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "Common/MWAlertLevels.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Sound/MWSound.h"
@@ -11,6 +12,9 @@
 
 int32_t MWArtificialIntelligence::gAlertMaximumAll = 0;
 int32_t MWArtificialIntelligence::gAlertMaximumVillains = 0;
+
+int32_t GetVillainsAlertMaximum() { return MWArtificialIntelligence::VillainsAlertMaximum(); }
+
 uint32_t (*MWArtificialIntelligence::gSeedClock)() = [] {
     return static_cast<uint32_t>(std::time(nullptr));
 };

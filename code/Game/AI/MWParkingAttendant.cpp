@@ -1,9 +1,9 @@
 #include "AI/MWParkingAttendant.h"
 
 #include "AI/MWHorseParking.h"
+#include "Common/MWOverlayFill.h"
 #include "Elements/MWLocation.h"
 #include "VCLIBNG/Geometry/VCGeoPolygon2DList.h"
-#include "View/MWDrawManager.h"
 
 namespace {
 
@@ -11,9 +11,8 @@ MWParkingAttendant* gAttendant = nullptr;
 
 void FillPlace(const MWHorseParking& place)
 {
-    if (MWDrawManager* overlay = MWDrawManager::Instance())
-        overlay->FillPolygon(VCGeoPolygon2DList(place.outline), MWParkingAttendant::kPlaceColour,
-                             MWParkingAttendant::kPlaceAlpha, 0);
+    FillOverlayPolygon(VCGeoPolygon2DList(place.outline), MWParkingAttendant::kPlaceColour,
+                       MWParkingAttendant::kPlaceAlpha, 0);
 }
 
 } // namespace

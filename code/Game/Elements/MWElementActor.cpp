@@ -10,6 +10,7 @@
 #include "Elements/MWSprite.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOlmedo.h"
+#include "Sound/MWSpeechEnded.h"
 #include "World/MWEngine.h"
 #include "World/MWSector.h"
 
@@ -28,6 +29,8 @@ constexpr int32_t kClass8Commands[] = {1, 10, 17, 23, 28, 29, 32, 33, 34, 36, 81
 constexpr int32_t kClass0Commands[] = {22, 26, 84};
 
 } // namespace
+
+void TellSpeechEnded(MWElementActor* speaker, int32_t phrase) { speaker->OnSpeechEnded(phrase); }
 
 MWElementActor::MWElementActor()
 {

@@ -2,10 +2,10 @@
 
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
-#include "Flow/MWCampaign.h"
 #include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"

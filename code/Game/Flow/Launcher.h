@@ -3,8 +3,8 @@
 // and missions. The small waits that the pages and the mission share lie below it, in the UI.
 #pragma once
 
+#include "Common/MWScreenWaits.h"
 #include "Common/NarrowToWide.h"
-#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
 #include <cstdint>

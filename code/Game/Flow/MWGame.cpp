@@ -4,17 +4,18 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Common/MWGameRecord.h"
+#include "Common/MWRunningMission.h"
 #include "Common/MakeBriefingPrefix.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Flow/Launcher.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfileManager.h"
-#include "Flow/MWSaveGame.h"
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfileManager.h"
+#include "Profile/MWSaveGame.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
@@ -65,11 +66,32 @@ uint32_t CurrentMissionIndex()
     return campaign != nullptr ? campaign->currentMission : 0;
 }
 
+// What the menus and the script natives ask of the running mission.
+uint16_t RunningPlayTime()
+{
+    const MWGame* game = MWGame::Instance();
+    return game != nullptr ? game->playTimeMinutes : 0;
+}
+
+void ResetRunningQuickActions()
+{
+    if (MWGame* game = MWGame::Instance()) game->ResetQuickActionButtons();
+}
+
+void InstallRunningMissionHooks()
+{
+    MWRunningMissionHooks hooks;
+    hooks.playTimeMinutes = RunningPlayTime;
+    hooks.resetQuickActionButtons = ResetRunningQuickActions;
+    SetRunningMissionHooks(hooks);
+}
+
 } // namespace
 
 MWGame::MWGame()
 {
     gGame = this;
+    InstallRunningMissionHooks();
     BuildHUD();
 }
 
@@ -79,6 +101,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     const GameSettings& settings = GameSettings::Current();
     playTimeMinutes = 0;
     gGame = this;
+    InstallRunningMissionHooks();
     drawManager = VCDrawManager::gInstance;
     input = inputArgument;
     sound = soundArgument;

@@ -5,6 +5,7 @@
 
 #include "AI/MWOrder.h"
 #include "AI/MWSequenceElement.h"
+#include "Common/MWRunningMission.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -12,7 +13,6 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementTarget.h"
 #include "Elements/MWSprite.h"
-#include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
 #include "ScriptAPI/CurrentScriptElement.h"
@@ -132,7 +132,7 @@ bool DeactivateActor(MWElementHandle element)
     actor->actorActive = 0;
     if (auto* character = dynamic_cast<MWElementActorPC*>(actor))
         character->SetPlannedAction(nullptr);
-    if (MWGame* game = MWGame::Instance()) game->ResetQuickActionButtons();
+    ResetRunningMissionQuickActions();
     return true;
 }
 

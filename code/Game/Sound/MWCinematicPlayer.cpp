@@ -1,7 +1,8 @@
 #include "Sound/MWCinematicPlayer.h"
 
 #include "Common/GameClock.h"
-#include "UI/MWScreenWaits.h"
+#include "Common/MWScreenWaits.h"
+#include "Profile/MWCampaignPlayers.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -62,6 +63,8 @@ std::string MWCinematicPlayer::CinematicPath(const std::string& name)
 void MWCinematicPlayer::SetFrameObserver(FrameObserver observer) { gFrameObserver = observer; }
 size_t MWCinematicPlayer::LastMostFramesHeld() { return gMostFramesHeld; }
 size_t MWCinematicPlayer::LastFramesShown() { return gFramesShown; }
+
+bool PlayCampaignCinematic(const std::string& name) { return MWCinematicPlayer::Play(name); }
 
 bool MWCinematicPlayer::Play(const std::string& name)
 {

@@ -1,7 +1,8 @@
 #include "Sound/MWSlideShowPlayer.h"
 
 #include "Common/GameClock.h"
-#include "UI/MWScreenWaits.h"
+#include "Common/MWScreenWaits.h"
+#include "Profile/MWCampaignPlayers.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
@@ -77,6 +78,11 @@ bool ShowSlide(VCDrawManager& draw, VCSurfaceId surface, uint16_t delay)
 size_t MWSlideShowPlayer::gSlidesShown = 0;
 
 size_t MWSlideShowPlayer::LastSlidesShown() { return gSlidesShown; }
+
+bool PlayCampaignSlideShow(const std::string& name, uint16_t delay)
+{
+    return MWSlideShowPlayer::Play(name, delay);
+}
 
 bool MWSlideShowPlayer::Play(const std::string& name, uint16_t delay)
 {

@@ -3,12 +3,12 @@
 #include "Common/GameSettings.h"
 #include "Common/MWProfileView.h"
 #include "Common/MWSoundConfig.h"
-#include "Elements/MWElementActor.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 #include "Sound/MWSoundShared.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "Sound/MWSpeechEnded.h"
 #include "VCLIBNG/File/VCArchive.h"
 #include "VCLIBNG/File/VCFile.h"
 
@@ -258,7 +258,7 @@ void MWSound::SetChannel(int32_t index, uint32_t kind, void* owner, uint32_t id)
     if (channel.kind == MWSoundChannel::kSource && channel.owner != nullptr)
         UnbindSource(static_cast<MWSoundSource*>(channel.owner));
     else if (channel.kind == MWSoundChannel::kExpression && channel.owner != nullptr)
-        static_cast<MWElementActor*>(channel.owner)->OnSpeechEnded(channel.id & 0xFFFF);
+        TellSpeechEnded(static_cast<MWElementActor*>(channel.owner), channel.id & 0xFFFF);
     channel = MWSoundChannel();
     if (kind == MWSoundChannel::kSource && owner != nullptr) {
         BindSource(static_cast<MWSoundSource*>(owner), static_cast<int32_t>(slot));
@@ -332,7 +332,7 @@ void MWSound::PlayExpression(uint8_t speakerKind, uint8_t table, uint16_t expres
     request.variant = -1;
     const VCGeoPoint2D& heardAt = speakerKind == 0 ? geometry.listener : point;
     if (!geometry.EvaluatePoint(heardAt, request)) return;
-    if (!StartVoice(request) && actor != nullptr) actor->OnSpeechEnded(expression);
+    if (!StartVoice(request) && actor != nullptr) TellSpeechEnded(actor, expression);
 }
 
 void MWSound::PlayExpressionVariant(uint8_t speakerKind, uint8_t table, uint16_t expression,
@@ -346,7 +346,7 @@ void MWSound::PlayExpressionVariant(uint8_t speakerKind, uint8_t table, uint16_t
     request.id = MWSoundRequest::ExpressionKey(speakerKind, table, expression);
     request.variant = variant;
     if (!geometry.EvaluatePoint(point, request)) return;
-    if (!StartVoice(request) && actor != nullptr) actor->OnSpeechEnded(expression);
+    if (!StartVoice(request) && actor != nullptr) TellSpeechEnded(actor, expression);
 }
 
 bool MWSound::StopExpressionOf(MWElementActor* actor)

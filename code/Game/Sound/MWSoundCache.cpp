@@ -1,12 +1,12 @@
 #include "Sound/MWSoundCache.h"
 
 #include "Common/GameSettings.h"
+#include "Common/MWLoadProgress.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 #include "Platform/ShellRandom.h"
 #include "Sound/MWSoundRequest.h"
 #include "Sound/MWSoundShared.h"
-#include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCFileName.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -248,8 +248,7 @@ void MWSoundCache::ReadFxRecords(VCFile& file, uint32_t total,
             ++counted;
         }
         if (!ok) return;
-        MWLoadingScreen::gInstance.done += progressStep;
-        MWLoadingScreen::gInstance.Refresh();
+        AdvanceLoadingScreen(progressStep);
     }
 }
 

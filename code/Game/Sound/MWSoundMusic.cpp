@@ -1,8 +1,8 @@
 // Music by alert level, the placed sources' hunk and their evaluation against the listener.
 #include "Sound/MWSoundMusic.h"
 
-#include "AI/MWArtificialIntelligence.h"
 #include "Common/GameSettings.h"
+#include "Common/MWAlertLevels.h"
 #include "Common/MWRecordReader.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
@@ -43,7 +43,7 @@ uint32_t Pushed(uint32_t counter)
 
 uint32_t GameMusicMode()
 {
-    const int32_t mode = MWArtificialIntelligence::VillainsAlertMaximum();
+    const int32_t mode = GetVillainsAlertMaximum();
     return mode < 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(mode), kPoolCount - 1);
 }
 

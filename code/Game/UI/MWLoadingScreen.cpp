@@ -1,7 +1,8 @@
 #include "UI/MWLoadingScreen.h"
 
+#include "Common/MWLoadProgress.h"
+#include "Common/MWScreenWaits.h"
 #include "Platform/Shell.h"
-#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -73,6 +74,12 @@ bool SameSize(const VCViewport& viewport, uint32_t width, uint32_t height)
 
 MWLoadingScreen MWLoadingScreen::gInstance;
 std::vector<uint8_t> MWLoadingScreen::gMask;
+
+void AdvanceLoadingScreen(float step)
+{
+    MWLoadingScreen::gInstance.done += step;
+    MWLoadingScreen::gInstance.Refresh();
+}
 
 MWLoadingScreen::MWLoadingScreen() = default;
 

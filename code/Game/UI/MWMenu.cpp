@@ -1,9 +1,9 @@
 #include "UI/MWMenu.h"
 
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"

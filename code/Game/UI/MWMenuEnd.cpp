@@ -3,17 +3,17 @@
 // screen.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWCampaign.h"
-#include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
-#include "Flow/MWSaveGame.h"
+#include "Common/MWRunningMission.h"
+#include "Common/MWScreenWaits.h"
 #include "Platform/Shell.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
+#include "Profile/MWSaveGame.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
-#include "UI/MWScreenWaits.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
@@ -101,8 +101,7 @@ void DrawDebriefingPicture(VCDrawManager& draw, const std::string& file, VCSurfa
 
 std::u16string TimeLine(const MWMenuPage& page)
 {
-    const MWGame* game = MWGame::Instance();
-    const std::string minutes = std::to_string(game != nullptr ? game->playTimeMinutes : 0);
+    const std::string minutes = std::to_string(RunningMissionPlayTime());
     std::u16string line = page.Text(kTimeText) + u" : " +
                           std::u16string(minutes.begin(), minutes.end()) + u" " +
                           page.Text(kMinutesText);

@@ -2,9 +2,9 @@
 // profile.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"

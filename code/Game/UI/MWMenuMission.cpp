@@ -2,10 +2,10 @@
 // marker) and inside one (the frozen mission under a panel, its objectives and time).
 #include "UI/MWMenu.h"
 
-#include "Flow/MWCampaign.h"
-#include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Common/MWRunningMission.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetMenuTextButton.h"
@@ -265,10 +265,8 @@ private:
 
     void DrawPlayTime(const VCGeoBoundingBox2D& screen)
     {
-        const MWGame* game = MWGame::Instance();
-        std::u16string time = m_page.Text(kTimeText) + u" : " +
-                              Number(game != nullptr ? game->playTimeMinutes : 0) + u" " +
-                              m_page.Text(kMinutesText);
+        std::u16string time = m_page.Text(kTimeText) + u" : " + Number(RunningMissionPlayTime()) +
+                              u" " + m_page.Text(kMinutesText);
         if (time.size() > kTimeLength) time.resize(kTimeLength);
         const MWEngine* engine = MWEngine::Instance();
         if (VCFontRenderer* tooltips =

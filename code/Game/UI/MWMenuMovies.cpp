@@ -3,10 +3,10 @@
 #include "UI/MWMenu.h"
 
 #include "Common/NarrowToWide.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetListBox.h"
 #include "UI/MWWidgetMenuTextButton.h"

@@ -1,9 +1,9 @@
 #include "UI/MWMenuPage.h"
 
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Common/MWScreenWaits.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenu.h"
-#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"

@@ -4,8 +4,8 @@
 // one on its stack; everything it loaded goes with it.
 #pragma once
 
+#include "Common/MWScreenWaits.h"
 #include "UI/MWFrameWnd.h"
-#include "UI/MWScreenWaits.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"

@@ -5,9 +5,9 @@
 
 #include "Common/MWGraphicConfig.h"
 #include "Common/NarrowToWide.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWWidgetInputField.h"
 #include "UI/MWWidgetMenuTextButton.h"

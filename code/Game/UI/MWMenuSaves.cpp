@@ -3,9 +3,9 @@
 // asks the caller to load one; the save page writes the running game under a typed name.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWSaveListRows.h"
 #include "UI/MWUIRendererColumnListBox.h"

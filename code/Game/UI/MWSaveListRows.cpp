@@ -1,7 +1,7 @@
 #include "UI/MWSaveListRows.h"
 
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWSaveGame.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWSaveGame.h"
 #include "UI/MWUIRendererColumnListBox.h"
 
 std::u16string MWSaveListRows::Text(const MWDynamicSaveGame& save)

@@ -1,6 +1,6 @@
 #include "UI/MWWidgetListBox.h"
 
-#include "Flow/MWSaveGame.h"
+#include "Profile/MWSaveGame.h"
 #include "UI/MWUIRendererColumnListBox.h"
 #include "VCLIBNG/UI/VCUIRendererListbox.h"
 

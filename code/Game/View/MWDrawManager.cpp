@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Common/MWOverlayFill.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
 
@@ -22,6 +23,12 @@ MWDrawManager::~MWDrawManager()
 }
 
 MWDrawManager* MWDrawManager::Instance() { return gInstance; }
+
+void FillOverlayPolygon(const VCGeoPolygon2DList& polygon, uint32_t colour, uint32_t alpha,
+                        uint32_t flag)
+{
+    if (gInstance != nullptr) gInstance->FillPolygon(polygon, colour, alpha, flag);
+}
 
 // The callers' last value has no use here.
 void MWDrawManager::FillPolygon(const VCGeoPolygon2DList& polygon, uint32_t colour, uint32_t alpha,

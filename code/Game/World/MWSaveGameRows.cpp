@@ -81,7 +81,7 @@ bool IsAppearanceCopy(const MWElement* element)
 
 } // namespace
 
-MWSaveGameRows::DateSource MWSaveGameRows::gDateSource = LocalDateTime;
+MWSaveGameRows::DateSource& MWSaveGameRows::gDateSource = gSaveGameDateSource;
 
 MWSaveGameRows::MWSaveGameRows(MWEngine& engineArgument, VCFile& fileArgument,
                                GameInput* inputArgument)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/MWSaveGameHeader.h"
 #include "Platform/ShellClock.h"
 
 class MWEngine;
@@ -16,7 +17,7 @@ struct GameInput;
 
 class MWSaveGameRows {
 public:
-    static constexpr char kMagic[4] = {'G', 'S', 'W', 'M'};
+    static constexpr const char (&kMagic)[4] = kSaveGameMagic;
     static constexpr uint16_t kMarker = 0x7777;
     static constexpr uint16_t kThumbnailWidth = 160;
     static constexpr uint16_t kThumbnailHeight = 120;
@@ -24,8 +25,8 @@ public:
     MWSaveGameRows(MWEngine& engine, VCFile& file, GameInput* input);
 
     // The local date written into saves; tests install their own.
-    using DateSource = void (*)(SystemTime& out);
-    static DateSource gDateSource;
+    using DateSource = SaveGameDateSource;
+    static DateSource& gDateSource;
 
     // Rows 1 to 7. Writing: the title given. Reading: false on a bad magic or a transfer
     // failure; otherwise sameLevel tells whether the file belongs to the running level, and only

@@ -4,8 +4,8 @@
 #include "Flow/Launcher.h"
 
 #include "Common/GameSettings.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCInput.h"

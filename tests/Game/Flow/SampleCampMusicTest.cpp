@@ -3,11 +3,11 @@
 // the music leaves the quiet track for the track of the alarm's pool, as the files hold them.
 #include "AI/MWArtificialIntelligence.h"
 #include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 #include "Posse/MWParson.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleSounds.h"

@@ -2,9 +2,9 @@
 // queue: a click on the portrait selects the member, a click on an action button sets the mode
 // that the order dispatcher then works in, and the zoom buttons zoom out and back in.
 #include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
 #include "World/MWEngine.h"

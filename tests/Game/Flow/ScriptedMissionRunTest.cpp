@@ -6,11 +6,11 @@
 #include "Flow/MWGame.h"
 
 #include "Common/GameSettings.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/SoundSourcesHunkWriter.h"
 #include "Posse/MWBrannock.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"

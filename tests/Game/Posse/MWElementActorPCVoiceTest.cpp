@@ -1,7 +1,7 @@
 // A posse member's voice lines: the chatter level, the cooldown of each type, the running speech
 // that a line may cut, and what the sound system is asked to play.
 #include "Elements/MWElementActorNPCVillain.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
 #include "support/Elements/ActorTestSupport.h"
 #include "support/Elements/RecordingNPC.h"

@@ -3,7 +3,7 @@
 // cut-scene's hold on the player's keys.
 #include "Posse/MWGameInputTranslator.h"
 
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 

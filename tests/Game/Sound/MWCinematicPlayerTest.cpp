@@ -5,8 +5,8 @@
 #include "Sound/MWCinematicPlayer.h"
 
 #include "Common/GameClock.h"
-#include "Flow/MWCampaign.h"
 #include "MovieBuilder/MovieBuilder.h"
+#include "Profile/MWCampaign.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"

@@ -4,7 +4,7 @@
 #include "Sound/MWSlideShowPlayer.h"
 
 #include "Common/GameClock.h"
-#include "Flow/MWCampaign.h"
+#include "Profile/MWCampaign.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"

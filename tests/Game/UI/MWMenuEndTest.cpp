@@ -3,8 +3,8 @@
 // that needs its file, and the victory that any key ends.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWSaveGame.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWSaveGame.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"

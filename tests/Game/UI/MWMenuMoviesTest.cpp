@@ -4,8 +4,8 @@
 // observer stands in for the cinematic player, but for one clip the real player shows.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWCampaignLevel.h"
 #include "MovieBuilder/MovieBuilder.h"
+#include "Profile/MWCampaignLevel.h"
 #include "Sound/MWCinematicPlayer.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuPagesFixture.h"

@@ -4,8 +4,8 @@
 // and the label of a profile's progress.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "support/UI/MenuPagesFixture.h"
 
 #include <SDL.h>

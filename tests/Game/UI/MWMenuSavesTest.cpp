@@ -4,8 +4,8 @@
 // save whose write fails, which must leave every file as it was.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWSaveGame.h"
 #include "Posse/GameInput.h"
+#include "Profile/MWSaveGame.h"
 #include "Sound/MWSound.h"
 #include "UI/MWMenuPage.h"
 #include "UI/MWSaveListRows.h"

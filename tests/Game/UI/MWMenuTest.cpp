@@ -3,14 +3,14 @@
 // pixels, HsvToRgb per sector, and the backgrounds placed on the profile's screen.
 #include "UI/MWMenu.h"
 
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
-#include "support/WorkingFolder.h"
 #include "support/UI/RendererGLFixture.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,6 @@
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/GeometryHunkWriter.h"
 #include "LevelWriter/HunkFile.h"
@@ -37,6 +36,7 @@
 #include "LevelWriter/SightObstacleRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "Platform/Shell.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
@@ -80,9 +80,9 @@ struct ScenarioLevel {
     {
         WayRecord way;
         for (size_t i = 0; i < points.size(); ++i) {
-            WaypointRecord waypoint = WaypointRecord::Commands(
-                points[i].first, points[i].second,
-                i < streams.size() ? streams[i] : std::vector<uint8_t>{});
+            WaypointRecord waypoint =
+                WaypointRecord::Commands(points[i].first, points[i].second,
+                                         i < streams.size() ? streams[i] : std::vector<uint8_t>{});
             waypoint.sector = SampleLevel::kGroundArea;
             waypoint.layer = 0;
             way.waypoints.push_back(std::move(waypoint));
@@ -140,9 +140,9 @@ inline bool SplitHunks(const std::vector<uint8_t>& bytes,
                                 uint32_t(bytes[at + 6]) << 16 | uint32_t(bytes[at + 7]) << 24;
         at += 8;
         if (bytes.size() - at < length) return false;
-        hunks.emplace_back(tag, std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                                     bytes.begin() +
-                                                         static_cast<std::ptrdiff_t>(at + length)));
+        hunks.emplace_back(
+            tag, std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                      bytes.begin() + static_cast<std::ptrdiff_t>(at + length)));
         at += length;
     }
     return true;
@@ -292,9 +292,8 @@ protected:
         const VCGeoPoint2D at = v.sprite->groundPoint;
         char line[160];
         std::snprintf(line, sizeof line, "%u %s %d/%d alert %d at (%ld,%ld) waypoint %u", tick,
-                      name.c_str(), v.state, v.behaviourCode, v.alertState,
-                      std::lround(at.x), std::lround(at.y),
-                      static_cast<unsigned>(v.patrolWalker.current));
+                      name.c_str(), v.state, v.behaviourCode, v.alertState, std::lround(at.x),
+                      std::lround(at.y), static_cast<unsigned>(v.patrolWalker.current));
         return line;
     }
 
@@ -446,9 +445,8 @@ inline const SampleHumanLook& PosseFighterLook()
     static const SampleHumanLook look = LookNamed(SampleHumanSprites::Member(), "posse_fighter");
     return look;
 }
-inline constexpr uint16_t kFightAnimations[] = {8,  17, 22, 23, 25, 26,  27,  28,  29,  30,
-                                                31, 32, 33, 34, 67, 68,  69,  136, 137, 138,
-                                                153, 154};
+inline constexpr uint16_t kFightAnimations[] = {8,  17, 22, 23, 25, 26, 27,  28,  29,  30,  31,
+                                                32, 33, 34, 67, 68, 69, 136, 137, 138, 153, 154};
 inline constexpr uint16_t kDyingAnimation = 33;
 inline constexpr uint16_t kSidelongStepAnimation = 133;
 inline bool WriteFighterSprite(const SampleHumanLook& look)
@@ -467,8 +465,7 @@ inline bool WriteFighterSprite(const SampleHumanLook& look)
     }
     ++profile.firstFactor;
     for (const uint16_t animation : kFightAnimations) {
-        const std::vector<SpriteFileRow>& from =
-            animation == kDyingAnimation ? lying : standing;
+        const std::vector<SpriteFileRow>& from = animation == kDyingAnimation ? lying : standing;
         for (const SpriteFileRow& pose : from) {
             SpriteFileRow row = pose;
             row.animation = animation;

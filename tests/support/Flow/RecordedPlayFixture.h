@@ -6,9 +6,9 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameSettings.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/MissionRunFixture.h"

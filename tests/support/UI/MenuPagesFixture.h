@@ -4,9 +4,9 @@
 #pragma once
 
 #include "Common/GameSettings.h"
-#include "Flow/MWCampaign.h"
-#include "Flow/MWPlayerProfile.h"
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "UI/MWMenu.h"
 #include "UI/MWMenuPage.h"

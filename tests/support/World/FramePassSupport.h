@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Common/GameSettings.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/GameInput.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"

@@ -4,8 +4,8 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/WorldFramePassBench
 #include "Elements/MWElement.h"
 #include "Elements/MWSprite.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Posse/GameInput.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWEngine.h"

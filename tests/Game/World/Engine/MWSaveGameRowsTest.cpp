@@ -1,8 +1,8 @@
 // Save games of the whole mission: written, loaded into the level loaded again and written once
 // more to the same bytes; headers that leave the world alone or refuse it; an older layout;
 // hostile files answering false; a failed write that keeps the previous save.
-#include "support/Flow/SaveGameTestSupport.h"
 #include "support/Posse/CharacterLevelSupport.h"
+#include "support/Profile/SaveGameTestSupport.h"
 #include "support/TestElement.h"
 #include "support/World/EngineTestSupport.h"
 
@@ -13,11 +13,11 @@
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
 #include "Elements/MWElementProjectile.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/RwFile.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "UI/MWMenu.h"
 #include "World/MWSaveGameRows.h"

@@ -2,11 +2,11 @@
 // the quick save's mission and place, the most recent save, file numbers that are never given
 // twice, the mission-start entries, the stored record (round trips, vanished files, names that
 // could leave the folder, hostile counts and lengths) and the header read behind each entry.
-#include "support/Flow/SaveGameTestSupport.h"
+#include "support/Profile/SaveGameTestSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
 
-#include "Flow/MWCampaign.h"
+#include "Profile/MWCampaign.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 

@@ -4,7 +4,7 @@
 // says where its files lie; the registry record is stored inside the profile's archive record.
 #pragma once
 
-#include "Flow/MWSaveGame.h"
+#include "Profile/MWSaveGame.h"
 #include "VCLIBNG/Containers/CursorList.h"
 
 #include <cstdint>

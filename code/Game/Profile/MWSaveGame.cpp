@@ -1,10 +1,10 @@
-#include "Flow/MWSaveGame.h"
+#include "Profile/MWSaveGame.h"
 
+#include "Common/MWSaveGameHeader.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
-#include "World/MWSaveGameRows.h"
 
 #include <cstdio>
 #include <cstring>
@@ -96,7 +96,7 @@ MWDynamicSaveGame::MWDynamicSaveGame(MWSaveGameRegistry* registryArgument, int32
                                      std::u16string titleArgument)
     : MWSaveGame(registryArgument, missionArgument, std::move(titleArgument))
 {
-    MWSaveGameRows::gDateSource(date);
+    gSaveGameDateSource(date);
 }
 
 MWDynamicSaveGame::~MWDynamicSaveGame()
@@ -124,7 +124,7 @@ void MWDynamicSaveGame::LoadHeader()
     char magic[4];
     HeaderFields fields;
     const bool magicRead = file.Serialize(magic, 4) == VCFileNoError;
-    if (!magicRead || std::memcmp(magic, MWSaveGameRows::kMagic, 4) != 0 ||
+    if (!magicRead || std::memcmp(magic, kSaveGameMagic, 4) != 0 ||
         !ReadHeaderFields(file, fields)) {
         ReportMessage(0, kReportSource, __LINE__, kNotValid, path.c_str());
         return;

@@ -1,9 +1,8 @@
-#include "Flow/MWCampaign.h"
+#include "Profile/MWCampaign.h"
 
-#include "Flow/ReadCampaignLine.h"
 #include "Platform/Shell.h"
-#include "Sound/MWCinematicPlayer.h"
-#include "Sound/MWSlideShowPlayer.h"
+#include "Profile/MWCampaignPlayers.h"
+#include "Profile/ReadCampaignLine.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCFileName.h"
 
@@ -217,7 +216,7 @@ bool MWCampaign::PlayCinematic(const std::string& name, uint32_t)
         gPlayObserver(Play::Cinematic, name);
         return true;
     }
-    return MWCinematicPlayer::Play(name);
+    return PlayCampaignCinematic(name);
 }
 
 bool MWCampaign::PlaySlideShow(const std::string& name, uint32_t delay)
@@ -226,7 +225,7 @@ bool MWCampaign::PlaySlideShow(const std::string& name, uint32_t delay)
         if (!name.empty()) gPlayObserver(Play::SlideShow, name);
         return true;
     }
-    return MWSlideShowPlayer::Play(name, static_cast<uint16_t>(delay));
+    return PlayCampaignSlideShow(name, static_cast<uint16_t>(delay));
 }
 
 bool MWCampaign::PlayCurrentCinematic()

@@ -2,12 +2,12 @@
 // the box and freed by Close (or by the entry's end when left open), the refusal of a missing
 // file, and a mission-start entry's caption and number (or "demo") drawn inside its box.
 #include "support/DrawTestSupport.h"
-#include "support/Flow/SaveGameTestSupport.h"
+#include "support/Profile/SaveGameTestSupport.h"
 #include "support/ReportCollector.h"
 #include "support/ScratchFolder.h"
 
-#include "Flow/MWCampaign.h"
 #include "Platform/Shell.h"
+#include "Profile/MWCampaign.h"
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"

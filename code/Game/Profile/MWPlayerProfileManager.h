@@ -3,7 +3,7 @@
 // it once at start-up; the launcher and the menu pages save it after their changes.
 #pragma once
 
-#include "Flow/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfile.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "Flow/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfile.h"
 
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Common/MakeBriefingPrefix.h"
-#include "Flow/MWCampaign.h"
+#include "Profile/MWCampaign.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 

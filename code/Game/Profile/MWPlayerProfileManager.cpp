@@ -1,4 +1,4 @@
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfileManager.h"
 
 #include "Common/GameSettings.h"
 #include "Platform/RwFile.h"

@@ -1,4 +1,4 @@
-#include "UI/MWScreenWaits.h"
+#include "Common/MWScreenWaits.h"
 
 #include "Common/GameClock.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"

@@ -3,7 +3,7 @@
 // start of every savegame file, with the date, level, title and thumbnail a test chooses.
 #pragma once
 
-#include "Flow/MWSaveGameManager.h"
+#include "Profile/MWSaveGameManager.h"
 #include "World/MWSaveGameRows.h"
 #include "support/RecordBytes.h"
 

@@ -7,7 +7,7 @@
 #include "Common/MWKeyConfig.h"
 #include "Common/MWProfileView.h"
 #include "Common/MWSoundConfig.h"
-#include "Flow/MWSaveGameManager.h"
+#include "Profile/MWSaveGameManager.h"
 
 #include <cstdint>
 #include <string>

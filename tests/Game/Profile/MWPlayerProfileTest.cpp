@@ -1,9 +1,9 @@
 // One player profile: its file prefix, campaign progress, the two names that open every
 // mission, the play-time clock and the files it removes when deleted.
-#include "Flow/MWPlayerProfile.h"
+#include "Profile/MWPlayerProfile.h"
 
-#include "Flow/MWCampaign.h"
-#include "support/Flow/ProfileTestSupport.h"
+#include "Profile/MWCampaign.h"
+#include "support/Profile/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ TEST_F(PlayerProfileTest, TwoNamesOpenEveryMission)
         std::u16string name;
         uint32_t highestBefore, highestAfter;
     } cases[] = {
-        {u"mild fogs", 3, 24},     {u"mossyhuckleby", 30, 24}, {u"Mild fogs", 3, 3},
-        {u"mild fogs ", 3, 3},     {u"mossy", 3, 3},
+        {u"mild fogs", 3, 24}, {u"mossyhuckleby", 30, 24}, {u"Mild fogs", 3, 3},
+        {u"mild fogs ", 3, 3}, {u"mossy", 3, 3},
     };
     for (const auto& c : cases) {
         MWPlayerProfile profile;

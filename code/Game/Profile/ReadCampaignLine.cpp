@@ -1,4 +1,4 @@
-#include "Flow/ReadCampaignLine.h"
+#include "Profile/ReadCampaignLine.h"
 
 #include "VCLIBNG/File/VCFile.h"
 

@@ -5,8 +5,8 @@
 
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
-#include "Flow/MWPlayerProfileManager.h"
 #include "Platform/Shell.h"
+#include "Profile/MWPlayerProfileManager.h"
 #include "support/WorkingFolder.h"
 
 #include <filesystem>

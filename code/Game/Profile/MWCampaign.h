@@ -3,7 +3,7 @@
 // whole run; the menus reach it through Instance(). It keeps the cursor on the current mission.
 #pragma once
 
-#include "Flow/MWCampaignLevel.h"
+#include "Profile/MWCampaignLevel.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Flow/MWSaveGameManager.h"
+#include "Profile/MWSaveGameManager.h"
 
-#include "Flow/MWCampaign.h"
 #include "Platform/Shell.h"
+#include "Profile/MWCampaign.h"
 #include "VCLIBNG/File/VCFile.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "Flow/MWSaveGame.h"
+#include "Profile/MWSaveGame.h"
 
-#include "Flow/MWCampaign.h"
 #include "Platform/Shell.h"
+#include "Profile/MWCampaign.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "VCLIBNG/Text/VCFontRenderer.h"
 

@@ -1,11 +1,11 @@
 // The profile archive: three profiles written and read back, the first start of each edition,
 // archives that are foreign, cut short or hostile, a failed write, and the manager's list.
-#include "Flow/MWPlayerProfileManager.h"
+#include "Profile/MWPlayerProfileManager.h"
 
 #include "VCLIBNG/File/VCFile.h"
+#include "support/Profile/ProfileTestSupport.h"
 #include "support/RecordBytes.h"
 #include "support/ReportCollector.h"
-#include "support/Flow/ProfileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ protected:
     // Three profiles that differ in every stored field; the second one is active.
     static void MakeThreeProfiles()
     {
-        const std::u16string names[] = {u"Ada", u"J\u00fcrgen \u00c9t\u00e9 \u20ac", u"\u6771\u4eac \U0001F40E"};
+        const std::u16string names[] = {u"Ada", u"J\u00fcrgen \u00c9t\u00e9 \u20ac",
+                                        u"\u6771\u4eac \U0001F40E"};
         for (uint32_t i = 0; i < 3; ++i) {
             MWPlayerProfile* p = Manager().AddProfile(names[i]);
             p->currentMission = 2 + i;
@@ -32,8 +33,8 @@ protected:
             p->graphicConfig.SetResolution(VCGeoVector2D(1024.0f, i == 1 ? 576.0f : 640.0f));
             // Saves whose files exist, so that reading the registry keeps them.
             for (uint32_t save = 0; save <= i; ++save)
-                WriteFile(p->GetFilePrefix() + p->AddCustomSave(static_cast<int32_t>(save))
-                                                   ->GetFileName(),
+                WriteFile(p->GetFilePrefix() +
+                              p->AddCustomSave(static_cast<int32_t>(save))->GetFileName(),
                           {0});
         }
         Manager().SetActiveProfileIndex(1);
@@ -192,8 +193,7 @@ TEST_F(ProfileArchiveTest, HostileArchivesEndWithAProfileActive)
         {"active -1 of 2", Archive(2, two, -1), false, u"One"},
         {"active 1 of 2", Archive(2, two, 1), false, u"Two"},
         {"no profiles", Archive(0, Bytes(), -1), false, u"Eli Brannock"},
-        {"name cut at 0", Archive(1, Record(0, std::u16string(u"Ab\0cd", 5), 5), 0), false,
-         u"Ab"},
+        {"name cut at 0", Archive(1, Record(0, std::u16string(u"Ab\0cd", 5), 5), 0), false, u"Ab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,7 +222,9 @@ TEST_F(ProfileArchiveTest, HostileSaveNameAndHighestMission)
     const std::string climbing = "..\\..\\x";
     Bytes registry;
     registry.U32(1).U32(2);
-    registry.I32(0).U32(static_cast<uint32_t>(climbing.size())).Raw(climbing.data(), climbing.size());
+    registry.I32(0)
+        .U32(static_cast<uint32_t>(climbing.size()))
+        .Raw(climbing.data(), climbing.size());
     registry.I32(0).U32(12).Raw("Save_000.dat", 12);
     // The climbing name resolves to a file that exists, so the registry keeps it.
     std::filesystem::create_directories(Pref("Profile_00_.."));

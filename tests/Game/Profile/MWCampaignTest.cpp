@@ -1,6 +1,6 @@
 // The campaign file: line ends, sections, keys and their defaults, the mission cursor, and
 // hostile bytes that must end in the reader's own paths.
-#include "Flow/MWCampaign.h"
+#include "Profile/MWCampaign.h"
 
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/ReportCollector.h"

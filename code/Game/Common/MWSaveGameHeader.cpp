@@ -1,0 +1,3 @@
+#include "Common/MWSaveGameHeader.h"
+
+SaveGameDateSource gSaveGameDateSource = LocalDateTime;
