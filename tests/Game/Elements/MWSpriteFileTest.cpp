@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "SpriteBuilder/SpriteDescription.h"
 #include "World/MWFastFindGrid.h"
@@ -306,8 +307,7 @@ TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
 namespace {
 
 // Every field of two row tables, frame by frame.
-void ExpectSameRows(const std::vector<std::unique_ptr<MWSpriteRow>>& got,
-                    const std::vector<std::unique_ptr<MWSpriteRow>>& want, const char* which)
+void ExpectSameRows(const MWSpriteRowTable& got, const MWSpriteRowTable& want, const char* which)
 {
     ASSERT_EQ(got.size(), want.size()) << which;
     for (size_t r = 0; r < got.size(); ++r) {
@@ -349,10 +349,18 @@ TEST_F(SpriteFileTest, ProfilesNamedAgainReadAsTheFirstTimeInTablesOfTheirOwn)
         EXPECT_EQ(again.hotPoint.x, first.hotPoint.x);
         EXPECT_EQ(again.hotPoint.y, first.hotPoint.y);
 
+        const float x = std::as_const(first.rows)[0]->rowPoint.x;
+        const uint16_t duration = std::as_const(first.rows)[0]->frames[0].duration;
         first.rows[0]->rowPoint = VCGeoPoint2D(-1.0f, -1.0f);
         first.rows[0]->frames[0].duration = 99;
         EXPECT_NE(again.rows[0]->rowPoint.x, -1.0f);
         EXPECT_NE(again.rows[0]->frames[0].duration, 99);
+        // Nor does it reach a sprite that names the profile after the change.
+        MWSprite later;
+        ASSERT_GT(Load(later, part), 0u) << part.profileName;
+        EXPECT_EQ(std::as_const(later.rows)[0]->rowPoint.x, x);
+        EXPECT_EQ(std::as_const(later.rows)[0]->frames[0].duration, duration);
+        ExpectSameRows(later.rows, again.rows, "later");
     }
     // The rider's frame size as a main profile, after it widened the hero's as an alternate.
     MWSprite alone;
