@@ -6,7 +6,7 @@
 // 256), its cost per soldier beside the first N's (target: flat), the soldiers that walked in the
 // timed ticks, and one whole frame (target: under 8 ms), beside a same-run bare loop of the
 // elements' Update calls. Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"
-// build-rel/bench/ScaleMissionBench [64 128 256]
+// build-rel/bench/ScaleMissionBench [64 128 256] [ticks=200]
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPCVillain.h"
@@ -37,6 +37,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +64,7 @@ constexpr uint8_t kFacingRight = 4;
 constexpr uint16_t kAlertedEvery = 8;
 // Ticks before timing (the routes come from the worker), ticks timed in batches of this size.
 const uint32_t kWarmTicks = BenchCount(100u, 5u);
-const uint32_t kTicks = BenchCount(200u, 10u);
+uint32_t gTicks = BenchCount(200u, 10u);
 constexpr uint32_t kTickBatch = 10;
 const uint32_t kFrames = BenchCount(60u, 3u);
 
@@ -228,7 +229,7 @@ bool Measure(int soldiers, VCThreadedInput& input, MWSound& sound, VCResourceMan
     std::vector<VCGeoPoint2D> before;
     for (MWElementActorNPCVillain* v : villains) before.push_back(v->GetPosition());
     Clock::duration ticks{}, bare{};
-    for (uint32_t batch = 0; batch < kTicks / kTickBatch; ++batch) {
+    for (uint32_t batch = 0; batch < gTicks / kTickBatch; ++batch) {
         auto start = Clock::now();
         for (uint32_t i = 0; i < kTickBatch; ++i) world.Tick();
         ticks += Clock::now() - start;
@@ -239,8 +240,8 @@ bool Measure(int soldiers, VCThreadedInput& input, MWSound& sound, VCResourceMan
     }
     for (size_t v = 0; v < villains.size(); ++v)
         if (villains[v]->GetPosition() != before[v]) ++out.walked;
-    out.tick = Ms(ticks) / kTicks;
-    out.bareTick = Ms(bare) / kTicks;
+    out.tick = Ms(ticks) / gTicks;
+    out.bareTick = Ms(bare) / gTicks;
     return true;
 }
 
@@ -249,7 +250,15 @@ bool Measure(int soldiers, VCThreadedInput& input, MWSound& sound, VCResourceMan
 int main(int argc, char** argv)
 {
     std::vector<int> counts;
-    for (int a = 1; a < argc; ++a) counts.push_back(std::atoi(argv[a]));
+    for (int a = 1; a < argc; ++a) {
+        // "ticks=N" times N ticks instead of 200 (for a profile of the tick).
+        const std::string argument = argv[a];
+        if (argument.rfind("ticks=", 0) == 0)
+            gTicks = static_cast<uint32_t>(
+                std::max(static_cast<int>(kTickBatch), std::atoi(argument.c_str() + 6)));
+        else
+            counts.push_back(std::atoi(argv[a]));
+    }
     if (counts.empty())
         counts = BenchShort() ? std::vector<int>{64} : std::vector<int>{64, 128, 256};
     if (!OpenBenchGL(1024, 768)) return 1;
