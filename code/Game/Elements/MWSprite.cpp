@@ -55,7 +55,7 @@ bool MWSprite::CopyProfileFrom(const MWSprite& other)
 bool MWSprite::BuildFromFrames(uint32_t firstIndex, uint16_t count, uint16_t duration,
                                uint16_t step, const std::vector<VCGeoPoint2D>& offsets)
 {
-    rows.clear();
+    rows.Clear();
     frameWidth = 0;
     frameHeight = 0;
     return SetRowFromFrames(0, firstIndex, count, duration, step, offsets);
@@ -79,7 +79,7 @@ bool MWSprite::SetRowFromFrames(uint16_t row, uint32_t firstIndex, uint16_t coun
         }
     }
     built->ComputeStepLength();
-    if (rows.size() <= row) rows.resize(static_cast<size_t>(row) + 1);
+    if (rows.Size() <= row) rows.Resize(static_cast<size_t>(row) + 1);
     rows[row] = std::move(built);
     return true;
 }
@@ -96,7 +96,7 @@ void MWSprite::SwitchProfile()
 const MWSpriteRow* MWSprite::GetRow(uint32_t row) const
 {
     const auto& active = ActiveRows();
-    return row < active.size() ? active[row] : nullptr;
+    return row < active.Size() ? active[row] : nullptr;
 }
 
 const MWSpriteRow* MWSprite::GetAnimationRow(uint32_t animation, uint16_t rowOffset) const

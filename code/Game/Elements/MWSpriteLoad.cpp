@@ -111,7 +111,7 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
     hotPoint = VCGeoVector2D(static_cast<float>(main.hotX), static_cast<float>(main.hotY));
     ReportMessage(1, kSpriteLoadSource, __LINE__,
                   "Loading file %s profile %s nb row %d nb frame %d", fileName.c_str(),
-                  profile.c_str(), static_cast<int>(rows.size()),
+                  profile.c_str(), static_cast<int>(rows.Size()),
                   static_cast<int>(main.frameCount));
 
     if (hasAlternate) {
@@ -125,7 +125,7 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
         ReportMessage(
             1, kSpriteLoadSource, __LINE__, "Loading file %s altprofile %s nb row %d nb frame %d",
             alternateFileName.c_str(), alternateProfileName.c_str(),
-            static_cast<int>(alternateRows.size()), static_cast<int>(alternate.frameCount));
+            static_cast<int>(alternateRows.Size()), static_cast<int>(alternate.frameCount));
     }
     return consumed;
 }

@@ -17,36 +17,36 @@ public:
     // and a row built apart can be put in its place.
     class Slot {
     public:
-        explicit Slot(MWSpriteRow* row) : row(row) {}
+        explicit Slot(MWSpriteRow* row) : m_row(row) {}
         Slot(const Slot&) = default;
         Slot& operator=(const Slot&) = delete;
         Slot& operator=(std::unique_ptr<MWSpriteRow> built)
         {
-            *row = built ? std::move(*built) : MWSpriteRow();
+            *m_row = built ? std::move(*built) : MWSpriteRow();
             return *this;
         }
-        MWSpriteRow* operator->() const { return row; }
-        MWSpriteRow& operator*() const { return *row; }
-        MWSpriteRow* get() const { return row; }
+        MWSpriteRow* operator->() const { return m_row; }
+        MWSpriteRow& operator*() const { return *m_row; }
+        MWSpriteRow* Get() const { return m_row; }
 
     private:
-        MWSpriteRow* row;
+        MWSpriteRow* m_row;
     };
 
     MWSpriteRowTable() = default;
     // Takes rows built apart.
-    explicit MWSpriteRowTable(Rows rows) : shared(std::make_shared<Rows>(std::move(rows))) {}
+    explicit MWSpriteRowTable(Rows rows) : m_shared(std::make_shared<Rows>(std::move(rows))) {}
 
-    size_t size() const { return shared ? shared->size() : 0; }
-    bool empty() const { return size() == 0; }
+    size_t Size() const { return m_shared ? m_shared->size() : 0; }
+    bool Empty() const { return Size() == 0; }
     // Reading never copies.
-    const MWSpriteRow* operator[](size_t row) const { return &(*shared)[row]; }
+    const MWSpriteRow* operator[](size_t row) const { return &(*m_shared)[row]; }
     Rows::const_iterator begin() const { return Read().begin(); }
     Rows::const_iterator end() const { return Read().end(); }
     // Whether both name the same rows in memory (a copy made by sharing, not yet written).
     bool SharesWith(const MWSpriteRowTable& other) const
     {
-        return shared != nullptr && shared == other.shared;
+        return m_shared != nullptr && m_shared == other.m_shared;
     }
 
     // Writing: each of these first makes the table this sprite's own. A row handed out stays
@@ -54,18 +54,18 @@ public:
     Slot operator[](size_t row) { return Slot(&Own()[row]); }
     Rows::iterator begin() { return Own().begin(); }
     Rows::iterator end() { return Own().end(); }
-    void push_back(std::unique_ptr<MWSpriteRow> row)
+    void PushBack(std::unique_ptr<MWSpriteRow> row)
     {
         Own().push_back(row ? std::move(*row) : MWSpriteRow());
     }
-    void pop_back() { Own().pop_back(); }
-    void resize(size_t count) { Own().resize(count); }
-    void clear() { shared.reset(); }
+    void PopBack() { Own().pop_back(); }
+    void Resize(size_t count) { Own().resize(count); }
+    void Clear() { m_shared.reset(); }
 
 private:
     const Rows& Read() const;
     // This sprite's rows alone, copied first while another table still shares them.
     Rows& Own();
 
-    std::shared_ptr<Rows> shared;
+    std::shared_ptr<Rows> m_shared;
 };

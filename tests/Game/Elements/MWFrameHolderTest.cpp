@@ -112,11 +112,11 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     ASSERT_EQ(holder.LoadFrames(in.file, 3, "marks", true, true), 0);
 
     MWSprite sprite;
-    sprite.rows.push_back(CodeRow({1}));
-    sprite.rows.push_back(CodeRow({1}));
+    sprite.rows.PushBack(CodeRow({1}));
+    sprite.rows.PushBack(CodeRow({1}));
     const std::vector<VCGeoPoint2D> offsets = {{1, 2}, {3, 4}};
     EXPECT_TRUE(sprite.BuildFromFrames(1, 2, 5, 6, offsets));
-    ASSERT_EQ(sprite.rows.size(), 1u);
+    ASSERT_EQ(sprite.rows.Size(), 1u);
     const MWSpriteRow& row = *sprite.rows[0];
     ASSERT_EQ(row.frames.size(), 2u);
     EXPECT_EQ(row.frames[1].frameIndex, 2u);
@@ -128,7 +128,7 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     EXPECT_EQ(sprite.frameWidth, 7);
     EXPECT_EQ(sprite.frameHeight, 9);
     EXPECT_TRUE(sprite.SetRowFromFrames(3, 0, 1, 1, 0, {}));
-    EXPECT_EQ(sprite.rows.size(), 4u);
+    EXPECT_EQ(sprite.rows.Size(), 4u);
     EXPECT_EQ(sprite.rows[2]->frames.size(), 0u);
     sprite.currentRow = 3;
     EXPECT_EQ(sprite.GetFrameWidth(), 3);
@@ -147,8 +147,8 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     MWSprite copy;
     EXPECT_TRUE(copy.CopyProfileFrom(sprite));
     EXPECT_TRUE(copy.rows.SharesWith(sprite.rows));
-    ASSERT_EQ(copy.rows.size(), 4u);
-    EXPECT_NE(copy.rows[0].get(), sprite.rows[0].get());
+    ASSERT_EQ(copy.rows.Size(), 4u);
+    EXPECT_NE(copy.rows[0].Get(), sprite.rows[0].Get());
     EXPECT_EQ(copy.rows[0]->frames[1].frameIndex, 2u);
     EXPECT_EQ(copy.firstRows[4], 3);
     EXPECT_EQ(copy.fileName, "marks.mwf");

@@ -26,20 +26,20 @@ public:
     // Gives back the last n bytes taken, at most the block in hand; false when they are gone.
     bool Unread(uint32_t n);
     // Bytes between what was taken and the file's end.
-    uint32_t Left() const { return fileLeft + static_cast<uint32_t>(end - at); }
+    uint32_t Left() const { return m_fileLeft + static_cast<uint32_t>(m_end - m_at); }
     // Hands the bytes read ahead back to the file; false when it cannot seek back.
     bool Finish();
 
 private:
     bool Fill(uint32_t n);
 
-    VCFile& file;
-    uint32_t fileLeft = 0;
-    std::unique_ptr<uint8_t[]> buffer;
-    size_t capacity = 0;
-    size_t at = 0;
-    size_t end = 0;
-    bool finished = false;
+    VCFile& m_file;
+    uint32_t m_fileLeft = 0;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_capacity = 0;
+    size_t m_at = 0;
+    size_t m_end = 0;
+    bool m_finished = false;
     // Where an empty take points.
-    uint8_t none = 0;
+    uint8_t m_none = 0;
 };
