@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -257,6 +260,63 @@ inline void MixFrame(const int16_t* data, uint64_t position, int32_t volumeLeft,
     acc[1] += (volumeRight * right) >> 8;
 }
 
+// Adds `count` interpolated output frames of the voice from `position` on into acc, two at a
+// time in vector registers, with exactly MixFrame's sums: the interpolation is one pair of
+// 16-bit products per channel, and a volume v = 256 * h + l (h = v >> 8, l = v & 255) gives
+// (v * s) >> 8 as h * s + ((l * s) >> 8), both products of 16-bit numbers. Answers the position
+// after the frames.
+template <bool Stereo>
+uint64_t MixInterpolatedRun(const int16_t* data, uint64_t position, uint64_t step,
+                            int32_t volumeLeft, int32_t volumeRight, int32_t* acc, uint64_t count)
+{
+#if defined(__SSE2__)
+    const __m128i high = _mm_set_epi32(volumeRight >> 8 & 0xFFFF, volumeLeft >> 8 & 0xFFFF,
+                                       volumeRight >> 8 & 0xFFFF, volumeLeft >> 8 & 0xFFFF);
+    const __m128i low =
+        _mm_set_epi32(volumeRight & 255, volumeLeft & 255, volumeRight & 255, volumeLeft & 255);
+    const __m128i unity = _mm_set1_epi16(256);
+    // Even 16-bit lanes take 256 - f, odd ones f.
+    const __m128i odd = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    for (; count >= 2; count -= 2, acc += 4) {
+        const uint64_t next = position + step;
+        const uint32_t i0 = static_cast<uint32_t>(position >> 8);
+        const uint32_t i1 = static_cast<uint32_t>(next >> 8);
+        __m128i a, b;
+        if constexpr (Stereo) {
+            // l0 r0 l1 r1 of each frame, ordered l0 l1 r0 r1.
+            a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + 2 * i0));
+            b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + 2 * i1));
+            a = _mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 1, 2, 0));
+            b = _mm_shufflelo_epi16(b, _MM_SHUFFLE(3, 1, 2, 0));
+        } else {
+            // m0 m1 twice: the left and the right channel.
+            int32_t pair0, pair1;
+            std::memcpy(&pair0, data + i0, 4);
+            std::memcpy(&pair1, data + i1, 4);
+            a = _mm_set1_epi32(pair0);
+            b = _mm_set1_epi32(pair1);
+        }
+        const __m128i samples = _mm_unpacklo_epi64(a, b);
+        const __m128i f = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(position & 255)),
+                                             _mm_set1_epi16(static_cast<int16_t>(next & 255)));
+        const __m128i weights =
+            _mm_or_si128(_mm_andnot_si128(odd, _mm_sub_epi16(unity, f)), _mm_and_si128(odd, f));
+        // Interpolated left, right, left, right: inside 16 bits, so usable as 16-bit factors.
+        const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(samples, weights), 8);
+        const __m128i scaled = _mm_add_epi32(_mm_madd_epi16(mixed, high),
+                                             _mm_srai_epi32(_mm_madd_epi16(mixed, low), 8));
+        __m128i* out = reinterpret_cast<__m128i*>(acc);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), scaled));
+        position = next + step;
+    }
+#endif
+    for (; count > 0; --count, acc += 2) {
+        MixFrame<Stereo, true>(data, position, volumeLeft, volumeRight, acc);
+        position += step;
+    }
+    return position;
+}
+
 template <bool Stereo, bool Interpolate>
 uint32_t MixVoice(MixerVoice* voice, int32_t* acc, uint32_t frames)
 {
@@ -291,9 +351,15 @@ uint32_t MixVoice(MixerVoice* voice, int32_t* acc, uint32_t frames)
         } else if (looping && position >= loopEnd) {
             quiet = 0;
         }
-        for (uint64_t q = 0; q < quiet; ++q, ++frame) {
-            MixFrame<Stereo, Interpolate>(data, position, volumeLeft, volumeRight, acc + 2 * frame);
-            position += step;
+        if constexpr (Interpolate) {
+            position = MixInterpolatedRun<Stereo>(data, position, step, volumeLeft, volumeRight,
+                                                  acc + 2 * frame, quiet);
+            frame += static_cast<uint32_t>(quiet);
+        } else {
+            for (uint64_t q = 0; q < quiet; ++q, ++frame) {
+                MixFrame<Stereo, false>(data, position, volumeLeft, volumeRight, acc + 2 * frame);
+                position += step;
+            }
         }
         if (frame >= frames || position >= length) break;
 

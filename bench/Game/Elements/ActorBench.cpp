@@ -35,7 +35,7 @@ void SetUpWalker(MWSprite& sprite, int index)
         }
         row->loopFrame = 1;
         row->ComputeStepLength();
-        sprite.rows.push_back(std::move(row));
+        sprite.rows.PushBack(std::move(row));
     }
     sprite.avoidanceEnabled = 0;
     sprite.direction = sprite.targetDirection = 4;

@@ -122,7 +122,7 @@ int main()
     const double reads = BestSeconds(9, [&] {
         for (int i = 0; i < kSteps; ++i)
             sink =
-                sink + sprite.rows[static_cast<size_t>(i) % sprite.rows.size()]->frames[0].duration;
+                sink + sprite.rows[static_cast<size_t>(i) % sprite.rows.Size()]->frames[0].duration;
     });
     PrintRatio("2,000 PlayAnimation steps", play, reads, "< 0.1 ms");
 

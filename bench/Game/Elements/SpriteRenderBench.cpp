@@ -88,7 +88,7 @@ int main()
     sprite.grid = &grid;
     auto row = std::make_unique<MWSpriteRow>();
     row->frames.push_back(MWSpriteFrame{0, 1, 0, {0, 0}, 0});
-    sprite.rows.push_back(std::move(row));
+    sprite.rows.PushBack(std::move(row));
     sprite.topLeft = {100, 100};
     sprite.groundPoint = {132, 196};
     const VCSurfaceId surface = manager.CreateSurface(kWidth, kHeight, 0);

@@ -74,8 +74,8 @@ int main()
         sprite.drawManager = &manager;
         auto row = std::make_unique<MWSpriteRow>();
         row->frames.push_back(MWSpriteFrame{0, 1, 0, {0, 0}, 0});
-        sprite.rows.clear();
-        sprite.rows.push_back(std::move(row));
+        sprite.rows.Clear();
+        sprite.rows.PushBack(std::move(row));
         sprite.topLeft = {40.0f + 90.0f * static_cast<float>(i), 100.0f};
         sprite.validFlags |= MWPositionInterface::kTopLeftValid;
         pc.drawManager = &manager;

@@ -2,6 +2,7 @@
 
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/File/VCBlockReader.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
@@ -35,20 +36,17 @@ struct PictureHeader {
     uint16_t height = 0;
 };
 
-// Reads one 10-byte picture header; false when it is cut short or its data does not fit the
-// bytes left (kept by the caller: asking the file costs a system call) or the scratch block.
-bool ReadPictureHeader(VCFile& file, PictureHeader& header, uint32_t& left)
+// Takes one 10-byte picture header; false when it is cut short or its data does not fit the
+// bytes left.
+bool ReadPictureHeader(VCBlockReader& in, PictureHeader& header)
 {
-    uint8_t bytes[MWFrameHolder::kPictureHeaderBytes];
-    if (file.Serialize(bytes, sizeof bytes) != VCFileNoError) return false;
-    left -= sizeof bytes;
+    const uint8_t* bytes = in.Take(MWFrameHolder::kPictureHeaderBytes);
+    if (bytes == nullptr) return false;
     header.length = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
                     (static_cast<uint32_t>(bytes[3]) << 24);
     header.width = ReadU16(bytes + 4);
     header.height = ReadU16(bytes + 6);
-    if (header.length > MWFrameHolder::kMaxPictureBytes || header.length > left) return false;
-    left -= header.length;
-    return true;
+    return header.length <= MWFrameHolder::kMaxPictureBytes && header.length <= in.Left();
 }
 
 } // namespace
@@ -75,21 +73,24 @@ bool MWFrameHolder::IsPictureWellFormed(const uint8_t* data, uint32_t length, ui
 int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::string& fileName,
                                   bool resident, bool skipDarkening)
 {
+    VCBlockReader in(file);
+    return LoadFrames(in, count, fileName, resident, skipDarkening);
+}
+
+int32_t MWFrameHolder::LoadFrames(VCBlockReader& in, uint32_t count, const std::string& fileName,
+                                  bool resident, bool skipDarkening)
+{
     // Every picture brings at least its header: a count past the bytes left is refused before
     // anything is allocated for it.
-    uint32_t left = file.GetBytesLeft();
-    const uint32_t blockStart = left;
-    if (count > left / kPictureHeaderBytes) return -1;
+    const uint32_t blockStart = in.Left();
+    if (count > blockStart / kPictureHeaderBytes) return -1;
 
     const auto cached = fileIndex.find(fileName);
     if (cached != fileIndex.end()) {
         // Already loaded: skip the block, which must still be the same file.
         if (cached->second.count != count) return -1;
         // The same file again: its picture block is passed over in one step.
-        if (cached->second.blockBytes > left) return -1;
-        if (cached->second.blockBytes != 0 &&
-            file.Seek(static_cast<int32_t>(cached->second.blockBytes), 1) != VCFileNoError)
-            return -1;
+        if (!in.Skip(cached->second.blockBytes)) return -1;
         return static_cast<int32_t>(cached->second.firstIndex);
     }
 
@@ -107,31 +108,29 @@ int32_t MWFrameHolder::LoadFrames(VCFile& file, uint32_t count, const std::strin
             stagingBuffer.resize(static_cast<size_t>(stagedBefore));
         return -1;
     };
-    std::vector<uint8_t> scratch;
     for (uint32_t i = 0; i < count; ++i) {
         PictureHeader header;
-        if (!ReadPictureHeader(file, header, left)) return fail();
-        scratch.resize(header.length);
-        if (header.length != 0 && file.Serialize(scratch.data(), header.length) != VCFileNoError)
-            return fail();
-        if (!IsPictureWellFormed(scratch.data(), header.length, header.width, header.height))
-            return fail();
-        TransformLoadedPicture(scratch.data(), header.length, header.height, skipDarkening);
+        if (!ReadPictureHeader(in, header)) return fail();
+        uint8_t* data = in.Take(header.length);
+        if (data == nullptr) return fail();
+        if (!IsPictureWellFormed(data, header.length, header.width, header.height)) return fail();
+        TransformLoadedPicture(data, header.length, header.height, skipDarkening);
         auto frame = std::make_unique<MWFrameRecord>();
         frame->width = header.width;
         frame->height = header.height;
         frame->dataLength = header.length;
         if (resident) {
             frame->pixels = new uint8_t[header.length == 0 ? 1 : header.length];
-            std::copy(scratch.begin(), scratch.end(), frame->pixels);
-        } else if (!StorePagedPicture(*frame, scratch.data())) {
+            std::copy(data, data + header.length, frame->pixels);
+        } else if (!StorePagedPicture(*frame, data)) {
             ReportMessage(0, kHolderSource, __LINE__, "Staging buffer full: %s", fileName.c_str());
             return fail();
         }
         loaded.push_back(std::move(frame));
     }
     for (std::unique_ptr<MWFrameRecord>& frame : loaded) frames.push_back(std::move(frame));
-    fileIndex[fileName] = FileEntry{static_cast<uint32_t>(firstIndex), count, blockStart - left};
+    fileIndex[fileName] =
+        FileEntry{static_cast<uint32_t>(firstIndex), count, blockStart - in.Left()};
     return static_cast<int32_t>(firstIndex);
 }
 

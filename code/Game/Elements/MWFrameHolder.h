@@ -11,7 +11,8 @@
 
 #include "Elements/MWFramePageAllocator.h"
 #include "Elements/MWFramePicture.h"
-#include "Elements/MWSpriteRow.h"
+#include "Elements/MWSpriteRowTable.h"
+#include "VCLIBNG/File/VCBlockReader.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
 
@@ -52,6 +53,9 @@ public:
     // whose picture count differs answer -1 with the file position unspecified.
     int32_t LoadFrames(VCFile& file, uint32_t count, const std::string& fileName, bool resident,
                        bool skipDarkening);
+    // The same through a block reader, which then stands after the picture block.
+    int32_t LoadFrames(VCBlockReader& in, uint32_t count, const std::string& fileName,
+                       bool resident, bool skipDarkening);
 
     // Size of a picture; 0 for an index outside the cache.
     uint16_t GetFrameWidth(uint32_t index) const;
@@ -76,14 +80,15 @@ public:
     std::map<std::string, FileEntry> fileIndex;
     // Frame size, hot point and rows of each profile already read, keyed on the file's path, a
     // newline and the profile name: a level names the same few profiles for many sprites, and
-    // each later sprite copies these instead of opening and parsing the file again.
+    // each later sprite takes these (sharing the rows) instead of opening and parsing the file
+    // again.
     struct ProfileEntry {
         uint16_t frameWidth = 0;
         uint16_t frameHeight = 0;
         int32_t hotX = 0;
         int32_t hotY = 0;
         uint32_t frameCount = 0;
-        std::vector<MWSpriteRow> rows;
+        MWSpriteRowTable rows;
         std::vector<uint16_t> firstRows;
     };
     std::map<std::string, ProfileEntry> profileIndex;

@@ -42,9 +42,7 @@ MWSprite::~MWSprite() = default;
 
 bool MWSprite::CopyProfileFrom(const MWSprite& other)
 {
-    rows.clear();
-    for (const std::unique_ptr<MWSpriteRow>& row : other.rows)
-        rows.push_back(std::make_unique<MWSpriteRow>(*row));
+    rows = other.rows;
     firstRows = other.firstRows;
     fileName = other.fileName;
     frameWidth = other.frameWidth;
@@ -57,7 +55,7 @@ bool MWSprite::CopyProfileFrom(const MWSprite& other)
 bool MWSprite::BuildFromFrames(uint32_t firstIndex, uint16_t count, uint16_t duration,
                                uint16_t step, const std::vector<VCGeoPoint2D>& offsets)
 {
-    rows.clear();
+    rows.Clear();
     frameWidth = 0;
     frameHeight = 0;
     return SetRowFromFrames(0, firstIndex, count, duration, step, offsets);
@@ -81,9 +79,7 @@ bool MWSprite::SetRowFromFrames(uint16_t row, uint32_t firstIndex, uint16_t coun
         }
     }
     built->ComputeStepLength();
-    if (rows.size() <= row) rows.resize(static_cast<size_t>(row) + 1);
-    for (std::unique_ptr<MWSpriteRow>& slot : rows)
-        if (!slot) slot = std::make_unique<MWSpriteRow>();
+    if (rows.Size() <= row) rows.Resize(static_cast<size_t>(row) + 1);
     rows[row] = std::move(built);
     return true;
 }
@@ -100,7 +96,7 @@ void MWSprite::SwitchProfile()
 const MWSpriteRow* MWSprite::GetRow(uint32_t row) const
 {
     const auto& active = ActiveRows();
-    return row < active.size() ? active[row].get() : nullptr;
+    return row < active.Size() ? active[row] : nullptr;
 }
 
 const MWSpriteRow* MWSprite::GetAnimationRow(uint32_t animation, uint16_t rowOffset) const
@@ -222,8 +218,8 @@ float MWSprite::GetAnimationDistance(uint32_t animation) const
 void MWSprite::GetFramesExtent(VCGeoBoundingBox2D& out) const
 {
     out.Clear();
-    for (const std::unique_ptr<MWSpriteRow>& row : ActiveRows())
-        for (const MWSpriteFrame& frame : row->frames) {
+    for (const MWSpriteRow& row : ActiveRows())
+        for (const MWSpriteFrame& frame : row.frames) {
             const float w = frameHolder ? frameHolder->GetFrameWidth(frame.frameIndex) : 0;
             const float h = frameHolder ? frameHolder->GetFrameHeight(frame.frameIndex) : 0;
             out.IncludePoint(frame.offset);

@@ -12,6 +12,7 @@
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSpriteRow.h"
+#include "Elements/MWSpriteRowTable.h"
 #include "VCLIBNG/Containers/CursorList.h"
 #include "VCLIBNG/Draw/VCSurfaceId.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
@@ -22,6 +23,7 @@ class MWFastFindGrid;
 class MWLocation;
 class MWMask;
 class MWOrder;
+class VCBlockReader;
 class VCDrawManager;
 class VCFile;
 class VCViewport;
@@ -53,7 +55,8 @@ public:
     // bytes of the level record it consumed; ReadSpriteFile answers 0 for an unusable file.
     uint32_t LoadFromLevel(VCFile& file, int32_t mode);
     uint32_t ReadSpriteFile(VCFile& file, int32_t mode);
-    bool FindProfile(VCFile& spriteFile, const std::string& profileName);
+    // Moves the reader to the named profile's record of a sprite file's profile section.
+    bool FindProfile(VCBlockReader& in, const std::string& profileName);
     uint32_t ReadPlacement(VCFile& file, int32_t mode);
 
     // Profiles.
@@ -124,15 +127,8 @@ public:
     void ComputeDisplayLayer(int32_t mode);
     bool Serialize(VCFile& file);
 
-    // The rows and first-row table in use (main or alternate profile).
-    std::vector<std::unique_ptr<MWSpriteRow>>& ActiveRows()
-    {
-        return alternateProfile ? alternateRows : rows;
-    }
-    const std::vector<std::unique_ptr<MWSpriteRow>>& ActiveRows() const
-    {
-        return alternateProfile ? alternateRows : rows;
-    }
+    // The rows in use (main or alternate profile).
+    const MWSpriteRowTable& ActiveRows() const { return alternateProfile ? alternateRows : rows; }
     // The active row; null for an index past the table.
     const MWSpriteRow* GetRow(uint32_t row) const;
     // The row of an animation in a direction; null when the profile lacks it.
@@ -157,8 +153,8 @@ public:
     uint16_t jumpTicks = 0;
     std::vector<uint16_t> firstRows;
     std::vector<uint16_t> alternateFirstRows;
-    std::vector<std::unique_ptr<MWSpriteRow>> rows;
-    std::vector<std::unique_ptr<MWSpriteRow>> alternateRows;
+    MWSpriteRowTable rows;
+    MWSpriteRowTable alternateRows;
     std::string fileName;
     std::string alternateFileName;
     uint8_t rendered = 0;
@@ -191,7 +187,7 @@ public:
 private:
     // One profile as read from a sprite file.
     struct ProfileTables {
-        std::vector<std::unique_ptr<MWSpriteRow>> rows;
+        MWSpriteRowTable rows;
         std::vector<uint16_t> firstRows;
         int32_t hotX = 0;
         int32_t hotY = 0;
@@ -201,10 +197,12 @@ private:
     // rows; false (reported) for an unusable file.
     bool ReadProfileFile(const char* folder, const std::string& name, const std::string& profile,
                          bool skipDarkening, bool alternate, ProfileTables& out);
-    bool ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex, ProfileTables& out);
+    bool ReadRows(VCBlockReader& in, uint32_t pictureCount, uint32_t firstIndex,
+                  ProfileTables& out);
     // The frame size of a file's header: the alternate profile's widens the main one's.
     void TakeFrameSize(uint16_t width, uint16_t height, bool alternate);
-    // A profile read before by any sprite of the mission, copied from the frame cache's index.
+    // A profile read before by any sprite of the mission, taken from the frame cache's index
+    // (its rows shared).
     void TakeProfile(const MWFrameHolder::ProfileEntry& kept, bool alternate, ProfileTables& out);
     uint32_t ReadActorPlacement(VCFile& file);
     uint32_t ReadEffectPlacement(VCFile& file);

@@ -2,8 +2,10 @@
 #include "Elements/MWSprite.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "Platform/Shell.h"
+#include "VCLIBNG/File/VCBlockReader.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "VCLIBNG/File/VCFileName.h"
 #include "World/MWEngine.h"
@@ -109,7 +111,7 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
     hotPoint = VCGeoVector2D(static_cast<float>(main.hotX), static_cast<float>(main.hotY));
     ReportMessage(1, kSpriteLoadSource, __LINE__,
                   "Loading file %s profile %s nb row %d nb frame %d", fileName.c_str(),
-                  profile.c_str(), static_cast<int>(rows.size()),
+                  profile.c_str(), static_cast<int>(rows.Size()),
                   static_cast<int>(main.frameCount));
 
     if (hasAlternate) {
@@ -123,7 +125,7 @@ uint32_t MWSprite::ReadSpriteFile(VCFile& file, int32_t mode)
         ReportMessage(
             1, kSpriteLoadSource, __LINE__, "Loading file %s altprofile %s nb row %d nb frame %d",
             alternateFileName.c_str(), alternateProfileName.c_str(),
-            static_cast<int>(alternateRows.size()), static_cast<int>(alternate.frameCount));
+            static_cast<int>(alternateRows.Size()), static_cast<int>(alternate.frameCount));
     }
     return consumed;
 }
@@ -149,8 +151,10 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
                       folder);
         return false;
     }
-    uint8_t header[kHeaderBytes];
-    if (sprite.Serialize(header, sizeof header) != VCFileNoError) {
+    // The many small records of pictures and rows come out of blocks.
+    VCBlockReader in(sprite);
+    const uint8_t* header = in.Take(kHeaderBytes);
+    if (header == nullptr) {
         ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
@@ -167,28 +171,26 @@ bool MWSprite::ReadProfileFile(const char* folder, const std::string& name,
     TakeFrameSize(width, height, alternate);
 
     if (frameHolder == nullptr) return false;
-    const int32_t first = frameHolder->LoadFrames(sprite, pictureCount, path, false, skipDarkening);
+    const int32_t first = frameHolder->LoadFrames(in, pictureCount, path, false, skipDarkening);
     if (first < 0) {
         ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
     }
-    if (!FindProfile(sprite, profile)) {
+    if (!FindProfile(in, profile)) {
         ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read profile named %s from the mwf file", profile.c_str());
         return false;
     }
-    if (!ReadRows(sprite, pictureCount, static_cast<uint32_t>(first), out)) {
+    if (!ReadRows(in, pictureCount, static_cast<uint32_t>(first), out)) {
         ReportMessage(0, kSpriteLoadSource, __LINE__,
                       "Unable to read MWF file %s in directory %s, file error", name.c_str(),
                       folder);
         return false;
     }
     MWFrameHolder::ProfileEntry& kept = frameHolder->profileIndex[key];
-    kept = {width, height, out.hotX, out.hotY, out.frameCount, {}, out.firstRows};
-    kept.rows.reserve(out.rows.size());
-    for (const std::unique_ptr<MWSpriteRow>& row : out.rows) kept.rows.push_back(*row);
+    kept = {width, height, out.hotX, out.hotY, out.frameCount, out.rows, out.firstRows};
     return true;
 }
 
@@ -211,48 +213,39 @@ void MWSprite::TakeProfile(const MWFrameHolder::ProfileEntry& kept, bool alterna
     out.hotY = kept.hotY;
     out.frameCount = kept.frameCount;
     out.firstRows = kept.firstRows;
-    out.rows.clear();
-    out.rows.reserve(kept.rows.size());
-    for (const MWSpriteRow& row : kept.rows) out.rows.push_back(std::make_unique<MWSpriteRow>(row));
+    out.rows = kept.rows;
 }
 
-bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstIndex,
+bool MWSprite::ReadRows(VCBlockReader& in, uint32_t pictureCount, uint32_t firstIndex,
                         ProfileTables& out)
 {
-    uint8_t record[kProfileBytes];
-    if (sprite.Serialize(record, sizeof record) != VCFileNoError) return false;
+    const uint8_t* record = in.Take(kProfileBytes);
+    if (record == nullptr) return false;
     out.hotX = I32At(record + 88);
     out.hotY = I32At(record + 92);
     const uint16_t rowCount = ProfileRowCount(record);
     // Each row brings at least its record: refuse a count past the bytes left before
-    // allocating for it. The budget is kept here: asking the file costs a system call.
-    uint32_t left = sprite.GetBytesLeft();
-    if (rowCount > left / kRowBytes) return false;
-    out.rows.clear();
-    out.rows.reserve(rowCount);
+    // allocating for it.
+    if (rowCount > in.Left() / kRowBytes) return false;
+    MWSpriteRowTable::Rows rows(rowCount);
     out.firstRows.assign(kAnimationCount, kNoRow);
     out.frameCount = 0;
-    std::vector<uint8_t> entries;
     for (uint32_t r = 0; r < rowCount; ++r) {
-        uint8_t rowRecord[kRowBytes];
-        if (sprite.Serialize(rowRecord, sizeof rowRecord) != VCFileNoError) return false;
-        left -= kRowBytes;
+        const uint8_t* rowRecord = in.Take(kRowBytes);
+        if (rowRecord == nullptr) return false;
         const uint16_t count = U16At(rowRecord + 4);
         const uint16_t animation = U16At(rowRecord + 20);
         if (animation >= kAnimationCount) return false;
-        if (count > left / kFrameBytes) return false;
-        left -= count * kFrameBytes;
-        auto row = std::make_unique<MWSpriteRow>();
+        MWSpriteRow* row = &rows[r];
         row->loopFrame = U16At(rowRecord + 6);
         row->rowPoint = VCGeoPoint2D(static_cast<float>(I32At(rowRecord + 10)),
                                      static_cast<float>(I32At(rowRecord + 14)));
-        entries.resize(static_cast<size_t>(count) * kFrameBytes);
-        if (count != 0 && sprite.Serialize(entries.data(), static_cast<uint32_t>(entries.size())) !=
-                              VCFileNoError)
-            return false;
+        // The row record is gone once the frames are taken.
+        const uint8_t* entries = in.Take(static_cast<uint32_t>(count) * kFrameBytes);
+        if (entries == nullptr) return false;
         row->frames.resize(count);
         for (uint16_t f = 0; f < count; ++f) {
-            const uint8_t* entry = entries.data() + static_cast<size_t>(f) * kFrameBytes;
+            const uint8_t* entry = entries + static_cast<size_t>(f) * kFrameBytes;
             const uint16_t picture = U16At(entry);
             if (picture >= pictureCount) return false;
             MWSpriteFrame& frame = row->frames[f];
@@ -266,34 +259,26 @@ bool MWSprite::ReadRows(VCFile& sprite, uint32_t pictureCount, uint32_t firstInd
         row->ComputeStepLength();
         if (out.firstRows[animation] == kNoRow) out.firstRows[animation] = static_cast<uint16_t>(r);
         out.frameCount += count;
-        out.rows.push_back(std::move(row));
     }
+    out.rows = MWSpriteRowTable(std::move(rows));
     return true;
 }
 
-bool MWSprite::FindProfile(VCFile& spriteFile, const std::string& profileName)
+bool MWSprite::FindProfile(VCBlockReader& in, const std::string& profileName)
 {
-    uint16_t count = 0;
-    if (!Read(spriteFile, count)) return false;
-    uint32_t left = spriteFile.GetBytesLeft();
+    const uint8_t* countBytes = in.Take(2);
+    if (countBytes == nullptr) return false;
+    const uint16_t count = U16At(countBytes);
     for (uint32_t p = 0; p < count; ++p) {
-        uint8_t record[kProfileBytes];
-        if (spriteFile.Serialize(record, sizeof record) != VCFileNoError) return false;
-        left -= kProfileBytes;
+        const uint8_t* record = in.Take(kProfileBytes);
+        if (record == nullptr) return false;
         const char* text = reinterpret_cast<const char*>(record);
-        const std::string name(text, strnlen(text, kProfileNameBytes));
-        if (name == profileName)
-            return spriteFile.Seek(-static_cast<int32_t>(kProfileBytes), 1) == VCFileNoError;
+        if (std::string_view(text, strnlen(text, kProfileNameBytes)) == profileName)
+            return in.Unread(kProfileBytes);
         const uint16_t rowCount = ProfileRowCount(record);
         for (uint32_t r = 0; r < rowCount; ++r) {
-            uint8_t rowRecord[kRowBytes];
-            if (spriteFile.Serialize(rowRecord, sizeof rowRecord) != VCFileNoError) return false;
-            left -= kRowBytes;
-            const uint32_t skip = kFrameBytes * U16At(rowRecord + 4);
-            if (skip > left) return false;
-            left -= skip;
-            if (skip != 0 && spriteFile.Seek(static_cast<int32_t>(skip), 1) != VCFileNoError)
-                return false;
+            const uint8_t* rowRecord = in.Take(kRowBytes);
+            if (rowRecord == nullptr || !in.Skip(kFrameBytes * U16At(rowRecord + 4))) return false;
         }
     }
     return false;

@@ -80,7 +80,7 @@ bool MWPowderMark::Draw(VCSurfaceId target, float zoom, const VCGeoBoundingBox2D
     lastDot = 0;
     // Only pictures rendered in this pass are trusted in the scratch surface.
     sprite->rendered = 0;
-    const bool pictures = !sprite->rows.empty();
+    const bool pictures = !sprite->rows.Empty();
     for (uint32_t i = 0; i < dots.GetCount(); ++i) {
         const MWPowderDot& dot = **dots.GetAt(static_cast<int32_t>(i));
         if (!dot.IsLive()) continue;

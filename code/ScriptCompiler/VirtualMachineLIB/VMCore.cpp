@@ -1,6 +1,7 @@
 #include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "Platform/Shell.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
@@ -81,6 +82,50 @@ float FloatResult(uint8_t opcode, float y, float z)
     case Q_NEF: return y != z ? 1.0f : 0.0f;
     default: return y == z ? 1.0f : 0.0f;
     }
+}
+
+int32_t Load(const uint8_t* cell)
+{
+    int32_t v;
+    std::memcpy(&v, cell, 4);
+    return v;
+}
+
+float LoadFloat(const uint8_t* cell)
+{
+    float v;
+    std::memcpy(&v, cell, 4);
+    return v;
+}
+
+void Store(uint8_t* cell, int32_t v) { std::memcpy(cell, &v, 4); }
+
+void StoreFloat(uint8_t* cell, float v) { std::memcpy(cell, &v, 4); }
+
+// a = op(b, c) on integers or floats, as Arithmetic does; false when an operand lies outside.
+template <typename T, typename Op>
+[[gnu::always_inline]] inline bool Binary(const VMQuad& q, const VMCore::Areas& areas, Op op)
+{
+    uint8_t* const a = areas.Cell(q.ASymbol());
+    const uint8_t* const b = areas.Cell(q.B());
+    const uint8_t* const c = areas.Cell(q.CSymbol());
+    if (a == nullptr || b == nullptr || c == nullptr) return false;
+    if constexpr (std::is_same_v<T, float>)
+        StoreFloat(a, op(LoadFloat(b), LoadFloat(c)));
+    else
+        Store(a, op(Load(b), Load(c)));
+    return true;
+}
+
+// a = op(b), the operand and result as 32-bit patterns.
+template <typename Op>
+[[gnu::always_inline]] inline bool Unary(const VMQuad& q, const VMCore::Areas& areas, Op op)
+{
+    uint8_t* const a = areas.Cell(q.ASymbol());
+    const uint8_t* const b = areas.Cell(q.B());
+    if (a == nullptr || b == nullptr) return false;
+    op(a, b);
+    return true;
 }
 
 } // namespace
@@ -287,6 +332,23 @@ int64_t VMCore::StepLimit() { return gStepLimit; }
 
 void VMCore::SetStepLimit(int64_t steps) { gStepLimit = steps; }
 
+VMCore::Areas VMCore::CurrentAreas()
+{
+    Areas areas;
+    const auto take = [&areas](int index, VMArray* area) {
+        if (area == nullptr) return;
+        areas.base[index] = area->At(0);
+        areas.size[index] = static_cast<uint32_t>(area->Size());
+    };
+    take(0, m_globals);
+    take(1, &m_objectVariables);
+    if (VMFrame* frame = m_callStack.Current()) {
+        take(2, &frame->volatileArea);
+        take(3, &frame->temporaryArea);
+    }
+    return areas;
+}
+
 void VMCore::Run()
 {
     ClassInformations* const runClass = m_boundClass;
@@ -299,22 +361,150 @@ void VMCore::Run()
     int64_t lastLine = INT64_MIN;
     int64_t stepsLeft = StepLimit();
     m_faulted = false;
+    // The plain quads run on these; every other quad goes through Step with the machine's own
+    // fields, and may move the areas.
+    const VMQuad* quads = runClass->quads.data();
+    Areas areas = CurrentAreas();
+    int32_t pc = m_pc;
 
     // Every fault ends the run the same way: reported once by Fault, then unwound here.
     for (;;) {
-        if (static_cast<uint32_t>(m_pc) >= quadCount || --stepsLeft < 0) {
+        if (static_cast<uint32_t>(pc) >= quadCount || --stepsLeft < 0) {
+            m_pc = pc;
             Fault(stepsLeft < 0 ? kEndlessRun : kOutsideCode);
         } else {
-            const VMQuad& q = runClass->quads[m_pc];
+            const VMQuad& q = quads[pc];
+            if (!debug && RunPlain(q, areas, pc)) continue;
+            m_pc = pc;
             m_currentQuad = &q;
             if (debug) Trace(lastLine);
             if (Step(q, runClass)) return; // the host's frame returned
+            if (!m_faulted) {
+                // A native may have moved the areas; a changed program has faulted above.
+                pc = m_pc;
+                quads = runClass->quads.data();
+                areas = CurrentAreas();
+            }
         }
         if (m_faulted) {
             Unwind();
             return;
         }
     }
+}
+
+[[gnu::always_inline]] inline bool VMCore::RunPlain(const VMQuad& q, const Areas& areas,
+                                                    int32_t& pc)
+{
+    using I = int32_t;
+    bool done = true;
+    switch (q.opcode) {
+    case Q_NOP: break;
+    case Q_GOTO: pc = static_cast<int32_t>(q.A()); return true;
+    case Q_IFNOTZERO:
+    case Q_IFZERO: {
+        const uint8_t* const a = areas.Cell(q.ASymbol());
+        if (a == nullptr) return false;
+        if ((Load(a) == 0) == (q.opcode == Q_IFZERO)) {
+            pc = static_cast<int32_t>(q.C());
+            return true;
+        }
+        break;
+    }
+    case Q_MOVE:
+    case Q_MOVEF:
+        done = Unary(q, areas, [](uint8_t* a, const uint8_t* b) { Store(a, Load(b)); });
+        break;
+    case Q_LOADI:
+    case Q_LOADF: {
+        uint8_t* const a = areas.Cell(q.ASymbol());
+        if (a == nullptr) return false;
+        Store(a, static_cast<int32_t>(q.C()));
+        break;
+    }
+    case Q_NEGI:
+        done = Unary(q, areas, [](uint8_t* a, const uint8_t* b) {
+            Store(a, Wrap(0u - static_cast<uint32_t>(Load(b))));
+        });
+        break;
+    case Q_NEGF:
+        done = Unary(q, areas, [](uint8_t* a, const uint8_t* b) {
+            Store(a, Wrap(static_cast<uint32_t>(Load(b)) ^ 0x80000000u));
+        });
+        break;
+    case Q_FTOI:
+        done = Unary(q, areas,
+                     [](uint8_t* a, const uint8_t* b) { Store(a, FloatToInt(LoadFloat(b))); });
+        break;
+    case Q_ITOF:
+        done = Unary(q, areas, [](uint8_t* a, const uint8_t* b) {
+            StoreFloat(a, static_cast<float>(Load(b)));
+        });
+        break;
+    case Q_ADDI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_ADDI, y, z); });
+        break;
+    case Q_SUBI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_SUBI, y, z); });
+        break;
+    case Q_MULI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_MULI, y, z); });
+        break;
+    case Q_DIVI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_DIVI, y, z); });
+        break;
+    case Q_LEI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_LEI, y, z); });
+        break;
+    case Q_LTI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_LTI, y, z); });
+        break;
+    case Q_GEI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_GEI, y, z); });
+        break;
+    case Q_GTI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_GTI, y, z); });
+        break;
+    case Q_NEI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_NEI, y, z); });
+        break;
+    case Q_EQI:
+        done = Binary<I>(q, areas, [](I y, I z) { return IntegerResult(Q_EQI, y, z); });
+        break;
+    case Q_ADDF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_ADDF, y, z); });
+        break;
+    case Q_SUBF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_SUBF, y, z); });
+        break;
+    case Q_MULF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_MULF, y, z); });
+        break;
+    case Q_DIVF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_DIVF, y, z); });
+        break;
+    case Q_LEF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_LEF, y, z); });
+        break;
+    case Q_LTF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_LTF, y, z); });
+        break;
+    case Q_GEF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_GEF, y, z); });
+        break;
+    case Q_GTF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_GTF, y, z); });
+        break;
+    case Q_NEF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_NEF, y, z); });
+        break;
+    case Q_EQF:
+        done = Binary<float>(q, areas, [](float y, float z) { return FloatResult(Q_EQF, y, z); });
+        break;
+    default: return false;
+    }
+    if (done) ++pc;
+    return done;
 }
 
 // One quad. Forced inline into Run, as is Arithmetic into Step: left to itself the compiler

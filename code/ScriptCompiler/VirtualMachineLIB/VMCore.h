@@ -40,6 +40,20 @@ public:
     static ScriptNative* NativeFunctionTable;
     static int32_t InstanceCount();
 
+    // Where each operand area lies during a run, by the symbol's two top bits (globals, object,
+    // volatile, temporary): taken again after every quad that may move or resize an area.
+    struct Areas {
+        uint8_t* base[4] = {};
+        uint32_t size[4] = {};
+        // The operand's 4 bytes; null when they do not lie inside their area.
+        uint8_t* Cell(uint16_t symbol) const
+        {
+            const uint32_t area = symbol >> 14;
+            const uint32_t offset = symbol & 0x3FFFu;
+            return offset + 4 <= size[area] ? base[area] + offset : nullptr;
+        }
+    };
+
     VMCore(SCSerialize* program, VMArray* globals);
     VMCore(const VMCore&) = delete;
     VMCore& operator=(const VMCore&) = delete;
@@ -88,6 +102,11 @@ private:
     bool ProgramStillValid() const;
     void CallNative(uint32_t index);
     void Trace(int64_t& lastLine);
+    Areas CurrentAreas();
+    // The quads that only compute on cells or jump, with the areas in hand and the pc in a
+    // register; false, with nothing done, for any other quad or an operand outside its area
+    // (Step then runs it).
+    static bool RunPlain(const VMQuad& q, const Areas& areas, int32_t& pc);
     // Runs one quad; true when it returned from the host's frame, which ends the run.
     bool Step(const VMQuad& q, const ClassInformations* runClass);
     // Q_RETURNVALUE's value to the host or the caller's frame; false when its operand faulted.

@@ -616,8 +616,8 @@ void GiveSteppingRow(MWSprite& sprite)
         row->frames.push_back(frame);
     }
     row->ComputeStepLength();
-    sprite.rows.clear();
-    sprite.rows.push_back(std::move(row));
+    sprite.rows.Clear();
+    sprite.rows.PushBack(std::move(row));
     sprite.currentRow = 0;
     sprite.currentFrame = 1;
 }

@@ -33,12 +33,12 @@ namespace Cmd = MWStepCommand;
 void GiveAnimation(MWSprite& sprite, uint32_t animation, std::initializer_list<uint16_t> durations,
                    uint16_t step = 0, uint16_t loopFrame = 0)
 {
-    sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.size());
+    sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.Size());
     for (int d = 0; d < 16; ++d) {
         auto row = spritetest::CodeRow(durations, loopFrame);
         for (MWSpriteFrame& frame : row->frames) frame.step = step;
         row->ComputeStepLength();
-        sprite.rows.push_back(std::move(row));
+        sprite.rows.PushBack(std::move(row));
     }
 }
 

@@ -47,8 +47,8 @@ TEST(ElementFrameStepTest, TheStepLengthOfTheCurrentRow)
         row->frames.push_back(frame);
     }
     row->ComputeStepLength();
-    element.sprite->rows.push_back(std::make_unique<MWSpriteRow>());
-    element.sprite->rows.push_back(std::move(row));
+    element.sprite->rows.PushBack(std::make_unique<MWSpriteRow>());
+    element.sprite->rows.PushBack(std::move(row));
     element.sprite->currentRow = 1;
     EXPECT_FLOAT_EQ(element.GetFrameStep(), 10.0f / 6.0f);
     element.sprite->currentRow = 0;

@@ -2,6 +2,8 @@
 // skipped over, picture checks against the data, and picture sizes by index.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/Elements/SpriteTestSupport.h"
 
 using namespace spritetest;
@@ -110,11 +112,11 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     ASSERT_EQ(holder.LoadFrames(in.file, 3, "marks", true, true), 0);
 
     MWSprite sprite;
-    sprite.rows.push_back(CodeRow({1}));
-    sprite.rows.push_back(CodeRow({1}));
+    sprite.rows.PushBack(CodeRow({1}));
+    sprite.rows.PushBack(CodeRow({1}));
     const std::vector<VCGeoPoint2D> offsets = {{1, 2}, {3, 4}};
     EXPECT_TRUE(sprite.BuildFromFrames(1, 2, 5, 6, offsets));
-    ASSERT_EQ(sprite.rows.size(), 1u);
+    ASSERT_EQ(sprite.rows.Size(), 1u);
     const MWSpriteRow& row = *sprite.rows[0];
     ASSERT_EQ(row.frames.size(), 2u);
     EXPECT_EQ(row.frames[1].frameIndex, 2u);
@@ -126,7 +128,7 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     EXPECT_EQ(sprite.frameWidth, 7);
     EXPECT_EQ(sprite.frameHeight, 9);
     EXPECT_TRUE(sprite.SetRowFromFrames(3, 0, 1, 1, 0, {}));
-    EXPECT_EQ(sprite.rows.size(), 4u);
+    EXPECT_EQ(sprite.rows.Size(), 4u);
     EXPECT_EQ(sprite.rows[2]->frames.size(), 0u);
     sprite.currentRow = 3;
     EXPECT_EQ(sprite.GetFrameWidth(), 3);
@@ -136,21 +138,32 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     EXPECT_EQ(extent.max.x, 8.0f);  // offset 1 + width 7
     EXPECT_EQ(extent.max.y, 13.0f); // offset 4 + height 9
 
-    // A deep copy of the main rows, tables, name, size, hot point and posture box.
+    // A copy of the main rows (shared until either sprite writes them), tables, name, size, hot
+    // point and posture box.
     sprite.firstRows[4] = 3;
     sprite.fileName = "marks.mwf";
     sprite.hotPoint = VCGeoVector2D(5, 6);
     sprite.standingBox = VCGeoBoundingBox2D(-1, -2, 1, 2);
     MWSprite copy;
     EXPECT_TRUE(copy.CopyProfileFrom(sprite));
-    ASSERT_EQ(copy.rows.size(), 4u);
-    EXPECT_NE(copy.rows[0].get(), sprite.rows[0].get());
+    EXPECT_TRUE(copy.rows.SharesWith(sprite.rows));
+    ASSERT_EQ(copy.rows.Size(), 4u);
+    EXPECT_NE(copy.rows[0].Get(), sprite.rows[0].Get());
     EXPECT_EQ(copy.rows[0]->frames[1].frameIndex, 2u);
     EXPECT_EQ(copy.firstRows[4], 3);
     EXPECT_EQ(copy.fileName, "marks.mwf");
     EXPECT_EQ(copy.frameWidth, 7);
     EXPECT_EQ(copy.hotPoint.y, 6.0f);
     EXPECT_EQ(copy.standingBox.min.y, -2.0f);
+    // Writes through the copy, a row at a time or all of them, leave the original alone.
+    MWSprite other;
+    EXPECT_TRUE(other.CopyProfileFrom(sprite));
+    for (MWSpriteRow& row : other.rows) row.loopFrame = 7;
+    EXPECT_TRUE(other.SetRowFromFrames(0, 9, 1, 1, 0, {}));
+    EXPECT_FALSE(other.rows.SharesWith(sprite.rows));
+    EXPECT_EQ(std::as_const(other.rows)[1]->loopFrame, 7);
+    EXPECT_EQ(std::as_const(sprite.rows)[0]->frames.size(), 2u);
+    EXPECT_EQ(std::as_const(sprite.rows)[1]->loopFrame, 0);
 }
 
 } // namespace

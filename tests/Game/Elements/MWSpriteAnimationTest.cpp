@@ -21,8 +21,8 @@ struct CodeSprite {
     void Add(uint16_t animation, std::unique_ptr<MWSpriteRow> row)
     {
         if (sprite.firstRows[animation] == MWSprite::kNoRow)
-            sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.size());
-        sprite.rows.push_back(std::move(row));
+            sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.Size());
+        sprite.rows.PushBack(std::move(row));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "SpriteBuilder/SpriteDescription.h"
 #include "World/MWFastFindGrid.h"
@@ -80,7 +81,7 @@ TEST_F(SpriteFileTest, ProfileFoundAfterOthersFillsRowsTablesAndPlacement)
     EXPECT_EQ(sprite.fileName, "hero.mwf");
     EXPECT_EQ(sprite.frameWidth, 32);
     EXPECT_EQ(sprite.frameHeight, 48);
-    ASSERT_EQ(sprite.rows.size(), 3u);
+    ASSERT_EQ(sprite.rows.Size(), 3u);
     for (uint32_t a = 0; a < MWSprite::kAnimationCount; ++a) {
         const uint16_t expected = a == 3 ? 0 : a == 10 ? 2 : MWSprite::kNoRow;
         EXPECT_EQ(sprite.firstRows[a], expected) << a;
@@ -284,7 +285,7 @@ TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
     EXPECT_EQ(sprite.alternateFileName, "rider.mwf");
     EXPECT_EQ(sprite.frameWidth, 64);
     EXPECT_EQ(sprite.frameHeight, 48);
-    ASSERT_EQ(sprite.alternateRows.size(), 2u);
+    ASSERT_EQ(sprite.alternateRows.Size(), 2u);
     EXPECT_EQ(sprite.alternateFirstRows[5], 0);
     EXPECT_EQ(sprite.alternateFirstRows[3], 1);
     EXPECT_EQ(sprite.alternateRows[0]->frames[0].frameIndex, 6u + 2u);
@@ -296,7 +297,7 @@ TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
     sprite.SwitchProfile();
     EXPECT_EQ(sprite.alternateProfile, 1);
     EXPECT_EQ(sprite.firstRows, alternate);
-    EXPECT_EQ(sprite.ActiveRows().size(), 2u);
+    EXPECT_EQ(sprite.ActiveRows().Size(), 2u);
     sprite.SwitchProfile();
     EXPECT_EQ(sprite.alternateProfile, 0);
     EXPECT_EQ(sprite.firstRows, main);
@@ -306,11 +307,10 @@ TEST_F(SpriteFileTest, AlternateProfileLoadsBesideTheMainOne)
 namespace {
 
 // Every field of two row tables, frame by frame.
-void ExpectSameRows(const std::vector<std::unique_ptr<MWSpriteRow>>& got,
-                    const std::vector<std::unique_ptr<MWSpriteRow>>& want, const char* which)
+void ExpectSameRows(const MWSpriteRowTable& got, const MWSpriteRowTable& want, const char* which)
 {
-    ASSERT_EQ(got.size(), want.size()) << which;
-    for (size_t r = 0; r < got.size(); ++r) {
+    ASSERT_EQ(got.Size(), want.Size()) << which;
+    for (size_t r = 0; r < got.Size(); ++r) {
         const MWSpriteRow& a = *got[r];
         const MWSpriteRow& b = *want[r];
         EXPECT_EQ(a.loopFrame, b.loopFrame) << which << r;
@@ -349,10 +349,18 @@ TEST_F(SpriteFileTest, ProfilesNamedAgainReadAsTheFirstTimeInTablesOfTheirOwn)
         EXPECT_EQ(again.hotPoint.x, first.hotPoint.x);
         EXPECT_EQ(again.hotPoint.y, first.hotPoint.y);
 
+        const float x = std::as_const(first.rows)[0]->rowPoint.x;
+        const uint16_t duration = std::as_const(first.rows)[0]->frames[0].duration;
         first.rows[0]->rowPoint = VCGeoPoint2D(-1.0f, -1.0f);
         first.rows[0]->frames[0].duration = 99;
         EXPECT_NE(again.rows[0]->rowPoint.x, -1.0f);
         EXPECT_NE(again.rows[0]->frames[0].duration, 99);
+        // Nor does it reach a sprite that names the profile after the change.
+        MWSprite later;
+        ASSERT_GT(Load(later, part), 0u) << part.profileName;
+        EXPECT_EQ(std::as_const(later.rows)[0]->rowPoint.x, x);
+        EXPECT_EQ(std::as_const(later.rows)[0]->frames[0].duration, duration);
+        ExpectSameRows(later.rows, again.rows, "later");
     }
     // The rider's frame size as a main profile, after it widened the hero's as an alternate.
     MWSprite alone;
@@ -411,7 +419,7 @@ row 3 frames 1:1:1
     WriteCharacter("marker", file);
     MWSprite sprite;
     ASSERT_GT(Load(sprite, ActorPart("marker", "marker")), 0u);
-    ASSERT_EQ(sprite.rows.size(), 2u);
+    ASSERT_EQ(sprite.rows.Size(), 2u);
     EXPECT_FLOAT_EQ(sprite.rows[0]->stepLength, 10.0f / 6.0f);
     EXPECT_EQ(sprite.rows[0]->frames[2].eventId, 9);
     EXPECT_EQ(sprite.rows[0]->frames[2].offset.x, -1.0f);

@@ -34,7 +34,7 @@ void SetUpWalker(MWSprite& sprite, uint16_t step, uint16_t facing)
     for (int d = 0; d < 16; ++d) {
         auto row = CodeRow({0, 0}, 1);
         for (MWSpriteFrame& frame : row->frames) frame.step = step;
-        sprite.rows.push_back(std::move(row));
+        sprite.rows.PushBack(std::move(row));
     }
     sprite.avoidanceEnabled = 0;
     sprite.direction = sprite.targetDirection = facing;

@@ -19,10 +19,10 @@ constexpr uint32_t kFixedBytes = 5 * 2 + 4 + 3 + 4 + 4 + 4 * 2 + 4 + 16;
 // Two profiles built in code: animation 1 in the main one, 1 and 2 in the alternate one.
 void AddProfiles(MWSprite& sprite)
 {
-    sprite.rows.push_back(CodeRow({1, 1}));
+    sprite.rows.PushBack(CodeRow({1, 1}));
     sprite.firstRows[1] = 0;
-    sprite.alternateRows.push_back(CodeRow({2}));
-    sprite.alternateRows.push_back(CodeRow({3, 3, 3}));
+    sprite.alternateRows.PushBack(CodeRow({2}));
+    sprite.alternateRows.PushBack(CodeRow({3, 3, 3}));
     sprite.alternateFirstRows[1] = 0;
     sprite.alternateFirstRows[2] = 1;
 }
@@ -90,7 +90,7 @@ TEST_F(SpriteSaveTest, RoundTripWithSubstitutesAndTheAlternateProfile)
         // Reading switched the profile: the first-row table is the alternate one.
         EXPECT_EQ(restored.firstRows[2], 1);
         EXPECT_EQ(restored.alternateFirstRows[2], MWSprite::kNoRow);
-        EXPECT_EQ(restored.ActiveRows().size(), 2u);
+        EXPECT_EQ(restored.ActiveRows().Size(), 2u);
         EXPECT_EQ(restored.currentAnimation, 2);
         EXPECT_EQ(restored.depth, 123.5f);
         EXPECT_EQ(restored.displayLayer, -2);

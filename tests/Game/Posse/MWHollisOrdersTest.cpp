@@ -67,7 +67,7 @@ protected:
     {
         MWSprite& sprite = *hollis->sprite;
         for (uint16_t d = 0; d < 16; ++d) {
-            auto& row = sprite.rows[sprite.firstRows[kLayingWalk] + d];
+            const auto row = sprite.rows[sprite.firstRows[kLayingWalk] + d];
             row->frames[1].step = 0;
             row->frames[2].step = 0;
             row->loopFrame = 0;

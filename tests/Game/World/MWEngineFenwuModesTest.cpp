@@ -51,7 +51,7 @@ protected:
         companion->active = 0;
         // Its attack reaches a little ahead of it.
         spritetest::GiveActionRows(*companion->sprite);
-        for (auto& row : companion->sprite->rows) row->rowPoint = VCGeoPoint2D(30, 0);
+        for (MWSpriteRow& row : companion->sprite->rows) row.rowPoint = VCGeoPoint2D(30, 0);
         fenwu->companion = companion;
         person = NewActor<CompanionTarget<MWElementActorHuman>>();
         Place(person, VCGeoPoint2D(250, 200));

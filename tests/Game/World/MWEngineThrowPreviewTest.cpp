@@ -424,14 +424,14 @@ protected:
             way.SetDirection16(d, 1.0f);
             if (way.x > 0.99f) member->sprite->direction = static_cast<uint16_t>(d);
         }
-        member->sprite->firstRows[142] = static_cast<uint16_t>(member->sprite->rows.size());
+        member->sprite->firstRows[142] = static_cast<uint16_t>(member->sprite->rows.Size());
         auto row = std::make_unique<MWSpriteRow>();
         for (uint16_t step : {10, 20}) {
             MWSpriteFrame frame;
             frame.step = step;
             row->frames.push_back(frame);
         }
-        member->sprite->rows.push_back(std::move(row));
+        member->sprite->rows.PushBack(std::move(row));
         return member;
     }
     void Block(const SightObstacleRecord& record)

@@ -638,8 +638,14 @@ TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
         MixerSetVoiceLoopCount(voice, count);
         const uint32_t position = next(frames * 256 + 256);
         MixerSetVoicePosition(voice, position);
-        model.volumeLeft = static_cast<int32_t>(next(300));
-        model.volumeRight = static_cast<int32_t>(next(300));
+        // Mostly near unity; one round in four anywhere in the whole range, negative too.
+        const bool wide = next(4) == 0;
+        const auto volume = [&next, wide] {
+            return wide ? static_cast<int32_t>(next(2 * 65535 + 1)) - 65535
+                        : static_cast<int32_t>(next(300));
+        };
+        model.volumeLeft = volume();
+        model.volumeRight = volume();
         MixerSetVoiceVolume(voice, model.volumeLeft, model.volumeRight);
         size_t fired = 0;
         model.callbackAt = next(frames * 256 + 256);
@@ -667,7 +673,7 @@ TEST_F(MixerCoreTest, MixingMatchesAFrameByFrameModel)
             done += chunk;
         }
         for (uint32_t n = 0; n < 2 * total; ++n)
-            ASSERT_EQ(got[n], expected[n]) << "output value " << n;
+            ASSERT_EQ(got[n], std::clamp(expected[n], -32768, 32767)) << "output value " << n;
         EXPECT_EQ(voice->position, model.position);
         EXPECT_EQ(voice->loopCount, model.loopCount);
         EXPECT_EQ(fired, model.firedAt.size());

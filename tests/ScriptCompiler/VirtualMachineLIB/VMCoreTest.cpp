@@ -555,6 +555,37 @@ TEST_F(MachineTest, NativeThatReentersItsMachineKeepsBothResults)
     EXPECT_EQ(Result(), 131);
 }
 
+// Moves the machine's object variables to larger memory of their own.
+int32_t GrowingNative(const NativeArgumentBlock&)
+{
+    gReentered->ObjectVariables().Resize(0x3000, true);
+    return 0;
+}
+
+// The cells a run reads and writes after a native are those of the block as the native left
+// it, however far it moved.
+TEST_F(MachineTest, VariablesMovedByANativeAreUsedWhereTheyNowLie)
+{
+    ProgramBuilder p;
+    ClassBuilder& c = p.Class("Grow", 0x2000);
+    c.Function("Run", 4)
+        .Op(Q_LOADI, Obj(0), 0, 5)
+        .Op(Q_LOADI, Obj(0x1FF0), 0, 6)
+        .Op(Q_NATIVECALL, 4)
+        .Op(Q_ADDI, Obj(0), Obj(0), Obj(0x1FF0))
+        .Op(Q_LOADI, Vol(0), 0, 100)
+        .Op(Q_ADDI, Obj(0x1FF0), Obj(0), Vol(0))
+        .Op(Q_RETURNVALUE, Obj(0x1FF0));
+    Load(p);
+    InstallNatives({{4, &GrowingNative}});
+    gReentered = vm.get();
+    ASSERT_TRUE(vm->BindClass("Grow"));
+    ASSERT_TRUE(vm->Call("Run"));
+    EXPECT_EQ(Result(), 111);
+    EXPECT_EQ(Variable(0), 11);
+    EXPECT_EQ(Variable(0x1FF0), 111);
+}
+
 SCSerialize* gClearedProgram = nullptr;
 
 int32_t ClearingNative(const NativeArgumentBlock&)

@@ -42,8 +42,8 @@ inline void ShowPictures(MWSprite& sprite, MWFrameHolder& holder,
         frame.offset = offset;
         row->frames.push_back(frame);
     }
-    sprite.rows.clear();
-    sprite.rows.push_back(std::move(row));
+    sprite.rows.Clear();
+    sprite.rows.PushBack(std::move(row));
     sprite.alternateProfile = 0;
     sprite.currentRow = 0;
     sprite.currentFrame = 0;

@@ -86,11 +86,11 @@ inline std::unique_ptr<MWSpriteRow> CodeRow(std::initializer_list<uint16_t> dura
 inline void GiveActionRows(MWSprite& sprite)
 {
     for (uint32_t animation = 0; animation < MWSprite::kAnimationCount; ++animation) {
-        sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.size());
+        sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.Size());
         for (int d = 0; d < 16; ++d) {
             auto row = CodeRow({1, 1, 1}, 1);
             for (MWSpriteFrame& frame : row->frames) frame.step = 4;
-            sprite.rows.push_back(std::move(row));
+            sprite.rows.PushBack(std::move(row));
         }
     }
     sprite.avoidanceEnabled = 0;

@@ -764,7 +764,7 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
         EXPECT_EQ(sprite.standingBox.max, VCGeoPoint2D(4.0f, 4.0f));
         EXPECT_EQ(sprite.lyingBox.min, VCGeoPoint2D(-8.0f, -6.0f));
         EXPECT_EQ(sprite.lyingBox.max, VCGeoPoint2D(8.0f, 6.0f));
-        ASSERT_EQ(sprite.rows.size(), H::Animations().size() * H::kDirections);
+        ASSERT_EQ(sprite.rows.Size(), H::Animations().size() * H::kDirections);
         uint16_t first = 0;
         for (const SampleHumanAnimation& a : H::Animations()) {
             SCOPED_TRACE(a.id);
