@@ -198,119 +198,179 @@ void CloseEndScreen(MWMenuPage& page, VCSurfaceId background)
 
 } // namespace
 
+namespace {
+
+// One run of the mission-end screen: its layout, its input passes and the request a lost
+// mission's buttons leave for the run loop.
+class EndScreenRun {
+public:
+    EndScreenRun(MWMenu& menu, bool won)
+        : m_menu(menu), m_won(won), m_page(menu, won ? "victory" : "defeat"), m_draw(m_page.draw),
+          m_in(m_page.input), m_profile(MWPlayerProfileManager::GetActiveProfile()), m_result(won)
+    {}
+    EndScreenRun(const EndScreenRun&) = delete;
+    EndScreenRun& operator=(const EndScreenRun&) = delete;
+
+    bool Run()
+    {
+        LayOut();
+        RunPasses();
+        CloseEndScreen(m_page, m_background);
+        return m_result;
+    }
+
+private:
+    // ---- layout
+    void LayOut()
+    {
+        if (m_in != nullptr) {
+            m_in->SetCursorShown(0);
+            m_in->SetCursor(MWMenuPage::kMenuCursor, 1);
+        }
+        const uint16_t width = m_draw != nullptr ? m_draw->GetScreenWidth() : 0;
+        const uint16_t height = m_draw != nullptr ? m_draw->GetScreenHeight() : 0;
+        if (m_draw != nullptr) {
+            m_background = m_draw->CreateSurface(width, height, 0);
+            m_draw->Blit(kVCScreenSurfaceId, nullptr, m_background, nullptr, 0);
+            m_menu.TintScreen(m_background, 30, 0.25f);
+        }
+        m_page.PrepareRoot();
+
+        const ClosingTexts closing = ReadClosingTexts();
+        std::string pictureFile;
+        std::u16string title;
+        const VCGeoBoundingBox2D textBox(30.0f, 210.0f, width - 30.0f, m_won ? 370.0f : 350.0f);
+        if (m_won) {
+            if (m_menu.campaign != nullptr) pictureFile = m_menu.campaign->GetCurrentVictoryFile();
+            ClosingText(m_page.resources, closing, 0, title);
+        } else {
+            if (m_menu.campaign != nullptr) pictureFile = m_menu.campaign->GetCurrentDefeatFile();
+            SetupDefeatButtons(m_page, m_buttons, m_background);
+            ClosingText(m_page.resources, closing, closing.victoryCount, title);
+        }
+        if (m_draw != nullptr && m_background != 0)
+            DrawDebriefing(m_page, m_background, pictureFile, title, closing, textBox);
+
+        StartEndInput(m_page, m_background);
+        const MWGameInputTranslator* translator = MWGameInputTranslator::Current();
+        m_quickLoadKey =
+            translator != nullptr ? translator->GetActionKey(kQuickLoadAction) : uint16_t{0};
+    }
+
+    // ---- input
+    void RunPasses()
+    {
+        bool repaint = false;
+        MWSound* sound = MWSound::Get();
+        while (m_page.Running()) {
+            if (!m_page.Focused()) continue;
+            bool quickLoadPressed = false;
+            bool anyPressed = false;
+            ReadPass(quickLoadPressed, anyPressed);
+            if (CheckTaskSwitchKeys(m_page.keys.data())) {
+                if (sound != nullptr) sound->PauseAll();
+                repaint = true;
+                continue;
+            }
+            if (m_page.done) break;
+            if (!m_won && quickLoadPressed && RequestQuickLoad()) break;
+            if (repaint || m_page.lost) {
+                if (repaint && sound != nullptr) sound->ResumeAll();
+                m_page.ui.Redraw();
+                repaint = m_page.lost = false;
+            }
+            if (m_won && anyPressed) {
+                m_result = true;
+                break;
+            }
+            m_page.Update();
+            m_page.Present();
+        }
+    }
+
+    // A press anywhere in the pass's records counts, also one released in the same pass.
+    void ReadPass(bool& quickLoadPressed, bool& anyPressed)
+    {
+        do {
+            for (VCUIEvent* event = m_page.NextInput(); event != nullptr && !m_page.done;
+                 event = event->next)
+                if (event->kind == VCUIEvent::kActivated) Activate(event->source);
+            quickLoadPressed =
+                quickLoadPressed || (m_quickLoadKey != 0 && m_quickLoadKey < m_page.keys.size() &&
+                                     m_page.keys[m_quickLoadKey] != 0);
+            anyPressed = anyPressed || AnyPress(m_page);
+        } while (!m_page.done && m_page.MoreInput());
+    }
+
+    void Activate(const void* source)
+    {
+        if (source == &m_buttons[0]) {
+            LoadOrStay();
+        } else if (source == &m_buttons[1]) {
+            RequestRestart();
+        } else if (source == &m_buttons[2]) {
+            m_result = false;
+            m_page.done = true;
+        }
+    }
+
+    // A save chosen on the load page ends the screen; otherwise the screen is shown again.
+    void LoadOrStay()
+    {
+        if (m_menu.RunLoadPage()) {
+            m_result = m_page.done = true;
+            return;
+        }
+        m_page.ui.Redraw();
+        if (m_in != nullptr) {
+            m_in->ClearEvents();
+            m_page.ui.SetPointerPoint(m_in->GetCursorPoint());
+        }
+    }
+
+    // ---- requests
+    // The run loop restarts the mission from its restart save, or from its level when that save
+    // cannot be read.
+    void RequestRestart()
+    {
+        m_menu.requestMission =
+            static_cast<uint16_t>(m_profile != nullptr ? m_profile->currentMission : 0);
+        m_menu.requestSaveName.clear();
+        m_menu.request = MenuRequestRestart;
+        m_result = m_page.done = true;
+    }
+
+    // The quick-load key loads the profile's quick save when there is one.
+    bool RequestQuickLoad()
+    {
+        if (m_profile == nullptr ||
+            !FileExists(m_profile->GetFilePrefix() + MWQuickSaveGame::kFileName))
+            return false;
+        m_menu.requestMission = static_cast<uint16_t>(m_profile->currentMission);
+        m_menu.requestSaveName = MWQuickSaveGame::kFileName;
+        m_menu.request = MenuRequestLoad;
+        m_result = true;
+        return true;
+    }
+
+    MWMenu& m_menu;
+    const bool m_won;
+    MWMenuPage m_page;
+    VCDrawManager* m_draw;
+    VCThreadedInput* m_in;
+    MWPlayerProfile* m_profile;
+    VCSurfaceId m_background = 0;
+    std::array<EndButton, 3> m_buttons;
+    uint16_t m_quickLoadKey = 0;
+    // Closing the window quits a lost mission; a won one goes on.
+    bool m_result;
+};
+
+} // namespace
+
 bool MWMenu::RunMissionEndScreen(uint32_t victory)
 {
-    const bool won = victory != 0;
-    MWMenuPage page(*this, won ? "victory" : "defeat");
-    VCDrawManager* draw = page.draw;
-    VCThreadedInput* in = page.input;
-    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-    if (in != nullptr) {
-        in->SetCursorShown(0);
-        in->SetCursor(MWMenuPage::kMenuCursor, 1);
-    }
-    const uint16_t width = draw != nullptr ? draw->GetScreenWidth() : 0;
-    const uint16_t height = draw != nullptr ? draw->GetScreenHeight() : 0;
-    VCSurfaceId background = 0;
-    if (draw != nullptr) {
-        background = draw->CreateSurface(width, height, 0);
-        draw->Blit(kVCScreenSurfaceId, nullptr, background, nullptr, 0);
-        TintScreen(background, 30, 0.25f);
-    }
-    page.PrepareRoot();
-
-    const ClosingTexts closing = ReadClosingTexts();
-    std::array<EndButton, 3> buttons;
-    std::string pictureFile;
-    std::u16string title;
-    VCGeoBoundingBox2D textBox(30.0f, 210.0f, width - 30.0f, won ? 370.0f : 350.0f);
-    if (won) {
-        if (campaign != nullptr) pictureFile = campaign->GetCurrentVictoryFile();
-        ClosingText(page.resources, closing, 0, title);
-    } else {
-        if (campaign != nullptr) pictureFile = campaign->GetCurrentDefeatFile();
-        SetupDefeatButtons(page, buttons, background);
-        ClosingText(page.resources, closing, closing.victoryCount, title);
-    }
-
-    if (draw != nullptr && background != 0)
-        DrawDebriefing(page, background, pictureFile, title, closing, textBox);
-
-    StartEndInput(page, background);
-    const MWGameInputTranslator* translator = MWGameInputTranslator::Current();
-    const uint16_t quickLoadKey =
-        translator != nullptr ? translator->GetActionKey(kQuickLoadAction) : uint16_t{0};
-
-    // Closing the window quits a lost mission; a won one goes on.
-    bool result = won;
-    bool repaint = false;
-    MWSound* sound = MWSound::Get();
-    while (page.Running()) {
-        if (!page.Focused()) continue;
-        // A press anywhere in the pass's records counts, also one released in the same pass.
-        bool quickLoadPressed = false;
-        bool anyPressed = false;
-        do {
-            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
-                 event = event->next) {
-                if (event->kind != VCUIEvent::kActivated) continue;
-                if (event->source == &buttons[0]) {
-                    if (RunLoadPage()) {
-                        result = page.done = true;
-                    } else {
-                        page.ui.Redraw();
-                        if (in != nullptr) {
-                            in->ClearEvents();
-                            page.ui.SetPointerPoint(in->GetCursorPoint());
-                        }
-                    }
-                } else if (event->source == &buttons[1]) {
-                    // The run loop restarts the mission from its restart save, or from its level
-                    // when that save cannot be read.
-                    requestMission =
-                        static_cast<uint16_t>(profile != nullptr ? profile->currentMission : 0);
-                    requestSaveName.clear();
-                    request = MenuRequestRestart;
-                    result = page.done = true;
-                } else if (event->source == &buttons[2]) {
-                    result = false;
-                    page.done = true;
-                }
-            }
-            quickLoadPressed =
-                quickLoadPressed || (quickLoadKey != 0 && quickLoadKey < page.keys.size() &&
-                                     page.keys[quickLoadKey] != 0);
-            anyPressed = anyPressed || AnyPress(page);
-        } while (!page.done && page.MoreInput());
-        if (CheckTaskSwitchKeys(page.keys.data())) {
-            if (sound != nullptr) sound->PauseAll();
-            repaint = true;
-            continue;
-        }
-        if (page.done) break;
-        if (!won && profile != nullptr && quickLoadPressed &&
-            FileExists(profile->GetFilePrefix() + MWQuickSaveGame::kFileName)) {
-            requestMission = static_cast<uint16_t>(profile->currentMission);
-            requestSaveName = MWQuickSaveGame::kFileName;
-            request = MenuRequestLoad;
-            result = true;
-            break;
-        }
-        if (repaint || page.lost) {
-            if (repaint && sound != nullptr) sound->ResumeAll();
-            page.ui.Redraw();
-            repaint = page.lost = false;
-        }
-        if (won && anyPressed) {
-            result = true;
-            break;
-        }
-        page.Update();
-        page.Present();
-    }
-
-    CloseEndScreen(page, background);
-    return result;
+    return EndScreenRun(*this, victory != 0).Run();
 }
 
 bool MWMenu::RunPauseScreen(uint16_t pauseKey)

@@ -186,6 +186,135 @@ std::u16string SetName(const MWMenuPage& page, uint16_t setIndex)
     return {};
 }
 
+// One run of the key page over a working copy of the active keys: its layout, its input passes
+// and the keys it leaves in the profile.
+class KeyConfigRun {
+public:
+    KeyConfigRun(MWMenu& menu, MWPlayerProfile& profile, MWKeyConfig& working)
+        : m_menu(menu), m_profile(profile), m_working(working), m_page(menu, "keys"),
+          m_list(m_page.resources, MWMenuPage::kTextGroup, kFirstActionText)
+    {}
+    KeyConfigRun(const KeyConfigRun&) = delete;
+    KeyConfigRun& operator=(const KeyConfigRun&) = delete;
+
+    void Run()
+    {
+        LayOut();
+        RunPasses();
+        if (m_page.draw != nullptr && m_cleanArea != 0) m_page.draw->DeleteSurface(m_cleanArea);
+        m_page.Close(m_background);
+    }
+
+private:
+    // ---- layout
+    void LayOut()
+    {
+        m_page.PrepareRoot();
+        VCFontRenderer* lines[3];
+        for (int i = 0; i < 3; ++i) lines[i] = m_page.LoadFont(MWMenuPage::kListFonts[i]);
+        m_entries = m_page.LoadFont(MWMenuPage::kEntriesFont);
+        m_background = m_menu.LoadBackgroundResource(kKeysBackground);
+        m_page.ShowBackground(m_background);
+        KeepMessageArea();
+        SetupButtons(m_buttons, m_page, 299, 15);
+        m_list.Setup(u"", MWMenuPage::Place(25, 12, 449, 468), 0, kListPicture);
+        m_list.renderer.SetFonts(lines[2], lines[1], lines[0]);
+        m_page.window.AddFocusable(&m_list);
+        m_list.SetKeyConfig(&m_working);
+        StartLoop(m_page);
+    }
+
+    // The message area as the background shows it, to draw the set's name on afresh.
+    void KeepMessageArea()
+    {
+        m_messageBox = MWMenuPage::Place(460, 12, 630, 400);
+        if (m_page.draw == nullptr || m_background == 0) return;
+        m_cleanArea = m_page.draw->CreateSurface(
+            static_cast<uint16_t>(m_messageBox.max.x - m_messageBox.min.x),
+            static_cast<uint16_t>(m_messageBox.max.y - m_messageBox.min.y), 0);
+        m_page.draw->Blit(m_background, &m_messageBox, m_cleanArea, nullptr, 0);
+    }
+
+    // ---- input
+    void RunPasses()
+    {
+        while (m_page.Running()) {
+            if (!m_page.Focused()) continue;
+            do {
+                for (VCUIEvent* event = m_page.NextInput(); event != nullptr && !m_page.done;
+                     event = event->next)
+                    HandleEvent(*event);
+            } while (!m_page.done && m_page.MoreInput());
+            if (m_page.done || !m_page.ReadyToDraw()) continue;
+            DrawSetName();
+            m_page.Update();
+            m_page.Present();
+        }
+    }
+
+    void HandleEvent(const VCUIEvent& event)
+    {
+        if (event.source == &m_list && event.kind == VCUIEvent::kEditEnded) {
+            m_working.setIndex = MWKeyConfig::kUnnamedSet;
+            return;
+        }
+        if (event.kind != VCUIEvent::kActivated) return;
+        switch (ButtonOf(m_buttons, event)) {
+        case 0: Accept(); break;
+        case 1:
+        case 2:
+            m_working.LoadKeySet(static_cast<uint32_t>(ButtonOf(m_buttons, event) - 1));
+            Refresh();
+            break;
+        case 3:
+            m_working.CopyFrom(m_profile.customKeys);
+            m_working.setIndex = MWKeyConfig::kCustomSet;
+            Refresh();
+            break;
+        case 4: m_page.done = true; break;
+        default: break;
+        }
+    }
+
+    // Another set shown: its bindings, no change made yet.
+    void Refresh()
+    {
+        m_list.Rebuild();
+        m_list.changed = 0;
+    }
+
+    void DrawSetName()
+    {
+        if (m_page.draw == nullptr || m_cleanArea == 0) return;
+        m_page.draw->Blit(m_cleanArea, nullptr, kVCScreenSurfaceId, &m_messageBox, 0);
+        m_entries->DrawTextInBox(SetName(m_page, m_working.setIndex), kVCScreenSurfaceId,
+                                 m_messageBox, 1, 0);
+    }
+
+    // ---- what the page leaves: edited keys become the custom set, and the keys shown the
+    // active ones
+    void Accept()
+    {
+        if (m_list.changed != 0) {
+            m_working.setIndex = MWKeyConfig::kCustomSet;
+            m_profile.customKeys.CopyFrom(m_working);
+        }
+        m_profile.activeKeys.CopyFrom(m_working);
+        m_page.done = true;
+    }
+
+    MWMenu& m_menu;
+    MWPlayerProfile& m_profile;
+    MWKeyConfig& m_working;
+    MWMenuPage m_page;
+    VCFontRenderer* m_entries = nullptr;
+    VCSurfaceId m_background = 0;
+    VCGeoBoundingBox2D m_messageBox;
+    VCSurfaceId m_cleanArea = 0;
+    std::array<OptionButton, 5> m_buttons;
+    MWWidgetKeyConfigListBox m_list;
+};
+
 } // namespace
 
 bool MWMenu::RunKeyConfigPage()
@@ -194,81 +323,7 @@ bool MWMenu::RunKeyConfigPage()
     if (profile == nullptr) return false;
     MWKeyConfig working;
     working.CopyFrom(profile->activeKeys);
-    MWMenuPage page(*this, "keys");
-    page.PrepareRoot();
-    VCFontRenderer* lines[3];
-    for (int i = 0; i < 3; ++i) lines[i] = page.LoadFont(MWMenuPage::kListFonts[i]);
-    VCFontRenderer* entries = page.LoadFont(MWMenuPage::kEntriesFont);
-    const VCSurfaceId background = LoadBackgroundResource(kKeysBackground);
-    page.ShowBackground(background);
-    // The message area as the background shows it, to draw the set's name on afresh.
-    const VCGeoBoundingBox2D messageBox = MWMenuPage::Place(460, 12, 630, 400);
-    VCSurfaceId cleanArea = 0;
-    if (page.draw != nullptr && background != 0) {
-        cleanArea =
-            page.draw->CreateSurface(static_cast<uint16_t>(messageBox.max.x - messageBox.min.x),
-                                     static_cast<uint16_t>(messageBox.max.y - messageBox.min.y), 0);
-        page.draw->Blit(background, &messageBox, cleanArea, nullptr, 0);
-    }
-    std::array<OptionButton, 5> buttons;
-    SetupButtons(buttons, page, 299, 15);
-    MWWidgetKeyConfigListBox list(page.resources, MWMenuPage::kTextGroup, kFirstActionText);
-    list.Setup(u"", MWMenuPage::Place(25, 12, 449, 468), 0, kListPicture);
-    list.renderer.SetFonts(lines[2], lines[1], lines[0]);
-    page.window.AddFocusable(&list);
-    list.SetKeyConfig(&working);
-    StartLoop(page);
-
-    // Another set shown: its bindings, no change made yet.
-    auto refresh = [&] {
-        list.Rebuild();
-        list.changed = 0;
-    };
-    while (page.Running()) {
-        if (!page.Focused()) continue;
-        do {
-            for (VCUIEvent* event = page.NextInput(); event != nullptr && !page.done;
-                 event = event->next) {
-                if (event->source == &list && event->kind == VCUIEvent::kEditEnded) {
-                    working.setIndex = MWKeyConfig::kUnnamedSet;
-                    continue;
-                }
-                if (event->kind != VCUIEvent::kActivated) continue;
-                switch (ButtonOf(buttons, *event)) {
-                case 0:
-                    if (list.changed != 0) {
-                        working.setIndex = MWKeyConfig::kCustomSet;
-                        profile->customKeys.CopyFrom(working);
-                    }
-                    profile->activeKeys.CopyFrom(working);
-                    page.done = true;
-                    break;
-                case 1:
-                case 2:
-                    working.LoadKeySet(static_cast<uint32_t>(ButtonOf(buttons, *event) - 1));
-                    refresh();
-                    break;
-                case 3:
-                    working.CopyFrom(profile->customKeys);
-                    working.setIndex = MWKeyConfig::kCustomSet;
-                    refresh();
-                    break;
-                case 4: page.done = true; break;
-                default: break;
-                }
-            }
-        } while (!page.done && page.MoreInput());
-        if (page.done || !page.ReadyToDraw()) continue;
-        if (page.draw != nullptr && cleanArea != 0) {
-            page.draw->Blit(cleanArea, nullptr, kVCScreenSurfaceId, &messageBox, 0);
-            entries->DrawTextInBox(SetName(page, working.setIndex), kVCScreenSurfaceId, messageBox,
-                                   1, 0);
-        }
-        page.Update();
-        page.Present();
-    }
-    if (page.draw != nullptr && cleanArea != 0) page.draw->DeleteSurface(cleanArea);
-    page.Close(background);
+    KeyConfigRun(*this, *profile, working).Run();
     return false;
 }
 

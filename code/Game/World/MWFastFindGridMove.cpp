@@ -198,69 +198,124 @@ bool MWFastFindGrid::CanMoveStraightAmongMobiles(const VCGeoPoint2D& start,
     return SweepBox(start, goal, layer, halfExtents, true);
 }
 
-bool MWFastFindGrid::SweepBox(const VCGeoPoint2D& a, const VCGeoPoint2D& b, uint16_t layer,
-                              const VCGeoPoint2D& halfExtents, bool withMobiles) const
+namespace {
+
+// The two long edges of the quadrilateral a box sweeps on a straight move, and the box the walls
+// are gathered in.
+struct SweptQuad {
+    VCGeoSegment2D s1, s2;
+    VCGeoBoundingBox2D query;
+};
+
+// A corner of the box (half extents hx, hy) around p, on the side sx, sy.
+inline VCGeoPoint2D SweepCorner(const VCGeoPoint2D& p, float sx, float sy, float hx, float hy)
 {
-    if (a == b) return true;
-    // The body is tested one unit smaller on each side.
+    return VCGeoPoint2D(p.x + sx * hx, p.y + sy * hy);
+}
+
+inline VCGeoBoundingBox2D SweepBoundsOf(const VCGeoPoint2D& p, const VCGeoPoint2D& q)
+{
+    return VCGeoBoundingBox2D(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                              std::max(p.y, q.y));
+}
+
+// A horizontal move sweeps a rectangle shifted one unit towards -x.
+inline void SweepAlongX(SweptQuad& quad, const VCGeoPoint2D& a, const VCGeoPoint2D& b, float dx,
+                        float hx, float hy)
+{
+    if (dx > 0.0f) {
+        quad.s1 = {{a.x - hx - 1.0f, a.y - hy}, {b.x + hx - 1.0f, b.y - hy}};
+        quad.s2 = {{b.x + hx - 1.0f, b.y + hy}, {a.x - hx - 1.0f, a.y + hy}};
+    } else {
+        quad.s1 = {{b.x - hx - 1.0f, b.y - hy}, {a.x + hx - 1.0f, a.y - hy}};
+        quad.s2 = {{a.x + hx - 1.0f, a.y + hy}, {b.x - hx - 1.0f, b.y + hy}};
+    }
+    quad.query = SweepBoundsOf(quad.s1.p0, quad.s2.p0);
+}
+
+inline void SweepAlongY(SweptQuad& quad, const VCGeoPoint2D& a, const VCGeoPoint2D& b, float dy,
+                        float hx, float hy)
+{
+    if (dy > 0.0f) {
+        quad.s1 = {SweepCorner(a, 1, -1, hx, hy), SweepCorner(b, 1, 1, hx, hy)};
+        quad.s2 = {SweepCorner(b, -1, 1, hx, hy), SweepCorner(a, -1, -1, hx, hy)};
+        quad.query = SweepBoundsOf(SweepCorner(a, -1, -1, hx, hy), SweepCorner(b, 1, 1, hx, hy));
+    } else {
+        quad.s1 = {SweepCorner(a, -1, 1, hx, hy), SweepCorner(b, -1, -1, hx, hy)};
+        quad.s2 = {SweepCorner(b, 1, -1, hx, hy), SweepCorner(a, 1, 1, hx, hy)};
+        quad.query = SweepBoundsOf(SweepCorner(a, 1, 1, hx, hy), SweepCorner(b, -1, -1, hx, hy));
+    }
+}
+
+inline void SweepDiagonally(SweptQuad& quad, const VCGeoPoint2D& a, const VCGeoPoint2D& b, float dx,
+                            float dy, float hx, float hy)
+{
+    if (dx > 0.0f) {
+        if (dy > 0.0f) {
+            quad.s1 = {SweepCorner(a, 1, -1, hx, hy), SweepCorner(b, 1, -1, hx, hy)};
+            quad.s2 = {SweepCorner(b, -1, 1, hx, hy), SweepCorner(a, -1, 1, hx, hy)};
+            quad.query =
+                SweepBoundsOf(SweepCorner(a, -1, -1, hx, hy), SweepCorner(b, 1, 1, hx, hy));
+        } else {
+            quad.s1 = {SweepCorner(a, -1, -1, hx, hy), SweepCorner(b, -1, -1, hx, hy)};
+            quad.s2 = {SweepCorner(b, 1, 1, hx, hy), SweepCorner(a, 1, 1, hx, hy)};
+            quad.query =
+                SweepBoundsOf(SweepCorner(a, -1, 1, hx, hy), SweepCorner(b, 1, -1, hx, hy));
+        }
+    } else if (dy < 0.0f) {
+        quad.s1 = {SweepCorner(b, 1, -1, hx, hy), SweepCorner(a, 1, -1, hx, hy)};
+        quad.s2 = {SweepCorner(a, -1, 1, hx, hy), SweepCorner(b, -1, 1, hx, hy)};
+        quad.query = SweepBoundsOf(SweepCorner(b, -1, -1, hx, hy), SweepCorner(a, 1, 1, hx, hy));
+    } else {
+        quad.s1 = {SweepCorner(b, -1, -1, hx, hy), SweepCorner(a, -1, -1, hx, hy)};
+        quad.s2 = {SweepCorner(a, 1, 1, hx, hy), SweepCorner(b, 1, 1, hx, hy)};
+        quad.query = SweepBoundsOf(SweepCorner(b, -1, 1, hx, hy), SweepCorner(a, 1, -1, hx, hy));
+    }
+}
+
+// The body is tested one unit smaller on each side.
+inline SweptQuad SweepQuadOf(const VCGeoPoint2D& a, const VCGeoPoint2D& b,
+                             const VCGeoPoint2D& halfExtents)
+{
     const float hx = halfExtents.x - 1.0f;
     const float hy = halfExtents.y - 1.0f;
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
-    auto at = [&](const VCGeoPoint2D& p, float sx, float sy) {
-        return VCGeoPoint2D(p.x + sx * hx, p.y + sy * hy);
-    };
-    auto boxOf = [](const VCGeoPoint2D& p, const VCGeoPoint2D& q) {
-        return VCGeoBoundingBox2D(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                                  std::max(p.y, q.y));
-    };
-    VCGeoSegment2D s1, s2;
-    VCGeoBoundingBox2D query;
-    if (dy == 0.0f) {
-        // A horizontal move sweeps a rectangle shifted one unit towards -x.
-        if (dx > 0.0f) {
-            s1 = {{a.x - hx - 1.0f, a.y - hy}, {b.x + hx - 1.0f, b.y - hy}};
-            s2 = {{b.x + hx - 1.0f, b.y + hy}, {a.x - hx - 1.0f, a.y + hy}};
-        } else {
-            s1 = {{b.x - hx - 1.0f, b.y - hy}, {a.x + hx - 1.0f, a.y - hy}};
-            s2 = {{a.x + hx - 1.0f, a.y + hy}, {b.x - hx - 1.0f, b.y + hy}};
-        }
-        query = boxOf(s1.p0, s2.p0);
-    } else if (dx == 0.0f) {
-        if (dy > 0.0f) {
-            s1 = {at(a, 1, -1), at(b, 1, 1)};
-            s2 = {at(b, -1, 1), at(a, -1, -1)};
-            query = boxOf(at(a, -1, -1), at(b, 1, 1));
-        } else {
-            s1 = {at(a, -1, 1), at(b, -1, -1)};
-            s2 = {at(b, 1, -1), at(a, 1, 1)};
-            query = boxOf(at(a, 1, 1), at(b, -1, -1));
-        }
-    } else if (dx > 0.0f) {
-        if (dy > 0.0f) {
-            s1 = {at(a, 1, -1), at(b, 1, -1)};
-            s2 = {at(b, -1, 1), at(a, -1, 1)};
-            query = boxOf(at(a, -1, -1), at(b, 1, 1));
-        } else {
-            s1 = {at(a, -1, -1), at(b, -1, -1)};
-            s2 = {at(b, 1, 1), at(a, 1, 1)};
-            query = boxOf(at(a, -1, 1), at(b, 1, -1));
-        }
-    } else {
-        if (dy < 0.0f) {
-            s1 = {at(b, 1, -1), at(a, 1, -1)};
-            s2 = {at(a, -1, 1), at(b, -1, 1)};
-            query = boxOf(at(b, -1, -1), at(a, 1, 1));
-        } else {
-            s1 = {at(b, -1, -1), at(a, -1, -1)};
-            s2 = {at(a, 1, 1), at(b, 1, 1)};
-            query = boxOf(at(b, -1, 1), at(a, 1, -1));
-        }
+    SweptQuad quad;
+    if (dy == 0.0f)
+        SweepAlongX(quad, a, b, dx, hx, hy);
+    else if (dx == 0.0f)
+        SweepAlongY(quad, a, b, dy, hx, hy);
+    else
+        SweepDiagonally(quad, a, b, dx, dy, hx, hy);
+    return quad;
+}
+
+// A point on the inner side of all four edges of the quadrilateral.
+inline bool InsideSweptQuad(const VCGeoPoint2D (&corners)[4], const VCGeoPoint2D& p0)
+{
+    bool inside = true;
+    for (int k = 0; k < 4 && inside; ++k) {
+        const VCGeoPoint2D& from = corners[k];
+        const VCGeoPoint2D& to = corners[(k + 1) % 4];
+        inside = to.VectorFrom(from).Cross(p0.VectorFrom(from)) > 0.0f;
     }
+    return inside;
+}
+
+} // namespace
+
+bool MWFastFindGrid::SweepBox(const VCGeoPoint2D& a, const VCGeoPoint2D& b, uint16_t layer,
+                              const VCGeoPoint2D& halfExtents, bool withMobiles) const
+{
+    if (a == b) return true;
+    const SweptQuad quad = SweepQuadOf(a, b, halfExtents);
+    const VCGeoSegment2D& s1 = quad.s1;
+    const VCGeoSegment2D& s2 = quad.s2;
 
     CursorList<MWLine*> walls;
-    GatherLinesInBox(walls, layer, query, kWallMask);
-    if (withMobiles) GatherMobileLinesInBox(walls, layer, query);
+    GatherLinesInBox(walls, layer, quad.query, kWallMask);
+    if (withMobiles) GatherMobileLinesInBox(walls, layer, quad.query);
     if (walls.IsEmpty()) return true;
     const int32_t count = static_cast<int32_t>(walls.GetCount());
     for (int32_t i = 0; i < count; ++i) {
@@ -270,16 +325,8 @@ bool MWFastFindGrid::SweepBox(const VCGeoPoint2D& a, const VCGeoPoint2D& b, uint
     // A wall wholly inside the swept quadrilateral: its first end lies on the inner side of
     // all four edges.
     const VCGeoPoint2D corners[4] = {s1.p0, s1.p1, s2.p0, s2.p1};
-    for (int32_t i = 0; i < count; ++i) {
-        const VCGeoPoint2D& p0 = (*walls.GetAt(i))->p0;
-        bool inside = true;
-        for (int k = 0; k < 4 && inside; ++k) {
-            const VCGeoPoint2D& from = corners[k];
-            const VCGeoPoint2D& to = corners[(k + 1) % 4];
-            inside = to.VectorFrom(from).Cross(p0.VectorFrom(from)) > 0.0f;
-        }
-        if (inside) return false;
-    }
+    for (int32_t i = 0; i < count; ++i)
+        if (InsideSweptQuad(corners, (*walls.GetAt(i))->p0)) return false;
     return true;
 }
 

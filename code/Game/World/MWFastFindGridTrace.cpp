@@ -261,6 +261,94 @@ bool OutsideForHeights(const VCGeoPoint2D& point, int columns, int rows)
            y >= rows * MWFastFindGrid::kCellSize;
 }
 
+// The ray's height line along its main axis, and the way it runs on the map.
+inline RayLine RayLineOf(const MWVector3D& start, const MWVector3D& end, RayDirection& direction)
+{
+    const float dx = end.x - start.x;
+    const float dy = end.y - start.y;
+    RayLine ray;
+    if (std::fabs(dx) > std::fabs(dy)) {
+        ray.alongX = true;
+        direction = dx <= 0.0f ? RayDirection::MinusX : RayDirection::PlusX;
+        ray.m = (end.z - start.z) / dx;
+        ray.n = start.z - start.x * ray.m;
+    } else {
+        ray.alongX = false;
+        direction = dy > 0.0f ? RayDirection::PlusY : RayDirection::MinusY;
+        ray.m = (end.z - start.z) / dy;
+        ray.n = start.z - start.y * ray.m;
+    }
+    return ray;
+}
+
+// The gathered obstacles whose boxes the segment crosses, in groups of overlapping boxes.
+inline std::vector<RayCluster> ClusterRayObstacles(CursorList<MWSightObstacle*>& gathered,
+                                                   const VCGeoSegment2D& segment)
+{
+    std::vector<RayCluster> clusters;
+    const int32_t count = static_cast<int32_t>(gathered.GetCount());
+    for (int32_t i = 0; i < count; ++i) {
+        MWSightObstacle* candidate = *gathered.GetAt(i);
+        if (!candidate->groundBox.IntersectsSegment(segment)) continue;
+        RayCluster* joined = nullptr;
+        for (RayCluster& cluster : clusters)
+            if (cluster.box.Intersects(candidate->groundBox)) {
+                joined = &cluster;
+                break;
+            }
+        if (joined == nullptr) {
+            clusters.push_back({candidate->groundBox, {}});
+            joined = &clusters.back();
+        } else {
+            joined->box.IncludeBox(candidate->groundBox);
+        }
+        joined->obstacles.push_back(candidate);
+    }
+    return clusters;
+}
+
+// The clusters in the order the ray meets them.
+inline void SortRayClusters(std::vector<RayCluster>& clusters, RayDirection direction)
+{
+    for (size_t pass = clusters.size(); pass > 1; --pass) {
+        bool swapped = false;
+        for (size_t i = 0; i + 1 < pass; ++i)
+            if (ComesAfter(clusters[i], clusters[i + 1], direction)) {
+                std::swap(clusters[i], clusters[i + 1]);
+                swapped = true;
+            }
+        if (!swapped) break;
+    }
+}
+
+// The hits of the first cluster the ray hits anything in.
+inline void CollectFirstClusterHits(const std::vector<RayCluster>& clusters,
+                                    const MWVector3D& start, const MWVector3D& end,
+                                    const VCGeoSegment2D& segment, const RayLine& ray,
+                                    std::vector<RayHit>& hits)
+{
+    for (const RayCluster& cluster : clusters) {
+        for (MWSightObstacle* candidate : cluster.obstacles)
+            CollectRayHits(*candidate, start, end, segment, ray, hits);
+        if (!hits.empty()) break;
+    }
+}
+
+// The nearest hit, whatever its distance; the earliest among equals.
+inline const RayHit& NearestRayHit(const std::vector<RayHit>& hits, const MWVector3D& start)
+{
+    const RayHit* nearest = &hits.front();
+    float best = SquaredDistance(start, nearest->point);
+    for (const RayHit& candidate : hits) {
+        const float distance = SquaredDistance(start, candidate.point);
+        if (distance < best) {
+            best = distance;
+            nearest = &candidate;
+        }
+    }
+    return *nearest;
+}
+
 } // namespace
 
 // ---- Sight and ray tests
@@ -327,73 +415,19 @@ bool MWFastFindGrid::Trace(const MWVector3D& start, const MWVector3D& end, MWVec
     GatherSightObstaclesAlongSegment(gathered, 0, segment, kindMask);
     if (gathered.IsEmpty() && start.z >= 0.0f && end.z >= 0.0f) return true;
 
-    const float dx = end.x - start.x;
-    const float dy = end.y - start.y;
-    RayLine ray;
     RayDirection direction;
-    if (std::fabs(dx) > std::fabs(dy)) {
-        ray.alongX = true;
-        direction = dx <= 0.0f ? RayDirection::MinusX : RayDirection::PlusX;
-        ray.m = (end.z - start.z) / dx;
-        ray.n = start.z - start.x * ray.m;
-    } else {
-        ray.alongX = false;
-        direction = dy > 0.0f ? RayDirection::PlusY : RayDirection::MinusY;
-        ray.m = (end.z - start.z) / dy;
-        ray.n = start.z - start.y * ray.m;
-    }
+    const RayLine ray = RayLineOf(start, end, direction);
     const RayHit ground{ray.GroundPoint(start, end), nullptr, 1, MWVector3D(0.0f, 0.0f, 1.0f)};
     if (gathered.IsEmpty()) return report(ground);
 
-    std::vector<RayCluster> clusters;
-    const int32_t count = static_cast<int32_t>(gathered.GetCount());
-    for (int32_t i = 0; i < count; ++i) {
-        MWSightObstacle* candidate = *gathered.GetAt(i);
-        if (!candidate->groundBox.IntersectsSegment(segment)) continue;
-        RayCluster* joined = nullptr;
-        for (RayCluster& cluster : clusters)
-            if (cluster.box.Intersects(candidate->groundBox)) {
-                joined = &cluster;
-                break;
-            }
-        if (joined == nullptr) {
-            clusters.push_back({candidate->groundBox, {}});
-            joined = &clusters.back();
-        } else {
-            joined->box.IncludeBox(candidate->groundBox);
-        }
-        joined->obstacles.push_back(candidate);
-    }
-    for (size_t pass = clusters.size(); pass > 1; --pass) {
-        bool swapped = false;
-        for (size_t i = 0; i + 1 < pass; ++i)
-            if (ComesAfter(clusters[i], clusters[i + 1], direction)) {
-                std::swap(clusters[i], clusters[i + 1]);
-                swapped = true;
-            }
-        if (!swapped) break;
-    }
-
+    std::vector<RayCluster> clusters = ClusterRayObstacles(gathered, segment);
+    SortRayClusters(clusters, direction);
     std::vector<RayHit> hits;
-    for (const RayCluster& cluster : clusters) {
-        for (MWSightObstacle* candidate : cluster.obstacles)
-            CollectRayHits(*candidate, start, end, segment, ray, hits);
-        if (!hits.empty()) break;
-    }
+    CollectFirstClusterHits(clusters, start, end, segment, ray, hits);
     if ((start.z >= 0.0f && end.z < 0.0f) || (start.z < 0.0f && end.z >= 0.0f))
         hits.push_back(ground);
     if (hits.empty()) return true;
-    // The nearest hit, whatever its distance; the earliest among equals.
-    const RayHit* nearest = &hits.front();
-    float best = SquaredDistance(start, nearest->point);
-    for (const RayHit& candidate : hits) {
-        const float distance = SquaredDistance(start, candidate.point);
-        if (distance < best) {
-            best = distance;
-            nearest = &candidate;
-        }
-    }
-    return report(*nearest);
+    return report(NearestRayHit(hits, start));
 }
 
 bool MWFastFindGrid::FindFloorBelow(const MWVector3D& p, float minimum, MWVector3D& out,
