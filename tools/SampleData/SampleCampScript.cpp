@@ -1,5 +1,7 @@
 #include "SampleData/SampleCampScript.h"
 
+#include "SampleData/SampleScriptEmitter.h"
+
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
@@ -18,43 +20,9 @@ constexpr uint16_t kAddObjective = 180;
 // GetProperty's health.
 constexpr int32_t kHealthProperty = 10;
 
-constexpr uint16_t Cell(uint16_t at) { return VMInstructionSet::kAreaVolatile | at; }
+using Emitter = SampleScriptEmitter;
 
-// A function's frame: four cells of four bytes.
-constexpr int32_t kFrameBytes = 16;
-
-class Emitter {
-public:
-    explicit Emitter(ClassInformations& owner) : c(owner) {}
-
-    void Begin(const char* name)
-    {
-        c.AddFunction(name, c.NbOfQuads(), kFrameBytes);
-        Op(Q_FUNCTION, kFrameBytes);
-    }
-    void Op(uint8_t op, uint32_t a = 0, uint16_t b = 0, uint32_t value = 0)
-    {
-        c.quads.push_back(VMQuad::Make(op, a, b, value));
-    }
-    void Load(uint16_t cell, int32_t value) { Op(Q_LOADI, cell, 0, static_cast<uint32_t>(value)); }
-    void Answer(int32_t value)
-    {
-        Load(Cell(0), value);
-        Op(Q_RETURNVALUE, Cell(0));
-    }
-    // result = native(params...).
-    void Call(uint16_t slot, std::initializer_list<uint16_t> params, uint16_t result)
-    {
-        for (uint16_t param : params) Op(Q_NATIVEPARAM, param);
-        Op(Q_NATIVECALL, slot);
-        Op(Q_NATIVEGETRETURN, result);
-    }
-    uint32_t Here() const { return static_cast<uint32_t>(c.quads.size()); }
-    VMQuad& At(uint32_t index) { return c.quads[index]; }
-
-private:
-    ClassInformations& c;
-};
+constexpr uint16_t Cell(uint16_t at) { return Emitter::Cell(at); }
 
 // Answers lost when the member's health (cell 4 holds his handle) is 0 or less; goes on past
 // it otherwise.
@@ -65,9 +33,7 @@ void LostIfDown(Emitter& e, uint16_t getter)
     e.Call(kGetProperty, {Cell(4), Cell(8)}, Cell(12));
     e.Load(Cell(8), 0);
     e.Op(Q_GTI, Cell(12), Cell(12), Cell(8));
-    // Standing: past the answer's two quads.
-    e.Op(Q_IFNOTZERO, Cell(12), 0, e.Here() + 3);
-    e.Answer(SampleCampScript::kLost);
+    e.AnswerIfZero(Cell(12), SampleCampScript::kLost);
 }
 
 void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
@@ -81,8 +47,7 @@ void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
     e.Load(Cell(0), prisoner);
     e.Call(kGetActorById, {Cell(0)}, Cell(8));
     e.Call(kIsCharacterInside, {Cell(8), Cell(4)}, Cell(12));
-    e.Op(Q_IFNOTZERO, Cell(12), 0, e.Here() + 3);
-    e.Answer(SampleCampScript::kWon);
+    e.AnswerIfZero(Cell(12), SampleCampScript::kWon);
     e.Answer(SampleCampScript::kGoOn);
 }
 
@@ -96,8 +61,7 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t camp)
     Emitter e(startUp);
     e.Begin("Initialize");
     e.Load(Cell(0), 0);
-    e.Op(Q_NATIVEPARAM, Cell(0));
-    e.Op(Q_NATIVECALL, kAddObjective);
+    e.Call(kAddObjective, {Cell(0)});
     e.Answer(kGoOn);
     for (const char* quiet : {"Briefing", "HourGlass"}) {
         e.Begin(quiet);

@@ -30,6 +30,7 @@
 #include "World/MWSectorMotionArea.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/RecordedPlayFixture.h"
 #include "support/ReportCollector.h"
 
 #include <gtest/gtest.h>
@@ -55,24 +56,9 @@ uint32_t CampU32(const std::vector<uint8_t>& b, size_t at)
 
 VCGeoPoint2D At(LevelPoint p) { return VCGeoPoint2D(p.x, p.y); }
 
-class SampleCampMissionTest : public MissionRunFixture {
+class SampleCampMissionTest : public SampleMissionFixture {
 protected:
-    void SetUp() override
-    {
-        EnterScratchFolder("samplecamp_");
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
-    }
-    void TearDown() override
-    {
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
-        MissionRunFixture::TearDown();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSampleWorld("samplecamp_")); }
 
     static std::vector<MWElementActorNPCVillain*> Soldiers(MWEngine& world)
     {
@@ -88,8 +74,6 @@ protected:
             if (auto* civilian = dynamic_cast<MWElementActorNPCCivilian*>(npc)) return civilian;
         return nullptr;
     }
-
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace)

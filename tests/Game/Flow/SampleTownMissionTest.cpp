@@ -32,6 +32,7 @@
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorShadow.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/RecordedPlayFixture.h"
 #include "support/Flow/TownVictoryOrders.h"
 #include "support/ReportCollector.h"
 #include "support/UI/MenuScript.h"
@@ -54,24 +55,9 @@ uint32_t TownU32(const std::vector<uint8_t>& b, size_t at)
 
 VCGeoPoint2D TownPoint(LevelPoint p) { return VCGeoPoint2D(p.x, p.y); }
 
-class SampleTownMissionTest : public MissionRunFixture {
+class SampleTownMissionTest : public SampleMissionFixture {
 protected:
-    void SetUp() override
-    {
-        EnterScratchFolder("sampletown_");
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
-    }
-    void TearDown() override
-    {
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
-        MissionRunFixture::TearDown();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSampleWorld("sampletown_")); }
 
     template <class T>
     static std::vector<T*> All(MWEngine& world)
@@ -89,8 +75,6 @@ protected:
     {
         return TownVictoryOrders::Villain(world);
     }
-
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleTownMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace)
