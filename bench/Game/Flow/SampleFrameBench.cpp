@@ -22,6 +22,7 @@
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
 #include "support/SampleBenchFolder.h"
+#include "support/SampleRunLoop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,12 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-uint32_t gFakeNow = 0;
-// Every reading is 40 ms on: the pacing never waits.
-uint32_t JumpingNow() { return gFakeNow += 40; }
-void NoSleep(uint32_t) {}
-const GameClock kNoWait{JumpingNow, NoSleep};
 
 const uint32_t kWarmFrames = BenchCount(20u);
 const uint32_t kFrames = BenchCount(400u, 2u);
@@ -62,15 +57,11 @@ int main()
     // The pointer rests at the screen's centre, where it scrolls nothing.
     ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
 
-    VCDrawManager drawManager;
-    drawManager.Initialize(1024, 768, 1);
-    VCResourceManager resources;
-    VCThreadedInput input;
-    input.Start();
-    MWMenu menu;
-    MWSound sound;
-    MWGame::SetFrameObserver(OnFrame);
-    SetGameClock(&kNoWait);
+    SampleRunLoop loop(OnFrame);
+    VCDrawManager& drawManager = loop.drawManager;
+    VCResourceManager& resources = loop.resources;
+    VCThreadedInput& input = loop.input;
+    MWSound& sound = loop.sound;
 
     double wholeFrame = 0.0, bare = 0.0;
     {

@@ -21,6 +21,7 @@
 #include "support/BenchGL.h"
 #include "support/BenchShort.h"
 #include "support/SampleBenchFolder.h"
+#include "support/SampleRunLoop.h"
 #include "support/VerdictReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -33,12 +34,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t gFakeNow = 0;
-// Every reading is 40 ms on: the pacing never waits.
-uint32_t JumpingNow() { return gFakeNow += 40; }
-void NoSleep(uint32_t) {}
-const GameClock kNoWait{JumpingNow, NoSleep};
 
 // The frames the mission may take to bring the villain out.
 constexpr uint32_t kMostFrames = 2000;
@@ -117,15 +112,10 @@ int main(int argc, char** argv)
     MWPlayerProfileManager::Load();
     ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
 
-    VCDrawManager drawManager;
-    drawManager.Initialize(1024, 768, 1);
-    VCResourceManager resources;
-    VCThreadedInput input;
-    input.Start();
-    MWMenu menu;
-    MWSound sound;
-    MWGame::SetFrameObserver(BringOutTheVillain);
-    SetGameClock(&kNoWait);
+    SampleRunLoop loop(BringOutTheVillain);
+    VCResourceManager& resources = loop.resources;
+    VCThreadedInput& input = loop.input;
+    MWSound& sound = loop.sound;
     auto game = std::make_unique<MWGame>(SampleTownLevel::kLevelName, &input, &sound, &resources);
     if (!game->levelLoaded) {
         std::fprintf(stderr, "the town's level does not load\n");

@@ -34,6 +34,7 @@
 #include "support/BenchShort.h"
 #include "support/HostileBenchSupport.h"
 #include "support/SampleBenchFolder.h"
+#include "support/SampleRunLoop.h"
 
 #include <SDL.h>
 
@@ -50,12 +51,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Camp = SampleCampLevel;
 using S = SampleCampSprites;
-
-uint32_t gFakeNow = 0;
-// Every reading is 40 ms on: the pacing never waits.
-uint32_t JumpingNow() { return gFakeNow += 40; }
-void NoSleep(uint32_t) {}
-const GameClock kNoWait{JumpingNow, NoSleep};
 
 constexpr int kEffects = 2000;
 // The soldiers' rifleman profile of the sample catalogue.
@@ -268,15 +263,10 @@ int main(int argc, char** argv)
     MWPlayerProfileManager::Load();
     ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
 
-    VCDrawManager drawManager;
-    drawManager.Initialize(1024, 768, 1);
-    VCResourceManager resources;
-    VCThreadedInput input;
-    input.Start();
-    MWMenu menu;
-    MWSound sound;
-    MWGame::SetFrameObserver(OnFrame);
-    SetGameClock(&kNoWait);
+    SampleRunLoop loop(OnFrame);
+    VCResourceManager& resources = loop.resources;
+    VCThreadedInput& input = loop.input;
+    MWSound& sound = loop.sound;
 
     int failed = 0;
     double firstPerSoldier = 0.0;
