@@ -54,3 +54,25 @@ std::string SampleRecordings::CampDefeat()
     text += Click(3 + kScrollFrames + 10, kCampDefeatSpotX, kCampDefeatSpotY);
     return text;
 }
+
+std::string SampleRecordings::TownVictory()
+{
+    std::string text = "# The town to victory: the villain kicked down and tied up.\n";
+    text += Key(2, "tap", "4");
+    text += Key(3, "down", "Up");
+    text += Key(19, "up", "Up");
+    text += Key(40, "down", "Right");
+    text += Key(60, "up", "Right");
+    text += Click(100, 1010, 800);
+    text += Key(140, "tap", "2");
+    text += Click(150, 1050, 800);
+    text += Key(950, "tap", "4");
+    text += Key(960, "down", "G");
+    text += Key(966, "up", "G");
+    text += Click(980, 1060, 940);
+    text += Key(1140, "tap", "2");
+    text += Key(1150, "down", "D");
+    text += Key(1156, "up", "D");
+    text += Click(1170, 1079, 976);
+    return text;
+}
