@@ -29,7 +29,7 @@ public:
 
     // The frame by which the town's victory has come, and a frame mid-recording for a quick
     // save.
-    static constexpr uint32_t kTownVictoryFrames = 1800;
+    static constexpr uint32_t kTownVictoryFrames = 1400;
     static constexpr uint32_t kTownVictoryMidway = 400;
 
     static std::string TownVictory();

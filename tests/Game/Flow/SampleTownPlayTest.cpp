@@ -174,3 +174,64 @@ TEST_F(SampleTownPlayTest, TheVictoryRecordingTakesTheVillainAliveAndEndsWon)
 }
 
 } // namespace
+
+namespace {
+
+// One play of the victory recording in a program of its own, its final state written where the
+// comparison below asks; skipped when the test program runs as a whole.
+TEST_F(SampleTownPlayTest, OnePlayOfTheVictoryRecording)
+{
+    if (finalstate::PlayOutput().empty()) GTEST_SKIP() << "a play started by the comparison";
+    const Play play = PlayTown(R::TownVictory(), finalstate::PlayQuickSaveFrame(),
+                               finalstate::PlayQuickLoads());
+    EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
+    EXPECT_EQ(play.villainPosture, SampleTownScript::kTiedPosture);
+    ASSERT_FALSE(play.finalState.empty());
+    EXPECT_TRUE(finalstate::WritePlayOutput(play.finalState, play.facts));
+}
+
+// Two runs of the victory recording end in the same bytes; a run with a quick save while the two
+// run for the lane and a quick load after it ends in the facts (and all but the load's numbering
+// of the bytes) of the run that only saved at the same frame.
+TEST(SampleTownFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
+{
+    if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
+    // No recorded event lies between the save and the load, so that none is lost to the load.
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Read(R::TownVictory(), error)) << error;
+    for (const RecordedInput& event : recording.events)
+        ASSERT_TRUE(event.tick < R::kTownVictoryMidway ||
+                    event.tick > R::kTownVictoryMidway + finalstate::kLoadAfter)
+            << event.tick;
+    const std::string play = "SampleTownPlayTest.OnePlayOfTheVictoryRecording";
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_townfinal_" +
+                               std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
+    const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
+    const auto saved =
+        finalstate::PlayInFreshProcess(play, R::kTownVictoryMidway, false, folder + "/saved");
+    const auto loaded =
+        finalstate::PlayInFreshProcess(play, R::kTownVictoryMidway, true, folder + "/loaded");
+    ASSERT_FALSE(first.empty()) << folder;
+    ASSERT_FALSE(second.empty()) << folder;
+    ASSERT_FALSE(saved.empty()) << folder;
+    ASSERT_FALSE(loaded.empty()) << folder;
+    const std::vector<size_t> twice = finalstate::Differences(first, second);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
+    EXPECT_EQ(finalstate::ReadFacts(folder + "/first"), finalstate::ReadFacts(folder + "/second"));
+    // A save starts the random sequence afresh, so the load is held against the run that saved
+    // at the same frame: the same facts, and bytes that differ only where the load numbered its
+    // objects.
+    EXPECT_FALSE(finalstate::ReadFacts(folder + "/saved").empty());
+    EXPECT_EQ(finalstate::ReadFacts(folder + "/saved"), finalstate::ReadFacts(folder + "/loaded"));
+    EXPECT_EQ(saved.size(), loaded.size());
+    const std::vector<size_t> afterLoad = finalstate::Differences(saved, loaded);
+    EXPECT_LT(afterLoad.size(), 64u) << folder;
+    std::printf("town final state: %zu bytes, %zu differ after the load\n", first.size(),
+                afterLoad.size());
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+}
+
+} // namespace
