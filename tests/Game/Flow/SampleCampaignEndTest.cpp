@@ -12,13 +12,16 @@
 #include "Platform/Shell.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
+#include "SampleData/InputRecording.h"
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
 #include "Sound/MWCinematicPlayer.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/Flow/MissionRunFixture.h"
-#include "support/Flow/TownVictoryOrders.h"
+#include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/TownVillainWatch.h"
 #include "support/GLTestFixture.h"
 #include "support/UI/MenuScript.h"
 
@@ -34,7 +37,9 @@ using missionrun::gNow;
 using missionrun::kFakeClock;
 
 std::vector<std::string> gEndSteps;
-std::unique_ptr<TownVictoryOrders> gEndOrders;
+InputRecording gEndRecording;
+std::unique_ptr<RecordedInputPlayer> gEndPlayer;
+TownVillainWatch gEndVillain;
 size_t gEndMoviePictures = 0;
 
 void ObserveEnd(const std::string& step)
@@ -52,9 +57,12 @@ void ObserveEnd(const std::string& step)
 
 void PlayTheTown(MWGame& game)
 {
-    if (game.framesRun == 0 || game.engine == nullptr) return;
-    if (!gEndOrders) gEndOrders = std::make_unique<TownVictoryOrders>();
-    if (!gEndOrders->Step(game) || game.framesRun > 4000) QuitRequested = true;
+    if (game.framesRun == 0 || game.engine == nullptr || game.input == nullptr) return;
+    if (!gEndPlayer) gEndPlayer = std::make_unique<RecordedInputPlayer>(gEndRecording, *game.input);
+    gEndPlayer->Feed(*game.engine, game.framesRun);
+    if (!gEndVillain.Step(*game.engine, game.framesRun) ||
+        game.framesRun > SampleRecordings::kTownVictoryFrames)
+        QuitRequested = true;
 }
 
 void CountPicture(const oggdecoder::Packet&, ShaderProgram&, const RenderTarget&)
@@ -71,8 +79,10 @@ protected:
         ClearSearchPaths();
         std::string failed;
         ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(gEndRecording.Read(SampleRecordings::TownVictory(), failed)) << failed;
         gEndSteps.clear();
-        gEndOrders.reset();
+        gEndPlayer.reset();
+        gEndVillain = TownVillainWatch{};
         gEndMoviePictures = 0;
         SetLauncherObserver(ObserveEnd);
         MWGame::SetFrameObserver(PlayTheTown);
@@ -91,7 +101,7 @@ protected:
         MWCinematicPlayer::SetFrameObserver(nullptr);
         SetGameClock(nullptr);
         MWArtificialIntelligence::gSeedClock = savedSeedClock;
-        gEndOrders.reset();
+        gEndPlayer.reset();
         ClearSearchPaths();
         GameSettings::Current() = GameSettings{};
         MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
@@ -111,8 +121,9 @@ TEST_F(SampleCampaignEndTest, WinningTheLastMissionPlaysTheOutroTheSlideShowAndT
     script.Choose("main", 0).Choose("mission", 0);
     script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
     EXPECT_EQ(LauncherMain(), 0);
-    ASSERT_NE(gEndOrders, nullptr);
-    EXPECT_NE(gEndOrders->tiedAt, 0u);
+    ASSERT_NE(gEndPlayer, nullptr);
+    EXPECT_TRUE(gEndPlayer->Done());
+    EXPECT_NE(gEndVillain.tiedAt, 0u);
     std::vector<std::string> end;
     std::vector<size_t> pictures;
     for (const std::string& step : gEndSteps) {

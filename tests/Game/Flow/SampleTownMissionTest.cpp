@@ -4,8 +4,8 @@
 // inside the house; the lanterns and the dark zones are there, and the soldiers' rally point;
 // every person's sprite has every animation row in 16 directions; a townswoman who sees a member
 // runs for the soldiers; the level script answers 0 at the start, won once the villain lies tied,
-// and lost once a member or the villain has no health left; and the mission is won through the
-// game's own orders once the villain has come out of his house.
+// and lost once a member or the villain has no health left. (The mission played to victory from
+// recorded input: SampleTownPlayTest.)
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
@@ -33,9 +33,8 @@
 #include "World/MWSectorShadow.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedPlayFixture.h"
-#include "support/Flow/TownVictoryOrders.h"
+#include "support/Flow/TownVillainWatch.h"
 #include "support/ReportCollector.h"
-#include "support/UI/MenuScript.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +72,7 @@ protected:
     }
     static MWElementActorNPCVillain* Villain(MWEngine& world)
     {
-        return TownVictoryOrders::Villain(world);
+        return TownVillainWatch::Villain(world);
     }
 };
 
@@ -211,30 +210,6 @@ TEST_F(SampleTownMissionTest, TheScriptAnswersWonWithTheVillainTiedAndLostWhenSo
     EXPECT_EQ(villainDead, SampleTownScript::kLost);
     EXPECT_EQ(knockedOut, SampleTownScript::kGoOn);
     EXPECT_EQ(tied, SampleTownScript::kWon);
-}
-
-} // namespace
-
-namespace {
-
-// The mission won through the game's own orders (the gambler's kick, the binder's tie) after the
-// villain came out of his house; the victory check then ends it won.
-TEST_F(SampleTownMissionTest, KnockedDownAndTiedUpTheVillainIsTakenAndTheMissionWon)
-{
-    MWGame& g = Make(Town::kLevelName);
-    ASSERT_TRUE(g.levelLoaded);
-    TownVictoryOrders orders;
-    gEachFrame = [&](MWGame& game) {
-        if (!orders.Step(game) || game.framesRun >= 4000) QuitRequested = true;
-    };
-    MenuScript script;
-    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
-    EXPECT_EQ(g.Run(), MWGame::kWon);
-    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
-    EXPECT_NE(orders.outAt, 0u);
-    EXPECT_GT(orders.downAt, orders.outAt);
-    EXPECT_GT(orders.tiedAt, orders.downAt);
-    EXPECT_EQ(orders.kicks, 1);
 }
 
 } // namespace

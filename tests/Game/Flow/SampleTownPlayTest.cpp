@@ -5,22 +5,18 @@
 // state it ended in is saved.
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActorNPCVillain.h"
-#include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
-#include "Posse/MWHollis.h"
-#include "Posse/MWOpal.h"
-#include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
 #include "SampleData/SampleTownScript.h"
-#include "ScriptAPI/MWScriptActorState.h"
 #include "World/MWEngine.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
+#include "support/Flow/TownVillainWatch.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -30,7 +26,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,15 +35,6 @@ namespace {
 using namespace missionrun;
 using Town = SampleTownLevel;
 using R = SampleRecordings;
-
-MWElementActorNPCVillain* TownVillain(MWEngine& world)
-{
-    for (MWElementActorNPC* npc : world.npcList)
-        if (auto* villain = dynamic_cast<MWElementActorNPCVillain*>(npc);
-            villain != nullptr && villain->reservedWord == Town::kVillainElement)
-            return villain;
-    return nullptr;
-}
 
 class SampleTownPlayTest : public RecordedPlayFixture {
 protected:
@@ -64,9 +50,7 @@ protected:
         bool recordingDone = false;
         std::vector<std::string> pages;
         // The frames at which the villain came out, lay down and lay tied (0: never).
-        uint32_t outAt = 0;
-        uint32_t downAt = 0;
-        uint32_t tiedAt = 0;
+        TownVillainWatch villain;
         // The frame the mission ended at, and the villain's posture and health then.
         uint32_t endFrame = 0;
         int villainPosture = -1;
@@ -75,31 +59,6 @@ protected:
         std::vector<uint8_t> finalState;
         std::string facts;
     };
-
-    static void Watch(MWGame& game, uint32_t frame, Play& play)
-    {
-        MWEngine& world = *game.engine;
-        MWElementActorNPCVillain* villain = TownVillain(world);
-        if (villain == nullptr) return;
-        if (play.outAt == 0 && villain->active != 0) play.outAt = frame;
-        if (play.downAt == 0 && villain->sprite->posture == MWPositionInterface::kPostureLying)
-            play.downAt = frame;
-        if (play.tiedAt == 0 &&
-            ScriptNatives::GetPosture(villain->GetHandle()) == SampleTownScript::kTiedPosture)
-            play.tiedAt = frame;
-        if (std::getenv("MW_TOWN_PROBE") != nullptr && frame % 10 == 0) {
-            const VCGeoPoint2D v = villain->GetPosition();
-            const VCGeoPoint2D o = world.opal->GetPosition();
-            const VCGeoPoint2D h = world.hollis->GetPosition();
-            std::printf("f%u cam %.0f,%.0f opal %.0f,%.0f hollis %.0f,%.0f villain %.0f,%.0f "
-                        "act %d post %d state %d stun %d sel %d mode %d\n",
-                        frame, double(world.cameraPosition.x), double(world.cameraPosition.y),
-                        double(o.x), double(o.y), double(h.x), double(h.y), double(v.x),
-                        double(v.y), int(villain->active), int(villain->sprite->posture),
-                        int(ScriptNatives::GetPosture(villain->GetHandle())),
-                        int(villain->stunned), int(game.selectionMask), int(game.actionType));
-        }
-    }
 
     // Plays the recording from the first frame to the victory screen, where the state is saved
     // and the screen left; with a quick save at frame `quickSave` when it is not 0, and a quick
@@ -120,7 +79,7 @@ protected:
         gEachFrame = [&](MWGame& game) {
             MWEngine& world = *game.engine;
             player.Feed(world, game.framesRun);
-            Watch(game, game.framesRun, play);
+            play.villain.Step(world, game.framesRun);
             // The quick save and load keys, each taken in the next frame's pass.
             if (quickSave != 0 && game.framesRun + 1 == quickSave) TapKey(SDL_SCANCODE_F5);
             if (quickSave != 0 && quickLoad &&
@@ -130,10 +89,9 @@ protected:
         };
         const auto atEnd = [&] {
             play.endFrame = g.framesRun;
-            if (MWElementActorNPCVillain* villain = TownVillain(*g.engine)) {
-                play.villainPosture = ScriptNatives::GetPosture(villain->GetHandle());
+            play.villainPosture = TownVillainWatch::Posture(*g.engine);
+            if (MWElementActorNPCVillain* villain = TownVillainWatch::Villain(*g.engine))
                 play.villainHealth = villain->health;
-            }
             play.finalState = finalstate::SaveNow(g, "final", prefix + "final");
             play.facts = finalstate::Facts(*g.engine);
         };
@@ -162,11 +120,11 @@ TEST_F(SampleTownPlayTest, TheVictoryRecordingTakesTheVillainAliveAndEndsWon)
     EXPECT_EQ(play.result, MWGame::kWon);
     EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
     // Out of his house, kicked down, then tied: captured alive.
-    EXPECT_NE(play.outAt, 0u);
-    EXPECT_GT(play.downAt, play.outAt);
-    EXPECT_GT(play.tiedAt, play.downAt);
+    EXPECT_NE(play.villain.outAt, 0u);
+    EXPECT_GT(play.villain.downAt, play.villain.outAt);
+    EXPECT_GT(play.villain.tiedAt, play.villain.downAt);
     ASSERT_NE(play.endFrame, 0u);
-    EXPECT_GT(play.endFrame, play.tiedAt);
+    EXPECT_GT(play.endFrame, play.villain.tiedAt);
     EXPECT_LT(play.endFrame, R::kTownVictoryFrames);
     EXPECT_EQ(play.villainPosture, SampleTownScript::kTiedPosture);
     EXPECT_GT(play.villainHealth, 0);
@@ -182,8 +140,8 @@ namespace {
 TEST_F(SampleTownPlayTest, OnePlayOfTheVictoryRecording)
 {
     if (finalstate::PlayOutput().empty()) GTEST_SKIP() << "a play started by the comparison";
-    const Play play = PlayTown(R::TownVictory(), finalstate::PlayQuickSaveFrame(),
-                               finalstate::PlayQuickLoads());
+    const Play play =
+        PlayTown(R::TownVictory(), finalstate::PlayQuickSaveFrame(), finalstate::PlayQuickLoads());
     EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
     EXPECT_EQ(play.villainPosture, SampleTownScript::kTiedPosture);
     ASSERT_FALSE(play.finalState.empty());
