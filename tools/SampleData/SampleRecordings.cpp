@@ -1,6 +1,7 @@
 #include "SampleData/SampleRecordings.h"
 
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleTownLevel.h"
 
 namespace {
 
@@ -22,6 +23,31 @@ std::string Key(uint32_t tick, const char* action, const char* name)
 {
     return std::to_string(tick) + " key " + action + " " + name + "\n";
 }
+
+// A double click: the second click within the interface's double-click window.
+constexpr uint32_t kDoubleClickGap = 4;
+
+std::string DoubleClick(uint32_t tick, int x, int y)
+{
+    return Click(tick, x, y) + Click(tick + kDoubleClickGap, x, y);
+}
+
+// The member keys follow the portraits (Brannock, Hollis, Parson, Opal, Olmedo, Fenwu); Opal's
+// fifth action key takes her kick, Hollis's third his rope.
+constexpr const char* kOpalKey = "4";
+constexpr const char* kHollisKey = "2";
+constexpr const char* kKickKey = "G";
+constexpr const char* kTieKey = "D";
+// An action key is held a few frames, as a hand presses it.
+constexpr uint32_t kActionKeyHeld = 6;
+// The town's view starts over the posse's corner; Up, then Right, held this long (the view goes
+// on a little after the key comes up) bring the lane and the villain's post into it.
+constexpr uint32_t kTownScrollUpFrames = 16;
+constexpr uint32_t kTownScrollRightFrames = 20;
+// Where Opal's kick from the lane lays the villain, and a click on a lying man's body.
+constexpr int kFallenVillainX = 1079;
+constexpr int kFallenVillainY = 986;
+constexpr int kLyingBodyHeight = 10;
 
 // The view starts at the level's left edge; the right arrow held this long scrolls it as far
 // right as it goes, over the camp.
@@ -57,24 +83,28 @@ std::string SampleRecordings::CampDefeat()
 
 std::string SampleRecordings::TownVictory()
 {
+    using T = SampleTownLevel;
     std::string text = "# The town to victory: the villain kicked down and tied up.\n";
-    text += Key(2, "tap", "4");
+    text += Key(2, "tap", kOpalKey);
+    // Up, then Right, held until the lane and the villain's post are in view.
     text += Key(3, "down", "Up");
-    text += Key(19, "up", "Up");
+    text += Key(3 + kTownScrollUpFrames, "up", "Up");
     text += Key(40, "down", "Right");
-    text += Key(60, "up", "Right");
-    text += Click(85, 1010, 800);
-    text += Click(89, 1010, 800);
-    text += Key(110, "tap", "2");
-    text += Click(125, 1050, 800);
-    text += Click(129, 1050, 800);
-    text += Key(610, "tap", "4");
-    text += Key(618, "down", "G");
-    text += Key(624, "up", "G");
-    text += Click(635, 1060, 940);
-    text += Key(800, "tap", "2");
-    text += Key(808, "down", "D");
-    text += Key(814, "up", "D");
-    text += Click(825, 1079, 976);
+    text += Key(40 + kTownScrollRightFrames, "up", "Right");
+    // Both run into the lane: a double click on a spot of it each.
+    const int laneY = T::kLane.y0 + 40;
+    text += DoubleClick(85, T::kLane.x0 + 50, laneY);
+    text += Key(110, "tap", kHollisKey);
+    text += DoubleClick(125, T::kLane.x0 + 90, laneY);
+    // The villain stands at his post by frame 600: Opal's kick on his body.
+    text += Key(610, "tap", kOpalKey);
+    text += Key(618, "down", kKickKey);
+    text += Key(618 + kActionKeyHeld, "up", kKickKey);
+    text += Click(635, T::kVillainPost.x, T::kVillainPost.y - kBodyHeight);
+    // He lies by frame 790: Hollis's tie, clicked on him where he fell.
+    text += Key(800, "tap", kHollisKey);
+    text += Key(808, "down", kTieKey);
+    text += Key(808 + kActionKeyHeld, "up", kTieKey);
+    text += Click(825, kFallenVillainX, kFallenVillainY - kLyingBodyHeight);
     return text;
 }

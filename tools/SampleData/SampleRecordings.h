@@ -2,7 +2,9 @@
 // to victory (each member selected with a click on his body and sent to the door step with a
 // click there; the victory check then ends the mission won); the camp to defeat (the knife
 // thrower selected by his key, the view scrolled over the camp, and a click that walks him up
-// to the guard before the store, into his view: the guard shoots him down).
+// to the guard before the store, into his view: the guard shoots him down); the town to victory
+// (the gambler and the binder selected by their keys run into the dark lane, which brings the
+// villain out to his post; the gambler's kick lays him down and the binder's rope ties him).
 #pragma once
 
 #include <cstdint>
@@ -27,8 +29,8 @@ public:
 
     static std::string CampDefeat();
 
-    // The frame by which the town's victory has come, and a frame mid-recording for a quick
-    // save.
+    // The frame by which the town's victory has come (the victory check follows the tie at about
+    // frame 950), and a frame mid-recording for a quick save: the two on their run to the lane.
     static constexpr uint32_t kTownVictoryFrames = 1400;
     static constexpr uint32_t kTownVictoryMidway = 400;
 

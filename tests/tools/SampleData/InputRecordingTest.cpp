@@ -4,6 +4,7 @@
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleRecordings.h"
+#include "SampleData/SampleTownLevel.h"
 
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/ScratchFolder.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,49 @@ TEST(InputRecordingTest, TheFirstMissionsRecordingClicksBothMembersToTheDoorStep
     EXPECT_EQ(recording.events[2].x, L::kSecondMemberX);
     EXPECT_LT(recording.events[1].tick, SampleRecordings::kFirstMissionMidway);
     EXPECT_GT(recording.events[2].tick, SampleRecordings::kFirstMissionMidway);
+}
+
+// The town's recording: the two runs are double clicks in the lane, every other click stands
+// alone (past the interface's double-click window of 15 frames), every held key comes up, a key
+// pressed twice is pressed seconds apart (a quick second press would be a double press), and all
+// comes before the frame the mission is won by; the quick save's frame falls between events.
+TEST(InputRecordingTest, TheTownsRecordingRunsIntoTheLaneThenKicksAndTies)
+{
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Read(SampleRecordings::TownVictory(), error)) << error;
+    using T = SampleTownLevel;
+    std::vector<const RecordedInput*> clicks;
+    std::map<SDL_Scancode, std::vector<uint32_t>> presses;
+    std::map<SDL_Scancode, int> held;
+    for (const RecordedInput& e : recording.events) {
+        EXPECT_LT(e.tick, SampleRecordings::kTownVictoryFrames);
+        EXPECT_NE(e.tick, SampleRecordings::kTownVictoryMidway);
+        if (e.kind == K::Click) clicks.push_back(&e);
+        if (e.kind == K::KeyTap || e.kind == K::KeyDown) presses[e.key].push_back(e.tick);
+        if (e.kind == K::KeyDown) ++held[e.key];
+        if (e.kind == K::KeyUp) --held[e.key];
+    }
+    for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << SDL_GetScancodeName(key);
+    for (const auto& [key, ticks] : presses)
+        for (size_t i = 1; i < ticks.size(); ++i)
+            EXPECT_GE(ticks[i] - ticks[i - 1], 300u) << SDL_GetScancodeName(key);
+    // Two double clicks in the lane, then the kick's click and the tie's.
+    ASSERT_EQ(clicks.size(), 6u);
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool secondOfDouble = i == 1 || i == 3;
+        EXPECT_EQ(i < 4, T::kLane.Contains(clicks[i]->x, clicks[i]->y));
+        if (i == 0) continue;
+        const uint32_t gap = clicks[i]->tick - clicks[i - 1]->tick;
+        if (secondOfDouble) {
+            EXPECT_LT(gap, 15u);
+            EXPECT_EQ(clicks[i]->x, clicks[i - 1]->x);
+        } else {
+            EXPECT_GT(gap, 15u);
+        }
+    }
+    EXPECT_LT(clicks[3]->tick, SampleRecordings::kTownVictoryMidway);
 }
 
 TEST(InputRecordingTest, AFileReadsThroughTheFileLayer)
