@@ -22,11 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,34 +159,9 @@ TEST(SampleTownFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQ
         ASSERT_TRUE(event.tick < R::kTownVictoryMidway ||
                     event.tick > R::kTownVictoryMidway + finalstate::kLoadAfter)
             << event.tick;
-    const std::string play = "SampleTownPlayTest.OnePlayOfTheVictoryRecording";
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_townfinal_" +
-                               std::to_string(::getpid());
-    std::filesystem::create_directories(folder);
-    const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
-    const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
-    const auto saved =
-        finalstate::PlayInFreshProcess(play, R::kTownVictoryMidway, false, folder + "/saved");
-    const auto loaded =
-        finalstate::PlayInFreshProcess(play, R::kTownVictoryMidway, true, folder + "/loaded");
-    ASSERT_FALSE(first.empty()) << folder;
-    ASSERT_FALSE(second.empty()) << folder;
-    ASSERT_FALSE(saved.empty()) << folder;
-    ASSERT_FALSE(loaded.empty()) << folder;
-    const std::vector<size_t> twice = finalstate::Differences(first, second);
-    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
-    EXPECT_EQ(finalstate::ReadFacts(folder + "/first"), finalstate::ReadFacts(folder + "/second"));
-    // A save starts the random sequence afresh, so the load is held against the run that saved
-    // at the same frame: the same facts, and bytes that differ only where the load numbered its
-    // objects.
-    EXPECT_FALSE(finalstate::ReadFacts(folder + "/saved").empty());
-    EXPECT_EQ(finalstate::ReadFacts(folder + "/saved"), finalstate::ReadFacts(folder + "/loaded"));
-    EXPECT_EQ(saved.size(), loaded.size());
-    const std::vector<size_t> afterLoad = finalstate::Differences(saved, loaded);
-    EXPECT_LT(afterLoad.size(), 64u) << folder;
-    std::printf("town final state: %zu bytes, %zu differ after the load\n", first.size(),
-                afterLoad.size());
-    if (!HasFailure()) std::filesystem::remove_all(folder);
+    const auto [bytes, afterLoad] = finalstate::ExpectTheSameEndOverFourPlays(
+        "SampleTownPlayTest.OnePlayOfTheVictoryRecording", R::kTownVictoryMidway, "townfinal");
+    std::printf("town final state: %zu bytes, %zu differ after the load\n", bytes, afterLoad);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace finalstate {
@@ -148,6 +151,39 @@ inline std::vector<size_t> Differences(const std::vector<uint8_t>& a, const std:
         if (a[i] != b[i]) differ.push_back(i);
     for (size_t i = common; i < a.size() || i < b.size(); ++i) differ.push_back(i);
     return differ;
+}
+
+// Plays `testCase` four times, each in a program of its own: twice plain, once with a quick save
+// at `quickSaveFrame` and once with that save loaded again. The two plain plays must end in the
+// same bytes and facts; a save starts the random sequence afresh, so the loaded play is held
+// against the one that only saved: the same facts, and bytes that differ only where the load
+// numbered its objects. The plays' files go to a scratch folder named after `name`, kept when a
+// check fails. Answers the size of the first play's final state and the bytes the load changed.
+inline std::pair<size_t, size_t> ExpectTheSameEndOverFourPlays(const std::string& testCase,
+                                                               uint32_t quickSaveFrame,
+                                                               const std::string& name)
+{
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_" + name +
+                               "_" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const auto first = PlayInFreshProcess(testCase, 0, false, folder + "/first");
+    const auto second = PlayInFreshProcess(testCase, 0, false, folder + "/second");
+    const auto saved = PlayInFreshProcess(testCase, quickSaveFrame, false, folder + "/saved");
+    const auto loaded = PlayInFreshProcess(testCase, quickSaveFrame, true, folder + "/loaded");
+    EXPECT_FALSE(first.empty()) << folder;
+    EXPECT_FALSE(second.empty()) << folder;
+    EXPECT_FALSE(saved.empty()) << folder;
+    EXPECT_FALSE(loaded.empty()) << folder;
+    const std::vector<size_t> twice = Differences(first, second);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
+    EXPECT_EQ(ReadFacts(folder + "/first"), ReadFacts(folder + "/second"));
+    EXPECT_FALSE(ReadFacts(folder + "/saved").empty());
+    EXPECT_EQ(ReadFacts(folder + "/saved"), ReadFacts(folder + "/loaded"));
+    EXPECT_EQ(saved.size(), loaded.size());
+    const std::vector<size_t> afterLoad = Differences(saved, loaded);
+    EXPECT_LT(afterLoad.size(), 64u) << folder;
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+    return {first.size(), afterLoad.size()};
 }
 
 } // namespace finalstate
