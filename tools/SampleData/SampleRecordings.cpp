@@ -96,15 +96,15 @@ std::string SampleRecordings::TownVictory()
     text += DoubleClick(85, T::kLane.x0 + 50, laneY);
     text += Key(110, "tap", kHollisKey);
     text += DoubleClick(125, T::kLane.x0 + 90, laneY);
-    // The villain stands at his post by frame 600: Opal's kick on his body.
-    text += Key(610, "tap", kOpalKey);
-    text += Key(618, "down", kKickKey);
-    text += Key(618 + kActionKeyHeld, "up", kKickKey);
-    text += Click(635, T::kVillainPost.x, T::kVillainPost.y - kBodyHeight);
-    // He lies by frame 790: Hollis's tie, clicked on him where he fell.
-    text += Key(800, "tap", kHollisKey);
-    text += Key(808, "down", kTieKey);
-    text += Key(808 + kActionKeyHeld, "up", kTieKey);
-    text += Click(825, kFallenVillainX, kFallenVillainY - kLyingBodyHeight);
+    // The villain stands at his post by frame 600: Opal's kick on his body, a second later.
+    text += Key(640, "tap", kOpalKey);
+    text += Key(648, "down", kKickKey);
+    text += Key(648 + kActionKeyHeld, "up", kKickKey);
+    text += Click(665, T::kVillainPost.x, T::kVillainPost.y - kBodyHeight);
+    // He lies by frame 820: Hollis's tie, clicked on him where he fell.
+    text += Key(840, "tap", kHollisKey);
+    text += Key(848, "down", kTieKey);
+    text += Key(848 + kActionKeyHeld, "up", kTieKey);
+    text += Click(870, kFallenVillainX, kFallenVillainY - kLyingBodyHeight);
     return text;
 }

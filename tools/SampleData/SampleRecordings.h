@@ -30,7 +30,7 @@ public:
     static std::string CampDefeat();
 
     // The frame by which the town's victory has come (the victory check follows the tie at about
-    // frame 950), and a frame mid-recording for a quick save: the two on their run to the lane.
+    // frame 1000), and a frame mid-recording for a quick save: the two on their run to the lane.
     static constexpr uint32_t kTownVictoryFrames = 1400;
     static constexpr uint32_t kTownVictoryMidway = 400;
 

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,8 @@ TEST_F(SampleCampaignEndTest, WinningTheLastMissionPlaysTheOutroTheSlideShowAndT
     ASSERT_NE(gEndPlayer, nullptr);
     EXPECT_TRUE(gEndPlayer->Done());
     EXPECT_NE(gEndVillain.tiedAt, 0u);
+    std::printf("villain out at frame %u, down at %u, tied at %u\n", gEndVillain.outAt,
+                gEndVillain.downAt, gEndVillain.tiedAt);
     std::vector<std::string> end;
     std::vector<size_t> pictures;
     for (const std::string& step : gEndSteps) {

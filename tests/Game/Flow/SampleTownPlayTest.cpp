@@ -1,8 +1,9 @@
 // Our town mission played from recorded input, the path finder answering in the frame it is asked
-// (as a replay must): the victory recording sends the gambler and the binder into the dark lane
-// by the house, which brings the villain out to his post; the view turns to him, the gambler
-// kicks him down and the binder ties him up; the mission ends won on the victory screen, where the
-// state it ended in is saved.
+// (as a replay must): the victory recording scrolls the view over the house and runs the gambler
+// and the binder into the dark lane by it, which brings the villain out to his post; the gambler
+// kicks him down and the binder ties him up; the mission ends won on the victory screen, where
+// the state it ended in is saved. Two plays, each in a program of its own, end in the same
+// bytes, and a quick save and load on the run to the lane in the same facts.
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Flow/MWGame.h"
@@ -126,6 +127,8 @@ TEST_F(SampleTownPlayTest, TheVictoryRecordingTakesTheVillainAliveAndEndsWon)
     EXPECT_EQ(play.villainPosture, SampleTownScript::kTiedPosture);
     EXPECT_GT(play.villainHealth, 0);
     EXPECT_FALSE(play.finalState.empty());
+    std::printf("villain out at frame %u, down at %u, tied at %u; won at %u\n", play.villain.outAt,
+                play.villain.downAt, play.villain.tiedAt, play.endFrame);
 }
 
 } // namespace
