@@ -1,5 +1,5 @@
 // The villain of our town mission watched frame by frame: the frames at which he came out of his
-// house, lay down and lay tied up (captured alive: the posture the binder's tie leaves).
+// house, lay knocked down and lay tied up (captured alive: the posture the binder's tie leaves).
 #pragma once
 
 #include "Elements/MWElementActorNPCVillain.h"
@@ -39,7 +39,8 @@ public:
         MWElementActorNPCVillain* villain = Villain(world);
         if (villain == nullptr) return false;
         if (outAt == 0 && villain->active != 0) outAt = frame;
-        if (downAt == 0 && villain->sprite->posture == MWPositionInterface::kPostureLying)
+        if (downAt == 0 && villain->sprite->posture == MWPositionInterface::kPostureLying &&
+            villain->stunned != 0)
             downAt = frame;
         if (tiedAt == 0 && Posture(world) == SampleTownScript::kTiedPosture) tiedAt = frame;
         return true;
