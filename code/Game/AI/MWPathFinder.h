@@ -264,6 +264,7 @@ private:
     // the node index turned round. With f never negative, ascending keys are ascending f with
     // the later seed first.
     std::vector<uint64_t> m_seedKeys;
+    std::vector<uint64_t> m_seedScratch;
     MWPathNode* SeedNode(uint64_t key) const
     {
         return searchArea->nodeTable[0xFFFFFFFFu - static_cast<uint32_t>(key)];

@@ -3,6 +3,33 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first of bounds[first, count) that is not below f (f a number), count when none: the
+// bounds are read four at a time where the machine allows.
+size_t FirstBoundReaching(const float* bounds, size_t first, size_t count, float f)
+{
+#if defined(__SSE2__)
+    const __m128 key = _mm_set1_ps(f);
+    for (; first + 8 <= count; first += 8) {
+        const __m128 low = _mm_cmpnlt_ps(_mm_loadu_ps(bounds + first), key);
+        const __m128 high = _mm_cmpnlt_ps(_mm_loadu_ps(bounds + first + 4), key);
+        const int mask = _mm_movemask_ps(low) | _mm_movemask_ps(high) << 4;
+        if (mask != 0)
+            return first + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; first < count; ++first)
+        if (!(bounds[first] < f)) return first;
+    return count;
+}
+
+} // namespace
+
 void MWPathOpenList::ClearOpen()
 {
     m_openBlocksUsed = 0;
@@ -162,17 +189,11 @@ void MWPathOpenList::InsertOpen(uint32_t self, float f)
     // The walk passes every entry whose f is smaller; the first entry with f as large or
     // larger takes the node before it, unless it is the node itself past the first entry.
     size_t first = m_openFirst;
-    if (number) {
-        // Runs of blocks whose bounds are all below f are passed eight at a time.
-        constexpr size_t kRun = 8;
-        for (; first + kRun <= m_openBounds.size(); first += kRun) {
-            bool stop = false;
-            for (size_t k = 0; k < kRun; ++k) stop |= !(m_openBounds[first + k] < f);
-            if (stop) break;
-        }
-    }
-    for (size_t b = first; b < m_openOrder.size(); ++b) {
-        if (number && m_openBounds[b] < f) continue;
+    // Blocks whose bounds are all below f are passed at once.
+    if (number) first = FirstBoundReaching(m_openBounds.data(), first, m_openBounds.size(), f);
+    const size_t count = m_openOrder.size();
+    for (size_t b = first; b < count;
+         b = number ? FirstBoundReaching(m_openBounds.data(), b + 1, count, f) : b + 1) {
         OpenBlock& block = m_openBlocks[m_openOrder[b]];
         float bound = -kNoTotal;
         for (uint32_t i = block.begin; i < block.end; ++i) {

@@ -52,6 +52,44 @@ uint8_t StepAnticlockwise(uint8_t corner)
 bool IsSingleCorner(uint8_t mask) { return mask == 1 || mask == 2 || mask == 4 || mask == 8; }
 bool IsDiagonalPair(uint8_t mask) { return mask == 5 || mask == 10; }
 
+// Sorts the keys ascending. Keys whose low words come strictly descending (seeds are found in
+// index order) are sorted by their high words alone, a byte at a time from the lowest, the
+// input taken backwards: equal high words then keep their low words ascending, as a full sort
+// leaves them.
+void SortSeedKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch)
+{
+    const size_t count = keys.size();
+    bool descending = true;
+    for (size_t i = 1; i < count; ++i)
+        descending &= static_cast<uint32_t>(keys[i]) < static_cast<uint32_t>(keys[i - 1]);
+    if (count < 32 || !descending) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    uint32_t counts[4][256] = {};
+    for (const uint64_t key : keys)
+        for (int pass = 0; pass < 4; ++pass) ++counts[pass][(key >> (32 + 8 * pass)) & 0xFF];
+    std::reverse(keys.begin(), keys.end());
+    scratch.resize(count);
+    uint64_t* from = keys.data();
+    uint64_t* to = scratch.data();
+    for (int pass = 0; pass < 4; ++pass) {
+        const int shift = 32 + 8 * pass;
+        uint32_t* place = counts[pass];
+        // A byte all keys share leaves the order as it is.
+        if (place[(from[0] >> shift) & 0xFF] == count) continue;
+        uint32_t sum = 0;
+        for (int digit = 0; digit < 256; ++digit) {
+            const uint32_t here = place[digit];
+            place[digit] = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < count; ++i) to[place[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + count, keys.data());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -332,7 +370,7 @@ void MWPathFinder::ListSeeds(bool ordered)
     }
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
-    std::sort(seeds.begin(), seeds.end());
+    SortSeedKeys(seeds, m_seedScratch);
     uint32_t rank = 0;
     for (const uint64_t key : seeds) {
         const MWPathNode* const node = SeedNode(key);
