@@ -121,7 +121,8 @@ public:
     struct Area {
         std::vector<NodeGroup> groups;
         uint32_t nodeCount = 0;
-        // Every node of the groups in order; a node's index is its place here.
+        // Every node of the groups in order, made by the first search of the area; a node's
+        // index is its place here.
         std::vector<MWPathNode*> nodeTable;
         // Per footprint class, made by the first search of the class in the area.
         std::vector<MWPathClassView> classes;

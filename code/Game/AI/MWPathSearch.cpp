@@ -88,6 +88,12 @@ void MWPathFinder::PrepareClassView()
     if (area.classes.size() < footprints.size()) area.classes.resize(footprints.size());
     MWPathClassView& view = area.classes[searchFootprint];
     if (view.IsMade()) return;
+    if (area.nodeTable.size() != area.nodeCount) {
+        area.nodeTable.clear();
+        area.nodeTable.reserve(area.nodeCount);
+        for (NodeGroup& group : area.groups)
+            for (MWPathNode& node : group.nodes) area.nodeTable.push_back(&node);
+    }
     view.Make(area.nodeTable, searchFootprint);
     if (area.positions.size() != area.nodeTable.size()) area.FileNodes();
 }
