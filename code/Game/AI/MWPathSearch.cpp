@@ -126,6 +126,12 @@ void MWPathFinder::PrepareClassView()
     if (area.classes.size() < footprints.size()) area.classes.resize(footprints.size());
     MWPathClassView& view = area.classes[searchFootprint];
     if (view.IsMade()) return;
+    if (area.nodeTable.size() != area.nodeCount) {
+        area.nodeTable.clear();
+        area.nodeTable.reserve(area.nodeCount);
+        for (NodeGroup& group : area.groups)
+            for (MWPathNode& node : group.nodes) area.nodeTable.push_back(&node);
+    }
     view.Make(area.nodeTable, searchFootprint);
     if (area.positions.size() != area.nodeTable.size()) area.FileNodes();
 }
@@ -200,19 +206,19 @@ bool MWPathFinder::SearchInto(const SearchFields& fields, const std::atomic<uint
     // Built from the goal backwards: route holds the points in reverse.
     route.clear();
     route.push_back(goal);
-    uint8_t exits = best->goalCorners;
+    uint8_t exits = State(*best).goalCorners;
     MWPathNode* node = best;
-    MWPathLink* link = best->parent;
+    MWPathLink* link = State(*best).parent;
     // Parents never form a cycle with costs that are not negative; bounded all the same.
     for (uint32_t steps = 0; link != nullptr; ++steps) {
         if (steps >= searchArea->nodeCount) return false;
         exits = AddLinkCorners(link, exits);
         if (exits == kWalkFailed) return false;
         node = link->origin;
-        link = node->parent;
+        link = State(*node).parent;
     }
     FinishStartCorners(node);
-    if (!AddSeedCorners(node, node->startCorners, exits)) return false;
+    if (!AddSeedCorners(node, State(*node).startCorners, exits)) return false;
     route.push_back(start);
     std::reverse(route.begin(), route.end());
 
@@ -243,15 +249,15 @@ void MWPathFinder::ResetSearch()
     bestF = kNoTotal;
     bestNode = nullptr;
     if (searchArea == nullptr) return;
-    for (NodeGroup& group : searchArea->groups)
-        for (MWPathNode& node : group.nodes) {
-            node.visited = 0;
-            node.g = kNoCost;
-            node.h = kNoCost;
-            node.f = kNoTotal;
-            node.parent = nullptr;
-            node.goalTested = 0;
-        }
+    // Every state of the area reads as reset once the serial has moved on.
+    Area& area = *searchArea;
+    if (area.searchStates.size() != area.nodeCount) area.searchStates.assign(area.nodeCount, {});
+    if (++area.searchSerial == 0) {
+        std::fill(area.searchStates.begin(), area.searchStates.end(), MWPathNodeState{});
+        area.searchSerial = 1;
+    }
+    m_states = area.searchStates.data();
+    m_serial = area.searchSerial;
     m_open.ResetNodes(searchArea->nodeCount);
     m_nodeG.assign(searchArea->nodeCount, kNoCost);
     m_seedState.assign(searchArea->nodeCount, kSeedSettled);
@@ -278,13 +284,14 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
                     seen |= k;
             }
             if (seen == 0) continue;
-            node.startCorners = seen;
-            node.g = Distance(node.position, start);
-            m_nodeG[node.index] = node.g;
-            node.h = Distance(goal, node.position);
-            node.parent = nullptr;
-            node.visited = 1;
-            node.f = node.g + node.h;
+            MWPathNodeState& state = State(node);
+            state.startCorners = seen;
+            state.g = Distance(node.position, start);
+            m_nodeG[node.index] = state.g;
+            state.h = Distance(goal, node.position);
+            state.parent = nullptr;
+            state.visited = 1;
+            state.f = state.g + state.h;
             InsertOpen(&node);
         }
 }
@@ -309,17 +316,18 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
         MWPathNode& node = *searchArea->nodeTable[index];
         if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
         m_seedState[index] = kSeedPending;
-        node.startCorners = facing;
-        node.g = Distance(node.position, start);
-        m_nodeG[index] = node.g;
-        node.h = Distance(goal, node.position);
-        node.parent = nullptr;
-        node.visited = 1;
-        node.f = node.g + node.h;
+        MWPathNodeState& state = State(node);
+        state.startCorners = facing;
+        state.g = Distance(node.position, start);
+        m_nodeG[index] = state.g;
+        state.h = Distance(goal, node.position);
+        state.parent = nullptr;
+        state.visited = 1;
+        state.f = state.g + state.h;
         // Distances are never negative; a total that is not a number is not ordered.
-        ordered = ordered && node.f >= 0.0f;
+        ordered = ordered && state.f >= 0.0f;
         uint32_t bits = 0;
-        const float positive = node.f + 0.0f;
+        const float positive = state.f + 0.0f;
         std::memcpy(&bits, &positive, sizeof bits);
         // Seeds are found in index order: the index turned round puts the later one first.
         seeds.push_back(uint64_t{bits} << 32 | (0xFFFFFFFFu - index));
@@ -364,7 +372,7 @@ void MWPathFinder::ListSeeds(bool ordered)
         for (const uint64_t key : seeds) {
             MWPathNode* const node = SeedNode(key);
             SettleSeed(node);
-            if (node->startCorners != 0) InsertOpen(node);
+            if (State(*node).startCorners != 0) InsertOpen(node);
         }
         return;
     }
@@ -374,16 +382,17 @@ void MWPathFinder::ListSeeds(bool ordered)
     uint32_t rank = 0;
     for (const uint64_t key : seeds) {
         const MWPathNode* const node = SeedNode(key);
-        m_open.AppendSeed(node->index, node->f, rank++);
+        m_open.AppendSeed(node->index, State(*node).f, rank++);
     }
 }
 
 void MWPathFinder::FinishStartCorners(MWPathNode* node)
 {
     uint8_t& unchecked = m_startUnchecked[node->index];
+    MWPathNodeState& state = State(*node);
     for (uint8_t k = 1; k <= 8; k <<= 1)
         if ((unchecked & k) != 0 && !IsSweepClear(m_searchStart, CornerPoint(*node, k, halfSize)))
-            node->startCorners &= static_cast<uint8_t>(~k);
+            state.startCorners &= static_cast<uint8_t>(~k);
     unchecked = 0;
 }
 
@@ -391,30 +400,39 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
 {
     uint8_t& seed = m_seedState[node->index];
     if (seed != kSeedPending) return;
+    MWPathNodeState& state = State(*node);
     // One corner that sees the start makes the seed; the corners after it are swept only if
     // the route comes to start there (FinishStartCorners).
     for (uint8_t k = 1; k <= 8; k <<= 1) {
-        if ((node->startCorners & k) == 0) continue;
+        if ((state.startCorners & k) == 0) continue;
         if (!IsSweepClear(m_searchStart, CornerPoint(*node, k, halfSize))) {
-            node->startCorners &= static_cast<uint8_t>(~k);
+            state.startCorners &= static_cast<uint8_t>(~k);
             continue;
         }
-        m_startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
+        m_startUnchecked[node->index] = static_cast<uint8_t>(state.startCorners & ~(2 * k - 1));
         seed = kSeedSettled;
         m_open.CountSettledSeed(node->index);
         return;
     }
     // Not a seed after all: as if never reached, and its entry as if never made.
     seed = kSeedWithdrawn;
-    node->visited = 0;
-    node->g = kNoCost;
+    state.visited = 0;
+    state.g = kNoCost;
     m_nodeG[node->index] = kNoCost;
-    node->h = kNoCost;
-    node->f = kNoTotal;
-    node->parent = nullptr;
+    state.h = kNoCost;
+    state.f = kNoTotal;
+    state.parent = nullptr;
 }
 
-void MWPathFinder::InsertOpen(MWPathNode* node) { m_open.InsertOpen(node->index, node->f); }
+void MWPathFinder::InsertOpen(MWPathNode* node) { m_open.InsertOpen(node->index, State(*node).f); }
+
+MWPathNodeState& MWPathFinder::SearchState(Area& area, const MWPathNode& node)
+{
+    if (area.searchStates.size() != area.nodeCount) area.searchStates.assign(area.nodeCount, {});
+    MWPathNodeState& state = area.searchStates[node.index];
+    if (state.serial != area.searchSerial) state = MWPathNodeState{area.searchSerial};
+    return state;
+}
 
 MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 {
@@ -431,20 +449,21 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         const uint8_t free = view.FreeCorners(node->index);
         // A diagonal pair of free corners is never the end of a route nor expanded.
         if (IsDiagonalPair(free)) continue;
-        if (node->goalTested == 0) {
-            node->goalTested = 1;
-            node->goalSeen = 0;
+        MWPathNodeState& state = State(*node);
+        if (state.goalTested == 0) {
+            state.goalTested = 1;
+            state.goalSeen = 0;
             if (IsClearOfAreaEdges(goal, node->position)) {
                 const uint8_t facing = free & FacingAt(goal, node->position, halfSize);
                 for (uint8_t k = 1; k <= 8; k <<= 1)
                     if ((facing & k) != 0 && IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
-                        node->goalSeen |= k;
+                        state.goalSeen |= k;
             }
         }
-        const uint8_t found = node->goalSeen;
-        if (found != 0 && node->f < bestF) {
-            bestF = node->f;
-            node->goalCorners = found;
+        const uint8_t found = state.goalSeen;
+        if (found != 0 && state.f < bestF) {
+            bestF = state.f;
+            state.goalCorners = found;
             bestNode = node;
             if (--toFind == 0) return bestNode;
         }
@@ -458,12 +477,13 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             // The targets' g read from the table: a node is touched only when it is reached.
             if (m_nodeG[open.target] > g && g < bestF) {
                 MWPathNode* target = searchArea->nodeTable[open.target];
-                target->parent = open.link;
-                target->g = g;
+                MWPathNodeState& reached = State(*target);
+                reached.parent = open.link;
+                reached.g = g;
                 m_nodeG[open.target] = g;
-                if (target->visited == 0) target->h = Distance(goal, target->position);
-                target->visited = 1;
-                target->f = target->h + g;
+                if (reached.visited == 0) reached.h = Distance(goal, target->position);
+                reached.visited = 1;
+                reached.f = reached.h + g;
                 InsertOpen(target);
             }
         }
