@@ -47,8 +47,7 @@ int FloorToInt16(float value)
     if (value >= 32767.0f) return 32767;
     if (value <= -32768.0f) return -32768;
     const int truncated = static_cast<int>(value);
-    // Without a branch: which way it goes is hard to predict.
-    return truncated - static_cast<int>(static_cast<float>(truncated) > value);
+    return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
 }
 bool IsBlocking(const MWLine& line)
 {
@@ -221,12 +220,11 @@ struct MWPathFinder::SweepArea {
               int columns, int rows)
         : upwards(d.y < 0)
     {
-        // Taken from the end with the smaller x; chosen without a branch, as either is as likely.
-        const bool flip = d.x < 0;
-        const VCGeoPoint2D from(flip ? b.x : a.x, flip ? b.y : a.y);
-        const VCGeoPoint2D to(flip ? a.x : b.x, flip ? a.y : b.y);
-        d = VCGeoVector2D(flip ? -d.x : d.x, flip ? -d.y : d.y);
-        PlaceCorners(from, to, d, half.x - 1, half.y - 1);
+        if (d.x < 0) {
+            std::swap(a, b);
+            d = d.Negated();
+        }
+        PlaceCorners(a, b, d, half.x - 1, half.y - 1);
         cx0 = std::max(0, TruncateToInt16(std::min(k0.x, k1.x) * 0.015625f));
         cy0 = std::max(0, TruncateToInt16(std::min(k0.y, k1.y) * 0.015625f));
         cx1 = std::min(columns - 1, TruncateToInt16(std::max(k0.x, k1.x) * 0.015625f));
@@ -241,14 +239,7 @@ struct MWPathFinder::SweepArea {
     void PlaceCorners(const VCGeoPoint2D& a, const VCGeoPoint2D& b, const VCGeoVector2D& d,
                       float ex, float ey)
     {
-        if (!(d.x == 0) && (d.y > 0 || d.y < 0)) {
-            // Slanted, the most common: the two ways differ by the sign of ex (or ey), taken
-            // without a branch; adding a negated value is subtracting it.
-            const float sx = d.y > 0 ? ex : -ex, sy = d.y > 0 ? ey : -ey;
-            s0 = {a.x + sx, a.y - ey}, s1 = {b.x + sx, b.y - ey};
-            t0 = {b.x - sx, b.y + ey}, t1 = {a.x - sx, a.y + ey};
-            k0 = {a.x - ex, a.y - sy}, k1 = {b.x + ex, b.y + sy};
-        } else if (d.x == 0 && d.y > 0) {
+        if (d.x == 0 && d.y > 0) {
             s0 = {a.x + ex, a.y - ey}, s1 = {b.x + ex, b.y + ey};
             t0 = {b.x - ex, b.y + ey}, t1 = {a.x - ex, a.y - ey};
             k0 = {a.x - ex, a.y - ey}, k1 = {b.x + ex, b.y + ey};
@@ -256,6 +247,14 @@ struct MWPathFinder::SweepArea {
             s0 = {a.x - ex, a.y + ey}, s1 = {b.x - ex, b.y - ey};
             t0 = {b.x + ex, b.y - ey}, t1 = {a.x + ex, a.y + ey};
             k0 = {a.x + ex, a.y + ey}, k1 = {b.x - ex, b.y - ey};
+        } else if (d.y > 0) {
+            s0 = {a.x + ex, a.y - ey}, s1 = {b.x + ex, b.y - ey};
+            t0 = {b.x - ex, b.y + ey}, t1 = {a.x - ex, a.y + ey};
+            k0 = {a.x - ex, a.y - ey}, k1 = {b.x + ex, b.y + ey};
+        } else if (d.y < 0) {
+            s0 = {a.x - ex, a.y - ey}, s1 = {b.x - ex, b.y - ey};
+            t0 = {b.x + ex, b.y + ey}, t1 = {a.x + ex, a.y + ey};
+            k0 = {a.x - ex, a.y + ey}, k1 = {b.x + ex, b.y - ey};
         } else {
             // Horizontal: one unit further back at a, one unit short at b.
             s0 = {a.x - ex - 1, a.y - ey}, s1 = {b.x + ex - 1, b.y - ey};

@@ -155,11 +155,10 @@ void MWPathOpenList::InsertOpenAt(OpenPlace place, uint32_t item)
         block->end -= shift;
         place.slot -= shift;
     }
-    // A few entries at most: moved one by one rather than through a library call.
-    for (uint32_t i = block->end; i > place.slot; --i) {
-        block->items[i] = block->items[i - 1];
-        block->keys[i] = block->keys[i - 1];
-    }
+    std::memmove(block->items + place.slot + 1, block->items + place.slot,
+                 (block->end - place.slot) * sizeof(uint32_t));
+    std::memmove(block->keys + place.slot + 1, block->keys + place.slot,
+                 (block->end - place.slot) * sizeof(float));
     block->items[place.slot] = item;
     block->keys[place.slot] = f;
     ++block->end;
