@@ -95,14 +95,25 @@ TEST(PathSearchTest, GoalWhoseBoxMeetsALineHasNoRoute)
 
 TEST(PathSearchTest, EqualTotalsTakeTheNewestFirst)
 {
-    PathGraph graph = OneClass();
-    // A and B lie symmetric to the line from start to goal.
-    graph.layers = {{{{Free(400, 200, 15), Free(400, 400, 15)}}}, {}};
-    PathWorld world;
-    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
-    ASSERT_TRUE(world.finder.FindPath(0, 0, 0, P(200, 300), P(600, 300), 0));
-    ASSERT_NE(world.finder.bestNode, nullptr);
-    EXPECT_EQ(world.finder.bestNode->position, P(400, 400));
+    // Pairs of nodes symmetric to the line from start to goal, the nearest pair 100 from it and
+    // each further pair 5 further out: the two of a pair have equal totals. One pair, and enough
+    // pairs that the seeds are many.
+    for (const int pairs : {1, 20}) {
+        SCOPED_TRACE(testing::Message() << pairs << " pairs");
+        std::vector<PathGraphNode> nodes;
+        for (int k = 0; k < pairs; ++k) {
+            const int16_t offset = static_cast<int16_t>(100 + 5 * k);
+            nodes.push_back(Free(400, static_cast<int16_t>(300 - offset), 15));
+            nodes.push_back(Free(400, static_cast<int16_t>(300 + offset), 15));
+        }
+        PathGraph graph = OneClass();
+        graph.layers = {PathGraph::Layer{PathGraph::Area{nodes}}, {}};
+        PathWorld world;
+        ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+        ASSERT_TRUE(world.finder.FindPath(0, 0, 0, P(200, 300), P(600, 300), 0));
+        ASSERT_NE(world.finder.bestNode, nullptr);
+        EXPECT_EQ(world.finder.bestNode->position, P(400, 400));
+    }
 }
 
 // Start (100, 300) and goal (700, 300) on either side of a block at x 440..460 that an area
