@@ -41,13 +41,12 @@ void MWPathOpenList::ClearOpen()
 void MWPathOpenList::ResetNodes(uint32_t nodeCount)
 {
     m_openF.assign(nodeCount, kNoTotal);
-    m_seedRank.assign(nodeCount, kNoRank);
+    m_seedBlock.assign(nodeCount, kNoBlock);
 }
 
-void MWPathOpenList::AppendSeed(uint32_t index, float f, uint32_t rank)
+void MWPathOpenList::AppendSeed(uint32_t index, float f)
 {
     m_openF[index] = f;
-    m_seedRank[index] = rank;
     AppendOpen(index | kSeedEntry);
 }
 
@@ -57,16 +56,13 @@ uint32_t MWPathOpenList::NewBlock()
     OpenBlock& block = m_openBlocks[m_openBlocksUsed];
     block.begin = block.end = 0;
     block.standing = 0;
-    block.firstRank = kNoRank;
-    block.lastRank = 0;
     return static_cast<uint32_t>(m_openBlocksUsed++);
 }
 
-void MWPathOpenList::RecountBlock(OpenBlock& block)
+void MWPathOpenList::RecountBlock(uint32_t number)
 {
+    OpenBlock& block = m_openBlocks[number];
     block.standing = 0;
-    block.firstRank = kNoRank;
-    block.lastRank = 0;
     for (uint32_t i = block.begin; i < block.end; ++i) {
         const uint32_t item = block.items[i];
         const uint32_t index = item & ~kSeedEntry;
@@ -75,21 +71,16 @@ void MWPathOpenList::RecountBlock(OpenBlock& block)
             continue;
         }
         if (m_seedState[index] == kSeedSettled) ++block.standing;
-        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
-        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
+        m_seedBlock[index] = number;
     }
 }
 
 void MWPathOpenList::CountSettledSeed(uint32_t index)
 {
-    const uint32_t rank = m_seedRank[index];
-    for (size_t b = m_openFirst; b < m_openOrder.size(); ++b) {
-        OpenBlock& block = m_openBlocks[m_openOrder[b]];
-        if (block.firstRank <= rank && rank <= block.lastRank) {
-            ++block.standing;
-            return;
-        }
-    }
+    // A pending seed's entry is never taken off before it is settled: its block still stands.
+    // Seeds settled before they are listed have no entry yet.
+    const uint32_t number = m_seedBlock[index];
+    if (number != kNoBlock) ++m_openBlocks[number].standing;
 }
 
 void MWPathOpenList::AppendOpen(uint32_t item)
@@ -104,12 +95,10 @@ void MWPathOpenList::AppendOpen(uint32_t item)
     block.keys[block.end] = m_openF[index];
     block.items[block.end++] = item;
     m_openBounds.back() = std::max(m_openBounds.back(), m_openF[index]);
-    if ((item & kSeedEntry) == 0) {
+    if ((item & kSeedEntry) == 0)
         ++block.standing;
-    } else {
-        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
-        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
-    }
+    else
+        m_seedBlock[index] = m_openOrder.back();
 }
 
 void MWPathOpenList::InsertOpenAt(OpenPlace place, uint32_t item)
@@ -135,8 +124,8 @@ void MWPathOpenList::InsertOpenAt(OpenPlace place, uint32_t item)
         std::memcpy(second.keys, block->keys + middle, second.end * sizeof(float));
 
         block->end = middle;
-        RecountBlock(*block);
-        RecountBlock(second);
+        RecountBlock(m_openOrder[place.block]);
+        RecountBlock(fresh);
         m_openOrder.insert(m_openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
                            fresh);
         m_openBounds.insert(m_openBounds.begin() + static_cast<std::ptrdiff_t>(place.block + 1),

@@ -379,10 +379,9 @@ void MWPathFinder::ListSeeds(bool ordered)
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
     SortSeedKeys(seeds, m_seedScratch);
-    uint32_t rank = 0;
     for (const uint64_t key : seeds) {
         const MWPathNode* const node = SeedNode(key);
-        m_open.AppendSeed(node->index, State(*node).f, rank++);
+        m_open.AppendSeed(node->index, State(*node).f);
     }
 }
 
