@@ -60,7 +60,7 @@ public:
     void CountSettledSeed(uint32_t index);
 
 private:
-    static constexpr uint32_t kBlockCapacity = 16;
+    static constexpr uint32_t kBlockCapacity = 32;
     static constexpr uint32_t kNoBlock = 0xFFFFFFFFu;
     static constexpr float kNoTotal = 2e10f;
     struct OpenBlock {
