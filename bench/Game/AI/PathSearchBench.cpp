@@ -40,8 +40,7 @@ std::string TempName(const char* what)
 using World = PathBenchWorld;
 
 // Textbook A* between two nodes over the same links, costs and class: binary heap, closed set.
-// It keeps g and the closed flag in the nodes' own search fields, reset over the area per run
-// as the finder resets them.
+// It keeps g and the closed flag in its own arrays by node index, reset over the area per run.
 struct TextbookAStar {
     struct Entry {
         float f;
@@ -50,40 +49,39 @@ struct TextbookAStar {
     };
     MWPathFinder::Area& area;
     std::vector<Entry> heap;
+    std::vector<float> g;
+    std::vector<uint8_t> closed;
 
     explicit TextbookAStar(MWPathFinder::Area& searched) : area(searched) {}
     // Expansions made; the route's cost in `cost` (negative when none).
     size_t Run(MWPathNode* from, MWPathNode* to, uint16_t footprint, float& cost)
     {
-        for (auto& group : area.groups)
-            for (auto& node : group.nodes) {
-                node.g = 1e10f;
-                node.visited = 0;
-            }
+        g.assign(area.nodeCount, 1e10f);
+        closed.assign(area.nodeCount, 0);
         heap.clear();
         std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open(
             std::greater<Entry>(), std::move(heap));
         auto h = [&](const MWPathNode* n) { return n->position.VectorFrom(to->position).Length(); };
-        from->g = 0;
+        g[from->index] = 0;
         open.push({h(from), from});
         size_t expansions = 0;
         cost = -1;
         while (!open.empty()) {
             MWPathNode* n = open.top().node;
             open.pop();
-            if (n->visited) continue;
-            n->visited = 1;
+            if (closed[n->index]) continue;
+            closed[n->index] = 1;
             ++expansions;
             if (n == to) {
-                cost = n->g;
+                cost = g[n->index];
                 return expansions;
             }
             for (MWPathLink* link : n->links) {
                 if (link->corners[footprint] == nullptr) continue;
                 MWPathNode* t = link->target;
-                const float candidate = n->g + link->cost;
-                if (t->visited || candidate >= t->g) continue;
-                t->g = candidate;
+                const float candidate = g[n->index] + link->cost;
+                if (closed[t->index] || candidate >= g[t->index]) continue;
+                g[t->index] = candidate;
                 open.push({candidate + h(t), t});
             }
         }

@@ -121,16 +121,19 @@ struct MWPathFinder::SweepSide {
         return !allPositive && !allNegative;
     }
 
-    // As the line's Intersects with this side.
-    bool MeetsSegment(const VCGeoSegment2D& line) const { return MeetsSegment(line.p0, line.p1); }
-    bool MeetsSegment(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
+    // As the line's Intersects with this side, given the products Straddles(p, q, a, b) makes
+    // (the sweep has them already).
+    bool MeetsSegment(const VCGeoPoint2D& a, const VCGeoPoint2D& b, float ca, float cb) const
+    {
+        return NearSegment(a, b) && Straddles(a, b, p, q) && StraddleSigns(ca, cb);
+    }
+    // False when the boxes of the side and the segment lie apart.
+    bool NearSegment(const VCGeoPoint2D& a, const VCGeoPoint2D& b) const
     {
         const float lx0 = std::min(a.x, b.x), ly0 = std::min(a.y, b.y);
         const float lx1 = std::max(a.x, b.x), ly1 = std::max(a.y, b.y);
-        if ((minX < lx0 && maxX < lx0) || (minX > lx1 && maxX > lx1) ||
-            (minY < ly0 && maxY < ly0) || (minY > ly1 && maxY > ly1))
-            return false;
-        return Straddles(a, b, p, q) && Straddles(p, q, a, b);
+        return !((minX < lx0 && maxX < lx0) || (minX > lx1 && maxX > lx1) ||
+                 (minY < ly0 && maxY < ly0) || (minY > ly1 && maxY > ly1));
     }
 
     static bool Straddles(const VCGeoPoint2D& l0, const VCGeoPoint2D& l1, const VCGeoPoint2D& s0,
@@ -140,6 +143,10 @@ struct MWPathFinder::SweepSide {
         const float ldy = l1.y - l0.y;
         const float c0 = ldx * (s0.y - l0.y) - ldy * (s0.x - l0.x);
         const float c1 = ldx * (s1.y - l0.y) - ldy * (s1.x - l0.x);
+        return StraddleSigns(c0, c1);
+    }
+    static bool StraddleSigns(float c0, float c1)
+    {
         return (c0 >= 0.0f && c1 <= 0.0f) || (c0 <= 0.0f && c1 >= 0.0f);
     }
 };
@@ -279,8 +286,9 @@ struct MWPathFinder::SweepArea {
         const bool besideT = ((tp > 0.0f) & (tq > 0.0f)) | ((tp < 0.0f) & (tq < 0.0f));
         const bool inward = (sp > 0.0f) & (tp > 0.0f);
         if ((besideS & besideT & !inward)) return false;
-        if (!besideS && sideS.MeetsSegment(p, q)) return true;
-        if (!besideT && sideT.MeetsSegment(p, q)) return true;
+        // sp, sq and tp, tq are the products each side's own straddle test would make.
+        if (!besideS && sideS.MeetsSegment(p, q, sp, sq)) return true;
+        if (!besideT && sideT.MeetsSegment(p, q, tp, tq)) return true;
         return inward && Cross(edgeB, p.VectorFrom(s1)) > 0 && Cross(edgeA, p.VectorFrom(t1)) > 0;
     }
 

@@ -15,6 +15,7 @@
 #include "AI/MWPathCornerTable.h"
 #include "AI/MWPathLink.h"
 #include "AI/MWPathNode.h"
+#include "AI/MWPathNodeState.h"
 #include "AI/MWPathOpenList.h"
 #include "AI/MWPathRequest.h"
 #include "AI/MWPathSweepTable.h"
@@ -120,7 +121,8 @@ public:
     struct Area {
         std::vector<NodeGroup> groups;
         uint32_t nodeCount = 0;
-        // Every node of the groups in order; a node's index is its place here.
+        // Every node of the groups in order, made by the first search of the area; a node's
+        // index is its place here.
         std::vector<MWPathNode*> nodeTable;
         // Per footprint class, made by the first search of the class in the area.
         std::vector<MWPathClassView> classes;
@@ -132,6 +134,10 @@ public:
         int squareColumns = 0, squareRows = 0;
         std::vector<uint32_t> squareStart;
         std::vector<uint32_t> squareNodes;
+        // Each node's state in the latest search of the area, by index: made by the first
+        // search, then kept; a search moves the serial on instead of clearing them.
+        std::vector<MWPathNodeState> searchStates;
+        uint32_t searchSerial = 0;
         void FileNodes();
         int SquareColumn(float x) const;
         int SquareRow(float y) const;
@@ -207,6 +213,9 @@ public:
     bool IsPlaceFree(const VCGeoPoint2D& point) const;
     bool IsSweepClear(VCGeoPoint2D a, VCGeoPoint2D b) const;
     bool IsOnOpenSide(const VCGeoPoint2D& point, const MWPathNode& node) const;
+    // A node's state in the latest search of its area (as reset when none has been made), for
+    // tests and measurements: the node must be one of the area's.
+    MWPathNodeState& SearchState(Area& area, const MWPathNode& node);
 
     // Sets the search's layer, area and footprint as FindPath does; false when any lies outside
     // the graph or the motion-area table. For the clearance tests on their own.
@@ -240,6 +249,16 @@ public:
     uint64_t expansions = 0;
 
 private:
+    // The searched area's node states and its current search serial.
+    MWPathNodeState* m_states = nullptr;
+    uint32_t m_serial = 0;
+    // The node's state in the search in progress (reset on first use in the search).
+    MWPathNodeState& State(const MWPathNode& node)
+    {
+        MWPathNodeState& state = m_states[node.index];
+        if (state.serial != m_serial) state = MWPathNodeState{m_serial};
+        return state;
+    }
     // Seed states, per node index, as the open list reads them.
     static constexpr uint8_t kSeedSettled = MWPathOpenList::kSeedSettled;
     static constexpr uint8_t kSeedPending = MWPathOpenList::kSeedPending;
@@ -264,6 +283,7 @@ private:
     // the node index turned round. With f never negative, ascending keys are ascending f with
     // the later seed first.
     std::vector<uint64_t> m_seedKeys;
+    std::vector<uint64_t> m_seedScratch;
     MWPathNode* SeedNode(uint64_t key) const
     {
         return searchArea->nodeTable[0xFFFFFFFFu - static_cast<uint32_t>(key)];

@@ -61,6 +61,16 @@ public:
         }
         return true;
     }
+    // Passes `count` values of T.
+    template <typename T>
+    bool Skip(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            T value{};
+            if (!Read(value)) return false;
+        }
+        return true;
+    }
     // A count is believed only when the bytes left can hold that many of its smallest records.
     template <typename T>
     bool ReadCount(T& count, uint32_t size)
@@ -71,7 +81,7 @@ public:
     uint32_t Consumed() const { return static_cast<uint32_t>(m_fetched - (m_end - m_next)); }
 
 private:
-    static constexpr size_t kWindowBytes = 64 * 1024;
+    static constexpr size_t kWindowBytes = 256 * 1024;
     // Keeps the unread bytes, then fills the window from the file; false when fewer than
     // `needed` bytes can be had.
     bool Refill(size_t needed)
@@ -130,6 +140,7 @@ bool MWPathGraphReader::ReadFootprints(Bytes& bytes)
         if (!std::isfinite(half.x) || !std::isfinite(half.y) || half.x < 0 || half.y < 0)
             return Fail("footprint size");
     }
+    m_classes = footprintCount;
     return true;
 }
 
@@ -149,10 +160,11 @@ bool MWPathGraphReader::ReadLayers(Bytes& bytes)
             for (MWPathFinder::NodeGroup& group : area.groups) {
                 uint16_t nodeCount = 0;
                 if (!bytes.ReadCount(nodeCount, kNodeBytes)) return Cut();
-                group.nodes.resize(nodeCount);
+                // Each node made once, in place.
+                group.nodes.reserve(nodeCount);
                 area.nodeCount += nodeCount;
-                for (MWPathNode& node : group.nodes)
-                    if (!ReadNode(bytes, node)) return false;
+                for (uint16_t i = 0; i < nodeCount; ++i)
+                    if (!ReadNode(bytes, group.nodes.emplace_back())) return false;
             }
         }
     }
@@ -163,13 +175,12 @@ bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode& node)
 {
     uint16_t classCount = 0;
     if (!bytes.ReadCount(classCount, 1)) return Cut();
-    if (classCount < m_finder.footprints.size())
-        return Fail("node with fewer free-corner masks than footprints");
-    if (!bytes.ReadArray(m_finder.freeCornerStore, classCount)) return Cut();
-    m_nodeMaskCounts.push_back(classCount);
+    if (classCount < m_classes) return Fail("node with fewer free-corner masks than footprints");
+    if (!bytes.ReadArray(m_finder.freeCornerStore, m_classes) ||
+        !bytes.Skip<uint8_t>(classCount - m_classes))
+        return Cut();
     int16_t raw[6] = {};
-    for (int16_t& value : raw)
-        if (!bytes.Read(value)) return Cut();
+    if (!bytes.Read(raw)) return Cut();
     node.position = VCGeoPoint2D(raw[0], raw[1]);
     node.firstEdge = VCGeoVector2D(raw[2], raw[3]);
     node.secondEdge = VCGeoVector2D(raw[4], raw[5]);
@@ -180,43 +191,49 @@ bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode& node)
     return true;
 }
 
-MWPathNode* MWPathGraphReader::Resolve(const uint16_t (&ref)[4], uint16_t& layer,
-                                       uint16_t& area) const
+MWPathNode* MWPathGraphReader::Resolve(const uint16_t* ref, uint16_t& layer, uint16_t& area)
 {
-    if (ref[0] >= m_finder.layers.size()) return nullptr;
-    const MWPathFinder::Layer& l = m_finder.layers[ref[0]];
-    if (ref[1] >= l.areas.size()) return nullptr;
-    const MWPathFinder::Area& a = l.areas[ref[1]];
-    if (ref[2] >= a.groups.size()) return nullptr;
-    const MWPathFinder::NodeGroup& g = a.groups[ref[2]];
-    if (ref[3] >= g.nodes.size()) return nullptr;
+    if (m_lastGroup == nullptr || ref[0] != m_lastRef[0] || ref[1] != m_lastRef[1] ||
+        ref[2] != m_lastRef[2]) {
+        if (ref[0] >= m_finder.layers.size()) return nullptr;
+        MWPathFinder::Layer& l = m_finder.layers[ref[0]];
+        if (ref[1] >= l.areas.size()) return nullptr;
+        MWPathFinder::Area& a = l.areas[ref[1]];
+        if (ref[2] >= a.groups.size()) return nullptr;
+        m_lastGroup = &a.groups[ref[2]];
+        std::copy(ref, ref + 3, m_lastRef);
+    }
+    if (ref[3] >= m_lastGroup->nodes.size()) return nullptr;
     layer = ref[0];
     area = ref[1];
-    return const_cast<MWPathNode*>(&g.nodes[ref[3]]);
+    return &m_lastGroup->nodes[ref[3]];
 }
 
 bool MWPathGraphReader::ReadLinks(Bytes& bytes)
 {
     uint16_t linkCount = 0;
     if (!bytes.ReadCount(linkCount, kLinkBytes)) return Cut();
-    // Each link made as it is read: one pass over the array.
+    // Each link made once, in place, its corner tables in their final place.
     m_finder.links.reserve(linkCount);
-    m_linkTableCounts.reserve(linkCount);
-    for (uint16_t i = 0; i < linkCount; ++i)
-        if (!ReadLink(bytes, m_finder.links.emplace_back())) return false;
+    m_finder.linkCornerStore.resize(static_cast<size_t>(linkCount) * m_classes);
+    m_linkTableIndices.resize(m_finder.linkCornerStore.size());
+    for (size_t i = 0; i < linkCount; ++i)
+        if (!ReadLink(bytes, m_finder.links.emplace_back(),
+                      m_finder.linkCornerStore.data() + i * m_classes,
+                      m_linkTableIndices.data() + i * m_classes))
+            return false;
     return true;
 }
 
-bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathLink& link)
+bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathLink& link, MWPathCornerTable** corners,
+                                 uint16_t* tableIndices)
 {
-    uint16_t target[4] = {}, origin[4] = {};
-    for (uint16_t& value : target)
-        if (!bytes.Read(value)) return Cut();
-    for (uint16_t& value : origin)
-        if (!bytes.Read(value)) return Cut();
+    // Target, then origin, each as (layer, area, group, node).
+    uint16_t refs[8] = {};
+    if (!bytes.Read(refs)) return Cut();
     uint16_t targetLayer = 0, targetArea = 0, originLayer = 0, originArea = 0;
-    link.target = Resolve(target, targetLayer, targetArea);
-    link.origin = Resolve(origin, originLayer, originArea);
+    link.target = Resolve(refs, targetLayer, targetArea);
+    link.origin = Resolve(refs + 4, originLayer, originArea);
     if (link.target == nullptr || link.origin == nullptr)
         return Fail("link naming a node that does not exist");
     if (targetLayer != originLayer || targetArea != originArea)
@@ -226,10 +243,16 @@ bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathLink& link)
     if (!std::isfinite(link.cost) || link.cost < 0) return Fail("link cost negative or not finite");
     uint16_t classCount = 0;
     if (!bytes.ReadCount(classCount, 2)) return Cut();
-    if (classCount < m_finder.footprints.size())
-        return Fail("link with fewer corner tables than footprints");
-    if (!bytes.ReadArray(m_linkTableIndices, classCount)) return Cut();
-    m_linkTableCounts.push_back(classCount);
+    if (classCount < m_classes) return Fail("link with fewer corner tables than footprints");
+    for (size_t k = 0; k < m_classes; ++k)
+        if (!bytes.Read(tableIndices[k])) return Cut();
+    for (size_t k = m_classes; k < classCount; ++k) {
+        uint16_t spare = 0;
+        if (!bytes.Read(spare)) return Cut();
+        m_largestSpareTable = std::max(m_largestSpareTable, spare);
+        m_hasSpareTables = true;
+    }
+    link.corners = {corners, m_classes};
     return true;
 }
 
@@ -257,19 +280,16 @@ bool MWPathGraphReader::ReadCornerTables(Bytes& bytes)
 
 bool MWPathGraphReader::LinkCornerTables()
 {
+    const size_t tableCount = m_finder.cornerTables.size();
+    // Tables listed past a link's classes are never used, but must exist all the same.
+    if (m_hasSpareTables && m_largestSpareTable >= tableCount)
+        return Fail("corner-table index past the tables");
     std::vector<MWPathCornerTable*>& store = m_finder.linkCornerStore;
-    store.resize(m_linkTableIndices.size());
     for (size_t k = 0; k < store.size(); ++k) {
         const uint16_t index = m_linkTableIndices[k];
-        if (index >= m_finder.cornerTables.size())
-            return Fail("corner-table index past the tables");
+        if (index >= tableCount) return Fail("corner-table index past the tables");
         MWPathCornerTable& named = m_finder.cornerTables[index];
         store[k] = named.usable == MWPathCornerTable::kClosed ? nullptr : &named;
-    }
-    size_t next = 0;
-    for (size_t k = 0; k < m_finder.links.size(); ++k) {
-        m_finder.links[k].corners = {store.data() + next, m_linkTableCounts[k]};
-        next += m_linkTableCounts[k];
     }
     return true;
 }
@@ -278,33 +298,33 @@ bool MWPathGraphReader::LinkNodes()
 {
     std::vector<MWPathLink*>& store = m_finder.nodeLinkStore;
     store.resize(m_nodeLinkIndices.size());
+    MWPathLink* const links = m_finder.links.data();
+    const size_t linkCount = m_finder.links.size();
     for (size_t k = 0; k < store.size(); ++k) {
         const uint16_t index = m_nodeLinkIndices[k];
-        if (index >= m_finder.links.size()) return Fail("link index past the links");
-        store[k] = &m_finder.links[index];
+        if (index >= linkCount) return Fail("link index past the links");
+        store[k] = links + index;
     }
     // One pass over the nodes: their views into the arrays, their links' origins checked, and
     // their numbers in the area.
-    size_t node = 0, nextMask = 0, nextLink = 0;
+    size_t node = 0, nextLink = 0;
+    uint8_t* masks = m_finder.freeCornerStore.data();
     for (MWPathFinder::Layer& layer : m_finder.layers)
         for (MWPathFinder::Area& area : layer.areas) {
-            area.nodeTable.resize(area.nodeCount);
             uint32_t index = 0;
             for (MWPathFinder::NodeGroup& group : area.groups)
                 for (MWPathNode& n : group.nodes) {
-                    n.freeCorners = {m_finder.freeCornerStore.data() + nextMask,
-                                     m_nodeMaskCounts[node]};
+                    n.freeCorners = {masks, m_classes};
+                    masks += m_classes;
                     n.links = {store.data() + nextLink, m_nodeLinkCounts[node]};
-                    nextMask += m_nodeMaskCounts[node];
                     nextLink += m_nodeLinkCounts[node];
                     ++node;
                     for (const MWPathLink* link : n.links)
                         if (link->origin != &n)
                             return Fail("node listing a link it is not the origin of");
-                    n.index = index;
-                    area.nodeTable[index++] = &n;
+                    n.index = index++;
                 }
-            // The class views are made by the first search of each class.
+            // The node table and the class views are made by the first search of the area.
             area.classes.assign(m_finder.footprints.size(), {});
         }
     return true;

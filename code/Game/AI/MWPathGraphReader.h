@@ -25,14 +25,15 @@ private:
     bool ReadLayers(Bytes& bytes);
     bool ReadNode(Bytes& bytes, MWPathNode& node);
     bool ReadLinks(Bytes& bytes);
-    bool ReadLink(Bytes& bytes, MWPathLink& link);
+    bool ReadLink(Bytes& bytes, MWPathLink& link, MWPathCornerTable** corners,
+                  uint16_t* tableIndices);
     bool ReadCornerTables(Bytes& bytes);
     bool LinkCornerTables();
     // The nodes' links, and each node's views and number in its area.
     bool LinkNodes();
     void FileAreaKeys();
     // The node named by (layer, area, group, node); null when any index is past its list.
-    MWPathNode* Resolve(const uint16_t (&ref)[4], uint16_t& layer, uint16_t& area) const;
+    MWPathNode* Resolve(const uint16_t* ref, uint16_t& layer, uint16_t& area);
     bool Fail(const char* what)
     {
         m_fault = what;
@@ -42,14 +43,19 @@ private:
 
     MWPathFinder& m_finder;
     const char* m_fault = nullptr;
+    // The footprint classes: each node keeps that many free-corner masks and each link that many
+    // corner tables (the file may list more; they name no class).
+    size_t m_classes = 0;
     // Link indices of the nodes, in node order, until the links are read, and how many each
     // node lists.
     std::vector<uint16_t> m_nodeLinkIndices;
     std::vector<uint16_t> m_nodeLinkCounts;
-    // How many free-corner masks each node has, in node order (the masks are stored at once).
-    std::vector<uint16_t> m_nodeMaskCounts;
-    // Corner-table indices of the links, in link order, until the tables are read, and how many
-    // each link lists.
+    // Corner-table indices of the links, m_classes a link in link order, until the tables are
+    // read; and the largest index a link lists past its classes (checked all the same).
     std::vector<uint16_t> m_linkTableIndices;
-    std::vector<uint16_t> m_linkTableCounts;
+    uint16_t m_largestSpareTable = 0;
+    bool m_hasSpareTables = false;
+    // The group the latest reference resolved to (links mostly name nodes of one group).
+    uint16_t m_lastRef[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    MWPathFinder::NodeGroup* m_lastGroup = nullptr;
 };

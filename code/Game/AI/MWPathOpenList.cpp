@@ -3,6 +3,33 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first of bounds[first, count) that is not below f (f a number), count when none: the
+// bounds are read four at a time where the machine allows.
+size_t FirstBoundReaching(const float* bounds, size_t first, size_t count, float f)
+{
+#if defined(__SSE2__)
+    const __m128 key = _mm_set1_ps(f);
+    for (; first + 8 <= count; first += 8) {
+        const __m128 low = _mm_cmpnlt_ps(_mm_loadu_ps(bounds + first), key);
+        const __m128 high = _mm_cmpnlt_ps(_mm_loadu_ps(bounds + first + 4), key);
+        const int mask = _mm_movemask_ps(low) | _mm_movemask_ps(high) << 4;
+        if (mask != 0)
+            return first + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; first < count; ++first)
+        if (!(bounds[first] < f)) return first;
+    return count;
+}
+
+} // namespace
+
 void MWPathOpenList::ClearOpen()
 {
     m_openBlocksUsed = 0;
@@ -14,13 +41,12 @@ void MWPathOpenList::ClearOpen()
 void MWPathOpenList::ResetNodes(uint32_t nodeCount)
 {
     m_openF.assign(nodeCount, kNoTotal);
-    m_seedRank.assign(nodeCount, kNoRank);
+    m_seedBlock.assign(nodeCount, kNoBlock);
 }
 
-void MWPathOpenList::AppendSeed(uint32_t index, float f, uint32_t rank)
+void MWPathOpenList::AppendSeed(uint32_t index, float f)
 {
     m_openF[index] = f;
-    m_seedRank[index] = rank;
     AppendOpen(index | kSeedEntry);
 }
 
@@ -30,16 +56,13 @@ uint32_t MWPathOpenList::NewBlock()
     OpenBlock& block = m_openBlocks[m_openBlocksUsed];
     block.begin = block.end = 0;
     block.standing = 0;
-    block.firstRank = kNoRank;
-    block.lastRank = 0;
     return static_cast<uint32_t>(m_openBlocksUsed++);
 }
 
-void MWPathOpenList::RecountBlock(OpenBlock& block)
+void MWPathOpenList::RecountBlock(uint32_t number)
 {
+    OpenBlock& block = m_openBlocks[number];
     block.standing = 0;
-    block.firstRank = kNoRank;
-    block.lastRank = 0;
     for (uint32_t i = block.begin; i < block.end; ++i) {
         const uint32_t item = block.items[i];
         const uint32_t index = item & ~kSeedEntry;
@@ -48,21 +71,16 @@ void MWPathOpenList::RecountBlock(OpenBlock& block)
             continue;
         }
         if (m_seedState[index] == kSeedSettled) ++block.standing;
-        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
-        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
+        m_seedBlock[index] = number;
     }
 }
 
 void MWPathOpenList::CountSettledSeed(uint32_t index)
 {
-    const uint32_t rank = m_seedRank[index];
-    for (size_t b = m_openFirst; b < m_openOrder.size(); ++b) {
-        OpenBlock& block = m_openBlocks[m_openOrder[b]];
-        if (block.firstRank <= rank && rank <= block.lastRank) {
-            ++block.standing;
-            return;
-        }
-    }
+    // A pending seed's entry is never taken off before it is settled: its block still stands.
+    // Seeds settled before they are listed have no entry yet.
+    const uint32_t number = m_seedBlock[index];
+    if (number != kNoBlock) ++m_openBlocks[number].standing;
 }
 
 void MWPathOpenList::AppendOpen(uint32_t item)
@@ -77,12 +95,10 @@ void MWPathOpenList::AppendOpen(uint32_t item)
     block.keys[block.end] = m_openF[index];
     block.items[block.end++] = item;
     m_openBounds.back() = std::max(m_openBounds.back(), m_openF[index]);
-    if ((item & kSeedEntry) == 0) {
+    if ((item & kSeedEntry) == 0)
         ++block.standing;
-    } else {
-        block.firstRank = std::min(block.firstRank, m_seedRank[index]);
-        block.lastRank = std::max(block.lastRank, m_seedRank[index]);
-    }
+    else
+        m_seedBlock[index] = m_openOrder.back();
 }
 
 void MWPathOpenList::InsertOpenAt(OpenPlace place, uint32_t item)
@@ -108,8 +124,8 @@ void MWPathOpenList::InsertOpenAt(OpenPlace place, uint32_t item)
         std::memcpy(second.keys, block->keys + middle, second.end * sizeof(float));
 
         block->end = middle;
-        RecountBlock(*block);
-        RecountBlock(second);
+        RecountBlock(m_openOrder[place.block]);
+        RecountBlock(fresh);
         m_openOrder.insert(m_openOrder.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
                            fresh);
         m_openBounds.insert(m_openBounds.begin() + static_cast<std::ptrdiff_t>(place.block + 1),
@@ -162,17 +178,11 @@ void MWPathOpenList::InsertOpen(uint32_t self, float f)
     // The walk passes every entry whose f is smaller; the first entry with f as large or
     // larger takes the node before it, unless it is the node itself past the first entry.
     size_t first = m_openFirst;
-    if (number) {
-        // Runs of blocks whose bounds are all below f are passed eight at a time.
-        constexpr size_t kRun = 8;
-        for (; first + kRun <= m_openBounds.size(); first += kRun) {
-            bool stop = false;
-            for (size_t k = 0; k < kRun; ++k) stop |= !(m_openBounds[first + k] < f);
-            if (stop) break;
-        }
-    }
-    for (size_t b = first; b < m_openOrder.size(); ++b) {
-        if (number && m_openBounds[b] < f) continue;
+    // Blocks whose bounds are all below f are passed at once.
+    if (number) first = FirstBoundReaching(m_openBounds.data(), first, m_openBounds.size(), f);
+    const size_t count = m_openOrder.size();
+    for (size_t b = first; b < count;
+         b = number ? FirstBoundReaching(m_openBounds.data(), b + 1, count, f) : b + 1) {
         OpenBlock& block = m_openBlocks[m_openOrder[b]];
         float bound = -kNoTotal;
         for (uint32_t i = block.begin; i < block.end; ++i) {

@@ -48,8 +48,8 @@ public:
     // Lists the node at f: before the first entry (settling seeds on the way) whose f is as
     // large or larger, unless that is the node itself past the first entry.
     void InsertOpen(uint32_t self, float f);
-    // Lists a pending seed at the end: seeds come in ascending f, rank being their place.
-    void AppendSeed(uint32_t index, float f, uint32_t rank);
+    // Lists a pending seed at the end: seeds come in ascending f.
+    void AppendSeed(uint32_t index, float f);
     // The first entry that stands (settling seeds on the way); false when none.
     bool FirstStanding(OpenPlace& place);
     // Takes the first entry that stands off the list: its node index, kNone when none stands.
@@ -60,18 +60,14 @@ public:
     void CountSettledSeed(uint32_t index);
 
 private:
-    static constexpr uint32_t kBlockCapacity = 16;
-    static constexpr uint32_t kNoRank = 0xFFFFFFFFu;
+    static constexpr uint32_t kBlockCapacity = 32;
+    static constexpr uint32_t kNoBlock = 0xFFFFFFFFu;
     static constexpr float kNoTotal = 2e10f;
     struct OpenBlock {
         uint32_t begin;
         uint32_t end;
         // Entries that stand and are not pending seeds.
         uint32_t standing;
-        // Ranks of the seed entries held: seed entries keep their seeding order, so the ranges
-        // of the blocks follow one another.
-        uint32_t firstRank;
-        uint32_t lastRank;
         uint32_t items[kBlockCapacity];
         // The f of each entry when it was listed: never below the f the list reads for it.
         float keys[kBlockCapacity];
@@ -80,8 +76,9 @@ private:
     uint32_t NewBlock();
     void AppendOpen(uint32_t item);
     void InsertOpenAt(OpenPlace place, uint32_t item);
-    // Standing entries and rank range of a block made anew from its entries.
-    void RecountBlock(OpenBlock& block);
+    // Standing entries of block `number` counted anew from its entries, which it is then
+    // known to hold.
+    void RecountBlock(uint32_t number);
     // An entry that is the withdrawn seed entry of its node: as if not in the list.
     bool IsWithdrawn(uint32_t item) const
     {
@@ -106,6 +103,7 @@ private:
     size_t m_openFirst = 0;
     // Per node index of the searched area: its f as the list reads it.
     std::vector<float> m_openF;
-    // Per node index: the place of its seed entry in the seeding order.
-    std::vector<uint32_t> m_seedRank;
+    // Per node index: the number of the block holding its seed entry (kept through splits),
+    // kNoBlock for none.
+    std::vector<uint32_t> m_seedBlock;
 };

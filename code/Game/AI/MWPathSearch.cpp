@@ -52,6 +52,44 @@ uint8_t StepAnticlockwise(uint8_t corner)
 bool IsSingleCorner(uint8_t mask) { return mask == 1 || mask == 2 || mask == 4 || mask == 8; }
 bool IsDiagonalPair(uint8_t mask) { return mask == 5 || mask == 10; }
 
+// Sorts the keys ascending. Keys whose low words come strictly descending (seeds are found in
+// index order) are sorted by their high words alone, a byte at a time from the lowest, the
+// input taken backwards: equal high words then keep their low words ascending, as a full sort
+// leaves them.
+void SortSeedKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch)
+{
+    const size_t count = keys.size();
+    bool descending = true;
+    for (size_t i = 1; i < count; ++i)
+        descending &= static_cast<uint32_t>(keys[i]) < static_cast<uint32_t>(keys[i - 1]);
+    if (count < 32 || !descending) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    uint32_t counts[4][256] = {};
+    for (const uint64_t key : keys)
+        for (int pass = 0; pass < 4; ++pass) ++counts[pass][(key >> (32 + 8 * pass)) & 0xFF];
+    std::reverse(keys.begin(), keys.end());
+    scratch.resize(count);
+    uint64_t* from = keys.data();
+    uint64_t* to = scratch.data();
+    for (int pass = 0; pass < 4; ++pass) {
+        const int shift = 32 + 8 * pass;
+        uint32_t* place = counts[pass];
+        // A byte all keys share leaves the order as it is.
+        if (place[(from[0] >> shift) & 0xFF] == count) continue;
+        uint32_t sum = 0;
+        for (int digit = 0; digit < 256; ++digit) {
+            const uint32_t here = place[digit];
+            place[digit] = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < count; ++i) to[place[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + count, keys.data());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -88,6 +126,12 @@ void MWPathFinder::PrepareClassView()
     if (area.classes.size() < footprints.size()) area.classes.resize(footprints.size());
     MWPathClassView& view = area.classes[searchFootprint];
     if (view.IsMade()) return;
+    if (area.nodeTable.size() != area.nodeCount) {
+        area.nodeTable.clear();
+        area.nodeTable.reserve(area.nodeCount);
+        for (NodeGroup& group : area.groups)
+            for (MWPathNode& node : group.nodes) area.nodeTable.push_back(&node);
+    }
     view.Make(area.nodeTable, searchFootprint);
     if (area.positions.size() != area.nodeTable.size()) area.FileNodes();
 }
@@ -162,19 +206,19 @@ bool MWPathFinder::SearchInto(const SearchFields& fields, const std::atomic<uint
     // Built from the goal backwards: route holds the points in reverse.
     route.clear();
     route.push_back(goal);
-    uint8_t exits = best->goalCorners;
+    uint8_t exits = State(*best).goalCorners;
     MWPathNode* node = best;
-    MWPathLink* link = best->parent;
+    MWPathLink* link = State(*best).parent;
     // Parents never form a cycle with costs that are not negative; bounded all the same.
     for (uint32_t steps = 0; link != nullptr; ++steps) {
         if (steps >= searchArea->nodeCount) return false;
         exits = AddLinkCorners(link, exits);
         if (exits == kWalkFailed) return false;
         node = link->origin;
-        link = node->parent;
+        link = State(*node).parent;
     }
     FinishStartCorners(node);
-    if (!AddSeedCorners(node, node->startCorners, exits)) return false;
+    if (!AddSeedCorners(node, State(*node).startCorners, exits)) return false;
     route.push_back(start);
     std::reverse(route.begin(), route.end());
 
@@ -205,15 +249,15 @@ void MWPathFinder::ResetSearch()
     bestF = kNoTotal;
     bestNode = nullptr;
     if (searchArea == nullptr) return;
-    for (NodeGroup& group : searchArea->groups)
-        for (MWPathNode& node : group.nodes) {
-            node.visited = 0;
-            node.g = kNoCost;
-            node.h = kNoCost;
-            node.f = kNoTotal;
-            node.parent = nullptr;
-            node.goalTested = 0;
-        }
+    // Every state of the area reads as reset once the serial has moved on.
+    Area& area = *searchArea;
+    if (area.searchStates.size() != area.nodeCount) area.searchStates.assign(area.nodeCount, {});
+    if (++area.searchSerial == 0) {
+        std::fill(area.searchStates.begin(), area.searchStates.end(), MWPathNodeState{});
+        area.searchSerial = 1;
+    }
+    m_states = area.searchStates.data();
+    m_serial = area.searchSerial;
     m_open.ResetNodes(searchArea->nodeCount);
     m_nodeG.assign(searchArea->nodeCount, kNoCost);
     m_seedState.assign(searchArea->nodeCount, kSeedSettled);
@@ -240,13 +284,14 @@ void MWPathFinder::SeedSearch(const VCGeoPoint2D& start, const VCGeoPoint2D& goa
                     seen |= k;
             }
             if (seen == 0) continue;
-            node.startCorners = seen;
-            node.g = Distance(node.position, start);
-            m_nodeG[node.index] = node.g;
-            node.h = Distance(goal, node.position);
-            node.parent = nullptr;
-            node.visited = 1;
-            node.f = node.g + node.h;
+            MWPathNodeState& state = State(node);
+            state.startCorners = seen;
+            state.g = Distance(node.position, start);
+            m_nodeG[node.index] = state.g;
+            state.h = Distance(goal, node.position);
+            state.parent = nullptr;
+            state.visited = 1;
+            state.f = state.g + state.h;
             InsertOpen(&node);
         }
 }
@@ -271,17 +316,18 @@ void MWPathFinder::SeedOnTrust(const VCGeoPoint2D& start, const VCGeoPoint2D& go
         MWPathNode& node = *searchArea->nodeTable[index];
         if (!IsOnOpenSide(start, node) || !IsClearOfAreaEdges(start, node.position)) return;
         m_seedState[index] = kSeedPending;
-        node.startCorners = facing;
-        node.g = Distance(node.position, start);
-        m_nodeG[index] = node.g;
-        node.h = Distance(goal, node.position);
-        node.parent = nullptr;
-        node.visited = 1;
-        node.f = node.g + node.h;
+        MWPathNodeState& state = State(node);
+        state.startCorners = facing;
+        state.g = Distance(node.position, start);
+        m_nodeG[index] = state.g;
+        state.h = Distance(goal, node.position);
+        state.parent = nullptr;
+        state.visited = 1;
+        state.f = state.g + state.h;
         // Distances are never negative; a total that is not a number is not ordered.
-        ordered = ordered && node.f >= 0.0f;
+        ordered = ordered && state.f >= 0.0f;
         uint32_t bits = 0;
-        const float positive = node.f + 0.0f;
+        const float positive = state.f + 0.0f;
         std::memcpy(&bits, &positive, sizeof bits);
         // Seeds are found in index order: the index turned round puts the later one first.
         seeds.push_back(uint64_t{bits} << 32 | (0xFFFFFFFFu - index));
@@ -326,26 +372,26 @@ void MWPathFinder::ListSeeds(bool ordered)
         for (const uint64_t key : seeds) {
             MWPathNode* const node = SeedNode(key);
             SettleSeed(node);
-            if (node->startCorners != 0) InsertOpen(node);
+            if (State(*node).startCorners != 0) InsertOpen(node);
         }
         return;
     }
     // Inserting into the empty list one by one gives ascending f with the later seed first
     // among equals: the same order sorted at once.
-    std::sort(seeds.begin(), seeds.end());
-    uint32_t rank = 0;
+    SortSeedKeys(seeds, m_seedScratch);
     for (const uint64_t key : seeds) {
         const MWPathNode* const node = SeedNode(key);
-        m_open.AppendSeed(node->index, node->f, rank++);
+        m_open.AppendSeed(node->index, State(*node).f);
     }
 }
 
 void MWPathFinder::FinishStartCorners(MWPathNode* node)
 {
     uint8_t& unchecked = m_startUnchecked[node->index];
+    MWPathNodeState& state = State(*node);
     for (uint8_t k = 1; k <= 8; k <<= 1)
         if ((unchecked & k) != 0 && !IsSweepClear(m_searchStart, CornerPoint(*node, k, halfSize)))
-            node->startCorners &= static_cast<uint8_t>(~k);
+            state.startCorners &= static_cast<uint8_t>(~k);
     unchecked = 0;
 }
 
@@ -353,30 +399,39 @@ void MWPathFinder::SettleSeed(MWPathNode* node)
 {
     uint8_t& seed = m_seedState[node->index];
     if (seed != kSeedPending) return;
+    MWPathNodeState& state = State(*node);
     // One corner that sees the start makes the seed; the corners after it are swept only if
     // the route comes to start there (FinishStartCorners).
     for (uint8_t k = 1; k <= 8; k <<= 1) {
-        if ((node->startCorners & k) == 0) continue;
+        if ((state.startCorners & k) == 0) continue;
         if (!IsSweepClear(m_searchStart, CornerPoint(*node, k, halfSize))) {
-            node->startCorners &= static_cast<uint8_t>(~k);
+            state.startCorners &= static_cast<uint8_t>(~k);
             continue;
         }
-        m_startUnchecked[node->index] = static_cast<uint8_t>(node->startCorners & ~(2 * k - 1));
+        m_startUnchecked[node->index] = static_cast<uint8_t>(state.startCorners & ~(2 * k - 1));
         seed = kSeedSettled;
         m_open.CountSettledSeed(node->index);
         return;
     }
     // Not a seed after all: as if never reached, and its entry as if never made.
     seed = kSeedWithdrawn;
-    node->visited = 0;
-    node->g = kNoCost;
+    state.visited = 0;
+    state.g = kNoCost;
     m_nodeG[node->index] = kNoCost;
-    node->h = kNoCost;
-    node->f = kNoTotal;
-    node->parent = nullptr;
+    state.h = kNoCost;
+    state.f = kNoTotal;
+    state.parent = nullptr;
 }
 
-void MWPathFinder::InsertOpen(MWPathNode* node) { m_open.InsertOpen(node->index, node->f); }
+void MWPathFinder::InsertOpen(MWPathNode* node) { m_open.InsertOpen(node->index, State(*node).f); }
+
+MWPathNodeState& MWPathFinder::SearchState(Area& area, const MWPathNode& node)
+{
+    if (area.searchStates.size() != area.nodeCount) area.searchStates.assign(area.nodeCount, {});
+    MWPathNodeState& state = area.searchStates[node.index];
+    if (state.serial != area.searchSerial) state = MWPathNodeState{area.searchSerial};
+    return state;
+}
 
 MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 {
@@ -393,20 +448,21 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
         const uint8_t free = view.FreeCorners(node->index);
         // A diagonal pair of free corners is never the end of a route nor expanded.
         if (IsDiagonalPair(free)) continue;
-        if (node->goalTested == 0) {
-            node->goalTested = 1;
-            node->goalSeen = 0;
+        MWPathNodeState& state = State(*node);
+        if (state.goalTested == 0) {
+            state.goalTested = 1;
+            state.goalSeen = 0;
             if (IsClearOfAreaEdges(goal, node->position)) {
                 const uint8_t facing = free & FacingAt(goal, node->position, halfSize);
                 for (uint8_t k = 1; k <= 8; k <<= 1)
                     if ((facing & k) != 0 && IsSweepClear(goal, CornerPoint(*node, k, halfSize)))
-                        node->goalSeen |= k;
+                        state.goalSeen |= k;
             }
         }
-        const uint8_t found = node->goalSeen;
-        if (found != 0 && node->f < bestF) {
-            bestF = node->f;
-            node->goalCorners = found;
+        const uint8_t found = state.goalSeen;
+        if (found != 0 && state.f < bestF) {
+            bestF = state.f;
+            state.goalCorners = found;
             bestNode = node;
             if (--toFind == 0) return bestNode;
         }
@@ -420,12 +476,13 @@ MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
             // The targets' g read from the table: a node is touched only when it is reached.
             if (m_nodeG[open.target] > g && g < bestF) {
                 MWPathNode* target = searchArea->nodeTable[open.target];
-                target->parent = open.link;
-                target->g = g;
+                MWPathNodeState& reached = State(*target);
+                reached.parent = open.link;
+                reached.g = g;
                 m_nodeG[open.target] = g;
-                if (target->visited == 0) target->h = Distance(goal, target->position);
-                target->visited = 1;
-                target->f = target->h + g;
+                if (reached.visited == 0) reached.h = Distance(goal, target->position);
+                reached.visited = 1;
+                reached.f = reached.h + g;
                 InsertOpen(target);
             }
         }

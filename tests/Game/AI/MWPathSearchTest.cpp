@@ -95,14 +95,25 @@ TEST(PathSearchTest, GoalWhoseBoxMeetsALineHasNoRoute)
 
 TEST(PathSearchTest, EqualTotalsTakeTheNewestFirst)
 {
-    PathGraph graph = OneClass();
-    // A and B lie symmetric to the line from start to goal.
-    graph.layers = {{{{Free(400, 200, 15), Free(400, 400, 15)}}}, {}};
-    PathWorld world;
-    ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
-    ASSERT_TRUE(world.finder.FindPath(0, 0, 0, P(200, 300), P(600, 300), 0));
-    ASSERT_NE(world.finder.bestNode, nullptr);
-    EXPECT_EQ(world.finder.bestNode->position, P(400, 400));
+    // Pairs of nodes symmetric to the line from start to goal, the nearest pair 100 from it and
+    // each further pair 5 further out: the two of a pair have equal totals. One pair, and enough
+    // pairs that the seeds are many.
+    for (const int pairs : {1, 20}) {
+        SCOPED_TRACE(testing::Message() << pairs << " pairs");
+        std::vector<PathGraphNode> nodes;
+        for (int k = 0; k < pairs; ++k) {
+            const int16_t offset = static_cast<int16_t>(100 + 5 * k);
+            nodes.push_back(Free(400, static_cast<int16_t>(300 - offset), 15));
+            nodes.push_back(Free(400, static_cast<int16_t>(300 + offset), 15));
+        }
+        PathGraph graph = OneClass();
+        graph.layers = {PathGraph::Layer{PathGraph::Area{nodes}}, {}};
+        PathWorld world;
+        ASSERT_TRUE(world.Load(1024, 704, OneArea(1024, 704), graph));
+        ASSERT_TRUE(world.finder.FindPath(0, 0, 0, P(200, 300), P(600, 300), 0));
+        ASSERT_NE(world.finder.bestNode, nullptr);
+        EXPECT_EQ(world.finder.bestNode->position, P(400, 400));
+    }
 }
 
 // Start (100, 300) and goal (700, 300) on either side of a block at x 440..460 that an area
@@ -145,7 +156,8 @@ TEST(PathSearchTest, DiagonalFreeCornersNeitherExpandNorEnd)
         ASSERT_TRUE(across.Load(diagonal, 15));
         EXPECT_FALSE(across.Find());
         // T, the goal's node, is never reached.
-        EXPECT_EQ(across.world.finder.layers[0].areas[0].groups[0].nodes[1].visited, 0);
+        MWPathFinder::Area& area = across.world.finder.layers[0].areas[0];
+        EXPECT_EQ(across.world.finder.SearchState(area, area.groups[0].nodes[1]).visited, 0);
         Across ending;
         ASSERT_TRUE(ending.Load(15, diagonal));
         EXPECT_FALSE(ending.Find());
@@ -179,22 +191,28 @@ TEST(PathSearchTest, ResetTouchesOnlyTheSearchedArea)
     Across across;
     ASSERT_TRUE(across.Load(15, 15));
     MWPathFinder& finder = across.world.finder;
-    MWPathNode& d = finder.layers[0].areas[0].groups[0].nodes[0];
-    MWPathNode& x = finder.layers[0].areas[1].groups[0].nodes[0];
-    for (MWPathNode* node : {&d, &x}) {
-        node->visited = 7;
-        node->g = node->h = node->f = 1.5f;
-        node->parent = &finder.links[0];
+    MWPathFinder::Area& areaD = finder.layers[0].areas[0];
+    MWPathFinder::Area& areaX = finder.layers[0].areas[1];
+    auto d = [&]() -> MWPathNodeState& {
+        return finder.SearchState(areaD, areaD.groups[0].nodes[0]);
+    };
+    auto x = [&]() -> MWPathNodeState& {
+        return finder.SearchState(areaX, areaX.groups[0].nodes[0]);
+    };
+    for (MWPathNodeState* state : {&d(), &x()}) {
+        state->visited = 7;
+        state->g = state->h = state->f = 1.5f;
+        state->parent = &finder.links[0];
     }
     ASSERT_TRUE(finder.SelectSearch(0, 0, 0));
     finder.ResetSearch();
-    EXPECT_EQ(d.visited, 0);
-    EXPECT_EQ(d.g, 1e10f);
-    EXPECT_EQ(d.f, 2e10f);
-    EXPECT_EQ(d.parent, nullptr);
-    EXPECT_EQ(x.visited, 7);
-    EXPECT_EQ(x.g, 1.5f);
-    EXPECT_EQ(x.parent, &finder.links[0]);
+    EXPECT_EQ(d().visited, 0);
+    EXPECT_EQ(d().g, 1e10f);
+    EXPECT_EQ(d().f, 2e10f);
+    EXPECT_EQ(d().parent, nullptr);
+    EXPECT_EQ(x().visited, 7);
+    EXPECT_EQ(x().g, 1.5f);
+    EXPECT_EQ(x().parent, &finder.links[0]);
 }
 
 TEST(PathSearchTest, CornerWalks)
@@ -263,12 +281,18 @@ struct LiteralSearch {
     // Nodes taken off the list: equal counts mean the lists ran alike.
     uint64_t expansions = 0;
 
+    // The node's search state, kept by the finder for the searched area.
+    MWPathNodeState& S(const MWPathNode& node)
+    {
+        return finder.SearchState(*finder.searchArea, node);
+    }
+
     void Insert(MWPathNode* node)
     {
         auto at = open.begin();
         for (bool first = true; at != open.end(); ++at, first = false) {
             if (!first && *at == node) return;
-            if ((*at)->f >= node->f) break;
+            if (S(**at).f >= S(*node).f) break;
         }
         open.insert(at, node);
     }
@@ -306,12 +330,12 @@ struct LiteralSearch {
                         finder.IsSweepClear(start, MWPathFinder::CornerPoint(n, k, half)))
                         seen |= k;
                 if (seen == 0) continue;
-                n.startCorners = seen;
-                n.g = start.VectorFrom(n.position).Length();
-                n.h = goal.VectorFrom(n.position).Length();
-                n.parent = nullptr;
-                n.visited = 1;
-                n.f = n.g + n.h;
+                S(n).startCorners = seen;
+                S(n).g = start.VectorFrom(n.position).Length();
+                S(n).h = goal.VectorFrom(n.position).Length();
+                S(n).parent = nullptr;
+                S(n).visited = 1;
+                S(n).f = S(n).g + S(n).h;
                 Insert(&n);
             }
         float bestF = 2e10f;
@@ -328,36 +352,36 @@ struct LiteralSearch {
                     if ((free & k) != 0 && faces(goal, *n, k) &&
                         finder.IsSweepClear(goal, MWPathFinder::CornerPoint(*n, k, half)))
                         found |= k;
-            if (found != 0 && n->f < bestF) {
-                bestF = n->f;
-                n->goalCorners = found;
+            if (found != 0 && S(*n).f < bestF) {
+                bestF = S(*n).f;
+                S(*n).goalCorners = found;
                 best = n;
                 break;
             }
             for (MWPathLink* link : n->links) {
                 if (link->corners[footprint] == nullptr) continue;
                 MWPathNode* t = link->target;
-                const float g = link->cost + n->g;
-                if (t->g > g && g < bestF) {
-                    t->parent = link;
-                    t->g = g;
-                    if (t->visited == 0) t->h = goal.VectorFrom(t->position).Length();
-                    t->visited = 1;
-                    t->f = t->h + g;
+                const float g = link->cost + S(*n).g;
+                if (S(*t).g > g && g < bestF) {
+                    S(*t).parent = link;
+                    S(*t).g = g;
+                    if (S(*t).visited == 0) S(*t).h = goal.VectorFrom(t->position).Length();
+                    S(*t).visited = 1;
+                    S(*t).f = S(*t).h + g;
                     Insert(t);
                 }
             }
         }
         if (best == nullptr) return false;
         finder.route = {goal};
-        uint8_t exits = best->goalCorners;
+        uint8_t exits = S(*best).goalCorners;
         MWPathNode* n = best;
-        for (MWPathLink* link = best->parent; link != nullptr; link = n->parent) {
+        for (MWPathLink* link = S(*best).parent; link != nullptr; link = S(*n).parent) {
             exits = finder.AddLinkCorners(link, exits);
             if (exits == MWPathFinder::kWalkFailed) return false;
             n = link->origin;
         }
-        if (!finder.AddSeedCorners(n, n->startCorners, exits)) return false;
+        if (!finder.AddSeedCorners(n, S(*n).startCorners, exits)) return false;
         route.assign(finder.route.rbegin(), finder.route.rend());
         route.insert(route.begin(), start);
         if (route.size() > 3) {
