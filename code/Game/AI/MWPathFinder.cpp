@@ -383,8 +383,8 @@ void MWPathFinder::ClearGraph()
     layers.clear();
     links.clear();
     cornerTables.clear();
-    freeCornerStore.clear();
-    nodeLinkStore.clear();
+    freeCornerStore.Clear();
+    nodeLinkStore.Clear();
     linkCornerStore.clear();
     areaTable.clear();
     m_open.ClearOpen();

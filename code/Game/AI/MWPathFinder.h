@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "AI/MWPathChunkStore.h"
 #include "AI/MWPathClassView.h"
 #include "AI/MWPathCornerTable.h"
 #include "AI/MWPathLink.h"
@@ -171,10 +172,10 @@ public:
     std::vector<Layer> layers;
     std::vector<MWPathLink> links;
     std::vector<MWPathCornerTable> cornerTables;
-    // Every node's free-corner masks and links, in node order, and every link's corner tables,
-    // in link order: the nodes' and links' own lists are views into these.
-    std::vector<uint8_t> freeCornerStore;
-    std::vector<MWPathLink*> nodeLinkStore;
+    // Every node's free-corner masks and links, and every link's corner tables, in link order:
+    // the nodes' and links' own lists are views into these.
+    MWPathChunkStore<uint8_t> freeCornerStore;
+    MWPathChunkStore<MWPathLink*> nodeLinkStore;
     std::vector<MWPathCornerTable*> linkCornerStore;
     std::vector<AreaKey> areaTable;
 
