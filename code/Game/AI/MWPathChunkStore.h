@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    void NewBlock(size_t n)
+    [[gnu::noinline]] void NewBlock(size_t n)
     {
         const size_t size = std::max(n, kBlockValues);
         m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));

@@ -245,16 +245,15 @@ bool MWPathGraphReader::ReadLinks(Bytes& bytes)
     // Each link made once, in the room the nodes point into (never short: the count is
     // bounded by fewer bytes than that room was), its corner tables in their final place.
     if (linkCount > m_finder.links.capacity()) return Cut();
-    m_finder.linkCornerStore.resize(static_cast<size_t>(linkCount) * m_classes);
-    m_linkTableIndices.resize(m_finder.linkCornerStore.size());
+    // The links point into the tables' room now; the tables are filled in once read.
+    m_finder.linkCornerStore.reserve(static_cast<size_t>(linkCount) * m_classes);
+    m_linkTableIndices.reserve(static_cast<size_t>(linkCount) * m_classes);
     for (size_t i = 0; i < linkCount; ++i)
-        if (!ReadLink(bytes, m_finder.linkCornerStore.data() + i * m_classes,
-                      m_linkTableIndices.data() + i * m_classes))
-            return false;
+        if (!ReadLink(bytes, m_finder.linkCornerStore.data() + i * m_classes)) return false;
     return true;
 }
 
-bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathCornerTable** corners, uint16_t* tableIndices)
+bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathCornerTable** corners)
 {
     // Target, then origin, each as (layer, area, group, node); the cost; the class count.
     const uint8_t* head = bytes.Take(22);
@@ -276,12 +275,13 @@ bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathCornerTable** corners, uint
     if (classCount < m_classes) return Fail("link with fewer corner tables than footprints");
     const uint8_t* tables = bytes.Take(2u * classCount);
     if (tables == nullptr) return Cut();
-    for (size_t k = 0; k < m_classes; ++k) tableIndices[k] = Load<uint16_t>(tables + 2 * k);
+    for (size_t k = 0; k < m_classes; ++k)
+        m_linkTableIndices.push_back(Load<uint16_t>(tables + 2 * k));
     for (size_t k = m_classes; k < classCount; ++k) {
         m_largestSpareTable = std::max(m_largestSpareTable, Load<uint16_t>(tables + 2 * k));
         m_hasSpareTables = true;
     }
-    m_finder.links.push_back({target, origin, cost, {corners, m_classes}});
+    m_finder.links.push_back({target, origin, cost, corners});
     return true;
 }
 
@@ -313,12 +313,12 @@ bool MWPathGraphReader::LinkCornerTables()
     // Tables listed past a link's classes are never used, but must exist all the same.
     if (m_hasSpareTables && m_largestSpareTable >= tableCount)
         return Fail("corner-table index past the tables");
+    // Filled in the room the links point into.
     std::vector<MWPathCornerTable*>& store = m_finder.linkCornerStore;
-    for (size_t k = 0; k < store.size(); ++k) {
-        const uint16_t index = m_linkTableIndices[k];
+    for (const uint16_t index : m_linkTableIndices) {
         if (index >= tableCount) return Fail("corner-table index past the tables");
         MWPathCornerTable& named = m_finder.cornerTables[index];
-        store[k] = named.usable == MWPathCornerTable::kClosed ? nullptr : &named;
+        store.push_back(named.usable == MWPathCornerTable::kClosed ? nullptr : &named);
     }
     return true;
 }

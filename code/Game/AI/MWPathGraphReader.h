@@ -25,7 +25,7 @@ private:
     bool ReadLayers(Bytes& bytes);
     bool ReadNode(Bytes& bytes, MWPathFinder::NodeGroup& group, uint32_t index);
     bool ReadLinks(Bytes& bytes);
-    bool ReadLink(Bytes& bytes, MWPathCornerTable** corners, uint16_t* tableIndices);
+    bool ReadLink(Bytes& bytes, MWPathCornerTable** corners);
     bool ReadCornerTables(Bytes& bytes);
     bool LinkCornerTables();
     // The links the nodes name are all there; the areas get their class views' places.
