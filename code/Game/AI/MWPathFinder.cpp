@@ -381,6 +381,7 @@ void MWPathFinder::ClearGraph()
 {
     footprints.clear();
     layers.clear();
+    nodeStore.Clear();
     links.clear();
     cornerTables.clear();
     freeCornerStore.Clear();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "AI/MWPathChunkStore.h"
@@ -115,9 +116,9 @@ public:
     // ---------------------------------------------------------------------------------------
     // The graph.
 
-    // One group of nodes, allocated together.
+    // One group of nodes, allocated together (a run of the node store).
     struct NodeGroup {
-        std::vector<MWPathNode> nodes;
+        std::span<MWPathNode> nodes;
     };
     struct Area {
         std::vector<NodeGroup> groups;
@@ -170,6 +171,8 @@ public:
 
     std::vector<VCGeoVector2D> footprints;
     std::vector<Layer> layers;
+    // Every node, group by group: the groups' node lists are views into it.
+    MWPathChunkStore<MWPathNode> nodeStore;
     std::vector<MWPathLink> links;
     std::vector<MWPathCornerTable> cornerTables;
     // Every node's free-corner masks and links, and every link's corner tables, in link order:

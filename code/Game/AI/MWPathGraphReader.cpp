@@ -176,16 +176,18 @@ bool MWPathGraphReader::ReadLayers(Bytes& bytes)
             for (MWPathFinder::NodeGroup& group : area.groups) {
                 uint16_t nodeCount = 0;
                 if (!bytes.ReadCount(nodeCount, kNodeBytes)) return Cut();
-                group.nodes.reserve(nodeCount);
+                // Each node is made in its place as it is read.
+                MWPathNode* const place = m_finder.nodeStore.Carve(nodeCount);
+                group.nodes = {place, nodeCount};
                 for (uint16_t i = 0; i < nodeCount; ++i)
-                    if (!ReadNode(bytes, group, area.nodeCount++)) return false;
+                    if (!ReadNode(bytes, place + i, area.nodeCount++)) return false;
             }
         }
     }
     return true;
 }
 
-bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathFinder::NodeGroup& group, uint32_t index)
+bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode* place, uint32_t index)
 {
     const uint8_t* head = bytes.Take(2);
     if (head == nullptr) return Cut();
@@ -199,8 +201,7 @@ bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathFinder::NodeGroup& group, u
     const uint16_t linkCount = Load<uint16_t>(body + classCount + 12);
     const uint8_t* indices = bytes.Take(2u * linkCount);
     if (indices == nullptr) return Cut();
-    // Made once, in place, with its views: the group's nodes never move.
-    MWPathNode& node = group.nodes.emplace_back();
+    // Made whole in its place with its views (the nodes never move); the lists first.
     uint8_t* masks = m_finder.freeCornerStore.Carve(m_classes);
     std::copy(body, body + m_classes, masks);
     MWPathLink** links = m_finder.nodeLinkStore.Carve(linkCount);
@@ -209,20 +210,20 @@ bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathFinder::NodeGroup& group, u
         const uint16_t named = Load<uint16_t>(indices + 2 * k);
         if (named >= m_linkLister.size()) return Fail("link index past the links");
         MWPathNode*& lister = m_linkLister[named];
-        if (lister != nullptr && lister != &node)
+        if (lister != nullptr && lister != place)
             return Fail("node listing a link it is not the origin of");
-        lister = &node;
+        lister = place;
         m_largestLinkNamed = std::max<uint32_t>(m_largestLinkNamed, named);
         m_linksNamed = true;
         // Room made above: the link is made there later, or the graph is refused.
         links[k] = linkBase + named;
     }
-    node.position = VCGeoPoint2D(raw[0], raw[1]);
-    node.index = index;
-    node.links = {links, linkCount};
-    node.firstEdge = VCGeoVector2D(raw[2], raw[3]);
-    node.secondEdge = VCGeoVector2D(raw[4], raw[5]);
-    node.freeCorners = {masks, m_classes};
+    std::construct_at(place, MWPathNode{VCGeoPoint2D(raw[0], raw[1]),
+                                        index,
+                                        {links, linkCount},
+                                        VCGeoVector2D(raw[2], raw[3]),
+                                        VCGeoVector2D(raw[4], raw[5]),
+                                        {masks, m_classes}});
     return true;
 }
 

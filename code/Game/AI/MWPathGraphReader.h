@@ -23,7 +23,7 @@ private:
     class Bytes;
     bool ReadFootprints(Bytes& bytes);
     bool ReadLayers(Bytes& bytes);
-    bool ReadNode(Bytes& bytes, MWPathFinder::NodeGroup& group, uint32_t index);
+    bool ReadNode(Bytes& bytes, MWPathNode* place, uint32_t index);
     bool ReadLinks(Bytes& bytes);
     bool ReadLink(Bytes& bytes, MWPathCornerTable** corners);
     bool ReadCornerTables(Bytes& bytes);
