@@ -187,7 +187,8 @@ bool MWPathGraphReader::ReadLayers(Bytes& bytes)
     return true;
 }
 
-bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode* place, uint32_t index)
+[[gnu::always_inline]] inline bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode* place,
+                                                               uint32_t index)
 {
     const uint8_t* head = bytes.Take(2);
     if (head == nullptr) return Cut();
@@ -254,7 +255,8 @@ bool MWPathGraphReader::ReadLinks(Bytes& bytes)
     return true;
 }
 
-bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathCornerTable** corners)
+[[gnu::always_inline]] inline bool MWPathGraphReader::ReadLink(Bytes& bytes,
+                                                               MWPathCornerTable** corners)
 {
     // Target, then origin, each as (layer, area, group, node); the cost; the class count.
     const uint8_t* head = bytes.Take(22);
@@ -276,11 +278,11 @@ bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathCornerTable** corners)
     if (classCount < m_classes) return Fail("link with fewer corner tables than footprints");
     const uint8_t* tables = bytes.Take(2u * classCount);
     if (tables == nullptr) return Cut();
-    for (size_t k = 0; k < m_classes; ++k)
-        m_linkTableIndices.push_back(Load<uint16_t>(tables + 2 * k));
-    for (size_t k = m_classes; k < classCount; ++k) {
-        m_largestSpareTable = std::max(m_largestSpareTable, Load<uint16_t>(tables + 2 * k));
-        m_hasSpareTables = true;
+    // Every index is checked once the tables are counted, those past the classes too.
+    for (size_t k = 0; k < classCount; ++k) {
+        const uint16_t index = Load<uint16_t>(tables + 2 * k);
+        if (k < m_classes) m_linkTableIndices.push_back(index);
+        m_largestTableNamed = std::max<int32_t>(m_largestTableNamed, index);
     }
     m_finder.links.push_back({target, origin, cost, corners});
     return true;
@@ -310,17 +312,16 @@ bool MWPathGraphReader::ReadCornerTables(Bytes& bytes)
 
 bool MWPathGraphReader::LinkCornerTables()
 {
-    const size_t tableCount = m_finder.cornerTables.size();
-    // Tables listed past a link's classes are never used, but must exist all the same.
-    if (m_hasSpareTables && m_largestSpareTable >= tableCount)
+    std::vector<MWPathCornerTable>& tables = m_finder.cornerTables;
+    if (m_largestTableNamed >= static_cast<int32_t>(tables.size()))
         return Fail("corner-table index past the tables");
+    // Each table as a link refers to it (none for a closed one), by index.
+    std::vector<MWPathCornerTable*> named(tables.size());
+    for (size_t t = 0; t < tables.size(); ++t)
+        named[t] = tables[t].usable == MWPathCornerTable::kClosed ? nullptr : &tables[t];
     // Filled in the room the links point into.
     std::vector<MWPathCornerTable*>& store = m_finder.linkCornerStore;
-    for (const uint16_t index : m_linkTableIndices) {
-        if (index >= tableCount) return Fail("corner-table index past the tables");
-        MWPathCornerTable& named = m_finder.cornerTables[index];
-        store.push_back(named.usable == MWPathCornerTable::kClosed ? nullptr : &named);
-    }
+    for (const uint16_t index : m_linkTableIndices) store.push_back(named[index]);
     return true;
 }
 

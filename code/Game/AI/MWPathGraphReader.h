@@ -63,10 +63,10 @@ private:
     uint32_t m_largestLinkNamed = 0;
     bool m_linksNamed = false;
     // Corner-table indices of the links, m_classes a link in link order, until the tables are
-    // read; and the largest index a link lists past its classes (checked all the same).
+    // read; and the largest index any link lists (-1: none), past its classes too (checked all
+    // the same).
     std::vector<uint16_t> m_linkTableIndices;
-    uint16_t m_largestSpareTable = 0;
-    bool m_hasSpareTables = false;
+    int32_t m_largestTableNamed = -1;
     // The group the latest reference resolved to (links mostly name nodes of one group); the
     // key of none to begin with.
     uint64_t m_lastGroupKey = ~uint64_t{0};
