@@ -204,7 +204,8 @@ bool MWPathGraphReader::ReadLayers(Bytes& bytes)
     if (indices == nullptr) return Cut();
     // Made whole in its place with its views (the nodes never move); the lists first.
     uint8_t* masks = m_finder.freeCornerStore.Carve(m_classes);
-    std::copy(body, body + m_classes, masks);
+    // A mask or two: no call.
+    for (size_t k = 0; k < m_classes; ++k) masks[k] = body[k];
     MWPathLink** links = m_finder.nodeLinkStore.Carve(linkCount);
     MWPathLink* const linkBase = m_finder.links.data();
     for (uint16_t k = 0; k < linkCount; ++k) {
