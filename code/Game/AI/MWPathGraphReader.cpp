@@ -244,7 +244,9 @@ bool MWPathGraphReader::FindGroup(const uint16_t* ref)
 bool MWPathGraphReader::ReadLinks(Bytes& bytes)
 {
     uint16_t linkCount = 0;
-    if (!bytes.ReadCount(linkCount, kLinkBytes)) return Cut();
+    // Each link lists a corner table for every class at least.
+    if (!bytes.ReadCount(linkCount, static_cast<uint32_t>(kLinkBytes + 2 * m_classes)))
+        return Cut();
     // Each link made once, in the room the nodes point into (never short: the count is
     // bounded by fewer bytes than that room was), its corner tables in their final place.
     if (linkCount > m_finder.links.capacity()) return Cut();
