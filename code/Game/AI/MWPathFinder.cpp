@@ -381,10 +381,11 @@ void MWPathFinder::ClearGraph()
 {
     footprints.clear();
     layers.clear();
+    nodeStore.Clear();
     links.clear();
     cornerTables.clear();
-    freeCornerStore.clear();
-    nodeLinkStore.clear();
+    freeCornerStore.Clear();
+    nodeLinkStore.Clear();
     linkCornerStore.clear();
     areaTable.clear();
     m_open.ClearOpen();

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
+#include "AI/MWPathChunkStore.h"
 #include "AI/MWPathClassView.h"
 #include "AI/MWPathCornerTable.h"
 #include "AI/MWPathLink.h"
@@ -114,9 +116,9 @@ public:
     // ---------------------------------------------------------------------------------------
     // The graph.
 
-    // One group of nodes, allocated together.
+    // One group of nodes, allocated together (a run of the node store).
     struct NodeGroup {
-        std::vector<MWPathNode> nodes;
+        std::span<MWPathNode> nodes;
     };
     struct Area {
         std::vector<NodeGroup> groups;
@@ -169,12 +171,14 @@ public:
 
     std::vector<VCGeoVector2D> footprints;
     std::vector<Layer> layers;
+    // Every node, group by group: the groups' node lists are views into it.
+    MWPathChunkStore<MWPathNode> nodeStore;
     std::vector<MWPathLink> links;
     std::vector<MWPathCornerTable> cornerTables;
-    // Every node's free-corner masks and links, in node order, and every link's corner tables,
-    // in link order: the nodes' and links' own lists are views into these.
-    std::vector<uint8_t> freeCornerStore;
-    std::vector<MWPathLink*> nodeLinkStore;
+    // Every node's free-corner masks and links, and every link's corner tables, in link order:
+    // the nodes' and links' own lists are views into these.
+    MWPathChunkStore<uint8_t> freeCornerStore;
+    MWPathChunkStore<MWPathLink*> nodeLinkStore;
     std::vector<MWPathCornerTable*> linkCornerStore;
     std::vector<AreaKey> areaTable;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Common/MWRecordReader.h"
 #include "VCLIBNG/File/VCFile.h"
@@ -18,18 +19,29 @@ constexpr uint32_t kLinkBytes = 22;
 // The most bytes the graph half may take.
 constexpr uint32_t kMaxGraphBytes = 64u * 1024u * 1024u;
 
+template <typename T>
+T Load(const uint8_t* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
 } // namespace
 
 class MWPathGraphReader::Bytes {
 public:
     // Reads at most `limit` bytes from the file's position through a window of a fixed size:
     // a graph of any size costs no more memory than that, and no call per value.
-    Bytes(VCFile& file, uint32_t limit) : m_file(file), m_limit(limit), m_window(kWindowBytes) {}
+    Bytes(VCFile& file, uint32_t limit)
+        : m_file(file), m_limit(limit), m_size(std::min<size_t>(kWindowBytes, limit)),
+          m_window(std::make_unique_for_overwrite<uint8_t[]>(m_size))
+    {}
     template <typename T>
     bool Read(T& value)
     {
         if (m_end - m_next < sizeof(T) && !Refill(sizeof(T))) return false;
-        std::memcpy(&value, m_window.data() + m_next, sizeof(T));
+        std::memcpy(&value, m_window.get() + m_next, sizeof(T));
         m_next += sizeof(T);
         return true;
     }
@@ -54,22 +66,21 @@ public:
         while (bytes > 0) {
             if (m_next == m_end && !Refill(1)) return false;
             const size_t part = std::min(bytes, m_end - m_next);
-            std::memcpy(to, m_window.data() + m_next, part);
+            std::memcpy(to, m_window.get() + m_next, part);
             to += part;
             m_next += part;
             bytes -= part;
         }
         return true;
     }
-    // Passes `count` values of T.
-    template <typename T>
-    bool Skip(size_t count)
+    // The next n bytes, whole in the window (n is at most the window's size); null when the
+    // graph has fewer left.
+    const uint8_t* Take(size_t n)
     {
-        for (size_t i = 0; i < count; ++i) {
-            T value{};
-            if (!Read(value)) return false;
-        }
-        return true;
+        if (m_end - m_next < n && !Refill(n)) return nullptr;
+        const uint8_t* at = m_window.get() + m_next;
+        m_next += n;
+        return at;
     }
     // A count is believed only when the bytes left can hold that many of its smallest records.
     template <typename T>
@@ -87,12 +98,12 @@ private:
     bool Refill(size_t needed)
     {
         const size_t kept = m_end - m_next;
-        std::memmove(m_window.data(), m_window.data() + m_next, kept);
+        std::memmove(m_window.get(), m_window.get() + m_next, kept);
         m_next = 0;
         m_end = kept;
-        const size_t wanted = std::min<size_t>(m_window.size() - kept, m_limit - m_fetched);
+        const size_t wanted = std::min<size_t>(m_size - kept, m_limit - m_fetched);
         if (wanted > 0) {
-            if (m_file.Serialize(m_window.data() + kept, static_cast<uint32_t>(wanted)) !=
+            if (m_file.Serialize(m_window.get() + kept, static_cast<uint32_t>(wanted)) !=
                 VCFileNoError)
                 return false;
             m_end += wanted;
@@ -103,7 +114,8 @@ private:
 
     VCFile& m_file;
     const uint32_t m_limit;
-    std::vector<uint8_t> m_window;
+    const size_t m_size;
+    std::unique_ptr<uint8_t[]> m_window;
     size_t m_next = 0;
     size_t m_end = 0;
     // Bytes taken from the file so far.
@@ -149,6 +161,10 @@ bool MWPathGraphReader::ReadLayers(Bytes& bytes)
     uint16_t layerCount = 0;
     if (!bytes.ReadCount(layerCount, 2)) return Cut();
     m_finder.layers.resize(layerCount);
+    // The links are made in place after the nodes, which point at them as they are read: room
+    // for as many as the bytes left could hold, at most a 16-bit count.
+    m_finder.links.reserve(std::min<size_t>(0xFFFF, bytes.Left() / kLinkBytes));
+    m_linkLister.assign(m_finder.links.capacity(), nullptr);
     for (MWPathFinder::Layer& layer : m_finder.layers) {
         uint16_t areaCount = 0;
         if (!bytes.ReadCount(areaCount, 2)) return Cut();
@@ -160,99 +176,118 @@ bool MWPathGraphReader::ReadLayers(Bytes& bytes)
             for (MWPathFinder::NodeGroup& group : area.groups) {
                 uint16_t nodeCount = 0;
                 if (!bytes.ReadCount(nodeCount, kNodeBytes)) return Cut();
-                // Each node made once, in place.
-                group.nodes.reserve(nodeCount);
-                area.nodeCount += nodeCount;
+                // Each node is made in its place as it is read.
+                MWPathNode* const place = m_finder.nodeStore.Carve(nodeCount);
+                group.nodes = {place, nodeCount};
                 for (uint16_t i = 0; i < nodeCount; ++i)
-                    if (!ReadNode(bytes, group.nodes.emplace_back())) return false;
+                    if (!ReadNode(bytes, place + i, area.nodeCount++)) return false;
             }
         }
     }
     return true;
 }
 
-bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode& node)
+[[gnu::always_inline]] inline bool MWPathGraphReader::ReadNode(Bytes& bytes, MWPathNode* place,
+                                                               uint32_t index)
 {
-    uint16_t classCount = 0;
-    if (!bytes.ReadCount(classCount, 1)) return Cut();
+    const uint8_t* head = bytes.Take(2);
+    if (head == nullptr) return Cut();
+    const uint16_t classCount = Load<uint16_t>(head);
     if (classCount < m_classes) return Fail("node with fewer free-corner masks than footprints");
-    if (!bytes.ReadArray(m_finder.freeCornerStore, m_classes) ||
-        !bytes.Skip<uint8_t>(classCount - m_classes))
-        return Cut();
-    int16_t raw[6] = {};
-    if (!bytes.Read(raw)) return Cut();
-    node.position = VCGeoPoint2D(raw[0], raw[1]);
-    node.firstEdge = VCGeoVector2D(raw[2], raw[3]);
-    node.secondEdge = VCGeoVector2D(raw[4], raw[5]);
-    uint16_t linkCount = 0;
-    if (!bytes.ReadCount(linkCount, 2)) return Cut();
-    if (!bytes.ReadArray(m_nodeLinkIndices, linkCount)) return Cut();
-    m_nodeLinkCounts.push_back(linkCount);
+    // The masks, then x, y and the two edges, then the link count.
+    const uint8_t* body = bytes.Take(classCount + 14u);
+    if (body == nullptr) return Cut();
+    int16_t raw[6];
+    std::memcpy(raw, body + classCount, sizeof raw);
+    const uint16_t linkCount = Load<uint16_t>(body + classCount + 12);
+    const uint8_t* indices = bytes.Take(2u * linkCount);
+    if (indices == nullptr) return Cut();
+    // Made whole in its place with its views (the nodes never move); the lists first.
+    uint8_t* masks = m_finder.freeCornerStore.Carve(m_classes);
+    // A mask or two: no call.
+    for (size_t k = 0; k < m_classes; ++k) masks[k] = body[k];
+    MWPathLink** links = m_finder.nodeLinkStore.Carve(linkCount);
+    MWPathLink* const linkBase = m_finder.links.data();
+    for (uint16_t k = 0; k < linkCount; ++k) {
+        const uint16_t named = Load<uint16_t>(indices + 2 * k);
+        if (named >= m_linkLister.size()) return Fail("link index past the links");
+        MWPathNode*& lister = m_linkLister[named];
+        if (lister != nullptr && lister != place)
+            return Fail("node listing a link it is not the origin of");
+        lister = place;
+        m_largestLinkNamed = std::max<uint32_t>(m_largestLinkNamed, named);
+        m_linksNamed = true;
+        // Room made above: the link is made there later, or the graph is refused.
+        links[k] = linkBase + named;
+    }
+    std::construct_at(place, MWPathNode{VCGeoPoint2D(raw[0], raw[1]),
+                                        index,
+                                        {links, linkCount},
+                                        VCGeoVector2D(raw[2], raw[3]),
+                                        VCGeoVector2D(raw[4], raw[5]),
+                                        {masks, m_classes}});
     return true;
 }
 
-MWPathNode* MWPathGraphReader::Resolve(const uint16_t* ref, uint16_t& layer, uint16_t& area)
+bool MWPathGraphReader::FindGroup(const uint16_t* ref)
 {
-    if (m_lastGroup == nullptr || ref[0] != m_lastRef[0] || ref[1] != m_lastRef[1] ||
-        ref[2] != m_lastRef[2]) {
-        if (ref[0] >= m_finder.layers.size()) return nullptr;
-        MWPathFinder::Layer& l = m_finder.layers[ref[0]];
-        if (ref[1] >= l.areas.size()) return nullptr;
-        MWPathFinder::Area& a = l.areas[ref[1]];
-        if (ref[2] >= a.groups.size()) return nullptr;
-        m_lastGroup = &a.groups[ref[2]];
-        std::copy(ref, ref + 3, m_lastRef);
-    }
-    if (ref[3] >= m_lastGroup->nodes.size()) return nullptr;
-    layer = ref[0];
-    area = ref[1];
-    return &m_lastGroup->nodes[ref[3]];
+    if (ref[0] >= m_finder.layers.size()) return false;
+    MWPathFinder::Layer& l = m_finder.layers[ref[0]];
+    if (ref[1] >= l.areas.size()) return false;
+    MWPathFinder::Area& a = l.areas[ref[1]];
+    if (ref[2] >= a.groups.size()) return false;
+    m_lastGroup = &a.groups[ref[2]];
+    m_lastGroupKey = GroupKey(ref);
+    return true;
 }
 
 bool MWPathGraphReader::ReadLinks(Bytes& bytes)
 {
     uint16_t linkCount = 0;
-    if (!bytes.ReadCount(linkCount, kLinkBytes)) return Cut();
-    // Each link made once, in place, its corner tables in their final place.
-    m_finder.links.reserve(linkCount);
-    m_finder.linkCornerStore.resize(static_cast<size_t>(linkCount) * m_classes);
-    m_linkTableIndices.resize(m_finder.linkCornerStore.size());
+    // Each link lists a corner table for every class at least.
+    if (!bytes.ReadCount(linkCount, static_cast<uint32_t>(kLinkBytes + 2 * m_classes)))
+        return Cut();
+    // Each link made once, in the room the nodes point into (never short: the count is
+    // bounded by fewer bytes than that room was), its corner tables in their final place.
+    if (linkCount > m_finder.links.capacity()) return Cut();
+    // The links point into the tables' room now; the tables are filled in once read.
+    m_finder.linkCornerStore.reserve(static_cast<size_t>(linkCount) * m_classes);
+    m_linkTableIndices.reserve(static_cast<size_t>(linkCount) * m_classes);
     for (size_t i = 0; i < linkCount; ++i)
-        if (!ReadLink(bytes, m_finder.links.emplace_back(),
-                      m_finder.linkCornerStore.data() + i * m_classes,
-                      m_linkTableIndices.data() + i * m_classes))
-            return false;
+        if (!ReadLink(bytes, m_finder.linkCornerStore.data() + i * m_classes)) return false;
     return true;
 }
 
-bool MWPathGraphReader::ReadLink(Bytes& bytes, MWPathLink& link, MWPathCornerTable** corners,
-                                 uint16_t* tableIndices)
+[[gnu::always_inline]] inline bool MWPathGraphReader::ReadLink(Bytes& bytes,
+                                                               MWPathCornerTable** corners)
 {
-    // Target, then origin, each as (layer, area, group, node).
-    uint16_t refs[8] = {};
-    if (!bytes.Read(refs)) return Cut();
-    uint16_t targetLayer = 0, targetArea = 0, originLayer = 0, originArea = 0;
-    link.target = Resolve(refs, targetLayer, targetArea);
-    link.origin = Resolve(refs + 4, originLayer, originArea);
-    if (link.target == nullptr || link.origin == nullptr)
+    // Target, then origin, each as (layer, area, group, node); the cost; the class count.
+    const uint8_t* head = bytes.Take(22);
+    if (head == nullptr) return Cut();
+    uint16_t refs[8];
+    std::memcpy(refs, head, sizeof refs);
+    MWPathNode* target = Resolve(refs);
+    MWPathNode* origin = Resolve(refs + 4);
+    if (target == nullptr || origin == nullptr)
         return Fail("link naming a node that does not exist");
-    if (targetLayer != originLayer || targetArea != originArea)
-        return Fail("link joining two areas");
-    if (!bytes.Read(link.cost)) return Cut();
+    const size_t self = m_finder.links.size();
+    if (m_linkLister[self] != nullptr && m_linkLister[self] != origin)
+        return Fail("node listing a link it is not the origin of");
+    if (refs[0] != refs[4] || refs[1] != refs[5]) return Fail("link joining two areas");
+    const float cost = Load<float>(head + 16);
     // A negative cost could make a cycle along which the search never ends.
-    if (!std::isfinite(link.cost) || link.cost < 0) return Fail("link cost negative or not finite");
-    uint16_t classCount = 0;
-    if (!bytes.ReadCount(classCount, 2)) return Cut();
+    if (!std::isfinite(cost) || cost < 0) return Fail("link cost negative or not finite");
+    const uint16_t classCount = Load<uint16_t>(head + 20);
     if (classCount < m_classes) return Fail("link with fewer corner tables than footprints");
-    for (size_t k = 0; k < m_classes; ++k)
-        if (!bytes.Read(tableIndices[k])) return Cut();
-    for (size_t k = m_classes; k < classCount; ++k) {
-        uint16_t spare = 0;
-        if (!bytes.Read(spare)) return Cut();
-        m_largestSpareTable = std::max(m_largestSpareTable, spare);
-        m_hasSpareTables = true;
+    const uint8_t* tables = bytes.Take(2u * classCount);
+    if (tables == nullptr) return Cut();
+    // Every index is checked once the tables are counted, those past the classes too.
+    for (size_t k = 0; k < classCount; ++k) {
+        const uint16_t index = Load<uint16_t>(tables + 2 * k);
+        if (k < m_classes) m_linkTableIndices.push_back(index);
+        m_largestTableNamed = std::max<int32_t>(m_largestTableNamed, index);
     }
-    link.corners = {corners, m_classes};
+    m_finder.links.push_back({target, origin, cost, corners});
     return true;
 }
 
@@ -280,53 +315,27 @@ bool MWPathGraphReader::ReadCornerTables(Bytes& bytes)
 
 bool MWPathGraphReader::LinkCornerTables()
 {
-    const size_t tableCount = m_finder.cornerTables.size();
-    // Tables listed past a link's classes are never used, but must exist all the same.
-    if (m_hasSpareTables && m_largestSpareTable >= tableCount)
+    std::vector<MWPathCornerTable>& tables = m_finder.cornerTables;
+    if (m_largestTableNamed >= static_cast<int32_t>(tables.size()))
         return Fail("corner-table index past the tables");
+    // Each table as a link refers to it (none for a closed one), by index.
+    std::vector<MWPathCornerTable*> named(tables.size());
+    for (size_t t = 0; t < tables.size(); ++t)
+        named[t] = tables[t].usable == MWPathCornerTable::kClosed ? nullptr : &tables[t];
+    // Filled in the room the links point into.
     std::vector<MWPathCornerTable*>& store = m_finder.linkCornerStore;
-    for (size_t k = 0; k < store.size(); ++k) {
-        const uint16_t index = m_linkTableIndices[k];
-        if (index >= tableCount) return Fail("corner-table index past the tables");
-        MWPathCornerTable& named = m_finder.cornerTables[index];
-        store[k] = named.usable == MWPathCornerTable::kClosed ? nullptr : &named;
-    }
+    for (const uint16_t index : m_linkTableIndices) store.push_back(named[index]);
     return true;
 }
 
 bool MWPathGraphReader::LinkNodes()
 {
-    std::vector<MWPathLink*>& store = m_finder.nodeLinkStore;
-    store.resize(m_nodeLinkIndices.size());
-    MWPathLink* const links = m_finder.links.data();
-    const size_t linkCount = m_finder.links.size();
-    for (size_t k = 0; k < store.size(); ++k) {
-        const uint16_t index = m_nodeLinkIndices[k];
-        if (index >= linkCount) return Fail("link index past the links");
-        store[k] = links + index;
-    }
-    // One pass over the nodes: their views into the arrays, their links' origins checked, and
-    // their numbers in the area.
-    size_t node = 0, nextLink = 0;
-    uint8_t* masks = m_finder.freeCornerStore.data();
+    if (m_linksNamed && m_largestLinkNamed >= m_finder.links.size())
+        return Fail("link index past the links");
+    // The class views are made by the first search of each class.
     for (MWPathFinder::Layer& layer : m_finder.layers)
-        for (MWPathFinder::Area& area : layer.areas) {
-            uint32_t index = 0;
-            for (MWPathFinder::NodeGroup& group : area.groups)
-                for (MWPathNode& n : group.nodes) {
-                    n.freeCorners = {masks, m_classes};
-                    masks += m_classes;
-                    n.links = {store.data() + nextLink, m_nodeLinkCounts[node]};
-                    nextLink += m_nodeLinkCounts[node];
-                    ++node;
-                    for (const MWPathLink* link : n.links)
-                        if (link->origin != &n)
-                            return Fail("node listing a link it is not the origin of");
-                    n.index = index++;
-                }
-            // The node table and the class views are made by the first search of the area.
+        for (MWPathFinder::Area& area : layer.areas)
             area.classes.assign(m_finder.footprints.size(), {});
-        }
     return true;
 }
 

@@ -23,17 +23,27 @@ private:
     class Bytes;
     bool ReadFootprints(Bytes& bytes);
     bool ReadLayers(Bytes& bytes);
-    bool ReadNode(Bytes& bytes, MWPathNode& node);
+    bool ReadNode(Bytes& bytes, MWPathNode* place, uint32_t index);
     bool ReadLinks(Bytes& bytes);
-    bool ReadLink(Bytes& bytes, MWPathLink& link, MWPathCornerTable** corners,
-                  uint16_t* tableIndices);
+    bool ReadLink(Bytes& bytes, MWPathCornerTable** corners);
     bool ReadCornerTables(Bytes& bytes);
     bool LinkCornerTables();
-    // The nodes' links, and each node's views and number in its area.
+    // The links the nodes name are all there; the areas get their class views' places.
     bool LinkNodes();
     void FileAreaKeys();
     // The node named by (layer, area, group, node); null when any index is past its list.
-    MWPathNode* Resolve(const uint16_t* ref, uint16_t& layer, uint16_t& area);
+    MWPathNode* Resolve(const uint16_t* ref)
+    {
+        if (GroupKey(ref) != m_lastGroupKey && !FindGroup(ref)) return nullptr;
+        return ref[3] < m_lastGroup->nodes.size() ? &m_lastGroup->nodes[ref[3]] : nullptr;
+    }
+    // (layer, area, group) as one number.
+    static uint64_t GroupKey(const uint16_t* ref)
+    {
+        return uint64_t{ref[0]} << 32 | uint64_t{ref[1]} << 16 | ref[2];
+    }
+    // Makes the group the reference names the latest; false when there is none.
+    bool FindGroup(const uint16_t* ref);
     bool Fail(const char* what)
     {
         m_fault = what;
@@ -46,16 +56,19 @@ private:
     // The footprint classes: each node keeps that many free-corner masks and each link that many
     // corner tables (the file may list more; they name no class).
     size_t m_classes = 0;
-    // Link indices of the nodes, in node order, until the links are read, and how many each
-    // node lists.
-    std::vector<uint16_t> m_nodeLinkIndices;
-    std::vector<uint16_t> m_nodeLinkCounts;
+    // The node that lists each link, by link index, as far as the nodes name links: a link has
+    // one origin, so a link two nodes list, or whose origin is another node, is refused.
+    std::vector<MWPathNode*> m_linkLister;
+    // The largest link index a node lists (checked against the links once they are counted).
+    uint32_t m_largestLinkNamed = 0;
+    bool m_linksNamed = false;
     // Corner-table indices of the links, m_classes a link in link order, until the tables are
-    // read; and the largest index a link lists past its classes (checked all the same).
+    // read; and the largest index any link lists (-1: none), past its classes too (checked all
+    // the same).
     std::vector<uint16_t> m_linkTableIndices;
-    uint16_t m_largestSpareTable = 0;
-    bool m_hasSpareTables = false;
-    // The group the latest reference resolved to (links mostly name nodes of one group).
-    uint16_t m_lastRef[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    int32_t m_largestTableNamed = -1;
+    // The group the latest reference resolved to (links mostly name nodes of one group); the
+    // key of none to begin with.
+    uint64_t m_lastGroupKey = ~uint64_t{0};
     MWPathFinder::NodeGroup* m_lastGroup = nullptr;
 };

@@ -3,8 +3,6 @@
 // finder's one link array; its corner tables by class lie in the finder's shared array.
 #pragma once
 
-#include <span>
-
 struct MWPathNode;
 struct MWPathCornerTable;
 
@@ -12,6 +10,7 @@ struct MWPathLink {
     MWPathNode* target = nullptr;
     MWPathNode* origin = nullptr;
     float cost = 0.0f;
-    // Indexed by footprint class; null where the class may not take the link.
-    std::span<MWPathCornerTable*> corners;
+    // Indexed by footprint class (one for each class of the graph); null where the class may not
+    // take the link.
+    MWPathCornerTable** corners = nullptr;
 };

@@ -1,6 +1,6 @@
 // A corner of an obstacle outline round which a route may turn: one node of the path graph. The
-// nodes of one group live in one array owned by the path finder, their links and free-corner
-// masks in the finder's shared arrays; a search keeps its per-node state apart
+// nodes of one group lie together in the path finder's node store, their links and free-corner
+// masks in the finder's shared stores; a search keeps its per-node state apart
 // (MWPathNodeState), so the graph is only read once loaded.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "AI/MWPathChunkStore.h"
 #include "World/MWSectorMotionArea.h"
 #include "support/AI/PathTestSupport.h"
 
@@ -171,7 +172,14 @@ TEST(PathGraphTest, GraphsBreakingTheInvariantsAreRefused)
              g.layers[0].push_back({{HandNode(5, 5, {1, 1})}});
              g.links[0].target = {0, 1, 0, 0};
          }},
+        {"link listed only by a node it does not leave",
+         [](PathGraph& g) {
+             g.Node({0, 0, 0, 0}).links.push_back(2);
+             g.Node({0, 0, 0, 1}).links.pop_back();
+         }},
         {"corner-table index past the tables", [](PathGraph& g) { g.links[1].tables[1] = 3; }},
+        {"corner-table index past the tables in a slot past the classes",
+         [](PathGraph& g) { g.links[1].tables.push_back(3); }},
         {"node with a free-corner mask short",
          [](PathGraph& g) {
              g.Node({0, 0, 1, 0}).freeCorners.pop_back();
@@ -215,6 +223,42 @@ TEST(PathGraphTest, HugeCountsInATinyFileAreRefusedBeforeAllocating)
         EXPECT_EQ(LoadBytes(finder, bytes.Data()), MWPathFinder::kGraphRefused);
         EXPECT_TRUE(IsEmpty(finder));
     }
+}
+
+TEST(PathGraphTest, MasksAndTablesPastTheClassesAreReadOverAndLeftOut)
+{
+    PathGraph graph = SmallGraph();
+    graph.Node({0, 0, 0, 1}).freeCorners.push_back(7);
+    graph.links[0].tables.push_back(2);
+    const LevelBytes bytes = graph.Bytes();
+    MWPathFinder finder;
+    ASSERT_EQ(LoadBytes(finder, bytes.Data()), bytes.Size());
+    const MWPathFinder::Area& area = finder.layers[0].areas[0];
+    const MWPathNode& n1 = area.groups[0].nodes[1];
+    EXPECT_EQ(std::vector<uint8_t>(n1.freeCorners.begin(), n1.freeCorners.end()),
+              (std::vector<uint8_t>{15, 3}));
+    // What follows the longer lists is read in its place.
+    EXPECT_EQ(area.groups[1].nodes[0].position, VCGeoPoint2D(300, 300));
+    EXPECT_EQ(finder.links[1].corners[0]->arrivalCorners, 3);
+    EXPECT_EQ(finder.links[0].corners[1], nullptr);
+}
+
+TEST(PathGraphTest, StoreRunsStayPutAsTheStoreGrows)
+{
+    MWPathChunkStore<uint32_t> store;
+    // Runs filling blocks, one longer than a block, and runs after it.
+    std::vector<std::pair<uint32_t*, size_t>> runs;
+    uint32_t value = 0;
+    for (const size_t length : {size_t{3}, size_t{16000}, size_t{1}, size_t{70000}, size_t{9}}) {
+        uint32_t* run = store.Carve(length);
+        for (size_t k = 0; k < length; ++k) run[k] = value++;
+        runs.emplace_back(run, length);
+    }
+    value = 0;
+    for (const auto& [run, length] : runs)
+        for (size_t k = 0; k < length; ++k) ASSERT_EQ(run[k], value++);
+    store.Clear();
+    EXPECT_NE(store.Carve(5), nullptr);
 }
 
 TEST(PathGraphTest, GeneratedLevelLoadsWhole)

@@ -215,6 +215,27 @@ TEST(PathSearchTest, ResetTouchesOnlyTheSearchedArea)
     EXPECT_EQ(x().parent, &finder.links[0]);
 }
 
+TEST(PathSearchTest, ResetAfterTheSerialWrapsStillReadsEveryStateAsReset)
+{
+    Across across;
+    ASSERT_TRUE(across.Load(15, 15));
+    MWPathFinder& finder = across.world.finder;
+    MWPathFinder::Area& area = finder.layers[0].areas[0];
+    ASSERT_TRUE(finder.SelectSearch(0, 0, 0));
+    finder.ResetSearch();
+    MWPathNodeState& d = finder.SearchState(area, area.groups[0].nodes[0]);
+    d.visited = 1;
+    d.g = 5.0f;
+    // A state from a search long ago whose serial comes round again: the next reset wraps.
+    area.searchSerial = 0xFFFFFFFFu;
+    d.serial = 0;
+    finder.ResetSearch();
+    EXPECT_EQ(finder.SearchState(area, area.groups[0].nodes[0]).visited, 0);
+    EXPECT_EQ(finder.SearchState(area, area.groups[0].nodes[0]).g, 1e10f);
+    // And a search after it finds its route.
+    EXPECT_TRUE(across.Find());
+}
+
 TEST(PathSearchTest, CornerWalks)
 {
     PathGraph graph = OneClass();
