@@ -33,7 +33,7 @@ public:
     static constexpr LevelPoint kCarrier{350, 1410};
     static constexpr LevelPoint kShooter{400, 1400};
     static constexpr LevelPoint kHorse{620, 1380};
-    static constexpr LevelPoint kPrisoner{1700, 1080};
+    static constexpr LevelPoint kPrisoner{1150, 990};
     static constexpr LevelPoint kGuardPost{1300, 965};
     // The roof's floor (motion layer 1) and the ladder (the lift layer's one area), whose foot
     // and top are the same ground box; the sector ids the motion hunk gives them.
