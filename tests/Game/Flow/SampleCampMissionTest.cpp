@@ -13,6 +13,7 @@
 #include "Flow/MWGame.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Platform/Shell.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOlmedo.h"
@@ -277,6 +278,44 @@ TEST_F(SampleCampMissionTest, AMemberOrderedOntoTheRoofClimbsTheLadderAndWalksTh
     EXPECT_NE(onRoof, 0u);
     EXPECT_EQ(reports.Count("ConvertSector failed"), 0);
     EXPECT_EQ(reports.Count("non-existing animation"), 0);
+}
+
+// The prisoner lies senseless where he was beaten down and stays there; the carrier, ordered onto
+// his body, walks up to within his lifting reach (the body's footprint keeps him from its ground
+// point) and takes him up.
+TEST_F(SampleCampMissionTest, TheSenselessPrisonerStaysDownUntilTheCarrierTakesHimUp)
+{
+    MWGame& g = Make(Camp::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    g.engine->pathFinder->SetSynchronous(true);
+    constexpr uint32_t kLeftAlone = 200;
+    VCGeoPoint2D leftAt;
+    int32_t postureLeft = -1;
+    uint32_t liftedAt = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorNPCCivilian* prisoner = Prisoner(world);
+        if (prisoner == nullptr || world.olmedo == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        if (game.framesRun == kLeftAlone) {
+            leftAt = prisoner->GetPosition();
+            postureLeft = prisoner->sprite->posture;
+            // The carrier beside him, sent onto his body.
+            world.olmedo->sprite->SetPosition(
+                VCGeoPoint2D(Camp::kPrisoner.x - 60, Camp::kPrisoner.y + 10));
+            world.olmedo->sprite->Update();
+            GameInput input;
+            prisoner->PerformAction(input, prisoner->GetPosition(), 0, world.olmedo);
+        }
+        if (liftedAt == 0 && world.olmedo->firstBody == prisoner) liftedAt = game.framesRun;
+        if (liftedAt != 0 || game.framesRun > kLeftAlone + 400) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(leftAt, At(Camp::kPrisoner));
+    EXPECT_EQ(postureLeft, MWPositionInterface::kPostureLying);
+    EXPECT_NE(liftedAt, 0u);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 // has the carrier bring the senseless prisoner out of the camp: the mission ends won.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
+#include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWGameHudTables.h"
 #include "Platform/Shell.h"
@@ -18,11 +21,13 @@
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleRecordings.h"
+#include "SampleData/SampleTownLevel.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
+#include "support/GLTestFixture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -32,12 +37,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace missionrun;
+using missionrun::gNow;
+using missionrun::kFakeClock;
 using Camp = SampleCampLevel;
 using R = SampleRecordings;
 
@@ -284,6 +292,101 @@ TEST(SampleCampFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQ
     ExpectSameEndOverTwoRunsAndAfterAQuickLoad(R::CampVictory(),
                                                "SampleCampPlayTest.OnePlayOfTheVictoryRecording",
                                                R::kCampVictoryMidway, "campwin");
+}
+
+// The launcher as the program runs it from its menus, the profile standing at the camp: the
+// victory recording fed from each frame of the camp (the path finder answering in the frame it is
+// asked), the victory screen left, and the campaign's next mission, the town, started and left.
+std::vector<std::string> gCampLauncherSteps;
+std::unique_ptr<RecordedInputPlayer> gCampLauncherPlayer;
+InputRecording gCampLauncherRecording;
+
+void ObserveCampLauncher(const std::string& step)
+{
+    gCampLauncherSteps.push_back(step);
+    if (step == "load profiles") {
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 1;
+    }
+}
+
+void FeedCampLauncherMission(MWGame& game)
+{
+    // Once the camp has ended, the next mission is only started and left.
+    for (const std::string& step : gCampLauncherSteps)
+        if (step.rfind("result ", 0) == 0) QuitRequested = true;
+    if (QuitRequested || game.framesRun == 0 || game.input == nullptr || game.engine == nullptr)
+        return;
+    if (!gCampLauncherPlayer) {
+        game.engine->pathFinder->SetSynchronous(true);
+        gCampLauncherPlayer =
+            std::make_unique<RecordedInputPlayer>(gCampLauncherRecording, *game.input);
+    }
+    gCampLauncherPlayer->Feed(*game.engine, game.framesRun);
+    if (game.framesRun > R::kCampVictoryFrames) QuitRequested = true;
+}
+
+class SampleCampLauncherTest : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDirectory>("samplecamplauncher_");
+        LinkShaderFolder();
+        ClearSearchPaths();
+        std::string failed;
+        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        std::string error;
+        ASSERT_TRUE(gCampLauncherRecording.Read(R::CampVictory(), error)) << error;
+        gCampLauncherSteps.clear();
+        gCampLauncherPlayer.reset();
+        SetLauncherObserver(ObserveCampLauncher);
+        MWGame::SetFrameObserver(FeedCampLauncherMission);
+        SetGameClock(&kFakeClock);
+        gNow = 1000;
+        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
+        Edition = 1;
+        QuitRequested = false;
+        WindowFocused = true;
+    }
+    void TearDown() override
+    {
+        SetLauncherObserver(nullptr);
+        MWGame::SetFrameObserver(nullptr);
+        SetGameClock(nullptr);
+        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        gCampLauncherPlayer.reset();
+        ClearSearchPaths();
+        GameSettings::Current() = GameSettings{};
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 0;
+        Edition = 0;
+        QuitRequested = false;
+        scratch.reset();
+    }
+
+    std::unique_ptr<ScratchDirectory> scratch;
+    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
+};
+
+TEST_F(SampleCampLauncherTest, TheCampWonFromItsRecordingMovesTheCampaignOnToTheTown)
+{
+    MenuScript script;
+    script.Choose("main", 0).Choose("mission", 0);
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
+    EXPECT_EQ(LauncherMain(), 0);
+    ASSERT_NE(gCampLauncherPlayer, nullptr);
+    EXPECT_TRUE(gCampLauncherPlayer->Done());
+    std::vector<std::string> missions;
+    for (const std::string& step : gCampLauncherSteps)
+        if (step.rfind("mission ", 0) == 0 || step.rfind("result ", 0) == 0)
+            missions.push_back(step);
+    // Won (2), then the town, left at once (5).
+    EXPECT_EQ(missions, (std::vector<std::string>{
+                            std::string("mission ") + Camp::kLevelName, "result 2",
+                            std::string("mission ") + SampleTownLevel::kLevelName, "result 5"}));
+    EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 2u);
+    EXPECT_EQ(std::vector<std::string>(script.opened.begin(), script.opened.begin() + 3),
+              (std::vector<std::string>{"main", "mission", "victory"}));
 }
 
 } // namespace
