@@ -2,8 +2,9 @@
 // of hunks in order that the world loads (every reader took exactly its hunk's length, every
 // sprite file of its people and horse read back); the posse, the three soldiers, the prisoner
 // and the horse stand where the level put them; some hundred ticks later the two soldiers on
-// rounds have walked their ways and the guard keeps his post; and the level script answers won
-// once the prisoner stands outside the camp and lost once a posse member's health is gone.
+// rounds have walked their ways and the guard keeps his post; the senseless prisoner stays down
+// until the carrier takes him up; and the level script answers won once the prisoner is outside
+// the camp and lost once a posse member's or the prisoner's health is gone.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActorHorse.h"
@@ -211,7 +212,7 @@ TEST_F(SampleCampMissionTest, TheScriptAnswersWonOutsideTheCampAndLostWhenAMembe
 {
     MWGame& g = Make(Camp::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
-    int32_t atStart = -1, outside = -1, fallen = -1;
+    int32_t atStart = -1, outside = -1, fallen = -1, prisonerDead = -1;
     gEachFrame = [&](MWGame& game) {
         MWEngine& world = *game.engine;
         MWElementActorNPCCivilian* prisoner = Prisoner(world);
@@ -228,12 +229,20 @@ TEST_F(SampleCampMissionTest, TheScriptAnswersWonOutsideTheCampAndLostWhenAMembe
         world.olmedo->health = 0;
         fallen = world.RaiseCheckVictoryCondition(1);
         world.olmedo->health = health;
+        // Brought out dead he is not rescued.
+        const int16_t prisonerHealth = prisoner->health;
+        prisoner->health = 0;
+        prisoner->sprite->groundPoint = VCGeoPoint2D(Camp::kCamp.x0 - 40, Camp::kCamp.y1 + 40);
+        prisonerDead = world.RaiseCheckVictoryCondition(1);
+        prisoner->sprite->groundPoint = kept;
+        prisoner->health = prisonerHealth;
         QuitRequested = true;
     };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     EXPECT_EQ(atStart, SampleCampScript::kGoOn);
     EXPECT_EQ(outside, SampleCampScript::kWon);
     EXPECT_EQ(fallen, SampleCampScript::kLost);
+    EXPECT_EQ(prisonerDead, SampleCampScript::kLost);
 }
 
 // A member beside the ladder's foot, selected by his key, the view scrolled over the camp, a
