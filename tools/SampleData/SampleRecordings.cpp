@@ -43,7 +43,7 @@ constexpr uint32_t kSetOff = 450;
 constexpr uint32_t kStepUp = 1110;
 constexpr uint32_t kThrow = 1255;
 constexpr uint32_t kLift = 1300;
-constexpr uint32_t kCarryOut = 1430;
+constexpr uint32_t kCarryOut = 1530;
 // Where the knife thrower and the carrier wait, west of the store and out of the guard's view.
 constexpr int kThrowerWaitX = 1040, kThrowerWaitY = 1000;
 constexpr int kCarrierWaitX = 1020, kCarrierWaitY = 1035;

@@ -5,7 +5,8 @@
 // to the guard before the store, into his view: the guard shoots him down); the camp to victory
 // (the knife thrower and the carrier wait west of the store until the soldier on his round has
 // gone by, the knife thrower steps up beside the store's wall and throws his knife at the guard,
-// the carrier lifts the senseless prisoner and carries him out of the camp).
+// the carrier lifts the senseless prisoner by the store's west wall and carries him out of the
+// camp).
 #pragma once
 
 #include <cstdint>

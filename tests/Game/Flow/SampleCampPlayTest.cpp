@@ -27,7 +27,7 @@
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
-#include "support/GLTestFixture.h"
+#include "support/Flow/SampleLauncherFixture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -44,8 +44,6 @@
 namespace {
 
 using namespace missionrun;
-using missionrun::gNow;
-using missionrun::kFakeClock;
 using Camp = SampleCampLevel;
 using R = SampleRecordings;
 
@@ -326,46 +324,22 @@ void FeedCampLauncherMission(MWGame& game)
     if (game.framesRun > R::kCampVictoryFrames) QuitRequested = true;
 }
 
-class SampleCampLauncherTest : public GLTestFixture {
+class SampleCampLauncherTest : public SampleLauncherFixture {
 protected:
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("samplecamplauncher_");
-        LinkShaderFolder();
-        ClearSearchPaths();
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_NO_FATAL_FAILURE(
+            EnterLauncher("samplecamplauncher_", ObserveCampLauncher, FeedCampLauncherMission));
         std::string error;
         ASSERT_TRUE(gCampLauncherRecording.Read(R::CampVictory(), error)) << error;
         gCampLauncherSteps.clear();
         gCampLauncherPlayer.reset();
-        SetLauncherObserver(ObserveCampLauncher);
-        MWGame::SetFrameObserver(FeedCampLauncherMission);
-        SetGameClock(&kFakeClock);
-        gNow = 1000;
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        Edition = 1;
-        QuitRequested = false;
-        WindowFocused = true;
     }
     void TearDown() override
     {
-        SetLauncherObserver(nullptr);
-        MWGame::SetFrameObserver(nullptr);
-        SetGameClock(nullptr);
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        SampleLauncherFixture::TearDown();
         gCampLauncherPlayer.reset();
-        ClearSearchPaths();
-        GameSettings::Current() = GameSettings{};
-        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        profile->currentMission = profile->highestMission = 0;
-        Edition = 0;
-        QuitRequested = false;
-        scratch.reset();
     }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampLauncherTest, TheCampWonFromItsRecordingMovesTheCampaignOnToTheTown)
