@@ -33,6 +33,8 @@ constexpr int32_t kRifleman = 100;
 // The prisoner's voice set.
 constexpr uint16_t kPrisonerVoice = 1;
 constexpr uint16_t kAtPost = 0xFFFF;
+// The initial action of a man knocked out for the longest time.
+constexpr uint16_t kKnockedOutLong = 31;
 // The object subtype of Brannock's throwing knife.
 constexpr uint32_t kKnifeSubtype = 8;
 // 16-way facings.
@@ -58,15 +60,16 @@ LevelBytes Member(uint16_t typeCode, const SampleHumanLook& look, LevelPoint at)
     return Typed(typeCode, member.Write());
 }
 
-// A soldier or the prisoner: on the way (kAtPost: standing at his post) at his routine.
+// A soldier or the prisoner: on the way (kAtPost: standing at his post), starting with the
+// initial action (0: his routine).
 LevelBytes Npc(uint16_t typeCode, const SampleHumanLook& look, LevelPoint at, uint8_t facing,
-               std::vector<uint8_t> behaviour, uint16_t way)
+               std::vector<uint8_t> behaviour, uint16_t way, uint16_t initialAction = 0)
 {
     NpcRecord npc;
     npc.sprite = SampleLevel::PersonAt(look, at.x, at.y, facing);
     npc.behaviour = std::move(behaviour);
     npc.way = way;
-    npc.initialAction = 0;
+    npc.initialAction = initialAction;
     return Typed(typeCode, npc.Write());
 }
 
@@ -76,10 +79,12 @@ LevelBytes Soldier(LevelPoint at, uint16_t way, uint8_t facing)
                NpcRecord::VillainPart(kRifleman, 0, 2, 0), way);
 }
 
+// The prisoner lies senseless where the soldiers beat him down: he cannot walk out by himself,
+// he must be carried.
 LevelBytes Prisoner()
 {
     return Npc(NpcRecord::kCivilianTypeCode, S::Prisoner(), SampleCampLevel::kPrisoner, kFacingDown,
-               NpcRecord::CivilianPart(kPrisonerVoice, 0, 0), kAtPost);
+               NpcRecord::CivilianPart(kPrisonerVoice, 0, 0), kAtPost, kKnockedOutLong);
 }
 
 // Brannock's throwing knife, held: it is in the level only to be thrown.

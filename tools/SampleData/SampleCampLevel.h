@@ -1,7 +1,7 @@
 // The camp mission ("sample_02"): a guarded camp by day on the ridge's ground and round its
 // building, whose door is locked (its lock can be picked). Two soldiers walk their rounds, a
-// third stands at his post before the door; the prisoner waits by the fire inside the camp's
-// zone; the posse (the knife thrower, the carrier and the shooter) and a horse start outside it
+// third stands at his post before the door; the prisoner lies senseless by the building's west
+// wall, round the corner from the guard, inside the camp's zone, and must be carried out; the posse (the knife thrower, the carrier and the shooter) and a horse start outside it
 // at the bottom left. A ladder against the building's right wall leads from the ground to its
 // flat roof, a floor of its own. Its background hunk names the camp's own painted picture; the
 // camp's zone is the script hunk's only entry.
@@ -33,7 +33,7 @@ public:
     static constexpr LevelPoint kCarrier{350, 1410};
     static constexpr LevelPoint kShooter{400, 1400};
     static constexpr LevelPoint kHorse{620, 1380};
-    static constexpr LevelPoint kPrisoner{1700, 1080};
+    static constexpr LevelPoint kPrisoner{1070, 870};
     static constexpr LevelPoint kGuardPost{1300, 965};
     // The roof's floor (motion layer 1) and the ladder (the lift layer's one area), whose foot
     // and top are the same ground box; the sector ids the motion hunk gives them.

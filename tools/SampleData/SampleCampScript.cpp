@@ -24,16 +24,22 @@ using Emitter = SampleScriptEmitter;
 
 constexpr uint16_t Cell(uint16_t at) { return Emitter::Cell(at); }
 
-// Answers lost when the member's health (cell 4 holds his handle) is 0 or less; goes on past
-// it otherwise.
-void LostIfDown(Emitter& e, uint16_t getter)
+// Answers lost when the health of the person whose handle is in cell 4 is 0 or less; goes on
+// past it otherwise.
+void LostIfHandleDown(Emitter& e)
 {
-    e.Call(getter, {}, Cell(4));
     e.Load(Cell(8), kHealthProperty);
     e.Call(kGetProperty, {Cell(4), Cell(8)}, Cell(12));
     e.Load(Cell(8), 0);
     e.Op(Q_GTI, Cell(12), Cell(12), Cell(8));
     e.AnswerIfZero(Cell(12), SampleCampScript::kLost);
+}
+
+// The same for the member the getter answers.
+void LostIfDown(Emitter& e, uint16_t getter)
+{
+    e.Call(getter, {}, Cell(4));
+    LostIfHandleDown(e);
 }
 
 void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
@@ -42,6 +48,10 @@ void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
     LostIfDown(e, kGetBrannock);
     LostIfDown(e, kGetOlmedo);
     LostIfDown(e, kGetParson);
+    // He must come out alive.
+    e.Load(Cell(0), prisoner);
+    e.Call(kGetActorById, {Cell(0)}, Cell(4));
+    LostIfHandleDown(e);
     e.Load(Cell(0), camp);
     e.Call(kGetLocationById, {Cell(0)}, Cell(4));
     e.Load(Cell(0), prisoner);

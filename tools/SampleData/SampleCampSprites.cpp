@@ -143,9 +143,13 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
             ++profile.firstFactor;
             continue;
         }
-        for (const SpriteFileRow& pose : has(LyingAnimations(), animation) ? lying : standing) {
+        const std::vector<SpriteFileRow>& poses =
+            has(LyingAnimations(), animation) ? lying : standing;
+        for (size_t direction = 0; direction < poses.size(); ++direction) {
+            const SpriteFileRow& pose = poses[direction];
             SpriteFileRow row = pose;
             row.animation = animation;
+            if (animation == kLiftBody) ReachAhead(row, direction, kLiftReach);
             row.loopFrame = 1;
             row.frames.clear();
             for (uint16_t f = 0; f < kPoseFrames; ++f) {
@@ -160,6 +164,13 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
     }
     SampleSounds::AddFrameSounds(file, SampleSounds::FirearmOf(look.name));
     return file;
+}
+
+void SampleCampSprites::ReachAhead(SpriteFileRow& row, size_t direction, float reach)
+{
+    const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+    row.pointX += static_cast<int32_t>(std::lround(std::sin(angle) * reach));
+    row.pointY -= static_cast<int32_t>(std::lround(std::cos(angle) * reach));
 }
 
 SampleCanvas SampleCampSprites::KnifeFrame(uint16_t direction)

@@ -48,7 +48,14 @@ public:
     static std::vector<uint16_t> AddedAnimations();
     static constexpr uint16_t kDying = 33;
     static constexpr uint16_t kSidelongStep = 133;
+    // Lifting a body: its rows reach kLiftReach ahead, where the walk up to the body stops,
+    // clear of the body's own footprint.
+    static constexpr uint16_t kLiftBody = 41;
+    static constexpr float kLiftReach = 28.0f;
     static SpriteFile BuildPerson(const SampleHumanLook& look);
+    // Moves the row's hot point `reach` ahead of the figure facing `direction` (0 up the screen,
+    // then clockwise in sixteenths): how far the figure reaches the one it acts on.
+    static void ReachAhead(SpriteFileRow& row, size_t direction, float reach);
 
     // Brannock's throwing knife: lying (and held) and in flight, a blade and a grip seen from
     // above, turned to each of the 16 directions.

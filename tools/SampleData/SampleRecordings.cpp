@@ -1,5 +1,6 @@
 #include "SampleData/SampleRecordings.h"
 
+#include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleTownLevel.h"
 
@@ -49,9 +50,39 @@ constexpr int kFallenVillainX = 1079;
 constexpr int kFallenVillainY = 986;
 constexpr int kLyingBodyHeight = 10;
 
+std::string Move(uint32_t tick, int x, int y)
+{
+    return std::to_string(tick) + " mouse move " + std::to_string(x) + " " + std::to_string(y) +
+           "\n";
+}
+
 // The view starts at the level's left edge; the right arrow held this long scrolls it as far
 // right as it goes, over the camp.
 constexpr uint32_t kScrollFrames = 40;
+// Held this long it shows the camp and the ground west of its fence.
+constexpr uint32_t kHalfScrollFrames = 20;
+
+// The camp's victory. The soldier on the first round comes up west of the store at about frame
+// 760 and again 900 frames later; the posse sets off so as to reach the store's west side after
+// he has gone by the first time, and the knife is thrown while he walks away east and south.
+constexpr uint32_t kSetOff = 450;
+constexpr uint32_t kStepUp = 1110;
+constexpr uint32_t kThrow = 1255;
+constexpr uint32_t kLift = 1300;
+constexpr uint32_t kCarryOut = 1530;
+// Where the knife thrower and the carrier wait, west of the store and out of the guard's view.
+constexpr int kThrowerWaitX = 1040, kThrowerWaitY = 1000;
+constexpr int kCarrierWaitX = 1020, kCarrierWaitY = 1035;
+// Where the knife thrower throws from: beside the store's wall, within the knife's reach of the
+// guard by the camp's light, and still out of his view.
+constexpr int kThrowX = 1195, kThrowY = 968;
+// The knife comes out this many frames after the key, and the aim follows the pointer.
+constexpr uint32_t kKeyHeld = 6;
+constexpr uint32_t kDrawn = 30;
+// A lying man is picked on his body, just above his ground point.
+constexpr int kLyingHeight = 3;
+// Where the carrier takes the prisoner: outside the camp's west fence.
+constexpr int kOutsideX = SampleCampLevel::kCamp.x0 - 50;
 
 } // namespace
 
@@ -106,5 +137,31 @@ std::string SampleRecordings::TownVictory()
     text += Key(848, "down", kTieKey);
     text += Key(848 + kActionKeyHeld, "up", kTieKey);
     text += Click(870, kFallenVillainX, kFallenVillainY - kLyingBodyHeight);
+    return text;
+}
+
+std::string SampleRecordings::CampVictory()
+{
+    using Camp = SampleCampLevel;
+    std::string text = "# The camp to victory: a knife throw, and the prisoner carried out.\n";
+    // The knife thrower (1) and the carrier (5), each selected by his key.
+    text += Key(2, "tap", "1");
+    text += Key(3, "down", "Right");
+    text += Key(3 + kHalfScrollFrames, "up", "Right");
+    text += Click(kSetOff, kThrowerWaitX, kThrowerWaitY);
+    text += Key(kSetOff + 20, "tap", "5");
+    text += Click(kSetOff + 50, kCarrierWaitX, kCarrierWaitY);
+    // Up to the wall, then the throw: the knife key, the pointer on the guard, the click.
+    text += Key(kStepUp, "tap", "1");
+    text += Click(kStepUp + 10, kThrowX, kThrowY);
+    text += Key(kThrow, "down", "F");
+    text += Key(kThrow + kKeyHeld, "up", "F");
+    const int guardX = Camp::kGuardPost.x, guardY = Camp::kGuardPost.y - kBodyHeight;
+    text += Move(kThrow + kDrawn, guardX, guardY);
+    text += Click(kThrow + kDrawn + 5, guardX, guardY);
+    // The carrier lifts the prisoner and carries him out.
+    text += Key(kLift, "tap", "5");
+    text += Click(kLift + 20, Camp::kPrisoner.x, Camp::kPrisoner.y - kLyingHeight);
+    text += Click(kCarryOut, kOutsideX, Camp::kPrisoner.y + 10);
     return text;
 }

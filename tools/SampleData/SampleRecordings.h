@@ -2,9 +2,13 @@
 // to victory (each member selected with a click on his body and sent to the door step with a
 // click there; the victory check then ends the mission won); the camp to defeat (the knife
 // thrower selected by his key, the view scrolled over the camp, and a click that walks him up
-// to the guard before the store, into his view: the guard shoots him down); the town to victory
-// (the gambler and the binder selected by their keys run into the dark lane, which brings the
-// villain out to his post; the gambler's kick lays him down and the binder's rope ties him).
+// to the guard before the store, into his view: the guard shoots him down); the camp to victory
+// (the knife thrower and the carrier wait west of the store until the soldier on his round has
+// gone by, the knife thrower steps up beside the store's wall and throws his knife at the guard,
+// the carrier lifts the senseless prisoner by the store's west wall and carries him out of the
+// camp); the town to victory (the gambler and the binder selected by their keys run into the dark
+// lane, which brings the villain out to his post; the gambler's kick lays him down and the
+// binder's rope ties him).
 #pragma once
 
 #include <cstdint>
@@ -35,4 +39,11 @@ public:
     static constexpr uint32_t kTownVictoryMidway = 400;
 
     static std::string TownVictory();
+
+    // The frame by which the camp's victory has come, and a frame while the posse walks up (no
+    // recorded input near it) for a quick save.
+    static constexpr uint32_t kCampVictoryFrames = 2000;
+    static constexpr uint32_t kCampVictoryMidway = 800;
+
+    static std::string CampVictory();
 };

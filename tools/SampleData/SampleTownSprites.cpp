@@ -2,9 +2,6 @@
 
 #include "SampleData/SampleCampSprites.h"
 
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 // How far ahead of his ground point a man reaches the one he acts on: the row's hot point, where
@@ -97,10 +94,7 @@ SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
         for (size_t direction = 0; direction < poses.size(); ++direction) {
             SpriteFileRow row = poses[direction];
             row.animation = animation;
-            // 0 faces up the screen, then clockwise.
-            const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
-            row.pointX += static_cast<int32_t>(std::lround(std::sin(angle) * kReach));
-            row.pointY -= static_cast<int32_t>(std::lround(std::cos(angle) * kReach));
+            SampleCampSprites::ReachAhead(row, direction, kReach);
             profile.rows.push_back(std::move(row));
         }
         ++profile.firstFactor;

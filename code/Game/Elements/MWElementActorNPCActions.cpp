@@ -23,6 +23,8 @@
 
 namespace {
 
+// The animation of lifting a body.
+constexpr uint32_t kLiftAnimation = 41;
 // Cursors over a lying NPC: act on the body, or pull the stuck knife out.
 constexpr uint16_t kCursorBody = 116;
 constexpr uint16_t kCursorStuckKnife = 179;
@@ -142,6 +144,10 @@ void MWElementActorNPC::PerformAction(GameInput& input, const VCGeoPoint2D&, uin
     const int32_t mode = run ? kApproachRunning : kApproachWalking;
     // The knife comes out first; Olmedo takes the body with it.
     const bool retrieve = attachedProjectile != nullptr && actor->kind != MWElementKind::kOlmedo;
+    // A body is taken up from the reach of the lifting animation, as a member's body is: the
+    // body's own footprint keeps the carrier from its very ground point, and a walk to that
+    // point would never end.
+    const float reach = retrieve ? 0.0f : actor->sprite->DistanceToHotPoint(kLiftAnimation);
     const auto appendAct = [&](MWSequence& sequence, uint16_t index) {
         auto* act = new MWSequenceElement;
         act->SetTargetAction(index, retrieve ? kRetrieveCommand : kBodyCommand, character, this, 0,
@@ -154,7 +160,7 @@ void MWElementActorNPC::PerformAction(GameInput& input, const VCGeoPoint2D&, uin
         auto* plan = new MWSequence;
         auto* approach = new MWSequenceElement;
         approach->SetPointArea(1, MWStepCommand::kApproach, character, sprite->groundPoint,
-                               sprite->layer, sprite->motionArea, mode, 0.0f);
+                               sprite->layer, sprite->motionArea, mode, reach);
         approach->AppendTo(*plan);
         appendAct(*plan, 2);
         character->SetPlannedAction(plan);
@@ -166,7 +172,7 @@ void MWElementActorNPC::PerformAction(GameInput& input, const VCGeoPoint2D&, uin
         return;
     }
 
-    character->WalkUpTo(*this, mode, 0.0f, appendAct);
+    character->WalkUpTo(*this, mode, reach, appendAct);
 }
 
 MWElementEvent* MWElementActorNPC::Draw(int32_t surface, float zoom,

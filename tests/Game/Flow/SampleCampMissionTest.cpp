@@ -2,8 +2,9 @@
 // of hunks in order that the world loads (every reader took exactly its hunk's length, every
 // sprite file of its people and horse read back); the posse, the three soldiers, the prisoner
 // and the horse stand where the level put them; some hundred ticks later the two soldiers on
-// rounds have walked their ways and the guard keeps his post; and the level script answers won
-// once the prisoner stands outside the camp and lost once a posse member's health is gone.
+// rounds have walked their ways and the guard keeps his post; the senseless prisoner stays down
+// until the carrier takes him up; and the level script answers won once the prisoner is outside
+// the camp and lost once a posse member's or the prisoner's health is gone.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActorHorse.h"
@@ -13,6 +14,7 @@
 #include "Flow/MWGame.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Platform/Shell.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWOlmedo.h"
@@ -210,7 +212,7 @@ TEST_F(SampleCampMissionTest, TheScriptAnswersWonOutsideTheCampAndLostWhenAMembe
 {
     MWGame& g = Make(Camp::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
-    int32_t atStart = -1, outside = -1, fallen = -1;
+    int32_t atStart = -1, outside = -1, fallen = -1, prisonerDead = -1;
     gEachFrame = [&](MWGame& game) {
         MWEngine& world = *game.engine;
         MWElementActorNPCCivilian* prisoner = Prisoner(world);
@@ -227,12 +229,20 @@ TEST_F(SampleCampMissionTest, TheScriptAnswersWonOutsideTheCampAndLostWhenAMembe
         world.olmedo->health = 0;
         fallen = world.RaiseCheckVictoryCondition(1);
         world.olmedo->health = health;
+        // Brought out dead he is not rescued.
+        const int16_t prisonerHealth = prisoner->health;
+        prisoner->health = 0;
+        prisoner->sprite->groundPoint = VCGeoPoint2D(Camp::kCamp.x0 - 40, Camp::kCamp.y1 + 40);
+        prisonerDead = world.RaiseCheckVictoryCondition(1);
+        prisoner->sprite->groundPoint = kept;
+        prisoner->health = prisonerHealth;
         QuitRequested = true;
     };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     EXPECT_EQ(atStart, SampleCampScript::kGoOn);
     EXPECT_EQ(outside, SampleCampScript::kWon);
     EXPECT_EQ(fallen, SampleCampScript::kLost);
+    EXPECT_EQ(prisonerDead, SampleCampScript::kLost);
 }
 
 // A member beside the ladder's foot, selected by his key, the view scrolled over the camp, a
@@ -277,6 +287,44 @@ TEST_F(SampleCampMissionTest, AMemberOrderedOntoTheRoofClimbsTheLadderAndWalksTh
     EXPECT_NE(onRoof, 0u);
     EXPECT_EQ(reports.Count("ConvertSector failed"), 0);
     EXPECT_EQ(reports.Count("non-existing animation"), 0);
+}
+
+// The prisoner lies senseless where he was beaten down and stays there; the carrier, ordered onto
+// his body, walks up to within his lifting reach (the body's footprint keeps him from its ground
+// point) and takes him up.
+TEST_F(SampleCampMissionTest, TheSenselessPrisonerStaysDownUntilTheCarrierTakesHimUp)
+{
+    MWGame& g = Make(Camp::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    g.engine->pathFinder->SetSynchronous(true);
+    constexpr uint32_t kLeftAlone = 200;
+    VCGeoPoint2D leftAt;
+    int32_t postureLeft = -1;
+    uint32_t liftedAt = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorNPCCivilian* prisoner = Prisoner(world);
+        if (prisoner == nullptr || world.olmedo == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        if (game.framesRun == kLeftAlone) {
+            leftAt = prisoner->GetPosition();
+            postureLeft = prisoner->sprite->posture;
+            // The carrier beside him, sent onto his body.
+            world.olmedo->sprite->SetPosition(
+                VCGeoPoint2D(Camp::kPrisoner.x - 60, Camp::kPrisoner.y + 10));
+            world.olmedo->sprite->Update();
+            GameInput input;
+            prisoner->PerformAction(input, prisoner->GetPosition(), 0, world.olmedo);
+        }
+        if (liftedAt == 0 && world.olmedo->firstBody == prisoner) liftedAt = game.framesRun;
+        if (liftedAt != 0 || game.framesRun > kLeftAlone + 400) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(leftAt, At(Camp::kPrisoner));
+    EXPECT_EQ(postureLeft, MWPositionInterface::kPostureLying);
+    EXPECT_NE(liftedAt, 0u);
 }
 
 } // namespace

@@ -1,25 +1,33 @@
 // Our camp mission played from recorded input, the path finder answering in the frame it is asked
 // (as a replay must): the defeat recording walks the knife thrower into the guard's view before
 // the store; the guard shoots him down and the mission ends lost on the defeat screen, where the
-// state it ended in is saved.
+// state it ended in is saved. The victory recording takes the guard down with a thrown knife and
+// has the carrier bring the senseless prisoner out of the camp: the mission ends won.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "Common/GameClock.h"
+#include "Common/GameSettings.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
+#include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Flow/MWGameHudTables.h"
 #include "Platform/Shell.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWOlmedo.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleRecordings.h"
+#include "SampleData/SampleTownLevel.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
+#include "support/Flow/SampleLauncherFixture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -29,6 +37,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,16 +63,24 @@ protected:
         // The frame the mission ended at, and the knife thrower's health then.
         uint32_t endFrame = 0;
         int16_t knifeThrowerHealth = -1;
+        // At the end: the guard's health, whether the knife left the thrower's hand, the
+        // prisoner's ground point and health, and whether the carrier holds him.
+        int16_t guardHealth = -1;
+        bool knifeThrown = false;
+        VCGeoPoint2D prisonerAt;
+        int16_t prisonerHealth = -1;
+        bool prisonerCarried = false;
         // The save written at the mission's end screen, and the world's facts then.
         std::vector<uint8_t> finalState;
         std::string facts;
     };
 
     // Plays the recording from the first frame to the mission-end screen `endPage` ("victory" or
-    // "defeat"), where the state is saved and the screen left; with a quick save at frame
-    // `quickSave` when it is not 0, and a quick load after it when `quickLoad`.
-    Play PlayCamp(const std::string& text, const std::string& endPage, uint32_t quickSave = 0,
-                  bool quickLoad = false)
+    // "defeat"), where the state is saved and the screen left, and at the latest to frame
+    // `lastFrame`; with a quick save at frame `quickSave` when it is not 0, and a quick load
+    // after it when `quickLoad`.
+    Play PlayCamp(const std::string& text, const std::string& endPage, uint32_t lastFrame,
+                  uint32_t quickSave = 0, bool quickLoad = false)
     {
         Play play;
         InputRecording recording;
@@ -85,12 +102,13 @@ protected:
             if (quickSave != 0 && quickLoad &&
                 game.framesRun + 1 == quickSave + finalstate::kLoadAfter)
                 TapKey(SDL_SCANCODE_F9);
-            if (game.framesRun > R::kCampDefeatFrames) QuitRequested = true;
+            if (game.framesRun > lastFrame) QuitRequested = true;
         };
         // At the mission-end screen: the state the mission ended in, saved; then the screen left.
         const auto atEnd = [&] {
             play.endFrame = g.framesRun;
             if (g.engine->brannock != nullptr) play.knifeThrowerHealth = g.engine->brannock->health;
+            TakeEndFacts(*g.engine, play);
             play.finalState = finalstate::SaveNow(g, "final", prefix + "final");
             play.facts = finalstate::Facts(*g.engine);
         };
@@ -106,6 +124,18 @@ protected:
         return play;
     }
 
+    static void TakeEndFacts(MWEngine& world, Play& play)
+    {
+        for (MWElementActorNPC* npc : world.npcList) {
+            if (npc->reservedWord == Camp::kGuardElement) play.guardHealth = npc->health;
+            if (npc->reservedWord != Camp::kPrisonerElement) continue;
+            play.prisonerAt = npc->GetPosition();
+            play.prisonerHealth = npc->health;
+            play.prisonerCarried = world.olmedo != nullptr && world.olmedo->firstBody == npc;
+        }
+        if (world.brannock != nullptr) play.knifeThrown = world.brannock->holdsDagger == 0;
+    }
+
     void TapKey(SDL_Scancode key)
     {
         input->PushSdlEvent(Key(SDL_KEYDOWN, key));
@@ -117,7 +147,7 @@ protected:
 
 TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
 {
-    const Play play = PlayCamp(R::CampDefeat(), "defeat");
+    const Play play = PlayCamp(R::CampDefeat(), "defeat", R::kCampDefeatFrames);
     EXPECT_TRUE(play.recordingDone);
     // Shot down: the defeat screen, left for the menu.
     EXPECT_EQ(play.pages, std::vector<std::string>{"defeat"});
@@ -126,6 +156,26 @@ TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
     EXPECT_LT(play.endFrame, R::kCampDefeatFrames);
     EXPECT_LE(play.knifeThrowerHealth, 0);
     // The state it ended in could be saved at the end screen.
+    EXPECT_FALSE(play.finalState.empty());
+}
+
+// The knife thrower takes the guard down with his knife from beside the store's wall, the carrier
+// lifts the senseless prisoner and carries him out past the camp's west fence: the level script
+// answers won, the victory screen shows, nobody of the posse fell.
+TEST_F(SampleCampPlayTest, TheVictoryRecordingThrowsTheKnifeAndCarriesThePrisonerOut)
+{
+    const Play play = PlayCamp(R::CampVictory(), "victory", R::kCampVictoryFrames);
+    EXPECT_TRUE(play.recordingDone);
+    EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
+    EXPECT_EQ(play.result, MWGame::kWon);
+    ASSERT_NE(play.endFrame, 0u);
+    EXPECT_LT(play.endFrame, R::kCampVictoryFrames);
+    EXPECT_TRUE(play.knifeThrown);
+    EXPECT_LE(play.guardHealth, 0);
+    EXPECT_TRUE(play.prisonerCarried);
+    EXPECT_GT(play.prisonerHealth, 0);
+    EXPECT_FALSE(Camp::kCamp.Contains(int(play.prisonerAt.x), int(play.prisonerAt.y)));
+    EXPECT_GT(play.knifeThrowerHealth, 0);
     EXPECT_FALSE(play.finalState.empty());
 }
 
@@ -168,38 +218,46 @@ TEST_F(SampleCampPlayTest, TheFourthActionKeyTakesTheKnifeAndTheMapKeyOpensTheMa
 TEST_F(SampleCampPlayTest, OnePlayOfTheDefeatRecording)
 {
     if (finalstate::PlayOutput().empty()) GTEST_SKIP() << "a play started by the comparison";
-    const Play play = PlayCamp(R::CampDefeat(), "defeat", finalstate::PlayQuickSaveFrame(),
-                               finalstate::PlayQuickLoads());
+    const Play play = PlayCamp(R::CampDefeat(), "defeat", R::kCampDefeatFrames,
+                               finalstate::PlayQuickSaveFrame(), finalstate::PlayQuickLoads());
     EXPECT_EQ(play.pages, std::vector<std::string>{"defeat"});
     EXPECT_LE(play.knifeThrowerHealth, 0);
     ASSERT_FALSE(play.finalState.empty());
     EXPECT_TRUE(finalstate::WritePlayOutput(play.finalState, play.facts));
 }
 
-// Two runs of the defeat recording end in the same bytes; a run with a quick save in mid-walk
-// and a quick load after it ends in the facts (and all but the load's numbering of the bytes) of
-// the run that only saved at the same frame.
-TEST(SampleCampFinalStateTest, TheDefeatEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
+// One play of the victory recording in a program of its own, as the defeat's above.
+TEST_F(SampleCampPlayTest, OnePlayOfTheVictoryRecording)
 {
-    if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
+    if (finalstate::PlayOutput().empty()) GTEST_SKIP() << "a play started by the comparison";
+    const Play play = PlayCamp(R::CampVictory(), "victory", R::kCampVictoryFrames,
+                               finalstate::PlayQuickSaveFrame(), finalstate::PlayQuickLoads());
+    EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
+    EXPECT_EQ(play.result, MWGame::kWon);
+    ASSERT_FALSE(play.finalState.empty());
+    EXPECT_TRUE(finalstate::WritePlayOutput(play.finalState, play.facts));
+}
+
+// Plays the case `play` four times in programs of its own: two plain runs end in the same bytes
+// and facts; a run with a quick save at `midway` and a quick load after it ends in the facts (and
+// all but the load's numbering of the bytes) of the run that only saved at the same frame.
+void ExpectSameEndOverTwoRunsAndAfterAQuickLoad(const std::string& text, const std::string& play,
+                                                uint32_t midway, const std::string& tag)
+{
     // No recorded event lies between the save and the load, so that none is lost to the load.
     InputRecording recording;
     std::string error;
-    ASSERT_TRUE(recording.Read(R::CampDefeat(), error)) << error;
+    ASSERT_TRUE(recording.Read(text, error)) << error;
     for (const RecordedInput& event : recording.events)
-        ASSERT_TRUE(event.tick < R::kCampDefeatMidway ||
-                    event.tick > R::kCampDefeatMidway + finalstate::kLoadAfter)
+        ASSERT_TRUE(event.tick < midway || event.tick > midway + finalstate::kLoadAfter)
             << event.tick;
-    const std::string play = "SampleCampPlayTest.OnePlayOfTheDefeatRecording";
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_campfinal_" +
-                               std::to_string(::getpid());
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_" + tag +
+                               "_" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
     const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
-    const auto saved =
-        finalstate::PlayInFreshProcess(play, R::kCampDefeatMidway, false, folder + "/saved");
-    const auto loaded =
-        finalstate::PlayInFreshProcess(play, R::kCampDefeatMidway, true, folder + "/loaded");
+    const auto saved = finalstate::PlayInFreshProcess(play, midway, false, folder + "/saved");
+    const auto loaded = finalstate::PlayInFreshProcess(play, midway, true, folder + "/loaded");
     ASSERT_FALSE(first.empty()) << folder;
     ASSERT_FALSE(second.empty()) << folder;
     ASSERT_FALSE(saved.empty()) << folder;
@@ -216,6 +274,93 @@ TEST(SampleCampFinalStateTest, TheDefeatEndsInTheSameBytesOverTwoRunsAndAfterAQu
     const std::vector<size_t> afterLoad = finalstate::Differences(saved, loaded);
     EXPECT_LT(afterLoad.size(), 64u);
     std::filesystem::remove_all(folder);
+}
+
+TEST(SampleCampFinalStateTest, TheDefeatEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
+{
+    if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
+    ExpectSameEndOverTwoRunsAndAfterAQuickLoad(R::CampDefeat(),
+                                               "SampleCampPlayTest.OnePlayOfTheDefeatRecording",
+                                               R::kCampDefeatMidway, "campfinal");
+}
+
+TEST(SampleCampFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
+{
+    if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
+    ExpectSameEndOverTwoRunsAndAfterAQuickLoad(R::CampVictory(),
+                                               "SampleCampPlayTest.OnePlayOfTheVictoryRecording",
+                                               R::kCampVictoryMidway, "campwin");
+}
+
+// The launcher as the program runs it from its menus, the profile standing at the camp: the
+// victory recording fed from each frame of the camp (the path finder answering in the frame it is
+// asked), the victory screen left, and the campaign's next mission, the town, started and left.
+std::vector<std::string> gCampLauncherSteps;
+std::unique_ptr<RecordedInputPlayer> gCampLauncherPlayer;
+InputRecording gCampLauncherRecording;
+
+void ObserveCampLauncher(const std::string& step)
+{
+    gCampLauncherSteps.push_back(step);
+    if (step == "load profiles") {
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 1;
+    }
+}
+
+void FeedCampLauncherMission(MWGame& game)
+{
+    // Once the camp has ended, the next mission is only started and left.
+    for (const std::string& step : gCampLauncherSteps)
+        if (step.rfind("result ", 0) == 0) QuitRequested = true;
+    if (QuitRequested || game.framesRun == 0 || game.input == nullptr || game.engine == nullptr)
+        return;
+    if (!gCampLauncherPlayer) {
+        game.engine->pathFinder->SetSynchronous(true);
+        gCampLauncherPlayer =
+            std::make_unique<RecordedInputPlayer>(gCampLauncherRecording, *game.input);
+    }
+    gCampLauncherPlayer->Feed(*game.engine, game.framesRun);
+    if (game.framesRun > R::kCampVictoryFrames) QuitRequested = true;
+}
+
+class SampleCampLauncherTest : public SampleLauncherFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            EnterLauncher("samplecamplauncher_", ObserveCampLauncher, FeedCampLauncherMission));
+        std::string error;
+        ASSERT_TRUE(gCampLauncherRecording.Read(R::CampVictory(), error)) << error;
+        gCampLauncherSteps.clear();
+        gCampLauncherPlayer.reset();
+    }
+    void TearDown() override
+    {
+        SampleLauncherFixture::TearDown();
+        gCampLauncherPlayer.reset();
+    }
+};
+
+TEST_F(SampleCampLauncherTest, TheCampWonFromItsRecordingMovesTheCampaignOnToTheTown)
+{
+    MenuScript script;
+    script.Choose("main", 0).Choose("mission", 0);
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2);
+    EXPECT_EQ(LauncherMain(), 0);
+    ASSERT_NE(gCampLauncherPlayer, nullptr);
+    EXPECT_TRUE(gCampLauncherPlayer->Done());
+    std::vector<std::string> missions;
+    for (const std::string& step : gCampLauncherSteps)
+        if (step.rfind("mission ", 0) == 0 || step.rfind("result ", 0) == 0)
+            missions.push_back(step);
+    // Won (2), then the town, left at once (5).
+    EXPECT_EQ(missions, (std::vector<std::string>{
+                            std::string("mission ") + Camp::kLevelName, "result 2",
+                            std::string("mission ") + SampleTownLevel::kLevelName, "result 5"}));
+    EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 2u);
+    EXPECT_EQ(std::vector<std::string>(script.opened.begin(), script.opened.begin() + 3),
+              (std::vector<std::string>{"main", "mission", "victory"}));
 }
 
 } // namespace

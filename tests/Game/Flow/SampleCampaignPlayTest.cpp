@@ -28,6 +28,7 @@
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
+#include "support/Flow/SampleLauncherFixture.h"
 #include "support/UI/MenuScript.h"
 
 #include <gtest/gtest.h>
@@ -262,47 +263,25 @@ void FeedLauncherMission(MWGame& game)
     if (game.framesRun > SampleRecordings::kFirstMissionFrames) QuitRequested = true;
 }
 
-class SampleCampaignLauncherTest : public GLTestFixture {
+class SampleCampaignLauncherTest : public SampleLauncherFixture {
 protected:
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("samplelauncher_");
-        LinkShaderFolder();
-        ClearSearchPaths();
-        std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_NO_FATAL_FAILURE(
+            EnterLauncher("samplelauncher_", ObserveLauncher, FeedLauncherMission));
         std::string error;
         ASSERT_TRUE(gLauncherRecording.Read(SampleRecordings::FirstMissionVictory(), error))
             << error;
         gLauncherSteps.clear();
         gLauncherPlayer.reset();
-        SetLauncherObserver(ObserveLauncher);
-        MWGame::SetFrameObserver(FeedLauncherMission);
-        SetGameClock(&kFakeClock);
-        gNow = 1000;
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
         MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
         profile->currentMission = profile->highestMission = 0;
-        Edition = 1;
-        QuitRequested = false;
-        WindowFocused = true;
     }
     void TearDown() override
     {
-        SetLauncherObserver(nullptr);
-        MWGame::SetFrameObserver(nullptr);
-        SetGameClock(nullptr);
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
+        SampleLauncherFixture::TearDown();
         gLauncherPlayer.reset();
-        ClearSearchPaths();
-        GameSettings::Current() = GameSettings{};
-        Edition = 0;
-        QuitRequested = false;
-        scratch.reset();
     }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampaignLauncherTest, TheLauncherPlaysTheFirstMissionToVictoryAndGoesOnToTheCamp)
