@@ -112,6 +112,7 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     MWElement::gElementCounter = 0;
     MWSector::ResetIdCounter();
     MWSightObstacle::ResetNumberCounter();
+    MWSequenceManager::ResetSerialCounters();
 
     drawManager = drawManagerArgument;
     sound = soundArgument;
