@@ -39,13 +39,6 @@ MWSequenceManager* MWSequenceManager::gInstance = nullptr;
 
 MWSequenceManager::MWSequenceManager() { gInstance = this; }
 
-void MWSequenceManager::ResetSerialCounters()
-{
-    MWOrder::gCounter = 0;
-    MWSequence::gCounter = 1;
-    MWSequenceElement::gCounter = 1;
-}
-
 MWSequenceManager::~MWSequenceManager()
 {
     queue.clear();

@@ -24,9 +24,6 @@ public:
 
     // The running mission's manager; null when none exists.
     static MWSequenceManager* gInstance;
-    // Orders, sequences and steps numbered from their first serials again, as in a program
-    // that made none yet: a new world's numbers do not run on from an earlier mission's.
-    static void ResetSerialCounters();
 
     // Takes the sequence over and starts it; its first group is dispatched at once.
     MWSequence* AddSequence(MWSequence* sequence);
