@@ -167,8 +167,6 @@ void MWSound::StartLevelSounds()
     // A mission's music starts quiet even when no sound plays: the alert levels an earlier
     // mission pushed (they are counted all the same, and saved) are not this one's.
     musicCounters[0] = musicCounters[1] = musicCounters[2] = 0;
-    musicPool = 0;
-    musicTrack = 0;
     if (soundEnabled == 0) return;
     StartSources();
     musicChangePending = 1;
