@@ -433,11 +433,6 @@ void MWArtificialIntelligence::StartLevel()
     gPrisoners.RemoveAll();
     gMenacers.RemoveAll();
     PosseInvisibilitySwitch() = 0;
-    // What the NPCs draw as they start (their first timers) comes from this mission's sequence,
-    // not from whatever the program drew before it (an earlier mission, the menus); the play's
-    // own sequence then starts at the seed again.
-    const uint32_t seed = gSeedClock();
-    ShellSeedRandom(seed);
 
     MWEngine* engine = MWEngine::Instance();
     if (MWHikingGuide* guide = MWHikingGuide::Instance()) guide->MoveWaypointsThroughPassages();
@@ -448,7 +443,7 @@ void MWArtificialIntelligence::StartLevel()
             if (MWElementActorNPC* npc = engine->npcList[i]) npc->StartLevelForNPC();
     if (engine != nullptr) NumberPosse(*engine);
 
-    ShellSeedRandom(seed);
+    ShellSeedRandom(gSeedClock());
     gVote = VoteAccumulator{};
     gAlertMaximumAll = 0;
     gAlertMaximumVillains = 0;

@@ -288,25 +288,6 @@ TEST_F(LevelStartTest, ThePosseIsNumberedAndItsItemsRecorded)
     EXPECT_EQ(ShellRand(), expected);
 }
 
-// What the NPCs draw as they start comes from the level's seed: the same first timers and the
-// same sequence after the start whatever the program drew before (an earlier mission, the menus).
-TEST_F(LevelStartTest, TheNPCsFirstTimersDoNotDependOnEarlierDraws)
-{
-    auto* villain = Npc(100, 100, 0);
-    auto* civilian = Npc<Civilian>(200, 100, 0);
-    std::vector<std::vector<int64_t>> starts;
-    for (const uint32_t earlier : {1u, 77u, 123456789u}) {
-        ShellSeedRandom(earlier);
-        ShellRand();
-        AI::StartLevel();
-        ASSERT_EQ(villain->reactionTimerOn, 1);
-        ASSERT_EQ(civilian->reactionTimerOn, 1);
-        starts.push_back({villain->reactionDeadline, civilian->reactionDeadline, ShellRand()});
-    }
-    EXPECT_EQ(starts[1], starts[0]);
-    EXPECT_EQ(starts[2], starts[0]);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The level's places.
 

@@ -1,10 +1,12 @@
 // Two missions of our sample campaign played from their recordings one after the other in one
 // program, as the launcher plays a campaign: the second ends in the same state, to the byte, as
 // when it is played alone in a program of its own. Each play runs in a fresh process started by
-// the comparison, so that the one program holds exactly the missions named.
+// the comparison, so that the one program holds exactly the missions named. A mission leaves the
+// program's random sequence where it found it.
 #include "AI/MWPathFinder.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
+#include "Platform/ShellRandom.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
@@ -122,6 +124,29 @@ TEST_F(SampleCampaignOneProgramTest, OnePlayOfMissionsInOneProgram)
     }
     ASSERT_FALSE(last.finalState.empty());
     EXPECT_TRUE(finalstate::WritePlayOutput(last.finalState, last.facts));
+}
+
+// A mission's draws do not outlast it: once it is deleted, the program's random sequence goes on
+// from where it stood when the mission was made.
+TEST_F(SampleCampaignOneProgramTest, AMissionLeavesTheRandomSequenceWhereItFoundIt)
+{
+    ShellSeedRandom(777);
+    const int32_t next = ShellRand();
+    ShellSeedRandom(777);
+    MWGame& g = Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    g.engine->pathFinder->SetSynchronous(true);
+    uint32_t during = 777;
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun < 60) return;
+        during = ShellRandomState();
+        QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    EXPECT_NE(during, 777u);
+    game.reset();
+    EXPECT_EQ(ShellRand(), next);
 }
 
 // Plays `second` alone and after `first` in one program, each in a fresh process, and checks
