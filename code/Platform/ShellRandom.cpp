@@ -14,3 +14,5 @@ int32_t ShellRand()
 }
 
 void ShellSeedRandom(uint32_t seed) { gState = seed; }
+
+uint32_t ShellRandomState() { return gState; }

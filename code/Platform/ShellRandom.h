@@ -10,3 +10,5 @@ inline constexpr int32_t kShellRandMax = 32767;
 int32_t ShellRand();
 // Restarts the sequence; seed 1 is the sequence a program starts with.
 void ShellSeedRandom(uint32_t seed);
+// Where the sequence stands: ShellSeedRandom with it goes on from exactly here.
+uint32_t ShellRandomState();

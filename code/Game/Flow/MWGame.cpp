@@ -10,6 +10,7 @@
 #include "Flow/Launcher.h"
 #include "Platform/FramePresentation.h"
 #include "Platform/Shell.h"
+#include "Platform/ShellRandom.h"
 #include "Posse/MWCheatConsole.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
@@ -78,6 +79,16 @@ void ResetRunningQuickActions()
     if (MWGame* game = MWGame::Instance()) game->ResetQuickActionButtons();
 }
 
+// The interface times its double presses and key repeats on the game's clock, as the frames are
+// paced: an unpaced replay's presses are as far apart as its frames, whatever the machine's speed.
+uint32_t InterfaceNow() { return CurrentGameClock().now(); }
+
+// Where the program's random sequence stood when the running mission was made. The mission
+// draws from it (its level start before the behaviour seeds it, then its play); once it is
+// deleted the sequence goes on from there again, so that the next mission starts as it would
+// have in a program that played nothing before.
+uint32_t gRandomBeforeMission = 1;
+
 void InstallRunningMissionHooks()
 {
     MWRunningMissionHooks hooks;
@@ -99,6 +110,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
                VCResourceManager* resourcesArgument)
 {
     const GameSettings& settings = GameSettings::Current();
+    gRandomBeforeMission = ShellRandomState();
     playTimeMinutes = 0;
     gGame = this;
     InstallRunningMissionHooks();
@@ -132,6 +144,7 @@ MWGame::MWGame(std::string levelName, VCThreadedInput* inputArgument, MWSound* s
     levelLoaded = engine->LoadLevel(levelName);
     if (input != nullptr) input->SetInputActive(1);
     ui.SetDrawTarget(kVCScreenSurfaceId);
+    ui.keyboard.SetClock(InterfaceNow);
     // The minimap is the root's first window, the dialogue window its last.
     BuildHUD();
     reloadPicture = 1;
@@ -160,6 +173,7 @@ MWGame::~MWGame()
         engine = nullptr;
         delete overlayDrawer;
         delete translator;
+        ShellSeedRandom(gRandomBeforeMission);
     }
     if (gGame == this) gGame = nullptr;
 }

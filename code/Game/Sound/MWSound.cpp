@@ -164,9 +164,11 @@ uint32_t MWSound::LoadSoundHunk(VCFile& file)
 
 void MWSound::StartLevelSounds()
 {
+    // A mission's music starts quiet even when no sound plays: the alert levels an earlier
+    // mission pushed (they are counted all the same, and saved) are not this one's.
+    musicCounters[0] = musicCounters[1] = musicCounters[2] = 0;
     if (soundEnabled == 0) return;
     StartSources();
-    musicCounters[0] = musicCounters[1] = musicCounters[2] = 0;
     musicChangePending = 1;
     listenerMoved = 1;
     levelSoundsRunning = 1;

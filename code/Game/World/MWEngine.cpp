@@ -3,6 +3,7 @@
 #include "World/MWEngine.h"
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWOrder.h"
 #include "AI/MWPathFinder.h"
 #include "AI/MWSpeechStimulus.h"
 #include "Common/MWGraphicConfig.h"
@@ -112,6 +113,11 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     MWElement::gElementCounter = 0;
     MWSector::ResetIdCounter();
     MWSightObstacle::ResetNumberCounter();
+    // Orders, sequences and steps are numbered from their first serials, as in a program that
+    // made none yet: a new world's numbers do not run on from an earlier mission's.
+    MWOrder::gCounter = 0;
+    MWSequence::gCounter = 1;
+    MWSequenceElement::gCounter = 1;
 
     drawManager = drawManagerArgument;
     sound = soundArgument;

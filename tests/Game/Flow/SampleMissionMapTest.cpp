@@ -1,7 +1,8 @@
 // Our sample mission's map window and its scripted dialogue in the run loop, with keys and the
 // mouse pushed through the input queue: the map key opens the minimap and a click on it moves
 // the view; in the greeting's hour-glass period the level script starts the dialogue, whose
-// voice plays on SDL's disk audio driver and whose end releases the script's step.
+// voice plays on SDL's disk audio driver and whose end releases the script's step. A second
+// press of a key is told from a new one by the game's clock.
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
@@ -14,6 +15,7 @@
 #include "UI/MWDialogue.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/UI/VCUIKeyboard.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/SdlEvents.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -128,6 +131,41 @@ TEST_F(SampleMissionMapTest, TheMapKeyOpensTheMinimapAndAClickOnItMovesTheView)
     EXPECT_EQ(gMap.clickedAt, gMap.openedAt + 1);
     // The centre of the map's inner box is the middle of the level.
     EXPECT_EQ(gMap.after, gMap.centred);
+}
+
+// The interface tells a second press of a key from a new one by the game's clock, as the frames
+// are paced, not by the machine's: two presses of the map key three frames apart are a double
+// press, unless the game's clock ran on a second between them (as a slow frame would take).
+TEST_F(SampleMissionMapTest, ASecondPressOfAKeyIsTimedByTheGamesClock)
+{
+    struct Case {
+        uint32_t clockJumpMs;
+        std::vector<uint32_t> releases;
+    };
+    for (const Case& c : {Case{0, {VCUIKeyboard::kKeyReleased, VCUIKeyboard::kKeyReleasedAgain}},
+                          Case{1000, {VCUIKeyboard::kKeyReleased, VCUIKeyboard::kKeyReleased}}}) {
+        SCOPED_TRACE(c.clockJumpMs);
+        game.reset();
+        QuitRequested = false;
+        MWGame& g = Make(SampleLayout::kLevelName);
+        ASSERT_TRUE(g.levelLoaded);
+        const uint16_t mapKey = g.minimap.mapKey;
+        const SDL_Scancode key = ScancodeOf(mapKey);
+        ASSERT_NE(key, SDL_SCANCODE_UNKNOWN);
+        std::vector<uint32_t> releases;
+        gEachFrame = [&](MWGame& game) {
+            const uint32_t event = game.ui.keyboard.keyEvent[mapKey];
+            if (event == VCUIKeyboard::kKeyReleased || event == VCUIKeyboard::kKeyReleasedAgain)
+                releases.push_back(event);
+            if (game.framesRun == 1 || game.framesRun == 4) Tap(key, true);
+            if (game.framesRun == 2 || game.framesRun == 5) Tap(key, false);
+            if (game.framesRun == 3) gNow += c.clockJumpMs;
+            if (game.framesRun >= 8) QuitRequested = true;
+        };
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        gEachFrame = nullptr;
+        EXPECT_EQ(releases, c.releases);
+    }
 }
 
 struct DialogueRun {

@@ -141,6 +141,23 @@ TEST_F(Music, RequestsPushTheirModeAndMarkOnlyRisingChanges)
     EXPECT_EQ(sound->musicChannelToRegister, 1);
 }
 
+// A new mission's music starts quiet, with sound or without it: what an earlier mission's alarms
+// pushed (counted even when nothing plays) is forgotten.
+TEST_F(Music, ANewMissionStartsQuietWhetherOrNotSoundPlays)
+{
+    for (const uint8_t enabled : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(int(enabled));
+        sound->soundEnabled = enabled;
+        sound->RequestMusicMode(2);
+        sound->RequestMusicMode(1);
+        sound->StartLevelSounds();
+        EXPECT_EQ(sound->musicCounters[0], 0u);
+        EXPECT_EQ(sound->musicCounters[1], 0u);
+        EXPECT_EQ(sound->musicCounters[2], 0u);
+    }
+    sound->soundEnabled = 0;
+}
+
 TEST_F(Music, AnAlertCutsQuietAndAFallingAlarmWaitsForTheTracksEnd)
 {
     // The level's start: a change is pending with all counters 0.

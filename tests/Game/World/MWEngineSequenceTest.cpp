@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "AI/MWOrder.h"
+#include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
@@ -175,6 +177,24 @@ TEST_F(SequenceTest, EachCommandsEffectAndWhetherItReleasesItsStep)
         EXPECT_TRUE(c.effect(*engine, *step));
         EXPECT_EQ(Released(step), c.released);
     }
+}
+
+// A new world numbers its orders, sequences and steps from their first serials, whatever an
+// earlier world made: what a mission saves does not depend on the missions played before it.
+TEST_F(SequenceTest, ANewWorldNumbersOrdersSequencesAndStepsAfresh)
+{
+    for (int made = 0; made < 3; ++made) {
+        MWOrder order;
+        MWSequence sequence;
+        MWSequenceElement step;
+    }
+    Fresh();
+    MWOrder order;
+    MWSequence sequence;
+    MWSequenceElement step;
+    EXPECT_EQ(order.serial, 0);
+    EXPECT_EQ(sequence.serial, 1);
+    EXPECT_EQ(step.serial, 1);
 }
 
 TEST_F(SequenceTest, CutSceneStashesOnceAndRestoresInFixedOrder)
