@@ -99,8 +99,6 @@ private:
 struct Filed {
     const MWElement* element = nullptr;
     const MWPositionInterface* sprite = nullptr;
-    // Its place in the list as last filed.
-    uint32_t position = 0;
     uint32_t cell = 0;
     // Where it stands within its cell.
     uint32_t inCell = 0;
@@ -128,22 +126,28 @@ struct CellIndex {
 
     // The filing, kept from one scope to the next.
     bool filed = false;
-    // The list as filed; null where a filed element was deleted.
+    // The list as filed, and the entry at each place (kNone where an element was deleted or
+    // has no sprite).
     std::vector<MWElement*> filedList;
+    std::vector<uint32_t> entryAt;
     VCGeoPoint2D origin;
     double cellSize = kCellSize;
     int columns = 1;
     int rows = 1;
     std::vector<std::vector<uint32_t>> cells;
     std::vector<Filed> entries;
+    // Each entry's place in the list, apart from the entries so that a gather reads them close.
+    std::vector<uint32_t> positionOf;
     std::vector<uint32_t> freeEntries;
     PointerTable byElement;
     PointerTable bySprite;
     size_t outside = 0;
     uint32_t stamp = 0;
 
-    // Scratch: the list places that changed, the ground points read while filing anew.
+    // Scratch: the list places that changed and the entries that now stand there, the ground
+    // points read while filing anew.
     std::vector<uint32_t> changed;
+    std::vector<uint32_t> arrivals;
     std::vector<VCGeoPoint2D> points;
 };
 
@@ -209,15 +213,17 @@ uint32_t NewEntry(CellIndex& index, MWElement* element, uint32_t position)
         index.byElement.Erase(element);
         return kNone;
     }
-    if (id == index.entries.size())
+    if (id == index.entries.size()) {
         index.entries.emplace_back();
-    else
+        index.positionOf.push_back(0);
+    } else {
         index.freeEntries.pop_back();
+    }
     Filed& entry = index.entries[id];
     entry = Filed();
     entry.element = element;
     entry.sprite = element->sprite;
-    entry.position = position;
+    index.positionOf[id] = position;
     return id;
 }
 
@@ -235,7 +241,9 @@ void Drop(CellIndex& index)
 {
     index.filed = false;
     index.filedList.clear();
+    index.entryAt.clear();
     index.entries.clear();
+    index.positionOf.clear();
     index.freeEntries.clear();
     for (std::vector<uint32_t>& cell : index.cells) cell.clear();
     index.byElement.Clear(0);
@@ -269,11 +277,13 @@ bool Build(CellIndex& index, const std::vector<MWElement*>& list)
     index.byElement.Clear(list.size());
     index.bySprite.Clear(list.size());
     index.entries.reserve(list.size());
+    index.entryAt.assign(list.size(), kNone);
     index.points.clear();
     for (size_t i = 0; i < list.size(); ++i) {
         MWElement* element = list[i];
         if (element == nullptr || element->sprite == nullptr) continue;
-        if (NewEntry(index, element, static_cast<uint32_t>(i)) == kNone) {
+        index.entryAt[i] = NewEntry(index, element, static_cast<uint32_t>(i));
+        if (index.entryAt[i] == kNone) {
             Drop(index);
             return false;
         }
@@ -303,44 +313,74 @@ void FindChanges(CellIndex& index, const std::vector<MWElement*>& list)
         changed.push_back(static_cast<uint32_t>(i));
 }
 
-// Brings the filing to the list through the changed places only: elements that left their
-// place are marked, those that took one are found (or filed as new), and the marked ones not
-// found again left the list. False when an element is listed twice.
-bool Refresh(CellIndex& index, const std::vector<MWElement*>& list)
+uint32_t NextStamp(CellIndex& index)
 {
-    std::vector<MWElement*>& filed = index.filedList;
     if (++index.stamp == 0) {
         for (Filed& entry : index.entries) entry.mark = 0;
         index.stamp = 1;
     }
-    const uint32_t stamp = index.stamp;
-    for (const uint32_t i : index.changed)
-        if (i < filed.size() && filed[i] != nullptr)
-            if (const uint32_t id = index.byElement.Find(filed[i]); id != kNone)
-                index.entries[id].mark = stamp;
+    return index.stamp;
+}
+
+// The entry of a filed element now at place i. A new draw order shifts runs of the list by a
+// place, so the neighbouring places are looked at before the table.
+uint32_t FindArrived(const CellIndex& index, const MWElement* element, size_t i)
+{
+    const std::vector<MWElement*>& filed = index.filedList;
+    for (const size_t j : {i + 1, i - 1})
+        if (j < filed.size() && filed[j] == element && index.entryAt[j] != kNone)
+            return index.entryAt[j];
+    return index.byElement.Find(element);
+}
+
+// The entries standing at the changed places of the list, in the order of the places: found
+// among those that left a place (marked), or new. False when an element is listed twice.
+bool FileArrivals(CellIndex& index, const std::vector<MWElement*>& list, uint32_t stamp)
+{
+    index.arrivals.clear();
     for (const uint32_t i : index.changed) {
-        MWElement* element = i < list.size() ? list[i] : nullptr;
-        if (element == nullptr || element->sprite == nullptr) continue;
-        uint32_t id = index.byElement.Find(element);
-        if (id == kNone) {
-            id = NewEntry(index, element, i);
-            if (id == kNone) return false;
-            PutInCell(index, id, element->sprite->groundPoint);
-        } else if (index.entries[id].mark == stamp) {
-            index.entries[id].mark = 0;
-            index.entries[id].position = i;
-        } else {
-            return false;
+        if (i >= list.size()) break;
+        MWElement* element = list[i];
+        uint32_t id = kNone;
+        if (element != nullptr && element->sprite != nullptr) {
+            id = FindArrived(index, element, i);
+            if (id == kNone) {
+                id = NewEntry(index, element, i);
+                if (id == kNone) return false;
+                PutInCell(index, id, element->sprite->groundPoint);
+            } else if (index.entries[id].mark == stamp) {
+                index.entries[id].mark = 0;
+            } else {
+                return false;
+            }
         }
+        index.arrivals.push_back(id);
     }
+    return true;
+}
+
+// Brings the filing to the list through the changed places only: the elements that stood there
+// are marked, those that stand there now are found again (or filed as new), and the marked ones
+// not found again left the list. False when an element is listed twice.
+bool Refresh(CellIndex& index, const std::vector<MWElement*>& list)
+{
+    std::vector<MWElement*>& filed = index.filedList;
+    std::vector<uint32_t>& entryAt = index.entryAt;
+    const uint32_t stamp = NextStamp(index);
     for (const uint32_t i : index.changed)
-        if (i < filed.size() && filed[i] != nullptr)
-            if (const uint32_t id = index.byElement.Find(filed[i]);
-                id != kNone && index.entries[id].mark == stamp)
-                Unfile(index, id);
+        if (i < filed.size() && entryAt[i] != kNone) index.entries[entryAt[i]].mark = stamp;
+    if (!FileArrivals(index, list, stamp)) return false;
+    for (const uint32_t i : index.changed)
+        if (i < filed.size() && entryAt[i] != kNone && index.entries[entryAt[i]].mark == stamp)
+            Unfile(index, entryAt[i]);
     filed.resize(list.size());
-    for (const uint32_t i : index.changed)
-        if (i < list.size()) filed[i] = list[i];
+    entryAt.resize(list.size(), kNone);
+    for (size_t k = 0; k < index.arrivals.size(); ++k) {
+        const uint32_t i = index.changed[k];
+        filed[i] = list[i];
+        entryAt[i] = index.arrivals[k];
+        if (entryAt[i] != kNone) index.positionOf[entryAt[i]] = i;
+    }
     return true;
 }
 
@@ -404,9 +444,11 @@ void MWElementCells::NoteGone(const MWElement* element)
     const uint32_t id = index.byElement.Find(element);
     if (id == kNone) return;
     // The next comparison with the list finds the place changed, whatever now stands there.
-    const uint32_t position = index.entries[id].position;
-    if (position < index.filedList.size() && index.filedList[position] == element)
+    const uint32_t position = index.positionOf[id];
+    if (position < index.filedList.size() && index.filedList[position] == element) {
         index.filedList[position] = nullptr;
+        index.entryAt[position] = kNone;
+    }
     Unfile(index, id);
 }
 
@@ -441,7 +483,7 @@ bool MWElementCells::Gather(const VCGeoBoundingBox2D& box, std::vector<uint32_t>
         for (int x = x0; x <= x1; ++x)
             for (const uint32_t id :
                  index.cells[static_cast<size_t>(y) * index.columns + static_cast<size_t>(x)])
-                positions.push_back(index.entries[id].position);
+                positions.push_back(index.positionOf[id]);
     std::sort(positions.begin(), positions.end());
     return true;
 }
