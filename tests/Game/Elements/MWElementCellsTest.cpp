@@ -156,9 +156,10 @@ TEST_F(CellsWorld, AnswersOnlyWhileTheListHoldsStill)
     engine->elementList.pop_back();
 }
 
-// Between two passes elements move, leave the list, join it and change places (as a new draw
-// order does), and a deleted element's place goes to a new one, often at the same address while
-// its sprite is elsewhere. The next pass, refiling only what changed, gathers what a scan finds.
+// Between two passes elements move, leave the list (deleted, or kept aside as a carried item is),
+// join it and change places (as a new draw order does), and a deleted element's place goes to a
+// new one, often at the same address while its sprite is elsewhere. The next pass, refiling only
+// what changed, gathers what a scan finds.
 TEST_F(CellsWorld, APassFindsWhatChangedSinceTheLastOne)
 {
     ShellSeedRandom(23);
@@ -167,7 +168,13 @@ TEST_F(CellsWorld, APassFindsWhatChangedSinceTheLastOne)
     for (int i = 0; i < 600; ++i) Add(somewhere());
     auto& list = engine->elementList;
     const auto pick = [&list] { return static_cast<size_t>(ShellRand()) % list.size(); };
+    // Places shift behind a removal or an insertion: kept to the last fifth, so that each pass
+    // refiles a part of the list rather than filing it all anew.
+    const auto pickLate = [&list] {
+        return list.size() - 1 - static_cast<size_t>(ShellRand()) % (list.size() / 5);
+    };
     std::vector<uint32_t> gathered;
+    std::vector<std::unique_ptr<MWElement>> aside;
     for (int round = 0; round < 8; ++round) {
         {
             const MWElementCells::Steady steady(list);
@@ -181,12 +188,24 @@ TEST_F(CellsWorld, APassFindsWhatChangedSinceTheLastOne)
             moved.SetPosition(somewhere());
             watched.push_back(moved.groundPoint);
         }
-        // Removed from the middle: every later place shifts down.
+        // Removed: every later place shifts down.
         for (int r = 0; r < 5; ++r) {
-            const size_t at = pick();
+            const size_t at = pickLate();
             watched.push_back(list[at]->sprite->groundPoint);
             delete list[at];
             list.erase(list.begin() + static_cast<ptrdiff_t>(at));
+        }
+        // Kept aside, moved there, and back a round later.
+        const size_t taken = pickLate();
+        watched.push_back(list[taken]->sprite->groundPoint);
+        aside.emplace_back(list[taken]);
+        list.erase(list.begin() + static_cast<ptrdiff_t>(taken));
+        aside.back()->sprite->SetPosition(somewhere());
+        if (round % 2 == 1) {
+            MWElement* back = aside.front().release();
+            aside.erase(aside.begin());
+            list.insert(list.begin() + static_cast<ptrdiff_t>(pickLate()), back);
+            watched.push_back(back->sprite->groundPoint);
         }
         // The same place, a new element: the old sprite's memory is held so that the new
         // element gets another sprite.
@@ -203,7 +222,7 @@ TEST_F(CellsWorld, APassFindsWhatChangedSinceTheLastOne)
             watched.push_back(added->sprite->groundPoint);
             if (a % 2 == 1) continue;
             list.pop_back();
-            list.insert(list.begin() + static_cast<ptrdiff_t>(pick()), added);
+            list.insert(list.begin() + static_cast<ptrdiff_t>(pickLate()), added);
         }
         for (int w = 0; w < 10; ++w) std::swap(list[pick()], list[pick()]);
         const MWElementCells::Steady steady(list);
