@@ -3,6 +3,7 @@
 #include "Common/MWGraphicConfig.h"
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElementActor.h"
+#include "Elements/MWElementCells.h"
 #include "Elements/MWSprite.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -58,6 +59,8 @@ MWElement::~MWElement()
 {
     // Icons keep their element and key by pointer.
     if (MWTitBit* icons = MWTitBit::GetInstance()) icons->ForgetElement(this);
+    // The cell filing keys by pointer too: another element may be given this address.
+    MWElementCells::NoteGone(this);
     delete sprite;
     if (drawManager != nullptr) {
         if (outlineSurface != kNoSurface)

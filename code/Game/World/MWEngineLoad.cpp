@@ -12,6 +12,7 @@
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementCells.h"
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementFactory.h"
 #include "Elements/MWElementKind.h"
@@ -205,6 +206,8 @@ bool MWEngine::LoadLevel(const std::string& name)
     // The grid's gathers and zone registration read the world's mobiles and actors.
     grid.SetWorldLists(&mobileList, &actorList);
 
+    // The walkers' cell filing is made anew from the loaded level.
+    MWElementCells::Forget();
     if (!ReadHunks(file, size)) return false;
     RunPostLoadSteps(base);
     return true;

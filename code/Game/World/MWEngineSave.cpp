@@ -6,6 +6,7 @@
 #include "Common/MWProfileView.h"
 #include "Common/MWSaveRecord.h"
 #include "Common/MakeBriefingPrefix.h"
+#include "Elements/MWElementCells.h"
 #include "Platform/RwFile.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
@@ -162,6 +163,8 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
         }
         sequenceManager.ClearPendingRefs();
         file.Close();
+        // Whatever the load read, the walkers' cell filing is made anew from the loaded world.
+        MWElementCells::Forget();
     }
     if (!ok) {
         // A failed load may have changed part of the world; the game flow restarts the mission,

@@ -45,6 +45,7 @@ protected:
         std::vector<uint32_t> gathered;
         ASSERT_TRUE(MWElementCells::Gather(box, gathered));
         for (size_t k = 1; k < gathered.size(); ++k) ASSERT_LT(gathered[k - 1], gathered[k]);
+        for (const uint32_t i : gathered) ASSERT_LT(i, engine->elementList.size());
         std::vector<uint32_t> inBox;
         for (const uint32_t i : gathered)
             if (box.Contains(engine->elementList[i]->sprite->groundPoint)) inBox.push_back(i);
@@ -153,6 +154,106 @@ TEST_F(CellsWorld, AnswersOnlyWhileTheListHoldsStill)
         EXPECT_FALSE(MWElementCells::Gather(box, gathered));
     }
     engine->elementList.pop_back();
+}
+
+// Between two passes elements move, leave the list (deleted, or kept aside as a carried item is),
+// join it and change places (as a new draw order does), and a deleted element's place goes to a
+// new one, often at the same address while its sprite is elsewhere. The next pass, refiling only
+// what changed, gathers what a scan finds.
+TEST_F(CellsWorld, APassFindsWhatChangedSinceTheLastOne)
+{
+    ShellSeedRandom(23);
+    constexpr float kField = 2000.0f;
+    const auto somewhere = [] { return VCGeoPoint2D(Somewhere(kField), Somewhere(kField)); };
+    for (int i = 0; i < 600; ++i) Add(somewhere());
+    auto& list = engine->elementList;
+    const auto pick = [&list] { return static_cast<size_t>(ShellRand()) % list.size(); };
+    // Places shift behind a removal or an insertion: kept to the last fifth, so that each pass
+    // refiles a part of the list rather than filing it all anew.
+    const auto pickLate = [&list] {
+        return list.size() - 1 - static_cast<size_t>(ShellRand()) % (list.size() / 5);
+    };
+    std::vector<uint32_t> gathered;
+    std::vector<std::unique_ptr<MWElement>> aside;
+    for (int round = 0; round < 8; ++round) {
+        {
+            const MWElementCells::Steady steady(list);
+            ASSERT_TRUE(MWElementCells::Gather({0.0f, 0.0f, 1.0f, 1.0f}, gathered));
+        }
+        // Around each: where something was, and where it is now.
+        std::vector<VCGeoPoint2D> watched;
+        for (int m = 0; m < 20; ++m) {
+            MWSprite& moved = *list[pick()]->sprite;
+            watched.push_back(moved.groundPoint);
+            moved.SetPosition(somewhere());
+            watched.push_back(moved.groundPoint);
+        }
+        // Removed: every later place shifts down.
+        for (int r = 0; r < 5; ++r) {
+            const size_t at = pickLate();
+            watched.push_back(list[at]->sprite->groundPoint);
+            delete list[at];
+            list.erase(list.begin() + static_cast<ptrdiff_t>(at));
+        }
+        // Kept aside, moved there, and back a round later.
+        const size_t taken = pickLate();
+        watched.push_back(list[taken]->sprite->groundPoint);
+        aside.emplace_back(list[taken]);
+        list.erase(list.begin() + static_cast<ptrdiff_t>(taken));
+        aside.back()->sprite->SetPosition(somewhere());
+        if (round % 2 == 1) {
+            MWElement* back = aside.front().release();
+            aside.erase(aside.begin());
+            list.insert(list.begin() + static_cast<ptrdiff_t>(pickLate()), back);
+            watched.push_back(back->sprite->groundPoint);
+        }
+        // The same place, a new element: the old sprite's memory is held so that the new
+        // element gets another sprite.
+        const size_t replaced = pick();
+        watched.push_back(list[replaced]->sprite->groundPoint);
+        delete list[replaced];
+        const auto held = std::make_unique<MWSprite>();
+        list[replaced] = Add(somewhere());
+        list.pop_back();
+        watched.push_back(list[replaced]->sprite->groundPoint);
+        // Added in the middle and at the end.
+        for (int a = 0; a < 6; ++a) {
+            MWElement* added = Add(somewhere());
+            watched.push_back(added->sprite->groundPoint);
+            if (a % 2 == 1) continue;
+            list.pop_back();
+            list.insert(list.begin() + static_cast<ptrdiff_t>(pickLate()), added);
+        }
+        for (int w = 0; w < 10; ++w) std::swap(list[pick()], list[pick()]);
+        const MWElementCells::Steady steady(list);
+        for (const VCGeoPoint2D& p : watched)
+            ExpectSameAsScan({p.x - 40.0f, p.y - 40.0f, p.x + 40.0f, p.y + 40.0f});
+        for (int q = 0; q < 20; ++q) {
+            const VCGeoPoint2D c = somewhere();
+            ExpectSameAsScan({c.x - 100.0f, c.y - 100.0f, c.x + 100.0f, c.y + 100.0f});
+        }
+    }
+}
+
+// A loaded world writes its points field by field: forgetting the filing files it anew.
+TEST_F(CellsWorld, AForgottenFilingIsMadeAnew)
+{
+    for (int i = 0; i < 50; ++i) Add({20.0f * i, 20.0f * i});
+    std::vector<uint32_t> gathered;
+    {
+        const MWElementCells::Steady steady(engine->elementList);
+        ASSERT_TRUE(MWElementCells::Gather({0.0f, 0.0f, 1.0f, 1.0f}, gathered));
+    }
+    // The diagonal turned over.
+    for (MWElement* element : engine->elementList)
+        element->sprite->groundPoint.y = 980.0f - element->sprite->groundPoint.x;
+    MWElementCells::Forget();
+    const MWElementCells::Steady steady(engine->elementList);
+    for (int i = 0; i < 50; i += 7) {
+        const float x = 20.0f * i;
+        ExpectSameAsScan({x - 5.0f, 975.0f - x, x + 5.0f, 985.0f - x});
+        ExpectSameAsScan({x - 5.0f, x - 5.0f, x + 5.0f, x + 5.0f});
+    }
 }
 
 // Stakes a little wider than the usual post.
