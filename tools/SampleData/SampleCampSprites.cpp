@@ -95,8 +95,8 @@ const std::vector<uint16_t>& SampleCampSprites::FightAnimations()
 const std::vector<uint16_t>& SampleCampSprites::ActionAnimations()
 {
     // The dagger: the throw, drawing and sheathing it, reaching down; a body: lifting it, laying
-    // it down; the ladder: stepping on and off.
-    static const std::vector<uint16_t> animations = {41, 43, 44, 46, 181, 182, 183};
+    // it down; the ladder: stepping on and off; a lock: picked until the door gives.
+    static const std::vector<uint16_t> animations = {41, 43, 44, 46, 181, 182, 183, 57};
     return animations;
 }
 

@@ -36,8 +36,8 @@ public:
     // the weapon stance, shooting standing and mounted, reloading, hit, knocked down, dying, the
     // mounted gun and the big gun, the throw.
     static const std::vector<uint16_t>& FightAnimations();
-    // The knife's and the carried body's poses and the ladder's steps on and off, each drawn
-    // as the figure standing.
+    // The knife's and the carried body's poses, the ladder's steps on and off and the lock
+    // picked, each drawn as the figure standing.
     static const std::vector<uint16_t>& ActionAnimations();
     // The animations that cover ground: the sidelong step, carrying a body, climbing a ladder;
     // drawn as the walk.

@@ -76,6 +76,14 @@ constexpr int kCarrierWaitX = 1020, kCarrierWaitY = 1035;
 // Where the knife thrower throws from: beside the store's wall, within the knife's reach of the
 // guard by the camp's light, and still out of his view.
 constexpr int kThrowX = 1195, kThrowY = 968;
+// The lock picker waits west of the store with the others and steps up behind the knife thrower;
+// once the guard is down, a click on the store's door walks him to it and he picks its lock (the
+// door gives at about frame 1440), a second click takes him in through the opened door.
+constexpr int kPickerWaitX = 1000, kPickerWaitY = 1010;
+constexpr int kPickerStepX = 1170, kPickerStepY = 975;
+constexpr uint32_t kPick = 1340;
+constexpr uint32_t kEnter = 1480;
+constexpr int kStoreDoorX = 1255, kStoreDoorY = 938;
 // The knife comes out this many frames after the key, and the aim follows the pointer.
 constexpr uint32_t kKeyHeld = 6;
 constexpr uint32_t kDrawn = 30;
@@ -143,7 +151,8 @@ std::string SampleRecordings::TownVictory()
 std::string SampleRecordings::CampVictory()
 {
     using Camp = SampleCampLevel;
-    std::string text = "# The camp to victory: a knife throw, and the prisoner carried out.\n";
+    std::string text =
+        "# The camp to victory: a knife throw, a picked lock, and the prisoner carried out.\n";
     // The knife thrower (1) and the carrier (5), each selected by his key.
     text += Key(2, "tap", "1");
     text += Key(3, "down", "Right");
@@ -151,6 +160,10 @@ std::string SampleRecordings::CampVictory()
     text += Click(kSetOff, kThrowerWaitX, kThrowerWaitY);
     text += Key(kSetOff + 20, "tap", "5");
     text += Click(kSetOff + 50, kCarrierWaitX, kCarrierWaitY);
+    // The lock picker (3) follows them.
+    text += Key(kSetOff + 70, "tap", "3");
+    text += Click(kSetOff + 100, kPickerWaitX, kPickerWaitY);
+    text += Click(kStepUp - 40, kPickerStepX, kPickerStepY);
     // Up to the wall, then the throw: the knife key, the pointer on the guard, the click.
     text += Key(kStepUp, "tap", "1");
     text += Click(kStepUp + 10, kThrowX, kThrowY);
@@ -162,6 +175,12 @@ std::string SampleRecordings::CampVictory()
     // The carrier lifts the prisoner and carries him out.
     text += Key(kLift, "tap", "5");
     text += Click(kLift + 20, Camp::kPrisoner.x, Camp::kPrisoner.y - kLyingHeight);
+    // The lock picker opens the store and hides in it from the soldier on his round, who comes
+    // back west of the store as the prisoner is carried out.
+    text += Key(kPick, "tap", "3");
+    text += Click(kPick + 25, kStoreDoorX, kStoreDoorY);
+    text += Click(kEnter, kStoreDoorX, kStoreDoorY);
+    text += Key(kCarryOut - 20, "tap", "5");
     text += Click(kCarryOut, kOutsideX, Camp::kPrisoner.y + 10);
     return text;
 }

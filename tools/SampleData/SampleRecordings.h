@@ -6,7 +6,8 @@
 // (the knife thrower and the carrier wait west of the store until the soldier on his round has
 // gone by, the knife thrower steps up beside the store's wall and throws his knife at the guard,
 // the carrier lifts the senseless prisoner by the store's west wall and carries him out of the
-// camp); the town to victory (the gambler and the binder selected by their keys run into the dark
+// camp, while the lock picker picks the store's lock and hides inside from the soldier on his
+// round); the town to victory (the gambler and the binder selected by their keys run into the dark
 // lane, which brings the villain out to his post; the gambler's kick lays him down and the
 // binder's rope ties him).
 #pragma once

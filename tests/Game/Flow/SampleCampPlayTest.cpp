@@ -1,8 +1,9 @@
 // Our camp mission played from recorded input, the path finder answering in the frame it is asked
 // (as a replay must): the defeat recording walks the knife thrower into the guard's view before
 // the store; the guard shoots him down and the mission ends lost on the defeat screen, where the
-// state it ended in is saved. The victory recording takes the guard down with a thrown knife and
-// has the carrier bring the senseless prisoner out of the camp: the mission ends won.
+// state it ended in is saved. The victory recording takes the guard down with a thrown knife, has
+// the lock picker open the store's locked door and slip inside, and the carrier bring the
+// senseless prisoner out of the camp: the mission ends won.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Common/GameClock.h"
@@ -15,6 +16,7 @@
 #include "Platform/Shell.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWOlmedo.h"
+#include "Posse/MWParson.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
@@ -22,8 +24,11 @@
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
+#include "World/MWConnection.h"
 #include "World/MWEngine.h"
+#include "World/MWFastFindGrid.h"
 #include "World/MWSaveGameRows.h"
+#include "World/MWSectorBuilding.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
@@ -70,6 +75,10 @@ protected:
         VCGeoPoint2D prisonerAt;
         int16_t prisonerHealth = -1;
         bool prisonerCarried = false;
+        // Whether the store's door stood unlocked at the end, and the first frame the lock
+        // picker was inside the store (0 when never).
+        bool storeUnlocked = false;
+        uint32_t pickerInStoreFrame = 0;
         // The save written at the mission's end screen, and the world's facts then.
         std::vector<uint8_t> finalState;
         std::string facts;
@@ -97,6 +106,8 @@ protected:
         gEachFrame = [&](MWGame& game) {
             MWEngine& world = *game.engine;
             player.Feed(world, game.framesRun);
+            if (play.pickerInStoreFrame == 0 && InStore(world.parson))
+                play.pickerInStoreFrame = game.framesRun;
             // The quick save and load keys, each taken in the next frame's pass.
             if (quickSave != 0 && game.framesRun + 1 == quickSave) TapKey(SDL_SCANCODE_F5);
             if (quickSave != 0 && quickLoad &&
@@ -134,6 +145,25 @@ protected:
             play.prisonerCarried = world.olmedo != nullptr && world.olmedo->firstBody == npc;
         }
         if (world.brannock != nullptr) play.knifeThrown = world.brannock->holdsDagger == 0;
+        const MWSectorBuilding* store = Store();
+        if (store != nullptr)
+            for (const MWConnection* connection : MWFastFindGrid::gInstance->GetConnectionTable())
+                if (connection->sideB == store)
+                    play.storeUnlocked = connection->lockedForPlayers == 0;
+    }
+
+    // The camp's one building, the store.
+    static const MWSectorBuilding* Store()
+    {
+        MWFastFindGrid* grid = MWFastFindGrid::gInstance;
+        if (grid == nullptr || grid->GetBuildingTable().empty()) return nullptr;
+        return grid->GetBuildingTable().front();
+    }
+
+    static bool InStore(const MWElement* member)
+    {
+        const MWSectorBuilding* store = Store();
+        return member != nullptr && store != nullptr && member->sprite->motionArea == store;
     }
 
     void TapKey(SDL_Scancode key)
@@ -159,9 +189,10 @@ TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
     EXPECT_FALSE(play.finalState.empty());
 }
 
-// The knife thrower takes the guard down with his knife from beside the store's wall, the carrier
-// lifts the senseless prisoner and carries him out past the camp's west fence: the level script
-// answers won, the victory screen shows, nobody of the posse fell.
+// The knife thrower takes the guard down with his knife from beside the store's wall, the lock
+// picker opens the store's locked door and slips inside, the carrier lifts the senseless prisoner
+// and carries him out past the camp's west fence: the level script answers won, the victory
+// screen shows, nobody of the posse fell.
 TEST_F(SampleCampPlayTest, TheVictoryRecordingThrowsTheKnifeAndCarriesThePrisonerOut)
 {
     const Play play = PlayCamp(R::CampVictory(), "victory", R::kCampVictoryFrames);
@@ -176,6 +207,9 @@ TEST_F(SampleCampPlayTest, TheVictoryRecordingThrowsTheKnifeAndCarriesThePrisone
     EXPECT_GT(play.prisonerHealth, 0);
     EXPECT_FALSE(Camp::kCamp.Contains(int(play.prisonerAt.x), int(play.prisonerAt.y)));
     EXPECT_GT(play.knifeThrowerHealth, 0);
+    EXPECT_TRUE(play.storeUnlocked);
+    EXPECT_NE(play.pickerInStoreFrame, 0u);
+    EXPECT_LT(play.pickerInStoreFrame, play.endFrame);
     EXPECT_FALSE(play.finalState.empty());
 }
 
