@@ -370,6 +370,31 @@ TEST_F(SpriteFileTest, ProfilesNamedAgainReadAsTheFirstTimeInTablesOfTheirOwn)
     EXPECT_EQ(holder.GetFrameCount(), 9u);
 }
 
+// A profile's frames are read into one block, row after row, that every sprite naming the
+// profile reads in place; a sprite that writes its rows writes frames of its own.
+TEST_F(SpriteFileTest, TheRowsOfAProfileReadTheirFramesFromOneBlock)
+{
+    WriteCharacter("hero", HeroFile());
+    MWSprite sprite, again;
+    ASSERT_GT(Load(sprite, ActorPart()), 0u);
+    ASSERT_GT(Load(again, ActorPart()), 0u);
+    const MWSpriteRowTable& rows = std::as_const(sprite.rows);
+    ASSERT_EQ(rows.Size(), 3u);
+    const MWSpriteFrame* next = rows[0]->frames.begin();
+    for (size_t r = 0; r < rows.Size(); ++r) {
+        EXPECT_TRUE(rows[r]->frames.IsInBlock()) << r;
+        EXPECT_EQ(rows[r]->frames.begin(), next) << r;
+        next = rows[r]->frames.end();
+    }
+    EXPECT_EQ(std::as_const(again.rows)[2]->frames.begin(), rows[2]->frames.begin());
+
+    sprite.rows[1]->frames[0].duration = 7;
+    EXPECT_FALSE(std::as_const(sprite.rows)[1]->frames.IsInBlock());
+    EXPECT_EQ(std::as_const(sprite.rows)[1]->frames[0].duration, 7);
+    EXPECT_TRUE(std::as_const(again.rows)[1]->frames.IsInBlock());
+    EXPECT_EQ(std::as_const(again.rows)[1]->frames[0].duration, 1);
+}
+
 TEST_F(SpriteFileTest, ViewAreaIndexesAreCheckedAgainstTheGrid)
 {
     WriteCharacter("hero", HeroFile());
