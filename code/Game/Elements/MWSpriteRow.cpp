@@ -21,7 +21,7 @@ MWSpriteFrames& MWSpriteFrames::operator=(MWSpriteFrames&& other) noexcept
     return *this;
 }
 
-void MWSpriteFrames::push_back(const MWSpriteFrame& frame)
+void MWSpriteFrames::PushBack(const MWSpriteFrame& frame)
 {
     // The frame may be one of these: keep it before the frames move.
     const MWSpriteFrame kept = frame;
@@ -30,7 +30,7 @@ void MWSpriteFrames::push_back(const MWSpriteFrame& frame)
     m_data[m_size++] = kept;
 }
 
-void MWSpriteFrames::resize(size_t count)
+void MWSpriteFrames::Resize(size_t count)
 {
     Own();
     if (count > m_capacity) Reserve(count);
@@ -38,7 +38,7 @@ void MWSpriteFrames::resize(size_t count)
     m_size = static_cast<uint32_t>(count);
 }
 
-void MWSpriteFrames::clear()
+void MWSpriteFrames::Clear()
 {
     if (m_capacity == 0) m_data = nullptr;
     m_size = 0;

@@ -43,8 +43,8 @@ public:
     MWSpriteFrames& operator=(const MWSpriteFrames& other);
     MWSpriteFrames& operator=(MWSpriteFrames&& other) noexcept;
 
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
+    size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
     const MWSpriteFrame& operator[](size_t f) const { return m_data[f]; }
     const MWSpriteFrame* begin() const { return m_data; }
     const MWSpriteFrame* end() const { return m_data + m_size; }
@@ -55,10 +55,10 @@ public:
     MWSpriteFrame& operator[](size_t f) { return Own()[f]; }
     MWSpriteFrame* begin() { return Own(); }
     MWSpriteFrame* end() { return Own() + m_size; }
-    void push_back(const MWSpriteFrame& frame);
+    void PushBack(const MWSpriteFrame& frame);
     // New frames are default frames.
-    void resize(size_t count);
-    void clear();
+    void Resize(size_t count);
+    void Clear();
 
 private:
     MWSpriteFrame* Own();
@@ -78,7 +78,7 @@ public:
     // The sum of the frame steps divided by the sum of the durations (a duration of 0 counts
     // as 1); a row without frames walks nowhere and gets 0.
     void ComputeStepLength();
-    uint16_t GetFrameCount() const { return static_cast<uint16_t>(frames.size()); }
+    uint16_t GetFrameCount() const { return static_cast<uint16_t>(frames.Size()); }
 
     uint16_t loopFrame = 0;
     float stepLength = 0.0f;

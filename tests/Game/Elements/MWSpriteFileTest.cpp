@@ -91,7 +91,7 @@ TEST_F(SpriteFileTest, ProfileFoundAfterOthersFillsRowsTablesAndPlacement)
     EXPECT_FLOAT_EQ(row.stepLength, 10.0f / 6.0f);
     EXPECT_EQ(row.rowPoint.x, 5.0f);
     EXPECT_EQ(row.rowPoint.y, 7.0f);
-    ASSERT_EQ(row.frames.size(), 3u);
+    ASSERT_EQ(row.frames.Size(), 3u);
     EXPECT_EQ(row.frames[1].offset.x, -3.0f);
     EXPECT_EQ(row.frames[1].offset.y, 9.0f);
     EXPECT_EQ(row.frames[2].eventId, 44);
@@ -317,8 +317,8 @@ void ExpectSameRows(const MWSpriteRowTable& got, const MWSpriteRowTable& want, c
         EXPECT_EQ(a.stepLength, b.stepLength) << which << r;
         EXPECT_EQ(a.rowPoint.x, b.rowPoint.x) << which << r;
         EXPECT_EQ(a.rowPoint.y, b.rowPoint.y) << which << r;
-        ASSERT_EQ(a.frames.size(), b.frames.size()) << which << r;
-        for (size_t f = 0; f < a.frames.size(); ++f) {
+        ASSERT_EQ(a.frames.Size(), b.frames.Size()) << which << r;
+        for (size_t f = 0; f < a.frames.Size(); ++f) {
             EXPECT_EQ(a.frames[f].frameIndex, b.frames[f].frameIndex) << which << r << f;
             EXPECT_EQ(a.frames[f].duration, b.frames[f].duration) << which << r << f;
             EXPECT_EQ(a.frames[f].step, b.frames[f].step) << which << r << f;

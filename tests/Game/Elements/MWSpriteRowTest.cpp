@@ -44,13 +44,13 @@ TEST(SpriteRowTest, WritesThroughAViewGiveTheRowItsOwnFramesAndLeaveTheBlock)
          },
          {11, 12}},
         // Its own first frame again, while the frames move to storage of their own and grow.
-        {"push_back", [](MWSpriteFrames& f) { f.push_back(std::as_const(f)[0]); }, {1, 2, 1}},
-        {"grow", [](MWSpriteFrames& f) { f.resize(4); }, {1, 2, 0, 0}},
-        {"shrink", [](MWSpriteFrames& f) { f.resize(1); }, {1}},
-        {"clear then push_back",
+        {"PushBack", [](MWSpriteFrames& f) { f.PushBack(std::as_const(f)[0]); }, {1, 2, 1}},
+        {"Resize up", [](MWSpriteFrames& f) { f.Resize(4); }, {1, 2, 0, 0}},
+        {"Resize down", [](MWSpriteFrames& f) { f.Resize(1); }, {1}},
+        {"Clear then PushBack",
          [](MWSpriteFrames& f) {
-             f.clear();
-             f.push_back(Frame(5, 1));
+             f.Clear();
+             f.PushBack(Frame(5, 1));
          },
          {5}},
         {"assign", [](MWSpriteFrames& f) { f = MWSpriteFrames(); }, {}},
@@ -91,15 +91,15 @@ TEST(SpriteRowTest, CopiesOwnTheirFramesAndMovesHandThemOver)
     MWSpriteRow moved = std::move(row);
     EXPECT_TRUE(moved.frames.IsInBlock());
     EXPECT_EQ(std::as_const(moved.frames).begin(), block.data());
-    EXPECT_TRUE(row.frames.empty());
+    EXPECT_TRUE(row.frames.Empty());
 
     // Frames of its own grow past any first size and keep their order.
     MWSpriteRow built;
-    for (uint32_t i = 0; i < 20; ++i) built.frames.push_back(Frame(i, 1));
+    for (uint32_t i = 0; i < 20; ++i) built.frames.PushBack(Frame(i, 1));
     MWSpriteRow taken = std::move(built);
-    ASSERT_EQ(taken.frames.size(), 20u);
+    ASSERT_EQ(taken.frames.Size(), 20u);
     EXPECT_EQ(taken.frames[19].frameIndex, 19u);
-    EXPECT_TRUE(built.frames.empty());
+    EXPECT_TRUE(built.frames.Empty());
 
     // Reading a view in a row that is not const leaves it a view: six steps over six ticks (a
     // duration of 0 counts as 1).
