@@ -31,7 +31,7 @@ void SetUpWalker(MWSprite& sprite, int index)
             MWSpriteFrame frame;
             frame.duration = 1;
             frame.step = 2;
-            row->frames.push_back(frame);
+            row->frames.PushBack(frame);
         }
         row->loopFrame = 1;
         row->ComputeStepLength();

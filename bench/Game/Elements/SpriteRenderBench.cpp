@@ -87,7 +87,7 @@ int main()
     sprite.drawManager = &manager;
     sprite.grid = &grid;
     auto row = std::make_unique<MWSpriteRow>();
-    row->frames.push_back(MWSpriteFrame{0, 1, 0, {0, 0}, 0});
+    row->frames.PushBack(MWSpriteFrame{0, 1, 0, {0, 0}, 0});
     sprite.rows.PushBack(std::move(row));
     sprite.topLeft = {100, 100};
     sprite.groundPoint = {132, 196};

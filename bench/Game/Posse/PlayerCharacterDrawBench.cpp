@@ -73,7 +73,7 @@ int main()
         sprite.frameHolder = &holder;
         sprite.drawManager = &manager;
         auto row = std::make_unique<MWSpriteRow>();
-        row->frames.push_back(MWSpriteFrame{0, 1, 0, {0, 0}, 0});
+        row->frames.PushBack(MWSpriteFrame{0, 1, 0, {0, 0}, 0});
         sprite.rows.Clear();
         sprite.rows.PushBack(std::move(row));
         sprite.topLeft = {40.0f + 90.0f * static_cast<float>(i), 100.0f};

@@ -66,7 +66,7 @@ bool MWSprite::SetRowFromFrames(uint16_t row, uint32_t firstIndex, uint16_t coun
                                 const std::vector<VCGeoPoint2D>& offsets)
 {
     auto built = std::make_unique<MWSpriteRow>();
-    built->frames.resize(count);
+    built->frames.Resize(count);
     for (uint16_t f = 0; f < count; ++f) {
         MWSpriteFrame& frame = built->frames[f];
         frame.frameIndex = firstIndex + f;
@@ -108,7 +108,7 @@ const MWSpriteRow* MWSprite::GetAnimationRow(uint32_t animation, uint16_t rowOff
 const MWSpriteFrame* MWSprite::GetFrame(uint16_t row, uint16_t frame) const
 {
     const MWSpriteRow* found = GetRow(row);
-    return found != nullptr && frame < found->frames.size() ? &found->frames[frame] : nullptr;
+    return found != nullptr && frame < found->frames.Size() ? &found->frames[frame] : nullptr;
 }
 
 uint16_t MWSprite::GetLoopFrame(uint16_t row) const

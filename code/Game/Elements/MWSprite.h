@@ -199,6 +199,9 @@ private:
                          bool skipDarkening, bool alternate, ProfileTables& out);
     bool ReadRows(VCBlockReader& in, uint32_t pictureCount, uint32_t firstIndex,
                   ProfileTables& out);
+    // Appends a row's frame entries to its profile's block; false for a picture past the file's.
+    static bool ReadFrames(const uint8_t* entries, uint16_t count, uint32_t pictureCount,
+                           uint32_t firstIndex, MWSpriteRowTable::FrameBlock& block);
     // The frame size of a file's header: the alternate profile's widens the main one's.
     void TakeFrameSize(uint16_t width, uint16_t height, bool alternate);
     // A profile read before by any sprite of the mission, taken from the frame cache's index

@@ -92,8 +92,8 @@ bool MWSprite::StepAnimationScaled(float factor, int32_t mode)
 bool MWSprite::StepRow(int32_t mode, float factor, bool scaled)
 {
     const MWSpriteRow* row = GetRow(currentRow);
-    if (row == nullptr || row->frames.empty()) return false;
-    const int32_t count = static_cast<int32_t>(row->frames.size());
+    if (row == nullptr || row->frames.Empty()) return false;
+    const int32_t count = static_cast<int32_t>(row->frames.Size());
     // A frame from a save, a placement or another row is brought back into this one.
     if (currentFrame >= count) currentFrame = 0;
     const auto duration = [&](int32_t f) -> uint16_t {
@@ -173,7 +173,7 @@ bool MWSprite::StepRow(int32_t mode, float factor, bool scaled)
 void MWSprite::SetLoopPoint(uint32_t animation)
 {
     const MWSpriteRow* row = GetAnimationRow(animation, 0);
-    const uint32_t count = row ? row->frames.size() : 0;
+    const uint32_t count = row ? row->frames.Size() : 0;
     if (count == 0) {
         loopFrame = kUnreachableLoopFrame;
         loopTick = 0;
@@ -216,7 +216,7 @@ bool MWSprite::ResolvePlayableRow(uint32_t& animation)
         return false;
     }
     // The row of this direction must exist and hold frames.
-    if (row == nullptr || row->frames.empty()) return false;
+    if (row == nullptr || row->frames.Empty()) return false;
     currentRow = static_cast<uint16_t>(firstRows[animation] + direction);
     return true;
 }

@@ -43,7 +43,7 @@ bool IsClear(uint16_t pixel, uint16_t key)
 const MWSpriteFrame* FrameOf(const MWSprite& sprite, uint16_t row, uint16_t frame)
 {
     const auto& rows = sprite.ActiveRows();
-    if (row >= rows.Size() || frame >= rows[row]->frames.size()) return nullptr;
+    if (row >= rows.Size() || frame >= rows[row]->frames.Size()) return nullptr;
     return &rows[row]->frames[frame];
 }
 
@@ -119,7 +119,7 @@ bool MWSprite::RenderFrame(const MWSpriteRenderRequest& request)
     uint16_t frame = currentFrame;
     if ((request.flags & MWSpriteRenderRequest::kNextFrame) != 0) {
         const auto& rows = ActiveRows();
-        const size_t count = currentRow < rows.Size() ? rows[currentRow]->frames.size() : 0;
+        const size_t count = currentRow < rows.Size() ? rows[currentRow]->frames.Size() : 0;
         // The frame after the last is the row's first.
         frame = count != 0 ? static_cast<uint16_t>((currentFrame + 1u) % count) : 0;
     }

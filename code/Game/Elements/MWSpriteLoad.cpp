@@ -228,39 +228,54 @@ bool MWSprite::ReadRows(VCBlockReader& in, uint32_t pictureCount, uint32_t first
     // allocating for it.
     if (rowCount > in.Left() / kRowBytes) return false;
     MWSpriteRowTable::Rows rows(rowCount);
+    // The frames of all rows go into one block; each row's first frame in it.
+    MWSpriteRowTable::FrameBlock block;
+    block.reserve(std::min<size_t>(in.Left() / kFrameBytes, size_t(rowCount) * 8));
+    std::vector<uint32_t> starts(size_t(rowCount) + 1, 0);
     out.firstRows.assign(kAnimationCount, kNoRow);
-    out.frameCount = 0;
     for (uint32_t r = 0; r < rowCount; ++r) {
         const uint8_t* rowRecord = in.Take(kRowBytes);
         if (rowRecord == nullptr) return false;
         const uint16_t count = U16At(rowRecord + 4);
         const uint16_t animation = U16At(rowRecord + 20);
         if (animation >= kAnimationCount) return false;
-        MWSpriteRow* row = &rows[r];
-        row->loopFrame = U16At(rowRecord + 6);
-        row->rowPoint = VCGeoPoint2D(static_cast<float>(I32At(rowRecord + 10)),
-                                     static_cast<float>(I32At(rowRecord + 14)));
+        MWSpriteRow& row = rows[r];
+        row.loopFrame = U16At(rowRecord + 6);
+        row.rowPoint = VCGeoPoint2D(static_cast<float>(I32At(rowRecord + 10)),
+                                    static_cast<float>(I32At(rowRecord + 14)));
         // The row record is gone once the frames are taken.
         const uint8_t* entries = in.Take(static_cast<uint32_t>(count) * kFrameBytes);
-        if (entries == nullptr) return false;
-        row->frames.resize(count);
-        for (uint16_t f = 0; f < count; ++f) {
-            const uint8_t* entry = entries + static_cast<size_t>(f) * kFrameBytes;
-            const uint16_t picture = U16At(entry);
-            if (picture >= pictureCount) return false;
-            MWSpriteFrame& frame = row->frames[f];
-            frame.frameIndex = firstIndex + picture;
-            frame.duration = U16At(entry + 2);
-            frame.step = U16At(entry + 4);
-            frame.offset = VCGeoPoint2D(static_cast<float>(static_cast<int16_t>(U16At(entry + 6))),
-                                        static_cast<float>(static_cast<int16_t>(U16At(entry + 8))));
-            frame.eventId = U16At(entry + 10);
-        }
-        row->ComputeStepLength();
+        if (entries == nullptr || !ReadFrames(entries, count, pictureCount, firstIndex, block))
+            return false;
+        starts[r + 1] = static_cast<uint32_t>(block.size());
         if (out.firstRows[animation] == kNoRow) out.firstRows[animation] = static_cast<uint16_t>(r);
-        out.frameCount += count;
     }
-    out.rows = MWSpriteRowTable(std::move(rows));
+    // The block no longer moves: the rows look into it.
+    for (uint32_t r = 0; r < rowCount; ++r) {
+        rows[r].frames =
+            MWSpriteFrames::InBlock(block.data() + starts[r], starts[r + 1] - starts[r]);
+        rows[r].ComputeStepLength();
+    }
+    out.frameCount = static_cast<uint32_t>(block.size());
+    out.rows = MWSpriteRowTable(std::move(rows), std::move(block));
+    return true;
+}
+
+bool MWSprite::ReadFrames(const uint8_t* entries, uint16_t count, uint32_t pictureCount,
+                          uint32_t firstIndex, MWSpriteRowTable::FrameBlock& block)
+{
+    for (uint16_t f = 0; f < count; ++f) {
+        const uint8_t* entry = entries + static_cast<size_t>(f) * kFrameBytes;
+        const uint16_t picture = U16At(entry);
+        if (picture >= pictureCount) return false;
+        MWSpriteFrame& frame = block.emplace_back();
+        frame.frameIndex = firstIndex + picture;
+        frame.duration = U16At(entry + 2);
+        frame.step = U16At(entry + 4);
+        frame.offset = VCGeoPoint2D(static_cast<float>(static_cast<int16_t>(U16At(entry + 6))),
+                                    static_cast<float>(static_cast<int16_t>(U16At(entry + 8))));
+        frame.eventId = U16At(entry + 10);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The rows of one sprite profile. A level names the same few profiles for many sprites: they all
 // share one table, read-only, and the first write through a sprite's table gives that sprite a
-// copy of its own, so that a change to one sprite never reaches another.
+// copy of its own, so that a change to one sprite never reaches another. The frames of rows read
+// from a file lie in one block that the table keeps with its rows.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 class MWSpriteRowTable {
 public:
     using Rows = std::vector<MWSpriteRow>;
+    using FrameBlock = std::vector<MWSpriteFrame>;
 
     // A row of a table that is its sprite's own: reads and writes like a pointer to the row,
     // and a row built apart can be put in its place.
@@ -35,12 +37,17 @@ public:
 
     MWSpriteRowTable() = default;
     // Takes rows built apart.
-    explicit MWSpriteRowTable(Rows rows) : m_shared(std::make_shared<Rows>(std::move(rows))) {}
+    explicit MWSpriteRowTable(Rows rows) : MWSpriteRowTable(std::move(rows), {}) {}
+    // Takes rows whose frames look into `block` (MWSpriteFrames::InBlock), kept as long as they;
+    // the block never changes after.
+    MWSpriteRowTable(Rows rows, FrameBlock block)
+        : m_shared(std::make_shared<Shared>(Shared{std::move(rows), std::move(block)}))
+    {}
 
-    size_t Size() const { return m_shared ? m_shared->size() : 0; }
+    size_t Size() const { return m_shared ? m_shared->rows.size() : 0; }
     bool Empty() const { return Size() == 0; }
     // Reading never copies.
-    const MWSpriteRow* operator[](size_t row) const { return &(*m_shared)[row]; }
+    const MWSpriteRow* operator[](size_t row) const { return &m_shared->rows[row]; }
     Rows::const_iterator begin() const { return Read().begin(); }
     Rows::const_iterator end() const { return Read().end(); }
     // Whether both name the same rows in memory (a copy made by sharing, not yet written).
@@ -64,8 +71,13 @@ public:
 
 private:
     const Rows& Read() const;
-    // This sprite's rows alone, copied first while another table still shares them.
+    // This sprite's rows alone, copied first while another table still shares them (the copy's
+    // rows own their frames).
     Rows& Own();
 
-    std::shared_ptr<Rows> m_shared;
+    struct Shared {
+        Rows rows;
+        FrameBlock block;
+    };
+    std::shared_ptr<Shared> m_shared;
 };

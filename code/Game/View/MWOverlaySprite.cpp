@@ -60,7 +60,7 @@ void MWOverlaySprite::CentreHotPoint()
 uint16_t MWOverlaySprite::GetFrameCount(uint16_t row) const
 {
     const MWSpriteRow* found = sprite.GetRow(row);
-    return found != nullptr ? static_cast<uint16_t>(found->frames.size()) : 0;
+    return found != nullptr ? static_cast<uint16_t>(found->frames.Size()) : 0;
 }
 
 bool MWOverlaySprite::Show(uint16_t row, uint16_t frame)

@@ -613,7 +613,7 @@ void GiveSteppingRow(MWSprite& sprite)
         MWSpriteFrame frame;
         frame.duration = 2;
         frame.step = step;
-        row->frames.push_back(frame);
+        row->frames.PushBack(frame);
     }
     row->ComputeStepLength();
     sprite.rows.Clear();

@@ -44,7 +44,7 @@ TEST(ElementFrameStepTest, TheStepLengthOfTheCurrentRow)
         MWSpriteFrame frame;
         frame.duration = duration;
         frame.step = step;
-        row->frames.push_back(frame);
+        row->frames.PushBack(frame);
     }
     row->ComputeStepLength();
     element.sprite->rows.PushBack(std::make_unique<MWSpriteRow>());

@@ -118,7 +118,7 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     EXPECT_TRUE(sprite.BuildFromFrames(1, 2, 5, 6, offsets));
     ASSERT_EQ(sprite.rows.Size(), 1u);
     const MWSpriteRow& row = *sprite.rows[0];
-    ASSERT_EQ(row.frames.size(), 2u);
+    ASSERT_EQ(row.frames.Size(), 2u);
     EXPECT_EQ(row.frames[1].frameIndex, 2u);
     EXPECT_EQ(row.frames[1].offset.x, 3.0f);
     EXPECT_EQ(row.frames[0].duration, 5);
@@ -129,7 +129,7 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     EXPECT_EQ(sprite.frameHeight, 9);
     EXPECT_TRUE(sprite.SetRowFromFrames(3, 0, 1, 1, 0, {}));
     EXPECT_EQ(sprite.rows.Size(), 4u);
-    EXPECT_EQ(sprite.rows[2]->frames.size(), 0u);
+    EXPECT_EQ(sprite.rows[2]->frames.Size(), 0u);
     sprite.currentRow = 3;
     EXPECT_EQ(sprite.GetFrameWidth(), 3);
     VCGeoBoundingBox2D extent;
@@ -162,7 +162,7 @@ TEST(FrameHolderTest, SpritesBuiltFromCachePicturesAndCopiedProfiles)
     EXPECT_TRUE(other.SetRowFromFrames(0, 9, 1, 1, 0, {}));
     EXPECT_FALSE(other.rows.SharesWith(sprite.rows));
     EXPECT_EQ(std::as_const(other.rows)[1]->loopFrame, 7);
-    EXPECT_EQ(std::as_const(sprite.rows)[0]->frames.size(), 2u);
+    EXPECT_EQ(std::as_const(sprite.rows)[0]->frames.Size(), 2u);
     EXPECT_EQ(std::as_const(sprite.rows)[1]->loopFrame, 0);
 }
 

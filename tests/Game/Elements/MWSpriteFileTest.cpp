@@ -91,7 +91,7 @@ TEST_F(SpriteFileTest, ProfileFoundAfterOthersFillsRowsTablesAndPlacement)
     EXPECT_FLOAT_EQ(row.stepLength, 10.0f / 6.0f);
     EXPECT_EQ(row.rowPoint.x, 5.0f);
     EXPECT_EQ(row.rowPoint.y, 7.0f);
-    ASSERT_EQ(row.frames.size(), 3u);
+    ASSERT_EQ(row.frames.Size(), 3u);
     EXPECT_EQ(row.frames[1].offset.x, -3.0f);
     EXPECT_EQ(row.frames[1].offset.y, 9.0f);
     EXPECT_EQ(row.frames[2].eventId, 44);
@@ -317,8 +317,8 @@ void ExpectSameRows(const MWSpriteRowTable& got, const MWSpriteRowTable& want, c
         EXPECT_EQ(a.stepLength, b.stepLength) << which << r;
         EXPECT_EQ(a.rowPoint.x, b.rowPoint.x) << which << r;
         EXPECT_EQ(a.rowPoint.y, b.rowPoint.y) << which << r;
-        ASSERT_EQ(a.frames.size(), b.frames.size()) << which << r;
-        for (size_t f = 0; f < a.frames.size(); ++f) {
+        ASSERT_EQ(a.frames.Size(), b.frames.Size()) << which << r;
+        for (size_t f = 0; f < a.frames.Size(); ++f) {
             EXPECT_EQ(a.frames[f].frameIndex, b.frames[f].frameIndex) << which << r << f;
             EXPECT_EQ(a.frames[f].duration, b.frames[f].duration) << which << r << f;
             EXPECT_EQ(a.frames[f].step, b.frames[f].step) << which << r << f;
@@ -368,6 +368,31 @@ TEST_F(SpriteFileTest, ProfilesNamedAgainReadAsTheFirstTimeInTablesOfTheirOwn)
     EXPECT_EQ(alone.frameWidth, 64);
     EXPECT_EQ(alone.frameHeight, 20);
     EXPECT_EQ(holder.GetFrameCount(), 9u);
+}
+
+// A profile's frames are read into one block, row after row, that every sprite naming the
+// profile reads in place; a sprite that writes its rows writes frames of its own.
+TEST_F(SpriteFileTest, TheRowsOfAProfileReadTheirFramesFromOneBlock)
+{
+    WriteCharacter("hero", HeroFile());
+    MWSprite sprite, again;
+    ASSERT_GT(Load(sprite, ActorPart()), 0u);
+    ASSERT_GT(Load(again, ActorPart()), 0u);
+    const MWSpriteRowTable& rows = std::as_const(sprite.rows);
+    ASSERT_EQ(rows.Size(), 3u);
+    const MWSpriteFrame* next = rows[0]->frames.begin();
+    for (size_t r = 0; r < rows.Size(); ++r) {
+        EXPECT_TRUE(rows[r]->frames.IsInBlock()) << r;
+        EXPECT_EQ(rows[r]->frames.begin(), next) << r;
+        next = rows[r]->frames.end();
+    }
+    EXPECT_EQ(std::as_const(again.rows)[2]->frames.begin(), rows[2]->frames.begin());
+
+    sprite.rows[1]->frames[0].duration = 7;
+    EXPECT_FALSE(std::as_const(sprite.rows)[1]->frames.IsInBlock());
+    EXPECT_EQ(std::as_const(sprite.rows)[1]->frames[0].duration, 7);
+    EXPECT_TRUE(std::as_const(again.rows)[1]->frames.IsInBlock());
+    EXPECT_EQ(std::as_const(again.rows)[1]->frames[0].duration, 1);
 }
 
 TEST_F(SpriteFileTest, ViewAreaIndexesAreCheckedAgainstTheGrid)

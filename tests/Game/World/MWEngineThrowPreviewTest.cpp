@@ -429,7 +429,7 @@ protected:
         for (uint16_t step : {10, 20}) {
             MWSpriteFrame frame;
             frame.step = step;
-            row->frames.push_back(frame);
+            row->frames.PushBack(frame);
         }
         member->sprite->rows.PushBack(std::move(row));
         return member;

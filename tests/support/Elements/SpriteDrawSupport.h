@@ -40,7 +40,7 @@ inline void ShowPictures(MWSprite& sprite, MWFrameHolder& holder,
         frame.frameIndex = picture;
         frame.duration = 1;
         frame.offset = offset;
-        row->frames.push_back(frame);
+        row->frames.PushBack(frame);
     }
     sprite.rows.Clear();
     sprite.rows.PushBack(std::move(row));

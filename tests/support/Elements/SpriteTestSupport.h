@@ -74,7 +74,7 @@ inline std::unique_ptr<MWSpriteRow> CodeRow(std::initializer_list<uint16_t> dura
     for (uint16_t d : durations) {
         MWSpriteFrame frame;
         frame.duration = d;
-        row->frames.push_back(frame);
+        row->frames.PushBack(frame);
     }
     row->ComputeStepLength();
     return row;

@@ -578,8 +578,8 @@ TEST_F(SampleDataTest, CampBackgroundIsItsOwnPaintedPicture)
     for (int y = 0; y < camp.Height(); y += 3)
         for (int x = 0; x < camp.Width(); x += 3) {
             // The fence's stakes stand on the zone's edge and reach a little above it.
-            const bool inside = x >= zone.x0 - 3 && x < zone.x1 + 3 && y >= zone.y0 - 16 &&
-                                y < zone.y1 + 3;
+            const bool inside =
+                x >= zone.x0 - 3 && x < zone.x1 + 3 && y >= zone.y0 - 16 && y < zone.y1 + 3;
             if (!inside) outsideChanged += camp.At(x, y) != ridge.At(x, y);
             if (zone.Contains(x, y)) insideGrass += SampleBackground::IsGrass(camp.At(x, y));
         }
@@ -771,7 +771,7 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
             EXPECT_EQ(sprite.firstRows[a.id], first);
             for (uint16_t d = 0; d < H::kDirections; ++d) {
                 const MWSpriteRow& row = *sprite.rows[first + d];
-                ASSERT_EQ(row.frames.size(), a.frames);
+                ASSERT_EQ(row.frames.Size(), a.frames);
                 for (const MWSpriteFrame& frame : row.frames) {
                     EXPECT_EQ(frame.duration, a.duration);
                     EXPECT_EQ(frame.step, a.step);

@@ -288,7 +288,7 @@ TEST_F(SampleSoundsTest, PeopleStepAndShootOnTheirFrames)
         const MWSprite& sprite = *npc->sprite;
         EXPECT_EQ(frameSound(sprite, 3, false), SampleSounds::kStepFx);
         const uint16_t row = sprite.GetAnimationRowIndex(3, 0);
-        EXPECT_EQ(sprite.rows[row]->frames[sprite.rows[row]->frames.size() / 2].eventId,
+        EXPECT_EQ(sprite.rows[row]->frames[sprite.rows[row]->frames.Size() / 2].eventId,
                   SampleSounds::kStepFx);
         if (npc->typeCode == NpcRecord::kVillainTypeCode) {
             ++soldiers;
