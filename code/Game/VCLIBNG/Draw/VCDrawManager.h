@@ -53,6 +53,10 @@ public:
     bool LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint32_t flags);
     bool ReleaseViewport(VCViewport& viewport);
     bool ReleaseSurface(VCSurfaceId id);
+    // Makes the surface's pixel store now (with any newer GPU drawing read back), so that the
+    // unscaled opaque and colour-keyed blits into it are drawn in memory from the first on.
+    // The back buffer has one from its start.
+    bool MakePixelStore(VCSurfaceId id);
     std::uint16_t GetSurfaceWidth(VCSurfaceId id);
     std::uint16_t GetSurfaceHeight(VCSurfaceId id);
     std::uint16_t GetColorKey(VCSurfaceId id);
@@ -110,6 +114,11 @@ private:
     void GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect,
                  VCSurfaceId destination, const VCBlitRect* destinationRect, std::uint32_t flags,
                  std::uint16_t colorKey, std::uint16_t tint, float alpha1, float alpha2);
+    // An unscaled opaque or colour-keyed blit at full opacity drawn in memory, when the
+    // source's store is current and the destination's is current or wholly replaced; false
+    // when it must go to the GPU.
+    bool MemoryBlit(VCSurfaceId source, const VCBlitRect* sourceRect, VCSurfaceId destination,
+                    const VCBlitRect* destinationRect, std::uint32_t flags, float opacity);
     // The common frame of the three locking blits.
     enum class LockedBlitKind {
         AlphaSurface,
