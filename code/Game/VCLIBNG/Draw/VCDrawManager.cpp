@@ -177,6 +177,7 @@ bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std
     record.height = height;
     record.colorKey = m_depth == 16 ? kVCDefaultColorKey : 0x03E0;
     record.counters = &m_counters;
+    record.MarkChanged();
 
     const GLint filter = id <= kVCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
     const std::vector<std::uint16_t> black(static_cast<std::size_t>(width) * height, 0);
@@ -282,6 +283,12 @@ bool VCDrawManager::ReleaseSurface(VCSurfaceId id)
     }
     record->locked = 0;
     return true;
+}
+
+std::uint64_t VCDrawManager::GetChangeStamp(VCSurfaceId id)
+{
+    const VCSurfaceRecord* record = FindSurface(id);
+    return record ? record->changeStamp : 0;
 }
 
 std::uint16_t VCDrawManager::GetSurfaceWidth(VCSurfaceId id)

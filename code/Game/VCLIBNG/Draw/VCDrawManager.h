@@ -15,8 +15,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // Lock flags.
@@ -57,6 +57,9 @@ public:
     // unscaled opaque and colour-keyed blits into it are drawn in memory from the first on.
     // The back buffer has one from its start.
     bool MakePixelStore(VCSurfaceId id);
+    // The surface's change stamp: equal stamps mean its picture has not changed between them;
+    // 0 for an unknown surface.
+    std::uint64_t GetChangeStamp(VCSurfaceId id);
     std::uint16_t GetSurfaceWidth(VCSurfaceId id);
     std::uint16_t GetSurfaceHeight(VCSurfaceId id);
     std::uint16_t GetColorKey(VCSurfaceId id);
@@ -133,7 +136,7 @@ private:
                      std::uint16_t color);
 
     std::uint32_t m_nextFreeId = 0;
-    std::map<VCSurfaceId, VCSurfaceRecord> m_surfaces;
+    std::unordered_map<VCSurfaceId, VCSurfaceRecord> m_surfaces;
     std::uint32_t m_flags = 0;
     VCSurfaceId m_viewSurfaceId = kVCInvalidSurfaceId;
     std::uint16_t m_depth = 0;

@@ -27,6 +27,9 @@ VCBlitRect Join(const VCBlitRect& a, const VCBlitRect& b)
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
+// The last change stamp handed out; the first is 1.
+std::uint64_t gLastChangeStamp = 0;
+
 // The area a flag's rectangle names: the whole surface for an empty one.
 VCBlitRect AreaOrWhole(const VCBlitRect& area, std::uint16_t width, std::uint16_t height)
 {
@@ -78,6 +81,7 @@ void VCSurfaceRecord::BindAsTarget(const VCBlitRect* area)
     const VCBlitRect drawn = InsideOrWhole(area, width, height);
     gpuNewerArea = gpuNewer ? Join(gpuNewerArea, drawn) : drawn;
     gpuNewer = 1;
+    MarkChanged();
 }
 
 void VCSurfaceRecord::ReadBack()
@@ -103,8 +107,11 @@ void VCSurfaceRecord::MakeStoreCurrent()
     gpuNewerArea = {};
 }
 
+void VCSurfaceRecord::MarkChanged() { changeStamp = ++gLastChangeStamp; }
+
 void VCSurfaceRecord::MarkStoreWritten(const VCBlitRect* area)
 {
+    MarkChanged();
     const VCBlitRect written = InsideOrWhole(area, width, height);
     dirtyArea = pixelsDirty ? Join(dirtyArea, written) : written;
     pixelsDirty = 1;

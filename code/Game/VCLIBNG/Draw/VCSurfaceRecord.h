@@ -29,6 +29,8 @@ public:
     void MakeStoreCurrent();
     // The pixel store has changes the texture lacks within `area` (null: anywhere).
     void MarkStoreWritten(const VCBlitRect* area = nullptr);
+    // Takes a new change stamp: the surface's picture may differ from any before.
+    void MarkChanged();
     // Whether the pixel store has been made (by a lock); it may still lack newer GPU drawing.
     bool HoldsPixels() const { return pixels.size() == static_cast<std::size_t>(width) * height; }
 
@@ -47,6 +49,9 @@ public:
     // whole surface.
     VCBlitRect gpuNewerArea;
     VCBlitRect dirtyArea;
+    // Taken from one count shared by every surface at each writing lock, blit, fill or line
+    // into it (and at its making), so that equal stamps mean an unchanged picture.
+    std::uint64_t changeStamp = 0;
 
 private:
     void Upload();
