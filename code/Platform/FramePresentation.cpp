@@ -72,6 +72,20 @@ void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
                                            target.width, target.height);
     glViewport(box.x, box.y, box.width, box.height);
     ShaderProgram* drawWith = program;
+    // Shown pixel for pixel, every sample falls on a texel's centre, where the nearest texel
+    // is exactly what linear filtering gives: a software rasteriser does it at a fraction of
+    // the cost. The texture's own filter is put back after the draw.
+    const bool unscaled = !program && static_cast<uint32_t>(box.width) == target.width &&
+                          static_cast<uint32_t>(box.height) == target.height;
+    GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
+    if (unscaled) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, target.texture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     if (!drawWith) {
         drawWith = &UseShaderProgram(kShaderKeyBlit);
         SetProgramUniform(*drawWith, kShaderConstantColor, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -79,6 +93,12 @@ void DrawLetterBoxed(const RenderTarget& target, ShaderProgram* program)
     }
     DrawTexturedQuad(*drawWith, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f,
                      1.0f, 1.0f, -1.0f);
+    if (unscaled && (minFilter != GL_NEAREST || magFilter != GL_NEAREST)) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, target.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    }
     glViewport(0, 0, w, h);
 }
 

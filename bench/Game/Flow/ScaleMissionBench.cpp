@@ -6,7 +6,7 @@
 // 256), its cost per soldier beside the first N's (target: flat), the soldiers that walked in the
 // timed ticks, and one whole frame (target: under 8 ms), beside a same-run bare loop of the
 // elements' Update calls. Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"
-// build-rel/bench/ScaleMissionBench [64 128 256] [ticks=200]
+// build-rel/bench/ScaleMissionBench [64 128 256] [ticks=200] [frames=60]
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPCVillain.h"
@@ -61,14 +61,14 @@ constexpr uint16_t kAlertedEvery = 8;
 const uint32_t kWarmTicks = BenchCount(100u, 5u);
 uint32_t gTicks = BenchCount(200u, 10u);
 constexpr uint32_t kTickBatch = 10;
-const uint32_t kFrames = BenchCount(60u, 3u);
+uint32_t gFrames = BenchCount(60u, 3u);
 
 std::vector<Clock::time_point> gFrameEnds;
 
 void OnFrame(MWGame& game)
 {
     gFrameEnds.push_back(Clock::now());
-    if (gFrameEnds.size() >= kFrames + 1) QuitRequested = true;
+    if (gFrameEnds.size() >= gFrames + 1) QuitRequested = true;
     (void)game;
 }
 
@@ -246,11 +246,14 @@ int main(int argc, char** argv)
 {
     std::vector<int> counts;
     for (int a = 1; a < argc; ++a) {
-        // "ticks=N" times N ticks instead of 200 (for a profile of the tick).
+        // "ticks=N" times N ticks instead of 200, "frames=N" N frames instead of 60 (for a
+        // profile of the tick or of the frame).
         const std::string argument = argv[a];
         if (argument.rfind("ticks=", 0) == 0)
             gTicks = static_cast<uint32_t>(
                 std::max(static_cast<int>(kTickBatch), std::atoi(argument.c_str() + 6)));
+        else if (argument.rfind("frames=", 0) == 0)
+            gFrames = static_cast<uint32_t>(std::max(2, std::atoi(argument.c_str() + 7)));
         else
             counts.push_back(std::atoi(argv[a]));
     }

@@ -303,20 +303,28 @@ void MWFrameHolder::PageOut(uint32_t index)
     frame->pixels = nullptr;
 }
 
-void MWFrameHolder::Draw(const VCViewport& viewport, uint32_t index,
-                         MWFramePicture::DecodeMode mode, uint16_t colour)
+MWFrameRecord* MWFrameHolder::UseFrame(uint32_t index)
 {
     MWFrameRecord* frame = index < frames.size() ? frames[index].get() : nullptr;
-    if (frame == nullptr) return;
+    if (frame == nullptr) return nullptr;
     if (frame->paged != 0 && frame->pixels == nullptr) {
         ++misses;
         // A picture that cannot be paged in is not drawn.
-        if (!PageIn(index)) return;
+        if (!PageIn(index)) return nullptr;
     } else {
         ++hits;
     }
     frame->idleCount = 0;
-    if (frame->pixels == nullptr) return;
+    return frame->pixels != nullptr ? frame : nullptr;
+}
+
+void MWFrameHolder::MarkFrameUsed(uint32_t index) { UseFrame(index); }
+
+void MWFrameHolder::Draw(const VCViewport& viewport, uint32_t index,
+                         MWFramePicture::DecodeMode mode, uint16_t colour)
+{
+    const MWFrameRecord* frame = UseFrame(index);
+    if (frame == nullptr) return;
     MWFramePicture::Decode(viewport, {frame->pixels, frame->dataLength}, frame->width,
                            frame->height, mode, colour);
 }

@@ -143,6 +143,9 @@ public:
     void DrawFrame(const VCViewport& viewport, uint32_t index);
     void DrawFrameSilhouette(const VCViewport& viewport, uint32_t index, uint16_t colour);
     void DrawFrameDarkPlaceholders(const VCViewport& viewport, uint32_t index);
+    // Counts a use of a picture as a draw does (paging it in if need be) without decoding it:
+    // for a surface that still holds it.
+    void MarkFrameUsed(uint32_t index);
     void GatherStatistics(Statistics& out) const;
 
     std::vector<uint8_t> stagingBuffer;
@@ -156,6 +159,8 @@ public:
 private:
     void Draw(const VCViewport& viewport, uint32_t index, MWFramePicture::DecodeMode mode,
               uint16_t colour);
+    // The picture's record with its data in memory, its use counted; null when it has none.
+    MWFrameRecord* UseFrame(uint32_t index);
     // The darkening and tint of freshly read picture data.
     void TransformLoadedPicture(uint8_t* data, uint32_t length, uint16_t height,
                                 bool skipDarkening) const;

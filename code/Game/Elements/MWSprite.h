@@ -167,6 +167,19 @@ public:
     VCGeoBoundingBox2D bounds{0.0f, 0.0f, 1.0f, 1.0f};
     std::unique_ptr<uint16_t[]> outlineRuns;
     int32_t outlinedPicture = -1;
+    // What the last render left in its surface (the surface's change stamp just after it), so
+    // that the same picture drawn the same way is not decoded again while the surface is
+    // untouched.
+    struct RenderedFrame {
+        int32_t surface = 0;
+        uint64_t stamp = 0; // 0: nothing kept
+        const MWFrameHolder* holder = nullptr;
+        uint32_t picture = 0;
+        int32_t treatment = 0;
+        uint16_t colour = 0;
+        bool operator==(const RenderedFrame&) const = default;
+    };
+    RenderedFrame lastRender;
     uint16_t outlineLeft = 0;
     uint16_t outlineRight = 0;
     uint8_t outlineValid = 0;

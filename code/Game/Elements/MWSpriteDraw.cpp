@@ -112,9 +112,7 @@ bool MWSprite::RenderFrame(const MWSpriteRenderRequest& request)
     VCDrawManager* manager = DrawManagerOf(drawManager);
     MWFrameHolder* holder = HolderOf(frameHolder);
     if (manager == nullptr || holder == nullptr) return false;
-    VCViewport viewport;
-    if (!manager->LockViewport(static_cast<VCSurfaceId>(request.surface), viewport, kVCLockWrite))
-        return false;
+    const auto surface = static_cast<VCSurfaceId>(request.surface);
 
     uint16_t frame = currentFrame;
     if ((request.flags & MWSpriteRenderRequest::kNextFrame) != 0) {
@@ -125,9 +123,47 @@ bool MWSprite::RenderFrame(const MWSpriteRenderRequest& request)
     }
     const MWSpriteFrame* shown = FrameOf(*this, currentRow, frame);
     const uint32_t picture = PictureOf(shown);
-    frameWidth = holder->GetFrameWidth(picture);
-    frameHeight = holder->GetFrameHeight(picture);
+    const uint16_t width = holder->GetFrameWidth(picture);
+    const uint16_t height = holder->GetFrameHeight(picture);
 
+    CursorList<MWMask*> masks;
+    const VCGeoPoint2D position = topLeft.Plus(OffsetOf(shown));
+    if (request.applyMasks != 0 && grid != nullptr) {
+        const VCGeoBoundingBox2D box(position,
+                                     VCGeoPoint2D(position.x + width, position.y + height));
+        if (request.maskSource == MWSpriteRenderRequest::kMasksFromWorldPoint)
+            grid->GatherMasksCoveringPoint(masks, layer, box, worldPoint);
+        else
+            grid->GatherMasksCoveringFoot(masks, layer, box, groundPoint);
+    }
+
+    constexpr int32_t kTreatments =
+        MWSpriteRenderRequest::kDarkPlaceholders | MWSpriteRenderRequest::kSilhouette;
+    const int32_t treatment = request.flags & kTreatments;
+    RenderedFrame wanted{request.surface,
+                         manager->GetChangeStamp(surface),
+                         holder,
+                         picture,
+                         treatment,
+                         (treatment & MWSpriteRenderRequest::kSilhouette) != 0
+                             ? request.silhouetteColour
+                             : uint16_t{0}};
+    const bool outlineWanted = (request.flags & MWSpriteRenderRequest::kBuildOutline) != 0 &&
+                               static_cast<int32_t>(picture) != outlinedPicture;
+    // The surface still holds this very picture, drawn the same way and cut by no mask.
+    if (wanted.stamp != 0 && wanted == lastRender && masks.GetCount() == 0 && !outlineWanted) {
+        holder->MarkFrameUsed(picture);
+        frameWidth = width;
+        frameHeight = height;
+        rendered = 1;
+        masked = 0;
+        return true;
+    }
+
+    VCViewport viewport;
+    if (!manager->LockViewport(surface, viewport, kVCLockWrite)) return false;
+    frameWidth = width;
+    frameHeight = height;
     if ((request.flags & MWSpriteRenderRequest::kDarkPlaceholders) != 0)
         holder->DrawFrameDarkPlaceholders(viewport, picture);
     else if ((request.flags & MWSpriteRenderRequest::kSilhouette) != 0)
@@ -137,32 +173,24 @@ bool MWSprite::RenderFrame(const MWSpriteRenderRequest& request)
     rendered = 1;
     masked = 0;
 
-    if ((request.flags & MWSpriteRenderRequest::kBuildOutline) != 0 &&
-        static_cast<int32_t>(picture) != outlinedPicture) {
+    if (outlineWanted) {
         BuildOutlineRuns(viewport, frameWidth, frameHeight);
         outlinedPicture = static_cast<int32_t>(picture);
     }
 
-    if (request.applyMasks != 0 && grid != nullptr) {
-        const VCGeoPoint2D position = topLeft.Plus(OffsetOf(shown));
-        const VCGeoBoundingBox2D box(
-            position, VCGeoPoint2D(position.x + frameWidth, position.y + frameHeight));
-        CursorList<MWMask*> masks;
-        if (request.maskSource == MWSpriteRenderRequest::kMasksFromWorldPoint)
-            grid->GatherMasksCoveringPoint(masks, layer, box, worldPoint);
+    if (masks.GetCount() != 0) masked = 1;
+    for (uint32_t i = 0; i < masks.GetCount(); ++i) {
+        const MWMask* mask = *masks.GetAt(static_cast<int32_t>(i));
+        if (mask == nullptr) continue;
+        if (request.eraseMasked != 0)
+            EraseMaskedPixels(*mask, viewport, position);
         else
-            grid->GatherMasksCoveringFoot(masks, layer, box, groundPoint);
-        if (masks.GetCount() != 0) masked = 1;
-        for (uint32_t i = 0; i < masks.GetCount(); ++i) {
-            const MWMask* mask = *masks.GetAt(static_cast<int32_t>(i));
-            if (mask == nullptr) continue;
-            if (request.eraseMasked != 0)
-                EraseMaskedPixels(*mask, viewport, position);
-            else
-                OutlineMaskedPixels(*mask, viewport, position, request.outlineColour);
-        }
+            OutlineMaskedPixels(*mask, viewport, position, request.outlineColour);
     }
     manager->ReleaseViewport(viewport);
+    // A masked picture depends on where the sprite stands: it is drawn afresh each time.
+    wanted.stamp = masked != 0 ? 0 : manager->GetChangeStamp(surface);
+    lastRender = wanted;
     return true;
 }
 

@@ -233,6 +233,7 @@ bool MWEngine::RebuildViewSurfaces()
         if (viewSurface != 0) drawManager->DeleteSurface(viewSurface);
         viewSurface = drawManager->CreateSurface(
             static_cast<uint16_t>(screen.x), static_cast<uint16_t>(screen.y), kViewSurfaceFlags);
+        drawManager->MakePixelStore(viewSurface);
     }
     if (cameraTarget.x != -1.0f) cameraTarget = ComputeCameraOrigin(travelEnd);
     // The new surface holds no background yet: the next frame draws it.

@@ -126,10 +126,13 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     const MWProfileView* profile = GetActiveProfileView();
     viewSize = VCGeoVector2D(profile->GetGraphicConfig().resolution.x,
                              profile->GetGraphicConfig().resolution.y);
-    if (drawManager != nullptr)
+    if (drawManager != nullptr) {
         viewSurface = drawManager->CreateSurface(
             static_cast<uint16_t>(profile->GetGraphicConfig().resolution.x),
             static_cast<uint16_t>(profile->GetGraphicConfig().resolution.y), 18);
+        // The view is composed in memory: the background and the pictures are copied there.
+        drawManager->MakePixelStore(viewSurface);
+    }
 
     for (auto& table : viewState.scrollSpeeds) {
         float v = 6.0f;

@@ -7,12 +7,14 @@
 #include "Platform/ShaderRegistry.h"
 #include "Platform/Shell.h"
 #include "VCLIBNG/Draw/VCBlitLocks.h"
+#include "VCLIBNG/Draw/VCMemoryBlit.h"
 #include "VCLIBNG/Draw/VCThickLineRasterizer.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 VCDrawManager* VCDrawManager::gInstance = nullptr;
@@ -89,6 +91,25 @@ VCBlitPlan PlanBlit(bool copy, const VCGeoBoundingBox2D* sourceRect, const VCVie
                                           copy ? VCBlitScaling::Copy : VCBlitScaling::HalveShrink);
 }
 
+// The pixels a vertex list can touch: its bounding box, two pixels wider on each side for the
+// rasteriser's rounding and line ends.
+VCBlitRect VertexBounds(const float* vertices, int count)
+{
+    if (!vertices || count <= 0) return {};
+    float x1 = vertices[0], y1 = vertices[1], x2 = x1, y2 = y1;
+    for (int i = 1; i < count; ++i) {
+        x1 = std::min(x1, vertices[2 * i]);
+        x2 = std::max(x2, vertices[2 * i]);
+        y1 = std::min(y1, vertices[2 * i + 1]);
+        y2 = std::max(y2, vertices[2 * i + 1]);
+    }
+    // Not a number anywhere: the whole surface.
+    if (!(x1 <= x2 && y1 <= y2)) return {};
+    return {
+        VCBlitGeometry::Truncate(std::floor(x1)) - 2, VCBlitGeometry::Truncate(std::floor(y1)) - 2,
+        VCBlitGeometry::Truncate(std::ceil(x2)) + 3, VCBlitGeometry::Truncate(std::ceil(y2)) + 3};
+}
+
 // One report per surface of a lock set that would not release (bits by role).
 void ReportReleases(unsigned failed)
 {
@@ -128,6 +149,7 @@ bool VCDrawManager::Initialize(std::uint16_t width, std::uint16_t height, std::u
     screen.counters = &m_counters;
     m_surfaces.emplace(kVCScreenSurfaceId, std::move(screen));
     CreateSurfaceWithId(kVCBackBufferSurfaceId, width, height, initFlags);
+    MakePixelStore(kVCBackBufferSurfaceId);
     m_nextFreeId = 2;
     return true;
 }
@@ -155,6 +177,7 @@ bool VCDrawManager::CreateSurfaceWithId(VCSurfaceId id, std::uint16_t width, std
     record.height = height;
     record.colorKey = m_depth == 16 ? kVCDefaultColorKey : 0x03E0;
     record.counters = &m_counters;
+    record.MarkChanged();
 
     const GLint filter = id <= kVCBackBufferSurfaceId ? GL_LINEAR : GL_NEAREST;
     const std::vector<std::uint16_t> black(static_cast<std::size_t>(width) * height, 0);
@@ -201,6 +224,7 @@ bool VCDrawManager::ResizeBackBuffer(std::uint16_t width, std::uint16_t height)
     m_screenHeight = height;
     DeleteSurface(kVCBackBufferSurfaceId);
     CreateSurfaceWithId(kVCBackBufferSurfaceId, width, height, m_flags);
+    MakePixelStore(kVCBackBufferSurfaceId);
     return true;
 }
 
@@ -232,13 +256,16 @@ bool VCDrawManager::LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint
     viewport.pitch = static_cast<std::uint32_t>(record->width) * 2;
     viewport.bitsPerPixel = m_depth;
     viewport.colorKey = static_cast<std::uint16_t>(record->colorKey);
-    if ((lockFlags & kVCLockRead) && record->gpuNewer) {
-        record->GetTexture();
-        record->ReadBack();
-        record->gpuNewer = 0;
-    }
-    if (lockFlags & kVCLockWrite) record->pixelsDirty = 1;
+    if (lockFlags & kVCLockRead) record->MakeStoreCurrent();
+    if (lockFlags & kVCLockWrite) record->MarkStoreWritten();
     return true;
+}
+
+bool VCDrawManager::MakePixelStore(VCSurfaceId id)
+{
+    VCViewport viewport;
+    if (!LockViewport(id, viewport, kVCLockRead)) return false;
+    return ReleaseViewport(viewport);
 }
 
 bool VCDrawManager::ReleaseViewport(VCViewport& viewport)
@@ -256,6 +283,12 @@ bool VCDrawManager::ReleaseSurface(VCSurfaceId id)
     }
     record->locked = 0;
     return true;
+}
+
+std::uint64_t VCDrawManager::GetChangeStamp(VCSurfaceId id)
+{
+    const VCSurfaceRecord* record = FindSurface(id);
+    return record ? record->changeStamp : 0;
 }
 
 std::uint16_t VCDrawManager::GetSurfaceWidth(VCSurfaceId id)
@@ -383,7 +416,7 @@ void VCDrawManager::GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitR
     const float du = static_cast<float>(src.Width()) / sourceW;
     const float dv = static_cast<float>(src.Height()) / sourceH;
 
-    to->BindAsTarget();
+    to->BindAsTarget(&dst);
     DrawTexturedQuad(record, static_cast<float>(dst.x1), static_cast<float>(dst.y1),
                      static_cast<float>(dst.Width()), static_cast<float>(dst.Height()), u, v, du,
                      dv);
@@ -417,9 +450,49 @@ bool VCDrawManager::BlitWithOpacity(VCSurfaceId source, const VCGeoBoundingBox2D
         dst = VCBlitGeometry::TruncateRect(RectOf(*destinationRect));
         if (dst.IsEmpty()) return false;
     }
+    const float opacity = VCBlitGeometry::CopyOpacity(std::min<std::uint16_t>(percent, 100));
+    if (MemoryBlit(source, sourceRect ? &src : nullptr, destination,
+                   destinationRect ? &dst : nullptr, blitFlags, opacity))
+        return true;
     GpuBlit(source, 0, sourceRect ? &src : nullptr, destination, destinationRect ? &dst : nullptr,
-            blitFlags, static_cast<std::uint16_t>(from->colorKey), 0,
-            VCBlitGeometry::CopyOpacity(std::min<std::uint16_t>(percent, 100)), 1.0f);
+            blitFlags, static_cast<std::uint16_t>(from->colorKey), 0, opacity, 1.0f);
+    return true;
+}
+
+bool VCDrawManager::MemoryBlit(VCSurfaceId source, const VCBlitRect* sourceRect,
+                               VCSurfaceId destination, const VCBlitRect* destinationRect,
+                               std::uint32_t blitFlags, float opacity)
+{
+    // A surface drawn onto itself stays with the GPU, which reads it as it was.
+    if ((blitFlags & ~kVCBlitColorKey) != 0 || opacity < 1.0f || source == destination)
+        return false;
+    VCSurfaceRecord* from = FindSurface(source);
+    VCSurfaceRecord* to = FindSurface(destination);
+    if (!from || !to || !from->HoldsPixels() || !to->HoldsPixels()) return false;
+    VCBlitRect src = sourceRect ? *sourceRect : VCBlitRect{0, 0, from->width, from->height};
+    VCBlitRect dst = destinationRect ? *destinationRect : VCBlitRect{0, 0, to->width, to->height};
+    bool nothing = false;
+    if (!VCMemoryBlit::Clip(src, from->width, from->height, dst, to->width, to->height, nothing))
+        return false;
+    if (nothing) return true;
+    const bool keyed = (blitFlags & kVCBlitColorKey) != 0;
+    // GPU drawing newer than a store comes down first, unless this blit replaces every pixel.
+    from->MakeStoreCurrent();
+    if (keyed || dst != VCBlitRect{0, 0, to->width, to->height}) to->MakeStoreCurrent();
+    to->gpuNewer = 0;
+    to->gpuNewerArea = {};
+
+    const std::uint16_t* in = from->pixels.data() + static_cast<std::size_t>(src.y1) * from->width +
+                              static_cast<std::size_t>(src.x1);
+    std::uint16_t* out = to->pixels.data() + static_cast<std::size_t>(dst.y1) * to->width +
+                         static_cast<std::size_t>(dst.x1);
+    if (keyed)
+        VCMemoryBlit::CopyKeyed(in, from->width, out, to->width, dst.Width(), dst.Height(),
+                                static_cast<std::uint16_t>(from->colorKey));
+    else
+        VCMemoryBlit::Copy(in, from->width, out, to->width, dst.Width(), dst.Height());
+    to->MarkStoreWritten(&dst);
+    ++m_counters.memoryBlits;
     return true;
 }
 
@@ -545,7 +618,7 @@ bool VCDrawManager::Fill(VCSurfaceId id, const VCGeoBoundingBox2D* rect, std::ui
         area = VCBlitGeometry::TruncateRect(RectOf(*rect));
         if (area.IsEmpty()) return false;
     }
-    record->BindAsTarget();
+    record->BindAsTarget(&area);
     ShaderProgram& program = UseShaderProgram(kShaderKeyFill);
     const Rgb fill = Channels565(color);
     SetProgramUniform(program, kShaderFillColor, fill.r, fill.g, fill.b, 1.0f);
@@ -561,13 +634,6 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
 {
     VCSurfaceRecord* record = FindSurface(id);
     if (!record) return false;
-    record->BindAsTarget();
-    ShaderProgram& program = UseShaderProgram(BlendedFill);
-    SetProgramUniform(program, kShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
-                      static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                      static_cast<float>(color & 0xFF) / 255.0f,
-                      static_cast<float>(alpha) / 255.0f);
-
     const std::int32_t count = static_cast<std::int32_t>(points.GetCount());
     const float scale = static_cast<float>(factor) * 0.5f;
     std::vector<float> vertices;
@@ -577,6 +643,14 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
         vertices.push_back((point->x - static_cast<float>(originX)) * scale);
         vertices.push_back((point->y - static_cast<float>(originY)) * scale);
     }
+
+    const VCBlitRect bounds = VertexBounds(vertices.data(), count);
+    record->BindAsTarget(&bounds);
+    ShaderProgram& program = UseShaderProgram(BlendedFill);
+    SetProgramUniform(program, kShaderFillColor, static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+                      static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                      static_cast<float>(color & 0xFF) / 255.0f,
+                      static_cast<float>(alpha) / 255.0f);
     // The dynamic vertex buffer holds kDynamicBufferVertices points: a longer strip goes in
     // parts that share their two boundary points, so every triangle is drawn exactly once.
     for (std::int32_t start = 0; start + 2 < count; start += kDynamicBufferVertices - 2) {
@@ -590,7 +664,8 @@ bool VCDrawManager::FillStrip(std::uint32_t, VCSurfaceId id, CursorList<VCGeoPoi
 void VCDrawManager::DrawOutline(VCSurfaceRecord& target, std::uint32_t mode, const float* vertices,
                                 int count, std::uint16_t color)
 {
-    target.BindAsTarget();
+    const VCBlitRect bounds = VertexBounds(vertices, count);
+    target.BindAsTarget(&bounds);
     ShaderProgram& program = UseShaderProgram(BlendedFill);
     const Rgb line = Channels565(color);
     SetProgramUniform(program, kShaderFillColor, line.r, line.g, line.b, 1.0f);

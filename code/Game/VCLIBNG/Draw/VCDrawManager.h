@@ -15,8 +15,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // Lock flags.
@@ -53,6 +53,13 @@ public:
     bool LockViewport(VCSurfaceId id, VCViewport& viewport, std::uint32_t flags);
     bool ReleaseViewport(VCViewport& viewport);
     bool ReleaseSurface(VCSurfaceId id);
+    // Makes the surface's pixel store now (with any newer GPU drawing read back), so that the
+    // unscaled opaque and colour-keyed blits into it are drawn in memory from the first on.
+    // The back buffer has one from its start.
+    bool MakePixelStore(VCSurfaceId id);
+    // The surface's change stamp: equal stamps mean its picture has not changed between them;
+    // 0 for an unknown surface.
+    std::uint64_t GetChangeStamp(VCSurfaceId id);
     std::uint16_t GetSurfaceWidth(VCSurfaceId id);
     std::uint16_t GetSurfaceHeight(VCSurfaceId id);
     std::uint16_t GetColorKey(VCSurfaceId id);
@@ -110,6 +117,11 @@ private:
     void GpuBlit(VCSurfaceId source, VCSurfaceId alpha, const VCBlitRect* sourceRect,
                  VCSurfaceId destination, const VCBlitRect* destinationRect, std::uint32_t flags,
                  std::uint16_t colorKey, std::uint16_t tint, float alpha1, float alpha2);
+    // An unscaled opaque or colour-keyed blit at full opacity drawn in memory, when the
+    // source's store is current and the destination's is current or wholly replaced; false
+    // when it must go to the GPU.
+    bool MemoryBlit(VCSurfaceId source, const VCBlitRect* sourceRect, VCSurfaceId destination,
+                    const VCBlitRect* destinationRect, std::uint32_t flags, float opacity);
     // The common frame of the three locking blits.
     enum class LockedBlitKind {
         AlphaSurface,
@@ -124,7 +136,7 @@ private:
                      std::uint16_t color);
 
     std::uint32_t m_nextFreeId = 0;
-    std::map<VCSurfaceId, VCSurfaceRecord> m_surfaces;
+    std::unordered_map<VCSurfaceId, VCSurfaceRecord> m_surfaces;
     std::uint32_t m_flags = 0;
     VCSurfaceId m_viewSurfaceId = kVCInvalidSurfaceId;
     std::uint16_t m_depth = 0;

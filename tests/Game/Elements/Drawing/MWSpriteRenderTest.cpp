@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -182,6 +183,55 @@ TEST_F(SpriteRenderTest, HitTests)
     EXPECT_TRUE(sprite.IsOpaqueAt({13, 23}, small));
     EXPECT_FALSE(sprite.IsOpaqueAt({15, 23}, small));
     EXPECT_FALSE(sprite.IsOpaqueAt({11, 20}, 999));
+}
+
+TEST_F(SpriteRenderTest, AnUnchangedPictureIsKeptAndAnyChangeDrawsItAfresh)
+{
+    const std::vector<uint16_t> plain = Render(0);
+    const std::uint64_t stamp = manager->GetChangeStamp(surface);
+    const int32_t uses = holder.hits + holder.misses;
+    EXPECT_EQ(Render(0), plain);
+    // Not decoded again (the surface was not written), yet counted as a use of the picture.
+    EXPECT_EQ(manager->GetChangeStamp(surface), stamp);
+    EXPECT_EQ(holder.hits + holder.misses, uses + 1);
+
+    const VCSurfaceId other = MakeFilled(6, 4, 0x1234);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int32_t flags;
+        uint16_t silhouette;
+        uint16_t firstPixels[2]; // pixels 1 and 6 after the render
+    } cases[] = {
+        {"written through a lock",
+         [&] { Write(surface, [](int, int) { return 0x1234; }); },
+         0,
+         O,
+         {1, P}},
+        {"filled on the GPU", [&] { manager->Fill(surface, nullptr, 0x1234, 0); }, 0, O, {1, P}},
+        {"blitted over", [&] { manager->Blit(other, nullptr, surface, nullptr, 0); }, 0, O, {1, P}},
+        {"another treatment", [] {}, MWSpriteRenderRequest::kDarkPlaceholders, O, {1, 0}},
+        {"a silhouette", [] {}, MWSpriteRenderRequest::kSilhouette, O, {O, P}},
+        {"another silhouette colour",
+         [] {},
+         MWSpriteRenderRequest::kSilhouette,
+         kGreen,
+         {kGreen, P}},
+        {"the next frame", [] {}, MWSpriteRenderRequest::kNextFrame, O, {0x2222, 0x2222}},
+        {"back to the first", [] {}, 0, O, {1, P}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        MWSpriteRenderRequest request;
+        request.surface = static_cast<int32_t>(surface);
+        request.flags = c.flags;
+        request.silhouetteColour = c.silhouette;
+        ASSERT_TRUE(sprite.RenderFrame(request));
+        const std::vector<uint16_t> out = Read(surface);
+        EXPECT_EQ(out[1], c.firstPixels[0]);
+        EXPECT_EQ(out[6], c.firstPixels[1]);
+    }
 }
 
 class SpriteOutlineTest : public SpriteRenderTest {
