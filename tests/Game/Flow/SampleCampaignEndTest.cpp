@@ -1,12 +1,9 @@
 // The end of our sample campaign through the whole launcher, as the program runs it from its
 // menus: the profile stands at the last mission (the town); the main menu's play and the mission
-// menu's start play it, the game's own orders win it, and the launcher then plays the outro, the
+// menu's start play it, its recording wins it, and the launcher then plays the outro, the
 // winners' slide show and the credits (the movies by the cinematic player on SDL's dummy audio
 // driver, the slides by the slide-show player), finishes the campaign and goes back to the main
 // menu, where the window closes.
-#include "AI/MWArtificialIntelligence.h"
-#include "Common/GameClock.h"
-#include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
@@ -14,15 +11,13 @@
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleCinematics.h"
-#include "SampleData/SampleData.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
 #include "Sound/MWCinematicPlayer.h"
-#include "VCLIBNG/File/VCSearchPath.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
+#include "support/Flow/SampleLauncherFixture.h"
 #include "support/Flow/TownVillainWatch.h"
-#include "support/GLTestFixture.h"
 #include "support/UI/MenuScript.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +29,7 @@
 
 namespace {
 
-using missionrun::gNow;
-using missionrun::kFakeClock;
+using missionrun::SampleLauncherFixture;
 
 std::vector<std::string> gEndSteps;
 InputRecording gEndRecording;
@@ -71,49 +65,25 @@ void CountPicture(const oggdecoder::Packet&, ShaderProgram&, const RenderTarget&
     ++gEndMoviePictures;
 }
 
-class SampleCampaignEndTest : public GLTestFixture {
+class SampleCampaignEndTest : public SampleLauncherFixture {
 protected:
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("samplecampaignend_");
-        LinkShaderFolder();
-        ClearSearchPaths();
+        ASSERT_NO_FATAL_FAILURE(EnterLauncher("samplecampaignend_", ObserveEnd, PlayTheTown));
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
         ASSERT_TRUE(gEndRecording.Read(SampleRecordings::TownVictory(), failed)) << failed;
         gEndSteps.clear();
         gEndPlayer.reset();
         gEndVillain = TownVillainWatch{};
         gEndMoviePictures = 0;
-        SetLauncherObserver(ObserveEnd);
-        MWGame::SetFrameObserver(PlayTheTown);
         MWCinematicPlayer::SetFrameObserver(CountPicture);
-        SetGameClock(&kFakeClock);
-        gNow = 1000;
-        MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
-        Edition = 1;
-        QuitRequested = false;
-        WindowFocused = true;
     }
     void TearDown() override
     {
-        SetLauncherObserver(nullptr);
-        MWGame::SetFrameObserver(nullptr);
         MWCinematicPlayer::SetFrameObserver(nullptr);
-        SetGameClock(nullptr);
-        MWArtificialIntelligence::gSeedClock = savedSeedClock;
         gEndPlayer.reset();
-        ClearSearchPaths();
-        GameSettings::Current() = GameSettings{};
-        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
-        profile->currentMission = profile->highestMission = 0;
-        Edition = 0;
-        QuitRequested = false;
-        scratch.reset();
+        SampleLauncherFixture::TearDown();
     }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    uint32_t (*savedSeedClock)() = MWArtificialIntelligence::gSeedClock;
 };
 
 TEST_F(SampleCampaignEndTest, WinningTheLastMissionPlaysTheOutroTheSlideShowAndTheCredits)
