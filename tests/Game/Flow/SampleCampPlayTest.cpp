@@ -54,19 +54,11 @@ using R = SampleRecordings;
 
 class SampleCampPlayTest : public RecordedPlayFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplaycamp_"));
-        prefix = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplaycamp_")); }
 
-    // What one play of the camp came to.
-    struct Play {
-        uint32_t result = 0;
-        bool recordingDone = false;
-        std::vector<std::string> pages;
-        // The frame the mission ended at, and the knife thrower's health then.
-        uint32_t endFrame = 0;
+    // What one play of the camp came to, beside the run's outcome.
+    struct Play : RecordedOutcome {
+        // The knife thrower's health at the end.
         int16_t knifeThrowerHealth = -1;
         // At the end: the guard's health, whether the knife left the thrower's hand, the
         // prisoner's ground point and health, and whether the carrier holds him.
@@ -79,9 +71,6 @@ protected:
         // picker was inside the store (0 when never).
         bool storeUnlocked = false;
         uint32_t pickerInStoreFrame = 0;
-        // The save written at the mission's end screen, and the world's facts then.
-        std::vector<uint8_t> finalState;
-        std::string facts;
     };
 
     // Plays the recording from the first frame to the mission-end screen `endPage` ("victory" or
@@ -92,46 +81,25 @@ protected:
                   uint32_t quickSave = 0, bool quickLoad = false)
     {
         Play play;
-        InputRecording recording;
-        std::string error;
-        EXPECT_TRUE(recording.Read(text, error)) << error;
-        // A fresh mission each play, as the launcher makes one for each start.
-        game.reset();
-        QuitRequested = false;
-        MWGame& g = Make(Camp::kLevelName);
-        EXPECT_TRUE(g.levelLoaded);
-        if (g.engine == nullptr) return play;
-        g.engine->pathFinder->SetSynchronous(true);
-        RecordedInputPlayer player(recording, *input);
-        gEachFrame = [&](MWGame& game) {
-            MWEngine& world = *game.engine;
-            player.Feed(world, game.framesRun);
-            if (play.pickerInStoreFrame == 0 && InStore(world.parson))
-                play.pickerInStoreFrame = game.framesRun;
-            // The quick save and load keys, each taken in the next frame's pass.
-            if (quickSave != 0 && game.framesRun + 1 == quickSave) TapKey(SDL_SCANCODE_F5);
-            if (quickSave != 0 && quickLoad &&
-                game.framesRun + 1 == quickSave + finalstate::kLoadAfter)
-                TapKey(SDL_SCANCODE_F9);
-            if (game.framesRun > lastFrame) QuitRequested = true;
-        };
-        // At the mission-end screen: the state the mission ended in, saved; then the screen left.
-        const auto atEnd = [&] {
-            play.endFrame = g.framesRun;
-            if (g.engine->brannock != nullptr) play.knifeThrowerHealth = g.engine->brannock->health;
-            TakeEndFacts(*g.engine, play);
-            play.finalState = finalstate::SaveNow(g, "final", prefix + "final");
-            play.facts = finalstate::Facts(*g.engine);
-        };
-        MenuScript script;
-        if (endPage == "victory")
-            script.Keys("victory", {SDL_SCANCODE_SPACE}, 2, atEnd);
-        else
-            script.Keys("defeat", {SDL_SCANCODE_ESCAPE}, 2, atEnd);
-        play.result = g.Run();
-        play.recordingDone = player.Done();
-        play.pages = script.opened;
-        gEachFrame = nullptr;
+        RecordedRun run;
+        run.level = Camp::kLevelName;
+        run.recording = text;
+        run.endPage = endPage;
+        run.leaveKey = endPage == "victory" ? SDL_SCANCODE_SPACE : SDL_SCANCODE_ESCAPE;
+        run.lastFrame = lastFrame;
+        run.quickSave = quickSave;
+        run.quickLoad = quickLoad;
+        static_cast<RecordedOutcome&>(play) = PlayRecorded(
+            run,
+            [&](MWGame& game) {
+                if (play.pickerInStoreFrame == 0 && InStore(game.engine->parson))
+                    play.pickerInStoreFrame = game.framesRun;
+            },
+            [&](MWGame& game) {
+                if (game.engine->brannock != nullptr)
+                    play.knifeThrowerHealth = game.engine->brannock->health;
+                TakeEndFacts(*game.engine, play);
+            });
         return play;
     }
 
@@ -165,14 +133,6 @@ protected:
         const MWSectorBuilding* store = Store();
         return member != nullptr && store != nullptr && member->sprite->motionArea == store;
     }
-
-    void TapKey(SDL_Scancode key)
-    {
-        input->PushSdlEvent(Key(SDL_KEYDOWN, key));
-        input->PushSdlEvent(Key(SDL_KEYUP, key));
-    }
-
-    std::string prefix;
 };
 
 TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)

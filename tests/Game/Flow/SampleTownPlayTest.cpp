@@ -36,26 +36,14 @@ using R = SampleRecordings;
 
 class SampleTownPlayTest : public RecordedPlayFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplaytown_"));
-        prefix = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplaytown_")); }
 
-    // What one play of the town came to.
-    struct Play {
-        uint32_t result = 0;
-        bool recordingDone = false;
-        std::vector<std::string> pages;
-        // The frames at which the villain came out, lay down and lay tied (0: never).
+    // What one play of the town came to: the run's outcome, the frames at which the villain
+    // came out, lay down and lay tied (0: never), and his posture and health at the end.
+    struct Play : RecordedOutcome {
         TownVillainWatch villain;
-        // The frame the mission ended at, and the villain's posture and health then.
-        uint32_t endFrame = 0;
         int villainPosture = -1;
         int villainHealth = -1;
-        // The save written at the victory screen, and the world's facts then.
-        std::vector<uint8_t> finalState;
-        std::string facts;
     };
 
     // Plays the recording from the first frame to the victory screen, where the state is saved
@@ -64,51 +52,21 @@ protected:
     Play PlayTown(const std::string& text, uint32_t quickSave = 0, bool quickLoad = false)
     {
         Play play;
-        InputRecording recording;
-        std::string error;
-        EXPECT_TRUE(recording.Read(text, error)) << error;
-        game.reset();
-        QuitRequested = false;
-        MWGame& g = Make(Town::kLevelName);
-        EXPECT_TRUE(g.levelLoaded);
-        if (g.engine == nullptr) return play;
-        g.engine->pathFinder->SetSynchronous(true);
-        RecordedInputPlayer player(recording, *input);
-        gEachFrame = [&](MWGame& game) {
-            MWEngine& world = *game.engine;
-            player.Feed(world, game.framesRun);
-            play.villain.Step(world, game.framesRun);
-            // The quick save and load keys, each taken in the next frame's pass.
-            if (quickSave != 0 && game.framesRun + 1 == quickSave) TapKey(SDL_SCANCODE_F5);
-            if (quickSave != 0 && quickLoad &&
-                game.framesRun + 1 == quickSave + finalstate::kLoadAfter)
-                TapKey(SDL_SCANCODE_F9);
-            if (game.framesRun > R::kTownVictoryFrames) QuitRequested = true;
-        };
-        const auto atEnd = [&] {
-            play.endFrame = g.framesRun;
-            play.villainPosture = TownVillainWatch::Posture(*g.engine);
-            if (MWElementActorNPCVillain* villain = TownVillainWatch::Villain(*g.engine))
-                play.villainHealth = villain->health;
-            play.finalState = finalstate::SaveNow(g, "final", prefix + "final");
-            play.facts = finalstate::Facts(*g.engine);
-        };
-        MenuScript script;
-        script.Keys("victory", {SDL_SCANCODE_SPACE}, 2, atEnd);
-        play.result = g.Run();
-        play.recordingDone = player.Done();
-        play.pages = script.opened;
-        gEachFrame = nullptr;
+        RecordedRun run;
+        run.level = Town::kLevelName;
+        run.recording = text;
+        run.lastFrame = R::kTownVictoryFrames;
+        run.quickSave = quickSave;
+        run.quickLoad = quickLoad;
+        static_cast<RecordedOutcome&>(play) = PlayRecorded(
+            run, [&](MWGame& game) { play.villain.Step(*game.engine, game.framesRun); },
+            [&](MWGame& game) {
+                play.villainPosture = TownVillainWatch::Posture(*game.engine);
+                if (MWElementActorNPCVillain* villain = TownVillainWatch::Villain(*game.engine))
+                    play.villainHealth = villain->health;
+            });
         return play;
     }
-
-    void TapKey(SDL_Scancode key)
-    {
-        input->PushSdlEvent(Key(SDL_KEYDOWN, key));
-        input->PushSdlEvent(Key(SDL_KEYUP, key));
-    }
-
-    std::string prefix;
 };
 
 TEST_F(SampleTownPlayTest, TheVictoryRecordingTakesTheVillainAliveAndEndsWon)

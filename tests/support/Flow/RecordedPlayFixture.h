@@ -5,17 +5,28 @@
 #pragma once
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
+#include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
+#include "SampleData/InputRecording.h"
 #include "SampleData/SampleData.h"
+#include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
+#include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/RecordedInputPlayer.h"
+#include "support/SdlEvents.h"
+#include "support/UI/MenuScript.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace missionrun {
 
@@ -69,6 +80,81 @@ protected:
     {
         MWSaveGameRows::gDateSource = LocalDateTime;
         SampleMissionFixture::TearDown();
+    }
+
+    // One play of a recording: the mission, the page it ends on and the key that leaves it, the
+    // frame after which the run is stopped, and a quick save at frame `quickSave` when it is not
+    // 0 (with a quick load in the same frame when `quickLoad`).
+    struct RecordedRun {
+        const char* level = "";
+        std::string recording;
+        std::string endPage = "victory";
+        SDL_Scancode leaveKey = SDL_SCANCODE_SPACE;
+        uint32_t lastFrame = 0;
+        uint32_t quickSave = 0;
+        bool quickLoad = false;
+    };
+
+    // What every play comes to: the run's answer, whether the recording was fed to its end, the
+    // pages opened, the frame the mission ended at, and the save written at the end page with
+    // the world's facts then.
+    struct RecordedOutcome {
+        uint32_t result = 0;
+        bool recordingDone = false;
+        std::vector<std::string> pages;
+        uint32_t endFrame = 0;
+        std::vector<uint8_t> finalState;
+        std::string facts;
+    };
+
+    // Plays `run` in a fresh mission, the routes found in the frame they are asked for, as a
+    // replay must have them. `eachFrame` watches each frame after its input; `atEnd` looks at the
+    // world on the end page before its state is saved.
+    RecordedOutcome PlayRecorded(const RecordedRun& run,
+                                 const std::function<void(MWGame&)>& eachFrame = {},
+                                 const std::function<void(MWGame&)>& atEnd = {})
+    {
+        RecordedOutcome outcome;
+        InputRecording recording;
+        std::string error;
+        EXPECT_TRUE(recording.Read(run.recording, error)) << error;
+        // A fresh mission each play, as the launcher makes one for each start.
+        game.reset();
+        QuitRequested = false;
+        MWGame& g = Make(run.level);
+        EXPECT_TRUE(g.levelLoaded) << run.level;
+        if (g.engine == nullptr) return outcome;
+        g.engine->pathFinder->SetSynchronous(true);
+        RecordedInputPlayer player(recording, *input);
+        gEachFrame = [&](MWGame& game) {
+            player.Feed(*game.engine, game.framesRun);
+            if (eachFrame) eachFrame(game);
+            // The quick save and load keys, each taken in the next frame's pass.
+            if (run.quickSave != 0 && game.framesRun + 1 == run.quickSave) TapKey(SDL_SCANCODE_F5);
+            if (run.quickSave != 0 && run.quickLoad &&
+                game.framesRun + 1 == run.quickSave + finalstate::kLoadAfter)
+                TapKey(SDL_SCANCODE_F9);
+            if (game.framesRun > run.lastFrame) QuitRequested = true;
+        };
+        const std::string prefix = MWPlayerProfileManager::GetActiveProfile()->GetFilePrefix();
+        MenuScript script;
+        script.Keys(run.endPage, {run.leaveKey}, 2, [&] {
+            outcome.endFrame = g.framesRun;
+            if (atEnd) atEnd(g);
+            outcome.finalState = finalstate::SaveNow(g, "final", prefix + "final");
+            outcome.facts = finalstate::Facts(*g.engine);
+        });
+        outcome.result = g.Run();
+        outcome.recordingDone = player.Done();
+        outcome.pages = script.opened;
+        gEachFrame = nullptr;
+        return outcome;
+    }
+
+    void TapKey(SDL_Scancode key)
+    {
+        input->PushSdlEvent(Key(SDL_KEYDOWN, key));
+        input->PushSdlEvent(Key(SDL_KEYUP, key));
     }
 };
 
