@@ -38,10 +38,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,42 +229,13 @@ TEST_F(SampleCampPlayTest, OnePlayOfTheVictoryRecording)
     EXPECT_TRUE(finalstate::WritePlayOutput(play.finalState, play.facts));
 }
 
-// Plays the case `play` four times in programs of its own: two plain runs end in the same bytes
-// and facts; a run with a quick save at `midway` and a quick load after it ends in the facts (and
-// all but the load's numbering of the bytes) of the run that only saved at the same frame.
+// Plays the case `play` four times in programs of its own (two plain runs, a quick save at
+// `midway`, a quick save and load): the same end each time.
 void ExpectSameEndOverTwoRunsAndAfterAQuickLoad(const std::string& text, const std::string& play,
                                                 uint32_t midway, const std::string& tag)
 {
-    // No recorded event lies between the save and the load, so that none is lost to the load.
-    InputRecording recording;
-    std::string error;
-    ASSERT_TRUE(recording.Read(text, error)) << error;
-    for (const RecordedInput& event : recording.events)
-        ASSERT_TRUE(event.tick < midway || event.tick > midway + finalstate::kLoadAfter)
-            << event.tick;
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_" + tag +
-                               "_" + std::to_string(::getpid());
-    std::filesystem::create_directories(folder);
-    const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
-    const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
-    const auto saved = finalstate::PlayInFreshProcess(play, midway, false, folder + "/saved");
-    const auto loaded = finalstate::PlayInFreshProcess(play, midway, true, folder + "/loaded");
-    ASSERT_FALSE(first.empty()) << folder;
-    ASSERT_FALSE(second.empty()) << folder;
-    ASSERT_FALSE(saved.empty()) << folder;
-    ASSERT_FALSE(loaded.empty()) << folder;
-    const std::vector<size_t> twice = finalstate::Differences(first, second);
-    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
-    EXPECT_EQ(finalstate::ReadFacts(folder + "/first"), finalstate::ReadFacts(folder + "/second"));
-    // A save starts the random sequence afresh (the saved game and the game loaded from it go on
-    // with the same one), so the load is held against the run that saved at the same frame: the
-    // same facts, and bytes that differ only where the load numbered its objects.
-    EXPECT_FALSE(finalstate::ReadFacts(folder + "/saved").empty());
-    EXPECT_EQ(finalstate::ReadFacts(folder + "/saved"), finalstate::ReadFacts(folder + "/loaded"));
-    EXPECT_EQ(saved.size(), loaded.size());
-    const std::vector<size_t> afterLoad = finalstate::Differences(saved, loaded);
-    EXPECT_LT(afterLoad.size(), 64u);
-    std::filesystem::remove_all(folder);
+    ASSERT_NO_FATAL_FAILURE(finalstate::ExpectNoEventBetweenSaveAndLoad(text, midway));
+    finalstate::ExpectTheSameEndOverFourPlays(play, midway, tag);
 }
 
 TEST(SampleCampFinalStateTest, TheDefeatEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)

@@ -33,9 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,28 +175,9 @@ TEST_F(SampleCampaignPlayTest, OnePlayOfTheFirstMissionsRecording)
 TEST(SampleCampaignFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
 {
     if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
-    const std::string play = "SampleCampaignPlayTest.OnePlayOfTheFirstMissionsRecording";
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/mw_ridgefinal_" +
-                               std::to_string(::getpid());
-    std::filesystem::create_directories(folder);
-    constexpr uint32_t kSave = SampleRecordings::kFirstMissionMidway;
-    const auto first = finalstate::PlayInFreshProcess(play, 0, false, folder + "/first");
-    const auto second = finalstate::PlayInFreshProcess(play, 0, false, folder + "/second");
-    const auto saved = finalstate::PlayInFreshProcess(play, kSave, false, folder + "/saved");
-    const auto loaded = finalstate::PlayInFreshProcess(play, kSave, true, folder + "/loaded");
-    ASSERT_FALSE(first.empty()) << folder;
-    ASSERT_FALSE(second.empty()) << folder;
-    ASSERT_FALSE(saved.empty()) << folder;
-    ASSERT_FALSE(loaded.empty()) << folder;
-    const std::vector<size_t> twice = finalstate::Differences(first, second);
-    EXPECT_TRUE(twice.empty()) << twice.size() << " bytes differ, the first at " << twice[0];
-    EXPECT_EQ(finalstate::ReadFacts(folder + "/first"), finalstate::ReadFacts(folder + "/second"));
-    // A save starts the random sequence afresh, so the load is held against the run that saved.
-    EXPECT_FALSE(finalstate::ReadFacts(folder + "/saved").empty());
-    EXPECT_EQ(finalstate::ReadFacts(folder + "/saved"), finalstate::ReadFacts(folder + "/loaded"));
-    EXPECT_EQ(saved.size(), loaded.size());
-    EXPECT_LT(finalstate::Differences(saved, loaded).size(), 64u);
-    std::filesystem::remove_all(folder);
+    finalstate::ExpectTheSameEndOverFourPlays(
+        "SampleCampaignPlayTest.OnePlayOfTheFirstMissionsRecording",
+        SampleRecordings::kFirstMissionMidway, "ridgefinal");
 }
 
 TEST_F(SampleCampaignPlayTest, AQuickSaveAndLoadInMidRecordingEndsTheSame)

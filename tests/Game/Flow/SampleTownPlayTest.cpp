@@ -112,14 +112,8 @@ TEST_F(SampleTownPlayTest, OnePlayOfTheVictoryRecording)
 TEST(SampleTownFinalStateTest, TheVictoryEndsInTheSameBytesOverTwoRunsAndAfterAQuickLoad)
 {
     if (!finalstate::PlayOutput().empty()) GTEST_SKIP() << "this is a play";
-    // No recorded event lies between the save and the load, so that none is lost to the load.
-    InputRecording recording;
-    std::string error;
-    ASSERT_TRUE(recording.Read(R::TownVictory(), error)) << error;
-    for (const RecordedInput& event : recording.events)
-        ASSERT_TRUE(event.tick < R::kTownVictoryMidway ||
-                    event.tick > R::kTownVictoryMidway + finalstate::kLoadAfter)
-            << event.tick;
+    ASSERT_NO_FATAL_FAILURE(
+        finalstate::ExpectNoEventBetweenSaveAndLoad(R::TownVictory(), R::kTownVictoryMidway));
     const auto [bytes, afterLoad] = finalstate::ExpectTheSameEndOverFourPlays(
         "SampleTownPlayTest.OnePlayOfTheVictoryRecording", R::kTownVictoryMidway, "townfinal");
     std::printf("town final state: %zu bytes, %zu differ after the load\n", bytes, afterLoad);

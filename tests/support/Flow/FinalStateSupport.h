@@ -14,6 +14,7 @@
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "SampleData/InputRecording.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
 
@@ -151,6 +152,17 @@ inline std::vector<size_t> Differences(const std::vector<uint8_t>& a, const std:
         if (a[i] != b[i]) differ.push_back(i);
     for (size_t i = common; i < a.size() || i < b.size(); ++i) differ.push_back(i);
     return differ;
+}
+
+// No event of the recording `text` lies between a quick save at `midway` and the load after it,
+// so that none is lost to the load.
+inline void ExpectNoEventBetweenSaveAndLoad(const std::string& text, uint32_t midway)
+{
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Read(text, error)) << error;
+    for (const RecordedInput& event : recording.events)
+        ASSERT_TRUE(event.tick < midway || event.tick > midway + kLoadAfter) << event.tick;
 }
 
 // Plays `testCase` four times, each in a program of its own: twice plain, once with a quick save
