@@ -11,7 +11,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build="${MW_BUILD_DIR:-build}"
 if [ -z "${MW_BUILD_DIR:-}" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The test command's configuration (its -Werror tree's): sources compiled eight at a time and
+  # without precompiled headers, so that what the tests build is what this command builds.
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_UNITY=ON \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 fi
 cmake --build "$build" --target marshwind mw_sample_data
 "$build"/tools/SampleData/mw_sample_data . >/dev/null

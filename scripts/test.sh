@@ -41,6 +41,17 @@ configure_werror_tree() {
     -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=ON -DMW_SCRIPT_TESTS=OFF -DMW_BENCH_TESTS=ON >/dev/null
 }
 
+# The play command's build (scripts/run.sh) and our data builders, file by file and without
+# precompiled headers: every source compiles with only what it includes itself, which the grouped
+# trees above cannot show (a group lends its files each other's includes). At -O0 without debug
+# information and without -Werror (the tree above judges the warnings), since only the compiling
+# and the linking are checked here.
+configure_alone_tree() {
+  cmake -S . -B build-alone -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g0" \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMW_UNITY=OFF -DMW_BUILD_TESTS=OFF >/dev/null
+}
+
 # CTest starts the longest tests first only when it knows their times from an earlier run of the
 # same tree; a fresh clone knows none, and its longest tests would start last and run alone. The
 # times of each tree's last run are kept in the user's cache folder, beside the compiler cache,
@@ -77,6 +88,8 @@ step "Naming check" env MW_JOBS="$jobs" bash scripts/check-naming.sh build-werro
 step "ASan+UBSan tests" run_tests "$asan_tree" "$@"
 step "Fuzz replay (seeds + reproducers)" bash scripts/fuzz-replay.sh
 
+configure_alone_tree
+step "Each source on its own (game and tools)" cmake --build build-alone -j "$jobs"
 step "-Werror build with benchmarks" cmake --build build-werror -j "$jobs" --target all bench
 # The ThreadSanitizer programs run beside the others: their entries carry the label tsan.
 step "RelWithDebInfo and ThreadSanitizer tests" run_tests build-werror "$@"

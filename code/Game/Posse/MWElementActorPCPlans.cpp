@@ -2,6 +2,7 @@
 #include "Posse/MWElementActorPC.h"
 
 #include "AI/MWSequenceManager.h"
+#include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWFenwu.h"

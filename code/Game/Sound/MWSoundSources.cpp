@@ -7,6 +7,7 @@
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceClock.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "VCLIBNG/File/VCFile.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
