@@ -1,5 +1,6 @@
-// The option boxes of the graphics page (resource 216): one look per widget state, an empty box
-// up to the pressed state of an unchecked toggle and a marked box for the checked states.
+// The option bars of the graphics page (resource 216): one look per widget state, a bar wide
+// enough for the option's label (drawn centred over it) with a check box at its left end, empty
+// up to the pressed state of an unchecked toggle and marked for the checked states.
 #pragma once
 
 #include "ResourceBuilder/ResourceFileWriter.h"
@@ -9,8 +10,11 @@
 class SampleOptionPictures {
 public:
     static constexpr uint32_t kOptionBox = 216;
-    static constexpr uint16_t kBoxWidth = 24;
-    static constexpr uint16_t kBoxHeight = 24;
+    static constexpr uint16_t kBoxWidth = 300;
+    static constexpr uint16_t kBoxHeight = 28;
+    // The check box at the bar's left end.
+    static constexpr uint16_t kCheckLeft = 4;
+    static constexpr uint16_t kCheckSize = 20;
     // Looks from this index on show the mark.
     static constexpr int kFirstChecked = 8;
     static constexpr int kLooks = 11;

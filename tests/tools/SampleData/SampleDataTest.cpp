@@ -18,6 +18,7 @@
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleNightLevel.h"
+#include "SampleData/SampleOptionPictures.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
@@ -538,6 +539,36 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
         EXPECT_EQ(button.visualState, (MWWidgetMenuTextButton<VCUIRendererText>::kHover));
     }
     draw.DeleteSurface(surface);
+}
+
+// The graphics page's radio buttons, toggles and labels take the size of the option picture and
+// draw their labels centred over it: each label, in the page's entries font, fits the bar on one
+// line and clears the check box at its left end.
+TEST_F(SampleDataTest, GraphicsPageLabelsFitTheirOptionBars)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    VCGeoPoint2D bar;
+    ASSERT_TRUE(resources.GetPictureSize(SampleOptionPictures::kOptionBox, bar));
+    VCFont font;
+    ASSERT_TRUE(font.Load("Data\\Interface\\Fonts\\entries_1.fnt"));
+    VCFontRenderer renderer(&font, 0);
+    std::vector<std::u16string> labels = {u"SCREEN ASPECT RATIO", u"16:9", u"16:10", u"4:3"};
+    for (uint32_t id : {145u, 146u, 147u, 148u, 150u}) {
+        std::u16string text;
+        ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text)) << id;
+        labels.push_back(text);
+    }
+    const float checkEnd = SampleOptionPictures::kCheckLeft + SampleOptionPictures::kCheckSize;
+    EXPECT_LE(static_cast<float>(font.GetColorSheet().GetHeight()), bar.y);
+    for (const std::u16string& label : labels) {
+        SCOPED_TRACE(std::string(label.begin(), label.end()));
+        const auto width = static_cast<float>(renderer.MeasureText(label));
+        EXPECT_GE((bar.x - width) / 2.0f, checkEnd);
+    }
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
