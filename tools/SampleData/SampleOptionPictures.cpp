@@ -9,7 +9,7 @@ bool SampleOptionPictures::AddPictures(ResourceFileWriter& writer)
     std::vector<ResourcePicture> looks;
     for (int look = 0; look < kLooks; ++look) {
         // Hover and pressed looks are lighter, so a test or a player sees the state.
-        const auto shade = static_cast<uint8_t>(look % 3 == 2 ? 120 : 80);
+        const auto shade = static_cast<uint8_t>(look == 2 || look == 4 ? 120 : 80);
         SampleCanvas c(kBoxWidth, kBoxHeight,
                        Rgb565(shade, shade, static_cast<uint8_t>(shade / 2)));
         c.FrameRect(0, 0, kBoxWidth, kBoxHeight, Rgb565(150, 130, 90));

@@ -543,8 +543,9 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
 
 // The graphics page's radio buttons, toggles and labels take the size of the option picture and
 // draw their labels centred over it: each label, in the page's entries font, fits the bar on one
-// line and clears the check box at its left end.
-TEST_F(SampleDataTest, GraphicsPageLabelsFitTheirOptionBars)
+// line and clears the check box at its left end; the looks a checked toggle or radio shows (3,
+// and 4 under the pointer) differ from the unchecked ones (1 and 2) in the check box.
+TEST_F(SampleDataTest, GraphicsPageOptionBarsShowLabelAndCheck)
 {
     VCDrawManager draw;
     ASSERT_TRUE(draw.Initialize(1024, 768, 1));
@@ -569,6 +570,21 @@ TEST_F(SampleDataTest, GraphicsPageLabelsFitTheirOptionBars)
         const auto width = static_cast<float>(renderer.MeasureText(label));
         EXPECT_GE((bar.x - width) / 2.0f, checkEnd);
     }
+    const auto look = [&](int32_t index) {
+        VCSurfaceId surface = 0;
+        EXPECT_TRUE(resources.GetSurface(SampleOptionPictures::kOptionBox, index, surface));
+        VCPictureTarga picture;
+        EXPECT_TRUE(surface != 0 && picture.GrabSurface(draw, surface)) << index;
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        const uint32_t pitch = picture.GetPitch() / 2;
+        std::vector<uint16_t> box;
+        for (uint32_t y = 0; pixels != nullptr && y < picture.GetHeight(); ++y)
+            for (uint32_t x = SampleOptionPictures::kCheckLeft; x < checkEnd; ++x)
+                box.push_back(pixels[y * pitch + x]);
+        return box;
+    };
+    EXPECT_NE(look(1), look(3));
+    EXPECT_NE(look(2), look(4));
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
