@@ -481,7 +481,7 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
     EXPECT_EQ(std::memcmp(map.GetPixels(), painted.pixels.data(), map.GetDataSize()), 0);
 }
 
-// Every label of the main and mission menus' buttons, drawn with the button font in the box the
+// Every label of the menu pages' column buttons, drawn with the button font in the box the
 // menus give a button (153 x 26 pixels), lies inside the box: its lines with their line height,
 // so that nothing of it is clipped (it draws as in a box of any height) and it keeps clear of the
 // box's top edge; a pointer on its first line highlights the button.
@@ -509,8 +509,11 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
         const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
         return std::vector<uint16_t>(pixels, pixels + picture.GetPitch() / 2 * kRows);
     };
-    const uint32_t labels[] = {0,   1,   2,   3,   4,   115, 116, 117,
-                               118, 119, 120, 138, 139, 140, 141, 157};
+    // The main and mission menus', the options, profiles, movies, key, save and load pages', and
+    // the sound and graphics pages' apply and back.
+    std::vector<uint32_t> labels = {115, 116, 117, 118, 119, 120, 122,
+                                    123, 138, 139, 140, 141, 157};
+    for (uint32_t id = 0; id <= 25; ++id) labels.push_back(id);
     for (uint32_t id : labels) {
         std::u16string text;
         ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text));
