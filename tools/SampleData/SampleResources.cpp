@@ -61,60 +61,80 @@ SampleCanvas SampleResources::Cursor(uint32_t id)
 std::vector<std::string> SampleResources::Texts()
 {
     std::vector<std::string> texts(kTextCount);
-    // The main menu's buttons, the options page's, the profiles page's, the movies page's and
-    // the key page's. A menu button's label fits on one line of its box (153 pixels, twelve
-    // characters of the button font).
+    // The main menu's buttons, the options page's, the profiles page's, the movies page's, the
+    // key page's, the save page's and the load page's. A menu button's label fits on one line of
+    // its box (153 pixels, twelve characters of the button font).
     const char* pages[] = {
-        "Ride out", "Riders",     "Picture show", "Who made it", "Leave",   "Screen",     "Sound",
-        "Keys",     "Back",       "Pick",         "New rider",   "Rename",  "Strike out", "Show",
-        "Back",     "Keep these", "First set",    "Second set",  "Own set", "Back",       "Mission",
-        "Campaign", "Profile",    "Empty slot",   "Yes",         "No"};
+        "Ride out",   "Riders",     "Picture show", "Who made it", "Leave",   "Screen",     "Sound",
+        "Keys",       "Back",       "Pick",         "New rider",   "Rename",  "Strike out", "Show",
+        "Back",       "Keep these", "First set",    "Second set",  "Own set", "Back",       "Save",
+        "Strike out", "Back",       "Load",         "Strike out",  "Back"};
     for (size_t i = 0; i < std::size(pages); ++i) texts[i] = pages[i];
-    // Text 26 + i names key action i.
-    const char* actions[31] = {"First member", "Second member", "Third member", "Fourth member",
-                               "Fifth member", "Sixth member",  "First action", "Second action",
-                               "Third action", "Fourth action", "Fifth action", "Select all",
-                               "Deselect all", "Stand up",      "Map",          "Look around",
-                               "Run plans",    "Cancel plans",  "Watch",        "Next beacon",
-                               "Show panel",   "Default mode",  "Modifier",     "Crouch",
-                               "Zoom in",      "Zoom out",      "Menu",         "Quick save",
-                               "Quick load",   "Next member",   "Pause"};
+    // Text 26 + i names what the game does with code i of a key set: codes 13 and 14 are the
+    // posture buttons, 15 the quick-action clock, 23 the minimap and 29 the quick start, which
+    // also skips a line of talk.
+    const char* actions[31] = {"First member", "Second member",
+                               "Third member", "Fourth member",
+                               "Fifth member", "Sixth member",
+                               "First action", "Second action",
+                               "Third action", "Fourth action",
+                               "Fifth action", "Select all",
+                               "Deselect all", "Stand up",
+                               "Get down",     "Prepare quick action",
+                               "Run plans",    "Cancel plans",
+                               "Watch",        "Next beacon",
+                               "Show panel",   "Default mode",
+                               "Modifier",     "Map",
+                               "Zoom in",      "Zoom out",
+                               "Menu",         "Quick save",
+                               "Quick load",   "Start quick actions",
+                               "Pause"};
     for (size_t i = 0; i < 31; ++i) texts[26 + i] = actions[i];
-    for (size_t i = 57; i < 107; ++i) texts[i] = "Note " + std::to_string(i);
+    // Key names, texts 57 to 106; each fits the key column of the key page (ten characters).
+    const char* keys[50] = {
+        "Escape",    "Tab",       "L Shift", "R Shift", "Ctrl",   "Space",   "Backspace", "Alt",
+        "R Alt",     "Caps Lock", "R Ctrl",  "Return",  "F1",     "F2",      "F3",        "F4",
+        "F5",        "F6",        "F7",      "F8",      "F9",     "F10",     "F11",       "F12",
+        "Print Scr", "Scroll Lk", "Pause",   "Insert",  "Delete", "Page Up", "Page Down", "End",
+        "Home",      "Num Lock",  "Pad /",   "Pad *",   "Pad -",  "Pad +",   "Pad Enter", "Pad 0",
+        "Pad 1",     "Pad 2",     "Pad 3",   "Pad 4",   "Pad 5",  "Pad 6",   "Pad 7",     "Pad 8",
+        "Pad 9",     "Pad ."};
+    for (size_t i = 0; i < std::size(keys); ++i) texts[57 + i] = keys[i];
     // The mission menu's buttons (115 to 120, 138 to 141, 157) keep to twelve characters too.
     const std::pair<uint32_t, const char*> named[] = {
         {107, "Riders of the ridge"},
+        {108, "Settings"},
         {110, "Picture show"},
-        {111, "Screen"},
-        {112, "Sound"},
+        {111, "Sound"},
+        {112, "Screen"},
         {115, "Ride on"},
         {116, "Open a ride"},
         {117, "Keep a ride"},
         {118, "Settings"},
         {119, "Ride again"},
         {120, "Leave ride"},
-        {121, "Quiet"},
+        {121, "Go on"},
         {122, "Keep these"},
         {123, "Back"},
         {124, "Strike out this rider?"},
-        {125, "Low"},
-        {126, "High"},
-        {127, "Screen size"},
-        {128, "Colours"},
-        {129, "Shadows"},
-        {130, "Smoke and dust"},
-        {131, "Brightness"},
+        {125, "Yes"},
+        {126, "No"},
+        {127, "Effects volume"},
+        {128, "Speech volume"},
+        {129, "Music volume"},
+        {130, "Voices volume"},
+        {131, "Remarks"},
         {132, "Less"},
         {133, "More"},
         {138, "Ride out"},
         {139, "Skip orders"},
         {140, "Yes, leave"},
         {141, "End orders"},
-        {145, "Music"},
-        {146, "Effects"},
-        {147, "Voices"},
-        {148, "Speech"},
-        {150, "Saved rides"},
+        {145, "Solid view cones"},
+        {146, "Tinted figures"},
+        {147, "Hint icons"},
+        {148, "Extra effects"},
+        {150, "Picture"},
         {kSavedText, "Game saved"},
         {kLoadedText, "Game loaded"},
         {153, "Rider"},
@@ -127,7 +147,10 @@ std::vector<std::string> SampleResources::Texts()
         {160, "Start of the mission"},
         {165, "Time on this mission"},
         {166, "min"},
+        {167, "Not this key"},
+        {168, "None"},
         {190, "Every mission ridden"},
+        {191, "Paused: press the pause key"},
     };
     for (const auto& [id, text] : named) texts[id] = text;
     SampleLoading::AddHints(texts);

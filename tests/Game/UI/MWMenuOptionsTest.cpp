@@ -246,8 +246,8 @@ TEST_F(OptionPagesTest, LeavingTheOptionsWritesTheArchive)
 
 namespace {
 
-// Option boxes are 24 pixels square from x 20; radios at 125, 160, 195, toggles at 293, 335,
-// 377, 419.
+// Option bars from x 20, their check box at the left end; radios at 125, 160, 195, toggles at
+// 293, 335, 377, 419.
 constexpr float kRadioY[3] = {125, 160, 195};
 constexpr float kToggleY[4] = {293, 335, 377, 419};
 

@@ -18,6 +18,7 @@
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleNightLevel.h"
+#include "SampleData/SampleOptionPictures.h"
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
@@ -480,7 +481,7 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
     EXPECT_EQ(std::memcmp(map.GetPixels(), painted.pixels.data(), map.GetDataSize()), 0);
 }
 
-// Every label of the main and mission menus' buttons, drawn with the button font in the box the
+// Every label of the menu pages' column buttons, drawn with the button font in the box the
 // menus give a button (153 x 26 pixels), lies inside the box: its lines with their line height,
 // so that nothing of it is clipped (it draws as in a box of any height) and it keeps clear of the
 // box's top edge; a pointer on its first line highlights the button.
@@ -508,8 +509,11 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
         const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
         return std::vector<uint16_t>(pixels, pixels + picture.GetPitch() / 2 * kRows);
     };
-    const uint32_t labels[] = {0,   1,   2,   3,   4,   115, 116, 117,
-                               118, 119, 120, 138, 139, 140, 141, 157};
+    // The main and mission menus', the options, profiles, movies, key, save and load pages', and
+    // the sound and graphics pages' apply and back.
+    std::vector<uint32_t> labels = {115, 116, 117, 118, 119, 120, 122,
+                                    123, 138, 139, 140, 141, 157};
+    for (uint32_t id = 0; id <= 25; ++id) labels.push_back(id);
     for (uint32_t id : labels) {
         std::u16string text;
         ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text));
@@ -538,6 +542,52 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
         EXPECT_EQ(button.visualState, (MWWidgetMenuTextButton<VCUIRendererText>::kHover));
     }
     draw.DeleteSurface(surface);
+}
+
+// The graphics page's radio buttons, toggles and labels take the size of the option picture and
+// draw their labels centred over it: each label, in the page's entries font, fits the bar on one
+// line and clears the check box at its left end; the looks a checked toggle or radio shows (3,
+// and 4 under the pointer) differ from the unchecked ones (1 and 2) in the check box.
+TEST_F(SampleDataTest, GraphicsPageOptionBarsShowLabelAndCheck)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    VCGeoPoint2D bar;
+    ASSERT_TRUE(resources.GetPictureSize(SampleOptionPictures::kOptionBox, bar));
+    VCFont font;
+    ASSERT_TRUE(font.Load("Data\\Interface\\Fonts\\entries_1.fnt"));
+    VCFontRenderer renderer(&font, 0);
+    std::vector<std::u16string> labels = {u"SCREEN ASPECT RATIO", u"16:9", u"16:10", u"4:3"};
+    for (uint32_t id : {145u, 146u, 147u, 148u, 150u}) {
+        std::u16string text;
+        ASSERT_TRUE(resources.GetText(SampleResources::kTextGroup, id, text)) << id;
+        labels.push_back(text);
+    }
+    const float checkEnd = SampleOptionPictures::kCheckLeft + SampleOptionPictures::kCheckSize;
+    EXPECT_LE(static_cast<float>(font.GetColorSheet().GetHeight()), bar.y);
+    for (const std::u16string& label : labels) {
+        SCOPED_TRACE(std::string(label.begin(), label.end()));
+        const auto width = static_cast<float>(renderer.MeasureText(label));
+        EXPECT_GE((bar.x - width) / 2.0f, checkEnd);
+    }
+    const auto look = [&](int32_t index) {
+        VCSurfaceId surface = 0;
+        EXPECT_TRUE(resources.GetSurface(SampleOptionPictures::kOptionBox, index, surface));
+        VCPictureTarga picture;
+        EXPECT_TRUE(surface != 0 && picture.GrabSurface(draw, surface)) << index;
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        const uint32_t pitch = picture.GetPitch() / 2;
+        std::vector<uint16_t> box;
+        for (uint32_t y = 0; pixels != nullptr && y < picture.GetHeight(); ++y)
+            for (uint32_t x = SampleOptionPictures::kCheckLeft; x < checkEnd; ++x)
+                box.push_back(pixels[y * pitch + x]);
+        return box;
+    };
+    EXPECT_NE(look(1), look(3));
+    EXPECT_NE(look(2), look(4));
 }
 
 TEST_F(SampleDataTest, BackgroundPictureIsThePaintedOneCompressed)
