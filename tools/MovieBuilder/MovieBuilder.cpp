@@ -301,6 +301,56 @@ uint32_t MovieBuilder::CodedHeight(const MoviePlan& plan)
     return std::max(least, (plan.frameHeight + 15) & ~15u);
 }
 
+namespace {
+
+// The plan's own picture in studio-range Y'CbCr (the coefficients of standard definition); each
+// chroma sample is the mean of the picture pixels its 2 x 2 block covers.
+void OwnPicture(const MoviePlan& plan, uint32_t index, MoviePicture& picture)
+{
+    const auto channels = [&](uint32_t x, uint32_t y, double& r, double& g, double& b) {
+        const uint32_t c = plan.colour(index, x, y);
+        r = (c >> 16 & 0xFF) / 255.0;
+        g = (c >> 8 & 0xFF) / 255.0;
+        b = (c & 0xFF) / 255.0;
+    };
+    const auto byte = [](double v) {
+        return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+    };
+    double r, g, b;
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            channels(x, y, r, g, b);
+            picture.y[y * picture.width + x] = byte(16 + 219 * (0.299 * r + 0.587 * g + 0.114 * b));
+        }
+    const uint32_t cx0 = plan.offsetX / 2, cy0 = plan.offsetY / 2;
+    for (uint32_t cy = 0; cy < picture.chromaHeight; ++cy)
+        for (uint32_t cx = 0; cx < picture.chromaWidth; ++cx) {
+            double sr = 0, sg = 0, sb = 0;
+            int n = 0;
+            for (uint32_t dy = 0; dy < 2; ++dy)
+                for (uint32_t dx = 0; dx < 2; ++dx) {
+                    const int64_t x = int64_t{(cx0 + cx) * 2 + dx} - plan.offsetX;
+                    const int64_t y = int64_t{(cy0 + cy) * 2 + dy} - plan.offsetY;
+                    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+                    channels(static_cast<uint32_t>(x), static_cast<uint32_t>(y), r, g, b);
+                    sr += r;
+                    sg += g;
+                    sb += b;
+                    ++n;
+                }
+            if (n > 0) {
+                sr /= n;
+                sg /= n;
+                sb /= n;
+            }
+            const double luma = 0.299 * sr + 0.587 * sg + 0.114 * sb;
+            picture.cb[cy * picture.chromaWidth + cx] = byte(128 + 224 * (sb - luma) / 1.772);
+            picture.cr[cy * picture.chromaWidth + cx] = byte(128 + 224 * (sr - luma) / 1.402);
+        }
+}
+
+} // namespace
+
 MoviePicture MovieBuilder::Picture(const MoviePlan& plan, uint32_t index)
 {
     MoviePicture picture;
@@ -311,11 +361,15 @@ MoviePicture MovieBuilder::Picture(const MoviePlan& plan, uint32_t index)
     picture.chromaWidth = (plan.offsetX + plan.pictureWidth + 1) / 2 - cx0;
     picture.chromaHeight = (plan.offsetY + plan.pictureHeight + 1) / 2 - cy0;
     picture.y.resize(picture.width * picture.height);
+    picture.cb.resize(picture.chromaWidth * picture.chromaHeight);
+    picture.cr.resize(picture.cb.size());
+    if (plan.colour) {
+        OwnPicture(plan, index, picture);
+        return picture;
+    }
     for (uint32_t y = 0; y < picture.height; ++y)
         for (uint32_t x = 0; x < picture.width; ++x)
             picture.y[y * picture.width + x] = Luma(index, x, y);
-    picture.cb.resize(picture.chromaWidth * picture.chromaHeight);
-    picture.cr.resize(picture.cb.size());
     for (uint32_t y = 0; y < picture.chromaHeight; ++y)
         for (uint32_t x = 0; x < picture.chromaWidth; ++x) {
             picture.cb[y * picture.chromaWidth + x] = Blue(index, x, y);

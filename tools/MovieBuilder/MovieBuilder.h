@@ -1,11 +1,12 @@
 // Builds Ogg movies (Theora pictures, Vorbis sound) from code, the same bytes every time: the
 // sample data's cinematic, the tests' clips and the fuzzer's seeds. Pictures are moving bars
-// with a frame counter; the sound is a tone, a different one on each channel, unless the plan
-// brings its own.
+// with a frame counter, unless the plan brings its own; the sound is a tone, a different one on
+// each channel, unless the plan brings its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct MoviePlan {
     // When not empty, the sound itself at `rate` (one channel's samples, heard on every channel)
     // in place of the tone; frames past its end are silent.
     std::vector<float> sound;
+    // When set, the colour (0xRRGGBB) of pixel (x, y) of picture `index`, in place of the bars
+    // and the counter: a movie that shows a picture of its own.
+    std::function<uint32_t(uint32_t index, uint32_t x, uint32_t y)> colour;
     // Theora's quality, 0 to 63.
     int quality = 56;
     enum class Damage {

@@ -39,8 +39,9 @@ public:
     // and top are the same ground box; the sector ids the motion hunk gives them.
     static constexpr SampleBox kRoof{1140, 790, 1450, 900};
     static constexpr SampleBox kLadder{1420, 850, 1450, 900};
-    static constexpr uint16_t kRoofArea = 2;
-    static constexpr uint16_t kLadderArea = 3;
+    // (The ground's blocks, the building and the pond, take ids 1 and 2.)
+    static constexpr uint16_t kRoofArea = 3;
+    static constexpr uint16_t kLadderArea = 4;
     static constexpr uint16_t kRoofLayer = 1;
     // The lift record's type byte of a ladder.
     static constexpr uint8_t kLadderType = 3;
@@ -68,7 +69,8 @@ public:
 
     // `minimapRecord`: the ridge's minimap record (the picture is the same).
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
-    // The ridge's ground with the building's footprint, the roof's floor and the ladder.
+    // The ridge's ground with the building's footprint and the pond closed to walking, the
+    // roof's floor and the ladder.
     static LevelBytes Motion();
     static LevelBytes Masks();
     static LevelBytes Ladder();

@@ -18,6 +18,7 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownBackground.h"
 #include "SampleData/SampleTownLevel.h"
 
 #include "CatalogueBuilder/CatalogueWriter.h"
@@ -83,6 +84,8 @@ std::vector<Writer> Writers()
     // The background is painted once for the picture file and the level's minimap.
     const auto background = std::make_shared<LazyBackground>(SampleBackground::Paint);
     const auto camp = std::make_shared<LazyBackground>(SampleCampBackground::Paint);
+    const auto town =
+        std::make_shared<LazyBackground>(+[] { return SampleTownBackground::Paint(); });
     std::vector<Writer> writers = {
         {"data/configuration/ridge.cpg",
          [](const std::string& path) {
@@ -146,9 +149,9 @@ std::vector<Writer> Writers()
     for (auto& file :
          SampleCampLevel::Files([camp]() -> const SampleCanvas& { return camp->Get(); }))
         writers.push_back(std::move(file));
-    // The town mission: its level, script, strings and sprites.
-    for (auto& file : SampleTownLevel::Files(
-             [background]() -> const SampleCanvas& { return background->Get(); }))
+    // The town mission: its night picture, its level, script, strings and sprites.
+    for (auto& file :
+         SampleTownLevel::Files([town]() -> const SampleCanvas& { return town->Get(); }))
         writers.push_back(std::move(file));
     for (const SampleEffect& effect : SampleLayout::Effects())
         writers.push_back({std::string("data/animations/") + effect.name + ".mwf",

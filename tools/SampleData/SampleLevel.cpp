@@ -11,6 +11,7 @@
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleSounds.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -33,8 +34,8 @@ constexpr uint8_t kJumpToWaypoint = 2;
 const std::vector<const char*>& SampleLevel::HunkOrder()
 {
     static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
-                                                   "BUIL", "WAYS", "SCRP", "ELEM", "FXBK",
-                                                   "MSIC", "SND ", "DLGS"};
+                                                   "MAT ", "BUIL", "WAYS", "SCRP", "ELEM",
+                                                   "FXBK", "MSIC", "SND ", "DLGS"};
     return order;
 }
 
@@ -46,6 +47,7 @@ HunkFile SampleLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("MOVE", Motion())
         .Hunk("SGHT", Sight())
         .Hunk("MASK", Masks())
+        .Hunk("MAT ", Materials())
         .Hunk("BUIL", Buildings())
         .Hunk("WAYS", Ways())
         .Hunk("SCRP", Scripts())
@@ -76,10 +78,39 @@ LevelBytes SampleLevel::Misc(uint8_t levelByte)
     return b;
 }
 
-LevelBytes SampleLevel::Motion(const std::vector<LevelRectangle>& blocks)
+std::vector<LevelRectangle> SampleLevel::Blocks()
 {
     const SampleBox& f = L::kFootprint;
-    std::vector<LevelRectangle> all = {{f.x0, f.y0, f.x1, f.y1}};
+    const SampleBox& p = L::kPond;
+    return {{f.x0, f.y0, f.x1, f.y1}, {p.x0, p.y0, p.x1, p.y1}};
+}
+
+MaterialZoneRecord SampleLevel::PondWater()
+{
+    // Sixteen points on the water's ellipse.
+    const SampleBox& p = L::kPond;
+    const float cx = (p.x0 + p.x1) / 2.0f, cy = (p.y0 + p.y1) / 2.0f;
+    MaterialZoneRecord water;
+    water.material = kWaterMaterial;
+    for (int k = 0; k < 16; ++k) {
+        const float a = k * 0.39269908f;
+        water.polygon.push_back({I16(std::lround(cx + p.Width() / 2.0f * std::cos(a))),
+                                 I16(std::lround(cy + p.Height() / 2.0f * std::sin(a)))});
+    }
+    return water;
+}
+
+LevelBytes SampleLevel::Materials(const std::vector<MaterialZoneRecord>& more)
+{
+    GeometryHunkWriter::MaterialGroup group;
+    group.zones = more;
+    group.zones.push_back(PondWater());
+    return GeometryHunkWriter::Materials({group});
+}
+
+LevelBytes SampleLevel::Motion(const std::vector<LevelRectangle>& blocks)
+{
+    std::vector<LevelRectangle> all = Blocks();
     all.insert(all.end(), blocks.begin(), blocks.end());
     const RectangleLevel level =
         RectangleLevel::FromRectangles(L::kWidth, L::kHeight, all, {{8.0f, 8.0f}, {16.0f, 12.0f}});

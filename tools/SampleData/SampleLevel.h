@@ -1,11 +1,12 @@
 // Writes the sample level file: the background and its minimap (BGND), the level's settings
 // (MISC), the motion areas and path graph from the rectangle-level generator (MOVE), the
-// building as a sight obstacle (SGHT), its mask (MASK), the building with its door (BUIL) and
-// the townsman's rounds (WAYS), the door step as a script zone (SCRP), the elements (ELEM): the
-// effects, the two posse members and the townsman, in that order; then the sounds it asks for (FXBK), its music pools (MSIC) and its
-// placed sources ("SND ").
+// building as a sight obstacle (SGHT), its mask (MASK), the pond's water (MAT ), the building
+// with its door (BUIL) and the townsman's rounds (WAYS), the door step as a script zone (SCRP),
+// the elements (ELEM): the effects, the two posse members and the townsman, in that order; then
+// the sounds it asks for (FXBK), its music pools (MSIC) and its placed sources ("SND ").
 #pragma once
 
+#include "LevelWriter/GeometryRecordWriter.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/MaskRecord.h"
@@ -41,7 +42,15 @@ public:
                                  const char* picture = SampleLayout::kLevelName);
     // `levelByte`: the percentage of their colours that the people's pictures keep.
     static LevelBytes Misc(uint8_t levelByte = kFullBrightness);
-    // The ground with the building's footprint and the further blocks closed to walking.
+    // The ground closed to walking: the building's footprint and the pond's water. Every sample
+    // level keeps people off both; what lands on the pond still falls on its water zone.
+    static std::vector<LevelRectangle> Blocks();
+    // The pond's water: a ground-material zone (layer 0) round the painted water's ellipse, in
+    // one group that belongs to no sight obstacle; `more` zones join the group (lit zones).
+    static constexpr uint8_t kWaterMaterial = 5;
+    static MaterialZoneRecord PondWater();
+    static LevelBytes Materials(const std::vector<MaterialZoneRecord>& more = {});
+    // The ground with those blocks and the further ones closed to walking.
     static LevelBytes Motion(const std::vector<LevelRectangle>& blocks = {});
     // The building as a sight obstacle, then the further ones.
     static LevelBytes Sight(const std::vector<SightObstacleRecord>& more = {});

@@ -63,10 +63,10 @@ LevelBytes SampleNightLevel::Misc() { return SampleLevel::Misc(kDarkening); }
 
 LevelBytes SampleNightLevel::LightZones()
 {
-    // Lit zones belong to no sight obstacle: one group of ground zones on layer 0.
-    GeometryHunkWriter::MaterialGroup group;
-    for (const auto& [x, y] : Lights()) group.zones.push_back(LitZone(LightSquare(x, y)));
-    return GeometryHunkWriter::Materials({group});
+    // Lit zones belong to no sight obstacle: ground zones on layer 0, with the pond's water.
+    std::vector<MaterialZoneRecord> lit;
+    for (const auto& [x, y] : Lights()) lit.push_back(LitZone(LightSquare(x, y)));
+    return SampleLevel::Materials(lit);
 }
 
 MaterialZoneRecord SampleNightLevel::LitZone(LevelPolygon polygon)

@@ -11,6 +11,7 @@
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleNightLevel.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownBackground.h"
 #include "SampleData/SampleTownSprites.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
@@ -123,7 +124,7 @@ const std::vector<std::vector<std::pair<int16_t, int16_t>>>& SampleTownLevel::Wa
 HunkFile SampleTownLevel::Build(const std::vector<uint8_t>& minimapRecord)
 {
     HunkFile level;
-    level.Hunk("BGND", SampleLevel::Background(minimapRecord))
+    level.Hunk("BGND", SampleLevel::Background(minimapRecord, kLevelName))
         .Hunk("MISC", Misc())
         .Hunk("MOVE", SampleLevel::Motion())
         .Hunk("SGHT", SampleLevel::Sight())
@@ -143,14 +144,14 @@ LevelBytes SampleTownLevel::Misc() { return SampleLevel::Misc(SampleNightLevel::
 LevelBytes SampleTownLevel::LightZones()
 {
     // The lanterns' squares and the dark zones: zones of the shadow material on the ground, in
-    // one group that belongs to no sight obstacle.
-    GeometryHunkWriter::MaterialGroup group;
+    // one group that belongs to no sight obstacle, with the pond's water.
+    std::vector<MaterialZoneRecord> lit;
     for (const LevelPoint& light : Lights())
-        group.zones.push_back(SampleNightLevel::LitZone(
+        lit.push_back(SampleNightLevel::LitZone(
             SampleNightLevel::LightSquare(light.x, light.y, kLanternHalfSide)));
     for (const SampleBox& dark : kDarkZones)
-        group.zones.push_back(SampleNightLevel::LitZone(Rectangle(dark)));
-    return GeometryHunkWriter::Materials({group});
+        lit.push_back(SampleNightLevel::LitZone(Rectangle(dark)));
+    return SampleLevel::Materials(lit);
 }
 
 LevelBytes SampleTownLevel::Tactical()
@@ -226,9 +227,13 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
 SampleTownLevel::Files(std::function<const SampleCanvas&()> background)
 {
     const std::string level = std::string("data/levels/") + kLevelName;
-    // The minimap is the ridge's: the background hunk names the ridge's picture.
-    const std::string minimapName = std::string("data/levels/") + L::kLevelName + ".minimap";
+    // The background hunk names the town's own night picture; the minimap is made from it.
+    const std::string minimapName = level + ".minimap";
     std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> files = {
+        {SampleTownBackground::kPictureFile,
+         [background](const std::string& path) {
+             return SampleBackground::SavePicture(background(), path);
+         }},
         {level + ".mwd",
          [background, minimapName](const std::string& path) {
              const std::vector<uint8_t> minimap = SampleBackground::PictureRecord(

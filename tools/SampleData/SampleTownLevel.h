@@ -1,5 +1,5 @@
-// The town mission ("sample_03"): the town by night on the ridge's ground, the people's pictures
-// darkened. Don Esteban, the villain, waits inside the house (the building, listed among the
+// The town mission ("sample_03"): the town by night on the ridge's ground, its own night picture
+// (SampleTownBackground), the night flag set and the people's pictures darkened. Don Esteban, the villain, waits inside the house (the building, listed among the
 // actors inside it); a soldier keeps its door under the lantern, two walk their rounds; two
 // townsfolk, frightened folk who run for the soldiers' rally point before the door once they
 // see the posse, stand and walk in the street; all six posse members start in the dark corner
@@ -90,8 +90,8 @@ public:
     static LevelBytes Elements();
     static LevelBytes Buildings();
 
-    // The level file, its script, its script strings and the sprites of its people;
-    // `background` gives the painted background for the minimap.
+    // The night picture, the level file, its script, its script strings and the sprites of its
+    // people; `background` gives the town's painted night picture.
     static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
     Files(std::function<const SampleCanvas&()> background);
 };

@@ -111,13 +111,13 @@ TEST_F(SampleCampaignEndTest, WinningTheLastMissionPlaysTheOutroTheSlideShowAndT
                   std::string("outro ") + SampleCinematics::kOutroName,
                   std::string("slide show ") + SampleCinematics::kSlideShowName,
                   std::string("credits ") + SampleCinematics::kCreditsName, "campaign finished"}));
-    // The movies played through: the outro's 75 pictures and the credits' 50, less any the
+    // The movies played through: the outro's 75 pictures and the credits' own, less any the
     // player let go when late (the count it keeps is the last movie's).
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_GE(pictures[0], 60u);
     EXPECT_LE(pictures[0], 75u);
-    EXPECT_GE(pictures[1], 40u);
-    EXPECT_LE(pictures[1], 50u);
+    EXPECT_GE(pictures[1], SampleCinematics::kCreditsFrames * 8 / 10);
+    EXPECT_LE(pictures[1], SampleCinematics::kCreditsFrames);
     EXPECT_EQ(gEndMoviePictures, pictures[0] + pictures[1]);
     // Past the last mission: the profile's mission index is the campaign's length.
     EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 3u);

@@ -1,10 +1,10 @@
 // Our sample mission played in process as a player would: mouse motion, clicks and keys pushed
 // through the input queue, read by the input translator, turned into orders by the order
 // dispatcher, the routes found by the path finder's worker thread. A click selects the posse
-// member; a click behind the building walks him round it to the spot; a double click runs him
-// there sooner; the townsman walks his rounds in order and starts them again; a quick save in
-// mid-walk and a quick load carry on from where the save was made. The load shows its progress
-// on the loading screen before the first frame.
+// member; a click behind the building walks him round it to the spot, a click beyond the pond
+// round its water; a double click runs him there sooner; the townsman walks his rounds in order
+// and starts them again; a quick save in mid-walk and a quick load carry on from where the save
+// was made. The load shows its progress on the loading screen before the first frame.
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Elements/MWElementActorNPCCivilian.h"
@@ -45,6 +45,8 @@ using L = SampleLayout;
 // Behind the building's left end, seen from the member, clear of the roof's picture: the straight
 // line there crosses the building, so the route must go round it.
 const VCGeoPoint2D kBehind(1060.0f, 700.0f);
+// Beyond the pond, seen from the member: the straight line there crosses the water.
+const VCGeoPoint2D kAcrossPond(900.0f, 1240.0f);
 // The interface takes a second release this many frames after a click for its double click:
 // the order to walk waits longer after the click that selects.
 constexpr uint32_t kSelectFrame = 2;
@@ -73,6 +75,15 @@ bool InsideFootprint(const VCGeoPoint2D& p)
 {
     const SampleBox& f = L::kFootprint;
     return p.x > f.x0 && p.x < f.x1 && p.y > f.y0 && p.y < f.y1;
+}
+
+// Inside the painted water's ellipse.
+bool InsideWater(const VCGeoPoint2D& p)
+{
+    const SampleBox& w = L::kPond;
+    const float dx = (p.x - (w.x0 + w.x1) / 2.0f) / (w.Width() / 2.0f);
+    const float dy = (p.y - (w.y0 + w.y1) / 2.0f) / (w.Height() / 2.0f);
+    return dx * dx + dy * dy < 1.0f;
 }
 
 // The play-time test's clock: the fixture's, and the second tap of the pause key pushed once the
@@ -212,11 +223,12 @@ protected:
         float arrivalDistance = 0.0f;
         float finalDistance = 0.0f;
         bool crossedBuilding = false;
+        bool crossedWater = false;
     };
 
-    // Selects the member, sends him behind the building (with a double click: running) and
-    // follows him until he stands still there.
-    Walk WalkBehind(bool run)
+    // Selects the member, sends him behind the building or to the target (with a double click:
+    // running) and follows him until he stands still there.
+    Walk WalkBehind(bool run, VCGeoPoint2D target = kBehind)
     {
         Walk walk;
         MWGame& g = Make();
@@ -238,7 +250,7 @@ protected:
             } else if (game.framesRun == kOrderFrame) {
                 walk.selected =
                     world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
-                PointAt(world, kBehind);
+                PointAt(world, target);
                 Click();
                 last = at;
             } else if (game.framesRun > kOrderFrame) {
@@ -249,12 +261,13 @@ protected:
                     walk.ordered = true;
                     orderedAt = game.framesRun;
                 }
-                // Every stretch between two frames keeps outside the building.
+                // Every stretch between two frames keeps outside the building and the water.
                 for (int step = 0; step <= 8; ++step) {
                     const float t = static_cast<float>(step) / 8.0f;
                     const VCGeoPoint2D p(last.x + (at.x - last.x) * t,
                                          last.y + (at.y - last.y) * t);
                     walk.crossedBuilding = walk.crossedBuilding || InsideFootprint(p);
+                    walk.crossedWater = walk.crossedWater || InsideWater(p);
                 }
                 walk.arrivalDistance =
                     std::max(walk.arrivalDistance, member->sprite->arrivalDistance);
@@ -262,7 +275,7 @@ protected:
                 last = at;
                 if (orderedAt != 0 && still == 10) {
                     walk.frames = game.framesRun - 10 - orderedAt;
-                    walk.finalDistance = at.VectorFrom(kBehind).Length();
+                    walk.finalDistance = at.VectorFrom(target).Length();
                     QuitRequested = true;
                 }
             }
@@ -292,6 +305,26 @@ TEST_F(SampleMissionPlayTest, AClickSelectsTheMemberAndAClickBehindTheBuildingWa
     EXPECT_NE(walk.frames, 0u);
     EXPECT_FALSE(walk.crossedBuilding);
     // He stops within his arrival distance of the spot (a step's rounding besides).
+    EXPECT_LE(walk.finalDistance, walk.arrivalDistance + 1.0f);
+}
+
+// The pond's water is no walkable ground: a click beyond it walks him round it to the spot.
+TEST_F(SampleMissionPlayTest, AClickBeyondThePondWalksHimRoundTheWater)
+{
+    bool straightCrosses = false;
+    const VCGeoPoint2D start(L::kMemberX, L::kMemberY);
+    for (int step = 0; step <= 100; ++step) {
+        const float t = static_cast<float>(step) / 100.0f;
+        straightCrosses =
+            straightCrosses || InsideWater(VCGeoPoint2D(start.x + (kAcrossPond.x - start.x) * t,
+                                                        start.y + (kAcrossPond.y - start.y) * t));
+    }
+    ASSERT_TRUE(straightCrosses);
+    const Walk walk = WalkBehind(false, kAcrossPond);
+    EXPECT_TRUE(walk.ordered);
+    EXPECT_NE(walk.frames, 0u);
+    EXPECT_FALSE(walk.crossedWater);
+    EXPECT_FALSE(walk.crossedBuilding);
     EXPECT_LE(walk.finalDistance, walk.arrivalDistance + 1.0f);
 }
 

@@ -1,8 +1,12 @@
 // Our movie builder writes the same bytes every time, so the sample cinematic never changes
-// between builds; every variant of its command encodes; a plan's own sound replaces the tone.
+// between builds; every variant of its command encodes; a plan's own sound replaces the tone and
+// its own picture the bars.
 #include "MovieBuilder/MovieBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 TEST(MovieBuilderTest, EncodesTheSameBytesEveryTime)
 {
@@ -47,4 +51,35 @@ TEST(MovieBuilderTest, APlansOwnSoundTakesThePlaceOfTheTone)
     const Movie own = MovieBuilder::Encode(plan);
     ASSERT_GT(own.bytes.size(), own.headerBytes);
     EXPECT_NE(own.bytes, toned.bytes);
+}
+
+// A plan's own picture takes the place of the bars, in studio-range Y'CbCr: black, white and the
+// primaries land on their standard values, and each chroma sample is its 2 x 2 block's mean.
+TEST(MovieBuilderTest, APlansOwnPictureTakesThePlaceOfTheBars)
+{
+    MoviePlan plan = MovieBuilder::VideoOnly();
+    plan.pictureWidth = 4;
+    plan.pictureHeight = 2;
+    // Columns: black, white, red, blue; frame 1 is all white.
+    static constexpr uint32_t kColumns[4] = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
+    plan.colour = [](uint32_t index, uint32_t x, uint32_t) {
+        return index == 1 ? 0xFFFFFFu : kColumns[x];
+    };
+    const MoviePicture first = MovieBuilder::Picture(plan, 0);
+    ASSERT_EQ(first.y.size(), 8u);
+    EXPECT_EQ(first.y[0], 16);
+    EXPECT_EQ(first.y[1], 235);
+    EXPECT_EQ(first.y[2], 81);
+    EXPECT_EQ(first.y[7], 41);
+    ASSERT_EQ(first.cb.size(), 2u);
+    // Black and white mean grey; red and blue mean a purple.
+    EXPECT_EQ(first.cb[0], 128);
+    EXPECT_EQ(first.cr[0], 128);
+    EXPECT_GT(first.cb[1], 128);
+    EXPECT_GT(first.cr[1], 128);
+    const MoviePicture second = MovieBuilder::Picture(plan, 1);
+    EXPECT_EQ(second.y, std::vector<uint8_t>(8, 235));
+    EXPECT_EQ(second.cb, std::vector<uint8_t>(2, 128));
+    const Movie movie = MovieBuilder::Encode(plan);
+    EXPECT_GT(movie.bytes.size(), movie.headerBytes);
 }

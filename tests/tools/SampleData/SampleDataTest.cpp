@@ -22,6 +22,8 @@
 #include "SampleData/SampleResources.h"
 #include "SampleData/SampleScript.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownBackground.h"
+#include "SampleData/SampleTownLevel.h"
 #include "SampleData/SampleTownSprites.h"
 
 #include "AI/MWCommandListChoice.h"
@@ -35,6 +37,7 @@
 #include "Elements/MWCharacterProfile.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementFX.h"
+#include "Elements/MWElementProjectile.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWPsychoanalyst.h"
 #include "LevelWriter/CharacterRecord.h"
@@ -53,6 +56,7 @@
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Geometry/MWVector3D.h"
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -153,12 +157,12 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
     // font and voice, the night level's three files, the loading file and its fonts; the camp
     // mission's picture and three files, its horse's and its knife's sprites and its people's; the
-    // town mission's three files and its people's.
+    // town mission's picture and three files and its people's.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 3 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
                                 3 + SampleLoading::Files().size() + 4 + 2 +
-                                SampleCampSprites::People().size() + 3 +
+                                SampleCampSprites::People().size() + 4 +
                                 SampleTownSprites::People().size());
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data"))
@@ -229,12 +233,51 @@ TEST_F(SampleDataTest, OutroAndCreditsReadBack)
     EXPECT_EQ(outro.frames[0].Property("plane0width"), 256);
     EXPECT_EQ(outro.frames[0].Property("plane0height"), 144);
     EXPECT_EQ(outro.channels, 2);
-    // The credits: two seconds of the outro's size.
+    // The credits: four seconds of the outro's size.
     const DecodedMovie credits = DecodeWhole(Bytes("data/cinematics/credits.ogv"));
     EXPECT_EQ(credits.result, oggdecoder::Decoder::kEndOfData);
-    ASSERT_EQ(credits.frames.size(), 50u);
+    ASSERT_EQ(credits.frames.size(), SampleCinematics::kCreditsFrames);
     EXPECT_EQ(credits.frames[0].Property("plane0width"), 256);
     EXPECT_EQ(credits.channels, 2);
+}
+
+// The credits show who made the game, not the test clip's bars: the middle picture's brightness
+// is that of the painted credits, light letters on a dark ground, and the first is dark.
+TEST_F(SampleDataTest, CreditsShowTheirLines)
+{
+    using C = SampleCinematics;
+    const DecodedMovie credits = DecodeWhole(Bytes("data/cinematics/credits.ogv"));
+    ASSERT_EQ(credits.frames.size(), C::kCreditsFrames);
+    const auto luma = [](uint16_t p) {
+        const double r = (p >> 11 & 0x1F) / 31.0, g = (p >> 5 & 0x3F) / 63.0, b = (p & 0x1F) / 31.0;
+        return 16 + 219 * (0.299 * r + 0.587 * g + 0.114 * b);
+    };
+    for (const uint32_t index : {0u, C::kCreditsFrames / 2}) {
+        SCOPED_TRACE(index);
+        const oggdecoder::Packet& frame = credits.frames[index];
+        ASSERT_EQ(frame.Property("plane0width"), C::kCreditsWidth);
+        ASSERT_EQ(frame.Property("plane0height"), C::kCreditsHeight);
+        const int offset = frame.Property("plane0offset");
+        const SampleCanvas painted = C::CreditsPicture(index);
+        double difference = 0.0;
+        int letters = 0, shownLetters = 0;
+        for (int y = 0; y < C::kCreditsHeight; ++y)
+            for (int x = 0; x < C::kCreditsWidth; ++x) {
+                const double want = luma(painted.At(x, y));
+                const double got = frame.data[size_t(offset + y * C::kCreditsWidth + x)];
+                difference += std::fabs(want - got);
+                if (want > 120) {
+                    ++letters;
+                    shownLetters += got > 90;
+                }
+            }
+        EXPECT_LT(difference / (C::kCreditsWidth * C::kCreditsHeight), 8.0);
+        if (index == 0)
+            EXPECT_EQ(letters, 0);
+        else
+            EXPECT_GT(shownLetters, letters * 8 / 10);
+    }
+    EXPECT_GT(C::CreditLines().size(), 3u);
 }
 
 // The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
@@ -641,6 +684,112 @@ TEST_F(SampleDataTest, CampBackgroundIsItsOwnPaintedPicture)
     }
 }
 
+// The town is a night level: its background hunk names its own picture, which is the ridge's
+// ground dimmed, lit as by day only in the pools under its three lanterns, with a post under each
+// street lamp; the level loads with the night flag and the people's darkening.
+TEST_F(SampleDataTest, TownBackgroundIsItsOwnNightPicture)
+{
+    VCPictureSixteen picture;
+    ASSERT_TRUE(picture.Load("Data\\Levels\\sample_03.mwm"));
+    const SampleCanvas town = SampleTownBackground::Paint();
+    ASSERT_EQ(picture.GetDataSize(), town.Pixels().size() * 2);
+    EXPECT_EQ(std::memcmp(picture.GetPixels(), town.Pixels().data(), picture.GetDataSize()), 0);
+    const std::vector<uint8_t> level = Bytes("data/levels/sample_03.mwd");
+    const std::string name = SampleTownLevel::kLevelName;
+    ASSERT_GE(level.size(), 14 + name.size());
+    EXPECT_EQ(size_t(level[12] | level[13] << 8), name.size());
+    EXPECT_EQ(std::string(level.begin() + 14, level.begin() + 14 + name.size()), name);
+
+    // Brightness of a pixel (its red, green and blue added) and of a 9 x 5 block.
+    const auto pixel = [](const SampleCanvas& c, int x, int y) {
+        const uint16_t p = c.At(x, y);
+        return (p >> 11 & 0x1F) * 8 + (p >> 5 & 0x3F) * 4 + (p & 0x1F) * 8;
+    };
+    const auto light = [&pixel](const SampleCanvas& c, int cx, int cy) {
+        int sum = 0;
+        for (int y = cy - 2; y <= cy + 2; ++y)
+            for (int x = cx - 4; x <= cx + 4; ++x) sum += pixel(c, x, y);
+        return sum;
+    };
+    const SampleCanvas ridge = SampleBackground::Paint();
+    int64_t townSum = 0, ridgeSum = 0;
+    for (int y = 2; y < town.Height() - 2; y += 37)
+        for (int x = 4; x < town.Width() - 4; x += 41) {
+            townSum += light(town, x, y);
+            ridgeSum += light(ridge, x, y);
+        }
+    EXPECT_LT(townSum * 100, ridgeSum * 45);
+    for (const LevelPoint& lantern : SampleTownLevel::Lights()) {
+        SCOPED_TRACE(std::to_string(lantern.x) + "," + std::to_string(lantern.y));
+        EXPECT_GT(light(town, lantern.x, lantern.y + 6) * 100,
+                  light(ridge, lantern.x, lantern.y + 6) * 80);
+        // Beyond the pool it is night again.
+        const int away = lantern.x + 2 * SampleTownBackground::kPoolRadius;
+        EXPECT_LT(light(town, away, lantern.y) * 100, light(ridge, away, lantern.y) * 45);
+    }
+    for (const SampleEffect& lamp : SampleTownLevel::StreetLamps()) {
+        SCOPED_TRACE(lamp.GroundX());
+        // The post reaches from the ground to the lamp's frame and is darker than the lit
+        // ground beside it.
+        const SampleBox post = SampleTownBackground::PostBox(lamp);
+        EXPECT_EQ(post.y0, lamp.top + lamp.frameHeight);
+        EXPECT_EQ(post.y1, lamp.GroundY());
+        for (int y = post.y0; y < post.y1 - 6; y += 4)
+            EXPECT_LT(pixel(town, lamp.GroundX(), y) * 3, pixel(town, lamp.GroundX() + 14, y) * 2)
+                << y;
+    }
+
+    MWSound sound;
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    std::string all;
+    auto world = LoadSampleLevel(draw, sound, all, SampleTownLevel::kLevelName);
+    ASSERT_NE(world, nullptr) << all;
+    EXPECT_NE(world->maskFlag, 0);
+    EXPECT_EQ(world->QueryState(MWEngine::kStateLevelDarkening), SampleNightLevel::kDarkening);
+    world.reset();
+    VCSimpleVirtualMachine::Shutdown();
+}
+
+// In every sample level the pond's water lies outside the walkable ground, as the building's
+// walls do, and is a water zone for what lands on it; the grass round it is walkable ground.
+TEST_F(SampleDataTest, ThePondIsWaterOffTheWalkableGroundInEveryLevel)
+{
+    const SampleBox& pond = SampleLayout::kPond;
+    const float cx = (pond.x0 + pond.x1) / 2.0f, cy = (pond.y0 + pond.y1) / 2.0f;
+    const float rx = pond.Width() / 2.0f, ry = pond.Height() / 2.0f;
+    std::vector<VCGeoPoint2D> water = {VCGeoPoint2D(cx, cy)};
+    for (int k = 0; k < 8; ++k)
+        water.emplace_back(cx + 0.85f * rx * std::cos(k * 0.7853982f),
+                           cy + 0.85f * ry * std::sin(k * 0.7853982f));
+    const std::vector<VCGeoPoint2D> shore = {
+        VCGeoPoint2D(pond.x0 - 30, cy), VCGeoPoint2D(pond.x1 + 30, cy),
+        VCGeoPoint2D(cx, pond.y0 - 30), VCGeoPoint2D(cx, pond.y1 + 30)};
+    MWSound sound;
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    for (const char* name : {SampleLayout::kLevelName, SampleNightLevel::kLevelName,
+                             SampleCampLevel::kLevelName, SampleTownLevel::kLevelName}) {
+        SCOPED_TRACE(name);
+        std::string all;
+        auto world = LoadSampleLevel(draw, sound, all, name);
+        ASSERT_NE(world, nullptr) << all;
+        MWSector* sector = nullptr;
+        for (const VCGeoPoint2D& point : water) {
+            SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+            EXPECT_EQ(world->grid.FindSectorOnLayer(point, 0, sector), MWFastFindGrid::kBlocked);
+            EXPECT_TRUE(MWElementProjectile::IsOnWater(MWVector3D(point.x, point.y, 0), nullptr));
+        }
+        for (const VCGeoPoint2D& point : shore) {
+            SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+            EXPECT_EQ(world->grid.FindSectorOnLayer(point, 0, sector), SampleLevel::kGroundArea);
+            EXPECT_FALSE(MWElementProjectile::IsOnWater(MWVector3D(point.x, point.y, 0), nullptr));
+        }
+        world.reset();
+        VCSimpleVirtualMachine::Shutdown();
+    }
+}
+
 TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
 {
     const std::vector<uint8_t> file = Bytes("data/levels/sample_01.mwd");
@@ -959,12 +1108,9 @@ TEST_F(SampleDataTest, NightLevelLoadsWithItsTwoLights)
     std::vector<std::string> expected;
     for (const char* tag : SampleNightLevel::HunkOrder()) expected.emplace_back(tag);
     EXPECT_EQ(tags, expected);
-    // The day level's hunks, the lights after the masks.
+    // The day level's hunks: the lights join the pond's water after the masks.
     std::vector<std::string> day;
-    for (const char* tag : SampleLevel::HunkOrder()) {
-        day.emplace_back(tag);
-        if (day.back() == "MASK") day.emplace_back("MAT ");
-    }
+    for (const char* tag : SampleLevel::HunkOrder()) day.emplace_back(tag);
     EXPECT_EQ(expected, day);
 
     MWSound sound;
