@@ -142,6 +142,8 @@ private:
         }
         m_buttons[0].SetShortcutKey(kEnter);
         m_buttons[4].SetShortcutKey(kEscape);
+        // Escape leaves as the leave button does.
+        m_page.window.escapeButton = &m_buttons[4];
         // The demo has no movies and no credits.
         if (Edition == 2) {
             m_buttons[2].SetEnabled(false);
