@@ -248,4 +248,13 @@ private:
 
 } // namespace
 
-bool MWMenu::RunMainMenu() { return MainMenuRun(*this).Run(); }
+bool MWMenu::RunMainMenu()
+{
+    // No mission runs under the main menu: regaining the window's focus must not press the
+    // Escape that would leave it (and the program).
+    const bool wasOpen = menuOpen;
+    menuOpen = true;
+    const bool result = MainMenuRun(*this).Run();
+    menuOpen = wasOpen;
+    return result;
+}
