@@ -109,7 +109,13 @@ bool SampleDialogue::AddTexts(ResourceFileWriter& writer)
 {
     return writer.AddText(kLineTexts, {u"Brannock: Easy now. We ride up the ridge together, and "
                                        u"nobody fires before I say so."}) &&
-           writer.AddText(kScriptTexts, {u"The guards change at sundown."});
+           writer.AddText(kScriptTexts, {u"The guards change at sundown."}) &&
+           writer.AddText(kClosingTexts,
+                          {u"Quarry Ridge is held",
+                           u"Brannock and Parson stand at the door. The posse rides on to Dry "
+                           u"Creek.",
+                           u"Quarry Ridge is lost", u"A rider of the posse has fallen.",
+                           u"A townsman lies dead, and the posse rides no further."});
 }
 
 std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> SampleDialogue::Files()
@@ -135,6 +141,9 @@ LevelBytes SampleDialogue::Hunk()
     hunk.dialogues = {{{kSpeaker, 0, 0}}};
     hunk.scriptTextResource = kScriptTexts;
     hunk.scriptTextIds = {0};
+    hunk.inGameTextResource = kClosingTexts;
+    hunk.inGameFirstIds = {0, 1};
+    hunk.inGameFurtherIds = {2, 3, 4};
     return hunk.Build();
 }
 

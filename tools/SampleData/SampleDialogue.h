@@ -17,6 +17,13 @@ public:
     static constexpr uint32_t kLineTexts = 7100;
     static constexpr uint32_t kVoiceNames = 7101;
     static constexpr uint32_t kScriptTexts = 7102;
+    // The mission-end screen's closing texts: the victory's title and text, then the defeat's
+    // title and the texts of the engine's own defeats (a member fallen, a civilian dead).
+    static constexpr uint32_t kClosingTexts = 7103;
+    static constexpr uint32_t kVictoryCount = 2;
+    // The closing text the level script chooses at its start: the victory's, since the engine
+    // chooses its own on a defeat.
+    static constexpr int32_t kVictoryText = 1;
     static constexpr const char* kFont = "data/interface/fonts/dialog.fnt";
     // The one dialogue: Brannock's voiced greeting.
     static constexpr const char* kVoice = "data/interface/dialogs/greeting.wav";
@@ -28,7 +35,7 @@ public:
 
     // The pictures and voice names, into the interface's resource file.
     static bool AddResources(ResourceFileWriter& writer);
-    // The line and script texts, into the texts' resource file.
+    // The line, script and closing texts, into the texts' resource file.
     static bool AddTexts(ResourceFileWriter& writer);
     // The font and the voices.
     static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();

@@ -40,19 +40,23 @@ const std::vector<SampleMenus::Font>& SampleMenus::Fonts()
 
 ResourcePicture SampleMenus::MainBackground()
 {
-    // Dusk over the ridge: sky bands, the hills, and a board behind the buttons.
-    SampleCanvas c(640, 480, Rgb565(40, 30, 60));
-    for (int band = 0; band < 8; ++band)
-        c.FillRect(0, band * 30, 640, 30,
-                   Rgb565(static_cast<uint8_t>(60 + band * 18), static_cast<uint8_t>(40 + band * 8),
-                          static_cast<uint8_t>(80 - band * 6)));
-    c.FillEllipse(-120, 250, 560, 300, Rgb565(60, 70, 40));
-    c.FillEllipse(260, 280, 560, 260, Rgb565(45, 55, 35));
-    c.FillRect(0, 400, 640, 80, Rgb565(35, 40, 25));
-    c.FillRect(455, 285, 177, 190, Rgb565(70, 45, 30));
-    c.FrameRect(455, 285, 177, 190, Rgb565(25, 15, 10));
-    c.FillRect(50, 165, 360, 245, Rgb565(50, 40, 35));
-    c.FrameRect(50, 165, 360, 245, Rgb565(25, 15, 10));
+    // Dusk over the ridge: sky bands, the hills, the board behind the buttons and the one behind
+    // the statistics. Drawn for the default screen, so that the page shows it unstretched and
+    // the boards lie under the layout's buttons and statistics.
+    const int x0 = kLayoutLeft;
+    const int y0 = kLayoutTop;
+    SampleCanvas c(kScreenWidth, kScreenHeight, Rgb565(40, 30, 60));
+    for (int band = 0; band < 12; ++band)
+        c.FillRect(0, band * 32, kScreenWidth, 32,
+                   Rgb565(static_cast<uint8_t>(50 + band * 13), static_cast<uint8_t>(35 + band * 6),
+                          static_cast<uint8_t>(85 - band * 5)));
+    c.FillEllipse(-200, 350, 800, 420, Rgb565(60, 70, 40));
+    c.FillEllipse(400, 390, 800, 380, Rgb565(45, 55, 35));
+    c.FillRect(0, y0 + 400, kScreenWidth, kScreenHeight - y0 - 400, Rgb565(35, 40, 25));
+    c.FillRect(x0 + 455, y0 + 285, 177, 190, kBoard);
+    c.FrameRect(x0 + 455, y0 + 285, 177, 190, Rgb565(25, 15, 10));
+    c.FillRect(x0 + 50, y0 + 165, 360, 245, Rgb565(50, 40, 35));
+    c.FrameRect(x0 + 50, y0 + 165, 360, 245, Rgb565(25, 15, 10));
     return MenuPicture(c);
 }
 
@@ -95,13 +99,16 @@ std::vector<ResourcePicture> SampleMenus::FramePieces()
 
 ResourcePicture SampleMenus::Map()
 {
-    // Parchment with a river, woods and the ridge where the mission lies.
+    // Parchment with a river, woods and the ridge where the mission lies, and a board under the
+    // mission menu's buttons, whose disabled grey would not read on the parchment.
     SampleCanvas c(kMapWidth, kMapHeight, Rgb565(215, 195, 150));
     c.Band(0, 500, 1024, 380, 14, Rgb565(90, 130, 170));
     for (int i = 0; i < 12; ++i)
         c.FillEllipse(60 + i * 75, 80 + (i % 3) * 40, 60, 50, Rgb565(90, 120, 70));
     c.FillEllipse(250, 240, 200, 120, Rgb565(150, 120, 80));
     c.FrameRect(8, 8, kMapWidth - 16, kMapHeight - 16, Rgb565(110, 80, 50));
+    c.FillRect(kLayoutLeft + 455, kLayoutTop + 252, 177, 220, kBoard);
+    c.FrameRect(kLayoutLeft + 455, kLayoutTop + 252, 177, 220, Rgb565(25, 15, 10));
     return MenuPicture(c);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ResourceBuilder/ResourceFileWriter.h"
+#include "SampleData/SampleCanvas.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,14 @@ public:
     static constexpr int kMapY = 190;
     static constexpr uint16_t kMapWidth = 1024;
     static constexpr uint16_t kMapHeight = 768;
+    // The main menu's background and the map are drawn for the default screen, with the 640 x
+    // 480 layout centred on it (its corner at kLayoutLeft, kLayoutTop); the buttons of both
+    // pages stand on a board of this colour.
+    static constexpr uint16_t kScreenWidth = 1024;
+    static constexpr uint16_t kScreenHeight = 768;
+    static constexpr int kLayoutLeft = (kScreenWidth - 640) / 2;
+    static constexpr int kLayoutTop = (kScreenHeight - 480) / 2;
+    static constexpr uint16_t kBoard = Rgb565(70, 45, 30);
 
     struct Font {
         const char* file; // lower-case path relative to the working folder

@@ -16,6 +16,7 @@ constexpr uint16_t kGetBrannock = 29;
 constexpr uint16_t kGetParson = 31;
 constexpr uint16_t kIsCharacterInside = 37;
 constexpr uint16_t kAddObjective = 180;
+constexpr uint16_t kChooseDefeatText = 182;
 
 constexpr uint16_t Cell(uint16_t offset) { return VMInstructionSet::kAreaVolatile | offset; }
 
@@ -43,6 +44,16 @@ void AppendVictoryCheck(std::vector<VMQuad>& quads)
     AppendMemberInside(quads, kGetBrannock, Cell(12));
     AppendMemberInside(quads, kGetParson, Cell(16));
     quads.push_back(VMQuad::Make(Q_MULI, Cell(0), Cell(12), Cell(16)));
+}
+
+// The mission-end screen's closing text: the victory's, unless the engine chooses its own
+// defeat's.
+void AppendClosingText(std::vector<VMQuad>& quads)
+{
+    quads.push_back(
+        VMQuad::Make(Q_LOADI, Cell(0), 0, static_cast<uint32_t>(SampleDialogue::kVictoryText)));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, Cell(0), 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kChooseDefeatText, 0, 0));
 }
 
 void AppendObjective(std::vector<VMQuad>& quads)
@@ -73,6 +84,7 @@ std::string SampleScript::Bytes()
         startUp.AddFunction(event, startUp.NbOfQuads(), kFrame);
         startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, kFrame, 0, 0));
         if (name == "HourGlass") SampleDialogue::AppendGreetingQuads(startUp.quads);
+        if (name == "Initialize") AppendClosingText(startUp.quads);
         if (name == "Briefing") AppendObjective(startUp.quads);
         startUp.quads.push_back(VMQuad::Make(Q_LOADI, Cell(0), 0, 0));
         if (name == "CheckVictoryCondition") AppendVictoryCheck(startUp.quads);

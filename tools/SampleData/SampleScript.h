@@ -1,4 +1,5 @@
-// The sample level's compiled script, a "StartUp" class: "Initialize" answers 0; "Briefing" adds
+// The sample level's compiled script, a "StartUp" class: "Initialize" chooses the victory's
+// closing text and answers 0; "Briefing" adds
 // the mission's one objective; in one period "HourGlass" starts the level's dialogue;
 // "CheckVictoryCondition" answers won once both posse members stand on the door step (the
 // level's script zone 0), 0 before.

@@ -248,6 +248,9 @@ bool GameLauncher::ChooseMission()
     } else {
         selected = m_campaign.SelectMission(MWCampaign::kMissionAt, m_settings.levelName,
                                             m_profile->currentMission);
+        // A new campaign's restart is carried out here, by starting the mission afresh; left
+        // pending, it would restart the mission again when its menu is next resumed.
+        if (m_menu->request == MenuRequestRestart) m_menu->request = MenuRequestNone;
     }
     // No such mission: nothing to play.
     if (!selected) m_settings.levelName.clear();

@@ -4,10 +4,12 @@
 #include "UI/MWWidgetGroupable.h"
 #include "VCLIBNG/UI/VCUIInputState.h"
 #include "VCLIBNG/UI/VCUIKeyboard.h"
+#include "VCLIBNG/UI/VCUIMouse.h"
 #include "VCLIBNG/UI/VCWidget.h"
 
 namespace {
 
+constexpr uint16_t kKeyEscape = 1;
 constexpr uint16_t kKeyEnter = 28;
 constexpr uint16_t kKeyUp = 200;
 constexpr uint16_t kKeyLeft = 203;
@@ -44,6 +46,7 @@ void MWFrameWnd::RemoveAllButtons()
 {
     m_buttons.clear();
     m_highlighted = kNone;
+    escapeButton = nullptr;
     RemoveWidget(nullptr);
 }
 
@@ -152,6 +155,13 @@ VCUIEvent* MWFrameWnd::Navigate(VCUIEvent* chain, uint32_t code)
 VCUIEvent* MWFrameWnd::ProcessInput(VCUIInputState* state)
 {
     VCUIEvent* chain = VCFrameWnd::ProcessInput(state);
+    if (state == nullptr || state->keyboard == nullptr) return chain;
+    chain = NavigateKeys(chain, *state);
+    return Escape(chain, *state->keyboard);
+}
+
+VCUIEvent* MWFrameWnd::NavigateKeys(VCUIEvent* chain, const VCUIInputState& state)
+{
     VCWidget* focusedWidget = m_focused != kNone ? m_lists[m_focused]->GetWidget() : nullptr;
     for (const VCUIEvent* record = chain; record; record = record->next) {
         if (record->kind == VCUIEvent::kInWindow) continue;
@@ -161,7 +171,43 @@ VCUIEvent* MWFrameWnd::ProcessInput(VCUIInputState* state)
         return TakeFocus(chain);
     }
     if (!navigationEnabled || m_buttons.empty()) return chain;
-    for (MWWidgetGroupable* button : m_buttons)
-        if (!button->IsIdle()) return chain;
-    return Navigate(chain, GetNavigationCode(*state->keyboard));
+    const uint32_t code = GetNavigationCode(*state.keyboard);
+    MWWidgetGroupable* pointed = nullptr;
+    for (MWWidgetGroupable* button : m_buttons) {
+        if (button->IsIdle()) continue;
+        if (pointed != nullptr) return chain;
+        pointed = button;
+    }
+    if (pointed == nullptr) return Navigate(chain, code);
+    // The pointer rests on a button: the arrows wait, so that pointer and keyboard never fight
+    // over a button, but Enter takes the one the pointer shows highlighted, unless the mouse
+    // button holds it pressed.
+    if ((state.mouseFlags & VCUIMouse::kLeftHeld) != 0) return chain;
+    return EnterOnPointed(chain, code, pointed);
+}
+
+VCUIEvent* MWFrameWnd::EnterOnPointed(VCUIEvent* chain, uint32_t code, MWWidgetGroupable* pointed)
+{
+    if (code == kNavEnterPressed && m_highlighted == kNone) {
+        VCWidget* widget = pointed->GetWidget();
+        if (widget == nullptr || !widget->IsEnabled()) return chain;
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons[i] == pointed) m_highlighted = i;
+        pointed->highlighted = 1;
+        return AppendChain(chain, pointed->SetGroupFlag(true));
+    }
+    // Only the release of an Enter pressed on this very button activates it.
+    if (code == kNavEnterReleased && m_highlighted != kNone && m_buttons[m_highlighted] == pointed)
+        return Navigate(chain, code);
+    return chain;
+}
+
+VCUIEvent* MWFrameWnd::Escape(VCUIEvent* chain, VCUIKeyboard& keyboard)
+{
+    if (escapeButton == nullptr || !navigationEnabled) return chain;
+    if (keyboard.GetKeyState(kKeyEscape) != VCUIKeyboard::kKeyDown ||
+        keyboard.repeatState[kKeyEscape] != VCUIKeyboard::kRepeatIdle)
+        return chain;
+    chain = TakeHighlight(chain);
+    return AppendChain(chain, escapeButton->Activate());
 }

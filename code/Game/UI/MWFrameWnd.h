@@ -1,6 +1,7 @@
 // The game's window for menu pages: a frame window with keyboard navigation over the page's
-// buttons (arrows move a highlight, Enter pressed shows it pressed and its release activates it)
-// and lists (arrows move a focus between them).
+// buttons (arrows move a highlight, Enter pressed shows it pressed and its release activates it;
+// Enter also takes the button the pointer rests on) and lists (arrows move a focus between
+// them), and Escape for the page's way back.
 #pragma once
 
 #include "VCLIBNG/UI/VCFrameWnd.h"
@@ -33,7 +34,8 @@ public:
 
     void AddGroupable(MWWidgetGroupable* button);
     void AddFocusable(MWWidgetFocusable* list);
-    // Empties the buttons and removes every widget; nothing stays highlighted.
+    // Empties the buttons and removes every widget; nothing stays highlighted and Escape
+    // activates nothing.
     void RemoveAllButtons();
     VCUIEvent* ProcessInput(VCUIInputState* state) override;
 
@@ -49,12 +51,17 @@ public:
     uint32_t nextListCode;
     // Cleared while the key-binding list waits for a key.
     uint8_t navigationEnabled = 1;
+    // The button that Escape activates (the page's way back); none when the page has none.
+    MWWidgetGroupable* escapeButton = nullptr;
 
 private:
     VCUIEvent* TakeHighlight(VCUIEvent* chain);
     VCUIEvent* TakeFocus(VCUIEvent* chain);
     VCUIEvent* StepButtons(VCUIEvent* chain, bool forward);
     VCUIEvent* Navigate(VCUIEvent* chain, uint32_t code);
+    VCUIEvent* NavigateKeys(VCUIEvent* chain, const VCUIInputState& state);
+    VCUIEvent* EnterOnPointed(VCUIEvent* chain, uint32_t code, MWWidgetGroupable* pointed);
+    VCUIEvent* Escape(VCUIEvent* chain, VCUIKeyboard& keyboard);
 
     std::vector<MWWidgetGroupable*> m_buttons;
     std::vector<MWWidgetFocusable*> m_lists;

@@ -121,8 +121,8 @@ public:
     uint16_t request = MenuRequestNone;
     CursorList<ObjectiveEntry> objectives;
 
-    // Set for the whole call of a page shown over the game, so that a regained focus does not
-    // resume the mission underneath.
+    // Set for the whole call of the mission menu and of the main menu, so that a regained focus
+    // does not press Escape into them (which resumes a mission, or leaves the main menu).
     bool menuOpen = false;
 
     // ---------------------------------------------------------------------------------------

@@ -142,6 +142,8 @@ private:
         }
         m_buttons[0].SetShortcutKey(kEnter);
         m_buttons[4].SetShortcutKey(kEscape);
+        // Escape leaves as the leave button does.
+        m_page.window.escapeButton = &m_buttons[4];
         // The demo has no movies and no credits.
         if (Edition == 2) {
             m_buttons[2].SetEnabled(false);
@@ -246,4 +248,13 @@ private:
 
 } // namespace
 
-bool MWMenu::RunMainMenu() { return MainMenuRun(*this).Run(); }
+bool MWMenu::RunMainMenu()
+{
+    // No mission runs under the main menu: regaining the window's focus must not press the
+    // Escape that would leave it (and the program).
+    const bool wasOpen = menuOpen;
+    menuOpen = true;
+    const bool result = MainMenuRun(*this).Run();
+    menuOpen = wasOpen;
+    return result;
+}

@@ -286,6 +286,9 @@ private:
         }
         m_page.ui.Redraw();
         m_buttons[0].SetShortcutKey(kEscape);
+        // Between missions Escape goes back to the main menu as the leave button does; inside a
+        // mission the menu key already resumes.
+        if (m_mode == 0) m_page.window.escapeButton = &m_buttons[5];
         m_menuKey = m_profile != nullptr ? m_profile->activeKeys.codes[kMenuAction] : uint16_t{0};
         m_page.done = false;
     }

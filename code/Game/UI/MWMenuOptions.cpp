@@ -137,6 +137,8 @@ bool MWMenu::RunOptionsPage()
                                  MWMenuPage::Place(70, 10, 400, 400), 1, 0);
         page.ShowBackground(background);
         SetupButtons(buttons, page, 334, 5);
+        // Escape leaves as the return button does.
+        page.window.escapeButton = &buttons[3];
         StartLoop(page);
         while (page.Running()) {
             if (!page.Focused()) continue;

@@ -269,7 +269,8 @@ public:
     float cameraSpeed = 1.0f;
     uint8_t watchLevelArmed = 0;
     uint8_t wonFlag = 0;
-    // The closing text the mission-end screen shows on a defeat, chosen by the level script.
+    // The closing text the mission-end screen shows, chosen by the level script, or by the
+    // engine when a member or a civilian dies.
     int32_t defeatTextIndex = 0;
     // One point of the jump or throw arc the order preview draws: kind 0 is the start.
     struct JumpPreviewPoint {
@@ -315,13 +316,12 @@ public:
     CursorList<MWBroadcastEvent> eventLog;
     CursorList<uint16_t> eventLogValues;
     CursorList<MWSequenceElement*> waitList;
-    // Script globals and text, end text, notices, level settings and ambient events.
+    // Script globals and text, notices, level settings and ambient events.
     std::vector<int32_t> scriptGlobals;
     uint8_t scriptGlobalsChanged = 0;
     uint8_t scriptTextShown = 0;
     std::u16string scriptText;
     uint32_t scriptTextId = 0;
-    uint32_t endText = 0;
     uint8_t savedNotice = 0;
     uint8_t loadedNotice = 0;
     uint16_t noticeCountdown = 0;

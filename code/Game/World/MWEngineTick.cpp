@@ -138,7 +138,7 @@ bool MWEngine::HasMissionFailed()
         if (member == nullptr) continue;
         if (member->sprite->state == kDyingSpriteState) CenterCameraOnElement(member);
         if (member->IsDying()) {
-            endText = dialogue.inGameFirstCount + 1;
+            defeatTextIndex = static_cast<int32_t>(dialogue.inGameFirstCount + 1);
             HideScriptTextAndMinimap();
             return true;
         }
@@ -146,7 +146,7 @@ bool MWEngine::HasMissionFailed()
     for (MWElementActorNPC* npc : npcList) {
         if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
             npc->killedByMarkedHit == 0) {
-            endText = dialogue.inGameFirstCount + 2;
+            defeatTextIndex = static_cast<int32_t>(dialogue.inGameFirstCount + 2);
             HideScriptTextAndMinimap();
             CenterCameraOnElement(npc);
             return true;

@@ -36,11 +36,14 @@ struct Scripted {
 std::vector<std::string> gSteps;
 std::deque<Scripted> gResults;
 std::string gNamedLevel;
+// The menu's pending request as each mission starts.
+std::vector<uint16_t> gRequestsAtStart;
 
 class ScriptedMission : public LauncherMission {
 public:
     uint32_t Run() override
     {
+        gRequestsAtStart.push_back(MWMenu::Current()->request);
         if (gResults.empty()) return 5;
         const Scripted next = gResults.front();
         gResults.pop_front();
@@ -121,6 +124,7 @@ protected:
         gSteps.clear();
         gResults.clear();
         gNamedLevel.clear();
+        gRequestsAtStart.clear();
         SetLauncherMissionFactory(MakeScripted);
         SetLauncherObserver(Observe);
         MWCampaign::SetPlayObserver(ObservePlay);
@@ -282,6 +286,26 @@ TEST_F(LauncherTest, RunResultsInMenuMode)
         EXPECT_TRUE(gResults.empty());
         EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, c.currentMission);
     }
+}
+
+// After the last mission the mission menu's new campaign starts the first mission afresh, and
+// its restart request is done with: the mission does not find it still pending.
+TEST_F(LauncherTest, NewCampaignLeavesNoRestartPending)
+{
+    WriteCampaign("ridge.cpg", kCampaign);
+    gResults.assign({{5}});
+    // The profile the launcher loaded has won both missions; the mission menu's enabled buttons
+    // are then load, options, new campaign and leave.
+    const auto finished = [] {
+        MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+        profile->currentMission = profile->highestMission = 2;
+    };
+    script.Choose("main", 0, 0, finished).Choose("mission", 2);
+    EXPECT_EQ(RunLauncher(), 0);
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(Steps({"mission"}), std::vector<std::string>{"mission L1"});
+    EXPECT_EQ(gRequestsAtStart, std::vector<uint16_t>{0});
+    EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 0u);
 }
 
 TEST_F(LauncherTest, NamedLevelPlaysAtOnceAndQuitsOnResult5)

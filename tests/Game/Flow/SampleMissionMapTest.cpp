@@ -18,6 +18,7 @@
 #include "VCLIBNG/UI/VCUIKeyboard.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/ReportCollector.h"
 #include "support/SdlEvents.h"
 
 #include <SDL.h>
@@ -166,6 +167,30 @@ TEST_F(SampleMissionMapTest, ASecondPressOfAKeyIsTimedByTheGamesClock)
         gEachFrame = nullptr;
         EXPECT_EQ(releases, c.releases);
     }
+}
+
+// The ridge's victory page has its own title and text: the level's closing texts read back from
+// the texts' file, and the script chose the victory's text at the mission's start, so the
+// mission-end screen finds both.
+TEST_F(SampleMissionMapTest, TheRidgesVictoryPageHasItsTitleAndText)
+{
+    MWGame& g = Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    const MWEngine& world = *g.engine;
+    EXPECT_EQ(world.defeatTextIndex, SampleDialogue::kVictoryText);
+    const MWDialogue& dialogue = world.dialogue;
+    EXPECT_EQ(dialogue.inGameFirstCount, SampleDialogue::kVictoryCount);
+    ASSERT_EQ(dialogue.inGameTextIds.size(), 5u);
+    for (uint32_t id : dialogue.inGameTextIds) {
+        std::u16string text;
+        EXPECT_TRUE(resources->GetText(dialogue.inGameTextResource, id, text)) << id;
+        EXPECT_FALSE(text.empty()) << id;
+    }
+    ReportCollector reports;
+    QuitRequested = true;
+    EXPECT_TRUE(menu->RunMissionEndScreen(1));
+    QuitRequested = false;
+    EXPECT_EQ(reports.Count("Index is out of range for victory condition"), 0);
 }
 
 struct DialogueRun {

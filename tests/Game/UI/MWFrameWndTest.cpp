@@ -4,6 +4,7 @@
 #include "UI/MWFrameWnd.h"
 #include "UI/MWWidgetFocusable.h"
 #include "UI/MWWidgetGroupable.h"
+#include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/UI/VCUI.h"
 #include "VCLIBNG/UI/VCWidgetButton.h"
 #include "VCLIBNG/UI/VCWidgetListBox.h"
@@ -14,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
+constexpr uint16_t kEscape = 1;
 constexpr uint16_t kEnter = 28;
 constexpr uint16_t kUp = 200;
 constexpr uint16_t kLeft = 203;
@@ -85,6 +88,22 @@ protected:
         ui.ProcessInput(record, keys, true);
         ui.SetPointerPoint(VCGeoPoint2D(600, 300));
     }
+    // The same column of buttons made of the game's menu text buttons, which report the pointer
+    // once when it enters them.
+    void BuildMenuButtons()
+    {
+        window = std::make_unique<MWFrameWnd>(false);
+        window->Create(u"Main Window", VCGeoBoundingBox2D(0, 0, 640, 480), 0, 0, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            menuButtons[i].Setup(u"b", ButtonBox(i), i, 3, nullptr);
+            window->AddGroupable(&menuButtons[i]);
+        }
+        menuButtons[2].SetEnabled(false);
+        ui.keyboard.SetClock(&TestClock);
+        ui.AddWindow(window.get());
+        ui.ProcessInput(record, keys, true);
+        ui.SetPointerPoint(VCGeoPoint2D(600, 300));
+    }
     static VCGeoBoundingBox2D ButtonBox(int i)
     {
         return VCGeoBoundingBox2D(i * 100.0f, 400, i * 100.0f + 80, 420);
@@ -110,6 +129,7 @@ protected:
     VCUI ui;
     std::unique_ptr<MWFrameWnd> window;
     NavButton buttons[4];
+    MWWidgetMenuTextButton<RecordingTextRenderer> menuButtons[4];
     NavList lists[2];
     VCMouseInput record;
     uint8_t keys[256] = {};
@@ -217,6 +237,71 @@ TEST_F(MWFrameWndTest, APointerOnAButtonBlocksTheArrows)
     Pass();
     Tap(kDown);
     EXPECT_EQ(Highlighted(), MWFrameWnd::kNone) << "navigation switched off";
+}
+
+TEST_F(MWFrameWndTest, EnterTakesTheButtonThePointerRestsOn)
+{
+    BuildMenuButtons();
+    ui.SetPointerPoint(VCGeoPoint2D(150, 410));
+    EXPECT_EQ(Pass(), (K{8, 0})) << "the pointer enters the second button";
+    EXPECT_EQ(Tap(kDown), K{8}) << "the arrows wait while the pointer rests on a button";
+    EXPECT_EQ(Highlighted(), MWFrameWnd::kNone);
+    keys[kEnter] = 1;
+    EXPECT_EQ(Pass(600), K{8});
+    EXPECT_EQ(menuButtons[1].GetVisualState(), 3u) << "the pressed look while Enter is held";
+    keys[kEnter] = 0;
+    Pass();
+    const VCUIEvent* chain = ui.ProcessInput(record, keys, false);
+    ASSERT_EQ(ChainKinds(chain), (K{8, 1}));
+    EXPECT_EQ(chain->next->source, static_cast<VCWidget*>(&menuButtons[1]));
+    EXPECT_EQ(menuButtons[1].pressedLook, 0);
+    EXPECT_EQ(menuButtons[1].GetVisualState(), 2u) << "pointed at again";
+    EXPECT_EQ(Highlighted(), MWFrameWnd::kNone);
+    // Enter pressed and released again: the pass after the release activates it again.
+    const auto enterAgain = [&] {
+        keys[kEnter] = 1;
+        K kinds = Pass(600);
+        keys[kEnter] = 0;
+        for (const K& more : {Pass(), Pass()}) kinds.insert(kinds.end(), more.begin(), more.end());
+        return std::count(kinds.begin(), kinds.end(), VCUIEvent::kActivated);
+    };
+    EXPECT_EQ(enterAgain(), 1);
+
+    // Held down by the mouse, or disabled, the button under the pointer ignores Enter.
+    record.left = 1;
+    Pass();
+    EXPECT_EQ(enterAgain(), 0) << "held down by the mouse";
+    record.left = 0;
+    Pass();
+    ui.SetPointerPoint(VCGeoPoint2D(250, 410));
+    Pass();
+    EXPECT_EQ(enterAgain(), 0) << "the third button is disabled";
+}
+
+TEST_F(MWFrameWndTest, EscapeActivatesTheBackButtonOnce)
+{
+    BuildMenuButtons();
+    EXPECT_EQ(Tap(kEscape), K{8}) << "no back button, nothing";
+    window->escapeButton = &menuButtons[3];
+    Tap(kDown);
+    EXPECT_EQ(Highlighted(), 0u);
+    keys[kEscape] = 1;
+    const VCUIEvent* chain = ui.ProcessInput(record, keys, false);
+    ASSERT_EQ(ChainKinds(chain), (K{8, 1}));
+    EXPECT_EQ(chain->next->source, static_cast<VCWidget*>(&menuButtons[3]));
+    EXPECT_EQ(Highlighted(), MWFrameWnd::kNone) << "the keyboard's highlight goes";
+    EXPECT_EQ(Pass(600), K{8}) << "held Escape does not repeat";
+    keys[kEscape] = 0;
+    Pass();
+    // While the pointer rests on a button Escape still goes back.
+    ui.SetPointerPoint(VCGeoPoint2D(150, 410));
+    EXPECT_EQ(Pass(), (K{8, 0}));
+    EXPECT_EQ(Tap(kEscape), (K{8, 1}));
+    window->navigationEnabled = 0;
+    EXPECT_EQ(Tap(kEscape), K{8}) << "not while a key is being captured";
+    window->navigationEnabled = 1;
+    window->RemoveAllButtons();
+    EXPECT_EQ(window->escapeButton, nullptr);
 }
 
 TEST_F(MWFrameWndTest, AClickElsewhereClearsHighlightAndFocus)

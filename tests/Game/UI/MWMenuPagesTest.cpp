@@ -418,6 +418,31 @@ TEST_F(MenuPagesTest, MenuOpenOnlyDuringTheCall)
     EXPECT_FALSE(menu->menuOpen);
 }
 
+// Escape leaves the main menu, so the Escape a regained focus presses must not reach it: the
+// menu is marked open for the call, and left as it was after it.
+TEST_F(MenuPagesTest, MainMenuHoldsBackTheFocusEscape)
+{
+    std::vector<bool> seen;
+    script->Close("main", 0, [&] { seen.push_back(menu->menuOpen); });
+    EXPECT_FALSE(menu->RunMainMenu());
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_FALSE(menu->menuOpen);
+}
+
+// Escape as the page's way back: the main menu's leave (the page answers false), and the mission
+// menu's leave between missions.
+TEST_F(MenuPagesTest, EscapeLeavesTheMainAndMissionMenus)
+{
+    script->Keys("main", {SDL_SCANCODE_ESCAPE});
+    EXPECT_FALSE(menu->RunMainMenu());
+    EXPECT_FALSE(QuitRequested) << "left by Escape, not by the window";
+    EXPECT_TRUE(script->steps.empty());
+    script->Keys("mission", {SDL_SCANCODE_ESCAPE});
+    EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_EQ(menu->request, MenuRequestNone);
+}
+
 TEST_F(MenuPagesTest, EveryPageEndsOnTheQuitFlag)
 {
     GameInput commands;

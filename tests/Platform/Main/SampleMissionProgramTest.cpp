@@ -513,6 +513,30 @@ TEST_F(SampleMissionProgramTest, MenusLeadIntoTheMissionAndBackOut)
     EXPECT_EQ(Wait(pid), 0) << Log();
 }
 
+// Escape as a player taps it through the X server goes back page by page: from the options page
+// to the mission menu, from the mission menu to the main menu, and from the main menu out of the
+// program. (A key held past the system's repeat delay repeats, and each repeat goes back again.)
+TEST_F(SampleMissionProgramTest, EscapeLeavesTheOptionsMissionAndMainPages)
+{
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForPage("main", 1)) << Log();
+    ASSERT_TRUE(ChooseFirstButton());
+    ASSERT_TRUE(WaitForPage("mission", 1)) << Log();
+    // Down three times: start, load, then options (the save button is off between missions).
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PressKey("Down"));
+    ASSERT_TRUE(PressKey("Return"));
+    ASSERT_TRUE(WaitForPage("options", 1)) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    std::this_thread::sleep_for(500ms);
+    // Back on the mission menu: this Escape reaches it, and it goes back to the main menu.
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitForPage("main", 2)) << Log();
+    EXPECT_EQ(LogCount("Menu: options page"), 1u);
+    EXPECT_EQ(Wait(pid, 1s), -1) << Log();
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_EQ(Wait(pid), 0) << Log();
+}
+
 TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram)
 {
     const pid_t pid = Start();

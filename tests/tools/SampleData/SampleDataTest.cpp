@@ -476,6 +476,43 @@ TEST_F(SampleDataTest, FontsShowEveryDigitAndEveryCharacterOfTheTexts)
     }
 }
 
+// The main menu's background and the campaign map, placed as the pages place a background on
+// the default screen (stretched to its width, centred in its height), have their board under
+// every button of the main menu and of the mission menu: the labels stand on it, readable.
+TEST(SampleMenusLayoutTest, ButtonsStandOnTheirBoard)
+{
+    struct Page {
+        const char* name;
+        ResourcePicture picture;
+        float firstTop;
+        int buttons;
+    };
+    const Page pages[] = {{"main", SampleMenus::MainBackground(), 299.0f, 5},
+                          {"mission", SampleMenus::Map(), 264.0f, 6}};
+    const float screenWidth = 1024.0f;
+    const float screenHeight = 768.0f;
+    const float left = (screenWidth - 640.0f) / 2.0f;
+    const float top = (screenHeight - 480.0f) / 2.0f;
+    for (const Page& page : pages) {
+        const ResourcePicture& picture = page.picture;
+        ASSERT_GT(picture.width, 0) << page.name;
+        const auto at = [&](float x, float y) -> int {
+            const int px = static_cast<int>(x * picture.width / screenWidth);
+            const int py = static_cast<int>(y - (screenHeight - picture.height) / 2.0f);
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return -1;
+            return picture.pixels[static_cast<size_t>(py) * picture.width + px];
+        };
+        for (int i = 0; i < page.buttons; ++i) {
+            const float y0 = top + page.firstTop + 35.0f * static_cast<float>(i);
+            for (const auto& [x, y] :
+                 {std::pair{left + 467.0f, y0}, std::pair{left + 619.0f, y0},
+                  std::pair{left + 467.0f, y0 + 25.0f}, std::pair{left + 619.0f, y0 + 25.0f}})
+                EXPECT_EQ(at(x, y), SampleMenus::kBoard)
+                    << page.name << " button " << i << " at " << x << ", " << y;
+        }
+    }
+}
+
 // The menus' fonts, pictures and map: every font reads back under its own name at its scale,
 // the pictures have their sizes (the objectives frame its seven pieces), every text of the
 // interface group is there and the campaign's map picture is the painted one.
@@ -497,7 +534,8 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
     ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
     ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
     const std::pair<uint32_t, VCGeoPoint2D> sizes[] = {
-        {SampleMenus::kMainBackground, VCGeoPoint2D(640, 480)},
+        {SampleMenus::kMainBackground,
+         VCGeoPoint2D(SampleMenus::kScreenWidth, SampleMenus::kScreenHeight)},
         {SampleMenus::kPanel, VCGeoPoint2D(SampleMenus::kPanelWidth, SampleMenus::kPanelHeight)},
         {SampleMenus::kMapMarker, VCGeoPoint2D(SampleMenus::kMarkerSize, SampleMenus::kMarkerSize)},
     };

@@ -135,7 +135,7 @@ TEST_F(EngineTickTest, FailureTests)
         uint8_t marked;
         uint8_t skipTests;
         uint8_t result;
-        uint32_t endText;
+        int32_t defeatText; // the closing text the mission-end screen shows
     };
     const Case cases[] = {
         {"dying member", 210, 0, 0, 0, MWEngine::kMissionFailed, 3 + 1},
@@ -156,7 +156,7 @@ TEST_F(EngineTickTest, FailureTests)
         civilian->sprite->state = c.civilianState;
         civilian->killedByMarkedHit = c.marked;
         EXPECT_EQ(engine->Tick(), c.result) << c.name;
-        EXPECT_EQ(engine->endText, c.endText) << c.name;
+        EXPECT_EQ(engine->defeatTextIndex, c.defeatText) << c.name;
     }
     GameSettings::Current().skipFailureTests = 0;
     // A member in sprite state 14 who is not dying only moves the camera.
