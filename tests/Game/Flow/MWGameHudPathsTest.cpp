@@ -272,7 +272,19 @@ TEST_F(HudPathsTest, CameraButtonsGiveTheirCommands)
     input.modifierHeld = 0;
     EXPECT_NE(world->viewConeElement, nullptr);
     EXPECT_NE(world->viewConeElement, next) << "the previous element";
-    // "Triangle" is enabled while there is something to inspect; its right click forgets it.
+    // "Triangle" is enabled while there is something to inspect; a click centres the view on
+    // it, a right click forgets it.
+    ASSERT_TRUE(g->triangle.IsEnabled());
+    for (MWElementObject* seen : {&first, &second}) {
+        seen->sprite->SetPosition(VCGeoPoint2D(seen == &first ? 900.0f : 300.0f, 700.0f));
+        seen->sprite->Update();
+    }
+    // A level large enough for the camera to move.
+    world->levelSize = VCGeoVector2D(4000, 3000);
+    const VCGeoPoint2D cameraBefore = world->cameraPosition;
+    Frame({Event(VCUIEvent::kActivated, &g->triangle)});
+    EXPECT_NE(world->cameraPosition, cameraBefore) << "centred on the inspected element";
+    EXPECT_NE(world->viewConeElement, nullptr) << "the click keeps it";
     EXPECT_TRUE(g->triangle.IsEnabled());
     world->followFlag = 1;
     Frame({Event(VCUIEvent::kRightClicked, &g->triangle)});
