@@ -2,8 +2,10 @@
 // down and taken up again standing and lying, the revive, and his death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
@@ -25,7 +27,8 @@ protected:
         parson = NewOrderedActor<MWParson>();
         parson->abilityAvailable.fill(1);
         flaskTemplate = new MWElementObject;
-        flaskTemplate->SetSubtype(16);
+        // His flask: the projectile of the aimed-throw preview.
+        flaskTemplate->SetSubtype(9);
         engine->elementList.push_back(flaskTemplate);
         parson->throwTemplate = flaskTemplate;
         // His second look (carrying his object) has every animation as well.
@@ -95,8 +98,8 @@ TEST_F(ParsonPathsTest, TheAimedThrowSendsAFlaskFromHisEyeTowardsThePoint)
     EXPECT_EQ(flask->startPoint.x, eye.x);
     EXPECT_EQ(flask->startPoint.z, eye.z);
     ASSERT_FALSE(flask->flightPath.empty());
-    EXPECT_GT(flask->flightPath.back().point.x, eye.x);
-    EXPECT_NEAR(flask->flightPath.back().point.y, eye.y, 1.0f);
+    EXPECT_NEAR(flask->flightPath.back().point.x, 250.0f, 20.0f);
+    EXPECT_NEAR(flask->flightPath.back().point.y, 100.0f, 1.0f);
     EXPECT_EQ(flask->sprite->layer, parson->sprite->layer);
 
     // With no flask left the throw is refused on its first tick and nothing flies.
@@ -105,6 +108,28 @@ TEST_F(ParsonPathsTest, TheAimedThrowSendsAFlaskFromHisEyeTowardsThePoint)
     step->point3D = MWVector3D{150, 100, 0};
     EXPECT_EQ(Carry(step), "3");
     EXPECT_EQ(Flasks(), 1);
+}
+
+TEST_F(ParsonPathsTest, AShortThrowArcsHigherThanALongOne)
+{
+    // Squared distance from his eye below 20000 gives the higher apex (60 against 40).
+    MWVector3D eye;
+    parson->GetEyePoint(eye);
+    std::vector<float> tops;
+    for (float ahead : {60.0f, 200.0f}) {
+        SCOPED_TRACE(ahead);
+        parson->throwCount = 3;
+        S* step = StepOn(122, nullptr);
+        step->point3D = MWVector3D{eye.x + ahead, eye.y, 0};
+        Carry(step);
+        MWElementProjectile* flask = LastFlask();
+        ASSERT_NE(flask, nullptr);
+        float top = flask->startPoint.z;
+        for (const auto& point : flask->flightPath) top = std::max(top, point.point.z);
+        tops.push_back(top);
+        EXPECT_NEAR(flask->flightPath.back().point.x, eye.x + ahead, 20.0f);
+    }
+    EXPECT_GT(tops[0], tops[1]);
 }
 
 TEST_F(ParsonPathsTest, TheLevelThrowRisesFromHisEyeAlongTheLevelVector)
