@@ -43,6 +43,8 @@ constexpr uint32_t kSetDownAnimation = 123;
 constexpr uint32_t kPlacedAnimation = 7;
 constexpr uint32_t kLooseAnimation = 21;
 constexpr uint32_t kCarriedSaddleAnimation = 108;
+// His walk while he carries an object.
+constexpr uint32_t kCarriedWalkAnimation = 3;
 // The reach within which a saddle goes on a horse.
 constexpr float kSaddleReach = 40.0f;
 
@@ -326,18 +328,21 @@ int32_t MWBrannock::ExecuteLiftOrder(MWOrder* order)
 int32_t MWBrannock::ExecuteCarryWalkOrder(MWOrder* order, int32_t orderKind)
 {
     const bool body = orderKind == 42;
+    // No sprite has an animation 230 (the first-row table stops at 184): with the saddle he
+    // walks in his object-carrying walk, and keeps the object posture so that the saddle can
+    // still be put down.
+    const uint32_t animation = body ? 42 : kCarriedWalkAnimation;
     if (order == nullptr) {
         if (body) {
             if (heldActor != nullptr) heldActor->maskSector = maskSector;
-            return sprite->PlayAnimation(nullptr, 42, 10, false);
+            return sprite->PlayAnimation(nullptr, animation, 10, false);
         }
-        SetPostureAndState(kPostureBody, 0);
-        return sprite->PlayAnimation(nullptr, 230, 11, false);
+        SetPostureAndState(kPostureObject, 0);
+        return sprite->PlayAnimation(nullptr, animation, 11, false);
     }
     MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
     sprite->TurnStep();
-    const int32_t status =
-        sprite->PlayAnimationMoving(order, next, static_cast<uint32_t>(orderKind), 1, 0, false);
+    const int32_t status = sprite->PlayAnimationMoving(order, next, animation, 1, 0, false);
     if (body) {
         FollowWithBody(true);
     } else if (carriedObject != nullptr) {
