@@ -42,7 +42,6 @@ constexpr uint32_t kSetDownAnimation = 123;
 constexpr uint32_t kBottleSubtype = 1;
 // Standing with the bodies and with the gun, walking with them.
 constexpr uint32_t kBodiesAnimation = 42;
-constexpr uint32_t kBodiesSecondAnimation = 230;
 constexpr uint32_t kGunIdleAnimation = 68;
 constexpr uint32_t kGunAnimation = 89;
 constexpr int32_t kHoldingGunCode = 68;
@@ -136,8 +135,9 @@ int32_t MWOlmedo::ExecuteCarryWalk(MWOrder* order, int32_t orderKind)
             return sprite->PlayAnimation(nullptr, animation, bodies ? kPlayHeld : kPlayStanding,
                                          false);
         if (newOrder != 0) SetPostureAndState(posture, 0);
-        return sprite->PlayAnimation(nullptr, bodies ? kBodiesSecondAnimation : kGunAnimation,
-                                     kPlayStanding, false);
+        // No sprite has an animation 230 (the first-row table stops at 184): standing with the
+        // bodies in the second form holds the bodies' own pose.
+        return sprite->PlayAnimation(nullptr, animation, kPlayStanding, false);
     }
     MWOrder* next = currentStep != nullptr ? currentStep->GetNextOrder() : nullptr;
     sprite->TurnStep();

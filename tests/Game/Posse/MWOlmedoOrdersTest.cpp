@@ -308,6 +308,21 @@ TEST_F(OlmedoOrdersTest, CarryingWalksEndThroughTheConnectionRule)
     }
 }
 
+// Standing still in either walk's form, with no order, holds a pose his sprite has.
+TEST_F(OlmedoOrdersTest, CarryingWalksWithoutAnOrderHoldAPose)
+{
+    Lift(Villain(110));
+    for (int32_t kind : {42, 230}) {
+        SCOPED_TRACE(kind);
+        olmedo->actionCode = kind;
+        olmedo->newOrder = 1;
+        EXPECT_NE(olmedo->ExecuteOrder(nullptr), MWElementActor::kStatusFailed);
+        olmedo->newOrder = 0;
+        EXPECT_EQ(olmedo->sprite->currentAnimation, 42);
+        EXPECT_EQ(olmedo->sprite->posture, MWOlmedo::kPostureBodies);
+    }
+}
+
 TEST_F(OlmedoOrdersTest, WaitingWithTheBodiesCountsDown)
 {
     Lift(Villain(110));
