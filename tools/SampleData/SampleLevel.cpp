@@ -146,14 +146,18 @@ LevelBytes SampleLevel::Masks()
     return GeometryHunkWriter::Masks({{BuildingMask()}, {}});
 }
 
+LevelPolygon SampleLevel::DoorPolygon()
+{
+    const SampleBox& d = L::kDoor;
+    const int16_t below = I16(d.y1 + 8);
+    return {{d.x0, d.y0}, {d.x1, d.y0}, {d.x1, below}, {d.x0, below}};
+}
+
 LevelBytes SampleLevel::Buildings()
 {
     ConnectionRecord door;
     door.doorType = 1; // a building door
-    door.polygon = {{I16(L::kDoor.x0), I16(L::kDoor.y1 - 8)},
-                    {I16(L::kDoor.x1), I16(L::kDoor.y1 - 8)},
-                    {I16(L::kDoor.x1), I16(L::kDoor.y1 + 8)},
-                    {I16(L::kDoor.x0), I16(L::kDoor.y1 + 8)}};
+    door.polygon = DoorPolygon();
     door.a = {kDoorOutside, 0, 0};
     door.middle = {kDoorMiddle, 0, 0};
     door.b = {kDoorInside, 0, 0};

@@ -49,6 +49,9 @@ public:
     static SightObstacleRecord BoxObstacle(float x0, float y0, float x1, float y1, float top);
     static LevelBytes Masks();
     static LevelBytes Buildings();
+    // The building door's polygon: the door as drawn on the wall, down to a little before its
+    // threshold, so that the pointer over the door's picture finds the door.
+    static LevelPolygon DoorPolygon();
     static LevelBytes Ways();
     // The script hunk: the door step, a zone of the ground area.
     static LevelBytes Scripts();
