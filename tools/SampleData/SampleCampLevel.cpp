@@ -147,7 +147,7 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
 {
     HunkFile level;
     level.Hunk("BGND", SampleLevel::Background(minimapRecord, kLevelName))
-        .Hunk("MISC", SampleLevel::Misc())
+        .Hunk("MISC", SampleLevel::Misc(SampleLevel::kFullBrightness, false))
         .Hunk("MOVE", Motion())
         .Hunk("SGHT", SampleLevel::Sight())
         .Hunk("MASK", Masks())

@@ -40,7 +40,9 @@ public:
     static LevelBytes Background(const std::vector<uint8_t>& minimapRecord,
                                  const char* picture = SampleLayout::kLevelName);
     // `levelByte`: the percentage of their colours that the people's pictures keep.
-    static LevelBytes Misc(uint8_t levelByte = kFullBrightness);
+    // `night`: the level's night flag, which also makes the people's mask tests apply (the mask
+    // byte): the sight of NPCs reaches half as far outside the lit places.
+    static LevelBytes Misc(uint8_t levelByte = kFullBrightness, bool night = true);
     // The ground with the building's footprint and the further blocks closed to walking.
     static LevelBytes Motion(const std::vector<LevelRectangle>& blocks = {});
     // The building as a sight obstacle, then the further ones.

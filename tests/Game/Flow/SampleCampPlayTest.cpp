@@ -39,8 +39,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,38 @@ TEST_F(SampleCampPlayTest, ThePointerOverTheStoreDoorsPictureShowsItsLockCursor)
             EXPECT_EQ(cursor, c.cursor);
         }
     }
+}
+
+// The camp lies by day: the soldier on the first round sees as far as his view reaches. The
+// victory recording up to the picked lock, the lock picker left before the store's door and the
+// knife thrower by its wall: coming back up the camp's west side towards them, the soldier notices
+// them (he leaves his round, alerted, knowing of a member) before he is past the store.
+TEST_F(SampleCampPlayTest, TheSoldierOnHisRoundNoticesTheMembersBeforeTheStore)
+{
+    constexpr uint32_t kAfterThePick = 1400;
+    constexpr uint32_t kPastTheStore = 1800;
+    std::string text;
+    std::istringstream lines(R::CampVictory());
+    for (std::string line; std::getline(lines, line);)
+        if (line.empty() || line[0] == '#' || std::stoul(line) < kAfterThePick) text += line + "\n";
+    RecordedRun run;
+    run.level = Camp::kLevelName;
+    run.recording = text;
+    run.lastFrame = kPastTheStore;
+    int32_t alertState = 0, routineState = -1;
+    bool knowsAMember = false;
+    PlayRecorded(run, [&](MWGame& game) {
+        for (MWElementActorNPC* npc : game.engine->npcList) {
+            if (npc->reservedWord != Camp::kFirstRoundsSoldier) continue;
+            if (game.framesRun == kAfterThePick) routineState = npc->state;
+            alertState = std::max(alertState, npc->alertState);
+            for (const int32_t awareness : npc->awareness) knowsAMember |= awareness > 0;
+        }
+    });
+    // On his round when the lock was picked; then noticing.
+    EXPECT_EQ(routineState, 2);
+    EXPECT_GE(alertState, 1);
+    EXPECT_TRUE(knowsAMember);
 }
 
 // One play of the defeat recording in a program of its own, its final state written where the
