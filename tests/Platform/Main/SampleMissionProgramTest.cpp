@@ -998,15 +998,18 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
     // The code, then an empty line that closes the command line.
     ASSERT_TRUE(type({"t", "w", "i", "g", "g", "y", "space", "r", "u", "e", "Return", "Return"}));
 
-    // The map key opens the minimap; a click on it centres the view on the store's door (the
-    // pointer rests at the screen's centre since the mission started), the key closes it.
+    // A click on the closed minimap opens it (the pointer rests at the screen's centre since the
+    // mission started); a click on it centres the view on the store's door, the map key closes
+    // it.
     const SampleCanvas camp = SampleCampBackground::Paint();
     const SampleCanvas map = SampleBackground::Minimap(camp);
     const int mapX = kMapRight - map.Width(), mapY = kMapBottom - map.Height();
     constexpr int kMapMargin = 5;
     const SampleBox& door = L::kDoor;
     const int doorX = (door.x0 + door.x1) / 2, doorY = (door.y0 + door.y1) / 2;
-    ASSERT_TRUE(PressKey("m"));
+    const int closedX = kMapRight - kClosedMapWidth / 2,
+              closedY = kMapBottom - kClosedMapHeight / 2;
+    ASSERT_TRUE(MoveAndClick(closedX - kScreenWidth / 2, closedY - kScreenHeight / 2));
     VCPictureTarga shot;
     double mapShown = 0.0;
     for (int i = 0; i < 40 && mapShown < 0.6; ++i) {
@@ -1017,8 +1020,8 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
     const int innerW = map.Width() - 2 * kMapMargin, innerH = map.Height() - 2 * kMapMargin;
     const int clickX = mapX + kMapMargin + doorX * innerW / L::kWidth;
     const int clickY = mapY + kMapMargin + doorY * innerH / L::kHeight;
-    ASSERT_TRUE(MoveAndClick(clickX - kScreenWidth / 2, clickY - kScreenHeight / 2));
-    ASSERT_TRUE(PressKey("m"));
+    ASSERT_TRUE(MoveAndClick(clickX - closedX, clickY - closedY));
+    ASSERT_TRUE(TapKey("m"));
     // Where the view stands, wherever the rounding put it: the painted camp matched round the
     // door.
     int cameraX = 0, cameraY = 0;
@@ -1043,7 +1046,7 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
 
     // Parson's key, then a click on the door's picture; the pointer then rests on open ground
     // below, where nothing is highlighted.
-    ASSERT_TRUE(PressKey("3"));
+    ASSERT_TRUE(TapKey("3"));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(MoveAndClick(doorX - cameraX - clickX, doorY - cameraY - clickY));
     constexpr int kAside = 200;
