@@ -147,7 +147,7 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
 {
     HunkFile level;
     level.Hunk("BGND", SampleLevel::Background(minimapRecord, kLevelName))
-        .Hunk("MISC", SampleLevel::Misc())
+        .Hunk("MISC", SampleLevel::Misc(SampleLevel::kFullBrightness, false))
         .Hunk("MOVE", Motion())
         .Hunk("SGHT", SampleLevel::Sight())
         .Hunk("MASK", Masks())
@@ -225,10 +225,7 @@ LevelBytes SampleCampLevel::Buildings()
     door.doorType = 1; // a building door
     door.lockedForPlayers = 1;
     door.lockPickable = 1;
-    door.polygon = {{L::kDoor.x0, I16(L::kDoor.y1 - 8)},
-                    {L::kDoor.x1, I16(L::kDoor.y1 - 8)},
-                    {L::kDoor.x1, I16(L::kDoor.y1 + 8)},
-                    {L::kDoor.x0, I16(L::kDoor.y1 + 8)}};
+    door.polygon = SampleLevel::DoorPolygon();
     door.a = {{doorX, I16(L::kDoor.y1 + 18)}, 0, 0};
     door.middle = {{doorX, L::kDoor.y1}, 0, 0};
     door.b = {{doorX, I16(L::kDoor.y1 - 16)}, 0, 0};

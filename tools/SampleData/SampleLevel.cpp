@@ -65,16 +65,16 @@ LevelBytes SampleLevel::Background(const std::vector<uint8_t>& minimapRecord, co
     return b.Append(minimapRecord);
 }
 
-LevelBytes SampleLevel::Misc(uint8_t levelByte)
+LevelBytes SampleLevel::Misc(uint8_t levelByte, bool night)
 {
     LevelBytes b;
     // Frame cache setting, the level's light vector (tenths), the three view-cone colours.
     b.U32(kMiscVersion).U8(40).I16(-20).I16(10);
     for (uint32_t colour : {0x30A040u, 0xE0C030u, 0xE04020u}) b.U32(colour);
-    // A spare byte, the alert time base, the hearing coefficient, the mask byte (the level
-    // has masks; the engine also reads it as the night flag), the level byte (the percentage of
+    // A spare byte, the alert time base, the hearing coefficient, the mask byte (the engine
+    // reads it as the night flag too), the level byte (the percentage of
     // their colours that the people's pictures keep), no tint, no ambient switch.
-    b.U8(0).U16(300).F32(1.0f).U8(1).U8(levelByte).U32(0).U8(0);
+    b.U8(0).U16(300).F32(1.0f).U8(night ? 1 : 0).U8(levelByte).U32(0).U8(0);
     return b;
 }
 
@@ -177,14 +177,18 @@ LevelBytes SampleLevel::Masks()
     return GeometryHunkWriter::Masks({{BuildingMask()}, {}});
 }
 
+LevelPolygon SampleLevel::DoorPolygon()
+{
+    const SampleBox& d = L::kDoor;
+    const int16_t below = I16(d.y1 + 8);
+    return {{d.x0, d.y0}, {d.x1, d.y0}, {d.x1, below}, {d.x0, below}};
+}
+
 LevelBytes SampleLevel::Buildings()
 {
     ConnectionRecord door;
     door.doorType = 1; // a building door
-    door.polygon = {{I16(L::kDoor.x0), I16(L::kDoor.y1 - 8)},
-                    {I16(L::kDoor.x1), I16(L::kDoor.y1 - 8)},
-                    {I16(L::kDoor.x1), I16(L::kDoor.y1 + 8)},
-                    {I16(L::kDoor.x0), I16(L::kDoor.y1 + 8)}};
+    door.polygon = DoorPolygon();
     door.a = {kDoorOutside, 0, 0};
     door.middle = {kDoorMiddle, 0, 0};
     door.b = {kDoorInside, 0, 0};

@@ -41,7 +41,9 @@ public:
     static LevelBytes Background(const std::vector<uint8_t>& minimapRecord,
                                  const char* picture = SampleLayout::kLevelName);
     // `levelByte`: the percentage of their colours that the people's pictures keep.
-    static LevelBytes Misc(uint8_t levelByte = kFullBrightness);
+    // `night`: the level's night flag, which also makes the people's mask tests apply (the mask
+    // byte): the sight of NPCs reaches half as far outside the lit places.
+    static LevelBytes Misc(uint8_t levelByte = kFullBrightness, bool night = true);
     // The ground closed to walking: the building's footprint and the pond's water. Every sample
     // level keeps people off both; what lands on the pond still falls on its water zone.
     static std::vector<LevelRectangle> Blocks();
@@ -58,6 +60,9 @@ public:
     static SightObstacleRecord BoxObstacle(float x0, float y0, float x1, float y1, float top);
     static LevelBytes Masks();
     static LevelBytes Buildings();
+    // The building door's polygon: the door as drawn on the wall, down to a little before its
+    // threshold, so that the pointer over the door's picture finds the door.
+    static LevelPolygon DoorPolygon();
     static LevelBytes Ways();
     // The script hunk: the door step, a zone of the ground area.
     static LevelBytes Scripts();

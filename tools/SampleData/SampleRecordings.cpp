@@ -83,7 +83,9 @@ constexpr int kPickerWaitX = 1000, kPickerWaitY = 1010;
 constexpr int kPickerStepX = 1170, kPickerStepY = 975;
 constexpr uint32_t kPick = 1340;
 constexpr uint32_t kEnter = 1480;
-constexpr int kStoreDoorX = 1255, kStoreDoorY = 938;
+// Both clicks point where a player does: at the middle of the door drawn on the store's wall.
+constexpr int kStoreDoorX = (L::kDoor.x0 + L::kDoor.x1) / 2;
+constexpr int kStoreDoorY = (L::kDoor.y0 + L::kDoor.y1) / 2;
 // The knife comes out this many frames after the key, and the aim follows the pointer.
 constexpr uint32_t kKeyHeld = 6;
 constexpr uint32_t kDrawn = 30;

@@ -209,10 +209,7 @@ LevelBytes SampleTownLevel::Buildings()
     const int16_t doorX = Short((L::kDoor.x0 + L::kDoor.x1) / 2);
     ConnectionRecord door;
     door.doorType = 1; // a building door
-    door.polygon = {{L::kDoor.x0, Short(L::kDoor.y1 - 8)},
-                    {L::kDoor.x1, Short(L::kDoor.y1 - 8)},
-                    {L::kDoor.x1, Short(L::kDoor.y1 + 8)},
-                    {L::kDoor.x0, Short(L::kDoor.y1 + 8)}};
+    door.polygon = SampleLevel::DoorPolygon();
     door.a = {{doorX, Short(L::kDoor.y1 + 18)}, 0, 0};
     door.middle = {{doorX, L::kDoor.y1}, 0, 0};
     door.b = {{doorX, Short(L::kDoor.y1 - 16)}, 0, 0};

@@ -22,6 +22,7 @@
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleLayout.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
 #include "World/MWConnection.h"
@@ -38,8 +39,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,80 @@ TEST_F(SampleCampPlayTest, TheFourthActionKeyTakesTheKnifeAndTheMapKeyOpensTheMa
     EXPECT_NE(modeAfterF, 0);
     EXPECT_FALSE(mapOpenBeforeM);
     EXPECT_TRUE(mapOpenAfterM);
+}
+
+// A player points at the store's door where it is drawn on the wall: with the lock picker
+// selected the cursor says that the lock yields to him, with the knife thrower that the door is
+// locked. The victory recording clicks there to have the lock picked and to go in.
+TEST_F(SampleCampPlayTest, ThePointerOverTheStoreDoorsPictureShowsItsLockCursor)
+{
+    const SampleBox& door = SampleLayout::kDoor;
+    const int doorX = (door.x0 + door.x1) / 2;
+    struct Case {
+        const char* key;
+        uint16_t cursor;
+    };
+    // Just below the door's top, in its middle, and just above its threshold.
+    for (const int y : {door.y0 + 4, (door.y0 + door.y1) / 2, door.y1 - 4}) {
+        for (const Case& c :
+             {Case{"3", MWEngine::kCursorParsonPicks}, Case{"1", MWEngine::kCursorLocked}}) {
+            SCOPED_TRACE(std::string("member key ") + c.key + ", y " + std::to_string(y));
+            InputRecording recording;
+            std::string error;
+            // The view scrolled over the camp, then the pointer on the door.
+            const std::string text = std::string("2 key tap ") + c.key +
+                                     "\n3 key down Right\n23 key up Right\n60 mouse move " +
+                                     std::to_string(doorX) + " " + std::to_string(y) + "\n";
+            ASSERT_TRUE(recording.Read(text, error)) << error;
+            game.reset();
+            QuitRequested = false;
+            MWGame& g = Make(Camp::kLevelName);
+            ASSERT_NE(g.engine, nullptr);
+            RecordedInputPlayer player(recording, *input);
+            uint16_t cursor = 0;
+            gEachFrame = [&](MWGame& game) {
+                player.Feed(*game.engine, game.framesRun);
+                if (game.framesRun == 80) cursor = game.engine->cursorId;
+                if (game.framesRun > 80) QuitRequested = true;
+            };
+            g.Run();
+            gEachFrame = nullptr;
+            EXPECT_TRUE(player.Done());
+            EXPECT_EQ(cursor, c.cursor);
+        }
+    }
+}
+
+// The camp lies by day: the soldier on the first round sees as far as his view reaches. The
+// victory recording up to the picked lock, the lock picker left before the store's door and the
+// knife thrower by its wall: coming back up the camp's west side towards them, the soldier notices
+// them (he leaves his round, alerted, knowing of a member) before he is past the store.
+TEST_F(SampleCampPlayTest, TheSoldierOnHisRoundNoticesTheMembersBeforeTheStore)
+{
+    constexpr uint32_t kAfterThePick = 1400;
+    constexpr uint32_t kPastTheStore = 1800;
+    std::string text;
+    std::istringstream lines(R::CampVictory());
+    for (std::string line; std::getline(lines, line);)
+        if (line.empty() || line[0] == '#' || std::stoul(line) < kAfterThePick) text += line + "\n";
+    RecordedRun run;
+    run.level = Camp::kLevelName;
+    run.recording = text;
+    run.lastFrame = kPastTheStore;
+    int32_t alertState = 0, routineState = -1;
+    bool knowsAMember = false;
+    PlayRecorded(run, [&](MWGame& game) {
+        for (MWElementActorNPC* npc : game.engine->npcList) {
+            if (npc->reservedWord != Camp::kFirstRoundsSoldier) continue;
+            if (game.framesRun == kAfterThePick) routineState = npc->state;
+            alertState = std::max(alertState, npc->alertState);
+            for (const int32_t awareness : npc->awareness) knowsAMember |= awareness > 0;
+        }
+    });
+    // On his round when the lock was picked; then noticing.
+    EXPECT_EQ(routineState, 2);
+    EXPECT_GE(alertState, 1);
+    EXPECT_TRUE(knowsAMember);
 }
 
 // One play of the defeat recording in a program of its own, its final state written where the

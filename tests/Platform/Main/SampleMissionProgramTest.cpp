@@ -10,6 +10,7 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCampBackground.h"
 #include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
@@ -977,3 +978,141 @@ TEST_F(SampleMissionProgramTest, ANewUserWinsTheRidgeAndSeesTheCampsConesHudAndM
 }
 
 } // namespace
+
+// How many pixels of the screen's box differ from the painted level, and how many show `colour`.
+struct BoxCount {
+    int changed = 0, coloured = 0;
+};
+BoxCount CountInBox(const ShotPixels& shot, const SampleCanvas& level, int cameraX, int cameraY,
+                    uint16_t colour, int x0, int y0, int x1, int y1)
+{
+    BoxCount count;
+    for (int y = std::max(y0, 0); y < std::min(y1, kScreenHeight - kHudStripRows); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, kScreenWidth); ++x) {
+            count.changed += shot.At(x, y) != To555(level.At(x + cameraX, y + cameraY));
+            count.coloured += shot.At(x, y) == To555(colour);
+        }
+    return count;
+}
+
+// As a player has Parson pick the camp store's lock: the ridge won from the typed command line,
+// in the camp the posse made unseen by it (so that no soldier comes between), Parson's key, the
+// minimap clicked to bring the store into view, a click on the door drawn on the store's wall:
+// he walks to it and picks its lock; a second click once it has given takes him inside, where
+// he is drawn no more before the door.
+TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
+{
+    using L = SampleLayout;
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
+    const auto type = [&](const std::vector<const char*>& keys) {
+        if (!PressKey("Shift_L+F11")) return false;
+        std::this_thread::sleep_for(500ms);
+        for (const char* key : keys)
+            if (!PressKey(key)) return false;
+        return true;
+    };
+    ASSERT_TRUE(type({"v", "e", "s", "k", "o", "Return"}));
+    ASSERT_TRUE(WaitForPage("victory", 1)) << Log();
+    const fs::file_time_type ridgeStart = RestartSaveTime();
+    ASSERT_TRUE(PressKey("space"));
+    ASSERT_TRUE(WaitForMissionStartAfter(ridgeStart)) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
+    // The code, then an empty line that closes the command line.
+    ASSERT_TRUE(type({"t", "w", "i", "g", "g", "y", "space", "r", "u", "e", "Return", "Return"}));
+
+    // A click on the closed minimap opens it (the pointer rests at the screen's centre since the
+    // mission started); a click on it centres the view on the store's door, the map key closes
+    // it.
+    const SampleCanvas camp = SampleCampBackground::Paint();
+    const SampleCanvas map = SampleBackground::Minimap(camp);
+    const int mapX = kMapRight - map.Width(), mapY = kMapBottom - map.Height();
+    constexpr int kMapMargin = 5;
+    const SampleBox& door = L::kDoor;
+    const int doorX = (door.x0 + door.x1) / 2, doorY = (door.y0 + door.y1) / 2;
+    const int closedX = kMapRight - kClosedMapWidth / 2,
+              closedY = kMapBottom - kClosedMapHeight / 2;
+    ASSERT_TRUE(MoveAndClick(closedX - kScreenWidth / 2, closedY - kScreenHeight / 2));
+    VCPictureTarga shot;
+    double mapShown = 0.0;
+    for (int i = 0; i < 40 && mapShown < 0.6; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        mapShown = ShotPixels(shot).ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY);
+    }
+    ASSERT_GE(mapShown, 0.6) << "the minimap did not open";
+    const int innerW = map.Width() - 2 * kMapMargin, innerH = map.Height() - 2 * kMapMargin;
+    const int clickX = mapX + kMapMargin + doorX * innerW / L::kWidth;
+    const int clickY = mapY + kMapMargin + doorY * innerH / L::kHeight;
+    ASSERT_TRUE(MoveAndClick(clickX - closedX, clickY - closedY));
+    ASSERT_TRUE(TapKey("m"));
+    // Where the view stands, wherever the rounding put it: the painted camp matched round the
+    // door.
+    int cameraX = 0, cameraY = 0;
+    double level = 0.0;
+    const int viewRows = kScreenHeight - kHudStripRows;
+    for (int i = 0; i < 40 && level < 0.6; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        const ShotPixels view(shot);
+        if (view.ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY) > 0.2) continue;
+        const int centredX = doorX - kScreenWidth / 2, centredY = doorY - kScreenHeight / 2;
+        for (int cy = centredY - 8; cy <= centredY + 8; ++cy)
+            for (int cx = centredX - 8; cx <= centredX + 8; ++cx) {
+                const double share = view.ShareOf(camp, 0, 0, kScreenWidth, viewRows, cx, cy, 7);
+                if (share > level) {
+                    level = share;
+                    cameraX = cx;
+                    cameraY = cy;
+                }
+            }
+    }
+    ASSERT_GE(level, 0.6) << "the view does not show the painted camp";
+
+    // Parson's key, then a click on the door's picture; the pointer then rests on open ground
+    // below, where nothing is highlighted.
+    ASSERT_TRUE(TapKey("3"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(MoveAndClick(doorX - cameraX - clickX, doorY - cameraY - clickY));
+    constexpr int kAside = 200;
+    ASSERT_TRUE(MoveMouse(0, kAside));
+    // He stands on the door's outside point, the guard a little to the right: the box round his
+    // body there changes from the painted level while he stands in it, shown at half opacity.
+    const int standX = doorX - cameraX, standY = door.y1 + 18 - cameraY;
+    const auto atDoor = [&]() {
+        return CountInBox(ShotPixels(shot), camp, cameraX, cameraY,
+                          SampleCampSprites::Shooter().shirt, standX - 12, standY - 40, standX + 12,
+                          standY - 8);
+    };
+    constexpr int kBody = 60;
+    constexpr int kShirt = 15;
+    // He walks from the posse's corner; the lock gives a little after he is there.
+    constexpr int kAtTheDoorShots = 100;
+    int shots = 0, standing = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 6min;
+    for (; standing < kAtTheDoorShots && std::chrono::steady_clock::now() < giveUp; ++shots) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        standing = atDoor().changed >= kBody ? standing + 1 : 0;
+    }
+    ASSERT_GE(standing, kAtTheDoorShots)
+        << "Parson did not come to the door after " << shots << " screenshots\n"
+        << Log();
+    // Seen again (the code once more), he shows his shirt before the door.
+    ASSERT_TRUE(type({"t", "w", "i", "g", "g", "y", "space", "r", "u", "e", "Return", "Return"}));
+    int shirt = 0;
+    for (int i = 0; i < 40 && shirt < kShirt; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        shirt = atDoor().coloured;
+    }
+    ASSERT_GE(shirt, kShirt) << "Parson's shirt is not before the door";
+    // The second click on the door: through the opened door into the store, where he is drawn
+    // as an outline only.
+    ASSERT_TRUE(MoveMouse(0, -kAside));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(ClickMouse());
+    for (int i = 0; i < 400 && shirt >= kShirt; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        shirt = atDoor().coloured;
+    }
+    EXPECT_LT(shirt, kShirt) << "Parson is still before the door";
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
+}
