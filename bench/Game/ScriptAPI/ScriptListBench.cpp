@@ -32,9 +32,9 @@ size_t DirectRecentlySeen(const MWElementActorNPC& npc, uint32_t now, int32_t ti
         const MWElementHandle handle = soldier->GetHandle();
         if (std::find(list.begin(), list.end(), handle) == list.end()) list.push_back(handle);
     };
-    for (const MWElement* soldier : npc.visibleSoldiers) add(soldier);
-    for (const auto& seen : npc.watchedSeen)
-        if (static_cast<int64_t>(static_cast<int32_t>(seen.tick)) + ticks >= now) add(seen.element);
+    for (const auto& seen : npc.watchedSeen) add(seen.element);
+    for (const auto& lost : npc.watchedUnseen)
+        if (static_cast<int64_t>(static_cast<int32_t>(lost.tick)) + ticks >= now) add(lost.element);
     return list.size();
 }
 
@@ -53,9 +53,9 @@ int main()
     }
     RecordingNPC<>& watcher = *npcs[0];
     for (int i = 1; i <= kNPCs; ++i) {
-        watcher.visibleSoldiers.push_back(npcs[static_cast<size_t>(i)].get());
-        // Every other one was also seen lately, every other one long ago.
-        watcher.watchedSeen.push_back(
+        watcher.watchedSeen.push_back({npcs[static_cast<size_t>(i)].get(), 900u});
+        // Every other one was also lost from sight lately, every other one long ago.
+        watcher.watchedUnseen.push_back(
             {npcs[static_cast<size_t>(kNPCs + 1 - i)].get(), i % 2 == 0 ? 995u : 10u});
     }
     const MWElementHandle handle = watcher.GetHandle();

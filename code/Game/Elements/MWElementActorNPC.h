@@ -206,6 +206,8 @@ public:
     uint16_t heardNoiseLevel = 0;
     uint32_t heardNoiseTick = 0;
     int16_t army = 0;
+    // The soldiers the NPC watches, out of its sight (each with the tick it lost them) and in
+    // its sight (the script's visible soldiers); the perception moves them between the two.
     std::vector<WatchedElement> watchedUnseen;
     std::vector<WatchedElement> watchedSeen;
     uint8_t spareByte = 0;
@@ -229,8 +231,6 @@ public:
     float visionFactors[2] = {1.0f, 1.0f};
     uint8_t visionFactorFlag = 0;
     uint8_t frozen = 0;
-    // The soldiers the NPC sees now, in the order they were seen; not owned.
-    std::vector<MWElement*> visibleSoldiers;
 
     // A behaviour state the level script asks for, handed to the behaviour; and the reset to
     // the routine (state 2, behaviour code 149).

@@ -154,16 +154,16 @@ void SetSoldierSeesSoldier(MWElementHandle a, MWElementHandle b, bool sees)
 int32_t GetNumberOfVisibleSoldiers(MWElementHandle element)
 {
     const MWElementActorNPC* npc = ArmyNPC(element, "GetNumberOfVisibleSoldiers");
-    return npc != nullptr ? static_cast<uint16_t>(npc->visibleSoldiers.size()) : 0;
+    return npc != nullptr ? static_cast<uint16_t>(npc->watchedSeen.size()) : 0;
 }
 
 MWElementHandle GetVisibleSoldier(MWElementHandle element, int32_t index)
 {
     const MWElementActorNPC* npc = ArmyNPC(element, "GetVisibleSoldier");
     if (npc == nullptr) return 0;
-    const auto count = static_cast<int32_t>(static_cast<uint16_t>(npc->visibleSoldiers.size()));
+    const auto count = static_cast<int32_t>(static_cast<uint16_t>(npc->watchedSeen.size()));
     if (!CheckScriptIntRange(index, 0, count - 1, "GetVisibleSoldier")) return 0;
-    const MWElement* soldier = npc->visibleSoldiers[static_cast<size_t>(index)];
+    const MWElement* soldier = npc->watchedSeen[static_cast<size_t>(index)].element;
     return soldier != nullptr ? soldier->GetHandle() : 0;
 }
 
@@ -171,7 +171,9 @@ MWElementHandle GetNearestVisibleSoldier(MWElementHandle element)
 {
     const MWElementActorNPC* npc = ArmyNPC(element, "GetNearestVisibleSoldier");
     if (npc == nullptr) return 0;
-    return NearestSoldier(*npc, npc->visibleSoldiers, [](MWElement* soldier) { return soldier; });
+    return NearestSoldier(
+        *npc, npc->watchedSeen,
+        [](const MWElementActorNPC::WatchedElement& seen) { return seen.element; });
 }
 
 void CreateListOfRecentlySeenSoldiers(MWElementHandle element, int32_t ticks)
@@ -181,14 +183,16 @@ void CreateListOfRecentlySeenSoldiers(MWElementHandle element, int32_t ticks)
     RecentlySeenList& list = RecentlySeen();
     list.soldiers.clear();
     list.owner = npc->GetHandle();
-    for (const MWElement* soldier : npc->visibleSoldiers) AddRecentlySeen(list.soldiers, soldier);
+    // The watched soldiers in sight now, then those lost from sight no more than `ticks` ago
+    // (the perception stamps each with the tick it lost it).
+    for (const auto& seen : npc->watchedSeen) AddRecentlySeen(list.soldiers, seen.element);
     const MWEngine* engine = MWEngine::Instance();
     const int64_t now = engine != nullptr ? engine->tickCounter : 0;
-    // A forced relation's tick lies before the mission's start (it is negative as a signed
-    // tick), so it never counts as a recent sighting.
-    for (const auto& seen : npc->watchedSeen)
-        if (static_cast<int64_t>(static_cast<int32_t>(seen.tick)) + ticks >= now)
-            AddRecentlySeen(list.soldiers, seen.element);
+    // A tick read as negative (a forced relation's, from a save) lies before the mission's start
+    // and never counts as recent.
+    for (const auto& lost : npc->watchedUnseen)
+        if (static_cast<int64_t>(static_cast<int32_t>(lost.tick)) + ticks >= now)
+            AddRecentlySeen(list.soldiers, lost.element);
 }
 
 int32_t GetNumberOfRecentlySeenSoldiers()

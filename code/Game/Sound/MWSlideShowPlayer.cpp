@@ -100,6 +100,8 @@ bool MWSlideShowPlayer::Play(const std::string& name, uint16_t delay)
         // A record that does not read ends the show: the position would not move past it.
         VCPictureSixteen picture;
         if (!picture.ReadFrom(file)) break;
+        // An empty picture has nothing to show (and a blit of it would divide by its width).
+        if (picture.GetWidth() == 0 || picture.GetHeight() == 0) continue;
         const VCSurfaceId surface = draw->CreateSurface(picture.GetWidth(), picture.GetHeight(), 0);
         if (surface == kVCInvalidSurfaceId) break;
         picture.CopyToSurface(*draw, surface);

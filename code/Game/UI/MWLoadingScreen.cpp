@@ -74,6 +74,7 @@ bool SameSize(const VCViewport& viewport, uint32_t width, uint32_t height)
 
 MWLoadingScreen MWLoadingScreen::gInstance;
 std::vector<uint8_t> MWLoadingScreen::gMask;
+bool MWLoadingScreen::gMaskFlat = false;
 
 void AdvanceLoadingScreen(float step)
 {
@@ -183,6 +184,8 @@ bool MWLoadingScreen::LoadMask(VCFile& file)
             const bool rgb565 = viewport.bitsPerPixel == 16;
             gMask.resize(size_t(width) * height);
             for (size_t i = 0; i < gMask.size(); ++i) gMask[i] = GreyOf(viewport.pixels[i], rgb565);
+            const auto [least, most] = std::minmax_element(gMask.begin(), gMask.end());
+            gMaskFlat = least == gMask.end() || *least == *most;
             StretchMask(gMask);
         }
         drawManager->ReleaseViewport(viewport);
@@ -246,6 +249,8 @@ bool MWLoadingScreen::RevealByMask(int32_t threshold)
                        SameSize(full, width, height);
     if (ready) {
         const bool rgb565 = screen.bitsPerPixel == 16;
+        // A flat mask stretched to 255 would still blend at the start's threshold of 256.
+        if (gMaskFlat) threshold = 0;
         const int32_t low = std::max(threshold - kBand, 0);
         const int32_t high = std::min(threshold + kBand, 255);
         for (size_t i = 0; i < gMask.size(); ++i) {
@@ -293,6 +298,7 @@ void MWLoadingScreen::DeletePictures()
     emptyPicture = kVCInvalidSurfaceId;
     fullPicture = kVCInvalidSurfaceId;
     gMask.clear();
+    gMaskFlat = false;
 }
 
 bool MWLoadingScreen::Finish()

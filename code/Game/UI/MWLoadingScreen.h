@@ -57,6 +57,8 @@ public:
     static MWLoadingScreen gInstance;
     // One byte a screen pixel, width x height; empty when the mask did not load.
     static std::vector<uint8_t> gMask;
+    // The mask was of one grey: it has no order to reveal in, so the whole picture shows at once.
+    static bool gMaskFlat;
 
     // Grey of a 16-bit pixel (layout 565, else 555) as the mask reads it.
     static uint8_t GreyOf(uint16_t pixel, bool rgb565);

@@ -291,6 +291,9 @@ bool MWMinimap::Serialize(VCFile& file)
     record.Field(orderFlag).Field(opening).Field(expanded).Field(reservedByte);
     record.Field(animation).Field(reservedWord);
     if (!record.Ok()) return false;
+    // Opening halves from 1.0 and closing doubles from 0.1: a value outside 0 to 1 (or NaN)
+    // would animate for ever, or hold the end of the mission's close.
+    if (file.IsReading() && !(animation >= 0.0f && animation <= kOpeningStart)) return false;
     // A reference that cannot be read fails the block: the fields after it would be shifted.
     return SerializeElementRef(file, companion);
 }

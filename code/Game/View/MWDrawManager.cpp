@@ -1,6 +1,7 @@
 #include "View/MWDrawManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Common/MWOverlayFill.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -84,7 +85,11 @@ void MWDrawManager::Rasterise(const VCViewport& viewport, const VCGeoPoint2D& ce
 {
     const float cx = (centre.x - clip.min.x) * zoom;
     const float cy = (centre.y - clip.min.y) * zoom;
-    if (zoom != 1.0f) radius = static_cast<uint16_t>(static_cast<float>(radius) * zoom);
+    // The offsets are plotted as signed 16-bit values: a ring wider than that does not fit and
+    // draws nothing.
+    const float scaled = static_cast<float>(radius) * zoom;
+    if (!(scaled <= static_cast<float>(std::numeric_limits<int16_t>::max()))) return;
+    if (zoom != 1.0f) radius = static_cast<uint16_t>(scaled);
     const double a = radius;
     const double b = static_cast<double>(static_cast<float>(a) * squash);
     const double a2 = a * a;
@@ -128,11 +133,13 @@ void MWDrawManager::PlotSymmetric(const VCViewport& viewport, float cx, float cy
     const float ys[2] = {cy + y, cy - y};
     for (float py : ys)
         for (float px : xs) {
-            // Truncated towards zero, as the pixel address takes them.
+            // Truncated towards zero, as the pixel address takes them; a point far off the
+            // viewport (or not a number) is skipped before it is converted.
+            if (!(px > -1.0f && py > -1.0f && px < static_cast<float>(viewport.width) &&
+                  py < static_cast<float>(viewport.height)))
+                continue;
             const auto column = static_cast<int32_t>(px);
             const auto row = static_cast<int32_t>(py);
-            if (column < 0 || row < 0 || column >= viewport.width || row >= viewport.height)
-                continue;
             viewport.pixels[static_cast<size_t>(row) * rowPixels + static_cast<size_t>(column)] =
                 colour;
         }

@@ -242,6 +242,8 @@ bool MWEngine::RebuildViewSurfaces()
                                                       cameraPosition.y + screen.y * 0.5f / zoom));
     shadowPolygon->CreateRaster(MWShadowPolygon::ScreenSide(screen.x),
                                 MWShadowPolygon::ScreenSide(screen.y));
+    // The tiles were laid out for the old width.
+    ForgetRainTiles();
     return true;
 }
 

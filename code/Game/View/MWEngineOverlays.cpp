@@ -132,6 +132,12 @@ void MWEngine::DrawLightningFlash()
     drawManager->ReleaseViewport(screen);
 }
 
+void MWEngine::ForgetRainTiles()
+{
+    rainTiles.clear();
+    rainTilesRenewed = 1;
+}
+
 void MWEngine::DrawRain()
 {
     const auto columns = static_cast<uint32_t>(viewSize.x / kRainTile + 1.0f);

@@ -19,6 +19,31 @@ VCGeoVector2D Squashed(const VCGeoVector2D& v) { return {v.x, v.y * MWShadowPoly
 
 bool FiniteVector(const VCGeoVector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// Whether the outline encloses anything: fewer than three points, or all on one line, make a
+// post that has no inside and hides nothing.
+bool HasArea(CursorList<MWSightObstacle::Vertex>& vertices)
+{
+    const auto count = static_cast<int32_t>(vertices.GetCount());
+    if (count < 3) return false;
+    const MWSightObstacle::Vertex& first = *vertices.GetAt(0);
+    int32_t second = 1;
+    const auto same = [&first](const MWSightObstacle::Vertex& v) {
+        return v.x == first.x && v.y == first.y;
+    };
+    while (second < count && same(*vertices.GetAt(second))) ++second;
+    if (second == count) return false;
+    const MWSightObstacle::Vertex& b = *vertices.GetAt(second);
+    const double bx = static_cast<double>(b.x) - first.x;
+    const double by = static_cast<double>(b.y) - first.y;
+    for (int32_t i = second + 1; i < count; ++i) {
+        const MWSightObstacle::Vertex& v = *vertices.GetAt(i);
+        const double vx = static_cast<double>(v.x) - first.x;
+        const double vy = static_cast<double>(v.y) - first.y;
+        if (bx * vy - by * vx != 0.0) return true;
+    }
+    return false;
+}
+
 VCGeoBoundingBox2D BoxOf(const VCGeoPolygon2DList& polygon)
 {
     VCGeoBoundingBox2D box;
@@ -38,17 +63,20 @@ bool MWShadowPolygon::SetupCone(const VCGeoBoundingBox2D& view, float drawZoom,
     eye = eyePosition;
     eyePoint = VCGeoPoint2D(eye.x, eye.y);
     settings = &vision;
-    facing = vision.gaze;
-    const float length = facing.Length();
-    facing = length > 0.0f && std::isfinite(length) ? facing.DividedBy(length)
-                                                    : VCGeoVector2D(1.0f, 0.0f);
+    coneOutline.Clear();
+    coneBox.Clear();
+    // Only a zero facing stands for (1, 0); a facing that is no direction, or a cone that
+    // reaches nowhere, tints nothing.
+    if (!FiniteVector(vision.gaze) || !(vision.finalRange > 0.0f)) return false;
+    const double length = std::hypot(static_cast<double>(vision.gaze.x), vision.gaze.y);
+    facing = length > 0.0 ? VCGeoVector2D(static_cast<float>(vision.gaze.x / length),
+                                          static_cast<float>(vision.gaze.y / length))
+                          : VCGeoVector2D(1.0f, 0.0f);
     range = vision.finalRange;
     const float half = vision.finalHalfAngle;
     const VCGeoVector2D left = facing.Rotated(-half);
     leftSide = Squashed(left);
     rightSide = Squashed(facing.Rotated(half));
-    coneOutline.Clear();
-    coneBox.Clear();
     const float arcs = std::floor(2.0f * half / (kArcStep / range));
     if (std::isnan(arcs) || arcs < 0.0f || !std::isfinite(half) || !FiniteVector(left))
         return false;
@@ -177,7 +205,7 @@ void MWShadowPolygon::BuildOccluders()
     grid->GatherSightObstaclesInBox(found, 0, coneBox, MWSightObstacle::kFlagStopsSight);
     for (int32_t k = 0; k < static_cast<int32_t>(found.GetCount()); ++k) {
         MWSightObstacle* obstacle = *found.GetAt(k);
-        if (obstacle->vertices.GetCount() < 3 || !BoxMeetsCone(obstacle->groundBox)) continue;
+        if (!HasArea(obstacle->vertices) || !BoxMeetsCone(obstacle->groundBox)) continue;
         auto occluder = std::make_unique<MWdrawOccluder>();
         occluder->obstacle = obstacle;
         for (int32_t i = 0; i < static_cast<int32_t>(obstacle->vertices.GetCount()); ++i) {

@@ -38,6 +38,15 @@ int32_t Wrapped(int32_t value, int32_t step)
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step));
 }
 
+// A 16.16 value moved on by `every` columns of its slope: multiplied in 64 bits (a slope above
+// 2^30 times 2 leaves 32), then saturated, as the edges' first rows are.
+int32_t Advanced(int32_t value, int32_t slope, int32_t every)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(value) + static_cast<int64_t>(slope) * every,
+        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 } // namespace
 
 bool MWShadowPolygon::LockTarget()
@@ -94,14 +103,14 @@ void MWShadowPolygon::Sweep(SpanRoutine span, int32_t every)
         if (locked) ReleaseTarget();
         if (!drawn) return;
         for (MWdrawIterator* edge : activeEdges)
-            edge->row = Wrapped(edge->row, edge->slope * every);
+            edge->row = Advanced(edge->row, edge->slope, every);
         SortActiveEdges();
         column += every;
         if (column > lastColumn) return;
         for (MWdrawIterator* edge : {topAlphaEdge, bottomAlphaEdge}) {
             if (edge == nullptr) continue;
-            edge->row = Wrapped(edge->row, edge->slope * every);
-            edge->alpha = Wrapped(edge->alpha, edge->alphaSlope * every);
+            edge->row = Advanced(edge->row, edge->slope, every);
+            edge->alpha = Advanced(edge->alpha, edge->alphaSlope, every);
         }
     }
 }

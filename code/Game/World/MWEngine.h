@@ -376,9 +376,6 @@ public:
     static constexpr uint32_t kSaveVersion = 295;
 
     uint8_t secondCameraByte = 0;
-    uint16_t viewCounter = 0;
-    std::vector<uint16_t> viewList;
-    uint8_t viewListChanged = 0;
     // ---------------------------------------------------------------------------------------
     // Posse, selection and display queries; sequence commands.
 
@@ -1064,6 +1061,9 @@ public:
     uint16_t rainOffset = 0;
     std::vector<uint16_t> rainTiles;
     uint8_t rainTilesRenewed = 0;
+    // Empties the tile list and marks it renewed: the next rain frame chooses every picture anew
+    // (after a screen-size change, a save or a load).
+    void ForgetRainTiles();
     // Recorded debug traces: points joined by jittered white lines, every 15 level units
     // (mode 1) or 30 (other modes); mode 2 draws a second line a pixel lower.
     struct DebugTrace {

@@ -153,8 +153,7 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
             return true;
         }
         if (ok) {
-            viewList.clear();
-            viewListChanged = 1;
+            ForgetRainTiles();
             savedNotice = loadedNotice = 0;
             scriptTextId = 0;
             sequenceManager.ClearPendingRefs();
@@ -182,8 +181,7 @@ bool MWEngine::SaveOrLoadGame(const std::string& fileName, GameInput* input, boo
 // once complete.
 bool MWEngine::WriteSaveFile(MWSaveGameRows& rows, VCFile& file, const std::string& name)
 {
-    viewList.clear();
-    viewListChanged = 1;
+    ForgetRainTiles();
     savedNotice = loadedNotice = 0;
     sequenceManager.DeleteFinishedSequences();
     // Written aside and renamed over the old save only once every byte went out.

@@ -494,15 +494,16 @@ bool MWSaveGameRows::ViewRows()
 {
     MWEngine& e = m_engine;
     if (!Field(e.flashFlag) || !Field(e.firstFlashTick) || !Field(e.secondFlashTick) ||
-        !Field(e.viewCounter))
+        !Field(e.rainOffset))
         return false;
-    uint32_t count = static_cast<uint32_t>(e.viewList.size());
+    // The save empties the tile list first, so it writes none; a file that holds some is read.
+    uint32_t count = static_cast<uint32_t>(e.rainTiles.size());
     if (!Field(count) || !CountFits(count, 2)) return false;
     if (m_file.IsReading()) {
-        e.viewList.assign(count, 0);
-        e.viewListChanged = 1;
+        e.rainTiles.assign(count, 0);
+        e.rainTilesRenewed = 1;
     }
-    if (count != 0 && !Bytes(e.viewList.data(), count * 2)) return false;
+    if (count != 0 && !Bytes(e.rainTiles.data(), count * 2)) return false;
     return Field(e.stashedSelection);
 }
 

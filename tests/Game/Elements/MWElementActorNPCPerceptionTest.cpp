@@ -25,6 +25,8 @@
 #include "Posse/MWHollis.h"
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
+#include "ScriptAPI/MWScriptBehaviour.h"
+#include "ScriptAPI/ScriptActorTable.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
@@ -824,6 +826,49 @@ TEST_F(NPCWatchTest, AScriptEmptyingTheWatchListsEndsTheirWalk)
     Move(*second, -120, 0);
     Tick();
     EXPECT_EQ(FilterCalls().size(), 2u);
+}
+
+// The script's visible soldiers are the watched soldiers in sight, and the recently seen ones
+// add those lost from sight lately: both filled by the level's ticks as the soldier walks
+// behind the watcher and back in front of him.
+TEST_F(NPCWatchTest, TheScriptSeesTheSoldiersThatTheTicksSee)
+{
+    namespace N = ScriptNatives;
+    // As the level load does, so that the natives take them.
+    RegisterScriptActor(watcher);
+    RegisterScriptActor(soldier);
+    const MWElementHandle w = watcher->GetHandle();
+    watcher->watchedUnseen.clear();
+    // The script gives him the short-sighted cone; he faces up the screen.
+    ASSERT_TRUE(N::SetViewCone(w, 6));
+    Move(*soldier, 0, 60);
+    N::SetSoldierSeesSoldier(w, soldier->GetHandle(), true);
+    // Forced into sight until a tick finds him behind.
+    EXPECT_EQ(N::GetNumberOfVisibleSoldiers(w), 1);
+    engine->Tick();
+    EXPECT_EQ(N::GetNumberOfVisibleSoldiers(w), 0);
+    EXPECT_EQ(N::GetNearestVisibleSoldier(w), 0u);
+    Move(*soldier, 0, -60);
+    engine->Tick();
+    ASSERT_EQ(N::GetNumberOfVisibleSoldiers(w), 1);
+    EXPECT_EQ(N::GetVisibleSoldier(w, 0), soldier->GetHandle());
+    EXPECT_EQ(N::GetNearestVisibleSoldier(w), soldier->GetHandle());
+    N::CreateListOfRecentlySeenSoldiers(w, 0);
+    EXPECT_EQ(N::GetNumberOfRecentlySeenSoldiers(), 1);
+    // Behind him again: no longer visible, but seen within the last ticks.
+    Move(*soldier, 0, 60);
+    engine->Tick();
+    EXPECT_EQ(N::GetNumberOfVisibleSoldiers(w), 0);
+    const auto recently = [&](int32_t ticks) {
+        N::CreateListOfRecentlySeenSoldiers(w, ticks);
+        return N::GetNumberOfRecentlySeenSoldiers();
+    };
+    EXPECT_EQ(recently(0), 1);
+    for (int tick = 0; tick < 10; ++tick) engine->Tick();
+    EXPECT_EQ(recently(5), 0);
+    EXPECT_EQ(recently(10), 1);
+    EXPECT_EQ(N::GetRecentlySeenSoldier(0), soldier->GetHandle());
+    EXPECT_EQ(FilterCodes(), (std::vector<int32_t>{501, 500, 501}));
 }
 
 } // namespace

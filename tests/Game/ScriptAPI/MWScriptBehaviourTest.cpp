@@ -405,14 +405,16 @@ TEST_F(ScriptBehaviourTest, VisibleAndRecentlySeenSoldiers)
                       "(Empty list?)");
     EXPECT_EQ(Call(kGetNearestVisibleSoldier, {H(npc)}), 0);
 
-    npc->visibleSoldiers = {far, near};
+    // The watched soldiers in sight are the visible ones.
+    npc->watchedSeen = {{far, 300}, {near, 480}};
     EXPECT_EQ(Call(kGetNumberOfVisibleSoldiers, {H(npc)}), 2);
     EXPECT_EQ(Call(kGetVisibleSoldier, {H(npc), 1}), H(near));
     EXPECT_EQ(Call(kGetVisibleSoldier, {H(npc), 2}), 0);
     EXPECT_EQ(Call(kGetNearestVisibleSoldier, {H(npc)}), H(near));
 
-    // Seen now (tick 500), seen long ago, and the visible one again in the seen list.
-    npc->watchedSeen = {{fresh, 500}, {old, 400}, {near, 500}};
+    // Those out of sight: lost now (tick 500), lost long ago, and the visible one lost too (a
+    // forced relation puts a soldier in sight whatever the other list holds).
+    npc->watchedUnseen = {{fresh, 500}, {old, 400}, {near, 500}};
     Call(kCreateListOfRecentlySeenSoldiers, {H(npc), 0});
     ASSERT_EQ(Call(kGetNumberOfRecentlySeenSoldiers), 3);
     EXPECT_EQ(Call(kGetRecentlySeenSoldier, {0}), H(far));
@@ -431,7 +433,7 @@ TEST_F(ScriptBehaviourTest, VisibleAndRecentlySeenSoldiers)
 TEST_F(ScriptBehaviourTest, TheEndOfTheMissionForgetsTheRecentlySeenList)
 {
     Villain* npc = NPC<Villain>();
-    npc->visibleSoldiers = {NPC<Villain>(200, 100)};
+    npc->watchedSeen = {{NPC<Villain>(200, 100), 0}};
     Call(kCreateListOfRecentlySeenSoldiers, {H(npc), 0});
     ASSERT_EQ(Call(kGetNumberOfRecentlySeenSoldiers), 1);
     engine->npcList.clear();

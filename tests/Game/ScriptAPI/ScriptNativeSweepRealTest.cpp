@@ -50,7 +50,7 @@ TEST_F(ScriptNativeRealSweepTest, EverySlotSurvivesRealAndStaleHandles)
         RegisterScriptActor(watcher);
         RegisterScriptActor(soldier);
         engine->npcList = {watcher, soldier};
-        watcher->visibleSoldiers = {soldier};
+        watcher->watchedSeen = {{soldier, 0}};
         ScriptNatives::CreateListOfRecentlySeenSoldiers(watcher->GetHandle(), 0);
         staleSoldier = soldier->GetHandle();
         stalePoint = ScriptNatives::GetLocation(soldier->GetHandle());
@@ -77,7 +77,7 @@ TEST_F(ScriptNativeRealSweepTest, EverySlotSurvivesRealAndStaleHandles)
                                static_cast<MWElement*>(horse), static_cast<MWElement*>(&effect)})
         RegisterScriptActor(element);
     engine->npcList = {villain};
-    villain->visibleSoldiers = {villain};
+    villain->watchedSeen = {{villain, 0}};
     MWPointScript point;
     point.x = 100;
     point.y = 100;

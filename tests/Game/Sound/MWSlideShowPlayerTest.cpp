@@ -212,3 +212,27 @@ TEST_F(SlideShowPlayerTest, EmptyMissingAndCutFiles)
     EXPECT_TRUE(Play("cut.pic", 0));
     EXPECT_EQ(MWSlideShowPlayer::LastSlidesShown(), 2u);
 }
+
+// A record of an empty picture (no width, no height, or neither) has nothing to show and a blit
+// of it would divide by its size: the show skips it and goes on to the next picture.
+TEST_F(SlideShowPlayerTest, EmptySlidesAreSkipped)
+{
+    const struct {
+        const char* name;
+        uint16_t width;
+        uint16_t height;
+    } cases[] = {{"width 0", 0, 48}, {"height 0", 64, 0}, {"both 0", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> show = Slide(kSlideColours[0]);
+        const std::vector<uint8_t> empty =
+            SixteenRecord(c.width, c.height, VCPictureSixteen::kCompressionNone, 0, {});
+        show.insert(show.end(), empty.begin(), empty.end());
+        const std::vector<uint8_t> last = Slide(kSlideColours[2]);
+        show.insert(show.end(), last.begin(), last.end());
+        Write("gap.pic", show);
+        EXPECT_TRUE(Play("gap.pic", 0));
+        EXPECT_EQ(MWSlideShowPlayer::LastSlidesShown(), 2u);
+        EXPECT_EQ(ScreenPixel(), kSlideColours[2]);
+    }
+}

@@ -157,6 +157,27 @@ TEST_F(LoadingScreenTest, TotalOfZeroAndSingleGreyShowTheFullPicture)
     EXPECT_EQ(ScreenAt(0, 479), 0x2222);
 }
 
+// A mask of one grey has no order to reveal in: the whole picture shows at once, from the first
+// refresh of a load (its threshold of 256 would blend a mask stretched to 255) to the last.
+TEST_F(LoadingScreenTest, ASingleGreyMaskShowsTheFullPictureFromTheStart)
+{
+    Bytes pak;
+    pak.Picture(640, 480, 0x1111).Picture(640, 480, 0x2222).Picture(640, 480, 0x8410);
+    pak.WriteTo(kPak);
+    const struct {
+        float total;
+        float done;
+    } cases[] = {{4.0f, 0.0f}, {4.0f, 0.01f}, {4.0f, 2.0f}, {4.0f, 4.0f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(screen.Open(c.total));
+        screen.done = c.done;
+        screen.Refresh();
+        EXPECT_EQ(ScreenAt(320, 240), 0x2222) << c.done << " of " << c.total;
+        EXPECT_EQ(ScreenAt(639, 0), 0x2222) << c.done << " of " << c.total;
+        EXPECT_TRUE(screen.Finish());
+    }
+}
+
 TEST_F(LoadingScreenTest, MissingCutAndHostileFilesDrawOnlyTheTexts)
 {
     ReportCollector reports;

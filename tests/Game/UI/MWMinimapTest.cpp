@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -148,6 +150,38 @@ protected:
     std::unique_ptr<MWMinimap> minimap;
     VCUIKeyboard keyboard{500};
 };
+
+// The saved animation factor runs from 1.0 down while opening and from 0.1 up to 0.8 while
+// closing: a loaded value outside 0 to 1 (NaN, below 0, huge) would animate for ever or hold the
+// end of the mission's close, and fails the block as a hostile row does.
+TEST_F(MinimapTest, ALoadedAnimationOutsideItsRangeFailsTheBlock)
+{
+    const float nan = std::nanf("");
+    const struct {
+        float animation;
+        uint8_t opening;
+        bool loads;
+    } cases[] = {
+        {0.0f, 0, true},   {1.0f, 1, true},   {0.0625f, 1, true},
+        {0.1f, 0, true},   {0.8f, 0, true},   {nan, 1, false},
+        {nan, 0, false},   {-0.5f, 0, false}, {-0.0001f, 1, false},
+        {1e30f, 1, false}, {1.5f, 0, false},  {std::numeric_limits<float>::infinity(), 1, false},
+    };
+    const std::string path = "block.bin";
+    for (const auto& c : cases) {
+        minimap->animation = c.animation;
+        minimap->opening = c.opening;
+        {
+            VCFile file;
+            ASSERT_EQ(file.Open(path, VCFile::ModeWrite), 0);
+            ASSERT_TRUE(minimap->Serialize(file));
+        }
+        MWMinimap loaded;
+        VCFile file;
+        ASSERT_EQ(file.Open(path, VCFile::ModeRead), 0);
+        EXPECT_EQ(loaded.Serialize(file), c.loads) << c.animation << " opening " << +c.opening;
+    }
+}
 
 } // namespace
 

@@ -104,6 +104,30 @@ TEST(MWDrawManagerRing, PixelsOutsideTheViewportAreSkippedOneByOne)
     EXPECT_TRUE(Ring(20, 1.0f, 300, 300, 16, 16).empty());
 }
 
+// The ring's offsets are plotted as signed 16-bit values: a ring wider than that (at its zoom)
+// does not fit and draws nothing, instead of pixels off the ring; a centre far off the screen
+// draws nothing either, and no coordinate is converted out of its range (UBSan).
+TEST(MWDrawManagerRing, RingsThatDoNotFitDrawNothing)
+{
+    const struct {
+        const char* name;
+        std::uint16_t radius;
+        float zoom;
+        float cx;
+        bool drawn;
+    } cases[] = {
+        {"32767 at zoom 2", 32767, 2.0f, 100, false},
+        {"65535 at zoom 1", 65535, 1.0f, 100, false},
+        {"40000 at zoom 2", 40000, 2.0f, 100, false},
+        {"32767 at zoom 1, all of it off the canvas", 32767, 1.0f, 100, false},
+        {"20 at zoom 1 far to the right", 20, 1.0f, 3e9f, false},
+        {"20 at zoom 1 far to the left", 20, 1.0f, -3e9f, false},
+        {"20 at zoom 2", 20, 2.0f, 100, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!Ring(c.radius, c.zoom, c.cx, 80).empty(), c.drawn) << c.name;
+}
+
 using GroundFillTest = DrawManagerTest;
 
 VCGeoPolygon2DList RegularPolygon(int corners, float cx, float cy, float radius)

@@ -9,6 +9,7 @@
 #include "SampleData/SampleOverlayPictures.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "View/MWDrawManager.h"
+#include "View/MWTitBit.h"
 #include "World/MWConnection.h"
 #include "World/MWSectorDoor.h"
 #include "World/MWSightObstacle.h"
@@ -16,7 +17,10 @@
 #include "VCLIBNG/Draw/VCViewport.h"
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -270,6 +274,74 @@ TEST_F(OverlayTest, MarksIconsAndTheBeaconAreDrawnFromTheSamplePicturesAtEachZoo
         EXPECT_EQ(Changed(screen, 320, at(200), at(150), 320, 240, kFill), 0);
         engine->groundMarks.marks.clear();
     }
+}
+
+// The shot mark and the three puffs blit their frame through itself: the shot mark's opacity is
+// its red, the puffs' their blue, and a cart's puff inverts it (flags 0x1401), so its dark smoke
+// shows nearly opaque over a white ground where a horse's light dust is faint. Drawn over white
+// at each zoom, the puff's inside is the frame's colour over white at that opacity.
+TEST_F(OverlayTest, PuffsAndShotMarksAreSeenThroughTheirOwnFrame)
+{
+    ResourceFileWriter writer;
+    ASSERT_TRUE(SampleOverlayPictures::AddAll(writer));
+    ASSERT_TRUE(writer.WriteFile("overlays.res"));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("overlays.res"));
+    ASSERT_TRUE(engine->LoadOverlayResources(&resources));
+    constexpr uint16_t kWhite = 0xFFFF;
+    constexpr uint16_t kFrame = 3;
+    enum class Alpha {
+        Red,
+        Blue,
+        InvertedBlue
+    };
+    const struct {
+        const char* name;
+        uint32_t kind;
+        uint32_t resource;
+        Alpha alpha;
+    } cases[] = {
+        {"shot mark", MWTitBit::kShotMark, SampleOverlayPictures::kShotMark, Alpha::Red},
+        {"cart puff", MWTitBit::kCartPuff, SampleOverlayPictures::kCartPuff, Alpha::InvertedBlue},
+        {"horse puff", MWTitBit::kHorsePuff, SampleOverlayPictures::kHorsePuff, Alpha::Blue},
+        {"sprite puff", MWTitBit::kSpritePuff, SampleOverlayPictures::kSpritePuff, Alpha::Blue},
+    };
+    for (const auto& c : cases)
+        for (float zoom : {0.5f, 1.0f, 2.0f}) {
+            SCOPED_TRACE(std::string(c.name) + " at zoom " + std::to_string(zoom));
+            const ResourcePicture frame = SampleOverlayPictures::Pictures(c.resource)[kFrame];
+            const uint16_t colour =
+                frame.pixels[(frame.height / 2) * frame.width + frame.width / 2];
+            const int red = colour >> 11, green = (colour >> 5) & 0x3F, blue = colour & 0x1F;
+            float opacity = c.alpha == Alpha::Red ? red / 31.0f : blue / 31.0f;
+            if (c.alpha == Alpha::InvertedBlue) opacity = 1.0f - opacity;
+            const auto over = [opacity](int channel, int full) {
+                return channel * opacity + full * (1.0f - opacity);
+            };
+            manager->Fill(kVCScreenSurfaceId, nullptr, kWhite, 0);
+            engine->titBits.icons.clear();
+            const bool shot = c.kind == MWTitBit::kShotMark;
+            engine->titBits.Add(MWVector3D(60, 100, 0), 0, c.kind, nullptr, shot ? kFrame : 0,
+                                nullptr, false, 0);
+            ASSERT_EQ(engine->titBits.icons.size(), 1u);
+            engine->titBits.icons[0].counter = kFrame;
+            engine->titBits.PrepareDrawOrder();
+            const VCGeoBoundingBox2D box(0, 0, 320 / zoom, 240 / zoom);
+            engine->titBits.DrawUpTo(kVCScreenSurfaceId, zoom, box, 1e6f, 1000);
+            // The inside of the puff is its most frequent colour other than the ground.
+            const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+            std::map<uint16_t, int> counts;
+            for (uint16_t pixel : screen)
+                if (pixel != kWhite) ++counts[pixel];
+            ASSERT_FALSE(counts.empty()) << "nothing drawn";
+            const uint16_t inside =
+                std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+            EXPECT_NEAR(inside >> 11, over(red, 31), 1.0) << std::hex << inside;
+            EXPECT_NEAR((inside >> 5) & 0x3F, over(green, 63), 2.0) << std::hex << inside;
+            EXPECT_NEAR(inside & 0x1F, over(blue, 31), 1.0) << std::hex << inside;
+        }
 }
 
 } // namespace

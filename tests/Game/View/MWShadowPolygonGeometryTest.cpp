@@ -3,6 +3,7 @@
 // projection codes, the far-point joins and the shadows a surface gets or does not get.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -102,7 +103,7 @@ TEST_F(ConeGeometry, OutlineCountsAndFacing)
     };
     // floor(2 x half x range / 90) arc points between the two sides, after the eye.
     const Case cases[] = {{0.3927f, 500, true, 7}, {0.5f, 90, true, 4},
-                          {0.5f, 0, true, 3},      {0.0f, 400, true, 3},
+                          {0.5f, 0, false, 0},     {0.0f, 400, true, 3},
                           {-0.2f, 400, false, 0},  {std::nanf(""), 400, false, 0}};
     for (const Case& c : cases) {
         const MWVisionSettings v = Vision(VCGeoVector2D(0, 1), c.half, c.range);
@@ -114,8 +115,8 @@ TEST_F(ConeGeometry, OutlineCountsAndFacing)
             EXPECT_EQ(cone.coneOutline.GetPointCount(), c.points) << c.half;
         }
     }
-    // A zero or unreadable gaze faces right.
-    for (const VCGeoVector2D gaze : {VCGeoVector2D(0, 0), VCGeoVector2D(std::nanf(""), 1)}) {
+    // A zero gaze faces right.
+    for (const VCGeoVector2D gaze : {VCGeoVector2D(0, 0)}) {
         ASSERT_TRUE(cone.SetupCone(VCGeoBoundingBox2D(0, 0, 960, 640), 1.0f, nullptr,
                                    MWVector3D(100, 100, 50), Vision(gaze, 0.3f, 300)));
         EXPECT_EQ(cone.facing, VCGeoVector2D(1, 0));
@@ -128,6 +129,81 @@ TEST_F(ConeGeometry, OutlineCountsAndFacing)
     EXPECT_NEAR(cone.coneBox.max.x, 100.0f + 300.0f * std::cos(0.1f), 0.01f);
     EXPECT_NEAR(cone.coneBox.max.y - 100.0f, 300.0f * std::sin(0.3f) * MWShadowPolygon::kSquash,
                 0.01f);
+}
+
+// Cones that reach nowhere or face no direction tint nothing (and divide by nothing); only a
+// zero gaze stands for facing right, and a gaze too long for a float still has its direction.
+TEST_F(ConeGeometry, DegenerateConesAreRefused)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        VCGeoVector2D gaze;
+        uint16_t range;
+        bool made;
+        VCGeoVector2D facing;
+    } cases[] = {
+        {"range 0", {0, 1}, 0, false, {}},
+        {"NaN gaze", {nan, 1}, 300, false, {}},
+        {"NaN gaze, both", {nan, nan}, 300, false, {}},
+        {"infinite gaze", {inf, 0}, 300, false, {}},
+        {"zero gaze", {0, 0}, 300, true, {1, 0}},
+        {"huge gaze", {3e38f, 3e38f}, 300, true, {0.70710678f, 0.70710678f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A NaN half angle would refuse the cone on its own: the settings' sides are not used.
+        const MWVisionSettings v = Vision(c.gaze, 0.3f, c.range);
+        ASSERT_EQ(cone.SetupCone(VCGeoBoundingBox2D(0, 0, 960, 640), 1.0f, nullptr,
+                                 MWVector3D(100, 100, 50), v),
+                  c.made);
+        if (c.made) {
+            EXPECT_NEAR(cone.facing.x, c.facing.x, 1e-6f);
+            EXPECT_NEAR(cone.facing.y, c.facing.y, 1e-6f);
+        } else {
+            EXPECT_EQ(cone.coneOutline.GetPointCount(), 0);
+        }
+    }
+}
+
+// A post hides nothing unless its outline encloses something: three points on one line, or a
+// point given twice beside one other, make no occluder; a thin triangle does.
+TEST_F(ConeGeometry, PostsWithoutAnInsideCastNoShadow)
+{
+    const auto post = [](std::vector<std::array<float, 2>> points) {
+        SightObstacleRecord r = BlockRecord(0, 0, 1, 1, 80);
+        std::vector<SightObstacleRecord::Vertex> vertices;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& p : points) {
+            vertices.push_back({p[0], p[1], 0, 80});
+            x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]);
+            x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+        }
+        r.SetVertices(vertices);
+        r.boxMin[0] = x0, r.boxMin[2] = y0;
+        r.boxMax[0] = x1, r.boxMax[2] = y1;
+        return r;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::array<float, 2>> points;
+        bool hides;
+    } cases[] = {
+        {"three on a line", {{600, 250}, {620, 260}, {640, 270}}, false},
+        {"a point twice", {{600, 340}, {600, 340}, {620, 350}}, false},
+        {"four on a line", {{650, 300}, {660, 300}, {670, 300}, {680, 300}}, false},
+        {"a thin triangle", {{700, 290}, {720, 290}, {710, 291}}, true},
+    };
+    std::vector<MWSightObstacle*> obstacles;
+    for (const auto& c : cases) obstacles.push_back(Add(post(c.points)));
+    Build(MWVector3D(500, 300, 60), Vision(VCGeoVector2D(1, 0), 0.6f, 400));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const bool occludes =
+            std::any_of(cone.occluders.begin(), cone.occluders.end(),
+                        [&](const auto& o) { return o->obstacle == obstacles[i]; });
+        EXPECT_EQ(occludes, cases[i].hides) << cases[i].name;
+    }
 }
 
 // Every float the cone turns into a pixel coordinate saturates; a NaN gives 0 and is counted,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -183,6 +184,37 @@ TEST_F(ConeSweep, EventsOnTheLastColumn)
     pixels = Pixels();
     EXPECT_FALSE(TintedRows(pixels, 19).empty());
     EXPECT_TRUE(TintedRows(pixels, 20).empty());
+}
+
+// At zoom 0.5 the sweep moves each edge two columns a step: a slope above 2^30 (a steep edge
+// the split lets through) times two is out of 32 bits. The row saturates instead (UBSan): a top
+// edge that falls faster than any view leaves the square from its next step on, one that rises
+// as fast leaves the whole height below it tinted.
+TEST_F(ConeSweep, SteepSlopesAtHalfZoomStayInRange)
+{
+    const struct {
+        const char* name;
+        int32_t slope;
+        bool tintedLater;
+    } cases[] = {
+        {"just above 2^30, falling", (1 << 30) + 1, false},
+        {"the largest, falling", std::numeric_limits<int32_t>::max(), false},
+        {"the largest, rising", std::numeric_limits<int32_t>::min(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paint(kGrey);
+        SquareSurface(20, 21);
+        ASSERT_FALSE(cone.edges.empty());
+        cone.edges[0]->slope = c.slope;
+        cone.SortActiveEdges();
+        cone.SweepZoomHalf();
+        const std::vector<uint16_t> pixels = Pixels();
+        int later = 0;
+        for (int column = 8; column < 40; ++column)
+            later += static_cast<int>(TintedRows(pixels, column).size());
+        EXPECT_EQ(later > 0, c.tintedLater);
+    }
 }
 
 TEST_F(ConeSweep, DitherByColumnParity)

@@ -690,6 +690,8 @@ TEST_F(CameraTest, RebuildEndsATransitionAndRecentresForTheNewSize)
     e().backgroundValid = 1;
     e().travelEnd = VCGeoPoint2D(2000, 1500);
     e().cameraTarget = VCGeoPoint2D(1488, 1116);
+    e().rainTiles = {1, 2, 3};
+    e().rainTilesRenewed = 0;
     EXPECT_TRUE(e().RebuildViewSurfaces());
 
     EXPECT_EQ(e().viewSize, VCGeoVector2D(800, 600));
@@ -704,6 +706,9 @@ TEST_F(CameraTest, RebuildEndsATransitionAndRecentresForTheNewSize)
     // The view cone's raster follows the screen.
     EXPECT_EQ(e().shadowPolygon->rasterPitch, 800);
     EXPECT_EQ(e().shadowPolygon->rasterHeight, 600);
+    // The rain's tiles were laid out for the old size: the next rain frame chooses them anew.
+    EXPECT_TRUE(e().rainTiles.empty());
+    EXPECT_EQ(e().rainTilesRenewed, 1);
     profile->graphicConfig.resolution = saved;
 }
 

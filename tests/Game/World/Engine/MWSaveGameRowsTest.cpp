@@ -412,6 +412,52 @@ TEST_F(SaveGameTest, ALoadDropsAnOpenScriptRecording)
     EXPECT_EQ(world.sequenceManager.sequences.size(), sequences);
 }
 
+// The storm's rain is saved with the engine: the flash ticks, the rain offset and the tile list,
+// which every save and load empties and marks renewed, so a save writes no tile; a file that
+// holds tiles gives them back.
+TEST_F(SaveGameTest, TheRainOffsetAndTilesAreSavedWithTheFlashTicks)
+{
+    MWEngine& writer = LoadWorld();
+    writer.firstFlashTick = 0x13572468;
+    writer.secondFlashTick = 0x2468ACE1;
+    writer.rainOffset = 13;
+    writer.rainTiles = {1, 2, 3};
+    writer.rainTilesRenewed = 0;
+    std::vector<uint8_t> bytes = Save(writer, SaveName("rain"), nullptr);
+    EXPECT_TRUE(writer.rainTiles.empty());
+    EXPECT_EQ(writer.rainTilesRenewed, 1);
+    // The flash ticks, the offset (u16) and the tile count (u32) side by side.
+    const std::vector<uint8_t> row = {0x68, 0x24, 0x57, 0x13, 0xE1, 0xAC, 0x68,
+                                      0x24, 13,   0,    0,    0,    0,    0};
+    const auto found = std::search(bytes.begin(), bytes.end(), row.begin(), row.end());
+    ASSERT_NE(found, bytes.end()) << "the offset follows the flash ticks, no tile written";
+    const auto at = static_cast<size_t>(found - bytes.begin());
+
+    const struct {
+        const char* what;
+        std::vector<uint16_t> tiles;
+    } cases[] = {{"as saved", {}}, {"a file with tiles", {4, 0, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = bytes;
+        PutU32(file, at + 10, static_cast<uint32_t>(c.tiles.size()));
+        const auto* tileBytes = reinterpret_cast<const uint8_t*>(c.tiles.data());
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(at + 14), tileBytes,
+                    tileBytes + c.tiles.size() * 2);
+        const std::string name = SaveName("rainread");
+        ASSERT_TRUE(LevelBytes::WriteFile(name, file));
+        MWEngine& world = LoadWorld();
+        world.rainTiles = {3, 3, 3, 3};
+        world.rainTilesRenewed = 0;
+        ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
+        EXPECT_EQ(world.rainOffset, 13);
+        EXPECT_EQ(world.rainTiles, c.tiles);
+        EXPECT_EQ(world.rainTilesRenewed, 1);
+        EXPECT_EQ(world.firstFlashTick, 0x13572468u);
+        EXPECT_EQ(world.secondFlashTick, 0x2468ACE1u);
+    }
+}
+
 TEST_F(SaveGameTest, OlderVersionIsReadFromRow30)
 {
     MWEngine& writer = LoadWorld();
