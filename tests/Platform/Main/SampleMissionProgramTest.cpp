@@ -61,7 +61,7 @@ constexpr int kHudStripRows = 74;
 constexpr int kClosedMapX = kScreenWidth - 67;
 constexpr int kClosedMapY = kScreenHeight - 82;
 constexpr int kClosedMapWidth = 56;
-constexpr int kClosedMapHeight = 70;
+constexpr int kClosedMapHeight = 18;
 constexpr int kMapRight = kClosedMapX + kClosedMapWidth;
 constexpr int kMapBottom = kClosedMapY + kClosedMapHeight;
 // The member's walk round the building takes a few hundred frames. The game writes at most one
