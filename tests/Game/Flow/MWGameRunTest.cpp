@@ -7,6 +7,7 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "BootMenuAssets/PixelFont.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Common/MakeBriefingPrefix.h"
@@ -265,6 +266,54 @@ TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
     EXPECT_EQ(frames.back().open, 0);
     input->PushSdlEvent(TextInput("x"));
     EXPECT_EQ(g.NextTypedCharacter(), 0);
+}
+
+// The open command line shows its prompt and, after the typed text, its cursor: lit pixels in
+// the line's band before anything is typed, and the last of them one character further right
+// once a character is typed.
+TEST_F(GameRunTest, TheCommandLineShowsItsPromptAndCursor)
+{
+    std::filesystem::create_directories("data/interface/fonts");
+    ASSERT_TRUE(SampleFont::Write("data/interface/fonts/tooltips.fnt"));
+    MWGame& g = Make();
+    struct Band {
+        int ink = -1;
+        int lastColumn = -1;
+    };
+    Band empty, typed;
+    // The lit pixels of the line's band at the top left (the pointer rests at the screen's
+    // centre, right of it), and the rightmost column that holds one.
+    const auto read = [this](Band& band) {
+        VCViewport view;
+        ASSERT_TRUE(drawManager->LockViewport(kVCScreenSurfaceId, view, kVCLockRead));
+        band = Band{0, -1};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (view.pixels[y * (view.pitch / 2) + x] != 0) {
+                    ++band.ink;
+                    band.lastColumn = std::max(band.lastColumn, x);
+                }
+        drawManager->ReleaseViewport(view);
+    };
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun == 1) Tap(SDL_SCANCODE_F11, SDL_SCANCODE_LSHIFT);
+        if (game.framesRun == 4) {
+            ASSERT_NE(game.translator->record.commandLineOpen, 0);
+            read(empty);
+            input->PushSdlEvent(TextInput("v"));
+        }
+        if (game.framesRun == 8) {
+            ASSERT_EQ(drawManager->GetPrintPage().GetLine(), "V");
+            read(typed);
+            QuitRequested = true;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_GT(empty.ink, 20) << "no prompt or cursor";
+    // One character of the tooltip font further: its glyph and the gap after it.
+    EXPECT_EQ(typed.lastColumn - empty.lastColumn,
+              (PixelFont::kGlyphWidth + 1) * SampleFont::kScale);
+    EXPECT_GT(typed.ink, empty.ink);
 }
 
 TEST_F(GameRunTest, LevelThatDidNotLoadIsNotPlayed)
