@@ -87,12 +87,18 @@ void Sign(ResourcePicture& p, uint32_t id)
     }
 }
 
+bool IsPortrait(uint32_t id) { return id >= 2 && id <= 12 && id % 2 == 0; }
+
 std::vector<ResourcePicture> Looks(uint32_t id)
 {
     const Size s = SizeOf(id);
     std::vector<ResourcePicture> looks =
         UiPictureGroups::WidgetLooks(s.width, s.height, ColourOf(id));
     for (ResourcePicture& p : looks) Sign(p, id);
+    // A disabled portrait button belongs to a member who is not in the mission (or cannot be
+    // picked): it shows the same empty slot for everyone, not a greyed member.
+    if (IsPortrait(id))
+        looks[0] = UiPictureGroups::WidgetLooks(s.width, s.height, HudPictureGroups::kEmptySlot)[1];
     return looks;
 }
 

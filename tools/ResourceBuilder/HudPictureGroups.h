@@ -18,6 +18,8 @@ public:
     // Pictures of the reload window's resources.
     static constexpr uint32_t kCounterPictures = 100;
     static constexpr uint32_t kReloadPictures = 18;
+    // The fill of every portrait's disabled look: an empty slot, dark grey.
+    static constexpr uint16_t kEmptySlot = 0x3186;
 
     // Every resource the head-up display draws besides the panel's, ascending.
     static const std::vector<uint32_t>& Resources();

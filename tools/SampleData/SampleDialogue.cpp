@@ -13,8 +13,12 @@ constexpr uint16_t kKey = 0x07C0;
 constexpr uint32_t kFramePictures = 185;
 constexpr uint32_t kMarkers = 186;
 constexpr uint32_t kPanelPieces = 190;
+// The closed map sits 82 rows above the screen's bottom edge, and the open map grows up and to
+// the left from its lower right corner. The map window is drawn first, under the head-up
+// display's bottom strip (58 rows) and its View button (64 rows up): a button 18 rows high keeps
+// both the closed and the open map clear of them.
 constexpr uint16_t kClosedWidth = 56;
-constexpr uint16_t kClosedHeight = 70;
+constexpr uint16_t kClosedHeight = 18;
 constexpr uint16_t kMarkerSize = 7;
 constexpr uint16_t kPanelHeight = 135;
 constexpr uint16_t kLeftEnd = 90;

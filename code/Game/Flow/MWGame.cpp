@@ -441,6 +441,10 @@ MWGame::RunExit MWGame::RunEventPass(RunState& s)
         if (const RunExit exit = QuickSaveAndLoad(s)) return exit;
         ApplySelectionKeys(s);
         ProcessHudAndOrders(s);
+        // The records after the one that asks for the pause are the pause's own: its wait reads
+        // them, so that a second tap already queued (or its press alone) ends the pause instead
+        // of being taken here and lost to it.
+        if (pause) break;
     }
     if (pause) s.g.pauseToggle = 1;
     if (screenshot) s.g.screenshot = 1;
@@ -793,6 +797,9 @@ void MWGame::HandlePause(RunState& s)
     ActiveProfile()->StopPlayTime();
     if (s.menu != nullptr)
         s.menu->RunPauseScreen(translator->GetActionKey(MWGameInputTranslator::kActionPause));
+    // The keys start afresh: what was pressed or let go in the pause reaches the game no more.
+    translator->ResetKeys();
+    s.keys.fill(0);
     StartMissionClock();
     ActiveProfile()->StartPlayTime();
     SetInputActive(1);

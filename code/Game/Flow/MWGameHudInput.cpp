@@ -138,7 +138,8 @@ void MWGame::HandleActivation(const VCUIEvent& e, GameInput& g)
         engine->SetSelectionPosture(g, false);
     } else if (s == &downArrow) {
         engine->SetSelectionPosture(g, true);
-        SetActionMode(selectionMask, g.actionMode);
+        // The record's mode is an action type: its slot keeps that mode.
+        SetActionMode(selectionMask, ActionSlotOfType(g.actionMode));
     } else if (s == &zoomInButton) {
         g.zoomIn = 1;
     } else if (s == &zoomOutButton) {

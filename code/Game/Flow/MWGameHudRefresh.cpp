@@ -189,9 +189,9 @@ void MWGame::RefreshMember(size_t i, GameInput& g, bool changed, int members)
             adopt = false;
         }
         if (adopt) {
-            // The engine's mode goes in as the slot: a value above 6 sets no mode.
+            // The engine's mode is an action type: its slot sets that mode.
             actionType = engine->currentActionMode;
-            SetActionMode(bit, actionType);
+            SetActionMode(bit, ActionSlotOfType(actionType));
         }
     }
     if (i == kOlmedo && engine->HasAlternateActionChanged(bit)) {

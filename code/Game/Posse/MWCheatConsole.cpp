@@ -218,7 +218,8 @@ bool MWCheatConsole::OnKey(char character)
         return false;
     }
     Execute();
-    if (engine != nullptr && engine->wonFlag == 1) {
+    // A mission that has ended, won or lost, closes the line.
+    if (engine != nullptr && (engine->wonFlag == 1 || engine->HasMissionFailed())) {
         SetBlankFlagOff(*this);
         return false;
     }

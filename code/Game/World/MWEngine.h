@@ -853,6 +853,12 @@ public:
     // The dialogue play-through from the level's first dialogue: the tick plays them one after
     // the other while the dialogue window is idle.
     void StartDialoguePlayThrough();
+    // Whether the mission is lost: a member dying, or a civilian killed without a marked hit
+    // (which also picks the end text and closes the minimap, as the tick's test does).
+    bool HasMissionFailed();
+    // The play-through's switch (1 while on) and the next dialogue it plays.
+    uint8_t GetDialoguePlayThroughMode() const { return m_playThrough.on; }
+    uint16_t GetDialoguePlayThroughIndex() const { return m_playThrough.index; }
 
     // 1 when the last box selection took two or more members; such a group hands action mode
     // 0 back to its members when it is dropped.
@@ -1090,7 +1096,6 @@ private:
     // Tick.
     void PlayDialoguesThrough();
     uint8_t RunHourGlass();
-    bool HasMissionFailed();
     void DropUnfitFromSelection();
 
     // Save games.

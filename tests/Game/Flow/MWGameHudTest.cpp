@@ -502,6 +502,56 @@ TEST_F(HudTest, SelectingHollisTakesHisRememberedMode)
     EXPECT_EQ(g->actionButtons[0].renderer.resourceId, 29u);
 }
 
+// A member's remembered mode (an action type) comes back as that mode on every path that hands
+// the engine's mode to the display: a selection made in the world (a click on the member or a
+// box), a click on his portrait, and the Down Arrow after it; modes above 6 and Hollis's mode 6
+// included.
+TEST_F(HudTest, EveryPathTurnsTheEnginesModeIntoItsSlot)
+{
+    struct Case {
+        uint16_t member;
+        size_t button;
+        uint16_t mode;
+        uint16_t content;
+        int checked;
+    };
+    const Case cases[] = {{kBrannock, 0, 3, 8, 2},   {kBrannock, 0, 7, 9, 3},
+                          {kBrannock, 0, 16, 10, 4}, {kHollis, 2, 6, 19, 2},
+                          {kHollis, 2, 13, 21, 4},   {kOpal, 3, 20, 24, 2},
+                          {kOlmedo, 4, 12, 30, 2},   {kParson, 1, 15, 15, 3}};
+    enum class Path {
+        kWorldSelection,
+        kPortraitClick,
+        kDownArrow
+    };
+    for (const Path path : {Path::kWorldSelection, Path::kPortraitClick, Path::kDownArrow})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << ", member "
+                                            << c.member << ", mode " << c.mode);
+            Select(0);
+            Frame();
+            world->GetMember(c.member)->rememberedActionMode = c.mode;
+            if (path == Path::kPortraitClick) {
+                input.pointerOverPanel = 1;
+                Frame({Event(VCUIEvent::kActivated, &g->selectionButtons[c.button])});
+            } else {
+                Select(c.member);
+                Frame();
+            }
+            if (path == Path::kDownArrow) {
+                // A frame in the mode, so that the record carries it, then the arrow.
+                Frame();
+                Frame({Event(VCUIEvent::kActivated, &g->downArrow)});
+            }
+            input.pointerOverPanel = 0;
+            ASSERT_EQ(world->selection.GetCount(), 1u);
+            EXPECT_EQ(g->actionType, c.mode);
+            EXPECT_EQ(g->panelPicture, c.content);
+            EXPECT_EQ(Shown(), c.content);
+            EXPECT_EQ(Checked(), c.checked);
+        }
+}
+
 TEST_F(HudTest, SaveCarriesModeContentAndBlink)
 {
     Select(kHollis);

@@ -7,6 +7,7 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "BootMenuAssets/PixelFont.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Common/MakeBriefingPrefix.h"
@@ -15,6 +16,7 @@
 #include "LevelWriter/LevelBytes.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleFont.h"
 #include "ScriptAPI/VMCoreCustom.h"
@@ -48,6 +50,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -265,6 +268,54 @@ TEST_F(GameRunTest, TheCommandLineTakesOneTypedCharacterAFrameAndWins)
     EXPECT_EQ(g.NextTypedCharacter(), 0);
 }
 
+// The open command line shows its prompt and, after the typed text, its cursor: lit pixels in
+// the line's band before anything is typed, and the last of them one character further right
+// once a character is typed.
+TEST_F(GameRunTest, TheCommandLineShowsItsPromptAndCursor)
+{
+    std::filesystem::create_directories("data/interface/fonts");
+    ASSERT_TRUE(SampleFont::Write("data/interface/fonts/tooltips.fnt"));
+    MWGame& g = Make();
+    struct Band {
+        int ink = -1;
+        int lastColumn = -1;
+    };
+    Band empty, typed;
+    // The lit pixels of the line's band at the top left (the pointer rests at the screen's
+    // centre, right of it), and the rightmost column that holds one.
+    const auto read = [this](Band& band) {
+        VCViewport view;
+        ASSERT_TRUE(drawManager->LockViewport(kVCScreenSurfaceId, view, kVCLockRead));
+        band = Band{0, -1};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (view.pixels[y * (view.pitch / 2) + x] != 0) {
+                    ++band.ink;
+                    band.lastColumn = std::max(band.lastColumn, x);
+                }
+        drawManager->ReleaseViewport(view);
+    };
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun == 1) Tap(SDL_SCANCODE_F11, SDL_SCANCODE_LSHIFT);
+        if (game.framesRun == 4) {
+            ASSERT_NE(game.translator->record.commandLineOpen, 0);
+            read(empty);
+            input->PushSdlEvent(TextInput("v"));
+        }
+        if (game.framesRun == 8) {
+            ASSERT_EQ(drawManager->GetPrintPage().GetLine(), "V");
+            read(typed);
+            QuitRequested = true;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_GT(empty.ink, 20) << "no prompt or cursor";
+    // One character of the tooltip font further: its glyph and the gap after it.
+    EXPECT_EQ(typed.lastColumn - empty.lastColumn,
+              (PixelFont::kGlyphWidth + 1) * SampleFont::kScale);
+    EXPECT_GT(typed.ink, empty.ink);
+}
+
 TEST_F(GameRunTest, LevelThatDidNotLoadIsNotPlayed)
 {
     MWGame& g = Make("nosuchlevel");
@@ -438,6 +489,105 @@ TEST_F(GameRunTest, TheBriefingSaveReadsBackWithTheMenuObjectives)
     menu->AddObjective(9);
     EXPECT_FALSE(g.engine->LoadBriefingGame());
     EXPECT_EQ(menu->objectives.GetCount(), 3u);
+}
+
+// Where the second tap of the pause key falls against the pause's wait.
+enum class SecondTap {
+    // Queued with the first, in the frame's pass, before the wait starts.
+    kSamePass,
+    // Its press queued with the first tap, its release arriving in the wait's first flip.
+    kStraddlingTheFirstPass,
+    // Press and release both arriving once the wait runs.
+    kInTheWait,
+};
+SecondTap gSecondTap = SecondTap::kSamePass;
+MWGame* gPausedGame = nullptr;
+bool gCountingPauses = false;
+bool gInPause = false;
+int gPauses = 0;
+
+// Into SDL's own queue: the platform polls it at the next flip.
+void PushToPlatform(SDL_Event event) { SDL_PushEvent(&event); }
+
+// The test's clock, which notices each pause begin (input off, the mission clock stopped: the
+// pause's wait comes next) and then pushes the events that reach the wait.
+uint32_t PauseWatchingNow()
+{
+    const bool inPause = gCountingPauses && gInputActive == 0 && gPausedGame->clockStart == -1;
+    if (inPause && !gInPause && ++gPauses == 1) {
+        if (gSecondTap == SecondTap::kStraddlingTheFirstPass)
+            PushToPlatform(Key(SDL_KEYUP, SDL_SCANCODE_P));
+        if (gSecondTap == SecondTap::kInTheWait) {
+            PushToPlatform(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
+            PushToPlatform(Key(SDL_KEYUP, SDL_SCANCODE_P));
+        }
+    }
+    gInPause = inPause;
+    return gNow++;
+}
+const GameClock kPauseWatchingClock{PauseWatchingNow, FakeSleep};
+
+uint32_t CloseTheWindowLater(uint32_t, void*)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return 0;
+}
+
+// Two quick taps of the pause key pause the game and end the pause, wherever the second falls:
+// the pause's wait takes it, the game goes on and pauses no more. A wait that missed it would
+// run until the guard closes the window.
+TEST_F(GameRunTest, ASecondTapOfThePauseKeyEndsThePauseWhereverItFalls)
+{
+    constexpr uint32_t kTapFrame = 2, kLastFrame = 8;
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    profile->activeKeys.codes[30] = KeyIndex(SDL_SCANCODE_P);
+    // The platform hands its events to the input queue only once an edition runs.
+    Edition = 1;
+    SetLauncherInput(input.get());
+    SetGameClock(&kPauseWatchingClock);
+    profile->StartPlayTime();
+    for (const auto& [second, name] :
+         {std::pair{SecondTap::kSamePass, "queued in the same pass"},
+          std::pair{SecondTap::kStraddlingTheFirstPass, "straddling the wait's first pass"},
+          std::pair{SecondTap::kInTheWait, "within the wait"}}) {
+        SCOPED_TRACE(name);
+        game.reset();
+        QuitRequested = false;
+        MWGame& g = Make();
+        ASSERT_TRUE(g.levelLoaded);
+        gSecondTap = second;
+        gPausedGame = &g;
+        gCountingPauses = gInPause = false;
+        gPauses = 0;
+        bool lastFrameReached = false;
+        gEachFrame = [&](MWGame& game) {
+            if (game.framesRun == kTapFrame) {
+                gCountingPauses = true;
+                Tap(SDL_SCANCODE_P);
+                if (second == SecondTap::kSamePass) Tap(SDL_SCANCODE_P);
+                if (second == SecondTap::kStraddlingTheFirstPass)
+                    input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
+            }
+            if (game.framesRun == kLastFrame) {
+                lastFrameReached = true;
+                QuitRequested = true;
+            }
+        };
+        const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindowLater, nullptr);
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        SDL_RemoveTimer(guard);
+        EXPECT_TRUE(lastFrameReached) << "the pause did not end";
+        EXPECT_EQ(gPauses, 1);
+        // Nothing of the taps is left for the frames after the pause.
+        EXPECT_EQ(g.translator->previousKeys[KeyIndex(SDL_SCANCODE_P)], 0);
+    }
+    profile->StopPlayTime();
+    SetLauncherInput(nullptr);
+    Edition = 0;
+    gPausedGame = nullptr;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 } // namespace

@@ -7,14 +7,21 @@
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
+#include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +101,111 @@ TEST_F(SampleMissionHudTest, PortraitActionButtonAndZoomButtons)
     EXPECT_EQ(dispatcherMode, 1);
     EXPECT_LT(zoomedOut, 1.0f);
     EXPECT_EQ(zoomedIn, 1.0f);
+}
+
+// The screen's pixels in a box, row by row; empty when the screen cannot be read.
+std::vector<uint16_t> ScreenPixels(VCDrawManager& draw, const VCGeoBoundingBox2D& box)
+{
+    std::vector<uint16_t> pixels;
+    VCViewport screen;
+    if (!draw.LockViewport(kVCScreenSurfaceId, screen, kVCLockRead)) return pixels;
+    for (auto y = static_cast<uint16_t>(box.min.y); y < static_cast<uint16_t>(box.max.y); ++y)
+        for (auto x = static_cast<uint16_t>(box.min.x); x < static_cast<uint16_t>(box.max.x); ++x)
+            pixels.push_back(screen.GetPixel(x, y));
+    draw.ReleaseViewport(screen);
+    return pixels;
+}
+
+bool Overlap(const VCGeoBoundingBox2D& a, const VCGeoBoundingBox2D& b)
+{
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The map window is drawn first, under the head-up display's other windows: the closed map and
+// the open one lie clear of every widget of the bottom strip, the portrait panel and the reload
+// window, and the open map's frame shows whole, with nothing drawn over it.
+TEST_F(SampleMissionHudTest, TheMapAndItsButtonLieClearOfTheHudsButtons)
+{
+    MWGame& g = MissionRunFixture::Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    std::vector<uint16_t> shown;
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun == 2) game.minimap.SetExpanded(true, true);
+        if (game.framesRun == 4) {
+            shown = ScreenPixels(*drawManager, game.minimap.GetLargeBox());
+            QuitRequested = true;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_NE(g.minimap.expanded, 0);
+    for (const VCFrameWnd* window :
+         std::initializer_list<const VCFrameWnd*>{&g.selectionWindow, &g.panel, &g.reloadWindow})
+        for (const VCWidget* widget : window->GetWidgets()) {
+            const std::u16string& name = widget->GetWidgetText();
+            SCOPED_TRACE(std::string(name.begin(), name.end()));
+            EXPECT_FALSE(Overlap(widget->GetBox(), g.minimap.GetSmallBox()));
+            EXPECT_FALSE(Overlap(widget->GetBox(), g.minimap.GetLargeBox()));
+        }
+    // The frame laid over the open map, as the screen shows it where it is not transparent.
+    VCSurfaceId frame = 0;
+    ASSERT_TRUE(resources->GetSurface(MWMinimap::kFrameResource, 2, frame));
+    VCViewport picture;
+    ASSERT_TRUE(drawManager->LockViewport(frame, picture, kVCLockRead));
+    const auto width =
+        static_cast<uint16_t>(g.minimap.GetLargeBox().max.x - g.minimap.GetLargeBox().min.x);
+    ASSERT_EQ(picture.width, width);
+    ASSERT_EQ(shown.size(), size_t{picture.width} * picture.height);
+    int covered = 0, framePixels = 0;
+    for (uint16_t y = 0; y < picture.height; ++y)
+        for (uint16_t x = 0; x < picture.width; ++x) {
+            const uint16_t pixel = picture.GetPixel(x, y);
+            if (pixel == picture.colorKey) continue;
+            ++framePixels;
+            covered += shown[size_t{y} * width + x] != pixel;
+        }
+    drawManager->ReleaseViewport(picture);
+    EXPECT_GT(framePixels, 0);
+    EXPECT_EQ(covered, 0) << "of " << framePixels << " pixels of the map's frame";
+}
+
+// A mission of two: the two members' buttons show their portraits, and the four absent members'
+// (disabled) buttons all show the same empty slot, which is neither member's portrait.
+TEST_F(SampleMissionHudTest, AbsentMembersShowAnEmptySlot)
+{
+    MWGame& g = MissionRunFixture::Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    std::array<std::vector<uint16_t>, 6> shown;
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun == 3) {
+            // Inside the pictures' transparent corners, where the level shows through, and below
+            // the quick-action buttons that reach a few rows into the portraits' tops.
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const VCGeoBoundingBox2D& box = game.selectionButtons[i].GetBox();
+                shown[i] = ScreenPixels(
+                    *drawManager, VCGeoBoundingBox2D(box.min.Plus(VCGeoPoint2D(2.0f, 8.0f)),
+                                                     box.max.Minus(VCGeoPoint2D(2.0f, 2.0f))));
+            }
+            QuitRequested = true;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    std::vector<size_t> present, absent;
+    for (size_t i = 0; i < shown.size(); ++i)
+        (g.engine->IsMemberPresent(MWEngine::kPosseBits[i]) ? present : absent).push_back(i);
+    ASSERT_EQ(present.size(), 2u);
+    ASSERT_EQ(absent.size(), 4u);
+    for (size_t i : absent) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(g.selectionButtons[i].IsEnabled());
+        ASSERT_FALSE(shown[i].empty());
+        EXPECT_TRUE(shown[i] == shown[absent.front()]) << "a portrait where none belongs";
+    }
+    for (size_t i : present) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(g.selectionButtons[i].IsEnabled());
+        EXPECT_FALSE(shown[i] == shown[absent.front()]) << "no portrait";
+    }
+    EXPECT_FALSE(shown[present[0]] == shown[present[1]]);
 }
 
 } // namespace

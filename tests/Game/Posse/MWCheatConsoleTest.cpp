@@ -150,7 +150,12 @@ TEST_F(CheatConsoleTest, EveryCodeWordWithItsEffectAndItsAnswers)
         {"BUNGO WHELKS",
          {"You know, I can talk for hours."},
          {"You know, I can talk for hours."},
-         [](auto&) { return 1; },
+         [](auto& t) {
+             return t.engine->GetDialoguePlayThroughMode() == 1 &&
+                            t.engine->GetDialoguePlayThroughIndex() == 0
+                        ? 1
+                        : 0;
+         },
          1},
         {"RAKEWIND",
          {"Alternate pause mode enabled."},
@@ -280,6 +285,23 @@ TEST_F(CheatConsoleTest, FirstWordCodesTakeMoreWordsAndNeedTheirCharacter)
     // others.
     EXPECT_EQ(Enter("VESKO TWIGGY RUE"), Messages{"You Win !!"});
     EXPECT_EQ(PosseInvisibilitySwitch(), 0);
+}
+
+// A lost mission closes the line on Enter as a won one does: a member dying (either dying
+// action) or none, an entered line closes it exactly when the mission has ended.
+TEST_F(CheatConsoleTest, EnterClosesTheLineOfALostMission)
+{
+    AddPosse();
+    for (const int32_t action : {0, 210, 239}) {
+        SCOPED_TRACE(action);
+        engine->wonFlag = 0;
+        engine->brannock->actionCode = action;
+        draw.SetBlankFlag(true);
+        const bool lost = action != 0;
+        EXPECT_EQ(Type("HELLO\r"), !lost);
+        EXPECT_EQ(draw.GetBlankFlag(), !lost);
+        EXPECT_EQ(console.length, 0);
+    }
 }
 
 // The line holds 131 characters and its zero; more are ignored, and the line is still printed.

@@ -62,7 +62,7 @@ constexpr int kHudStripRows = 74;
 constexpr int kClosedMapX = kScreenWidth - 67;
 constexpr int kClosedMapY = kScreenHeight - 82;
 constexpr int kClosedMapWidth = 56;
-constexpr int kClosedMapHeight = 70;
+constexpr int kClosedMapHeight = 18;
 constexpr int kMapRight = kClosedMapX + kClosedMapWidth;
 constexpr int kMapBottom = kClosedMapY + kClosedMapHeight;
 // The member's walk round the building takes a few hundred frames. The game writes at most one
@@ -356,6 +356,34 @@ protected:
         }
         return fs::exists(shot);
     }
+    // A tap of the pause key pauses the game: print screen, pressed in the pause, is not
+    // answered. A second tap ends the pause: the game answers again and takes the next
+    // screenshot. The pause drops what was pressed in it, so print screen is pressed again.
+    bool PauseAndGoOn()
+    {
+        if (!PressKey("p")) return false;
+        if (ScreenshotWithin(2s)) {
+            ADD_FAILURE() << "a screenshot taken in the pause";
+            return false;
+        }
+        if (!PressKey("p")) return false;
+        return GameAnswers();
+    }
+    // Two taps of the pause key sent at once, a few milliseconds apart: the game reads both in
+    // one frame. The pause that the first begins ends on the second; the game answers.
+    bool QuickPauseGoesOn() { return PressKey("p p") && GameAnswers(); }
+    // The game takes the next screenshot: it runs, not paused.
+    bool GameAnswers()
+    {
+        fs::remove(m_folder / "screen000.tga");
+        VCPictureTarga shot;
+        if (!TakeNextScreenshot(shot)) {
+            ADD_FAILURE() << "the pause did not end";
+            return false;
+        }
+        return true;
+    }
+
     std::string Log() const { return ReadText(m_folder / "log.txt"); }
 
     // How often the log holds the line.
@@ -760,9 +788,14 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
     EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
-// A tap of the pause key pauses the game: a screenshot asked for then is not taken. A second tap,
-// pressed and released at once, ends the pause: the game answers again and takes the next one;
-// the in-game menu's leave path and the main menu's quit then end the program with status 0.
+// Ten times in a row: a tap of the pause key (pressed and released at once) pauses the game, and
+// a screenshot asked for then is not taken; a second tap two seconds later ends the pause and the
+// game answers again. Then two taps so quick that both fall in one frame of the game: the pause
+// they begin ends at once and the game answers. A tap that the pause's wait misses leaves the
+// game frozen. The in-game menu's leave path and the main menu's quit then end the program with
+// status 0.
+constexpr int kPauseTaps = 10;
+
 TEST_F(SampleMissionProgramTest, ATapOfThePauseKeyPausesAndASecondGoesOn)
 {
     const pid_t pid = Start();
@@ -771,12 +804,11 @@ TEST_F(SampleMissionProgramTest, ATapOfThePauseKeyPausesAndASecondGoesOn)
     // Playing: the game answers.
     VCPictureTarga shot;
     ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
-    ASSERT_TRUE(PressKey("p"));
-    EXPECT_FALSE(ScreenshotWithin(2s)) << "a screenshot taken in the pause";
-    ASSERT_TRUE(PressKey("p"));
-    // The pause dropped what was pressed in it: print screen again, once the game answers.
-    fs::remove(m_folder / "screen000.tga");
-    EXPECT_TRUE(TakeNextScreenshot(shot)) << "the pause did not end\n" << Log();
+    for (int tap = 0; tap < kPauseTaps; ++tap) {
+        SCOPED_TRACE("pause " + std::to_string(tap + 1));
+        ASSERT_TRUE(PauseAndGoOn()) << Log();
+        ASSERT_TRUE(QuickPauseGoesOn()) << Log();
+    }
     EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
