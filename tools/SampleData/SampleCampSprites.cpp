@@ -133,7 +133,7 @@ const std::vector<uint16_t>& SampleCampSprites::ActionAnimations()
 const std::vector<uint16_t>& SampleCampSprites::MovingAnimations()
 {
     // The sidelong step, carrying a body, climbing up and down.
-    static const std::vector<uint16_t> animations = {kSidelongStep, 42, 45, 48};
+    static const std::vector<uint16_t> animations = {kSidelongStep, kCarryBody, 45, 48};
     return animations;
 }
 
@@ -178,9 +178,17 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
     };
     for (const uint16_t animation : AddedAnimations()) {
         if (has(MovingAnimations(), animation)) {
-            // Drawn as the walk, covering ground as it does.
-            for (SpriteFileRow row : walking) {
+            // Drawn as the walk, covering ground as it does; carrying a body, with the hands up
+            // at the shoulders holding it.
+            for (size_t direction = 0; direction < walking.size(); ++direction) {
+                SpriteFileRow row = walking[direction];
                 row.animation = animation;
+                if (animation == kCarryBody)
+                    for (uint16_t f = 0; f < row.frames.size(); ++f) {
+                        file.pictures.push_back(Coded(SampleHumanSprites::CarryingFrame(
+                            look, static_cast<uint16_t>(direction), f)));
+                        row.frames[f].picture = static_cast<uint16_t>(file.pictures.size() - 1);
+                    }
                 profile.rows.push_back(std::move(row));
             }
             ++profile.firstFactor;

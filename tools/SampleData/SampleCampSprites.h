@@ -40,7 +40,7 @@ public:
     // and the turn on the spot, each drawn as the figure standing.
     static const std::vector<uint16_t>& ActionAnimations();
     // The animations that cover ground: the sidelong step, carrying a body, climbing a ladder;
-    // drawn as the walk.
+    // drawn as the walk (carrying, with the hands up holding the body).
     static const std::vector<uint16_t>& MovingAnimations();
     // Drawn as a body off its feet (SampleHumanSprites::BodyFrame): knocked back (its last frame
     // the senseless body) and dying, each falling frame by frame; tied up on the ground; laid
@@ -53,6 +53,7 @@ public:
     static constexpr uint16_t kDying = 33;
     static constexpr uint16_t kTiedUp = 139;
     static constexpr uint16_t kSidelongStep = 133;
+    static constexpr uint16_t kCarryBody = 42;
     // Lifting a body: its rows reach kLiftReach ahead, where the walk up to the body stops,
     // clear of the body's own footprint.
     static constexpr uint16_t kLiftBody = 41;

@@ -244,6 +244,20 @@ Pose BodyPose(SampleHumanBody body, float progress, uint16_t direction)
     }
 }
 
+// Walking with a body across the shoulders: the walk's stride, bent a little under the load,
+// both hands up at the shoulders holding it.
+Pose CarryingPose(uint16_t frame)
+{
+    for (const SampleHumanAnimation& walk : S::Animations()) {
+        if (walk.id != S::kWalk) continue;
+        Stance s = Gait(walk, frame, 0.1f, 3.0f, 0.0f);
+        s.handF[0] = s.handF[1] = 1.0f;
+        s.handZ[0] = s.handZ[1] = 37.0f;
+        return Build(s);
+    }
+    return Build(Standing(0.0f));
+}
+
 Pose PoseOf(const SampleHumanAnimation& a, uint16_t frame)
 {
     switch (a.id) {
@@ -378,6 +392,12 @@ SampleCanvas SampleHumanSprites::Frame(const SampleHumanLook& look,
                                        uint16_t frame)
 {
     return Paint(look, PoseOf(animation, frame), direction);
+}
+
+SampleCanvas SampleHumanSprites::CarryingFrame(const SampleHumanLook& look, uint16_t direction,
+                                               uint16_t frame)
+{
+    return Paint(look, CarryingPose(frame), direction);
 }
 
 SampleCanvas SampleHumanSprites::BodyFrame(const SampleHumanLook& look, SampleHumanBody body,

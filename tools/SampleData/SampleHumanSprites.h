@@ -83,6 +83,9 @@ public:
     // One picture of an animation in a direction (0 faces up the screen, then clockwise).
     static SampleCanvas Frame(const SampleHumanLook& look, const SampleHumanAnimation& animation,
                               uint16_t direction, uint16_t frame);
+    // A frame of the walk carrying a body across the shoulders, both hands up holding it.
+    static SampleCanvas CarryingFrame(const SampleHumanLook& look, uint16_t direction,
+                                      uint16_t frame);
     // A body off its feet facing `direction`: `progress` runs from 0 (still standing) to 1 (down)
     // for the falls; the lying and carried bodies take no progress.
     static SampleCanvas BodyFrame(const SampleHumanLook& look, SampleHumanBody body,

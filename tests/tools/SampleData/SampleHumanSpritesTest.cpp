@@ -150,8 +150,8 @@ TEST(SampleHumanSpritesTest, EveryDirectionHasItsOwnPictureAndThePeopleDiffer)
 // A body off its feet in every direction: whole inside its frame; down on the ground it lies low
 // round the ground point, well under a standing figure's height and not one in another
 // direction or on its head (the fault: a body lying towards the viewer drawn as tall as a man);
-// carried, it lies across the picture at a man's shoulders, clear of his legs and below his
-// head's top.
+// carried, it lies across the picture at a man's shoulders, clear of his legs, and the carrier's
+// head shows above it.
 TEST(SampleHumanSpritesTest, BodiesOffTheirFeetLieLowOrAcrossTheShoulders)
 {
     for (const SampleHumanBody body :
@@ -170,7 +170,13 @@ TEST(SampleHumanSpritesTest, BodiesOffTheirFeetLieLowOrAcrossTheShoulders)
             if (body == SampleHumanBody::kCarried) {
                 EXPECT_GT(width, 2 * height);
                 EXPECT_LE(e.bottom, H::kHotY - 16);
-                EXPECT_GT(e.top, standing.top);
+                // The carrier's head shows above the body on his shoulders in every step.
+                const SampleHumanAnimation& walk = Animation(H::kWalk);
+                for (uint16_t f = 0; f < walk.frames; ++f) {
+                    const Extent carrier = Measure(H::CarryingFrame(H::Member(), d, f));
+                    EXPECT_LE(carrier.top + 6, e.top) << f;
+                    EXPECT_GE(carrier.bottom, H::kHotY - 2) << f;
+                }
                 continue;
             }
             EXPECT_LE(height, 2 * (standing.bottom - standing.top) / 3);
