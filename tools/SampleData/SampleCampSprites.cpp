@@ -33,6 +33,35 @@ std::vector<SpriteFileRow> RowsOf(const SpriteFileProfile& profile, uint16_t ani
     return rows;
 }
 
+// The rows of a body off its feet, in the frames, durations and loop frame of the pose rows: the
+// falls go down frame by frame, the others hold one picture.
+void AddBodyRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHumanLook& look,
+                 uint16_t animation, const std::vector<SpriteFileRow>& standing)
+{
+    const SampleHumanBody body = SampleCampSprites::BodyOf(animation);
+    const bool falls =
+        body == SampleHumanBody::kFallingBack || body == SampleHumanBody::kFallingForward;
+    for (size_t direction = 0; direction < standing.size(); ++direction) {
+        SpriteFileRow row = standing[direction];
+        row.animation = animation;
+        row.loopFrame = 1;
+        row.frames.clear();
+        for (uint16_t f = 0; f < kPoseFrames; ++f) {
+            if (f == 0 || falls) {
+                const float progress = static_cast<float>(f + 1) / kPoseFrames;
+                file.pictures.push_back(Coded(SampleHumanSprites::BodyFrame(
+                    look, body, static_cast<uint16_t>(direction), progress)));
+            }
+            SpriteFileFrame frame;
+            frame.picture = static_cast<uint16_t>(file.pictures.size() - 1);
+            frame.duration = kPoseDuration;
+            frame.step = 0;
+            row.frames.push_back(frame);
+        }
+        profile.rows.push_back(std::move(row));
+    }
+}
+
 } // namespace
 
 const SampleHumanLook& SampleCampSprites::Soldier()
@@ -95,29 +124,44 @@ const std::vector<uint16_t>& SampleCampSprites::FightAnimations()
 const std::vector<uint16_t>& SampleCampSprites::ActionAnimations()
 {
     // The dagger: the throw, drawing and sheathing it, reaching down; a body: lifting it, laying
-    // it down; the ladder: stepping on and off; a lock: picked until the door gives.
-    static const std::vector<uint16_t> animations = {41, 43, 44, 46, 181, 182, 183, 57};
+    // it down; the ladder: stepping on and off; a lock: picked until the door gives; a soldier's
+    // or a townsman's turn on the spot.
+    static const std::vector<uint16_t> animations = {41, 43, 44, 46, 181, 182, 183, 57, 13};
     return animations;
 }
 
 const std::vector<uint16_t>& SampleCampSprites::MovingAnimations()
 {
     // The sidelong step, carrying a body, climbing up and down.
-    static const std::vector<uint16_t> animations = {kSidelongStep, 42, 45, 48};
+    static const std::vector<uint16_t> animations = {kSidelongStep, kCarryBody, 45, 48};
     return animations;
 }
 
-const std::vector<uint16_t>& SampleCampSprites::LyingAnimations()
+const std::vector<uint16_t>& SampleCampSprites::BodyAnimations()
 {
-    // Dying, and carried over a shoulder alive or dead.
-    static const std::vector<uint16_t> animations = {kDying, 2, 14};
+    // Knocked back, dying, tied up; laid down alive and dead; held by Brannock, Olmedo's first
+    // and second body.
+    static const std::vector<uint16_t> animations = {kKnockedDown, kDying, kTiedUp, 2,
+                                                     14,           108,    109,     110};
     return animations;
+}
+
+SampleHumanBody SampleCampSprites::BodyOf(uint16_t animation)
+{
+    switch (animation) {
+    case kKnockedDown: return SampleHumanBody::kFallingBack;
+    case kDying: return SampleHumanBody::kFallingForward;
+    case kTiedUp: return SampleHumanBody::kOnBack;
+    case 2:
+    case 14: return SampleHumanBody::kFaceDown;
+    default: return SampleHumanBody::kCarried;
+    }
 }
 
 std::vector<uint16_t> SampleCampSprites::AddedAnimations()
 {
     std::vector<uint16_t> all = FightAnimations();
-    for (const auto* list : {&ActionAnimations(), &MovingAnimations(), &LyingAnimations()})
+    for (const auto* list : {&ActionAnimations(), &MovingAnimations(), &BodyAnimations()})
         for (const uint16_t animation : *list)
             if (std::find(all.begin(), all.end(), animation) == all.end()) all.push_back(animation);
     return all;
@@ -128,25 +172,35 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
     SpriteFile file = SampleHumanSprites::Build(look);
     SpriteFileProfile& profile = file.profiles.front();
     const std::vector<SpriteFileRow> standing = RowsOf(profile, SampleHumanSprites::kStand);
-    const std::vector<SpriteFileRow> lying = RowsOf(profile, SampleHumanSprites::kLying);
     const std::vector<SpriteFileRow> walking = RowsOf(profile, SampleHumanSprites::kWalk);
     const auto has = [](const std::vector<uint16_t>& list, uint16_t animation) {
         return std::find(list.begin(), list.end(), animation) != list.end();
     };
     for (const uint16_t animation : AddedAnimations()) {
         if (has(MovingAnimations(), animation)) {
-            // Drawn as the walk, covering ground as it does.
-            for (SpriteFileRow row : walking) {
+            // Drawn as the walk, covering ground as it does; carrying a body, with the hands up
+            // at the shoulders holding it.
+            for (size_t direction = 0; direction < walking.size(); ++direction) {
+                SpriteFileRow row = walking[direction];
                 row.animation = animation;
+                if (animation == kCarryBody)
+                    for (uint16_t f = 0; f < row.frames.size(); ++f) {
+                        file.pictures.push_back(Coded(SampleHumanSprites::CarryingFrame(
+                            look, static_cast<uint16_t>(direction), f)));
+                        row.frames[f].picture = static_cast<uint16_t>(file.pictures.size() - 1);
+                    }
                 profile.rows.push_back(std::move(row));
             }
             ++profile.firstFactor;
             continue;
         }
-        const std::vector<SpriteFileRow>& poses =
-            has(LyingAnimations(), animation) ? lying : standing;
-        for (size_t direction = 0; direction < poses.size(); ++direction) {
-            const SpriteFileRow& pose = poses[direction];
+        if (has(BodyAnimations(), animation)) {
+            AddBodyRows(file, profile, look, animation, standing);
+            ++profile.firstFactor;
+            continue;
+        }
+        for (size_t direction = 0; direction < standing.size(); ++direction) {
+            const SpriteFileRow& pose = standing[direction];
             SpriteFileRow row = pose;
             row.animation = animation;
             if (animation == kLiftBody) ReachAhead(row, direction, kLiftReach);

@@ -1,6 +1,6 @@
 // The camp mission's people and horse as sprite files drawn by code: the soldiers, the prisoner
 // and the three posse members in the sample's jointed figure, each with the animations of a
-// fight, a throw, a carried body and a ladder added to the figure's own (the moment of each, the
+// fight, a throw, a body down or carried and a ladder added to the figure's own (the moment of each, the
 // shot or the release, at its loop frame), and a horse seen from above in 16 directions standing, walking, galloping,
 // throwing its rider and rearing.
 #pragma once
@@ -36,18 +36,24 @@ public:
     // the weapon stance, shooting standing and mounted, reloading, hit, knocked down, dying, the
     // mounted gun and the big gun, the throw.
     static const std::vector<uint16_t>& FightAnimations();
-    // The knife's and the carried body's poses, the ladder's steps on and off and the lock
-    // picked, each drawn as the figure standing.
+    // The knife's and the carried body's poses, the ladder's steps on and off, the lock picked
+    // and the turn on the spot, each drawn as the figure standing.
     static const std::vector<uint16_t>& ActionAnimations();
     // The animations that cover ground: the sidelong step, carrying a body, climbing a ladder;
-    // drawn as the walk.
+    // drawn as the walk (carrying, with the hands up holding the body).
     static const std::vector<uint16_t>& MovingAnimations();
-    // Drawn as the figure lying: dying, and carried.
-    static const std::vector<uint16_t>& LyingAnimations();
+    // Drawn as a body off its feet (SampleHumanSprites::BodyFrame): knocked back (its last frame
+    // the senseless body) and dying, each falling frame by frame; tied up on the ground; laid
+    // down by a carrier alive or dead; carried by Brannock or as Olmedo's first or second body.
+    static const std::vector<uint16_t>& BodyAnimations();
+    static SampleHumanBody BodyOf(uint16_t animation);
     // Every animation a person has besides the figure's own, each once.
     static std::vector<uint16_t> AddedAnimations();
+    static constexpr uint16_t kKnockedDown = 32;
     static constexpr uint16_t kDying = 33;
+    static constexpr uint16_t kTiedUp = 139;
     static constexpr uint16_t kSidelongStep = 133;
+    static constexpr uint16_t kCarryBody = 42;
     // Lifting a body: its rows reach kLiftReach ahead, where the walk up to the body stops,
     // clear of the body's own footprint.
     static constexpr uint16_t kLiftBody = 41;

@@ -13,8 +13,9 @@ using S = SampleHumanSprites;
 
 constexpr uint16_t kKey = SpritePictureEncoder::kColourKey;
 constexpr float kPi = 3.14159265f;
-// Sideways offsets are seen at the level's slant.
-constexpr float kSideSlant = 0.6f;
+// Ground offsets along the screen's depth are seen at the level's slant: a body lying towards
+// the viewer is short on the screen, not a figure standing on its head.
+constexpr float kGroundSlant = 0.6f;
 constexpr uint16_t kOutline = Rgb565(28, 22, 18);
 
 // A point of the figure: forward along the facing, to its right, and up from the ground, in
@@ -78,11 +79,12 @@ Pose Build(const Stance& s)
 }
 
 // The figure tipped forward by `angle` about its feet (a half turn of a right angle lies it
-// face down) and slid back so that the body's middle stays over the ground point.
+// face down; a negative angle tips it back onto its back) and slid so that the body's middle
+// stays over the ground point.
 BodyPoint Tip(const BodyPoint& b, float angle)
 {
     const float c = std::cos(angle), s = std::sin(angle);
-    return {b.f * c + b.z * s - 26.0f * s, b.r, -b.f * s + b.z * c + 3.0f * s};
+    return {b.f * c + b.z * s - 26.0f * s, b.r, -b.f * s + b.z * c + 3.0f * std::fabs(s)};
 }
 
 Pose Tipped(const Pose& pose, float angle)
@@ -160,6 +162,102 @@ Pose Lying(const SampleHumanAnimation* crawl, uint16_t frame)
     return p;
 }
 
+// Every point of a pose moved by `map`.
+template <typename Map>
+Pose Mapped(Pose p, Map map)
+{
+    for (BodyPoint* b : {&p.pelvis, &p.neck, &p.head}) *b = map(*b);
+    for (int side = 0; side < 2; ++side)
+        for (BodyPoint* b : {&p.hip[side], &p.knee[side], &p.foot[side], &p.shoulder[side],
+                             &p.elbow[side], &p.hand[side]})
+            *b = map(*b);
+    return p;
+}
+
+// A body going limp as it comes down (`amount` 0 to 1): the arms flung out to the sides, the
+// legs apart, and the whole turned a little off the way it fell, so that a body lying towards or
+// away from the viewer does not read as a figure standing.
+Pose Sprawled(const Pose& pose, float amount)
+{
+    Pose p = pose;
+    for (int side = 0; side < 2; ++side) {
+        const float r = side == 0 ? -1.0f : 1.0f;
+        p.hand[side].r += 7.0f * r * amount;
+        p.elbow[side].r += 4.0f * r * amount;
+        p.foot[side].r += 2.5f * r * amount;
+        p.knee[side].r += 1.5f * r * amount;
+    }
+    const float turn = 0.45f * amount;
+    const float c = std::cos(turn), sn = std::sin(turn);
+    return Mapped(p, [c, sn](BodyPoint b) {
+        return BodyPoint{b.f * c - b.r * sn, b.f * sn + b.r * c, b.z};
+    });
+}
+
+// A body that is down or going down, drawn facing `direction`: `progress` 0 stands, 1 lies.
+Pose BodyPose(SampleHumanBody body, float progress, uint16_t direction)
+{
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    switch (body) {
+    case SampleHumanBody::kFallingForward:
+    case SampleHumanBody::kFaceDown: {
+        if (body == SampleHumanBody::kFaceDown) progress = 1.0f;
+        // The knees give first, then the body pitches onto its face, arms ahead.
+        Stance s = Standing(0.0f);
+        if (progress < 1.0f) {
+            s = Crouching();
+            s.hipZ = 24.0f - 10.0f * std::min(1.0f, progress * 2.0f);
+        }
+        s.handF[0] = s.handF[1] = 2.0f;
+        s.handZ[0] = s.handZ[1] = 13.0f + 22.0f * progress;
+        return Sprawled(Tipped(Build(s), progress * kPi / 2.0f), progress);
+    }
+    case SampleHumanBody::kFallingBack: {
+        // Thrown back stiff, arms flung up, and lying on the back, the head behind.
+        Stance s = Standing(0.0f);
+        s.handF[0] = s.handF[1] = -4.0f * progress;
+        s.handZ[0] = s.handZ[1] = 13.0f + 22.0f * progress;
+        return Sprawled(Tipped(Build(s), -progress * kPi / 2.0f), progress);
+    }
+    case SampleHumanBody::kOnBack: {
+        // Lying on the back with the head ahead: the fall back seen from the other side.
+        const Pose back = BodyPose(SampleHumanBody::kFallingBack, 1.0f, direction);
+        return Mapped(back, [](BodyPoint b) { return BodyPoint{-b.f, -b.r, b.z}; });
+    }
+    case SampleHumanBody::kCarried:
+    default: {
+        // Face down over the carrier's shoulders, the hips on them, head and legs hanging down
+        // on either side. It lies across the picture whichever way he faces, so that he still
+        // shows under it and his head above it.
+        Stance s = Standing(0.0f);
+        s.handZ[0] = s.handZ[1] = 20.0f;
+        const Pose lying = Tipped(Build(s), kPi / 2.0f);
+        const float hips = lying.pelvis.f;
+        const float a = static_cast<float>(direction % S::kDirections) * kPi / 8.0f;
+        const float sa = std::sin(a), ca = std::cos(a);
+        return Mapped(lying, [hips, sa, ca](BodyPoint b) {
+            const float along = b.f - hips, across = -2.0f - b.r * 0.6f;
+            return BodyPoint{along * sa + across * ca, along * ca - across * sa,
+                             b.z + 33.0f - 0.45f * std::fabs(along)};
+        });
+    }
+    }
+}
+
+// Walking with a body across the shoulders: the walk's stride, bent a little under the load,
+// both hands up at the shoulders holding it.
+Pose CarryingPose(uint16_t frame)
+{
+    for (const SampleHumanAnimation& walk : S::Animations()) {
+        if (walk.id != S::kWalk) continue;
+        Stance s = Gait(walk, frame, 0.1f, 3.0f, 0.0f);
+        s.handF[0] = s.handF[1] = 1.0f;
+        s.handZ[0] = s.handZ[1] = 37.0f;
+        return Build(s);
+    }
+    return Build(Standing(0.0f));
+}
+
 Pose PoseOf(const SampleHumanAnimation& a, uint16_t frame)
 {
     switch (a.id) {
@@ -192,9 +290,9 @@ public:
     {
         const float a = static_cast<float>(direction % S::kDirections) * kPi / 8.0f;
         fx = std::sin(a);
-        fy = -std::cos(a);
+        fy = -std::cos(a) * kGroundSlant;
         rx = std::cos(a);
-        ry = std::sin(a) * kSideSlant;
+        ry = std::sin(a) * kGroundSlant;
     }
     Screen operator()(const BodyPoint& b) const
     {
@@ -227,6 +325,9 @@ void Draw(SampleCanvas& c, const Part& p, float grow, uint16_t colour)
     } else
         c.Band(p.a.x, p.a.y, p.b.x, p.b.y, p.half + grow, colour);
 }
+
+// The figure in a pose, drawn facing `direction`.
+SampleCanvas Paint(const SampleHumanLook& look, const Pose& pose, uint16_t direction);
 
 } // namespace
 
@@ -290,7 +391,26 @@ SampleCanvas SampleHumanSprites::Frame(const SampleHumanLook& look,
                                        const SampleHumanAnimation& animation, uint16_t direction,
                                        uint16_t frame)
 {
-    const Pose pose = PoseOf(animation, frame);
+    return Paint(look, PoseOf(animation, frame), direction);
+}
+
+SampleCanvas SampleHumanSprites::CarryingFrame(const SampleHumanLook& look, uint16_t direction,
+                                               uint16_t frame)
+{
+    return Paint(look, CarryingPose(frame), direction);
+}
+
+SampleCanvas SampleHumanSprites::BodyFrame(const SampleHumanLook& look, SampleHumanBody body,
+                                           uint16_t direction, float progress)
+{
+    return Paint(look, BodyPose(body, progress, direction), direction);
+}
+
+namespace {
+
+SampleCanvas Paint(const SampleHumanLook& look, const Pose& pose, uint16_t direction)
+{
+    using S = SampleHumanSprites;
     const Projector at(direction);
     std::vector<Part> parts;
     const auto band = [&](const BodyPoint& a, const BodyPoint& b, float half, uint16_t colour) {
@@ -350,12 +470,14 @@ SampleCanvas SampleHumanSprites::Frame(const SampleHumanLook& look,
     ordered.push_back({brim, brim, 6.0f, look.hat, true, 0.4f});
     ordered.push_back({peak, peak, 3.4f, look.hat, true, 0.8f});
 
-    SampleCanvas c(kFrameWidth, kFrameHeight, kKey);
+    SampleCanvas c(S::kFrameWidth, S::kFrameHeight, kKey);
     // A dark edge round the whole figure first, so that it stands out on any ground.
     for (const Part& part : ordered) Draw(c, part, 1.0f, kOutline);
     for (const Part& part : ordered) Draw(c, part, 0.0f, part.colour);
     return c;
 }
+
+} // namespace
 
 SpriteFile SampleHumanSprites::Build(const SampleHumanLook& look)
 {

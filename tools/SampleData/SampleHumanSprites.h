@@ -33,6 +33,20 @@ struct SampleHumanContacts {
     float lift[2] = {0.0f, 0.0f};
 };
 
+// A body off its feet, for the rows of people knocked down, killed, tied or carried.
+enum class SampleHumanBody {
+    // Knocked back: it falls onto its back, the head behind the way it faces.
+    kFallingBack,
+    // Dying: the knees give and it falls onto its face, the head ahead.
+    kFallingForward,
+    // Lying on its back, the head ahead.
+    kOnBack,
+    // Lying on its face, the head ahead: where the dying fall ends.
+    kFaceDown,
+    // Hanging face down over a carrier's shoulder, the head behind him.
+    kCarried,
+};
+
 class SampleHumanSprites {
 public:
     static constexpr uint16_t kStand = 0;
@@ -69,6 +83,13 @@ public:
     // One picture of an animation in a direction (0 faces up the screen, then clockwise).
     static SampleCanvas Frame(const SampleHumanLook& look, const SampleHumanAnimation& animation,
                               uint16_t direction, uint16_t frame);
+    // A frame of the walk carrying a body across the shoulders, both hands up holding it.
+    static SampleCanvas CarryingFrame(const SampleHumanLook& look, uint16_t direction,
+                                      uint16_t frame);
+    // A body off its feet facing `direction`: `progress` runs from 0 (still standing) to 1 (down)
+    // for the falls; the lying and carried bodies take no progress.
+    static SampleCanvas BodyFrame(const SampleHumanLook& look, SampleHumanBody body,
+                                  uint16_t direction, float progress = 1.0f);
     static SampleHumanContacts Contacts(const SampleHumanAnimation& animation, uint16_t frame);
     // The whole file: pictures, then the profile named after the look.
     static SpriteFile Build(const SampleHumanLook& look);

@@ -147,6 +147,51 @@ TEST(SampleHumanSpritesTest, EveryDirectionHasItsOwnPictureAndThePeopleDiffer)
     EXPECT_EQ(shapeDifferences, 0);
 }
 
+// A body off its feet in every direction: whole inside its frame; down on the ground it lies low
+// round the ground point, well under a standing figure's height and not one in another
+// direction or on its head (the fault: a body lying towards the viewer drawn as tall as a man);
+// carried, it lies across the picture at a man's shoulders, clear of his legs, and the carrier's
+// head shows above it.
+TEST(SampleHumanSpritesTest, BodiesOffTheirFeetLieLowOrAcrossTheShoulders)
+{
+    for (const SampleHumanBody body :
+         {SampleHumanBody::kFallingBack, SampleHumanBody::kFallingForward, SampleHumanBody::kOnBack,
+          SampleHumanBody::kFaceDown, SampleHumanBody::kCarried})
+        for (uint16_t d = 0; d < H::kDirections; ++d) {
+            SCOPED_TRACE(::testing::Message() << "body " << int(body) << " direction " << d);
+            const SampleCanvas c = H::BodyFrame(H::Member(), body, d, 1.0f);
+            ASSERT_EQ(c.Width(), H::kFrameWidth);
+            ASSERT_EQ(c.Height(), H::kFrameHeight);
+            const Extent e = Measure(c);
+            ASSERT_GE(e.right, 0);
+            EXPECT_FALSE(e.touchesEdge);
+            const Extent standing = Measure(H::Frame(H::Member(), Animation(H::kStand), d, 0));
+            const int height = e.bottom - e.top, width = e.right - e.left;
+            if (body == SampleHumanBody::kCarried) {
+                EXPECT_GT(width, 2 * height);
+                EXPECT_LE(e.bottom, H::kHotY - 16);
+                // The carrier's head shows above the body on his shoulders in every step.
+                const SampleHumanAnimation& walk = Animation(H::kWalk);
+                for (uint16_t f = 0; f < walk.frames; ++f) {
+                    const Extent carrier = Measure(H::CarryingFrame(H::Member(), d, f));
+                    EXPECT_LE(carrier.top + 6, e.top) << f;
+                    EXPECT_GE(carrier.bottom, H::kHotY - 2) << f;
+                }
+                continue;
+            }
+            EXPECT_LE(height, 2 * (standing.bottom - standing.top) / 3);
+            EXPECT_LE(e.top, H::kHotY);
+            EXPECT_GE(e.bottom, H::kHotY - 4);
+            EXPECT_LE(e.left, H::kHotX);
+            EXPECT_GE(e.right, H::kHotX);
+            // Half way down it is still off the ground.
+            if (body == SampleHumanBody::kFallingBack || body == SampleHumanBody::kFallingForward) {
+                const Extent half = Measure(H::BodyFrame(H::Member(), body, d, 0.34f));
+                EXPECT_LT(half.top, e.top);
+            }
+        }
+}
+
 // The file holds one profile named after the person: a row per animation and direction, the
 // animations in order with their directions 0 to 15, every picture the size of the frame.
 TEST(SampleHumanSpritesTest, FileHoldsARowPerAnimationAndDirection)
