@@ -40,7 +40,7 @@ protected:
     {
         FrameFixture::SetUp();
         shapes = std::make_unique<MWDrawManager>(manager.get());
-        shapes->SetUp(kVCScreenSurfaceId, 1.0f, kView);
+        shapes->SetUp(kVCScreenSurfaceId, 1.0f, screenBox);
         savedHearing = MWArtificialIntelligence::gHearingCoefficient;
         MWArtificialIntelligence::gHearingCoefficient = 1.0f;
         manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
@@ -58,7 +58,7 @@ protected:
         shapes.reset();
         MakeWorld(320, 240);
         shapes = std::make_unique<MWDrawManager>(manager.get());
-        shapes->SetUp(kVCScreenSurfaceId, zoom, kView);
+        shapes->SetUp(kVCScreenSurfaceId, zoom, screenBox);
         manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
     }
     template <class T>
@@ -99,7 +99,7 @@ protected:
         return -1;
     }
 
-    const VCGeoBoundingBox2D kView{0, 0, 320, 240};
+    const VCGeoBoundingBox2D screenBox{0, 0, 320, 240};
     std::unique_ptr<MWDrawManager> shapes;
     float savedHearing = 1.0f;
 };
@@ -167,7 +167,7 @@ TEST_F(DebugOverlayTest, TheMembersNoiseRingsStartAtAPhaseThatStepsBySevenModulo
     std::vector<int> phases;
     for (int frame = 0; frame < 8; ++frame) {
         manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
-        engine->DrawEventLog(kView, 1.0f);
+        engine->DrawEventLog(screenBox, 1.0f);
         const int right = FirstRightOf(Read(kVCScreenSurfaceId), 160, 100, kWhite);
         ASSERT_GT(right, 160) << "frame " << frame;
         // A phase of 0 puts the first ring on the centre; the next lies 20 out.
@@ -202,7 +202,7 @@ TEST_F(DebugOverlayTest, LoggedEventsGrowBySixtySevenAndLeaveOncePastTheirRange)
         int frames = 0;
         while (engine->eventLog.GetCount() != 0 && frames < 10) {
             EXPECT_EQ(*engine->eventLogValues.GetAt(0), 67 * frames);
-            engine->DrawEventLog(kView, 1.0f);
+            engine->DrawEventLog(screenBox, 1.0f);
             ++frames;
         }
         // The frame that finds the radius past the range removes it without drawing.
@@ -230,13 +230,13 @@ TEST_F(DebugOverlayTest, ALoggedEventsRingsMoveOutAndAShortEventLeavesTheLongOne
     ASSERT_EQ(engine->eventLog.GetCount(), 2u);
 
     // First frame: white rings 20 apart from the centre out to below the range.
-    engine->DrawEventLog(kView, 1.0f);
+    engine->DrawEventLog(screenBox, 1.0f);
     std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
     for (int r : {20, 40, 60, 80, 100, 120}) EXPECT_TRUE(Near(screen, 160 + r, 100, kWhite)) << r;
     EXPECT_FALSE(Near(screen, 160 + 142, 100, kWhite)) << "no ring at or past the range";
     // Second frame: the rings start at 67; the soft event is gone, the loud one kept its radius.
     manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
-    engine->DrawEventLog(kView, 1.0f);
+    engine->DrawEventLog(screenBox, 1.0f);
     ASSERT_EQ(engine->eventLog.GetCount(), 1u);
     EXPECT_EQ(engine->eventLog.GetAt(0)->range, 140);
     EXPECT_EQ(*engine->eventLogValues.GetAt(0), 134);
@@ -331,7 +331,7 @@ TEST_F(DebugOverlayTest, NpcBoxesAreOutlinedInTheirAlertColour)
         RecordingNPC<>* edge = AddNpc(VCGeoPoint2D(300, 100));
         edge->alertState = state;
         edge->sprite->boundingBox = VCGeoBoundingBox2D(290, 150, 360, 180);
-        engine->DrawNpcBoxes(kView, 1.0f);
+        engine->DrawNpcBoxes(screenBox, 1.0f);
         const uint16_t colour = state == 0 ? kWhite : rgb565(state);
         EXPECT_EQ(colour == kWhite, state == 0 || state == 3);
         const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
@@ -356,11 +356,11 @@ TEST_F(DebugOverlayTest, NpcLinksJoinTheChainOnlyFromTwoEntries)
     RecordingNPC<>* b = AddNpc(VCGeoPoint2D(200, 50));
     RecordingNPC<>* c = AddNpc(VCGeoPoint2D(200, 150));
     chain.AddTail(a);
-    engine->DrawNpcLinks(kView, 1.0f);
+    engine->DrawNpcLinks(screenBox, 1.0f);
     EXPECT_EQ(Count(kWhite), 0) << "one entry links nothing";
     chain.AddTail(b);
     chain.AddTail(c);
-    engine->DrawNpcLinks(kView, 1.0f);
+    engine->DrawNpcLinks(screenBox, 1.0f);
     const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
     for (int x : {41, 120, 199}) EXPECT_TRUE(Near(screen, x, 50, kWhite)) << x;
     for (int y : {51, 100, 149}) EXPECT_TRUE(Near(screen, 200, y, kWhite)) << y;
@@ -386,7 +386,7 @@ TEST_F(DebugOverlayTest, ThePlannedMoveMarksTheGroundEveryElevenFrames)
         engine->groundMarks.marks.clear();
         std::vector<size_t> counts;
         for (int frame = 0; frame < 23; ++frame) {
-            engine->DrawPlannedAction(kVCScreenSurfaceId, kView, 1.0f);
+            engine->DrawPlannedAction(kVCScreenSurfaceId, screenBox, 1.0f);
             counts.push_back(engine->groundMarks.marks.size());
         }
         if (!m.marks) {
@@ -405,7 +405,7 @@ TEST_F(DebugOverlayTest, ThePlannedMoveMarksTheGroundEveryElevenFrames)
         engine->SetPlannedPreview(false, 0, nullptr);
         engine->SetPlannedPreview(true, 0, member);
         engine->groundMarks.marks.clear();
-        engine->DrawPlannedAction(kVCScreenSurfaceId, kView, 1.0f);
+        engine->DrawPlannedAction(kVCScreenSurfaceId, screenBox, 1.0f);
         EXPECT_EQ(engine->groundMarks.marks.size(), 1u);
         return engine->groundMarks.marks.empty() ? VCGeoPoint2D()
                                                  : engine->groundMarks.marks[0].point;
