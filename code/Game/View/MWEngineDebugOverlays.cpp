@@ -153,8 +153,10 @@ void MWEngine::DrawNoiseRing(const MWBroadcastEvent& event, uint16_t startRadius
 {
     MWDrawManager* shapes = MWDrawManager::Instance();
     VCViewport screen;
+    // A lock without read and write gives no pixels to draw on; reading keeps the frame drawn
+    // so far under the rings.
     if (drawManager == nullptr || shapes == nullptr ||
-        !drawManager->LockViewport(kVCScreenSurfaceId, screen, 0))
+        !drawManager->LockViewport(kVCScreenSurfaceId, screen, kVCLockRead | kVCLockWrite))
         return;
     (void)box;
     (void)zoomFactor;
