@@ -132,8 +132,10 @@ TEST_F(EndLayoutTest, TheTitleIsCentredUnderThePicture)
     MWDialogue& dialogue = *MWDialogue::Instance();
     const int32_t line = engine->titBits.GetFontRenderer()->GetLineHeight();
     // Entry 0 is the victory title, entry N (here 2) the defeat title.
-    for (const auto& [won, entry] : {std::pair{1u, size_t{0}}, std::pair{0u, size_t{2}}}) {
+    for (const auto& [won, title] : {std::pair{1u, size_t{0}}, std::pair{0u, size_t{2}}}) {
         SCOPED_TRACE(won);
+        // A lambda may not capture a structured binding before C++20's later compilers.
+        const size_t entry = title;
         dialogue.inGameTextIds[entry] = 0xFFFFFFFFu;
         const DiffBox box = Changed(won, [&] { dialogue.inGameTextIds[entry] = 153; });
         ASSERT_FALSE(box.Empty());
