@@ -5,6 +5,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
@@ -24,6 +25,14 @@ constexpr uint32_t kLiftMovingB = 4;
 constexpr uint16_t kDoubleClick = 0x08;
 
 } // namespace
+
+bool MWEngineShared::StandsStill(const MWElementActor& actor)
+{
+    const MWPositionInterface& own = *actor.sprite;
+    return own.worldPoint.x == own.destinationWorldPoint.x &&
+           own.worldPoint.y == own.destinationWorldPoint.y &&
+           own.worldPoint.z == own.destinationWorldPoint.z;
+}
 
 bool MWEngineShared::RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor)
 {
@@ -75,9 +84,8 @@ void MWEngineShared::HoverPointThrow(MWEngine& engine, const GameInput& record,
         engine.cursorId = sectorGood ? mode.cursorReady : mode.cursorRefused;
         return;
     }
-    const bool still = thrower->currentOrder == nullptr || thrower->actionCode == 0;
-    if (sectorGood && engine.IsInThrowRange(thrower, point, mode.rangeSquared) && still &&
-        engine.UpdateThrowPreview(point, point)) {
+    if (sectorGood && engine.IsInThrowRange(thrower, point, mode.rangeSquared) &&
+        StandsStill(*thrower) && engine.UpdateThrowPreview(point, point)) {
         engine.cursorId = mode.cursorReady;
         return;
     }

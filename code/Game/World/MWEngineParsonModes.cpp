@@ -176,11 +176,9 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     MWElement* target = FindTopmostTarget(point, FirstSelected(), kShotType);
     const float range = parson->GetSecondFirearmRange();
     MWVector3D at;
-    bool sees = false;
-    if (target != nullptr)
-        sees = parson->HasLineOfSightToElement(target, range);
-    else if (grid.PickScreenPoint(at, point, kPickAny))
-        sees = parson->HasLineOfSightToPoint(at, range);
+    grid.PickScreenPoint(at, point, kPickAny);
+    const bool sees = target != nullptr ? parson->HasLineOfSightToElement(target, range)
+                                        : parson->HasLineOfSightToPoint(at, range);
     cursorId = sees ? kCursorShot : kCursorNoShot;
     // A person he sees is highlighted once the pointer rests on it.
     if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill())
@@ -222,9 +220,9 @@ void MWEngine::ShootSecondFirearm(GameInput& record, const VCGeoPoint2D& point)
     }
     const float range = parson->GetSecondFirearmRange();
     MWVector3D at;
+    grid.PickScreenPoint(at, point, kPickAny);
     const bool sees = target != nullptr ? parson->HasLineOfSightToElement(target, range)
-                                        : grid.PickScreenPoint(at, point, kPickAny) &&
-                                              parson->HasLineOfSightToPoint(at, range);
+                                        : parson->HasLineOfSightToPoint(at, range);
     if (sees) sequenceManager.AddSingleStep(ShotStep(1, parson, target, point));
 }
 

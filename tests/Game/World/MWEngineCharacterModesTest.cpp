@@ -165,6 +165,35 @@ TEST_F(CharacterModesTest, TheThrowsRangePercentAndTheDaggerDrawnAndSheathed)
     EXPECT_EQ(engine->sequenceManager.sequences.size(), 2u);
 }
 
+TEST_F(CharacterModesTest, APlannedDaggerThrowIsMarkedOverAPersonOnly)
+{
+    const struct {
+        const char* what;
+        bool person;
+    } cases[] = {{"a person", true}, {"a horse", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->titBits.icons.clear();
+        MWElement* target = c.person ? static_cast<MWElement*>(At(300, 200))
+                                     : static_cast<MWElement*>(At<MWElementActorHorse>(300, 400));
+        record.planMode = 1;
+        record.actionMode = engine->currentActionMode = 16;
+        engine->ExecuteDaggerThrowMode(record, On(*target));
+        ASSERT_NE(brannock->plannedAction, nullptr);
+        EXPECT_EQ(Commands(brannock->plannedAction.get()),
+                  std::vector<int32_t>{Cmd::kBrannockThrowDagger});
+        EXPECT_EQ(brannock->plannedAction->GetElementAt(0)->target, target);
+        const std::vector<MWTitBit::Icon> icons = PlannedIcons(engine->titBits);
+        ASSERT_EQ(icons.size(), c.person ? 1u : 0u);
+        if (c.person) {
+            EXPECT_EQ(icons[0].subtype, 6);
+            EXPECT_EQ(icons[0].element, target);
+        }
+        EXPECT_EQ(record.planMode, 0);
+        EXPECT_EQ(engine->currentActionMode, 0);
+    }
+}
+
 TEST_F(CharacterModesTest, APlannedStabRunsTheStepsOfTheDirectOrder)
 {
     auto* person = At(300, 200);
