@@ -295,9 +295,10 @@ void MWEngine::ExecuteDaggerThrowMode(GameInput& record, const VCGeoPoint2D& poi
         PlanMarker marker;
         marker.picture = kMarkerThrow;
         marker.over = target;
-        StorePlan(brannock, Single(thrown), marker);
+        StorePlan(record, brannock, Single(thrown), marker);
     } else {
         brannock->SetPlannedAction(Single(thrown));
+        ApplyPlanLock(record, brannock);
     }
     LeaveDaggerThrowMode(record, point);
     record.planMode = 0;

@@ -118,8 +118,7 @@ void MWEngineShared::ExecutePointThrow(MWEngine& engine, GameInput& record,
     MWEngine::PlanMarker marker;
     marker.picture = mode.marker;
     marker.point = at;
-    engine.StorePlan(thrower, MWSequence::WithStep(step), marker);
-    if (mode.locksPlanner) engine.ApplyPlanLock(record, thrower);
+    engine.StorePlan(record, thrower, MWSequence::WithStep(step), marker, mode.locksPlanner);
     engine.EndPlanning(record, thrower, false);
     engine.previewShown = 0;
     engine.stillCountFrozen = 1;

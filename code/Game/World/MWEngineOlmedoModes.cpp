@@ -88,7 +88,7 @@ void OrderOlmedoStone(MWEngine& engine, GameInput& record, const VCGeoPoint2D& p
         marker.point = at;
         // The pointer's layer, looked up now: this mode's hover does not.
         MWEngineShared::PickPointerSector(engine, point);
-        engine.StorePlan(engine.olmedo, MWSequence::WithStep(step), marker);
+        engine.StorePlan(record, engine.olmedo, MWSequence::WithStep(step), marker);
         record.planMode = 0;
     } else {
         engine.HandOverOrder(MWSequence::WithStep(step), engine.olmedo);
@@ -127,7 +127,7 @@ void MWEngine::ExecuteOlmedoLastingMode(GameInput& record, const VCGeoPoint2D& p
         PlanMarker marker;
         marker.picture = kMarkerOlmedoLasting;
         marker.over = olmedo;
-        StorePlan(olmedo, MWSequence::WithStep(step), marker);
+        StorePlan(record, olmedo, MWSequence::WithStep(step), marker);
         EndPlanning(record, nullptr, false);
         return;
     }
@@ -186,7 +186,7 @@ void MWEngine::ExecuteOlmedoStepMode(GameInput& record, const VCGeoPoint2D&)
             PlanMarker marker;
             marker.picture = kMarkerOlmedoOneStep;
             marker.over = olmedo;
-            StorePlan(olmedo, MWSequence::WithStep(step), marker);
+            StorePlan(record, olmedo, MWSequence::WithStep(step), marker);
         } else {
             HandOverOrder(MWSequence::WithStep(step), olmedo);
         }

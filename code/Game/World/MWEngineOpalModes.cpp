@@ -116,7 +116,7 @@ void PlanMirror(MWEngine& engine, GameInput& record, const VCGeoPoint2D& point, 
         engine.swallowNextClick = 1;
         engine.holdCommitted = 1;
     }
-    engine.StorePlan(engine.opal, plan, marker);
+    engine.StorePlan(record, engine.opal, plan, marker);
     engine.EndPlanning(record, nullptr, false);
 }
 
@@ -210,7 +210,7 @@ void MWEngine::ExecuteOpalThrowMode(GameInput& record, const VCGeoPoint2D& point
     PlanMarker marker;
     marker.picture = kMarkerThrow;
     marker.point = at;
-    StorePlan(opal, MWSequence::WithStep(step), marker);
+    StorePlan(record, opal, MWSequence::WithStep(step), marker);
     EndPlanning(record, nullptr, false);
 }
 
@@ -249,7 +249,7 @@ void MWEngine::ExecutePoseMode(GameInput& record, const VCGeoPoint2D& point)
     PlanMarker marker;
     marker.picture = kMarkerPose;
     marker.over = opal;
-    StorePlan(opal, pose, marker);
+    StorePlan(record, opal, pose, marker);
     EndPlanning(record, nullptr, false);
 }
 

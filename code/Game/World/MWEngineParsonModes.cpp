@@ -199,6 +199,7 @@ bool MWEngine::PlanSecondFirearmShot(GameInput& record, MWElement* target,
     grid.PickScreenPoint(marker.point, point, kPickAny);
     if (!parson->SetPlannedAction(plan)) return false;
     AddPlanMarker(parson, marker);
+    ApplyPlanLock(record, parson);
     LeaveSecondFirearmMode(record, point);
     record.planMode = 0;
     return true;
@@ -314,6 +315,7 @@ void MWEngine::ExecuteLevelVectorMode(GameInput& record, const VCGeoPoint2D&)
         return;
     }
     parson->SetPlannedAction(MWSequence::WithStep(step));
+    ApplyPlanLock(record, parson);
     EndPlanning(record, parson, false);
     previewShown = 0;
 }
