@@ -104,6 +104,12 @@ bool MWBrannock::Serialize(VCFile& file)
                           "a carried element of the wrong class");
             return false;
         }
+        // He carries others only; every other member can be carried once down.
+        if (human == this) {
+            ReportMessage(0, kBrannockSource, __LINE__, kSerializeFailed,
+                          "a held actor that is the holder himself");
+            return false;
+        }
         heldActor = human;
         carriedObject = carried;
     }

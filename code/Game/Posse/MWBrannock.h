@@ -70,7 +70,9 @@ private:
     int32_t ExecuteLayBodyOrder(MWOrder* order);
     int32_t ExecuteBodyIntoBuildingOrder(MWOrder* order);
     int32_t ExecuteSaddleOrder(MWOrder* order);
-    bool PlaceCarriedObject(uint32_t animation);
+    // Sets the carried object down beside him; false when no room is free, when it stays in his
+    // hands unless evenWithoutRoom, which sets it down at his hand.
+    bool PlaceCarriedObject(uint32_t animation, bool evenWithoutRoom);
     int32_t ExecuteGirthOrder(MWOrder* order);
     int32_t ExecuteHitReaction(MWOrder* order, int32_t orderKind);
     int32_t ExecuteCountdownOrder(MWOrder* order, int32_t orderKind);

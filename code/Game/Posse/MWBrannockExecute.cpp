@@ -407,7 +407,7 @@ int32_t MWBrannock::ExecuteBodyIntoBuildingOrder(MWOrder* order)
 // ---------------------------------------------------------------------------------------------
 // The saddle and the girth
 
-bool MWBrannock::PlaceCarriedObject(uint32_t animation)
+bool MWBrannock::PlaceCarriedObject(uint32_t animation, bool evenWithoutRoom)
 {
     MWElementObject* object = carriedObject;
     if (object == nullptr) return true;
@@ -415,17 +415,17 @@ bool MWBrannock::PlaceCarriedObject(uint32_t animation)
     VCGeoBoundingBox2D box = object->sprite->GetPostureRect(object->sprite->posture);
     box = box.Plus(GetAttachPoint());
     const MWFastFindGrid* sectors = grid != nullptr ? grid : MWFastFindGrid::gInstance;
-    if (sectors != nullptr &&
-        !sectors->PushBoxOutOfLinesFacing(box, sprite->groundPoint, sprite->layer))
-        return false;
-    if (box.IsValid()) object->sprite->SetPosition(box.GetCenter());
+    const bool freed = sectors == nullptr ||
+                       sectors->PushBoxOutOfLinesFacing(box, sprite->groundPoint, sprite->layer);
+    if (!freed && !evenWithoutRoom) return false;
+    if (freed && box.IsValid()) object->sprite->SetPosition(box.GetCenter());
     object->SetAnimationId(animation);
     object->sprite->SetAnimationRow(animation, 0);
     object->sprite->FreezeAnimation(false);
     object->sprite->SetDepthNear(nullptr, true);
     object->active = 1;
     object->sprite->Update();
-    return true;
+    return freed;
 }
 
 int32_t MWBrannock::ExecuteSaddleOrder(MWOrder* order)
@@ -435,7 +435,8 @@ int32_t MWBrannock::ExecuteSaddleOrder(MWOrder* order)
         if (!CanActOnTarget(currentStep, true)) return kStatusDone;
         const int32_t priority = currentStep != nullptr ? currentStep->priority : -1;
         if (priority >= 1 && priority <= 5 && target == nullptr && carriedObject != nullptr) {
-            PlaceCarriedObject(kPlacedAnimation);
+            // Put down at once: where no room is free it lies at his hand, but lies all the same.
+            PlaceCarriedObject(kPlacedAnimation, true);
             carriedObject = nullptr;
             SetPostureAndState(0, 0);
             return kStatusDone;
@@ -456,7 +457,7 @@ int32_t MWBrannock::ExecuteSaddleOrder(MWOrder* order)
         const uint32_t animation = carriedObject != nullptr && carriedObject->loosened != 0
                                        ? kLooseAnimation
                                        : kPlacedAnimation;
-        if (!PlaceCarriedObject(animation)) {
+        if (!PlaceCarriedObject(animation, false)) {
             if (currentStep != nullptr) currentStep->SetState(MWSequenceElement::kCancelled, 0);
             return kStatusFailed;
         }

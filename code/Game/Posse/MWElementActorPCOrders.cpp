@@ -212,8 +212,7 @@ bool MWElementActorPC::IsInAlertingAction()
 {
     const int32_t code = GetActionCode();
     return IsOneOf(code, {8, 17, 27, 28, 29, 35, 36, 41, 42, 43, 49, 60, 82, 89, 90, 95, 118}) ||
-           (code >= 54 && code <= 57) || (code >= 62 && code <= 71) ||
-           (code >= 141 && code <= 147);
+           (code >= 54 && code <= 57) || (code >= 62 && code <= 71) || (code >= 141 && code <= 147);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,9 +265,9 @@ bool MWElementActorPC::CanShootAt(MWSequenceElement* step)
         aim = target->sprite->groundPoint;
     } else {
         MWVector3D seen;
-        if (grid == nullptr || !grid->PickScreenPoint(seen, step->point, kShotPickKinds) ||
-            !HasLineOfSightToPoint(seen, distance))
-            return false;
+        if (grid == nullptr) return false;
+        grid->PickScreenPoint(seen, step->point, kShotPickKinds);
+        if (!HasLineOfSightToPoint(seen, distance)) return false;
     }
     if (step->valueA == kMountedGunShot && kind != MWElementKind::kOlmedo) {
         if (mountedGun == nullptr) return false;
@@ -448,8 +447,7 @@ void MWElementActorPC::StartLyingDown(MWSequenceElement* step)
         VCGeoBoundingBox2D box = own.GetPostureRect(posture);
         if (!box.IsValid()) return false;
         box = box.Plus(place);
-        if (grid != nullptr && !grid->PushBoxOutOfLinesFacing(box, ground, own.layer))
-            return false;
+        if (grid != nullptr && !grid->PushBoxOutOfLinesFacing(box, ground, own.layer)) return false;
         centre = box.GetCenter();
         return true;
     };

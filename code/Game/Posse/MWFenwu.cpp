@@ -189,7 +189,8 @@ bool MWFenwu::CheckPostureRequirement(uint32_t code, MWSequenceElement* step)
 void MWFenwu::SetStunLevel(uint16_t value, bool keep)
 {
     MWElementActorPC::SetStunLevel(value, keep);
-    if (value == 0 && companionPresent == 0) {
+    // The level the base settled on: a held body keeps a floor, a high bit clears it.
+    if (stunLevel == 0 && companionPresent == 0) {
         // Coming to, she goes back to waiting for the companion.
         SetPostureAndState(0, kStateWaiting);
         actionCode = kWaitingAction;
@@ -212,7 +213,7 @@ bool MWFenwu::IsInThrowRange(const MWSequenceElement& step, float rangeSquared)
 bool MWFenwu::CanActOnTarget(MWSequenceElement* step, bool checkReach)
 {
     if (step == nullptr) return false;
-    if ((stunLevel != 0 || sprite->posture == MWPositionInterface::kPostureDead) &&
+    if ((stunned != 0 || sprite->posture == MWPositionInterface::kPostureDead) &&
         step->priority > 5)
         return false;
     const auto reached = [&](const MWElement& target) {

@@ -85,7 +85,7 @@ bool MWHollis::AcceptSequence(MWSequenceElement* step)
     default: return MWElementActorPC::AcceptSequence(step);
     }
     if (abilityAvailable[ability] == 0) {
-        step->SetState(S::kEnded, 0);
+        step->SetState(S::kEnded, S::kCarryToNextGroup);
         return false;
     }
     // The charge on the ground goes off with a shot or a blast.

@@ -224,7 +224,7 @@ bool MWOlmedo::IsInThrowRange(const MWSequenceElement& step)
 bool MWOlmedo::CanActOnTarget(MWSequenceElement* step, bool checkReach)
 {
     if (step == nullptr) return false;
-    if ((stunLevel != 0 || sprite->posture == MWPositionInterface::kPostureDead) &&
+    if ((stunned != 0 || sprite->posture == MWPositionInterface::kPostureDead) &&
         step->priority > 5)
         return false;
     MWElement* target = step->target;

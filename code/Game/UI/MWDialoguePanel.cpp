@@ -86,11 +86,14 @@ void MWDialogue::DrawFrame(VCSurfaceId target, bool blendEach)
     VCDrawManager* draw = VCDrawManager::gInstance;
     VCResourceManager* resources = VCResourceManager::gInstance;
     if (draw == nullptr || resources == nullptr) return;
+    // A width of 0 draws the piece at its own size; the middle columns fill the full height.
     const auto place = [&](int32_t piece, float left, float width) {
         VCSurfaceId surface = 0;
         if (!resources->GetSurface(kFrameGroup, piece, surface) || surface == 0) return;
-        const float w = width > 0.0f ? width : draw->GetSurfaceWidth(surface);
-        const VCGeoBoundingBox2D to(left, 0.0f, left + w, kPanelHeight);
+        const bool ownSize = width <= 0.0f;
+        const float w = ownSize ? draw->GetSurfaceWidth(surface) : width;
+        const float h = ownSize ? draw->GetSurfaceHeight(surface) : kPanelHeight;
+        const VCGeoBoundingBox2D to(left, 0.0f, left + w, h);
         if (blendEach)
             draw->BlitBlended(surface, nullptr, target, &to, kBlendColor, kBlendPercent, 0);
         else

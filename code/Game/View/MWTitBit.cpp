@@ -135,6 +135,10 @@ bool MWTitBit::Add(const MWVector3D& point, uint16_t layer, uint32_t kind, MWEle
         if (kind == kStunStars && element != nullptr) RemoveForElement(element);
     }
     if (kind == kShotMark) icon.point.z += kShotLift;
+    // Loose stars start anywhere in their animation, so that several do not twinkle as one; the
+    // drawing takes the frame modulo the animation's length.
+    if (kind == kStunStars && element == nullptr)
+        icon.frame = static_cast<uint16_t>(ShellRand() & 0x7FFF);
     SetSortKeys(icon, sortLayer);
     icons.push_back(icon);
     if (raise) {

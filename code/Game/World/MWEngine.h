@@ -682,9 +682,11 @@ public:
         // The layer of a marker at a point; below 0 the pointer's.
         int32_t layer = -1;
     };
-    // Stores the sequence as the owner's planned action (owned from then on) and adds the
-    // marker, owned by the owner. Answers SetPlannedAction (false while a chain may grow).
-    bool StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker);
+    // Stores the sequence as the owner's planned action (owned from then on), adds the marker,
+    // owned by the owner, and applies the plan lock (ApplyPlanLock) unless the mode waives it.
+    // Answers SetPlannedAction (false while a chain may grow).
+    bool StorePlan(const GameInput& record, MWElementActorPC* owner, MWSequence* plan,
+                   const PlanMarker& marker, bool locks = true);
     // Adds the marker of a plan stored otherwise (by ApproachAndAct), owned by the owner.
     void AddPlanMarker(MWElementActorPC* owner, const PlanMarker& marker);
     // The target of a mode that acts on one: the double click's kept target, else the topmost

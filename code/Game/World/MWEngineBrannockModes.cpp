@@ -249,10 +249,9 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
         return;
     }
     MWElement* target = nullptr;
-    const bool still = brannock->currentOrder == nullptr || brannock->actionCode == 0;
     VCGeoPoint2D aim = point;
-    if (still && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
-        target != nullptr) {
+    if (MWEngineShared::StandsStill(*brannock) && UpdateThrowPreview(point, point) &&
+        PickDaggerTarget(point, &target) && target != nullptr) {
         cursorId = kCursorThrow;
         MWEngineShared::HighlightPerson(target);
         aim = target->GetPosition();
@@ -291,10 +290,16 @@ void MWEngine::ExecuteDaggerThrowMode(GameInput& record, const VCGeoPoint2D& poi
         stillPasses = kStillAfterThrow;
         return;
     }
-    PlanMarker marker;
-    marker.picture = kMarkerThrow;
-    if (target->IsHuman()) marker.over = target;
-    StorePlan(brannock, Single(thrown), marker);
+    // The marker stands over a person only; a throw at anything else is planned unmarked.
+    if (target->IsHuman()) {
+        PlanMarker marker;
+        marker.picture = kMarkerThrow;
+        marker.over = target;
+        StorePlan(record, brannock, Single(thrown), marker);
+    } else {
+        brannock->SetPlannedAction(Single(thrown));
+        ApplyPlanLock(record, brannock);
+    }
     LeaveDaggerThrowMode(record, point);
     record.planMode = 0;
 }

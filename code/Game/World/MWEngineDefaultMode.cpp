@@ -13,6 +13,7 @@
 #include "Posse/MWOpal.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 #include "World/MWEngineShared.h"
 #include "World/MWPatch.h"
 #include "World/MWSector.h"
@@ -103,11 +104,8 @@ bool HoverOverElement(MWEngine& engine, const VCGeoPoint2D& point)
         if (!element->CanPerformAction(point, member, kActType)) continue;
         engine.DispatchElementEvents(element->GetCursorEvent(member));
         auto* horse = dynamic_cast<MWElementActorHorse*>(element);
-        const MWPositionInterface& own = *member->sprite;
-        const bool still = own.worldPoint.x == own.destinationWorldPoint.x &&
-                           own.worldPoint.y == own.destinationWorldPoint.y &&
-                           own.worldPoint.z == own.destinationWorldPoint.z;
-        if (horse == nullptr || !still || member->GetActionCode() == kNoJumpPreviewAction) {
+        if (horse == nullptr || !MWEngineShared::StandsStill(*member) ||
+            member->GetActionCode() == kNoJumpPreviewAction) {
             ForgetPreview(engine);
             return true;
         }

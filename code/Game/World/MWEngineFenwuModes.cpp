@@ -74,10 +74,12 @@ void MWEngine::ExecuteCallMode(GameInput& record, const VCGeoPoint2D& point)
         step->SetPointAction(1, kCallAtPoint, fenwu, point, MWActionCode::kFromCommand, nullptr,
                              0.0f, 0, 0);
         // The call needs no word of hers.
-        if (record.planMode != 0)
+        if (record.planMode != 0) {
             fenwu->SetPlannedAction(MWSequence::WithStep(step));
-        else
+            ApplyPlanLock(record, fenwu);
+        } else {
             sequenceManager.AddSingleStep(step);
+        }
     }
     EndPlanning(record, nullptr, false);
 }
@@ -189,5 +191,6 @@ void MWEngine::SendCompanionMode(GameInput& record, const VCGeoPoint2D& point)
         marker.layer = target->sprite->GetLayer();
     }
     AddPlanMarker(fenwu, marker);
+    ApplyPlanLock(record, fenwu);
     EndPlanning(record, nullptr, false);
 }

@@ -314,8 +314,8 @@ bool MWEngine::BuildActionSequence(GameInput& record, MWElementActorPC* member, 
         member->SetPlannedJointAction(MWSequence::WithStep(arrival));
         member->SetPlannedAction(MWSequence::WithStep(walk));
 
-        // The icon stands over the door itself, or on the ground at the spot; where no surface
-        // lies under its point it stands on the ground plane there.
+        // The icon stands over the door itself, or on the ground at the spot: on the surface
+        // seen there, or on the ground plane where the ray meets none.
         const bool door = HasKind(destinationSector, MWSector::kKindDoor);
         VCGeoPoint2D at = destination;
         if (door) {
@@ -323,9 +323,8 @@ bool MWEngine::BuildActionSequence(GameInput& record, MWElementActorPC* member, 
             if (doorSector != nullptr && doorSector->connection != nullptr)
                 at = doorSector->connection->middlePoint;
         }
-        MWVector3D point(at.x, at.y, 0.0f);
-        MWVector3D picked;
-        if (grid.PickScreenPoint(picked, at, door ? kPickDoorSurface : kPickGround)) point = picked;
+        MWVector3D point;
+        grid.PickScreenPoint(point, at, door ? kPickDoorSurface : kPickGround);
         const bool running = code == MWActionCode::kRun;
         const uint16_t icon = door ? kIconDoor : (running ? kIconRun : kIconWalk);
         titBits.Add(point, destinationLayer, kPlanIconKind, nullptr, icon, member, door && running,

@@ -104,7 +104,9 @@ bool MWEngine::ApproachAndAct(const GameInput& record, const ApproachOrder& orde
     MWSequence* approach = ApproachStep(actor, order.target, StyleOf(record), stopping);
     if (planning) {
         owner->SetPlannedJointAction(order.action);
-        return owner->SetPlannedAction(approach);
+        const bool accepted = owner->SetPlannedAction(approach);
+        ApplyPlanLock(record, owner);
+        return accepted;
     }
     // The actor hands the action over itself once the walk has ended.
     actor->SetRecordedSequence(order.action);
@@ -125,7 +127,8 @@ void MWEngineShared::ApproachAndMark(MWEngine& engine, GameInput& record,
     engine.EndPlanning(record, order.owner, true);
 }
 
-bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMarker& marker)
+bool MWEngine::StorePlan(const GameInput& record, MWElementActorPC* owner, MWSequence* plan,
+                         const PlanMarker& marker, bool locks)
 {
     if (owner == nullptr) {
         delete plan;
@@ -133,6 +136,7 @@ bool MWEngine::StorePlan(MWElementActorPC* owner, MWSequence* plan, const PlanMa
     }
     const bool accepted = owner->SetPlannedAction(plan);
     AddPlanMarker(owner, marker);
+    if (locks) ApplyPlanLock(record, owner);
     return accepted;
 }
 
@@ -226,7 +230,7 @@ bool MWEngine::PlaceAtPoint(GameInput& record, const VCGeoPoint2D& point, const 
         marker.point = MWVector3D(spot.x, spot.y, 0.0f);
         grid.PickScreenPoint(marker.point, spot, kPickGround);
         marker.run = order.style == kRunStyle;
-        StorePlan(owner, MWSequence::WithStep(walk), marker);
+        StorePlan(record, owner, MWSequence::WithStep(walk), marker);
         EndPlanning(record, owner, false);
         return true;
     }

@@ -6,6 +6,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
@@ -25,6 +26,14 @@ constexpr uint32_t kLiftMovingB = 4;
 constexpr uint16_t kDoubleClick = 0x08;
 
 } // namespace
+
+bool MWEngineShared::StandsStill(const MWElementActor& actor)
+{
+    const MWPositionInterface& own = *actor.sprite;
+    return own.worldPoint.x == own.destinationWorldPoint.x &&
+           own.worldPoint.y == own.destinationWorldPoint.y &&
+           own.worldPoint.z == own.destinationWorldPoint.z;
+}
 
 bool MWEngineShared::RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor)
 {
@@ -76,9 +85,8 @@ void MWEngineShared::HoverPointThrow(MWEngine& engine, const GameInput& record,
         engine.cursorId = sectorGood ? mode.cursorReady : mode.cursorRefused;
         return;
     }
-    const bool still = thrower->currentOrder == nullptr || thrower->actionCode == 0;
-    if (sectorGood && engine.IsInThrowRange(thrower, point, mode.rangeSquared) && still &&
-        engine.UpdateThrowPreview(point, point)) {
+    if (sectorGood && engine.IsInThrowRange(thrower, point, mode.rangeSquared) &&
+        StandsStill(*thrower) && engine.UpdateThrowPreview(point, point)) {
         engine.cursorId = mode.cursorReady;
         return;
     }
@@ -111,8 +119,7 @@ void MWEngineShared::ExecutePointThrow(MWEngine& engine, GameInput& record,
     MWEngine::PlanMarker marker;
     marker.picture = mode.marker;
     marker.point = at;
-    engine.StorePlan(thrower, MWSequence::WithStep(step), marker);
-    if (mode.locksPlanner) engine.ApplyPlanLock(record, thrower);
+    engine.StorePlan(record, thrower, MWSequence::WithStep(step), marker, mode.locksPlanner);
     engine.EndPlanning(record, thrower, false);
     engine.previewShown = 0;
     engine.stillCountFrozen = 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class MWElement;
+class MWElementActor;
 class MWElementActorPC;
 class MWEngine;
 class MWSector;
@@ -14,6 +15,10 @@ class VCGeoPoint2D;
 struct GameInput;
 
 namespace MWEngineShared {
+
+// The actor stands still: its 3-D position is its destination (a walk under way, or a step
+// that moves it, has not reached it yet).
+bool StandsStill(const MWElementActor& actor);
 
 // A double click while not planning only makes the actor run; true when it did.
 bool RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor);

@@ -9,6 +9,7 @@
 #include "Posse/GameInput.h"
 #include "Posse/MWOlmedo.h"
 #include "World/MWEngine.h"
+#include "World/MWEngineModeShares.h"
 #include "World/MWSector.h"
 
 namespace {
@@ -85,7 +86,9 @@ void OrderOlmedoStone(MWEngine& engine, GameInput& record, const VCGeoPoint2D& p
         marker.picture = kMarkerOlmedoStone;
         marker.over = villain;
         marker.point = at;
-        engine.StorePlan(engine.olmedo, MWSequence::WithStep(step), marker);
+        // The pointer's layer, looked up now: this mode's hover does not.
+        MWEngineShared::PickPointerSector(engine, point);
+        engine.StorePlan(record, engine.olmedo, MWSequence::WithStep(step), marker);
         record.planMode = 0;
     } else {
         engine.HandOverOrder(MWSequence::WithStep(step), engine.olmedo);
@@ -116,19 +119,20 @@ void MWEngine::ExecuteOlmedoLastingMode(GameInput& record, const VCGeoPoint2D& p
         ClickDefaultMode(record, point);
         return;
     }
+    // The step names the first selected member; the plan and the voice line are Olmedo's.
     MWElementActorPC* member = FirstSelected();
-    if (member == nullptr) return;
+    if (member == nullptr || olmedo == nullptr) return;
     MWSequenceElement* step = OlmedoActionStep(kOlmedoStartLasting, member);
     if (planning) {
         PlanMarker marker;
         marker.picture = kMarkerOlmedoLasting;
         marker.over = olmedo;
-        StorePlan(member, MWSequence::WithStep(step), marker);
+        StorePlan(record, olmedo, MWSequence::WithStep(step), marker);
         EndPlanning(record, nullptr, false);
         return;
     }
     sequenceManager.AddSingleStep(step);
-    member->SayVoiceLine(kOlmedoLineOrdered, 0, kOlmedoAnyVariant);
+    olmedo->SayVoiceLine(kOlmedoLineOrdered, 0, kOlmedoAnyVariant);
 }
 
 void MWEngine::EndOlmedoLastingMode(GameInput& record, const VCGeoPoint2D&)
@@ -139,10 +143,9 @@ void MWEngine::EndOlmedoLastingMode(GameInput& record, const VCGeoPoint2D&)
     currentActionMode = 0;
 }
 
-void MWEngine::HoverOlmedoPlaceMode(GameInput&, const VCGeoPoint2D&)
+void MWEngine::HoverOlmedoPlaceMode(GameInput&, const VCGeoPoint2D& point)
 {
-    const MWSector* sector =
-        pickedSector < 0 ? nullptr : grid.GetSector(static_cast<uint16_t>(pickedSector));
+    const MWSector* sector = MWEngineShared::PickPointerSector(*this, point);
     const bool door = sector != nullptr && (sector->kindBits & MWSector::kKindDoor) != 0;
     cursorId = sector == nullptr || door ? kCursorOlmedoNoBottle : kCursorOlmedoBottle;
 }
@@ -183,7 +186,7 @@ void MWEngine::ExecuteOlmedoStepMode(GameInput& record, const VCGeoPoint2D&)
             PlanMarker marker;
             marker.picture = kMarkerOlmedoOneStep;
             marker.over = olmedo;
-            StorePlan(olmedo, MWSequence::WithStep(step), marker);
+            StorePlan(record, olmedo, MWSequence::WithStep(step), marker);
         } else {
             HandOverOrder(MWSequence::WithStep(step), olmedo);
         }
@@ -199,10 +202,9 @@ void MWEngine::HoverOlmedoThrowMode(GameInput& record, const VCGeoPoint2D& point
     MWVector3D at;
     MWElement* villain = nullptr;
     const bool planning = record.planMode != 0;
-    // Standing still: no step of his runs.
     const bool ready =
         PickOlmedoStone(*this, record, point, at, villain) &&
-        (planning || (olmedo->currentStep == nullptr && UpdateThrowPreview(point, point)));
+        (planning || (MWEngineShared::StandsStill(*olmedo) && UpdateThrowPreview(point, point)));
     if (!ready) {
         previewShown = 0;
         cursorId = kCursorOlmedoNoStone;

@@ -93,11 +93,14 @@ void PlanMirror(MWEngine& engine, GameInput& record, const VCGeoPoint2D& point, 
     MWEngine::PlanMarker marker;
     marker.picture = kMarkerMirror;
     MWSequence* plan = nullptr;
-    int16_t markerLayer = engine.pickedLayer;
+    // The marker stands on the pointer's layer, looked up now (this mode's hover does not), or
+    // on a dot's own layer.
+    MWEngineShared::PickPointerSector(engine, point);
+    marker.layer = engine.pickedLayer;
     if (engine.powderMarks.FindDotNear(point, dot)) {
         const MWPowderDot* lit = engine.powderMarks.GetDotAt(dot);
         marker.point = lit->worldPosition;
-        markerLayer = static_cast<int16_t>(lit->layer);
+        marker.layer = static_cast<int32_t>(lit->layer);
         plan = MirrorPlan(engine.opal, point, !held, nullptr, static_cast<uint16_t>(dot));
     } else {
         MWElement* target = nullptr;
@@ -113,11 +116,7 @@ void PlanMirror(MWEngine& engine, GameInput& record, const VCGeoPoint2D& point, 
         engine.swallowNextClick = 1;
         engine.holdCommitted = 1;
     }
-    // The marker of a dot stands on the dot's layer.
-    const int16_t pointerLayer = engine.pickedLayer;
-    engine.pickedLayer = markerLayer;
-    engine.StorePlan(engine.opal, plan, marker);
-    engine.pickedLayer = pointerLayer;
+    engine.StorePlan(record, engine.opal, plan, marker);
     engine.EndPlanning(record, nullptr, false);
 }
 
@@ -182,9 +181,8 @@ void MWEngine::HoverOpalThrowMode(GameInput& record, const VCGeoPoint2D& point)
         return;
     }
     const bool usable = MWEngineShared::PickUsableSector(*this, point);
-    const bool still = opal->currentOrder == nullptr || opal->actionCode == 0;
-    if (usable && still && IsInThrowRange(opal, point, MWOpal::kThrowLimit) &&
-        UpdateThrowPreview(point, point)) {
+    if (usable && MWEngineShared::StandsStill(*opal) &&
+        IsInThrowRange(opal, point, MWOpal::kThrowLimit) && UpdateThrowPreview(point, point)) {
         cursorId = kCursorThrow;
         return;
     }
@@ -212,7 +210,7 @@ void MWEngine::ExecuteOpalThrowMode(GameInput& record, const VCGeoPoint2D& point
     PlanMarker marker;
     marker.picture = kMarkerThrow;
     marker.point = at;
-    StorePlan(opal, MWSequence::WithStep(step), marker);
+    StorePlan(record, opal, MWSequence::WithStep(step), marker);
     EndPlanning(record, nullptr, false);
 }
 
@@ -251,7 +249,7 @@ void MWEngine::ExecutePoseMode(GameInput& record, const VCGeoPoint2D& point)
     PlanMarker marker;
     marker.picture = kMarkerPose;
     marker.over = opal;
-    StorePlan(opal, pose, marker);
+    StorePlan(record, opal, pose, marker);
     EndPlanning(record, nullptr, false);
 }
 

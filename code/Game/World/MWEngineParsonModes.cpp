@@ -176,11 +176,9 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     MWElement* target = FindTopmostTarget(point, FirstSelected(), kShotType);
     const float range = parson->GetSecondFirearmRange();
     MWVector3D at;
-    bool sees = false;
-    if (target != nullptr)
-        sees = parson->HasLineOfSightToElement(target, range);
-    else if (grid.PickScreenPoint(at, point, kPickAny))
-        sees = parson->HasLineOfSightToPoint(at, range);
+    grid.PickScreenPoint(at, point, kPickAny);
+    const bool sees = target != nullptr ? parson->HasLineOfSightToElement(target, range)
+                                        : parson->HasLineOfSightToPoint(at, range);
     cursorId = sees ? kCursorShot : kCursorNoShot;
     // A person he sees is highlighted once the pointer rests on it.
     if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill())
@@ -201,6 +199,7 @@ bool MWEngine::PlanSecondFirearmShot(GameInput& record, MWElement* target,
     grid.PickScreenPoint(marker.point, point, kPickAny);
     if (!parson->SetPlannedAction(plan)) return false;
     AddPlanMarker(parson, marker);
+    ApplyPlanLock(record, parson);
     LeaveSecondFirearmMode(record, point);
     record.planMode = 0;
     return true;
@@ -222,9 +221,9 @@ void MWEngine::ShootSecondFirearm(GameInput& record, const VCGeoPoint2D& point)
     }
     const float range = parson->GetSecondFirearmRange();
     MWVector3D at;
+    grid.PickScreenPoint(at, point, kPickAny);
     const bool sees = target != nullptr ? parson->HasLineOfSightToElement(target, range)
-                                        : grid.PickScreenPoint(at, point, kPickAny) &&
-                                              parson->HasLineOfSightToPoint(at, range);
+                                        : parson->HasLineOfSightToPoint(at, range);
     if (sees) sequenceManager.AddSingleStep(ShotStep(1, parson, target, point));
 }
 
@@ -316,6 +315,7 @@ void MWEngine::ExecuteLevelVectorMode(GameInput& record, const VCGeoPoint2D&)
         return;
     }
     parson->SetPlannedAction(MWSequence::WithStep(step));
+    ApplyPlanLock(record, parson);
     EndPlanning(record, parson, false);
     previewShown = 0;
 }

@@ -191,14 +191,16 @@ void QueueShot(MWEngine& engine, const GameInput& record, MWElementActorPC* memb
 
 // A planned shot with its marker: Brannock's chained shots count 27 to 29 (a stored chain
 // step). Answers whether the plan is complete.
-bool PlanShot(MWEngine& engine, MWElementActorPC* member, const ShotTarget& target, uint16_t stance)
+bool PlanShot(MWEngine& engine, const GameInput& record, MWElementActorPC* member,
+              const ShotTarget& target, uint16_t stance)
 {
     MWEngine::PlanMarker marker;
     marker.picture = kMarkerShot;
     marker.over = target.element;
     marker.point = target.point;
     MWSequence* plan = MWSequence::WithStep(ShotStep(1, member, target, stance));
-    if (member->kind != MWElementKind::kBrannock) return engine.StorePlan(member, plan, marker);
+    if (member->kind != MWElementKind::kBrannock)
+        return engine.StorePlan(record, member, plan, marker);
     const bool complete = member->SetPlannedAction(plan);
     marker.picture = static_cast<uint16_t>(kMarkerShot + member->plannedStepCount);
     const MWVector3D at = target.element != nullptr && target.element->sprite != nullptr
@@ -303,7 +305,8 @@ void MWEngine::ShootAtPointer(GameInput& record, const VCGeoPoint2D& point)
         // Gunners fire their guns at a person; at a point they shoot too.
         if (member->gun != nullptr && target.element != nullptr) continue;
         if (planning)
-            complete = PlanShot(*this, member, target, static_cast<uint16_t>(member->stanceKind)) &&
+            complete = PlanShot(*this, record, member, target,
+                                static_cast<uint16_t>(member->stanceKind)) &&
                        complete;
         else
             QueueShot(*this, record, member, target);
@@ -323,7 +326,8 @@ void MWEngine::PlanShotWhileHeld(GameInput& record, const VCGeoPoint2D& point)
             member->plannedAction->HasActiveStepOn(shot.element))
             continue;
         complete =
-            PlanShot(*this, member, shot, static_cast<uint16_t>(member->stanceKind)) && complete;
+            PlanShot(*this, record, member, shot, static_cast<uint16_t>(member->stanceKind)) &&
+            complete;
     }
     if (record.planMode != 0 && (members.size() > 1 || complete)) {
         swallowNextClick = 1;
@@ -405,8 +409,8 @@ void MWEngine::PlanMountedGunShot(GameInput& record, const VCGeoPoint2D& point)
         PlanMarker marker;
         marker.picture = kMarkerShot;
         marker.over = shot.element;
-        StorePlan(member, MWSequence::WithStep(ShotStep(1, member, shot, kStanceMountedGun)),
-                  marker);
+        StorePlan(record, member,
+                  MWSequence::WithStep(ShotStep(1, member, shot, kStanceMountedGun)), marker);
     }
     swallowNextClick = 1;
     holdCommitted = 1;

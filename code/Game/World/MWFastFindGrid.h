@@ -412,7 +412,8 @@ public:
     bool FindCeilingAbove(const MWVector3D& p, float maximum, MWVector3D& out,
                           MWSightObstacle*& obstacle) const;
     // The world point drawn at the screen point: the first surface hit from the top of the
-    // level down to the ground.
+    // level down to the ground. The point is always written and good either way (the hit, or the
+    // ground point when the ray is clear); the answer only says whether the ray met nothing.
     bool PickScreenPoint(MWVector3D& out, const VCGeoPoint2D& screen, uint32_t kindMask) const;
 
     // Movement tests against the walls (lines of kind 0x2) of one layer.

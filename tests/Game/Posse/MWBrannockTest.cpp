@@ -15,8 +15,10 @@
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWElementTarget.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWParson.h"
 #include "World/MWConnection.h"
 #include "World/MWFastFindGrid.h"
+#include "World/MWRepulsiveLine.h"
 #include "World/MWSectorBuilding.h"
 #include "World/MWSectorShadow.h"
 #include "support/Elements/OrderTestSupport.h"
@@ -456,6 +458,66 @@ TEST_F(BrannockTest, TheSaddleIsPickedUpPutOnAHorseAndItsGirthCut)
     EXPECT_EQ(saddle->loosened, 1);
 }
 
+// Brannock at (100, 100) shut in by walls 10 units round him: a saddle has no room there.
+class BrannockShutInTest : public BrannockThrowTest {
+protected:
+    void SetUp() override
+    {
+        BrannockThrowTest::SetUp();
+        const VCGeoPoint2D corners[] = {{90, 90}, {110, 90}, {110, 110}, {90, 110}};
+        for (int i = 0; i < 4; ++i) {
+            auto* wall = new MWRepulsiveLine();
+            wall->p0 = corners[i];
+            wall->p1 = corners[(i + 3) % 4];
+            wall->ComputeNormals();
+            ASSERT_TRUE(level->RegisterLine(wall, 0, true));
+        }
+        ASSERT_TRUE(level->CompactTables());
+    }
+};
+
+TEST_F(BrannockShutInTest, AnUrgentPutDownLaysTheSaddleEvenWithoutRoom)
+{
+    const struct {
+        const char* what;
+        int32_t priority;
+        char result;
+        bool laidDown;
+    } cases[] = {
+        {"urgent: laid down at his hand", 3, '3', true},
+        {"not urgent: cancelled, still carried", 8, '4', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* saddle = Object(11, 100, 100);
+        saddle->sprite->standingBox = VCGeoBoundingBox2D(-30, -30, 30, 30);
+        saddle->sprite->standingBoxIndex = 0;
+        saddle->active = 0;
+        saddle->animationId = 3;
+        VCGeoBoundingBox2D box = saddle->sprite->GetPostureRect(saddle->sprite->posture);
+        box = box.Plus(brannock->GetAttachPoint());
+        ASSERT_FALSE(level->PushBoxOutOfLinesFacing(box, brannock->sprite->groundPoint, 0));
+        brannock->carriedObject = saddle;
+        brannock->sprite->posture = 12;
+        S* step = StepOn(97, nullptr, c.priority);
+        brannock->currentStep = step;
+        brannock->StartAction(step, MWElementActor::kStepCommand);
+        ASSERT_NE(step->GetFirstOrder(), nullptr);
+        EXPECT_EQ(step->GetFirstOrder()->kind, 123);
+        const std::string statuses = Run(*brannock, step->GetFirstOrder(), 300);
+        EXPECT_EQ(statuses.back(), c.result) << statuses;
+        EXPECT_EQ(brannock->carriedObject, c.laidDown ? nullptr : saddle);
+        EXPECT_EQ(saddle->animationId, c.laidDown ? 7u : 3u);
+        EXPECT_EQ(saddle->active, c.laidDown ? 1 : 0);
+        if (c.laidDown) {
+            EXPECT_EQ(saddle->sprite->currentFrame, 0);
+            EXPECT_EQ(saddle->sprite->tick, 0xFFFF);
+        }
+        brannock->carriedObject = nullptr;
+        brannock->sprite->posture = 0;
+    }
+}
+
 TEST_F(BrannockTest, TheDaggerIsRecoveredFromABody)
 {
     auto* body = At(120, 100);
@@ -650,6 +712,36 @@ TEST_F(BrannockTest, SaveRoundTripRestoresTheBodyAndSaddleById)
         const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
         EXPECT_FALSE(Load(part, [&](VCFile& f) { return fresh->Serialize(f); }));
     }
+}
+
+TEST_F(BrannockTest, ARecordWhoseHeldActorIsTheHolderFails)
+{
+    auto* loader = NewActor<MWBrannock>();
+    loader->id = 600;
+    auto* villain = At(120, 100);
+    villain->id = 700;
+    auto* member = NewActor<MWParson>();
+    member->id = 701;
+    member->stunned = 1;
+    const struct {
+        const char* what;
+        MWElementActorHuman* held;
+        bool loads;
+    } cases[] = {
+        {"the holder himself", loader, false},
+        {"a villain", villain, true},
+        {"a member of the posse", member, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        brannock->heldActor = c.held;
+        const std::vector<uint8_t> bytes = Save([&](VCFile& f) { return brannock->Serialize(f); });
+        ASSERT_FALSE(bytes.empty());
+        loader->heldActor = nullptr;
+        EXPECT_EQ(Load(bytes, [&](VCFile& f) { return loader->Serialize(f); }), c.loads);
+        EXPECT_EQ(loader->heldActor, c.loads ? c.held : nullptr);
+    }
+    brannock->heldActor = nullptr;
 }
 
 } // namespace

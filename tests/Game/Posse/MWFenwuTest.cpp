@@ -117,6 +117,29 @@ TEST_F(FenwuTest, ComingToWhileTheCompanionIsAwayGoesBackToWaiting)
     EXPECT_NE(other->actorState, MWFenwu::kStateWaiting);
 }
 
+TEST_F(FenwuTest, SheGoesBackToWaitingOnlyWhenTheLevelSetIsZero)
+{
+    const struct {
+        const char* what;
+        uint16_t requested;
+        int32_t posture;
+        bool waits;
+    } cases[] = {
+        {"zero asked and set", 0, 0, true},
+        {"the high bit sets zero", 0x8000, 0, true},
+        {"held, the level keeps its floor", 0, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* away = NewOrderedActor<MWFenwu>();
+        away->companionPresent = 0;
+        away->sprite->posture = c.posture;
+        away->SetStunLevel(c.requested, false);
+        EXPECT_EQ(away->stunLevel == 0, c.waits);
+        EXPECT_EQ(away->actorState == MWFenwu::kStateWaiting, c.waits);
+    }
+}
+
 TEST_F(FenwuTest, ThrowRangesOfLuminaDosesAndPeanuts)
 {
     EXPECT_TRUE(fenwu->CanActOnTarget(ThrowAt(136, 288.0f), false));
@@ -127,6 +150,29 @@ TEST_F(FenwuTest, ThrowRangesOfLuminaDosesAndPeanuts)
     fenwu->peanutCount = 0;
     EXPECT_FALSE(fenwu->CanActOnTarget(ThrowAt(136, 10.0f), false));
     EXPECT_FALSE(fenwu->CanActOnTarget(ThrowAt(137, 10.0f), false));
+}
+
+TEST_F(FenwuTest, KnockedOutHerSkillsRefuseAboveUrgentButABlowAloneDoesNot)
+{
+    const struct {
+        const char* what;
+        uint16_t stunLevel;
+        uint8_t stunned;
+        int32_t priority;
+        bool acts;
+    } cases[] = {
+        {"unhurt", 0, 0, 8, true},
+        {"a blow that did not knock her out", 3, 0, 8, true},
+        {"knocked out", 3, 1, 8, false},
+        {"knocked out, urgent step", 3, 1, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fenwu->stunLevel = c.stunLevel;
+        fenwu->stunned = c.stunned;
+        S* send = OwnedStep(138, fenwu, c.priority);
+        EXPECT_EQ(fenwu->CanActOnTarget(send, false), c.acts);
+    }
 }
 
 TEST_F(FenwuTest, SendingNeedsTheCompanionAndATargetOutside)

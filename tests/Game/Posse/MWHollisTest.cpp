@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Posse/MWHollis.h"
@@ -163,6 +165,25 @@ TEST_F(HollisTest, OwnSkillsArePriorityEightAndRefusedWithoutTheirAbility)
         MWSequenceElement* step = Step(c.command);
         EXPECT_FALSE(hollis->AcceptSequence(step));
         EXPECT_EQ(step->state, MWSequenceElement::kEnded);
+    }
+    // The refusal ends the rest of the sequence with the step, as every member's does.
+    for (const Case& c : {Case{99, 2}, Case{103, 5}}) {
+        SCOPED_TRACE(c.command);
+        hollis->abilityAvailable.fill(1);
+        hollis->abilityAvailable[c.ability] = 0;
+        MWSequence sequence;
+        auto* refused = new MWSequenceElement;
+        refused->command = c.command;
+        refused->actor = hollis;
+        refused->stepIndex = 1;
+        refused->AppendTo(sequence);
+        auto* after = new MWSequenceElement;
+        after->command = MWStepCommand::kWait;
+        after->actor = hollis;
+        after->stepIndex = 2;
+        after->AppendTo(sequence);
+        EXPECT_FALSE(hollis->AcceptSequence(refused));
+        EXPECT_EQ(after->state, MWSequenceElement::kEnded);
     }
     hollis->abilityAvailable.fill(1);
     hollis->charge = Object(420, 300);

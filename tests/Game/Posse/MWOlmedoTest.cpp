@@ -140,14 +140,34 @@ TEST_F(OlmedoTest, TargetsHeNeedsToReach)
     EXPECT_TRUE(olmedo->CanActOnTarget(gun, true));
     olmedo->gun = object;
     EXPECT_FALSE(olmedo->CanActOnTarget(gun, true));
-    // Putting bodies down needs a body; stunned, a skill of his refuses.
+    // Putting bodies down needs a body.
     EXPECT_FALSE(olmedo->CanActOnTarget(OwnedStep(80, olmedo), false));
     olmedo->firstBody = object;
     EXPECT_TRUE(olmedo->CanActOnTarget(OwnedStep(80, olmedo), false));
-    olmedo->stunLevel = 3;
-    EXPECT_FALSE(olmedo->CanActOnTarget(OwnedStep(80, olmedo, 8), false));
-    EXPECT_TRUE(olmedo->CanActOnTarget(OwnedStep(80, olmedo, 5), false));
     olmedo->gun = nullptr;
+}
+
+TEST_F(OlmedoTest, KnockedOutHisSkillsRefuseAboveUrgentButABlowAloneDoesNot)
+{
+    olmedo->firstBody = NewActor<MWBrannock>();
+    const struct {
+        const char* what;
+        uint16_t stunLevel;
+        uint8_t stunned;
+        int32_t priority;
+        bool acts;
+    } cases[] = {
+        {"unhurt", 0, 0, 8, true},
+        {"a blow that did not knock him out", 3, 0, 8, true},
+        {"knocked out", 3, 1, 8, false},
+        {"knocked out, urgent step", 3, 1, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        olmedo->stunLevel = c.stunLevel;
+        olmedo->stunned = c.stunned;
+        EXPECT_EQ(olmedo->CanActOnTarget(OwnedStep(80, olmedo, c.priority), false), c.acts);
+    }
 }
 
 TEST_F(OlmedoTest, HandsAreFullOnlyWithTwoBodies)

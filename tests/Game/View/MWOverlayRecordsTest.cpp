@@ -3,6 +3,8 @@
 // and read from hostile bytes.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -85,8 +87,9 @@ TEST_F(OverlayRecordsTest, HostileGroundMarkBlocksFail)
     MWGroundMark marks;
     marks.AddMark(VCGeoPoint2D(10, 20), 3);
     std::vector<uint8_t> block = Written([&](VCFile& f) { return marks.Serialize(f); });
+    ASSERT_GE(block.size(), 4u);
     std::vector<uint8_t> shifted = block;
-    shifted.back() = 0x76;
+    shifted.at(shifted.size() - 1) = 0x76;
     std::vector<uint8_t> huge = block;
     huge[0] = huge[1] = huge[2] = huge[3] = 0xFF;
     std::vector<uint8_t> truncated(block.begin(), block.end() - 3);
@@ -123,6 +126,14 @@ TEST_F(OverlayRecordsTest, IconsAreRefusedReplacedAndAgedByKind)
     EXPECT_FALSE(icons.RemoveFor(&member));
     EXPECT_TRUE(icons.RemoveForElement(&target));
     EXPECT_TRUE(icons.icons.empty());
+    // Stars without an element each start at a random frame.
+    std::set<uint16_t> frames;
+    for (int i = 0; i < 8; ++i) {
+        icons.Add(at, 0, MWTitBit::kStunStars, nullptr, 12, nullptr, false, 0);
+        frames.insert(icons.icons.back().frame);
+    }
+    EXPECT_GT(frames.size(), 1u);
+    icons.icons.clear();
 
     // Lifetimes: a shot mark six ticks, a number 26, rising by z per tick of its counter.
     icons.Add(at, 0, MWTitBit::kShotMark, nullptr, 0, nullptr, false, 0);

@@ -3,6 +3,7 @@
 // highlight the person under the pointer.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "AI/MWStepCommands.h"
@@ -163,6 +164,75 @@ TEST_F(CharacterModesTest, TheThrowsRangePercentAndTheDaggerDrawnAndSheathed)
     brannock->actorState = 5;
     engine->EnterDaggerThrowMode(record, VCGeoPoint2D(0, 0));
     EXPECT_EQ(engine->sequenceManager.sequences.size(), 2u);
+}
+
+TEST_F(CharacterModesTest, APlannedDaggerThrowIsMarkedOverAPersonOnly)
+{
+    const struct {
+        const char* what;
+        bool person;
+    } cases[] = {{"a person", true}, {"a horse", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->titBits.icons.clear();
+        MWElement* target = c.person ? static_cast<MWElement*>(At(300, 200))
+                                     : static_cast<MWElement*>(At<MWElementActorHorse>(300, 400));
+        record.planMode = 1;
+        record.actionMode = engine->currentActionMode = 16;
+        engine->ExecuteDaggerThrowMode(record, On(*target));
+        ASSERT_NE(brannock->plannedAction, nullptr);
+        EXPECT_EQ(Commands(brannock->plannedAction.get()),
+                  std::vector<int32_t>{Cmd::kBrannockThrowDagger});
+        EXPECT_EQ(brannock->plannedAction->GetElementAt(0)->target, target);
+        const std::vector<MWTitBit::Icon> icons = PlannedIcons(engine->titBits);
+        ASSERT_EQ(icons.size(), c.person ? 1u : 0u);
+        if (c.person) {
+            EXPECT_EQ(icons[0].subtype, 6);
+            EXPECT_EQ(icons[0].element, target);
+        }
+        EXPECT_EQ(record.planMode, 0);
+        EXPECT_EQ(engine->currentActionMode, 0);
+    }
+}
+
+TEST_F(CharacterModesTest, EveryPlanningHandlerLocksAPlannerInABusyStateButNotOnADoubleClick)
+{
+    auto* person = At(300, 200);
+    MWFirearm second;
+    second.range = 1000;
+    parson->secondFirearm = &second;
+    using Handler = void (MWEngine::*)(GameInput&, const VCGeoPoint2D&);
+    const struct {
+        const char* what;
+        MWElementActorPC* owner;
+        uint16_t mode;
+        Handler plan;
+        VCGeoPoint2D at;
+    } cases[] = {
+        {"approach and act: a stab", brannock, 7, &MWEngine::ExecuteDaggerMode, On(*person)},
+        {"placing: the personal object", parson, 11, &MWEngine::ExecuteParsonPlaceMode,
+         VCGeoPoint2D(200, 450)},
+        {"mode 10: the second firearm", parson, 10, &MWEngine::ShootSecondFirearm, On(*person)},
+        {"mode 16: the dagger throw", brannock, 16, &MWEngine::ExecuteDaggerThrowMode, On(*person)},
+    };
+    for (const auto& c : cases) {
+        for (const uint16_t events : {uint16_t(0x01), uint16_t(0x08)}) {
+            SCOPED_TRACE(std::string(c.what) + (events == 0x08 ? ", double click" : ""));
+            c.owner->abilitiesSaved = 0;
+            c.owner->abilityAvailable.fill(1);
+            c.owner->actorState = 9;
+            c.owner->SetPlannedAction(nullptr);
+            PointAt(yard);
+            record.planMode = 1;
+            record.mouseEvents = events;
+            record.actionMode = engine->currentActionMode = c.mode;
+            (engine.get()->*c.plan)(record, c.at);
+            EXPECT_NE(c.owner->plannedAction, nullptr);
+            EXPECT_EQ(c.owner->abilitiesSaved, events == 0x08 ? 0 : 1);
+            c.owner->actorState = 0;
+        }
+    }
+    parson->secondFirearm = nullptr;
 }
 
 TEST_F(CharacterModesTest, APlannedStabRunsTheStepsOfTheDirectOrder)

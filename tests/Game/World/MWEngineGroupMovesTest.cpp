@@ -13,6 +13,7 @@
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Posse/MWHollis.h"
+#include "support/World/GridTestSupport.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -319,6 +320,34 @@ TEST_F(GroupMovesTest, APlannedMoveStoresAWalkAndAnArrivalWithItsIcon)
         EXPECT_EQ(engine->titBits.icons.back().subtype == MWTitBit::kRaisedIcon, test.running);
         EXPECT_TRUE(brannock->lines.empty());
     }
+}
+
+// A crate with a walkable top (flag 4) in the yard, x 200-260, y 460-520, 30 high.
+class CrateMovesTest : public GroupMovesTest {
+protected:
+    void AddToLevel() override
+    {
+        SightObstacleRecord crate = BlockRecord(200, 460, 260, 520, 30);
+        crate.hasArea = 1;
+        MWSightObstacle* obstacle = ReadObstacle(crate);
+        ASSERT_NE(obstacle->flags & MWSightObstacle::kFlagHasArea, 0u);
+        ASSERT_TRUE(engine->grid.RegisterSightObstacle(obstacle, 0, true));
+    }
+};
+
+TEST_F(CrateMovesTest, APlannedWalksIconStandsOnTheTopDrawnAtItsSpot)
+{
+    auto* brannock = Selected(100, 100);
+    PointAt(yard);
+    record.planMode = 1;
+    // The crate's top at (230, 480) is drawn at (230, 450).
+    engine->MoveSelectionTo(record, VCGeoPoint2D(230, 450), 3);
+    ASSERT_NE(brannock->plannedAction, nullptr);
+    ASSERT_EQ(engine->titBits.icons.size(), 1u);
+    const MWVector3D& at = engine->titBits.icons[0].point;
+    EXPECT_NEAR(at.x, 230.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 480.0f, 1e-3f);
+    EXPECT_NEAR(at.z, 30.0f, 1e-3f);
 }
 
 TEST_F(GroupMovesTest, APlannedMoveLocksMembersThatTakeNoOrdersUnlessDoubleClicked)

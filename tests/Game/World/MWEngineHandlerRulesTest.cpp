@@ -135,7 +135,8 @@ TEST_F(HandlerRulesTest, APlanCarriesItsMarkerAndEndsPlanning)
     marker.picture = 26;
     marker.over = target;
     marker.run = true;
-    EXPECT_TRUE(engine->StorePlan(member, SingleStep(MWStepCommand::kShoot, member), marker));
+    EXPECT_TRUE(
+        engine->StorePlan(record, member, SingleStep(MWStepCommand::kShoot, member), marker));
     const std::vector<MWTitBit::Icon> icons = PlannedIcons(engine->titBits);
     ASSERT_EQ(icons.size(), 1u);
     const auto& added = icons[0];

@@ -8,6 +8,7 @@
 #include "Elements/MWElementActorAnimal.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWOlmedo.h"
+#include "support/View/TitBitIcons.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -84,13 +85,33 @@ TEST_F(OlmedoFenwuModesTest, PlanningTheLastingActionEndsTheMode)
     EXPECT_EQ(record.actionMode, 0);
 }
 
+TEST_F(OlmedoFenwuModesTest, WithAnotherMemberFirstThePlanAndTheLineAreStillOlmedos)
+{
+    auto* first = NewActor<Member<MWBrannock>>();
+    engine->selection.RemoveAll();
+    engine->selection.AddTail(first);
+    engine->selection.AddTail(olmedo);
+    for (uint8_t planMode : {0, 1}) {
+        SCOPED_TRACE(int(planMode));
+        Enter(8);
+        record.planMode = planMode;
+        engine->ExecuteOlmedoLastingMode(record, VCGeoPoint2D(300, 300));
+        EXPECT_TRUE(first->lines.empty());
+        EXPECT_EQ(first->plannedAction, nullptr);
+        if (planMode == 0) {
+            EXPECT_EQ(olmedo->lines, (std::vector<uint16_t>{1}));
+        } else {
+            ASSERT_NE(olmedo->plannedAction, nullptr);
+            EXPECT_EQ(olmedo->plannedAction->GetElementAt(0)->command, 63);
+        }
+    }
+}
+
 TEST_F(OlmedoFenwuModesTest, TheBottleGoesDownWhereHeCanWalk)
 {
     Enter(12);
-    engine->pickedSector = -1;
-    engine->HoverOlmedoPlaceMode(record, VCGeoPoint2D(200, 450));
+    engine->HoverOlmedoPlaceMode(record, VCGeoPoint2D(600, 600));
     EXPECT_EQ(engine->cursorId, 146);
-    PointAt(yard);
     engine->HoverOlmedoPlaceMode(record, VCGeoPoint2D(200, 450));
     EXPECT_EQ(engine->cursorId, 145);
     engine->ExecuteOlmedoPlaceMode(record, VCGeoPoint2D(200, 450));
@@ -110,6 +131,44 @@ TEST_F(OlmedoFenwuModesTest, TheBottleGoesDownWhereHeCanWalk)
     engine->CancelOlmedoMode(record, VCGeoPoint2D(200, 450));
     EXPECT_EQ(record.actionMode, 0);
     EXPECT_EQ(engine->currentActionMode, 0);
+}
+
+TEST_F(OlmedoFenwuModesTest, TheBottleModeLooksUpTheSectorUnderThePointer)
+{
+    olmedo->abilityAvailable.fill(1);
+    olmedo->placeCount = 3;
+    uint32_t now = 1000;
+    engine->orderClock = [&now] { return now; };
+    engine->cameraPosition = VCGeoPoint2D(0, 0);
+    const struct {
+        const char* what;
+        VCGeoPoint2D at;
+        uint16_t cursor;
+        int queued; // after a click; below 0: no click
+    } cases[] = {
+        {"the yard", {200, 450}, 145, 1},
+        {"the door sector", {590, 120}, 146, -1},
+        {"no sector", {600, 600}, 146, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->sequenceManager.sequences.clear();
+        // Entering the mode forgets the sector; the hover of each pass finds it again.
+        record.actionMode = 12;
+        record.mousePoint = c.at;
+        record.mouseEvents = 0;
+        now += 40;
+        ASSERT_TRUE(engine->ProcessOrders(record));
+        EXPECT_EQ(engine->cursorId, c.cursor);
+        if (c.queued < 0) continue;
+        record.mouseEvents = 0x01;
+        now += 40;
+        ASSERT_TRUE(engine->ProcessOrders(record));
+        ASSERT_EQ(engine->sequenceManager.sequences.size(), size_t(c.queued));
+        if (c.queued > 0) {
+            EXPECT_EQ(engine->sequenceManager.sequences[0]->elements.back()->command, 127);
+        }
+    }
 }
 
 TEST_F(OlmedoFenwuModesTest, OneStepQueuedOrPlannedAndTheModeEnds)
@@ -164,6 +223,19 @@ TEST_F(OlmedoFenwuModesTest, TheStoneClickNeedsOnlyTheRange)
     EXPECT_EQ(olmedo->plannedAction->GetElementAt(0)->command, 131);
     EXPECT_EQ(record.planMode, 0);
     EXPECT_EQ(record.actionMode, 0);
+}
+
+TEST_F(OlmedoFenwuModesTest, AStonePlannedAtThePointIsMarkedOnThePointersLayer)
+{
+    // A layer left behind by an earlier hover.
+    engine->pickedLayer = 1;
+    Enter(24);
+    record.planMode = 1;
+    engine->ExecuteOlmedoThrowMode(record, VCGeoPoint2D(300, 450));
+    ASSERT_NE(olmedo->plannedAction, nullptr);
+    ASSERT_FALSE(PlannedIcons(engine->titBits).empty());
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().element, nullptr);
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().layer, 0);
 }
 
 TEST_F(OlmedoFenwuModesTest, TheStoneHoldWantsAVillain)

@@ -153,6 +153,19 @@ TEST_F(OpalModesTest, TheMirrorsHoverHeatsADotUntilItLightsAndFillsTheGauge)
     EXPECT_EQ(engine->powderMarks.GetDotAt(0)->state, MWPowderDot::kUnlit);
 }
 
+TEST_F(OpalModesTest, AMirrorPlannedAtTheGroundIsMarkedOnThePointersLayer)
+{
+    // A layer left behind by an earlier hover.
+    engine->pickedLayer = 1;
+    Enter(19);
+    record.planMode = 1;
+    engine->PlanMirrorMode(record, VCGeoPoint2D(150, 550));
+    ASSERT_NE(opal->plannedAction, nullptr);
+    ASSERT_FALSE(PlannedIcons(engine->titBits).empty());
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().element, nullptr);
+    EXPECT_EQ(PlannedIcons(engine->titBits).back().layer, 0);
+}
+
 TEST_F(OpalModesTest, MirrorClicksOnlyPlanAtADotOrAVillain)
 {
     ASSERT_TRUE(engine->powderMarks.AddDot(MWVector3D(200, 300, 0), yard, 0, true));

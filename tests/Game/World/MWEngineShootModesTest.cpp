@@ -11,7 +11,9 @@
 #include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
 #include "Posse/MWOlmedo.h"
+#include "Posse/MWParson.h"
 #include "support/View/TitBitIcons.h"
+#include "support/World/GridTestSupport.h"
 #include "support/World/GroundOrderSupport.h"
 
 using namespace groundtest;
@@ -71,6 +73,58 @@ protected:
     }
     MWFirearm firearm;
 };
+
+// A crate in the yard, x 200-260, y 440-520, 30 high, of the kind that shots pick (flag 8).
+class CrateShotTest : public ShootModesTest {
+protected:
+    void AddToLevel() override
+    {
+        SightObstacleRecord crate = BlockRecord(200, 440, 260, 520, 30);
+        crate.furtherProperty = 1;
+        ASSERT_TRUE(engine->grid.RegisterSightObstacle(ReadObstacle(crate), 0, true));
+    }
+    // Where the crate's top at (230, 480) is drawn: 30 higher on the screen.
+    const VCGeoPoint2D onTop{230, 450};
+    const MWVector3D topPoint{230, 480, 30};
+};
+
+TEST_F(CrateShotTest, ThePointerOverTheTopIsAPointToShootAt)
+{
+    MWVector3D picked;
+    ASSERT_FALSE(engine->grid.PickScreenPoint(picked, onTop, 8));
+    ASSERT_LT(picked.Minus(topPoint).MaxAbsComponent(), 1e-3f);
+
+    // Mode 1: the shot is queued and the shooter's own check lets it go.
+    auto* member = Shooter(100, 480);
+    member->grid = &engine->grid;
+    engine->HoverShootMode(record, onTop);
+    EXPECT_EQ(engine->cursorId, 113);
+    engine->ShootAtPointer(record, onTop);
+    ASSERT_EQ(Commands(member), (std::vector<int32_t>{MWStepCommand::kShoot}));
+    MWSequenceElement* shot = QueuedFor(member)[0]->GetElementAt(0);
+    EXPECT_EQ(shot->target, nullptr);
+    EXPECT_TRUE(member->CanActOnTarget(shot, true));
+
+    // Mode 10: Parson's second firearm shows that he can hit it and fires.
+    engine->sequenceManager.sequences.clear();
+    engine->selection.RemoveAll();
+    auto* parson = Selected<Member<MWParson>>(100, 480);
+    parson->grid = &engine->grid;
+    parson->abilityAvailable[2] = 1;
+    MWFirearm second;
+    second.range = 1000;
+    parson->secondFirearm = &second;
+    engine->parson = parson;
+    engine->HoverSecondFirearmMode(record, onTop);
+    EXPECT_EQ(engine->cursorId, 117);
+    EXPECT_NEAR(engine->cursorDistance, onTop.VectorFrom(parson->GetPosition()).Length(), 1e-3f);
+    engine->ShootSecondFirearm(record, onTop);
+    ASSERT_EQ(Commands(parson), (std::vector<int32_t>{MWStepCommand::kShoot}));
+    shot = QueuedFor(parson)[0]->GetElementAt(0);
+    EXPECT_EQ(shot->valueA, 3);
+    EXPECT_TRUE(parson->CanActOnTarget(shot, true));
+    parson->secondFirearm = nullptr;
+}
 
 TEST_F(ShootModesTest, EnteringRaisesTheWeaponsOfThoseWhoCanShoot)
 {

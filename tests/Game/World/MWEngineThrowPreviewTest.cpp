@@ -5,12 +5,14 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementProjectile.h"
 #include "Posse/GameInput.h"
+#include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
@@ -74,6 +76,52 @@ TEST_F(ThrowPreviewTest, AThrowIsShownAfterTwoStillPassesWithinRange)
     engine->previewShown = 0;
     EXPECT_FALSE(Preview(VCGeoPoint2D(100, 600)));
     EXPECT_EQ(engine->previewShown, 0);
+}
+
+TEST_F(ThrowPreviewTest, PointThrowHoversAskThatTheThrowerStandsAtItsDestination)
+{
+    auto* hollis = NewActor<Member<MWHollis>>();
+    engine->hollis = hollis;
+    auto* opal = NewActor<Member<MWOpal>>();
+    engine->opal = opal;
+    auto* olmedo = NewActor<Member<MWOlmedo>>();
+    engine->olmedo = olmedo;
+    using Hover = void (MWEngine::*)(GameInput&, const VCGeoPoint2D&);
+    const struct {
+        const char* what;
+        MWElementActorPC* thrower;
+        uint32_t subtype;
+        uint16_t mode;
+        Hover hover;
+        uint16_t ready;
+    } throws[] = {
+        {"Hollis's dynamite", hollis, 6, 6, &MWEngine::HoverHollisThrowMode, 134},
+        {"Opal's cards", opal, 4, 20, &MWEngine::HoverOpalThrowMode, 120},
+        {"Olmedo's stone", olmedo, 15, 24, &MWEngine::HoverOlmedoThrowMode, 166},
+    };
+    MWOrder order;
+    MWSequenceElement step;
+    for (const auto& t : throws) {
+        for (const bool walking : {false, true}) {
+            SCOPED_TRACE(std::string(t.what) + (walking ? ", walking" : ", busy on the spot"));
+            MWSprite& own = *t.thrower->sprite;
+            // On the spot with an order and a step running; or on the way, between orders.
+            t.thrower->currentOrder = walking ? nullptr : &order;
+            t.thrower->currentStep = walking ? nullptr : &step;
+            t.thrower->actionCode = walking ? 0 : 3;
+            own.destinationWorldPoint = own.worldPoint;
+            if (walking) own.destinationWorldPoint.x += 50.0f;
+            Projectile(t.subtype);
+            record.actionMode = engine->currentActionMode = t.mode;
+            engine->stillPasses = 2;
+            const VCGeoPoint2D at(own.worldPoint.x + 60.0f, own.worldPoint.y + 30.0f);
+            engine->lastWorldPoint = engine->throwPreviewPoint = at;
+            (engine.get()->*t.hover)(record, at);
+            EXPECT_EQ(engine->cursorId == t.ready, !walking);
+        }
+        t.thrower->currentOrder = nullptr;
+        t.thrower->currentStep = nullptr;
+    }
 }
 
 // The screen's pixels of one colour.
