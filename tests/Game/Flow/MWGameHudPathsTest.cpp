@@ -20,7 +20,7 @@
 #include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "World/MWEngine.h"
-#include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/HudFixture.h"
 #include "support/Posse/CharacterLevelSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,71 +58,15 @@ LevelBytes SixPosseMembers()
     return elements;
 }
 
-class HudPathsTest : public MissionRunFixture {
+class HudPathsTest : public HudFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("hudpaths_");
-        GameSettings::Current().levelsFolder = "levels";
-        std::filesystem::create_directories("levels");
-        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
-        ASSERT_TRUE(charactertest::WriteCharacterSprite());
-        HunkFile level;
-        level.Hunk("ELEM", SixPosseMembers());
-        ASSERT_TRUE(level.Save(std::string("levels/") + kHudLevel + ".mwd"));
-        StartRunLoopServices();
-        ResourceFileWriter writer;
-        ASSERT_TRUE(
-            UiPictureGroups::AddAll(writer, 180, 118, 40, 40, HudPictureGroups::kPanelContents));
-        ASSERT_TRUE(HudPictureGroups::AddAll(writer));
-        ASSERT_TRUE(writer.WriteFile("hud.res"));
-        ASSERT_TRUE(resources->LoadResourceFile("hud.res"));
-        MWGame& made = Make(kHudLevel);
-        ASSERT_TRUE(made.levelLoaded);
-        g = &made;
-        world = made.engine;
+        MakeHudMission("hudpaths_", kHudLevel, SixPosseMembers());
+        if (HasFatalFailure()) return;
         for (uint16_t bit : MWEngine::kPosseBits) ASSERT_NE(world->GetMember(bit), nullptr) << bit;
-        input.memberHealth.fill(100);
     }
 
-    void Select(uint16_t mask)
-    {
-        world->SelectByMask(MWEngine::kSelectNone);
-        if (mask != 0) world->SelectByMask(mask);
-        input.selectionMask = mask;
-    }
-    // One frame of the display: its events, the record's mode and the world's selection, the
-    // refresh.
-    void Frame(std::vector<VCUIEvent> events = {})
-    {
-        for (size_t i = 0; i + 1 < events.size(); ++i) events[i].next = &events[i + 1];
-        g->HandleHUDEvents(events.empty() ? nullptr : events.data(), input, g->translator);
-        input.actionMode = g->actionType;
-        input.selectionMask = 0;
-        for (uint16_t bit : MWEngine::kPosseBits)
-            if (MWElementActorPC* member = world->GetMember(bit);
-                member && world->SeekSelected(member))
-                input.selectionMask = static_cast<uint16_t>(input.selectionMask | bit);
-        g->RefreshHUD(input, g->translator);
-    }
-    static VCUIEvent Event(uint32_t kind, void* source, uint32_t value = 0)
-    {
-        VCUIEvent e;
-        e.kind = kind;
-        e.source = source;
-        e.value = value;
-        return e;
-    }
-    uint32_t Shown() const
-    {
-        return g->panel.pending ? g->panel.nextContent : g->panel.currentContent;
-    }
-    int Checked() const
-    {
-        for (size_t i = 0; i < g->actionButtons.size(); ++i)
-            if (g->actionButtons[i].IsChecked()) return static_cast<int>(i + 1);
-        return 0;
-    }
     // The five action buttons' enabled flags as a string of 0 and 1.
     std::string Enabled() const
     {
@@ -130,10 +74,6 @@ protected:
         for (const auto& button : g->actionButtons) flags += button.IsEnabled() ? '1' : '0';
         return flags;
     }
-
-    MWGame* g = nullptr;
-    MWEngine* world = nullptr;
-    GameInput input;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include "UI/MWDialogue.h"
 #include "VCLIBNG/File/VCFile.h"
 #include "World/MWEngine.h"
-#include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/HudFixture.h"
 #include "support/Posse/CharacterLevelSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,30 +38,12 @@ constexpr uint16_t kOpal = MWEngine::kBitOpal;
 constexpr uint16_t kOlmedo = MWEngine::kBitOlmedo;
 constexpr uint16_t kFenwu = MWEngine::kBitFenwu;
 
-class HudTest : public MissionRunFixture {
+class HudTest : public HudFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("hud_");
-        GameSettings::Current().levelsFolder = "levels";
-        std::filesystem::create_directories("levels");
-        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
-        ASSERT_TRUE(charactertest::WriteCharacterSprite());
-        HunkFile level;
-        level.Hunk("ELEM", charactertest::FivePosseMembers());
-        ASSERT_TRUE(level.Save(std::string("levels/") + kHudLevel + ".mwd"));
-        StartRunLoopServices();
-        ResourceFileWriter writer;
-        ASSERT_TRUE(
-            UiPictureGroups::AddAll(writer, 180, 118, 40, 40, HudPictureGroups::kPanelContents));
-        ASSERT_TRUE(HudPictureGroups::AddAll(writer));
-        ASSERT_TRUE(writer.WriteFile("hud.res"));
-        ASSERT_TRUE(resources->LoadResourceFile("hud.res"));
-        MWGame& made = Make(kHudLevel);
-        ASSERT_TRUE(made.levelLoaded);
-        g = &made;
-        world = made.engine;
-        input.memberHealth.fill(100);
+        MakeHudMission("hud_", kHudLevel, charactertest::FivePosseMembers());
+        if (HasFatalFailure()) return;
         input.memberHealth[5] = 0;
     }
     void TearDown() override
@@ -79,51 +61,6 @@ protected:
             if (MWElementActorPC* member = world->GetMember(bit)) out.push_back(member);
         return out;
     }
-
-    // Only these members selected in the world and in the record.
-    void Select(uint16_t mask)
-    {
-        world->SelectByMask(MWEngine::kSelectNone);
-        if (mask != 0) world->SelectByMask(mask);
-        input.selectionMask = mask;
-    }
-    // One frame of the display: its events, the record's mode and the world's selection (as the
-    // orders leave them), the refresh.
-    void Frame(std::vector<VCUIEvent> events = {})
-    {
-        for (size_t i = 0; i + 1 < events.size(); ++i) events[i].next = &events[i + 1];
-        g->HandleHUDEvents(events.empty() ? nullptr : events.data(), input, g->translator);
-        input.actionMode = g->actionType;
-        input.selectionMask = 0;
-        for (uint16_t bit : MWEngine::kPosseBits)
-            if (MWElementActorPC* member = world->GetMember(bit);
-                member && world->SeekSelected(member))
-                input.selectionMask = static_cast<uint16_t>(input.selectionMask | bit);
-        g->RefreshHUD(input, g->translator);
-    }
-    static VCUIEvent Event(uint32_t kind, void* source, uint32_t value = 0)
-    {
-        VCUIEvent e;
-        e.kind = kind;
-        e.source = source;
-        e.value = value;
-        return e;
-    }
-    // The content the panel shows or moves to.
-    uint32_t Shown() const
-    {
-        return g->panel.pending ? g->panel.nextContent : g->panel.currentContent;
-    }
-    int Checked() const
-    {
-        for (size_t i = 0; i < g->actionButtons.size(); ++i)
-            if (g->actionButtons[i].IsChecked()) return static_cast<int>(i + 1);
-        return 0;
-    }
-
-    MWGame* g = nullptr;
-    MWEngine* world = nullptr;
-    GameInput input;
 };
 
 TEST_F(HudTest, WindowsLayoutAndAbsentMembers)
