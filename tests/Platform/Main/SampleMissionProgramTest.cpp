@@ -302,6 +302,12 @@ protected:
         }
         return false;
     }
+    // Where the view stands over the painted camp, wherever the rounding put it: screenshots
+    // are taken (into `shot`) until the open minimap no longer covers them and the view within 8
+    // of the one centred on (lookX, lookY) that shows most of `camp` shows at least 0.6 of it, or
+    // 40 have been taken. The best share found goes into `level`; false when a screenshot failed.
+    bool FindCampView(VCPictureTarga& shot, const SampleCanvas& camp, const SampleCanvas& map,
+                      int lookX, int lookY, int& cameraX, int& cameraY, double& level);
     // Presses print screen (again every few seconds, as a user would), reads the screenshot the
     // game writes next and removes it, so that the game writes the next one under the same name.
     // Each one is of a later frame than the last.
@@ -849,6 +855,31 @@ struct ShotPixels {
     }
 };
 
+bool SampleMissionProgramTest::FindCampView(VCPictureTarga& shot, const SampleCanvas& camp,
+                                            const SampleCanvas& map, int lookX, int lookY,
+                                            int& cameraX, int& cameraY, double& level)
+{
+    const int mapX = kMapRight - map.Width(), mapY = kMapBottom - map.Height();
+    const int viewRows = kScreenHeight - kHudStripRows;
+    level = 0.0;
+    for (int i = 0; i < 40 && level < 0.6; ++i) {
+        if (!TakeNextScreenshot(shot)) return false;
+        const ShotPixels view(shot);
+        if (view.ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY) > 0.2) continue;
+        const int centredX = lookX - kScreenWidth / 2, centredY = lookY - kScreenHeight / 2;
+        for (int cy = centredY - 8; cy <= centredY + 8; ++cy)
+            for (int cx = centredX - 8; cx <= centredX + 8; ++cx) {
+                const double share = view.ShareOf(camp, 0, 0, kScreenWidth, viewRows, cx, cy, 7);
+                if (share > level) {
+                    level = share;
+                    cameraX = cx;
+                    cameraY = cy;
+                }
+            }
+    }
+    return true;
+}
+
 // A view cone tints some hundreds of pixels at least; without it next to none are.
 constexpr int kConeShown = 300;
 constexpr int kConeGone = 50;
@@ -947,22 +978,8 @@ TEST_F(SampleMissionProgramTest, ANewUserWinsTheRidgeAndSeesTheCampsConesHudAndM
     ASSERT_TRUE(ClickMouse(3));
     int cameraX = 0, cameraY = 0;
     double level = 0.0;
-    const int viewRows = kScreenHeight - kHudStripRows;
-    for (int i = 0; i < 40 && level < 0.6; ++i) {
-        ASSERT_TRUE(TakeNextScreenshot(viewShot)) << Log();
-        const ShotPixels view(viewShot);
-        if (view.ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY) > 0.2) continue;
-        const int centredX = kLookX - kScreenWidth / 2, centredY = kLookY - kScreenHeight / 2;
-        for (int cy = centredY - 8; cy <= centredY + 8; ++cy)
-            for (int cx = centredX - 8; cx <= centredX + 8; ++cx) {
-                const double share = view.ShareOf(camp, 0, 0, kScreenWidth, viewRows, cx, cy, 7);
-                if (share > level) {
-                    level = share;
-                    cameraX = cx;
-                    cameraY = cy;
-                }
-            }
-    }
+    ASSERT_TRUE(FindCampView(viewShot, camp, map, kLookX, kLookY, cameraX, cameraY, level))
+        << Log();
     ASSERT_GE(level, 0.6) << "the view does not show the painted camp";
     const ShotPixels view(viewShot);
     // The head-up display's bottom strip covers the level.
@@ -1082,22 +1099,7 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
     // door.
     int cameraX = 0, cameraY = 0;
     double level = 0.0;
-    const int viewRows = kScreenHeight - kHudStripRows;
-    for (int i = 0; i < 40 && level < 0.6; ++i) {
-        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
-        const ShotPixels view(shot);
-        if (view.ShareOf(map, mapX, mapY, kMapRight, kMapBottom, -mapX, -mapY) > 0.2) continue;
-        const int centredX = doorX - kScreenWidth / 2, centredY = doorY - kScreenHeight / 2;
-        for (int cy = centredY - 8; cy <= centredY + 8; ++cy)
-            for (int cx = centredX - 8; cx <= centredX + 8; ++cx) {
-                const double share = view.ShareOf(camp, 0, 0, kScreenWidth, viewRows, cx, cy, 7);
-                if (share > level) {
-                    level = share;
-                    cameraX = cx;
-                    cameraY = cy;
-                }
-            }
-    }
+    ASSERT_TRUE(FindCampView(shot, camp, map, doorX, doorY, cameraX, cameraY, level)) << Log();
     ASSERT_GE(level, 0.6) << "the view does not show the painted camp";
 
     // Parson's key, then a click on the door's picture; the pointer then rests on open ground
