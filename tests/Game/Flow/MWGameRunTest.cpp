@@ -548,11 +548,13 @@ TEST_F(GameRunTest, ASecondTapOfThePauseKeyEndsThePauseWhereverItFalls)
     SetLauncherInput(input.get());
     SetGameClock(&kPauseWatchingClock);
     profile->StartPlayTime();
-    for (const auto& [second, name] :
+    for (const auto& [where, name] :
          {std::pair{SecondTap::kSamePass, "queued in the same pass"},
           std::pair{SecondTap::kStraddlingTheFirstPass, "straddling the wait's first pass"},
           std::pair{SecondTap::kInTheWait, "within the wait"}}) {
         SCOPED_TRACE(name);
+        // Named apart from the binding: clang's lambdas cannot capture a structured binding.
+        const SecondTap second = where;
         game.reset();
         QuitRequested = false;
         MWGame& g = Make();
