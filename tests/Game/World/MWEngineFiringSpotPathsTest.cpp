@@ -19,7 +19,7 @@ using namespace groundtest;
 namespace {
 
 // A person that can be shot (type 3) over its body.
-class ShotPerson : public Member<MWHollis> {
+class SpotShotPerson : public Member<MWHollis> {
 public:
     bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
     {
@@ -193,7 +193,7 @@ TEST_F(FiringSpotPathTest, AHeldPlanningPressPlansTheMountedGunsShot)
     empty->gun = &spent;
     gunner->stanceKind = 4;
     empty->stanceKind = 4;
-    auto* person = NewActor<ShotPerson>();
+    auto* person = NewActor<SpotShotPerson>();
     person->sprite->SetPosition(VCGeoPoint2D(250, 300));
     person->sprite->Update();
     const VCGeoPoint2D over(250, 298);

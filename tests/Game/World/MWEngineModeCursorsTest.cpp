@@ -18,7 +18,7 @@ namespace {
 
 // A person (or a posse member) that answers every action type over its body.
 template <class Base>
-class Target : public Base {
+class CursorTarget : public Base {
 public:
     bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int) override
     {
@@ -55,9 +55,9 @@ protected:
         GroundOrderFixture::TearDown();
     }
     template <class T>
-    Target<T>* At(float x, float y)
+    CursorTarget<T>* At(float x, float y)
     {
-        auto* target = NewActor<Target<T>>();
+        auto* target = NewActor<CursorTarget<T>>();
         target->sprite->SetPosition(VCGeoPoint2D(x, y));
         target->sprite->Update();
         target->sprite->motionArea = yard;

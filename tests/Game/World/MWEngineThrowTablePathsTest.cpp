@@ -20,10 +20,10 @@ using namespace groundtest;
 namespace {
 
 // The throws along the yard's open row y = 360, away from every wall.
-constexpr float kRow = 360.0f;
-constexpr float kFromX = 40.0f;
+constexpr float kTableRow = 360.0f;
+constexpr float kTableFromX = 40.0f;
 
-struct ThrowCase {
+struct TableThrowCase {
     const char* what;
     uint32_t subtype;
     float reach;     // the longest throw, after the height correction
@@ -33,7 +33,7 @@ struct ThrowCase {
     float gravity;
 };
 
-constexpr ThrowCase kThrows[] = {
+constexpr TableThrowCase kTableThrows[] = {
     {"Opal's cards", 4, 115.3f, 7.0f, 0.0f, 7.0f, 0.1f},
     {"Hollis's dynamite", 6, 345.9f, 60.0f, 20000.0f, 40.0f, 0.25f},
     {"Parson's flask", 9, 288.25f, 60.0f, 20000.0f, 40.0f, 0.5f},
@@ -43,7 +43,7 @@ constexpr ThrowCase kThrows[] = {
 };
 
 // The squared reach of a throw from the launch point, its second axis weighted by height.
-float WeightedSquared(const MWVector3D& target, const MWVector3D& launch)
+float TableWeightedSquared(const MWVector3D& target, const MWVector3D& launch)
 {
     const MWVector3D v = target.Minus(launch);
     const float y = v.y * 1.33f;
@@ -51,7 +51,7 @@ float WeightedSquared(const MWVector3D& target, const MWVector3D& launch)
 }
 
 // A villain under the pointer answers the stone's pick.
-class Villain : public RecordingNPC<> {
+class TableVillain : public RecordingNPC<> {
 public:
     bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
     {
@@ -62,7 +62,7 @@ public:
 };
 
 // Anything the dagger may be thrown at.
-class DaggerTarget : public Member<MWHollis> {
+class TableDaggerTarget : public Member<MWHollis> {
 public:
     bool CanPerformAction(const VCGeoPoint2D&, MWElementActor*, int type) override
     {
@@ -87,7 +87,7 @@ protected:
     Member<T>* Thrower()
     {
         auto* member = NewActor<Member<T>>();
-        member->sprite->SetPosition(VCGeoPoint2D(kFromX, kRow));
+        member->sprite->SetPosition(VCGeoPoint2D(kTableFromX, kTableRow));
         member->sprite->Update();
         member->sprite->motionArea = yard;
         return member;
@@ -108,14 +108,14 @@ protected:
 
 TEST_F(ThrowTableTest, EachThrowReachesItsOwnRangeAndNoFurther)
 {
-    for (const ThrowCase& c : kThrows) {
+    for (const TableThrowCase& c : kTableThrows) {
         SCOPED_TRACE(c.what);
         // Walk the pointer out along the row until the throw is refused.
         float lastIn = -1.0f;
         MWVector3D launch;
         float firstOut = -1.0f;
         for (float dx = 40.0f; dx < 520.0f; dx += 0.25f) {
-            if (Preview(c.subtype, VCGeoPoint2D(kFromX + dx, kRow))) {
+            if (Preview(c.subtype, VCGeoPoint2D(kTableFromX + dx, kTableRow))) {
                 ASSERT_LT(firstOut, 0.0f) << "shown again beyond the range at " << dx;
                 lastIn = dx;
                 launch = projectile().startPoint;
@@ -129,9 +129,9 @@ TEST_F(ThrowTableTest, EachThrowReachesItsOwnRangeAndNoFurther)
         ASSERT_GT(lastIn, 0.0f);
         ASSERT_GT(firstOut, lastIn);
         const float reached =
-            std::sqrt(WeightedSquared(MWVector3D(kFromX + lastIn, kRow, 0), launch));
-        const float refused =
-            std::sqrt(WeightedSquared(MWVector3D(kFromX + firstOut, kRow, 0), launch));
+            std::sqrt(TableWeightedSquared(MWVector3D(kTableFromX + lastIn, kTableRow, 0), launch));
+        const float refused = std::sqrt(
+            TableWeightedSquared(MWVector3D(kTableFromX + firstOut, kTableRow, 0), launch));
         EXPECT_LE(reached, c.reach + 0.01f);
         EXPECT_GT(refused, c.reach - 0.01f);
         EXPECT_NEAR(reached, c.reach, 0.3f);
@@ -141,23 +141,23 @@ TEST_F(ThrowTableTest, EachThrowReachesItsOwnRangeAndNoFurther)
 TEST_F(ThrowTableTest, EachThrowFliesWithItsApexAndGravity)
 {
     // One throw short of the apex threshold and one beyond it, both in range.
-    struct Distance {
+    struct TableDistance {
         uint32_t subtype;
         float dx;
     } const distances[] = {{4, 60},   {6, 80},  {6, 220},  {9, 80},  {9, 220}, {13, 60},
                            {13, 200}, {14, 60}, {14, 200}, {15, 80}, {15, 360}};
-    for (const Distance& d : distances) {
-        const ThrowCase* row = nullptr;
-        for (const ThrowCase& c : kThrows)
+    for (const TableDistance& d : distances) {
+        const TableThrowCase* row = nullptr;
+        for (const TableThrowCase& c : kTableThrows)
             if (c.subtype == d.subtype) row = &c;
         ASSERT_NE(row, nullptr);
         SCOPED_TRACE(testing::Message() << row->what << " at " << d.dx);
-        const MWVector3D target(kFromX + d.dx, kRow, 0);
+        const MWVector3D target(kTableFromX + d.dx, kTableRow, 0);
         ASSERT_TRUE(Preview(d.subtype, VCGeoPoint2D(target.x, target.y)));
         const MWElementProjectile& flown = projectile();
         ASSERT_FALSE(flown.flightPath.empty());
         const MWVector3D launch = flown.startPoint;
-        const float squared = WeightedSquared(target, launch);
+        const float squared = TableWeightedSquared(target, launch);
         const bool far = row->threshold > 0.0f && squared >= row->threshold;
         MWVector3D velocity;
         ComputeThrowVelocity(velocity, target.Minus(launch), far ? row->apexFar : row->apexNear,
@@ -169,21 +169,24 @@ TEST_F(ThrowTableTest, EachThrowFliesWithItsApexAndGravity)
         EXPECT_NEAR(first.z, launch.z + 2.0f * velocity.z, 1e-3f);
     }
     // The table's far rows are all reached by the cases above.
-    EXPECT_GE(WeightedSquared(MWVector3D(kFromX + 220, kRow, 0), MWVector3D(kFromX, kRow, 0)),
+    EXPECT_GE(TableWeightedSquared(MWVector3D(kTableFromX + 220, kTableRow, 0),
+                                   MWVector3D(kTableFromX, kTableRow, 0)),
               20000.0f);
-    EXPECT_GE(WeightedSquared(MWVector3D(kFromX + 200, kRow, 0), MWVector3D(kFromX, kRow, 0)),
+    EXPECT_GE(TableWeightedSquared(MWVector3D(kTableFromX + 200, kTableRow, 0),
+                                   MWVector3D(kTableFromX, kTableRow, 0)),
               10000.0f);
-    EXPECT_GE(WeightedSquared(MWVector3D(kFromX + 360, kRow, 0), MWVector3D(kFromX, kRow, 0)),
+    EXPECT_GE(TableWeightedSquared(MWVector3D(kTableFromX + 360, kTableRow, 0),
+                                   MWVector3D(kTableFromX, kTableRow, 0)),
               40000.0f);
 }
 
 TEST_F(ThrowTableTest, TheStoneAimsAtTheVillainUnderThePointerAndLeadsHim)
 {
-    auto* villain = NewActor<Villain>();
+    auto* villain = NewActor<TableVillain>();
     villain->kind = 0x17;
     if (std::find(engine->npcList.begin(), engine->npcList.end(), villain) == engine->npcList.end())
         engine->npcList.push_back(villain);
-    villain->sprite->SetPosition(VCGeoPoint2D(kFromX + 200, kRow));
+    villain->sprite->SetPosition(VCGeoPoint2D(kTableFromX + 200, kTableRow));
     villain->sprite->Update();
     villain->sprite->worldMotionVector = MWVector3D(3, 0, 0);
     const VCGeoPoint2D pointer = villain->sprite->GetBoundingBox().GetCenter();
@@ -191,7 +194,7 @@ TEST_F(ThrowTableTest, TheStoneAimsAtTheVillainUnderThePointerAndLeadsHim)
     MWVector3D body;
     villain->GetBodyPoint(body, MWElementActor::kCurrentPosture);
     const MWVector3D launch = projectile().startPoint;
-    const float squared = WeightedSquared(body, launch);
+    const float squared = TableWeightedSquared(body, launch);
     MWVector3D velocity;
     ComputeThrowVelocity(velocity, body.Minus(launch), squared >= 40000.0f ? 20.0f : 30.0f, 0.6f,
                          nullptr);
@@ -213,7 +216,7 @@ TEST_F(ThrowTableTest, TheDaggerFliesStraightToItsTarget)
     EXPECT_FALSE(Preview(8, VCGeoPoint2D(160, 200)));
     EXPECT_EQ(engine->previewShown, 0);
 
-    auto* target = NewActor<DaggerTarget>();
+    auto* target = NewActor<TableDaggerTarget>();
     target->sprite->SetPosition(VCGeoPoint2D(160, 200));
     target->sprite->Update();
     // The dagger does not wait for the pointer to stand still.
@@ -248,7 +251,7 @@ TEST_F(ThrowTableTest, TheLevelFlaskFliesUnderACeilingOfAtLeast180)
         engine->previewShown = 0;
         engine->stillPasses = 1;
         EXPECT_FALSE(engine->UpdateThrowPreview(engine->throwPreviewPoint, VCGeoPoint2D(300, 360)));
-        EXPECT_TRUE(Preview(10, VCGeoPoint2D(300, kRow)));
+        EXPECT_TRUE(Preview(10, VCGeoPoint2D(300, kTableRow)));
         EXPECT_EQ(engine->previewShown, 1);
         EXPECT_FLOAT_EQ(projectile().cruiseHeight, c.ceiling);
     }
