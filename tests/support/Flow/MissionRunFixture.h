@@ -17,6 +17,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -96,11 +97,19 @@ protected:
         scratch.reset();
     }
 
+    // The mission as loaded; unless `keepBriefing` is set, without the briefing its script
+    // queued at the start (a dialogue that holds the world), as a player who skips it at once.
     MWGame& Make(const char* level)
     {
         game = std::make_unique<MWGame>(level, input.get(), &sound, resources.get());
+        if (!keepBriefing && game->engine != nullptr) {
+            game->engine->sequenceManager.queue.clear();
+            game->engine->sequenceManager.sequences.clear();
+        }
         return *game;
     }
+
+    bool keepBriefing = false;
 
     std::unique_ptr<ScratchDirectory> scratch;
     std::array<uint16_t, 31> savedKeys{};
