@@ -217,7 +217,7 @@ const MissionBriefing kBriefings[] = {
 
 TEST_F(SampleMissionMapTest, EachMissionOpensOnItsBriefingAndHasItsClosingTexts)
 {
-    keepBriefing = true;
+    gKeepBriefing = true;
     for (const MissionBriefing& c : kBriefings) {
         SCOPED_TRACE(c.level);
         // The mission before goes first: its engine's end would clear the new one's globals.

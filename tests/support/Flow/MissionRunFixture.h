@@ -43,8 +43,19 @@ inline void FakeSleep(uint32_t ms)
 inline const GameClock kFakeClock{FakeNow, FakeSleep};
 
 inline std::function<void(MWGame&)> gEachFrame;
+// Each mission's script starts its briefing, a dialogue that holds the world; the runs and the
+// recordings of the tests skip it at the end of the first frame, as a player who skips it at
+// once, unless a test keeps it.
+inline bool gKeepBriefing = false;
+inline void SkipBriefing(MWEngine& engine)
+{
+    engine.dialogue.Stop();
+    engine.sequenceManager.queue.clear();
+    engine.sequenceManager.sequences.clear();
+}
 inline void OnFrame(MWGame& game)
 {
+    if (!gKeepBriefing && game.framesRun == 0 && game.engine != nullptr) SkipBriefing(*game.engine);
     if (gEachFrame) gEachFrame(game);
 }
 
@@ -81,6 +92,7 @@ protected:
     {
         game.reset();
         gEachFrame = nullptr;
+        gKeepBriefing = false;
         gOnSleep = nullptr;
         MWGame::SetFrameObserver(nullptr);
         SetGameClock(nullptr);
@@ -97,19 +109,11 @@ protected:
         scratch.reset();
     }
 
-    // The mission as loaded; unless `keepBriefing` is set, without the briefing its script
-    // queued at the start (a dialogue that holds the world), as a player who skips it at once.
     MWGame& Make(const char* level)
     {
         game = std::make_unique<MWGame>(level, input.get(), &sound, resources.get());
-        if (!keepBriefing && game->engine != nullptr) {
-            game->engine->sequenceManager.queue.clear();
-            game->engine->sequenceManager.sequences.clear();
-        }
         return *game;
     }
-
-    bool keepBriefing = false;
 
     std::unique_ptr<ScratchDirectory> scratch;
     std::array<uint16_t, 31> savedKeys{};
