@@ -4,6 +4,7 @@
 // after each frame. A test sets up its level and keys, then calls StartRunLoopServices.
 #pragma once
 
+#include "AI/MWSequenceElement.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
@@ -49,13 +50,15 @@ inline std::function<void(MWGame&)> gEachFrame;
 inline bool gKeepBriefing = false;
 inline void SkipBriefing(MWEngine& engine)
 {
+    // As the dialogue's own end: its step is done and the briefing's sequence goes on.
+    MWSequenceElement* step = engine.dialogue.waitingStep;
     engine.dialogue.Stop();
-    engine.sequenceManager.queue.clear();
-    engine.sequenceManager.sequences.clear();
+    if (step != nullptr)
+        step->SetState(MWSequenceElement::kDone, MWSequenceElement::kCarryToNextGroup);
 }
 inline void OnFrame(MWGame& game)
 {
-    if (!gKeepBriefing && game.framesRun == 0 && game.engine != nullptr) SkipBriefing(*game.engine);
+    if (!gKeepBriefing && game.framesRun <= 1 && game.engine != nullptr) SkipBriefing(*game.engine);
     if (gEachFrame) gEachFrame(game);
 }
 
