@@ -350,7 +350,8 @@ TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep
     // The world stood still while the dialogue was on screen.
     EXPECT_TRUE(gTalk.ticksHeld);
     EXPECT_TRUE(gTalk.released);
-    // The script's sequence went on past its step and finished (it is deleted later).
+    // The script's sequences, the skipped briefing's and the greeting's, went on past their
+    // steps and finished (they are deleted later).
     int dialogueSequences = 0;
     for (const auto& sequence : g.engine->sequenceManager.sequences) {
         if (sequence->GetElementCount() != 1 ||
@@ -359,7 +360,7 @@ TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep
         ++dialogueSequences;
         EXPECT_TRUE(sequence->IsFinished());
     }
-    EXPECT_EQ(dialogueSequences, 1);
+    EXPECT_EQ(dialogueSequences, 2);
 }
 
 } // namespace
