@@ -13,6 +13,7 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCampScript.h"
 #include "SampleData/SampleCampSprites.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleSounds.h"
@@ -128,7 +129,7 @@ const std::vector<const char*>& SampleCampLevel::HunkOrder()
 {
     static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
                                                    "MAT ", "LIFT", "BUIL", "SCRP", "WAYS",
-                                                   "ELEM", "FXBK", "MSIC", "SND "};
+                                                   "ELEM", "FXBK", "MSIC", "SND ", "DLGS"};
     return order;
 }
 
@@ -157,7 +158,7 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("SCRP", Scripts())
         .Hunk("WAYS", Ways())
         .Hunk("ELEM", Elements());
-    SampleSounds::AddHunks(level, SampleSounds::Camp());
+    SampleSounds::AddHunks(level, SampleSounds::Camp()).Hunk("DLGS", SampleDialogue::CampHunk());
     return level;
 }
 

@@ -1,5 +1,6 @@
 #include "SampleData/SampleCampScript.h"
 
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleScriptEmitter.h"
 
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
@@ -17,6 +18,7 @@ constexpr uint16_t kGetOlmedo = 33;
 constexpr uint16_t kIsCharacterInside = 37;
 constexpr uint16_t kGetProperty = 47;
 constexpr uint16_t kAddObjective = 180;
+constexpr uint16_t kChooseDefeatText = 182;
 // GetProperty's health.
 constexpr int32_t kHealthProperty = 10;
 
@@ -24,15 +26,15 @@ using Emitter = SampleScriptEmitter;
 
 constexpr uint16_t Cell(uint16_t at) { return Emitter::Cell(at); }
 
-// Answers lost when the health of the person whose handle is in cell 4 is 0 or less; goes on
-// past it otherwise.
-void LostIfHandleDown(Emitter& e)
+// Answers lost, with that closing text, when the health of the person whose handle is in cell 4
+// is 0 or less; goes on past it otherwise.
+void LostIfHandleDown(Emitter& e, int32_t text = SampleDialogue::kFallenText)
 {
     e.Load(Cell(8), kHealthProperty);
     e.Call(kGetProperty, {Cell(4), Cell(8)}, Cell(12));
     e.Load(Cell(8), 0);
     e.Op(Q_GTI, Cell(12), Cell(12), Cell(8));
-    e.AnswerIfZero(Cell(12), SampleCampScript::kLost);
+    e.AnswerWithTextIfZero(Cell(12), Cell(8), kChooseDefeatText, text, SampleCampScript::kLost);
 }
 
 // The same for the member the getter answers.
@@ -51,7 +53,7 @@ void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
     // He must come out alive.
     e.Load(Cell(0), prisoner);
     e.Call(kGetActorById, {Cell(0)}, Cell(4));
-    LostIfHandleDown(e);
+    LostIfHandleDown(e, SampleDialogue::kOwnDefeatText);
     e.Load(Cell(0), camp);
     e.Call(kGetLocationById, {Cell(0)}, Cell(4));
     e.Load(Cell(0), prisoner);
@@ -72,11 +74,15 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t camp)
     e.Begin("Initialize");
     e.Load(Cell(0), 0);
     e.Call(kAddObjective, {Cell(0)});
+    // The victory's closing text, unless a defeat chooses its own.
+    e.Load(Cell(0), SampleDialogue::kVictoryText);
+    e.Call(kChooseDefeatText, {Cell(0)});
     e.Answer(kGoOn);
-    for (const char* quiet : {"Briefing", "HourGlass"}) {
-        e.Begin(quiet);
-        e.Answer(kGoOn);
-    }
+    e.Begin("Briefing");
+    SampleDialogue::AppendBriefingQuads(e.Quads(), 0);
+    e.Answer(kGoOn);
+    e.Begin("HourGlass");
+    e.Answer(kGoOn);
     CheckVictory(e, prisoner, camp);
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);

@@ -98,7 +98,45 @@ std::vector<ResourcePicture> PanelPieces()
     return pieces;
 }
 
+// Voiceless lines of one speaker, their texts from `first` on.
+std::vector<DialogueHunkWriter::Line> Lines(uint32_t first, size_t count)
+{
+    std::vector<DialogueHunkWriter::Line> lines;
+    for (size_t i = 0; i < count; ++i)
+        lines.push_back({SampleDialogue::kSpeaker, first + static_cast<uint32_t>(i),
+                         DialogueHunkWriter::kNoVoice});
+    return lines;
+}
+
+// A level with only its briefing (dialogue 0) and the closing texts: the victory's title and
+// text, the defeat's title, the engine's two defeats and the level's own.
+LevelBytes BriefingHunk(uint32_t lineTexts, size_t lineCount, uint32_t closingTexts)
+{
+    DialogueHunkWriter hunk;
+    hunk.textResource = lineTexts;
+    hunk.dialogues = {Lines(0, lineCount)};
+    hunk.inGameTextResource = closingTexts;
+    hunk.inGameFirstIds = {0, 1};
+    hunk.inGameFurtherIds = {2, 3, 4, 5};
+    return hunk.Build();
+}
+
 } // namespace
+
+const std::vector<std::u16string>& SampleDialogue::BriefingLines(int mission)
+{
+    static const std::vector<std::u16string> lines[3] = {
+        {u"Brannock: Word is the townsman at Quarry Ridge knows where the gang rode.",
+         u"Parson: Then we knock at his door. Both of us, and quietly."},
+        {u"Brannock: The soldiers at Dry Creek hold one of ours in their store.",
+         u"Olmedo: He will not walk. I carry him out past the west fence.",
+         u"Parson: The door is locked. Leave the lock to me."},
+        {u"Brannock: Don Esteban sits in San Vado tonight, behind his guards.",
+         u"Parson: Keep to the dark. The townsfolk run to the soldiers.",
+         u"Brannock: We take him alive, knocked down and tied."},
+    };
+    return lines[mission < 0 || mission > 2 ? 0 : mission];
+}
 
 bool SampleDialogue::AddResources(ResourceFileWriter& writer)
 {
@@ -111,8 +149,24 @@ bool SampleDialogue::AddResources(ResourceFileWriter& writer)
 
 bool SampleDialogue::AddTexts(ResourceFileWriter& writer)
 {
-    return writer.AddText(kLineTexts, {u"Brannock: Easy now. We ride up the ridge together, and "
-                                       u"nobody fires before I say so."}) &&
+    std::vector<std::u16string> ridgeLines = {u"Brannock: Easy now. We ride up the ridge together, "
+                                              u"and nobody fires before I say so."};
+    for (const std::u16string& line : BriefingLines(0)) ridgeLines.push_back(line);
+    return writer.AddText(kLineTexts, ridgeLines) &&
+           writer.AddText(kCampLineTexts, BriefingLines(1)) &&
+           writer.AddText(kTownLineTexts, BriefingLines(2)) &&
+           writer.AddText(kCampClosingTexts,
+                          {u"Dry Creek is won",
+                           u"The prisoner is out of the camp, and the posse rides for San Vado.",
+                           u"Dry Creek is lost", u"A rider of the posse has fallen.",
+                           u"A townsman lies dead, and the posse rides no further.",
+                           u"The prisoner is dead."}) &&
+           writer.AddText(kTownClosingTexts,
+                          {u"San Vado is won",
+                           u"Don Esteban lies tied, and the posse takes him out of town.",
+                           u"San Vado is lost", u"A rider of the posse has fallen.",
+                           u"A townsman lies dead, and the posse rides no further.",
+                           u"Don Esteban is dead, and what he knew died with him."}) &&
            writer.AddText(kScriptTexts, {u"The guards change at sundown."}) &&
            writer.AddText(kClosingTexts,
                           {u"Quarry Ridge is held",
@@ -142,13 +196,33 @@ LevelBytes SampleDialogue::Hunk()
     DialogueHunkWriter hunk;
     hunk.textResource = kLineTexts;
     hunk.voiceResource = kVoiceNames;
-    hunk.dialogues = {{{kSpeaker, 0, 0}}};
+    hunk.dialogues = {{{kSpeaker, 0, 0}}, Lines(1, BriefingLines(0).size())};
     hunk.scriptTextResource = kScriptTexts;
     hunk.scriptTextIds = {0};
     hunk.inGameTextResource = kClosingTexts;
     hunk.inGameFirstIds = {0, 1};
     hunk.inGameFurtherIds = {2, 3, 4};
     return hunk.Build();
+}
+
+LevelBytes SampleDialogue::CampHunk()
+{
+    return BriefingHunk(kCampLineTexts, BriefingLines(1).size(), kCampClosingTexts);
+}
+
+LevelBytes SampleDialogue::TownHunk()
+{
+    return BriefingHunk(kTownLineTexts, BriefingLines(2).size(), kTownClosingTexts);
+}
+
+void SampleDialogue::AppendBriefingQuads(std::vector<VMQuad>& quads, int32_t dialogue)
+{
+    const uint16_t cell = VMInstructionSet::kAreaVolatile | 0;
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kStartSequence, 0, 0));
+    quads.push_back(VMQuad::Make(Q_LOADI, cell, 0, static_cast<uint32_t>(dialogue)));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, cell, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kRecordPlayDialogue, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kEndSequence, 0, 0));
 }
 
 void SampleDialogue::AppendGreetingQuads(std::vector<VMQuad>& quads)

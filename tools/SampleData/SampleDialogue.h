@@ -24,6 +24,17 @@ public:
     // The closing text the level script chooses at its start: the victory's, since the engine
     // chooses its own on a defeat.
     static constexpr int32_t kVictoryText = 1;
+    // The ridge's briefing, its second dialogue: voiceless lines read at the mission's start.
+    static constexpr int32_t kRidgeBriefing = 1;
+    // The camp's and the town's own line and closing texts; their briefing is their dialogue 0.
+    static constexpr uint32_t kCampLineTexts = 7104;
+    static constexpr uint32_t kCampClosingTexts = 7105;
+    static constexpr uint32_t kTownLineTexts = 7106;
+    static constexpr uint32_t kTownClosingTexts = 7107;
+    // The closing text of the camp's and the town's own defeat (the prisoner, Don Esteban dead),
+    // behind the engine's two.
+    static constexpr int32_t kFallenText = 3;
+    static constexpr int32_t kOwnDefeatText = 5;
     static constexpr const char* kFont = "data/interface/fonts/dialog.fnt";
     // The one dialogue: Brannock's voiced greeting.
     static constexpr const char* kVoice = "data/interface/dialogs/greeting.wav";
@@ -40,7 +51,14 @@ public:
     // The font and the voices.
     static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();
     static LevelBytes Hunk();
+    // The camp's and the town's hunks: the briefing and the closing texts.
+    static LevelBytes CampHunk();
+    static LevelBytes TownHunk();
+    // The lines of each mission's briefing (ridge, camp, town), as the texts' file has them.
+    static const std::vector<std::u16string>& BriefingLines(int mission);
     // The hour-glass's steps (its period in the first cell, a second cell free): in the greeting
     // period, a recorded sequence that plays dialogue 0. The quads are the class's from index 0.
     static void AppendGreetingQuads(std::vector<VMQuad>& quads);
+    // The briefing's steps: a recorded sequence that plays that dialogue. Uses the first cell.
+    static void AppendBriefingQuads(std::vector<VMQuad>& quads, int32_t dialogue);
 };

@@ -32,7 +32,7 @@ bool ReadSheet(const SampleCanvas& canvas, VCPictureSixteen& sheet, const std::s
 
 bool SampleFont::Build(VCFont& font, const std::string& scratchPath)
 {
-    return Build(font, kName, kInk, kScale, scratchPath);
+    return Build(font, kName, kInk, kScale, scratchPath, kLeading);
 }
 
 bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int scale,
@@ -62,7 +62,10 @@ bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int 
            ReadSheet(coverage, font.GetAlphaSheet(), scratchPath);
 }
 
-bool SampleFont::Write(const std::string& path) { return Write(path, kName, kInk, kScale); }
+bool SampleFont::Write(const std::string& path)
+{
+    return Write(path, kName, kInk, kScale, kLeading);
+}
 
 bool SampleFont::Write(const std::string& path, const std::string& name, uint16_t ink, int scale,
                        int leading)

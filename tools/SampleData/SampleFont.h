@@ -12,6 +12,9 @@ class SampleFont {
 public:
     static constexpr const char* kName = "tooltips";
     static constexpr int kScale = 2;
+    // Blank rows above the glyphs: a line drawn at a box's top edge (the mission-end screen's
+    // time) keeps its capitals' top row clear of the edge.
+    static constexpr int kLeading = 2;
     static constexpr char kFirst = ' ';
     static constexpr char kLast = '~';
 

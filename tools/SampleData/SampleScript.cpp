@@ -85,7 +85,10 @@ std::string SampleScript::Bytes()
         startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, kFrame, 0, 0));
         if (name == "HourGlass") SampleDialogue::AppendGreetingQuads(startUp.quads);
         if (name == "Initialize") AppendClosingText(startUp.quads);
-        if (name == "Briefing") AppendObjective(startUp.quads);
+        if (name == "Briefing") {
+            AppendObjective(startUp.quads);
+            SampleDialogue::AppendBriefingQuads(startUp.quads, SampleDialogue::kRidgeBriefing);
+        }
         startUp.quads.push_back(VMQuad::Make(Q_LOADI, Cell(0), 0, 0));
         if (name == "CheckVictoryCondition") AppendVictoryCheck(startUp.quads);
         startUp.quads.push_back(VMQuad::Make(Q_RETURNVALUE, Cell(0), 0, 0));

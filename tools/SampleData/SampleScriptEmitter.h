@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class SampleScriptEmitter {
 public:
@@ -49,6 +50,17 @@ public:
         Op(Q_IFNOTZERO, cell, 0, Here() + 3);
         Answer(value);
     }
+    // Answers `value` when the cell holds 0, having chosen the mission-end screen's closing text
+    // `text` through the native in `chooser` (its parameter in the `spare` cell); goes on past
+    // them otherwise.
+    void AnswerWithTextIfZero(uint16_t cell, uint16_t spare, uint16_t chooser, int32_t text,
+                              int32_t value)
+    {
+        Op(Q_IFNOTZERO, cell, 0, Here() + 6);
+        Load(spare, text);
+        Call(chooser, {spare});
+        Answer(value);
+    }
     // A jump on the cell (Q_IFZERO or Q_IFNOTZERO) whose target Land gives later.
     uint32_t JumpForward(uint8_t op, uint16_t cell)
     {
@@ -58,6 +70,8 @@ public:
     // The forward jump at `from` goes to the next quad.
     void Land(uint32_t from) { c.quads[from].SetC(Here()); }
     uint32_t Here() const { return static_cast<uint32_t>(c.quads.size()); }
+    // For steps written by other builders.
+    std::vector<VMQuad>& Quads() { return c.quads; }
 
 private:
     ClassInformations& c;

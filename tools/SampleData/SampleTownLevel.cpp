@@ -8,6 +8,7 @@
 #include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCampSprites.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleLevel.h"
 #include "SampleData/SampleNightLevel.h"
 #include "SampleData/SampleSounds.h"
@@ -91,7 +92,7 @@ const std::vector<const char*>& SampleTownLevel::HunkOrder()
 {
     static const std::vector<const char*> order = {"BGND", "MISC", "MOVE", "SGHT", "MASK",
                                                    "MAT ", "AI  ", "SCRP", "WAYS", "ELEM",
-                                                   "BUIL", "FXBK", "MSIC", "SND "};
+                                                   "BUIL", "FXBK", "MSIC", "SND ", "DLGS"};
     return order;
 }
 
@@ -135,7 +136,7 @@ HunkFile SampleTownLevel::Build(const std::vector<uint8_t>& minimapRecord)
         .Hunk("WAYS", WaysHunk())
         .Hunk("ELEM", Elements())
         .Hunk("BUIL", Buildings());
-    SampleSounds::AddHunks(level, SampleSounds::Town());
+    SampleSounds::AddHunks(level, SampleSounds::Town()).Hunk("DLGS", SampleDialogue::TownHunk());
     return level;
 }
 

@@ -1,5 +1,6 @@
 #include "SampleData/SampleTownScript.h"
 
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleScriptEmitter.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
@@ -29,19 +30,21 @@ constexpr uint16_t kLockDoorForCivilians = 122;
 constexpr uint16_t kDisplayHint = 170;
 constexpr uint16_t kHideHint = 171;
 constexpr uint16_t kAddObjective = 180;
+constexpr uint16_t kChooseDefeatText = 182;
 // GetProperty's health.
 constexpr int32_t kHealthProperty = 10;
 // The sound source of the town's fire.
 constexpr int32_t kFireSource = 0;
 
-// Cell 4 holds an actor: answers lost when his health is 0 or less.
-void LostIfDown(E& e)
+// Cell 4 holds an actor: answers lost, with that closing text, when his health is 0 or less.
+void LostIfDown(E& e, int32_t text = SampleDialogue::kFallenText)
 {
     e.Load(E::Cell(8), kHealthProperty);
     e.Call(kGetProperty, {E::Cell(4), E::Cell(8)}, E::Cell(12));
     e.Load(E::Cell(8), 0);
     e.Op(Q_GTI, E::Cell(12), E::Cell(12), E::Cell(8));
-    e.AnswerIfZero(E::Cell(12), SampleTownScript::kLost);
+    e.AnswerWithTextIfZero(E::Cell(12), E::Cell(8), kChooseDefeatText, text,
+                           SampleTownScript::kLost);
 }
 
 void Location(E& e, uint16_t id, uint16_t cell)
@@ -69,6 +72,9 @@ void Initialize(E& e, const SampleTownScript::Locations& at)
     e.Load(E::Cell(0), kFireSource);
     e.Call(kGetSoundSource, {E::Cell(0)}, E::Cell(4));
     e.Call(kActivateSoundSource, {E::Cell(4)}, E::Cell(8));
+    // The victory's closing text, unless a defeat chooses its own.
+    e.Load(E::Cell(0), SampleDialogue::kVictoryText);
+    e.Call(kChooseDefeatText, {E::Cell(0)});
     e.Answer(SampleTownScript::kGoOn);
 }
 
@@ -78,6 +84,7 @@ void Briefing(E& e, const SampleTownScript::Locations& at)
     Location(e, at.start, E::Cell(4));
     e.Call(kSetCameraPosition, {E::Cell(4)}, E::Cell(8));
     Objective(e, 1);
+    SampleDialogue::AppendBriefingQuads(e.Quads(), 0);
     e.Answer(SampleTownScript::kGoOn);
 }
 
@@ -134,7 +141,7 @@ void CheckVictory(E& e, uint16_t villain)
     }
     e.Load(E::Cell(0), villain);
     e.Call(kGetActorById, {E::Cell(0)}, E::Cell(4));
-    LostIfDown(e);
+    LostIfDown(e, SampleDialogue::kOwnDefeatText);
     e.Call(kGetPosture, {E::Cell(4)}, E::Cell(12));
     e.Load(E::Cell(8), SampleTownScript::kTiedPosture);
     e.Op(Q_NEI, E::Cell(12), E::Cell(12), E::Cell(8));

@@ -6,11 +6,18 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Elements/MWElementActorHuman.h"
 #include "Flow/MWGame.h"
 #include "Platform/Mixer.h"
+#include "Posse/MWParson.h"
+#include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleCampScript.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleTownLevel.h"
+#include "SampleData/SampleTownScript.h"
+#include "ScriptAPI/ScriptActorTable.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMinimap.h"
@@ -193,6 +200,97 @@ TEST_F(SampleMissionMapTest, TheRidgesVictoryPageHasItsTitleAndText)
     EXPECT_EQ(reports.Count("Index is out of range for victory condition"), 0);
 }
 
+// Each mission opens on its briefing: the level script's "Briefing" plays the briefing dialogue
+// in the first frames, its lines read from the texts' file; and each mission-end page has its
+// title and text, the victory's chosen at the start.
+struct MissionBriefing {
+    const char* level;
+    int32_t dialogue;
+    int mission;
+    size_t closingTexts;
+};
+const MissionBriefing kBriefings[] = {
+    {SampleLayout::kLevelName, SampleDialogue::kRidgeBriefing, 0, 5},
+    {SampleCampLevel::kLevelName, 0, 1, 6},
+    {SampleTownLevel::kLevelName, 0, 2, 6},
+};
+
+TEST_F(SampleMissionMapTest, EachMissionOpensOnItsBriefingAndHasItsClosingTexts)
+{
+    gKeepBriefing = true;
+    for (const MissionBriefing& c : kBriefings) {
+        SCOPED_TRACE(c.level);
+        // The mission before goes first: its engine's end would clear the new one's globals.
+        game.reset();
+        MWGame& g = Make(c.level);
+        ASSERT_TRUE(g.levelLoaded);
+        EXPECT_EQ(g.engine->defeatTextIndex, SampleDialogue::kVictoryText);
+        int32_t played = -1;
+        uint32_t lineTexts = 0;
+        std::vector<std::u16string> shown;
+        gEachFrame = [&](MWGame& game) {
+            MWDialogue& dialogue = game.engine->dialogue;
+            if (played < 0 && !dialogue.IsIdle()) played = dialogue.currentDialogue;
+            if (game.framesRun >= 30) QuitRequested = true;
+        };
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        EXPECT_EQ(played, c.dialogue);
+        const MWDialogue& dialogue = g.engine->dialogue;
+        lineTexts = dialogue.textResource;
+        const auto& lines = SampleDialogue::BriefingLines(c.mission);
+        for (uint32_t line = 0; line < lines.size(); ++line) {
+            std::u16string text;
+            const uint32_t first = c.mission == 0 ? 1 : 0;
+            EXPECT_TRUE(resources->GetText(lineTexts, first + line, text));
+            EXPECT_EQ(text, lines[line]);
+        }
+        EXPECT_EQ(dialogue.inGameFirstCount, SampleDialogue::kVictoryCount);
+        ASSERT_EQ(dialogue.inGameTextIds.size(), c.closingTexts);
+        for (uint32_t id : dialogue.inGameTextIds) {
+            std::u16string text;
+            EXPECT_TRUE(resources->GetText(dialogue.inGameTextResource, id, text)) << id;
+            EXPECT_FALSE(text.empty()) << id;
+        }
+        gEachFrame = nullptr;
+        QuitRequested = false;
+    }
+}
+
+// The camp's and the town's own defeats choose their closing texts: a member fallen, or the
+// prisoner or Don Esteban dead.
+TEST_F(SampleMissionMapTest, TheCampsAndTheTownsDefeatsChooseTheirClosingTexts)
+{
+    struct Case {
+        const char* level;
+        int32_t lost;
+        uint16_t id;
+    };
+    for (const Case& c : {Case{SampleCampLevel::kLevelName, SampleCampScript::kLost,
+                               SampleCampLevel::kPrisonerElement},
+                          Case{SampleTownLevel::kLevelName, SampleTownScript::kLost,
+                               SampleTownLevel::kVillainElement}}) {
+        SCOPED_TRACE(c.level);
+        game.reset();
+        MWGame& g = Make(c.level);
+        ASSERT_TRUE(g.levelLoaded);
+        MWEngine& world = *g.engine;
+        ASSERT_NE(world.parson, nullptr);
+        const int16_t health = world.parson->health;
+        world.parson->health = 0;
+        EXPECT_EQ(world.RaiseCheckVictoryCondition(1), c.lost);
+        EXPECT_EQ(world.defeatTextIndex, SampleDialogue::kFallenText);
+        world.parson->health = health;
+        // The one the mission is about: the actor the script fetches by its id.
+        world.defeatTextIndex = SampleDialogue::kVictoryText;
+        auto* actor = dynamic_cast<MWElementActorHuman*>(
+            ResolveScriptActor(ScriptActorTable::Handles().at(c.id)));
+        ASSERT_NE(actor, nullptr);
+        actor->health = 0;
+        EXPECT_EQ(world.RaiseCheckVictoryCondition(1), c.lost);
+        EXPECT_EQ(world.defeatTextIndex, SampleDialogue::kOwnDefeatText);
+    }
+}
+
 struct DialogueRun {
     uint32_t startedAt = 0;
     uint32_t voicedAt = 0;
@@ -215,14 +313,16 @@ TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep
     ASSERT_TRUE(sound.ReloadProfileSettings());
     MWGame& g = Make(SampleLayout::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
-    ASSERT_EQ(g.engine->dialogue.GetDialogueCount(), 1);
+    // The greeting, and the briefing.
+    ASSERT_EQ(g.engine->dialogue.GetDialogueCount(), 2);
     gTalk = DialogueRun{};
     gEachFrame = [this](MWGame& game) {
         MWEngine& world = *game.engine;
         MWDialogue& dialogue = world.dialogue;
         // Just before the greeting's period.
         if (game.framesRun == 1) world.tickCounter = SampleDialogue::kGreetingPeriod * 25 - 1;
-        if (gTalk.startedAt == 0 && !dialogue.IsIdle()) {
+        // The briefing (dialogue 1) plays first; the greeting is dialogue 0.
+        if (gTalk.startedAt == 0 && !dialogue.IsIdle() && dialogue.currentDialogue == 0) {
             gTalk.startedAt = game.framesRun;
             gTalk.tickAtStart = world.tickCounter;
             gTalk.stepWaited = dialogue.waitingStep != nullptr;
@@ -238,7 +338,7 @@ TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep
         }
         // The disk driver mixes in real time: the voice needs its fifth of a second.
         SDL_Delay(10);
-        if (game.framesRun >= 200 || (gTalk.endedAt != 0 && game.framesRun > gTalk.endedAt + 3))
+        if (game.framesRun >= 600 || (gTalk.endedAt != 0 && game.framesRun > gTalk.endedAt + 3))
             QuitRequested = true;
     };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
@@ -250,7 +350,8 @@ TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep
     // The world stood still while the dialogue was on screen.
     EXPECT_TRUE(gTalk.ticksHeld);
     EXPECT_TRUE(gTalk.released);
-    // The script's sequence went on past its step and finished (it is deleted later).
+    // The script's sequences, the skipped briefing's and the greeting's, went on past their
+    // steps and finished (they are deleted later).
     int dialogueSequences = 0;
     for (const auto& sequence : g.engine->sequenceManager.sequences) {
         if (sequence->GetElementCount() != 1 ||
@@ -259,7 +360,7 @@ TEST_F(SampleMissionMapTest, TheScriptedDialogueSpeaksItsVoiceAndReleasesItsStep
         ++dialogueSequences;
         EXPECT_TRUE(sequence->IsFinished());
     }
-    EXPECT_EQ(dialogueSequences, 1);
+    EXPECT_EQ(dialogueSequences, 2);
 }
 
 } // namespace

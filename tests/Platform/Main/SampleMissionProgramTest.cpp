@@ -759,7 +759,10 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
 {
     const pid_t pid = Start();
     ASSERT_TRUE(EnterMission()) << Log();
-    std::this_thread::sleep_for(4s);
+    // The ridge opens on its briefing: two lines in the dialogue window that hold the world and
+    // keep the mission menu's save button off. The mission is given the time to read them out.
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
+    std::this_thread::sleep_for(12s);
     ASSERT_TRUE(SaveAs({"c", "a", "m", "p"}, 1)) << Log();
     ASSERT_TRUE(WaitForSaves(1)) << Log();
     // Back in the mission a while, then out to the main menu.

@@ -4,6 +4,7 @@
 // after each frame. A test sets up its level and keys, then calls StartRunLoopServices.
 #pragma once
 
+#include "AI/MWSequenceElement.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Flow/Launcher.h"
@@ -17,6 +18,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -42,8 +44,21 @@ inline void FakeSleep(uint32_t ms)
 inline const GameClock kFakeClock{FakeNow, FakeSleep};
 
 inline std::function<void(MWGame&)> gEachFrame;
+// Each mission's script starts its briefing, a dialogue that holds the world; the runs and the
+// recordings of the tests skip it at the end of the first frame, as a player who skips it at
+// once, unless a test keeps it.
+inline bool gKeepBriefing = false;
+inline void SkipBriefing(MWEngine& engine)
+{
+    // As the dialogue's own end: its step is done and the briefing's sequence goes on.
+    MWSequenceElement* step = engine.dialogue.waitingStep;
+    engine.dialogue.Stop();
+    if (step != nullptr)
+        step->SetState(MWSequenceElement::kDone, MWSequenceElement::kCarryToNextGroup);
+}
 inline void OnFrame(MWGame& game)
 {
+    if (!gKeepBriefing && game.framesRun <= 1 && game.engine != nullptr) SkipBriefing(*game.engine);
     if (gEachFrame) gEachFrame(game);
 }
 
@@ -80,6 +95,7 @@ protected:
     {
         game.reset();
         gEachFrame = nullptr;
+        gKeepBriefing = false;
         gOnSleep = nullptr;
         MWGame::SetFrameObserver(nullptr);
         SetGameClock(nullptr);

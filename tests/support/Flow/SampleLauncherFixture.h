@@ -25,6 +25,8 @@
 
 namespace missionrun {
 
+inline MWGame::FrameObserver gLauncherFrame = nullptr;
+
 class SampleLauncherFixture : public GLTestFixture {
 protected:
     // Call from SetUp (ASSERT_NO_FATAL_FAILURE): `prefix` names the scratch folder.
@@ -37,7 +39,13 @@ protected:
         std::string failed;
         ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
         SetLauncherObserver(observeStep);
-        MWGame::SetFrameObserver(eachFrame);
+        // Each mission's briefing is skipped as in the mission runs (MissionRunFixture.h).
+        gLauncherFrame = eachFrame;
+        MWGame::SetFrameObserver([](MWGame& game) {
+            if (!gKeepBriefing && game.framesRun <= 1 && game.engine != nullptr)
+                SkipBriefing(*game.engine);
+            if (gLauncherFrame != nullptr) gLauncherFrame(game);
+        });
         SetGameClock(&kFakeClock);
         gNow = 1000;
         MWArtificialIntelligence::gSeedClock = [] { return 1234u; };
@@ -49,6 +57,7 @@ protected:
     {
         SetLauncherObserver(nullptr);
         MWGame::SetFrameObserver(nullptr);
+        gLauncherFrame = nullptr;
         SetGameClock(nullptr);
         MWArtificialIntelligence::gSeedClock = savedSeedClock;
         ClearSearchPaths();

@@ -430,8 +430,9 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     EXPECT_EQ(font.GetHeader().version, VCFont::kCurrentVersion);
     EXPECT_EQ(font.GetName(), SampleFont::kName);
     EXPECT_EQ(font.GetGlyphs().size(), size_t(SampleFont::kLast - SampleFont::kFirst + 1));
-    EXPECT_EQ(font.GetAlphaSheet().GetHeight(), PixelFont::kGlyphHeight * SampleFont::kScale);
-    // The coverage of 'A' is the pixel font's, block by block.
+    EXPECT_EQ(font.GetAlphaSheet().GetHeight(),
+              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading);
+    // The coverage of 'A' is the pixel font's, block by block, below the leading's rows.
     const VCFontGlyph* glyph = font.FindGlyph(u'A');
     ASSERT_NE(glyph, nullptr);
     VCPictureSixteen& alpha = font.GetAlphaSheet();
@@ -439,12 +440,28 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     const uint32_t pitch = alpha.GetPitch() / 2;
     for (int y = 0; y < PixelFont::kGlyphHeight; ++y)
         for (int x = 0; x < PixelFont::kGlyphWidth; ++x) {
-            const uint16_t p =
-                pixels[y * SampleFont::kScale * pitch + glyph->x + x * SampleFont::kScale];
+            const uint16_t p = pixels[(SampleFont::kLeading + y * SampleFont::kScale) * pitch +
+                                      glyph->x + x * SampleFont::kScale];
             EXPECT_EQ(p != 0, PixelFont::IsSet('A', x, y)) << x << "," << y;
         }
     EXPECT_EQ(font.GetCharAdvance(u'A'),
               PixelFont::kGlyphWidth * SampleFont::kScale + SampleFont::kScale);
+}
+
+// The messages' font keeps blank rows above its glyphs: the mission-end screen draws "TIME ON
+// THIS MISSION" in a box whose top is the screen's top edge, and its capitals' top row must not
+// touch it.
+TEST_F(SampleDataTest, TheMessagesFontLeavesBlankRowsAboveItsCapitals)
+{
+    VCFont font;
+    ASSERT_TRUE(font.Load("Data\\Interface\\Fonts\\tooltips.fnt"));
+    VCPictureSixteen& alpha = font.GetAlphaSheet();
+    const auto* pixels = reinterpret_cast<const uint16_t*>(alpha.GetPixels());
+    const uint32_t pitch = alpha.GetPitch() / 2;
+    ASSERT_GE(alpha.GetHeight(), 2u);
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < alpha.GetWidth(); ++x)
+            ASSERT_EQ(pixels[y * pitch + x], 0) << "ink in row " << y << " at " << x;
 }
 
 // Every character of the sample's texts and every digit shows in the fonts that draw the
