@@ -1,6 +1,8 @@
 #include "ScriptCompiler/VirtualMachineLIB/VMCore.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "Platform/Shell.h"
@@ -67,6 +69,17 @@ int32_t IntegerResult(uint8_t opcode, int32_t y, int32_t z)
     }
 }
 
+// IEEE's quotient, written out for a zero divisor so that it is defined in C++ too: a signed
+// infinity, or NaN for 0 / 0 and NaN / 0.
+float FloatDivide(float y, float z)
+{
+    if (z != 0.0f) return y / z;
+    if (y == 0.0f || std::isnan(y)) return std::numeric_limits<float>::quiet_NaN();
+    const bool negative = std::signbit(y) != std::signbit(z);
+    return negative ? -std::numeric_limits<float>::infinity()
+                    : std::numeric_limits<float>::infinity();
+}
+
 // The float operations; comparisons give 1.0 or 0.0.
 float FloatResult(uint8_t opcode, float y, float z)
 {
@@ -74,7 +87,7 @@ float FloatResult(uint8_t opcode, float y, float z)
     case Q_ADDF: return y + z;
     case Q_SUBF: return y - z;
     case Q_MULF: return y * z;
-    case Q_DIVF: return y / z;
+    case Q_DIVF: return FloatDivide(y, z);
     case Q_LEF: return y <= z ? 1.0f : 0.0f;
     case Q_LTF: return y < z ? 1.0f : 0.0f;
     case Q_GEF: return y >= z ? 1.0f : 0.0f;

@@ -151,6 +151,17 @@ inline bool SplitHunks(const std::vector<uint8_t>& bytes,
 // Rewrites the sample level file under the working folder: the sample's hunks stay (its name,
 // and with it its script and campaign entry, its ground, building and sounds) but for the ways
 // and the elements, which are the scenario's; its tactical hunk is added after the buildings.
+// The scenarios' ground: the house's footprint closed to walking and the pond open, the ground
+// their fights were set out on (round the pond's corner) before the sample closed the pond.
+inline LevelBytes ScenarioGround()
+{
+    const SampleBox& f = Layout::kFootprint;
+    const RectangleLevel level =
+        RectangleLevel::FromRectangles(Layout::kWidth, Layout::kHeight, {{f.x0, f.y0, f.x1, f.y1}},
+                                       {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    return level.MoveHunk();
+}
+
 inline bool WriteScenarioLevel(const ScenarioLevel& scenario)
 {
     const std::string path = std::string("data/levels/") + Layout::kLevelName + ".mwd";
@@ -165,6 +176,8 @@ inline bool WriteScenarioLevel(const ScenarioLevel& scenario)
         LevelBytes body;
         if (tag == "WAYS")
             body = scenario.WaysHunk();
+        else if (tag == "MOVE")
+            body = ScenarioGround();
         else if (tag == "ELEM")
             body = scenario.ElementsHunk();
         else

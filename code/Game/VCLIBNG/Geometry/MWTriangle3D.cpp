@@ -1,6 +1,7 @@
 #include "VCLIBNG/Geometry/MWTriangle3D.h"
 
 #include <cmath>
+#include <limits>
 
 float MWTriangle3D::HighestVertex() const
 {
@@ -24,7 +25,7 @@ void MWTriangle3D::ComputePlane()
     }
     n = MWVector3D(cross.x / length, cross.y / length, cross.z / length);
     d = -(n.x * vertexA.x + n.y * vertexA.y + n.z * vertexA.z);
-    const float k = -1.0f / n.z;
+    const float k = n.z != 0.0f ? -1.0f / n.z : std::numeric_limits<float>::infinity();
     if (!std::isfinite(k)) {
         // Vertical: the plane gives no height; keep the normal, use the top.
         a = 0.0f;
