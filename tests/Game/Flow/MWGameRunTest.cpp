@@ -360,6 +360,8 @@ TEST_F(GameRunTest, QuickSaveIsRefusedDuringDialoguesAndInStates11And12)
          false},
         {"state 11", [](MWEngine& e) { e.viewState.zoomPending[0] = 1; }, false},
     };
+    // The dialogues set here are no briefing: the fixture must not skip them.
+    gKeepBriefing = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("profile_00_quicksave");

@@ -51,5 +51,5 @@ void MWTriangle3D::TranslateXY(float dx, float dy)
     if (n.x == 0.0f && n.y == 0.0f) return;
     d = -(n.x * vertexA.x + n.y * vertexA.y + n.z * vertexA.z);
     // A vertical triangle keeps its flat height.
-    if (std::isfinite(-1.0f / n.z)) c = -d / n.z;
+    if (n.z != 0.0f && std::isfinite(-1.0f / n.z)) c = -d / n.z;
 }
