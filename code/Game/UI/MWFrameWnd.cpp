@@ -154,9 +154,13 @@ VCUIEvent* MWFrameWnd::Navigate(VCUIEvent* chain, uint32_t code)
 
 VCUIEvent* MWFrameWnd::ProcessInput(VCUIInputState* state)
 {
+    // A key-binding list that waits may take Escape as a key in this very pass and switch the
+    // navigation back on: that Escape is bound, it does not also leave the page.
+    const bool navigating = navigationEnabled != 0;
     VCUIEvent* chain = VCFrameWnd::ProcessInput(state);
     if (state == nullptr || state->keyboard == nullptr) return chain;
     chain = NavigateKeys(chain, *state);
+    if (!navigating) return chain;
     return Escape(chain, *state->keyboard);
 }
 

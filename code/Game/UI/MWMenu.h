@@ -121,8 +121,9 @@ public:
     uint16_t request = MenuRequestNone;
     CursorList<ObjectiveEntry> objectives;
 
-    // Set for the whole call of the mission menu and of the main menu, so that a regained focus
-    // does not press Escape into them (which resumes a mission, or leaves the main menu).
+    // Set for the whole call of the mission menu, the main menu and the load page, so that a
+    // regained focus does not press Escape into them (which resumes a mission, or leaves the
+    // page).
     bool menuOpen = false;
 
     // ---------------------------------------------------------------------------------------

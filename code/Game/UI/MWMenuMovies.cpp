@@ -82,6 +82,8 @@ bool MWMenu::RunMoviesPage()
         buttons[i].SetEnabled(true);
         page.window.AddGroupable(&buttons[i]);
     }
+    // Escape leaves as the back button does.
+    page.window.escapeButton = &buttons[1];
     MovieList list;
     list.Setup(u"List box movies", MWMenuPage::Place(20, 65, 449, 468), 0, kMoviesListPicture);
     list.renderer.SetFonts(page.LoadFont(MWMenuPage::kListFonts[2], 1),

@@ -219,6 +219,9 @@ private:
         m_page.ShowBackground(m_background);
         KeepMessageArea();
         SetupButtons(m_buttons, m_page, 299, 15);
+        // Escape leaves without writing anything, as the back button does; while a row waits
+        // for a key it is that key.
+        m_page.window.escapeButton = &m_buttons[4];
         m_list.Setup(u"", MWMenuPage::Place(25, 12, 449, 468), 0, kListPicture);
         m_list.renderer.SetFonts(lines[2], lines[1], lines[0]);
         m_page.window.AddFocusable(&m_list);
@@ -388,6 +391,8 @@ bool MWMenu::RunSoundPage()
     }
     std::array<OptionButton, 2> buttons;
     SetupButtons(buttons, page, 404, 122);
+    // Escape leaves without writing anything, as the back button does.
+    page.window.escapeButton = &buttons[1];
     std::array<SoundRow, 5> rows;
     for (uint32_t i = 0; i < rows.size(); ++i) SetupSoundRow(rows[i], page, entries, i);
     // Rows: FX, speech, music, expression, chatter.
@@ -481,6 +486,8 @@ void SetupGraphicsWidgets(GraphicsWidgets& w, MWMenuPage& page, VCFontRenderer* 
     SetupButtons(w.buttons, page, 404, 122);
     w.buttons[0].SetShortcutKey(kEnterKey);
     w.buttons[1].SetShortcutKey(kEscapeKey);
+    // Escape leaves as the leave button does.
+    page.window.escapeButton = &w.buttons[1];
 }
 
 void ShowGraphicSettings(GraphicsWidgets& w, const MWGraphicConfig& config)

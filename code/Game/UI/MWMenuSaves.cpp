@@ -75,6 +75,9 @@ public:
             box.max.y += kButtonStep;
         }
         thumbnailArea = MWMenuPage::Place(465, 12, 625, 132);
+        // Escape leaves as the back button does, on the save page even while the name is being
+        // typed: leaving keeps nothing of it.
+        page.window.escapeButton = &buttons[2];
     }
 
     ~SaveListPage()
@@ -218,6 +221,14 @@ VCSurfaceId CopyRunningThumbnail(VCDrawManager* draw)
 
 bool MWMenu::RunLoadPage()
 {
+    // The mission-end screen opens this page too, outside the menus that hold back the Escape a
+    // regained focus presses; here it would leave the page.
+    struct HoldOpen {
+        bool& flag;
+        const bool was;
+        ~HoldOpen() { flag = was; }
+    } hold{menuOpen, menuOpen};
+    menuOpen = true;
     MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
     SaveListPage<MWSaveGame> view(*this, "load", 23, {230, 160});
     view.page.window.AddFocusable(&view.list);

@@ -89,6 +89,8 @@ TEST_F(OptionPagesTest, BindingTableOnTheKeyPage)
         {"arrows refused", {SDL_SCANCODE_UP, SDL_SCANCODE_3}, 4, 2},
         // The release of the bound Enter does not make the row wait again, so the keys apply.
         {"Enter bound", {SDL_SCANCODE_RETURN}, 28, 16},
+        // Escape is the page's way back, but a waiting row takes it as its key.
+        {"Escape bound", {SDL_SCANCODE_ESCAPE}, 1, 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

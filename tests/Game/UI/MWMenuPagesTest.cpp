@@ -1,7 +1,7 @@
 // The main menu and the mission menu run as the player meets them, on real surfaces with our
 // sample interface data, a scripted player at the keyboard and pointer: what each button does
 // by mode, what the pages leave in the menu object, the statistics and objectives they draw,
-// and that every page ends when the window is closed.
+// Escape on them and on the pages they open, and that every page ends when the window is closed.
 #include "UI/MWMenu.h"
 
 #include "Common/GameSettings.h"
@@ -26,6 +26,7 @@
 #include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/SdlEvents.h"
 #include "support/UI/MenuPagesFixture.h"
 #include "support/UI/MenuScript.h"
 
@@ -35,6 +36,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -429,6 +431,17 @@ TEST_F(MenuPagesTest, MainMenuHoldsBackTheFocusEscape)
     EXPECT_FALSE(menu->menuOpen);
 }
 
+// The mission-end screen opens the load page outside the other menus: the page holds the focus
+// Escape back itself.
+TEST_F(MenuPagesTest, LoadPageHoldsBackTheFocusEscape)
+{
+    std::vector<bool> seen;
+    script->Close("load", 0, [&] { seen.push_back(menu->menuOpen); });
+    EXPECT_FALSE(menu->RunLoadPage());
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_FALSE(menu->menuOpen);
+}
+
 // Escape as the page's way back: the main menu's leave (the page answers false), and the mission
 // menu's leave between missions.
 TEST_F(MenuPagesTest, EscapeLeavesTheMainAndMissionMenus)
@@ -440,6 +453,53 @@ TEST_F(MenuPagesTest, EscapeLeavesTheMainAndMissionMenus)
     script->Keys("mission", {SDL_SCANCODE_ESCAPE});
     EXPECT_FALSE(menu->RunMissionMenu(0, nullptr, 0));
     EXPECT_FALSE(QuitRequested);
+    EXPECT_EQ(menu->request, MenuRequestNone);
+}
+
+// Escape on the pages these menus open leaves each as its back button does: what the page
+// answers, and nothing kept of a binding changed on the key page; on the save page even while the
+// name is being typed.
+TEST_F(MenuPagesTest, EscapeLeavesTheOtherPagesAsTheirBackButtons)
+{
+    GameInput commands;
+    const auto keys = profile->activeKeys.codes;
+    // The pointer off the page, where it takes nothing from the keyboard.
+    auto away = [this] {
+        const VCGeoPoint2D at = input->GetCursorPoint();
+        input->PushSdlEvent(Motion(static_cast<int32_t>(-at.x), static_cast<int32_t>(-at.y)));
+    };
+    struct Case {
+        const char* page;
+        // Keys at the first pass and, two passes later, the keys before Escape.
+        std::vector<SDL_Scancode> first, then;
+        std::function<bool()> run;
+        bool result;
+    } cases[] = {
+        {"graphics", {}, {}, [&] { return menu->RunGraphicsPage(); }, true},
+        {"sound", {}, {}, [&] { return menu->RunSoundPage(); }, true},
+        // The first action's row waits, takes "3", and the change is dropped.
+        {"keys",
+         {SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN},
+         {SDL_SCANCODE_3},
+         [&] { return menu->RunKeyConfigPage(); },
+         false},
+        {"load", {}, {}, [&] { return menu->RunLoadPage(); }, false},
+        {"save", {}, {SDL_SCANCODE_A}, [&] { return menu->RunSavePage(&commands); }, false},
+        {"movies", {}, {}, [&] { return menu->RunMoviesPage(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        QuitRequested = false;
+        script->Keys(c.page, c.first, 0, away);
+        std::vector<SDL_Scancode> then = c.then;
+        then.push_back(SDL_SCANCODE_ESCAPE);
+        script->Keys(c.page, then, 2);
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_FALSE(QuitRequested) << "left by Escape, not by the window";
+        EXPECT_TRUE(script->steps.empty());
+        script->steps.clear();
+    }
+    EXPECT_EQ(profile->activeKeys.codes, keys);
     EXPECT_EQ(menu->request, MenuRequestNone);
 }
 
