@@ -95,6 +95,24 @@ TEST_F(ListBoxTest, HoverSelectAndActivate)
     EXPECT_EQ(list.visualState, List::kIdle);
 }
 
+// The wheel moves the lines under a resting pointer: the hover stays with its item until the
+// pointer moves, and then takes the item under it.
+TEST_F(ListBoxTest, AfterTheWheelTheHoverWaitsForThePointer)
+{
+    Fill(20);
+    EXPECT_EQ(PassKinds(50, 25), K{0});
+    EXPECT_EQ(PassKinds(50, 25), K{11});
+    ASSERT_EQ(list.GetHovered(), 2);
+    EXPECT_EQ(PassKinds(50, 25, 0, -1), K{9});
+    EXPECT_EQ(list.GetFirstLine(), 1);
+    EXPECT_EQ(PassKinds(50, 25), K{}) << "the pointer rests";
+    EXPECT_EQ(list.GetHovered(), 2);
+    const VCUIEvent* e = Pass(50, 26);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, 11u);
+    EXPECT_EQ(e->value, 3u) << "the item now under the pointer";
+}
+
 TEST_F(ListBoxTest, LinesAreHitBelowTheFirstVisibleLineOnly)
 {
     Fill(20);
