@@ -104,6 +104,23 @@ LevelBytes Knife()
     return Typed(ObjectRecord::TypeCode(kKnifeSubtype), knife.Write());
 }
 
+// The horse's saddle, on it: it names the horse that wears it, which then stands held for a
+// rider. It is drawn under the horse's body with the knife's lying picture.
+LevelBytes Saddle()
+{
+    ObjectRecord saddle;
+    SpritePart& part = saddle.sprite;
+    part.fileName = S::kKnifeName;
+    part.profileName = S::kKnifeName;
+    part.owner = SampleCampLevel::kHorseElement;
+    part.left = static_cast<uint16_t>(SampleCampLevel::kHorse.x - S::kKnifeFrameSize / 2);
+    part.top = static_cast<uint16_t>(SampleCampLevel::kHorse.y - S::kKnifeFrameSize / 2);
+    part.motionArea = SampleLevel::kGroundArea;
+    part.animation = S::kKnifeLying;
+    saddle.count = 1;
+    return Typed(ObjectRecord::TypeCode(SampleCampLevel::kSaddleSubtype), saddle.Write());
+}
+
 LevelBytes Horse()
 {
     AnimalRecord horse;
@@ -124,6 +141,17 @@ LevelBytes Horse()
 }
 
 } // namespace
+
+LevelBytes SampleCampLevel::CarriedStock(uint32_t subtype, uint16_t count)
+{
+    ObjectRecord stock;
+    SpritePart& part = stock.sprite;
+    part.fileName = S::kKnifeName;
+    part.profileName = S::kKnifeName;
+    part.held = 1;
+    stock.count = count;
+    return Typed(ObjectRecord::TypeCode(subtype), stock.Write());
+}
 
 const std::vector<const char*>& SampleCampLevel::HunkOrder()
 {
@@ -280,6 +308,9 @@ LevelBytes SampleCampLevel::Elements()
     b.Append(Prisoner());
     b.Append(Horse());
     b.Append(Knife());
+    b.Append(CarriedStock(kFlaskSubtype, kCampFlasks));
+    b.Append(CarriedStock(kStoneSubtype, kCampStones));
+    b.Append(Saddle());
     return b;
 }
 

@@ -58,8 +58,27 @@ public:
         kHorseElement,
         // Brannock's knife, in his hand.
         kKnifeElement,
+        // Parson's flasks and Olmedo's stones, carried; the horse's saddle.
+        kFlaskElement,
+        kStoneElement,
+        kSaddleElement,
         kElementCount,
     };
+
+    // The object subtypes of the stocks the members throw and of the saddle.
+    static constexpr uint32_t kDynamiteSubtype = 6;
+    static constexpr uint32_t kCardsSubtype = 4;
+    static constexpr uint32_t kFlaskSubtype = 9;
+    static constexpr uint32_t kSaddleSubtype = 11;
+    static constexpr uint32_t kPeanutsSubtype = 13;
+    static constexpr uint32_t kLuminaSubtype = 14;
+    static constexpr uint32_t kStoneSubtype = 15;
+    // How many of each the camp's members carry.
+    static constexpr uint16_t kCampFlasks = 2;
+    static constexpr uint16_t kCampStones = 3;
+    // A stock a member carries (held, so not drawn until thrown): its pictures are the knife's,
+    // lying and in flight.
+    static LevelBytes CarriedStock(uint32_t subtype, uint16_t count);
 
     // The hunk tags in file order.
     static const std::vector<const char*>& HunkOrder();

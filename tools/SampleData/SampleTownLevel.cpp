@@ -7,6 +7,7 @@
 #include "LevelWriter/ScriptStringsWriter.h"
 #include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleLevel.h"
@@ -202,6 +203,13 @@ LevelBytes SampleTownLevel::Elements()
     b.Append(Townsfolk(T::Townswoman(), kTownswoman, kFaceLeft, kStandsAtPost));
     b.Append(Person(NpcRecord::kVillainTypeCode, T::Villain(), kVillain, kFaceDown,
                     NpcRecord::VillainPart(kGunmanProfile, 0, 2, 0), kStandsAtPost));
+    using Camp = SampleCampLevel;
+    b.Append(Camp::CarriedStock(Camp::kFlaskSubtype, kFlasks));
+    b.Append(Camp::CarriedStock(Camp::kDynamiteSubtype, kDynamite));
+    b.Append(Camp::CarriedStock(Camp::kCardsSubtype, kCards));
+    b.Append(Camp::CarriedStock(Camp::kStoneSubtype, kStones));
+    b.Append(Camp::CarriedStock(Camp::kPeanutsSubtype, kPeanuts));
+    b.Append(Camp::CarriedStock(Camp::kLuminaSubtype, kLumina));
     return b;
 }
 

@@ -69,8 +69,18 @@ public:
         kTownsmanElement,
         kTownswomanElement,
         kVillainElement,
-        kElementCount,
+        // The members' stocks, carried: Parson's flasks, Hollis's dynamite, Opal's cards,
+        // Olmedo's stones, Fenwu's peanuts and lumina doses.
+        kFirstStockElement,
+        kElementCount = kFirstStockElement + 6,
     };
+    // How many of each stock, in the order above.
+    static constexpr uint16_t kFlasks = 3;
+    static constexpr uint16_t kDynamite = 2;
+    static constexpr uint16_t kCards = 5;
+    static constexpr uint16_t kStones = 4;
+    static constexpr uint16_t kPeanuts = 5;
+    static constexpr uint16_t kLumina = 2;
     static constexpr uint16_t kFirstActorElement = kBrannockElement;
 
     static const std::vector<const char*>& HunkOrder();

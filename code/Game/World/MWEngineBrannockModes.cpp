@@ -250,10 +250,7 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
     }
     MWElement* target = nullptr;
     VCGeoPoint2D aim = point;
-    // Still as his orders tell it: after a walk his position need not be the last move's
-    // landing point, which would keep the knife from ever being ready.
-    const bool still = brannock->currentOrder == nullptr || brannock->actionCode == 0;
-    if (still && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
+    if (MWEngineShared::StandsStill(*brannock) && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
         target != nullptr) {
         cursorId = kCursorThrow;
         MWEngineShared::HighlightPerson(target);

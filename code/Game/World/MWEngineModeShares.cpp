@@ -5,8 +5,8 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Elements/MWElementActor.h"
 #include "Elements/MWElementActorNPC.h"
-#include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
 #include "World/MWEngine.h"
@@ -27,12 +27,9 @@ constexpr uint16_t kDoubleClick = 0x08;
 
 } // namespace
 
-bool MWEngineShared::StandsStill(const MWElementActor& actor)
+bool MWEngineShared::StandsStill(MWElementActor& actor)
 {
-    const MWPositionInterface& own = *actor.sprite;
-    return own.worldPoint.x == own.destinationWorldPoint.x &&
-           own.worldPoint.y == own.destinationWorldPoint.y &&
-           own.worldPoint.z == own.destinationWorldPoint.z;
+    return !actor.HasDestination();
 }
 
 bool MWEngineShared::RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor)

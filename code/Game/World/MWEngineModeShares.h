@@ -16,9 +16,10 @@ struct GameInput;
 
 namespace MWEngineShared {
 
-// The actor stands still: its 3-D position is its destination (a walk under way, or a step
-// that moves it, has not reached it yet).
-bool StandsStill(const MWElementActor& actor);
+// The actor stands still: no move of his is under way (a rider asks his horse). The landing
+// point of a timed jump is no walk's destination, so it is not what is compared: a walk leaves
+// it as it was, and a member who only ever walked would never stand still.
+bool StandsStill(MWElementActor& actor);
 
 // A double click while not planning only makes the actor run; true when it did.
 bool RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor);

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,6 +164,31 @@ TEST_F(SampleCampMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace
     EXPECT_EQ(foot->layerA, 0);
     EXPECT_EQ(top->layerA, Camp::kRoofLayer);
     EXPECT_TRUE(top->sideA->Contains(VCGeoPoint2D(Camp::kRoof.x0 + 20, Camp::kRoof.y0 + 20)));
+}
+
+TEST_F(SampleCampMissionTest, TheHorseIsSaddledAndParsonAndOlmedoCarryTheirThrows)
+{
+    MWGame& g = Make(Camp::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    MWEngine& world = *g.engine;
+    MWElementActorHorse* horse = nullptr;
+    for (MWElement* element : world.elementList)
+        if (auto* one = dynamic_cast<MWElementActorHorse*>(element)) horse = one;
+    ASSERT_NE(horse, nullptr);
+    // Saddled, it stands held for a rider.
+    EXPECT_NE(horse->saddleElement, nullptr);
+    EXPECT_EQ(horse->parked, 1);
+    ASSERT_NE(world.parson, nullptr);
+    ASSERT_NE(world.olmedo, nullptr);
+    EXPECT_EQ(world.parson->throwCount, Camp::kCampFlasks);
+    EXPECT_EQ(world.olmedo->GetThrowCount(), Camp::kCampStones);
+    for (const auto& [member, mode] :
+         {std::pair<MWElementActorPC*, uint16_t>{world.parson, 15}, {world.olmedo, 24}}) {
+        world.selection.RemoveAll();
+        world.selection.AddTail(member);
+        EXPECT_TRUE(world.IsActionAvailable(mode)) << mode;
+    }
+    world.selection.RemoveAll();
 }
 
 TEST_F(SampleCampMissionTest, TheSoldiersWalkTheirRoundsAndTheGuardKeepsHisPost)

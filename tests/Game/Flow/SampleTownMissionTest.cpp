@@ -139,7 +139,7 @@ TEST_F(SampleTownMissionTest, TheLevelLoadsWithItsHunksInOrderAndEveryoneInPlace
                     << element->typeCode << " animation " << animation << " direction "
                     << direction;
     }
-    EXPECT_EQ(actors, size_t(Town::kElementCount - Town::kFirstActorElement));
+    EXPECT_EQ(actors, size_t(Town::kFirstStockElement - Town::kFirstActorElement));
 }
 
 // A frightened townswoman who sees a member close by runs for the soldiers' rally point.
@@ -210,6 +210,41 @@ TEST_F(SampleTownMissionTest, TheScriptAnswersWonWithTheVillainTiedAndLostWhenSo
     EXPECT_EQ(villainDead, SampleTownScript::kLost);
     EXPECT_EQ(knockedOut, SampleTownScript::kGoOn);
     EXPECT_EQ(tied, SampleTownScript::kWon);
+}
+
+// Every member carries the stock his throw modes use, so each of the six throws can be picked.
+TEST_F(SampleTownMissionTest, EachMemberCarriesTheStockOfHisThrows)
+{
+    MWGame& g = Make(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    MWEngine& world = *g.engine;
+    ASSERT_NE(world.parson, nullptr);
+    ASSERT_NE(world.hollis, nullptr);
+    ASSERT_NE(world.opal, nullptr);
+    ASSERT_NE(world.olmedo, nullptr);
+    ASSERT_NE(world.fenwu, nullptr);
+    const struct {
+        const char* what;
+        MWElementActorPC* member;
+        uint16_t mode;
+        int count;
+        int expected;
+    } throws[] = {
+        {"Parson's flasks", world.parson, 15, world.parson->throwCount, Town::kFlasks},
+        {"Hollis's dynamite", world.hollis, 6, world.hollis->throwCount, Town::kDynamite},
+        {"Opal's cards", world.opal, 20, world.opal->throwItemCount, Town::kCards},
+        {"Olmedo's stones", world.olmedo, 24, world.olmedo->GetThrowCount(), Town::kStones},
+        {"Fenwu's lumina", world.fenwu, 26, world.fenwu->GetLuminaDoseCount(), Town::kLumina},
+        {"Fenwu's peanuts", world.fenwu, 27, world.fenwu->GetPeanutCount(), Town::kPeanuts},
+    };
+    for (const auto& t : throws) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(t.count, t.expected);
+        world.selection.RemoveAll();
+        world.selection.AddTail(t.member);
+        EXPECT_TRUE(world.IsActionAvailable(t.mode));
+    }
+    world.selection.RemoveAll();
 }
 
 } // namespace

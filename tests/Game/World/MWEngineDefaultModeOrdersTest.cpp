@@ -129,8 +129,8 @@ TEST_F(DefaultModeOrdersTest, TheHoverOverACharacterOrAHorseTakesTheElementsCurs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine->previewShown = 1;
-        member->sprite->destinationWorldPoint = member->sprite->worldPoint;
-        if (c.moving) member->sprite->destinationWorldPoint.x += 10;
+        const VCGeoPoint2D at = member->sprite->groundPoint;
+        member->sprite->targetPoint = c.moving ? VCGeoPoint2D(at.x + 10, at.y) : VCGeoPoint2D();
         member->actionCode = c.action;
         engine->HoverDefaultMode(record, VCGeoPoint2D(200, 298));
         EXPECT_EQ(engine->previewThrower, c.armed ? member : nullptr);

@@ -47,7 +47,7 @@ protected:
         // Both stand still.
         for (MWElementActor* member :
              {static_cast<MWElementActor*>(brannock), static_cast<MWElementActor*>(parson)})
-            member->sprite->destinationWorldPoint = member->sprite->worldPoint;
+            member->sprite->targetPoint = VCGeoPoint2D();
     }
     void TearDown() override
     {

@@ -78,7 +78,7 @@ TEST_F(ThrowPreviewTest, AThrowIsShownAfterTwoStillPassesWithinRange)
     EXPECT_EQ(engine->previewShown, 0);
 }
 
-TEST_F(ThrowPreviewTest, PointThrowHoversAskThatTheThrowerStandsAtItsDestination)
+TEST_F(ThrowPreviewTest, PointThrowHoversAskThatTheThrowerHasNoMoveUnderWay)
 {
     auto* hollis = NewActor<Member<MWHollis>>();
     engine->hollis = hollis;
@@ -109,8 +109,8 @@ TEST_F(ThrowPreviewTest, PointThrowHoversAskThatTheThrowerStandsAtItsDestination
             t.thrower->currentOrder = walking ? nullptr : &order;
             t.thrower->currentStep = walking ? nullptr : &step;
             t.thrower->actionCode = walking ? 0 : 3;
-            own.destinationWorldPoint = own.worldPoint;
-            if (walking) own.destinationWorldPoint.x += 50.0f;
+            own.targetPoint = walking ? VCGeoPoint2D(own.groundPoint.x + 50.0f, own.groundPoint.y)
+                                      : VCGeoPoint2D();
             Projectile(t.subtype);
             record.actionMode = engine->currentActionMode = t.mode;
             engine->stillPasses = 2;

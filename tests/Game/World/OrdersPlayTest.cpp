@@ -13,6 +13,8 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorAnimal.h"
+#include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
@@ -249,6 +251,17 @@ TEST_F(OrdersPlayTest, ADoubleClickOnTheGroundMakesTheMemberRun)
     EXPECT_EQ(member->lines, (std::vector<uint16_t>{kLineSelected, kLineOrdered, kLineArrived}));
 }
 
+// A horse that answers a member's action (type 1) over its body.
+class WalkEndHorse : public MWElementActorHorse {
+public:
+    bool CanPerformAction(const VCGeoPoint2D& point, MWElementActor*, int type) override
+    {
+        const VCGeoBoundingBox2D& box = sprite->GetBoundingBox();
+        return type == 1 && point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y &&
+               point.y <= box.max.y;
+    }
+};
+
 // Two members on the level's left, 50 apart, with firearms that carry 300.
 class PosseOrdersPlayTest : public OrdersPlayTest {
 protected:
@@ -342,6 +355,53 @@ TEST_F(PosseOrdersPlayTest, APressInTheShootingModeQueuesTheShotsOfThoseWhoSeeTh
     EXPECT_TRUE(memberShoots);
     EXPECT_FALSE(secondShoots);
 }
+
+// A member who has walked and arrived stands still: his point throw is ready and a horse under
+// the pointer arms the jump preview, though no jump ever set his landing point.
+TEST_F(PosseOrdersPlayTest, AfterAWalkEndsThePointThrowIsReadyAndTheHorsePreviewArmed)
+{
+    auto* dynamite = new MWElementObject;
+    engine->carriedItems.push_back(dynamite);
+    second->throwTemplate = dynamite;
+    second->throwCount = 2;
+    second->abilityAvailable[2] = 1;
+    auto* horse = NewActor<WalkEndHorse>();
+    horse->sprite->SetPosition(VCGeoPoint2D(120, 420));
+    horse->sprite->Update();
+    horse->sprite->motionArea = member->sprite->motionArea;
+
+    // Hollis is selected and walks down the yard; the walk ends.
+    Click(VCGeoPoint2D(150, 198));
+    ASSERT_EQ(engine->selection.GetCount(), 1u);
+    ASSERT_EQ(*engine->selection.GetAt(0), second);
+    for (int i = 0; i < 15; ++i) Frame(false, idlePoint);
+    const VCGeoPoint2D goal(200, 300);
+    Click(goal);
+    int frames = 0;
+    while (frames < 300 && (second->lines.empty() || second->lines.back() != kLineArrived)) {
+        Frame(false, idlePoint);
+        ++frames;
+    }
+    ASSERT_EQ(second->lines.back(), kLineArrived);
+    EXPECT_LT(second->GetPosition().VectorFrom(goal).Length(), 16.0f);
+    EXPECT_FALSE(second->HasDestination());
+
+    // The pointer rests on the ground nearby in his throw mode: ready.
+    record.actionMode = 6;
+    const VCGeoPoint2D aim(260, 320);
+    for (int i = 0; i < 6; ++i) Frame(false, aim);
+    EXPECT_EQ(engine->currentActionMode, 6);
+    EXPECT_EQ(engine->cursorId, 134);
+    EXPECT_EQ(engine->previewShown, 1);
+
+    // Back in the default mode, over the horse: the jump preview is armed for him.
+    record.actionMode = 0;
+    for (int i = 0; i < 3; ++i) Frame(false, VCGeoPoint2D(120, 418));
+    EXPECT_EQ(engine->previewThrower, second);
+    EXPECT_EQ(engine->previewTarget, horse);
+    second->throwTemplate = nullptr;
+}
+
 
 // Fenwu alone in the selection, her companion with her, and a person below the member that
 // the companion may be sent to.
