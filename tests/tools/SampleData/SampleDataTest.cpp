@@ -493,19 +493,36 @@ TEST_F(SampleDataTest, FontsShowEveryDigitAndEveryCharacterOfTheTexts)
     }
 }
 
-// The main menu's background and the campaign map, placed as the pages place a background on
-// the default screen (stretched to its width, centred in its height), have their board under
-// every button of the main menu and of the mission menu: the labels stand on it, readable.
+// The main menu's background, the campaign map and every other page's background, placed as the
+// pages place a background on the default screen (stretched to its width, centred in its
+// height), cover the whole screen and have their board under every button of their page: the
+// labels stand on it, readable, and none straddles the board's edge. The pages with a list or
+// rows have one panel under all of it.
 TEST(SampleMenusLayoutTest, ButtonsStandOnTheirBoard)
 {
+    struct Box {
+        float left, top, right, bottom;
+    };
     struct Page {
         const char* name;
         ResourcePicture picture;
         float firstTop;
         int buttons;
+        float buttonHeight;
+        Box panel; // in the layout; empty when the page has no list or rows
     };
-    const Page pages[] = {{"main", SampleMenus::MainBackground(), 299.0f, 5},
-                          {"mission", SampleMenus::Map(), 264.0f, 6}};
+    using P = SampleMenuPages;
+    const Page pages[] = {
+        {"main", SampleMenus::MainBackground(), 299.0f, 5, 26.0f, {}},
+        {"mission", SampleMenus::Map(), 264.0f, 6, 26.0f, {}},
+        {"settings", P::PageBackground(P::kOptionsBackground), 334.0f, 4, 26.0f, {}},
+        {"screen", P::PageBackground(P::kSoundBackground), 404.0f, 2, 26.0f, {20, 90, 320, 447}},
+        {"sound", P::PageBackground(P::kSoundBackground), 404.0f, 2, 26.0f, {20, 244, 436, 425}},
+        {"keys", P::PageBackground(P::kKeysBackground), 299.0f, 5, 26.0f, {25, 12, 449, 468}},
+        {"riders", P::PageBackground(P::kProfilesBackground), 334.0f, 4, 31.0f, {20, 20, 442, 400}},
+        {"saves", P::PageBackground(P::kSavesBackground), 369.0f, 3, 26.0f, {20, 12, 449, 468}},
+        {"movies", P::PageBackground(P::kSoundBackground), 404.0f, 2, 26.0f, {20, 65, 449, 468}},
+    };
     const float screenWidth = 1024.0f;
     const float screenHeight = 768.0f;
     const float left = (screenWidth - 640.0f) / 2.0f;
@@ -519,14 +536,25 @@ TEST(SampleMenusLayoutTest, ButtonsStandOnTheirBoard)
             if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return -1;
             return picture.pixels[static_cast<size_t>(py) * picture.width + px];
         };
+        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{screenWidth - 1.0f, 0.0f},
+                                   std::pair{0.0f, screenHeight - 1.0f},
+                                   std::pair{screenWidth - 1.0f, screenHeight - 1.0f}})
+            EXPECT_NE(at(x, y), -1) << page.name << " leaves the screen bare at " << x << ", " << y;
         for (int i = 0; i < page.buttons; ++i) {
             const float y0 = top + page.firstTop + 35.0f * static_cast<float>(i);
-            for (const auto& [x, y] :
-                 {std::pair{left + 467.0f, y0}, std::pair{left + 619.0f, y0},
-                  std::pair{left + 467.0f, y0 + 25.0f}, std::pair{left + 619.0f, y0 + 25.0f}})
+            const float y1 = y0 + page.buttonHeight - 1.0f;
+            for (const auto& [x, y] : {std::pair{left + 467.0f, y0}, std::pair{left + 619.0f, y0},
+                                       std::pair{left + 467.0f, y1}, std::pair{left + 619.0f, y1}})
                 EXPECT_EQ(at(x, y), SampleMenus::kBoard)
                     << page.name << " button " << i << " at " << x << ", " << y;
         }
+        if (page.panel.right <= page.panel.left) continue;
+        const Box& b = page.panel;
+        const int panel = at(left + b.left, top + b.top);
+        EXPECT_NE(panel, SampleMenus::kBoard) << page.name;
+        for (const auto& [x, y] :
+             {std::pair{b.right, b.top}, std::pair{b.left, b.bottom}, std::pair{b.right, b.bottom}})
+            EXPECT_EQ(at(left + x, top + y), panel) << page.name << " panel at " << x << ", " << y;
     }
 }
 
