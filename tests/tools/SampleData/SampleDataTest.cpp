@@ -44,6 +44,7 @@
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
+#include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "Profile/MWCampaign.h"
@@ -278,6 +279,63 @@ TEST_F(SampleDataTest, CreditsShowTheirLines)
             EXPECT_GT(shownLetters, letters * 8 / 10);
     }
     EXPECT_GT(C::CreditLines().size(), 3u);
+}
+
+// The intro and the outro show pictures of their own, not the test clip's bars and counter:
+// each decoded picture is close to the painted one and far from the clip's picture of the same
+// size and number; the intro fades in from black and the outro out to it.
+TEST_F(SampleDataTest, IntroAndOutroShowTheirOwnPictures)
+{
+    using C = SampleCinematics;
+    struct Case {
+        const char* file;
+        uint32_t frames;
+        int width, height;
+        SampleCanvas (*painted)(uint32_t);
+        uint32_t dark; // a picture that is all but black
+    };
+    const Case cases[] = {
+        {"data/cinematics/intro.ogv", C::kIntroFrames, C::kIntroWidth, C::kIntroHeight,
+         C::IntroPicture, 0},
+        {"data/cinematics/outro.ogv", C::kOutroFrames, C::kOutroWidth, C::kOutroHeight,
+         C::OutroPicture, C::kOutroFrames - 1},
+    };
+    const auto luma = [](uint16_t p) {
+        const double r = (p >> 11 & 0x1F) / 31.0, g = (p >> 5 & 0x3F) / 63.0, b = (p & 0x1F) / 31.0;
+        return 16 + 219 * (0.299 * r + 0.587 * g + 0.114 * b);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const DecodedMovie movie = DecodeWhole(Bytes(c.file));
+        ASSERT_EQ(movie.frames.size(), c.frames);
+        MoviePlan clip = MovieBuilder::Standard(c.frames);
+        clip.pictureWidth = static_cast<uint32_t>(c.width);
+        clip.pictureHeight = static_cast<uint32_t>(c.height);
+        const int pixels = c.width * c.height;
+        for (const uint32_t index : {c.frames / 4, c.frames / 2, c.dark}) {
+            SCOPED_TRACE(index);
+            const oggdecoder::Packet& frame = movie.frames[index];
+            ASSERT_EQ(frame.Property("plane0width"), c.width);
+            ASSERT_EQ(frame.Property("plane0height"), c.height);
+            const int offset = frame.Property("plane0offset");
+            const SampleCanvas painted = c.painted(index);
+            const MoviePicture bars = MovieBuilder::Picture(clip, index);
+            double fromPainted = 0.0, fromBars = 0.0, brightness = 0.0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const double got = frame.data[size_t(offset + y * c.width + x)];
+                    fromPainted += std::fabs(luma(painted.At(x, y)) - got);
+                    fromBars += std::fabs(double(bars.y[size_t(y * c.width + x)]) - got);
+                    brightness += got;
+                }
+            EXPECT_LT(fromPainted / pixels, 8.0);
+            EXPECT_GT(fromBars / pixels, 30.0);
+            if (index == c.dark)
+                EXPECT_LT(brightness / pixels, 24.0);
+            else
+                EXPECT_GT(brightness / pixels, 60.0);
+        }
+    }
 }
 
 // The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
