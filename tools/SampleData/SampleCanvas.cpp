@@ -24,6 +24,7 @@ void SampleCanvas::FillRect(int x, int y, int w, int h, uint16_t colour)
 {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, m_width), y1 = std::min(y + h, m_height);
+    if (x1 <= x0) return;
     for (int row = y0; row < y1; ++row)
         std::fill(m_pixels.begin() + static_cast<std::ptrdiff_t>(row) * m_width + x0,
                   m_pixels.begin() + static_cast<std::ptrdiff_t>(row) * m_width + x1, colour);

@@ -20,6 +20,7 @@ constexpr uint16_t kCreditsWhite = Rgb565(236, 232, 220);
 constexpr uint16_t kCreditsGrey = Rgb565(150, 150, 160);
 constexpr int kCreditsGap = 5;
 
+// A line of the pixel font centred across the canvas, its top at `top`.
 void CreditText(SampleCanvas& canvas, const SampleCinematics::CreditLine& line, int top)
 {
     const int width = PixelFont::MeasureLine(line.text) * line.scale;
@@ -42,6 +43,76 @@ uint32_t Faded(uint16_t colour, uint32_t percent)
     const uint32_t g = channel((colour >> 5 & 0x3F) << 2, (kCreditsNight >> 5 & 0x3F) << 2);
     const uint32_t b = channel((colour & 0x1F) << 3, (kCreditsNight & 0x1F) << 3);
     return r << 16 | g << 8 | b;
+}
+
+// The 0xRRGGBB colour a movie is given for a picture's pixel.
+uint32_t Rgb888(uint16_t colour)
+{
+    return ((colour >> 11 & 0x1Fu) << 3) << 16 | ((colour >> 5 & 0x3Fu) << 2) << 8 |
+           (colour & 0x1Fu) << 3;
+}
+
+// Every pixel at `percent` of its brightness.
+void Dim(SampleCanvas& canvas, uint32_t percent)
+{
+    if (percent >= 100) return;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const uint32_t c = Rgb888(canvas.At(x, y));
+            canvas.Plot(x, y,
+                        Rgb565(static_cast<uint8_t>((c >> 16 & 0xFF) * percent / 100),
+                               static_cast<uint8_t>((c >> 8 & 0xFF) * percent / 100),
+                               static_cast<uint8_t>((c & 0xFF) * percent / 100)));
+        }
+}
+
+// A sky of horizontal bands from `top` at the top to `low` at the horizon (`horizon` rows down).
+void Sky(SampleCanvas& canvas, uint16_t top, uint16_t low, int horizon)
+{
+    const uint32_t a = Rgb888(top), b = Rgb888(low);
+    constexpr int kBands = 12;
+    for (int band = 0; band < kBands; ++band) {
+        const auto mix = [&](int shift) {
+            const uint32_t from = a >> shift & 0xFF, to = b >> shift & 0xFF;
+            return static_cast<uint8_t>((from * (kBands - 1 - band) + to * band) / (kBands - 1));
+        };
+        const int y0 = horizon * band / kBands, y1 = horizon * (band + 1) / kBands;
+        canvas.FillRect(0, y0, canvas.Width(), y1 - y0, Rgb565(mix(16), mix(8), mix(0)));
+    }
+}
+
+// A rider on his horse, facing right when `right`, `size` pixels from hoof to hat, his feet at
+// (x, ground); `stride` (0 to 3) sets the legs of the gallop.
+void Rider(SampleCanvas& canvas, float x, float ground, float size, bool right, int stride,
+           uint16_t colour)
+{
+    const float u = size / 24.0f;
+    const float d = right ? 1.0f : -1.0f;
+    const float body = ground - 9.0f * u;
+    canvas.FillEllipse(static_cast<int>(x - 8.0f * u), static_cast<int>(body - 3.0f * u),
+                       static_cast<int>(16.0f * u) + 1, static_cast<int>(7.0f * u) + 1, colour);
+    // Neck and head, the tail.
+    canvas.Band(x + d * 6.0f * u, body - 1.0f * u, x + d * 10.0f * u, body - 7.0f * u, 1.6f * u,
+                colour);
+    canvas.Band(x + d * 10.0f * u, body - 7.0f * u, x + d * 13.0f * u, body - 5.0f * u, 1.4f * u,
+                colour);
+    canvas.Band(x - d * 8.0f * u, body - 1.0f * u, x - d * 11.0f * u, body + 4.0f * u, 1.0f * u,
+                colour);
+    // The legs reach out and gather by turns.
+    static constexpr float kReach[4] = {3.0f, 1.5f, 0.0f, 1.5f};
+    const float reach = kReach[stride & 3] * u;
+    for (const float hip : {-6.0f * u, 5.0f * u}) {
+        canvas.Band(x + d * hip, body + 2.0f * u, x + d * (hip + reach), ground, 1.0f * u, colour);
+        canvas.Band(x + d * hip, body + 2.0f * u, x + d * (hip - reach), ground, 1.0f * u, colour);
+    }
+    // The rider: body, head and hat.
+    canvas.Band(x, body - 2.0f * u, x + d * 1.0f * u, body - 10.0f * u, 1.8f * u, colour);
+    canvas.FillEllipse(static_cast<int>(x - 1.0f * u), static_cast<int>(body - 14.0f * u),
+                       static_cast<int>(4.0f * u) + 1, static_cast<int>(4.0f * u) + 1, colour);
+    canvas.FillRect(static_cast<int>(x - 3.0f * u), static_cast<int>(body - 14.5f * u),
+                    static_cast<int>(8.0f * u) + 1, static_cast<int>(1.0f * u) + 1, colour);
+    canvas.FillRect(static_cast<int>(x - 1.0f * u), static_cast<int>(body - 17.0f * u),
+                    static_cast<int>(4.0f * u) + 1, static_cast<int>(3.0f * u) + 1, colour);
 }
 
 constexpr int kSlideWidth = 640;
@@ -71,46 +142,44 @@ bool WriteSlideShow(const std::string& path)
     return LevelBytes::WriteFile(path, bytes);
 }
 
-// Moving bars and a frame counter over the movie's theme, at a quality that keeps the file
-// small.
-bool WriteMovie(const std::string& path, uint32_t frames, uint32_t width, uint32_t height,
-                std::vector<float> (*music)(uint32_t, float))
+// A movie of `frames` pictures painted by `picture`, over its theme, at a quality that keeps the
+// file small.
+bool WriteMovie(const std::string& path, uint32_t frames, int width, int height,
+                std::vector<float> (*music)(uint32_t, float), SampleCanvas (*picture)(uint32_t))
 {
     MoviePlan plan = MovieBuilder::Standard(frames);
-    plan.pictureWidth = width;
-    plan.pictureHeight = height;
+    plan.pictureWidth = static_cast<uint32_t>(width);
+    plan.pictureHeight = static_cast<uint32_t>(height);
     plan.quality = 40;
     plan.sound =
         music(plan.rate, static_cast<float>(plan.soundFrames) / static_cast<float>(plan.rate));
+    // Each picture is painted once, when the encoder asks for its first pixel.
+    auto painted =
+        std::make_shared<std::pair<uint32_t, SampleCanvas>>(frames, SampleCanvas(1, 1, 0));
+    plan.colour = [painted, picture](uint32_t index, uint32_t x, uint32_t y) {
+        if (painted->first != index) *painted = {index, picture(index)};
+        return Rgb888(painted->second.At(static_cast<int>(x), static_cast<int>(y)));
+    };
     return LevelBytes::WriteFile(path, MovieBuilder::Encode(plan).bytes);
 }
 
 bool WriteIntro(const std::string& path)
 {
-    return WriteMovie(path, 100, 320, 180, SampleSounds::IntroMusic);
+    using C = SampleCinematics;
+    return WriteMovie(path, C::kIntroFrames, C::kIntroWidth, C::kIntroHeight,
+                      SampleSounds::IntroMusic, C::IntroPicture);
 }
 bool WriteOutro(const std::string& path)
 {
-    return WriteMovie(path, 75, 256, 144, SampleSounds::OutroMusic);
+    using C = SampleCinematics;
+    return WriteMovie(path, C::kOutroFrames, C::kOutroWidth, C::kOutroHeight,
+                      SampleSounds::OutroMusic, C::OutroPicture);
 }
 bool WriteCredits(const std::string& path)
 {
     using C = SampleCinematics;
-    MoviePlan plan = MovieBuilder::Standard(C::kCreditsFrames);
-    plan.pictureWidth = C::kCreditsWidth;
-    plan.pictureHeight = C::kCreditsHeight;
-    plan.quality = 40;
-    plan.sound = SampleSounds::OutroMusic(plan.rate, static_cast<float>(plan.soundFrames) /
-                                                         static_cast<float>(plan.rate));
-    // Each picture is painted once, when the encoder asks for its first pixel.
-    auto painted = std::make_shared<std::pair<uint32_t, SampleCanvas>>(C::kCreditsFrames,
-                                                                       SampleCanvas(1, 1, 0));
-    plan.colour = [painted](uint32_t index, uint32_t x, uint32_t y) {
-        if (painted->first != index) *painted = {index, C::CreditsPicture(index)};
-        const uint16_t pixel = painted->second.At(static_cast<int>(x), static_cast<int>(y));
-        return Faded(pixel, 100);
-    };
-    return LevelBytes::WriteFile(path, MovieBuilder::Encode(plan).bytes);
+    return WriteMovie(path, C::kCreditsFrames, C::kCreditsWidth, C::kCreditsHeight,
+                      SampleSounds::OutroMusic, C::CreditsPicture);
 }
 
 } // namespace
@@ -154,6 +223,65 @@ SampleCanvas SampleCinematics::CreditsPicture(uint32_t index)
     canvas.FillEllipse(x - 3, kCreditsHeight - 12, 6, 6,
                        Rgb565(static_cast<uint8_t>(glow >> 16), static_cast<uint8_t>(glow >> 8),
                               static_cast<uint8_t>(glow)));
+    return canvas;
+}
+
+SampleCanvas SampleCinematics::IntroPicture(uint32_t index)
+{
+    const float t = static_cast<float>(std::min(index, kIntroFrames - 1)) /
+                    static_cast<float>(kIntroFrames - 1);
+    constexpr int kHorizon = 120;
+    SampleCanvas canvas(kIntroWidth, kIntroHeight, 0);
+    Sky(canvas, Rgb565(40, 30, 80), Rgb565(236, 120, 60), kHorizon);
+    // The sun goes down behind the far hills.
+    const int sun = 70 + static_cast<int>(t * 40.0f);
+    canvas.FillEllipse(200, sun, 34, 34, Rgb565(250, 210, 110));
+    canvas.FillEllipse(-60, kHorizon - 22, 260, 70, Rgb565(90, 60, 70));
+    canvas.FillEllipse(150, kHorizon - 16, 240, 60, Rgb565(80, 55, 65));
+    // The ridge of ash the posse rides along, and the plain below it.
+    canvas.FillRect(0, kHorizon, kIntroWidth, kIntroHeight - kHorizon, Rgb565(60, 45, 40));
+    canvas.FillEllipse(-40, kHorizon - 8, kIntroWidth + 80, 40, Rgb565(45, 35, 35));
+    for (int i = 0; i < 3; ++i) {
+        const float x = -30.0f + t * 250.0f + static_cast<float>(i) * 34.0f;
+        Rider(canvas, x, static_cast<float>(kHorizon + 8 + i * 3), 26.0f, true,
+              static_cast<int>(index / 2) + i, Rgb565(20, 14, 16));
+    }
+    const CreditLine title{"MARSHWIND", 3, kCreditsGold};
+    const CreditLine subtitle{"RIDGE OF ASH", 2, kCreditsWhite};
+    CreditText(canvas, title, 16);
+    CreditText(canvas, subtitle, 16 + PixelFont::kGlyphHeight * 3 + 6);
+    Dim(canvas, std::min<uint32_t>(100, index * 100 / 12));
+    return canvas;
+}
+
+SampleCanvas SampleCinematics::OutroPicture(uint32_t index)
+{
+    const uint32_t clamped = std::min(index, kOutroFrames - 1);
+    const float t = static_cast<float>(clamped) / static_cast<float>(kOutroFrames - 1);
+    constexpr int kHorizon = 92;
+    SampleCanvas canvas(kOutroWidth, kOutroHeight, 0);
+    Sky(canvas, Rgb565(90, 150, 210), Rgb565(250, 200, 140), kHorizon);
+    // The sun comes up over the ridge the posse has won.
+    const int sun = 70 - static_cast<int>(t * 36.0f);
+    canvas.FillEllipse(150, sun, 30, 30, Rgb565(255, 236, 150));
+    canvas.FillEllipse(-50, kHorizon - 18, 220, 56, Rgb565(120, 110, 90));
+    canvas.FillEllipse(110, kHorizon - 12, 200, 48, Rgb565(105, 100, 80));
+    canvas.FillRect(0, kHorizon, kOutroWidth, kOutroHeight - kHorizon, Rgb565(150, 120, 80));
+    // The trail they leave by, narrowing to the sunrise, and the riders on it, smaller as they go.
+    canvas.Band(60.0f, static_cast<float>(kOutroHeight), 165.0f, static_cast<float>(kHorizon), 6.0f,
+                Rgb565(190, 160, 110));
+    // The nearest drawn last, over those ahead of him.
+    for (int i = 2; i >= 0; --i) {
+        const float along = std::min(1.0f, t * 0.8f + static_cast<float>(i) * 0.22f);
+        const float x = 70.0f + along * 90.0f;
+        const float ground = static_cast<float>(kOutroHeight) - 6.0f - along * 40.0f;
+        Rider(canvas, x, ground, 30.0f - along * 16.0f, true, static_cast<int>(clamped / 2) + i,
+              Rgb565(40, 28, 24));
+    }
+    const CreditLine line{"THE RIDGE IS WON", 2, kCreditsNight};
+    CreditText(canvas, line, 10);
+    const uint32_t fromEnd = kOutroFrames - 1 - clamped;
+    Dim(canvas, std::min<uint32_t>(100, fromEnd * 100 / 15));
     return canvas;
 }
 

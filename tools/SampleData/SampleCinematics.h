@@ -1,7 +1,8 @@
-// The sample campaign's cinematics and slide show, made by code: the intro movie (moving bars and
-// a frame counter over a tone, 44.1 kHz stereo, four seconds), the outro (the same kind, three
-// seconds, smaller), the credits (four seconds, the outro's size: who made the game, faded in
-// and out, over the outro's theme) and the winners' slide show of three pictures.
+// The sample campaign's cinematics and slide show, made by code, each movie with pictures of its
+// own over its theme (44.1 kHz stereo): the intro (four seconds: the posse rides along the ridge
+// at dusk under the game's name), the outro (three seconds, smaller: the posse rides off into
+// the sunrise over the won ridge), the credits (four seconds, the outro's size: who made the
+// game, faded in and out) and the winners' slide show of three pictures.
 #pragma once
 
 #include "SampleData/SampleCanvas.h"
@@ -20,6 +21,13 @@ public:
     static constexpr const char* kCreditsName = "credits.bik";
     static constexpr const char* kSlideShowName = "winners.pic";
     static constexpr int kSlideDelay = 5;
+    // The intro's and the outro's pictures: their size and count.
+    static constexpr int kIntroWidth = 320;
+    static constexpr int kIntroHeight = 180;
+    static constexpr uint32_t kIntroFrames = 100;
+    static constexpr int kOutroWidth = 256;
+    static constexpr int kOutroHeight = 144;
+    static constexpr uint32_t kOutroFrames = 75;
     // The credits: their pictures' size and count, and the frames of the fade at each end.
     static constexpr int kCreditsWidth = 256;
     static constexpr int kCreditsHeight = 144;
@@ -36,6 +44,12 @@ public:
     // Picture `index` of the credits: the lines stand centred one under the other, and a lantern
     // moves along the bottom edge.
     static SampleCanvas CreditsPicture(uint32_t index);
+    // Picture `index` of the intro: the sun sinks behind the ridge while three riders gallop
+    // along it, the game's name and the campaign's stand above them; faded in from black.
+    static SampleCanvas IntroPicture(uint32_t index);
+    // Picture `index` of the outro: the sun rises while the riders ride off across the won
+    // ridge, under a line that says so; faded out to black.
+    static SampleCanvas OutroPicture(uint32_t index);
 
     // Paths under the data folder's parent and their writers.
     static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();

@@ -1,6 +1,7 @@
 #include "SampleData/SampleMenuPages.h"
 
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleMenus.h"
 
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr uint16_t kKey = SpritePictureEncoder::kColourKey;
-constexpr uint16_t kBoard = Rgb565(70, 45, 30);
 constexpr uint16_t kDark = Rgb565(25, 15, 10);
 
 ResourcePicture Picture(const SampleCanvas& canvas)
@@ -22,15 +22,19 @@ ResourcePicture Picture(const SampleCanvas& canvas)
 }
 
 // A page background: a tinted sky, the board behind the buttons on the right and a darker
-// panel behind the page's list or rows on the left.
+// panel behind the page's list or rows on the left. Drawn for the default screen, as the main
+// menu's, so that the page shows it unstretched with the boards under the centred layout.
 ResourcePicture Background(uint16_t sky, uint16_t panel)
 {
-    SampleCanvas c(640, 480, sky);
-    c.FillRect(0, 380, 640, 100, Rgb565(35, 40, 25));
-    c.FillRect(455, 285, 177, 190, kBoard);
-    c.FrameRect(455, 285, 177, 190, kDark);
-    c.FillRect(14, 6, 440, 468, panel);
-    c.FrameRect(14, 6, 440, 468, kDark);
+    const int x0 = SampleMenus::kLayoutLeft;
+    const int y0 = SampleMenus::kLayoutTop;
+    SampleCanvas c(SampleMenus::kScreenWidth, SampleMenus::kScreenHeight, sky);
+    c.FillRect(0, y0 + 380, SampleMenus::kScreenWidth, SampleMenus::kScreenHeight - y0 - 380,
+               Rgb565(35, 40, 25));
+    c.FillRect(x0 + 455, y0 + 285, 177, 190, SampleMenus::kBoard);
+    c.FrameRect(x0 + 455, y0 + 285, 177, 190, kDark);
+    c.FillRect(x0 + 14, y0 + 6, 440, 468, panel);
+    c.FrameRect(x0 + 14, y0 + 6, 440, 468, kDark);
     return Picture(c);
 }
 
@@ -94,18 +98,30 @@ std::vector<ResourcePicture> SliderElement()
 
 } // namespace
 
+const std::vector<uint32_t>& SampleMenuPages::BackgroundIds()
+{
+    static const std::vector<uint32_t> ids = {kProfilesBackground, kOptionsBackground,
+                                              kSoundBackground, kKeysBackground, kSavesBackground};
+    return ids;
+}
+
+ResourcePicture SampleMenuPages::PageBackground(uint32_t id)
+{
+    switch (id) {
+    case kProfilesBackground: return Background(Rgb565(90, 80, 60), Rgb565(45, 40, 30));
+    case kOptionsBackground: return Background(Rgb565(70, 60, 90), Rgb565(50, 40, 35));
+    case kSoundBackground: return Background(Rgb565(60, 80, 90), Rgb565(40, 45, 40));
+    case kKeysBackground: return Background(Rgb565(80, 70, 60), Rgb565(45, 40, 35));
+    case kSavesBackground: return Background(Rgb565(90, 60, 50), Rgb565(40, 35, 30));
+    default: return {};
+    }
+}
+
 bool SampleMenuPages::AddPictures(ResourceFileWriter& writer)
 {
-    return writer.AddPicture(kProfilesBackground,
-                             Background(Rgb565(90, 80, 60), Rgb565(45, 40, 30))) &&
-           writer.AddPicture(kOptionsBackground,
-                             Background(Rgb565(70, 60, 90), Rgb565(50, 40, 35))) &&
-           writer.AddPicture(kSoundBackground,
-                             Background(Rgb565(60, 80, 90), Rgb565(40, 45, 40))) &&
-           writer.AddPicture(kKeysBackground, Background(Rgb565(80, 70, 60), Rgb565(45, 40, 35))) &&
-           writer.AddPicture(kSavesBackground,
-                             Background(Rgb565(90, 60, 50), Rgb565(40, 35, 30))) &&
-           writer.AddPictures(kListBox, ScrollBar()) &&
+    for (uint32_t id : BackgroundIds())
+        if (!writer.AddPicture(id, PageBackground(id))) return false;
+    return writer.AddPictures(kListBox, ScrollBar()) &&
            writer.AddPictures(kNameField, NameField()) &&
            writer.AddPicture(kConfirmPanel, ConfirmPanel()) &&
            writer.AddPictures(kSliderElement, SliderElement());

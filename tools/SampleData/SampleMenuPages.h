@@ -36,6 +36,11 @@ public:
     static constexpr const char* kDebriefingFolder = "data/interface/debriefing/";
 
     static bool AddPictures(ResourceFileWriter& writer);
+    // The pages' backgrounds (the sound page's also serves the graphics and movies pages), each
+    // drawn for the default screen with the menu layout centred on it: the board behind the
+    // buttons (SampleMenus::kBoard) and a darker panel behind the lists and rows.
+    static const std::vector<uint32_t>& BackgroundIds();
+    static ResourcePicture PageBackground(uint32_t id);
     // A debriefing picture: a sunrise for the victory, a dark ridge for the defeat.
     static SampleCanvas Debriefing(bool victory);
     static bool WriteDebriefing(bool victory, const std::string& path);

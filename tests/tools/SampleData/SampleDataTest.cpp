@@ -44,6 +44,7 @@
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
+#include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "Profile/MWCampaign.h"
@@ -280,6 +281,63 @@ TEST_F(SampleDataTest, CreditsShowTheirLines)
     EXPECT_GT(C::CreditLines().size(), 3u);
 }
 
+// The intro and the outro show pictures of their own, not the test clip's bars and counter:
+// each decoded picture is close to the painted one and far from the clip's picture of the same
+// size and number; the intro fades in from black and the outro out to it.
+TEST_F(SampleDataTest, IntroAndOutroShowTheirOwnPictures)
+{
+    using C = SampleCinematics;
+    struct Case {
+        const char* file;
+        uint32_t frames;
+        int width, height;
+        SampleCanvas (*painted)(uint32_t);
+        uint32_t dark; // a picture that is all but black
+    };
+    const Case cases[] = {
+        {"data/cinematics/intro.ogv", C::kIntroFrames, C::kIntroWidth, C::kIntroHeight,
+         C::IntroPicture, 0},
+        {"data/cinematics/outro.ogv", C::kOutroFrames, C::kOutroWidth, C::kOutroHeight,
+         C::OutroPicture, C::kOutroFrames - 1},
+    };
+    const auto luma = [](uint16_t p) {
+        const double r = (p >> 11 & 0x1F) / 31.0, g = (p >> 5 & 0x3F) / 63.0, b = (p & 0x1F) / 31.0;
+        return 16 + 219 * (0.299 * r + 0.587 * g + 0.114 * b);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const DecodedMovie movie = DecodeWhole(Bytes(c.file));
+        ASSERT_EQ(movie.frames.size(), c.frames);
+        MoviePlan clip = MovieBuilder::Standard(c.frames);
+        clip.pictureWidth = static_cast<uint32_t>(c.width);
+        clip.pictureHeight = static_cast<uint32_t>(c.height);
+        const int pixels = c.width * c.height;
+        for (const uint32_t index : {c.frames / 4, c.frames / 2, c.dark}) {
+            SCOPED_TRACE(index);
+            const oggdecoder::Packet& frame = movie.frames[index];
+            ASSERT_EQ(frame.Property("plane0width"), c.width);
+            ASSERT_EQ(frame.Property("plane0height"), c.height);
+            const int offset = frame.Property("plane0offset");
+            const SampleCanvas painted = c.painted(index);
+            const MoviePicture bars = MovieBuilder::Picture(clip, index);
+            double fromPainted = 0.0, fromBars = 0.0, brightness = 0.0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const double got = frame.data[size_t(offset + y * c.width + x)];
+                    fromPainted += std::fabs(luma(painted.At(x, y)) - got);
+                    fromBars += std::fabs(double(bars.y[size_t(y * c.width + x)]) - got);
+                    brightness += got;
+                }
+            EXPECT_LT(fromPainted / pixels, 8.0);
+            EXPECT_GT(fromBars / pixels, 30.0);
+            if (index == c.dark)
+                EXPECT_LT(brightness / pixels, 24.0);
+            else
+                EXPECT_GT(brightness / pixels, 60.0);
+        }
+    }
+}
+
 // The intro is four seconds of 320 × 180 pictures over 44.1 kHz stereo sound; the slide show
 // holds three full-screen pictures.
 TEST_F(SampleDataTest, IntroAndSlideShowReadBack)
@@ -493,19 +551,36 @@ TEST_F(SampleDataTest, FontsShowEveryDigitAndEveryCharacterOfTheTexts)
     }
 }
 
-// The main menu's background and the campaign map, placed as the pages place a background on
-// the default screen (stretched to its width, centred in its height), have their board under
-// every button of the main menu and of the mission menu: the labels stand on it, readable.
+// The main menu's background, the campaign map and every other page's background, placed as the
+// pages place a background on the default screen (stretched to its width, centred in its
+// height), cover the whole screen and have their board under every button of their page: the
+// labels stand on it, readable, and none straddles the board's edge. The pages with a list or
+// rows have one panel under all of it.
 TEST(SampleMenusLayoutTest, ButtonsStandOnTheirBoard)
 {
+    struct Box {
+        float left, top, right, bottom;
+    };
     struct Page {
         const char* name;
         ResourcePicture picture;
         float firstTop;
         int buttons;
+        float buttonHeight;
+        Box panel; // in the layout; empty when the page has no list or rows
     };
-    const Page pages[] = {{"main", SampleMenus::MainBackground(), 299.0f, 5},
-                          {"mission", SampleMenus::Map(), 264.0f, 6}};
+    using P = SampleMenuPages;
+    const Page pages[] = {
+        {"main", SampleMenus::MainBackground(), 299.0f, 5, 26.0f, {}},
+        {"mission", SampleMenus::Map(), 264.0f, 6, 26.0f, {}},
+        {"settings", P::PageBackground(P::kOptionsBackground), 334.0f, 4, 26.0f, {}},
+        {"screen", P::PageBackground(P::kSoundBackground), 404.0f, 2, 26.0f, {20, 90, 320, 447}},
+        {"sound", P::PageBackground(P::kSoundBackground), 404.0f, 2, 26.0f, {20, 244, 436, 425}},
+        {"keys", P::PageBackground(P::kKeysBackground), 299.0f, 5, 26.0f, {25, 12, 449, 468}},
+        {"riders", P::PageBackground(P::kProfilesBackground), 334.0f, 4, 31.0f, {20, 20, 442, 400}},
+        {"saves", P::PageBackground(P::kSavesBackground), 369.0f, 3, 26.0f, {20, 12, 449, 468}},
+        {"movies", P::PageBackground(P::kSoundBackground), 404.0f, 2, 26.0f, {20, 65, 449, 468}},
+    };
     const float screenWidth = 1024.0f;
     const float screenHeight = 768.0f;
     const float left = (screenWidth - 640.0f) / 2.0f;
@@ -519,14 +594,25 @@ TEST(SampleMenusLayoutTest, ButtonsStandOnTheirBoard)
             if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return -1;
             return picture.pixels[static_cast<size_t>(py) * picture.width + px];
         };
+        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{screenWidth - 1.0f, 0.0f},
+                                   std::pair{0.0f, screenHeight - 1.0f},
+                                   std::pair{screenWidth - 1.0f, screenHeight - 1.0f}})
+            EXPECT_NE(at(x, y), -1) << page.name << " leaves the screen bare at " << x << ", " << y;
         for (int i = 0; i < page.buttons; ++i) {
             const float y0 = top + page.firstTop + 35.0f * static_cast<float>(i);
-            for (const auto& [x, y] :
-                 {std::pair{left + 467.0f, y0}, std::pair{left + 619.0f, y0},
-                  std::pair{left + 467.0f, y0 + 25.0f}, std::pair{left + 619.0f, y0 + 25.0f}})
+            const float y1 = y0 + page.buttonHeight - 1.0f;
+            for (const auto& [x, y] : {std::pair{left + 467.0f, y0}, std::pair{left + 619.0f, y0},
+                                       std::pair{left + 467.0f, y1}, std::pair{left + 619.0f, y1}})
                 EXPECT_EQ(at(x, y), SampleMenus::kBoard)
                     << page.name << " button " << i << " at " << x << ", " << y;
         }
+        if (page.panel.right <= page.panel.left) continue;
+        const Box& b = page.panel;
+        const int panel = at(left + b.left, top + b.top);
+        EXPECT_NE(panel, SampleMenus::kBoard) << page.name;
+        for (const auto& [x, y] :
+             {std::pair{b.right, b.top}, std::pair{b.left, b.bottom}, std::pair{b.right, b.bottom}})
+            EXPECT_EQ(at(left + x, top + y), panel) << page.name << " panel at " << x << ", " << y;
     }
 }
 
