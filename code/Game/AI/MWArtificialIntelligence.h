@@ -171,6 +171,9 @@ public:
     // Event 22 to every other villain within 500.
     void AlertVillainsInRange();
     bool IsNoticed(MWElement* element);
+    // How a behaviour weighs an element it aims at: 2 an object, 0 a posse member, 1 anything
+    // else.
+    static int32_t GetTargetCategory(const MWElement& element);
     // A posse member's last known place; anything else's own place.
     MWLocation GetPlaceOf(MWElement* element);
     // With moveTarget, an actor in a doorway answers the side it is heading for.

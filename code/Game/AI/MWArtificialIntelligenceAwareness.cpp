@@ -186,6 +186,12 @@ bool MWArtificialIntelligence::IsNoticed(MWElement* element)
     return owner->RateElementVisibility(element, &score) != 0;
 }
 
+int32_t MWArtificialIntelligence::GetTargetCategory(const MWElement& element)
+{
+    if (MWElementKind::IsObject(element.kind)) return 2;
+    return MWElementKind::IsPlayerCharacter(element.kind) ? 0 : 1;
+}
+
 MWLocation MWArtificialIntelligence::GetPlaceOf(MWElement* element)
 {
     // Only posse members have a last known place; anyone else is where they are.

@@ -173,6 +173,7 @@ bool MWArtificialIntelligence::GoTo(const MWLocation& target, uint16_t flags)
         AppendCodes(*sequence, index++, MWStepCommand::kTurn, &npc, facing);
         AppendCodes(*sequence, index++, kCommandAtPost, &npc, -1);
     }
+    sequence->waypoint = patrolWalker.GetCurrentWaypoint();
 
     if (!sequence->elements.empty() && stepManager != nullptr)
         stepManager->AddSequence(sequence.release());

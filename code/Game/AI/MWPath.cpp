@@ -97,6 +97,13 @@ void MWPath::StepOpposite()
     forward = forward != 0 ? 0 : 1;
 }
 
+MWWaypoint* MWPath::GetCurrentWaypoint() const
+{
+    const MWHikingGuide::Way* way = GetWay();
+    if (way == nullptr || way->empty()) return nullptr;
+    return (*way)[std::min<size_t>(current, way->size() - 1)];
+}
+
 MWWaypoint* MWPath::GetNextWaypoint() const
 {
     const MWHikingGuide::Way* way = GetWay();

@@ -45,6 +45,9 @@ public:
     void Advance();
     // One step against the walking direction, which is kept.
     void StepOpposite();
+    // The waypoint the walker is at (the last one for a current past the end); null without a
+    // way or on an empty one.
+    MWWaypoint* GetCurrentWaypoint() const;
     // The waypoint Advance would move to; null without a way or on an empty one.
     MWWaypoint* GetNextWaypoint() const;
     // Joins the way again from a point: the waypoint nearest to it (chessboard distance, among

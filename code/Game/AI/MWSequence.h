@@ -12,6 +12,7 @@
 class MWElement;
 class MWElementActor;
 class MWSector;
+class MWWaypoint;
 class VCFile;
 
 class MWSequence {
@@ -75,4 +76,7 @@ public:
     uint16_t outstanding = 0;
     uint16_t running = 0;
     uint8_t started = 0;
+    // The patrol waypoint a behaviour's walk was built towards; null for any other sequence.
+    // Not saved.
+    MWWaypoint* waypoint = nullptr;
 };

@@ -87,6 +87,8 @@ public:
     uint32_t targetFlags = 0;
     uint16_t unwantedMask = 0;
     MWElement* stuckProjectile = nullptr;
+    // Raised when a script turns the target; not saved.
+    uint8_t directionChanged = 0;
 
 private:
     // Raises an event with the target as the current script element, while scripts run.

@@ -201,6 +201,7 @@ bool SetDirection(MWElementHandle element, int32_t direction)
     }
     target->sprite->direction = turned;
     target->sprite->targetDirection = turned;
+    if (auto* scripted = dynamic_cast<MWElementTarget*>(target)) scripted->directionChanged = 1;
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "UI/MWMenu.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "World/MWEngine.h"
 
 #include <algorithm>
@@ -507,6 +508,17 @@ bool MWSaveGameRows::ViewRows()
     return Field(e.stashedSelection);
 }
 
+// The loaded game shows its saved cursor at once rather than from the next frame's orders. The
+// special ones (the watch's delay cursors) stand still and raise the input's flag.
+void MWSaveGameRows::RestoreCursor(uint16_t id)
+{
+    VCThreadedInput* input = VCThreadedInput::Current();
+    if (input == nullptr) return;
+    const bool special = id >= kFirstSpecialCursor && id <= kLastSpecialCursor;
+    if (special) gSpecialCursor = 1;
+    input->SetCursor(id, special ? 0 : 1);
+}
+
 bool MWSaveGameRows::TransferBody()
 {
     MWEngine& e = m_engine;
@@ -529,6 +541,7 @@ bool MWSaveGameRows::TransferBody()
     if (!Field(e.savedCutSceneByte) || !Field(e.normalPlay) ||
         !e.SerializeString(m_file, e.reservedText))
         return false;
+    if (m_file.IsReading()) RestoreCursor(e.cursorId);
     if (m_input != nullptr && !CommandRecord()) return false;
     if (!e.grid.Serialize(m_file)) return false;
     if (!SerializeGameRecord(m_file, m_input)) return false;

@@ -21,6 +21,9 @@ public:
     static constexpr uint16_t kMarker = 0x7777;
     static constexpr uint16_t kThumbnailWidth = 160;
     static constexpr uint16_t kThumbnailHeight = 120;
+    // The cursors a load brings back still, raising the input's special-cursor flag.
+    static constexpr uint16_t kFirstSpecialCursor = 147;
+    static constexpr uint16_t kLastSpecialCursor = 153;
 
     MWSaveGameRows(MWEngine& engine, VCFile& file, GameInput* input);
 
@@ -61,6 +64,7 @@ private:
     bool ScriptState();
     bool WaitListAndTravelStep();
     bool ViewRows();
+    static void RestoreCursor(uint16_t id);
     // After the steps' links are resolved: false, with a report, when an actor's current step
     // or a step waiting behind it acts for another element.
     bool ActorsOwnTheirSteps();

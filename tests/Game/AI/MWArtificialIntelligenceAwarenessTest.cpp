@@ -9,8 +9,12 @@
 
 #include "AI/MWAIEvent.h"
 #include "AI/MWArtificialIntelligence.h"
+#include "Elements/MWElementActorHorse.h"
+#include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementProjectile.h"
+#include "Elements/MWElementTarget.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
@@ -378,6 +382,30 @@ TEST_F(AwarenessTest, BehaviourCodesOfTheCombatPointAndTheOperatedThings)
         EXPECT_EQ(npc->states[0].state, AI::kStateRoutine);
         EXPECT_EQ(npc->states[0].behaviourCode, 128);
     }
+}
+
+TEST_F(AwarenessTest, TargetCategoriesOfTheElementKinds)
+{
+    struct Case {
+        const char* what;
+        MWElement* element;
+        int32_t category;
+    };
+    auto keep = [this](MWElement* element) {
+        engine->elementList.push_back(element);
+        return element;
+    };
+    const Case cases[] = {
+        {"object", keep(new MWElementObject), 2},
+        {"projectile", keep(new MWElementProjectile), 2},
+        {"horse", NewActor<MWElementActorHorse>(), 1},
+        {"villain", NewActor<MWElementActorNPCVillain>(), 1},
+        {"civilian", NewActor<MWElementActorNPCCivilian>(), 1},
+        {"target", keep(new MWElementTarget), 1},
+        {"Brannock", NewActor<MWBrannock>(), 0},
+        {"Parson", NewActor<MWParson>(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AI::GetTargetCategory(*c.element), c.category) << c.what;
 }
 
 } // namespace

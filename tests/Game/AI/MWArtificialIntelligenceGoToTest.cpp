@@ -454,6 +454,53 @@ TEST_F(GoToTest, RestartPatrolNeedsAWayWithWaypoints)
     }
 }
 
+TEST_F(GoToTest, AWalkRecordsTheWaypointTheWalkerIsAt)
+{
+    MWHikingGuide guide;
+    guide.ways.push_back(std::make_unique<MWHikingGuide::Way>());
+    auto way = std::make_unique<MWHikingGuide::Way>();
+    MWWaypoint* points[2] = {new MWWaypoint, new MWWaypoint};
+    for (int i = 0; i < 2; ++i) {
+        points[i]->x = static_cast<int16_t>(200 + 100 * i);
+        points[i]->y = 120;
+        points[i]->sector = yard;
+        way->push_back(points[i]);
+    }
+    guide.ways.push_back(std::move(way));
+
+    struct Case {
+        const char* name;
+        uint16_t way;
+        uint8_t current;
+        const MWWaypoint* waypoint;
+    } cases[] = {
+        {"no way", MWPath::kNoWay, 0, nullptr},
+        {"empty way", 0, 0, nullptr},
+        {"at the first", 1, 0, points[0]},
+        {"at the second", 1, 1, points[1]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* npc = Walker();
+        npc->patrolWalker.wayIndex = c.way;
+        npc->patrolWalker.current = c.current;
+        // Any walk of the behaviour, not only one to a waypoint, and a route as well.
+        for (const MWLocation& target : {In(yard, 500, 300), In(street, 600, 100)}) {
+            ASSERT_TRUE(npc->GoTo(target, 0));
+            ASSERT_FALSE(LastSteps().empty());
+            EXPECT_EQ(Manager().sequences.back()->waypoint, c.waypoint);
+        }
+    }
+
+    // The patrol walks on to the next waypoint, and its walk names it.
+    auto* patrol = Walker();
+    patrol->patrolWalker.wayIndex = 1;
+    patrol->RestartPatrol();
+    ASSERT_FALSE(LastSteps().empty());
+    EXPECT_EQ(LastSteps().back()->point, VCGeoPoint2D(300, 120));
+    EXPECT_EQ(Manager().sequences.back()->waypoint, points[1]);
+}
+
 TEST_F(GoToTest, MoveRelativeStepsTheDistanceInTheLargerAxis)
 {
     struct Case {

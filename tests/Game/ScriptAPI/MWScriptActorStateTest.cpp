@@ -6,6 +6,7 @@
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
+#include "Elements/MWElementTarget.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWParson.h"
@@ -49,6 +50,8 @@ enum Slot {
     kIsAnimationActive = 67,
     kSetAnimationState = 68,
     kIsHorseUsed = 71,
+    kGetDirection = 124,
+    kSetDirection = 125,
     kGetAction = 128,
     kPutActorInBarrel = 172,
     kSendFilterEvent = 179,
@@ -366,6 +369,34 @@ TEST_F(ScriptActorStateTest, StaleHandlesAreRefusedBeforeTheKind)
     EXPECT_EQ(Said(), "Script Error: You tried to activate an illegal actor");
     EXPECT_EQ(Call(kDeactivateActor, {H(npc)}), 1);
     EXPECT_EQ(npc->actorActive, 0);
+}
+
+TEST_F(ScriptActorStateTest, TurningATargetRaisesItsDirectionChangedFlag)
+{
+    MWElementTarget target;
+    RegisterScriptActor(&target);
+    EXPECT_EQ(target.directionChanged, 0);
+    struct Case {
+        int32_t asked;
+        uint16_t direction;
+    } cases[] = {{5, 5}, {0, 0}, {21, 5}, {-1, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        target.directionChanged = 0;
+        EXPECT_EQ(Call(kSetDirection, {H(&target), c.asked}), 1);
+        EXPECT_EQ(target.directionChanged, 1);
+        EXPECT_EQ(target.sprite->direction, c.direction);
+        EXPECT_EQ(target.sprite->targetDirection, c.direction);
+        EXPECT_EQ(Call(kGetDirection, {H(&target)}), c.direction);
+    }
+    // Reading the direction, or turning another element, leaves the flag down.
+    target.directionChanged = 0;
+    auto* npc = Actor<Villain>();
+    EXPECT_EQ(Call(kSetDirection, {H(npc), 7}), 1);
+    EXPECT_EQ(npc->sprite->direction, 7);
+    Call(kGetDirection, {H(&target)});
+    EXPECT_EQ(target.directionChanged, 0);
+    ScriptActorTable::Clear();
 }
 
 } // namespace

@@ -12,6 +12,7 @@ uint8_t gInputActive = 1;
 uint8_t gWheelByMotion = 0;
 int16_t gWheelTotal = 0;
 uint8_t gInputStopRequested = 0;
+uint8_t gSpecialCursor = 0;
 
 namespace {
 
@@ -57,6 +58,7 @@ VCThreadedInput::VCThreadedInput()
     gWheelByMotion = 0;
     gWheelTotal = 0;
     gInputStopRequested = 0;
+    gSpecialCursor = 0;
     gInputQueue.RemoveAll();
     gOwnMouse = VCMouseInput{};
     SetInputActiveFlag(&gInputActive);

@@ -23,6 +23,9 @@ extern uint8_t
     gWheelByMotion;         // while set, mouse motion feeds the wheel total instead of the cursor
 extern int16_t gWheelTotal; // motion accumulated while gWheelByMotion is set
 extern uint8_t gInputStopRequested;
+// Raised by a load that brings back one of the special cursors (ids 147 to 153); kept until the
+// input is made anew.
+extern uint8_t gSpecialCursor;
 
 // The mouse cursor (its point, bounds, current cursor, work surfaces and drawing) is the
 // input's own part, VCMouseCursor.

@@ -20,6 +20,7 @@
 #include "Profile/MWPlayerProfileManager.h"
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "UI/MWMenu.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "World/MWSaveGameRows.h"
 #include "World/MWSectorRailroad.h"
 
@@ -410,6 +411,37 @@ TEST_F(SaveGameTest, ALoadDropsAnOpenScriptRecording)
     const size_t sequences = world.sequenceManager.sequences.size();
     EXPECT_FALSE(ScriptNatives::EndSequence());
     EXPECT_EQ(world.sequenceManager.sequences.size(), sequences);
+}
+
+// A load shows the saved cursor at once: the special ones (147 to 153) stand still and raise the
+// input's flag, any other animates.
+TEST_F(SaveGameTest, ALoadSetsTheSavedCursor)
+{
+    const struct {
+        uint16_t id;
+        uint8_t animate, special;
+    } cases[] = {{146, 1, 0}, {147, 0, 1}, {150, 0, 1}, {153, 0, 1}, {154, 1, 0}, {113, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        MWEngine& writer = LoadWorld();
+        writer.cursorId = c.id;
+        const std::string name = SaveName("cursor" + std::to_string(c.id));
+        ASSERT_TRUE(writer.SaveOrLoadGame(name, nullptr, true));
+
+        MWEngine& world = LoadWorld();
+        VCThreadedInput input;
+        input.SetCursor(110, c.animate == 0 ? 1 : 0);
+        ASSERT_EQ(gSpecialCursor, 0);
+        ASSERT_TRUE(world.SaveOrLoadGame(name, nullptr, false));
+        EXPECT_EQ(world.cursorId, c.id);
+        EXPECT_EQ(input.GetCursorId(), c.id);
+        EXPECT_EQ(input.GetAnimate(), c.animate);
+        EXPECT_EQ(gSpecialCursor, c.special);
+    }
+    // Without an input the load goes on all the same.
+    MWEngine& world = LoadWorld();
+    EXPECT_TRUE(world.SaveOrLoadGame(SaveName("cursor147"), nullptr, false));
+    EXPECT_EQ(world.cursorId, 147);
 }
 
 // The storm's rain is saved with the engine: the flash ticks, the rain offset and the tile list,
