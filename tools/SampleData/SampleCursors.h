@@ -1,7 +1,8 @@
 // The pointer's pictures over the world, besides the menu arrow, watch and examine cursors: one
 // for every cursor the mission's pointer may take (over a member, where no one can walk, a door,
-// a body or an object, a horse ...), so that the cursor shows wherever the pointer goes. The
-// arrows point at their top-left corner; the others are centred on the pointer.
+// a body or an object, a horse, and each action mode's cursor and its refusal), so that the
+// cursor shows wherever the pointer goes and in every mode. The arrows point at their top-left
+// corner; the others are centred on the pointer.
 #pragma once
 
 #include "SampleData/SampleCanvas.h"

@@ -5,6 +5,7 @@
 // and animation frame.
 #pragma once
 
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWLocation.h"
@@ -15,9 +16,9 @@ class MWElementObject;
 class MWElementActorHorse : public MWElementActorAnimal {
 public:
     // Cursors of the shared cursor record.
-    static constexpr uint16_t kCursorLead = 187;
-    static constexpr uint16_t kCursorSaddle = 253;
-    static constexpr uint16_t kCursorUse = 256;
+    static constexpr uint16_t kCursorLead = MWCursorIds::kLead;
+    static constexpr uint16_t kCursorSaddle = MWCursorIds::kSaddle;
+    static constexpr uint16_t kCursorUse = MWCursorIds::kUse;
     // Ticks before a frightened horse can shy again.
     static constexpr uint16_t kShyCooldown = 100;
     // The display colour of horses (148, 182, 8) in RGB565.

@@ -5,6 +5,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
@@ -26,8 +27,8 @@ namespace {
 // The animation of lifting a body.
 constexpr uint32_t kLiftAnimation = 41;
 // Cursors over a lying NPC: act on the body, or pull the stuck knife out.
-constexpr uint16_t kCursorBody = 116;
-constexpr uint16_t kCursorStuckKnife = 179;
+constexpr uint16_t kCursorBody = MWCursorIds::kBody;
+constexpr uint16_t kCursorStuckKnife = MWCursorIds::kKnife;
 // Action codes of a lying NPC: tied up, knocked down, knocked out.
 constexpr int32_t kActionTiedUp = 139;
 constexpr int32_t kActionKnockedDown = 211;

@@ -6,6 +6,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementKind.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr uint16_t kCursorDrive = 144;
+constexpr uint16_t kCursorDrive = MWCursorIds::kDrive;
 constexpr int32_t kWalkStyle = 3;
 constexpr int32_t kRunStyle = 5;
 constexpr uint32_t kDoubleClick = 0x8;

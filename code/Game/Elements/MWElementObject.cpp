@@ -1,6 +1,7 @@
 // The object's appearance, its level record and the answers it gives the cursor.
 #include "Elements/MWElementObject.h"
 
+#include "Common/MWCursorIds.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWFirearm.h"
@@ -26,9 +27,9 @@ constexpr uint32_t kBarrel = 18;
 // The resting animation of the snake and the saddle.
 constexpr uint32_t kRestingAnimation = 7;
 // Cursors: the dagger's, the barrel's and every other object's.
-constexpr uint16_t kCursorDagger = 179;
-constexpr uint16_t kCursorBarrel = 254;
-constexpr uint16_t kCursorObject = 116;
+constexpr uint16_t kCursorDagger = MWCursorIds::kKnife;
+constexpr uint16_t kCursorBarrel = MWCursorIds::kBarrel;
+constexpr uint16_t kCursorObject = MWCursorIds::kBody;
 // The outline surface is this much wider than the picture.
 constexpr uint16_t kOutlineMargin = 2;
 

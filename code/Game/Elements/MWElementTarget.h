@@ -16,6 +16,7 @@
 // LoadFromLevel answers n + 16 + L (0 when the record cannot be used).
 #pragma once
 
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementFX.h"
 #include "ScriptAPI/IElementTargetScript.h"
 #include "ScriptAPI/VMCoreCustom.h"
@@ -40,8 +41,8 @@ public:
     static constexpr uint32_t kOwnRecordBytes = 16;
     static constexpr uint16_t kMaxClassName = 32;
     // Cursors of the shared cursor record.
-    static constexpr uint16_t kCursorClick = 116;
-    static constexpr uint16_t kCursorPickKnifeUp = 179;
+    static constexpr uint16_t kCursorClick = MWCursorIds::kBody;
+    static constexpr uint16_t kCursorPickKnifeUp = MWCursorIds::kKnife;
     static constexpr const char* kMissingClass =
         "Structural error in MWD, a Target has got a script reference that does not exist !";
 

@@ -3,6 +3,7 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
+#include "Common/MWCursorIds.h"
 #include "Common/MWGameRecord.h"
 #include "Common/MWRunningMission.h"
 #include "Common/MakeBriefingPrefix.h"
@@ -39,8 +40,8 @@ MWGame* gGame = nullptr;
 MWGame::FrameObserver gFrameObserver = nullptr;
 constexpr const char* kGameSource = "..\\code\\Game\\MWGame";
 constexpr const char* kQuickSaveName = MWQuickSaveGame::kFileName;
-constexpr uint16_t kWatchCursor = 115;
-constexpr uint16_t kExamineCursor = 258;
+constexpr uint16_t kWatchCursor = MWCursorIds::kWatching;
+constexpr uint16_t kExamineCursor = MWCursorIds::kExamine;
 constexpr uint16_t kMarker = 0x7777;
 // Save versions up to this one carry no quick-action blink words.
 constexpr uint32_t kLastVersionWithoutBlinks = 270;

@@ -5,6 +5,7 @@
 
 #include "AI/MWBroadcastEvent.h"
 #include "AI/MWSequence.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementEvent.h"
 #include "Elements/MWFirearm.h"
@@ -45,7 +46,7 @@ public:
     static constexpr uint16_t kShortLineCooldown = 12;
     static constexpr uint16_t kOwnLineCooldown = 75;
     // The cursor request the character answers by default.
-    static constexpr uint16_t kDefaultCursor = 111;
+    static constexpr uint16_t kDefaultCursor = MWCursorIds::kMember;
     // The jump path never holds more legs than this.
     static constexpr uint32_t kMaxJumpLegs = 50;
 

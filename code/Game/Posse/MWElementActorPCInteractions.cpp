@@ -8,6 +8,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSequenceManager.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementObject.h"
@@ -20,9 +21,9 @@ namespace {
 
 // Cursors over a member: Parson over a body he can revive, any other member over a body, and
 // the plain one.
-constexpr uint16_t kCursorRevive = 252;
-constexpr uint16_t kCursorBody = 116;
-constexpr uint16_t kCursorPlain = 111;
+constexpr uint16_t kCursorRevive = MWCursorIds::kRevive;
+constexpr uint16_t kCursorBody = MWCursorIds::kBody;
+constexpr uint16_t kCursorPlain = MWCursorIds::kMember;
 // Action codes while another member carries the character.
 constexpr int32_t kCarriedFirst = 108;
 constexpr int32_t kCarriedLast = 110;

@@ -8,6 +8,7 @@
 #include "AI/MWHikingGuide.h"
 #include "AI/MWParkingAttendant.h"
 #include "AI/MWSequenceManager.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWFrameHolder.h"
 #include "Elements/MWPsychoanalyst.h"
@@ -507,18 +508,18 @@ public:
     bool HasWatchedOrBeaconElements() const;
 
     // Door and building-entrance cursors.
-    static constexpr uint16_t kCursorDoor = 154;
-    static constexpr uint16_t kCursorDoorCivilians = 155;
-    static constexpr uint16_t kCursorDoorVillains = 156;
-    static constexpr uint16_t kCursorDoorEmpty = 157;
-    static constexpr uint16_t kCursorLocked = 171;
-    static constexpr uint16_t kCursorLockedCivilians = 172;
-    static constexpr uint16_t kCursorLockedVillains = 173;
-    static constexpr uint16_t kCursorLockedEmpty = 174;
-    static constexpr uint16_t kCursorParsonPicks = 140;
-    static constexpr uint16_t kCursorParsonCannot = 141;
-    static constexpr uint16_t kCursorRestricted = 205;
-    static constexpr uint16_t kCursorRestrictedMayPass = 206;
+    static constexpr uint16_t kCursorDoor = MWCursorIds::kDoor;
+    static constexpr uint16_t kCursorDoorCivilians = MWCursorIds::kDoorCivilians;
+    static constexpr uint16_t kCursorDoorVillains = MWCursorIds::kDoorVillains;
+    static constexpr uint16_t kCursorDoorEmpty = MWCursorIds::kDoorEmpty;
+    static constexpr uint16_t kCursorLocked = MWCursorIds::kLocked;
+    static constexpr uint16_t kCursorLockedCivilians = MWCursorIds::kLockedCivilians;
+    static constexpr uint16_t kCursorLockedVillains = MWCursorIds::kLockedVillains;
+    static constexpr uint16_t kCursorLockedEmpty = MWCursorIds::kLockedEmpty;
+    static constexpr uint16_t kCursorParsonPicks = MWCursorIds::kParsonPicks;
+    static constexpr uint16_t kCursorParsonCannot = MWCursorIds::kParsonCannot;
+    static constexpr uint16_t kCursorRestricted = MWCursorIds::kRestricted;
+    static constexpr uint16_t kCursorRestrictedMayPass = MWCursorIds::kRestrictedMayPass;
     // The cursor over a door (null: none under the cursor); counts still passes near a
     // building door and may add the occupancy tooltip once.
     uint16_t GetDoorCursor(GameInput& record, const MWConnection* connection);
@@ -972,7 +973,7 @@ public:
     // Frames of a zoom transition.
     static constexpr uint16_t kZoomSteps = 8;
     // The default mouse cursor.
-    static constexpr uint16_t kDefaultCursor = 110;
+    static constexpr uint16_t kDefaultCursor = MWCursorIds::kWalk;
     // Frames that the saved and loaded messages stay.
     static constexpr uint16_t kMessageFrames = 75;
 

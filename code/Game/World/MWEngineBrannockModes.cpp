@@ -4,6 +4,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
@@ -25,16 +26,16 @@ constexpr int kBlowType = 3;
 constexpr int kStabType = 5;
 constexpr int kThrowPlanType = 7;
 // Cursors.
-constexpr uint16_t kCursorBlow = 124;
-constexpr uint16_t kCursorNoBlow = 125;
-constexpr uint16_t kCursorStab = 130;
-constexpr uint16_t kCursorNoStab = 131;
-constexpr uint16_t kCursorThrow = 177;
-constexpr uint16_t kCursorNoThrow = 178;
-constexpr uint16_t kCursorWatch = 138;
-constexpr uint16_t kCursorNoWatch = 139;
+constexpr uint16_t kCursorBlow = MWCursorIds::kBlow;
+constexpr uint16_t kCursorNoBlow = MWCursorIds::kNoBlow;
+constexpr uint16_t kCursorStab = MWCursorIds::kStab;
+constexpr uint16_t kCursorNoStab = MWCursorIds::kNoStab;
+constexpr uint16_t kCursorThrow = MWCursorIds::kDagger;
+constexpr uint16_t kCursorNoThrow = MWCursorIds::kNoDagger;
+constexpr uint16_t kCursorWatch = MWCursorIds::kWatch;
+constexpr uint16_t kCursorNoWatch = MWCursorIds::kNoWatch;
 // The watch's delay cursors run from this one at level 0 to six past it.
-constexpr uint16_t kCursorWatchLevel = 147;
+constexpr uint16_t kCursorWatchLevel = MWCursorIds::kWatchLevel;
 // The reach animations and the markers of the plans.
 constexpr uint32_t kBlowAnimation = 36;
 constexpr uint32_t kStabAnimation = 35;
@@ -44,7 +45,7 @@ constexpr uint16_t kMarkerStab = 5;
 constexpr uint16_t kMarkerThrow = 6;
 constexpr uint16_t kMarkerWatch = 13;
 // The wheel sets the watch's level up to this; each level adds this many ticks of delay.
-constexpr uint16_t kWatchLevelTop = 6;
+constexpr uint16_t kWatchLevelTop = MWCursorIds::kWatchLevelTop;
 constexpr uint16_t kTicksPerWatchLevel = 125;
 // The blow's parameters: Brannock's own, and any other member's.
 constexpr uint16_t kBrannockBlow[2] = {5, 20};

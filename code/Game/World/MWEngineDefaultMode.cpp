@@ -1,6 +1,7 @@
 // The default mode's hover: the cursor over an element (selecting, acting on it, the jump onto a
 // horse), over a gunpowder dot, and over the ground, with the verdict whether the ground under
 // the pointer may be walked to and the sector and layer a walk there goes to.
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementFX.h"
 #include "Elements/MWElementKind.h"
@@ -27,12 +28,12 @@ namespace {
 
 // Cursors over the ground: walkable, not walkable, the modifier's look-below forms, a lift,
 // and Hollis's cursor over a gunpowder dot.
-constexpr uint16_t kCursorWalk = 110;
-constexpr uint16_t kCursorNoWalk = 112;
-constexpr uint16_t kCursorWalkBelow = 181;
-constexpr uint16_t kCursorNoWalkBelow = 182;
-constexpr uint16_t kCursorLift = 114;
-constexpr uint16_t kCursorPowderDot = 132;
+constexpr uint16_t kCursorWalk = MWCursorIds::kWalk;
+constexpr uint16_t kCursorNoWalk = MWCursorIds::kNoWalk;
+constexpr uint16_t kCursorWalkBelow = MWCursorIds::kWalkBelow;
+constexpr uint16_t kCursorNoWalkBelow = MWCursorIds::kNoWalkBelow;
+constexpr uint16_t kCursorLift = MWCursorIds::kLift;
+constexpr uint16_t kCursorPowderDot = MWCursorIds::kPowderDot;
 
 // Action types: act on the element with the member, select a character.
 constexpr int kActType = 1;

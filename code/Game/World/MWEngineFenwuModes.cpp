@@ -3,6 +3,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorAnimal.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
@@ -15,9 +16,9 @@
 namespace {
 
 constexpr int32_t kCallAtPoint = 134;
-constexpr uint16_t kCursorFenwuCall = 164;
-constexpr uint16_t kCursorCompanionGoes = 168;
-constexpr uint16_t kCursorCompanionCannot = 169;
+constexpr uint16_t kCursorFenwuCall = MWCursorIds::kAct;
+constexpr uint16_t kCursorCompanionGoes = MWCursorIds::kCompanionGoes;
+constexpr uint16_t kCursorCompanionCannot = MWCursorIds::kCompanionCannot;
 constexpr int32_t kCallCompanion = 140;
 constexpr int32_t kReceiveCompanion = 139;
 // The companion's steps from this priority upward end when it is called back.
@@ -29,10 +30,10 @@ constexpr int32_t kSendCompanion = 138;
 constexpr int32_t kCompanionOnPerson = 148;
 constexpr int32_t kCompanionOnThing = 147;
 constexpr uint32_t kCompanionReach = 132;
-constexpr uint16_t kCursorLumina = 122;
-constexpr uint16_t kCursorNoLumina = 123;
-constexpr uint16_t kCursorPeanut = 128;
-constexpr uint16_t kCursorNoPeanut = 129;
+constexpr uint16_t kCursorLumina = MWCursorIds::kLumina;
+constexpr uint16_t kCursorNoLumina = MWCursorIds::kNoLumina;
+constexpr uint16_t kCursorPeanut = MWCursorIds::kPeanut;
+constexpr uint16_t kCursorNoPeanut = MWCursorIds::kNoPeanut;
 constexpr uint16_t kMarkerLumina = 10;
 constexpr uint16_t kMarkerPeanut = 40;
 constexpr uint16_t kMarkerSending = 12;

@@ -4,6 +4,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
@@ -19,14 +20,14 @@ constexpr uint16_t kHollisHeldButton = 0x40;
 // The farthest throw: 345.9 units.
 constexpr float kDynamiteRangeSquared = 119646.8125f;
 // Cursors.
-constexpr uint16_t kCursorDynamite = 134;
-constexpr uint16_t kCursorNoDynamite = 135;
-constexpr uint16_t kCursorSetObject = 126;
-constexpr uint16_t kCursorNoSetObject = 127;
-constexpr uint16_t kCursorCharge = 118;
-constexpr uint16_t kCursorNoCharge = 119;
-constexpr uint16_t kCursorTieUp = 183;
-constexpr uint16_t kCursorNoTieUp = 184;
+constexpr uint16_t kCursorDynamite = MWCursorIds::kDynamite;
+constexpr uint16_t kCursorNoDynamite = MWCursorIds::kNoDynamite;
+constexpr uint16_t kCursorSetObject = MWCursorIds::kHollisSet;
+constexpr uint16_t kCursorNoSetObject = MWCursorIds::kNoHollisSet;
+constexpr uint16_t kCursorCharge = MWCursorIds::kCharge;
+constexpr uint16_t kCursorNoCharge = MWCursorIds::kNoCharge;
+constexpr uint16_t kCursorTieUp = MWCursorIds::kTieUp;
+constexpr uint16_t kCursorNoTieUp = MWCursorIds::kNoTieUp;
 // Reach animations and the markers of the plans.
 constexpr uint32_t kSetObjectReach = 60;
 constexpr uint32_t kChargeReach = 63;

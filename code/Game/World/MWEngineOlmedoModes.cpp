@@ -4,6 +4,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
@@ -20,21 +21,21 @@ constexpr int32_t kOlmedoOneStep = 128;
 // His action codes while the lasting action runs.
 constexpr int32_t kOlmedoLastingA = 83;
 constexpr int32_t kOlmedoLastingB = 84;
-constexpr uint16_t kCursorOlmedoLastingRuns = 110;
-constexpr uint16_t kCursorOlmedoAct = 164;
+constexpr uint16_t kCursorOlmedoLastingRuns = MWCursorIds::kWalk;
+constexpr uint16_t kCursorOlmedoAct = MWCursorIds::kAct;
 constexpr uint16_t kMarkerOlmedoLasting = 42;
 constexpr uint16_t kMarkerOlmedoOneStep = 41;
 constexpr int32_t kOlmedoSetBottle = 127;
 constexpr uint32_t kOlmedoBottleReach = 86;
-constexpr uint16_t kCursorOlmedoBottle = 145;
-constexpr uint16_t kCursorOlmedoNoBottle = 146;
+constexpr uint16_t kCursorOlmedoBottle = MWCursorIds::kBottle;
+constexpr uint16_t kCursorOlmedoNoBottle = MWCursorIds::kNoBottle;
 constexpr uint16_t kMarkerOlmedoBottle = 0;
 constexpr uint16_t kOlmedoDoubleClick = 0x08;
 // Steps from this priority upward end when the mode is cancelled.
 constexpr int32_t kOlmedoCancelPriority = 8;
 constexpr int32_t kOlmedoStone = 131;
-constexpr uint16_t kCursorOlmedoStone = 166;
-constexpr uint16_t kCursorOlmedoNoStone = 167;
+constexpr uint16_t kCursorOlmedoStone = MWCursorIds::kStone;
+constexpr uint16_t kCursorOlmedoNoStone = MWCursorIds::kNoStone;
 constexpr uint16_t kMarkerOlmedoStone = 2;
 // What the stone's point under the pointer is picked on.
 constexpr uint32_t kOlmedoStonePick = 8;

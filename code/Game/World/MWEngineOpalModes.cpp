@@ -4,6 +4,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
@@ -19,14 +20,14 @@ namespace {
 namespace Cmd = MWStepCommand;
 
 // Cursors.
-constexpr uint16_t kCursorMirror = 165;
-constexpr uint16_t kCursorNoMirror = 175;
-constexpr uint16_t kCursorThrow = 120;
-constexpr uint16_t kCursorNoThrow = 121;
-constexpr uint16_t kCursorPoseHeld = 110;
-constexpr uint16_t kCursorPose = 164;
-constexpr uint16_t kCursorKick = 142;
-constexpr uint16_t kCursorNoKick = 143;
+constexpr uint16_t kCursorMirror = MWCursorIds::kMirror;
+constexpr uint16_t kCursorNoMirror = MWCursorIds::kNoMirror;
+constexpr uint16_t kCursorThrow = MWCursorIds::kCard;
+constexpr uint16_t kCursorNoThrow = MWCursorIds::kNoCard;
+constexpr uint16_t kCursorPoseHeld = MWCursorIds::kWalk;
+constexpr uint16_t kCursorPose = MWCursorIds::kAct;
+constexpr uint16_t kCursorKick = MWCursorIds::kKick;
+constexpr uint16_t kCursorNoKick = MWCursorIds::kNoKick;
 // Markers of the plans.
 constexpr uint16_t kMarkerMirror = 37;
 constexpr uint16_t kMarkerThrow = 3;

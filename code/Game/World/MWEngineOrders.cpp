@@ -4,6 +4,7 @@
 #include "World/MWEngine.h"
 
 #include "Common/GameClock.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementProjectile.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWElementActorPC.h"
@@ -21,10 +22,11 @@ constexpr uint16_t kLeftDoubleClick = 0x08;
 constexpr uint16_t kRightDoubleClick = 0x10;
 constexpr uint16_t kLeftHeld = 0x40;
 // The cursor shown over a panel of the head-up display.
-constexpr uint16_t kPanelCursor = 110;
+constexpr uint16_t kPanelCursor = MWCursorIds::kWalk;
 // The shooting and dagger-throw cursors whose gauge shows the range.
-constexpr uint16_t kShootCursors[] = {113, 176, 208};
-constexpr uint16_t kDaggerThrowCursors[] = {177, 178};
+constexpr uint16_t kShootCursors[] = {MWCursorIds::kFire, MWCursorIds::kCannotFire,
+                                      MWCursorIds::kFiringSpot};
+constexpr uint16_t kDaggerThrowCursors[] = {MWCursorIds::kDagger, MWCursorIds::kNoDagger};
 // Fenwu's actor state while her companion is away: mode 28 then acts as the default mode.
 constexpr int32_t kCompanionAwayState = 9;
 

@@ -4,6 +4,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
@@ -25,15 +26,15 @@ constexpr int kHealPlanType = 16;
 constexpr int kHealType = 10;
 constexpr int kShotType = 3;
 // Cursors.
-constexpr uint16_t kCursorHeal = 160;
-constexpr uint16_t kCursorNoHeal = 161;
-constexpr uint16_t kCursorShot = 117;
-constexpr uint16_t kCursorNoShot = 180;
-constexpr uint16_t kCursorPlace = 136;
-constexpr uint16_t kCursorNoPlace = 137;
-constexpr uint16_t kCursorThrow = 162;
-constexpr uint16_t kCursorNoThrow = 163;
-constexpr uint16_t kCursorDrift = 164;
+constexpr uint16_t kCursorHeal = MWCursorIds::kHeal;
+constexpr uint16_t kCursorNoHeal = MWCursorIds::kNoHeal;
+constexpr uint16_t kCursorShot = MWCursorIds::kParsonShot;
+constexpr uint16_t kCursorNoShot = MWCursorIds::kNoParsonShot;
+constexpr uint16_t kCursorPlace = MWCursorIds::kParsonPlace;
+constexpr uint16_t kCursorNoPlace = MWCursorIds::kNoParsonPlace;
+constexpr uint16_t kCursorThrow = MWCursorIds::kFlask;
+constexpr uint16_t kCursorNoThrow = MWCursorIds::kNoFlask;
+constexpr uint16_t kCursorDrift = MWCursorIds::kAct;
 // Reach animations, markers.
 constexpr uint32_t kHealAnimation = 111;
 constexpr uint32_t kPlaceAnimation = 51;

@@ -3,6 +3,7 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Common/GameSettings.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
@@ -264,7 +265,8 @@ void MWEngine::UpdateSelectionPreview(GameInput& record, const VCGeoPoint2D& poi
         shooting || mode == 24 ||
         (mode == 16 && brannock != nullptr && brannock->GetActionCode() == 181) ||
         (mode == 19 && opal != nullptr && opal->GetActionCode() == 77) ||
-        (mode == 20 && opal != nullptr && opal->GetActionCode() != 72) || cursorId == 164;
+        (mode == 20 && opal != nullptr && opal->GetActionCode() != 72) ||
+        cursorId == MWCursorIds::kAct;
     if (!previewed) return;
     if (mode == 23 && (*selection.GetAt(0))->carriedElement != nullptr) return;
 

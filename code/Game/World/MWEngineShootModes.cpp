@@ -4,6 +4,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementKind.h"
@@ -23,10 +24,10 @@
 namespace {
 
 // Cursors: planning, nobody can fire, someone must step aside first, a shot is possible.
-constexpr uint16_t kCursorPlanShot = 207;
-constexpr uint16_t kCursorCannotFire = 176;
-constexpr uint16_t kCursorFiringSpot = 208;
-constexpr uint16_t kCursorFire = 113;
+constexpr uint16_t kCursorPlanShot = MWCursorIds::kPlanShot;
+constexpr uint16_t kCursorCannotFire = MWCursorIds::kCannotFire;
+constexpr uint16_t kCursorFiringSpot = MWCursorIds::kFiringSpot;
+constexpr uint16_t kCursorFire = MWCursorIds::kFire;
 
 constexpr int kShootType = 3;
 constexpr size_t kShootAbility = 1;

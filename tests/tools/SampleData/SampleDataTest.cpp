@@ -32,6 +32,7 @@
 #include "BootMenuAssets/PixelFont.h"
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Common/GameSettings.h"
+#include "Common/MWCursorIds.h"
 #include "Common/MWKeyConfig.h"
 #include "Elements/MWArmsTrader.h"
 #include "Elements/MWCharacterProfile.h"
@@ -54,6 +55,7 @@
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
 #include "UI/MWWidgetMenuTextButton.h"
+#include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Font/VCFont.h"
@@ -81,6 +83,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -416,6 +419,46 @@ TEST_F(SampleDataTest, KeySetsReadBackWithEscapeOnTheMenuKey)
             Bytes(set == 0 ? "data/configuration/keyset1.cfg" : "data/configuration/keyset2.cfg")
                 .size(),
             2u + 31 * 2 + 2 + 2);
+    }
+}
+
+// Every cursor the pointer may take in a mission, as the game names them, draws something over
+// the screen when the game sets it, and no two of them look the same.
+TEST_F(SampleDataTest, EveryCursorOfTheMissionsPointerDrawsItsOwnPicture)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(200, 150, 0));
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\default.res"));
+    VCMouseCursor cursor;
+    cursor.SetCursorTarget(kVCScreenSurfaceId);
+    ASSERT_TRUE(cursor.CreateCursorSurfaces());
+    const uint16_t ground = Rgb565(90, 110, 70);
+    const VCGeoPoint2D at(100.0f, 75.0f);
+    std::map<std::vector<uint16_t>, uint16_t> looks;
+    for (uint16_t id : MWCursorIds::kAll) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(draw.Fill(1, nullptr, ground, 0));
+        cursor.SetCursor(id, 0);
+        cursor.SetCursorPoint(at, resources.GetCursorHotSpot(id));
+        EXPECT_TRUE(cursor.DrawCursor()) << "no picture";
+        VCViewport view;
+        ASSERT_TRUE(draw.LockViewport(1, view, kVCLockRead));
+        // The pixels the cursor changed, and how many of them are within its box at the point.
+        std::vector<uint16_t> drawn;
+        int changed = 0;
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                const uint16_t p = view.GetPixel(uint16_t(x), uint16_t(y));
+                const bool near = std::fabs(x - at.x) < 40.0f && std::fabs(y - at.y) < 40.0f;
+                if (near) drawn.push_back(p);
+                changed += p != ground;
+            }
+        draw.ReleaseViewport(view);
+        // A pointer one can read, not a stray pixel.
+        EXPECT_GE(changed, 40) << "no visible picture";
+        const auto [seen, added] = looks.emplace(drawn, id);
+        EXPECT_TRUE(added) << "looks like cursor " << seen->second;
     }
 }
 
