@@ -8,6 +8,7 @@
 // won once the villain lies tied (the posture the scripts read as tied), and 0 otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,5 +39,7 @@ public:
     // The mission's script strings, one per line of its .stf file: the two objectives, then
     // the hint.
     static const std::vector<std::string>& Strings();
+    // The objectives "Initialize" and "Briefing" add: ids 0 to kObjectives - 1.
+    static constexpr size_t kObjectives = 2;
     static constexpr int32_t kHint = 2;
 };
