@@ -21,8 +21,8 @@ public:
     // title and the texts of the engine's own defeats (a member fallen, a civilian dead).
     static constexpr uint32_t kClosingTexts = 7103;
     static constexpr uint32_t kVictoryCount = 2;
-    // The closing text the level script chooses at its start: the victory's, since the engine
-    // chooses its own on a defeat.
+    // The closing text the level script chooses at its start and again when it answers won:
+    // the victory's, since the engine chooses its own on a defeat.
     static constexpr int32_t kVictoryText = 1;
     // The ridge's briefing, its second dialogue: voiceless lines read at the mission's start.
     static constexpr int32_t kRidgeBriefing = 1;
