@@ -1,7 +1,7 @@
 // The camp mission's compiled script: a "StartUp" class with "Initialize" (the objective is
 // shown), "Briefing" and "HourGlass" (nothing more to do), and "CheckVictoryCondition", which
-// answers lost once a posse member's or the prisoner's health is gone, won once the prisoner is
-// outside the camp's zone, and 0 otherwise.
+// answers lost once a posse member's or the prisoner's health is gone, won (with the victory's
+// closing text) once the prisoner is outside the camp's zone, and 0 otherwise.
 #pragma once
 
 #include <cstddef>

@@ -130,8 +130,7 @@ std::vector<std::u16string> Widened(const std::vector<std::string>& strings, siz
 
 // A level with only its briefing (dialogue 0), its objectives and the closing texts: the
 // victory's title and text, the defeat's title, the engine's two defeats and the level's own.
-LevelBytes BriefingHunk(int mission, uint32_t lineTexts, uint32_t objectives,
-                        uint32_t closingTexts)
+LevelBytes BriefingHunk(int mission, uint32_t lineTexts, uint32_t objectives, uint32_t closingTexts)
 {
     DialogueHunkWriter hunk;
     hunk.textResource = lineTexts;

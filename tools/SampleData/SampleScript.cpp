@@ -60,7 +60,6 @@ void AppendVictoryCheck(std::vector<VMQuad>& quads)
     AppendClosingText(quads, Cell(4));
 }
 
-
 void AppendObjective(std::vector<VMQuad>& quads)
 {
     quads.push_back(VMQuad::Make(Q_LOADI, Cell(0), 0, SampleScript::kObjective));

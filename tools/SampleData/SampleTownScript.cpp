@@ -146,8 +146,8 @@ void CheckVictory(E& e, uint16_t villain)
     e.Load(E::Cell(8), SampleTownScript::kTiedPosture);
     e.Op(Q_NEI, E::Cell(12), E::Cell(12), E::Cell(8));
     // The victory chooses its own closing text, as in the camp.
-    e.AnswerWithTextIfZero(E::Cell(12), E::Cell(8), kChooseDefeatText,
-                           SampleDialogue::kVictoryText, SampleTownScript::kWon);
+    e.AnswerWithTextIfZero(E::Cell(12), E::Cell(8), kChooseDefeatText, SampleDialogue::kVictoryText,
+                           SampleTownScript::kWon);
     e.Answer(SampleTownScript::kGoOn);
 }
 

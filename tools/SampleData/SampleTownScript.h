@@ -5,7 +5,8 @@
 // its wall (out of his building and off the level, onto his door step, then to his post at the
 // lane's foot), and shows the hint while a member stands on the square before the house;
 // "CheckVictoryCondition" answers lost once a posse member's or the villain's health is gone,
-// won once the villain lies tied (the posture the scripts read as tied), and 0 otherwise.
+// won (with the victory's closing text) once the villain lies tied (the posture the scripts read
+// as tied), and 0 otherwise.
 #pragma once
 
 #include <cstddef>
