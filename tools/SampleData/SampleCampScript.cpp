@@ -59,7 +59,10 @@ void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
     e.Load(Cell(0), prisoner);
     e.Call(kGetActorById, {Cell(0)}, Cell(8));
     e.Call(kIsCharacterInside, {Cell(8), Cell(4)}, Cell(12));
-    e.AnswerIfZero(Cell(12), SampleCampScript::kWon);
+    // The victory chooses its own closing text: a load keeps the running mission's choice,
+    // which a defeat before it may have made.
+    e.AnswerWithTextIfZero(Cell(12), Cell(8), kChooseDefeatText, SampleDialogue::kVictoryText,
+                           SampleCampScript::kWon);
     e.Answer(SampleCampScript::kGoOn);
 }
 

@@ -1,9 +1,12 @@
 #include "SampleData/SampleDialogue.h"
 
 #include "LevelWriter/DialogueHunkWriter.h"
+#include "SampleData/SampleCampScript.h"
 #include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleScript.h"
+#include "SampleData/SampleTownScript.h"
 #include "ScriptCompiler/ScriptTypes/VMInstructionSet.h"
 #include "SoundBuilder/SoundBuilder.h"
 
@@ -108,13 +111,32 @@ std::vector<DialogueHunkWriter::Line> Lines(uint32_t first, size_t count)
     return lines;
 }
 
-// A level with only its briefing (dialogue 0) and the closing texts: the victory's title and
-// text, the defeat's title, the engine's two defeats and the level's own.
-LevelBytes BriefingHunk(uint32_t lineTexts, size_t lineCount, uint32_t closingTexts)
+// The text ids 0 to count - 1.
+std::vector<uint32_t> Ids(size_t count)
+{
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < count; ++i) ids.push_back(static_cast<uint32_t>(i));
+    return ids;
+}
+
+// The first `count` script strings (plain ASCII) as texts.
+std::vector<std::u16string> Widened(const std::vector<std::string>& strings, size_t count)
+{
+    std::vector<std::u16string> texts;
+    for (size_t i = 0; i < count && i < strings.size(); ++i)
+        texts.emplace_back(strings[i].begin(), strings[i].end());
+    return texts;
+}
+
+// A level with only its briefing (dialogue 0), its objectives and the closing texts: the
+// victory's title and text, the defeat's title, the engine's two defeats and the level's own.
+LevelBytes BriefingHunk(int mission, uint32_t lineTexts, uint32_t objectives, uint32_t closingTexts)
 {
     DialogueHunkWriter hunk;
     hunk.textResource = lineTexts;
-    hunk.dialogues = {Lines(0, lineCount)};
+    hunk.dialogues = {Lines(0, SampleDialogue::BriefingLines(mission).size())};
+    hunk.menuTextResource = objectives;
+    hunk.menuTextIds = Ids(SampleDialogue::Objectives(mission).size());
     hunk.inGameTextResource = closingTexts;
     hunk.inGameFirstIds = {0, 1};
     hunk.inGameFurtherIds = {2, 3, 4, 5};
@@ -138,6 +160,13 @@ const std::vector<std::u16string>& SampleDialogue::BriefingLines(int mission)
     return lines[mission < 0 || mission > 2 ? 0 : mission];
 }
 
+std::vector<std::u16string> SampleDialogue::Objectives(int mission)
+{
+    if (mission == 1) return Widened(SampleCampScript::Strings(), SampleCampScript::kObjectives);
+    if (mission == 2) return Widened(SampleTownScript::Strings(), SampleTownScript::kObjectives);
+    return Widened(SampleScript::Strings(), static_cast<size_t>(SampleScript::kObjective) + 1);
+}
+
 bool SampleDialogue::AddResources(ResourceFileWriter& writer)
 {
     return writer.AddPictures(kFramePictures, {Button(Rgb565(200, 180, 120)),
@@ -153,6 +182,9 @@ bool SampleDialogue::AddTexts(ResourceFileWriter& writer)
                                               u"and nobody fires before I say so."};
     for (const std::u16string& line : BriefingLines(0)) ridgeLines.push_back(line);
     return writer.AddText(kLineTexts, ridgeLines) &&
+           writer.AddText(kRidgeObjectives, Objectives(0)) &&
+           writer.AddText(kCampObjectives, Objectives(1)) &&
+           writer.AddText(kTownObjectives, Objectives(2)) &&
            writer.AddText(kCampLineTexts, BriefingLines(1)) &&
            writer.AddText(kTownLineTexts, BriefingLines(2)) &&
            writer.AddText(kCampClosingTexts,
@@ -199,6 +231,8 @@ LevelBytes SampleDialogue::Hunk()
     hunk.dialogues = {{{kSpeaker, 0, 0}}, Lines(1, BriefingLines(0).size())};
     hunk.scriptTextResource = kScriptTexts;
     hunk.scriptTextIds = {0};
+    hunk.menuTextResource = kRidgeObjectives;
+    hunk.menuTextIds = Ids(Objectives(0).size());
     hunk.inGameTextResource = kClosingTexts;
     hunk.inGameFirstIds = {0, 1};
     hunk.inGameFurtherIds = {2, 3, 4};
@@ -207,12 +241,12 @@ LevelBytes SampleDialogue::Hunk()
 
 LevelBytes SampleDialogue::CampHunk()
 {
-    return BriefingHunk(kCampLineTexts, BriefingLines(1).size(), kCampClosingTexts);
+    return BriefingHunk(1, kCampLineTexts, kCampObjectives, kCampClosingTexts);
 }
 
 LevelBytes SampleDialogue::TownHunk()
 {
-    return BriefingHunk(kTownLineTexts, BriefingLines(2).size(), kTownClosingTexts);
+    return BriefingHunk(2, kTownLineTexts, kTownObjectives, kTownClosingTexts);
 }
 
 void SampleDialogue::AppendBriefingQuads(std::vector<VMQuad>& quads, int32_t dialogue)

@@ -21,8 +21,8 @@ public:
     // title and the texts of the engine's own defeats (a member fallen, a civilian dead).
     static constexpr uint32_t kClosingTexts = 7103;
     static constexpr uint32_t kVictoryCount = 2;
-    // The closing text the level script chooses at its start: the victory's, since the engine
-    // chooses its own on a defeat.
+    // The closing text the level script chooses at its start and again when it answers won:
+    // the victory's, since the engine chooses its own on a defeat.
     static constexpr int32_t kVictoryText = 1;
     // The ridge's briefing, its second dialogue: voiceless lines read at the mission's start.
     static constexpr int32_t kRidgeBriefing = 1;
@@ -35,6 +35,11 @@ public:
     // behind the engine's two.
     static constexpr int32_t kFallenText = 3;
     static constexpr int32_t kOwnDefeatText = 5;
+    // Each mission's objective texts (ridge, camp, town), the table the mission menu lists them
+    // from: its script's objectives in the order of their ids.
+    static constexpr uint32_t kRidgeObjectives = 7108;
+    static constexpr uint32_t kCampObjectives = 7109;
+    static constexpr uint32_t kTownObjectives = 7110;
     static constexpr const char* kFont = "data/interface/fonts/dialog.fnt";
     // The one dialogue: Brannock's voiced greeting.
     static constexpr const char* kVoice = "data/interface/dialogs/greeting.wav";
@@ -54,6 +59,8 @@ public:
     // The camp's and the town's hunks: the briefing and the closing texts.
     static LevelBytes CampHunk();
     static LevelBytes TownHunk();
+    // The objective texts of each mission (ridge, camp, town), as the texts' file has them.
+    static std::vector<std::u16string> Objectives(int mission);
     // The lines of each mission's briefing (ridge, camp, town), as the texts' file has them.
     static const std::vector<std::u16string>& BriefingLines(int mission);
     // The hour-glass's steps (its period in the first cell, a second cell free): in the greeting

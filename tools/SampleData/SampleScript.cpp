@@ -33,6 +33,16 @@ void AppendMemberInside(std::vector<VMQuad>& quads, uint16_t getter, uint16_t an
     quads.push_back(VMQuad::Make(Q_NEI, answer, answer, Cell(20)));
 }
 
+// The mission-end screen's closing text: the victory's, unless the engine chooses its own
+// defeat's. Three quads, through the given cell.
+void AppendClosingText(std::vector<VMQuad>& quads, uint16_t cell)
+{
+    quads.push_back(
+        VMQuad::Make(Q_LOADI, cell, 0, static_cast<uint32_t>(SampleDialogue::kVictoryText)));
+    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, cell, 0, 0));
+    quads.push_back(VMQuad::Make(Q_NATIVECALL, kChooseDefeatText, 0, 0));
+}
+
 // The answer of "CheckVictoryCondition" in cell 0: won (1) when both are inside.
 void AppendVictoryCheck(std::vector<VMQuad>& quads)
 {
@@ -44,16 +54,10 @@ void AppendVictoryCheck(std::vector<VMQuad>& quads)
     AppendMemberInside(quads, kGetBrannock, Cell(12));
     AppendMemberInside(quads, kGetParson, Cell(16));
     quads.push_back(VMQuad::Make(Q_MULI, Cell(0), Cell(12), Cell(16)));
-}
-
-// The mission-end screen's closing text: the victory's, unless the engine chooses its own
-// defeat's.
-void AppendClosingText(std::vector<VMQuad>& quads)
-{
-    quads.push_back(
-        VMQuad::Make(Q_LOADI, Cell(0), 0, static_cast<uint32_t>(SampleDialogue::kVictoryText)));
-    quads.push_back(VMQuad::Make(Q_NATIVEPARAM, Cell(0), 0, 0));
-    quads.push_back(VMQuad::Make(Q_NATIVECALL, kChooseDefeatText, 0, 0));
+    // Won: the victory's closing text, chosen again, as a load keeps the running mission's
+    // choice, which a defeat before it may have made (past the three quads otherwise).
+    quads.push_back(VMQuad::Make(Q_IFZERO, Cell(0), 0, static_cast<uint32_t>(quads.size() + 4)));
+    AppendClosingText(quads, Cell(4));
 }
 
 void AppendObjective(std::vector<VMQuad>& quads)
@@ -84,7 +88,7 @@ std::string SampleScript::Bytes()
         startUp.AddFunction(event, startUp.NbOfQuads(), kFrame);
         startUp.quads.push_back(VMQuad::Make(Q_FUNCTION, kFrame, 0, 0));
         if (name == "HourGlass") SampleDialogue::AppendGreetingQuads(startUp.quads);
-        if (name == "Initialize") AppendClosingText(startUp.quads);
+        if (name == "Initialize") AppendClosingText(startUp.quads, Cell(0));
         if (name == "Briefing") {
             AppendObjective(startUp.quads);
             SampleDialogue::AppendBriefingQuads(startUp.quads, SampleDialogue::kRidgeBriefing);

@@ -1,8 +1,8 @@
 // The sample level's compiled script, a "StartUp" class: "Initialize" chooses the victory's
 // closing text and answers 0; "Briefing" adds
 // the mission's one objective; in one period "HourGlass" starts the level's dialogue;
-// "CheckVictoryCondition" answers won once both posse members stand on the door step (the
-// level's script zone 0), 0 before.
+// "CheckVictoryCondition" answers won, choosing the victory's closing text again, once both posse
+// members stand on the door step (the level's script zone 0), 0 before.
 #pragma once
 
 #include <string>

@@ -145,7 +145,9 @@ void CheckVictory(E& e, uint16_t villain)
     e.Call(kGetPosture, {E::Cell(4)}, E::Cell(12));
     e.Load(E::Cell(8), SampleTownScript::kTiedPosture);
     e.Op(Q_NEI, E::Cell(12), E::Cell(12), E::Cell(8));
-    e.AnswerIfZero(E::Cell(12), SampleTownScript::kWon);
+    // The victory chooses its own closing text, as in the camp.
+    e.AnswerWithTextIfZero(E::Cell(12), E::Cell(8), kChooseDefeatText, SampleDialogue::kVictoryText,
+                           SampleTownScript::kWon);
     e.Answer(SampleTownScript::kGoOn);
 }
 

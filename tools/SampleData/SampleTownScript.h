@@ -5,9 +5,11 @@
 // its wall (out of his building and off the level, onto his door step, then to his post at the
 // lane's foot), and shows the hint while a member stands on the square before the house;
 // "CheckVictoryCondition" answers lost once a posse member's or the villain's health is gone,
-// won once the villain lies tied (the posture the scripts read as tied), and 0 otherwise.
+// won (with the victory's closing text) once the villain lies tied (the posture the scripts read
+// as tied), and 0 otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,5 +40,7 @@ public:
     // The mission's script strings, one per line of its .stf file: the two objectives, then
     // the hint.
     static const std::vector<std::string>& Strings();
+    // The objectives "Initialize" and "Briefing" add: ids 0 to kObjectives - 1.
+    static constexpr size_t kObjectives = 2;
     static constexpr int32_t kHint = 2;
 };

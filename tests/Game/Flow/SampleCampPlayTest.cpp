@@ -22,9 +22,11 @@
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
+#include "UI/MWDialogue.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -147,6 +149,62 @@ TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
     EXPECT_LE(play.knifeThrowerHealth, 0);
     // The state it ended in could be saved at the end screen.
     EXPECT_FALSE(play.finalState.empty());
+}
+
+// A defeat, then the quick save made before it opened from the defeat screen, then a win: the
+// victory screen shows the victory's closing text, not the defeat's, and nobody fell.
+TEST_F(SampleCampPlayTest, AWinAfterADefeatAndALoadEndsWithTheVictorysText)
+{
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Read(R::CampDefeat(), error)) << error;
+    MWGame& g = Make(Camp::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    g.engine->pathFinder->SetSynchronous(true);
+    RecordedInputPlayer player(recording, *input);
+    bool defeated = false;
+    int32_t defeatText = -1, victoryText = -1;
+    int16_t knifeThrowerHealth = -1;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        if (!defeated) {
+            player.Feed(world, game.framesRun);
+            // Taken in the next frame's pass.
+            if (game.framesRun + 1 == R::kCampDefeatMidway) TapKey(SDL_SCANCODE_F5);
+        } else {
+            // Loaded: the prisoner is brought out of the camp.
+            for (MWElementActorNPC* npc : world.npcList)
+                if (npc->reservedWord == Camp::kPrisonerElement)
+                    npc->sprite->groundPoint =
+                        VCGeoPoint2D(Camp::kCamp.x0 - 40, Camp::kCamp.y1 + 40);
+        }
+        if (game.framesRun > R::kCampDefeatFrames + 400) QuitRequested = true;
+    };
+    // The end screens read the player's keys.
+    menu->input = input.get();
+    MenuScript script;
+    // The defeat screen's quick-load key opens the quick save.
+    script.Keys("defeat", {SDL_SCANCODE_F9}, 2, [&] {
+        defeated = true;
+        defeatText = g.engine->defeatTextIndex;
+    });
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, 2, [&] {
+        victoryText = g.engine->defeatTextIndex;
+        if (g.engine->brannock != nullptr) knifeThrowerHealth = g.engine->brannock->health;
+    });
+    EXPECT_EQ(g.Run(), MWGame::kWon);
+    gEachFrame = nullptr;
+    EXPECT_EQ(script.opened, (std::vector<std::string>{"defeat", "victory"}));
+    EXPECT_EQ(defeatText, SampleDialogue::kFallenText);
+    EXPECT_EQ(victoryText, SampleDialogue::kVictoryText);
+    EXPECT_GT(knifeThrowerHealth, 0);
+    const MWDialogue& dialogue = g.engine->dialogue;
+    ASSERT_GE(victoryText, 0);
+    ASSERT_LT(static_cast<size_t>(victoryText), dialogue.inGameTextIds.size());
+    std::u16string text;
+    EXPECT_TRUE(resources->GetText(dialogue.inGameTextResource,
+                                   dialogue.inGameTextIds[static_cast<size_t>(victoryText)], text));
+    EXPECT_EQ(text, u"The prisoner is out of the camp, and the posse rides for San Vado.");
 }
 
 // The knife thrower takes the guard down with his knife from beside the store's wall, the lock

@@ -9,6 +9,7 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Flow/MWGame.h"
 #include "Platform/Mixer.h"
+#include "Posse/GameInput.h"
 #include "Posse/MWParson.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampScript.h"
@@ -20,17 +21,24 @@
 #include "ScriptAPI/ScriptActorTable.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
+#include "UI/MWMenuPage.h"
 #include "UI/MWMinimap.h"
+#include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
+#include "VCLIBNG/Font/VCFont.h"
 #include "VCLIBNG/Input/VCInput.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "VCLIBNG/UI/VCUIKeyboard.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/ReportCollector.h"
 #include "support/SdlEvents.h"
+#include "support/UI/MenuScript.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -288,6 +296,115 @@ TEST_F(SampleMissionMapTest, TheCampsAndTheTownsDefeatsChooseTheirClosingTexts)
         actor->health = 0;
         EXPECT_EQ(world.RaiseCheckVictoryCondition(1), c.lost);
         EXPECT_EQ(world.defeatTextIndex, SampleDialogue::kOwnDefeatText);
+    }
+}
+
+// The smallest box holding every pixel that differs between two screens; empty when none do.
+struct ChangedPixels {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    bool Empty() const { return maxX < 0; }
+};
+ChangedPixels Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int width)
+{
+    ChangedPixels box;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const int x = static_cast<int>(i % static_cast<size_t>(width));
+        const int y = static_cast<int>(i / static_cast<size_t>(width));
+        box.minX = std::min(box.minX, x);
+        box.maxX = std::max(box.maxX, x);
+        box.minY = std::min(box.minY, y);
+        box.maxY = std::max(box.maxY, y);
+    }
+    return box;
+}
+
+// Each mission's menu lists its objectives: the script's objectives name texts of the level's
+// objective table, which the menu draws on its panel left of the buttons, in the open
+// objective's font and, once the objective is done, in the other.
+TEST_F(SampleMissionMapTest, TheMissionMenuListsEachMissionsObjectives)
+{
+    VCFont openFont;
+    ASSERT_TRUE(openFont.Load(MWMenuPage::kListFonts[0]));
+    VCFontRenderer open(&openFont, 0);
+    VCDrawManager& draw = *drawManager;
+    const int width = draw.GetScreenWidth();
+    const int height = draw.GetScreenHeight();
+    // The panel's right edge: 17 pixels left of the menu's own panel.
+    const float panelRight = MWMenuPage::Place(463, 265, 624, 480).min.x - 17.0f;
+    // The menu as it opens over the frozen mission (a plain grey screen here), left with the
+    // menu key.
+    menu->input = input.get();
+    GameInput commands{};
+    const auto menuScreen = [&] {
+        draw.Fill(kVCScreenSurfaceId, nullptr, 0x8410, 0);
+        std::vector<uint16_t> pixels;
+        MenuScript script;
+        script.Keys("mission", {SDL_SCANCODE_ESCAPE}, 1, [&] {
+            VCViewport view;
+            if (!draw.LockViewport(kVCScreenSurfaceId, view, kVCLockRead)) return;
+            for (uint16_t y = 0; y < view.height; ++y)
+                for (uint16_t x = 0; x < view.width; ++x) pixels.push_back(view.GetPixel(x, y));
+            draw.ReleaseViewport(view);
+        });
+        EXPECT_TRUE(menu->RunMissionMenu(1, &commands, 0));
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(width) * static_cast<size_t>(height));
+        return pixels;
+    };
+    for (const MissionBriefing& c : kBriefings) {
+        SCOPED_TRACE(c.level);
+        game.reset();
+        // As the launcher starts each mission.
+        menu->objectives.RemoveAll();
+        MWGame& g = Make(c.level);
+        ASSERT_TRUE(g.levelLoaded);
+        const MWDialogue& dialogue = g.engine->dialogue;
+        const std::vector<std::u16string> expected = SampleDialogue::Objectives(c.mission);
+        ASSERT_FALSE(expected.empty());
+        // The script's objectives, in order, each naming its text in the level's table.
+        ASSERT_EQ(menu->objectives.GetCount(), expected.size());
+        int32_t widest = 0;
+        for (uint32_t i = 0; i < expected.size(); ++i) {
+            const MWMenu::ObjectiveEntry* entry = menu->objectives.GetAt(static_cast<int32_t>(i));
+            ASSERT_NE(entry, nullptr);
+            ASSERT_GE(entry->id, 0);
+            ASSERT_LT(static_cast<size_t>(entry->id), dialogue.menuTextIds.size());
+            std::u16string text;
+            EXPECT_TRUE(resources->GetText(dialogue.menuTextResource,
+                                           dialogue.menuTextIds[static_cast<size_t>(entry->id)],
+                                           text));
+            EXPECT_EQ(text, expected[i]);
+            widest = std::max(widest, open.MeasureText(text));
+        }
+        auto given = menu->objectives;
+        menu->objectives.RemoveAll();
+        const std::vector<uint16_t> none = menuScreen();
+        menu->objectives = given;
+        const std::vector<uint16_t> shown = menuScreen();
+        for (uint32_t i = 0; i < given.GetCount(); ++i)
+            menu->CompleteObjective(given.GetAt(static_cast<int32_t>(i))->id);
+        const std::vector<uint16_t> done = menuScreen();
+        menu->objectives = given;
+
+        // Open: the texts drawn on the panel, as wide as the widest of them.
+        const ChangedPixels texts = Changed(none, shown, width);
+        ASSERT_FALSE(texts.Empty()) << "no objective drawn";
+        EXPECT_GT(texts.minX, 16);
+        EXPECT_GT(texts.minY, 9);
+        EXPECT_LT(static_cast<float>(texts.maxX), panelRight);
+        EXPECT_LT(texts.maxY, height - 70);
+        // At most as wide as the widest text, which a long one wraps to.
+        const int drawnWidth = texts.maxX - texts.minX + 1;
+        EXPECT_LE(drawnWidth, widest + 2);
+        EXPECT_GT(drawnWidth, widest / 2);
+        // Done: the same texts in the same place, in the other font.
+        const ChangedPixels doneTexts = Changed(shown, done, width);
+        ASSERT_FALSE(doneTexts.Empty()) << "a done objective looks as an open one";
+        EXPECT_EQ(doneTexts.minX, texts.minX);
+        EXPECT_EQ(doneTexts.minY, texts.minY);
+        EXPECT_EQ(doneTexts.maxX, texts.maxX);
+        EXPECT_EQ(doneTexts.maxY, texts.maxY);
+        QuitRequested = false;
     }
 }
 
