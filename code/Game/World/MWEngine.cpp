@@ -33,6 +33,7 @@
 #include "ScriptAPI/ScriptSequenceRecording.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "View/MWShadowPolygon.h"
 #include "World/MWConnection.h"
 #include "World/MWEngineShared.h"
@@ -122,6 +123,9 @@ MWEngine::MWEngine(VCDrawManager* drawManagerArgument, MWSound* soundArgument)
     drawManager = drawManagerArgument;
     sound = soundArgument;
     frameHolder.drawManager = drawManager;
+    // The pointer the player moves: the hovers ask it whether it rests and show the door's
+    // progress on it. Without an input (tools, tests) there is none.
+    mouseCursor = VCThreadedInput::Current();
 
     const MWProfileView* profile = GetActiveProfileView();
     viewSize = VCGeoVector2D(profile->GetGraphicConfig().resolution.x,

@@ -13,6 +13,7 @@
 #include "Elements/MWFirearm.h"
 #include "Posse/MWParson.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "support/View/TitBitIcons.h"
 #include "support/World/GroundOrderSupport.h"
 
@@ -700,6 +701,15 @@ TEST_F(CharacterModesTest, AMovingPointerShootsTheSecondFirearmAtTheGround)
     }
     engine->mouseCursor = nullptr;
     parson->secondFirearm = nullptr;
+}
+
+// The hovers read the player's own pointer: whether it rests, and the door's progress on it. A
+// world made while the input runs takes it; the test above lends it a cursor by hand.
+TEST_F(CharacterModesTest, AWorldReadsThePlayersPointer)
+{
+    VCThreadedInput input;
+    MWEngine world(nullptr, nullptr);
+    EXPECT_EQ(world.mouseCursor, static_cast<VCMouseCursor*>(&input));
 }
 
 } // namespace
