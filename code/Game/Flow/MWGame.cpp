@@ -30,6 +30,8 @@
 #include "View/MWDrawManager.h"
 #include "World/MWEngine.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -462,6 +464,8 @@ bool MWGame::KeepCommandLine(RunState& s)
             ClearInputEvents();
             SetInputActive(0);
             if (input != nullptr) input->SetTextInput(true);
+            // From here on the typed keys reach the line; what was typed before is gone.
+            SDL_Log("Command line: open");
         }
         if (!s.console.OnKey(NextTypedCharacter()))
             g.commandLineOpen = translator->record.commandLineOpen = 0;

@@ -118,6 +118,8 @@ void MWMenuPage::AfterNestedPage()
     if (input == nullptr) return;
     ui.SetPointerPoint(input->GetCursorPoint());
     input->ClearEvents();
+    // What was pressed before this point is gone; the page takes input again.
+    SDL_Log("Menu: back on the %s page", name);
 }
 
 void MWMenuPage::Close(VCSurfaceId background)

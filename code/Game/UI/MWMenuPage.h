@@ -74,7 +74,8 @@ public:
     void ShowBackground(VCSurfaceId background);
     // The menu cursor, and the root's pointer where the input's cursor is.
     void PointAtCursor();
-    // After a nested page returned: repaint, pointer at the cursor, the queue emptied.
+    // After a nested page returned: repaint, pointer at the cursor, the queue emptied; logs that
+    // the page takes input again.
     void AfterNestedPage();
     // The page's end: its window leaves the root, its buttons and fonts go, and the background
     // (0 for none) is deleted.

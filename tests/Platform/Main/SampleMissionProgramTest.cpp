@@ -75,6 +75,8 @@ constexpr int kWalkShots = 1500;
 constexpr int kSpareKeycode = 250;
 // The interface's double-click window, in its frames.
 constexpr int kDoubleClickFrames = 15;
+// The game logs this once the typed command line takes the typed keys.
+constexpr const char* kCommandLineOpen = "Command line: open";
 
 std::string ReadText(const fs::path& path)
 {
@@ -230,21 +232,23 @@ protected:
             "DISPLAY=" + m_displayName + " xdotool " + (down ? "keydown " : "keyup ") + keysym;
         return std::system(command.c_str()) == 0;
     }
-    // Holds the key long enough for a frame to see it down, then lets it go.
-    bool TapKey(const char* keysym) const
+    // Holds the key until a frame has seen it down (the game's screenshot of a frame that read
+    // the press), then lets it go.
+    bool TapKey(const char* keysym)
     {
-        if (!HoldKey(keysym, true)) return false;
-        std::this_thread::sleep_for(300ms);
+        VCPictureTarga shot;
+        if (!HoldKey(keysym, true) || !TakeNextScreenshot(shot)) return false;
         return HoldKey(keysym, false);
     }
-    // Moves the pointer by (dx, dy), clicks, and waits past the interface's double-click window,
-    // so that the next click is one of its own.
-    bool MoveAndClick(int dx, int dy)
+    // Moves the pointer by (dx, dy) and clicks once a frame has seen the pointer there.
+    bool MoveThenClick(int dx, int dy)
     {
-        if (!MoveMouse(dx, dy)) return false;
-        std::this_thread::sleep_for(300ms);
-        return ClickMouse() && WaitPastDoubleClick();
+        VCPictureTarga shot;
+        return MoveMouse(dx, dy) && TakeNextScreenshot(shot) && ClickMouse();
     }
+    // As MoveThenClick, then waits past the interface's double-click window, so that the next
+    // click is one of its own.
+    bool MoveAndClick(int dx, int dy) { return MoveThenClick(dx, dy) && WaitPastDoubleClick(); }
 
     pid_t Start()
     {
@@ -308,6 +312,10 @@ protected:
     // 40 have been taken. The best share found goes into `level`; false when a screenshot failed.
     bool FindCampView(VCPictureTarga& shot, const SampleCanvas& camp, const SampleCanvas& map,
                       int lookX, int lookY, int& cameraX, int& cameraY, double& level);
+    // The ridge's briefing: its dialogue holds the world from the mission's start until its
+    // lines are read out, and keeps the mission menu's save button off meanwhile; the townsman
+    // stands where his rounds start. Screenshots are taken until he has left that spot.
+    bool WaitForTheBriefingToEnd();
     // Presses print screen (again every few seconds, as a user would), reads the screenshot the
     // game writes next and removes it, so that the game writes the next one under the same name.
     // Each one is of a later frame than the last.
@@ -401,16 +409,47 @@ protected:
             ++count;
         return count;
     }
-    // Each page logs its opening once it takes input.
-    bool WaitForPage(const char* page, size_t count, std::chrono::seconds timeout = kStartTimeout)
+    // Waits until the log holds the line `count` times.
+    bool WaitForLog(const std::string& line, size_t count,
+                    std::chrono::seconds timeout = kStartTimeout) const
     {
-        const std::string line = std::string("Menu: ") + page + " page";
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             if (LogCount(line) >= count) return true;
             std::this_thread::sleep_for(50ms);
         }
         return false;
+    }
+    // Each page logs its opening once it takes input.
+    bool WaitForPage(const char* page, size_t count, std::chrono::seconds timeout = kStartTimeout)
+    {
+        return WaitForLog(std::string("Menu: ") + page + " page", count, timeout);
+    }
+    // A page that a nested page returned to logs when it takes input again: what was pressed
+    // before is dropped.
+    static std::string BackOnPage(const char* page)
+    {
+        return std::string("Menu: back on the ") + page + " page";
+    }
+    // Left Shift + F11 opens the command line; the keys are typed once it has logged that it
+    // takes them (the game drops what was typed before). It takes one typed character a frame,
+    // so the line may stay open well after the last key.
+    bool TypeOnCommandLine(const std::vector<const char*>& keys)
+    {
+        const size_t opened = LogCount(kCommandLineOpen);
+        if (!PressKey("Shift_L+F11") || !WaitForLog(kCommandLineOpen, opened + 1)) return false;
+        for (const char* key : keys)
+            if (!PressKey(key)) return false;
+        return true;
+    }
+    // Waits until the command line has closed and the mission takes input again: no screenshot
+    // is taken while the line is open, and what is pressed until the frame after the one that
+    // closed it is dropped (that frame puts the pointer at the screen's centre), so the next
+    // screenshot is of a frame after that one.
+    bool WaitForCommandLineClosed()
+    {
+        VCPictureTarga shot;
+        return TakeNextScreenshot(shot);
     }
     // Down and Enter choose a page's first button; Up and Enter its last.
     bool ChooseFirstButton() { return PressKey("Down") && PressKey("Return"); }
@@ -500,6 +539,12 @@ protected:
         }
         return false;
     }
+    // Once the mission menu takes input again after the save page wrote the game (it logs its
+    // `back`th return), its menu key goes back into the mission, which then takes input.
+    bool ResumeAfterSave(size_t back)
+    {
+        return WaitForLog(BackOnPage("mission"), back) && PressKey("Escape") && WaitUntilPlaying();
+    }
     // The menu key, then the mission menu's save button (its third: resume, load, save), a typed
     // name and Enter.
     bool SaveAs(const std::vector<const char*>& letters, size_t savePages)
@@ -562,8 +607,8 @@ TEST_F(SampleMissionProgramTest, EscapeLeavesTheOptionsMissionAndMainPages)
     ASSERT_TRUE(PressKey("Return"));
     ASSERT_TRUE(WaitForPage("options", 1)) << Log();
     ASSERT_TRUE(PressKey("Escape"));
-    std::this_thread::sleep_for(500ms);
     // Back on the mission menu: this Escape reaches it, and it goes back to the main menu.
+    ASSERT_TRUE(WaitForLog(BackOnPage("mission"), 1)) << Log();
     ASSERT_TRUE(PressKey("Escape"));
     ASSERT_TRUE(WaitForPage("main", 2)) << Log();
     EXPECT_EQ(LogCount("Menu: options page"), 1u);
@@ -615,8 +660,10 @@ TEST_F(SampleMissionProgramTest, ScreenshotShowsTheLevelAndTheMenusEndTheProgram
                person(x + ox, y + oy, SampleLayout::kSecondMemberX, SampleLayout::kSecondMemberY) ||
                onRounds(x + ox, y + oy);
     };
-    // The start's restart save shows its message over the view for a few seconds: screenshots
-    // are taken until one shows the level alone outside the effects.
+    // The briefing's dialogue covers the top of the view until it ends, and the start's restart
+    // save shows its message over the view for a few seconds: screenshots are taken until one
+    // shows the level alone outside the effects.
+    ASSERT_TRUE(WaitForTheBriefingToEnd()) << Log();
     VCPictureTarga shot;
     const uint16_t* pixels = nullptr;
     uint32_t pitch = 0;
@@ -689,15 +736,12 @@ TEST_F(SampleMissionProgramTest, TheMemberWalksWhereTheMouseClicks)
     // The pointer starts at the screen's centre, on the member's ground point: up onto his body,
     // click; then onto the ground behind the building's left end, click.
     constexpr int kTargetX = 1060, kTargetY = 700;
-    ASSERT_TRUE(MoveMouse(0, -20));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(ClickMouse());
-    // Past the interface's double-click window, so that the next click is one of its own.
-    ASSERT_TRUE(WaitPastDoubleClick()) << Log();
+    // Past the interface's double-click window after the first, so that the next click is one
+    // of its own.
+    ASSERT_TRUE(MoveAndClick(0, -20)) << Log();
     ASSERT_TRUE(
-        MoveMouse(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(ClickMouse());
+        MoveThenClick(kTargetX - SampleLayout::kMemberX, kTargetY - SampleLayout::kMemberY + 20))
+        << Log();
     // The game's screenshots are taken until he is there, or until the game has drawn more frames
     // than the walk needs (each screenshot one frame at least).
     VCPictureTarga shot;
@@ -759,15 +803,12 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
 {
     const pid_t pid = Start();
     ASSERT_TRUE(EnterMission()) << Log();
-    // The ridge opens on its briefing: two lines in the dialogue window that hold the world and
-    // keep the mission menu's save button off. The mission is given the time to read them out.
-    ASSERT_TRUE(WaitUntilPlaying()) << Log();
-    std::this_thread::sleep_for(12s);
+    // The ridge opens on its briefing, which keeps the mission menu's save button off.
+    ASSERT_TRUE(WaitForTheBriefingToEnd()) << Log();
     ASSERT_TRUE(SaveAs({"c", "a", "m", "p"}, 1)) << Log();
     ASSERT_TRUE(WaitForSaves(1)) << Log();
     // Back in the mission a while, then out to the main menu.
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(ResumeAfterSave(1)) << Log();
     std::this_thread::sleep_for(2s);
     const size_t missionPages = LogCount("Menu: mission page");
     ASSERT_TRUE(PressKey("Escape") && WaitForPage("mission", missionPages + 1)) << Log();
@@ -782,8 +823,7 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
     ASSERT_TRUE(PressKey("Left") && PressKey("Down") && PressKey("Return"));
     // The mission starts afresh and loads the save; a busy machine takes its time.
     ASSERT_TRUE(WaitForMissionStartAfter(firstStart)) << Log();
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_EQ(Wait(pid, 1s), -1) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
     ASSERT_TRUE(SaveAs({"b"}, 2)) << Log();
     ASSERT_TRUE(WaitForSaves(2)) << Log();
     const std::vector<unsigned> ticks = SavedTicks();
@@ -791,9 +831,7 @@ TEST_F(SampleMissionProgramTest, SavedGameLoadsFromTheLoadPage)
     EXPECT_GE(ticks[1], ticks[0]) << "the mission went on from the save, not from its start";
     EXPECT_LT(ticks[1], ticks[0] + 200) << "nor from where it was left";
     // Back in the mission, then out and quit.
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(PressKey("Escape"));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(ResumeAfterSave(2)) << Log();
     EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
 
@@ -828,9 +866,7 @@ TEST_F(SampleMissionProgramTest, TheCommandLineWinsTheMission)
     const pid_t pid = Start();
     ASSERT_TRUE(EnterMission()) << Log();
     ASSERT_EQ(Wait(pid, 2s), -1) << Log();
-    ASSERT_TRUE(PressKey("Shift_L+F11"));
-    std::this_thread::sleep_for(500ms);
-    for (const char* key : {"v", "e", "s", "k", "o", "Return"}) ASSERT_TRUE(PressKey(key));
+    ASSERT_TRUE(TypeOnCommandLine({"v", "e", "s", "k", "o", "Return"})) << Log();
     EXPECT_TRUE(WaitForPage("victory", 1)) << Log();
 }
 
@@ -881,6 +917,36 @@ bool SampleMissionProgramTest::FindCampView(VCPictureTarga& shot, const SampleCa
             }
     }
     return true;
+}
+
+bool SampleMissionProgramTest::WaitForTheBriefingToEnd()
+{
+    // The first view is centred on the posse member; the townsman's shirt lies above his ground
+    // point.
+    constexpr int ox = SampleLayout::kMemberX - kScreenWidth / 2;
+    constexpr int oy = SampleLayout::kMemberY - kScreenHeight / 2;
+    const auto& start = SampleLayout::Rounds().front();
+    const uint16_t shirt = To555(SampleHumanSprites::Townsman().shirt);
+    VCPictureTarga shot;
+    // Only so that a game that hardly draws ends the test with a report before CTest stops it.
+    const auto giveUp = std::chrono::steady_clock::now() + 6min;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (!TakeNextScreenshot(shot)) return false;
+        const ShotPixels view(shot);
+        int count = 0;
+        double x = 0.0, y = 0.0;
+        for (int sy = 0; sy < kScreenHeight - kPanelRows; ++sy)
+            for (int sx = 0; sx < kScreenWidth; ++sx)
+                if (view.At(sx, sy) == shirt) {
+                    ++count;
+                    x += sx + ox;
+                    y += sy + oy;
+                }
+        if (count > 40 &&
+            std::hypot(x / count - start.first, y / count - (start.second - 25)) > 20.0)
+            return true;
+    }
+    return false;
 }
 
 // A view cone tints some hundreds of pixels at least; without it next to none are.
@@ -1058,25 +1124,21 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
     const pid_t pid = Start();
     ASSERT_TRUE(EnterMission()) << Log();
     ASSERT_TRUE(WaitUntilPlaying()) << Log();
-    const auto type = [&](const std::vector<const char*>& keys) {
-        if (!PressKey("Shift_L+F11")) return false;
-        std::this_thread::sleep_for(500ms);
-        for (const char* key : keys)
-            if (!PressKey(key)) return false;
-        return true;
-    };
-    ASSERT_TRUE(type({"v", "e", "s", "k", "o", "Return"}));
+    ASSERT_TRUE(TypeOnCommandLine({"v", "e", "s", "k", "o", "Return"})) << Log();
     ASSERT_TRUE(WaitForPage("victory", 1)) << Log();
     const fs::file_time_type ridgeStart = RestartSaveTime();
     ASSERT_TRUE(PressKey("space"));
     ASSERT_TRUE(WaitForMissionStartAfter(ridgeStart)) << Log();
     ASSERT_TRUE(WaitUntilPlaying()) << Log();
     // The code, then an empty line that closes the command line.
-    ASSERT_TRUE(type({"t", "w", "i", "g", "g", "y", "space", "r", "u", "e", "Return", "Return"}));
+    const std::vector<const char*> unseen = {"t",     "w", "i", "g", "g",      "y",
+                                             "space", "r", "u", "e", "Return", "Return"};
+    ASSERT_TRUE(TypeOnCommandLine(unseen)) << Log();
+    ASSERT_TRUE(WaitForCommandLineClosed()) << Log();
 
     // A click on the closed minimap opens it (the pointer rests at the screen's centre since the
-    // mission started); a click on it centres the view on the store's door, the map key closes
-    // it.
+    // command line closed); a click on it centres the view on the store's door, the map key
+    // closes it.
     const SampleCanvas camp = SampleCampBackground::Paint();
     const SampleCanvas map = SampleBackground::Minimap(camp);
     const int mapX = kMapRight - map.Width(), mapY = kMapBottom - map.Height();
@@ -1108,7 +1170,6 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
     // Parson's key, then a click on the door's picture; the pointer then rests on open ground
     // below, where nothing is highlighted.
     ASSERT_TRUE(TapKey("3"));
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(MoveAndClick(doorX - cameraX - clickX, doorY - cameraY - clickY));
     constexpr int kAside = 200;
     ASSERT_TRUE(MoveMouse(0, kAside));
@@ -1134,18 +1195,18 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
         << "Parson did not come to the door after " << shots << " screenshots\n"
         << Log();
     // Seen again (the code once more), he shows his shirt before the door.
-    ASSERT_TRUE(type({"t", "w", "i", "g", "g", "y", "space", "r", "u", "e", "Return", "Return"}));
+    ASSERT_TRUE(TypeOnCommandLine(unseen)) << Log();
+    ASSERT_TRUE(WaitForCommandLineClosed()) << Log();
     int shirt = 0;
     for (int i = 0; i < 40 && shirt < kShirt; ++i) {
         ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
         shirt = atDoor().coloured;
     }
     ASSERT_GE(shirt, kShirt) << "Parson's shirt is not before the door";
-    // The second click on the door: through the opened door into the store, where he is drawn
-    // as an outline only.
-    ASSERT_TRUE(MoveMouse(0, -kAside));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(ClickMouse());
+    // The second click, on the store above its door (the pointer rests at the screen's centre,
+    // by the door, since the command line closed): through the opened door into the store,
+    // where he is drawn as an outline only.
+    ASSERT_TRUE(MoveThenClick(0, -kAside)) << Log();
     for (int i = 0; i < 400 && shirt >= kShirt; ++i) {
         ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
         shirt = atDoor().coloured;
