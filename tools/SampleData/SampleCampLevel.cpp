@@ -105,13 +105,13 @@ LevelBytes Knife()
 }
 
 // The horse's saddle, on it: it names the horse that wears it, which then stands held for a
-// rider. It is drawn under the horse's body with the knife's lying picture.
+// rider. It is drawn under the horse's body with its own lying picture.
 LevelBytes Saddle()
 {
     ObjectRecord saddle;
     SpritePart& part = saddle.sprite;
-    part.fileName = S::kKnifeName;
-    part.profileName = S::kKnifeName;
+    part.fileName = S::StockName(SampleCampLevel::kSaddleSubtype);
+    part.profileName = S::StockName(SampleCampLevel::kSaddleSubtype);
     part.owner = SampleCampLevel::kHorseElement;
     part.left = static_cast<uint16_t>(SampleCampLevel::kHorse.x - S::kKnifeFrameSize / 2);
     part.top = static_cast<uint16_t>(SampleCampLevel::kHorse.y - S::kKnifeFrameSize / 2);
@@ -146,8 +146,8 @@ LevelBytes SampleCampLevel::CarriedStock(uint32_t subtype, uint16_t count)
 {
     ObjectRecord stock;
     SpritePart& part = stock.sprite;
-    part.fileName = S::kKnifeName;
-    part.profileName = S::kKnifeName;
+    part.fileName = S::StockName(subtype);
+    part.profileName = S::StockName(subtype);
     part.held = 1;
     stock.count = count;
     return Typed(ObjectRecord::TypeCode(subtype), stock.Write());
@@ -345,6 +345,12 @@ SampleCampLevel::Files(std::function<const SampleCanvas&()> background)
              return LevelBytes::WriteFile(path, WriteSpriteFile(S::BuildHorse()).bytes);
          }},
     };
+    for (const uint32_t subtype : S::StockSubtypes())
+        files.push_back({std::string("data/characters/") + S::StockName(subtype) + ".mwf",
+                         [subtype](const std::string& path) {
+                             return LevelBytes::WriteFile(
+                                 path, WriteSpriteFile(S::BuildStockItem(subtype)).bytes);
+                         }});
     for (const SampleHumanLook* look : S::People())
         files.push_back({std::string("data/characters/") + look->name + ".mwf",
                          [look](const std::string& path) {

@@ -76,7 +76,7 @@ public:
     // How many of each the camp's members carry.
     static constexpr uint16_t kCampFlasks = 2;
     static constexpr uint16_t kCampStones = 3;
-    // A stock a member carries (held, so not drawn until thrown): its pictures are the knife's,
+    // A stock a member carries (held, so not drawn until thrown), drawn with its own picture
     // lying and in flight.
     static LevelBytes CarriedStock(uint32_t subtype, uint16_t count);
 

@@ -167,6 +167,12 @@ std::vector<uint16_t> SampleCampSprites::AddedAnimations()
     return all;
 }
 
+std::vector<uint16_t> SampleCampSprites::ThrowAnimations(const SampleHumanLook& look)
+{
+    if (&look == &Shooter()) return {49, 50};
+    return {};
+}
+
 SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
 {
     SpriteFile file = SampleHumanSprites::Build(look);
@@ -176,7 +182,9 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
     const auto has = [](const std::vector<uint16_t>& list, uint16_t animation) {
         return std::find(list.begin(), list.end(), animation) != list.end();
     };
-    for (const uint16_t animation : AddedAnimations()) {
+    std::vector<uint16_t> added = AddedAnimations();
+    for (const uint16_t animation : ThrowAnimations(look)) added.push_back(animation);
+    for (const uint16_t animation : added) {
         if (has(MovingAnimations(), animation)) {
             // Drawn as the walk, covering ground as it does; carrying a body, with the hands up
             // at the shoulders holding it.
@@ -266,6 +274,80 @@ SpriteFile SampleCampSprites::BuildKnife()
             profile.rows.push_back(std::move(row));
         }
     file.profiles.push_back(std::move(profile));
+    return file;
+}
+
+const std::vector<uint32_t>& SampleCampSprites::StockSubtypes()
+{
+    static const std::vector<uint32_t> subtypes = {9, 6, 4, 11, 13, 14, 15};
+    return subtypes;
+}
+
+const char* SampleCampSprites::StockName(uint32_t subtype)
+{
+    switch (subtype) {
+    case 4: return "stock_cards";
+    case 6: return "stock_dynamite";
+    case 9: return "stock_flask";
+    case 11: return "horse_saddle";
+    case 13: return "stock_peanut";
+    case 14: return "stock_lumina";
+    case 15: return "stock_stone";
+    default: return nullptr;
+    }
+}
+
+SampleCanvas SampleCampSprites::StockFrame(uint32_t subtype)
+{
+    SampleCanvas c(kKnifeFrameSize, kKnifeFrameSize, kKey);
+    const int mid = kKnifeFrameSize / 2;
+    switch (subtype) {
+    case 4: // Two cards fanned, white with a red pip.
+        c.FillRect(mid - 6, mid - 5, 7, 10, Rgb565(236, 232, 220));
+        c.FillRect(mid - 1, mid - 4, 7, 10, Rgb565(244, 240, 228));
+        c.FillRect(mid + 1, mid - 1, 2, 2, Rgb565(190, 30, 30));
+        break;
+    case 6: // A red stick with its fuse.
+        c.Band(mid - 6.0f, mid + 3.0f, mid + 6.0f, mid - 3.0f, 2.5f, Rgb565(180, 40, 30));
+        c.Band(mid + 6.0f, mid - 3.0f, mid + 9.0f, mid - 7.0f, 0.6f, Rgb565(220, 210, 160));
+        break;
+    case 9: // A round green bottle with a cork.
+        c.FillEllipse(mid - 5, mid - 3, 10, 9, Rgb565(60, 130, 70));
+        c.FillRect(mid - 1, mid - 7, 3, 5, Rgb565(60, 130, 70));
+        c.FillRect(mid - 1, mid - 9, 3, 2, Rgb565(150, 110, 60));
+        break;
+    case 11: // A brown saddle with its stirrups.
+        c.FillEllipse(mid - 9, mid - 4, 18, 8, Rgb565(110, 60, 28));
+        c.FillEllipse(mid - 4, mid - 6, 8, 4, Rgb565(140, 84, 40));
+        c.Band(mid - 6.0f, mid + 3.0f, mid - 6.0f, mid + 8.0f, 0.8f, Rgb565(60, 36, 20));
+        c.Band(mid + 6.0f, mid + 3.0f, mid + 6.0f, mid + 8.0f, 0.8f, Rgb565(60, 36, 20));
+        break;
+    case 13: // A pale peanut shell.
+        c.FillEllipse(mid - 4, mid - 2, 5, 4, Rgb565(206, 170, 110));
+        c.FillEllipse(mid, mid - 2, 5, 4, Rgb565(196, 160, 100));
+        break;
+    case 14: // A small glowing blue vial.
+        c.FillEllipse(mid - 4, mid - 4, 8, 8, Rgb565(120, 200, 250));
+        c.FillEllipse(mid - 2, mid - 2, 4, 4, Rgb565(220, 245, 255));
+        break;
+    case 15: // A grey stone.
+        c.FillEllipse(mid - 4, mid - 3, 9, 7, Rgb565(128, 124, 116));
+        c.FillEllipse(mid - 2, mid - 2, 3, 2, Rgb565(170, 166, 158));
+        break;
+    default: break;
+    }
+    return c;
+}
+
+SpriteFile SampleCampSprites::BuildStockItem(uint32_t subtype)
+{
+    SpriteFile file = BuildKnife();
+    SpriteFileProfile& profile = file.profiles.front();
+    profile.name = StockName(subtype) != nullptr ? StockName(subtype) : kKnifeName;
+    // One picture seen alike from every side.
+    file.pictures.assign(1, Coded(StockFrame(subtype)));
+    for (SpriteFileRow& row : profile.rows)
+        for (SpriteFileFrame& frame : row.frames) frame.picture = 0;
     return file;
 }
 

@@ -49,6 +49,9 @@ public:
     static SampleHumanBody BodyOf(uint16_t animation);
     // Every animation a person has besides the figure's own, each once.
     static std::vector<uint16_t> AddedAnimations();
+    // The throws a look's own stock plays besides those: the shooter's flask, thrown and let
+    // drift along the level. Drawn as the figure standing, as the actions above.
+    static std::vector<uint16_t> ThrowAnimations(const SampleHumanLook& look);
     static constexpr uint16_t kKnockedDown = 32;
     static constexpr uint16_t kDying = 33;
     static constexpr uint16_t kTiedUp = 139;
@@ -71,6 +74,15 @@ public:
     static constexpr uint16_t kKnifeThrown = 124;
     static SampleCanvas KnifeFrame(uint16_t direction);
     static SpriteFile BuildKnife();
+
+    // The members' stock items and the horse's saddle, each a small picture of its own with the
+    // knife's rows (lying and in flight, one frame each way): its file and profile name by the
+    // item's object subtype (null for none of them), and its file.
+    static const char* StockName(uint32_t subtype);
+    static SampleCanvas StockFrame(uint32_t subtype);
+    static SpriteFile BuildStockItem(uint32_t subtype);
+    // The subtypes drawn: flask, dynamite, cards, saddle, peanuts, lumina, stone.
+    static const std::vector<uint32_t>& StockSubtypes();
 
     static constexpr const char* kHorseName = "horse";
     static constexpr uint16_t kHorseFrameWidth = 96;

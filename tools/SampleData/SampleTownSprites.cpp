@@ -75,7 +75,8 @@ const std::vector<const SampleHumanLook*>& SampleTownSprites::People()
 std::vector<uint16_t> SampleTownSprites::AbilityAnimations(const SampleHumanLook& look)
 {
     if (&look == &Binder()) return {60, 61, 62, 63, 64, 65, 66};
-    if (&look == &Gambler()) return {70};
+    if (&look == &Gambler()) return {70, 72};
+    if (&look == &Tracker()) return {95, 96};
     return {};
 }
 

@@ -23,7 +23,7 @@ public:
     static const std::vector<const SampleHumanLook*>& People();
     // The animations a look's own abilities play besides the fight set: the binder's setting
     // down, taking, throwing, laying the charge and its trail, lighting and tying up; the
-    // gambler's kick. Drawn as the fight set's standing pose, their hot point at the hands'
+    // gambler's kick and card throw; the tracker's lumina and peanut throws. Drawn as the fight set's standing pose, their hot point at the hands'
     // reach ahead of the feet, where the approach to the one they act on stops.
     static std::vector<uint16_t> AbilityAnimations(const SampleHumanLook& look);
     static SpriteFile Build(const SampleHumanLook& look);
