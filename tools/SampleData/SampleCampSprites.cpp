@@ -62,6 +62,85 @@ void AddBodyRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHuman
     }
 }
 
+// The figure's picture raised by a height, what falls off the top cut away.
+SampleCanvas Raised(const SampleCanvas& picture, int height)
+{
+    SampleCanvas c(picture.Width(), picture.Height(), kKey);
+    for (int y = 0; y + height < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) c.Plot(x, y, picture.At(x, y + height));
+    return c;
+}
+
+// The rows of a rider (SampleCampSprites::RidingAnimations): per direction the figure crouched
+// and raised a quarter, half, three quarters and all the way to the seat, shared by the rows.
+void AddRidingRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHumanLook& look)
+{
+    using S = SampleCampSprites;
+    constexpr uint16_t kRise = 4;
+    const auto framesOf = [](uint16_t horseAnimation) {
+        for (const SampleHorseAnimation& animation : S::HorseAnimations())
+            if (animation.id == horseAnimation) return animation;
+        return SampleHorseAnimation{horseAnimation, 1, 1, 0};
+    };
+    SampleHumanAnimation crouch{};
+    for (const SampleHumanAnimation& animation : SampleHumanSprites::Animations())
+        if (animation.id == SampleHumanSprites::kCrouch) crouch = animation;
+    std::vector<std::vector<SpriteFileRow>> rows(S::RidingAnimations().size());
+    for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+        const SampleCanvas crouched = SampleHumanSprites::Frame(look, crouch, direction, 0);
+        const uint16_t first = static_cast<uint16_t>(file.pictures.size());
+        for (uint16_t step = 1; step <= kRise; ++step)
+            file.pictures.push_back(Coded(Raised(crouched, S::kSeatHeight * step / kRise)));
+        const uint16_t seated = static_cast<uint16_t>(first + kRise - 1);
+        // Getting off lands where getting on starts: beside the horse facing the same way.
+        int32_t sideX = 0, sideY = 0;
+        S::MountingPoint(direction, sideX, sideY);
+        for (size_t i = 0; i < S::RidingAnimations().size(); ++i) {
+            const uint16_t animation = S::RidingAnimations()[i];
+            SpriteFileRow row;
+            row.animation = animation;
+            row.pointX = SampleHumanSprites::kHotX;
+            row.pointY = SampleHumanSprites::kHotY;
+            const auto add = [&row](uint16_t picture, uint16_t duration) {
+                SpriteFileFrame frame;
+                frame.picture = picture;
+                frame.duration = duration;
+                frame.step = 0;
+                row.frames.push_back(frame);
+            };
+            switch (animation) {
+            case S::kMounting:
+                for (uint16_t f = 0; f < kRise; ++f) add(static_cast<uint16_t>(first + f), 3);
+                break;
+            case S::kDismounting:
+            case S::kSteppingOff:
+                for (uint16_t f = kRise; f-- > 0;) add(static_cast<uint16_t>(first + f), 3);
+                row.pointX += sideX - S::kHorseHotX;
+                row.pointY += sideY - S::kHorseHotY;
+                break;
+            case S::kThrownOff: {
+                const SampleHorseAnimation thrown = framesOf(130);
+                for (uint16_t f = 0; f < thrown.frames; ++f)
+                    add(static_cast<uint16_t>(first + (kRise - 1) * (thrown.frames - 1 - f) /
+                                                          std::max(1, thrown.frames - 1)),
+                        thrown.duration);
+                break;
+            }
+            case S::kRidingWalk:
+            case S::kRidingGallop: {
+                const SampleHorseAnimation gait = framesOf(animation == S::kRidingWalk ? 3 : 5);
+                for (uint16_t f = 0; f < gait.frames; ++f) add(seated, gait.duration);
+                break;
+            }
+            default: add(seated, 12); break;
+            }
+            rows[i].push_back(std::move(row));
+        }
+    }
+    for (std::vector<SpriteFileRow>& one : rows)
+        for (SpriteFileRow& row : one) profile.rows.push_back(std::move(row));
+}
+
 } // namespace
 
 const SampleHumanLook& SampleCampSprites::Soldier()
@@ -158,10 +237,18 @@ SampleHumanBody SampleCampSprites::BodyOf(uint16_t animation)
     }
 }
 
+const std::vector<uint16_t>& SampleCampSprites::RidingAnimations()
+{
+    static const std::vector<uint16_t> animations = {
+        kMounting, kRiding, kRidingWalk, kRidingGallop, kDismounting, kThrownOff, kSteppingOff};
+    return animations;
+}
+
 std::vector<uint16_t> SampleCampSprites::AddedAnimations()
 {
     std::vector<uint16_t> all = FightAnimations();
-    for (const auto* list : {&ActionAnimations(), &MovingAnimations(), &BodyAnimations()})
+    for (const auto* list :
+         {&ActionAnimations(), &MovingAnimations(), &BodyAnimations(), &RidingAnimations()})
         for (const uint16_t animation : *list)
             if (std::find(all.begin(), all.end(), animation) == all.end()) all.push_back(animation);
     return all;
@@ -185,6 +272,7 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
     std::vector<uint16_t> added = AddedAnimations();
     for (const uint16_t animation : ThrowAnimations(look)) added.push_back(animation);
     for (const uint16_t animation : added) {
+        if (has(RidingAnimations(), animation)) continue;
         if (has(MovingAnimations(), animation)) {
             // Drawn as the walk, covering ground as it does; carrying a body, with the hands up
             // at the shoulders holding it.
@@ -224,6 +312,8 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
         }
         ++profile.firstFactor;
     }
+    AddRidingRows(file, profile, look);
+    profile.firstFactor += static_cast<int32_t>(RidingAnimations().size());
     SampleSounds::AddFrameSounds(file, SampleSounds::FirearmOf(look.name));
     return file;
 }
@@ -359,6 +449,17 @@ const std::vector<SampleHorseAnimation>& SampleCampSprites::HorseAnimations()
     return animations;
 }
 
+void SampleCampSprites::MountingPoint(uint16_t direction, int32_t& x, int32_t& y)
+{
+    // The facing on the slanted ground, as the horse is drawn; its left is a quarter turn back.
+    const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+    const float fx = std::sin(angle);
+    const float fy = -std::cos(angle) * 0.57357645f;
+    const float length = std::sqrt(fx * fx + fy * fy);
+    x = kHorseHotX + static_cast<int32_t>(std::lround(fy / length * kMountingReach));
+    y = kHorseHotY + static_cast<int32_t>(std::lround(-fx / length * kMountingReach));
+}
+
 SampleCanvas SampleCampSprites::HorseFrame(const SampleHorseAnimation& animation,
                                            uint16_t direction, uint16_t frame)
 {
@@ -411,8 +512,7 @@ SpriteFile SampleCampSprites::BuildHorse()
         for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
             SpriteFileRow row;
             row.animation = animation.id;
-            row.pointX = kHorseHotX;
-            row.pointY = kHorseHotY;
+            MountingPoint(direction, row.pointX, row.pointY);
             for (uint16_t f = 0; f < animation.frames; ++f) {
                 SpriteFileFrame entry;
                 entry.picture = static_cast<uint16_t>(file.pictures.size());

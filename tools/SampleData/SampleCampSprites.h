@@ -47,6 +47,21 @@ public:
     // down by a carrier alive or dead; carried by Brannock or as Olmedo's first or second body.
     static const std::vector<uint16_t>& BodyAnimations();
     static SampleHumanBody BodyOf(uint16_t animation);
+    // On a horse: getting on, sitting, riding at a walk and a gallop, getting off, thrown off,
+    // stepping off a horse without a saddle. Drawn as the figure crouched and raised onto the
+    // horse's back (rising to it and sinking from it frame by frame); the walk and the gallop
+    // have as many frames as the horse's, whose frame they show. Getting off and stepping off
+    // end where a rider gets on, beside the horse.
+    static const std::vector<uint16_t>& RidingAnimations();
+    static constexpr uint16_t kMounting = 15;
+    static constexpr uint16_t kRiding = 16;
+    static constexpr uint16_t kRidingWalk = 18;
+    static constexpr uint16_t kRidingGallop = 19;
+    static constexpr uint16_t kDismounting = 20;
+    static constexpr uint16_t kThrownOff = 21;
+    static constexpr uint16_t kSteppingOff = 114;
+    // How far a rider's picture is raised above the horse's ground point.
+    static constexpr int kSeatHeight = 20;
     // Every animation a person has besides the figure's own, each once.
     static std::vector<uint16_t> AddedAnimations();
     // The throws a look's own stock plays besides those: the shooter's flask, thrown and let
@@ -90,6 +105,10 @@ public:
     static constexpr int16_t kHorseHotX = 48;
     static constexpr int16_t kHorseHotY = 60;
     static const std::vector<SampleHorseAnimation>& HorseAnimations();
+    // Where a rider gets on, in the frame, facing the given way: beside the horse's left flank,
+    // clear of the body that keeps walkers off, so that one walking up to it can get there.
+    static constexpr float kMountingReach = 30.0f;
+    static void MountingPoint(uint16_t direction, int32_t& x, int32_t& y);
     static SampleCanvas HorseFrame(const SampleHorseAnimation& animation, uint16_t direction,
                                    uint16_t frame);
     static SpriteFile BuildHorse();
