@@ -36,20 +36,6 @@ constexpr uint32_t kRideFrames = 600;
 class SampleHorseRidePlayTest : public RecordedPlayFixture {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("samplehorse_")); }
-
-    // Moves the pointer onto the world point (zoom 1) with relative motion, as the mouse does.
-    void PointAt(const MWEngine& world, const VCGeoPoint2D& at)
-    {
-        const VCGeoPoint2D now = input->GetCursorPoint();
-        input->PushSdlEvent(
-            Motion(static_cast<int32_t>(std::lround(at.x - world.cameraPosition.x - now.x)),
-                   static_cast<int32_t>(std::lround(at.y - world.cameraPosition.y - now.y))));
-    }
-    void Click()
-    {
-        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-    }
 };
 
 // The camp's one horse.

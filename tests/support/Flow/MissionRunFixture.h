@@ -21,8 +21,10 @@
 #include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/SdlEvents.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +118,20 @@ protected:
     {
         game = std::make_unique<MWGame>(level, input.get(), &sound, resources.get());
         return *game;
+    }
+
+    // Moves the pointer onto the world point (zoom 1) with relative motion, as the mouse does.
+    void PointAt(const MWEngine& world, const VCGeoPoint2D& at)
+    {
+        const VCGeoPoint2D now = input->GetCursorPoint();
+        input->PushSdlEvent(
+            Motion(static_cast<int32_t>(std::lround(at.x - world.cameraPosition.x - now.x)),
+                   static_cast<int32_t>(std::lround(at.y - world.cameraPosition.y - now.y))));
+    }
+    void Click()
+    {
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+        input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     }
 
     std::unique_ptr<ScratchDirectory> scratch;

@@ -160,12 +160,13 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
     // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
     // font and voice, the night level's three files, the loading file and its fonts; the camp
-    // mission's picture and three files, its horse's and its knife's sprites and its people's; the
-    // town mission's picture and three files and its people's.
+    // mission's picture and three files, its horse's and its knife's sprites, its stock items' and
+    // its people's; the town mission's picture and three files and its people's.
     EXPECT_EQ(files.size(), 12 + SampleMenus::Fonts().size() + 1 + SampleMenuPages::Files().size() +
                                 SampleSounds::Files().size() + SampleLayout::Effects().size() + 3 +
                                 SampleCinematics::Files().size() + SampleDialogue::Files().size() +
                                 3 + SampleLoading::Files().size() + 4 + 2 +
+                                SampleCampSprites::StockSubtypes().size() +
                                 SampleCampSprites::People().size() + 4 +
                                 SampleTownSprites::People().size());
     size_t count = 0;
