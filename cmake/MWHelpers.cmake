@@ -359,7 +359,9 @@ function(mw_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(bench ${name})
   if(MW_BENCH_TESTS)
-    # Its short mode as a test: one small iteration of each measurement, nothing judged.
+    # Its short mode as a test: one small iteration of each measurement, nothing judged. It
+    # checks that the benchmark runs, not how fast: the limit leaves room for a loaded machine,
+    # where the mission at scale takes minutes to set up.
     set(args)
     if("benchmark::benchmark" IN_LIST ARG_LIBS)
       set(args --benchmark_min_time=0)
@@ -369,7 +371,7 @@ function(mw_add_bench name)
     file(MAKE_DIRECTORY ${dir})
     mw_test_environment(env)
     list(APPEND env MW_BENCH_SHORT=1)
-    set_tests_properties(${name}Short PROPERTIES WORKING_DIRECTORY ${dir} TIMEOUT 120
+    set_tests_properties(${name}Short PROPERTIES WORKING_DIRECTORY ${dir} TIMEOUT 600
                          ENVIRONMENT "${env}" LABELS bench)
   endif()
 endfunction()
