@@ -59,9 +59,11 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// A clip ends within its length and this: a second, or three in the sanitizer's build, whose
-// slower passes on a busy machine refill the ring late.
-constexpr double kSlack = kSanitized ? 3.0 : 1.0;
+// A clip ends within its length and this: the sound clock runs in real time while a busy machine
+// decodes and refills the ring late (seen 1.6 s late in the optimised build beside a full test
+// run and four spinning cores), the sanitizer's build later still. A player that waited for a key
+// would never end.
+constexpr double kSlack = kSanitized ? 5.0 : 4.0;
 
 // The process's resident memory in kB.
 long ResidentKb()
